@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds the whole project (program, tests and benchmarks) into build/.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ZORVANE_BUILD_DIR:-$here/build}"
+# Precompiled headers and ccache work together only with these allowances.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZORVANE_BUILD_TYPE:-RelWithDebInfo}"
+cmake --build "$build" --parallel "$(nproc)"

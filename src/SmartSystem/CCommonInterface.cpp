@@ -1,0 +1,3 @@
+#include "SmartSystem/CCommonInterface.h"
+
+CCommonInterface::~CCommonInterface() = default;
