@@ -1,0 +1,115 @@
+#pragma once
+// The one way the system asks the user anything.
+//
+// Every message box, question, text or number input, file dialog, popup-menu choice, count-down
+// and modal dialog of the system goes through the installed prompt service.  The default service
+// shows the real Qt dialogs; tests and batch runs install a scripted service that answers from a
+// queue and records what was asked, so nothing ever blocks without a user.
+
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QMenu;
+class QAction;
+class QWidget;
+
+class CPromptService
+{
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+
+    struct Message
+    {
+        QString title;
+        QString text;
+        QString informativeText;
+        QString detailedText;
+        Icon icon = Icon::Information;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QWidget* parent = nullptr;
+    };
+
+    struct TextInput
+    {
+        QString title;
+        QString label;
+        QString text;  // initial text
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        bool multiLine = false;
+        QWidget* parent = nullptr;
+    };
+
+    struct NumberInput
+    {
+        QString title;
+        QString label;
+        double value = 0;
+        double minimum = -2147483647;
+        double maximum = 2147483647;
+        int decimals = 0;  // 0 asks for an integer
+        QWidget* parent = nullptr;
+    };
+
+    struct ItemChoice
+    {
+        QString title;
+        QString label;
+        QStringList items;
+        int current = 0;
+        bool editable = false;
+        QWidget* parent = nullptr;
+    };
+
+    enum class FileMode { Open, OpenMany, Save, Folder };
+
+    struct FileRequest
+    {
+        FileMode mode = FileMode::Open;
+        QString caption;
+        QString folder;  // start folder or file
+        QString filter;
+        QWidget* parent = nullptr;
+    };
+
+    // A message that closes itself after a count-down (seconds); the answer is the button pressed,
+    // or the default button when the count-down ran out.
+    struct Countdown
+    {
+        Message message;
+        int seconds = 0;
+    };
+
+    virtual ~CPromptService() = default;
+
+    // Returns the button pressed (QMessageBox::StandardButton).
+    virtual QMessageBox::StandardButton ShowMessage(const Message& message) = 0;
+    virtual QMessageBox::StandardButton ShowCountdown(const Countdown& countdown) = 0;
+    // Empty when the user cancelled.
+    virtual std::optional<QString> GetText(const TextInput& input) = 0;
+    virtual std::optional<double> GetNumber(const NumberInput& input) = 0;
+    virtual std::optional<QString> GetItem(const ItemChoice& choice) = 0;
+    // The chosen paths; empty when cancelled.  Single-file modes give at most one path.
+    virtual QStringList GetFiles(const FileRequest& request) = 0;
+    // Pops up the menu and returns the chosen action, or null.
+    virtual QAction* ChooseFromMenu(QMenu* menu, const QPoint& globalPos) = 0;
+    // Runs a modal dialog of the system's own and returns its result code.
+    virtual int ExecDialog(QDialog* dialog) = 0;
+    // Shows a modeless window (tables, viewers).  The service does not take ownership.
+    virtual void ShowWindow(QWidget* window) = 0;
+    // Opens a link or a file with the desktop's handler; false when it could not be opened.
+    virtual bool OpenUrl(const QUrl& url) = 0;
+
+    // The installed service; the Qt dialogs service unless another was installed.
+    static CPromptService& Instance();
+    // Installs a service and returns the previous one (null when the default was in use).
+    static std::unique_ptr<CPromptService> Install(std::unique_ptr<CPromptService> service);
+};
