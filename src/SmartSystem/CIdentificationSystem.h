@@ -6,6 +6,7 @@
 // ZV_REGISTER_CLASS, in exactly one source file, registers the class with its base before main.
 
 #include "SmartSystem/CCommonInterface.h"
+#include "SmartSystem/ClassIdentity.h"
 #include "mathematics/Crc32.h"
 
 #include <QtCore/QString>
@@ -31,12 +32,6 @@ public:
     QString className;
     qint32 baseClassId;
 };
-
-// Identifier arithmetic usable in constant expressions.
-namespace zv {
-constexpr qint32 ClassIdOf(std::string_view name) { return static_cast<qint32>(Crc32OfLatin1(name)); }
-constexpr qint64 CommandBaseOf(qint32 classId) { return static_cast<qint64>(static_cast<quint32>(classId)) * 100 + 4096; }
-}  // namespace zv
 
 class CIdentificationSystem : public CCommonInterface
 {

@@ -1,0 +1,212 @@
+#include "SmartSystem/CDataTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QStringList sortedNames(const CDataTransfer& packet, const QStringList& candidates)
+{
+    QStringList present;
+    for (const QString& name : candidates) {
+        if (packet.GetArg(name))
+            present.append(name);
+    }
+    present.sort();
+    return present;
+}
+
+TEST(DataTransfer, IsARegisteredClass)
+{
+    std::unique_ptr<CIdentificationSystem> made(CIdentificationSystem::CreateObject(zv::ClassIdOf("CDataTransfer")));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetClassName(), QStringLiteral("CDataTransfer"));
+    EXPECT_TRUE(CIdentificationSystem::IsExactClass(made.get(), CDataTransfer::s_classId));
+    EXPECT_TRUE(CIdentificationSystem::IsKindOfName(made.get(), QStringLiteral("CIdentificationSystem")));
+    std::unique_ptr<CIdentificationSystem> fresh(made->CreateNew());
+    EXPECT_NE(dynamic_cast<CDataTransfer*>(fresh.get()), nullptr);
+}
+
+TEST(DataTransfer, NewPacketIsEmpty)
+{
+    const CDataTransfer packet;
+    EXPECT_EQ(packet.GetArg(QStringLiteral("Arg1")), nullptr);
+    EXPECT_EQ(packet.m_errorCode, 0);
+    EXPECT_TRUE(packet.m_errorMessage.isEmpty());
+}
+
+TEST(DataTransfer, SetGetRemove)
+{
+    CDataTransfer packet;
+    EXPECT_TRUE(packet.SetArg(QStringLiteral("Arg1"), 5));
+    ASSERT_NE(packet.GetArg(QStringLiteral("Arg1")), nullptr);
+    EXPECT_EQ(*packet.GetArg(QStringLiteral("Arg1")), QVariant(5));
+    EXPECT_EQ(packet.GetArg(QStringLiteral("arg1")), nullptr);  // names are case-sensitive
+
+    EXPECT_TRUE(packet.SetArg(QStringLiteral("Arg1"), QStringLiteral("second")));
+    EXPECT_EQ(packet.GetArg(QStringLiteral("Arg1"))->toString(), QStringLiteral("second"));
+
+    EXPECT_FALSE(packet.RemoveArg(QStringLiteral("Missing")));
+    EXPECT_EQ(packet.GetArg(QStringLiteral("Arg1"))->toString(), QStringLiteral("second"));
+    EXPECT_TRUE(packet.RemoveArg(QStringLiteral("Arg1")));
+    EXPECT_EQ(packet.GetArg(QStringLiteral("Arg1")), nullptr);
+    EXPECT_FALSE(packet.RemoveArg(QStringLiteral("Arg1")));
+}
+
+TEST(DataTransfer, ValuePointerSurvivesOtherInsertionsAndReplacement)
+{
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("Keep"), 1.5);
+    QVariant* kept = packet.GetArg(QStringLiteral("Keep"));
+    for (int i = 0; i < 500; ++i)
+        packet.SetArg(QStringLiteral("Fill%1").arg(i), i);
+    packet.SetArg(QStringLiteral("Keep"), 2.5);
+    EXPECT_EQ(packet.GetArg(QStringLiteral("Keep")), kept);
+    EXPECT_EQ(kept->toDouble(), 2.5);
+    // Writing through the pointer changes the stored value.
+    *kept = QStringLiteral("through pointer");
+    EXPECT_EQ(packet.GetArg(QStringLiteral("Keep"))->toString(), QStringLiteral("through pointer"));
+}
+
+TEST(DataTransfer, CopyIsIndependent)
+{
+    CDataTransfer original;
+    original.SetArg(QStringLiteral("Arg1"), 7);
+    original.SetArg(QStringLiteral("Return"), QStringLiteral("done"));
+    original.m_errorCode = 2;
+    original.m_errorMessage = QStringLiteral("failed");
+
+    CDataTransfer copy(original);
+    EXPECT_EQ(copy.m_errorCode, 2);
+    EXPECT_EQ(copy.m_errorMessage, QStringLiteral("failed"));
+    ASSERT_NE(copy.GetArg(QStringLiteral("Arg1")), nullptr);
+    EXPECT_NE(copy.GetArg(QStringLiteral("Arg1")), original.GetArg(QStringLiteral("Arg1")));
+    EXPECT_EQ(*copy.GetArg(QStringLiteral("Return")), QVariant(QStringLiteral("done")));
+
+    copy.SetArg(QStringLiteral("Arg1"), 8);
+    copy.RemoveArg(QStringLiteral("Return"));
+    copy.SetArg(QStringLiteral("Arg2"), true);
+    EXPECT_EQ(*original.GetArg(QStringLiteral("Arg1")), QVariant(7));
+    EXPECT_NE(original.GetArg(QStringLiteral("Return")), nullptr);
+    EXPECT_EQ(original.GetArg(QStringLiteral("Arg2")), nullptr);
+}
+
+TEST(DataTransfer, CopyArgsReplacesEntriesCodeAndMessage)
+{
+    CDataTransfer source;
+    source.SetArg(QStringLiteral("Arg1"), 1);
+    source.SetArg(QStringLiteral("Undo"), QStringLiteral("x.Undo();"));
+    source.m_errorCode = 1;
+    source.m_errorMessage = QStringLiteral("minor");
+
+    CDataTransfer target;
+    target.SetArg(QStringLiteral("Arg1"), 100);
+    target.SetArg(QStringLiteral("Stale"), 3);
+    target.m_errorCode = 2;
+    target.CopyArgs(source);
+
+    const QStringList all = {QStringLiteral("Arg1"), QStringLiteral("Undo"), QStringLiteral("Stale")};
+    EXPECT_EQ(sortedNames(target, all), (QStringList{QStringLiteral("Arg1"), QStringLiteral("Undo")}));
+    EXPECT_EQ(*target.GetArg(QStringLiteral("Arg1")), QVariant(1));
+    EXPECT_EQ(target.m_errorCode, 1);
+    EXPECT_EQ(target.m_errorMessage, QStringLiteral("minor"));
+
+    // Copying a packet onto itself keeps it as it is.
+    target.CopyArgs(target);
+    EXPECT_EQ(sortedNames(target, all), (QStringList{QStringLiteral("Arg1"), QStringLiteral("Undo")}));
+
+    // An empty source empties the target.
+    target.CopyArgs(CDataTransfer());
+    EXPECT_TRUE(sortedNames(target, all).isEmpty());
+    EXPECT_EQ(target.m_errorCode, 0);
+}
+
+TEST(DataTransfer, CopyArgUnderOwnOrNewName)
+{
+    CDataTransfer source;
+    source.SetArg(QStringLiteral("Value"), 42);
+
+    struct Case
+    {
+        QString name;
+        QString newName;
+        QString expectedKey;  // empty: nothing copied
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Value"), QString(), QStringLiteral("Value")},
+        {QStringLiteral("Value"), QStringLiteral("Return"), QStringLiteral("Return")},
+        {QStringLiteral("Missing"), QString(), QString()},
+        {QStringLiteral("Missing"), QStringLiteral("Return"), QString()},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(qPrintable(tc.name + QLatin1Char('/') + tc.newName));
+        CDataTransfer target;
+        target.SetArg(QStringLiteral("Return"), QStringLiteral("before"));
+        target.CopyArg(tc.name, source, tc.newName);
+        if (tc.expectedKey.isEmpty()) {
+            EXPECT_EQ(target.GetArg(tc.name), nullptr);
+            EXPECT_EQ(*target.GetArg(QStringLiteral("Return")), QVariant(QStringLiteral("before")));
+        } else {
+            ASSERT_NE(target.GetArg(tc.expectedKey), nullptr);
+            EXPECT_EQ(*target.GetArg(tc.expectedKey), QVariant(42));
+        }
+    }
+
+    // Within one packet, from an entry onto another name.
+    source.CopyArg(QStringLiteral("Value"), source, QStringLiteral("Arg1"));
+    EXPECT_EQ(*source.GetArg(QStringLiteral("Arg1")), QVariant(42));
+    EXPECT_EQ(*source.GetArg(QStringLiteral("Value")), QVariant(42));
+}
+
+TEST(DataTransfer, ClearArgsKeepsCodeAndMessage)
+{
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("Arg1"), 1);
+    packet.SetArg(QStringLiteral("Arg2"), 2);
+    packet.m_errorCode = 2;
+    packet.m_errorMessage = QStringLiteral("why");
+    packet.ClearArgs();
+    EXPECT_EQ(packet.GetArg(QStringLiteral("Arg1")), nullptr);
+    EXPECT_EQ(packet.GetArg(QStringLiteral("Arg2")), nullptr);
+    EXPECT_EQ(packet.m_errorCode, 2);
+    EXPECT_EQ(packet.m_errorMessage, QStringLiteral("why"));
+    packet.SetArg(QStringLiteral("Arg1"), 3);  // usable again after clearing
+    EXPECT_EQ(*packet.GetArg(QStringLiteral("Arg1")), QVariant(3));
+}
+
+TEST(DataTransfer, ObjectReferenceRoundTrips)
+{
+    CDataTransfer target;
+    CDataTransfer packet;
+    struct Case
+    {
+        const char* name;
+        CIdentificationSystem* object;
+    };
+    for (const Case& tc : {Case{"DumbObjectPtr", &target}, Case{"FindObjectPtr", nullptr}}) {
+        const QString name = QString::fromLatin1(tc.name);
+        packet.SetArg(name, QVariant::fromValue(qulonglong(reinterpret_cast<quintptr>(tc.object))));
+        const QVariant* stored = packet.GetArg(name);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->typeId(), QMetaType::ULongLong);
+        EXPECT_EQ(reinterpret_cast<CIdentificationSystem*>(quintptr(stored->toULongLong())), tc.object);
+    }
+    EXPECT_EQ(packet.GetArg(QStringLiteral("FindObjectPtr"))->toULongLong(), 0u);
+}
+
+TEST(DataTransfer, SharedEntryNames)
+{
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(CDataTransfer::ArgName(n), QStringLiteral("Arg%1").arg(n));
+    EXPECT_EQ(CDataTransfer::ArgName(11), QStringLiteral("Arg11"));
+    EXPECT_EQ(CDataTransfer::ReturnName(), QStringLiteral("Return"));
+    EXPECT_EQ(CDataTransfer::UndoName(), QStringLiteral("Undo"));
+
+    CDataTransfer packet;
+    packet.SetArg(CDataTransfer::ArgName(3), 9);
+    EXPECT_EQ(*packet.GetArg(QStringLiteral("Arg3")), QVariant(9));
+}
+
+}  // namespace
