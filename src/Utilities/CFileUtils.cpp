@@ -3,7 +3,7 @@
 #include "Platform/CSpecialFolders.h"
 #include "Platform/FilePermissions.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/PendingUtils.h"
+#include "Utilities/CUtils.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -63,7 +63,7 @@ qsizetype suffixDot(const QString& path)
                          .arg(QLatin1String(kSupportAddress));
     message.icon = CPromptService::Icon::Warning;
     message.buttons = QMessageBox::Ok;
-    message.parent = zv::pending::GetMainWindow();
+    message.parent = CUtils::GetMainWindow();
     CPromptService::Instance().ShowMessage(message);
     std::exit(-1);
 }

@@ -1,7 +1,7 @@
 #include "Utilities/CRTStopWatch.h"
 
 #include "Utilities/CPromptService.h"
-#include "Utilities/PendingUtils.h"
+#include "Utilities/CUtils.h"
 
 #include <QtCore/QElapsedTimer>
 
@@ -77,6 +77,6 @@ void CRTStopWatch::ReportElapsed(const QString& title, int mode)
     message.text = GetElapsedText();
     message.icon = CPromptService::Icon::Information;
     message.buttons = QMessageBox::Ok;
-    message.parent = zv::pending::GetMainWindow();
+    message.parent = CUtils::GetMainWindow();
     CPromptService::Instance().ShowMessage(message);
 }

@@ -1,7 +1,7 @@
 #include "Utilities/CFileUtils.h"
 
 #include "Platform/FakeSpecialFolders.h"
-#include "Utilities/RecordingPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 
@@ -550,7 +550,7 @@ TEST_F(FileUtilsSpecialFolders, FindExistingFolder)
 }
 
 // Echoes every message to stderr, where a death test can read it.
-class CEchoPrompt : public CRecordingPromptService
+class CEchoPrompt : public CScriptedPromptService
 {
 public:
     QMessageBox::StandardButton ShowMessage(const Message& m) override

@@ -1,6 +1,6 @@
 #include "Utilities/CRTStopWatch.h"
 
-#include "Utilities/RecordingPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_F(StopwatchTest, NamedTimerStartsAndStops)
 
 TEST_F(StopwatchTest, ReportStopsOnceAndShowsTextInMode1)
 {
-    CPromptGuard prompt;
+    CScriptedPromptGuard prompt;
     watch.Reset();
     watch.StartNamedTimer("Fit");
     now += 1000;
@@ -110,14 +110,14 @@ TEST_F(StopwatchTest, ReportStopsOnceAndShowsTextInMode1)
     watch.ReportElapsed("Timing", 0);
     EXPECT_TRUE(watch.stopped);
     EXPECT_EQ(watch.stop - watch.start, 2500);
-    EXPECT_TRUE(prompt.service().messages.isEmpty());
+    EXPECT_TRUE(prompt->Prompts().isEmpty());
 
     // Already stopped: the earlier stop time stays.
     now += 9000;
     watch.ReportElapsed("Timing", 1);
     EXPECT_EQ(watch.stop - watch.start, 2500);
-    ASSERT_EQ(prompt.service().messages.size(), 1);
-    const CPromptService::Message& shown = prompt.service().messages.first();
+    ASSERT_EQ(prompt->Prompts().size(), 1);
+    const CScriptedPromptService::Prompt& shown = prompt->Prompts().first();
     EXPECT_EQ(shown.title, "Timing");
     EXPECT_EQ(shown.text, "2.5s\r\n Fit 1s (40)");
     EXPECT_EQ(shown.icon, CPromptService::Icon::Information);
