@@ -29,6 +29,20 @@ QString Number(double value)
     return QString::number(value, 'g', 6);
 }
 
+// Writes a fitted Gaussian into a record; the area follows from height and SD.
+void StoreGaussian(CSplinePeak& peak, double location, double sd, double height, double chiSquare,
+                   double deflection, int first, int last)
+{
+    peak.m_dLocation = location;
+    peak.m_dSD = sd;
+    peak.m_dHeight = height;
+    peak.m_dArea = height * kSqrtTwoPi * sd;
+    peak.m_dChiSquare = chiSquare;
+    peak.m_dDeflection = deflection;
+    peak.m_nFirst = first;
+    peak.m_nLast = last;
+}
+
 // Clears the busy flag on every way out of a detection.
 class BusyGuard
 {
@@ -292,14 +306,7 @@ bool CSplinesAndPolys::FitGaussianParabola(CSplinePeak& peak)
     }
     chi /= std::max(1, last - first - 2);
 
-    peak.m_dLocation = location;
-    peak.m_dSD = sd;
-    peak.m_dHeight = height;
-    peak.m_dArea = height * kSqrtTwoPi * sd;
-    peak.m_dChiSquare = chi;
-    peak.m_dDeflection = Deflection(height, sd, WindowEndBase(first, last));
-    peak.m_nFirst = first;
-    peak.m_nLast = last;
+    StoreGaussian(peak, location, sd, height, chi, Deflection(height, sd, WindowEndBase(first, last)), first, last);
     return ok;
 }
 
@@ -345,14 +352,7 @@ bool CSplinesAndPolys::FitGaussianOneSided(CSplinePeak& peak)
         sd = std::max(left, right);
 
     const double height = std::exp(h);
-    peak.m_dLocation = location;
-    peak.m_dSD = sd;
-    peak.m_dHeight = height;
-    peak.m_dArea = height * kSqrtTwoPi * sd;
-    peak.m_dChiSquare = 0;
-    peak.m_dDeflection = Deflection(height, sd, WindowEndBase(first, last));
-    peak.m_nFirst = first;
-    peak.m_nLast = last;
+    StoreGaussian(peak, location, sd, height, 0, Deflection(height, sd, WindowEndBase(first, last)), first, last);
     return true;
 }
 
@@ -408,15 +408,10 @@ bool CSplinesAndPolys::FitGaussian3(CSplinePeak& peak)
     const int u = m_nWindowFirst;
     const int v = m_nWindowLast;
 
-    // What the first stage found stays when the refit fails.
-    peak.m_dLocation = stage.location;
-    peak.m_dSD = stage.sd;
-    peak.m_dHeight = stage.height;
+    // What the first stage found stays when the refit fails (its area is that of the
+    // unlimited fit).
+    StoreGaussian(peak, stage.location, stage.sd, stage.height, 0, 0, u, v);
     peak.m_dArea = stage.area;
-    peak.m_dChiSquare = 0;
-    peak.m_dDeflection = 0;
-    peak.m_nFirst = u;
-    peak.m_nLast = v;
 
     double chiFirst = u;
     double chiLast = v;
@@ -469,14 +464,7 @@ bool CSplinesAndPolys::FitGaussian3(CSplinePeak& peak)
     }
     const double base = std::min(m_pFitted[std::clamp(u, 0, m_nCount - 1)], m_pFitted[std::clamp(v, 0, m_nCount - 1)]);
 
-    peak.m_dLocation = stage.location;
-    peak.m_dSD = stage.sd;
-    peak.m_dHeight = stage.height;
-    peak.m_dArea = area;
-    peak.m_dChiSquare = chi;
-    peak.m_dDeflection = Deflection(stage.height, stage.sd, base);
-    peak.m_nFirst = u;
-    peak.m_nLast = v;
+    StoreGaussian(peak, stage.location, stage.sd, stage.height, chi, Deflection(stage.height, stage.sd, base), u, v);
     m_nWindowFirst = u;
     m_nWindowLast = v;
     return true;

@@ -2,6 +2,9 @@
 // its failures, the smoothed arrays, the balance measure and the automatic knot spacing.
 #include "mathematics/CSplinesAndPolys.h"
 
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -487,4 +490,48 @@ TEST(SplineFitTest, ChooseKnotSpacingTakesTheBestBalance)
     const std::vector<double> zeros(64, 0.0);
     s.SetY(zeros.data(), 64);
     EXPECT_EQ(s.ChooseKnotSpacing(42), 42);
+}
+
+namespace {
+QStringList* g_debugLines = nullptr;
+void CaptureDebugOutput(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (g_debugLines != nullptr && context.category != nullptr && QByteArray(context.category) == "zorvane.debugoutput")
+        g_debugLines->append(text);
+}
+}  // namespace
+
+TEST(SplineFitTest, DebugOutputWritesEveryStage)
+{
+    std::vector<double> row(12, 0.0);
+    for (int i = 2; i < 12; ++i)
+        row[i] = 10 + i;
+    const double* table[1] = {row.data()};
+    QStringList lines;
+    g_debugLines = &lines;
+    QLoggingCategory::setFilterRules("zorvane.debugoutput.debug=true");
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureDebugOutput);
+    {
+        CSplinesAndPolys s;
+        s.m_bDebugOutput = true;
+        s.m_bRoundLowEnd = true;
+        s.SetY(table, true, 0, 12, 1);
+        EXPECT_TRUE(s.FitSpline(3));
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    g_debugLines = nullptr;
+
+    const QString all = lines.join(QString());
+    const qsizetype before = all.indexOf("\nSetY Before RoundLowEnd");
+    const qsizetype after = all.indexOf("\nSetY After RoundLowEnd");
+    const qsizetype smoothed = all.indexOf("\nSmoothed Data");
+    const qsizetype coefficients = all.indexOf("\nFinal C Coefficients");
+    ASSERT_GE(before, 0);
+    EXPECT_LT(before, after);
+    EXPECT_LT(after, smoothed);
+    EXPECT_LT(smoothed, coefficients);
+    // Two lists of 12 counts, 12 channels of smoothed data, and one line per coefficient.
+    EXPECT_EQ(lines.size(), 4 + 12 + 12 + 12 + 5);
+    EXPECT_TRUE(lines.contains("\n2\t12.00000000"));
 }
