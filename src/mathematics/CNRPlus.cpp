@@ -287,11 +287,11 @@ int CNRPlus::IndexInCumulativeArray(double fraction, const double* cumulative, i
     int lo = 0;
     int hi = count - 1;
     while (hi - lo > 1) {
+        // Both ends are chosen without a branch: the comparison is unpredictable per event.
         const int mid = (lo + hi) / 2;
-        if (cumulative[mid] > target)
-            hi = mid;
-        else
-            lo = mid;
+        const bool above = cumulative[mid] > target;
+        hi = above ? mid : hi;
+        lo = above ? lo : mid;
     }
     return cumulative[lo] > target ? lo : hi;
 }
