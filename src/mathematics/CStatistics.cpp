@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <mutex>
 
