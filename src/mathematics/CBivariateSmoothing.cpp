@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -245,6 +246,7 @@ void CBivariateSmoothing::SmoothAlongX()
     bank.Build(xs, m_xStandardDeviation, m_xCutOff);
     std::vector<double> scratch;
 
+    const bool spread = m_spreadIntoEmptyCells;
     for (int r = 0; r < m_ySize; ++r) {
         const qint64 rowStart = qint64(r) * xs;
         const double* in = m_input.GetData() + rowStart;
@@ -254,12 +256,21 @@ void CBivariateSmoothing::SmoothAlongX()
             if (!(u > 0))
                 continue;
             const CKernelBank::Window kernel = bank.At(j, scratch);
+            if (spread && !smoothColors) {
+                // Adding 0 in place of a skipped weight leaves every sum as it is.
+                double* target = out + kernel.first;
+                for (int t = 0; t < kernel.length; ++t) {
+                    const double w = kernel.weights[t] * u;
+                    target[t] += w > 0 ? w : 0.0;
+                }
+                continue;
+            }
             for (int t = 0; t < kernel.length; ++t) {
                 const int k = kernel.first + t;
                 const double w = kernel.weights[t] * u;
                 if (!(w > 0))
                     continue;
-                out[(!m_spreadIntoEmptyCells && in[k] <= 0) ? j : k] += w;
+                out[(!spread && in[k] <= 0) ? j : k] += w;
                 if (smoothColors) {
                     const double weight = kernel.weights[t];
                     m_smoothedRed.GetData()[rowStart + k] += weight * m_redSum.GetData()[rowStart + j];
@@ -279,11 +290,13 @@ void CBivariateSmoothing::SmoothAlongY()
     const int xs = m_xSize;
     const int ys = m_ySize;
     const bool smoothColors = m_mode == ColorMode && m_smoothColors && ColorSumsFitGrid();
+    const bool spread = m_spreadIntoEmptyCells;
     CKernelBank bank;
     bank.Build(ys, m_yStandardDeviation, m_yCutOff);
     std::vector<double> scratch;
 
-    CArray2D<double> result, red, green, blue;
+    CArray2D<double>& result = m_passBuffer;
+    CArray2D<double> red, green, blue;
     if (!SizeAndZero(result, ys, xs))
         return;
     if (smoothColors && !(SizeAndZero(red, ys, xs) && SizeAndZero(green, ys, xs) && SizeAndZero(blue, ys, xs)))
@@ -300,6 +313,15 @@ void CBivariateSmoothing::SmoothAlongY()
             const double weight = kernel.weights[t];
             double* target = result.GetData() + targetStart;
             const double* inputAtTarget = m_input.GetData() + targetStart;
+            if (spread && !smoothColors) {
+                // Adding 0 in place of a skipped weight leaves every sum as it is.
+                for (int c = 0; c < xs; ++c) {
+                    const double h = source[c];
+                    const double w = weight * h;
+                    target[c] += (h > 0 && w > 0) ? w : 0.0;
+                }
+                continue;
+            }
             for (int c = 0; c < xs; ++c) {
                 const double h = source[c];
                 if (!(h > 0))
@@ -307,7 +329,7 @@ void CBivariateSmoothing::SmoothAlongY()
                 const double w = weight * h;
                 if (!(w > 0))
                     continue;
-                if (!m_spreadIntoEmptyCells && inputAtTarget[c] <= 0)
+                if (!spread && inputAtTarget[c] <= 0)
                     stay[c] += w;
                 else
                     target[c] += w;
@@ -319,7 +341,7 @@ void CBivariateSmoothing::SmoothAlongY()
             }
         }
     }
-    m_output = std::move(result);
+    std::swap(m_output, result);
     if (smoothColors) {
         m_smoothedRed = std::move(red);
         m_smoothedGreen = std::move(green);
@@ -360,15 +382,16 @@ void CBivariateSmoothing::PaintProbabilities()
     m_maximum = size > 0 ? *std::max_element(out, out + size) : 0;
     if (!(m_maximum > 0))
         return;
+    // Entry t is the mass of the cells whose bin is at least t: each cell's value is added to
+    // its own bin, then the bins are summed from the top down.
     double* histogram = m_histogram.data();
     for (int k = 0; k < size; ++k) {
         const double m = out[k];
-        if (!(m > 0))
-            continue;
-        const int top = std::min(bins, TruncateToInt(m * bins / m_maximum));
-        for (int t = 0; t <= top; ++t)
-            histogram[t] += m;
+        if (m > 0)
+            histogram[std::min(bins, TruncateToInt(m * bins / m_maximum))] += m;
     }
+    for (int t = bins - 1; t >= 0; --t)
+        histogram[t] += histogram[t + 1];
 
     // One colour per bin: every cell of a bin gets the same one.
     std::vector<QRgb> colors(static_cast<std::size_t>(bins) + 1);
@@ -428,6 +451,7 @@ void CBivariateSmoothing::FreeGrid()
 {
     m_input.Free();
     m_output.Free();
+    m_passBuffer.Free();
     m_image.reset();
     m_histogram.clear();
     FreeColorSums();

@@ -111,4 +111,6 @@ private:
     CArray2D<double> m_smoothedGreen;
     CArray2D<double> m_smoothedBlue;
     bool m_colorGridsReady = false;
+    // Working grid of the pass along Y, kept between refreshes.
+    CArray2D<double> m_passBuffer;
 };

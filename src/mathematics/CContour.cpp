@@ -64,20 +64,9 @@ CContourSource CContourSource::FromGrid(const double* values, int xResolution, i
 
 // ---- CContourCell -----------------------------------------------------------------------------------
 
-void CContourCell::Classify()
+void CContourCell::Classify(int caseNumber)
 {
-    const CMatrixEx<float>& g = owner->GetValueGrid();
-    const double level = owner->GetLevel();
-    int k = 0;
-    if (g(i, j) >= level)
-        k |= 1;
-    if (g(i + 1, j) >= level)
-        k |= 2;
-    if (g(i, j + 1) >= level)
-        k |= 4;
-    if (g(i + 1, j + 1) >= level)
-        k |= 8;
-    const signed char* segments = kSegments[k];
+    const signed char* segments = kSegments[caseNumber & 15];
     for (int s = 0; s < 4 && segments[s] >= 0; s += 2) {
         const int a = segments[s];
         const int b = segments[s + 1];
@@ -218,14 +207,33 @@ void CCellMatrix::TraceRegion(const CContourRegion& region)
     const int endRow = std::min(region.endRow, m_cellGrid.GetLastRow() + 1);
     const int firstCol = std::max(region.firstCol, m_cellGrid.GetFirstCol());
     const int endCol = std::min(region.endCol, m_cellGrid.GetLastCol() + 1);
+    if (firstRow >= endRow || firstCol >= endCol)
+        return;
 
-    for (int i = firstRow; i < endRow; ++i)
-        for (int j = firstCol; j < endCol; ++j)
-            m_cellGrid(i, j)->Classify();
+    // Classification row by row, the case number read straight from two rows of the value grid;
+    // cells wholly above or below the level (cases 0 and 15) have no segment.
+    const double level = m_level;
+    for (int i = firstRow; i < endRow; ++i) {
+        const float* thisRow = &m_valueGrid(i, firstCol);
+        const float* nextRow = &m_valueGrid(i + 1, firstCol);
+        CContourCell* const* cells = &m_cellGrid(i, firstCol);
+        int left = (thisRow[0] >= level ? 1 : 0) | (nextRow[0] >= level ? 2 : 0);
+        for (int j = 0; j < endCol - firstCol; ++j) {
+            const int right = (thisRow[j + 1] >= level ? 1 : 0) | (nextRow[j + 1] >= level ? 2 : 0);
+            const int k = left | (right << 2);
+            if (k != 0 && k != 15)
+                cells[j]->Classify(k);
+            left = right;
+        }
+    }
 
     for (int i = firstRow; i < endRow; ++i) {
-        for (int j = firstCol; j < endCol; ++j) {
-            CContourCell* cell = m_cellGrid(i, j);
+        CContourCell* const* cells = &m_cellGrid(i, firstCol);
+        for (int j = 0; j < endCol - firstCol; ++j) {
+            CContourCell* cell = cells[j];
+            const int* links = cell->links;
+            if ((links[0] & links[1] & links[2] & links[3]) == -1)
+                continue;
             int start = 0;
             while (start < 4 && cell->links[start] < 0)
                 ++start;

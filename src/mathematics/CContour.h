@@ -62,9 +62,10 @@ class CContourCell
 public:
     virtual ~CContourCell() = default;
 
-    // Sets the links of the segments that the owner's level draws through this cell and the
-    // points of their edges.
-    void Classify();
+    // Sets the links of the segments that the owner's level draws through this cell, and the
+    // points of their edges, for the cell's case number: bit 0 set when corner (i, j) is at or
+    // above the level, bit 1 for (i + 1, j), bit 2 for (i, j + 1), bit 3 for (i + 1, j + 1).
+    void Classify(int caseNumber);
     // The point where the level crosses the edge, taken from the neighbour that already computed
     // it when its flag is set; edges 1 and 2 hand their point on to the neighbour across them.
     void EdgePoint(int edge);

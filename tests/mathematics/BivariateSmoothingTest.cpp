@@ -249,6 +249,41 @@ TEST(BivariateSmoothing, ProbabilityModePaintsByTheMassInDenserCells)
     EXPECT_EQ(Pixel(counts, 45, 45), zv::RainbowColor(0, false).rgba());
 }
 
+TEST(BivariateSmoothing, ProbabilityHistogramHoldsTheMassAtOrAboveEachBin)
+{
+    CBivariateSmoothing s;
+    s.SetMode(CBivariateSmoothing::ProbabilityMode);
+    s.SetXStandardDeviation(1.5);
+    s.SetYStandardDeviation(1.5);
+    s.SetXCutOff(3);
+    s.SetYCutOff(3);
+    ASSERT_TRUE(s.SetGridSize(40, 30));
+    std::mt19937 rng(3);
+    std::normal_distribution<double> normal;
+    for (int e = 0; e < 2000; ++e)
+        s.AddToCell(int(20 + 5 * normal(rng)), int(12 + 4 * normal(rng)), 1);
+    ASSERT_EQ(s.Smooth(), 0);
+    const CArray2D<double>& out = s.GetOutput();
+    const double maximum = s.GetMaximum();
+    // Written out: every cell adds its value to the entries 0 up to its own bin.
+    std::vector<double> expected(256, 0.0);
+    for (int k = 0; k < out.GetSize(); ++k) {
+        const double m = out.GetData()[k];
+        if (m > 0)
+            for (int t = 0; t <= std::min(255, int(m * 255 / maximum)); ++t)
+                expected[t] += m;
+    }
+    const QList<double>& histogram = s.GetHistogram();
+    ASSERT_EQ(histogram.size(), 256);
+    for (int t = 0; t < 256; ++t)
+        EXPECT_NEAR(histogram[t], expected[t], 1e-13) << t;
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 40; ++c) {
+            const int bin = std::clamp(int(255 * out.At(r, c) / maximum), 0, 255);
+            EXPECT_EQ(Pixel(s, c, r), zv::RainbowColor(1 - expected[bin], false).rgba()) << c << ", " << r;
+        }
+}
+
 TEST(BivariateSmoothing, ValueModeHonoursTheMask)
 {
     CBivariateSmoothing counting, values;
