@@ -1,5 +1,7 @@
 #include "Graphics/ColorPaletteFunctions.h"
 
+#include "mathematics/Truncation.h"
+
 #include <QtGui/QImage>
 
 #include <algorithm>
@@ -74,16 +76,6 @@ QRgb Blend(QRgb u, QRgb v, double t)
     return InterpolateColor(u, v, t);
 }
 
-// Truncation toward zero limited to 0 .. count - 1, safe for any double.
-int ClampedIndex(double value, int count)
-{
-    if (!(value > 0))
-        return 0;
-    if (value >= count - 1)
-        return count - 1;
-    return static_cast<int>(value);
-}
-
 }  // namespace
 
 QRgb SampleImageBilinear(const QImage& image, double x, double y)
@@ -92,9 +84,9 @@ QRgb SampleImageBilinear(const QImage& image, double x, double y)
     const int height = image.height();
     if (width <= 0 || height <= 0)
         return 0;
-    const int x0 = ClampedIndex(x, width);
+    const int x0 = TruncateToIndex(x, width);
     const int x1 = std::min(x0 + 1, width - 1);
-    const int y0 = ClampedIndex(y, height);
+    const int y0 = TruncateToIndex(y, height);
     const int y1 = std::min(y0 + 1, height - 1);
     const double fx = x - x0;
     const double fy = y - y0;

@@ -2,6 +2,7 @@
 
 #include "Graphics/ColorPaletteFunctions.h"
 #include "mathematics/CStatistics.h"
+#include "mathematics/Truncation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,20 +13,10 @@
 
 namespace {
 
-// Truncation toward zero that never overflows, as the kernel routine of CStatistics does it.
-int TruncateToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    constexpr double kMax = std::numeric_limits<int>::max();
-    constexpr double kMin = std::numeric_limits<int>::min();
-    return v >= kMax ? std::numeric_limits<int>::max() : (v <= kMin ? std::numeric_limits<int>::min() : int(v));
-}
-
 // Truncation to the low 8 bits of a colour channel.
 int ChannelByte(double v)
 {
-    return TruncateToInt(v) & 255;
+    return zv::TruncateToInt(v) & 255;
 }
 
 // The Gaussian kernels of one pass, one per centre.  The kernel of centre j is exactly what
@@ -55,8 +46,8 @@ public:
         int lowestOffset = 0, highestOffset = 0;
         qint64 poolSize = 0;
         for (int j = 0; j < count; ++j) {
-            const int lo = std::max(0, TruncateToInt(j - sd * cutOff));
-            const int hi = std::min(count, TruncateToInt(j + sd * cutOff));
+            const int lo = std::max(0, zv::TruncateToInt(j - sd * cutOff));
+            const int hi = std::min(count, zv::TruncateToInt(j + sd * cutOff));
             m_first[j] = lo;
             m_length[j] = std::max(0, hi - lo);
             if (m_length[j] > 0) {
@@ -388,7 +379,7 @@ void CBivariateSmoothing::PaintProbabilities()
     for (int k = 0; k < size; ++k) {
         const double m = out[k];
         if (m > 0)
-            histogram[std::min(bins, TruncateToInt(m * bins / m_maximum))] += m;
+            histogram[std::min(bins, zv::TruncateToInt(m * bins / m_maximum))] += m;
     }
     for (int t = bins - 1; t >= 0; --t)
         histogram[t] += histogram[t + 1];
@@ -401,7 +392,7 @@ void CBivariateSmoothing::PaintProbabilities()
         QRgb* line = reinterpret_cast<QRgb*>(m_image->scanLine(r));
         const double* row = out + qint64(r) * m_xSize;
         for (int c = 0; c < m_xSize; ++c)
-            line[c] = colors[std::clamp(TruncateToInt(bins * row[c] / m_maximum), 0, bins)];
+            line[c] = colors[std::clamp(zv::TruncateToInt(bins * row[c] / m_maximum), 0, bins)];
     }
 }
 

@@ -1,5 +1,7 @@
 #include "mathematics/CNoOverlap.h"
 
+#include "mathematics/Truncation.h"
+
 #include <algorithm>
 
 namespace {
@@ -32,16 +34,6 @@ bool Overlap(const QRectF& first, const QRectF& second)
     const QRectF a = first.normalized();
     const QRectF b = second.normalized();
     return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
-}
-
-// Truncation toward zero limited to 0 .. count - 1.
-int ClampedIndex(double value, int count)
-{
-    if (!(value > 0))
-        return 0;
-    if (value >= count - 1)
-        return count - 1;
-    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -160,10 +152,10 @@ double CNoOverlap::MeanDensity(const QRectF& candidate) const
     auto gy = [&](double y) {
         return std::clamp(rows - (y - m_area.y()) * rows / m_area.height(), 0.0, double(rows));
     };
-    int firstCol = ClampedIndex(gx(candidate.left()), cols);
-    int lastCol = ClampedIndex(gx(candidate.left() + candidate.width()), cols);
-    int firstRow = ClampedIndex(gy(candidate.top() + candidate.height()), rows);
-    int lastRow = ClampedIndex(gy(candidate.top()), rows);
+    int firstCol = zv::TruncateToIndex(gx(candidate.left()), cols);
+    int lastCol = zv::TruncateToIndex(gx(candidate.left() + candidate.width()), cols);
+    int firstRow = zv::TruncateToIndex(gy(candidate.top() + candidate.height()), rows);
+    int lastRow = zv::TruncateToIndex(gy(candidate.top()), rows);
     // An area of negative width or height maps the ranges the other way round.
     if (firstCol > lastCol)
         std::swap(firstCol, lastCol);

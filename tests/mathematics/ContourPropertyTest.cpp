@@ -6,6 +6,7 @@
 // grid finds.
 
 #include "mathematics/CContour.h"
+#include "mathematics/ContourTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+using contour_test::SortedPoints;
+using contour_test::TraceWholeGrid;
 
 struct RandomGrid
 {
@@ -167,16 +171,6 @@ struct Checker
     bool OnBorder(const Edge& e) const { return Cells(e).size() < 2; }
 };
 
-std::vector<std::pair<double, double>> SortedPoints(const CContour& contour)
-{
-    std::vector<std::pair<double, double>> points;
-    for (const QPolygonF& line : contour.GetLines())
-        for (const QPointF& p : line)
-            points.emplace_back(p.x(), p.y());
-    std::sort(points.begin(), points.end());
-    return points;
-}
-
 }  // namespace
 
 TEST(ContourProperty, RandomGridsGiveClosedLinesThroughEveryCrossedEdgeOnce)
@@ -240,13 +234,10 @@ TEST(ContourProperty, RandomGridsGiveClosedLinesThroughEveryCrossedEdgeOnce)
 
             // The boxes of the lower levels lose nothing, and a fresh trace of the whole grid
             // finds the same points.
-            CContour fresh;
-            fresh.SetSource(source);
-            ASSERT_TRUE(fresh.PrepareGrid());
-            fresh.TraceLevel(level);
-            EXPECT_EQ(SortedPoints(rising), SortedPoints(fresh));
-            EXPECT_EQ(rising.GetLineCount(), fresh.GetLineCount());
-            EXPECT_EQ(fallingPoints[level], SortedPoints(fresh));
+            const contour_test::WholeGridTrace fresh = TraceWholeGrid(source, level);
+            EXPECT_EQ(SortedPoints(rising), fresh.points);
+            EXPECT_EQ(rising.GetLineCount(), fresh.lineCount);
+            EXPECT_EQ(fallingPoints[level], fresh.points);
         }
     }
     EXPECT_GT(linesSeen, 1000);
@@ -277,12 +268,9 @@ TEST(ContourProperty, ManyPeakedGridsTracedInRisingOrderMatchFullTraces)
         ASSERT_TRUE(rising.PrepareGrid());
         for (double level : {1.5, 3.5, 6.5, 10.5}) {
             rising.TraceLevel(level);
-            CContour fresh;
-            fresh.SetSource(source);
-            ASSERT_TRUE(fresh.PrepareGrid());
-            fresh.TraceLevel(level);
-            ASSERT_EQ(rising.GetLineCount(), fresh.GetLineCount()) << "round " << round << ", level " << level;
-            ASSERT_EQ(SortedPoints(rising), SortedPoints(fresh)) << "round " << round << ", level " << level;
+            const contour_test::WholeGridTrace fresh = TraceWholeGrid(source, level);
+            ASSERT_EQ(rising.GetLineCount(), fresh.lineCount) << "round " << round << ", level " << level;
+            ASSERT_EQ(SortedPoints(rising), fresh.points) << "round " << round << ", level " << level;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "mathematics/CContour.h"
+#include "mathematics/ContourTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace {
+
+using contour_test::PrepareAndTrace;
+using contour_test::SortedPoints;
 
 // A grid of xRes x yRes values, element (i, j) at i * yRes + j, with its source.
 struct Grid
@@ -41,17 +45,6 @@ bool LineHasConsecutive(const QPolygonF& line, QPointF a, QPointF b, double tole
     return false;
 }
 
-// The line points of every traced line, sorted, for comparing two traces of one level.
-std::vector<std::pair<double, double>> SortedPoints(const CContour& contour)
-{
-    std::vector<std::pair<double, double>> points;
-    for (const QPolygonF& line : contour.GetLines())
-        for (const QPointF& p : line)
-            points.emplace_back(p.x(), p.y());
-    std::sort(points.begin(), points.end());
-    return points;
-}
-
 }  // namespace
 
 TEST(Contour, SinglePointGivesOneClosedLineOfFourPointsAndItsBox)
@@ -59,9 +52,7 @@ TEST(Contour, SinglePointGivesOneClosedLineOfFourPointsAndItsBox)
     Grid grid(1, 1);
     grid.at(0, 0) = 5;
     CContour contour;
-    contour.SetSource(grid.Source(5, 5));
-    ASSERT_TRUE(contour.PrepareGrid());
-    ASSERT_TRUE(contour.TraceLevel(2));
+    ASSERT_TRUE(PrepareAndTrace(contour, grid.Source(5, 5), 2));
     ASSERT_EQ(contour.GetLineCount(), 1);
     const QPolygonF& line = contour.GetLine(0);
     ASSERT_EQ(line.size(), 4);
@@ -85,9 +76,7 @@ TEST(Contour, SaddleJoinsTheTwoCornersAboveTheLevel)
     grid.at(0, 0) = 1;
     grid.at(1, 1) = 1;
     CContour contour;
-    contour.SetSource(grid.Source(2, 1));
-    ASSERT_TRUE(contour.PrepareGrid());
-    ASSERT_TRUE(contour.TraceLevel(0.5));
+    ASSERT_TRUE(PrepareAndTrace(contour, grid.Source(2, 1), 0.5));
     ASSERT_EQ(contour.GetLineCount(), 1);
     const QPolygonF& line = contour.GetLine(0);
     EXPECT_EQ(line.size(), 8);
@@ -278,17 +267,15 @@ TEST(Contour, LevelJustAboveAnAlmostEqualLevelIsStillTraced)
     // still be found there, as it is when traced on its own.
     Grid grid(3, 3);
     grid.at(1, 1) = 1000;
-    CContour fresh;
-    fresh.SetSource(grid.Source());
-    ASSERT_TRUE(fresh.PrepareGrid());
-    ASSERT_TRUE(fresh.TraceLevel(999.999995));
+    const contour_test::WholeGridTrace fresh = contour_test::TraceWholeGrid(grid.Source(), 999.999995);
+    ASSERT_EQ(fresh.lineCount, 1);
 
     CContour contour;
     contour.SetSource(grid.Source());
     ASSERT_TRUE(contour.PrepareGrid());
     ASSERT_TRUE(contour.TraceLevel(999.99999));
     ASSERT_TRUE(contour.TraceLevel(999.999995));
-    EXPECT_EQ(SortedPoints(contour), SortedPoints(fresh));
+    EXPECT_EQ(SortedPoints(contour), fresh.points);
 }
 
 TEST(Contour, MergedBoxesNeverOverlap)

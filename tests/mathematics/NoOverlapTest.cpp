@@ -20,6 +20,16 @@ Placement PlacementOf(const CNoOverlap& layout, int id)
     return p;
 }
 
+// A layout of one 10 x 4 label anchored at (50, 50), arranged.
+Placement ArrangeOneLabel(const QRectF& area, const CArray2D<double>& density)
+{
+    CNoOverlap layout;
+    layout.Initialize(area, density);
+    layout.AddItem(1, QRectF(0, 0, 10, 4), QPointF(50, 50));
+    EXPECT_EQ(layout.Arrange(), CNoOverlap::Done);
+    return PlacementOf(layout, 1);
+}
+
 }  // namespace
 
 TEST(NoOverlap, TwoLabelsOnOneAnchorGoAboveThenRight)
@@ -93,11 +103,7 @@ TEST(NoOverlap, ResultCodes)
 
 TEST(NoOverlap, NegativeAreaIsNormalised)
 {
-    CNoOverlap layout;
-    layout.Initialize(QRectF(100, 100, -100, -100), CArray2D<double>());
-    layout.AddItem(1, QRectF(0, 0, 10, 4), QPointF(50, 50));
-    ASSERT_EQ(layout.Arrange(), CNoOverlap::Done);
-    EXPECT_EQ(PlacementOf(layout, 1).rectangle, QRectF(45, 44, 10, 4));
+    EXPECT_EQ(ArrangeOneLabel(QRectF(100, 100, -100, -100), CArray2D<double>()).rectangle, QRectF(45, 44, 10, 4));
 }
 
 TEST(NoOverlap, DensitySteersLabelsToSparsePlaces)
@@ -110,13 +116,9 @@ TEST(NoOverlap, DensitySteersLabelsToSparsePlaces)
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c)
             density.At(r, c) = r >= 5 ? 50 : 0;
-    CNoOverlap layout;
-    layout.Initialize(kArea, density);
-    layout.AddItem(1, QRectF(0, 0, 10, 4), QPointF(50, 50));
-    ASSERT_EQ(layout.Arrange(), CNoOverlap::Done);
     // Above, above right and right reach rows 5 and up; below right (52, 52) is the first
     // candidate over empty cells.
-    const Placement p = PlacementOf(layout, 1);
+    const Placement p = ArrangeOneLabel(kArea, density);
     EXPECT_EQ(p.rectangle, QRectF(52, 52, 10, 4));
     EXPECT_EQ(p.attach, QPointF(52, 52));
 
@@ -125,19 +127,13 @@ TEST(NoOverlap, DensitySteersLabelsToSparsePlaces)
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c)
             density.At(r, c) = (r == 4 && (c == 5 || c == 6)) ? 1 : 100;
-    layout.Initialize(kArea, density);
-    layout.AddItem(1, QRectF(0, 0, 10, 4), QPointF(50, 50));
-    ASSERT_EQ(layout.Arrange(), CNoOverlap::Done);
-    const Placement dense = PlacementOf(layout, 1);
+    const Placement dense = ArrangeOneLabel(kArea, density);
     EXPECT_EQ(dense.rectangle, QRectF(52, 52, 10, 4));
     EXPECT_EQ(dense.attach, QPointF(52, 52));
 
     // An all-zero grid is no density: the plain search places the label above.
     density.Zero();
-    layout.Initialize(kArea, density);
-    layout.AddItem(1, QRectF(0, 0, 10, 4), QPointF(50, 50));
-    ASSERT_EQ(layout.Arrange(), CNoOverlap::Done);
-    EXPECT_EQ(PlacementOf(layout, 1).rectangle, QRectF(45, 44, 10, 4));
+    EXPECT_EQ(ArrangeOneLabel(kArea, density).rectangle, QRectF(45, 44, 10, 4));
 }
 
 TEST(NoOverlap, DensityMeanDividesByTheProductOfTheIndexSpans)
