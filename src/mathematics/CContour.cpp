@@ -235,10 +235,8 @@ void CCellMatrix::TraceRegion(const CContourRegion& region)
             if ((links[0] & links[1] & links[2] & links[3]) == -1)
                 continue;
             int start = 0;
-            while (start < 4 && cell->links[start] < 0)
+            while (links[start] < 0)
                 ++start;
-            if (start == 4)
-                continue;
             int exit = cell->links[start];
             cell->links[start] = -1;
             QPolygonF line;
