@@ -9,7 +9,7 @@ packages=(
   libqt6sql6-sqlite qt6-image-formats-plugins qt6-qpa-plugins
   libquazip1-qt6-dev zlib1g-dev libboost-math-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libgsl-dev
-  libgl-dev xauth
+  libgl-dev xauth xvfb
 )
 
 missing=()
