@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools
   libqt6sql6-sqlite qt6-image-formats-plugins qt6-qpa-plugins
   libquazip1-qt6-dev zlib1g-dev libboost-math-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libgl-dev xauth
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libgsl-dev
+  libgl-dev xauth xvfb
 )
 
 missing=()
