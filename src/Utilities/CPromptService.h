@@ -4,8 +4,10 @@
 // Every message box, question, text or number input, file dialog, popup-menu choice, count-down
 // and modal dialog of the system goes through the installed prompt service.  The default service
 // shows the real Qt dialogs; tests and batch runs install a scripted service that answers from a
-// queue and records what was asked, so nothing ever blocks without a user.
+// queue and records what was asked, so nothing ever blocks without a user.  Prompts are asked,
+// and services installed, on the GUI thread.
 
+#include <QtCore/QList>
 #include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -56,6 +58,7 @@ public:
         double minimum = -2147483647;
         double maximum = 2147483647;
         int decimals = 0;  // 0 asks for an integer
+        double step = 1;
         QWidget* parent = nullptr;
     };
 
@@ -77,6 +80,9 @@ public:
         QString caption;
         QString folder;  // start folder or file
         QString filter;
+        QString selectedFilter;  // the filter selected at the start
+        // When set and a choice was made, receives the filter the user selected.
+        QString* selectedFilterOut = nullptr;
         QWidget* parent = nullptr;
     };
 
@@ -88,11 +94,29 @@ public:
         int seconds = 0;
     };
 
+    // A button of the system's own text in a message box.
+    struct Button
+    {
+        QString text;
+        QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+    };
+
+    // A message box with buttons of the system's own texts; the message's standard buttons and
+    // default button are not used.
+    struct ButtonChoice
+    {
+        Message message;
+        QList<Button> buttons;  // in the order shown
+        int defaultIndex = -1;  // -1: none
+    };
+
     virtual ~CPromptService() = default;
 
     // Returns the button pressed (QMessageBox::StandardButton).
     virtual QMessageBox::StandardButton ShowMessage(const Message& message) = 0;
     virtual QMessageBox::StandardButton ShowCountdown(const Countdown& countdown) = 0;
+    // Returns the index of the button pressed; -1 when the box was closed without one.
+    virtual int ChooseButton(const ButtonChoice& choice) = 0;
     // Empty when the user cancelled.
     virtual std::optional<QString> GetText(const TextInput& input) = 0;
     virtual std::optional<double> GetNumber(const NumberInput& input) = 0;
@@ -111,5 +135,44 @@ public:
     // The installed service; the Qt dialogs service unless another was installed.
     static CPromptService& Instance();
     // Installs a service and returns the previous one (null when the default was in use).
+    // Installing null restores the Qt dialogs service.
     static std::unique_ptr<CPromptService> Install(std::unique_ptr<CPromptService> service);
+
+    // Shortcuts through the installed service, shaped like QMessageBox's static functions.
+    static QMessageBox::StandardButton Information(QWidget* parent, const QString& title, const QString& text,
+                                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton Warning(QWidget* parent, const QString& title, const QString& text,
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton Critical(QWidget* parent, const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                                          const QString& text = {}, QLineEdit::EchoMode echo = QLineEdit::Normal);
+    static std::optional<int> AskInteger(QWidget* parent, const QString& title, const QString& label, int value,
+                                         int minimum = -2147483647, int maximum = 2147483647, int step = 1);
+    // Empty when cancelled.
+    static QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder = {},
+                                const QString& filter = {});
+    static QStringList OpenFileNames(QWidget* parent, const QString& caption, const QString& folder = {},
+                                     const QString& filter = {});
+    static QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder = {},
+                                const QString& filter = {});
+    static QString FolderName(QWidget* parent, const QString& caption, const QString& folder = {});
+
+    // Rules every service shares.
+    // The standard buttons a box with these buttons shows, in ascending flag order (OK when none).
+    static QList<QMessageBox::StandardButton> ButtonList(QMessageBox::StandardButtons buttons);
+    // The button that Escape gives in a box with these buttons, as Qt decides it: Cancel, else the
+    // only button, else the only reject-role button, else the only no-role button; else NoButton.
+    static QMessageBox::StandardButton EscapeButton(QMessageBox::StandardButtons buttons);
+    // The same rule over the roles of buttons of the system's own texts: an index, or -1.
+    static int EscapeIndex(const QList<QMessageBox::ButtonRole>& roles);
+    // The button a count-down closes with when it runs out: the default button when the box has it,
+    // else the Escape button, else the first button of the box.
+    static QMessageBox::StandardButton TimeoutButton(const Message& message);
 };

@@ -100,11 +100,13 @@ TEST(IdentificationSystem, NameLookupIsCaseSensitive)
               CTestIdentityBase::s_classId);
     EXPECT_TRUE(found);
     // NameToId does not enter names; ClassNameToId does.
-    const QString fresh = QStringLiteral("CFreshlyConvertedName");
+    // A name unique to this run, so the test also holds under --gtest_repeat.
+    static int run = 0;
+    const QString fresh = QStringLiteral("CFreshlyConvertedName%1").arg(++run);
     CIdentificationSystem::NameToId(fresh);
     CIdentificationSystem::FindClassId(fresh, &found);
     EXPECT_FALSE(found);
-    EXPECT_EQ(CIdentificationSystem::ClassNameToId(fresh), zv::ClassIdOf("CFreshlyConvertedName"));
+    EXPECT_EQ(CIdentificationSystem::ClassNameToId(fresh), qint32(Crc32OfString(fresh)));
     CIdentificationSystem::FindClassId(fresh, &found);
     EXPECT_TRUE(found);
 }
