@@ -2,6 +2,8 @@
 
 #include "Utilities/CPromptService.h"
 
+#include "Utilities/CScriptedPromptService.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QList>
@@ -15,53 +17,22 @@
 namespace {
 
 // Records every message box and answers OK, so that error reports never block.
-class CRecordingPromptService : public CPromptService
-{
-public:
-    explicit CRecordingPromptService(std::vector<Message>* log) : m_log(log) {}
-    QMessageBox::StandardButton ShowMessage(const Message& message) override
-    {
-        m_log->push_back(message);
-        return QMessageBox::Ok;
-    }
-    QMessageBox::StandardButton ShowCountdown(const Countdown& countdown) override
-    {
-        return ShowMessage(countdown.message);
-    }
-    std::optional<QString> GetText(const TextInput&) override { return std::nullopt; }
-    std::optional<double> GetNumber(const NumberInput&) override { return std::nullopt; }
-    std::optional<QString> GetItem(const ItemChoice&) override { return std::nullopt; }
-    QStringList GetFiles(const FileRequest&) override { return {}; }
-    QAction* ChooseFromMenu(QMenu*, const QPoint&) override { return nullptr; }
-    int ExecDialog(QDialog*) override { return 0; }
-    void ShowWindow(QWidget*) override {}
-    bool OpenUrl(const QUrl&) override { return false; }
-
-private:
-    std::vector<Message>* m_log;
-};
-
-// Installs the recording service for the lifetime of a test.
+// Installs a scripted prompt service for the lifetime of a test.
 class NRPlusErrors : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_previous = CPromptService::Install(std::make_unique<CRecordingPromptService>(&m_messages));
-    }
-    void TearDown() override { CPromptService::Install(std::move(m_previous)); }
 
     void ExpectOneError(const QString& message)
     {
-        ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages[0].title, QStringLiteral("CNRPlus Error"));
-        EXPECT_EQ(m_messages[0].text, message + QStringLiteral("\n Please contact technical support."));
-        EXPECT_EQ(m_messages[0].icon, CPromptService::Icon::Critical);
-        EXPECT_EQ(m_messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        const auto& messages = m_prompt->Prompts();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].title, QStringLiteral("CNRPlus Error"));
+        EXPECT_EQ(messages[0].text, message + QStringLiteral("\n Please contact technical support."));
+        EXPECT_EQ(messages[0].icon, CPromptService::Icon::Critical);
+        EXPECT_EQ(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
-    std::vector<CPromptService::Message> m_messages;
-    std::unique_ptr<CPromptService> m_previous;
+    CScriptedPromptGuard m_prompt;
 };
 
 // A 1-based square matrix of order n from rows given 0-based.
@@ -332,7 +303,7 @@ TEST_F(NRPlusErrors, LuSolvesAKnownSystemWithPivoting)
     EXPECT_NEAR(b[3], 3.0, 1e-12);
     // det A = -3 is the product of the factors' diagonal with the sign of the exchanges.
     EXPECT_NEAR(d * a.Rows()[1][1] * a.Rows()[2][2] * a.Rows()[3][3], -3.0, 1e-12);
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_prompt->Prompts().isEmpty());
 }
 
 TEST_F(NRPlusErrors, LuOfAZeroRowReportsAndReturns)
@@ -382,7 +353,7 @@ TEST_F(NRPlusErrors, SavitzkyGolayCoefficientsOfKnownWindows)
     EXPECT_NEAR(c[4] * 35, -3, 1e-10);
     EXPECT_NEAR(c[5] * 35, 12, 1e-10);
     CNRPlus::FreeVector(c, 1);
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_prompt->Prompts().isEmpty());
 }
 
 TEST_F(NRPlusErrors, SavitzkyGolayBadArgumentsAreReported)
@@ -399,7 +370,7 @@ TEST_F(NRPlusErrors, SavitzkyGolayBadArgumentsAreReported)
         {3, 2, 2, 0, 2, "np too small for the window would write past c: refused"},
     };
     for (const Case& c : cases) {
-        m_messages.clear();
+        m_prompt->ClearPrompts();
         double* v = CNRPlus::AllocVector(1, c.np);
         nr.SavitzkyGolayCoefficients(v, c.np, c.nl, c.nr, c.ld, c.m);
         CNRPlus::FreeVector(v, 1);
@@ -431,7 +402,7 @@ TEST_F(NRPlusErrors, SavitzkyGolaySmoothKeepsQuadraticsAndConstants)
     const double expected[] = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(smoothed[i], expected[i], 1e-12) << i;
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_prompt->Prompts().isEmpty());
 }
 
 TEST(NRPlusSupport, AllocVectorIsZeroedOverItsRange)
