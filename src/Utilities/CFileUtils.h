@@ -15,9 +15,12 @@
 #include "SmartSystem/CIdentificationSystem.h"
 
 #include <QtCore/QChar>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class CFileInfo;
+class QPixmap;
 class QStatusBar;
 
 class CFileUtils : public CIdentificationSystem
@@ -112,4 +115,31 @@ public:
     // predict ("qlx" ... ".tmp") in the temporary folder, and gives its path; the caller owns and
     // removes the file.  Empty when no file could be created.
     static QString GetTempFileName();
+
+    // --- File names, drives and icons --------------------------------------------------------
+
+    // '|', '<', '>', '?', '*', '"' and the control characters 0 to 31.
+    static const QList<QChar>& GetInvalidPathChars();
+    // The path characters followed by '/', the backslash and ':'.
+    static const QList<QChar>& GetInvalidFileNameChars();
+    // ".", "..", "CON", "AUX", "PRN", "NUL", "COM1", "LPT1" ... "COM9", "LPT9".
+    static const QStringList& GetReservedFileNames();
+    // With fileNameOnly, every file-name character becomes replacement.  Otherwise the path
+    // characters do, then every ':' after a drive colon at position 1 (every ':' when there is
+    // none), then a final '.' or ' '.
+    static void ReplaceInvalidFileNameChars(QString& text, bool fileNameOnly, QChar replacement);
+    // The standard picture of a drive's root: 0 removable, 1 optical, 2 fixed, 3 network; -1 when
+    // the path is no drive root, -2 for a drive of another kind.
+    static int GetDriveIconIndex(const QString& drivePath);
+    // The drives with a picture, then the desktop and the documents folder when they exist, then
+    // the network entry (an empty path).  One list for the process, rebuilt by every call.
+    static const QList<CFileInfo>& GetDriveList();
+    // The 16 x 16 picture of an index (0 to 12); the folder (9) is the open (10) or the closed
+    // (11) folder by open.  Null for an index outside the table.
+    static QPixmap GetStandardPixmap(int index, bool open);
+    // Fill list with the names of the network's domains, a domain's servers or a server's shares,
+    // sorted case-sensitively, and give their number.
+    static int GetNetworkDomains(QStringList& list);
+    static int GetNetworkServers(const QString& domain, QStringList& list);
+    static int GetNetworkShares(const QString& server, QStringList& list);
 };

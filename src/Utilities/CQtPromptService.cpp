@@ -167,7 +167,9 @@ void CQtPromptService::ShowWindow(QWidget* window)
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    window->activateWindow();
+    // Pop-ups that must not take the keyboard from the field the user is typing in say so.
+    if (!window->testAttribute(Qt::WA_ShowWithoutActivating))
+        window->activateWindow();
 }
 
 bool CQtPromptService::OpenUrl(const QUrl& url)

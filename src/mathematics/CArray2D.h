@@ -2,7 +2,8 @@
 // Flat row-major two-dimensional array with a flag that tells whether its contents are valid.
 // Element (row, col) is data[col + row * cols].  Indices are not checked.
 
-#include <QtCore/QDebug>
+#include "ErrorHandling/LogCalls.h"
+
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
 
@@ -50,8 +51,8 @@ public:
             return false;
         m_data = new (std::nothrow) T[static_cast<std::size_t>(size)];
         if (!m_data) {
-            qWarning().nospace() << "CArray2D::SetData() memory allocation failure (bytes): "
-                                 << size * static_cast<qint64>(sizeof(T));
+            LogNameValue(QStringLiteral("CArray2D::SetData() memory allocation failure (bytes)"),
+                         QVariant(size * static_cast<qint64>(sizeof(T))), kLogComprehensive);
             return false;
         }
         m_rows = rows;

@@ -1,13 +1,72 @@
 #include "mathematics/CMatrixOperations.h"
 
 #include "mathematics/LuDecomposition.h"
+#include "Utilities/CUtils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
-constexpr double kMachineEpsilon = 2.220446049250313e-16;
+
+// The scales of a matrix equilibrated by rows and then by columns: dividing row i by rowMax[i]
+// and then column j by colMax[j] gives a matrix whose rows and columns have largest elements of 1.
+// Taken before the decomposition overwrites the matrix.  False for a zero row or column.
+struct Equilibration
+{
+    std::vector<double> rowMax;
+    std::vector<double> colMax;  // of the row-scaled matrix, at most 1
+    std::vector<double> rowSum;  // of the equilibrated matrix
+};
+
+bool Equilibrate(const double* const* a, int n, Equilibration& e)
+{
+    const std::size_t size = static_cast<std::size_t>(n);
+    e.rowMax.assign(size, 0.0);
+    e.colMax.assign(size, 0.0);
+    e.rowSum.assign(size, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            e.rowMax[i] = std::max(e.rowMax[i], std::fabs(a[i][j]));
+    for (int i = 0; i < n; ++i) {
+        if (!(e.rowMax[i] > 0))
+            return false;
+        for (int j = 0; j < n; ++j)
+            e.colMax[j] = std::max(e.colMax[j], std::fabs(a[i][j]) / e.rowMax[i]);
+    }
+    for (int j = 0; j < n; ++j)
+        if (!(e.colMax[j] > 0))
+            return false;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            e.rowSum[i] += std::fabs(a[i][j]) / e.rowMax[i] / e.colMax[j];
+    return true;
 }
+
+// The infinity-norm condition number of the equilibrated matrix B = R a C (R and C the inverse
+// row and column scales): ||B|| * ||B^-1||, with B^-1 = C^-1 a^-1 R^-1, whose element (i, j) is
+// the inverse's element times colMax[i] * rowMax[j].  Scaling rows or columns of a by any factors
+// leaves it (nearly) unchanged, as it does the accuracy of the pivoted decomposition.  Infinity
+// for an inverse that is not finite.
+double EquilibratedCondition(const Equilibration& e, const double* const* inverse, int n)
+{
+    double norm = 0.0;
+    for (int i = 0; i < n; ++i)
+        norm = std::max(norm, e.rowSum[i]);
+    double normInverse = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double sum = 0.0;
+        for (int j = 0; j < n; ++j)
+            sum += std::fabs(inverse[i][j]) * e.colMax[i] * e.rowMax[j];
+        if (!std::isfinite(sum))
+            return std::numeric_limits<double>::infinity();
+        normInverse = std::max(normInverse, sum);
+    }
+    return norm * normInverse;
+}
+
+}  // namespace
 
 bool CMatrixOperations::DecomposeLU(double** a, int n, int* permutation, double* parity)
 {
@@ -21,29 +80,39 @@ void CMatrixOperations::SubstituteLU(const double* const* a, int n, const int* p
 
 bool CMatrixOperations::InvertMatrix(double** a, double** inverse, int n, double* determinant)
 {
+    // A matrix is refused when it is singular to working precision relative to its own scales:
+    // the condition number of its equilibrated form reaches 1 / machine epsilon.  (A test of the
+    // determinant against a fixed bound would refuse a regular matrix of small scale, such as
+    // 1e-9 times the identity or the normal matrix of a fit whose x values are small, and accept
+    // a nearly singular one of large scale.)
+    Equilibration scales;
+    const bool equilibrated = Equilibrate(a, std::max(n, 0), scales);
+
     std::vector<int> permutation(static_cast<std::size_t>(std::max(n, 0)));
     double det = 0.0;
     double parity = 1.0;
-    if (DecomposeLU(a, n, permutation.data(), &parity)) {
+    const bool decomposed = DecomposeLU(a, n, permutation.data(), &parity);
+    if (decomposed) {
         det = parity;
         for (int i = 0; i < n; ++i)
             det *= a[i][i];
     }
     if (determinant)
         *determinant = det;
-    if (!(std::fabs(det) > kMachineEpsilon)) {
-        SetIdentity(inverse, n);
-        return false;
+    if (decomposed && equilibrated) {
+        std::vector<double> column(permutation.size());
+        for (int j = 0; j < n; ++j) {
+            std::fill(column.begin(), column.end(), 0.0);
+            column[j] = 1.0;
+            SubstituteLU(a, n, permutation.data(), column.data());
+            for (int i = 0; i < n; ++i)
+                inverse[i][j] = column[i];
+        }
+        if (EquilibratedCondition(scales, inverse, n) * CUtils::kMachineEpsilon < 1.0)
+            return true;
     }
-    std::vector<double> column(static_cast<std::size_t>(n));
-    for (int j = 0; j < n; ++j) {
-        std::fill(column.begin(), column.end(), 0.0);
-        column[j] = 1.0;
-        SubstituteLU(a, n, permutation.data(), column.data());
-        for (int i = 0; i < n; ++i)
-            inverse[i][j] = column[i];
-    }
-    return true;
+    SetIdentity(inverse, n);
+    return false;
 }
 
 void CMatrixOperations::SetIdentity(double** m, int n)

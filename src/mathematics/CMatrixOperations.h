@@ -1,5 +1,5 @@
 #pragma once
-// Dense linear algebra for the fitting code: inversion with a determinant test, products, the
+// Dense linear algebra for the fitting code: inversion with a conditioning test, products, the
 // identity, least squares by the normal equations and a small linear-system solver.  Matrices
 // are passed as arrays of row pointers (row i, column j is m[i][j]) with their sizes beside them;
 // the caller owns and sizes every matrix and vector.  Failures are false results, never messages.
@@ -17,7 +17,10 @@ public:
 
     // Inverts the n x n matrix a into inverse; a is overwritten by its LU factors.  *determinant
     // (when not null) receives the determinant.  False, with inverse set to the identity, when a
-    // row of a is zero (determinant 0) or the determinant is not above the machine epsilon.
+    // row of a is zero (determinant 0) or a is singular to working precision: the condition
+    // number of a with its rows and columns scaled to largest elements of 1 is at least
+    // 1 / machine epsilon.  The test does not depend on the scales of rows and columns, so
+    // 1e-9 times the identity inverts.
     bool InvertMatrix(double** a, double** inverse, int n, double* determinant = nullptr);
     static void SetIdentity(double** m, int n);
     // result (rowsA x colsB) = a * b; false, result untouched, when colsA differs from rowsB.

@@ -1,11 +1,14 @@
 #include "mathematics/CNRPlus.h"
 
+#include "ErrorHandling/LogCalls.h"
 #include "mathematics/LuDecomposition.h"
 #include "mathematics/MathConstants.h"
+#include "mathematics/Truncation.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CUtils.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDebug>
+#include <QtCore/QThread>
 #include <QtCore/QTime>
 
 #include <atomic>
@@ -155,18 +158,6 @@ int PickAtFraction(T fraction, const T* weights, int count, T total, T* probabil
     return index;
 }
 
-// Truncation towards zero that never overflows.
-int TruncateToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
-
 // A 1-based square matrix of order n: n + 1 row pointers into one block of n * n + 1 doubles.
 class CNrSquareMatrix
 {
@@ -285,11 +276,11 @@ int CNRPlus::IndexInCumulativeArray(double fraction, const double* cumulative, i
     int lo = 0;
     int hi = count - 1;
     while (hi - lo > 1) {
+        // Both ends are chosen without a branch: the comparison is unpredictable per event.
         const int mid = (lo + hi) / 2;
-        if (cumulative[mid] > target)
-            hi = mid;
-        else
-            lo = mid;
+        const bool above = cumulative[mid] > target;
+        hi = above ? mid : hi;
+        lo = above ? lo : mid;
     }
     return cumulative[lo] > target ? lo : hi;
 }
@@ -302,23 +293,23 @@ int CNRPlus::RandomIndexFromWeights(const double* weights, int count, double* pr
         total = SumOf(weights, count);
     const double u = UniformRandomStream(&g_randomState);
     if (!(total > 0))
-        return std::min(count - 1, TruncateToInt(u * count));
+        return std::min(count - 1, zv::TruncateToInt(u * count));
     if (probability)
         *probability = 0;
     const double target = u * total;
     double stop = 0;
     int index = ScanWeights(weights, count, total, target, &stop);
     if (index < 0) {
-        // Only a caller's total above the real sum of the weights gets here.
-        QString text = QString::asprintf("\ni: %d numElements: %d total: %0.4f r: %0.4f rc: %0.4f", index, count,
-                                         total, target, stop);
+        // Only a caller's total above the real sum of the weights gets here.  The dump goes to the
+        // debugger output, one line per call.
+        CUtils::DebugPrintf("\ni: %d numElements: %d total: %0.4f r: %0.4f rc: %0.4f", index, count, total, target,
+                            stop);
         double sum = 0;
         for (int j = 0; j < count; ++j) {
-            text += QString::asprintf("\nj: %d pVector: %0.4f", j, weights[j]);
+            CUtils::DebugPrintf("\nj: %d pVector: %0.4f", j, weights[j]);
             sum += weights[j];
         }
-        text += QString::asprintf("\nsum: %0.4f", sum);
-        qDebug().noquote() << text;
+        CUtils::DebugPrintf("\nsum: %0.4f", sum);
         index = NearestPositiveWeight(weights, count, true);
     }
     if (probability)
@@ -328,10 +319,12 @@ int CNRPlus::RandomIndexFromWeights(const double* weights, int count, double* pr
 
 // ---- Linear algebra ------------------------------------------------------------------------------
 
-void CNRPlus::ludcmp(double** a, int n, int* indx, double* d)
+bool CNRPlus::ludcmp(double** a, int n, int* indx, double* d)
 {
-    if (!zv::CroutDecompose(a, n, indx, d, 1, false))
-        ReportError(QCoreApplication::translate("CNRPlus", "Singular matrix in routine ludcmp"));
+    if (zv::CroutDecompose(a, n, indx, d, 1, false))
+        return true;
+    ReportError(QCoreApplication::translate("CNRPlus", "Singular matrix in routine ludcmp"));
+    return false;
 }
 
 void CNRPlus::LUBackSubstitute(double** a, int n, const int* indx, double* b)
@@ -341,7 +334,7 @@ void CNRPlus::LUBackSubstitute(double** a, int n, const int* indx, double* b)
 
 // ---- Savitzky-Golay ------------------------------------------------------------------------------
 
-void CNRPlus::SavitzkyGolayCoefficients(double* c, int np, int nl, int nr, int ld, int m)
+bool CNRPlus::SavitzkyGolayCoefficients(double* c, int np, int nl, int nr, int ld, int m)
 {
     const QString badArgs = QCoreApplication::translate("CNRPlus", "Bad args in savgo1");
     // Arguments that would make the routine write outside c or its own work arrays are refused
@@ -350,9 +343,10 @@ void CNRPlus::SavitzkyGolayCoefficients(double* c, int np, int nl, int nr, int l
         ReportError(badArgs);
         for (int k = 1; c && k <= np; ++k)
             c[k] = 0.0;
-        return;
+        return false;
     }
-    if (nl < 0 || nr < 0 || nl + nr < m)
+    const bool argumentsGood = nl >= 0 && nr >= 0 && nl + nr >= m;
+    if (!argumentsGood)
         ReportError(badArgs);
 
     const int order = m + 1;
@@ -368,7 +362,8 @@ void CNRPlus::SavitzkyGolayCoefficients(double* c, int np, int nl, int nr, int l
     }
     std::unique_ptr<int[]> indx(new int[static_cast<std::size_t>(order) + 1]());
     double d = 1.0;
-    ludcmp(a.Rows(), order, indx.get(), &d);
+    // Only an empty window (nl + nr < 0) gives a zero row: its (1, 1) element is the point count.
+    const bool decomposed = ludcmp(a.Rows(), order, indx.get(), &d);
 
     double* b = AllocVector(1, order);
     b[ld + 1] = 1.0;
@@ -386,6 +381,7 @@ void CNRPlus::SavitzkyGolayCoefficients(double* c, int np, int nl, int nr, int l
             c[kk] = sum;
     }
     FreeVector(b, 1);
+    return argumentsGood && decomposed;
 }
 
 void CNRPlus::ApplySmoothingFilter(const double* input, double* output, int count, const double* c, int nl, int nr,
@@ -573,11 +569,18 @@ double CNRPlus::SelectKth(unsigned k, QList<double>& values)
 
 void CNRPlus::ReportError(const QString& message)
 {
+    LogNameValue(QStringLiteral("CNRPlus Error"), message, kLogBasic);
+    // A box is shown on the GUI thread only; elsewhere the log line and the caller's result
+    // carry the failure.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
     CPromptService::Message box;
     box.title = QCoreApplication::translate("CNRPlus", "CNRPlus Error");
     box.text = message + QCoreApplication::translate("CNRPlus", "\n Please contact technical support.");
     box.icon = CPromptService::Icon::Critical;
     box.buttons = QMessageBox::Ok;
+    box.parent = CUtils::GetMainWindow(nullptr);
     CPromptService::Instance().ShowMessage(box);
 }
 

@@ -72,17 +72,20 @@ public:
 
     // ---- Linear algebra (1-based, Numerical Recipes) ----------------------------------------------
     // LU decomposition in place of the matrix a[1..n][1..n]; indx[1..n] receives the pivot rows,
-    // *d +1 or -1.  A zero row is reported as "Singular matrix in routine ludcmp" and the routine
-    // carries on (its factors are then not usable).
-    void ludcmp(double** a, int n, int* indx, double* d);
+    // *d +1 or -1.  False when a row is entirely zero: the failure is reported as "Singular matrix
+    // in routine ludcmp" (ReportError) and the routine carries on, but its factors are then not
+    // usable.
+    bool ludcmp(double** a, int n, int* indx, double* d);
     // Solves a x = b with the factors of ludcmp; b[1..n] is overwritten by x.
     void LUBackSubstitute(double** a, int n, const int* indx, double* b);
 
     // ---- Savitzky-Golay ---------------------------------------------------------------------------
     // Coefficients c[1..np] for nl points to the left, nr to the right, derivative ld and
     // polynomial order m, in wrap-around order: c[1] offset 0, c[2] offset -1 ... c[nl + 1] offset
-    // -nl, c[np] offset +1 ... c[np - nr + 1] offset +nr.
-    void SavitzkyGolayCoefficients(double* c, int np, int nl, int nr, int ld, int m);
+    // -nl, c[np] offset +1 ... c[np - nr + 1] offset +nr.  False for bad arguments, which are
+    // reported as "Bad args in savgo1" (ReportError): those that fit the vectors are computed
+    // anyway, those that would write outside them leave c all 0.
+    bool SavitzkyGolayCoefficients(double* c, int np, int nl, int nr, int ld, int m);
     // output[i] = sum over k = -nl..nr of the coefficient of offset k times input[i + k], the index
     // clamped to the array.  input and output must be different arrays.
     void ApplySmoothingFilter(const double* input, double* output, int count, const double* c, int nl, int nr,
@@ -104,7 +107,11 @@ public:
     static double SelectKth(unsigned k, QList<double>& values);
 
     // ---- Support ----------------------------------------------------------------------------------
-    // Shows the critical "CNRPlus Error" box with the message and returns when it is closed.
+    // Writes the message to the application log and, on the GUI thread only, shows it in the
+    // critical "CNRPlus Error" box (through the prompt service) and returns when it is closed.  On
+    // any other thread (classification workers, batch computations) nothing is shown, so numerical
+    // code never blocks or touches widgets away from the GUI thread.  Callers report the failure
+    // through their results as well.
     static void ReportError(const QString& message);
     // A zeroed vector v[lo..hi] in one block of hi - lo + 2 doubles; free it with FreeVector.
     static double* AllocVector(int lo, int hi);

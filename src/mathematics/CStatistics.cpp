@@ -1,10 +1,15 @@
 #include "mathematics/CStatistics.h"
 
 #include "mathematics/MathConstants.h"
+#include "mathematics/Truncation.h"
+
+#include <boost/math/constants/constants.hpp>
+#include <boost/math/special_functions/lambert_w.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -33,14 +38,60 @@ const double* ErfTable()
 
 double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
-// Truncation towards zero that never overflows.
-int TruncateToInt(double v)
+// Lambert W outside its domain gives NaN (and +infinity for +infinity) instead of an exception.
+using LambertPolicy = boost::math::policies::policy<
+    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
+
+// e^L stays a finite double below this.
+constexpr double kLargestLogArgument = 709.0;
+
+// Within this distance p = sqrt(2 (e x + 1)) of the branch point x = -1/e both branches come
+// from their series in p.  There the library's double evaluation loses accuracy, because e x + 1
+// is a difference of nearly equal numbers; here it is formed exactly enough, with e in two parts.
+constexpr double kBranchSeriesReach = 0.05;
+
+// W at x near -1/e: W0 for the branch +1, W-1 for -1.  False when p is beyond the series' reach.
+bool BranchPointSeries(double x, double branch, double& w)
 {
-    if (!(v == v))
-        return 0;
-    constexpr double kMax = std::numeric_limits<int>::max();
-    constexpr double kMin = std::numeric_limits<int>::min();
-    return v >= kMax ? std::numeric_limits<int>::max() : (v <= kMin ? std::numeric_limits<int>::min() : int(v));
+    constexpr double kEHigh = 2.718281828459045;        // e rounded to double
+    constexpr double kELow = 1.4456468917292502e-16;    // e - kEHigh
+    const double p2 = 2.0 * (std::fma(kEHigh, x, 1.0) + kELow * x);
+    if (p2 >= kBranchSeriesReach * kBranchSeriesReach)
+        return false;
+    if (!(p2 > 0)) {
+        // x is the double nearest -1/e: within rounding of the branch point itself.
+        w = -1.0;
+        return true;
+    }
+    // Coefficients of W = sum of c_j p^j about the branch point; the first omitted term is
+    // below 1e-19 at the reach.
+    static constexpr double kCoefficients[] = {
+        -1.0, 1.0, -1.0 / 3, 11.0 / 72, -43.0 / 540, 769.0 / 17280, -221.0 / 8505, 680863.0 / 43545600,
+        -1963.0 / 204120, 226287557.0 / 37623398400.0, -5776369.0 / 1515591000.0,
+        169709463197.0 / 69528040243200.0, -1118511313.0 / 709296588000.0};
+    const double q = branch * std::sqrt(p2);
+    double sum = 0.0;
+    for (int j = int(std::size(kCoefficients)) - 1; j >= 0; --j)
+        sum = sum * q + kCoefficients[j];
+    w = sum;
+    return true;
+}
+
+// The root w of w + ln|w| = L near start, by Newton steps: the form W takes when its argument
+// e^L (or -e^L for the lower branch) is beyond the range of a double.  The start must lie on the
+// right branch (w > 0 or w < -1); a start within about 1e-3 relative converges in three steps.
+double SolveLogarithmicForm(double L, double start)
+{
+    double w = start;
+    for (int step = 0; step < 20; ++step) {
+        const double delta = w * (w + std::log(std::fabs(w)) - L) / (w + 1.0);
+        w -= delta;
+        if (std::fabs(delta) <= 2 * std::numeric_limits<double>::epsilon() * std::fabs(w))
+            break;
+    }
+    return w;
 }
 
 }  // namespace
@@ -217,25 +268,46 @@ bool CStatistics::CorrelateArrays(const float* first, const float* second, int n
 
 double CStatistics::LambertW0(double x)
 {
-    return std::log(1.0 + x) * (1.0 + 123.0 * x / 40.0 + 21.0 * x * x / 10.0)
-           / (1.0 + 143.0 * x / 40.0 + 713.0 * x * x / 240.0);
+    double w = 0;
+    if (x < -0.36 && x >= -boost::math::constants::exp_minus_one<double>() && BranchPointSeries(x, 1.0, w))
+        return w;
+    // NaN for x below -1/e (and for NaN), +infinity for +infinity.
+    return boost::math::lambert_w0(x, LambertPolicy());
 }
 
 double CStatistics::LambertWAsymptotic(double L)
 {
+    if (std::isnan(L))
+        return L;
+    // While z = e^L is a finite double, W0 of z itself; beyond, the asymptotic series refined by
+    // Newton steps on w + ln w = L.
+    if (L < kLargestLogArgument)
+        return LambertW0(std::exp(L));
+    if (std::isinf(L))
+        return L;
     const double M = std::log(L);
-    return L - M + M / L + M * (M - 2) / (2 * L * L) + M * (6 - 9 * M + 2 * M * M) / (6 * L * L * L)
-           + M * (-12 + 36 * M - 22 * M * M + 3 * M * M * M) / (12 * L * L * L * L);
+    const double series = L - M + M / L + M * (M - 2) / (2 * L * L) + M * (6 - 9 * M + 2 * M * M) / (6 * L * L * L)
+                          + M * (-12 + 36 * M - 22 * M * M + 3 * M * M * M) / (12 * L * L * L * L);
+    return SolveLogarithmicForm(L, series);
 }
 
 double CStatistics::LambertWm1(double x)
 {
-    if (!(x >= -1.0 / zv::kE && x <= 0))
+    if (!(x >= -boost::math::constants::exp_minus_one<double>() && x <= 0))
         return 0;
-    const double s = -1.0 - std::log(-x);
-    return -1.0 - s
-           - (2.0 / 0.3361)
-                 * (1.0 - 1.0 / (1.0 + 0.3361 * std::sqrt(s / 2) / (1.0 - 0.0042 * s * std::exp(-0.0201 * std::sqrt(s)))));
+    if (x == 0)
+        return -std::numeric_limits<double>::infinity();
+    double w = 0;
+    if (x < -0.36 && BranchPointSeries(x, -1.0, w))
+        return w;
+    if (x > -std::numeric_limits<double>::min()) {
+        // A subnormal x is below the range of the library routine; W-1 (x) is about -745 there,
+        // the root of w + ln(-w) = ln(-x), refined from the first terms of its expansion.
+        const double L = std::log(-x);
+        const double M = std::log(-L);
+        return SolveLogarithmicForm(L, L - M + M / L);
+    }
+    return boost::math::lambert_wm1(x, LambertPolicy());
 }
 
 // ---- Gaussian kernels and smoothing ---------------------------------------------------------------
@@ -253,8 +325,8 @@ bool CStatistics::MakeGaussianKernel(int count, double mean, double sd, double n
         m_kernel = new double[count];
         m_kernelCount = count;
     }
-    const int lo = std::max(0, TruncateToInt(mean - sd * numSDs));
-    const int hi = std::min(count, TruncateToInt(mean + sd * numSDs));
+    const int lo = std::max(0, zv::TruncateToInt(mean - sd * numSDs));
+    const int hi = std::min(count, zv::TruncateToInt(mean + sd * numSDs));
     double sum = 0;
     for (int j = 0; j < count; ++j) {
         m_kernel[j] = (j >= lo && j < hi) ? NormalIntervalProbability(j - 0.5, j + 0.5, mean, sd) : 0.0;
@@ -278,7 +350,7 @@ QList<double> CStatistics::MakeKernelList(double numSDs, double sd, bool byInter
     if (!(sd > 0))
         return {1.0};
     // Half-width limited so that the entry count stays a valid int.
-    const int half = std::clamp(TruncateToInt(numSDs * sd), 0, (std::numeric_limits<int>::max() - 1) / 2);
+    const int half = std::clamp(zv::TruncateToInt(numSDs * sd), 0, (std::numeric_limits<int>::max() - 1) / 2);
     QList<double> kernel(2 * half + 1);
     double sum = 0;
     for (int n = 0; n <= 2 * half; ++n) {

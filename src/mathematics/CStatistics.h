@@ -45,10 +45,13 @@ public:
                                 double& slopeSecond, double& r, double& r2, bool skipZeroPairs);
 
     // ---- Lambert W ----------------------------------------------------------------------------------
+    // All three are accurate to a few units in the last place, so that transforms built on them
+    // invert to floating-point accuracy.
+    // Principal branch W0(x) for x >= -1/e; NaN below.
     static double LambertW0(double x);
-    // W(z) for large z, given L = ln z.
+    // W0(z) given L = ln z, also where z itself is beyond the range of a double.
     static double LambertWAsymptotic(double L);
-    // Lower branch for -1/e <= x <= 0; 0 outside.
+    // Lower branch W-1(x) for -1/e <= x <= 0 (-infinity at 0); 0 outside.
     static double LambertWm1(double x);
 
     // ---- Gaussian kernels and smoothing -------------------------------------------------------------

@@ -18,36 +18,31 @@ namespace detail {
 
 constexpr quint32 kCrc32Polynomial = 0xEDB88320u;  // reflected form of 0x04C11DB7
 
-constexpr std::array<std::array<quint32, 256>, 8> MakeCrc32Tables()
+constexpr std::array<quint32, 256> MakeCrc32Table()
 {
-    std::array<std::array<quint32, 256>, 8> t{};
+    std::array<quint32, 256> t{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 r = i;
         for (int k = 0; k < 8; ++k)
             r = (r & 1u) ? (r >> 1) ^ kCrc32Polynomial : (r >> 1);
-        t[0][i] = r;
+        t[i] = r;
     }
-    // Further tables let the byte-array form consume eight bytes per step (slicing-by-8);
-    // they give exactly the same values as the byte-at-a-time loop.
-    for (quint32 i = 0; i < 256; ++i)
-        for (int s = 1; s < 8; ++s)
-            t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFFu];
     return t;
 }
 
-inline constexpr auto kCrc32Tables = MakeCrc32Tables();
+inline constexpr auto kCrc32Table = MakeCrc32Table();
 
 }  // namespace detail
 
 // The standard 256-entry reflected table (entry 1 is 0x77073096, entry 128 is 0xEDB88320).
-constexpr const std::array<quint32, 256>& Crc32Table() { return detail::kCrc32Tables[0]; }
+constexpr const std::array<quint32, 256>& Crc32Table() { return detail::kCrc32Table; }
 
 // CRC-32 of 8-bit text; usable in constant expressions.  An empty text gives 0.
 constexpr quint32 Crc32OfLatin1(std::string_view text)
 {
     quint32 reg = 0xFFFFFFFFu;
     for (char c : text)
-        reg = (reg >> 8) ^ detail::kCrc32Tables[0][(reg ^ static_cast<unsigned char>(c)) & 0xFFu];
+        reg = (reg >> 8) ^ detail::kCrc32Table[(reg ^ static_cast<unsigned char>(c)) & 0xFFu];
     return reg ^ 0xFFFFFFFFu;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -16,28 +18,49 @@ CMatrix<double> Make(const std::vector<std::vector<double>>& rows)
     return m;
 }
 
+// The tolerance is relative to each expected element; an expected 0 must be met exactly.
 void ExpectMatrix(const CMatrix<double>& m, const std::vector<std::vector<double>>& expected, double tolerance)
 {
     ASSERT_EQ(m.GetRows(), int(expected.size()));
     for (int r = 0; r < m.GetRows(); ++r)
         for (int c = 0; c < m.GetCols(); ++c)
-            EXPECT_NEAR(m[r][c], expected[r][c], tolerance) << "(" << r << ", " << c << ")";
+            EXPECT_NEAR(m[r][c], expected[r][c], tolerance * std::fabs(expected[r][c])) << "(" << r << ", " << c << ")";
+}
+
+std::vector<std::vector<double>> Scaled(double factor, std::vector<std::vector<double>> rows)
+{
+    for (auto& row : rows)
+        for (double& v : row)
+            v *= factor;
+    return rows;
 }
 
 }  // namespace
 
-TEST(MatrixOperations, InvertsRegularMatricesWithTheirDeterminant)
+TEST(MatrixOperations, InvertsRegularMatricesOfAnyScale)
 {
+    // The smallest step above 1e-12 that 1 + step can hold: the inverse of [[1, 1], [1, 1 + d]]
+    // is [[1 + d, -1], [-1, 1]] / d.
+    const double d = (1 + 1e-12) - 1;
     struct Case
     {
         std::vector<std::vector<double>> a, inverse;
         double determinant;
+        double tolerance;  // relative, of the determinant and of each element of the inverse
+        const char* why;
     };
     const Case cases[] = {
-        {{{2, 0}, {0, 4}}, {{0.5, 0}, {0, 0.25}}, 8},
-        {{{0, 1}, {1, 0}}, {{0, 1}, {1, 0}}, -1},
-        {{{4, 7}, {2, 6}}, {{0.6, -0.7}, {-0.2, 0.4}}, 10},
-        {{{1, 2, 3}, {0, 1, 4}, {5, 6, 0}}, {{-24, 18, 5}, {20, -15, -4}, {-5, 4, 1}}, 1},
+        {{{2, 0}, {0, 4}}, {{0.5, 0}, {0, 0.25}}, 8, 1e-15, "diagonal"},
+        {{{0, 1}, {1, 0}}, {{0, 1}, {1, 0}}, -1, 1e-15, "a row exchange"},
+        {{{4, 7}, {2, 6}}, {{0.6, -0.7}, {-0.2, 0.4}}, 10, 1e-14, "general 2 x 2"},
+        {{{1, 2, 3}, {0, 1, 4}, {5, 6, 0}}, {{-24, 18, 5}, {20, -15, -4}, {-5, 4, 1}}, 1, 1e-13, "general 3 x 3"},
+        {{{1e-9, 0}, {0, 1e-9}}, {{1e9, 0}, {0, 1e9}}, 1e-18, 1e-15, "small scale: determinant below epsilon"},
+        {Scaled(1e12, {{4, 7}, {2, 6}}), Scaled(1e-12, {{0.6, -0.7}, {-0.2, 0.4}}), 1e25, 1e-14, "large scale"},
+        {{{1, 0}, {0, 1e-20}}, {{1, 0}, {0, 1e20}}, 1e-20, 1e-15, "rows of very different scale"},
+        {{{3, 3e-9}, {3e-9, 5e-18}}, {{5.0 / 6, -5e8}, {-5e8, 5e17}}, 6e-18, 1e-14,
+         "columns of very different scale: the normal matrix of a fit with x near 1e-9"},
+        // The error of the inverse grows with the condition number.
+        {{{1, 1}, {1, 1 + d}}, {{(1 + d) / d, -1 / d}, {-1 / d, 1 / d}}, d, 1e-9, "condition about 4e12"},
     };
     CMatrixOperations ops;
     for (const Case& c : cases) {
@@ -45,9 +68,9 @@ TEST(MatrixOperations, InvertsRegularMatricesWithTheirDeterminant)
         const int n = a.GetRows();
         CMatrix<double> inverse(n, n);
         double det = 0;
-        EXPECT_TRUE(ops.InvertMatrix(a.GetRowPointers(), inverse.GetRowPointers(), n, &det));
-        EXPECT_NEAR(det, c.determinant, 1e-12);
-        ExpectMatrix(inverse, c.inverse, 1e-12);
+        EXPECT_TRUE(ops.InvertMatrix(a.GetRowPointers(), inverse.GetRowPointers(), n, &det)) << c.why;
+        EXPECT_NEAR(det, c.determinant, c.tolerance * std::fabs(c.determinant)) << c.why;
+        ExpectMatrix(inverse, c.inverse, c.tolerance);
     }
     // The determinant is optional.
     CMatrix<double> a = Make({{2, 0}, {0, 4}});
@@ -63,10 +86,14 @@ TEST(MatrixOperations, SingularMatricesGiveTheIdentityAndFalse)
         double maxDeterminant;
         const char* why;
     };
+    const double epsilon = std::numeric_limits<double>::epsilon();
     const Case cases[] = {
         {{{1, 2}, {2, 4}}, 1e-19, "dependent rows: the zero pivot becomes 1e-20"},
         {{{1, 2}, {0, 0}}, 0, "a zero row"},
-        {{{1e-9, 0}, {0, 1e-9}}, 1e-17, "regular, but the determinant is below the machine epsilon"},
+        {{{1, 0}, {2, 0}}, 1e-19, "a zero column"},
+        {Scaled(1e-9, {{1, 2}, {2, 4}}), 1e-27, "dependent rows of small scale"},
+        {Scaled(1e9, {{1, 2}, {2, 4}}), 1e-10, "dependent rows of large scale: determinant above epsilon"},
+        {{{1, 1}, {1, 1 + epsilon}}, 1e-15, "regular in exact arithmetic, condition about 1.8e16"},
     };
     CMatrixOperations ops;
     for (const Case& c : cases) {
@@ -137,6 +164,13 @@ TEST(MatrixOperations, LeastSquaresByNormalEquations)
     CMatrix<double> x;
     ASSERT_TRUE(ops.LeastSquares(a, y, x));
     ExpectMatrix(x, {{1}, {2}}, 1e-12);
+
+    // The same line with x values near 1e-9: the slope is 2e9.  The normal matrix has a
+    // determinant of 6e-18, far below epsilon, but is well conditioned once scaled.
+    const CMatrix<double> small = Make({{1, 0}, {1, 1e-9}, {1, 2e-9}});
+    ASSERT_TRUE(ops.LeastSquares(small, y, x));
+    EXPECT_NEAR(x[0][0], 1, 1e-9);
+    EXPECT_NEAR(x[1][0], 2e9, 2e9 * 1e-9);
 
     // Scattered points: the normal equations' solution.
     const CMatrix<double> a2 = Make({{1, 0}, {1, 1}, {1, 2}, {1, 3}});

@@ -1,6 +1,8 @@
 #include "mathematics/CArray2D.h"
 #include "mathematics/CMatrix.h"
 
+#include "support/CTestLogSink.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
@@ -292,6 +294,33 @@ TEST(Array2D, SetDataKeepsOrReplacesAsTheShapeSays)
     EXPECT_EQ(a.GetRows(), 0);
     EXPECT_EQ(a.GetCols(), 0);
     EXPECT_EQ(a.GetSize(), 0);
+}
+
+TEST(Array2D, FailedAllocationIsLoggedAndLeavesTheArrayEmpty)
+{
+    // 2^30 elements of 1 MiB each: within the element limit, but 2^50 bytes are more than any
+    // address space holds, so the allocation fails at once.
+    struct Block
+    {
+        char bytes[1 << 20];
+    };
+    CTestLogSink log;
+    CArray2D<Block> a;
+    ASSERT_TRUE(a.SetData(1, 1));
+    EXPECT_FALSE(a.SetData(1 << 15, 1 << 15));
+    EXPECT_EQ(a.GetData(), nullptr);
+    EXPECT_EQ(a.GetSize(), 0);
+    EXPECT_EQ(a.GetRows(), 0);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, QStringLiteral("CArray2D::SetData() memory allocation failure (bytes): 1125899906842624"));
+    EXPECT_EQ(lines[0].level, kLogComprehensive);
+
+    // Above 0x7FFFFFFF elements the array is refused before any allocation is tried: nothing
+    // is logged.
+    log.Clear();
+    EXPECT_FALSE(a.SetData(70000, 70000));
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(Array2D, CopiesTakeShapeContentsAndValidity)

@@ -1,27 +1,30 @@
 #include "mathematics/CNRPlus.h"
 
 #include "Utilities/CPromptService.h"
-
 #include "Utilities/CScriptedPromptService.h"
+#include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QList>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// Records every message box and answers OK, so that error reports never block.
-// Installs a scripted prompt service for the lifetime of a test.
+// Installs a scripted prompt service, which records every message box and answers it, and
+// captures the log for the lifetime of a test, so that error reports never block.
 class NRPlusErrors : public ::testing::Test
 {
 protected:
-
+    // The one report of this message: a box (on the GUI thread) and a log line.
     void ExpectOneError(const QString& message)
     {
         const auto& messages = m_prompt->Prompts();
@@ -30,9 +33,23 @@ protected:
         EXPECT_EQ(messages[0].text, message + QStringLiteral("\n Please contact technical support."));
         EXPECT_EQ(messages[0].icon, CPromptService::Icon::Critical);
         EXPECT_EQ(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        ExpectOneLogLine(message);
+    }
+    void ExpectOneLogLine(const QString& message)
+    {
+        const auto lines = m_log.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, QStringLiteral("CNRPlus Error: ") + message);
+        EXPECT_EQ(lines[0].level, kLogBasic);
+    }
+    void ClearReports()
+    {
+        m_prompt->ClearPrompts();
+        m_log.Clear();
     }
 
     CScriptedPromptGuard m_prompt;
+    CTestLogSink m_log;
 };
 
 // A 1-based square matrix of order n from rows given 0-based.
@@ -285,6 +302,49 @@ TEST(NRPlusPicks, RandomIndexWithoutWeightIsUniform)
         EXPECT_NEAR(c, 1000, 150);
 }
 
+TEST(NRPlusPicks, RandomIndexBeyondTheWeightsDumpsToTheDebuggerOutput)
+{
+    // A caller's total above the real sum of the weights can put the target past the last
+    // weight; the pick then dumps its state to the debugger output, line by line, and still
+    // returns a usable index.
+    static QStringList* captured = nullptr;
+    QStringList lines;
+    captured = &lines;
+    QLoggingCategory::setFilterRules(QStringLiteral("zorvane.debugoutput.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (captured && context.category && QByteArray(context.category) == "zorvane.debugoutput")
+                captured->append(text);
+        });
+
+    CNRPlus nr;
+    const double weights[] = {0.25, 0.5};
+    CNRPlus::SetRandomSeed(-77);
+    int dumps = 0;
+    for (int i = 0; i < 20; ++i) {
+        lines.clear();
+        double p = -1;
+        const int index = nr.RandomIndexFromWeights(weights, 2, &p, 10.0);
+        EXPECT_TRUE(index == 0 || index == 1) << index;
+        EXPECT_DOUBLE_EQ(p, weights[index] / 10.0);
+        if (lines.isEmpty())
+            continue;
+        ++dumps;
+        ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\ni: -1 numElements: 2 total: 10.0000 r: ")))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" rc: 0.7500"))) << lines[0].toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("\nj: 0 pVector: 0.2500"));
+        EXPECT_EQ(lines[2], QStringLiteral("\nj: 1 pVector: 0.5000"));
+        EXPECT_EQ(lines[3], QStringLiteral("\nsum: 0.7500"));
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QStringLiteral("zorvane.debugoutput.debug=false"));
+    captured = nullptr;
+    // Targets at or above 0.75 and below 5 (u in [0.075, 0.5)) run past the weights.
+    EXPECT_GT(dumps, 0);
+}
+
 // ---- Linear algebra and Savitzky-Golay ---------------------------------------------------------------
 
 TEST_F(NRPlusErrors, LuSolvesAKnownSystemWithPivoting)
@@ -294,7 +354,7 @@ TEST_F(NRPlusErrors, LuSolvesAKnownSystemWithPivoting)
     NrMatrix a({{0, 2, 1}, {1, 1, 1}, {2, 1, 3}});
     int indx[4] = {};
     double d = 0;
-    nr.ludcmp(a.Rows(), 3, indx, &d);
+    EXPECT_TRUE(nr.ludcmp(a.Rows(), 3, indx, &d));
     // x = (1, 2, 3): b = A x.
     double b[4] = {0, 7, 6, 13};
     nr.LUBackSubstitute(a.Rows(), 3, indx, b);
@@ -304,18 +364,56 @@ TEST_F(NRPlusErrors, LuSolvesAKnownSystemWithPivoting)
     // det A = -3 is the product of the factors' diagonal with the sign of the exchanges.
     EXPECT_NEAR(d * a.Rows()[1][1] * a.Rows()[2][2] * a.Rows()[3][3], -3.0, 1e-12);
     EXPECT_TRUE(m_prompt->Prompts().isEmpty());
+    EXPECT_TRUE(m_log.Lines().empty());
 }
 
-TEST_F(NRPlusErrors, LuOfAZeroRowReportsAndReturns)
+TEST_F(NRPlusErrors, LuOfAZeroRowFailsReportsAndReturns)
 {
     CNRPlus nr;
     NrMatrix a({{1, 2}, {0, 0}});
     int indx[3] = {};
     double d = 0;
-    nr.ludcmp(a.Rows(), 2, indx, &d);
+    EXPECT_FALSE(nr.ludcmp(a.Rows(), 2, indx, &d));
     ExpectOneError(QStringLiteral("Singular matrix in routine ludcmp"));
     for (int j = 1; j <= 2; ++j)
         EXPECT_TRUE(indx[j] == 1 || indx[j] == 2);
+}
+
+TEST_F(NRPlusErrors, FailuresAwayFromTheGuiThreadAreLoggedWithoutABox)
+{
+    // Classification workers and batch computations run numerical code on other threads: the
+    // failure reaches the result and the log, and no box is asked for there.
+    auto decompose = [] {
+        CNRPlus nr;
+        NrMatrix a({{0, 0}, {3, 4}});
+        int indx[3] = {};
+        double d = 0;
+        return nr.ludcmp(a.Rows(), 2, indx, &d);
+    };
+    bool result = true;
+    std::thread worker([&] { result = decompose(); });
+    worker.join();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(m_prompt->Prompts().isEmpty()) << m_prompt->Prompts().value(0).Describe().toStdString();
+    ExpectOneLogLine(QStringLiteral("Singular matrix in routine ludcmp"));
+
+    ClearReports();
+    bool coefficients = true;
+    std::unique_ptr<QThread> qtWorker(QThread::create([&] {
+        double* c = CNRPlus::AllocVector(1, 3);
+        coefficients = CNRPlus().SavitzkyGolayCoefficients(c, 3, 1, 1, 0, 3);
+        CNRPlus::FreeVector(c, 1);
+    }));
+    qtWorker->start();
+    ASSERT_TRUE(qtWorker->wait(10000));
+    EXPECT_FALSE(coefficients);
+    EXPECT_TRUE(m_prompt->Prompts().isEmpty());
+    ExpectOneLogLine(QStringLiteral("Bad args in savgo1"));
+
+    // The same failure on the GUI thread shows the box as well.
+    ClearReports();
+    EXPECT_FALSE(decompose());
+    ExpectOneError(QStringLiteral("Singular matrix in routine ludcmp"));
 }
 
 TEST_F(NRPlusErrors, SavitzkyGolayCoefficientsOfKnownWindows)
@@ -336,7 +434,7 @@ TEST_F(NRPlusErrors, SavitzkyGolayCoefficientsOfKnownWindows)
     for (const Case& c : cases) {
         const int np = c.nl + c.nr + 1;
         double* coefficients = CNRPlus::AllocVector(1, np);
-        nr.SavitzkyGolayCoefficients(coefficients, np, c.nl, c.nr, c.ld, c.m);
+        EXPECT_TRUE(nr.SavitzkyGolayCoefficients(coefficients, np, c.nl, c.nr, c.ld, c.m));
         for (int k = -c.nl; k <= c.nr; ++k) {
             const int wrapped = ((np - k) % np) + 1;
             EXPECT_NEAR(coefficients[wrapped], c.byOffset[k + c.nl], 1e-12)
@@ -370,9 +468,9 @@ TEST_F(NRPlusErrors, SavitzkyGolayBadArgumentsAreReported)
         {3, 2, 2, 0, 2, "np too small for the window would write past c: refused"},
     };
     for (const Case& c : cases) {
-        m_prompt->ClearPrompts();
+        ClearReports();
         double* v = CNRPlus::AllocVector(1, c.np);
-        nr.SavitzkyGolayCoefficients(v, c.np, c.nl, c.nr, c.ld, c.m);
+        EXPECT_FALSE(nr.SavitzkyGolayCoefficients(v, c.np, c.nl, c.nr, c.ld, c.m)) << c.why;
         CNRPlus::FreeVector(v, 1);
         ExpectOneError(QStringLiteral("Bad args in savgo1"));
     }

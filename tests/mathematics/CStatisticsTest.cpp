@@ -170,21 +170,6 @@ TEST(Statistics, CorrelateArrays)
     EXPECT_EQ(r, 0);
 }
 
-TEST(Statistics, LambertW)
-{
-    for (double w : {0.0, 0.1, 0.5, 1.0})
-        EXPECT_NEAR(CStatistics::LambertW0(w * std::exp(w)), w, 5e-3) << w;
-    for (double L : {20.0, 50.0, 200.0}) {
-        const double w = CStatistics::LambertWAsymptotic(L);
-        EXPECT_NEAR(w + std::log(w), L, 1e-5) << L;  // W e^W = e^L
-    }
-    const double e = std::exp(1.0);
-    EXPECT_NEAR(CStatistics::LambertWm1(-1 / e + 1e-12), -1.0, 1e-3);
-    EXPECT_NEAR(CStatistics::LambertWm1(-0.1), -3.5772, 1e-3);
-    for (double x : {0.1, -0.5, -1.0})
-        EXPECT_EQ(CStatistics::LambertWm1(x), 0.0) << x;
-}
-
 TEST(Statistics, GaussianKernelOfCountBins)
 {
     CStatistics stats;

@@ -38,3 +38,25 @@ TEST(Crc32, ChunkedUpdateMatchesZlibAtEveryAlignment)
         }
     }
 }
+
+TEST(Crc32, EveryLengthMatchesZlib)
+{
+    // The bulk is taken in rows of 40 bytes, the last row and the rest in words and bytes: every
+    // length up to several rows, at every alignment, meets each of those boundaries.
+    QByteArray data(4096 + 16, Qt::Uninitialized);
+    quint32 x = 0x2468ACE1u;
+    for (char& c : data) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    const auto* bytes = reinterpret_cast<const Bytef*>(data.constData());
+    for (int start = 0; start < 8; ++start) {
+        for (int len = 0; len <= 330; ++len)
+            ASSERT_EQ(zv::Crc32Update(0, data.constData() + start, std::size_t(len)),
+                      quint32(crc32(0, bytes + start, uInt(len))))
+                << "start " << start << ", length " << len;
+        ASSERT_EQ(zv::Crc32Update(0x12345678u, data.constData() + start, 4096),
+                  quint32(crc32(0x12345678u, bytes + start, 4096)))
+            << "continued from a value, start " << start;
+    }
+}

@@ -1,0 +1,220 @@
+#include "Utilities/CQlxHtml.h"
+
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CPromptService.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPalette>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// The wait cursor for as long as a link is being handed over.
+class CWaitCursor
+{
+public:
+    CWaitCursor() : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_set)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~CWaitCursor()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    bool m_set;
+};
+
+bool OpenParsedUrl(const QUrl& url)
+{
+    const CWaitCursor waitCursor;
+    return CPromptService::Instance().OpenUrl(url);
+}
+
+QString& HelpFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString& QuickHelpFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Stores folder, or the default: the named folder beside the program, or what a link of that name
+// with ".lnk" appended points at when the folder itself is missing.
+void SetFolder(QString& store, const QString& folder, const QString& defaultName)
+{
+    if (!folder.isEmpty())
+    {
+        store = folder;
+        return;
+    }
+    QString path = CFileUtils::GetApplicationFolder() + defaultName;
+    if (!QFileInfo::exists(path))
+    {
+        const QFileInfo link(path + QStringLiteral(".lnk"));
+        if ((link.isSymLink() || link.isShortcut()) && link.exists())
+            path = link.symLinkTarget();
+    }
+    store = CFileUtils::NormalizeFolderPath(path, true);
+}
+
+}  // namespace
+
+CQlxHtml::CQlxHtml(const QString& text, const QString& url, QWidget* parent)
+    : QLabel(text, parent), m_url(url), m_linkColor(palette().color(QPalette::Link))
+{
+}
+
+CQlxHtml::CQlxHtml(const QPixmap& pixmap, const QString& url, QWidget* parent)
+    : QLabel(parent), m_url(url), m_linkColor(palette().color(QPalette::Link))
+{
+    setPixmap(pixmap);
+}
+
+// --- Links -----------------------------------------------------------------------------------
+
+bool CQlxHtml::OpenUrl(const QString& url)
+{
+    if (url.isEmpty())
+        return false;
+    return OpenParsedUrl(QUrl(url, QUrl::TolerantMode));
+}
+
+bool CQlxHtml::OpenFileLink(const QString& link)
+{
+    if (link.isEmpty())
+        return false;
+    // Links are stored with either separator; '/' serves every platform.
+    QString path = link;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.startsWith(QLatin1String("file"), Qt::CaseInsensitive))
+        return OpenUrl(path);
+    // A drive path becomes file:///C:/..., a path from the root file:///..., and a network path
+    // //server/share/... becomes file://server/share/...
+    return OpenParsedUrl(QUrl::fromLocalFile(path));
+}
+
+bool CQlxHtml::SendEmail(const QString& address, const QString& subject, const QString& body)
+{
+    QString url = QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + subject;
+    QString encodedBody = body;
+    encodedBody.replace(QLatin1Char('&'), QLatin1String("%26"));
+    encodedBody.replace(QLatin1Char('"'), QLatin1String("%22"));
+    if (!encodedBody.isEmpty())
+        url += QStringLiteral("&body=") + encodedBody;
+    return OpenUrl(url);
+}
+
+QString CQlxHtml::PercentEncode(const QString& text)
+{
+    // The percent sign goes first, so that no escape is encoded a second time.
+    static const std::array<std::pair<QChar, const char*>, 32> kEscapes = {{
+        {u'%', "%25"},  {u'\t', "%09"}, {u'\n', "%0D%0A"}, {u' ', "%20"}, {u'!', "%21"}, {u'"', "%22"},
+        {u'#', "%23"},  {u'$', "%24"},  {u'&', "%26"},     {u'\'', "%27"}, {u'(', "%28"}, {u')', "%29"},
+        {u'*', "%2A"},  {u'+', "%2B"},  {u',', "%2C"},     {u'/', "%2F"}, {u':', "%3A"}, {u';', "%3B"},
+        {u'<', "%3C"},  {u'=', "%3D"},  {u'>', "%3E"},     {u'?', "%3F"}, {u'@', "%40"}, {u'[', "%5B"},
+        {u'\\', "%5C"}, {u']', "%5D"},  {u'^', "%5E"},     {u'`', "%60"}, {u'{', "%7B"}, {u'|', "%7C"},
+        {u'}', "%7D"},  {u'~', "%7E"},
+    }};
+    QString result = text;
+    for (const auto& [character, escape] : kEscapes)
+        result.replace(character, QLatin1String(escape));
+    return result;
+}
+
+// --- Help folders ----------------------------------------------------------------------------
+
+void CQlxHtml::SetHelpPath(const QString& folder)
+{
+    SetFolder(HelpFolder(), folder, QStringLiteral("help"));
+}
+
+void CQlxHtml::SetQuickHelpPath(const QString& folder)
+{
+    SetFolder(QuickHelpFolder(), folder, QStringLiteral("QuickHelp"));
+}
+
+QString CQlxHtml::GetHelpPath()
+{
+    if (HelpFolder().isEmpty())
+        SetHelpPath(QString());
+    return HelpFolder();
+}
+
+QString CQlxHtml::GetQuickHelpPath()
+{
+    if (QuickHelpFolder().isEmpty())
+        SetQuickHelpPath(QString());
+    return QuickHelpFolder();
+}
+
+// --- Mouse and painting ----------------------------------------------------------------------
+
+void CQlxHtml::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = true;
+    event->accept();
+}
+
+void CQlxHtml::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    // The release counts wherever the pointer is, but only after a press on the label.
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    update();
+    if (m_url.isEmpty())
+        emit LinkClicked();
+    else
+        OpenUrl(m_url);
+}
+
+void CQlxHtml::enterEvent(QEnterEvent* event)
+{
+    SetUnderline(true);
+    QLabel::enterEvent(event);
+}
+
+void CQlxHtml::leaveEvent(QEvent* event)
+{
+    SetUnderline(false);
+    QLabel::leaveEvent(event);
+}
+
+void CQlxHtml::SetUnderline(bool underline)
+{
+    QFont underlined = font();
+    underlined.setUnderline(underline);
+    setFont(underlined);
+    update();
+}
+
+void CQlxHtml::paintEvent(QPaintEvent* event)
+{
+    if (text().isEmpty())
+    {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The whole label, whatever part of it is being repainted, so that the text keeps its place.
+    QPainter painter(this);
+    painter.setPen(m_linkColor);
+    painter.setFont(font());
+    painter.drawText(rect(), int(alignment()), text());
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A label that behaves like a hyperlink, and the program's way of handing links to the desktop.
+//
+// The label draws its text in the link colour, underlines it while the mouse is over it, and on a
+// click opens its URL or, when it has none, emits LinkClicked.  The static functions open local
+// files and folders, URLs and new e-mails with the desktop's default handlers; they all go through
+// the prompt service, so that tests and runs without a desktop open nothing.  They report no error
+// of their own: each gives false when its text is empty or the link could not be opened, and the
+// caller tells the user.
+
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QLabel>
+
+class CQlxHtml : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit CQlxHtml(const QString& text = QString(), const QString& url = QString(), QWidget* parent = nullptr);
+    CQlxHtml(const QPixmap& pixmap, const QString& url, QWidget* parent = nullptr);
+
+    const QString& Url() const { return m_url; }
+    const QColor& LinkColor() const { return m_linkColor; }
+
+    // A local file, folder or network path ("//server/share/..."; '\' is read as a separator), or
+    // a text that already is a "file" URL.
+    static bool OpenFileLink(const QString& link);
+    // A URL of any scheme, read tolerantly.
+    static bool OpenUrl(const QString& url);
+    // A new message in the user's mail program.  Address and subject are put into the link as
+    // they are; in the body '&' and '"' are encoded.
+    static bool SendEmail(const QString& address, const QString& subject, const QString& body);
+    // The text with blanks, line breaks and the punctuation that means something in a URL
+    // percent-encoded (a line feed becomes a carriage return and a line feed).
+    static QString PercentEncode(const QString& text);
+
+    // The folders of the help pages and of the quick-help pages.  An empty argument sets the
+    // default: the folder "help" (or "QuickHelp") beside the program, or the target of a link of
+    // that name with ".lnk" appended when the folder itself does not exist, ending with '/'.  A
+    // folder given is stored as it is.
+    static void SetHelpPath(const QString& folder);
+    static void SetQuickHelpPath(const QString& folder);
+    // The stored folders; the default is filled in on the first read of an empty one.
+    static QString GetHelpPath();
+    static QString GetQuickHelpPath();
+
+signals:
+    void LinkClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void SetUnderline(bool underline);
+
+    QString m_url;
+    QColor m_linkColor;
+    bool m_pressed = false;
+};
