@@ -104,31 +104,36 @@ void SetUp(benchmark::State& state, const QByteArray& bytes, const QString& name
     state.SetLabel(name.toStdString() + " (" + std::to_string(bytes.size()) + " bytes)");
 }
 
-void BM_ParseCorpusText(benchmark::State& state)
+// The corpus TEXT of the benchmark's argument (0 the largest); null, with the run marked, when the
+// corpus is absent.
+const TextBlock* CorpusBlock(benchmark::State& state)
 {
     const QList<TextBlock>& blocks = CorpusTexts();
-    if (blocks.size() <= state.range(0)) {
-        state.SkipWithError("FCS corpus not found");
+    if (blocks.size() > state.range(0))
+        return &blocks.at(state.range(0));
+    state.SkipWithError("FCS corpus not found");
+    return nullptr;
+}
+
+void BM_ParseCorpusText(benchmark::State& state)
+{
+    const TextBlock* block = CorpusBlock(state);
+    if (!block)
         return;
-    }
-    const TextBlock& block = blocks.at(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(CFCSKeywordsText::Parse(block.bytes, block.bytes.at(0), block.utf8));
-    SetUp(state, block.bytes, block.name);
+        benchmark::DoNotOptimize(CFCSKeywordsText::Parse(block->bytes, block->bytes.at(0), block->utf8));
+    SetUp(state, block->bytes, block->name);
 }
 BENCHMARK(BM_ParseCorpusText)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_ScanCorpusText(benchmark::State& state)
 {
-    const QList<TextBlock>& blocks = CorpusTexts();
-    if (blocks.size() <= state.range(0)) {
-        state.SkipWithError("FCS corpus not found");
+    const TextBlock* block = CorpusBlock(state);
+    if (!block)
         return;
-    }
-    const TextBlock& block = blocks.at(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(PlainScan(block.bytes));
-    SetUp(state, block.bytes, block.name);
+        benchmark::DoNotOptimize(PlainScan(block->bytes));
+    SetUp(state, block->bytes, block->name);
 }
 BENCHMARK(BM_ScanCorpusText)->Arg(0)->Arg(1)->Arg(2);
 

@@ -297,6 +297,23 @@ QList<int> OrderFor(bool bigEndian, int width)
     return order;
 }
 
+// IEEE values of one width, each value's bytes in the given byte order.
+template <class Real, class Word>
+QByteArray IeeeData(const QList<QList<Real>>& events, bool bigEndian)
+{
+    static_assert(sizeof(Real) == sizeof(Word));
+    const QList<int> order = OrderFor(bigEndian, int(sizeof(Word)));
+    QByteArray out;
+    for (const QList<Real>& event : events) {
+        for (Real value : event) {
+            Word word = 0;
+            std::memcpy(&word, &value, sizeof word);
+            out.append(PermutedBytes(word, int(sizeof(Word)), order));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 quint16 FcsFixture::Crc16(const char* bytes, qint64 length, quint16 crc)
@@ -385,28 +402,12 @@ QByteArray FcsFixture::IntegerData(const QList<QList<quint64>>& events, const QL
 
 QByteArray FcsFixture::FloatData(const QList<QList<float>>& events, bool bigEndian)
 {
-    QByteArray out;
-    for (const QList<float>& event : events) {
-        for (float value : event) {
-            quint32 word = 0;
-            std::memcpy(&word, &value, sizeof word);
-            out.append(PermutedBytes(word, 4, OrderFor(bigEndian, 4)));
-        }
-    }
-    return out;
+    return IeeeData<float, quint32>(events, bigEndian);
 }
 
 QByteArray FcsFixture::DoubleData(const QList<QList<double>>& events, bool bigEndian)
 {
-    QByteArray out;
-    for (const QList<double>& event : events) {
-        for (double value : event) {
-            quint64 word = 0;
-            std::memcpy(&word, &value, sizeof word);
-            out.append(PermutedBytes(word, 8, OrderFor(bigEndian, 8)));
-        }
-    }
-    return out;
+    return IeeeData<double, quint64>(events, bigEndian);
 }
 
 QByteArray FcsFixture::AsciiFixedData(const QList<QList<quint64>>& events, const QList<int>& widths)
