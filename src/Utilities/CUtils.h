@@ -15,6 +15,7 @@
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
+class CAppInfo;
 class QWidget;
 
 // The bin position below which the given fraction of real-valued counts from first to last lies
@@ -112,6 +113,11 @@ public:
 
     // Windows and output.
     static QWidget* GetMainWindow(QWidget* exclude = nullptr);
+    // The widget's geometry under key in the program settings (key as given, the access logged);
+    // defined with the settings store in Configuration/CAppInfo.cpp.  Restoring gives false when
+    // nothing is stored or the stored bytes do not restore.
+    static void SaveWidgetGeometry(CAppInfo* settings, const QString& key, const QWidget* widget);
+    static bool RestoreWidgetGeometry(CAppInfo* settings, const QString& key, QWidget* widget);
     static QRect GetAvailableScreenGeometry();
     // printf-style text of at most 1023 bytes to the debugger output; gives the length the whole
     // text would have, or -1 on a formatting error.

@@ -3,6 +3,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "mathematics/LuDecomposition.h"
 #include "mathematics/MathConstants.h"
+#include "mathematics/Truncation.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
@@ -157,18 +158,6 @@ int PickAtFraction(T fraction, const T* weights, int count, T total, T* probabil
     return index;
 }
 
-// Truncation towards zero that never overflows.
-int TruncateToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
-
 // A 1-based square matrix of order n: n + 1 row pointers into one block of n * n + 1 doubles.
 class CNrSquareMatrix
 {
@@ -304,7 +293,7 @@ int CNRPlus::RandomIndexFromWeights(const double* weights, int count, double* pr
         total = SumOf(weights, count);
     const double u = UniformRandomStream(&g_randomState);
     if (!(total > 0))
-        return std::min(count - 1, TruncateToInt(u * count));
+        return std::min(count - 1, zv::TruncateToInt(u * count));
     if (probability)
         *probability = 0;
     const double target = u * total;

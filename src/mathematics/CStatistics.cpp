@@ -1,6 +1,7 @@
 #include "mathematics/CStatistics.h"
 
 #include "mathematics/MathConstants.h"
+#include "mathematics/Truncation.h"
 
 #include <boost/math/constants/constants.hpp>
 #include <boost/math/special_functions/lambert_w.hpp>
@@ -91,16 +92,6 @@ double SolveLogarithmicForm(double L, double start)
             break;
     }
     return w;
-}
-
-// Truncation towards zero that never overflows.
-int TruncateToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    constexpr double kMax = std::numeric_limits<int>::max();
-    constexpr double kMin = std::numeric_limits<int>::min();
-    return v >= kMax ? std::numeric_limits<int>::max() : (v <= kMin ? std::numeric_limits<int>::min() : int(v));
 }
 
 }  // namespace
@@ -334,8 +325,8 @@ bool CStatistics::MakeGaussianKernel(int count, double mean, double sd, double n
         m_kernel = new double[count];
         m_kernelCount = count;
     }
-    const int lo = std::max(0, TruncateToInt(mean - sd * numSDs));
-    const int hi = std::min(count, TruncateToInt(mean + sd * numSDs));
+    const int lo = std::max(0, zv::TruncateToInt(mean - sd * numSDs));
+    const int hi = std::min(count, zv::TruncateToInt(mean + sd * numSDs));
     double sum = 0;
     for (int j = 0; j < count; ++j) {
         m_kernel[j] = (j >= lo && j < hi) ? NormalIntervalProbability(j - 0.5, j + 0.5, mean, sd) : 0.0;
@@ -359,7 +350,7 @@ QList<double> CStatistics::MakeKernelList(double numSDs, double sd, bool byInter
     if (!(sd > 0))
         return {1.0};
     // Half-width limited so that the entry count stays a valid int.
-    const int half = std::clamp(TruncateToInt(numSDs * sd), 0, (std::numeric_limits<int>::max() - 1) / 2);
+    const int half = std::clamp(zv::TruncateToInt(numSDs * sd), 0, (std::numeric_limits<int>::max() - 1) / 2);
     QList<double> kernel(2 * half + 1);
     double sum = 0;
     for (int n = 0; n <= 2 * half; ++n) {

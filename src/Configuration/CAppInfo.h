@@ -1,0 +1,135 @@
+#pragma once
+// The application information and the program settings.
+//
+// One object per run.  As a named-value packet it holds the program's identity and path values
+// ("AppShortName", "AppVersion", "AppSettingsPath", ...).  It also owns the INI stores of the
+// program settings: the program store in the settings folder, the shared store in the shared
+// settings folder (only when that folder differs from the settings folder), and the export store
+// that settings export and import point at another folder.  Every store file is named after
+// "AppShortName" followed by ".ini".
+//
+// The program and shared stores open on the first store operation, with the folder values current
+// at that moment, and stay open for the run.  Values reach the files when a store syncs, at the
+// latest when this object is destroyed.
+//
+// GUI thread only.
+
+#include "SmartSystem/CDataTransfer.h"
+
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <memory>
+
+class QSettings;
+
+class CAppInfo : public CDataTransfer
+{
+    ZV_CLASS(CAppInfo)
+public:
+    // Key modes of the store operations: the key as given, under the major version ("5/Key"), or
+    // under the whole version ("5.1/Key").
+    enum KeyMode : int { kKeyAsGiven = 0, kKeyUnderMajorVersion = 1, kKeyUnderFullVersion = 2 };
+
+    // Names of the values this object holds.
+    static const QString kAppName;
+    static const QString kAppShortName;
+    static const QString kProgramID;
+    static const QString kAppVersion;
+    static const QString kAppBuildVersion;
+    static const QString kAppExtraVersionInfo;
+    static const QString kAppExtraInfo;
+    static const QString kAppDocumentExtension;
+    static const QString kAppDocumentDescription;
+    static const QString kAppSettingsPath;
+    static const QString kAppSettingsPathType;
+    static const QString kAppSharedSettingsPath;
+    static const QString kAppInstanceIndex;
+    static const QString kBuildDate;
+    static const QString kCrashReportPath;
+    static const QString kComplianceMode;
+    static const QString kUserGroup;
+
+    CAppInfo();
+    ~CAppInfo() override;
+
+    // --- Program and shared stores ------------------------------------------------------------
+
+    // Opens the program store and decides on the shared store, once.
+    void OpenSettingsStores();
+    // Closes the shared store (writing its pending values) and opens it again on the current
+    // "AppSharedSettingsPath", unless that folder is the settings folder.
+    void OpenSharedSettingsStore();
+
+    // With shared set the shared store is used when there is one, otherwise the program store.
+    // Without a store: reads give the default, writes and clears give false.
+    QVariant ReadAppSetting(const QString& key, const QVariant& defaultValue = QVariant(), bool log = true,
+                            int keyMode = kKeyAsGiven, bool shared = false);
+    // True when the value is stored: the store can be written and gives back the value's text.
+    bool WriteAppSetting(const QString& key, const QVariant& value, bool log = true, int keyMode = kKeyAsGiven,
+                         bool shared = false);
+    // Removes the key and every key below it; true whenever a store was there.
+    bool ClearAppSetting(const QString& key, bool log = true, int keyMode = kKeyAsGiven, bool shared = false);
+    bool ContainsAppSetting(const QString& key, int keyMode = kKeyAsGiven, bool shared = false);
+
+    // --- Export store -------------------------------------------------------------------------
+
+    // Points the export store at the store file in folder; a store already open on that file is
+    // kept.  An empty folder leaves no export store.  Does not open the program stores.
+    void SetExportSettingsFolder(const QString& folder);
+    // Without an export store: false and the default, and nothing is logged.
+    bool ExportAppSetting(const QString& key, const QVariant& value);
+    QVariant ImportAppSetting(const QString& key, const QVariant& defaultValue = QVariant());
+
+    // --- Secrets ------------------------------------------------------------------------------
+
+    // Values of a secret key (a password) are written to the log as a mask, never in clear.  The
+    // key is the one given to the store operations, without the version prefix of a key mode.
+    void MarkSecretSetting(const QString& key);
+    bool IsSecretSetting(const QString& key) const;
+
+    // --- Values -------------------------------------------------------------------------------
+
+    QString GetAppName() const { return TextValue(kAppName); }
+    QString GetAppShortName() const { return TextValue(kAppShortName); }
+    QString GetProgramID() const { return TextValue(kProgramID); }
+    QString GetAppVersion() const { return TextValue(kAppVersion); }
+    QString GetAppBuildVersion() const { return TextValue(kAppBuildVersion); }
+    QString GetAppExtraVersionInfo() const { return TextValue(kAppExtraVersionInfo); }
+    QString GetAppExtraInfo() const { return TextValue(kAppExtraInfo); }
+    QString GetAppDocumentExtension() const { return TextValue(kAppDocumentExtension); }
+    QString GetAppDocumentDescription() const { return TextValue(kAppDocumentDescription); }
+    QString GetAppSettingsPath() const { return TextValue(kAppSettingsPath); }
+    QString GetAppSharedSettingsPath() const { return TextValue(kAppSharedSettingsPath); }
+    QString GetCrashReportPath() const { return TextValue(kCrashReportPath); }
+    int GetAppSettingsPathType() const { return IntValue(kAppSettingsPathType); }
+    int GetAppInstanceIndex() const { return IntValue(kAppInstanceIndex); }
+    int GetUserGroup() const { return IntValue(kUserGroup); }
+    bool IsComplianceMode() const;
+
+    // The key as stored under a key mode, with the current "AppVersion".
+    QString MakeSettingsKey(const QString& key, int keyMode) const;
+    // The store file of a folder: the folder with '/' separators and a trailing '/', then
+    // "AppShortName" and ".ini"; empty for an empty folder.
+    QString SettingsFileIn(const QString& folder) const;
+
+    // The files the stores are open on; empty for a store that is not open.
+    QString MainStoreFile() const;
+    QString SharedStoreFile() const;
+    QString ExportStoreFile() const;
+
+private:
+    QString TextValue(const QString& name) const;
+    int IntValue(const QString& name) const;
+    QSettings* PickStore(bool shared);
+    // Writes under key and tells whether the store took it (writable, no error, same text back).
+    static bool WriteAndVerify(QSettings& store, const QString& key, const QVariant& value);
+    void LogValue(const QString& caption, const QString& key, const QString& storedKey, const QVariant& value) const;
+
+    std::unique_ptr<QSettings> mainStore;
+    std::unique_ptr<QSettings> sharedStore;
+    std::unique_ptr<QSettings> exportStore;
+    bool storesOpened = false;
+    QSet<QString> m_secretKeys;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Colour utilities of the colour palette that the density images need: the six-segment colour
+// scale, the interpolation of two 32-bit colours and the bilinear sampling of an image.  They hold
+// no state; the palette object forwards its own utilities of the same names to these.
+//
+// Colour values are 32-bit ARGB numbers (alpha in bits 24 to 31, red 16 to 23, green 8 to 15,
+// blue 0 to 7), as QRgb.
+
+#include <QtGui/QColor>
+#include <QtGui/QRgb>
+
+class QImage;
+
+namespace zv {
+
+// The colour scale dark blue (black with full), blue, cyan, green, yellow, red, light red (white
+// with full) over t in [0, 1); t is clamped into that range.  Always opaque.
+QColor RainbowColor(double t, bool full);
+
+// Each of the four 8-bit channels of a and b, alpha included, mixed as a + (b - a) * t and
+// truncated toward zero; t <= 0 (or not a number) gives a and t >= 1 gives b unchanged.
+QRgb InterpolateColor(QRgb a, QRgb b, double t);
+
+// The colour of the image at the fractional pixel position (x, y): the pixels at the truncated
+// position and one further in each direction, all clamped into the image, blended first along x
+// and then along y.  A pixel value of 0 (transparent black) counts as empty and never dilutes its
+// partner, and two equal colours are taken as they are.  0 for an empty image.
+QRgb SampleImageBilinear(const QImage& image, double x, double y);
+
+}  // namespace zv

@@ -1,0 +1,87 @@
+#include "Graphics/ColorPaletteFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+
+#include <cmath>
+
+TEST(ColorPaletteFunctions, RainbowScaleSegments)
+{
+    struct Case
+    {
+        double t;
+        bool full;
+        double red, green, blue;
+    };
+    const Case cases[] = {
+        {-3, false, 0, 0, 0.35},  // clamped to 0: dark blue
+        {0, true, 0, 0, 0},       // black
+        {0.5 / 6, false, 0, 0, 0.35 + 0.65 * 0.5},
+        {0.5 / 6, true, 0, 0, 0.5},
+        {1.5 / 6, false, 0, 0.5, 1},  // blue to cyan
+        {2.5 / 6, true, 0, 1, 0.5},   // cyan to green
+        {3.5 / 6, false, 0.5, 1, 0},  // green to yellow
+        {4.5 / 6, true, 1, 0.5, 0},   // yellow to red
+        {5.5 / 6, false, 1, 0.375, 0.375},
+        {5.5 / 6, true, 1, 0.5, 0.5},
+    };
+    for (const Case& c : cases) {
+        const QColor color = zv::RainbowColor(c.t, c.full);
+        SCOPED_TRACE(testing::Message() << "t " << c.t << " full " << c.full);
+        EXPECT_EQ(color.alpha(), 255);
+        EXPECT_NEAR(color.redF(), c.red, 1e-4);
+        EXPECT_NEAR(color.greenF(), c.green, 1e-4);
+        EXPECT_NEAR(color.blueF(), c.blue, 1e-4);
+    }
+    EXPECT_EQ(qBlue(zv::RainbowColor(-3, false).rgba()), 89);
+
+    // The top of the scale stays just inside the last segment: nearly white, or light red.
+    const QColor top = zv::RainbowColor(1.0, true);
+    EXPECT_EQ(top.redF(), 1.0f);
+    EXPECT_GT(top.greenF(), 0.9999f);
+    EXPECT_EQ(zv::RainbowColor(5.0, true), top);
+    EXPECT_NEAR(zv::RainbowColor(1.0, false).greenF(), 0.75, 1e-4);
+    EXPECT_EQ(zv::RainbowColor(std::nan(""), false), zv::RainbowColor(0, false));
+}
+
+TEST(ColorPaletteFunctions, InterpolationTruncatesEveryChannel)
+{
+    const QRgb black = qRgba(0, 0, 0, 255), white = qRgba(255, 255, 255, 255);
+    EXPECT_EQ(zv::InterpolateColor(black, white, 0.5), qRgba(127, 127, 127, 255));
+    EXPECT_EQ(zv::InterpolateColor(black, white, 0), black);
+    EXPECT_EQ(zv::InterpolateColor(black, white, -1), black);
+    EXPECT_EQ(zv::InterpolateColor(black, white, 1), white);
+    EXPECT_EQ(zv::InterpolateColor(black, white, 7), white);
+    EXPECT_EQ(zv::InterpolateColor(qRgba(10, 20, 30, 0), qRgba(20, 10, 30, 200), 0.25), qRgba(12, 17, 30, 50));
+}
+
+TEST(ColorPaletteFunctions, BilinearSamplingSkipsEmptyPixels)
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(0);
+    const QRgb red = qRgba(200, 0, 0, 255), blue = qRgba(0, 0, 200, 255);
+    image.setPixel(0, 0, red);
+    image.setPixel(1, 0, blue);
+    image.setPixel(2, 0, blue);
+    image.setPixel(0, 1, red);
+    // (1, 1) and (2, 1) stay transparent black.
+
+    EXPECT_EQ(zv::SampleImageBilinear(image, 0, 0), red);
+    EXPECT_EQ(zv::SampleImageBilinear(image, 0.5, 0), qRgba(100, 0, 100, 255));
+    // Equal colours and an empty partner give the colour unblended.
+    EXPECT_EQ(zv::SampleImageBilinear(image, 1.7, 0), blue);
+    EXPECT_EQ(zv::SampleImageBilinear(image, 0.3, 1), red);
+    EXPECT_EQ(zv::SampleImageBilinear(image, 1.5, 1), 0u);
+    EXPECT_EQ(zv::SampleImageBilinear(image, 1.5, 0.9), blue);
+    // Row 0 blends to purple at x 0.5; row 1 is red there (its partner is empty).
+    EXPECT_EQ(zv::SampleImageBilinear(image, 0.5, 0.5), zv::InterpolateColor(qRgba(100, 0, 100, 255), red, 0.5));
+    // Positions outside the image are clamped to its edge pixels.
+    EXPECT_EQ(zv::SampleImageBilinear(image, -4, -4), red);
+    EXPECT_EQ(zv::SampleImageBilinear(image, 10, 0), blue);
+    EXPECT_EQ(zv::SampleImageBilinear(QImage(), 0, 0), 0u);
+
+    // Other formats are read through their pixel values.
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(zv::SampleImageBilinear(premultiplied, 0.5, 0), qRgba(100, 0, 100, 255));
+}

@@ -1,0 +1,358 @@
+// HEADER bytes read and written: fields, OTHER pairs, the overlap rules and the error codes.
+
+#include "filesystem/CFCSConfigHeader.h"
+#include "support/FcsFixture.h"
+
+#include <QtCore/QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using Sections = QList<CFCSSectionOffsets>;
+
+QByteArray Field(const QByteArray& text) { return text.rightJustified(8, ' '); }
+QByteArray Field(qint64 value) { return Field(QByteArray::number(value)); }
+
+// "FCS3.0", four blanks and the six fields, then the tail (OTHER pairs, blanks ...).
+QByteArray Header(const QList<QByteArray>& fields, const QByteArray& tail = QByteArray(),
+                  const QByteArray& version = "FCS3.0    ")
+{
+    QByteArray bytes = version;
+    for (const QByteArray& f : fields)
+        bytes.append(Field(f));
+    return bytes + tail;
+}
+
+QByteArray Blanks(qsizetype n) { return QByteArray(n, ' '); }
+
+// Reads the HEADER at the offset; the thrown code, or the result and the sections.
+struct ReadOutcome
+{
+    std::optional<int> code;
+    bool result = false;
+    CFCSConfigHeader header;
+};
+
+ReadOutcome ReadBytes(const QByteArray& bytes, qint64 offset = 0)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    ReadOutcome outcome;
+    try {
+        outcome.result = outcome.header.Read(&buffer, offset);
+    } catch (int code) {
+        outcome.code = code;
+    }
+    return outcome;
+}
+
+TEST(FcsHeaderRead, FieldsAndOtherPairs)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        Sections sections;
+    } cases[] = {
+        {"standard fields", Header({"58", "1000", "1001", "5000", "0", "0"}) + Blanks(100),
+         {{58, 1000}, {1001, 5000}, {0, 0}}},
+        {"DATA offsets only in the keywords", Header({"58", "1000", "0", "0", "0", "0"}), {{58, 1000}, {0, 0}, {0, 0}}},
+        {"-1 reads as 0", Header({"58", "1000", "-1", "-1", "-1", "-1"}), {{58, 1000}, {0, 0}, {0, 0}}},
+        {"a negative ANALYSIS is no ANALYSIS", Header({"58", "1000", "1001", "5000", "-7", "-3"}),
+         {{58, 1000}, {1001, 5000}, {0, 0}}},
+        {"blank and non-numeric fields read as 0", Header({"58", "1000", "", "x12", "", ""}),
+         {{58, 1000}, {0, 0}, {0, 0}}},
+        {"blanks before TEXT end the OTHER scan", Header({"256", "1000", "1001", "5000", "0", "0"}, Blanks(198)),
+         {{256, 1000}, {1001, 5000}, {0, 0}}},
+        {"one OTHER pair before TEXT", Header({"256", "1000", "1001", "5000", "0", "0"}, Field(100) + Field(199) + Blanks(182)),
+         {{256, 1000}, {1001, 5000}, {0, 0}, {100, 199}}},
+        {"an OTHER pair that ends right before TEXT", Header({"74", "1000", "1001", "5000", "0", "0"}, Field(5001) + Field(6000)),
+         {{74, 1000}, {1001, 5000}, {0, 0}, {5001, 6000}}},
+        {"zero and one-byte pairs are kept, a reversed pair stops",
+         Header({"256", "1000", "1001", "5000", "0", "0"},
+                Field(0) + Field(0) + Field(150) + Field(150) + Field(200) + Field(100) + Field(300) + Field(400) + Blanks(118)),
+         {{256, 1000}, {1001, 5000}, {0, 0}, {0, 0}, {150, 150}}},
+        {"FCS with a blank before the version", Header({"58", "1000", "1001", "5000", "0", "0"}, {}, "FCS 3.0   "),
+         {{58, 1000}, {1001, 5000}, {0, 0}}},
+        {"DATA starting on the last TEXT byte", Header({"58", "1000", "1000", "5000", "0", "0"}),
+         {{58, 1000}, {1000, 5000}, {0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadOutcome outcome = ReadBytes(c.bytes);
+        ASSERT_FALSE(outcome.code.has_value()) << *outcome.code;
+        EXPECT_TRUE(outcome.result);
+        EXPECT_EQ(outcome.header.sections, c.sections);
+    }
+}
+
+TEST(FcsHeaderRead, VersionTextKeepsSixCharacters)
+{
+    EXPECT_EQ(ReadBytes(Header({"58", "1000", "0", "0", "0", "0"})).header.version, QStringLiteral("FCS3.0"));
+    // A blank after FCS costs the last digit: the text no longer names a known version.
+    EXPECT_EQ(ReadBytes(Header({"58", "1000", "0", "0", "0", "0"}, {}, "FCS 3.0   ")).header.version,
+              QStringLiteral("FCS 3."));
+}
+
+TEST(FcsHeaderRead, BytesThatAreNoHeader)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        qint64 offset;
+    } cases[] = {
+        {"an HTML page", "<!DOCTYPE html><html><head><title>Not Found</title></head><body>gone</body></html>", 0},
+        {"ten bytes", "oi21j08cn\n", 0},
+        {"a HEADER cut short", Header({"58", "1000", "0", "0", "0", "0"}).left(57), 0},
+        {"no version number", Header({"58", "1000", "0", "0", "0", "0"}, {}, "FCSX.0    "), 0},
+        {"lower-case prefix", Header({"58", "1000", "0", "0", "0", "0"}, {}, "fcs3.0    "), 0},
+        {"offset beyond the end", Header({"58", "1000", "0", "0", "0", "0"}), 500},
+        {"negative offset", Header({"58", "1000", "0", "0", "0", "0"}), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadOutcome outcome = ReadBytes(c.bytes, c.offset);
+        EXPECT_FALSE(outcome.code.has_value());
+        EXPECT_FALSE(outcome.result);
+    }
+}
+
+TEST(FcsHeaderRead, ImpossibleOffsetsAreIllegalConfiguration)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"TEXT starting at 0", Header({"0", "1000", "1001", "5000", "0", "0"})},
+        {"TEXT not before its end", Header({"58", "58", "1001", "5000", "0", "0"})},
+        {"negative DATA", Header({"58", "1000", "-5", "5000", "0", "0"})},
+        {"ANALYSIS with only an end", Header({"58", "1000", "1001", "5000", "0", "500"})},
+        {"ANALYSIS inside DATA", Header({"58", "1000", "1001", "5000", "4000", "6000"})},
+        {"DATA inside TEXT", Header({"58", "1000", "500", "5000", "0", "0"})},
+        {"OTHER inside TEXT", Header({"256", "1000", "1001", "5000", "0", "0"}, Field(300) + Field(400) + Blanks(182))},
+        // A zero byte ends the HEADER text; the fields then shift and TEXT reads as 0.
+        {"a zero byte in the HEADER", QByteArray("FCS3.0\0   ", 10) + Header({"58", "1000", "0", "0", "0", "0"}).mid(10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadOutcome outcome = ReadBytes(c.bytes);
+        ASSERT_TRUE(outcome.code.has_value());
+        EXPECT_EQ(*outcome.code, CErrorCodes::IllegalConfiguration);
+    }
+}
+
+TEST(FcsHeaderRead, UnusableDeviceCannotBeOpened)
+{
+    QByteArray bytes = Header({"58", "1000", "0", "0", "0", "0"});
+    QBuffer closed(&bytes);
+    QBuffer writeOnly(&bytes);
+    writeOnly.open(QIODevice::WriteOnly);
+    for (QIODevice* device : {static_cast<QIODevice*>(nullptr), static_cast<QIODevice*>(&closed),
+                              static_cast<QIODevice*>(&writeOnly)}) {
+        CFCSConfigHeader header;
+        try {
+            header.Read(device, 0);
+            ADD_FAILURE() << "no error";
+        } catch (int code) {
+            EXPECT_EQ(code, CErrorCodes::CannotBeOpened);
+        }
+    }
+}
+
+TEST(FcsHeaderRead, CraftedRunOfOtherPairsIsRefused)
+{
+    // Zero pairs are accepted one after another; a HEADER with thousands of them before a TEXT far
+    // into the file is refused instead of becoming thousands of sections.
+    QByteArray pairs;
+    for (int i = 0; i < 2000; ++i)
+        pairs.append(Field(0) + Field(0));
+    const QByteArray bytes = Header({"40000", "41000", "0", "0", "0", "0"}, pairs) + Blanks(41000);
+    const ReadOutcome outcome = ReadBytes(bytes);
+    ASSERT_TRUE(outcome.code.has_value());
+    EXPECT_EQ(*outcome.code, CErrorCodes::IllegalConfiguration);
+}
+
+TEST(FcsHeaderRead, DataSetsLaidOutByTheFixture)
+{
+    using zvtest::FcsDataSetSpec;
+    FcsDataSetSpec first;
+    first.keywords = {{"$TOT", "2"}};
+    first.data = QByteArray(40, 'd');
+    first.otherSegments = {QByteArray(30, 'o'), QByteArray(12, 'p')};
+    first.analysisKeywords = {{"RESULT", "1"}};
+    FcsDataSetSpec second;
+    second.version = "FCS3.1";
+    second.textStart = 256;
+    second.data = QByteArray(8, 'e');
+    QList<zvtest::FcsDataSetLayout> layout;
+    const QByteArray bytes = zvtest::FcsFixture::Build({first, second}, &layout);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const ReadOutcome outcome = ReadBytes(bytes, layout.at(i).offset);
+        ASSERT_TRUE(outcome.result);
+        Sections expected = {
+            {layout.at(i).text.start, layout.at(i).text.end},
+            {layout.at(i).data.start, layout.at(i).data.end},
+            {layout.at(i).analysis.start, layout.at(i).analysis.end},
+        };
+        for (const auto& other : layout.at(i).others)
+            expected.append({other.start, other.end});
+        EXPECT_EQ(outcome.header.sections, expected);
+    }
+}
+
+CFCSConfigHeader MakeHeader(const Sections& sections, const QString& version = QStringLiteral("FCS3.0"))
+{
+    CFCSConfigHeader header;
+    header.version = version;
+    header.sections = sections;
+    return header;
+}
+
+TEST(FcsHeaderWrite, WrittenFormAndSize)
+{
+    const CFCSConfigHeader three = MakeHeader({{64, 1063}, {1259, 9258}, {0, 0}});
+    const QByteArray bytes = three.GetHeaderBytes();
+    EXPECT_EQ(bytes, QByteArray("FCS3.0    ") + Field(64) + Field(1063) + Field(1259) + Field(9258) + Field(0)
+                         + Field(0) + Blanks(6));
+    EXPECT_EQ(bytes.size(), 64);
+    EXPECT_EQ(three.GetHeaderSize(), 64);
+
+    const CFCSConfigHeader five = MakeHeader({{96, 999}, {1500, 1600}, {0, 0}, {1000, 1199}, {1200, 1499}});
+    EXPECT_EQ(five.GetHeaderBytes().size(), 96);
+    EXPECT_EQ(five.GetHeaderSize(), 96);
+    EXPECT_EQ(MakeHeader({{80, 99}, {0, 0}, {0, 0}, {100, 109}}).GetHeaderSize(), 80);
+
+    // The fields stand at fixed positions: a longer version text is cut to six characters.
+    EXPECT_EQ(MakeHeader({{64, 100}, {0, 0}, {0, 0}}, QStringLiteral("FCS3.1 draft")).GetHeaderBytes().left(10),
+              QByteArray("FCS3.1    "));
+    EXPECT_EQ(MakeHeader({{64, 100}, {0, 0}, {0, 0}}, QStringLiteral("FCS3")).GetHeaderBytes().left(10),
+              QByteArray("FCS3      "));
+}
+
+TEST(FcsHeaderWrite, WriteReadRoundTripAdvancesTheCrc)
+{
+    const CFCSConfigHeader written = MakeHeader({{96, 999}, {1500, 1600}, {1601, 1700}, {1000, 1199}, {1200, 1499}});
+    QByteArray bytes(300, 'x');
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    quint16 crc = 0x1234;
+    written.Write(&buffer, 40, &crc);
+    EXPECT_EQ(crc, zvtest::FcsFixture::Crc16(written.GetHeaderBytes(), 0x1234));
+    EXPECT_EQ(bytes.mid(40, 96), written.GetHeaderBytes());
+    EXPECT_EQ(bytes.left(40), QByteArray(40, 'x'));
+
+    const ReadOutcome read = ReadBytes(bytes, 40);
+    ASSERT_TRUE(read.result);
+    EXPECT_EQ(read.header.sections, written.sections);
+    EXPECT_EQ(read.header.version, written.version);
+}
+
+// A device that cannot be positioned: the HEADER then begins with blanks up to its offset.
+class UnseekableBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    bool seek(qint64) override { return false; }
+};
+
+TEST(FcsHeaderWrite, BlanksLeadToTheOffsetWhenTheDeviceCannotSeek)
+{
+    QByteArray bytes;
+    UnseekableBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const CFCSConfigHeader header = MakeHeader({{64, 100}, {101, 200}, {0, 0}});
+    quint16 crc = 0;
+    header.Write(&buffer, 10, &crc);
+    EXPECT_EQ(bytes, Blanks(10) + header.GetHeaderBytes());
+    EXPECT_EQ(crc, zvtest::FcsFixture::Crc16(bytes));
+}
+
+TEST(FcsHeaderWrite, Failures)
+{
+    QByteArray bytes;
+    QBuffer readOnly(&bytes);
+    readOnly.open(QIODevice::ReadOnly);
+    QBuffer closed(&bytes);
+    QBuffer writable(&bytes);
+    writable.open(QIODevice::WriteOnly);
+    const struct
+    {
+        const char* what;
+        CFCSConfigHeader header;
+        QIODevice* device;
+        int code;
+    } cases[] = {
+        {"no device", MakeHeader({{64, 100}, {101, 200}, {0, 0}}), nullptr, CErrorCodes::CannotBeOpened},
+        {"closed device", MakeHeader({{64, 100}, {101, 200}, {0, 0}}), &closed, CErrorCodes::CannotBeOpened},
+        {"read-only device", MakeHeader({{64, 100}, {101, 200}, {0, 0}}), &readOnly, CErrorCodes::CannotBeWritten},
+        {"DATA on the last TEXT byte", MakeHeader({{64, 100}, {100, 200}, {0, 0}}), &writable,
+         CErrorCodes::IllegalConfiguration},
+        {"OTHER sharing a byte with DATA", MakeHeader({{80, 100}, {101, 200}, {0, 0}, {200, 300}}), &writable,
+         CErrorCodes::IllegalConfiguration},
+        {"an offset of nine digits", MakeHeader({{64, 100}, {101, 100000000}, {0, 0}}), &writable,
+         CErrorCodes::IllegalConfiguration},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = bytes.size();
+        try {
+            c.header.Write(c.device, 0, nullptr);
+            ADD_FAILURE() << "no error";
+        } catch (int code) {
+            EXPECT_EQ(code, c.code);
+        }
+        EXPECT_EQ(bytes.size(), before) << "nothing may be written";
+    }
+}
+
+TEST(FcsHeaderSections, OverlapRules)
+{
+    const struct
+    {
+        const char* what;
+        Sections sections;
+        bool lenient;
+        bool strict;
+    } cases[] = {
+        {"separate segments", {{64, 100}, {101, 200}, {201, 300}}, true, true},
+        {"DATA on the last TEXT byte", {{64, 100}, {100, 200}, {0, 0}}, true, false},
+        {"TEXT on the last DATA byte", {{200, 300}, {64, 200}, {0, 0}}, true, false},
+        {"DATA inside TEXT", {{64, 300}, {100, 200}, {0, 0}}, false, false},
+        {"TEXT inside DATA", {{100, 200}, {64, 300}, {0, 0}}, false, false},
+        {"ANALYSIS on the last DATA byte", {{64, 100}, {101, 200}, {200, 300}}, false, false},
+        {"ANALYSIS before TEXT", {{64, 100}, {101, 200}, {50, 60}}, true, true},
+        {"ANALYSIS holding TEXT", {{64, 100}, {101, 200}, {50, 70}}, false, false},
+        {"ANALYSIS with only an end", {{64, 100}, {101, 200}, {0, 5}}, false, false},
+        {"empty DATA and ANALYSIS", {{64, 100}, {0, 0}, {0, 0}}, true, true},
+        {"OTHER between TEXT and DATA", {{80, 100}, {201, 300}, {0, 0}, {101, 200}}, true, true},
+        {"OTHER sharing a boundary with TEXT", {{80, 100}, {201, 300}, {0, 0}, {100, 200}}, true, false},
+        {"two OTHER sections overlapping", {{96, 100}, {401, 500}, {0, 0}, {101, 300}, {200, 400}}, false, false},
+        {"empty OTHER sections never conflict", {{96, 100}, {101, 200}, {0, 0}, {0, 0}, {0, 0}}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CFCSConfigHeader header = MakeHeader(c.sections);
+        EXPECT_EQ(header.CheckSectionOverlaps(false), c.lenient);
+        EXPECT_EQ(header.CheckSectionOverlaps(true), c.strict);
+    }
+}
+
+TEST(FcsHeaderSections, LengthsAndEndOfSections)
+{
+    EXPECT_EQ((CFCSSectionOffsets{0, 0}).GetLength(), 0);
+    EXPECT_EQ((CFCSSectionOffsets{58, 58}).GetLength(), 1);
+    EXPECT_EQ((CFCSSectionOffsets{0, 57}).GetLength(), 58);
+    EXPECT_EQ((CFCSSectionOffsets{1001, 5000}).GetLength(), 4000);
+    EXPECT_EQ(MakeHeader({{0, 0}, {0, 0}, {0, 0}}).GetEndOfSections(), 1);
+    EXPECT_EQ(MakeHeader({{64, 100}, {101, 200}, {0, 0}, {201, 900}}).GetEndOfSections(), 901);
+    EXPECT_EQ(MakeHeader({{64, 100}, {101, 200}, {201, 300}}).GetEndOfSections(), 301);
+}
+
+}  // namespace
