@@ -112,8 +112,12 @@ qint32 CMinimizationEngine::Minimize()
     }
 }
 
-qint32 CMinimizationEngine::CheckRun()
+qint32 CMinimizationEngine::RunMethod(qint32 (CMinimizationEngine::*search)(), bool leastSquares)
 {
+    // A callback that starts another run of this engine while one is in progress (a script run
+    // from the events processed at a progress step) is refused: both would share the work arrays.
+    if (m_running)
+        return kFinished;
     m_n = m_target ? std::max<qint32>(m_target->GetParameterCount(), 0) : 0;
     if (m_n == 0)
         return kNoParameters;
@@ -121,11 +125,13 @@ qint32 CMinimizationEngine::CheckRun()
         return kNoCallbackObject;
     if (!m_target->HasResponseObject())
         return kNoResponseObject;
-    return kFinished;
-}
-
-void CMinimizationEngine::BeginRun()
-{
+    if (leastSquares) {
+        if (m_first < 0 || m_first >= m_last || !m_observed || !m_model)
+            return kBadFunctionData;
+        // The derivative matrix holds n x points doubles in one block addressed by int.
+        if ((static_cast<qint64>(m_last) - m_first + 1) * m_n > std::numeric_limits<int>::max())
+            return kBadFunctionData;
+    }
     m_running = true;
     m_runParameterCount = m_n;
     m_evaluations = 0;
@@ -134,6 +140,7 @@ void CMinimizationEngine::BeginRun()
     m_lambda = kLambdaStart;
     m_lambdaFactor = kLambdaFactor;
     m_derivativeScale = 1.0;
+    return (this->*search)();
 }
 
 qint32 CMinimizationEngine::Finish(qint32 code, bool writeBest)
@@ -172,6 +179,9 @@ void CMinimizationEngine::ReleaseWorkArrays()
     std::vector<double>().swap(m_beta);
     std::vector<double>().swap(m_diagonalScales);
     std::vector<double>().swap(m_oldFunctionData);
+    std::vector<double>().swap(m_roundSteps);
+    std::vector<double>().swap(m_plus);
+    std::vector<double>().swap(m_minus);
     m_alpha.Free();
     m_nAlpha.Free();
     m_invAlpha.Free();
@@ -182,11 +192,11 @@ void CMinimizationEngine::ReleaseWorkArrays()
 
 qint32 CMinimizationEngine::RunSteepestGradient()
 {
-    if (m_running)
-        return kFinished;
-    if (const qint32 code = CheckRun(); code != kFinished)
-        return code;
-    BeginRun();
+    return RunMethod(&CMinimizationEngine::SteepestGradientSearch, false);
+}
+
+qint32 CMinimizationEngine::SteepestGradientSearch()
+{
     const qint32 n = m_n;
     const double deltaParam = m_settings.deltaParam;
     const double maxChange = m_settings.maxChange;
@@ -285,11 +295,11 @@ qint32 CMinimizationEngine::RunSteepestGradient()
 
 qint32 CMinimizationEngine::RunSimplex()
 {
-    if (m_running)
-        return kFinished;
-    if (const qint32 code = CheckRun(); code != kFinished)
-        return code;
-    BeginRun();
+    return RunMethod(&CMinimizationEngine::SimplexSearch, false);
+}
+
+qint32 CMinimizationEngine::SimplexSearch()
+{
     const qint32 n = m_n;
     const qint32 vertices = n + 1;
     const double deltaParam = m_settings.deltaParam;
@@ -441,7 +451,7 @@ void CMinimizationEngine::ComputeDerivativeSteps()
     }
 }
 
-void CMinimizationEngine::AllocateMarquardtArrays()
+void CMinimizationEngine::AllocateMarquardtArrays(bool leastSquares)
 {
     const std::size_t n = static_cast<std::size_t>(m_n);
     m_oldParameters.resize(n);
@@ -455,12 +465,24 @@ void CMinimizationEngine::AllocateMarquardtArrays()
     m_nAlpha.SetSize(m_n, m_n);
     m_invAlpha.SetSize(m_n, m_n);
     ComputeDerivativeSteps();
+    if (leastSquares) {
+        const qint64 points = static_cast<qint64>(m_last) - m_first + 1;
+        m_oldFunctionData.assign(static_cast<std::size_t>(points), 0.0);
+        m_derivatives.SetSize(m_n, static_cast<int>(points));
+        // Alternating signs of the forward differences, beginning with a negative one.
+        for (qint32 i = 0; i < m_n; i += 2)
+            m_steps[i] = -m_steps[i];
+    } else {
+        m_roundSteps.assign(n, 0.0);
+        m_plus.assign(n, 0.0);
+        m_minus.assign(n, 0.0);
+    }
 }
 
-qint32 CMinimizationEngine::DampedTries(int& failures, bool& accepted, bool dumpLargeChanges, double lastStep)
+qint32 CMinimizationEngine::DampedTries(int& failures, bool dumpLargeChanges, double lastStep)
 {
     const qint32 n = m_n;
-    accepted = false;
+    bool accepted = false;
     // The damped matrix is alpha scaled to a unit diagonal.  With a negative curvature on the
     // diagonal (a second derivative of the response below 0) the scale uses its magnitude, so
     // that the step still follows the downhill gradient instead of becoming undefined.
@@ -540,56 +562,38 @@ void CMinimizationEngine::DumpLargeChanges(double lastStep) const
 
 qint32 CMinimizationEngine::RunMarquardt2()
 {
-    if (m_running)
-        return kFinished;
-    if (const qint32 code = CheckRun(); code != kFinished)
-        return code;
-    BeginRun();
-    const qint32 n = m_n;
+    return RunMethod(&CMinimizationEngine::DampedNewtonSearch, false);
+}
 
+qint32 CMinimizationEngine::RunMarquardt()
+{
+    return RunMethod(&CMinimizationEngine::LeastSquaresSearch, true);
+}
+
+qint32 CMinimizationEngine::DampedNewtonSearch()
+{
+    return DampedSearch(false);
+}
+
+qint32 CMinimizationEngine::LeastSquaresSearch()
+{
+    return DampedSearch(true);
+}
+
+qint32 CMinimizationEngine::DampedSearch(bool leastSquares)
+{
     m_current = m_best = EvaluateResponse(false);
     m_target->StartProgress(m_settings.maxFunctionEvaluations);
-    AllocateMarquardtArrays();
-    std::vector<double> plus(static_cast<std::size_t>(n));
-    std::vector<double> minus(static_cast<std::size_t>(n));
-    std::vector<double> h(static_cast<std::size_t>(n));
+    AllocateMarquardtArrays(leastSquares);
 
     int failures = 0;
+    double lastStep = 0;
     for (;;) {
         ProgressStep();
-        const std::vector<double>& p = m_oldParameters;
-        const double centre = m_best;
-        for (qint32 i = 0; i < n; ++i) {
-            h[i] = m_derivativeScale * m_steps[i];
-            SetParameterValue(i, p[i] + h[i]);
-            plus[i] = EvaluateResponse(false);
-            SetParameterValue(i, p[i] - h[i]);
-            minus[i] = EvaluateResponse(false);
-            SetParameterValue(i, p[i]);
-            m_beta[i] = (minus[i] - plus[i]) / (2 * h[i]);
-        }
-        for (qint32 i = 0; i < n; ++i) {
-            for (qint32 j = i + 1; j < n; ++j) {
-                SetParameterValue(i, p[i] + h[i]);
-                SetParameterValue(j, p[j] + h[j]);
-                const double fpp = EvaluateResponse(false);
-                SetParameterValue(i, p[i] - h[i]);
-                const double fmp = EvaluateResponse(false);
-                m_alpha[i][j] = m_alpha[j][i] = (fpp - fmp - plus[i] + minus[i]) / (2 * h[i] * h[j]);
-                SetParameterValue(i, p[i]);
-                SetParameterValue(j, p[j]);
-            }
-        }
-        bool zeroCurvature = false;
-        for (qint32 i = 0; i < n; ++i) {
-            m_alpha[i][i] = (plus[i] + minus[i] - 2 * centre) / (h[i] * h[i]);
-            zeroCurvature = zeroCurvature || m_alpha[i][i] == 0;
-        }
-        if (zeroCurvature)
+        const bool curved = leastSquares ? LeastSquaresCurvature(lastStep) : ResponseCurvature();
+        if (!curved)
             return Finish(kZeroCurvature, true);
-
-        bool accepted = false;
-        if (const qint32 code = DampedTries(failures, accepted, false, 0); code != kFinished)
+        if (const qint32 code = DampedTries(failures, leastSquares, lastStep); code != kFinished)
             return Finish(code, true);
         if (!(m_lastImprovement >= m_settings.tolerance) || m_evaluations >= m_settings.maxFunctionEvaluations ||
             AbortRequested())
@@ -598,78 +602,79 @@ qint32 CMinimizationEngine::RunMarquardt2()
     return Finish(kFinished, true);
 }
 
-qint32 CMinimizationEngine::RunMarquardt()
+bool CMinimizationEngine::ResponseCurvature()
 {
-    if (m_running)
-        return kFinished;
-    if (const qint32 code = CheckRun(); code != kFinished)
-        return code;
-    if (m_first < 0 || m_first >= m_last || !m_observed || !m_model)
-        return kBadFunctionData;
-    // The derivative matrix holds n x points doubles in one block addressed by int.
-    const qint64 points = static_cast<qint64>(m_last) - m_first + 1;
-    if (points * m_n > std::numeric_limits<int>::max())
-        return kBadFunctionData;
-    BeginRun();
+    const qint32 n = m_n;
+    const std::vector<double>& p = m_oldParameters;
+    std::vector<double>& h = m_roundSteps;
+    std::vector<double>& plus = m_plus;
+    std::vector<double>& minus = m_minus;
+    const double centre = m_best;
+    for (qint32 i = 0; i < n; ++i) {
+        h[i] = m_derivativeScale * m_steps[i];
+        SetParameterValue(i, p[i] + h[i]);
+        plus[i] = EvaluateResponse(false);
+        SetParameterValue(i, p[i] - h[i]);
+        minus[i] = EvaluateResponse(false);
+        SetParameterValue(i, p[i]);
+        m_beta[i] = (minus[i] - plus[i]) / (2 * h[i]);
+    }
+    for (qint32 i = 0; i < n; ++i) {
+        for (qint32 j = i + 1; j < n; ++j) {
+            SetParameterValue(i, p[i] + h[i]);
+            SetParameterValue(j, p[j] + h[j]);
+            const double fpp = EvaluateResponse(false);
+            SetParameterValue(i, p[i] - h[i]);
+            const double fmp = EvaluateResponse(false);
+            m_alpha[i][j] = m_alpha[j][i] = (fpp - fmp - plus[i] + minus[i]) / (2 * h[i] * h[j]);
+            SetParameterValue(i, p[i]);
+            SetParameterValue(j, p[j]);
+        }
+    }
+    bool curved = true;
+    for (qint32 i = 0; i < n; ++i) {
+        m_alpha[i][i] = (plus[i] + minus[i] - 2 * centre) / (h[i] * h[i]);
+        curved = curved && m_alpha[i][i] != 0;
+    }
+    return curved;
+}
+
+bool CMinimizationEngine::LeastSquaresCurvature(double& lastStep)
+{
     const qint32 n = m_n;
     const qint32 first = m_first;
     const qint32 last = m_last;
-
-    m_current = m_best = EvaluateResponse(false);
-    m_target->StartProgress(m_settings.maxFunctionEvaluations);
-    AllocateMarquardtArrays();
-    // Alternating signs of the forward differences, beginning with a negative one.
-    for (qint32 i = 0; i < n; i += 2)
-        m_steps[i] = -m_steps[i];
-    m_oldFunctionData.assign(static_cast<std::size_t>(points), 0.0);
-    m_derivatives.SetSize(n, static_cast<int>(points));
-
-    int failures = 0;
-    double lastStep = 0;
-    for (;;) {
-        ProgressStep();
-        std::copy(m_model + first, m_model + last + 1, m_oldFunctionData.begin());
-        for (qint32 i = 0; i < n; ++i) {
-            double h = m_derivativeScale * m_steps[i];
-            const double p = m_oldParameters[i];
-            if (p + h < m_lower || p + h > m_upper)
-                h = -h;
-            SetParameterValue(i, p + h);
-            EvaluateResponse(false);
-            double* row = m_derivatives[i];
-            for (qint64 k = first; k <= last; ++k)
-                row[k - first] = (m_model[k] - m_oldFunctionData[static_cast<std::size_t>(k - first)]) / h;
-            SetParameterValue(i, p);
-            lastStep = h;
-        }
-        for (qint32 j = 0; j < n; ++j) {
-            double beta = 0;
-            const double* dj = m_derivatives[j];
-            for (qint64 k = first; k <= last; ++k) {
-                const double w = m_weights ? m_weights[k] : 1.0;
-                beta += w * (m_observed[k] - m_oldFunctionData[static_cast<std::size_t>(k - first)]) * dj[k - first];
-            }
-            m_beta[j] = beta;
-            for (qint32 l = 0; l <= j; ++l) {
-                const double* dl = m_derivatives[l];
-                double alpha = 0;
-                for (qint64 k = first; k <= last; ++k)
-                    alpha += (m_weights ? m_weights[k] : 1.0) * dj[k - first] * dl[k - first];
-                m_alpha[j][l] = m_alpha[l][j] = alpha;
-            }
-        }
-        bool zeroCurvature = false;
-        for (qint32 k = 0; k < n; ++k)
-            zeroCurvature = zeroCurvature || std::fabs(m_alpha[k][k]) < kMinCurvature;
-        if (zeroCurvature)
-            return Finish(kZeroCurvature, true);
-
-        bool accepted = false;
-        if (const qint32 code = DampedTries(failures, accepted, true, lastStep); code != kFinished)
-            return Finish(code, true);
-        if (!(m_lastImprovement >= m_settings.tolerance) || m_evaluations >= m_settings.maxFunctionEvaluations ||
-            AbortRequested())
-            break;
+    std::copy(m_model + first, m_model + last + 1, m_oldFunctionData.begin());
+    const double* old = m_oldFunctionData.data();  // old[k - first] for k = first..last
+    for (qint32 i = 0; i < n; ++i) {
+        double h = m_derivativeScale * m_steps[i];
+        const double p = m_oldParameters[i];
+        if (p + h < m_lower || p + h > m_upper)
+            h = -h;
+        SetParameterValue(i, p + h);
+        EvaluateResponse(false);
+        double* row = m_derivatives[i];
+        for (qint64 k = first; k <= last; ++k)
+            row[k - first] = (m_model[k] - old[k - first]) / h;
+        SetParameterValue(i, p);
+        lastStep = h;
     }
-    return Finish(kFinished, true);
+    for (qint32 j = 0; j < n; ++j) {
+        const double* dj = m_derivatives[j];
+        double beta = 0;
+        for (qint64 k = first; k <= last; ++k)
+            beta += (m_weights ? m_weights[k] : 1.0) * (m_observed[k] - old[k - first]) * dj[k - first];
+        m_beta[j] = beta;
+        for (qint32 l = 0; l <= j; ++l) {
+            const double* dl = m_derivatives[l];
+            double alpha = 0;
+            for (qint64 k = first; k <= last; ++k)
+                alpha += (m_weights ? m_weights[k] : 1.0) * dj[k - first] * dl[k - first];
+            m_alpha[j][l] = m_alpha[l][j] = alpha;
+        }
+    }
+    bool curved = true;
+    for (qint32 k = 0; k < n; ++k)
+        curved = curved && !(std::fabs(m_alpha[k][k]) < kMinCurvature);
+    return curved;
 }

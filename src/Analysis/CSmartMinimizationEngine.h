@@ -158,10 +158,22 @@ public:
     static double TestFunctionValue(const double* p, double k);
 
 private:
-    // The checks of codes 1 to 3 (kFinished when they pass); fixes n.
-    qint32 CheckRun();
-    // Start of a run that passed its checks: count and abort flag cleared, Marquardt state reset.
-    void BeginRun();
+    // Start of every method: the checks of codes 1 to 4 (4 only for least squares), then the
+    // count, the abort flag and the Marquardt state reset, then the search.
+    qint32 RunMethod(qint32 (CMinimizationEngine::*search)(), bool leastSquares);
+    qint32 SteepestGradientSearch();
+    qint32 SimplexSearch();
+    qint32 DampedNewtonSearch();
+    qint32 LeastSquaresSearch();
+    // The Marquardt rounds: the curvature and the downhill gradient at the best parameters, then
+    // the damped tries, until the improvement falls below the tolerance.
+    qint32 DampedSearch(bool leastSquares);
+    // m_beta and m_alpha from central differences of the response; false when a diagonal second
+    // derivative is exactly 0.
+    bool ResponseCurvature();
+    // m_beta and m_alpha from forward differences of the model values; false when a diagonal
+    // of m_alpha is below 1e-6 in magnitude.  lastStep receives the last difference step.
+    bool LeastSquaresCurvature(double& lastStep);
     // Common end: count stored, best parameters written (unless the search left them written),
     // final evaluation, progress ended, work arrays released.
     qint32 Finish(qint32 code, bool writeBest);
@@ -173,13 +185,13 @@ private:
     void ProgressStep();
     // The best parameters (the current values), the work vectors and matrices, and the
     // derivative steps of the Marquardt methods.
-    void AllocateMarquardtArrays();
+    void AllocateMarquardtArrays(bool leastSquares);
     void ComputeDerivativeSteps();
-    // The damped tries of a Marquardt round on m_alpha and m_beta.  kFinished, with accepted set
-    // when a try lowered the best value, or when the limit or an abort ended the tries; otherwise
-    // the code that ends the run.  With dumpLargeChanges a step changing a parameter by more
-    // than 10000 is written to the debugger output with the state behind it.
-    qint32 DampedTries(int& failures, bool& accepted, bool dumpLargeChanges, double lastStep);
+    // The damped tries of a Marquardt round on m_alpha and m_beta.  kFinished when a try lowered
+    // the best value, or when the limit or an abort ended the tries; otherwise the code that
+    // ends the run.  With dumpLargeChanges a step changing a parameter by more than 10000 is
+    // written to the debugger output with the state behind it.
+    qint32 DampedTries(int& failures, bool dumpLargeChanges, double lastStep);
     void DumpLargeChanges(double lastStep) const;
     void ReleaseWorkArrays();
 
@@ -220,5 +232,9 @@ private:
     std::vector<double> m_diagonalScales;
     CMatrix<double> m_derivatives;  // n rows, one column per index first..last
     std::vector<double> m_oldFunctionData;  // model values first..last at the best parameters
+    // The central differences of a damped Newton round: steps, raised and lowered values.
+    std::vector<double> m_roundSteps;
+    std::vector<double> m_plus;
+    std::vector<double> m_minus;
     CMatrixOperations m_matrixOperations;
 };

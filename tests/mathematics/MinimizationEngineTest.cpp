@@ -72,7 +72,7 @@ void ExpectNormalFinish(const CFakeMinimizationTarget& t, qint32 maxEvaluations)
 struct RefitCase
 {
     qint32 method;
-    double tolerance;       // largest relative error of any parameter
+    double tolerance;  // largest relative error of any parameter
     double misfitFraction;  // largest final reduced chi-square as a fraction of the start's
 };
 
@@ -178,16 +178,13 @@ TEST(MinimizationEngine, FewerPointsThanParametersLeaveTheParametersNearTheStart
 // ---- dispatch, checks and result codes --------------------------------------------------------
 
 // A straight line a + b k through five points; the response is its reduced chi-square.
-struct LineFit
+struct LineFit : CMinimizationFit
 {
-    CMinimizationEngine engine;
-    CFakeMinimizationTarget target;
     std::vector<double> observed{3, 5, 7, 9, 11};
     std::vector<double> model = std::vector<double>(5, 0.0);
 
     LineFit()
     {
-        engine.SetTarget(&target);
         target.parameters = {10, 20};
         target.response = [this](const std::vector<double>& p) {
             for (int k = 0; k < 5; ++k)
@@ -325,14 +322,12 @@ TEST(MinimizationEngine, ZeroCurvatureEndsTheMarquardtMethodsWithCodeSeven)
     // Marquardt2: the response is linear in the first parameter, so its central second
     // difference is exactly 0 (steps of 0.5 on 1).
     {
-        CMinimizationEngine engine;
-        CFakeMinimizationTarget target;
-        engine.SetTarget(&target);
-        target.parameters = {1, 2};
-        target.response = [](const std::vector<double>& p) { return 2 * p[0] + p[1] * p[1]; };
         CMinimizationSettings s = Settings(Engine::kMarquardt2);
         s.deltaParam = 0.5;
-        engine.SetSettings(s);
+        CMinimizationFit fit(
+            {1, 2}, [](const std::vector<double>& p) { return 2 * p[0] + p[1] * p[1]; }, s);
+        CMinimizationEngine& engine = fit.engine;
+        CFakeMinimizationTarget& target = fit.target;
         EXPECT_EQ(engine.Minimize(), Engine::kZeroCurvature);
         ExpectNormalFinish(target, 5000);
         EXPECT_EQ(target.storedCount, 1 + 2 * 3);
@@ -359,41 +354,38 @@ TEST(MinimizationEngine, SixFailedTriesEndWithCodeSixAtTheBestParameters)
 {
     // At the minimum of |p0 - 1| + |p1 - 2| the central gradient is 0, so every damped step is
     // zero and no try improves.
-    CMinimizationEngine engine;
-    CFakeMinimizationTarget target;
-    engine.SetTarget(&target);
-    target.parameters = {1, 2};
-    target.response = [](const std::vector<double>& p) { return std::fabs(p[0] - 1) + std::fabs(p[1] - 2); };
-    engine.SetSettings(Settings(Engine::kMarquardt2));
+    CMinimizationFit fit(
+        {1, 2}, [](const std::vector<double>& p) { return std::fabs(p[0] - 1) + std::fabs(p[1] - 2); },
+        Settings(Engine::kMarquardt2));
+    CMinimizationEngine& engine = fit.engine;
+    CFakeMinimizationTarget& target = fit.target;
     EXPECT_EQ(engine.Minimize(), Engine::kNoImprovement);
     ExpectNormalFinish(target, 5000);
     EXPECT_EQ(target.storedCount, 1 + 2 * 3 + 6);
     EXPECT_EQ(target.parameters, (std::vector<double>{1, 2}));
 
     // Marquardt started at the exact line: one derivative round, then six tries.
-    LineFit fit;
-    fit.WithData();
-    fit.target.parameters = {3, 2};
-    fit.engine.SetSettings(Settings(Engine::kMarquardt));
-    EXPECT_EQ(fit.engine.Minimize(), Engine::kNoImprovement);
-    EXPECT_EQ(fit.target.storedCount, 1 + 2 + 6);
-    EXPECT_EQ(fit.target.parameters, (std::vector<double>{3, 2}));
+    LineFit line;
+    line.WithData();
+    line.target.parameters = {3, 2};
+    line.engine.SetSettings(Settings(Engine::kMarquardt));
+    EXPECT_EQ(line.engine.Minimize(), Engine::kNoImprovement);
+    EXPECT_EQ(line.target.storedCount, 1 + 2 + 6);
+    EXPECT_EQ(line.target.parameters, (std::vector<double>{3, 2}));
 }
 
 TEST(MinimizationEngine, AMatrixThatCannotBeInvertedEndsWithCodeFiveAtTheBestParameters)
 {
     // The response is undefined where both parameters are raised, which leaves the mixed second
     // derivative, and with it the damped matrix, undefined.
-    CMinimizationEngine engine;
-    CFakeMinimizationTarget target;
-    engine.SetTarget(&target);
-    target.parameters = {3, 4};
-    target.response = [](const std::vector<double>& p) {
+    const auto response = [](const std::vector<double>& p) {
         if (p[0] > 3.01 && p[1] > 4.01)
             return std::numeric_limits<double>::quiet_NaN();
         return (p[0] - 1) * (p[0] - 1) + (p[1] - 2) * (p[1] - 2);
     };
-    engine.SetSettings(Settings(Engine::kMarquardt2));
+    CMinimizationFit fit({3, 4}, response, Settings(Engine::kMarquardt2));
+    CMinimizationEngine& engine = fit.engine;
+    CFakeMinimizationTarget& target = fit.target;
     EXPECT_EQ(engine.Minimize(), Engine::kSingularMatrix);
     ExpectNormalFinish(target, 5000);
     EXPECT_EQ(target.parameters, (std::vector<double>{3, 4}));
@@ -403,13 +395,12 @@ TEST(MinimizationEngine, NegativeCurvatureStillStepsDownhill)
 {
     // Marquardt2 started near a maximum along the first parameter: the scaling takes the
     // magnitude of the negative second derivative, and the run still lowers the response.
-    CMinimizationEngine engine;
-    CFakeMinimizationTarget target;
-    engine.SetTarget(&target);
-    target.parameters = {2.8, 1};
-    target.response = [](const std::vector<double>& p) { return -std::cos(p[0]) + p[1] * p[1]; };
+    CMinimizationFit fit(
+        {2.8, 1}, [](const std::vector<double>& p) { return -std::cos(p[0]) + p[1] * p[1]; },
+        Settings(Engine::kMarquardt2));
+    CMinimizationEngine& engine = fit.engine;
+    CFakeMinimizationTarget& target = fit.target;
     const double start = target.response(target.parameters);
-    engine.SetSettings(Settings(Engine::kMarquardt2));
     const qint32 code = engine.Minimize();
     EXPECT_TRUE(code == Engine::kFinished || code == Engine::kNoImprovement) << code;
     ExpectNormalFinish(target, 5000);
@@ -422,10 +413,9 @@ TEST(MinimizationEngine, NegativeCurvatureStillStepsDownhill)
 
 TEST(MinimizationEngine, BoundsClampEveryWrittenValue)
 {
-    CMinimizationEngine engine;
-    CFakeMinimizationTarget target;
-    engine.SetTarget(&target);
-    target.parameters = {50};
+    CMinimizationFit fit({50}, nullptr, Settings(Engine::kSimplex));
+    CMinimizationEngine& engine = fit.engine;
+    CFakeMinimizationTarget& target = fit.target;
     engine.SetBounds(1, 99);
     const struct
     {
@@ -482,14 +472,12 @@ TEST(MinimizationEngine, AZeroParameterStartsAtDeltaParam)
                           {Engine::kMarquardt2, false, 2.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(MethodName(c.method));
-        CMinimizationEngine engine;
-        CFakeMinimizationTarget target;
-        engine.SetTarget(&target);
-        target.parameters = {0, 10};
-        target.response = [](const std::vector<double>& p) { return p[0] * p[0] + p[1] * p[1]; };
         CMinimizationSettings s = Settings(c.method, 50);
         s.multiplyForDerivatives = c.multiply;
-        engine.SetSettings(s);
+        CMinimizationFit fit(
+            {0, 10}, [](const std::vector<double>& p) { return p[0] * p[0] + p[1] * p[1]; }, s);
+        CMinimizationEngine& engine = fit.engine;
+        CFakeMinimizationTarget& target = fit.target;
         engine.Minimize();
         ASSERT_FALSE(target.stored.empty());
         EXPECT_DOUBLE_EQ(target.stored[0], c.firstStored);
@@ -507,18 +495,16 @@ TEST(MinimizationEngine, EvaluationLimitIsSoftAndTestedBetweenSteps)
         int maxOvershoot;  // evaluations a sweep, step or round may add past the limit
     };
     const int n = 2;
-    const Case cases[] = {{Engine::kSteepestGradient, 4 * n},
-                          {Engine::kSimplex, 2 + n},
-                          {Engine::kMarquardt2, n * (n + 1) + 1}};
+    const Case cases[] = {
+        {Engine::kSteepestGradient, 4 * n}, {Engine::kSimplex, 2 + n}, {Engine::kMarquardt2, n * (n + 1) + 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(MethodName(c.method));
         for (qint32 limit : {20, 57, 100}) {
-            CMinimizationEngine engine;
-            CFakeMinimizationTarget target;
-            engine.SetTarget(&target);
-            target.parameters = {1, 1};
-            target.response = [](const std::vector<double>& p) { return -std::log(p[0]) - std::log(p[1]); };
-            engine.SetSettings(Settings(c.method, limit, 1e-9));
+            CMinimizationFit fit(
+                {1, 1}, [](const std::vector<double>& p) { return -std::log(p[0]) - std::log(p[1]); },
+                Settings(c.method, limit, 1e-9));
+            CMinimizationEngine& engine = fit.engine;
+            CFakeMinimizationTarget& target = fit.target;
             EXPECT_EQ(engine.Minimize(), Engine::kFinished);
             if (c.method == Engine::kSimplex)
                 EXPECT_GT(target.storedCount, limit);
@@ -532,12 +518,10 @@ TEST(MinimizationEngine, EvaluationLimitIsSoftAndTestedBetweenSteps)
 
 TEST(MinimizationEngine, ASteepestGradientSweepThatChangesNothingEndsTheRun)
 {
-    CMinimizationEngine engine;
-    CFakeMinimizationTarget target;
-    engine.SetTarget(&target);
-    target.parameters = {3, 4, 5};
-    target.response = [](const std::vector<double>&) { return 7.0; };
-    engine.SetSettings(Settings(Engine::kSteepestGradient, 1000, 0.01));
+    CMinimizationFit fit(
+        {3, 4, 5}, [](const std::vector<double>&) { return 7.0; }, Settings(Engine::kSteepestGradient, 1000, 0.01));
+    CMinimizationEngine& engine = fit.engine;
+    CFakeMinimizationTarget& target = fit.target;
     EXPECT_EQ(engine.Minimize(), Engine::kFinished);
     // The first evaluation and one sweep of three samples per parameter.
     EXPECT_EQ(target.storedCount, 1 + 3 * 3);
@@ -602,17 +586,16 @@ TEST(MinimizationEngine, ASimplexAbortedWhileBuildingItsStartReportsTheBestEvalu
     // the second component, so vertex 2 is the best of the first three evaluated.
     for (int abortAfterVertex : {0, 1, 2}) {
         SCOPED_TRACE(abortAfterVertex);
-        CMinimizationEngine engine;
-        CFakeMinimizationTarget target;
-        engine.SetTarget(&target);
-        target.parameters = {10, 10, 10};
-        target.response = [](const std::vector<double>& p) { return 100 - p[1] + 0.1 * p[0]; };
+        CMinimizationFit fit(
+            {10, 10, 10}, [](const std::vector<double>& p) { return 100 - p[1] + 0.1 * p[0]; },
+            Settings(Engine::kSimplex));
+        CMinimizationEngine& engine = fit.engine;
+        CFakeMinimizationTarget& target = fit.target;
         // Evaluation 1 is the start; evaluation v + 2 is vertex v.
         target.beforeEvaluation = [&](int evaluation) {
             if (evaluation == abortAfterVertex + 2)
                 engine.Abort();
         };
-        engine.SetSettings(Settings(Engine::kSimplex));
         EXPECT_EQ(engine.RunSimplex(), Engine::kFinished);
         EXPECT_TRUE(engine.GetAborted());
         EXPECT_EQ(target.storedCount, abortAfterVertex + 2);
@@ -650,9 +633,13 @@ TEST(MinimizationEngine, AHugeLeastSquaresStepIsWrittenToTheDebuggerOutput)
     g_debugLines = nullptr;
 
     const QString all = lines.join(QString());
-    const QStringList captions = {"\nm_pCalcDeltaParameters[0]: ", "\nm_pOldParameters, m_pBeta",
-                                  "\nm_pOldParameters[0]: 1.000000 m_pBeta[0]: ", "\nm_pAlpha",
-                                  "\nm_pNAlpha",  "\nm_pInvAlpha", "\nm_pFunctionData: Delta: ",
+    const QStringList captions = {"\nm_pCalcDeltaParameters[0]: ",
+                                  "\nm_pOldParameters, m_pBeta",
+                                  "\nm_pOldParameters[0]: 1.000000 m_pBeta[0]: ",
+                                  "\nm_pAlpha",
+                                  "\nm_pNAlpha",
+                                  "\nm_pInvAlpha",
+                                  "\nm_pFunctionData: Delta: ",
                                   "\nm_pFunctionalData[4]: "};
     qsizetype at = 0;
     for (const QString& caption : captions) {

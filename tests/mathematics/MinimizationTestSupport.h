@@ -5,6 +5,7 @@
 #include "Analysis/CSmartMinimizationEngine.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CFakeMinimizationTarget : public CMinimizationTarget
@@ -72,15 +73,32 @@ public:
     }
 };
 
+// An engine working on a fake target.
+struct CMinimizationFit
+{
+    CMinimizationEngine engine;
+    CFakeMinimizationTarget target;
+
+    CMinimizationFit() { engine.SetTarget(&target); }
+    CMinimizationFit(std::vector<double> start, std::function<double(const std::vector<double>&)> response,
+                     const CMinimizationSettings& settings)
+        : CMinimizationFit()
+    {
+        target.parameters = std::move(start);
+        target.response = std::move(response);
+        engine.SetSettings(settings);
+    }
+    CMinimizationFit(const CMinimizationFit&) = delete;
+    CMinimizationFit& operator=(const CMinimizationFit&) = delete;
+};
+
 // The test function's data: a Gaussian of height 208.2 at 56.05 with SD 3.555 on the background
 // 185.6 - 2.304 k + 0.00957 k^2, sampled at k = 0..points-1.  The response is the reduced
 // chi-square of the model at the target's parameters.
-struct CTestFunctionFit
+struct CTestFunctionFit : CMinimizationFit
 {
     static constexpr double kTrue[6] = {208.2, 56.05, 3.555, 185.6, -2.304, 0.00957};
 
-    CMinimizationEngine engine;
-    CFakeMinimizationTarget target;
     std::vector<double> observed;
     std::vector<double> model;
 
@@ -89,7 +107,6 @@ struct CTestFunctionFit
     {
         for (int k = 0; k < points; ++k)
             observed[k] = CMinimizationEngine::TestFunctionValue(kTrue, k);
-        engine.SetTarget(&target);
         engine.SetFunctionData(0, points - 1, observed.data(), model.data(), nullptr);
         target.response = [this](const std::vector<double>& p) {
             for (std::size_t k = 0; k < model.size(); ++k)
