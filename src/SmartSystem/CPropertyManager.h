@@ -179,6 +179,9 @@ public:
     // Called after the partners for every announced change of the object's own values, and for
     // changes of partners' values that the object linked itself to.
     virtual void OnPropertyChanged(CDataTransfer* packet);
+    // Makes the object's links once it is in its tree; classes that link to others extend it and
+    // call their base.  The property store itself has nothing to link.
+    virtual void CreateAllCommunications() {}
     // Copies the values of the marked items to the target's items of the same keys that are not
     // read-only; true when any marked key has an item on the target.
     virtual bool CopyMarkedPropertiesTo(CPropertyManager* target);

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 // Where an alternative block that starts at `from` ends: the first "]" that is not part of a "]]"

@@ -1,0 +1,3 @@
+#include "SmartSystem/CSmartAction.h"
+
+ZV_REGISTER_CLASS(CSmartAction, CLinkageSystem);
