@@ -1,6 +1,7 @@
 #include "Configuration/CAppInfo.h"
 
 #include "ErrorHandling/LogCalls.h"
+#include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CUtils.h"
 
@@ -146,7 +147,17 @@ void CAppInfo::MarkSecretSetting(const QString& key)
 
 bool CAppInfo::IsSecretSetting(const QString& key) const
 {
-    return m_secretKeys.contains(key);
+    if (m_secretKeys.contains(key))
+        return true;
+    // An object's remembered property is stored under its object path, "_" and the key name; the
+    // value of a password key is secret.  The path may hold '_' itself, so every tail is tried.
+    for (qsizetype at = key.indexOf(QLatin1Char('_')); at >= 0; at = key.indexOf(QLatin1Char('_'), at + 1)) {
+        const CPropertyRegisterItem* descriptor =
+            CPropertyManager::FindPropertyDescriptor(CPropertyManager::KeyNameToId(key.mid(at + 1)));
+        if (descriptor && descriptor->typeCode == PropertyType::Password)
+            return true;
+    }
+    return false;
 }
 
 void CAppInfo::LogValue(const QString& caption, const QString& key, const QString& storedKey,

@@ -84,8 +84,10 @@ public:
 
     // --- Secrets ------------------------------------------------------------------------------
 
-    // Values of a secret key (a password) are written to the log as a mask, never in clear.  The
-    // key is the one given to the store operations, without the version prefix of a key mode.
+    // Values of a secret key are written to the log as a mask, never in clear.  Secret are the
+    // keys marked here and the keys of remembered password properties ("<object path>_<key>" with
+    // a key of type code 15).  The key is the one given to the store operations, without the
+    // version prefix of a key mode.
     void MarkSecretSetting(const QString& key);
     bool IsSecretSetting(const QString& key) const;
 

@@ -1,6 +1,7 @@
 #include "Configuration/CAppInfo.h"
 
 #include "ErrorHandling/LogCalls.h"
+#include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CUtils.h"
 #include "support/CTestLogSink.h"
 
@@ -16,6 +17,11 @@
 #include <memory>
 
 namespace {
+
+constexpr qint32 kPasswordKey = zv::KeyIdOf("AppInfoTestPassword");
+constexpr qint32 kUserKey = zv::KeyIdOf("AppInfoTestUser");
+ZV_REGISTER_PROPERTY_KEY(kPasswordKey, "AppInfoTestPassword", PropertyType::Password, QString());
+ZV_REGISTER_PROPERTY_KEY(kUserKey, "AppInfoTestUser", PropertyType::Text, QString());
 
 // Two settings folders in a temporary folder and a CAppInfo named "Zorvane" pointing at them.
 class AppInfoTest : public ::testing::Test
@@ -285,6 +291,29 @@ TEST_F(AppInfoTest, SecretValuesNeverReachTheLogInClear)
         EXPECT_TRUE(text.endsWith(LogSecretMask())) << qPrintable(text);
     }
     EXPECT_TRUE(texts.first().startsWith(QStringLiteral("WriteAppSetting: 5.1/Proxy_ProxyServerPassword")));
+}
+
+TEST_F(AppInfoTest, RememberedPasswordPropertiesAreSecret)
+{
+    struct Case
+    {
+        QString key;
+        bool secret;
+    };
+    const std::vector<Case> cases = {
+        {"AppRoot\\Proxy_AppInfoTestPassword", true},
+        {"Object_with_underscores_AppInfoTestPassword", true},
+        {"AppRoot\\Proxy_AppInfoTestUser", false},
+        {"AppInfoTestPassword", false},  // no object path: not a remembered property
+        {"Geometry/Main", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(info->IsSecretSetting(c.key), c.secret) << qPrintable(c.key);
+
+    CTestLogSink log;
+    info->WriteAppSetting(cases.front().key, QStringLiteral("hunter2"));
+    ASSERT_EQ(log.Texts().size(), 1);
+    EXPECT_FALSE(log.Texts().front().contains(QStringLiteral("hunter2")));
 }
 
 TEST_F(AppInfoTest, WindowGeometryIsSavedAndRestored)

@@ -1,0 +1,24 @@
+#include "Utilities/CPointF.h"
+
+ZV_REGISTER_CLASS(CPointF, CPropertyManager);
+ZV_REGISTER_PROPERTY_KEY(CPointF::kDX, "dX", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CPointF::kDY, "dY", PropertyType::Real, 0.0);
+
+void CPointF::CopyPoint(const CPointF& other)
+{
+    CopyPropertiesFrom(&other);
+    x = other.x;
+    y = other.y;
+}
+
+void CPointF::StoreCoordinatesInProperties()
+{
+    SetDoubleProperty(kDX, x, kNotifyWhenKeyNotifies);
+    SetDoubleProperty(kDY, y, kNotifyWhenKeyNotifies);
+}
+
+void CPointF::TakeCoordinatesFromProperties()
+{
+    x = GetDoubleProperty(kDX);
+    y = GetDoubleProperty(kDY);
+}

@@ -1,0 +1,82 @@
+#include "Utilities/CParamInfo.h"
+#include "Utilities/CPointF.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(PointF, CoordinatesGoIntoThePropertiesAndBack)
+{
+    CPointF saved;
+    saved.x = 1.5;
+    saved.y = -2.0;
+    saved.StoreCoordinatesInProperties();
+    EXPECT_DOUBLE_EQ(saved.GetDoubleProperty(CPointF::kDX), 1.5);
+    EXPECT_DOUBLE_EQ(saved.GetDoubleProperty(CPointF::kDY), -2.0);
+
+    // What a reader finds: the properties only; the members follow them.
+    CPointF read;
+    read.SetDoubleProperty(CPointF::kDX, saved.GetDoubleProperty(CPointF::kDX), CPropertyManager::kNotifyLoaded);
+    read.SetDoubleProperty(CPointF::kDY, saved.GetDoubleProperty(CPointF::kDY), CPropertyManager::kNotifyLoaded);
+    EXPECT_DOUBLE_EQ(read.x, 0.0);
+    read.TakeCoordinatesFromProperties();
+    EXPECT_DOUBLE_EQ(read.x, 1.5);
+    EXPECT_DOUBLE_EQ(read.y, -2.0);
+}
+
+TEST(PointF, CopyPointTakesPropertiesAndMembers)
+{
+    CPointF source;
+    source.x = 3.25;
+    source.y = 7.0;
+    source.SetDoubleProperty(CPointF::kDX, 9.0, CPropertyManager::kSilent);
+    CPointF copy;
+    copy.CopyPoint(source);
+    EXPECT_DOUBLE_EQ(copy.x, 3.25);
+    EXPECT_DOUBLE_EQ(copy.y, 7.0);
+    EXPECT_DOUBLE_EQ(copy.GetDoubleProperty(CPointF::kDX), 9.0);
+}
+
+TEST(PersistedValues, ClassesAreRegisteredWithTheirKeysAndDefaults)
+{
+    for (const char* name : {"CPointF", "CParamInfo", "CTimer"}) {
+        std::unique_ptr<CIdentificationSystem> made(CIdentificationSystem::CreateObject(zv::ClassIdOf(name)));
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->GetClassName(), QString::fromLatin1(name));
+    }
+
+    struct Key
+    {
+        const char* name;
+        qint32 typeCode;
+        QVariant defaultValue;
+    };
+    const std::vector<Key> keys = {
+        {"dX", PropertyType::Real, 0.0},
+        {"dY", PropertyType::Real, 0.0},
+        {"ParamName", PropertyType::Text, QStringLiteral("Name")},
+        {"TransformType", PropertyType::Choice, 4},
+        {"LogDecades", PropertyType::Real, 4.0},
+        {"LowLinearBoundary", PropertyType::Real, 0.0},
+        {"HighLinearBoundary", PropertyType::Real, 1.0},
+        {"DynamicRange", PropertyType::Real, 0.0},
+        {"Intercept", PropertyType::Real, 0.0},
+        {"QuantitationOn", PropertyType::Switch, false},
+        {"QuantitationUnit", PropertyType::Text, QStringLiteral("Molecules Per Cell")},
+        {"TimerSpeed", PropertyType::Integer, 100},
+    };
+    const CParamInfo info;
+    for (const Key& key : keys) {
+        const CPropertyRegisterItem* descriptor =
+            CPropertyManager::FindPropertyDescriptor(CPropertyManager::KeyNameToId(QString::fromLatin1(key.name)));
+        ASSERT_NE(descriptor, nullptr) << key.name;
+        EXPECT_EQ(descriptor->typeCode, key.typeCode) << key.name;
+        EXPECT_EQ(descriptor->defaultValue, key.defaultValue) << key.name;
+    }
+    EXPECT_EQ(info.GetStringProperty(CParamInfo::kQuantitationUnit), QStringLiteral("Molecules Per Cell"));
+    EXPECT_EQ(info.GetIntProperty(CParamInfo::kTransformType), 4);
+}
+
+}  // namespace
