@@ -114,6 +114,9 @@ QList<CFCSKeywordText> CFCSKeywordsText::Parse(QByteArrayView block, char delimi
 {
     QList<CFCSKeywordText> keywords;
     QHash<QString, qsizetype> index;
+    // About one keyword per 16 bytes in real segments: room made once instead of growing.
+    keywords.reserve(block.size() / 16 + 1);
+    index.reserve(block.size() / 16 + 1);
     const char* const begin = block.data();
     const char* const end = begin + block.size();
     const char* p = block.size() > 0 ? begin + 1 : end;

@@ -90,6 +90,34 @@ TEST(FcsFixture, OldVersionsSegmentsAndChain)
     EXPECT_EQ(second_.mid(42, 16), Field(b.analysis.start) + Field(b.analysis.end));
 }
 
+TEST(FcsFixture, SupplementalTextOverridesAndTrailer)
+{
+    FcsDataSetSpec spec;
+    spec.keywords = {{"$TOT", "1"}};
+    spec.supplementalKeywords = {{"EXTRA", "1"}};
+    spec.gapAfterText = 3;
+    spec.data = "D";
+    spec.headerFieldOverride = {{2, "-1"}, {5, "abc"}};
+    spec.nextDataOverride = QByteArray("-5");
+    spec.crc = FcsDataSetSpec::Crc::None;
+    spec.trailer = "TAIL";
+    zvtest::FcsDataSetLayout layout;
+    QByteArray bytes = FcsFixture::Build(spec, &layout);
+    EXPECT_EQ(layout.supplementalText.start, layout.text.end + 1);
+    EXPECT_EQ(bytes.mid(layout.supplementalText.start, layout.supplementalText.Length()), "/EXTRA/1/");
+    EXPECT_EQ(bytes.mid(layout.supplementalText.end + 1, 3), "   ");
+    EXPECT_EQ(layout.data.start, layout.supplementalText.end + 4);
+    EXPECT_TRUE(layout.textSegment.contains("/$BEGINSTEXT/" + QByteArray::number(layout.supplementalText.start) + "/"));
+    EXPECT_TRUE(layout.textSegment.contains("/$NEXTDATA/-5/"));
+    EXPECT_EQ(bytes.mid(26, 8), "      -1");
+    EXPECT_EQ(bytes.mid(50, 8), "     abc");
+    EXPECT_TRUE(bytes.endsWith("DTAIL"));
+    EXPECT_EQ(layout.size, bytes.size());
+
+    spec.headerOverride = QByteArray("XYZ");
+    EXPECT_EQ(FcsFixture::Build(spec).left(6), "XYZ3.0");
+}
+
 TEST(FcsFixture, DataBeyondTheHeaderFieldsWrittenAsAHole)
 {
     QTemporaryDir dir;
