@@ -28,23 +28,16 @@
 
 namespace {
 
+using minimizationtest::MaxRelativeError;
+
 constexpr int kPoints = 128;
-constexpr double kStart[6] = {0.90, 1.03, 0.85, 1.08, 0.92, 1.15};
 
 std::vector<double> StartParameters()
 {
     std::vector<double> p(6);
     for (int i = 0; i < 6; ++i)
-        p[i] = CTestFunctionFit::kTrue[i] * kStart[i];
+        p[i] = CTestFunctionFit::kTrue[i] * minimizationtest::kStarts[1][i];
     return p;
-}
-
-double MaxRelativeError(const double* p)
-{
-    double worst = 0;
-    for (int i = 0; i < 6; ++i)
-        worst = std::max(worst, std::fabs(p[i] / CTestFunctionFit::kTrue[i] - 1));
-    return worst;
 }
 
 void SetCounters(benchmark::State& state, double evaluations, double chi2, double maxRelErr)

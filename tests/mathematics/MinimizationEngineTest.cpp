@@ -15,12 +15,7 @@
 namespace {
 
 using Engine = CMinimizationEngine;
-
-const char* MethodName(qint32 method)
-{
-    static const char* const names[] = {"Steepest Gradient", "Simplex", "Marquardt", "Marquardt2"};
-    return method >= 0 && method < 4 ? names[method] : "unknown";
-}
+using namespace minimizationtest;
 
 CMinimizationSettings Settings(qint32 method, qint32 maxEvaluations = 5000, double tolerance = 1e-5)
 {
@@ -29,14 +24,6 @@ CMinimizationSettings Settings(qint32 method, qint32 maxEvaluations = 5000, doub
     s.maxFunctionEvaluations = maxEvaluations;
     s.tolerance = tolerance;
     return s;
-}
-
-double MaxRelativeError(const std::vector<double>& p)
-{
-    double worst = 0;
-    for (int i = 0; i < 6; ++i)
-        worst = std::max(worst, std::fabs(p[i] / CTestFunctionFit::kTrue[i] - 1));
-    return worst;
 }
 
 // Each evaluation's value, the final ones included, recorded around the target's response.
@@ -69,28 +56,6 @@ void ExpectNormalFinish(const CFakeMinimizationTarget& t, qint32 maxEvaluations)
 
 // ---- the test function refitted by every method ------------------------------------------------
 
-struct RefitCase
-{
-    qint32 method;
-    double tolerance;  // largest relative error of any parameter
-    double misfitFraction;  // largest final reduced chi-square as a fraction of the start's
-};
-
-// The steepest-gradient search shrinks its steps after every bracketed minimum and crawls along
-// the correlated background parameters, so it gets only near; the others converge closely.
-const RefitCase kRefitCases[] = {
-    {Engine::kSteepestGradient, 2e-2, 1e-2},
-    {Engine::kSimplex, 1e-6, 1e-12},
-    {Engine::kMarquardt, 1e-4, 1e-9},
-    {Engine::kMarquardt2, 1e-3, 1e-7},
-};
-
-const double kStarts[][6] = {
-    {1.05, 0.98, 1.10, 0.95, 1.05, 0.90},
-    {0.90, 1.03, 0.85, 1.08, 0.92, 1.15},
-    {1.20, 1.05, 1.30, 0.90, 1.10, 0.80},
-};
-
 TEST(MinimizationEngine, EveryMethodRefitsTheTestFunctionFromPerturbedStarts)
 {
     for (const RefitCase& c : kRefitCases) {
@@ -104,7 +69,7 @@ TEST(MinimizationEngine, EveryMethodRefitsTheTestFunctionFromPerturbedStarts)
             std::unique_ptr<std::vector<double>> values(RecordValues(fit.target));
 
             EXPECT_EQ(fit.engine.Minimize(), Engine::kFinished);
-            EXPECT_LT(MaxRelativeError(fit.target.parameters), c.tolerance);
+            EXPECT_LT(MaxRelativeError(fit.target.parameters.data()), c.tolerance);
             EXPECT_LT(values->back(), c.misfitFraction * startValue);
             EXPECT_FALSE(fit.engine.GetAborted());
             ExpectNormalFinish(fit.target, 5000);
@@ -577,7 +542,7 @@ TEST(MinimizationEngine, AnAbortInMidRunWritesTheBestValuesAndMakesTheFinalCall)
     fit.engine.Abort();
     fit.engine.Minimize();
     EXPECT_FALSE(fit.engine.GetAborted());
-    EXPECT_LT(MaxRelativeError(fit.target.parameters), 1e-4);
+    EXPECT_LT(MaxRelativeError(fit.target.parameters.data()), 1e-4);
 }
 
 TEST(MinimizationEngine, ASimplexAbortedWhileBuildingItsStartReportsTheBestEvaluatedVertex)

@@ -4,6 +4,8 @@
 
 #include "Analysis/CSmartMinimizationEngine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -115,3 +117,46 @@ struct CTestFunctionFit : CMinimizationFit
         };
     }
 };
+
+namespace minimizationtest {
+
+inline const char* MethodName(qint32 method)
+{
+    static const char* const names[] = {"Steepest Gradient", "Simplex", "Marquardt", "Marquardt2"};
+    return method >= 0 && method < 4 ? names[method] : "unknown";
+}
+
+// How closely each method refits the test function from the starts below, with 5000 evaluations
+// at most and the tolerance 1e-5.  The steepest-gradient search shrinks its steps after every
+// bracketed minimum and crawls along the correlated background parameters, so it gets only near;
+// the others converge closely.
+struct RefitCase
+{
+    qint32 method;
+    double tolerance;  // largest relative error of any parameter
+    double misfitFraction;  // largest final reduced chi-square as a fraction of the start's
+};
+
+inline constexpr RefitCase kRefitCases[] = {
+    {CMinimizationEngine::kSteepestGradient, 2e-2, 1e-2},
+    {CMinimizationEngine::kSimplex, 1e-6, 1e-12},
+    {CMinimizationEngine::kMarquardt, 1e-4, 1e-9},
+    {CMinimizationEngine::kMarquardt2, 1e-3, 1e-7},
+};
+
+// Factors applied to the true parameters.
+inline constexpr double kStarts[][6] = {
+    {1.05, 0.98, 1.10, 0.95, 1.05, 0.90},
+    {0.90, 1.03, 0.85, 1.08, 0.92, 1.15},
+    {1.20, 1.05, 1.30, 0.90, 1.10, 0.80},
+};
+
+inline double MaxRelativeError(const double* p)
+{
+    double worst = 0;
+    for (int i = 0; i < 6; ++i)
+        worst = std::max(worst, std::fabs(p[i] / CTestFunctionFit::kTrue[i] - 1));
+    return worst;
+}
+
+}  // namespace minimizationtest
