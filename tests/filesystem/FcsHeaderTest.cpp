@@ -1,9 +1,14 @@
 // HEADER bytes read and written: fields, OTHER pairs, the overlap rules and the error codes.
 
 #include "filesystem/CFCSConfigHeader.h"
+#include "filesystem/CFCSKeywordsText.h"
+#include "filesystem/FCSVersion.h"
+#include "mathematics/CNRPlus.h"
 #include "support/FcsFixture.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +210,94 @@ TEST(FcsHeaderRead, DataSetsLaidOutByTheFixture)
             expected.append({other.start, other.end});
         EXPECT_EQ(outcome.header.sections, expected);
     }
+}
+
+// Versions and layouts the corpus lacks, chained in one file: each HEADER and TEXT is found along
+// $NEXTDATA, and each CRC field holds the CRC of the data set's bytes.
+TEST(FcsHeaderRead, VersionsAndChainsTheCorpusLacks)
+{
+    using zvtest::FcsDataSetSpec;
+    const struct
+    {
+        QByteArray version;
+        int index;
+        QByteArray dataType;
+    } sets[] = {{"FCS1.0", 0, "I"}, {"FCS3.2", 5, "D"}, {"FCS4.0", 4, "A"}, {"FCS 3.0", -1, "F"}, {"FCS3.1", 3, "I"}};
+    QList<FcsDataSetSpec> specs;
+    for (const auto& set : sets) {
+        FcsDataSetSpec spec;
+        spec.version = set.version;
+        spec.delimiter = '|';
+        spec.keywords = zvtest::FcsFixture::ListModeKeywords(2, 2, set.dataType, {16, 16}, "2,1,4,3");
+        spec.keywords[0] = {"$MODE", set.index == 4 ? "C" : "U"};  // histogram modes
+        spec.data = zvtest::FcsFixture::IntegerData({{1, 2}, {3, 4}}, {16, 16}, {2, 1, 4, 3});
+        spec.analysisKeywords = {{"RESULT", set.version}};
+        spec.otherSegments = {QByteArray("protocol of ") + set.version};
+        specs.append(spec);
+    }
+    QList<zvtest::FcsDataSetLayout> layout;
+    const QByteArray bytes = zvtest::FcsFixture::Build(specs, &layout);
+
+    qint64 offset = 0;
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        SCOPED_TRACE(specs.at(i).version.toStdString());
+        const ReadOutcome read = ReadBytes(bytes, offset);
+        ASSERT_TRUE(read.result);
+        EXPECT_EQ(FCSVersionIndex(read.header.version), sets[i].index);
+        ASSERT_EQ(read.header.sections.size(), 4);
+        EXPECT_EQ(read.header.sections.at(3).GetLength(), specs.at(i).otherSegments.first().size());
+        EXPECT_EQ(bytes.mid(offset + read.header.sections.at(3).start, read.header.sections.at(3).GetLength()),
+                  specs.at(i).otherSegments.first());
+
+        const CFCSSectionOffsets text = read.header.sections.at(0);
+        const QList<CFCSKeywordText> keywords =
+            CFCSKeywordsText::Parse(bytes.mid(offset + text.start, text.GetLength()), '|', false);
+        QHash<QString, QString> values;
+        for (const CFCSKeywordText& k : keywords)
+            values.insert(k.name, k.value);
+        EXPECT_EQ(values.value("$DATATYPE"), QString::fromLatin1(sets[i].dataType));
+        EXPECT_EQ(values.value("$BYTEORD"), QStringLiteral("2,1,4,3"));
+
+        // FCS 1.0 and 2.0 carry no CRC field; the others carry the CRC of everything before it.
+        const zvtest::FcsDataSetLayout& place = layout.at(i);
+        if (sets[i].index == 0) {
+            EXPECT_EQ(place.crcPosition, -1);
+        } else {
+            const quint16 crc = CNRPlus::Crc16Update(0, bytes.constData() + offset, place.crcPosition, -1, -1);
+            EXPECT_NE(crc, 0);
+            EXPECT_EQ(bytes.mid(offset + place.crcPosition, 8), QByteArray::number(crc).rightJustified(8, '0'));
+        }
+        const qint64 next = values.value("$NEXTDATA").toLongLong();
+        EXPECT_EQ(next, i + 1 < specs.size() ? place.size : 0);
+        offset += next;
+    }
+}
+
+TEST(FcsHeaderRead, DataBeyondTheHeaderFields)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    zvtest::FcsDataSetSpec spec;
+    spec.keywords = zvtest::FcsFixture::ListModeKeywords(1, 2, "I", {16});
+    spec.data = QByteArray("\x01\x00\x02\x00", 4);
+    spec.dataStart = 100000000;
+    spec.sparseGap = true;
+    const QString path = dir.filePath(QStringLiteral("large.fcs"));
+    QList<zvtest::FcsDataSetLayout> layout;
+    ASSERT_TRUE(zvtest::FcsFixture::WriteFile(path, {spec}, &layout));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    CFCSConfigHeader header;
+    ASSERT_TRUE(header.Read(&file, 0));
+    EXPECT_EQ(header.sections.at(CFCSConfigHeader::Data), (CFCSSectionOffsets{0, 0}));
+    EXPECT_EQ(header.GetEndOfSections(), layout.at(0).text.end + 1);
+    ASSERT_TRUE(file.seek(header.sections.at(0).start));
+    const QList<CFCSKeywordText> keywords = CFCSKeywordsText::Parse(file.read(header.sections.at(0).GetLength()), '/', false);
+    QHash<QString, QString> values;
+    for (const CFCSKeywordText& k : keywords)
+        values.insert(k.name, k.value);
+    EXPECT_EQ(values.value("$BEGINDATA"), QStringLiteral("100000000"));
+    EXPECT_EQ(values.value("$ENDDATA"), QStringLiteral("100000003"));
 }
 
 CFCSConfigHeader MakeHeader(const Sections& sections, const QString& version = QStringLiteral("FCS3.0"))

@@ -1,0 +1,36 @@
+#include "PropertySystem/CPropertyEditorFactory.h"
+
+#include <QtCore/QHash>
+
+namespace {
+
+// Created on first use so that creators may be entered from any source file before main.
+QHash<qint32, CPropertyEditorFactory::Creator>& creators()
+{
+    static QHash<qint32, CPropertyEditorFactory::Creator> table;
+    return table;
+}
+
+}  // namespace
+
+CPropertyEditorFactory::Creator CPropertyEditorFactory::SetCreator(qint32 typeCode, Creator creator)
+{
+    auto& table = creators();
+    const Creator previous = table.value(typeCode, nullptr);
+    if (creator)
+        table.insert(typeCode, creator);
+    else
+        table.remove(typeCode);
+    return previous;
+}
+
+CPropertyEditorFactory::Creator CPropertyEditorFactory::FindCreator(qint32 typeCode)
+{
+    return creators().value(typeCode, nullptr);
+}
+
+CPropertyCreateEditor* CPropertyEditorFactory::Create(qint32 typeCode)
+{
+    const Creator creator = FindCreator(typeCode);
+    return creator ? creator() : nullptr;
+}

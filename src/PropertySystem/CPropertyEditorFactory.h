@@ -1,0 +1,33 @@
+#pragma once
+// Where a property descriptor gets the default cell editor of its type code.
+//
+// The editors are widgets; the object model must not depend on them.  The widget layer enters one
+// creator function per type code (from a static initialiser in the editor's own source file), and
+// a descriptor that needs its default editor asks this table.  A type code without a creator has
+// no default editor.
+
+#include <QtCore/QtGlobal>
+
+class CPropertyCreateEditor;
+
+class CPropertyEditorFactory
+{
+public:
+    // Makes a new editor, owned by the caller, set up as the default editor of its type code
+    // (for example a file-path renderer with its display settings, or a style editor whose shared
+    // style list has been filled).
+    using Creator = CPropertyCreateEditor* (*)();
+
+    // Enters the creator of a type code and returns the one it replaces (null when there was none).
+    // A null creator removes the entry.
+    static Creator SetCreator(qint32 typeCode, Creator creator);
+    static Creator FindCreator(qint32 typeCode);
+    // A new default editor for the type code, or null when no creator is entered.
+    static CPropertyCreateEditor* Create(qint32 typeCode);
+};
+
+// Enters an editor class, constructed without arguments, as the default editor of a type code.
+// Use it once per type code, at namespace scope in the editor's source file.
+#define ZV_REGISTER_PROPERTY_EDITOR(TypeCode, EditorClass)                                             \
+    [[maybe_unused]] static const bool zvPropertyEditorRegistered_##TypeCode =                        \
+        (CPropertyEditorFactory::SetCreator(TypeCode, []() -> CPropertyCreateEditor* { return new EditorClass; }), true)

@@ -1,0 +1,513 @@
+#include "SmartSystem/CPropertyManager.h"
+
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CDataTransfer.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
+
+ZV_REGISTER_CLASS(CPropertyManager, CIdentificationSystem);
+
+namespace {
+
+const QString& pendingSeparator()
+{
+    static const QString separator = QStringLiteral("\t");
+    return separator;
+}
+
+bool typeAnnounces(quint32 type)
+{
+    return type == CPropertyManager::kNotifyAlways || type == CPropertyManager::kNotifyPartnersOnly
+        || type == CPropertyManager::kNotifyLoaded || type == CPropertyManager::kNotifyEdited;
+}
+
+}  // namespace
+
+// --- Construction ---------------------------------------------------------------------------------
+
+CPropertyManager::CPropertyManager()
+{
+    // Font defaults can only be built once the application object exists, so font keys wait in
+    // the queue until a property store is made.  Checking the queue on every construction, not
+    // only the first, also registers a font key whose static initialiser happened to run after a
+    // store was made.
+    if (!PendingFontKeys().isEmpty())
+        RegisterPendingFontKeys();
+}
+
+CPropertyManager::~CPropertyManager()
+{
+    qDeleteAll(m_items);
+}
+
+// --- Key registry ---------------------------------------------------------------------------------
+
+QHash<qint32, CPropertyRegisterItem*>& CPropertyManager::GetKeyRegistry()
+{
+    // Created on first use, so keys may be registered from any source file before main.  The
+    // descriptors are freed by ReleasePropertyRegistry at shutdown, not by the exit handlers: they
+    // hold fonts and Qt objects that must go while the application object still exists.
+    static QHash<qint32, CPropertyRegisterItem*> registry;
+    return registry;
+}
+
+qint32 CPropertyManager::RegisterPropertyKey(QString keyName, qint32 typeCode, QVariant defaultValue)
+{
+    const qint32 id = KeyNameToId(keyName);
+    auto& registry = GetKeyRegistry();
+    if (!registry.contains(id))
+        registry.insert(id, new CPropertyRegisterItem(keyName, typeCode, defaultValue));
+    return id;
+}
+
+qint32 CPropertyManager::RegisterFontPropertyKey(QString keyName, qint32 typeCode, QString defaultText)
+{
+    PendingFontKeys().append(keyName + pendingSeparator() + QString::number(typeCode) + pendingSeparator() + defaultText);
+    return KeyNameToId(keyName);
+}
+
+QStringList& CPropertyManager::PendingFontKeys()
+{
+    static QStringList pending;
+    return pending;
+}
+
+QFont CPropertyManager::FontFromDefaultText(const QString& text)
+{
+    static const QRegularExpression expression(QStringLiteral(
+        R"(^QFont\((("\w+(\[\w+\])?")(,(-?\d{1,3})(,((\d{1,2})|QFont::(Light|Normal|DemiBold|Bold|Black))(,(true|false))?)?)?)?\)$)"));
+    QString compact;
+    compact.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            compact += c;
+    const QRegularExpressionMatch match = expression.match(compact);
+    if (!match.hasMatch() || match.captured(0) == QLatin1String("QFont()"))
+        return QFont();
+
+    const QString quotedFamily = match.captured(2);
+    const QString family = quotedFamily.mid(1, quotedFamily.size() - 2);
+    bool ok = false;
+    int pointSize = match.captured(5).toInt(&ok);
+    if (!ok)
+        pointSize = -1;
+    int weight = -1;
+    if (match.hasCaptured(8)) {
+        weight = match.captured(8).toInt(&ok);
+        if (!ok)
+            weight = -1;
+    } else {
+        static const QHash<QString, int> named = {{QStringLiteral("Light"), QFont::Light},
+                                                  {QStringLiteral("Normal"), QFont::Normal},
+                                                  {QStringLiteral("DemiBold"), QFont::DemiBold},
+                                                  {QStringLiteral("Bold"), QFont::Bold},
+                                                  {QStringLiteral("Black"), QFont::Black}};
+        weight = named.value(match.captured(9), -1);
+    }
+    const bool italic = match.captured(11) == QLatin1String("true");
+    return QFont(family, pointSize, weight, italic);
+}
+
+void CPropertyManager::RegisterPendingFontKeys()
+{
+    QStringList& pending = PendingFontKeys();
+    for (const QString& line : std::as_const(pending)) {
+        const QStringList parts = line.split(pendingSeparator(), Qt::KeepEmptyParts);
+        const QString name = parts.value(0);
+        bool ok = false;
+        qint32 code = parts.value(1).toInt(&ok);
+        if (!ok)
+            code = 0;
+        QVariant defaultValue;
+        if (code == PropertyType::Font)
+            defaultValue = FontFromDefaultText(parts.value(2));
+        RegisterPropertyKey(name, code, defaultValue);
+    }
+    pending.clear();
+}
+
+qint32 CPropertyManager::KeyNameToId(const QString& name)
+{
+    return static_cast<qint32>(Crc32OfString(name));
+}
+
+CPropertyRegisterItem* CPropertyManager::FindPropertyDescriptor(qint32 id)
+{
+    static QHash<qint32, CPropertyRegisterItem*>* const registry = &GetKeyRegistry();
+    return registry->value(id, nullptr);
+}
+
+bool CPropertyManager::IsRegisteredKey(qint32 id)
+{
+    return FindPropertyDescriptor(id) != nullptr;
+}
+
+qint32 CPropertyManager::TypeCodeToVariantType(qint32 typeCode)
+{
+    switch (typeCode) {
+    case PropertyType::Text:
+    case PropertyType::FilePath:
+    case PropertyType::Password:
+    case PropertyType::AnyValue:
+    case PropertyType::WebAddress:
+        return QMetaType::QString;
+    case PropertyType::Integer:
+    case PropertyType::LineStyle:
+    case PropertyType::FillStyle:
+    case PropertyType::Choice:
+        return QMetaType::Int;
+    case PropertyType::Switch:
+        return QMetaType::Bool;
+    case PropertyType::UnsignedInteger:
+    case PropertyType::Colour:
+        return QMetaType::UInt;
+    case PropertyType::Real:
+        return QMetaType::Double;
+    case PropertyType::Rectangle:
+        return QMetaType::QRect;
+    case PropertyType::Point:
+        return QMetaType::QPoint;
+    case PropertyType::RealRectangle:
+        return QMetaType::QRectF;
+    case PropertyType::RealPoint:
+        return QMetaType::QPointF;
+    case PropertyType::Font:
+        return QMetaType::QFont;
+    case PropertyType::RealSize:
+        return QMetaType::QSizeF;
+    case PropertyType::ByteArray:
+        return QMetaType::QByteArray;
+    case PropertyType::Integer64:
+        return QMetaType::LongLong;
+    case PropertyType::UnsignedInteger64:
+        return QMetaType::ULongLong;
+    default:
+        return QMetaType::UnknownType;
+    }
+}
+
+void CPropertyManager::ReleasePropertyRegistry()
+{
+    auto& registry = GetKeyRegistry();
+    qDeleteAll(registry);
+    registry.clear();
+    CIdentificationSystem::ReleaseClassRegistry();
+}
+
+// --- Reading --------------------------------------------------------------------------------------
+
+CPropertyManager::ValueList::iterator CPropertyManager::LowerBound(qint32 id)
+{
+    return std::lower_bound(m_values.begin(), m_values.end(), id,
+                            [](const StoredValue& stored, qint32 key) { return stored.key < key; });
+}
+
+CPropertyManager::ValueList::const_iterator CPropertyManager::LowerBound(qint32 id) const
+{
+    return std::lower_bound(m_values.begin(), m_values.end(), id,
+                            [](const StoredValue& stored, qint32 key) { return stored.key < key; });
+}
+
+const QVariant* CPropertyManager::FindStoredValue(qint32 id) const
+{
+    const auto it = LowerBound(id);
+    return it != m_values.end() && it->key == id ? &it->value : nullptr;
+}
+
+const QVariant& CPropertyManager::GetPropertyValue(qint32 id) const
+{
+    if (const QVariant* stored = FindStoredValue(id))
+        return *stored;
+    if (!m_itemIndex.isEmpty()) {
+        const auto it = m_itemIndex.constFind(id);
+        if (it != m_itemIndex.constEnd() && it.value()->value.isValid())
+            return it.value()->value;
+    }
+    if (const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(id))
+        return descriptor->defaultValue;
+    static const QVariant none;
+    return none;
+}
+
+const QVariant& CPropertyManager::GetPropertyValueByName(const QString& keyName) const
+{
+    return GetPropertyValue(KeyNameToId(keyName));
+}
+
+bool CPropertyManager::HasProperty(qint32 id) const
+{
+    return FindStoredValue(id) != nullptr;
+}
+
+QList<qint32> CPropertyManager::GetStoredKeys() const
+{
+    QList<qint32> keys;
+    keys.reserve(qsizetype(m_values.size()));
+    for (const StoredValue& stored : m_values)
+        keys.append(stored.key);
+    return keys;
+}
+
+QString CPropertyManager::GetStringProperty(qint32 id) const { return GetPropertyValue(id).toString(); }
+QByteArray CPropertyManager::GetByteArrayProperty(qint32 id) const { return GetPropertyValue(id).toByteArray(); }
+QFont CPropertyManager::GetFontProperty(qint32 id) const { return qvariant_cast<QFont>(GetPropertyValue(id)); }
+QPointF CPropertyManager::GetPointFProperty(qint32 id) const { return GetPropertyValue(id).toPointF(); }
+QRect CPropertyManager::GetRectProperty(qint32 id) const { return GetPropertyValue(id).toRect(); }
+QSizeF CPropertyManager::GetSizeFProperty(qint32 id) const { return GetPropertyValue(id).toSizeF(); }
+QVariant CPropertyManager::GetVariantProperty(qint32 id) const { return GetPropertyValue(id); }
+bool CPropertyManager::GetBoolProperty(qint32 id) const { return GetPropertyValue(id).toBool(); }
+double CPropertyManager::GetDoubleProperty(qint32 id) const { return GetPropertyValue(id).toDouble(); }
+qint32 CPropertyManager::GetIntProperty(qint32 id) const { return GetPropertyValue(id).toInt(); }
+qint64 CPropertyManager::GetLongLongProperty(qint32 id) const { return GetPropertyValue(id).toLongLong(); }
+quint64 CPropertyManager::GetULongLongProperty(qint32 id) const { return GetPropertyValue(id).toULongLong(); }
+quint32 CPropertyManager::GetUIntProperty(qint32 id) const { return GetPropertyValue(id).toUInt(); }
+
+// --- Writing --------------------------------------------------------------------------------------
+
+void CPropertyManager::SetByteArrayProperty(qint32 id, const QByteArray& value, quint32 type) { SetValue(id, QVariant(value), type); }
+void CPropertyManager::SetFontProperty(qint32 id, const QFont& value, quint32 type) { SetValue(id, QVariant(value), type); }
+void CPropertyManager::SetPointFProperty(qint32 id, const QPointF& value, quint32 type) { SetValue(id, QVariant(value), type); }
+void CPropertyManager::SetRectProperty(qint32 id, const QRect& value, quint32 type) { SetValue(id, QVariant(value), type); }
+void CPropertyManager::SetRectFProperty(qint32 id, const QRectF& value, quint32 type) { SetValue(id, QVariant(value), type); }
+void CPropertyManager::SetStringProperty(qint32 id, const QString& value, quint32 type) { SetValue(id, QVariant(value), type); }
+void CPropertyManager::SetVariantProperty(qint32 id, const QVariant& value, quint32 type) { SetValue(id, value, type); }
+void CPropertyManager::SetIntProperty(qint32 id, qint32 value, quint32 type) { SetValue(id, QVariant(value), type); }
+void CPropertyManager::SetUIntProperty(qint32 id, quint32 value, quint32 type) { SetValue(id, QVariant(value), type); }
+void CPropertyManager::SetDoubleProperty(qint32 id, double value, quint32 type) { SetValue(id, QVariant(value), type); }
+void CPropertyManager::SetLongLongProperty(qint32 id, qint64 value, quint32 type) { SetValue(id, QVariant(qlonglong(value)), type); }
+void CPropertyManager::SetULongLongProperty(qint32 id, quint64 value, quint32 type) { SetValue(id, QVariant(qulonglong(value)), type); }
+void CPropertyManager::SetBoolProperty(qint32 id, bool value, quint32 type) { SetValue(id, QVariant(value), type); }
+
+void CPropertyManager::SetValue(qint32 id, const QVariant& value, quint32 type)
+{
+    if (type == kNotifyWhenKeyNotifies || type == kNotifyLoaded || type == kNotifyEdited) {
+        if (!IsNotifying(id))
+            type = kSilent;
+        else if (type == kNotifyWhenKeyNotifies)
+            type = kNotifyAlways;
+    }
+    bool changed = true;
+    const auto it = LowerBound(id);
+    if (it != m_values.end() && it->key == id) {
+        if (it->value == value)
+            changed = false;
+        else
+            it->value = value;
+    } else {
+        m_values.insert(it, StoredValue{id, value});
+    }
+    if (changed)
+        m_modified = true;
+    if (typeAnnounces(type))
+        NotifyPropertyChanged(id, changed, type);
+}
+
+void CPropertyManager::StorePropertyValue(qint32 id, const QVariant& value)
+{
+    const auto it = LowerBound(id);
+    if (it != m_values.end() && it->key == id)
+        it->value = value;
+    else
+        m_values.insert(it, StoredValue{id, value});
+}
+
+bool CPropertyManager::IsNotifying(qint32 id) const
+{
+    if (const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(id); descriptor && descriptor->notifyChanges)
+        return true;
+    const CEditPropertyItem* item = FindPropertyItem(id);
+    return item && item->notifyChanges;
+}
+
+void CPropertyManager::NotifyPropertyChanged(qint32 id, bool changed, quint32 type)
+{
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("PropID"), id);
+    packet.SetArg(QStringLiteral("PropChanged"), changed);
+    packet.SetArg(QStringLiteral("NotifyControl"), qint32(type));
+    packet.SetArg(QStringLiteral("PropValue"), GetPropertyValue(id));
+    packet.SetArg(QStringLiteral("PropObjectName"), GetName());
+    Notify(PROPERTY_CHANGED, CCommonInterface::kNotifyPlain, &packet);
+    if (type != kNotifyPartnersOnly)
+        OnPropertyChanged(&packet);
+}
+
+void CPropertyManager::NotifyPropertyState(qint32 id, bool enabled)
+{
+    NotifyItemFlag(id, &CEditPropertyItem::enabled, enabled, QStringLiteral("PropState"), PROPERTY_STATE_CHANGED);
+}
+
+void CPropertyManager::NotifyPropertyVisible(qint32 id, bool visible)
+{
+    NotifyItemFlag(id, &CEditPropertyItem::visible, visible, QStringLiteral("PropVisible"), PROPERTY_VISIBILITY_CHANGED);
+}
+
+void CPropertyManager::NotifyItemFlag(qint32 id, bool CEditPropertyItem::*flag, bool value, const QString& entry,
+                                      qint64 notification)
+{
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("PropID"), id);
+    packet.SetArg(entry, value);
+    if (CEditPropertyItem* item = FindPropertyItem(id))
+        item->*flag = value;
+    Notify(notification, CCommonInterface::kNotifyPlain, &packet);
+}
+
+bool CPropertyManager::RemoveProperty(qint32 id)
+{
+    const auto it = LowerBound(id);
+    if (it == m_values.end() || it->key != id)
+        return false;
+    m_values.erase(it);
+    return true;
+}
+
+bool CPropertyManager::RemovePropertyAnnounced(qint32 id)
+{
+    const auto it = LowerBound(id);
+    if (it == m_values.end() || it->key != id)
+        return false;
+    const bool notifies = IsNotifying(id);
+    const QVariant removed = notifies ? it->value : QVariant();
+    m_values.erase(it);
+    if (notifies)
+        NotifyPropertyChanged(id, GetPropertyValue(id) != removed, kNotifyLoaded);
+    return true;
+}
+
+void CPropertyManager::CopyPropertiesFrom(const CPropertyManager* source)
+{
+    if (!source)
+        return;
+    // A snapshot: change handlers may touch the source (or this object, when it is the source).
+    const ValueList values = source->m_values;
+    for (const StoredValue& stored : values) {
+        const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored.key);
+        if (!descriptor || descriptor->systemMark)
+            continue;
+        QVariant copy = stored.value;
+        // A default without type gives nothing to convert to; the value is taken as it is.
+        if (descriptor->typeCode != PropertyType::AnyValue && descriptor->defaultValue.isValid()
+            && copy.metaType() != descriptor->defaultValue.metaType())
+            copy.convert(descriptor->defaultValue.metaType());
+        SetVariantProperty(stored.key, copy, kNotifyLoaded);
+    }
+}
+
+void CPropertyManager::RestorePropertiesFrom(const CPropertyManager* savedCopy)
+{
+    if (!savedCopy)
+        return;
+    const QList<qint32> keys = GetStoredKeys();
+    for (const qint32 key : keys) {
+        const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key);
+        if (descriptor && descriptor->systemMark)
+            continue;
+        const QVariant* saved = savedCopy->FindStoredValue(key);
+        if (!saved) {
+            RemovePropertyAnnounced(key);
+            continue;
+        }
+        const QVariant* current = FindStoredValue(key);
+        if (!current || *current == *saved)
+            continue;
+        StorePropertyValue(key, *saved);
+        if (IsNotifying(key))
+            NotifyPropertyChanged(key, true, kNotifyAlways);
+    }
+}
+
+void CPropertyManager::StoreEffectiveValues()
+{
+    const QList<CEditPropertyItem*> items = m_items;
+    for (const CEditPropertyItem* item : items) {
+        if (item->kind != CEditPropertyItem::PropertyRow && item->kind != CEditPropertyItem::ActionRow)
+            continue;
+        if (HasProperty(item->propertyId))
+            continue;
+        const CEditPropertyItem* newest = FindPropertyItem(item->propertyId);
+        if (newest && newest->value.isValid()) {
+            SetVariantProperty(item->propertyId, newest->value, kSilent);
+        } else {
+            const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(item->propertyId);
+            SetVariantProperty(item->propertyId, descriptor ? descriptor->defaultValue : QVariant(), kSilent);
+        }
+    }
+}
+
+void CPropertyManager::ResetItemsToRegisteredDefaults()
+{
+    const QList<CEditPropertyItem*> items = m_items;
+    for (const CEditPropertyItem* item : items) {
+        if (item->kind != CEditPropertyItem::PropertyRow)
+            continue;
+        if (const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(item->propertyId))
+            SetVariantProperty(item->propertyId, descriptor->defaultValue, kNotifyWhenKeyNotifies);
+    }
+}
+
+// --- Messages -------------------------------------------------------------------------------------
+
+bool CPropertyManager::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
+{
+    if (id == GET_PROPERTY_VALUE && packet) {
+        if (const QVariant* name = packet->GetArg(QStringLiteral("PropName"))) {
+            const qint32 key = KeyNameToId(name->toString());
+            if (const QVariant* stored = FindStoredValue(key)) {
+                packet->SetArg(QStringLiteral("Value"), *stored);
+                return true;
+            }
+        }
+    }
+    return CIdentificationSystem::ProcessRequest(sender, id, packet);
+}
+
+bool CPropertyManager::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
+{
+    if (id == PROPERTY_CHANGED) {
+        OnPropertyChanged(packet);
+        return true;
+    }
+    if (id == SYSTEM_LOCKED)
+        ApplyLockState(true);
+    else if (id == SYSTEM_UNLOCKED)
+        ApplyLockState(false);
+    return false;
+}
+
+void CPropertyManager::ApplyLockState(bool locked)
+{
+    const QList<CEditPropertyItem*> items = m_items;
+    for (CEditPropertyItem* item : items) {
+        if (item->kind != CEditPropertyItem::PropertyRow || !item->takesPartInSystemLock)
+            continue;
+        if (locked) {
+            item->savedEnabledState = item->enabled ? 1 : 0;
+            NotifyPropertyState(item->propertyId, false);
+        } else if (item->savedEnabledState != CEditPropertyItem::kNoSavedState) {
+            NotifyPropertyState(item->propertyId, item->savedEnabledState == 1);
+        }
+    }
+}
+
+void CPropertyManager::OnPropertyChanged(CDataTransfer*) {}
+
+bool CPropertyManager::CopyMarkedPropertiesTo(CPropertyManager* target)
+{
+    if (!target)
+        return false;
+    bool anyOnTarget = false;
+    for (const CEditPropertyItem* item : std::as_const(m_items)) {
+        if (!item->marked)
+            continue;
+        const CEditPropertyItem* targetItem = target->FindPropertyItem(item->propertyId);
+        if (!targetItem)
+            continue;
+        anyOnTarget = true;
+        if (targetItem->lockState != CEditPropertyItem::Locked)
+            target->SetVariantProperty(item->propertyId, GetPropertyValue(item->propertyId), kNotifyWhenKeyNotifies);
+    }
+    return anyOnTarget;
+}

@@ -1,0 +1,87 @@
+// The browse action of properties edited through a dialog: colour, font, file path and web
+// address.  Every dialog goes through the prompt service.
+#include "SmartSystem/CPropertyManager.h"
+
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CQlxHtml.h"
+#include "Utilities/CPromptService.h"
+
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFontDialog>
+
+namespace {
+
+QString optionText(const QVariant* option)
+{
+    return option ? option->toString() : QString();
+}
+
+}  // namespace
+
+QVariant CPropertyManager::BrowseForPath(qint32 id, const QVariant& currentValue, QWidget* parentWidget)
+{
+    const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(id);
+    if (!descriptor)
+        return QVariant();
+    CPromptService& prompts = CPromptService::Instance();
+
+    switch (descriptor->typeCode) {
+    case PropertyType::Colour: {
+        QColorDialog dialog(VariantToColor(currentValue), parentWidget);
+        if (prompts.ExecDialog(&dialog) != QDialog::Accepted || !dialog.selectedColor().isValid())
+            return QVariant();
+        return ColorToVariant(dialog.selectedColor());
+    }
+    case PropertyType::Font: {
+        QFontDialog dialog(qvariant_cast<QFont>(currentValue), parentWidget);
+        if (prompts.ExecDialog(&dialog) != QDialog::Accepted)
+            return QVariant();
+        return dialog.selectedFont();
+    }
+    case PropertyType::FilePath: {
+        const QVariant* modeOption = GetEffectiveOption(id, FilePathTypeOptionName());
+        const int mode = modeOption ? modeOption->toInt() : 1;
+        const QString current = currentValue.toString();
+        CPromptService::FileRequest request;
+        request.parent = parentWidget;
+        if (mode == 0) {
+            request.mode = CPromptService::FileMode::Folder;
+            request.caption = tr("Choose a directory");
+            request.folder = CFileUtils::FindExistingFolder(current, true);
+        } else if (mode == 1 || mode == 2) {
+            request.mode = mode == 1 ? CPromptService::FileMode::Open : CPromptService::FileMode::Save;
+            request.caption = mode == 1 ? tr("Choose a directory and file to open") : tr("Choose a directory and file to save");
+            request.folder = CFileUtils::FindExistingFolder(current, false);
+            request.filter = optionText(GetEffectiveOption(id, FileFiltersOptionName()));
+            request.selectedFilter = optionText(GetEffectiveOption(id, FileSelectedFilterOptionName()));
+        } else {
+            return QVariant();
+        }
+        QString selectedFilter = request.selectedFilter;
+        if (mode != 0)
+            request.selectedFilterOut = &selectedFilter;
+        const QStringList chosen = prompts.GetFiles(request);
+        if (mode != 0) {
+            // The next dialog of the key starts with the filter chosen now.
+            CEditPropertyItem* item = FindPropertyItem(id);
+            CDataTransfer& options = item ? item->options : FindPropertyDescriptor(id)->options;
+            options.SetArg(FileSelectedFilterOptionName(), selectedFilter);
+        }
+        // A cancelled dialog leaves the property alone.
+        if (chosen.isEmpty() || chosen.first().isEmpty())
+            return QVariant();
+        return chosen.first();
+    }
+    case PropertyType::WebAddress: {
+        const QString address = currentValue.toString();
+        if (!address.isEmpty())
+            CQlxHtml::OpenUrl(address);
+        return QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}

@@ -1,0 +1,133 @@
+// The browse action of dialog-edited properties, answered through the scripted prompt service.
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyManager.h"
+#include "Utilities/CScriptedPromptService.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QFontDialog>
+
+namespace {
+
+using Answer = CScriptedPromptService::Answer;
+using Kind = CScriptedPromptService::Kind;
+
+constexpr qint32 kColourKey = zv::KeyIdOf("PropBrowseTestColour");
+constexpr qint32 kFontKey = zv::KeyIdOf("PropBrowseTestFont");
+constexpr qint32 kFileKey = zv::KeyIdOf("PropBrowseTestFile");
+constexpr qint32 kFolderKey = zv::KeyIdOf("PropBrowseTestFolder");
+constexpr qint32 kLinkKey = zv::KeyIdOf("PropBrowseTestLink");
+constexpr qint32 kTextKey = zv::KeyIdOf("PropBrowseTestText");
+ZV_REGISTER_PROPERTY_KEY(kColourKey, "PropBrowseTestColour", PropertyType::Colour, 0xFF000000u);
+ZV_REGISTER_PROPERTY_KEY(kFontKey, "PropBrowseTestFont", PropertyType::Font, QFont());
+ZV_REGISTER_PROPERTY_KEY(kFileKey, "PropBrowseTestFile", PropertyType::FilePath, QString());
+ZV_REGISTER_PROPERTY_KEY(kFolderKey, "PropBrowseTestFolder", PropertyType::FilePath, QString());
+ZV_REGISTER_PROPERTY_KEY(kLinkKey, "PropBrowseTestLink", PropertyType::WebAddress, QString());
+ZV_REGISTER_PROPERTY_KEY(kTextKey, "PropBrowseTestText", PropertyType::Text, QString());
+
+TEST(PropertyBrowse, ColourDialogOpensOpaqueAndAnswersOpaque)
+{
+    CScriptedPromptGuard prompts;
+    CPropertyManager object;
+    QColor opened;
+    prompts->Expect(Answer::Dialog([&](QDialog* dialog) {
+        auto* colours = qobject_cast<QColorDialog*>(dialog);
+        opened = colours->currentColor();
+        colours->setCurrentColor(QColor(255, 0, 0));
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(object.BrowseForPath(kColourKey, 0x80FF0000u, nullptr), QVariant(0xFFFF0000u));
+    EXPECT_EQ(opened, QColor(255, 0, 0));
+    EXPECT_EQ(opened.alpha(), 255);
+
+    prompts->Expect(Answer::Cancel());
+    EXPECT_FALSE(object.BrowseForPath(kColourKey, 0xFF00FF00u, nullptr).isValid());
+}
+
+TEST(PropertyBrowse, FontDialog)
+{
+    CScriptedPromptGuard prompts;
+    CPropertyManager object;
+    const QFont start(QStringLiteral("Tahoma"), 13);
+    QFont opened;
+    prompts->Expect(Answer::Dialog([&](QDialog* dialog) {
+        opened = qobject_cast<QFontDialog*>(dialog)->currentFont();
+        return int(QDialog::Accepted);
+    }));
+    const QVariant chosen = object.BrowseForPath(kFontKey, start, nullptr);
+    EXPECT_EQ(opened.pointSize(), 13);
+    EXPECT_EQ(chosen.typeId(), QMetaType::QFont);
+    prompts->Expect(Answer::Cancel());
+    EXPECT_FALSE(object.BrowseForPath(kFontKey, start, nullptr).isValid());
+}
+
+TEST(PropertyBrowse, FilePathModes)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString folder = QDir(temp.path()).absolutePath();
+    CScriptedPromptGuard prompts;
+    CPropertyManager object;
+
+    // Without any path-type option the open-file dialog opens.
+    CPropertyRegisterItem* file = CPropertyManager::FindPropertyDescriptor(kFileKey);
+    file->options.RemoveArg(CPropertyManager::FilePathTypeOptionName());
+    file->options.SetArg(CPropertyManager::FileFiltersOptionName(), QStringLiteral("FCS (*.fcs);;All (*)"));
+    prompts->Expect(Answer::Files({folder + QStringLiteral("/b.fcs")}));
+    EXPECT_EQ(object.BrowseForPath(kFileKey, folder + QStringLiteral("/missing/a.fcs"), nullptr),
+              QVariant(folder + QStringLiteral("/b.fcs")));
+    ASSERT_EQ(prompts->Prompts().size(), 1);
+    const auto& open = prompts->Prompts()[0];
+    EXPECT_EQ(open.kind, Kind::Files);
+    EXPECT_EQ(open.fileMode, CPromptService::FileMode::Open);
+    EXPECT_EQ(open.title, QStringLiteral("Choose a directory and file to open"));
+    EXPECT_EQ(open.filter, QStringLiteral("FCS (*.fcs);;All (*)"));
+    EXPECT_EQ(QDir::cleanPath(open.folder), QDir::cleanPath(folder + QStringLiteral("/a.fcs")))
+        << "the file name in the nearest existing folder";
+    EXPECT_NE(file->GetOption(CPropertyManager::FileSelectedFilterOptionName()), nullptr);
+
+    // An item's option takes precedence and receives the selected filter.
+    CEditPropertyItem* item = object.AddProperty(kFileKey, 1, 0);
+    item->options.SetArg(CPropertyManager::FilePathTypeOptionName(), 2);
+    prompts->ClearPrompts();
+    prompts->Expect(Answer::Cancel());
+    EXPECT_FALSE(object.BrowseForPath(kFileKey, QString(), nullptr).isValid()) << "cancel leaves the path alone";
+    ASSERT_EQ(prompts->Prompts().size(), 1);
+    EXPECT_EQ(prompts->Prompts()[0].fileMode, CPromptService::FileMode::Save);
+    EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Choose a directory and file to save"));
+    EXPECT_NE(item->options.GetArg(CPropertyManager::FileSelectedFilterOptionName()), nullptr);
+
+    // The registered option 0 chooses a folder.
+    prompts->ClearPrompts();
+    prompts->Expect(Answer::Files({folder}));
+    EXPECT_EQ(object.BrowseForPath(kFolderKey, folder + QStringLiteral("/gone/deeper"), nullptr), QVariant(folder));
+    ASSERT_EQ(prompts->Prompts().size(), 1);
+    EXPECT_EQ(prompts->Prompts()[0].fileMode, CPromptService::FileMode::Folder);
+    EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Choose a directory"));
+
+    // Any other mode opens nothing.
+    item->options.SetArg(CPropertyManager::FilePathTypeOptionName(), 7);
+    prompts->ClearPrompts();
+    EXPECT_FALSE(object.BrowseForPath(kFileKey, QString(), nullptr).isValid());
+    EXPECT_TRUE(prompts->Prompts().isEmpty());
+    file->options.SetArg(CPropertyManager::FilePathTypeOptionName(), 0);
+}
+
+TEST(PropertyBrowse, WebAddressOpensTheLinkAndOtherTypesNothing)
+{
+    CScriptedPromptGuard prompts;
+    CPropertyManager object;
+    EXPECT_FALSE(object.BrowseForPath(kLinkKey, QStringLiteral("https://example.org/help"), nullptr).isValid());
+    EXPECT_FALSE(object.BrowseForPath(kLinkKey, QString(), nullptr).isValid());
+    ASSERT_EQ(prompts->Prompts().size(), 1) << "an empty address opens nothing";
+    EXPECT_EQ(prompts->Prompts()[0].kind, Kind::Url);
+    EXPECT_EQ(prompts->Prompts()[0].url, QUrl(QStringLiteral("https://example.org/help")));
+
+    EXPECT_FALSE(object.BrowseForPath(kTextKey, QStringLiteral("x"), nullptr).isValid());
+    EXPECT_EQ(prompts->Prompts().size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,389 @@
+// Property values, change notification, copies and the system lock.
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CPropertyManager.h"
+#include "SmartSystem/PropertyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint32 kPlainKey = zv::KeyIdOf("PropValTestPlain");
+constexpr qint32 kNotifyingKey = zv::KeyIdOf("PropValTestNotifying");
+constexpr qint32 kItemNotifyingKey = zv::KeyIdOf("PropValTestItemNotifying");
+constexpr qint32 kTextKey = zv::KeyIdOf("PropValTestText");
+constexpr qint32 kMarkedKey = zv::KeyIdOf("PropValTestSystemMarked");
+constexpr qint32 kAnyKey = zv::KeyIdOf("PropValTestAny");
+constexpr qint32 kNotifyingDefaultKey = zv::KeyIdOf("PropValTestNotifyingDefault");
+constexpr qint32 kUnregisteredKey = zv::KeyIdOf("PropValTestUnregistered");
+
+ZV_REGISTER_PROPERTY_KEY(kPlainKey, "PropValTestPlain", PropertyType::Integer, 7);
+ZV_REGISTER_PROPERTY_KEY(kNotifyingKey, "PropValTestNotifying", PropertyType::Integer, 7);
+ZV_REGISTER_PROPERTY_KEY(kItemNotifyingKey, "PropValTestItemNotifying", PropertyType::Integer, 7);
+ZV_REGISTER_PROPERTY_KEY(kTextKey, "PropValTestText", PropertyType::Text, QStringLiteral("none"));
+ZV_REGISTER_PROPERTY_KEY(kMarkedKey, "PropValTestSystemMarked", PropertyType::Integer, 0);
+ZV_REGISTER_PROPERTY_KEY(kAnyKey, "PropValTestAny", PropertyType::AnyValue, QString());
+ZV_REGISTER_PROPERTY_KEY(kNotifyingDefaultKey, "PropValTestNotifyingDefault", PropertyType::Integer, 3);
+
+class PropertyValues : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        CPropertyManager::FindPropertyDescriptor(kNotifyingKey)->notifyChanges = true;
+        CPropertyManager::FindPropertyDescriptor(kNotifyingDefaultKey)->notifyChanges = true;
+        CPropertyManager::FindPropertyDescriptor(kMarkedKey)->systemMark = true;
+    }
+};
+
+// --- The notification table -----------------------------------------------------------------------
+
+enum class Before { Absent, Equal, Different };
+
+struct NotifyCase
+{
+    quint32 type;
+    qint32 key;  // plain, notifying through its descriptor, or notifying through the object's item
+    Before before;
+};
+
+TEST_F(PropertyValues, NotificationTable)
+{
+    std::vector<NotifyCase> cases;
+    for (quint32 type = 0; type <= 6; ++type)
+        for (const qint32 key : {kPlainKey, kNotifyingKey, kItemNotifyingKey})
+            for (const Before before : {Before::Absent, Before::Equal, Before::Different})
+                cases.push_back({type, key, before});
+
+    for (const NotifyCase& c : cases) {
+        const bool notifies = c.key != kPlainKey;
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", key notifies " << notifies << " ("
+                                        << (c.key == kItemNotifyingKey ? "item" : "descriptor") << "), before "
+                                        << int(c.before));
+        RecordingStore object(QStringLiteral("Object"));
+        RecordingStore partner(QStringLiteral("Partner"));
+        ASSERT_TRUE(partner.CIRegisterNotify(&object, CPropertyManager::PROPERTY_CHANGED));
+        if (c.key == kItemNotifyingKey)
+            object.AddProperty(c.key, 1, 0)->notifyChanges = true;
+        if (c.before == Before::Equal)
+            object.SetIntProperty(c.key, 42, CPropertyManager::kSilent);
+        else if (c.before == Before::Different)
+            object.SetIntProperty(c.key, 41, CPropertyManager::kSilent);
+        object.SetModified(false);
+
+        object.SetIntProperty(c.key, 42, c.type);
+
+        // What the set operation makes of the type: 2, 4 and 5 are silent unless the key notifies;
+        // 2 then announces as 0.
+        quint32 effective = c.type;
+        if (c.type == 2 || c.type == 4 || c.type == 5)
+            effective = !notifies ? 1 : (c.type == 2 ? 0 : c.type);
+        const bool announced = effective == 0 || effective == 3 || effective == 4 || effective == 5;
+        const bool changed = c.before != Before::Equal;
+
+        EXPECT_TRUE(object.HasProperty(c.key));
+        EXPECT_EQ(object.GetIntProperty(c.key), 42);
+        EXPECT_EQ(object.IsModified(), changed);
+
+        ASSERT_EQ(partner.changes.size(), announced ? 1 : 0);
+        ASSERT_EQ(object.changes.size(), announced && effective != 3 ? 1 : 0);
+        QList<RecordedChange> seen = partner.changes + object.changes;
+        for (const RecordedChange& change : seen) {
+            EXPECT_EQ(change.propId, c.key);
+            EXPECT_EQ(change.changed, changed);
+            EXPECT_EQ(change.notifyControl, qint32(effective));
+            EXPECT_EQ(change.value, QVariant(42));
+            EXPECT_EQ(change.objectName, QStringLiteral("Object")) << "partners tell objects apart by name";
+        }
+    }
+}
+
+TEST_F(PropertyValues, PartnersAreToldBeforeTheObjectItself)
+{
+    class OrderStore : public RecordingStore
+    {
+    public:
+        explicit OrderStore(QStringList* log, const QString& name) : RecordingStore(name), m_log(log) {}
+        void OnPropertyChanged(CDataTransfer* packet) override
+        {
+            m_log->append(GetName() + QLatin1Char(':') + packet->GetArg(QStringLiteral("PropObjectName"))->toString());
+        }
+
+    private:
+        QStringList* m_log;
+    };
+    QStringList log;
+    OrderStore object(&log, QStringLiteral("A"));
+    OrderStore late(&log, QStringLiteral("Late"));
+    OrderStore early(&log, QStringLiteral("Early"));
+    late.CIRegisterNotify(&object, CPropertyManager::PROPERTY_CHANGED, -1, 20);
+    early.CIRegisterNotify(&object, CPropertyManager::PROPERTY_CHANGED, -1, 5);
+    object.SetIntProperty(kPlainKey, 1, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(log, QStringList({QStringLiteral("Early:A"), QStringLiteral("Late:A"), QStringLiteral("A:A")}));
+}
+
+// --- Reading --------------------------------------------------------------------------------------
+
+TEST_F(PropertyValues, ValueInUseFallsBackToItemThenRegisteredDefault)
+{
+    CPropertyManager object;
+    EXPECT_EQ(object.GetPropertyValue(kPlainKey), QVariant(7));
+    EXPECT_FALSE(object.HasProperty(kPlainKey));
+
+    CEditPropertyItem* older = object.AddProperty(kPlainKey, 1, 0);
+    older->value = 9;
+    EXPECT_EQ(object.GetIntProperty(kPlainKey), 9) << "the item's own default";
+    CEditPropertyItem* newer = object.AddProperty(kPlainKey, 1, 0);
+    EXPECT_EQ(object.GetIntProperty(kPlainKey), 7) << "only the newest item counts, and it has no own default";
+    newer->value = 11;
+    EXPECT_EQ(object.GetIntProperty(kPlainKey), 11);
+
+    object.SetIntProperty(kPlainKey, 5, CPropertyManager::kSilent);
+    EXPECT_EQ(object.GetIntProperty(kPlainKey), 5);
+    EXPECT_TRUE(object.HasProperty(kPlainKey));
+    EXPECT_TRUE(object.IsModified());
+
+    EXPECT_TRUE(object.RemoveProperty(kPlainKey));
+    EXPECT_FALSE(object.RemoveProperty(kPlainKey));
+    EXPECT_EQ(object.GetIntProperty(kPlainKey), 11);
+
+    EXPECT_FALSE(object.GetPropertyValue(kUnregisteredKey).isValid());
+    object.SetStringProperty(kUnregisteredKey, QStringLiteral("kept"), CPropertyManager::kSilent);
+    EXPECT_EQ(object.GetStringProperty(kUnregisteredKey), QStringLiteral("kept")) << "unregistered keys still store";
+    EXPECT_EQ(object.GetPropertyValueByName(QStringLiteral("PropValTestUnregistered")), QVariant(QStringLiteral("kept")));
+}
+
+TEST_F(PropertyValues, VariantsKeepTheirTypeAndGettersConvert)
+{
+    CPropertyManager object;
+    object.SetVariantProperty(kPlainKey, QStringLiteral("12"), CPropertyManager::kSilent);
+    EXPECT_EQ(object.GetIntProperty(kPlainKey), 12);
+    EXPECT_EQ(object.GetVariantProperty(kPlainKey).typeId(), QMetaType::QString);
+    EXPECT_EQ(object.GetDoubleProperty(kPlainKey), 12.0);
+
+    object.SetVariantProperty(kPlainKey, QStringLiteral("not a number"), CPropertyManager::kSilent);
+    EXPECT_EQ(object.GetIntProperty(kPlainKey), 0) << "an unconvertible value reads as the type's default";
+    EXPECT_EQ(object.GetRectProperty(kPlainKey), QRect());
+
+    object.SetULongLongProperty(kPlainKey, quint64(0xFFFFFFFF00000001ull), CPropertyManager::kSilent);
+    EXPECT_EQ(object.GetULongLongProperty(kPlainKey), quint64(0xFFFFFFFF00000001ull));
+    object.SetUIntProperty(kPlainKey, 0x80FF0000u, CPropertyManager::kSilent);
+    EXPECT_EQ(object.GetUIntProperty(kPlainKey), 0x80FF0000u);
+}
+
+TEST_F(PropertyValues, GetPropertyValueRequestClimbsTheOwners)
+{
+    CPropertyManager grandParent;
+    CPropertyManager parent;
+    CPropertyManager child;
+    grandParent.SetOwner(&parent);
+    parent.SetOwner(&child);
+    grandParent.SetIntProperty(kPlainKey, 30, CPropertyManager::kSilent);
+    parent.SetIntProperty(kTextKey, 20, CPropertyManager::kSilent);
+
+    const auto ask = [&](const char* name, QVariant* answer) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("PropName"), QString::fromLatin1(name));
+        const bool answered = child.SendRequest(CPropertyManager::GET_PROPERTY_VALUE, &packet);
+        if (const QVariant* value = packet.GetArg(QStringLiteral("Value")))
+            *answer = *value;
+        return answered;
+    };
+    QVariant answer;
+    EXPECT_TRUE(ask("PropValTestPlain", &answer));
+    EXPECT_EQ(answer, QVariant(30));
+    EXPECT_TRUE(ask("PropValTestText", &answer));
+    EXPECT_EQ(answer, QVariant(20)) << "the nearest owner that stores the key answers";
+
+    child.SetIntProperty(kPlainKey, 10, CPropertyManager::kSilent);
+    EXPECT_TRUE(ask("PropValTestPlain", &answer));
+    EXPECT_EQ(answer, QVariant(10));
+
+    answer = QVariant();
+    EXPECT_FALSE(ask("PropValTestNotifying", &answer)) << "registered defaults do not answer";
+    EXPECT_FALSE(answer.isValid());
+}
+
+// --- Copies ---------------------------------------------------------------------------------------
+
+TEST_F(PropertyValues, CopyPropertiesFromConvertsAndSkipsSystemMarkedKeys)
+{
+    RecordingStore source(QStringLiteral("Source"));
+    RecordingStore target(QStringLiteral("Target"));
+    source.SetVariantProperty(kPlainKey, QStringLiteral("15"), CPropertyManager::kSilent);
+    source.SetVariantProperty(kAnyKey, 2.5, CPropertyManager::kSilent);
+    source.SetIntProperty(kMarkedKey, 99, CPropertyManager::kSilent);
+    source.SetIntProperty(kUnregisteredKey, 1, CPropertyManager::kSilent);
+    source.SetIntProperty(kNotifyingKey, 8, CPropertyManager::kSilent);
+    target.SetIntProperty(kMarkedKey, 5, CPropertyManager::kSilent);
+    target.SetStringProperty(kTextKey, QStringLiteral("own"), CPropertyManager::kSilent);
+
+    target.CopyPropertiesFrom(&source);
+
+    EXPECT_EQ(target.GetVariantProperty(kPlainKey), QVariant(15)) << "converted to the registered type";
+    EXPECT_EQ(target.GetVariantProperty(kAnyKey), QVariant(2.5)) << "code 16 keeps the value's own type";
+    EXPECT_EQ(target.GetIntProperty(kMarkedKey), 5) << "system-marked keys are not copied";
+    EXPECT_FALSE(target.HasProperty(kUnregisteredKey));
+    EXPECT_EQ(target.GetStringProperty(kTextKey), QStringLiteral("own")) << "values the source lacks stay";
+    ASSERT_EQ(target.changes.size(), 1) << "only the notifying key announces, with type 4";
+    EXPECT_EQ(target.changes[0].propId, kNotifyingKey);
+    EXPECT_EQ(target.changes[0].notifyControl, 4);
+    EXPECT_EQ(source.GetVariantProperty(kPlainKey), QVariant(QStringLiteral("15"))) << "the source is unchanged";
+}
+
+TEST_F(PropertyValues, RestorePropertiesFromPutsBackAndRemoves)
+{
+    RecordingStore saved;
+    saved.SetIntProperty(kNotifyingKey, 1, CPropertyManager::kSilent);
+    saved.SetIntProperty(kPlainKey, 2, CPropertyManager::kSilent);
+
+    RecordingStore object;
+    object.SetIntProperty(kNotifyingKey, 10, CPropertyManager::kSilent);   // differs: restored, announced
+    object.SetIntProperty(kPlainKey, 2, CPropertyManager::kSilent);        // equal: nothing
+    object.SetIntProperty(kNotifyingDefaultKey, 3, CPropertyManager::kSilent);  // lacking, equal to default
+    object.SetIntProperty(kItemNotifyingKey, 4, CPropertyManager::kSilent);     // lacking, plain key
+    object.SetIntProperty(kMarkedKey, 5, CPropertyManager::kSilent);       // system-marked: stays
+    object.SetModified(false);
+    saved.SetIntProperty(kTextKey, 6, CPropertyManager::kSilent);         // only the copy has it
+
+    object.RestorePropertiesFrom(&saved);
+
+    EXPECT_EQ(object.GetIntProperty(kNotifyingKey), 1);
+    EXPECT_EQ(object.GetIntProperty(kPlainKey), 2);
+    EXPECT_FALSE(object.HasProperty(kNotifyingDefaultKey));
+    EXPECT_FALSE(object.HasProperty(kItemNotifyingKey));
+    EXPECT_EQ(object.GetIntProperty(kMarkedKey), 5);
+    EXPECT_FALSE(object.HasProperty(kTextKey)) << "values only the copy holds are not added";
+    EXPECT_FALSE(object.IsModified());
+
+    // Keys are visited in ascending identifier order; look the announcements up by key.
+    ASSERT_EQ(object.changes.size(), 2);
+    QHash<qint32, RecordedChange> byKey;
+    for (const RecordedChange& change : std::as_const(object.changes))
+        byKey.insert(change.propId, change);
+    ASSERT_TRUE(byKey.contains(kNotifyingKey));
+    EXPECT_TRUE(byKey[kNotifyingKey].changed);
+    EXPECT_EQ(byKey[kNotifyingKey].notifyControl, 0);
+    ASSERT_TRUE(byKey.contains(kNotifyingDefaultKey));
+    EXPECT_FALSE(byKey[kNotifyingDefaultKey].changed) << "the removed value equalled the default";
+    EXPECT_EQ(byKey[kNotifyingDefaultKey].notifyControl, 4);
+
+    object.SetIntProperty(kNotifyingDefaultKey, 30, CPropertyManager::kSilent);
+    object.changes.clear();
+    object.RestorePropertiesFrom(&saved);
+    ASSERT_EQ(object.changes.size(), 1);
+    EXPECT_TRUE(object.changes[0].changed) << "the default differs from the removed value";
+}
+
+TEST_F(PropertyValues, StoreEffectiveValuesAndResetItems)
+{
+    CPropertyManager object;
+    object.AddProperty(kPlainKey, 1, 0)->value = 100;
+    object.AddProperty(kTextKey, 1, 1);  // action items take part
+    object.AddNamedProperty(QStringLiteral("Heading"), QColor(), QColor());
+    object.AddProperty(kNotifyingKey, 1, 0);
+    object.SetIntProperty(kNotifyingKey, 55, CPropertyManager::kSilent);
+
+    object.StoreEffectiveValues();
+    EXPECT_EQ(object.FindStoredValue(kPlainKey) ? *object.FindStoredValue(kPlainKey) : QVariant(), QVariant(100));
+    EXPECT_EQ(object.FindStoredValue(kTextKey) ? *object.FindStoredValue(kTextKey) : QVariant(),
+              QVariant(QStringLiteral("none")));
+    EXPECT_EQ(object.GetIntProperty(kNotifyingKey), 55) << "stored values stay";
+    EXPECT_EQ(object.GetStoredKeys().size(), 3) << "the heading row stores nothing";
+
+    object.ResetItemsToRegisteredDefaults();
+    EXPECT_EQ(object.GetVariantProperty(kPlainKey), QVariant(7)) << "the registered, not the item's, default";
+    EXPECT_EQ(object.GetVariantProperty(kNotifyingKey), QVariant(7));
+    EXPECT_EQ(object.GetStringProperty(kTextKey), QStringLiteral("none")) << "action items are not reset";
+}
+
+TEST_F(PropertyValues, CopyMarkedPropertiesTo)
+{
+    CPropertyManager source;
+    source.SetIntProperty(kPlainKey, 1, CPropertyManager::kSilent);
+    source.SetIntProperty(kTextKey, 2, CPropertyManager::kSilent);
+    source.AddProperty(kPlainKey, 1, 0)->marked = true;
+    source.AddProperty(kTextKey, 1, 0)->marked = true;
+    source.AddProperty(kNotifyingKey, 1, 0);  // not marked
+
+    EXPECT_FALSE(source.CopyMarkedPropertiesTo(nullptr));
+    CPropertyManager noItems;
+    EXPECT_FALSE(source.CopyMarkedPropertiesTo(&noItems));
+    EXPECT_FALSE(noItems.HasProperty(kPlainKey));
+
+    CPropertyManager target;
+    target.AddProperty(kPlainKey, 0, 0);  // read-only row: nothing copied, still counts
+    target.AddProperty(kTextKey, 1, 0);
+    target.AddProperty(kNotifyingKey, 1, 0);
+    EXPECT_TRUE(source.CopyMarkedPropertiesTo(&target));
+    EXPECT_FALSE(target.HasProperty(kPlainKey));
+    EXPECT_EQ(target.GetIntProperty(kTextKey), 2);
+    EXPECT_FALSE(target.HasProperty(kNotifyingKey));
+}
+
+TEST_F(PropertyValues, RemovePropertyAnnounced)
+{
+    RecordingStore object;
+    EXPECT_FALSE(object.RemovePropertyAnnounced(kNotifyingKey));
+    object.SetIntProperty(kNotifyingKey, 9, CPropertyManager::kSilent);
+    object.SetIntProperty(kPlainKey, 9, CPropertyManager::kSilent);
+    EXPECT_TRUE(object.RemovePropertyAnnounced(kNotifyingKey));
+    EXPECT_TRUE(object.RemovePropertyAnnounced(kPlainKey));
+    ASSERT_EQ(object.changes.size(), 1) << "only a notifying key announces its removal";
+    EXPECT_TRUE(object.changes[0].changed);
+    EXPECT_EQ(object.changes[0].value, QVariant(7)) << "the value now in use";
+}
+
+// --- Item state notifications and the system lock ------------------------------------------------
+
+TEST_F(PropertyValues, SystemLockDisablesAndUnlockRestores)
+{
+    CPropertyManager root;
+    RecordingStore object;
+    RecordingStore watcher;
+    root.SetOwner(&object);
+    watcher.CIRegisterNotify(&object, CPropertyManager::PROPERTY_STATE_CHANGED);
+
+    CEditPropertyItem* enabled = object.AddProperty(kPlainKey, 1, 0);
+    CEditPropertyItem* disabled = object.AddProperty(kTextKey, 1, 0);
+    object.NotifyPropertyState(kTextKey, false);
+    CEditPropertyItem* exempt = object.AddProperty(kNotifyingKey, 1, 0);
+    exempt->takesPartInSystemLock = false;
+    CEditPropertyItem* action = object.AddProperty(kAnyKey, 2, 1);
+    ASSERT_EQ(watcher.states.size(), 1);
+    watcher.states.clear();
+
+    root.Notify(SYSTEM_LOCKED, CCommonInterface::kNotifyBroadcast, nullptr);
+    EXPECT_FALSE(enabled->enabled);
+    EXPECT_FALSE(disabled->enabled);
+    EXPECT_TRUE(exempt->enabled);
+    EXPECT_TRUE(action->enabled);
+    EXPECT_EQ(enabled->savedEnabledState, 1);
+    EXPECT_EQ(disabled->savedEnabledState, 0);
+    EXPECT_EQ(exempt->savedEnabledState, CEditPropertyItem::kNoSavedState);
+    EXPECT_EQ(watcher.states, (QList<QPair<qint32, bool>>{{kPlainKey, false}, {kTextKey, false}}));
+
+    CEditPropertyItem* addedWhileLocked = object.AddProperty(kMarkedKey, 1, 0);
+    addedWhileLocked->enabled = false;
+    watcher.states.clear();
+    root.Notify(SYSTEM_UNLOCKED, CCommonInterface::kNotifyBroadcast, nullptr);
+    EXPECT_TRUE(enabled->enabled);
+    EXPECT_FALSE(disabled->enabled);
+    EXPECT_FALSE(addedWhileLocked->enabled) << "nothing was saved for it";
+    EXPECT_EQ(enabled->savedEnabledState, 1) << "the saved state is kept";
+    EXPECT_EQ(watcher.states, (QList<QPair<qint32, bool>>{{kPlainKey, true}, {kTextKey, false}}));
+}
+
+TEST_F(PropertyValues, VisibilityNotification)
+{
+    RecordingStore object;
+    RecordingStore watcher;
+    watcher.CIRegisterNotify(&object, CPropertyManager::PROPERTY_VISIBILITY_CHANGED);
+    CEditPropertyItem* item = object.AddProperty(kPlainKey, 1, 0);
+    object.NotifyPropertyVisible(kPlainKey, false);
+    EXPECT_FALSE(item->visible);
+    object.NotifyPropertyVisible(kTextKey, true);  // no item: only the notification
+    EXPECT_EQ(watcher.states, (QList<QPair<qint32, bool>>{{kPlainKey, false}, {kTextKey, true}}));
+}
+
+}  // namespace
