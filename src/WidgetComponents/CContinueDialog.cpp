@@ -1,6 +1,7 @@
 #include "WidgetComponents/CContinueDialog.h"
 
 #include "Utilities/CPromptService.h"
+#include "Utilities/CUtils.h"
 #include "Utilities/UserAbort.h"
 
 #include <QtCore/QCoreApplication>
@@ -52,8 +53,13 @@ CContinueDialog::CContinueDialog(QWidget* parent, const QString& title, const QS
 
 CContinueDialog::~CContinueDialog() = default;
 
+namespace {
+const QString kGeometryKey = QStringLiteral("Geometry/ContinueDialog");
+}  // namespace
+
 void CContinueDialog::Exec(int seconds)
 {
+    CUtils::RestoreWidgetGeometry(m_settings, kGeometryKey, this);
     m_remaining = seconds;
     m_countdownLabel->clear();
     m_countdownLabel->setVisible(seconds >= 0);
@@ -66,6 +72,7 @@ void CContinueDialog::Exec(int seconds)
     m_done = false;
     m_continueButton->removeEventFilter(this);
     m_timer->Stop();
+    CUtils::SaveWidgetGeometry(m_settings, kGeometryKey, this);
     hide();
 }
 

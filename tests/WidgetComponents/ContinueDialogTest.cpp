@@ -1,6 +1,7 @@
 // The pause prompt answered through the scripted prompt service, with the count-down on a manual
 // clock.
 
+#include "Configuration/CAppInfo.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CQtPromptService.h"
 #include "Utilities/CScriptedPromptService.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
@@ -170,6 +172,33 @@ TEST_F(ContinueDialogTest, WithTheRealDialogsThePromptIsShownWithoutModalityAndK
     EXPECT_TRUE(shownWithoutModality);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(ContinueDialogTest, WithASettingsSourceAMovedPromptReappearsWhereItWas)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CAppInfo settings;
+    settings.SetArg(CAppInfo::kAppShortName, QStringLiteral("Zorvane"));
+    settings.SetArg(CAppInfo::kAppSettingsPath, folder.path() + QLatin1Char('/'));
+    const QRect moved(137, 91, 420, 160);
+    {
+        CContinueDialog dialog(nullptr, "t", {}, &settings, {});
+        Run(dialog, -1, [&](CContinueDialog& d) {
+            d.setGeometry(moved);
+            d.ContinueButton()->click();
+            return QDialog::Rejected;
+        });
+    }
+    EXPECT_TRUE(settings.ContainsAppSetting(QStringLiteral("Geometry/ContinueDialog")));
+    CContinueDialog again(nullptr, "t", {}, &settings, {});
+    QRect shown;
+    Run(again, -1, [&](CContinueDialog& d) {
+        shown = d.geometry();
+        d.ContinueButton()->click();
+        return QDialog::Rejected;
+    });
+    EXPECT_EQ(shown, moved);
 }
 
 }  // namespace
