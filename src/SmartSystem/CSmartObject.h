@@ -1,0 +1,253 @@
+#pragma once
+// The scriptable object with an ordered list of owned, named children: the node of the one object
+// tree under the application root.
+//
+// The tree is the ownership structure (a parent deletes its children), the namespace of the script
+// language (objects are found by name, class, property value and path) and the unit of saving.
+// Every change of the child list runs a fixed sequence of hooks, so that subclasses can adjust or
+// react and editors and mirrored lists stay in step.  An object can also mirror another object's
+// child list: it keeps one child of its own for each child of the source and follows every change
+// the source announces.
+//
+// Names are unique among siblings; every "/" in a child's name is stored as "\", so that a name
+// never breaks an object path.  Everything runs on the GUI thread.
+
+#include "SmartSystem/CDumbObject.h"
+#include "Utilities/CRTStopWatch.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+class CEditSmart;
+class CShowPropertyItem;
+class CTabEditProperties;
+class QDropEvent;
+class QRegularExpression;
+
+class CSmartObject : public CDumbObject
+{
+    ZV_CLASS(CSmartObject)
+    Q_DECLARE_TR_FUNCTIONS(CSmartObject)
+
+public:
+    // Registered property keys, in registration order.
+    static constexpr qint32 kCreateChildEnabledKey = zv::KeyIdOf("CreateChildEnabled");
+    static constexpr qint32 kChildBaseNameKey = zv::KeyIdOf("ChildBaseName");
+    static constexpr qint32 kFileFormatKey = zv::KeyIdOf("FileFormat");
+    static constexpr qint32 kFileFormatChoiceKey = zv::KeyIdOf("FileFormatChoice");
+    static constexpr qint32 kBinaryExtensionKey = zv::KeyIdOf("BinaryExtension");
+    static constexpr qint32 kFileDescriptionKey = zv::KeyIdOf("FileDescription");
+    static constexpr qint32 kXMLExtensionKey = zv::KeyIdOf("XMLExtension");
+    static constexpr qint32 kFilePathKey = zv::KeyIdOf("FilePath");
+    static constexpr qint32 kFileNameKey = zv::KeyIdOf("FileName");
+    static constexpr qint32 kEditButtonStatesKey = zv::KeyIdOf("EditButtonStates");
+    static constexpr qint32 kPickFolderKey = zv::KeyIdOf("PickFolder");
+    static constexpr qint32 kTreeFolderKey = zv::KeyIdOf("TreeFolder");
+    static constexpr qint32 kAcceptsDropAndPasteKey = zv::KeyIdOf("AcceptsDropAndPaste");
+    static constexpr qint32 kShowRowHeightKey = zv::KeyIdOf("ShowRowHeight");
+    static constexpr qint32 kShowIconsKey = zv::KeyIdOf("ShowIcons");
+    static constexpr qint32 kAllowTableSortKey = zv::KeyIdOf("AllowTableSort");
+    static constexpr qint32 kStretchLastColumnKey = zv::KeyIdOf("StretchLastColumn");
+    static constexpr qint32 kSerializeChildrenKey = zv::KeyIdOf("SerializeChildren");
+    static constexpr qint32 kShowChildrenIndicesKey = zv::KeyIdOf("ShowChildrenIndices");
+    static constexpr qint32 kShowPropertyPromptsKey = zv::KeyIdOf("ShowPropertyPrompts");
+    static constexpr qint32 kExpandTreeItemsDepthKey = zv::KeyIdOf("ExpandTreeItemsDepth");
+    static constexpr qint32 kAddInsertOnChildrenKey = zv::KeyIdOf("AddInsertOnChildren");
+
+    // Notifications: a source announces a change of its child list to its mirrors; a partner asks
+    // the object to delete its marked children.
+    static constexpr qint64 CHILD_LIST_CHANGED = s_commandBase + 0;
+    static constexpr qint64 DELETE_MARKED_CHILDREN = s_commandBase + 1;
+    // Identifiers under which the open editors of the children are linked to the object.
+    static constexpr qint64 CHILDREN_EDITOR = s_commandBase + 2;
+    static constexpr qint64 TAB_EDITOR = s_commandBase + 3;
+    static constexpr qint64 TREE_EDITOR = s_commandBase + 4;
+
+    // Kinds of child-list change in CHILD_LIST_CHANGED.
+    enum ChildListChange : qint32 { kChildAdded = 0, kChildRemoved = 1, kChildMoved = 2 };
+
+    CSmartObject();
+    CSmartObject(const QString& name, const QString& description, bool searchable = true);
+    ~CSmartObject() override;
+
+    // --- Children by position -------------------------------------------------------------------
+
+    qint32 GetChildCount() const { return qint32(m_children.size()); }
+    const QList<CDumbObject*>& GetChildren() const { return m_children; }
+    // Null outside 0 .. count - 1.
+    CDumbObject* GetChildAt(qint32 index) const;
+    qint32 IndexOfChild(const CDumbObject* child) const;
+    // The neighbour; null when the child is the last (first) or not a child.
+    CDumbObject* GetNextChild(const CDumbObject* child) const;
+    CDumbObject* GetPreviousChild(const CDumbObject* child) const;
+    qint32 CountSearchableChildren() const;
+
+    // The tree part of an object that has children (SmartSystemType above 0); null otherwise.
+    static CSmartObject* AsTree(CDumbObject* object);
+    static const CSmartObject* AsTree(const CDumbObject* object);
+
+    // --- Finding (null when nothing matches) ----------------------------------------------------
+
+    // The direct child of that name, exact and case-sensitive, through the name index.
+    CDumbObject* GetChild(const QString& name) const;
+    // Own children first (through the index, or case-insensitively by scanning), then, when
+    // recursive, the subtree of each child in order.
+    CDumbObject* FindChildRecursive(const QString& name, bool recursive, bool useIndex) const;
+    // The first object of the class or a derived class in the subtree.
+    CDumbObject* FindChildByClassName(const QString& className) const;
+    // Appends every object of the subtree of the class or a derived class, direct children first
+    // at each level; with a name pattern (wildcards * and ?, case-sensitive), only objects whose
+    // Name matches it.  True when the list grew.
+    bool CollectMatchingDescendants(QList<CDumbObject*>& list, const QString& className,
+                                    const QString& namePattern = QString()) const;
+    // The first child whose value of the key (its own or the default) equals the value.
+    CDumbObject* FindChildByPropertyValue(qint32 keyId, const QVariant& value, bool recursive) const;
+    CDumbObject* FindChildByPropertyName(const QString& keyName, const QVariant& value, bool recursive) const;
+    // Resolves an object path ("/" starts at the root, ".." is the parent).
+    CDumbObject* FindObjectUsingPath(const QString& path) const;
+    // The child that an address from a script or a packet names: a live object that is one of
+    // this object's own children; null for anything else.
+    CDumbObject* ResolveChild(const QVariant& address) const;
+
+    // --- Changing the tree ----------------------------------------------------------------------
+
+    // Links the child in, in front of `before` (at the end when before is null or no child), and
+    // answers it.  Null, and nothing changes, for a null child, one that already has a parent, or
+    // one that is this object or an ancestor of it.
+    CDumbObject* AddChild(CDumbObject* child, CDumbObject* before = nullptr, bool noCreateChildren = false);
+    // Remove and delete one child, with the user checks when checkUser is true.
+    bool DeleteChild(CDumbObject* child, bool checkUser, bool messageBox);
+    bool DeleteChildByName(const QString& name, bool checkUser, bool messageBox);
+    // The removal sequence without user checks: hooks, unlinking, deletion.
+    void RemoveChild(CDumbObject* child);
+    // Removes all children, or only those whose UserDeletable is not 0; always last first.
+    void RemoveChildren(bool onlyUserDeletable);
+    void MarkAllChildren(bool mark);
+    bool DeleteMarkedChildren();
+    // Unlinks the child without deleting it; false when it is no child.
+    bool DetachChild(CDumbObject* child);
+    bool RenameChild(CDumbObject* child, const QString& newName);
+    bool MoveChildToIndex(CDumbObject* child, qint32 index);
+    // Stable sort by the key's value: numbers by value, everything else by its display text with
+    // digit runs compared as numbers.
+    void SortChildren(qint32 keyId, bool descending, Qt::CaseSensitivity caseSensitivity);
+    // The base (or ChildBaseName) followed by the first number from 1 that no child of otherParent
+    // (of this object when null) carries as its name.
+    QString MakeUniqueChildName(const CSmartObject* otherParent, const QString& base) const;
+    bool IsChildNameFree(const QString& name) const;
+
+    // --- Copying and tree-wide operations -------------------------------------------------------
+
+    void CopyFrom(CDumbObject* source) override;
+    bool CopyMarkedPropertiesTo(CPropertyManager* target) override;
+    // Empties a text property in the object and its whole subtree.
+    void ClearStringPropertyInTree(qint32 keyId);
+
+    // --- Shown properties of the children -------------------------------------------------------
+
+    CShowPropertyItem* AddShownProperty(qint32 keyId, qint32 first, qint32 second, const QString& text);
+    void ClearShownProperties();
+    CShowPropertyItem* FindShownProperty(qint32 keyId) const;
+    const QList<CShowPropertyItem*>& GetShownProperties() const { return m_shownProperties; }
+
+    // --- Mirrored child lists -------------------------------------------------------------------
+
+    // Makes this object follow the source's child list; false, and nothing changes, unless
+    // CreateChildEnabled is set.
+    bool MirrorChildrenOf(CSmartObject* source);
+    // Brings the own children to the source's count and points each at its source child.
+    void SyncMirrorChildren(CSmartObject* source);
+    // Announces a change of the child list to the mirrors.
+    void NotifyChildListChange(CDumbObject* child, qint32 index, qint32 type);
+    bool AnswerChildQuery(CSmartObject* source, CDataTransfer* packet);
+    void ApplyChildListChange(CSmartObject* source, CDumbObject* child, qint32 index, qint32 type, qint32 count);
+    bool IsBroadcastingChildList() const { return m_broadcastsChildList; }
+    bool IsMirror() const { return m_isMirror; }
+    // The object whose child list this mirror follows; null for no mirror.
+    CSmartObject* GetMirrorSource() const;
+
+    // --- Settings of the list views -------------------------------------------------------------
+
+    qint32 GetListDepth() const { return m_listDepth; }
+    void SetListDepth(qint32 depth) { m_listDepth = depth; }
+    bool IsKeepStoredOrder() const { return m_keepStoredOrder; }
+    void SetKeepStoredOrder(bool keep) { m_keepStoredOrder = keep; }
+    bool IsRememberColumnWidths() const { return m_rememberColumnWidths; }
+    void SetRememberColumnWidths(bool remember) { m_rememberColumnWidths = remember; }
+    QSize GetTableMinimumSize() const { return m_tableMinimumSize; }
+    void SetTableMinimumSize(const QSize& size) { m_tableMinimumSize = size; }
+    CRTStopWatch& GetStopWatch() { return m_stopWatch; }
+
+    // --- Overrides ------------------------------------------------------------------------------
+
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
+    void AttachToTree(CLinkageSystem* root, CActionManager* commandProcessor) override;
+    quint16 GetClassVersion() const override;
+    QString GetSourceFileName() override;
+
+    // --- Operations of tree objects -------------------------------------------------------------
+
+    virtual void CopyChildrenFrom(CDumbObject* source);
+    virtual void OnChildrenLoaded();
+    virtual void ConvertFromVersion(quint16 storedVersion);
+    virtual void PrepareSerialize(CArchive& archive);
+    virtual void OnChildrenSerialized(CArchive& archive);
+    virtual void OnBeforeSave(const QString& finalPath);
+    // Saving to and reading from a file come with the object files; until then they answer false.
+    virtual bool Save(const QString& path, bool ask, bool overwrite, bool remember);
+    virtual void OnBeforeOpen(const QString& path);
+    virtual void OnAfterOpen(const QString& path);
+    virtual bool Open(const QString& path, bool ask, bool remember);
+    // Makes one new child of the right class with a generated name, without adding it.
+    virtual CDumbObject* CreateChild();
+    // Makes the fixed children.
+    virtual void CreateChildren();
+    virtual void OnChildAdded(CDumbObject* child);
+    virtual void OnAfterChildAdded(CDumbObject* child);
+    virtual bool CanAcceptChildDrop(QDropEvent* event);
+    virtual void InsertDroppedChild(QDropEvent* event, QList<CDumbObject*>& inserted, bool sameTable);
+    virtual bool CanAddChild(CDumbObject* candidate);
+    virtual void OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren);
+    virtual void OnChildRemoved(CDumbObject* child);
+    // Notification 99 to the partners, without climbing the tree.
+    virtual void NotifyChildrenChanged();
+    // Message 99 to the object itself, which climbs towards the root.
+    virtual void SendRefresh();
+    // True stops a refresh at this object.
+    virtual bool OnRefresh(CCommonInterface* sender, qint64 message, qint32 parameter);
+    virtual void SetupTabEditor(CTabEditProperties* editor);
+    virtual void SetupEditor(CEditSmart* editor);
+    virtual void ReservedHook91();
+    virtual void ReservedHook92();
+    virtual void OnEditSmartAccepted(CEditSmart* editor);
+    virtual void AddEditorButtons(CEditSmart* editor, QWidget* first, QWidget* second);
+    // One step of background work; true when work was done.
+    virtual bool RunBackgroundStep();
+    // Exchanges the positions of two children.
+    virtual void MoveChild(CDumbObject* a, CDumbObject* b, bool notify, bool refresh);
+    // "ColumnWidth/<class>_<key name>" for a shown column, empty beyond them.
+    virtual QString GetColumnWidthKey(qint32 column);
+
+private:
+    void SetUpTreeObject();
+    // Links the child again to the object at its LinkPath when it is a link without target.
+    void ResolvePendingLink(CDumbObject* child);
+    void RemoveFromNameIndex(const CDumbObject* child);
+    // A copy of the child list whose walk skips children deleted or moved away meanwhile.
+    template <class Visit>
+    bool ForEachChild(Visit visit) const;
+    void CollectMatching(QList<CDumbObject*>& list, const QString& className, const QRegularExpression* pattern) const;
+
+    QList<CDumbObject*> m_children;
+    QHash<QString, CDumbObject*> m_nameIndex;
+    QList<CShowPropertyItem*> m_shownProperties;
+    bool m_broadcastsChildList = false;
+    bool m_isMirror = false;
+    qint32 m_listDepth = 2;
+    bool m_keepStoredOrder = true;
+    bool m_rememberColumnWidths = true;
+    QSize m_tableMinimumSize{500, 300};
+    CRTStopWatch m_stopWatch;
+};
