@@ -169,6 +169,8 @@ public:
     quint32 ReadUInt32();
     // The bytes the stream still holds.
     qint64 BytesLeft() const;
+    // Raises 9 with "The data end early." unless the stream still holds count bytes.
+    void RequireBytes(qint64 count);
     // Raises 9 with "The data end early." unless the stream reads without error.
     void CheckStream();
     // Raises 17 when a block of count entries does not fit its 16-bit count field.
@@ -205,7 +207,6 @@ private:
     // length, which must fit the bytes left.
     void CheckLengthAhead();
     QVariant ReadVariant(int depth);
-    void RequireBytes(qint64 count);
     // Ends the streams and the device; false when a storing file could not replace its target.
     bool Finish(bool commit);
     static void EnsureNoActiveArchive();

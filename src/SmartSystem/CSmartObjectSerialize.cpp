@@ -146,7 +146,9 @@ void CSmartObject::ReadChildrenBlock(CArchive& archive, bool discard)
     } else {
         // A stream without a children block here holds the next class definition, whose tag
         // reads as a negative count: the bytes are left to the next reader and there are no
-        // children.
+        // children.  A stream that ends here was cut short: reading it as complete would lose
+        // the rest of the document and delete the children the object has.
+        archive.RequireBytes(qint64(sizeof(qint16)));
         QDataStream& stream = *archive.GetDataStream();
         stream.startTransaction();
         stream >> count;

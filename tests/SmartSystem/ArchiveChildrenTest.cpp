@@ -17,6 +17,9 @@ using namespace archivetest;
 class CArcLeafA : public CDumbObject
 {
     ZV_CLASS(CArcLeafA)
+public:
+    ~CArcLeafA() override { ++destroyed; }
+    static inline int destroyed = 0;
 };
 class CArcLeafB : public CDumbObject
 {
@@ -123,10 +126,11 @@ TEST_F(ArchiveChildren, AChildOfAnotherClassIsReplaced)
         const QByteArray stream = Save(&file, format);
 
         CSmartObject current;
-        CDumbObject* old = Add<CArcLeafA>(&current, QStringLiteral("x"), 1);
+        Add<CArcLeafA>(&current, QStringLiteral("x"), 1);
+        const int destroyedBefore = CArcLeafA::destroyed;
         ASSERT_EQ(Load(&current, stream, format), 0);
         ASSERT_EQ(current.GetChildCount(), 1);
-        EXPECT_FALSE(IsLiveObject(old));
+        EXPECT_EQ(CArcLeafA::destroyed, destroyedBefore + 1);
         EXPECT_EQ(current.GetChildAt(0)->GetClassID(), CArcLeafB::s_classId);
         EXPECT_EQ(current.GetChildAt(0)->GetIntProperty(kInt), 5);
     }

@@ -163,7 +163,7 @@ TEST_F(ArchiveFiles, XmlOfTheThreeObjectTreeMatchesTheFixture)
     CSmartObject loaded;
     ASSERT_EQ(LoadFile(&loaded, FixturePath(QStringLiteral("three_objects.xml")), CArchive::kXml), 0);
     ASSERT_EQ(loaded.GetChildCount(), 2);
-    const CDumbObject* leaf = loaded.GetChild(QStringLiteral("Leaf"));
+    CDumbObject* leaf = loaded.GetChild(QStringLiteral("Leaf"));
     const CDumbObject* branch = loaded.GetChild(QStringLiteral("Branch"));
     ASSERT_TRUE(leaf && branch);
     EXPECT_EQ(loaded.GetStringProperty(kText), QStringLiteral("<a & \"b\" 'c'>"));
@@ -171,6 +171,20 @@ TEST_F(ArchiveFiles, XmlOfTheThreeObjectTreeMatchesTheFixture)
     EXPECT_EQ(leaf->GetUIntProperty(kColour), 0x80112233u);
     EXPECT_EQ(branch->GetStringProperty(kText), QStringLiteral("one\ntwo"));
     EXPECT_EQ(branch->GetPropertyValue(kAny), QVariant(1.25));
+    // A plain object made by its class stores its own SmartSystemType, which no stream changes.
+    leaf->RemoveProperty(CDumbObject::kSmartSystemTypeKey);
+    const CDumbObject* const objects[] = {&loaded, leaf, branch};
+    for (const CDumbObject* object : objects) {
+        const CDumbObject* original = object == &loaded ? tree.get() : tree->GetChild(object->GetName());
+        QStringList names;
+        for (const qint32 key : object->GetStoredKeys())
+            if (!original->HasProperty(key))
+                names << CPropertyManager::FindPropertyDescriptor(key)->keyName;
+        for (const qint32 key : original->GetStoredKeys())
+            if (!object->HasProperty(key))
+                names << QStringLiteral("-") + CPropertyManager::FindPropertyDescriptor(key)->keyName;
+        EXPECT_EQ(names, QStringList()) << object->GetName().toStdString();
+    }
     EXPECT_EQ(SaveBytes(&loaded), SaveBytes(tree.get()));
 }
 
@@ -433,25 +447,35 @@ TEST_F(ArchiveFiles, AFailedSaveLeavesThePreviousFileAsItWas)
 // leaves children marked for deletion.
 TEST_F(ArchiveFiles, EveryTruncationGivesAnErrorOrTheWholeTree)
 {
-    std::unique_ptr<CSmartObject> tree(NewFixtureTree());
-    const QByteArray reference = SaveBytes(tree.get());
-    const QString xmlPath = PathOf(QStringLiteral("full.xml"));
-    ASSERT_EQ(SaveFile(tree.get(), xmlPath, CArchive::kXml), 0);
-    const QByteArray xml = ReadAll(xmlPath);
+    CSmartObject tree(QStringLiteral("Root"), QString());
+    CDumbObject* leaf = tree.AddChild(new CDumbObject(QStringLiteral("Leaf"), QString()));
+    leaf->SetStringProperty(kText, QStringLiteral("<text>"), CPropertyManager::kSilent);
+    auto* branch = new CSmartObject(QStringLiteral("Branch"), QString());
+    tree.AddChild(branch);
+    CDumbObject* deep = branch->AddChild(new CDumbObject(QStringLiteral("Deep"), QString()));
+    deep->SetDoubleProperty(kReal, 0.5, CPropertyManager::kSilent);
     const QString path = PathOf(QStringLiteral("cut.dat"));
+    const auto load = [&](const QByteArray& stream, int format, CSmartObject& root) {
+        EXPECT_TRUE(WriteAll(path, stream));
+        root.AddChild(new CDumbObject(QStringLiteral("Leaf"), QString()));
+        return LoadFile(&root, path, format);
+    };
 
     for (const int format : {int(CArchive::kBinary), int(CArchive::kXml)}) {
-        const QByteArray full = format == CArchive::kXml ? xml : reference;
+        ASSERT_EQ(SaveFile(&tree, path, format), 0);
+        const QByteArray full = ReadAll(path);
+        CSmartObject whole;
+        ASSERT_EQ(load(full, format, whole), 0);
+        const QByteArray reference = SaveBytes(&whole);
         for (qsizetype length = 0; length < full.size(); ++length) {
-            ASSERT_TRUE(WriteAll(path, full.left(length)));
             CSmartObject root;
-            root.AddChild(new CDumbObject(QStringLiteral("Leaf"), QString()));
-            const int code = LoadFile(&root, path, format);
+            const int code = load(full.left(length), format, root);
             for (const CDumbObject* child : root.GetChildren())
                 ASSERT_FALSE(child->IsObsolete()) << format << " " << length;
             if (code == 0) {
-                // Only the closing lines and the empty last children block may go missing.
-                ASSERT_GE(length, full.size() - 24) << format;
+                // Only the closing lines of the XML form may go missing.
+                ASSERT_EQ(format, int(CArchive::kXml)) << length;
+                ASSERT_GE(length, full.size() - 24) << length;
                 ASSERT_EQ(SaveBytes(&root), reference) << format << " " << length;
             }
         }
