@@ -98,7 +98,7 @@ struct WellKnownObjects
     qulonglong colorPalette = 0;
     qulonglong configuration = 0;
     qulonglong randomNumbers = 0;
-    CDataTransfer* appInfo = nullptr;
+    CAppInfo* appInfo = nullptr;
 };
 
 WellKnownObjects& wellKnown()
@@ -680,11 +680,11 @@ QWidget* CDumbObject::GetMainWindow()
     return objects.mainWindow;
 }
 
-CDataTransfer* CDumbObject::GetAppInfo()
+CAppInfo* CDumbObject::GetAppInfo()
 {
     WellKnownObjects& objects = wellKnown();
     if (!objects.appInfo)
-        objects.appInfo = reinterpret_cast<CDataTransfer*>(quintptr(AskApplication(this, kAppInfoRequest)));
+        objects.appInfo = reinterpret_cast<CAppInfo*>(quintptr(AskApplication(this, kAppInfoRequest)));
     return objects.appInfo;
 }
 
