@@ -1,6 +1,7 @@
 #include "SmartSystem/CDumbObject.h"
 
 #include "ActionSystem/ScriptQuoting.h"
+#include "Configuration/CAppInfo.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -98,7 +99,7 @@ struct WellKnownObjects
     qulonglong colorPalette = 0;
     qulonglong configuration = 0;
     qulonglong randomNumbers = 0;
-    CAppInfo* appInfo = nullptr;
+    qulonglong appInfo = 0;
 };
 
 WellKnownObjects& wellKnown()
@@ -682,10 +683,13 @@ QWidget* CDumbObject::GetMainWindow()
 
 CAppInfo* CDumbObject::GetAppInfo()
 {
-    WellKnownObjects& objects = wellKnown();
-    if (!objects.appInfo)
-        objects.appInfo = reinterpret_cast<CAppInfo*>(quintptr(AskApplication(this, kAppInfoRequest)));
-    return objects.appInfo;
+    qulonglong& cached = wellKnown().appInfo;
+    if (CAppInfo* info = CAppInfo::FindLive(cached))
+        return info;
+    const qulonglong address = AskApplication(this, kAppInfoRequest);
+    CAppInfo* info = CAppInfo::FindLive(address);
+    cached = info ? address : 0;
+    return info;
 }
 
 CSmartObject* CDumbObject::GetColorPalette()

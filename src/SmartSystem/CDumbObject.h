@@ -191,8 +191,8 @@ public:
     CDumbObject* GetPrinter();
     CSmartObject* GetAllInformation();
     QWidget* GetMainWindow();
-    // The application information object.  It is no scriptable object, so the answer of the
-    // application is taken as it comes.
+    // The application information object; it is no scriptable object and is looked up among the
+    // live application information objects instead.
     CAppInfo* GetAppInfo();
     CSmartObject* GetColorPalette();
     CSmartObject* GetConfiguration();
