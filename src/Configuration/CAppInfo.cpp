@@ -55,12 +55,30 @@ QString storeFile(const std::unique_ptr<QSettings>& store)
     return store ? store->fileName() : QString();
 }
 
+QSet<const CAppInfo*>& liveInstances()
+{
+    static QSet<const CAppInfo*> instances;
+    return instances;
+}
+
 }  // namespace
 
-CAppInfo::CAppInfo() = default;
+CAppInfo::CAppInfo()
+{
+    liveInstances().insert(this);
+}
 
 // The stores write their pending values as they are destroyed.
-CAppInfo::~CAppInfo() = default;
+CAppInfo::~CAppInfo()
+{
+    liveInstances().remove(this);
+}
+
+CAppInfo* CAppInfo::FindLive(qulonglong address)
+{
+    auto* candidate = reinterpret_cast<CAppInfo*>(quintptr(address));
+    return address && liveInstances().contains(candidate) ? candidate : nullptr;
+}
 
 QString CAppInfo::TextValue(const QString& name) const
 {

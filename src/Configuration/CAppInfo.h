@@ -54,6 +54,10 @@ public:
     CAppInfo();
     ~CAppInfo() override;
 
+    // The application information object at the address while it exists; null for any other
+    // address.  Answers that travel as addresses are resolved here, never dereferenced as they come.
+    static CAppInfo* FindLive(qulonglong address);
+
     // --- Program and shared stores ------------------------------------------------------------
 
     // Opens the program store and decides on the shared store, once.

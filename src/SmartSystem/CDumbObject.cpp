@@ -1,6 +1,7 @@
 #include "SmartSystem/CDumbObject.h"
 
 #include "ActionSystem/ScriptQuoting.h"
+#include "Configuration/CAppInfo.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
@@ -99,7 +100,7 @@ struct WellKnownObjects
     qulonglong colorPalette = 0;
     qulonglong configuration = 0;
     qulonglong randomNumbers = 0;
-    CDataTransfer* appInfo = nullptr;
+    qulonglong appInfo = 0;
 };
 
 WellKnownObjects& wellKnown()
@@ -685,12 +686,15 @@ QWidget* CDumbObject::GetMainWindow()
     return objects.mainWindow;
 }
 
-CDataTransfer* CDumbObject::GetAppInfo()
+CAppInfo* CDumbObject::GetAppInfo()
 {
-    WellKnownObjects& objects = wellKnown();
-    if (!objects.appInfo)
-        objects.appInfo = reinterpret_cast<CDataTransfer*>(quintptr(AskApplication(this, kAppInfoRequest)));
-    return objects.appInfo;
+    qulonglong& cached = wellKnown().appInfo;
+    if (CAppInfo* info = CAppInfo::FindLive(cached))
+        return info;
+    const qulonglong address = AskApplication(this, kAppInfoRequest);
+    CAppInfo* info = CAppInfo::FindLive(address);
+    cached = info ? address : 0;
+    return info;
 }
 
 CSmartObject* CDumbObject::GetColorPalette()

@@ -19,6 +19,7 @@
 
 #include <optional>
 
+class CAppInfo;
 class CArchive;
 class CEditProperties;
 class CSmartObject;
@@ -190,9 +191,9 @@ public:
     CDumbObject* GetPrinter();
     CSmartObject* GetAllInformation();
     QWidget* GetMainWindow();
-    // The application information object.  It is no scriptable object, so the answer of the
-    // application is taken as it comes.
-    CDataTransfer* GetAppInfo();
+    // The application information object; it is no scriptable object and is looked up among the
+    // live application information objects instead.
+    CAppInfo* GetAppInfo();
     CSmartObject* GetColorPalette();
     CSmartObject* GetConfiguration();
     CDumbObject* GetRandomNumbers();
@@ -245,6 +246,11 @@ protected:
     void CloseLinkedEditor(qint64 id);
 
 private:
+    // The tree keeps the class id under which it registered the object with the root, so that the
+    // removal names the same id even when it runs from the destructor, where the object already
+    // answers the id of this class.
+    friend class CSmartObject;
+
     void CommonSetUp();
     // Reads Arg1 of the edit commands: true for modal; nothing after reporting the error.
     static std::optional<bool> ReadModalArgument(CDataTransfer* packet);
@@ -259,4 +265,5 @@ private:
     QColor m_color;
     qint32 m_displayEmphasis = 0;
     bool m_copyable = true;
+    qint32 m_fastFindId = 0;
 };

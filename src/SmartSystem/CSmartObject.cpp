@@ -236,8 +236,9 @@ bool CSmartObject::CollectMatchingDescendants(QList<CDumbObject*>& list, const Q
     if (namePattern.isEmpty()) {
         CollectMatching(list, className, nullptr);
     } else {
-        // Child names hold no "/", so the path rules of wildcards never come into play.
-        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(namePattern));
+        // Child names hold no "/" (a pattern's "/" stands for the stored "\\"), so the path rules
+        // of wildcards never come into play.
+        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(StoredChildName(namePattern)));
         CollectMatching(list, className, &pattern);
     }
     return list.size() > before;
@@ -345,10 +346,8 @@ CDumbObject* CSmartObject::AddChild(CDumbObject* child, CDumbObject* before, boo
 
     CLinkageSystem* root = GetRoot();
     if (root && child->GetBoolProperty(kRegisterForFastFindKey)) {
-        CDataTransfer packet;
-        packet.SetArg(QStringLiteral("ID"), child->GetClassID());
-        packet.SetArg(QStringLiteral("FindObjectPtr"), ObjectAddress(child));
-        ForwardMessage(this, root, OBJECT_ADDED, kNoParameter, &packet);
+        child->m_fastFindId = child->GetClassID();
+        TellRootAboutChild(OBJECT_ADDED, child);
     }
     child->SetParent(this);
     if (root && !GetCommandProcessor()) {
@@ -446,13 +445,9 @@ bool CSmartObject::DetachChild(CDumbObject* child)
     const qint32 index = IndexOfChild(child);
     if (index < 0)
         return false;
-    CLinkageSystem* root = GetRoot();
-    if (root && child->GetBoolProperty(kRegisterForFastFindKey)) {
-        CDataTransfer packet;
-        packet.SetArg(QStringLiteral("ID"), child->GetClassID());
-        packet.SetArg(QStringLiteral("FindObjectPtr"), ObjectAddress(child));
-        ForwardMessage(this, root, OBJECT_REMOVED, kNoParameter, &packet);
-    }
+    if (GetRoot() && child->GetBoolProperty(kRegisterForFastFindKey))
+        TellRootAboutChild(OBJECT_REMOVED, child);
+    child->m_fastFindId = 0;
     RemoveFromNameIndex(child);
     // The message above may have run code that changed the list.
     const qint32 position = IndexOfChild(child);
@@ -464,6 +459,16 @@ bool CSmartObject::DetachChild(CDumbObject* child)
     if (m_broadcastsChildList)
         NotifyChildListChange(nullptr, position >= 0 ? position : index, kChildRemoved);
     return true;
+}
+
+void CSmartObject::TellRootAboutChild(qint64 message, CDumbObject* child)
+{
+    // A child being deleted directly answers the class id of CDumbObject by now; the id it was
+    // registered under is the one the root must hear.
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("ID"), child->m_fastFindId ? child->m_fastFindId : child->GetClassID());
+    packet.SetArg(QStringLiteral("FindObjectPtr"), ObjectAddress(child));
+    ForwardMessage(this, GetRoot(), message, kNoParameter, &packet);
 }
 
 void CSmartObject::RemoveFromNameIndex(const CDumbObject* child)

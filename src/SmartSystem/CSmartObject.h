@@ -97,8 +97,8 @@ public:
     // The first object of the class or a derived class in the subtree.
     CDumbObject* FindChildByClassName(const QString& className) const;
     // Appends every object of the subtree of the class or a derived class, direct children first
-    // at each level; with a name pattern (wildcards * and ?, case-sensitive), only objects whose
-    // Name matches it.  True when the list grew.
+    // at each level; with a name pattern (wildcards * and ?, case-sensitive, "/" read as "\"),
+    // only objects whose Name matches it.  True when the list grew.
     bool CollectMatchingDescendants(QList<CDumbObject*>& list, const QString& className,
                                     const QString& namePattern = QString()) const;
     // The first child whose value of the key (its own or the default) equals the value.
@@ -246,6 +246,8 @@ private:
     // Links the child again to the object at its LinkPath when it is a link without target.
     void ResolvePendingLink(CDumbObject* child);
     void RemoveFromNameIndex(const CDumbObject* child);
+    // OBJECT_ADDED or OBJECT_REMOVED to the root, with the child's class id and address.
+    void TellRootAboutChild(qint64 message, CDumbObject* child);
     // A copy of the child list whose walk skips children deleted or moved away meanwhile.
     template <class Visit>
     bool ForEachChild(Visit visit) const;

@@ -3,9 +3,9 @@
 // transform and scale, and its quantitation.  The values are properties only; property sheets,
 // scripts and archives read and write them.
 
-#include "SmartSystem/CPropertyManager.h"
+#include "SmartSystem/CDumbObject.h"
 
-class CParamInfo : public CPropertyManager
+class CParamInfo : public CDumbObject
 {
     ZV_CLASS(CParamInfo)
 public:
@@ -21,4 +21,7 @@ public:
     static constexpr qint32 kQuantitationUnit = zv::KeyIdOf("QuantitationUnit");
 
     CParamInfo() = default;
+    CParamInfo(const QString& name, const QString& description);
+
+    quint16 GetClassVersion() const override;
 };

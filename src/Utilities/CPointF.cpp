@@ -1,12 +1,17 @@
 #include "Utilities/CPointF.h"
 
-ZV_REGISTER_CLASS(CPointF, CPropertyManager);
+ZV_REGISTER_CLASS(CPointF, CDumbObject);
 ZV_REGISTER_PROPERTY_KEY(CPointF::kDX, "dX", PropertyType::Real, 0.0);
 ZV_REGISTER_PROPERTY_KEY(CPointF::kDY, "dY", PropertyType::Real, 0.0);
 
-void CPointF::CopyPoint(const CPointF& other)
+quint16 CPointF::GetClassVersion() const
 {
-    CopyPropertiesFrom(&other);
+    return 0;
+}
+
+void CPointF::CopyPoint(CPointF& other)
+{
+    CDumbObject::CopyFrom(&other);
     x = other.x;
     y = other.y;
 }

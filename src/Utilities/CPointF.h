@@ -2,9 +2,9 @@
 // A persisted point.  The coordinates live in the members x and y for fast use and are mirrored
 // into the properties dX and dY when the point is saved, and taken back from them when it is read.
 
-#include "SmartSystem/CPropertyManager.h"
+#include "SmartSystem/CDumbObject.h"
 
-class CPointF : public CPropertyManager
+class CPointF : public CDumbObject
 {
     ZV_CLASS(CPointF)
 public:
@@ -13,11 +13,14 @@ public:
 
     CPointF() = default;
 
-    // The properties and the coordinates of the other point.
-    virtual void CopyPoint(const CPointF& other);
+    quint16 GetClassVersion() const override;
 
-    // The two halves of saving and reading the point: the coordinates into dX and dY (announced
-    // only for keys that announce their changes), and back out of them.
+    // The object copy of properties and link, then the coordinates of the other point.
+    virtual void CopyPoint(CPointF& other);
+
+    // The two halves of saving and reading the point, run around the properties block: the
+    // coordinates into dX and dY (announced only for keys that announce their changes) before it
+    // is written, and back out of them after it was read.
     void StoreCoordinatesInProperties();
     void TakeCoordinatesFromProperties();
 

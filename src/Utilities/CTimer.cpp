@@ -6,10 +6,10 @@
 
 #include <QtCore/QCoreApplication>
 
-ZV_REGISTER_CLASS(CTimer, CPropertyManager);
+ZV_REGISTER_CLASS(CTimer, CDumbObject);
 ZV_REGISTER_PROPERTY_KEY(CTimer::kTimerSpeed, "TimerSpeed", PropertyType::Integer, 100);
 
-CTimer::CTimer()
+CTimer::CTimer() : CDumbObject(QStringLiteral("Timer"), QString())
 {
     static bool firstConstruction = true;
     if (firstConstruction) {
@@ -65,7 +65,12 @@ void CTimer::OnPropertyChanged(CDataTransfer* packet)
     const QVariant* id = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
     if (id && id->toInt() == kTimerSpeed && m_running)
         StartClockTimer();
-    CPropertyManager::OnPropertyChanged(packet);
+    CDumbObject::OnPropertyChanged(packet);
+}
+
+quint16 CTimer::GetClassVersion() const
+{
+    return 0;
 }
 
 void CTimer::customEvent(QEvent* event)

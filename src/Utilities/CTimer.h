@@ -7,7 +7,7 @@
 // The period runs on the installed clock (Utilities/CClock.h), so tests drive the ticks with a
 // manual clock.  Ticks arrive on the thread that owns the timer, the GUI thread.
 
-#include "SmartSystem/CPropertyManager.h"
+#include "SmartSystem/CDumbObject.h"
 #include "Utilities/CClock.h"
 
 #include <QtCore/QEvent>
@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class CTimer : public QObject, public CPropertyManager
+class CTimer : public QObject, public CDumbObject
 {
     Q_OBJECT
     ZV_CLASS(CTimer)
@@ -26,8 +26,11 @@ public:
     // The event that carries a tick through the queue.
     static constexpr QEvent::Type kTickEvent = QEvent::Type(QEvent::User + 2);
 
+    // Named "Timer"; stopped.
     CTimer();
     ~CTimer() override;
+
+    quint16 GetClassVersion() const override;
 
     // Starts a timer of TimerSpeed milliseconds unless one is running.
     void Start();

@@ -3,6 +3,7 @@
 
 #include "SmartSystem/CDumbObject.h"
 
+#include "Configuration/CAppInfo.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartObjectTestSupport.h"
@@ -353,6 +354,19 @@ TEST(DumbObject, WellKnownObjectsAreAskedForOnceAndRefusalsAreNotKept)
     root.answers.remove(printerRequest);
     EXPECT_EQ(asker->GetPrinter(), nullptr);
     EXPECT_EQ(root.requests.value(printerRequest), 2);
+
+    // The application information is no scriptable object; its answer counts only while an
+    // application information object lives at the address.
+    const qint64 appInfoRequest = kApplicationRequestBase + 7;
+    auto info = std::make_unique<CAppInfo>();
+    root.answers.insert(appInfoRequest, qulonglong(reinterpret_cast<quintptr>(info.get())));
+    EXPECT_EQ(asker->GetAppInfo(), info.get());
+    EXPECT_EQ(asker->GetAppInfo(), info.get());
+    EXPECT_EQ(root.requests.value(appInfoRequest), 1);
+    info.reset();
+    root.answers.insert(appInfoRequest, qulonglong(reinterpret_cast<quintptr>(&statusBar)));
+    EXPECT_EQ(asker->GetAppInfo(), nullptr);
+    EXPECT_EQ(root.requests.value(appInfoRequest), 2);
 }
 
 TEST(DumbObject, SubmittedScriptLinesQuoteNamesAndPaths)

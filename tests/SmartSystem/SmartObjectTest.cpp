@@ -128,12 +128,36 @@ TEST(SmartObject, ConstructionState)
     EXPECT_EQ(object.GetListDepth(), 2);
 }
 
+// Follows a child list and writes each announcement of a change into the hook log.
+class CAnnouncementLog : public CSmartObject
+{
+public:
+    explicit CAnnouncementLog(QStringList* log) : CSmartObject(QStringLiteral("Watcher"), QString()), log(log)
+    {
+        SetBoolProperty(kCreateChildEnabledKey, true, kSilent);
+    }
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override
+    {
+        if (id != CHILD_LIST_CHANGED)
+            return CSmartObject::OnNotify(sender, id, code, packet);
+        static const char* const kinds[] = {"added", "removed", "moved"};
+        log->append(QStringLiteral("announced %1 at %2")
+                        .arg(QLatin1String(kinds[packet->GetArg(QStringLiteral("Type"))->toInt()]))
+                        .arg(packet->GetArg(QStringLiteral("ChildIndex"))->toInt()));
+        return true;
+    }
+    QStringList* log;
+};
+
 TEST(SmartObject, AddingAndRemovingRunTheHooksInOrder)
 {
     QStringList log;
     CTestRoot root;
     auto* parent = new CHookNode(QStringLiteral("P"), &log);
     root.AddChild(parent);
+    auto* watcher = new CAnnouncementLog(&log);
+    root.AddChild(watcher);
+    ASSERT_TRUE(watcher->MirrorChildrenOf(parent));
     log.clear();
 
     auto* child = new CHookNode(QString(), &log);
@@ -156,6 +180,7 @@ TEST(SmartObject, AddingAndRemovingRunTheHooksInOrder)
         QStringLiteral("Fixed.OnFinishAdd"),
         QStringLiteral("P.OnChildAdded(Child1)"),
         QStringLiteral("Child1.OnAddedToParent"),
+        QStringLiteral("announced added at 0"),
         QStringLiteral("P.OnAfterChildAdded(Child1)"),
         QStringLiteral("Child1.OnFinishAdd"),
     };
@@ -170,6 +195,7 @@ TEST(SmartObject, AddingAndRemovingRunTheHooksInOrder)
     const QStringList removed = {
         QStringLiteral("Child1.OnRemoveFromParent"),
         QStringLiteral("P.OnChildRemoved(Child1)"),
+        QStringLiteral("announced removed at 0"),
         QStringLiteral("Child1.destroyed"),
         // The child's own children go while its tree part is taken down, last first.
         QStringLiteral("Fixed.OnRemoveFromParent"),
@@ -183,7 +209,8 @@ TEST(SmartObject, AddingAndRemovingRunTheHooksInOrder)
     parent->AddChild(direct, nullptr, true);
     log.clear();
     delete direct;
-    EXPECT_EQ(log, (QStringList{QStringLiteral("Direct.destroyed"), QStringLiteral("P.OnChildRemoved(Direct)")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Direct.destroyed"), QStringLiteral("P.OnChildRemoved(Direct)"),
+                                QStringLiteral("announced removed at 0")}));
     EXPECT_EQ(parent->GetChildCount(), 0);
     EXPECT_EQ(parent->GetChild(QStringLiteral("Direct")), nullptr);
 }
@@ -201,6 +228,131 @@ TEST(SmartObject, RegistrationsWithTheRootFollowTheChild)
     root.DeleteChild(found, false, false);
     root.DeleteChild(hidden, false, false);
     EXPECT_EQ(root.registrations, (QStringList{QStringLiteral("added ") + address, QStringLiteral("removed ") + address}));
+}
+
+TEST(SmartObject, ARemovalNamesTheClassTheChildWasRegisteredUnder)
+{
+    // Deleted directly, the object runs the removal from its base destructor, where it no longer
+    // answers its own class; the root must still hear the id it registered.
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "deleted directly" : "deleted by the parent");
+        CTestRoot root;
+        auto* node = NewNode(QStringLiteral("Node"));
+        root.AddChild(node);
+        CDumbObject* child = node->AddChild(new COtherNode(QStringLiteral("Other"), QString()));
+        const QString address = QString::number(ObjectAddress(child));
+        if (direct)
+            delete child;
+        else
+            node->DeleteChild(child, false, false);
+        ASSERT_EQ(root.registrations.size(), 3);
+        EXPECT_EQ(root.registrations.at(2), QStringLiteral("removed ") + address);
+        EXPECT_EQ(root.registrationIds.at(1), COtherNode::s_classId);
+        EXPECT_EQ(root.registrationIds.at(2), COtherNode::s_classId);
+    }
+}
+
+TEST(SmartObject, AddingMakesTheChildsLinksNowOrLater)
+{
+    // Creating its links may leave them unfinished, for a later try.
+    struct CLinkingLeaf : public CDumbObject
+    {
+        using CDumbObject::CDumbObject;
+        void CreateAllCommunications() override
+        {
+            ++calls;
+            if (finishes)
+                CDumbObject::CreateAllCommunications();
+        }
+        bool finishes = true;
+        int calls = 0;
+    };
+    struct Case
+    {
+        const char* what;
+        bool inRootTree;
+        bool deferLinks;
+        bool finishes;
+        int expectedCalls;
+        bool expectDelayed;
+        bool expectCreated;
+    };
+    const Case cases[] = {
+        {"outside a rooted tree", false, false, true, 0, false, false},
+        {"made at once", true, false, true, 1, false, true},
+        {"left unfinished", true, false, false, 1, true, false},
+        {"deferred", true, true, true, 0, true, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CTestRoot root;
+        CSmartObject loose(QStringLiteral("Loose"), QString());
+        auto* child = new CLinkingLeaf(QStringLiteral("Linker"), QString());
+        child->finishes = test.finishes;
+        child->SetDeferLinks(test.deferLinks);
+        // Set beforehand where the tree must clear it, clear where it must be set.
+        child->SetLinksCreated(!test.inRootTree);
+        CSmartObject& parent = test.inRootTree ? static_cast<CSmartObject&>(root) : loose;
+        parent.AddChild(child);
+        EXPECT_EQ(child->calls, test.expectedCalls);
+        EXPECT_EQ(child->AreLinksCreated(), test.expectCreated);
+        if (test.expectDelayed) {
+            ASSERT_EQ(root.processor.delayed.size(), 1);
+            EXPECT_TRUE(root.processor.delayed.first().contains(QStringLiteral("\"/Linker/\"")))
+                << root.processor.delayed.first().toStdString();
+        } else {
+            EXPECT_TRUE(root.processor.delayed.isEmpty());
+        }
+    }
+}
+
+TEST(SmartObject, AParentWithoutProcessorTakesTheRootsCommandProcessor)
+{
+    CSmartObject root(QStringLiteral("Root"), QString());
+    root.AttachToTree(&root, nullptr);
+    auto* processor = new CDumbObject(QStringLiteral("CommandProcessor"), QString());
+    root.AddChild(processor);
+    EXPECT_EQ(root.GetCommandProcessor(), processor);
+    CDumbObject* later = root.AddChild(NewLeaf(QStringLiteral("Later")));
+    EXPECT_EQ(later->GetCommandProcessor(), processor);
+    root.AttachToTree(nullptr, nullptr);
+}
+
+TEST(SmartObject, NotificationsOfTheObjectBasesReachTheirHooks)
+{
+    struct CHookedNode : public CSmartObject
+    {
+        using CSmartObject::CSmartObject;
+        void ReservedHook35(qint32 code, CDataTransfer*) override { calls.append(QStringLiteral("35 %1").arg(code)); }
+        void OnEditAccepted(qint32 code, CDataTransfer*) override { calls.append(QStringLiteral("accepted %1").arg(code)); }
+        void ReservedHook37(qint32 code, CDataTransfer*) override { calls.append(QStringLiteral("37 %1").arg(code)); }
+        QStringList calls;
+    };
+    struct Case
+    {
+        qint64 id;
+        QString call;
+    };
+    const Case cases[] = {
+        {CDumbObject::s_commandBase + 0, QStringLiteral("35 4")},
+        {CDumbObject::s_commandBase + 1, QStringLiteral("accepted 4")},
+        {CDumbObject::s_commandBase + 2, QStringLiteral("37 4")},
+    };
+    for (const Case& test : cases) {
+        CHookedNode node(QStringLiteral("Node"), QString());
+        EXPECT_TRUE(node.OnNotify(nullptr, test.id, 4, nullptr));
+        EXPECT_EQ(node.calls, QStringList{test.call});
+    }
+
+    // A partner asks for the marked children to go.
+    CHookedNode node(QStringLiteral("Node"), QString());
+    for (const char* name : {"A", "B", "C"})
+        node.AddChild(NewLeaf(QString::fromLatin1(name)));
+    node.GetChild(QStringLiteral("A"))->SetObsolete(true);
+    node.GetChild(QStringLiteral("C"))->SetObsolete(true);
+    node.OnNotify(nullptr, CSmartObject::DELETE_MARKED_CHILDREN, -1, nullptr);
+    EXPECT_EQ(ChildNames(&node), QStringList{QStringLiteral("B")});
+    EXPECT_TRUE(node.calls.isEmpty());
 }
 
 TEST(SmartObject, AddChildRefusesWhatWouldBreakTheTree)
@@ -354,15 +506,39 @@ TEST(SmartObject, FindingByNameClassAndValue)
     EXPECT_EQ(tree.b->FindChildByClassName(QStringLiteral("CSmartObject")), nullptr);
     EXPECT_EQ(tree.root.FindChildByClassName(QStringLiteral("NoSuchClass")), nullptr);
 
-    QList<CDumbObject*> found;
-    EXPECT_TRUE(tree.root.CollectMatchingDescendants(found, QStringLiteral("CDumbObject")));
-    const QList<CDumbObject*> everything = {tree.a, tree.d, tree.flat, tree.b, tree.c, tree.leafUnderB, tree.leafUnderD};
-    EXPECT_EQ(found, everything);
-    found.clear();
-    EXPECT_TRUE(tree.root.CollectMatchingDescendants(found, QStringLiteral("CDumbObject"), QStringLiteral("L*f")));
-    EXPECT_EQ(found, (QList<CDumbObject*>{tree.leafUnderB, tree.leafUnderD}));
-    EXPECT_FALSE(tree.root.CollectMatchingDescendants(found, QStringLiteral("CDumbObject"), QStringLiteral("leaf")));
-    EXPECT_EQ(found.size(), 2);
+    struct CollectCase
+    {
+        QString className;
+        QString pattern;
+        QList<CDumbObject*> expected;
+    };
+    const CollectCase collectCases[] = {
+        // Direct children first at each level, then each child's subtree in order.
+        {QStringLiteral("CDumbObject"), QString(),
+         {tree.a, tree.d, tree.flat, tree.b, tree.c, tree.leafUnderB, tree.leafUnderD}},
+        {QStringLiteral("CSmartObject"), QString(), {tree.a, tree.d, tree.b}},
+        {QStringLiteral("CDumbObject"), QStringLiteral("L*f"), {tree.leafUnderB, tree.leafUnderD}},
+        {QStringLiteral("CDumbObject"), QStringLiteral("?"), {tree.a, tree.d, tree.b, tree.c}},
+        {QStringLiteral("CSmartObject"), QStringLiteral("?"), {tree.a, tree.d, tree.b}},
+        {QStringLiteral("CDumbObject"), QStringLiteral("leaf"), {}},
+        {QStringLiteral("NoSuchClass"), QString(), {}},
+    };
+    for (const CollectCase& test : collectCases) {
+        SCOPED_TRACE((test.className + QLatin1Char(' ') + test.pattern).toStdString());
+        CDumbObject* before = tree.flat;
+        QList<CDumbObject*> found{before};
+        EXPECT_EQ(tree.root.CollectMatchingDescendants(found, test.className, test.pattern), !test.expected.isEmpty());
+        // Appended after what the list held.
+        EXPECT_EQ(found, QList<CDumbObject*>{before} + test.expected);
+    }
+    // A name stored with "\" for its "/" is matched by a pattern written either way.
+    CDumbObject* slashed = tree.d->AddChild(NewLeaf(QStringLiteral("x/y")));
+    for (const QString& pattern : {QStringLiteral("x/*"), QStringLiteral("x\\y")}) {
+        QList<CDumbObject*> found;
+        EXPECT_TRUE(tree.root.CollectMatchingDescendants(found, QStringLiteral("CDumbObject"), pattern));
+        EXPECT_EQ(found, QList<CDumbObject*>{slashed}) << pattern.toStdString();
+    }
+    tree.d->DeleteChild(slashed, false, false);
 
     tree.leafUnderD->SetIntProperty(CDumbObject::kUserDeletableKey, 2, CPropertyManager::kSilent);
     EXPECT_EQ(tree.root.FindChildByPropertyValue(CDumbObject::kUserDeletableKey, 2, false), nullptr);

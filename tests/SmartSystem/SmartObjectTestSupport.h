@@ -58,8 +58,10 @@ public:
     {
         if (id == OBJECT_ADDED || id == OBJECT_REMOVED) {
             const QVariant* object = packet ? packet->GetArg(QStringLiteral("FindObjectPtr")) : nullptr;
+            const QVariant* classId = packet ? packet->GetArg(QStringLiteral("ID")) : nullptr;
             registrations.append(QStringLiteral("%1 %2").arg(id == OBJECT_ADDED ? "added" : "removed")
                                      .arg(object ? object->toULongLong() : 0));
+            registrationIds.append(classId ? classId->toInt() : 0);
             return true;
         }
         return CSmartObject::ProcessMessage(sender, id, parameter, packet);
@@ -69,6 +71,8 @@ public:
     QHash<qint64, QVariant> answers;
     QHash<qint64, int> requests;
     QStringList registrations;
+    // The "ID" of each registration, in the same order.
+    QList<qint32> registrationIds;
 };
 
 // Request identifiers of the application's well-known objects.

@@ -1,5 +1,6 @@
 #include "Utilities/CParamInfo.h"
 #include "Utilities/CPointF.h"
+#include "Utilities/CTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,34 @@ TEST(PointF, CoordinatesGoIntoThePropertiesAndBack)
     EXPECT_DOUBLE_EQ(read.y, -2.0);
 }
 
-TEST(PointF, CopyPointTakesPropertiesAndMembers)
+TEST(PointF, CopyPointTakesPropertiesLinkAndMembers)
 {
+    CDumbObject target(QStringLiteral("Target"), QStringLiteral("linked to"));
     CPointF source;
     source.x = 3.25;
     source.y = 7.0;
     source.SetDoubleProperty(CPointF::kDX, 9.0, CPropertyManager::kSilent);
+    source.SetLinkedObject(&target);
     CPointF copy;
+    copy.SetDoubleProperty(CPointF::kDY, 5.0, CPropertyManager::kSilent);
     copy.CopyPoint(source);
     EXPECT_DOUBLE_EQ(copy.x, 3.25);
     EXPECT_DOUBLE_EQ(copy.y, 7.0);
     EXPECT_DOUBLE_EQ(copy.GetDoubleProperty(CPointF::kDX), 9.0);
+    // A value that only the copy held goes, as in every object copy.
+    EXPECT_FALSE(copy.HasProperty(CPointF::kDY));
+    EXPECT_EQ(copy.GetLinkTarget(), &target);
+    EXPECT_EQ(copy.GetDescription(), QStringLiteral("linked to"));
+}
+
+TEST(ParamInfo, NameAndDescriptionAtConstruction)
+{
+    const CParamInfo info(QStringLiteral("FL1-H"), QStringLiteral("Green fluorescence"));
+    EXPECT_EQ(info.GetName(), QStringLiteral("FL1-H"));
+    EXPECT_EQ(info.GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("FL1-H"));
+    EXPECT_EQ(info.GetStringProperty(CDumbObject::kDescriptionKey), QStringLiteral("Green fluorescence"));
+    // The measurement's own name is a property of its own, not the object's name.
+    EXPECT_EQ(info.GetStringProperty(CParamInfo::kParamName), QStringLiteral("Name"));
 }
 
 TEST(PersistedValues, ClassesAreRegisteredWithTheirKeysAndDefaults)
@@ -45,6 +63,11 @@ TEST(PersistedValues, ClassesAreRegisteredWithTheirKeysAndDefaults)
         std::unique_ptr<CIdentificationSystem> made(CIdentificationSystem::CreateObject(zv::ClassIdOf(name)));
         ASSERT_NE(made, nullptr) << name;
         EXPECT_EQ(made->GetClassName(), QString::fromLatin1(name));
+        // Scriptable objects of the tree, with a class version of their own.
+        const auto* object = dynamic_cast<const CDumbObject*>(made.get());
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_TRUE(CIdentificationSystem::IsDerivedFrom(zv::ClassIdOf(name), CDumbObject::s_classId)) << name;
+        EXPECT_EQ(object->GetClassVersion(), 0) << name;
     }
 
     struct Key

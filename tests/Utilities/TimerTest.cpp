@@ -1,6 +1,7 @@
 #include "Utilities/CTimer.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CSmartObject.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CScriptedPromptService.h"
 
@@ -120,6 +121,46 @@ TEST_F(TimerTest, StopEndsTheTicksAndDropsOneWaiting)
     EXPECT_EQ(Run(100), 1u);
 }
 
+TEST(TimerObject, TickClimbsTheObjectTreeToTheFirstObjectThatAnswers)
+{
+    // Catches the ticks that reach it, or lets them pass on to its own parent.
+    struct CTickCatcher : public CSmartObject
+    {
+        CTickCatcher(const QString& name, bool answer) : CSmartObject(name, QString()), answer(answer) {}
+        bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
+        {
+            if (id == CTimer::TIMER_TICK) {
+                ++ticks;
+                if (answer)
+                    return true;
+            }
+            return CSmartObject::ProcessMessage(sender, id, parameter, packet);
+        }
+        bool answer;
+        int ticks = 0;
+    };
+    CManualClockGuard clock;
+    CTickCatcher top(QStringLiteral("Top"), true);
+    auto* middle = new CTickCatcher(QStringLiteral("Middle"), false);
+    top.AddChild(middle);
+    auto* timer = new CTimer;
+    middle->AddChild(timer);
+    EXPECT_EQ(middle->GetChild(QStringLiteral("Timer")), timer);
+
+    timer->Start();
+    clock.Advance(100);
+    QCoreApplication::sendPostedEvents(timer, CTimer::kTickEvent);
+    EXPECT_EQ(middle->ticks, 1);
+    EXPECT_EQ(top.ticks, 1);
+
+    // Deleted by its parent while running: nothing fires into it afterwards.
+    middle->DeleteChild(timer, false, false);
+    EXPECT_EQ(clock.Clock().ActiveTimerCount(), 0);
+    clock.Advance(1000);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(top.ticks, 1);
+}
+
 TEST(TimerObject, DestroyingARunningTimerStopsIt)
 {
     CManualClockGuard clock;
@@ -135,6 +176,9 @@ TEST(TimerObject, DestroyingARunningTimerStopsIt)
 TEST(TimerObject, PropertySheetShowsOnlyTheBoundedPeriod)
 {
     CTimer timer;
+    EXPECT_EQ(timer.GetName(), QStringLiteral("Timer"));
+    EXPECT_EQ(timer.objectName(), QStringLiteral("Timer"));
+    EXPECT_FALSE(timer.IsRunning());
     EXPECT_EQ(timer.GetIntProperty(CTimer::kTimerSpeed), 100);
     ASSERT_EQ(timer.GetPropertyItems().size(), 1);
     EXPECT_EQ(timer.GetPropertyItems().front()->propertyId, CTimer::kTimerSpeed);
