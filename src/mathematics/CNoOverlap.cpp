@@ -1,5 +1,7 @@
 #include "mathematics/CNoOverlap.h"
 
+#include "Utilities/CTransform.h"
+
 #include "mathematics/Truncation.h"
 
 #include <algorithm>
@@ -146,12 +148,11 @@ double CNoOverlap::MeanDensity(const QRectF& candidate) const
     // 0, each clipped to those bounds.
     const int rows = m_density.GetRows();
     const int cols = m_density.GetCols();
-    auto gx = [&](double x) {
-        return std::clamp((x - m_area.x()) * cols / m_area.width(), 0.0, double(cols));
-    };
-    auto gy = [&](double y) {
-        return std::clamp(rows - (y - m_area.y()) * rows / m_area.height(), 0.0, double(rows));
-    };
+    CTransform toGrid;
+    toGrid.SetSourceRect(m_area.x(), m_area.y(), m_area.x() + m_area.width(), m_area.y() + m_area.height());
+    toGrid.SetDestinationRect(0, rows, cols, 0);
+    auto gx = [&](double x) { return toGrid.MapX(x); };
+    auto gy = [&](double y) { return toGrid.MapY(y); };
     int firstCol = zv::TruncateToIndex(gx(candidate.left()), cols);
     int lastCol = zv::TruncateToIndex(gx(candidate.left() + candidate.width()), cols);
     int firstRow = zv::TruncateToIndex(gy(candidate.top() + candidate.height()), rows);
