@@ -1,7 +1,6 @@
 #include "mathematics/CNoOverlap.h"
 
 #include "Utilities/CTransform.h"
-
 #include "mathematics/Truncation.h"
 
 #include <algorithm>
@@ -151,12 +150,10 @@ double CNoOverlap::MeanDensity(const QRectF& candidate) const
     CTransform toGrid;
     toGrid.SetSourceRect(m_area.x(), m_area.y(), m_area.x() + m_area.width(), m_area.y() + m_area.height());
     toGrid.SetDestinationRect(0, rows, cols, 0);
-    auto gx = [&](double x) { return toGrid.MapX(x); };
-    auto gy = [&](double y) { return toGrid.MapY(y); };
-    int firstCol = zv::TruncateToIndex(gx(candidate.left()), cols);
-    int lastCol = zv::TruncateToIndex(gx(candidate.left() + candidate.width()), cols);
-    int firstRow = zv::TruncateToIndex(gy(candidate.top() + candidate.height()), rows);
-    int lastRow = zv::TruncateToIndex(gy(candidate.top()), rows);
+    int firstCol = zv::TruncateToIndex(toGrid.MapX(candidate.left()), cols);
+    int lastCol = zv::TruncateToIndex(toGrid.MapX(candidate.left() + candidate.width()), cols);
+    int firstRow = zv::TruncateToIndex(toGrid.MapY(candidate.top() + candidate.height()), rows);
+    int lastRow = zv::TruncateToIndex(toGrid.MapY(candidate.top()), rows);
     // An area of negative width or height maps the ranges the other way round.
     if (firstCol > lastCol)
         std::swap(firstCol, lastCol);
