@@ -267,10 +267,11 @@ TEST(HistogramAnalyses, BestBetaRecoversTheBetaOfTheReference)
 }
 
 // The very values of the reference match exactly at its own beta; that comparison gives 0, which
-// counts as failed, and the search must keep the best neighbour instead of falling back to 1.
+// counts as failed, and the search must keep the best neighbour instead of falling back to 1.  The
+// reference beta is the last one tried, so no later beta can hide a reset.
 TEST(HistogramAnalyses, AFailedComparisonDoesNotResetTheBestBeta)
 {
-    const double beta = 1 + 19.0 * 20 / 49;
+    const double beta = 20;
     BetaSearch s(beta);
     const QList<double> values = Mixture(3, 20000);
     ASSERT_TRUE(s.reference->SetData(values, s.reference->GetTransformLabel()));
