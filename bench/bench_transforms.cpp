@@ -4,7 +4,8 @@
 //
 // items_per_second is events per second.  The reference loops are plain std::log10 and
 // std::asinh over the same array; each transform benchmark reports its time per event as a
-// multiple of both (counters vs_log10 and vs_asinh; the aim is within 2x).  The per-value
+// multiple of both, timed right after it in the same iteration (counters vs_log10 and vs_asinh;
+// the aim is within 2x).  The per-value
 // benchmark calls CTransformation::Transform once per event, as callers of the single-value
 // interface do.
 
@@ -40,35 +41,21 @@ const std::vector<double>& Column()
     return values;
 }
 
-// Seconds per event of a plain loop, the best of a few runs.
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One plain loop of the reference function over the column; its wall time in seconds.
 template <typename Fn>
-double ReferenceSecondsPerEvent(Fn fn)
+double TimeReference(const std::vector<double>& in, std::vector<double>& out, Fn fn)
 {
-    const std::vector<double>& in = Column();
-    std::vector<double> out(in.size());
-    double best = 1e30;
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        for (std::size_t i = 0; i < in.size(); ++i)
-            out[i] = fn(in[i]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count() / double(in.size()));
-    }
-    return best;
-}
-
-double Log10SecondsPerEvent()
-{
-    static const double seconds = ReferenceSecondsPerEvent([](double x) { return std::log10(x); });
-    return seconds;
-}
-
-double AsinhSecondsPerEvent()
-{
-    static const double seconds = ReferenceSecondsPerEvent([](double x) { return std::asinh(x); });
-    return seconds;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < in.size(); ++i)
+        out[i] = fn(in[i]);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+    return Seconds(start);
 }
 
 std::unique_ptr<CSmartTransform> MakeTransform(int type)
@@ -80,28 +67,29 @@ std::unique_ptr<CSmartTransform> MakeTransform(int type)
     return t;
 }
 
-void Report(benchmark::State& state, double seconds)
-{
-    const double perEvent = seconds / (double(state.iterations()) * double(kEvents));
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kEvents));
-    state.counters["vs_log10"] = perEvent / Log10SecondsPerEvent();
-    state.counters["vs_asinh"] = perEvent / AsinhSecondsPerEvent();
-}
-
+// Runs the work once per iteration and, with the timer paused, the two reference loops over the
+// same column right after it, so that the ratios compare runs made under the same machine load.
 template <typename Run>
 void Measure(benchmark::State& state, Run run)
 {
-    Log10SecondsPerEvent();
-    AsinhSecondsPerEvent();
+    const std::vector<double>& in = Column();
+    std::vector<double> scratch(in.size());
     double seconds = 0;
+    double log10Seconds = 0;
+    double asinhSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         run();
         benchmark::ClobberMemory();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        seconds += elapsed.count();
+        seconds += Seconds(start);
+        state.PauseTiming();
+        log10Seconds += TimeReference(in, scratch, [](double x) { return std::log10(x); });
+        asinhSeconds += TimeReference(in, scratch, [](double x) { return std::asinh(x); });
+        state.ResumeTiming();
     }
-    Report(state, seconds);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kEvents));
+    state.counters["vs_log10"] = seconds / log10Seconds;
+    state.counters["vs_asinh"] = seconds / asinhSeconds;
 }
 
 void BM_TransformColumn(benchmark::State& state)
@@ -141,20 +129,18 @@ void BM_ReferenceLog10(benchmark::State& state)
 {
     const std::vector<double>& in = Column();
     std::vector<double> out(in.size());
-    Measure(state, [&] {
-        for (std::size_t i = 0; i < in.size(); ++i)
-            out[i] = std::log10(in[i]);
-    });
+    for (auto _ : state)
+        TimeReference(in, out, [](double x) { return std::log10(x); });
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kEvents));
 }
 
 void BM_ReferenceAsinh(benchmark::State& state)
 {
     const std::vector<double>& in = Column();
     std::vector<double> out(in.size());
-    Measure(state, [&] {
-        for (std::size_t i = 0; i < in.size(); ++i)
-            out[i] = std::asinh(in[i]);
-    });
+    for (auto _ : state)
+        TimeReference(in, out, [](double x) { return std::asinh(x); });
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kEvents));
 }
 
 void TransformKinds(benchmark::internal::Benchmark* b)

@@ -100,24 +100,46 @@ struct HyperbolicSineKernel
 
 // V(y) = ln((sqrt(alpha y + y^2 + beta^2) + y + alpha / 2) / (alpha / 2 + beta)) for y >= 0, in a
 // form that keeps its digits near 0 and does not overflow for huge y.
-inline double VLogRoot(double y, double alpha, double beta)
+struct VLogCurve
 {
-    const double half = alpha / 2 + beta;
-    if (y > kVLogLargeArgument)
-        return kLn2 + std::log(y + alpha / 2) - std::log(half);
-    const double root = std::sqrt(y * (y + alpha) + beta * beta);
-    // root + y + alpha / 2 - half = y (alpha + y) / (root + beta) + y
-    return std::log1p((y * (alpha + y) / (root + beta) + y) / half);
+    double alpha;
+    double beta;
+    double halfAlpha;
+    double half;  // alpha / 2 + beta
+    double invHalf;
+    double lnHalf;
+
+    VLogCurve(double a, double b)
+        : alpha(a), beta(b), halfAlpha(a / 2), half(a / 2 + b), invHalf(1 / (a / 2 + b)), lnHalf(std::log(a / 2 + b))
+    {
+    }
+
+    double operator()(double y) const
+    {
+        if (y > kVLogLargeArgument)
+            return kLn2 + std::log(y + halfAlpha) - lnHalf;
+        const double root = std::sqrt(y * (y + alpha) + beta * beta);
+        const double ratio = (root + y + halfAlpha) * invHalf;
+        if (ratio > 2)
+            return std::log(ratio);
+        // Close to 1 the ratio has lost its digits: root + y + alpha / 2 - half is
+        // y (alpha + y) / (root + beta) + y.
+        return std::log1p((y * (alpha + y) / (root + beta) + y) * invHalf);
+    }
+};
+
+double VLogRoot(double y, double alpha, double beta)
+{
+    return VLogCurve(alpha, beta)(y);
 }
 
 struct VLogKernel
 {
-    double alpha;
-    double beta;
+    VLogCurve curve;
     double factor;  // R / V(M)
     double operator()(double x) const
     {
-        const double r = VLogRoot(std::fabs(x), alpha, beta) * factor;
+        const double r = curve(std::fabs(x)) * factor;
         return x < 0 ? -r : r;
     }
 };
@@ -195,10 +217,12 @@ auto VisitForward(const CTransformation& t, Visitor&& visit)
             break;
         return visit(HyperbolicSineKernel{
             t.sinhCofactor, (std::log(2 * t.sinhCofactor) + t.decades * kLn10) / t.maxTransform});
-    case CTransformation::VLog:
+    case CTransformation::VLog: {
         if (!VLogUsable(t))
             break;
-        return visit(VLogKernel{t.vlogAlpha, t.vlogBeta, t.maxTransform / VLogRoot(t.maxQuant, t.vlogAlpha, t.vlogBeta)});
+        const VLogCurve curve(t.vlogAlpha, t.vlogBeta);
+        return visit(VLogKernel{curve, t.maxTransform / curve(t.maxQuant)});
+    }
     default:
         break;
     }
