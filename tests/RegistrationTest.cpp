@@ -21,6 +21,8 @@ struct FolderClass
 const FolderClass kFolderClasses[] = {
     {"SmartSystem", "CDataTransfer"},
     {"Utilities", "CFileUtils"},
+    {"Graphics", "CSmartTransform"},
+    {"mathematics", "CHistogramAnalyses"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)

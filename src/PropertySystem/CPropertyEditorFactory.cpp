@@ -11,6 +11,12 @@ QHash<qint32, CPropertyEditorFactory::Creator>& creators()
     return table;
 }
 
+CPropertyEditorFactory::ActionCreator& actionCreator()
+{
+    static CPropertyEditorFactory::ActionCreator creator = nullptr;
+    return creator;
+}
+
 }  // namespace
 
 CPropertyEditorFactory::Creator CPropertyEditorFactory::SetCreator(qint32 typeCode, Creator creator)
@@ -33,4 +39,17 @@ CPropertyCreateEditor* CPropertyEditorFactory::Create(qint32 typeCode)
 {
     const Creator creator = FindCreator(typeCode);
     return creator ? creator() : nullptr;
+}
+
+CPropertyEditorFactory::ActionCreator CPropertyEditorFactory::SetActionCreator(ActionCreator creator)
+{
+    const ActionCreator previous = actionCreator();
+    actionCreator() = creator;
+    return previous;
+}
+
+CPropertyCreateEditor* CPropertyEditorFactory::CreateActionEditor(const QString& buttonText, bool callHandlers)
+{
+    const ActionCreator creator = actionCreator();
+    return creator ? creator(buttonText, callHandlers) : nullptr;
 }

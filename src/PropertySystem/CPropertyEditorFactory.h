@@ -6,6 +6,7 @@
 // a descriptor that needs its default editor asks this table.  A type code without a creator has
 // no default editor.
 
+#include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
 class CPropertyCreateEditor;
@@ -24,6 +25,14 @@ public:
     static Creator FindCreator(qint32 typeCode);
     // A new default editor for the type code, or null when no creator is entered.
     static CPropertyCreateEditor* Create(qint32 typeCode);
+
+    // The action-button editor (a push button with a text) that objects attach to their action
+    // keys; entered by the widget layer like the default editors.
+    using ActionCreator = CPropertyCreateEditor* (*)(const QString& buttonText, bool callHandlers);
+    static ActionCreator SetActionCreator(ActionCreator creator);
+    // A new action editor showing the text, owned by the caller; null when none is entered.  With
+    // callHandlers a press runs the object's own action handlers for the key.
+    static CPropertyCreateEditor* CreateActionEditor(const QString& buttonText, bool callHandlers);
 };
 
 // Enters an editor class, constructed without arguments, as the default editor of a type code.

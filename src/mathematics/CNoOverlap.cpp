@@ -1,5 +1,6 @@
 #include "mathematics/CNoOverlap.h"
 
+#include "Utilities/CTransform.h"
 #include "mathematics/Truncation.h"
 
 #include <algorithm>
@@ -146,16 +147,13 @@ double CNoOverlap::MeanDensity(const QRectF& candidate) const
     // 0, each clipped to those bounds.
     const int rows = m_density.GetRows();
     const int cols = m_density.GetCols();
-    auto gx = [&](double x) {
-        return std::clamp((x - m_area.x()) * cols / m_area.width(), 0.0, double(cols));
-    };
-    auto gy = [&](double y) {
-        return std::clamp(rows - (y - m_area.y()) * rows / m_area.height(), 0.0, double(rows));
-    };
-    int firstCol = zv::TruncateToIndex(gx(candidate.left()), cols);
-    int lastCol = zv::TruncateToIndex(gx(candidate.left() + candidate.width()), cols);
-    int firstRow = zv::TruncateToIndex(gy(candidate.top() + candidate.height()), rows);
-    int lastRow = zv::TruncateToIndex(gy(candidate.top()), rows);
+    CTransform toGrid;
+    toGrid.SetSourceRect(m_area.x(), m_area.y(), m_area.x() + m_area.width(), m_area.y() + m_area.height());
+    toGrid.SetDestinationRect(0, rows, cols, 0);
+    int firstCol = zv::TruncateToIndex(toGrid.MapX(candidate.left()), cols);
+    int lastCol = zv::TruncateToIndex(toGrid.MapX(candidate.left() + candidate.width()), cols);
+    int firstRow = zv::TruncateToIndex(toGrid.MapY(candidate.top() + candidate.height()), rows);
+    int lastRow = zv::TruncateToIndex(toGrid.MapY(candidate.top()), rows);
     // An area of negative width or height maps the ranges the other way round.
     if (firstCol > lastCol)
         std::swap(firstCol, lastCol);

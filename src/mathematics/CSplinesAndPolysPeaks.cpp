@@ -4,13 +4,10 @@
 
 #include "mathematics/CSplinesAndPolys.h"
 
-#include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/TextDialog.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -491,13 +488,5 @@ QString CSplinesAndPolys::AllPeaksText() const
 
 void CSplinesAndPolys::ShowAllPeaks() const
 {
-    QDialog dialog(CUtils::GetMainWindow(nullptr));
-    dialog.setWindowTitle(QCoreApplication::translate("CSplinesAndPolys", "Show All Peaks"));
-    auto* layout = new QHBoxLayout(&dialog);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(5);
-    auto* textEdit = new QTextEdit(&dialog);
-    textEdit->setPlainText(AllPeaksText());
-    layout->addWidget(textEdit);
-    CPromptService::Instance().ExecDialog(&dialog);
+    zv::ShowTextDialog(QCoreApplication::translate("CSplinesAndPolys", "Show All Peaks"), AllPeaksText());
 }

@@ -1,0 +1,134 @@
+#pragma once
+// The display transform of one measurement: the persisted, editable settings of the scale on which
+// the measurement's values are shown (Linear, Log, HyperLog, Hyperbolic Sine or VLog, the linear
+// range, decades, quantitation, B, the VLog coefficients, three output scale ranges and the data
+// zoom), and the shared computed transformation that maps values with them.
+//
+// Before a loop over many values, a caller acquires the CTransformation (which recomputes it from
+// the settings) and releases it afterwards; all users of one transform share one transformation
+// through a use count.  Settings written directly are repaired by ValidateSettings.
+
+#include "Graphics/CTransformation.h"
+#include "SmartSystem/CDumbObject.h"
+
+#include <QtCore/QStringList>
+
+class CSmartTransform : public CDumbObject
+{
+    ZV_CLASS(CSmartTransform)
+    Q_DECLARE_TR_FUNCTIONS(CSmartTransform)
+
+public:
+    // Registered property keys.
+    static constexpr qint32 kTransformTypeKey = zv::KeyIdOf("TransformType");
+    static constexpr qint32 kMaxLinearRangeKey = zv::KeyIdOf("MaxLinearRange");
+    static constexpr qint32 kLockMaxLinearRangeKey = zv::KeyIdOf("LockMaxLinearRange");
+    static constexpr qint32 kMinLinearRangeKey = zv::KeyIdOf("MinLinearRange");
+    static constexpr qint32 kDataZoomModeKey = zv::KeyIdOf("DataZoomMode");
+    static constexpr qint32 kLowLinearRangeKey = zv::KeyIdOf("LowLinearRange");
+    static constexpr qint32 kHighLinearRangeKey = zv::KeyIdOf("HighLinearRange");
+    static constexpr qint32 kMaxTransformRangeKey = zv::KeyIdOf("MaxTransformRange");
+    static constexpr qint32 kTransformDecadesKey = zv::KeyIdOf("TransformDecades");
+    static constexpr qint32 kCalculateNumDecadesKey = zv::KeyIdOf("CalculateNumDecades");
+    static constexpr qint32 kTransformBCoefKey = zv::KeyIdOf("TransformBCoef");
+    static constexpr qint32 kLowScaleRangeKey = zv::KeyIdOf("LowScaleRange");
+    static constexpr qint32 kHighScaleRangeKey = zv::KeyIdOf("HighScaleRange");
+    static constexpr qint32 kLowScaleRange2Key = zv::KeyIdOf("LowScaleRange2");
+    static constexpr qint32 kHighScaleRange2Key = zv::KeyIdOf("HighScaleRange2");
+    static constexpr qint32 kLowScaleRange3Key = zv::KeyIdOf("LowScaleRange3");
+    static constexpr qint32 kHighScaleRange3Key = zv::KeyIdOf("HighScaleRange3");
+    static constexpr qint32 kQuantSlopeKey = zv::KeyIdOf("QuantSlope");
+    static constexpr qint32 kQuantIntKey = zv::KeyIdOf("QuantInt");
+    static constexpr qint32 kAutoMinVisibleAreaKey = zv::KeyIdOf("AutoMinVisibleArea");
+    static constexpr qint32 kNegativePercentKey = zv::KeyIdOf("NegativePercent");
+    static constexpr qint32 kVLogAlphaKey = zv::KeyIdOf("VLogAlpha");
+    static constexpr qint32 kVLogBetaKey = zv::KeyIdOf("VLogBeta");
+    static constexpr qint32 kVLogPCVKey = zv::KeyIdOf("VLogPCV");
+    static constexpr qint32 kVLogQKey = zv::KeyIdOf("VLogQ");
+    static constexpr qint32 kVLogBKey = zv::KeyIdOf("VLogB");
+    static constexpr qint32 kVLogOFKey = zv::KeyIdOf("VLogOF");
+    static constexpr qint32 kLogPlusBetaKey = zv::KeyIdOf("LogPlusBeta");
+    static constexpr qint32 kAutoBKey = zv::KeyIdOf("AutoB");
+    static constexpr qint32 kMinLinearOptionKey = zv::KeyIdOf("MinLinearOption");
+    static constexpr qint32 kPreferredTransformKey = zv::KeyIdOf("PreferredTransform");
+    // Read from objects of older versions only.
+    static constexpr qint32 kAutoMinKey = zv::KeyIdOf("AutoMin");
+    static constexpr qint32 kCalcMinLinearRangeKey = zv::KeyIdOf("CalcMinLinearRange");
+
+    // The message sent up the tree after a change (parameter: the key that changed).
+    static constexpr qint64 TRANSFORM_CHANGED = s_commandBase + 0;
+    // The refresh notification sent to the partners after a change.
+    static constexpr qint64 kRefreshNotification = 99;
+
+    // Values of MinLinearOption.
+    enum MinLinearOption : qint32 { kPercentOfMaxLinear = 0, kPercentOfArea = 1, kUserDefinedMin = 2 };
+
+    CSmartTransform();
+    CSmartTransform(const QString& name, double minLinear, double maxLinear, double maxTransformRange,
+                    double lowScale, double highScale);
+    ~CSmartTransform() override;
+
+    // The texts of the transform types 0 to 4.
+    static QStringList TransformTypeNames();
+
+    // --- The shared computed transformation ------------------------------------------------------
+
+    // Creates the transformation when there is none, recomputes it from the settings, counts one
+    // more user and answers it.
+    CTransformation* AcquireTransformation();
+    // Counts one user less and deletes the transformation at 0; nothing when there is none.
+    void ReleaseTransformation();
+    // Recomputes an existing transformation from the settings (nothing without one).
+    void UpdateTransformation();
+    CTransformation* GetTransformation() const { return m_transformation; }
+    qint32 GetUseCount() const { return m_useCount; }
+
+    // --- Settings --------------------------------------------------------------------------------
+
+    // Repairs and derives the settings (limits, decades or quantitation, minimum and zoom range)
+    // and, on the first call of a fresh transform, chooses B.
+    void ValidateSettings();
+    // B from the linear range, one significant digit, at least 10; for HyperLog, Hyperbolic Sine
+    // and VLog only.
+    void CalculateAutoB();
+    // Shows, hides, enables and disables the editor rows that the type and options call for.
+    void UpdateEditorStates();
+    void CopySettingsFrom(CSmartTransform* other);
+    virtual void CopyTransform(CDumbObject* source);
+    // The settings agree (doubles at 6 decimals), the scale ranges too when asked for.
+    virtual bool SameSettingsAs(CSmartTransform* other, bool withScales);
+    void ResetToLogDefaults();
+    double LinearToQuantitated(double x) const;
+    double QuantitatedToLinear(double q) const;
+    // Tells the owner (a message up the tree) and the partners (refresh) about a change.
+    void NotifyChanged(qint32 code);
+    void AddEditors();
+    // The repairs of a transform read from an archive, once its properties are in: older
+    // quantitation, percent and type values, the minimum option of older objects, then
+    // ValidateSettings and UpdateEditorStates.
+    void RepairSettingsAfterRead();
+    bool IsAutoBPending() const { return m_autoBPending; }
+
+    // --- Overrides -------------------------------------------------------------------------------
+
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void OnCopied(CDumbObject* source) override;
+    void ConvertPropertiesFromVersion(quint16 storedVersion) override;
+    void PrepareEditProperties(CEditProperties* dialog) override;
+    void OnEditCancelled(CEditProperties* dialog) override;
+    QString GetDescription() override;
+    quint16 GetClassVersion() const override { return 1; }
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+private:
+    void SetUpTransform();
+    // MinLinearRange from NegativePercent, and LowLinearRange with it.
+    void ApplyPercentOfMaxLinear();
+    // QuantSlope maps MaxLinearRange onto 10^decades, QuantInt 0.
+    void QuantitateToDecades();
+
+    CTransformation* m_transformation = nullptr;
+    qint32 m_useCount = 0;
+    bool m_autoBPending = true;
+};

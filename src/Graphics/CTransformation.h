@@ -1,0 +1,101 @@
+#pragma once
+// The computed coefficients of a display transform and the mappings built on them.
+//
+// A CTransformation is filled by its CSmartTransform (UpdateTransformation) from the transform's
+// settings and then maps values in quantitation units onto the transform's axis and its three
+// scale ranges, and back.  Other code reads the fields directly, so they are public and keep their
+// order.  Nothing here changes between acquisitions: several threads may read one transformation
+// while nobody updates it.
+//
+// The per-value operations serve callers that map one value at a time.  The column operations map
+// a whole array in one call: the type is chosen and the type's constants are computed once, and
+// the loop itself allocates nothing and calls nothing virtual.
+
+#include <cstddef>
+
+class CTransformation
+{
+public:
+    enum Type : int { Linear = 0, Log = 1, HyperLog = 2, HyperbolicSine = 3, VLog = 4 };
+
+    CTransformation() = default;
+    virtual ~CTransformation();
+
+    // --- One value -------------------------------------------------------------------------------
+
+    // Quantitation units onto the transform axis (0 .. maxTransform for the range), and back.
+    double Transform(double q) const;
+    double InverseTransform(double t) const;
+
+    double LinearToScale(double q) const { return (Transform(q) - transformedLow) * scaleFactor + lowScale; }
+    double LinearToScale2(double q) const { return (Transform(q) - transformedLow) * scaleFactor2 + lowScale2; }
+    double LinearToScale3(double q) const { return (Transform(q) - transformedLow) * scaleFactor3 + lowScale3; }
+    double TransformedToScale(double t) const { return (t - transformedLow) * scaleFactor + lowScale; }
+    double TransformedToScale2(double t) const { return (t - transformedLow) * scaleFactor2 + lowScale2; }
+    double TransformedToScale3(double t) const { return (t - transformedLow) * scaleFactor3 + lowScale3; }
+    double ScaleToTransformed(double s) const { return (s - lowScale) / scaleFactor + transformedLow; }
+    double ScaleToLinear(double s) const { return InverseTransform((s - lowScale) / scaleFactor + transformedLow); }
+    double Scale2ToLinear(double s2) const
+    {
+        return InverseTransform((s2 - lowScale2) / scaleFactor2 + transformedLow);
+    }
+    double Scale2ToScale(double s2) const { return (s2 - lowScale2) / scale2PerScale + lowScale; }
+    double ScaleToScale2(double s) const { return (s - lowScale) * scale2PerScale + lowScale2; }
+    // 0 when the third range is empty.
+    double Scale3ToScale2(double s3) const;
+    double LinearToQuantitated(double x) const { return x * quantSlope + quantIntercept; }
+    double QuantitatedToLinear(double q) const { return (q - quantIntercept) / quantSlope; }
+
+    // --- Whole columns ---------------------------------------------------------------------------
+    // Each maps count values of `in` into `out`; the two may be the same array.  The results are
+    // those of the per-value operations of the same name.
+
+    void TransformColumn(const double* in, double* out, std::size_t count) const;
+    void InverseTransformColumn(const double* in, double* out, std::size_t count) const;
+    // Raw linear values: quantitated first, then transformed.
+    void LinearToTransformedColumn(const double* in, double* out, std::size_t count) const;
+    // Quantitation units onto scale range 1.
+    void LinearToScaleColumn(const double* in, double* out, std::size_t count) const;
+    void TransformedToScaleColumn(const double* in, double* out, std::size_t count) const;
+    // Scale range 1 back to quantitation units.
+    void ScaleToLinearColumn(const double* in, double* out, std::size_t count) const;
+
+    // --- Fields, in the order other code knows them -----------------------------------------------
+
+    int type = Linear;
+    double maxLinear = 0;
+    double minLinear = 0;
+    double maxQuant = 1;
+    double minQuant = 0;
+    double maxTransform = 0;
+    double transformedMin = 0;
+    double lowLinear = 0;
+    double highLinear = 0;
+    double lowQuant = 0;
+    double highQuant = 0;
+    double transformedHigh = 1;
+    double transformedLow = 0;
+    double lowScale = 0;
+    double highScale = 0;
+    double lowScale2 = 0;
+    double highScale2 = 0;
+    double lowScale3 = 0;
+    double highScale3 = 0;
+    double quantSlope = 1;
+    double quantIntercept = 0;
+    double decades = 4;
+    bool calculateDecades = false;
+    double scaleFactor = 1;
+    double scaleFactor2 = 1;
+    double scaleFactor3 = 1;
+    double scale2PerScale = 1;
+    double scale3PerScale = 1;
+    double bCoefficient = 10;
+    double sinhCofactor = 0.3;
+    double vlogBeta = 10;
+    double vlogAlpha = 0;
+};
+
+// The VLog curve on its own, for code that fits its coefficients: sign(x) times
+// ln((sqrt(|x| alpha + x^2 + beta^2) + |x| + alpha / 2) / (alpha / 2 + beta)) divided by scale / 100.
+double VLogValue(double x, double alpha, double beta, double scale);
