@@ -21,6 +21,7 @@ struct FolderClass
 const FolderClass kFolderClasses[] = {
     {"SmartSystem", "CDataTransfer"},
     {"Utilities", "CFileUtils"},
+    {"Information", "CInfoSection"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)
