@@ -79,11 +79,8 @@ CDescriptiveInformation* CAllDescriptiveInformation::GetOrCreateInformation(CInf
     field->SetStringProperty(kNameKey, fieldName, kRename);
     field->SetIntProperty(kUserDeletableKey, kDeletable, kSilent);
     field->SetBoolProperty(CDescriptiveInformation::kDisplayInfoKey, true, kSilent);
-    if (!AddChild(field)) {
-        if (IsLiveObject(field) && !field->GetParent())
-            delete field;
+    if (!AppendNewChild(this, field))
         return nullptr;
-    }
     if (created)
         *created = true;
     return field;
@@ -102,8 +99,7 @@ QString CAllDescriptiveInformation::AddBuiltInField(const QString& unitName, con
     field->SetStringProperty(kNameKey, fieldName, kRename);
     field->SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
     field->SetBoolProperty(CDescriptiveInformation::kDisplayInfoKey, displayed, kSilent);
-    if (!AddChild(field) && IsLiveObject(field) && !field->GetParent())
-        delete field;
+    AppendNewChild(this, field);
     return fieldName;
 }
 

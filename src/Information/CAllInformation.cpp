@@ -103,13 +103,7 @@ CInfoSection* CAllInformation::FindOrCreateSection(const QString& path)
         if (child->GetName().compare(name, Qt::CaseInsensitive) == 0)
             return dynamic_cast<CInfoSection*>(ResolveLinkTarget(child));
     }
-    auto* section = new CInfoSection(name, tr("Information Section"));
-    if (!AddChild(section)) {
-        if (IsLiveObject(section) && !section->GetParent())
-            delete section;
-        return nullptr;
-    }
-    return section;
+    return AppendNewChild(this, new CInfoSection(name, tr("Information Section")));
 }
 
 void CAllInformation::DeleteSection(const QString& path)
@@ -139,12 +133,7 @@ CDumbObject* CAllInformation::AddLinkedSection(CLinkageSystem* object, const QSt
     link->SetStringProperty(kNameKey, sectionName, kRename);
     link->SetStringProperty(kUserNameKey, object->GetStringProperty(kUserNameKey), kSilent);
     link->SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
-    if (!AddChild(link)) {
-        if (IsLiveObject(link) && !link->GetParent())
-            delete link;
-        return nullptr;
-    }
-    return link;
+    return AppendNewChild(this, link);
 }
 
 void CAllInformation::ClearSectionValues()

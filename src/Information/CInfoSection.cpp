@@ -109,12 +109,7 @@ CInformationUnit* CInfoSection::SetInformation(const QString& name, const QVaria
         unit->SetVariantProperty(kValueKey, stored, kNotifyWhenKeyNotifies);
         unit->SetStringProperty(kDescriptionKey, description, kNotifyWhenKeyNotifies);
     } else {
-        unit = new CInformationUnit(name, stored, sectionName, description);
-        if (!AddChild(unit)) {
-            if (IsLiveObject(unit) && !unit->GetParent())
-                delete unit;
-            return nullptr;
-        }
+        unit = AppendNewChild(this, new CInformationUnit(name, stored, sectionName, description));
     }
     AnnounceUnit(unit);
     return unit;
@@ -132,13 +127,9 @@ CInformationUnit* CInfoSection::MergeInformationUnit(CInformationUnit* source)
                                     kNotifyWhenKeyNotifies);
         }
     } else {
-        unit = new CInformationUnit;
-        unit->CopyFrom(source);
-        if (!AddChild(unit)) {
-            if (IsLiveObject(unit) && !unit->GetParent())
-                delete unit;
-            return nullptr;
-        }
+        auto* copy = new CInformationUnit;
+        copy->CopyFrom(source);
+        unit = AppendNewChild(this, copy);
     }
     AnnounceUnit(unit);
     return unit;

@@ -5,6 +5,7 @@
 // and added units.
 
 #include "Information/CInformationUnit.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QCoreApplication>
@@ -13,6 +14,19 @@
 
 // The small "i" badge of the information classes, in the colour given.
 QPixmap DrawInformationIcon(const QColor& fill);
+
+// Appends a new object as the parent's last child.  Answers it, or null when the parent did not
+// take it; an object refused that way is deleted, unless a hook of the parent deleted or adopted
+// it already.
+template <class T>
+T* AppendNewChild(CSmartObject* parent, T* child)
+{
+    if (parent->AddChild(child))
+        return child;
+    if (IsLiveObject(child) && !child->GetParent())
+        delete child;
+    return nullptr;
+}
 
 class CInfoSection : public CSmartObject
 {
