@@ -23,6 +23,7 @@ const FolderClass kFolderClasses[] = {
     {"Utilities", "CFileUtils"},
     {"Graphics", "CSmartTransform"},
     {"mathematics", "CHistogramAnalyses"},
+    {"Information", "CInfoSection"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)

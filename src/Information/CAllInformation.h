@@ -1,0 +1,98 @@
+#pragma once
+// The information collection: the one place where any part of the program publishes named
+// values and from which any text quotes them.  Its children are the sections, each named by its
+// full path ("Statistics\Gate 1"; a "/" of a requested path is read as "\"), either a
+// CInfoSection or a link object standing for another object that holds units.  Texts quote a unit
+// by writing its name in square brackets; InterpretKeywords puts the values in.
+
+#include "Information/CInfoSection.h"
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QCoreApplication>
+
+class CAllInformation : public CSmartObject
+{
+    ZV_CLASS(CAllInformation)
+    Q_DECLARE_TR_FUNCTIONS(CAllInformation)
+
+public:
+    static constexpr qint32 kInfoNumDecimalsKey = zv::KeyIdOf("InfoNumDecimals");
+    // Message whose packet ("Name", "Value", "Description", "Section") publishes a value.
+    static constexpr qint64 ADD_INFORMATION_MESSAGE = s_commandBase + 0;
+
+    CAllInformation();
+    CAllInformation(const QString& name, const QString& description);
+
+    // --- Sections -------------------------------------------------------------------------------
+
+    // The section of the path, names compared without regard to case; for a link the object it
+    // stands for.  Null when there is none or a link has lost its target.
+    CSmartObject* FindSection(const QString& path) const;
+    // The section of the path, appended as a new CInfoSection when there is none.  Null when the
+    // path is taken by a link to an object that is no section.
+    CInfoSection* FindOrCreateSection(const QString& path);
+    // Deletes the child named exactly like the path.
+    void DeleteSection(const QString& path);
+    // A section holding a copy of the object (properties and children), named after it.
+    CInfoSection* AddSectionCopy(CDumbObject* object);
+    // Appends a link to the object as a section named by name (or the object's Name), unless a
+    // child of that name exists.  Answers the child of that name.
+    CDumbObject* AddLinkedSection(CLinkageSystem* object, const QString& name);
+    // Every section that is no link clears its values.
+    void ClearSectionValues();
+    // Deletes the file-based sections that are not kept.
+    void DeleteFileBasedSections();
+    // Tells the registered partners that the information was refreshed (INFO_REFRESHED).
+    void NotifyInformationChanged();
+
+    // --- Units ----------------------------------------------------------------------------------
+
+    // The first unit of the name in the sections in child order.
+    CInformationUnit* FindUnit(const QString& name) const;
+    CInformationUnit* FindUnitInSection(const QString& path, const QString& name) const;
+    CInformationUnit* AddInformation(const QString& name, const QVariant& value, const QString& path,
+                                     const QString& description);
+    // Merges a copy of the unit into the section its SectionName names.
+    CInformationUnit* AddInformationUnit(CInformationUnit* unit);
+    // Publishes the object's value of the key; an empty name becomes the path, "_" and the
+    // property's display name.
+    CInformationUnit* AddPropertyInformation(CPropertyManager* object, qint32 keyId, const QString& path,
+                                             const QString& name);
+    // The path ("/" read as "\"), unit name and description under which the object's value of
+    // the key is published; name and description are filled in when empty or asked for.
+    static void GetPropertyInformation(const CPropertyManager* object, qint32 keyId, QString& path, QString& name,
+                                       QString* description);
+    void AddInformationFromMessage(CDataTransfer* packet);
+
+    // --- Keywords -------------------------------------------------------------------------------
+
+    // Replaces every "[name]" of the text by the value of the unit of that name (doubles with
+    // the decimals, InfoNumDecimals when negative); keywords without a unit stay as written.
+    // lastUnit receives the unit of the last keyword when that keyword named one.
+    QString InterpretKeywords(const QString& text, CInformationUnit** lastUnit = nullptr, int decimals = -1) const;
+    // The form of the script command: values as text, unknown keywords dropped.
+    QString InterpretKeywordsForScript(const QString& text) const;
+
+    // --- Script commands ------------------------------------------------------------------------
+
+    void DoAddDateStamp(CDataTransfer* packet);
+    void DoAddTimeStamp(CDataTransfer* packet);
+    void DoInterpretKeywords(CDataTransfer* packet);
+
+    // --- Overrides ------------------------------------------------------------------------------
+
+    bool CanAddChild(CDumbObject* candidate) override;
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
+    QString GetDescription() override;
+    quint16 GetClassVersion() const override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+    // A path with every "/" written "\".
+    static QString SectionPath(const QString& path);
+
+private:
+    void SetUpCollection();
+    // The stamp commands: checks the arguments, then publishes the value.
+    void AddStamp(CDataTransfer* packet, const QString& command, const QString& value);
+};

@@ -1,0 +1,246 @@
+#include "Information/CInfoSection.h"
+
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "Utilities/CUtils.h"
+
+#include <QtGui/QFont>
+#include <QtGui/QPainter>
+
+#include <cmath>
+#include <limits>
+
+ZV_REGISTER_PROPERTY_KEY(CInfoSection::kFileBasedInformationKey, "FileBasedInformation", PropertyType::Switch, true);
+// InFilter is the unit's key, registered with it.
+ZV_REGISTER_PROPERTY_KEY(CInfoSection::kKeepInfoSectionKey, "KeepInfoSection", PropertyType::Switch, false);
+
+ZV_REGISTER_CLASS(CInfoSection, CSmartObject);
+
+namespace {
+
+bool& firstConstruction()
+{
+    static bool first = true;
+    return first;
+}
+
+void Describe(qint32 key, const QString& alias, const QString& prompt)
+{
+    if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key)) {
+        descriptor->alias = alias;
+        descriptor->prompt = prompt;
+    }
+}
+
+}  // namespace
+
+QPixmap DrawInformationIcon(const QColor& fill)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(fill.darker(150));
+    painter.setBrush(fill);
+    painter.drawEllipse(1, 1, 14, 14);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("i"));
+    return pixmap;
+}
+
+CInfoSection::CInfoSection()
+{
+    SetUpSection();
+}
+
+CInfoSection::CInfoSection(const QString& name, const QString& description) : CSmartObject(name, description)
+{
+    SetUpSection();
+}
+
+void CInfoSection::SetUpSection()
+{
+    if (firstConstruction()) {
+        Describe(kFileBasedInformationKey, tr("File-based Information"),
+                 tr("Check if section has to do with file-based information as opposed to application or user "
+                    "information."));
+        Describe(kKeepInfoSectionKey, tr("Keep Info Section"),
+                 tr("This is an information section we wish to save.  Don't automatically delete."));
+        if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(kFileBasedInformationKey))
+            descriptor->editKind = CPropertyRegisterItem::NotEditable;
+        firstConstruction() = false;
+    }
+    ClearProperties();
+    for (const qint32 key : {kNameKey, kDescriptionKey, kKeepInfoSectionKey})
+        AddProperty(key, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+    ClearShownProperties();
+    AddShownProperty(kNameKey, 0, 1, QString());
+    AddShownProperty(kValueKey, 0, 1, QString());
+    // Pick lists offer the section's units rather than the section.
+    SetBoolProperty(kAddInsertOnChildrenKey, true, kSilent);
+}
+
+// --- Values ---------------------------------------------------------------------------------------
+
+QVariant CInfoSection::StoredValueOf(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::Double)
+        return value;
+    const double x = value.toDouble();
+    if (CUtils::HasFraction(x))
+        return value;
+    const double whole = std::trunc(x);
+    if (whole < double(std::numeric_limits<qint32>::min()) || whole > double(std::numeric_limits<qint32>::max()))
+        return value;
+    return QVariant(qint32(whole));
+}
+
+CInformationUnit* CInfoSection::SetInformation(const QString& name, const QVariant& value,
+                                               const QString& sectionName, const QString& description)
+{
+    const QVariant stored = StoredValueOf(value);
+    CInformationUnit* unit = FindUnitIn(this, name);
+    // Only the section's own units are set here; a link section's target sets its own.
+    if (unit && unit->GetParent() == this) {
+        unit->SetVariantProperty(kValueKey, stored, kNotifyWhenKeyNotifies);
+        unit->SetStringProperty(kDescriptionKey, description, kNotifyWhenKeyNotifies);
+    } else {
+        unit = AppendNewChild(this, new CInformationUnit(name, stored, sectionName, description));
+    }
+    AnnounceUnit(unit);
+    return unit;
+}
+
+CInformationUnit* CInfoSection::MergeInformationUnit(CInformationUnit* source)
+{
+    if (!source)
+        return nullptr;
+    CInformationUnit* unit = FindUnitIn(this, source->GetName());
+    if (unit && unit->GetParent() == this) {
+        if (unit != source) {
+            unit->SetVariantProperty(kValueKey, source->GetPropertyValue(kValueKey), kNotifyWhenKeyNotifies);
+            unit->SetStringProperty(kDescriptionKey, source->GetStringProperty(kDescriptionKey),
+                                    kNotifyWhenKeyNotifies);
+        }
+    } else {
+        auto* copy = new CInformationUnit;
+        copy->CopyFrom(source);
+        unit = AppendNewChild(this, copy);
+    }
+    AnnounceUnit(unit);
+    return unit;
+}
+
+void CInfoSection::AnnounceUnit(CInformationUnit* unit)
+{
+    if (!unit)
+        return;
+    // A unit that was just set is current whether or not anybody hears of it.
+    unit->SetCurrent(true);
+    if (!GetParent() || !m_announce)
+        return;
+    CDataTransfer packet;
+    unit->FillChangePacket(packet);
+    Notify(INFO_UNIT_CHANGED, kNotifyPlain, &packet);
+    if (CSmartObject* collection = GetParentObject(); collection && IsLiveObject(unit))
+        collection->Notify(INFO_UNIT_CHANGED, kNotifyPlain, &packet);
+}
+
+// --- Finding --------------------------------------------------------------------------------------
+
+CInformationUnit* CInfoSection::FindUnitIn(CLinkageSystem* holder, const QString& name)
+{
+    const CSmartObject* target = dynamic_cast<const CSmartObject*>(ResolveLinkTarget(holder));
+    if (!target)
+        return nullptr;
+    // Child names hold "\" where a "/" was given.
+    QString wanted = name;
+    wanted.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    for (CDumbObject* child : target->GetChildren()) {
+        if (child->GetName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return dynamic_cast<CInformationUnit*>(child);
+    }
+    return nullptr;
+}
+
+CInformationUnit* CInfoSection::FindInformationUnit(const QString& name)
+{
+    return FindUnitIn(this, name);
+}
+
+// --- Clearing and watching ------------------------------------------------------------------------
+
+void CInfoSection::DeleteUserDeletableUnits()
+{
+    RemoveChildren(true);
+}
+
+void CInfoSection::ClearValues()
+{
+    const bool keep = GetBoolProperty(kKeepInfoSectionKey);
+    CLiveSnapshot<CDumbObject>(GetChildren())
+        .ForEach([this](CDumbObject* child) { return child->GetParent() == this; },
+                 [keep](CDumbObject* child) {
+                     if (auto* unit = dynamic_cast<CInformationUnit*>(child)) {
+                         unit->SetCurrent(false);
+                         if (!keep)
+                             unit->SetStringProperty(kValueKey, QString(), kNotifyWhenKeyNotifies);
+                     }
+                     return false;
+                 });
+}
+
+void CInfoSection::WatchInformationUnit(CCommonInterface* observer, const QString& name)
+{
+    if (!observer)
+        return;
+    if (CInformationUnit* unit = FindInformationUnit(name)) {
+        if (CEditPropertyItem* item = unit->FindPropertyItem(kValueKey))
+            item->notifyChanges = true;
+        observer->CIRegisterNotify(unit, INFO_UNIT_CHANGED, kAliasSameAsId, kDefaultPriority);
+        unit->AnnounceValue();
+    }
+    const auto* object = dynamic_cast<const CLinkageSystem*>(observer);
+    CLinkageSystem* parent = object ? object->GetParent() : nullptr;
+    if (parent && !HasNotify(parent, INFO_UNIT_ADDED))
+        parent->CIRegisterNotify(this, INFO_UNIT_ADDED, kAliasSameAsId, kDefaultPriority);
+}
+
+// --- Hooks ------------------------------------------------------------------------------------------
+
+void CInfoSection::OnChildAdded(CDumbObject* child)
+{
+    CSmartObject::OnChildAdded(child);
+    if (!GetParent() || !m_announce)
+        return;
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("Info Unit"), ObjectAddress(child));
+    Notify(INFO_UNIT_ADDED, kNotifyPlain, &packet);
+}
+
+bool CInfoSection::CanAddChild(CDumbObject* candidate)
+{
+    return IsKindOf(candidate, CInformationUnit::s_classId);
+}
+
+void CInfoSection::OnChildRemoved(CDumbObject* child)
+{
+    // Whoever watches the unit is left with an empty value rather than a departed one.
+    if (auto* unit = dynamic_cast<CInformationUnit*>(child); unit && unit->IsWatched())
+        unit->SetStringProperty(kValueKey, QString(), kNotifyWhenKeyNotifies);
+    CSmartObject::OnChildRemoved(child);
+}
+
+QPixmap CInfoSection::GetClassIcon()
+{
+    return DrawInformationIcon(QColor(70, 130, 180));
+}
+
+QString CInfoSection::GetSourceFileName()
+{
+    return QStringLiteral("InfoSection");
+}

@@ -1,0 +1,84 @@
+#pragma once
+// A named group of information units.  The section's name is its path in the information
+// collection (such as "Statistics\Gate 1"); its children are units only, in the order they were
+// added.  Observers watch single units of a section (WatchInformationUnit) and hear of changed
+// and added units.
+
+#include "Information/CInformationUnit.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QColor>
+#include <QtGui/QPixmap>
+
+// The small "i" badge of the information classes, in the colour given.
+QPixmap DrawInformationIcon(const QColor& fill);
+
+// Appends a new object as the parent's last child.  Answers it, or null when the parent did not
+// take it; an object refused that way is deleted, unless a hook of the parent deleted or adopted
+// it already.
+template <class T>
+T* AppendNewChild(CSmartObject* parent, T* child)
+{
+    if (parent->AddChild(child))
+        return child;
+    if (IsLiveObject(child) && !child->GetParent())
+        delete child;
+    return nullptr;
+}
+
+class CInfoSection : public CSmartObject
+{
+    ZV_CLASS(CInfoSection)
+    Q_DECLARE_TR_FUNCTIONS(CInfoSection)
+
+public:
+    static constexpr qint32 kFileBasedInformationKey = zv::KeyIdOf("FileBasedInformation");
+    static constexpr qint32 kKeepInfoSectionKey = zv::KeyIdOf("KeepInfoSection");
+
+    CInfoSection();
+    CInfoSection(const QString& name, const QString& description);
+
+    // Sets the value and description of the unit of that name (names compare without regard to
+    // case), or appends a new unit; whole doubles within the 32-bit range are stored as integers.
+    CInformationUnit* SetInformation(const QString& name, const QVariant& value, const QString& sectionName,
+                                     const QString& description);
+    // Takes over the value and description of a unit into the section's unit of its name, or
+    // appends a copy of it.  Answers the section's unit.
+    CInformationUnit* MergeInformationUnit(CInformationUnit* unit);
+    // The first direct child unit whose name equals the name without regard to case ("/" read as
+    // "\"); a section that is a link is searched in its target.
+    CInformationUnit* FindInformationUnit(const QString& name);
+    // The same search among the children of any object that holds units, after following links.
+    static CInformationUnit* FindUnitIn(CLinkageSystem* holder, const QString& name);
+
+    void DeleteUserDeletableUnits();
+    // Marks every unit not current and, unless the section is kept, empties every value.
+    void ClearValues();
+    // Links the observer to the unit of that name so that it hears of its value, and the
+    // observer's parent to the section so that it hears of added units.
+    void WatchInformationUnit(CCommonInterface* observer, const QString& name);
+
+    // Whether the section itself sends INFO_UNIT_CHANGED and INFO_UNIT_ADDED.  Off unless a
+    // caller turns it on.
+    bool IsAnnouncing() const { return m_announce; }
+    void SetAnnouncing(bool announce) { m_announce = announce; }
+
+    void OnChildAdded(CDumbObject* child) override;
+    bool CanAddChild(CDumbObject* candidate) override;
+    void OnChildRemoved(CDumbObject* child) override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+    // Whole doubles within the signed 32-bit range as integers; any other value as it is.
+    static QVariant StoredValueOf(const QVariant& value);
+
+private:
+    void SetUpSection();
+    // Marks the unit current and, while announcing, tells the observers of the section and of
+    // the collection.
+    void AnnounceUnit(CInformationUnit* unit);
+
+    bool m_announce = false;
+};
