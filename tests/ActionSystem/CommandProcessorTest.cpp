@@ -230,7 +230,8 @@ TEST_F(CommandProcessorTest, ClassObjectsAreFoundThroughTheFastFindTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const CDataTransfer result = Run(QStringLiteral("x = 0; x = GetClassObject(%1);").arg(c.name));
+        processor->SubmitPacket().RemoveArg(QStringLiteral("x"));
+        const CDataTransfer result = Run(QStringLiteral("x = GetClassObject(%1);").arg(c.name));
         if (c.object) {
             EXPECT_EQ(result.m_errorCode, CDataTransfer::kSuccess) << result.m_errorMessage.toStdString();
             EXPECT_EQ(Var(QStringLiteral("x")), Ref(c.object));
@@ -310,7 +311,7 @@ TEST_F(CommandProcessorTest, StatementsRunOnTheirObjectsAndFailCleanlyOnBadRefer
         QString error;  // empty: success
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("r = GetRoot(); p = r.GetParent();"), {}},
+        {QStringLiteral("r = GetRoot(); p = t.GetParent();"), {}},
         {QStringLiteral("t.XRecord(\"on t\"); CExecTestObject.XRecord(\"by class\"); XRecord(\"no object\");"), {}},
         {QStringLiteral("dead.GetRoot();"), QStringLiteral("Assignment identifier is not an object.")},
         {QStringLiteral("forged.GetRoot();"), QStringLiteral("Assignment identifier is not an object.")},
@@ -330,14 +331,14 @@ TEST_F(CommandProcessorTest, StatementsRunOnTheirObjectsAndFailCleanlyOnBadRefer
         EXPECT_EQ(result.m_errorMessage, c.error);
     }
     EXPECT_EQ(Var(QStringLiteral("r")), Ref(root.get()));
-    EXPECT_EQ(Var(QStringLiteral("p")), Ref(nullptr));
+    EXPECT_EQ(Var(QStringLiteral("p")), Ref(root.get()));
     // "XRecord" without an object runs on the fast-find object of its class.
     EXPECT_EQ(CExecTestObject::records, (QStringList{"on t", "by class", "no object"}));
 }
 
 TEST_F(CommandProcessorTest, ACommandThatCallsItselfEndsAtTheNestingCap)
 {
-    const CDataTransfer result = Run(QStringLiteral("Recurse();"));
+    const CDataTransfer result = Run(QStringLiteral("XRecurse();"));
     EXPECT_EQ(result.m_errorCode, CDataTransfer::kCriticalError);
     EXPECT_TRUE(result.m_errorMessage.contains(QStringLiteral("nested more than 64 levels")))
         << result.m_errorMessage.toStdString();
