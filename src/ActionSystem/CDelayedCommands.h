@@ -1,0 +1,58 @@
+#pragma once
+// Script text run a little later, when no script is running: the command processor's child
+// "DelayedCommands".
+//
+// Each waiting text is one CActionCommand child (its ActionCommand), oldest first.  The queue runs
+// from the root's background tick (order value 100) while no script runs, or at once when asked
+// (RunDelayed with force).  A walk reads the number of children anew at every step, so that a
+// text queued by a running one runs in the same walk; of identical texts queued one after the
+// other only the last runs (texts compare exactly, as the script language is case-sensitive).
+
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QStringList>
+
+class CActionCommand;
+
+class CDelayedCommands : public CSmartObject
+{
+    ZV_CLASS(CDelayedCommands)
+    Q_DECLARE_TR_FUNCTIONS(CDelayedCommands)
+
+public:
+    // The order value under which the queue takes background steps.
+    static constexpr quint32 kBackgroundOrder = 100;
+
+    CDelayedCommands();
+    CDelayedCommands(const QString& name, const QString& description);
+    ~CDelayedCommands() override;
+
+    // Queues the packet's "Arg1" (trimmed); nothing runs now.  Without "Arg1", or when no command
+    // object can be made, the packet gets error code 2 and nothing is queued.
+    void DelayedSubmitArgs(CDataTransfer* packet) override;
+    // A new, not yet added command named "Command".
+    CDumbObject* CreateChild() override;
+    // Runs the queue; false when it declined (empty, no processor, or, unless forced, a script or
+    // another run is running).
+    bool RunDelayed(bool force);
+    bool RunDelayedCommandsNow() { return RunDelayed(true); }
+    bool RunBackgroundStep() override;
+    // Registers the queue with the root's background processing.
+    void CreateAllCommunications() override;
+    // Marks and deletes the waiting commands (not the running one) whose trimmed text equals one of
+    // the texts; returns how many.
+    int CancelCommands(const QStringList& texts);
+    // The texts waiting, oldest first (commands marked done are left out).
+    QStringList PendingTexts() const;
+
+    quint16 GetClassVersion() const override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+private:
+    void SetUpQueue();
+    // The waiting command at the index, or null for one that is done, running or of another class.
+    CActionCommand* WaitingCommandAt(qint32 index) const;
+
+    bool m_running = false;
+};
