@@ -21,6 +21,8 @@ struct FolderClass
 const FolderClass kFolderClasses[] = {
     {"SmartSystem", "CDataTransfer"},
     {"Utilities", "CFileUtils"},
+    {"ErrorHandling", "CAllErrors"},
+    {"filesystem", "CFCSKeywords"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)
