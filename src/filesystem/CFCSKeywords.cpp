@@ -76,7 +76,7 @@ CKeyword::CKeyword()
 }
 
 CKeyword::CKeyword(const QString& name, const QString& value, const QString& description)
-    : CDumbObject(CFCSKeywordsText::UpperName(name), description), m_keywordName(CFCSKeywordsText::UpperName(name))
+    : CDumbObject(CFCSKeywordsText::UpperName(name), description)
 {
     SetUpKeyword();
     SetStringProperty(kKWValueKey, OneBlankIfEmpty(value), kNotifyWhenKeyNotifies);
@@ -95,7 +95,8 @@ void CKeyword::SetUpKeyword()
 
 QString CKeyword::GetKeywordName() const
 {
-    return m_keywordName.isEmpty() ? GetName() : m_keywordName;
+    const QString name = GetStringProperty(kUserNameKey);
+    return name.isEmpty() ? GetName() : name;
 }
 
 void CKeyword::SetValue(const QString& value)
@@ -111,10 +112,8 @@ void CKeyword::SetFlags(bool isNative, bool includeInExport)
 
 void CKeyword::OnCopied(CDumbObject* source)
 {
-    if (const auto* keyword = dynamic_cast<const CKeyword*>(source)) {
-        m_keywordName = keyword->GetKeywordName();
+    if (const auto* keyword = dynamic_cast<const CKeyword*>(source))
         m_latin1Value = keyword->m_latin1Value;
-    }
     CDumbObject::OnCopied(source);
 }
 

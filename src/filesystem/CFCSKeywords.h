@@ -8,8 +8,9 @@
 // in any case and looks it up in upper case, through an index of the list.  The bytes are parsed
 // and formed by CFCSKeywordsText; this list only keeps the keywords.
 //
-// Object names in the tree never hold "/", but keyword names may ("CD Gag/100 CD4 Cells"), so a
-// keyword keeps its name apart from its Name in the tree; GetKeywordName is the keyword's name.
+// Object names in the tree never hold "/", but keyword names may ("CD Gag/100 CD4 Cells"), so the
+// keyword's name as the file has it is its UserName (saved with it and never changed by the
+// tree), and Name is the tree's form of it; GetKeywordName is the keyword's name.
 //
 // Each keyword also remembers whether its value was read byte for byte (ISO 8859-1) or decoded
 // from UTF-8, and is written back the same way, so that a file read and written again keeps its
@@ -62,7 +63,6 @@ public:
 private:
     void SetUpKeyword();
 
-    QString m_keywordName;
     bool m_latin1Value = false;
 };
 

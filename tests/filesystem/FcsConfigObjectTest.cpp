@@ -3,6 +3,7 @@
 
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/FCSVersion.h"
+#include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "support/FcsFixture.h"
 #include "support/ThrownCode.h"
@@ -247,6 +248,22 @@ TEST_F(FcsConfigObjectTest, DevicesThatCannotServe)
         EXPECT_EQ(zvtest::ThrownCode(c.call), c.code);
         EXPECT_FALSE(config->IsHeaderRead());
     }
+}
+
+TEST_F(FcsConfigObjectTest, SavedAndReadBackKeepsVersionAndSections)
+{
+    ASSERT_TRUE(Read(Header({256, 1000, 1001, 5000, 0, 0}, Field(100) + Field(199), "FCS3.1    ")));
+    const QByteArray saved = archivetest::SaveBytes(config);
+    ASSERT_FALSE(saved.isEmpty());
+
+    CTestRoot otherRoot;
+    auto* loaded = new CFCSConfig();
+    otherRoot.AddChild(loaded);
+    ASSERT_EQ(archivetest::LoadBytes(loaded, saved), 0);
+    EXPECT_EQ(Places(*loaded), Places(*config));
+    EXPECT_EQ(loaded->GetVersion(), QStringLiteral("FCS3.1"));
+    EXPECT_FALSE(loaded->IsHeaderRead()) << "a HEADER read is no state of the saved object";
+    EXPECT_EQ(loaded->ToHeader().GetHeaderBytes(), config->ToHeader().GetHeaderBytes());
 }
 
 TEST(FcsConfigSection, LengthAndReset)

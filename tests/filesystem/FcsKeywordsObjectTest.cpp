@@ -4,6 +4,7 @@
 
 #include "ErrorHandling/CErrorCodes.h"
 #include "filesystem/CFCSKeywords.h"
+#include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "support/CTestLogSink.h"
 #include "support/FcsFixture.h"
@@ -344,6 +345,25 @@ TEST_F(FcsKeywordsObjectTest, PrepareForEditDescribesEveryKeyword)
         EXPECT_EQ(list->FindKeyword(QString::fromLatin1(c.name))->GetStringProperty(CDumbObject::kDescriptionKey),
                   QString::fromLatin1(c.description))
             << c.name;
+}
+
+TEST_F(FcsKeywordsObjectTest, SavedAndReadBackKeepsNamesValuesAndDelimiter)
+{
+    ASSERT_TRUE(Read("|CD Gag/100 CD4 Cells|12|$P1N|FSC-A|$P1S|a||b|"));
+    list->SetKeyword(QStringLiteral("NOTE"), QStringLiteral("made here"), false, false);
+    const QByteArray segment = list->GetSegmentBytes();
+    const QByteArray saved = archivetest::SaveBytes(list);
+    ASSERT_FALSE(saved.isEmpty());
+
+    CTestRoot otherRoot;
+    auto* loaded = new CFCSKeywords(QStringLiteral("Loaded"), QString());
+    otherRoot.AddChild(loaded);
+    ASSERT_EQ(archivetest::LoadBytes(loaded, saved), 0);
+    EXPECT_EQ(Pairs(*loaded), Pairs(*list));
+    EXPECT_EQ(loaded->GetDelimiter(), '|');
+    ASSERT_NE(loaded->FindKeyword(QStringLiteral("cd gag/100 cd4 cells")), nullptr);
+    EXPECT_FALSE(loaded->FindKeyword(QStringLiteral("NOTE"))->IsIncludedInExport());
+    EXPECT_EQ(loaded->GetSegmentBytes(), segment);
 }
 
 TEST(FcsKeywordsFreeStanding, ListWithoutTreeAndItsDefaults)
