@@ -3,15 +3,17 @@
 // Parse time of the largest TEXT segments of the shared corpus and of a synthetic TEXT of 10 000
 // keywords, beside a plain scan of the same bytes that only counts delimiters: the limit a parser
 // that touches every byte once can reach.  Look-up time of 15 keywords per parameter for 100
-// parameters, the pattern of the parameter reader.  Compare the bytes_per_second columns of a
-// parse and its scan.
+// parameters, the pattern of the parameter reader, through the keyword list's index and, for
+// comparison, by scanning the names.  Compare the bytes_per_second columns of a parse and its scan.
 
 #include "filesystem/CFCSConfigHeader.h"
+#include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSKeywordsText.h"
 #include "filesystem/FCSVersion.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -154,5 +156,72 @@ void BM_ScanSynthetic10000(benchmark::State& state)
     SetUp(state, bytes, QStringLiteral("10000 keywords"));
 }
 BENCHMARK(BM_ScanSynthetic10000);
+
+// The keyword list object made from the synthetic TEXT: parsing plus one keyword object each.
+void BM_KeywordListRead10000(benchmark::State& state)
+{
+    QByteArray bytes = SyntheticText();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CFCSKeywords list;
+    for (auto _ : state) {
+        list.Clear();
+        list.Read(&buffer, 0, bytes.size(), QString(), kFcsVersion31);
+    }
+    SetUp(state, bytes, QStringLiteral("10000 keywords"));
+}
+BENCHMARK(BM_KeywordListRead10000)->Unit(benchmark::kMillisecond);
+
+// The 15 names the parameter reader asks for per parameter, 9 present and 6 missing.
+QStringList ParameterNames(int parameters)
+{
+    static const char* const suffixes[] = {"N", "S", "B", "R", "E", "G", "V", "D", "F",
+                                           "L", "O", "P", "T", "CALIBRATION", "DISPLAY"};
+    QStringList names;
+    for (int p = 1; p <= parameters; ++p) {
+        for (const char* suffix : suffixes)
+            names << QStringLiteral("$P%1%2").arg(p).arg(QLatin1String(suffix));
+    }
+    return names;
+}
+
+void BM_FindKeyword15x100(benchmark::State& state)
+{
+    QByteArray bytes = SyntheticText();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CFCSKeywords list;
+    list.Read(&buffer, 0, bytes.size(), QString(), kFcsVersion31);
+    const QStringList names = ParameterNames(100);
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString& name : names)
+            found += list.FindKeyword(name) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * names.size());
+}
+BENCHMARK(BM_FindKeyword15x100);
+
+// The same look-ups as a scan over the names in list order.
+void BM_ScanKeyword15x100(benchmark::State& state)
+{
+    const QList<CFCSKeywordText> keywords = CFCSKeywordsText::Parse(SyntheticText(), '/', true);
+    const QStringList names = ParameterNames(100);
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString& name : names) {
+            for (const CFCSKeywordText& keyword : keywords) {
+                if (keyword.name == name) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * names.size());
+}
+BENCHMARK(BM_ScanKeyword15x100);
 
 }  // namespace

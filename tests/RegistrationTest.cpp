@@ -25,6 +25,8 @@ const FolderClass kFolderClasses[] = {
     {"Graphics", "CSmartTransform"},
     {"mathematics", "CHistogramAnalyses"},
     {"Information", "CInfoSection"},
+    {"ErrorHandling", "CAllErrors"},
+    {"filesystem", "CFCSKeywords"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)

@@ -75,12 +75,22 @@ void ShowListing(const QString& title, const QStringList& headers, const QList<R
     CPromptService::Instance().ShowWindow(dialog);
 }
 
-// Fields joined by tabs, each line ended by a line feed.
+// Fields joined by tabs, each line ended by a line feed.  Tabs and line feeds inside a field (a
+// default value of one line feed, say) are written "<tab>" and "<endL>", as the log writes them,
+// so that every entry stays one line of fields.
 QString JoinLines(const QList<QStringList>& lines)
 {
     QString text;
-    for (const QStringList& fields : lines)
-        text += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (const QStringList& fields : lines) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char('\t');
+            QString field = fields.at(i);
+            field.replace(QLatin1Char('\t'), QStringLiteral("<tab>")).replace(QLatin1Char('\n'), QStringLiteral("<endL>"));
+            text += field;
+        }
+        text += QLatin1Char('\n');
+    }
     return text;
 }
 

@@ -1,0 +1,407 @@
+#include "filesystem/CFCSKeywords.h"
+
+#include "ErrorHandling/CErrorCodes.h"
+#include "ErrorHandling/LogCalls.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CPropertyTextConversion.h"
+#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "filesystem/FcsIcons.h"
+#include "filesystem/KeywordDescriptions.h"
+#include "mathematics/CNRPlus.h"
+
+#include <QtCore/QIODevice>
+
+#include <new>
+
+ZV_REGISTER_PROPERTY_KEY(CKeyword::kKWValueKey, "KWValue", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CKeyword::kIsNativeKey, "IsNative", PropertyType::Switch, true);
+ZV_REGISTER_PROPERTY_KEY(CKeyword::kIncludeInExportKey, "IncludeInExport", PropertyType::Switch, true);
+ZV_REGISTER_PROPERTY_KEY(CFCSKeywords::kKeywordSeparatorKey, "KeywordSeparator", PropertyType::Text,
+                         QString(QChar(u'\n')));
+
+ZV_REGISTER_CLASS(CKeyword, CDumbObject);
+ZV_REGISTER_CLASS(CFCSKeywords, CSmartObject);
+
+namespace {
+
+bool& keywordsFirstConstruction()
+{
+    static bool first = true;
+    return first;
+}
+
+QString OneBlankIfEmpty(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral(" ") : value;
+}
+
+CKeyword* AsKeyword(CDumbObject* object)
+{
+    return dynamic_cast<CKeyword*>(object);
+}
+
+const QString& ReadStatusName()
+{
+    static const QString name = QStringLiteral("FCS_READ_STATUS");
+    return name;
+}
+
+const QString& ReadWarningName()
+{
+    static const QString name = QStringLiteral("FCS_READ_WARNING");
+    return name;
+}
+
+// Blanks that carry a write to an offset beyond the end of the device, in pieces of bounded size.
+bool WriteBlanks(QIODevice* device, qint64 count)
+{
+    const QByteArray blanks(qMin<qint64>(count, 65536), ' ');
+    while (count > 0) {
+        const qint64 piece = qMin<qint64>(count, blanks.size());
+        if (device->write(blanks.constData(), piece) != piece)
+            return false;
+        count -= piece;
+    }
+    return true;
+}
+
+}  // namespace
+
+// --- CKeyword -------------------------------------------------------------------------------------
+
+CKeyword::CKeyword()
+{
+    SetUpKeyword();
+}
+
+CKeyword::CKeyword(const QString& name, const QString& value, const QString& description)
+    : CDumbObject(CFCSKeywordsText::UpperName(name), description)
+{
+    SetUpKeyword();
+    SetStringProperty(kKWValueKey, OneBlankIfEmpty(value), kNotifyWhenKeyNotifies);
+}
+
+CKeyword::~CKeyword() = default;
+
+void CKeyword::SetUpKeyword()
+{
+    ClearProperties();
+    for (const qint32 key : {kNameKey, kKWValueKey, kIsNativeKey, kDescriptionKey})
+        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    // Thousands of keywords per data set stay out of the tree's fast-find register.
+    SetBoolProperty(kRegisterForFastFindKey, false, kNotifyWhenKeyNotifies);
+}
+
+QString CKeyword::GetKeywordName() const
+{
+    const QString name = GetStringProperty(kUserNameKey);
+    return name.isEmpty() ? GetName() : name;
+}
+
+void CKeyword::SetValue(const QString& value)
+{
+    SetStringProperty(kKWValueKey, OneBlankIfEmpty(value), kNotifyWhenKeyNotifies);
+}
+
+void CKeyword::SetFlags(bool isNative, bool includeInExport)
+{
+    SetBoolProperty(kIsNativeKey, isNative, kNotifyWhenKeyNotifies);
+    SetBoolProperty(kIncludeInExportKey, includeInExport, kNotifyWhenKeyNotifies);
+}
+
+void CKeyword::OnCopied(CDumbObject* source)
+{
+    if (const auto* keyword = dynamic_cast<const CKeyword*>(source))
+        m_latin1Value = keyword->m_latin1Value;
+    CDumbObject::OnCopied(source);
+}
+
+quint16 CKeyword::GetClassVersion() const
+{
+    return 0;
+}
+
+QPixmap CKeyword::GetClassIcon()
+{
+    return FcsClassIcon(FcsIcon::Keyword);
+}
+
+QString CKeyword::GetSourceFileName()
+{
+    return QStringLiteral("Keyword");
+}
+
+// --- CFCSKeywords ---------------------------------------------------------------------------------
+
+CFCSKeywords::CFCSKeywords() : CSmartObject(QStringLiteral("Keywords"), QString())
+{
+    SetUpList();
+}
+
+CFCSKeywords::CFCSKeywords(const QString& name, const QString& description) : CSmartObject(name, description)
+{
+    SetUpList();
+}
+
+CFCSKeywords::~CFCSKeywords() = default;
+
+void CFCSKeywords::SetUpList()
+{
+    if (keywordsFirstConstruction()) {
+        if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(kKeywordSeparatorKey)) {
+            descriptor->alias = tr("Keyword Separator");
+            descriptor->prompt = tr("Separator used to delimit FCS keywords and values.  ");
+            // Every change, also one read from an archive, keeps the delimiter in step.
+            descriptor->notifyChanges = true;
+        }
+        if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(CKeyword::kIsNativeKey))
+            descriptor->SetTextConversion(new CPropertyTextConversion(CKeyword::kIsNativeKey, tr("Non-native"), tr("Native")));
+        keywordsFirstConstruction() = false;
+    }
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
+    SetBoolProperty(kAllowTableSortKey, true, kNotifyWhenKeyNotifies);
+    if (GetStringProperty(kDescriptionKey).isEmpty())
+        SetStringProperty(kDescriptionKey, tr("Contains keywords and their values"), kNotifyWhenKeyNotifies);
+    ClearShownProperties();
+    AddShownProperty(kNameKey, 0, 1, tr("Keyword Name"));
+    AddShownProperty(CKeyword::kKWValueKey, 0, 1, tr("Value"));
+    AddShownProperty(CKeyword::kIsNativeKey, 0, 1, QString());
+    AddShownProperty(kDescriptionKey, 0, 1, QString());
+}
+
+// --- Access by name -------------------------------------------------------------------------------
+
+CKeyword* CFCSKeywords::FindKeyword(const QString& name) const
+{
+    return m_index.value(CFCSKeywordsText::UpperName(name), nullptr);
+}
+
+QString CFCSKeywords::GetKeywordValue(const QString& name, const QString& defaultValue) const
+{
+    const CKeyword* keyword = FindKeyword(name);
+    return keyword ? keyword->GetValue() : defaultValue;
+}
+
+CKeyword* CFCSKeywords::AddKeyword(CKeyword* keyword)
+{
+    if (!AddChild(keyword)) {
+        // Only a hook that took the keyword elsewhere can refuse it; a keyword left without
+        // parent is ours to delete.
+        if (IsLiveObject(keyword) && !keyword->GetParent())
+            delete keyword;
+        return nullptr;
+    }
+    return keyword;
+}
+
+CKeyword* CFCSKeywords::SetKeyword(const QString& name, const QString& value, bool isNative, bool includeInExport)
+{
+    const QString upper = CFCSKeywordsText::UpperName(name);
+    CKeyword* keyword = m_index.value(upper, nullptr);
+    if (keyword)
+        keyword->SetValue(value);
+    else
+        keyword = AddKeyword(new CKeyword(upper, value, QString()));
+    if (keyword)
+        keyword->SetFlags(isNative, includeInExport);
+    return keyword;
+}
+
+void CFCSKeywords::RemoveKeyword(const QString& name)
+{
+    if (CKeyword* keyword = FindKeyword(name))
+        RemoveChild(keyword);
+}
+
+CKeyword* CFCSKeywords::FirstKeyword()
+{
+    m_position = 0;
+    return AsKeyword(GetChildAt(0));
+}
+
+CKeyword* CFCSKeywords::NextKeyword()
+{
+    if (m_position < GetChildCount())
+        ++m_position;
+    return AsKeyword(GetChildAt(m_position));
+}
+
+QStringList CFCSKeywords::GetKeywordNames() const
+{
+    QStringList names;
+    names.reserve(GetChildCount());
+    for (CDumbObject* child : GetChildren()) {
+        if (const CKeyword* keyword = AsKeyword(child))
+            names.append(keyword->GetKeywordName());
+    }
+    return names;
+}
+
+void CFCSKeywords::OnChildAdded(CDumbObject* child)
+{
+    if (CKeyword* keyword = AsKeyword(child)) {
+        // Names are unique within a list; the first keyword of a name keeps it.
+        const QString name = keyword->GetKeywordName();
+        if (!m_index.contains(name))
+            m_index.insert(name, keyword);
+    }
+    CSmartObject::OnChildAdded(child);
+}
+
+void CFCSKeywords::OnChildRemoved(CDumbObject* child)
+{
+    if (const CKeyword* keyword = AsKeyword(child)) {
+        const auto it = m_index.constFind(keyword->GetKeywordName());
+        if (it != m_index.constEnd() && it.value() == keyword)
+            m_index.erase(it);
+    } else if (child) {
+        // A keyword deleted directly reports its removal from its base destructor, when it is no
+        // keyword any more: its entry is found by address, so that none outlives it.
+        m_index.removeIf([child](const QHash<QString, CKeyword*>::iterator& it) {
+            return static_cast<CDumbObject*>(it.value()) == child;
+        });
+    }
+    CSmartObject::OnChildRemoved(child);
+}
+
+// --- The segment ----------------------------------------------------------------------------------
+
+void CFCSKeywords::Clear()
+{
+    MarkAllChildren(true);
+    DeleteMarkedChildren();
+    m_index.clear();
+    m_readFlag = false;
+    m_position = -1;
+}
+
+bool CFCSKeywords::Read(QIODevice* device, qint64 offset, qint64 length, const QString& delimiter, int versionIndex)
+{
+    if (m_readFlag)
+        return true;
+    Clear();
+    SetKeyword(ReadStatusName(), QStringLiteral("OK"), false, false);
+    SetKeyword(ReadWarningName(), QStringLiteral("None"), false, false);
+
+    if (!device || !device->isOpen() || !device->isReadable() || offset < 0 || length < 0 || !device->seek(offset))
+        CErrorCodes::Throw(CErrorCodes::KeywordReadError);
+    // A length beyond the end of the file cannot be read whole; refused before room is made for
+    // it, so that a damaged offset does not ask for gigabytes.
+    if (!device->isSequential() && length > device->size() - offset)
+        CErrorCodes::Throw(CErrorCodes::KeywordReadError);
+    QByteArray block;
+    try {
+        block.resize(length);
+    } catch (const std::bad_alloc&) {
+        LogNameValue(QStringLiteral("CFCSKeywords::Read() memory allocation failure (bytes)"), length,
+                     kLogComprehensive);
+        CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
+    }
+    if (device->read(block.data(), length) != length)
+        CErrorCodes::Throw(CErrorCodes::KeywordReadError);
+
+    const QString separator =
+        delimiter.isEmpty() ? (block.isEmpty() ? QString() : QString(QChar(uchar(block.at(0))))) : delimiter;
+    SetStringProperty(kKeywordSeparatorKey, separator, kNotifyAlways);
+
+    const QList<CFCSKeywordText> parsed = CFCSKeywordsText::Parse(block, m_delimiter, versionIndex >= kFcsVersion31);
+    for (const CFCSKeywordText& text : parsed) {
+        if (CKeyword* existing = m_index.value(text.name, nullptr)) {
+            // The later value wins; the keyword keeps its place.
+            existing->SetValue(text.value);
+            existing->SetLatin1Value(text.latin1Value);
+            continue;
+        }
+        auto* keyword = new CKeyword(text.name, text.value, QString());
+        keyword->SetLatin1Value(text.latin1Value);
+        AddKeyword(keyword);
+    }
+    m_readFlag = true;
+    return true;
+}
+
+QByteArray CFCSKeywords::GetSegmentBytes() const
+{
+    QByteArray bytes;
+    if (GetChildCount() == 0)
+        return bytes;
+    bytes.reserve(qsizetype(GetChildCount()) * 24 + 1);
+    bytes.append(m_delimiter);
+    for (CDumbObject* child : GetChildren()) {
+        const CKeyword* keyword = AsKeyword(child);
+        if (keyword && keyword->IsIncludedInExport())
+            CFCSKeywordsText::AppendPair(bytes, keyword->GetKeywordName(), keyword->GetValue(), m_delimiter,
+                                         keyword->IsLatin1Value());
+    }
+    return bytes;
+}
+
+bool CFCSKeywords::Write(QIODevice* device, qint64 offset, quint16* crc) const
+{
+    if (!device || !device->isOpen() || !device->isWritable() || offset < 0)
+        CErrorCodes::Throw(CErrorCodes::KeywordWriteError);
+    const QByteArray bytes = GetSegmentBytes();
+    if (!device->seek(offset)) {
+        // The device ends before the offset: blanks carry the segment there.
+        if (!device->seek(device->size()) || !WriteBlanks(device, offset - device->pos()) || !device->seek(offset))
+            CErrorCodes::Throw(CErrorCodes::KeywordWriteError);
+    }
+    if (device->write(bytes) != bytes.size())
+        CErrorCodes::Throw(CErrorCodes::KeywordWriteError);
+    if (crc)
+        *crc = CNRPlus::Crc16Update(*crc, bytes.constData(), bytes.size(), -1, -1);
+    return true;
+}
+
+// --- Object overrides -----------------------------------------------------------------------------
+
+void CFCSKeywords::OnPropertyChanged(CDataTransfer* packet)
+{
+    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    if (!key || key->toInt() != kKeywordSeparatorKey) {
+        CSmartObject::OnPropertyChanged(packet);
+        return;
+    }
+    const char delimiter = CFCSKeywordsText::DelimiterByte(GetStringProperty(kKeywordSeparatorKey));
+    if (delimiter != 0) {
+        m_delimiter = delimiter;
+        m_doubledDelimiter = QString(2, QLatin1Char(delimiter));
+    } else {
+        // No usable delimiter (code 0, or 127 and above): the one in use stays.
+        SetStringProperty(kKeywordSeparatorKey, QString(QLatin1Char(m_delimiter)), kSilent);
+    }
+}
+
+int CFCSKeywords::Edit(bool modal, QWidget* parent)
+{
+    SetIntProperty(kEditButtonStatesKey, 0, kNotifyWhenKeyNotifies);
+    SetStringProperty(kTreeFolderKey, QString(), kNotifyWhenKeyNotifies);
+    SetStringProperty(kPickFolderKey, QString(), kNotifyWhenKeyNotifies);
+    return CSmartObject::Edit(modal, parent);
+}
+
+void CFCSKeywords::PrepareForEdit()
+{
+    for (CDumbObject* child : GetChildren()) {
+        if (CKeyword* keyword = AsKeyword(child))
+            keyword->SetStringProperty(kDescriptionKey, GetKeywordDescription(keyword->GetKeywordName()),
+                                       kNotifyWhenKeyNotifies);
+    }
+    CSmartObject::PrepareForEdit();
+}
+
+quint16 CFCSKeywords::GetClassVersion() const
+{
+    return 0;
+}
+
+QPixmap CFCSKeywords::GetClassIcon()
+{
+    return FcsClassIcon(FcsIcon::KeywordList);
+}
+
+QString CFCSKeywords::GetSourceFileName()
+{
+    return QStringLiteral("FCSKeywords");
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The keywords of a TEXT or ANALYSIS segment as persisted objects.
+//
+// CKeyword is one keyword: its name in upper case, its value (never empty: one blank instead),
+// whether it belongs to the file itself (IsNative) and whether it is written into a segment
+// (IncludeInExport).  CFCSKeywords is the list of one segment, in the order in which the names
+// first appeared, with the segment's delimiter in KeywordSeparator.  Every operation takes a name
+// in any case and looks it up in upper case, through an index of the list.  The bytes are parsed
+// and formed by CFCSKeywordsText; this list only keeps the keywords.
+//
+// Object names in the tree never hold "/", but keyword names may ("CD Gag/100 CD4 Cells"), so the
+// keyword's name as the file has it is its UserName (saved with it and never changed by the
+// tree), and Name is the tree's form of it; GetKeywordName is the keyword's name.
+//
+// Each keyword also remembers whether its value was read byte for byte (ISO 8859-1) or decoded
+// from UTF-8, and is written back the same way, so that a file read and written again keeps its
+// bytes.  Keywords made by the system are written in UTF-8.
+
+#include "filesystem/CFCSKeywordsText.h"
+#include "filesystem/FCSVersion.h"
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+
+class QIODevice;
+
+class CKeyword : public CDumbObject
+{
+    ZV_CLASS(CKeyword)
+    Q_DECLARE_TR_FUNCTIONS(CKeyword)
+
+public:
+    static constexpr qint32 kKWValueKey = zv::KeyIdOf("KWValue");
+    static constexpr qint32 kIsNativeKey = zv::KeyIdOf("IsNative");
+    static constexpr qint32 kIncludeInExportKey = zv::KeyIdOf("IncludeInExport");
+
+    // An unnamed keyword.
+    CKeyword();
+    // The name is upper-cased (full Unicode case mapping) and kept otherwise as given; an empty
+    // value is stored as one blank.
+    CKeyword(const QString& name, const QString& value, const QString& description);
+    ~CKeyword() override;
+
+    // The keyword's name, upper case; "/" stays "/".
+    QString GetKeywordName() const;
+    QString GetValue() const { return GetStringProperty(kKWValueKey); }
+    // Stores the value as given (one blank for an empty value).
+    void SetValue(const QString& value);
+    bool IsNative() const { return GetBoolProperty(kIsNativeKey); }
+    bool IsIncludedInExport() const { return GetBoolProperty(kIncludeInExportKey); }
+    void SetFlags(bool isNative, bool includeInExport);
+
+    // The value is written byte for byte in ISO 8859-1 (as it was read) rather than in UTF-8.
+    bool IsLatin1Value() const { return m_latin1Value; }
+    void SetLatin1Value(bool latin1) { m_latin1Value = latin1; }
+
+    void OnCopied(CDumbObject* source) override;
+    quint16 GetClassVersion() const override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+private:
+    void SetUpKeyword();
+
+    bool m_latin1Value = false;
+};
+
+class CFCSKeywords : public CSmartObject
+{
+    ZV_CLASS(CFCSKeywords)
+    Q_DECLARE_TR_FUNCTIONS(CFCSKeywords)
+
+public:
+    static constexpr qint32 kKeywordSeparatorKey = zv::KeyIdOf("KeywordSeparator");
+
+    // "Keywords".
+    CFCSKeywords();
+    CFCSKeywords(const QString& name, const QString& description);
+    ~CFCSKeywords() override;
+
+    // --- Access by name (any case) ----------------------------------------------------------------
+
+    CKeyword* FindKeyword(const QString& name) const;
+    // The value, or the default when there is no such keyword.
+    QString GetKeywordValue(const QString& name, const QString& defaultValue = QString()) const;
+    // Sets the value of the keyword, making it at the end of the list when it is missing, and
+    // then both flags.  The value is stored as given; an empty one as one blank.
+    CKeyword* SetKeyword(const QString& name, const QString& value, bool isNative, bool includeInExport);
+    void RemoveKeyword(const QString& name);
+
+    // One iteration position per list: FirstKeyword starts it, NextKeyword moves it on.
+    CKeyword* FirstKeyword();
+    CKeyword* NextKeyword();
+    QStringList GetKeywordNames() const;
+    qint32 GetKeywordCount() const { return GetChildCount(); }
+
+    // --- The segment ------------------------------------------------------------------------------
+
+    // Parses the length bytes at the offset once (until Clear).  An empty delimiter text takes the
+    // segment's first byte.  From FCS 3.1 on (version index 3 and above) values that are valid
+    // UTF-8 are decoded; all other values are taken byte for byte.  The keywords
+    // FCS_READ_STATUS "OK" and FCS_READ_WARNING "None" stand first, flagged as the system's own.
+    // Throws KeywordReadError (the device cannot be positioned, fewer bytes than the length) and
+    // MemoryAllocationError (no room for the bytes).
+    bool Read(QIODevice* device, qint64 offset, qint64 length, const QString& delimiter,
+              int versionIndex = kFcsVersionUnknown);
+    // The bytes Write writes: the delimiter, then name, delimiter, value, delimiter for every
+    // keyword with IncludeInExport, in list order.  Empty for a list without keywords.
+    QByteArray GetSegmentBytes() const;
+    qint64 GetWriteSize() const { return GetSegmentBytes().size(); }
+    // Writes GetSegmentBytes at the offset (blanks fill the way there when the device ends before
+    // it) and advances the CRC, when given, over those bytes.  Throws KeywordWriteError.
+    bool Write(QIODevice* device, qint64 offset, quint16* crc) const;
+    // Deletes every keyword; the list can be read again.
+    void Clear();
+
+    bool IsRead() const { return m_readFlag; }
+    // The delimiter byte in use and its escaped form.
+    char GetDelimiter() const { return m_delimiter; }
+    QString GetDoubledDelimiter() const { return m_doubledDelimiter; }
+
+    // --- Object overrides -------------------------------------------------------------------------
+
+    // Accepts a KeywordSeparator whose first character has a code from 1 to 126; any other text
+    // is set back to the delimiter in use.
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    // Opens the children editor without buttons and folders.
+    int Edit(bool modal, QWidget* parent) override;
+    // Gives every keyword the description of its name.
+    void PrepareForEdit() override;
+    void OnChildAdded(CDumbObject* child) override;
+    void OnChildRemoved(CDumbObject* child) override;
+    quint16 GetClassVersion() const override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+private:
+    void SetUpList();
+    CKeyword* AddKeyword(CKeyword* keyword);
+
+    QHash<QString, CKeyword*> m_index;  // upper-case keyword name -> keyword
+    bool m_readFlag = false;
+    char m_delimiter = '\n';
+    QString m_doubledDelimiter = QStringLiteral("\n\n");
+    qint32 m_position = -1;
+};

@@ -1,0 +1,8 @@
+#pragma once
+// The small class pictures of the FCS objects, each drawn once.
+
+#include <QtGui/QPixmap>
+
+enum class FcsIcon { Header, Section, Keyword, KeywordList };
+
+QPixmap FcsClassIcon(FcsIcon which);
