@@ -19,6 +19,8 @@ struct FolderClass
 
 // One registered class per source folder.  Add a row when a folder gets its first class.
 const FolderClass kFolderClasses[] = {
+    {"Analysis", "CSmartMinimization"},
+    {"Graphics", "CColorPalette"},
     {"SmartSystem", "CDataTransfer"},
     {"Utilities", "CFileUtils"},
 };
