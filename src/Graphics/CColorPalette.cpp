@@ -412,10 +412,10 @@ double CColorPalette::WeightedColorDistance(quint32 a, quint32 b) const
     const double rg = GetDoubleProperty(kPaletteOverlapRedGreenKey);
     const double rb = GetDoubleProperty(kPaletteOverlapRedBlueKey);
     const double gb = GetDoubleProperty(kPaletteOverlapGreenBlueKey);
-    const double r = wr - rg * wg - rb * wb;
-    const double g = wg - rg * wr - gb * wb;
-    const double b = wb - rb * wr - gb * wg;
-    return (std::max(r, 0.0) + std::max(g, 0.0) + std::max(b, 0.0)) / 3;
+    const double red = wr - rg * wg - rb * wb;
+    const double green = wg - rg * wr - gb * wb;
+    const double blue = wb - rb * wr - gb * wg;
+    return (std::max(red, 0.0) + std::max(green, 0.0) + std::max(blue, 0.0)) / 3;
 }
 
 quint32 CColorPalette::InvertColor(quint32 color)

@@ -175,10 +175,11 @@ TEST(SmartMinimization, TestFitFunctionEvaluatesOnlyTheDataItHas)
         EXPECT_EQ(minimizer.GetDoubleProperty(kRcs), c.rcs);
         const qint32 from = c.written ? std::max(c.first, 0) : kPoints;
         for (int k = 0; k < kPoints; ++k) {
-            if (k >= from && k < c.written)
+            if (k >= from && k < c.written) {
                 EXPECT_DOUBLE_EQ(model[k], observed[k]) << k;
-            else
+            } else {
                 EXPECT_EQ(model[k], -1.0) << k;
+            }
         }
     }
 
@@ -283,10 +284,11 @@ TEST(SmartMinimization, BoundsClampEveryWrittenValueAndStayAcrossRuns)
             EXPECT_GE(fit.log.positions[e][0], 1.0) << e;
             EXPECT_LE(fit.log.positions[e][0], 99.0) << e;
         }
-        if (c.expected > 0)
+        if (c.expected > 0) {
             EXPECT_NEAR(fit.minimizer.GetDoubleProperty(kP0), c.expected, 1e-9);
-        else
+        } else {
             EXPECT_EQ(fit.log.positions.at(1)[0], 1.0);
+        }
         const double final0 = fit.minimizer.GetDoubleProperty(kP0);
         EXPECT_TRUE(final0 >= 1 && final0 <= 99) << final0;
 
@@ -380,8 +382,9 @@ TEST(SmartMinimization, TheProgressBarSitsInTheStatusBarOnlyWhileARunIsInProgres
         };
         fit.minimizer.Minimize();
         // The bar exists from the first progress step on and through the search evaluations.
-        if (withParent)
+        if (withParent) {
             EXPECT_GT(seen, qint32(fit.log.finals.size()) / 2);
+        }
         EXPECT_TRUE(statusBar.findChildren<QProgressBar*>().isEmpty());
     }
 
@@ -466,8 +469,9 @@ TEST(SmartMinimization, AnAbortWritesTheBestValuesFoundAndMakesTheFinalCall)
                 bestAt = p;
             }
         }
-        if (c.method == Engine::kSimplex)
+        if (c.method == Engine::kSimplex) {
             EXPECT_EQ(fit.log.positions.back(), bestAt);
+        }
         EXPECT_LE(fit.minimizer.GetDoubleProperty(kRcs), (10 - 3) * (10 - 3) + (20 - 7) * (20 - 7));
     }
 
