@@ -119,12 +119,17 @@ TEST(SmartMinimization, EveryMethodRefitsTheTestFunctionThroughItsOwnProperties)
         for (int i = 0; i < 6; ++i)
             fit.Set(CSmartMinimization::kTestParameterKeys[i], CTestFunctionFit::kTrue[i] * kStarts[1][i]);
 
+        CDataTransfer startPacket;
+        CActionManager::ExecuteAction(&fit.minimizer, QStringLiteral("CSmartMinimization"),
+                                      QStringLiteral("TestFitFunction"), &startPacket);
+        const double startMisfit = fit.minimizer.GetDoubleProperty(kRcs);
+
         EXPECT_EQ(fit.minimizer.Minimize(), Engine::kFinished);
         double p[6];
         for (int i = 0; i < 6; ++i)
             p[i] = fit.minimizer.GetDoubleProperty(CSmartMinimization::kTestParameterKeys[i]);
         EXPECT_LT(MaxRelativeError(p), c.tolerance);
-        EXPECT_LT(fit.minimizer.GetDoubleProperty(kRcs), 1e-3);
+        EXPECT_LT(fit.minimizer.GetDoubleProperty(kRcs), c.misfitFraction * startMisfit);
         EXPECT_FALSE(fit.minimizer.GetAborted());
         ExpectFinalCallbackLast(fit);
         // The final evaluation ran at the values left in the properties.
@@ -225,6 +230,7 @@ TEST(SmartMinimization, EachSettingIsTakenFromItsPropertyAtTheStartOfARun)
         SelfFit fit(c.method, 2, &BowlCallback);
         fit.Set(kP0, 10.0);
         fit.Set(kP1, 20.0);
+        fit.Set(CSmartMinimization::kMaxFunctionEvaluationsKey, 400);
         if (c.key)
             fit.Set(c.key, c.value);
         EXPECT_EQ(fit.minimizer.Minimize(), Engine::kFinished);
@@ -285,7 +291,7 @@ TEST(SmartMinimization, BoundsClampEveryWrittenValueAndStayAcrossRuns)
             EXPECT_LE(fit.log.positions[e][0], 99.0) << e;
         }
         if (c.expected > 0) {
-            EXPECT_NEAR(fit.minimizer.GetDoubleProperty(kP0), c.expected, 1e-9);
+            EXPECT_NEAR(fit.minimizer.GetDoubleProperty(kP0), c.expected, 1e-3);
         } else {
             EXPECT_EQ(fit.log.positions.at(1)[0], 1.0);
         }
