@@ -206,14 +206,9 @@ CColorPaletteItem* CColorPalette::AppendItem(quint32 color, quint32 notification
 void CColorPalette::OnPropertyChanged(CDataTransfer* packet)
 {
     CSmartObject::OnPropertyChanged(packet);
-    if (!packet || m_generating)
+    if (m_generating)
         return;
-    const QVariant* changed = packet->GetArg(QStringLiteral("PropChanged"));
-    const QVariant* control = packet->GetArg(QStringLiteral("NotifyControl"));
-    const QVariant* id = packet->GetArg(QStringLiteral("PropID"));
-    if (!changed || !changed->toBool() || !id || (control && control->toInt() == kNotifyLoaded))
-        return;
-    switch (id->toInt()) {
+    switch (CColorPaletteItem::ChangedKeyOf(packet)) {
     case kPaletteBackgroundColorKey:
     case kPaletteCreateColorMethodKey:
     case kPaletteNumColorsKey:

@@ -69,14 +69,9 @@ void CColorPaletteItem::SetComponentsFromColor()
 void CColorPaletteItem::OnPropertyChanged(CDataTransfer* packet)
 {
     CDumbObject::OnPropertyChanged(packet);
-    if (!packet)
+    const qint32 key = ChangedKeyOf(packet);
+    if (key == 0)
         return;
-    const QVariant* changed = packet->GetArg(QStringLiteral("PropChanged"));
-    const QVariant* control = packet->GetArg(QStringLiteral("NotifyControl"));
-    const QVariant* id = packet->GetArg(QStringLiteral("PropID"));
-    if (!changed || !changed->toBool() || !id || (control && control->toInt() == kNotifyLoaded))
-        return;
-    const qint32 key = id->toInt();
     if (key == kColorKey) {
         SetComponentsFromColor();
     } else if (key == kRedColorKey || key == kGreenColorKey || key == kBlueColorKey) {
@@ -84,6 +79,18 @@ void CColorPaletteItem::OnPropertyChanged(CDataTransfer* packet)
         const quint32 color = component(kRedColorKey) * 65536 + component(kGreenColorKey) * 256 + component(kBlueColorKey);
         SetUIntProperty(kColorKey, color, kNotifyPartnersOnly);
     }
+}
+
+qint32 CColorPaletteItem::ChangedKeyOf(const CDataTransfer* packet)
+{
+    if (!packet)
+        return 0;
+    const QVariant* changed = packet->GetArg(QStringLiteral("PropChanged"));
+    const QVariant* control = packet->GetArg(QStringLiteral("NotifyControl"));
+    const QVariant* id = packet->GetArg(QStringLiteral("PropID"));
+    if (!changed || !changed->toBool() || !id || (control && control->toInt() == kNotifyLoaded))
+        return 0;
+    return id->toInt();
 }
 
 void CColorPaletteItem::ConvertPropertiesFromVersion(quint16 storedVersion)

@@ -32,6 +32,11 @@ public:
     // The components of Color, announced to the partners only (mode 3).
     void SetComponentsFromColor();
 
+    // The key of a property-change packet whose value really changed and was not read from an
+    // archive or a copy (notify control 4); 0 for any other packet.  The palette and its items
+    // react only to such changes.
+    static qint32 ChangedKeyOf(const CDataTransfer* packet);
+
 private:
     void SetUp();
 };
