@@ -1,5 +1,6 @@
 #include "Graphics/CColorPalette.h"
 #include "Graphics/CColorPaletteItem.h"
+#include "SmartSystem/ArchiveTestSupport.h"
 
 #include <QtWidgets/QColorDialog>
 
@@ -256,6 +257,32 @@ TEST(ColorPalette, TheOptimalSortPutsTheFarthestColorsFirstAndLosesNone)
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(QColorDialog::customColor(i).rgba(), palette->GetColor(i) | 0xFF000000u) << i;
     }
+}
+
+TEST(ColorPalette, SavedAndLoadedPaletteKeepsItsSettingsAndColors)
+{
+    auto palette = MakePalette();
+    Set(*palette, CColorPalette::kPaletteNumColorsKey, 12);
+    Set(*palette, CColorPalette::kPaletteCreateColorMethodKey, CColorPalette::kRainbow);
+    Set(*palette, CColorPalette::kPaletteOptimalSortKey, true);
+    palette->SetDoubleProperty(CColorPalette::kPaletteOverlapRedGreenKey, 0.25, CPropertyManager::kSilent);
+    palette->GetItem(3)->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Mine"), CPropertyManager::kSilent);
+    const std::vector<Rgb> colors = Colors(*palette);
+
+    const QByteArray stream = archivetest::SaveBytes(palette.get());
+    ASSERT_FALSE(stream.isEmpty());
+    CColorPalette loaded;
+    ASSERT_EQ(archivetest::LoadBytes(&loaded, stream), 0);
+    // Reading the settings does not regenerate the list; the stored colours come back as they were.
+    EXPECT_EQ(Colors(loaded), colors);
+    EXPECT_EQ(loaded.GetIntProperty(CColorPalette::kPaletteNumColorsKey), 12);
+    EXPECT_EQ(loaded.GetIntProperty(CColorPalette::kPaletteCreateColorMethodKey), CColorPalette::kRainbow);
+    EXPECT_TRUE(loaded.GetBoolProperty(CColorPalette::kPaletteOptimalSortKey));
+    EXPECT_EQ(loaded.GetDoubleProperty(CColorPalette::kPaletteOverlapRedGreenKey), 0.25);
+    ASSERT_EQ(loaded.GetChildCount(), 12);
+    EXPECT_EQ(loaded.GetItem(3)->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Mine"));
+    for (qint32 i = 0; i < 12; ++i)
+        EXPECT_EQ(loaded.GetItem(i)->GetName(), QStringLiteral("Color%1").arg(i + 1));
 }
 
 TEST(ColorPalette, ColorsByIndexAndInRotation)
