@@ -20,6 +20,7 @@ struct FolderClass
 // One registered class per source folder.  Add a row when a folder gets its first class.
 const FolderClass kFolderClasses[] = {
     {"ActionSystem", "CCommandProcessor"},
+    {"Analysis", "CSmartMinimization"},
     {"SmartSystem", "CDataTransfer"},
     {"Utilities", "CFileUtils"},
     {"Graphics", "CSmartTransform"},

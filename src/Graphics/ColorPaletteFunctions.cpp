@@ -99,4 +99,19 @@ QRgb SampleImageBilinear(const QImage& image, double x, double y)
     return Blend(Blend(pixel(x0, y0), pixel(x1, y0), fx), Blend(pixel(x0, y1), pixel(x1, y1), fx), fy);
 }
 
+QPointF ResampleImageBilinear(const QImage& source, QImage& destination)
+{
+    const int width = destination.width();
+    const int height = destination.height();
+    const double sx = width > 1 ? double(source.width() - 1) / double(width - 1) : 0.0;
+    const double sy = height > 1 ? double(source.height() - 1) / double(height - 1) : 0.0;
+    if (width <= 0 || height <= 0)
+        return {sx, sy};
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i)
+            destination.setPixel(i, j, SampleImageBilinear(source, i * sx, j * sy));
+    }
+    return {sx, sy};
+}
+
 }  // namespace zv

@@ -1,11 +1,13 @@
 #pragma once
 // Colour utilities of the colour palette that the density images need: the six-segment colour
-// scale, the interpolation of two 32-bit colours and the bilinear sampling of an image.  They hold
-// no state; the palette object forwards its own utilities of the same names to these.
+// scale, the interpolation of two 32-bit colours and the bilinear sampling and resampling of an
+// image.  They hold no state; the palette object forwards its own utilities of the same names to
+// these.
 //
 // Colour values are 32-bit ARGB numbers (alpha in bits 24 to 31, red 16 to 23, green 8 to 15,
 // blue 0 to 7), as QRgb.
 
+#include <QtCore/QPointF>
 #include <QtGui/QColor>
 #include <QtGui/QRgb>
 
@@ -26,5 +28,11 @@ QRgb InterpolateColor(QRgb a, QRgb b, double t);
 // and then along y.  A pixel value of 0 (transparent black) counts as empty and never dilutes its
 // partner, and two equal colours are taken as they are.  0 for an empty image.
 QRgb SampleImageBilinear(const QImage& image, double x, double y);
+
+// Fills every pixel (i, j) of the destination with the source sampled at (i sx, j sy), where
+// sx = (source width - 1) / (destination width - 1) and likewise sy, and returns (sx, sy).  A
+// destination narrower or lower than two pixels samples the source's first column or row there
+// (scale 0); an empty destination is left alone.
+QPointF ResampleImageBilinear(const QImage& source, QImage& destination);
 
 }  // namespace zv

@@ -85,3 +85,41 @@ TEST(ColorPaletteFunctions, BilinearSamplingSkipsEmptyPixels)
     const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(zv::SampleImageBilinear(premultiplied, 0.5, 0), qRgba(100, 0, 100, 255));
 }
+
+TEST(ColorPaletteFunctions, ResamplingSamplesEveryDestinationPixelAndAnswersTheScale)
+{
+    QImage source(3, 2, QImage::Format_ARGB32);
+    const QRgb a = qRgba(0, 0, 0, 255), b = qRgba(200, 100, 0, 255), c = qRgba(0, 0, 200, 255);
+    source.setPixel(0, 0, a);
+    source.setPixel(1, 0, b);
+    source.setPixel(2, 0, c);
+    source.setPixel(0, 1, c);
+    source.setPixel(1, 1, a);
+    source.setPixel(2, 1, b);
+
+    struct Case
+    {
+        int width, height;
+        double sx, sy;
+    };
+    for (const Case& k : {Case{5, 3, 0.5, 0.5}, Case{3, 2, 1, 1}, Case{2, 2, 2, 1}, Case{1, 4, 0, 1.0 / 3}}) {
+        SCOPED_TRACE(testing::Message() << k.width << "x" << k.height);
+        QImage destination(k.width, k.height, QImage::Format_ARGB32);
+        destination.fill(qRgba(1, 2, 3, 4));
+        const QPointF scale = zv::ResampleImageBilinear(source, destination);
+        EXPECT_DOUBLE_EQ(scale.x(), k.sx);
+        EXPECT_DOUBLE_EQ(scale.y(), k.sy);
+        for (int j = 0; j < k.height; ++j)
+            for (int i = 0; i < k.width; ++i)
+                EXPECT_EQ(destination.pixel(i, j), zv::SampleImageBilinear(source, i * k.sx, j * k.sy)) << i << "," << j;
+    }
+    // The corners of an enlargement are the source's corners.
+    QImage large(7, 5, QImage::Format_ARGB32);
+    zv::ResampleImageBilinear(source, large);
+    EXPECT_EQ(large.pixel(0, 0), a);
+    EXPECT_EQ(large.pixel(6, 0), c);
+    EXPECT_EQ(large.pixel(0, 4), c);
+    EXPECT_EQ(large.pixel(6, 4), b);
+    QImage none;
+    EXPECT_EQ(zv::ResampleImageBilinear(source, none), QPointF(0, 0));
+}
