@@ -103,14 +103,10 @@ void CBrilliantObject::CreateChildren()
 
     made = MakeFixedChild("CTimer", QStringLiteral("Timer"), QString());
     m_timer = dynamic_cast<CTimer*>(made);
-    if (!m_timer) {
+    if (m_timer)
+        AddChild(m_timer);
+    else
         delete made;
-    } else if (auto* timerChild = dynamic_cast<CDumbObject*>(made)) {
-        AddChild(timerChild);
-    } else {
-        // A timer that is no tree object still passes its ticks up to its owner, the root.
-        SetOwner(m_timer);
-    }
 
     made = MakeFixedChild("CConfiguration", QStringLiteral("Configuration"), tr("Program configuration."));
     if (auto* configuration = dynamic_cast<CDumbObject*>(made))

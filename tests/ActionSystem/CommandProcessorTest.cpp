@@ -196,6 +196,7 @@ TEST_F(CommandProcessorTest, TheRootMakesItsFixedChildrenAndSkipsAMissingClass)
     EXPECT_EQ(thing->GetCommandProcessor(), processor);
     EXPECT_EQ(root->FindObjectUsingPath(QStringLiteral("/CommandProcessor/DelayedCommands/")), delayed);
     ASSERT_NE(root->GetTimer(), nullptr);
+    EXPECT_EQ(root->GetChild(QStringLiteral("Timer")), root->GetTimer());
     EXPECT_FALSE(root->IsProcessing());
 
     // The configuration class comes with the program settings; without it the root goes on.
