@@ -21,6 +21,8 @@ struct FolderClass
 const FolderClass kFolderClasses[] = {
     {"SmartSystem", "CDataTransfer"},
     {"Utilities", "CFileUtils"},
+    {"Data", "CData"},
+    {"mathematics", "CRegionDefinition"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)

@@ -1,6 +1,6 @@
 #include "Utilities/CParamInfo.h"
 
-ZV_REGISTER_CLASS(CParamInfo, CPropertyManager);
+ZV_REGISTER_CLASS(CParamInfo, CDumbObject);
 ZV_REGISTER_PROPERTY_KEY(CParamInfo::kParamName, "ParamName", PropertyType::Text, QStringLiteral("Name"));
 ZV_REGISTER_PROPERTY_KEY(CParamInfo::kTransformType, "TransformType", PropertyType::Choice, 4);
 ZV_REGISTER_PROPERTY_KEY(CParamInfo::kLogDecades, "LogDecades", PropertyType::Real, 4.0);

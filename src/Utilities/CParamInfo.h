@@ -1,11 +1,11 @@
 #pragma once
 // The description of the measurement shown on one axis of a data matrix: its name, its display
 // transform and scale, and its quantitation.  The values are properties only; property sheets,
-// scripts and archives read and write them.
+// scripts and archives read and write them.  A data matrix keeps one per axis as a child.
 
-#include "SmartSystem/CPropertyManager.h"
+#include "SmartSystem/CDumbObject.h"
 
-class CParamInfo : public CPropertyManager
+class CParamInfo : public CDumbObject
 {
     ZV_CLASS(CParamInfo)
 public:
@@ -21,4 +21,5 @@ public:
     static constexpr qint32 kQuantitationUnit = zv::KeyIdOf("QuantitationUnit");
 
     CParamInfo() = default;
+    CParamInfo(const QString& name, const QString& description) : CDumbObject(name, description) {}
 };
