@@ -56,8 +56,24 @@ void CRandomArray::Generate(int count, int seed)
         m_values.fill(0.0);
         break;
     }
+    m_generatedType = GetIntProperty(kDistributionTypeKey);
+    m_generatedSeed = seed;
     SetIntProperty(kNumElementsKey, count, kSilent);
     SetIntProperty(kSeedKey, seed, kNotifyWhenKeyNotifies);
+}
+
+void CRandomArray::RegenerateIfStale()
+{
+    const int count = GetIntProperty(kNumElementsKey);
+    if (count != m_values.size() || GetIntProperty(kDistributionTypeKey) != m_generatedType
+        || GetIntProperty(kSeedKey) != m_generatedSeed)
+        Generate(count, GetIntProperty(kSeedKey));
+}
+
+void CRandomArray::OnCopied(CDumbObject* source)
+{
+    CDumbObject::OnCopied(source);
+    RegenerateIfStale();
 }
 
 void CRandomArray::OnPropertyChanged(CDataTransfer* packet)

@@ -43,11 +43,20 @@ public:
     double operator[](qsizetype i) const { return m_values[i]; }
     const QList<double>& values() const { return m_values; }
 
+    // Generates the values again when the keys no longer describe them (properties taken over
+    // from another array or read back in an order that set the count before the distribution or
+    // the seed).
+    void RegenerateIfStale();
+
     void OnPropertyChanged(CDataTransfer* packet) override;
+    void OnCopied(CDumbObject* source) override;
     QString GetSourceFileName() override;
 
 private:
     static void MarkReportedKeys();
 
     QList<double> m_values;
+    // The keys the values were generated from.
+    qint32 m_generatedType = 0;
+    int m_generatedSeed = -4321;
 };

@@ -56,8 +56,9 @@ QString CSmartData::GetSourceFileName()
 
 void CSmartData::MatchDimensions(int x, int y, int z)
 {
-    if (x == m_raw->GetIntProperty(CData::kXDataResolutionKey) && y == m_raw->GetIntProperty(CData::kYDataResolutionKey)
-        && z == m_raw->GetIntProperty(CData::kZDataResolutionKey))
+    // Data without block carry resolutions of 1; a request for 1 x 1 x 1 must still size them.
+    if (m_raw->HasData() && x == m_raw->GetIntProperty(CData::kXDataResolutionKey)
+        && y == m_raw->GetIntProperty(CData::kYDataResolutionKey) && z == m_raw->GetIntProperty(CData::kZDataResolutionKey))
         return;
     m_xProjection.clear();
     m_yProjection.clear();

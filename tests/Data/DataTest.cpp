@@ -349,6 +349,8 @@ TEST(Data, LinkedPartnerCopiesOnEveryChange)
 {
     CData source;
     CData copy;
+    // Linked both ways, as two views of one histogram are.
+    ASSERT_TRUE(copy.CIRegisterNotify(&source, CData::DATA_CHANGED));
     ASSERT_TRUE(source.CIRegisterNotify(&copy, CData::DATA_CHANGED));
     source.SetDimensions(3, 2, 1);
     source.GetRows()[2][1] = 9.0;

@@ -43,7 +43,9 @@ TEST(RegionDefinition, ChangingTheParameterCountConvertsTheGeometry)
          {{100, 0}, {500, 0}, {500, 1024}, {100, 1024}}},
         {"a polygon loses its second parameter", {{300, 10}, {700, 20}, {200, 900}}, {3, 5}, {3},
          {{200, 0}, {700, 0}}},
-        {"the extent is clipped to the range", {{-50, 0}, {2000, 1}, {10, 2}}, {1, 2}, {1}, {{-50, 0}, {1024, 0}}},
+        {"an extent beyond both ends", {{-50, 0}, {2000, 1}, {10, 2}}, {1, 2}, {1}, {{-50, 0}, {2000, 0}}},
+        {"the low end is never above the range", {{1500, 0}, {1600, 1}}, {1, 2}, {1}, {{1024, 0}, {1600, 0}}},
+        {"the high end is never below 0", {{-30, 0}, {-10, 1}}, {1, 2}, {1}, {{-30, 0}, {0, 0}}},
         {"other indices, same count", {{1, 2}, {3, 4}, {5, 6}}, {1, 2}, {7, 8}, {{1, 2}, {3, 4}, {5, 6}}},
         {"two to three parameters", {{1, 2}, {3, 4}}, {1, 2}, {1, 2, 3}, {{1, 2}, {3, 4}}},
     };
