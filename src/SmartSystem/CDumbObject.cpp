@@ -3,6 +3,7 @@
 #include "ActionSystem/ScriptQuoting.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CPromptService.h"
@@ -357,9 +358,13 @@ void CDumbObject::ReservedHook37(qint32 /*code*/, CDataTransfer* /*packet*/)
 
 void CDumbObject::Serialize(CArchive& archive)
 {
-    // The properties block between these two, and FinishPropertiesRead after reading it, belong
-    // to the archive, which writes and reads the block.
     UpdateProperties(archive);
+    const bool reading = archive.IsLoading();
+    // The name under which the parent holds the object wins over the stored one.
+    const QString nameInParent = reading && GetParent() ? GetName() : QString();
+    SerializeProperties(archive);
+    if (reading)
+        FinishPropertiesRead(nameInParent, qint32(quint16(archive.GetObjectVersion())));
     SerializeExtraData(archive);
 }
 

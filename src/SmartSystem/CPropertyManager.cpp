@@ -470,6 +470,14 @@ bool CPropertyManager::OnNotify(CCommonInterface* sender, qint64 id, qint32 code
         OnPropertyChanged(packet);
         return true;
     }
+    if (id == SAVE_SETTINGS || id == LOAD_SETTINGS) {
+        const QVariant* other = packet ? packet->GetArg(QStringLiteral("OtherSettingsPath")) : nullptr;
+        if (id == SAVE_SETTINGS)
+            ExchangeSettings(false, other ? other->toString() : QString());
+        else if (other)
+            ExchangeSettings(true, other->toString());
+        return false;
+    }
     if (id == SYSTEM_LOCKED)
         ApplyLockState(true);
     else if (id == SYSTEM_UNLOCKED)

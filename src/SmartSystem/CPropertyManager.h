@@ -26,6 +26,8 @@
 
 #include <vector>
 
+class CAppInfo;
+class CArchive;
 class CDataTransfer;
 class CEditPropertyItem;
 class CPropertyCreateEditor;
@@ -180,8 +182,8 @@ public:
     // changes of partners' values that the object linked itself to.
     virtual void OnPropertyChanged(CDataTransfer* packet);
     // Makes the object's links once it is in its tree; classes that link to others extend it and
-    // call their base.  The property store itself has nothing to link.
-    virtual void CreateAllCommunications() {}
+    // call their base.  The property store loads its remembered values from the settings here.
+    virtual void CreateAllCommunications();
     // Copies the values of the marked items to the target's items of the same keys that are not
     // read-only; true when any marked key has an item on the target.
     virtual bool CopyMarkedPropertiesTo(CPropertyManager* target);
@@ -240,6 +242,24 @@ public:
     static QString FormatValueText(qint32 typeCode, const QVariant& value);
     static void ParseValueText(qint32 typeCode, const QString& text, qint32 variantType, QVariant& target);
 
+    // --- Archives and settings ------------------------------------------------------------------
+
+    // The properties block of the object's body: writes every stored value when the archive is
+    // storing; when loading, replaces the stored values (system-marked keys excepted) by those of
+    // the block.  Raises CSerializeError 12 or 13.
+    virtual void SerializeProperties(CArchive& archive);
+    // Line feeds as "[n]" and carriage returns as "[r]", and back ("[n]" first).
+    static QString EscapeLineBreaks(QString text);
+    static QString UnescapeLineBreaks(QString text);
+    // Loads or saves the values of the remembered property items in the application settings,
+    // under the object path, "_" and the key name; with another settings path, imports from or
+    // exports to the settings file in that folder instead.  Password values are never exported
+    // or imported.
+    void ExchangeSettings(bool load, const QString& otherSettingsPath);
+    // The application's settings object, asked for once through this object; null when nobody
+    // answers.
+    CAppInfo* GetSettingsObject();
+
     static QVariant ColorToVariant(const QColor& color);  // opaque 0xFFRRGGBB
     static QColor VariantToColor(const QVariant& value);  // opaque
 
@@ -262,11 +282,16 @@ private:
     void ApplyLockState(bool locked);
     // Sets an item flag of the key (when the object has an item) and notifies the new value.
     void NotifyItemFlag(qint32 id, bool CEditPropertyItem::*flag, bool value, const QString& entry, qint64 notification);
+    void WritePropertiesBlock(CArchive& archive) const;
+    void ReadPropertiesBlock(CArchive& archive);
+    // Step of reading one value: stores it unless the key is unknown or system-marked.
+    void TakeReadValue(qint32 key, QVariant value);
 
     ValueList m_values;  // ascending by key
     QList<CEditPropertyItem*> m_items;
     QHash<qint32, CEditPropertyItem*> m_itemIndex;  // newest item of each key
     bool m_modified = false;
+    CAppInfo* m_settingsObject = nullptr;
 };
 
 // Registers a property key from a static initialiser, at namespace scope in the registering

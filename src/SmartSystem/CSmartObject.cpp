@@ -508,10 +508,11 @@ bool CSmartObject::DeleteChildByName(const QString& name, bool checkUser, bool m
     return child && DeleteChild(child, checkUser, messageBox);
 }
 
-void CSmartObject::MarkAllChildren(bool mark)
+qint32 CSmartObject::MarkAllChildren(bool mark)
 {
     for (CDumbObject* child : std::as_const(m_children))
         child->SetObsolete(mark);
+    return GetChildCount();
 }
 
 bool CSmartObject::DeleteMarkedChildren()

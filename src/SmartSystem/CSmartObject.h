@@ -123,7 +123,8 @@ public:
     void RemoveChild(CDumbObject* child);
     // Removes all children, or only those whose UserDeletable is not 0; always last first.
     void RemoveChildren(bool onlyUserDeletable);
-    void MarkAllChildren(bool mark);
+    // Sets the obsolete mark of every child to the value; answers the number of children.
+    qint32 MarkAllChildren(bool mark);
     bool DeleteMarkedChildren();
     // Unlinks the child without deleting it; false when it is no child.
     bool DetachChild(CDumbObject* child);
@@ -194,6 +195,16 @@ public:
     virtual void ConvertFromVersion(quint16 storedVersion);
     virtual void PrepareSerialize(CArchive& archive);
     virtual void OnChildrenSerialized(CArchive& archive);
+    // The tree object's body: the inherited body, then the children block unless the parent is
+    // handling this object's children itself.
+    void Serialize(CArchive& archive) override;
+    // The children block.  Reading merges the children of the stream into the current ones: a
+    // child of the same name and class is read in place, one of another class is replaced, a
+    // missing one is created, one of an unknown class is read and dropped with its subtree,
+    // deletable children the stream does not name are deleted, and the stream's order is
+    // restored.  A read that fails leaves no child marked for deletion by it.  With discard set
+    // (inside a dropped subtree) every child read is deleted again.
+    virtual void SerializeChildren(CArchive& archive, bool discard);
     virtual void OnBeforeSave(const QString& finalPath);
     // Saving to and reading from a file come with the object files; until then they answer false.
     virtual bool Save(const QString& path, bool ask, bool overwrite, bool remember);
@@ -239,6 +250,11 @@ private:
     template <class Visit>
     bool ForEachChild(Visit visit) const;
     void CollectMatching(QList<CDumbObject*>& list, const QString& className, const QRegularExpression* pattern) const;
+    void WriteChildrenBlock(CArchive& archive);
+    void ReadChildrenBlock(CArchive& archive, bool discard);
+    // Reads one child of the block whose class definition has just been read; answers the child
+    // when it is kept, null when it was dropped.
+    CDumbObject* ReadChild(CArchive& archive, bool discard, QList<CDumbObject*>& markedByLoad);
 
     QList<CDumbObject*> m_children;
     QHash<QString, CDumbObject*> m_nameIndex;

@@ -1,0 +1,268 @@
+// The tree object's body in archives and its children block.
+#include "SmartSystem/CSmartObject.h"
+
+#include "SmartSystem/CArchive.h"
+#include "SmartSystem/CLiveObjects.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDataStream>
+
+#include <memory>
+
+namespace {
+
+const QString kChildrenOpen = QStringLiteral("<Children>");
+const QString kChildrenClose = QStringLiteral("</Children>");
+const QString kNumChildren = QStringLiteral("NumChildren");
+
+// While the parent handles an object's children itself, the object's own body leaves them alone.
+class ChildrenCopyOff
+{
+public:
+    explicit ChildrenCopyOff(CDumbObject* object) : m_object(object), m_was(object->IsChildrenCopyEnabled())
+    {
+        m_object->SetChildrenCopyEnabled(false);
+    }
+    ~ChildrenCopyOff()
+    {
+        if (IsLiveObject(m_object))
+            m_object->SetChildrenCopyEnabled(m_was);
+    }
+    ChildrenCopyOff(const ChildrenCopyOff&) = delete;
+    ChildrenCopyOff& operator=(const ChildrenCopyOff&) = delete;
+
+private:
+    CDumbObject* m_object;
+    bool m_was;
+};
+
+// A placeholder for an object of an unknown class takes SmartSystemType from the stream, so that
+// it reads the children block exactly when the stream has one.  The key's system mark is lifted
+// for that one body and put back however the read ends.
+class SmartSystemTypeFromStream
+{
+public:
+    explicit SmartSystemTypeFromStream(bool active)
+        : m_descriptor(active ? CPropertyManager::FindPropertyDescriptor(CDumbObject::kSmartSystemTypeKey) : nullptr)
+    {
+        if (m_descriptor) {
+            m_was = m_descriptor->systemMark;
+            m_descriptor->systemMark = false;
+        }
+    }
+    ~SmartSystemTypeFromStream()
+    {
+        if (m_descriptor)
+            m_descriptor->systemMark = m_was;
+    }
+    SmartSystemTypeFromStream(const SmartSystemTypeFromStream&) = delete;
+    SmartSystemTypeFromStream& operator=(const SmartSystemTypeFromStream&) = delete;
+
+private:
+    CPropertyRegisterItem* m_descriptor;
+    bool m_was = true;
+};
+
+class NestingLevel
+{
+public:
+    explicit NestingLevel(CArchive& archive) : m_archive(archive) { m_archive.EnterObject(); }
+    ~NestingLevel() { m_archive.LeaveObject(); }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+
+private:
+    CArchive& m_archive;
+};
+
+}  // namespace
+
+void CSmartObject::Serialize(CArchive& archive)
+{
+    m_stopWatch.Reset();
+    if (archive.GetStatusBar() && archive.ShowProgress())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    PrepareSerialize(archive);
+    CDumbObject::Serialize(archive);
+    if (IsChildrenCopyEnabled())
+        SerializeChildren(archive, false);
+}
+
+void CSmartObject::SerializeChildren(CArchive& archive, bool discard)
+{
+    const qint16 keptVersion = archive.GetObjectVersion();
+    DeleteMarkedChildren();
+    if (GetBoolProperty(kSerializeChildrenKey)) {
+        if (archive.IsStoring())
+            WriteChildrenBlock(archive);
+        else
+            ReadChildrenBlock(archive, discard);
+    }
+    if (archive.IsLoading() && quint16(keptVersion) != GetClassVersion())
+        ConvertFromVersion(quint16(keptVersion));
+    archive.SetObjectVersion(keptVersion);
+    OnChildrenSerialized(archive);
+    if (archive.IsLoading())
+        NotifyChildrenChanged();
+}
+
+void CSmartObject::WriteChildrenBlock(CArchive& archive)
+{
+    const QList<CDumbObject*> children = m_children;
+    // The count field is 16 bits wide: a larger count would make the whole file unreadable.
+    CArchive::CheckBlockCount(children.size());
+    if (archive.IsXml()) {
+        archive.WriteLine(kChildrenOpen);
+        CArchive::RaiseIndent();
+        archive.WriteRawLine(CArchive::WriteIntItem(kNumChildren, children.size()));
+    } else {
+        *archive.GetDataStream() << qint16(children.size());
+    }
+    for (CDumbObject* child : children) {
+        archive.SerializeClassDefinition(child);
+        {
+            ChildrenCopyOff copyOff(child);
+            child->Serialize(archive);
+        }
+        if (CSmartObject* tree = AsTree(child))
+            tree->SerializeChildren(archive, false);
+        archive.EndClassDefinition();
+    }
+    if (archive.IsXml()) {
+        CArchive::LowerIndent();
+        archive.WriteLine(kChildrenClose);
+    }
+}
+
+void CSmartObject::ReadChildrenBlock(CArchive& archive, bool discard)
+{
+    const QString detail = QStringLiteral("Object: ") + BuildObjectPath(this);
+    qint16 count = 0;
+    if (archive.IsXml()) {
+        archive.ExpectLine(kChildrenOpen, detail);
+        count = qint16(CArchive::ReadIntItem(kNumChildren, archive.ReadLine()));
+        if (count < 0)
+            throw CSerializeError::Set(CSerializeError::kNegativeChildCount, detail);
+    } else {
+        // A stream without a children block here holds the next class definition, whose tag
+        // reads as a negative count: the bytes are left to the next reader and there are no
+        // children.
+        QDataStream& stream = *archive.GetDataStream();
+        stream.startTransaction();
+        stream >> count;
+        if (stream.status() != QDataStream::Ok || count < 0) {
+            stream.rollbackTransaction();
+            count = 0;
+        } else {
+            stream.commitTransaction();
+        }
+    }
+
+    NestingLevel level(archive);
+    QList<CDumbObject*> markedByLoad;
+    for (CDumbObject* child : std::as_const(m_children)) {
+        if (child->GetIntProperty(kUserDeletableKey) != kNotDeletable) {
+            child->SetObsolete(true);
+            markedByLoad.append(child);
+        }
+    }
+    try {
+        QList<CDumbObject*> inFileOrder;
+        for (qint16 i = 0; i < count; ++i) {
+            archive.SerializeClassDefinition(nullptr);
+            if (CDumbObject* kept = ReadChild(archive, discard, markedByLoad))
+                inFileOrder.append(kept);
+            archive.EndClassDefinition();
+        }
+        // The children the stream names come first, in its order.  They are placed by identity:
+        // positions noted while reading go stale when a child is replaced or dropped.
+        if (m_keepStoredOrder && !m_isMirror && !m_broadcastsChildList) {
+            qint32 target = 0;
+            for (CDumbObject* child : std::as_const(inFileOrder)) {
+                const qint32 at = IndexOfChild(child);
+                if (at < target)
+                    continue;  // not a child any more, or named twice and placed already
+                if (at != target)
+                    MoveChild(m_children.at(target), child, true, false);
+                ++target;
+            }
+        }
+        DeleteMarkedChildren();
+        if (archive.IsXml())
+            archive.ExpectLine(kChildrenClose);
+    } catch (...) {
+        // A failed read deletes nothing: the marks this read set would otherwise delete the
+        // user's children at the next clean-up.
+        for (CDumbObject* child : std::as_const(markedByLoad))
+            if (IsLiveObject(child) && child->GetParent() == this)
+                child->SetObsolete(false);
+        throw;
+    }
+}
+
+CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDumbObject*>& markedByLoad)
+{
+    QString name = archive.GetObjectName();
+    name.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const qint32 classId = archive.GetClassId();
+    CDumbObject* found = !m_nameIndex.isEmpty() && !name.isEmpty() ? m_nameIndex.value(name, nullptr) : nullptr;
+
+    if (found && found->GetClassID() == classId) {
+        {
+            ChildrenCopyOff copyOff(found);
+            found->Serialize(archive);
+        }
+        if (!IsLiveObject(found))
+            return nullptr;
+        found->SetObsolete(false);
+        if (CSmartObject* tree = AsTree(found))
+            tree->SerializeChildren(archive, false);
+        return IsLiveObject(found) && found->GetParent() == this ? found : nullptr;
+    }
+    if (found) {
+        markedByLoad.removeAll(found);
+        RemoveChild(found);
+    }
+
+    // Only scriptable objects can be children; anything else the registry could make for the
+    // identifier counts as an unknown class.
+    std::unique_ptr<CIdentificationSystem> created(CIdentificationSystem::CreateObject(classId));
+    std::unique_ptr<CDumbObject> object;
+    if (auto* dumb = dynamic_cast<CDumbObject*>(created.get())) {
+        created.release();
+        object.reset(dumb);
+    }
+    created.reset();
+    const bool placeholder = !object;
+    if (placeholder) {
+        object = std::make_unique<CSmartObject>();
+        object->SetObsolete(true);
+    }
+    const bool dropping = discard || placeholder;
+    {
+        SmartSystemTypeFromStream fromStream(placeholder);
+        ChildrenCopyOff copyOff(object.get());
+        object->Serialize(archive);
+    }
+
+    CDumbObject* child = object.get();
+    bool keep = !dropping;
+    if (keep) {
+        CDumbObject* raw = object.release();
+        if (!AddChild(raw)) {
+            keep = false;
+            // Refused: the object is still ours to read to its end and delete, unless a hook
+            // already took or deleted it.
+            if (IsLiveObject(raw) && !raw->GetParent())
+                object.reset(raw);
+            child = object.get();
+        }
+    }
+    if (child) {
+        if (CSmartObject* tree = AsTree(child))
+            tree->SerializeChildren(archive, !keep);
+    }
+    if (!keep)
+        return nullptr;
+    return IsLiveObject(child) && child->GetParent() == this ? child : nullptr;
+}

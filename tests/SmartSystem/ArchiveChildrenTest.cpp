@@ -1,0 +1,340 @@
+// The children block: writing, merging the children of a stream into the current ones, and the
+// order and clean-up after a load.
+#include "ArchiveTestSupport.h"
+
+#include "SmartSystem/CLiveObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
+
+#include <memory>
+#include <string_view>
+
+using namespace archivetest;
+
+class CArcLeafA : public CDumbObject
+{
+    ZV_CLASS(CArcLeafA)
+};
+class CArcLeafB : public CDumbObject
+{
+    ZV_CLASS(CArcLeafB)
+};
+class CArcNode : public CSmartObject
+{
+    ZV_CLASS(CArcNode)
+};
+ZV_REGISTER_CLASS(CArcLeafA, CDumbObject);
+ZV_REGISTER_CLASS(CArcLeafB, CDumbObject);
+ZV_REGISTER_CLASS(CArcNode, CSmartObject);
+
+namespace {
+
+template <class T = CDumbObject>
+T* Add(CSmartObject* parent, const QString& name, int value = 0)
+{
+    auto* child = new T;
+    child->SetStringProperty(CLinkageSystem::kNameKey, name, CPropertyManager::kSilent);
+    child->SetIntProperty(kInt, value, CPropertyManager::kSilent);
+    parent->AddChild(child);
+    return child;
+}
+
+QStringList Names(const CSmartObject& parent)
+{
+    QStringList names;
+    for (const CDumbObject* child : parent.GetChildren())
+        names << child->GetName();
+    return names;
+}
+
+QByteArray Be32(qint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(quint32(value), bytes.data());
+    return bytes;
+}
+
+class ArchiveChildren : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+
+    // The stream of the tree in the form; XML goes through a file.
+    QByteArray Save(CSmartObject* tree, int format)
+    {
+        if (format == CArchive::kBinary)
+            return SaveBytes(tree);
+        EXPECT_EQ(SaveFile(tree, Path(), CArchive::kXml), 0);
+        return ReadAll(Path());
+    }
+    int Load(CSmartObject* tree, const QByteArray& stream, int format)
+    {
+        if (format == CArchive::kBinary)
+            return LoadBytes(tree, stream);
+        EXPECT_TRUE(WriteAll(Path(), stream));
+        return LoadFile(tree, Path(), CArchive::kXml);
+    }
+    // The stream with one class named in place of another.
+    static QByteArray WithClass(QByteArray stream, int format, const char* from, const char* to)
+    {
+        if (format == CArchive::kXml)
+            return stream.replace(QByteArray("<ClassName>") + from + '<', QByteArray("<ClassName>") + to + '<');
+        return stream.replace(Be32(CIdentificationSystem::NameToId(QString::fromLatin1(from))),
+                              Be32(CIdentificationSystem::NameToId(QString::fromLatin1(to))));
+    }
+    QString Path() const { return temp.path() + QStringLiteral("/tree.dat"); }
+
+    QTemporaryDir temp;
+};
+
+constexpr int kForms[] = {CArchive::kBinary, CArchive::kXml};
+
+TEST_F(ArchiveChildren, NamedChildrenAreReadInPlaceAndPutIntoTheStreamsOrder)
+{
+    for (const int format : kForms) {
+        CSmartObject file;
+        Add(&file, QStringLiteral("c"), 30);
+        Add(&file, QStringLiteral("a"), 10);
+        Add(&file, QStringLiteral("b"), 20);
+        const QByteArray stream = Save(&file, format);
+
+        CSmartObject current;
+        CDumbObject* a = Add(&current, QStringLiteral("a"), 1);
+        CDumbObject* b = Add(&current, QStringLiteral("b"), 2);
+        CDumbObject* c = Add(&current, QStringLiteral("c"), 3);
+        ASSERT_EQ(Load(&current, stream, format), 0) << format;
+        EXPECT_EQ(current.GetChildren(), (QList<CDumbObject*>{c, a, b})) << format;
+        EXPECT_EQ(a->GetIntProperty(kInt), 10);
+        EXPECT_EQ(b->GetIntProperty(kInt), 20);
+        EXPECT_EQ(c->GetIntProperty(kInt), 30);
+        for (const CDumbObject* child : current.GetChildren())
+            EXPECT_FALSE(child->IsObsolete());
+    }
+}
+
+TEST_F(ArchiveChildren, AChildOfAnotherClassIsReplaced)
+{
+    for (const int format : kForms) {
+        CSmartObject file;
+        Add<CArcLeafB>(&file, QStringLiteral("x"), 5);
+        const QByteArray stream = Save(&file, format);
+
+        CSmartObject current;
+        CDumbObject* old = Add<CArcLeafA>(&current, QStringLiteral("x"), 1);
+        ASSERT_EQ(Load(&current, stream, format), 0);
+        ASSERT_EQ(current.GetChildCount(), 1);
+        EXPECT_FALSE(IsLiveObject(old));
+        EXPECT_EQ(current.GetChildAt(0)->GetClassID(), CArcLeafB::s_classId);
+        EXPECT_EQ(current.GetChildAt(0)->GetIntProperty(kInt), 5);
+    }
+}
+
+// Children of classes that cannot be made are read and dropped with their whole subtree; the
+// children after them keep the stream's order.
+TEST_F(ArchiveChildren, UnknownClassesAreDroppedWithTheirSubtrees)
+{
+    struct Case
+    {
+        const char* what;
+        const char* replacedClass;
+        const char* unknownClass;
+    };
+    const Case cases[] = {
+        {"unknown tree object", "CArcNode", "CNoSuchNode"},
+        {"unknown plain object", "CArcLeafA", "CNoSuchLeaf"},
+        {"no scriptable object", "CArcNode", "CAppInfo"},
+    };
+    for (const int format : kForms) {
+        for (const Case& c : cases) {
+            CSmartObject file;
+            auto* node = Add<CArcNode>(&file, QStringLiteral("u"));
+            Add(node, QStringLiteral("deep"));
+            Add<CArcNode>(node, QStringLiteral("deeper"));
+            Add<CArcLeafA>(&file, QStringLiteral("v"));
+            Add(&file, QStringLiteral("a"), 10);
+            Add(&file, QStringLiteral("b"), 20);
+            const QByteArray stream = WithClass(Save(&file, format), format, c.replacedClass, c.unknownClass);
+
+            CSmartObject current;
+            CDumbObject* b = Add(&current, QStringLiteral("b"), 2);
+            CDumbObject* a = Add(&current, QStringLiteral("a"), 1);
+            ASSERT_EQ(Load(&current, stream, format), 0) << c.what << " " << format;
+            QStringList expected{QStringLiteral("u"), QStringLiteral("v"), QStringLiteral("a"), QStringLiteral("b")};
+            const bool nodeDropped = std::string_view(c.replacedClass) == "CArcNode";
+            expected.removeAll(nodeDropped ? QStringLiteral("u") : QStringLiteral("v"));
+            EXPECT_EQ(Names(current), expected) << c.what << " " << format;
+            EXPECT_EQ(current.GetChild(QStringLiteral("a")), a);
+            EXPECT_EQ(current.GetChild(QStringLiteral("b")), b);
+            EXPECT_EQ(b->GetIntProperty(kInt), 20);
+            if (nodeDropped) {
+                EXPECT_EQ(current.FindChildRecursive(QStringLiteral("deep"), true, true), nullptr) << c.what;
+            }
+            EXPECT_TRUE(CPropertyManager::FindPropertyDescriptor(CDumbObject::kSmartSystemTypeKey)->systemMark);
+        }
+    }
+}
+
+TEST_F(ArchiveChildren, ChildrenTheStreamDoesNotNameAreDeletedUnlessProtected)
+{
+    for (const int format : kForms) {
+        CSmartObject file;
+        Add(&file, QStringLiteral("a"), 10);
+        const QByteArray stream = Save(&file, format);
+
+        CSmartObject current;
+        CDumbObject* kept = Add(&current, QStringLiteral("kept"));
+        kept->SetIntProperty(CDumbObject::kUserDeletableKey, CDumbObject::kNotDeletable, CPropertyManager::kSilent);
+        CDumbObject* gone = Add(&current, QStringLiteral("gone"));
+        CDumbObject* a = Add(&current, QStringLiteral("a"));
+        ASSERT_EQ(Load(&current, stream, format), 0);
+        EXPECT_EQ(current.GetChildren(), (QList<CDumbObject*>{a, kept})) << format;
+        EXPECT_FALSE(IsLiveObject(gone));
+    }
+}
+
+TEST_F(ArchiveChildren, AStoredSlashNameFindsTheChildWithABackslash)
+{
+    CSmartObject file;
+    Add(&file, QStringLiteral("x/y"), 7);
+    const QByteArray stream = Save(&file, CArchive::kXml);
+    ASSERT_TRUE(stream.contains("<ObjectName>x\\y</ObjectName>"));
+    CSmartObject current;
+    CDumbObject* child = Add(&current, QStringLiteral("x/y"));
+    ASSERT_EQ(current.GetChild(QStringLiteral("x\\y")), child);
+    ASSERT_EQ(Load(&current, QByteArray(stream).replace("<ObjectName>x\\y<", "<ObjectName>x/y<"), CArchive::kXml), 0);
+    EXPECT_EQ(current.GetChildren(), QList<CDumbObject*>{child});
+    EXPECT_EQ(child->GetIntProperty(kInt), 7);
+}
+
+TEST_F(ArchiveChildren, ChildrenAreLeftAloneWhenTheObjectDoesNotSerializeThem)
+{
+    for (const int format : kForms) {
+        CSmartObject file;
+        file.SetBoolProperty(CSmartObject::kSerializeChildrenKey, false, CPropertyManager::kSilent);
+        Add(&file, QStringLiteral("a"), 10);
+        const QByteArray stream = Save(&file, format);
+        if (format == CArchive::kXml) {
+            EXPECT_FALSE(stream.contains("<Children>"));
+        }
+
+        CSmartObject current;
+        CDumbObject* b = Add(&current, QStringLiteral("b"));
+        ASSERT_EQ(Load(&current, stream, format), 0);
+        EXPECT_EQ(current.GetChildren(), QList<CDumbObject*>{b});
+        EXPECT_FALSE(current.GetBoolProperty(CSmartObject::kSerializeChildrenKey));
+    }
+}
+
+TEST_F(ArchiveChildren, ABinaryStreamWithoutChildrenBlockReadsAsNoChildren)
+{
+    // A child tree object written without its block, followed by a sibling: the sibling's class
+    // definition reads as a negative count and is put back.
+    CSmartObject file;
+    auto* node = Add<CArcNode>(&file, QStringLiteral("n"));
+    node->SetBoolProperty(CSmartObject::kSerializeChildrenKey, false, CPropertyManager::kSilent);
+    Add(&file, QStringLiteral("after"), 4);
+    const QByteArray stream = SaveBytes(&file);
+
+    CSmartObject current;
+    auto* existing = Add<CArcNode>(&current, QStringLiteral("n"));
+    existing->SetBoolProperty(CSmartObject::kSerializeChildrenKey, true, CPropertyManager::kSilent);
+    ASSERT_EQ(LoadBytes(&current, stream), 0);
+    EXPECT_EQ(Names(current), (QStringList{QStringLiteral("n"), QStringLiteral("after")}));
+    EXPECT_EQ(current.GetChild(QStringLiteral("after"))->GetIntProperty(kInt), 4);
+}
+
+TEST_F(ArchiveChildren, WithoutStoredOrderTheOwnOrderStays)
+{
+    for (const int format : kForms) {
+        CSmartObject file;
+        Add(&file, QStringLiteral("b"));
+        Add(&file, QStringLiteral("a"));
+        const QByteArray stream = Save(&file, format);
+        CSmartObject current;
+        current.SetKeepStoredOrder(false);
+        Add(&current, QStringLiteral("a"));
+        Add(&current, QStringLiteral("b"));
+        ASSERT_EQ(Load(&current, stream, format), 0);
+        EXPECT_EQ(Names(current), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+}
+
+TEST_F(ArchiveChildren, AFailedLoadLeavesNoChildMarkedForDeletion)
+{
+    for (const int format : kForms) {
+        CSmartObject file;
+        Add(&file, QStringLiteral("a"), 10);
+        Add(&file, QStringLiteral("c"), 30);
+        QByteArray stream = Save(&file, format);
+        // The stream breaks inside the second child.
+        if (format == CArchive::kXml)
+            stream.replace(stream.lastIndexOf("  </ClassDefinition>\n  </Children>") - 1, 1, "X");
+        else
+            stream.chop(3);
+
+        CSmartObject current;
+        CDumbObject* a = Add(&current, QStringLiteral("a"));
+        CDumbObject* b = Add(&current, QStringLiteral("b"));
+        EXPECT_NE(Load(&current, stream, format), 0) << format;
+        ASSERT_TRUE(IsLiveObject(a) && IsLiveObject(b));
+        EXPECT_FALSE(a->IsObsolete());
+        EXPECT_FALSE(b->IsObsolete());
+        current.DeleteMarkedChildren();
+        EXPECT_EQ(current.GetChild(QStringLiteral("b")), b) << format;
+        EXPECT_EQ(a->GetIntProperty(kInt), 10);
+    }
+}
+
+TEST_F(ArchiveChildren, MoreChildrenThanTheCountFieldHoldsAreRefused)
+{
+    CSmartObject tree;
+    for (int i = 0; i < 32768; ++i)
+        tree.AddChild(new CDumbObject(QStringLiteral("n%1").arg(i), QString()));
+    EXPECT_EQ(SaveFile(&tree, Path(), CArchive::kBinary), CSerializeError::kTooManyEntries);
+    delete tree.GetChildAt(0);
+    EXPECT_EQ(SaveFile(&tree, Path(), CArchive::kBinary), 0);
+}
+
+TEST_F(ArchiveChildren, ObjectsNestedTooDeeplyAreRefusedWhenRead)
+{
+    CSmartObject tree;
+    CSmartObject* level = &tree;
+    for (int i = 0; i < CArchive::kMaxNesting + 5; ++i)
+        level = Add<CArcNode>(level, QStringLiteral("n"));
+    const QByteArray stream = SaveBytes(&tree);
+    CSmartObject loaded;
+    EXPECT_EQ(LoadBytes(&loaded, stream), CSerializeError::kBadFileFormat);
+    EXPECT_FALSE(CArchive::IsArchiveActive());
+}
+
+TEST(ChildOrder, MoveChildToIndexAndMarkAllChildren)
+{
+    CSmartObject parent;
+    CDumbObject* a = Add(&parent, QStringLiteral("a"));
+    CDumbObject* b = Add(&parent, QStringLiteral("b"));
+    CDumbObject* c = Add(&parent, QStringLiteral("c"));
+    CDumbObject stranger;
+    struct Case
+    {
+        CDumbObject* child;
+        qint32 index;
+        bool moved;
+    };
+    const Case refused[] = {{a, 0, false}, {a, -1, false}, {a, 3, false}, {&stranger, 1, false}};
+    for (const Case& test : refused) {
+        EXPECT_EQ(parent.MoveChildToIndex(test.child, test.index), test.moved) << test.index;
+        EXPECT_EQ(parent.GetChildren(), (QList<CDumbObject*>{a, b, c}));
+    }
+    EXPECT_TRUE(parent.MoveChildToIndex(a, 2));
+    EXPECT_EQ(parent.GetChildren(), (QList<CDumbObject*>{c, b, a}));
+
+    EXPECT_EQ(parent.MarkAllChildren(true), 3);
+    EXPECT_TRUE(a->IsObsolete() && b->IsObsolete() && c->IsObsolete());
+    EXPECT_EQ(parent.MarkAllChildren(false), 3);
+    EXPECT_FALSE(a->IsObsolete() || b->IsObsolete() || c->IsObsolete());
+}
+
+}  // namespace
