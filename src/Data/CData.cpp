@@ -1,5 +1,6 @@
 #include "Data/CData.h"
 
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CParamInfo.h"
 
@@ -95,6 +96,8 @@ void CData::CreateChildren()
         if (auto* existing = dynamic_cast<CParamInfo*>(GetChild(name)))
             return existing;
         auto* info = new CParamInfo(name, QString());
+        // Fixed children: a document read without them keeps them.
+        info->SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
         AddChild(info);
         return info;
     };
@@ -537,19 +540,33 @@ void CData::CopyFrom(CDumbObject* source)
 
 void CData::Serialize(CArchive& archive)
 {
-    // Documents of class version 0 carry the values as a counted record after the properties
-    // (ReadCountedValues), followed by the records of the axis transforms.
     CSmartObject::Serialize(archive);
+    if (!archive.IsLoading() || archive.GetObjectVersion() != 0)
+        return;
+    // Documents of class version 0 carry the values as a counted record after the properties.
+    SetDimensions(GetIntProperty(kXDataResolutionKey), GetIntProperty(kYDataResolutionKey),
+                  GetIntProperty(kZDataResolutionKey));
+    if (!archive.IsXml() && archive.GetDataStream() && !ReadCountedValues(*archive.GetDataStream()))
+        throw CSerializeError::Set(CSerializeError::kBadFileFormat, tr("The values of %1 are damaged.").arg(GetName()));
+    NotifyDataChanged();
 }
 
 void CData::PrepareSerialize(CArchive& archive)
 {
     CSmartObject::PrepareSerialize(archive);
+    if (archive.IsStoring())
+        PrepareValuesForSaving();
 }
 
 void CData::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);
+    if (archive.IsStoring()) {
+        FinishValuesSaved();
+        return;
+    }
+    const int streamVersion = archive.GetStreamVersion() > 0 ? archive.GetStreamVersion() : kValuesStreamVersion;
+    RestoreValuesAfterLoading(quint16(archive.GetObjectVersion()), streamVersion);
 }
 
 quint16 CData::GetClassVersion() const

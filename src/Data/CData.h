@@ -211,8 +211,9 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
 
-    // The two halves of moving the values through an archive, apart from the archive itself:
-    // before the children are written, and after an object of the stored class version was read.
+    // The steps of moving the values through an archive: DataBytes filled before the properties
+    // are written and emptied after the children; after reading an object of a class version
+    // above 0, the block sized from the read resolutions and filled from DataBytes.
     void PrepareValuesForSaving();
     void FinishValuesSaved();
     void RestoreValuesAfterLoading(quint16 storedVersion, int streamVersion);

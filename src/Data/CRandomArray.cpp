@@ -1,5 +1,6 @@
 #include "Data/CRandomArray.h"
 
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "mathematics/CNRPlus.h"
 
@@ -68,6 +69,14 @@ void CRandomArray::RegenerateIfStale()
     if (count != m_values.size() || GetIntProperty(kDistributionTypeKey) != m_generatedType
         || GetIntProperty(kSeedKey) != m_generatedSeed)
         Generate(count, GetIntProperty(kSeedKey));
+}
+
+void CRandomArray::Serialize(CArchive& archive)
+{
+    CDumbObject::Serialize(archive);
+    // The values are never stored; the keys read back rebuild them, whatever their order.
+    if (archive.IsLoading())
+        RegenerateIfStale();
 }
 
 void CRandomArray::OnCopied(CDumbObject* source)

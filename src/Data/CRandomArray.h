@@ -50,6 +50,7 @@ public:
 
     void OnPropertyChanged(CDataTransfer* packet) override;
     void OnCopied(CDumbObject* source) override;
+    void Serialize(CArchive& archive) override;
     QString GetSourceFileName() override;
 
 private:

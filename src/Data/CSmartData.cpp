@@ -32,6 +32,9 @@ CSmartData::CSmartData()
     m_smooth = new CData(QStringLiteral("Smooth Data"), QString());
     // The two data objects are children from the start, so that the child list owns them
     // whether or not this object ever joins a tree.
+    // Fixed children: a document read without them keeps them.
+    m_raw->SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+    m_smooth->SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
     CreateChildren();
     SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
     SetIntProperty(kSmoothSpanKey, 6, kSilent);

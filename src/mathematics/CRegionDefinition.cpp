@@ -1,5 +1,7 @@
 #include "mathematics/CRegionDefinition.h"
 
+#include "SmartSystem/CArchive.h"
+
 #include <algorithm>
 
 ZV_REGISTER_CLASS(CRegionDefinition, CDumbObject);
@@ -87,9 +89,15 @@ bool CRegionDefinition::ReadExtraRecord(QDataStream& stream)
 
 void CRegionDefinition::SerializeExtraData(CArchive& archive)
 {
-    // The record travels in the binary data stream of the archive (WriteExtraRecord and
-    // ReadExtraRecord); an XML archive carries none.
     CDumbObject::SerializeExtraData(archive);
+    // The record travels in the binary data stream only; an XML archive carries none.
+    QDataStream* stream = archive.GetDataStream();
+    if (archive.IsXml() || !stream)
+        return;
+    if (archive.IsStoring())
+        WriteExtraRecord(*stream);
+    else if (!ReadExtraRecord(*stream))
+        throw CSerializeError::Set(CSerializeError::kBadFileFormat, tr("The region geometry is damaged."));
 }
 
 QString CRegionDefinition::GetSourceFileName()
