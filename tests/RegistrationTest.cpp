@@ -28,6 +28,7 @@ const FolderClass kFolderClasses[] = {
     {"Information", "CInfoSection"},
     {"ErrorHandling", "CAllErrors"},
     {"filesystem", "CFCSKeywords"},
+    {"Data", "CData"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)

@@ -1,5 +1,6 @@
 #include "mathematics/CContour.h"
 
+#include "Data/CSmartData.h"
 #include "Utilities/CUtils.h"
 
 #include <algorithm>
@@ -276,8 +277,51 @@ CContour::~CContour()
     m_cellMatrix->Clear();
 }
 
+CContour::CContour(CSmartData* data, bool smoothed) : CContour()
+{
+    m_smoothed = smoothed;
+    if (data)
+        SetSource(data, smoothed);
+}
+
+bool CContour::SetSource(CSmartData* data, bool smoothed)
+{
+    m_data = data;
+    m_smoothed = smoothed;
+    m_source = CContourSource();
+    m_total = 0;
+    m_levelCount = 0;
+    if (!data)
+        return false;
+    m_total = data->GetDoubleProperty(smoothed ? CSmartData::kSmoothSumValueOffEdgeKey : CSmartData::kSumValueOffEdgeKey);
+    m_levelCount =
+        data->GetIntProperty(smoothed ? CSmartData::kSmoothHighScaleOffEdgeKey : CSmartData::kHighScaleOffEdgeKey);
+    m_source.total = m_total;
+    m_source.levelCount = m_levelCount;
+    return m_total > 0 && m_levelCount != 0;
+}
+
+bool CContour::ReadDataRows()
+{
+    m_source.values = nullptr;
+    const CData* raw = m_data->GetRawData();
+    const int rows = raw->GetIntProperty(CData::kXDataResolutionKey);
+    const int cols = raw->GetIntProperty(CData::kYDataResolutionKey);
+    double** rowPointers = m_smoothed ? m_data->GetSmoothRows() : m_data->GetRawRows();
+    const CData* chosen = m_smoothed ? m_data->GetSmoothData() : raw;
+    // The rows of a two-dimensional block are consecutive, so the first row starts the grid.
+    if (!rowPointers || chosen->GetAllocatedDimensions() != 2 || chosen->GetAllocatedX() != rows
+        || chosen->GetAllocatedY() != cols)
+        return false;
+    m_source.values = rowPointers[0];
+    m_source.xResolution = rows;
+    m_source.yResolution = cols;
+    return true;
+}
+
 bool CContour::SetSource(const CContourSource& source)
 {
+    m_data = nullptr;
     m_source = source;
     m_total = source.total;
     m_levelCount = source.levelCount;
@@ -287,6 +331,8 @@ bool CContour::SetSource(const CContourSource& source)
 bool CContour::PrepareGrid()
 {
     m_gridReady = false;
+    if (m_data)
+        ReadDataRows();
     if (!m_source.values) {
         m_cellMatrix->Clear();
         return false;
@@ -299,6 +345,8 @@ bool CContour::PrepareGrid()
 bool CContour::ComputeLevels()
 {
     const int n = m_levelCount;
+    if (m_data && n >= 2)
+        ReadDataRows();
     if (n < 2 || !m_source.values)
         return false;
     std::vector<double> table(static_cast<std::size_t>(n) + 1, 0.0);

@@ -53,6 +53,7 @@ struct CContourRegion
 };
 
 class CCellMatrix;
+class CSmartData;
 
 // One square of four neighbouring grid values, cell (i, j) having the corners (i, j), (i + 1, j),
 // (i, j + 1) and (i + 1, j + 1).  Edges: 0 from (i, j) to (i + 1, j); 1 from (i + 1, j) to
@@ -119,12 +120,22 @@ class CContour : public CValidation
 public:
     CContour();
     explicit CContour(const CContourSource& source);
+    // A contour of a raw and smoothed data pair (CSmartData::SetSource without its result).
+    CContour(CSmartData* data, bool smoothed);
     virtual ~CContour();
     CContour(const CContour&) = delete;
     CContour& operator=(const CContour&) = delete;
 
     // Stores the source; true when its total is above 0 and its level count is not 0.
     bool SetSource(const CContourSource& source);
+    // Takes the grid from the data pair: the smoothed data (smoothed first when needed) and the
+    // statistics keys whose names begin with Smooth when smoothed is set, else the raw data and
+    // the plain keys.  The total is the off-edge sum key, the level count the off-edge high-scale
+    // key; true when the total is above 0 and the level count is not 0.  The rows are read when
+    // the grid is prepared; the pair is not owned.
+    bool SetSource(CSmartData* data, bool smoothed);
+    CSmartData* GetDataObject() const { return m_data; }
+    bool IsSmoothed() const { return m_smoothed; }
     // Builds the padded grid and resets the regions to the whole grid; the result is the
     // grid-ready flag.  False without source values.
     bool PrepareGrid();
@@ -159,12 +170,17 @@ public:
     static void MergeOverlappingRegions(QList<CContourRegion>& regions);
 
 private:
+    // Points the source at the rows of the data pair; false (no values) when the chosen data do
+    // not hold the raw data's XDataResolution x YDataResolution block.
+    bool ReadDataRows();
     void ClearLines();
     void ResetRegions();
     void SortLinesAndMergeRegions();
 
     QList<QPolygonF> m_lines;
     CContourSource m_source;
+    CSmartData* m_data = nullptr;
+    bool m_smoothed = true;
     QList<CContourRegion> m_regions;
     double m_currentLevel = 0;
     double m_lastTracedLevel = 0;
