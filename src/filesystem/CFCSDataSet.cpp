@@ -1,0 +1,465 @@
+#include "filesystem/CFCSDataSet.h"
+
+#include "ErrorHandling/CErrorCodes.h"
+#include "Information/CInfoSection.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CIdentificationSystem.h"
+#include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CFCSConfig.h"
+#include "filesystem/CFCSKeywords.h"
+#include "filesystem/FCSVersion.h"
+#include "filesystem/KeywordDescriptions.h"
+
+#include <QtCore/QFileDevice>
+#include <QtCore/QTime>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kAbsoluteDataSetOffsetKey, "AbsoluteDataSetOffset", PropertyType::Integer64,
+                         qint64(0));
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kAnalysisKeywordsReadKey, "AnalysisKeywordsRead", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kConfigReadKey, "ConfigRead", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kDataCreatedKey, "DataCreated", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kDataSetIndexKey, "DataSetIndex", PropertyType::Integer, 0);
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kDataSetReadKey, "DataSetRead", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kDataSetWrittenKey, "DataSetWritten", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kEventsPerBufferKey, "EventsPerBuffer", PropertyType::Integer, 300000);
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kNextDataSetOffsetKey, "NextDataSetOffset", PropertyType::Integer64,
+                         qint64(0));
+ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kTextKeywordsReadKey, "TextKeywordsRead", PropertyType::Switch, false);
+
+ZV_REGISTER_CLASS(CFCSDataSet, CSmartObject);
+
+namespace {
+
+const QString kReadStatus = QStringLiteral("FCS_READ_STATUS");
+const QString kReadWarning = QStringLiteral("FCS_READ_WARNING");
+
+// Gaps between segments are read in pieces of this size, whatever their length.
+constexpr qint64 kStrayChunk = 64 * 1024;
+
+bool& dataSetFirstConstruction()
+{
+    static bool first = true;
+    return first;
+}
+
+// A decimal 64-bit offset keyword; nothing when it is not a number.
+std::optional<qint64> OffsetKeyword(const CFCSKeywords* text, const QString& name)
+{
+    bool ok = false;
+    const qint64 value = text->GetKeywordValue(name, QStringLiteral("0")).trimmed().toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The parameter list when its class is registered, else a plain holder of the same name.
+CSmartObject* MakeParameterList()
+{
+    CIdentificationSystem* made = CIdentificationSystem::CreateObject(zv::ClassIdOf("CAllFCSParameters"));
+    if (auto* list = dynamic_cast<CSmartObject*>(made))
+        return list;
+    delete made;
+    return new CSmartObject(QString(), QString());
+}
+
+}  // namespace
+
+CFCSDataSet::CFCSDataSet() : CSmartObject(QStringLiteral("Unknown dataset"), QString())
+{
+    SetUpDataSet();
+}
+
+CFCSDataSet::CFCSDataSet(qint32 index)
+    : CSmartObject(QStringLiteral("DataSet0"), tr("Stores information for an FCS dataset."))
+{
+    SetIntProperty(kDataSetIndexKey, index, kSilent);
+    SetStringProperty(kNameKey, QStringLiteral("Dataset %1").arg(index + 1), kSilent);
+    SetUpDataSet();
+    SetIntProperty(kDataSetIndexKey, index, kSilent);
+}
+
+CFCSDataSet::~CFCSDataSet()
+{
+    m_device = nullptr;
+}
+
+void CFCSDataSet::SetUpDataSet()
+{
+    if (dataSetFirstConstruction()) {
+        dataSetFirstConstruction() = false;
+        if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(kEventsPerBufferKey))
+            descriptor->notifyChanges = true;
+        // The children's classes register their keys as they are first made.
+        delete new CFCSConfig;
+        delete new CFCSKeywords;
+        delete new CCytometerDictionary;
+    }
+    ClearProperties();
+    for (const qint32 key : {kDataSetIndexKey, kAbsoluteDataSetOffsetKey, kNextDataSetOffsetKey, kEventsPerBufferKey,
+                             kConfigReadKey, kTextKeywordsReadKey, kAnalysisKeywordsReadKey, kDataCreatedKey})
+        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    m_device = nullptr;
+    m_writeCrc = 0;
+    m_storedCrc = 0;
+}
+
+void CFCSDataSet::CreateChildren()
+{
+    auto add = [this](const QString& name, auto make) {
+        if (GetChild(name))
+            return;
+        CDumbObject* child = make();
+        child->SetStringProperty(kNameKey, name, kSilent);
+        child->SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
+        AddChild(child);
+    };
+    add(QStringLiteral("FCSConfig"),
+        [] { return new CFCSConfig(QString(), tr("Configuration data for the opened FCS file")); });
+    add(QStringLiteral("FCSText"), [] { return new CFCSKeywords(QString(), QString()); });
+    add(QStringLiteral("FCSAnalysis"), [] { return new CFCSKeywords(QString(), QString()); });
+    add(QStringLiteral("FCSParameters"), [] {
+        CSmartObject* list = MakeParameterList();
+        list->SetStringProperty(kDescriptionKey, tr("All the parameter information for the opened FCS file."),
+                                kSilent);
+        return list;
+    });
+    add(QStringLiteral("AllOtherSegments"), [] { return new CSmartObject(QString(), tr("All other segments")); });
+}
+
+CFCSConfig* CFCSDataSet::GetConfig() const
+{
+    return dynamic_cast<CFCSConfig*>(GetChild(QStringLiteral("FCSConfig")));
+}
+
+CFCSKeywords* CFCSDataSet::GetTextKeywords() const
+{
+    return dynamic_cast<CFCSKeywords*>(GetChild(QStringLiteral("FCSText")));
+}
+
+CFCSKeywords* CFCSDataSet::GetAnalysisChild() const
+{
+    return dynamic_cast<CFCSKeywords*>(GetChild(QStringLiteral("FCSAnalysis")));
+}
+
+CSmartObject* CFCSDataSet::GetParameters() const
+{
+    return dynamic_cast<CSmartObject*>(GetChild(QStringLiteral("FCSParameters")));
+}
+
+CSmartObject* CFCSDataSet::GetOtherSegments() const
+{
+    return dynamic_cast<CSmartObject*>(GetChild(QStringLiteral("AllOtherSegments")));
+}
+
+void CFCSDataSet::SetReadWarning(const QString& text)
+{
+    if (CFCSKeywords* keywords = GetTextKeywords()) {
+        keywords->SetKeyword(kReadStatus, QStringLiteral("WARNING"), false, false);
+        keywords->SetKeyword(kReadWarning, text, false, false);
+    }
+}
+
+// --- The read road --------------------------------------------------------------------------------
+
+bool CFCSDataSet::Read(QIODevice* device, CCytometerDictionary* dictionary, qint64 offset)
+{
+    if (GetBoolProperty(kDataSetReadKey))
+        return true;
+    if (!device || !device->isOpen() || !device->isReadable() || !dictionary)
+        return false;
+    CreateChildren();
+    SetLongLongProperty(kAbsoluteDataSetOffsetKey, offset, kNotifyWhenKeyNotifies);
+    if (!GetBoolProperty(kConfigReadKey)) {
+        const bool headerRead = GetConfig()->ReadHeader(device, offset);
+        SetBoolProperty(kConfigReadKey, true, kNotifyWhenKeyNotifies);
+        if (!headerRead)
+            return false;
+    }
+    if (!ReadTextKeywords(device))
+        return false;
+    dictionary->SetDataSet(this);
+    SetLongLongProperty(kNextDataSetOffsetKey, dictionary->ReadNextData(), kNotifyWhenKeyNotifies);
+    ReadParameters(dictionary);
+    CheckDataSize(dictionary);
+    CheckStrayBytes(device, offset);
+    m_device = device;
+    SetBoolProperty(kDataSetReadKey, true, kNotifyWhenKeyNotifies);
+    return true;
+}
+
+bool CFCSDataSet::ReadConfig(QIODevice* file, qint64 offset)
+{
+    if (GetBoolProperty(kConfigReadKey))
+        return true;
+    if (!file)
+        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    CreateChildren();
+    const bool wasOpen = file->isOpen();
+    if (!wasOpen && !file->open(QIODevice::ReadOnly))
+        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    bool result = false;
+    try {
+        result = GetConfig()->ReadHeader(file, offset);
+    } catch (...) {
+        if (!wasOpen)
+            file->close();
+        throw;
+    }
+    if (!wasOpen)
+        file->close();
+    SetBoolProperty(kConfigReadKey, true, kNotifyWhenKeyNotifies);
+    return result;
+}
+
+bool CFCSDataSet::ReadTextKeywords(QIODevice* device)
+{
+    if (GetBoolProperty(kTextKeywordsReadKey))
+        return true;
+    CreateChildren();
+    CFCSConfig* config = GetConfig();
+    CFCSKeywords* text = GetTextKeywords();
+    const CFCSConfigSection* section = config->GetSection(CFCSConfig::TEXT);
+    const bool result = text->Read(device, GetAbsoluteOffset() + section->GetStart(), section->GetLength(), QString(),
+                                   config->GetVersionIndex());
+    text->SetKeyword(QStringLiteral("FCS_VERSION"), config->GetVersion(), false, false);
+    if (!text->FindKeyword(QStringLiteral("DATA_SET_ID")))
+        text->SetKeyword(QStringLiteral("DATA_SET_ID"), QString::number(GetDataSetIndex() + 1), false, false);
+    ReadSupplementalOffsets();
+    SetBoolProperty(kTextKeywordsReadKey, result, kNotifyWhenKeyNotifies);
+    return result;
+}
+
+void CFCSDataSet::ReadSupplementalOffsets()
+{
+    CFCSConfigSection* data = GetConfig()->GetSection(CFCSConfig::DATA);
+    const CFCSKeywords* text = GetTextKeywords();
+    qint64 start = data->GetStart();
+    qint64 end = data->GetEnd();
+    if (start <= 0) {
+        const std::optional<qint64> begin = OffsetKeyword(text, QStringLiteral("$BEGINDATA"));
+        if (!begin || *begin <= 0)
+            CErrorCodes::Throw(CErrorCodes::IllegalDataSegmentOffsets);
+        start = *begin;
+        data->SetOffsets(start, end);
+    }
+    if (end <= 0) {
+        const std::optional<qint64> last = OffsetKeyword(text, QStringLiteral("$ENDDATA"));
+        if (!last || *last <= start)
+            CErrorCodes::Throw(CErrorCodes::IllegalDataSegmentOffsets);
+        end = *last;
+        data->SetOffsets(start, end);
+    }
+    CFCSConfigSection* analysis = GetConfig()->GetSection(CFCSConfig::ANALYSIS);
+    if (analysis->GetStart() <= 0 || analysis->GetEnd() <= 0) {
+        qint64 first = analysis->GetStart();
+        qint64 last = analysis->GetEnd();
+        const std::optional<qint64> begin = OffsetKeyword(text, QStringLiteral("$BEGINANALYSIS"));
+        const std::optional<qint64> finish = OffsetKeyword(text, QStringLiteral("$ENDANALYSIS"));
+        if (begin && *begin >= 0)
+            first = *begin;
+        if (finish && *finish >= 0)
+            last = *finish;
+        analysis->SetOffsets(first, last);
+    }
+}
+
+void CFCSDataSet::ReadParameters(CCytometerDictionary* dictionary)
+{
+    // The parameter list takes its parameters from the keywords through the dictionary; a plain
+    // holder (no parameter list class in the build) has nothing to read.
+    Q_UNUSED(dictionary);
+}
+
+bool CFCSDataSet::CheckDataSize(CCytometerDictionary* dictionary)
+{
+    if (!dictionary || dictionary->ReadMode() != CCytometerDictionary::ModeList())
+        return true;
+    CFCSConfigSection* data = GetConfig()->GetSection(CFCSConfig::DATA);
+    const qint64 length = data->GetLength();
+    const qint64 total = dictionary->GetTotalEvents();
+    const qint64 bytesPerEvent = GetParameters() ? GetParameters()->GetLongLongProperty(kNumBytesForAllParametersKey) : 0;
+    // Without a known event size there is nothing to compare the length with.
+    if (total <= 0 || bytesPerEvent <= 0)
+        return true;
+    const qint64 expected = bytesPerEvent * total;
+    if (expected < length) {
+        const qint64 surplus = length - expected;
+        data->SetOffsets(data->GetStart(), data->GetEnd() - surplus);
+        SetReadWarning(tr("Data segment larger than expected, ignored %1 bytes of data").arg(surplus));
+    }
+    return true;
+}
+
+void CFCSDataSet::CheckStrayBytes(QIODevice* device, qint64 offset)
+{
+    const CFCSConfig* config = GetConfig();
+    if (!device || config->GetVersionIndex() < kFcsVersion31)
+        return;
+    const QList<CFCSConfigSection*> sections = config->GetSections();
+    const qint64 others = std::max<qint64>(0, sections.size() - 3);
+    QList<qint64> positions{offset + 57 + 16 * others};
+    for (const CFCSConfigSection* section : sections) {
+        positions.append(offset + section->GetStart());
+        positions.append(offset + section->GetEnd());
+    }
+    std::sort(positions.begin(), positions.end());
+    const qint64 last = positions.last();
+    positions.append(last + 1);
+    positions.append(last + 8);
+    positions.append(GetNextDataSetOffset() > 0 ? offset + GetNextDataSetOffset() : device->size() - 1);
+
+    const qint64 deviceSize = device->size();
+    QByteArray chunk;
+    for (qsizetype k = 0; k + 1 < positions.size(); k += 2) {
+        const qint64 first = positions.at(k);
+        const qint64 second = positions.at(k + 1);
+        if (second == 0)
+            continue;
+        const qint64 gap = second - first - 1;
+        if (gap == 1 || gap <= 0)
+            continue;
+        // Only the bytes the file holds are read, in bounded pieces.
+        qint64 position = first + 1;
+        const qint64 stop = std::min(first + 1 + gap, deviceSize);
+        if (position >= stop || !device->seek(position))
+            continue;
+        while (position < stop) {
+            chunk = device->read(std::min(kStrayChunk, stop - position));
+            if (chunk.isEmpty())
+                break;
+            for (qsizetype i = 0; i < chunk.size(); ++i) {
+                if (chunk.at(i) != ' ') {
+                    SetReadWarning(
+                        tr("Non-space characters detected outside of defined sections (offset=%1).  ").arg(position + i));
+                    return;
+                }
+            }
+            position += chunk.size();
+        }
+    }
+}
+
+// --- Lazy parts -----------------------------------------------------------------------------------
+
+CFCSKeywords* CFCSDataSet::GetAnalysisKeywords()
+{
+    CreateChildren();
+    CFCSKeywords* analysis = GetAnalysisChild();
+    if (GetBoolProperty(kAnalysisKeywordsReadKey))
+        return analysis;
+    const CFCSConfigSection* section = GetConfig()->GetSection(CFCSConfig::ANALYSIS);
+    if (!m_device || !m_device->isOpen() || !m_device->isReadable()) {
+        SetBoolProperty(kAnalysisKeywordsReadKey, false, kNotifyWhenKeyNotifies);
+        return analysis;
+    }
+    bool result = true;
+    if (section->GetLength() > 1) {
+        const QString delimiter = GetTextKeywords()->GetStringProperty(CFCSKeywords::kKeywordSeparatorKey);
+        result = analysis->Read(m_device, GetAbsoluteOffset() + section->GetStart(), section->GetLength(), delimiter,
+                                GetConfig()->GetVersionIndex());
+    }
+    SetBoolProperty(kAnalysisKeywordsReadKey, result, kNotifyWhenKeyNotifies);
+    return analysis;
+}
+
+void CFCSDataSet::Reset()
+{
+    CreateChildren();
+    GetConfig()->ResetSections();
+    GetTextKeywords()->Clear();
+    if (GetBoolProperty(kAnalysisKeywordsReadKey))
+        GetAnalysisChild()->Clear();
+    GetParameters()->RemoveChildren(false);
+    if (CDumbObject* data = GetChild(QStringLiteral("FCSData"))) {
+        data->SetMarkerFlag(true);
+        DeleteMarkedChildren();
+    }
+    CSmartObject* others = GetOtherSegments();
+    others->MarkAllChildren(true);
+    others->DeleteMarkedChildren();
+    for (const qint32 key : {kDataSetReadKey, kDataCreatedKey, kAnalysisKeywordsReadKey, kTextKeywordsReadKey,
+                             kConfigReadKey, kDataSetWrittenKey})
+        SetBoolProperty(key, false, kNotifyWhenKeyNotifies);
+    m_device = nullptr;
+}
+
+// --- Information ----------------------------------------------------------------------------------
+
+bool CFCSDataSet::GetAcquisitionRate(double& rate)
+{
+    rate = 0;
+    const CFCSKeywords* text = GetTextKeywords();
+    if (!text)
+        return false;
+    const QString begin = text->GetKeywordValue(QStringLiteral("$BTIM"));
+    const QString end = text->GetKeywordValue(QStringLiteral("$ETIM"));
+    const QString total = text->GetKeywordValue(QStringLiteral("$TOT"));
+    if (begin.isEmpty() || end.isEmpty() || total.isEmpty())
+        return false;
+    const QTime from = QTime::fromString(begin, QStringLiteral("hh:mm:ss"));
+    const QTime to = QTime::fromString(end, QStringLiteral("hh:mm:ss"));
+    const qint64 seconds = from.isValid() && to.isValid() ? from.secsTo(to) : 0;
+    if (seconds > 0)
+        rate = total.trimmed().toDouble() / double(seconds);
+    return true;
+}
+
+void CFCSDataSet::AddDescriptiveInformation(CInfoSection* section)
+{
+    if (!section)
+        return;
+    CreateChildren();
+    const QString prefix = GetDataSetIndex() > 0 ? QStringLiteral("DS%1_").arg(GetDataSetIndex() + 1) : QString();
+    const QString sectionName = section->GetName();
+    for (CFCSKeywords* list : {GetTextKeywords(), GetAnalysisKeywords()}) {
+        for (CDumbObject* child : list->GetChildren()) {
+            const auto* keyword = dynamic_cast<const CKeyword*>(child);
+            if (!keyword)
+                continue;
+            const QString name = keyword->GetKeywordName();
+            section->SetInformation(prefix + name, keyword->GetValue(), sectionName, GetKeywordDescription(name));
+        }
+    }
+    double rate = 0;
+    if (GetAcquisitionRate(rate))
+        section->SetInformation(QStringLiteral("AcqEventRate"), rate, sectionName, tr("Acquisition events per second"));
+}
+
+// --- Object overrides -----------------------------------------------------------------------------
+
+void CFCSDataSet::OnPropertyChanged(CDataTransfer* packet)
+{
+    // The list-mode DATA object takes a new buffer size when it exists; until then the value
+    // waits in the property for the object's construction.
+    CSmartObject::OnPropertyChanged(packet);
+}
+
+quint16 CFCSDataSet::GetClassVersion() const
+{
+    return 0;
+}
+
+QPixmap CFCSDataSet::GetClassIcon()
+{
+    // A stack of pages, drawn once as an image (which may outlive the application object).
+    static const QImage icon = [] {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setPen(QColor(64, 64, 64));
+        painter.setBrush(Qt::white);
+        painter.drawRect(4, 1, 10, 11);
+        painter.drawRect(1, 4, 10, 11);
+        painter.fillRect(2, 5, 9, 3, QColor(120, 40, 160));
+        painter.end();
+        return image;
+    }();
+    return QPixmap::fromImage(icon);
+}
+
+QString CFCSDataSet::GetSourceFileName()
+{
+    return QStringLiteral("filesystem\\FCSDataSet");
+}

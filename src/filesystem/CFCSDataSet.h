@@ -1,0 +1,110 @@
+#pragma once
+// One data set of an FCS file in memory, and the road that reads it from an open file.
+//
+// The data set holds its HEADER ("FCSConfig"), TEXT keywords ("FCSText"), ANALYSIS keywords
+// ("FCSAnalysis"), parameter list ("FCSParameters") and OTHER segments ("AllOtherSegments") as
+// children.  Read fills them from a file at the data set's byte offset: HEADER, TEXT and the
+// offsets the TEXT supplies, $NEXTDATA, parameters, a check of the DATA size against $TOT, the
+// OTHER segments and a search for stray bytes between the segments.  Problems that do not stop
+// the read are kept as the TEXT keywords FCS_READ_STATUS and FCS_READ_WARNING (the latest
+// warning), flagged as the system's own so that they are never written to a file.
+//
+// Segment offsets in memory count from the data set's first byte; AbsoluteDataSetOffset places
+// the data set in its file.  Failures are thrown as bare error-table codes.
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QCoreApplication>
+
+class CCytometerDictionary;
+class CFCSConfig;
+class CFCSKeywords;
+class CInfoSection;
+class QIODevice;
+
+class CFCSDataSet : public CSmartObject
+{
+    ZV_CLASS(CFCSDataSet)
+    Q_DECLARE_TR_FUNCTIONS(CFCSDataSet)
+
+public:
+    static constexpr qint32 kAbsoluteDataSetOffsetKey = zv::KeyIdOf("AbsoluteDataSetOffset");
+    static constexpr qint32 kAnalysisKeywordsReadKey = zv::KeyIdOf("AnalysisKeywordsRead");
+    static constexpr qint32 kConfigReadKey = zv::KeyIdOf("ConfigRead");
+    static constexpr qint32 kDataCreatedKey = zv::KeyIdOf("DataCreated");
+    static constexpr qint32 kDataSetIndexKey = zv::KeyIdOf("DataSetIndex");
+    static constexpr qint32 kDataSetReadKey = zv::KeyIdOf("DataSetRead");
+    static constexpr qint32 kDataSetWrittenKey = zv::KeyIdOf("DataSetWritten");
+    static constexpr qint32 kEventsPerBufferKey = zv::KeyIdOf("EventsPerBuffer");
+    static constexpr qint32 kIncludeInExportKey = zv::KeyIdOf("IncludeInExport");
+    static constexpr qint32 kNextDataSetOffsetKey = zv::KeyIdOf("NextDataSetOffset");
+    static constexpr qint32 kTextKeywordsReadKey = zv::KeyIdOf("TextKeywordsRead");
+    // Keys of the parameter list that the road reads.
+    static constexpr qint32 kNumBytesForAllParametersKey = zv::KeyIdOf("NumBytesForAllParameters");
+    static constexpr qint32 kDataModeKey = zv::KeyIdOf("DataMode");
+
+    // "Unknown dataset".
+    CFCSDataSet();
+    // "Dataset n", n = index + 1.
+    explicit CFCSDataSet(qint32 index);
+    ~CFCSDataSet() override;
+
+    // FCSConfig, FCSText, FCSAnalysis, FCSParameters and AllOtherSegments, when missing.
+    void CreateChildren() override;
+
+    // The read road at the byte offset of the device, with the dictionary that translates the
+    // keywords.  True when it finished (also when it had finished before); false for a missing,
+    // closed or unreadable device and for bytes that are no FCS HEADER or TEXT.
+    bool Read(QIODevice* device, CCytometerDictionary* dictionary, qint64 offset);
+    // Only the HEADER, once; a closed file is opened read-only for it and closed again.
+    bool ReadConfig(QIODevice* file, qint64 offset);
+    // The TEXT step of the road, once: the keywords, FCS_VERSION, DATA_SET_ID and the segment
+    // offsets that the HEADER leaves at 0.
+    bool ReadTextKeywords(QIODevice* device);
+    // The parameter list reads its parameters from FCSText through the dictionary.
+    void ReadParameters(CCytometerDictionary* dictionary);
+
+    CFCSConfig* GetConfig() const;
+    CFCSKeywords* GetTextKeywords() const;
+    CSmartObject* GetParameters() const;
+    CSmartObject* GetOtherSegments() const;
+    // FCSAnalysis, read from the kept device on the first request.
+    CFCSKeywords* GetAnalysisKeywords();
+
+    // The unread state: sections, keywords and OTHER segments emptied, every flag false.
+    void Reset();
+
+    // The keywords (TEXT, then ANALYSIS) and the acquisition rate as information units.
+    void AddDescriptiveInformation(CInfoSection* section);
+    // Events per second from $BTIM, $ETIM and $TOT; false when one of them is missing.
+    bool GetAcquisitionRate(double& rate);
+
+    // Steps of the road, callable on their own.
+    // The offsets of DATA and ANALYSIS that the HEADER leaves at 0, from the TEXT keywords.
+    void ReadSupplementalOffsets();
+    // Shortens DATA to $TOT events of list-mode data (warning when bytes are dropped).
+    bool CheckDataSize(CCytometerDictionary* dictionary);
+    // From FCS 3.1 on: warns of the first byte that is not a blank outside every segment.
+    void CheckStrayBytes(QIODevice* device, qint64 offset);
+    // Sets FCS_READ_STATUS "WARNING" and FCS_READ_WARNING the text.
+    void SetReadWarning(const QString& text);
+
+    qint32 GetDataSetIndex() const { return GetIntProperty(kDataSetIndexKey); }
+    qint64 GetAbsoluteOffset() const { return GetLongLongProperty(kAbsoluteDataSetOffsetKey); }
+    qint64 GetNextDataSetOffset() const { return GetLongLongProperty(kNextDataSetOffsetKey); }
+    bool IsRead() const { return GetBoolProperty(kDataSetReadKey); }
+    QIODevice* GetOpenDevice() const { return m_device; }
+
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    quint16 GetClassVersion() const override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+private:
+    void SetUpDataSet();
+    void AddOtherSegments(QIODevice* device);
+    CFCSKeywords* GetAnalysisChild() const;
+
+    QIODevice* m_device = nullptr;  // not owned
+    quint16 m_writeCrc = 0;
+    quint16 m_storedCrc = 0;
+};
