@@ -2,6 +2,8 @@
 
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "Graphics/CSmartTransform.h"
+#include "Graphics/CTransformation.h"
 #include "Utilities/CParamInfo.h"
 
 #include <QtCore/QBuffer>
@@ -104,6 +106,24 @@ void CData::CreateChildren()
     m_xInfo = ensure(QStringLiteral("X"));
     m_yInfo = ensure(QStringLiteral("Y"));
     m_zInfo = ensure(QStringLiteral("Z"));
+
+    // One display transform per axis; it maps a value onto 0 .. size, the bin positions.
+    const QString transformNames[3] = {QStringLiteral("X Transform"), QStringLiteral("Y Transform"),
+                                       QStringLiteral("Z Transform")};
+    for (int axis = 0; axis < 3; ++axis) {
+        auto* transform = dynamic_cast<CSmartTransform*>(GetChild(transformNames[axis]));
+        if (!transform) {
+            transform = new CSmartTransform(transformNames[axis], 0.0, 10000.0, 100.0, 0.0, 100.0);
+            transform->SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+            AddChild(transform);
+        }
+        m_transforms[axis] = transform;
+    }
+}
+
+CSmartTransform* CData::GetAxisTransform(int axis) const
+{
+    return axis >= 0 && axis < 3 ? m_transforms[axis] : nullptr;
 }
 
 // --- The block --------------------------------------------------------------------------------
@@ -236,6 +256,17 @@ void CData::SetAxisScale(int axis, const AxisScale& scale)
 {
     if (axis >= 0 && axis < 3)
         m_scales[axis] = scale;
+}
+
+void CData::SetAxisScale(int axis, const CTransformation& transformation)
+{
+    SetAxisScale(axis, AxisScale{transformation.transformedLow, transformation.scaleFactor, transformation.lowScale});
+}
+
+void CData::FitTransformToSize(int axis, int size)
+{
+    if (CSmartTransform* transform = GetAxisTransform(axis))
+        transform->SetDoubleProperty(CSmartTransform::kHighScaleRangeKey, double(size), kNotifyWhenKeyNotifies);
 }
 
 const CData::AxisScale& CData::GetAxisScale(int axis) const
@@ -516,9 +547,9 @@ void CData::OnPropertyChanged(CDataTransfer* packet)
         case kXParameterKey: m_xParameter = GetIntProperty(id); break;
         case kYParameterKey: m_yParameter = GetIntProperty(id); break;
         case kZParameterKey: m_zParameter = GetIntProperty(id); break;
-        case kXDataResolutionKey: m_xSize = GetIntProperty(id); break;
-        case kYDataResolutionKey: m_ySize = GetIntProperty(id); break;
-        case kZDataResolutionKey: m_zSize = GetIntProperty(id); break;
+        case kXDataResolutionKey: m_xSize = GetIntProperty(id); FitTransformToSize(0, m_xSize); break;
+        case kYDataResolutionKey: m_ySize = GetIntProperty(id); FitTransformToSize(1, m_ySize); break;
+        case kZDataResolutionKey: m_zSize = GetIntProperty(id); FitTransformToSize(2, m_zSize); break;
         case kAccumulateEventsKey: m_accumulateEvents = GetBoolProperty(id); break;
         default: break;
         }

@@ -25,6 +25,8 @@
 #include <memory>
 
 class CParamInfo;
+class CSmartTransform;
+class CTransformation;
 
 class CData : public CSmartObject
 {
@@ -151,6 +153,9 @@ public:
     bool AreParametersValid() const { return m_parametersValid; }
     // The bin mapping of axis 0 (x), 1 (y) or 2 (z).
     void SetAxisScale(int axis, const AxisScale& scale);
+    // Takes the bin mapping of the axis from a computed transformation, which the filling code
+    // acquires from the axis's transform before it counts.
+    void SetAxisScale(int axis, const CTransformation& transformation);
     const AxisScale& GetAxisScale(int axis) const;
     // Sizes the event matrix when events are kept (see the source file).
     void PrepareEventAccumulation(int firstRows, int fallbackRows);
@@ -183,6 +188,8 @@ public:
     CParamInfo* GetXInfo() const { return m_xInfo; }
     CParamInfo* GetYInfo() const { return m_yInfo; }
     CParamInfo* GetZInfo() const { return m_zInfo; }
+    // The display transform of axis 0 (x), 1 (y) or 2 (z): the children "X Transform", ...
+    CSmartTransform* GetAxisTransform(int axis) const;
 
     // --- Moving the values through archives ---------------------------------------------------
 
@@ -219,6 +226,8 @@ public:
     void RestoreValuesAfterLoading(quint16 storedVersion, int streamVersion);
 
 private:
+    // Makes the axis transform map onto 0 .. size.
+    void FitTransformToSize(int axis, int size);
     void SetUp();
     void ReadMirrors();
     // The row of the event being counted in the event matrix, or null when it is not kept.
@@ -274,6 +283,7 @@ private:
     CParamInfo* m_xInfo = nullptr;
     CParamInfo* m_yInfo = nullptr;
     CParamInfo* m_zInfo = nullptr;
+    CSmartTransform* m_transforms[3] = {nullptr, nullptr, nullptr};
     AxisScale m_scales[3];
     bool m_parametersValid = false;
     bool m_sendingDataChanged = false;

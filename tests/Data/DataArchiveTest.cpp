@@ -45,7 +45,7 @@ TEST(DataArchive, ValuesTravelInBothFormsAndDataBytesIsEmptyAfterwards)
                 for (int j = 0; j < 5; ++j)
                     EXPECT_EQ(loaded.GetRows()[i][j], serializeData ? saved.GetRows()[i][j] : 0.0) << i << ", " << j;
             EXPECT_TRUE(loaded.GetByteArrayProperty(CData::kDataBytesKey).isEmpty());
-            EXPECT_EQ(loaded.GetChildCount(), 3);
+            EXPECT_EQ(loaded.GetChildCount(), 6);
         }
     }
 }

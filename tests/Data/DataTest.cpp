@@ -1,4 +1,6 @@
 #include "Data/CData.h"
+#include "Graphics/CSmartTransform.h"
+#include "Graphics/CTransformation.h"
 
 #include "Utilities/CParamInfo.h"
 
@@ -63,11 +65,46 @@ TEST(Data, ChildrenAndFixedSettingsOfANewObject)
         SCOPED_TRACE(name);
         EXPECT_NE(dynamic_cast<CParamInfo*>(data.GetChild(QString::fromLatin1(name))), nullptr);
     }
+    const char* transformNames[3] = {"X Transform", "Y Transform", "Z Transform"};
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(transformNames[axis]);
+        auto* transform = dynamic_cast<CSmartTransform*>(data.GetChild(QString::fromLatin1(transformNames[axis])));
+        ASSERT_NE(transform, nullptr);
+        EXPECT_EQ(data.GetAxisTransform(axis), transform);
+        EXPECT_EQ(transform->GetDoubleProperty(CSmartTransform::kMinLinearRangeKey), 0.0);
+        EXPECT_EQ(transform->GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey), 10000.0);
+        EXPECT_EQ(transform->GetDoubleProperty(CSmartTransform::kMaxTransformRangeKey), 100.0);
+        EXPECT_EQ(transform->GetDoubleProperty(CSmartTransform::kLowScaleRangeKey), 0.0);
+        EXPECT_EQ(transform->GetDoubleProperty(CSmartTransform::kHighScaleRangeKey), 100.0);
+        EXPECT_EQ(transform->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
+    }
     // Joining a parent runs CreateChildren again; it must not add a second set.
     CSmartObject parent(QStringLiteral("Parent"), QString());
     auto* child = new CData;
     parent.AddChild(child);
-    EXPECT_EQ(child->GetChildCount(), 3);
+    EXPECT_EQ(child->GetChildCount(), 6);
+}
+
+TEST(Data, ResolutionFitsTheAxisTransformOntoTheBins)
+{
+    CData data;
+    data.SetDimensions(64, 32, 1);
+    EXPECT_EQ(data.GetAxisTransform(0)->GetDoubleProperty(CSmartTransform::kHighScaleRangeKey), 64.0);
+    EXPECT_EQ(data.GetAxisTransform(1)->GetDoubleProperty(CSmartTransform::kHighScaleRangeKey), 32.0);
+
+    // The axis's computed transformation maps its whole linear range onto the 64 bins, and the
+    // bin mapping taken from it agrees with it everywhere.
+    CSmartTransform* transform = data.GetAxisTransform(0);
+    CTransformation* transformation = transform->AcquireTransformation();
+    ASSERT_NE(transformation, nullptr);
+    data.SetAxisScale(0, *transformation);
+    const CData::AxisScale& scale = data.GetAxisScale(0);
+    EXPECT_NEAR(transformation->LinearToScale(10000.0), 64.0, 1e-9);
+    for (const double q : {1.0, 50.0, 5000.0, 10000.0}) {
+        const double t = transformation->Transform(q);
+        EXPECT_DOUBLE_EQ(scale.ToScale(t), transformation->TransformedToScale(t)) << q;
+    }
+    transform->ReleaseTransformation();
 }
 
 TEST(Data, UnchangedSizesKeepTheValuesAndSendNothing)
