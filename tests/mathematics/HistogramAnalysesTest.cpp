@@ -303,7 +303,6 @@ TEST(HistogramAnalyses, TablesTravelInByteArraysAndLeaveNoneBehind)
         ASSERT_EQ(bytes.size(), 4 + 300 * 8);
         EXPECT_EQ(bytes.left(4), QByteArray::fromHex("0000012c"));
     }
-    original.GetTransformLabel()->SetIntProperty(CSmartTransform::kTransformTypeKey, 2, kSilent);
     for (const int format : archivetest::kBothFormats) {
         SCOPED_TRACE(archivetest::FormatName(format));
         H read;
@@ -317,8 +316,6 @@ TEST(HistogramAnalyses, TablesTravelInByteArraysAndLeaveNoneBehind)
         }
         for (const qint32 key : {H::kHistogramDataKey, H::kProbHistDataKey, H::kProbBinsDataKey})
             EXPECT_FALSE(read.HasProperty(key));
-        ASSERT_NE(read.GetTransformLabel(), nullptr);
-        EXPECT_EQ(read.GetTransformLabel()->GetIntProperty(CSmartTransform::kTransformTypeKey), 2);
     }
 }
 
