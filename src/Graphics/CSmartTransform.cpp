@@ -3,6 +3,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CUtils.h"
@@ -684,6 +685,13 @@ void CSmartTransform::ConvertPropertiesFromVersion(quint16 storedVersion)
     } else if (type == CTransformation::VLog) {
         SetDoubleProperty(kVLogAlphaKey, 0.0, kSilent);
     }
+}
+
+void CSmartTransform::SerializeExtraData(CArchive& archive)
+{
+    CDumbObject::SerializeExtraData(archive);
+    if (archive.IsLoading())
+        RepairSettingsAfterRead();
 }
 
 void CSmartTransform::RepairSettingsAfterRead()

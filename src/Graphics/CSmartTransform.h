@@ -114,6 +114,8 @@ public:
     void OnPropertyChanged(CDataTransfer* packet) override;
     void OnCopied(CDumbObject* source) override;
     void ConvertPropertiesFromVersion(quint16 storedVersion) override;
+    // After reading: RepairSettingsAfterRead.
+    void SerializeExtraData(CArchive& archive) override;
     void PrepareEditProperties(CEditProperties* dialog) override;
     void OnEditCancelled(CEditProperties* dialog) override;
     QString GetDescription() override;

@@ -5,6 +5,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CPromptService.h"
@@ -637,6 +638,21 @@ void CDumbObject::SubmitProcessSelf()
         return;
     DelayedSubmit(QStringLiteral("t1 = FindObjectUsingPath(") + ScriptQuote(BuildObjectPath(this))
                   + QStringLiteral("); t1.ProcessObject();"));
+}
+
+void CDumbObject::ProcessAppEvents(QEventLoop::ProcessEventsFlags flags, qint32 count)
+{
+    auto* root = dynamic_cast<CBrilliantObject*>(GetRoot());
+    if (!root)
+        return;
+    const bool wasProcessing = root->IsProcessing();
+    if (wasProcessing)
+        root->StopProcessing();
+    for (qint32 i = 0; i < count; ++i)
+        QCoreApplication::processEvents(CArchive::IsArchiveActive() ? QEventLoop::ExcludeUserInputEvents : flags);
+    // The events may have destroyed the root; it is resumed only while it lives.
+    if (wasProcessing && IsLiveObject(root))
+        root->StartProcessing();
 }
 
 bool CDumbObject::SetLinkedObject(CLinkageSystem* target)

@@ -11,6 +11,7 @@
 #include "SmartSystem/CActionManager.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -173,6 +174,13 @@ public:
     // its parent, or the processing of this object.
     void SubmitDeleteSelf();
     void SubmitProcessSelf();
+
+    // Keeps the user interface responsive during long work on the GUI thread: when the object's
+    // root is the application root, its background processing is paused while pending events are
+    // processed count times with the flags (user input always excluded while an archive is
+    // active, so that no click starts a second file operation), then resumed.  Nothing happens
+    // under any other root.
+    void ProcessAppEvents(QEventLoop::ProcessEventsFlags flags, qint32 count);
 
     // Makes this object a link that stands for the target; false (and nothing changes) for null.
     bool SetLinkedObject(CLinkageSystem* target);

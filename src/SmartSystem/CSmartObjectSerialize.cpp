@@ -81,7 +81,7 @@ void CSmartObject::Serialize(CArchive& archive)
 {
     m_stopWatch.Reset();
     if (archive.GetStatusBar() && archive.ShowProgress())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ProcessAppEvents(QEventLoop::ExcludeUserInputEvents, 1);
     PrepareSerialize(archive);
     CDumbObject::Serialize(archive);
     if (IsChildrenCopyEnabled())

@@ -1,5 +1,7 @@
 #include "Utilities/CPointF.h"
 
+#include "SmartSystem/CArchive.h"
+
 ZV_REGISTER_CLASS(CPointF, CDumbObject);
 ZV_REGISTER_PROPERTY_KEY(CPointF::kDX, "dX", PropertyType::Real, 0.0);
 ZV_REGISTER_PROPERTY_KEY(CPointF::kDY, "dY", PropertyType::Real, 0.0);
@@ -26,4 +28,13 @@ void CPointF::TakeCoordinatesFromProperties()
 {
     x = GetDoubleProperty(kDX);
     y = GetDoubleProperty(kDY);
+}
+
+void CPointF::SerializeProperties(CArchive& archive)
+{
+    if (archive.IsStoring())
+        StoreCoordinatesInProperties();
+    CDumbObject::SerializeProperties(archive);
+    if (archive.IsLoading())
+        TakeCoordinatesFromProperties();
 }

@@ -24,6 +24,9 @@ public:
     void StoreCoordinatesInProperties();
     void TakeCoordinatesFromProperties();
 
+    // The properties block framed by the two halves above.
+    void SerializeProperties(CArchive& archive) override;
+
     double x = 0.0;
     double y = 0.0;
 };

@@ -1,5 +1,6 @@
 #include "Utilities/CTransform.h"
 
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CUtils.h"
 
@@ -195,6 +196,62 @@ void CTransform::ReadMatrices(QDataStream& stream)
     if (stream.status() == QDataStream::Ok)
         m_matrices = read;
     UpdateScales();
+}
+
+namespace {
+
+constexpr qint64 kMatrixValueCount = qint64(CTransform::kMatrixCount) * 16;
+const QString kMatricesItem = QStringLiteral("Matrices");
+
+}  // namespace
+
+void CTransform::Serialize(CArchive& archive)
+{
+    CDumbObject::Serialize(archive);
+    if (archive.IsLoading()) {
+        // Read values reach the mirrors only for keys that announce changes; all of them follow.
+        for (const qint32 key : kCoordinateKeys)
+            *MemberOf(key) = GetDoubleProperty(key);
+        m_clipOn = GetBoolProperty(kClipOnKey);
+    }
+    if (archive.IsXml()) {
+        // The text form has no data stream: the 80 values go on one line, in the same order.
+        if (archive.IsStoring()) {
+            QStringList values;
+            values.reserve(kMatrixValueCount);
+            for (const Matrix& m : m_matrices)
+                for (const auto& row : m)
+                    for (const double v : row)
+                        values.append(QString::number(v, 'g', 17));
+            archive.WriteRawLine(CArchive::WriteStringItem(kMatricesItem, values.join(QLatin1Char(' '))));
+            return;
+        }
+        const QString line = archive.ReadLine();
+        const QStringList values = CArchive::ReadStringItem(kMatricesItem, line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        std::array<Matrix, kMatrixCount> read{};
+        bool ok = values.size() == kMatrixValueCount;
+        qsizetype i = 0;
+        for (Matrix& m : read)
+            for (auto& row : m)
+                for (double& v : row)
+                    if (ok)
+                        v = values.at(i++).toDouble(&ok);
+        if (!ok)
+            throw CSerializeError::Set(CSerializeError::kBadXmlFormat,
+                                       QStringLiteral("Object: ") + BuildObjectPath(this) + QLatin1Char(' ') + line.trimmed());
+        m_matrices = read;
+        UpdateScales();
+        return;
+    }
+    QDataStream& stream = *archive.GetDataStream();
+    if (archive.IsStoring()) {
+        WriteMatrices(stream);
+        return;
+    }
+    // Checked ahead, so that a short stream leaves the matrices as they were.
+    archive.RequireBytes(kMatrixValueCount * qint64(sizeof(double)));
+    ReadMatrices(stream);
+    archive.CheckStream();
 }
 
 void CTransform::OnPropertyChanged(CDataTransfer* packet)

@@ -70,6 +70,9 @@ public:
     Matrix& GetMatrix(int index) { return m_matrices[std::size_t(index)]; }
     const Matrix& GetMatrix(int index) const { return m_matrices[std::size_t(index)]; }
 
+    // The object, then the five matrices; after reading, the scales.  Matrices that cannot be read
+    // whole are left as they were and the read fails.
+    void Serialize(CArchive& archive) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;

@@ -3,6 +3,7 @@
 #include "Graphics/CSmartTransform.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CArchive.h"
 #include "Utilities/CUtils.h"
 #include "Utilities/TextDialog.h"
 #include "mathematics/CStatistics.h"
@@ -458,6 +459,23 @@ void CHistogramAnalyses::UnpackTables(int dataStreamVersion)
     RemoveProperty(kHistogramDataKey);
     RemoveProperty(kProbHistDataKey);
     RemoveProperty(kProbBinsDataKey);
+}
+
+void CHistogramAnalyses::PrepareSerialize(CArchive& archive)
+{
+    CSmartObject::PrepareSerialize(archive);
+    if (archive.IsStoring())
+        PackTables();
+}
+
+void CHistogramAnalyses::OnChildrenSerialized(CArchive& archive)
+{
+    CSmartObject::OnChildrenSerialized(archive);
+    if (!archive.IsLoading())
+        return;
+    // The XML form has no data stream; its byte arrays were packed in the archive's own version.
+    const QDataStream* stream = archive.GetDataStream();
+    UnpackTables(stream ? stream->version() : int(CArchive::kStreamVersion));
 }
 
 QPixmap CHistogramAnalyses::GetClassIcon()

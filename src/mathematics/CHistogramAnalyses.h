@@ -81,6 +81,9 @@ public:
     void OnActionProperty(qint32 propertyId) override;
     void CopyFrom(CDumbObject* source) override;
     void CreateChildren() override;
+    // Storing packs the tables into their properties; loading unpacks them once the children are in.
+    void PrepareSerialize(CArchive& archive) override;
+    void OnChildrenSerialized(CArchive& archive) override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;

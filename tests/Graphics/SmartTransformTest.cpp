@@ -2,6 +2,7 @@
 #include "Graphics/CTransformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,54 @@ TEST(SmartTransform, ColumnsGiveThePerValueResults)
         a.t->TransformColumn(inPlace.data(), inPlace.data(), inPlace.size());
         for (std::size_t i = 0; i < in.size(); ++i)
             EXPECT_EQ(inPlace[i], a.t->Transform(in[i]));
+    }
+}
+
+TEST(SmartTransform, ArchiveRoundTripKeepsTheSettingsAndRepairsOlderValues)
+{
+    constexpr auto kSilent = CPropertyManager::kSilent;
+    struct Case
+    {
+        const char* name;
+        std::function<void(CSmartTransform&)> stored;
+        std::function<void(CSmartTransform&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"settings kept", [](CSmartTransform&) {},
+         [](CSmartTransform& t) {
+             EXPECT_EQ(t.GetIntProperty(K::kTransformTypeKey), CTransformation::HyperLog);
+             EXPECT_DOUBLE_EQ(t.GetDoubleProperty(K::kTransformBCoefKey), 37);
+             EXPECT_DOUBLE_EQ(t.GetDoubleProperty(K::kMaxLinearRangeKey), 262144);
+             EXPECT_DOUBLE_EQ(t.GetDoubleProperty(K::kHighScaleRangeKey), 256);
+         }},
+        {"type of an older object", [](CSmartTransform& t) { t.SetIntProperty(K::kTransformTypeKey, 7, kSilent); },
+         [](CSmartTransform& t) { EXPECT_EQ(t.GetIntProperty(K::kTransformTypeKey), CTransformation::VLog); }},
+        {"minimum option of an older object",
+         [](CSmartTransform& t) {
+             t.RemoveProperty(K::kMinLinearOptionKey);
+             t.SetBoolProperty(K::kAutoMinKey, true, kSilent);
+         },
+         [](CSmartTransform& t) {
+             EXPECT_EQ(t.GetIntProperty(K::kMinLinearOptionKey), K::kPercentOfArea);
+             EXPECT_FALSE(t.HasProperty(K::kAutoMinKey));
+         }},
+    };
+    for (const int format : archivetest::kBothFormats) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(archivetest::FormatName(format)) + ": " + c.name);
+            CSmartTransform saved(QStringLiteral("T"), 0, 262144, 256, 0, 256);
+            saved.SetIntProperty(K::kTransformTypeKey, CTransformation::HyperLog, kSilent);
+            saved.SetDoubleProperty(K::kTransformBCoefKey, 37, kSilent);
+            saved.SetIntProperty(K::kMinLinearOptionKey, K::kUserDefinedMin, kSilent);
+            c.stored(saved);
+            CSmartTransform read;
+            ASSERT_EQ(archivetest::RoundTrip(&saved, &read, format), 0);
+            c.check(read);
+            // A read transform keeps its B: the choice of a fresh transform is not made again.
+            EXPECT_FALSE(read.IsAutoBPending());
+            read.ValidateSettings();
+            EXPECT_DOUBLE_EQ(read.GetDoubleProperty(K::kTransformBCoefKey), 37);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Utilities/CParamInfo.h"
 #include "Utilities/CPointF.h"
 #include "Utilities/CTimer.h"
+#include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,25 @@ TEST(PointF, CoordinatesGoIntoThePropertiesAndBack)
     read.TakeCoordinatesFromProperties();
     EXPECT_DOUBLE_EQ(read.x, 1.5);
     EXPECT_DOUBLE_EQ(read.y, -2.0);
+}
+
+TEST(PointF, ArchiveRoundTripStoresTheMembersNotStaleProperties)
+{
+    CPointF saved;
+    saved.x = 1.5;
+    saved.y = -2.0;
+    // Values left in the properties from earlier are overwritten by the members when saving.
+    saved.SetDoubleProperty(CPointF::kDX, 9.0, CPropertyManager::kSilent);
+    for (const int format : archivetest::kBothFormats) {
+        SCOPED_TRACE(archivetest::FormatName(format));
+        CPointF read;
+        read.x = 4.0;
+        ASSERT_EQ(archivetest::RoundTrip(&saved, &read, format), 0);
+        EXPECT_DOUBLE_EQ(read.x, 1.5);
+        EXPECT_DOUBLE_EQ(read.y, -2.0);
+        EXPECT_DOUBLE_EQ(read.GetDoubleProperty(CPointF::kDX), 1.5);
+        EXPECT_DOUBLE_EQ(read.GetDoubleProperty(CPointF::kDY), -2.0);
+    }
 }
 
 TEST(PointF, CopyPointTakesPropertiesLinkAndMembers)

@@ -1,9 +1,12 @@
 #include "Utilities/CTransform.h"
+#include "support/ArchiveRoundTrip.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDataStream>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -149,6 +152,56 @@ TEST(Transform, MatricesRoundTripAndADamagedStreamChangesNothing)
     damaged.ReadMatrices(shortStream);
     EXPECT_EQ(damaged.GetMatrix(0)[0][0], 1);
     EXPECT_EQ(damaged.GetMatrix(0)[0][1], 0);
+}
+
+TEST(Transform, ArchiveRoundTripKeepsCoordinatesAndMatrices)
+{
+    CTransform saved;
+    SetRects(saved, QRectF(QPointF(0, 0), QPointF(10, 10)), QRectF(QPointF(0, 0), QPointF(100, 50)));
+    for (int m = 0; m < CTransform::kMatrixCount; ++m)
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                saved.GetMatrix(m)[r][c] = m * 100 + r * 10 + c + 0.1;
+    for (const int format : archivetest::kBothFormats) {
+        SCOPED_TRACE(archivetest::FormatName(format));
+        CTransform read;
+        ASSERT_EQ(archivetest::RoundTrip(&saved, &read, format), 0);
+        for (int m = 0; m < CTransform::kMatrixCount; ++m)
+            EXPECT_EQ(read.GetMatrix(m), saved.GetMatrix(m));
+        EXPECT_DOUBLE_EQ(read.GetXScale(), 10);
+        EXPECT_DOUBLE_EQ(read.GetYScale(), 5);
+        EXPECT_EQ(read.MapPoint({5, 20}), QPointF(50, 50));
+        EXPECT_TRUE(read.IsClipping());
+    }
+}
+
+TEST(Transform, DamagedMatricesInAnArchiveFailAndLeaveTheMatrices)
+{
+    CTransform saved;
+    saved.GetMatrix(2)[3][1] = 4.5;
+    struct Case
+    {
+        const char* name;
+        int format;
+        int code;
+        std::function<void(QByteArray&)> damage;
+    };
+    const Case cases[] = {
+        {"binary cut inside the matrices", CArchive::kBinary, CSerializeError::kBadFileFormat,
+         [](QByteArray& bytes) { bytes.chop(8); }},
+        {"text value not a number", CArchive::kXml, CSerializeError::kBadXmlFormat,
+         [](QByteArray& bytes) { bytes.replace("4.5", "4.x"); }},
+        {"text values missing", CArchive::kXml, CSerializeError::kBadXmlFormat,
+         [](QByteArray& bytes) { bytes.replace(" 4.5", ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTransform read;
+        read.GetMatrix(0)[0][1] = 9;
+        EXPECT_EQ(archivetest::RoundTrip(&saved, &read, c.format, c.damage), c.code);
+        EXPECT_EQ(read.GetMatrix(0)[0][1], 9);
+        EXPECT_EQ(read.GetMatrix(2)[3][1], 0);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "mathematics/CHistogramAnalyses.h"
+#include "support/ArchiveRoundTrip.h"
 
 #include "Graphics/CSmartTransform.h"
 #include "PropertySystem/CEditPropertyItem.h"
@@ -302,19 +303,20 @@ TEST(HistogramAnalyses, TablesTravelInByteArraysAndLeaveNoneBehind)
         ASSERT_EQ(bytes.size(), 4 + 300 * 8);
         EXPECT_EQ(bytes.left(4), QByteArray::fromHex("0000012c"));
     }
-    // The properties are what an archive carries from one object to the other.
-    H read;
-    read.CopyPropertiesFrom(&original);
-    read.UnpackTables(QDataStream::Qt_6_4);
-    for (const auto& [mine, theirs] : {std::pair{&read.GetHistogram(), &original.GetHistogram()},
-                                       std::pair{&read.GetDensity(), &original.GetDensity()},
-                                       std::pair{&read.GetQuantiles(), &original.GetQuantiles()}}) {
-        ASSERT_EQ(mine->GetRows(), 100);
-        ASSERT_EQ(mine->GetCols(), 3);
-        EXPECT_EQ(mine->ToList(), theirs->ToList());
+    for (const int format : archivetest::kBothFormats) {
+        SCOPED_TRACE(archivetest::FormatName(format));
+        H read;
+        ASSERT_EQ(archivetest::RoundTrip(&original, &read, format), 0);
+        for (const auto& [mine, theirs] : {std::pair{&read.GetHistogram(), &original.GetHistogram()},
+                                           std::pair{&read.GetDensity(), &original.GetDensity()},
+                                           std::pair{&read.GetQuantiles(), &original.GetQuantiles()}}) {
+            ASSERT_EQ(mine->GetRows(), 100);
+            ASSERT_EQ(mine->GetCols(), 3);
+            EXPECT_EQ(mine->ToList(), theirs->ToList());
+        }
+        for (const qint32 key : {H::kHistogramDataKey, H::kProbHistDataKey, H::kProbBinsDataKey})
+            EXPECT_FALSE(read.HasProperty(key));
     }
-    for (const qint32 key : {H::kHistogramDataKey, H::kProbHistDataKey, H::kProbBinsDataKey})
-        EXPECT_FALSE(read.HasProperty(key));
 }
 
 TEST(HistogramAnalyses, DamagedTableBytesLeaveTheTablesAlone)
