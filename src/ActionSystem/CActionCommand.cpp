@@ -1,6 +1,9 @@
 #include "ActionSystem/CActionCommand.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CDataTransfer.h"
+
+#include <QtCore/QRegularExpression>
 
 ZV_REGISTER_CLASS(CActionCommand, CDumbObject);
 ZV_REGISTER_PROPERTY_KEY(CActionCommand::kActionRetVarKey, "ActionRetVar", PropertyType::Text, QString());
@@ -70,3 +73,69 @@ void CActionCommand::SetUpCommand()
 quint16 CActionCommand::GetClassVersion() const { return 0; }
 
 QString CActionCommand::GetSourceFileName() { return QStringLiteral("ActionCommand"); }
+
+bool CActionCommand::ParseActionLine(const QString& line)
+{
+    // Return variable and object are optional; the parameters run to the last ")" that blanks and
+    // a ";" follow.
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(?:([^=\\s]+)\\s*=\\s*)?(?:([^=\\.\\s]+)\\s*\\.\\s*)?(\\w+)\\s*\\((.*)\\)\\s*;"));
+    const QRegularExpressionMatch match = pattern.match(line);
+    if (!match.hasMatch())
+        return false;
+    SetStringProperty(kActionRetVarKey, match.captured(1), kNotifyAlways);
+    SetStringProperty(kActionObjectKey, match.captured(2), kNotifyAlways);
+    SetStringProperty(kActionCommandKey, match.captured(3), kNotifyAlways);
+    SetStringProperty(kActionParametersKey, match.captured(4), kNotifyAlways);
+    return true;
+}
+
+QString CActionCommand::BuildActionLine() const
+{
+    QString line;
+    const QString retVar = GetStringProperty(kActionRetVarKey);
+    if (!retVar.isEmpty())
+        line += retVar + QLatin1Char('=');
+    const QString object = GetStringProperty(kActionObjectKey);
+    if (!object.isEmpty())
+        line += object + QLatin1Char('.');
+    line += GetStringProperty(kActionCommandKey) + QLatin1Char('(');
+    line += GetStringProperty(kActionParametersKey) + QStringLiteral(");");
+    return line;
+}
+
+void CActionCommand::SubmitActionLine()
+{
+    if (CActionManager* processor = GetCommandProcessor())
+        processor->Submit(BuildActionLine(), false);
+}
+
+void CActionCommand::OnPropertyChanged(CDataTransfer* packet)
+{
+    CDumbObject::OnPropertyChanged(packet);
+    const QVariant* changed = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    if (!changed)
+        return;
+    const qint32 key = changed->toInt();
+    if (key == kActionRetVarKey) {
+        SetStringProperty(kActionEqualSignKey,
+                          GetStringProperty(kActionRetVarKey).isEmpty() ? QString() : QStringLiteral("="),
+                          kNotifyWhenKeyNotifies);
+    } else if (key == kActionObjectKey) {
+        SetStringProperty(kActionPeriodKey,
+                          GetStringProperty(kActionObjectKey).isEmpty() ? QString() : QStringLiteral("."),
+                          kNotifyWhenKeyNotifies);
+    }
+}
+
+void CActionCommand::CopyFrom(CDumbObject* source)
+{
+    if (!source)
+        return;
+    if (dynamic_cast<CActionCommand*>(source)) {
+        CDumbObject::CopyFrom(source);
+        return;
+    }
+    SetStringProperty(kActionCommandKey, source->GetName(), kNotifyWhenKeyNotifies);
+    SetStringProperty(kDescriptionKey, source->GetStringProperty(kDescriptionKey), kNotifyWhenKeyNotifies);
+}

@@ -30,6 +30,19 @@ public:
     QString GetActionCommand() const { return GetStringProperty(kActionCommandKey); }
     bool IsInSubmit() const { return GetBoolProperty(kIsInSubmitKey); }
 
+    // Splits a line "ret = object.Command(parameters);" into its parts; a line that does not have
+    // that shape changes nothing.  False for such a line.
+    bool ParseActionLine(const QString& line);
+    // The parts joined without blanks: "ret=object.Command(parameters);".
+    QString BuildActionLine() const;
+    // Submits the built line through the object's command processor; the result is dropped.
+    void SubmitActionLine();
+    // Keeps the "=" and "." in step with the return variable and the object.
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    // From another command line: its properties; from any other object: its name becomes the
+    // command and its description the description.
+    void CopyFrom(CDumbObject* source) override;
+
     quint16 GetClassVersion() const override;
     QString GetSourceFileName() override;
 

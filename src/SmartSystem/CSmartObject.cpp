@@ -115,6 +115,11 @@ void CSmartObject::SetUpTreeObject()
             if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key))
                 descriptor->systemMark = true;
         }
+        // Commands a script may call without naming an object.
+        for (const char* name : {"Save", "Open", "GetFilePath", "SetFilePath", "GetChild", "FindChild", "DeleteChild",
+                                 "FindChildUsingClassName", "FindObjectUsingPath", "SetEditButtons", "SetPickFolder",
+                                 "SetTreeFolder", "EditTabProperties", "EditTreeProperties", "CreateSimilarLink"})
+            AddActionName(QString::fromLatin1(name), QString::fromLatin1(s_className));
         firstConstruction() = false;
     }
     AddShownProperty(kNameKey, 0, 1, QString());
@@ -833,10 +838,8 @@ void CSmartObject::ConvertFromVersion(quint16 /*storedVersion*/) {}
 void CSmartObject::PrepareSerialize(CArchive& /*archive*/) {}
 void CSmartObject::OnChildrenSerialized(CArchive& /*archive*/) {}
 void CSmartObject::OnBeforeSave(const QString& /*finalPath*/) {}
-bool CSmartObject::Save(const QString& /*path*/, bool /*ask*/, bool /*overwrite*/, bool /*remember*/) { return false; }
 void CSmartObject::OnBeforeOpen(const QString& /*path*/) {}
 void CSmartObject::OnAfterOpen(const QString& /*path*/) {}
-bool CSmartObject::Open(const QString& /*path*/, bool /*ask*/, bool /*remember*/) { return false; }
 CDumbObject* CSmartObject::CreateChild() { return nullptr; }
 void CSmartObject::CreateChildren() {}
 void CSmartObject::OnChildAdded(CDumbObject* /*child*/) {}

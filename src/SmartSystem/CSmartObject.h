@@ -206,11 +206,17 @@ public:
     // (inside a dropped subtree) every child read is deleted again.
     virtual void SerializeChildren(CArchive& archive, bool discard);
     virtual void OnBeforeSave(const QString& finalPath);
-    // Saving to and reading from a file come with the object files; until then they answer false.
+    // Writes the object with its children to a file in the form FileFormat (with the save dialog
+    // when the path is empty or ask is set); overwrite false picks a free name first; remember
+    // stores FileName and FilePath.  False, and nothing happens, while an archive is active.
     virtual bool Save(const QString& path, bool ask, bool overwrite, bool remember);
     virtual void OnBeforeOpen(const QString& path);
     virtual void OnAfterOpen(const QString& path);
+    // Reads the object from a file of its own class in the form FileFormat.
     virtual bool Open(const QString& path, bool ask, bool remember);
+    // The existing file to read (through the open dialog when the path is empty or ask is set);
+    // empty when there is none or the dialog was cancelled.
+    QString ChooseFileToOpen(const QString& path, bool ask);
     // Makes one new child of the right class with a generated name, without adding it.
     virtual CDumbObject* CreateChild();
     // Makes the fixed children.
@@ -241,8 +247,36 @@ public:
     // "ColumnWidth/<class>_<key name>" for a shown column, empty beyond them.
     virtual QString GetColumnWidthKey(qint32 column);
 
+    // --- Script commands ------------------------------------------------------------------------
+
+    void DoSave(CDataTransfer* packet);
+    void DoOpen(CDataTransfer* packet);
+    void DoGetFilePath(CDataTransfer* packet);
+    void DoSetFilePath(CDataTransfer* packet);
+    void DoGetChild(CDataTransfer* packet);
+    void DoFindChild(CDataTransfer* packet);
+    void DoDeleteChild(CDataTransfer* packet);
+    void DoFindChildUsingClassName(CDataTransfer* packet);
+    void DoFindObjectUsingPath(CDataTransfer* packet);
+    void DoSetEditButtons(CDataTransfer* packet);
+    void DoSetPickFolder(CDataTransfer* packet);
+    void DoSetTreeFolder(CDataTransfer* packet);
+
 private:
     void SetUpTreeObject();
+    // File dialogs and paths of Save and Open.
+    QString BinaryFilter() const;
+    QString XmlFilter() const;
+    QString FileDialogFilters() const;
+    QString SelectedFileFilter() const;
+    QString OwnFileFolder() const;
+    QString FileDialogStartPath(const QString& path) const;
+    QString DirectFilePath(const QString& path, Qt::CaseSensitivity extensionCase) const;
+    void TakeFormatFromFilter(const QString& selectedFilter);
+    QString DialogTitleName() const;
+    void RememberFile(const QString& path);
+    bool PrepareFileCommand(CDataTransfer* packet, QString& path);
+    void SetFolderCommand(CDataTransfer* packet, qint32 keyId, const QString& command);
     // Links the child again to the object at its LinkPath when it is a link without target.
     void ResolvePendingLink(CDumbObject* child);
     void RemoveFromNameIndex(const CDumbObject* child);
