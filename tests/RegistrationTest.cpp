@@ -27,6 +27,7 @@ const FolderClass kFolderClasses[] = {
     {"Information", "CInfoSection"},
     {"ErrorHandling", "CAllErrors"},
     {"filesystem", "CFCSKeywords"},
+    {"Configuration", "CConfiguration"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)
