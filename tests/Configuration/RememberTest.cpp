@@ -163,9 +163,13 @@ TEST_F(RememberTest, PromptsAskAsTheSwitchesSayAndNoMeansNothingIsRead)
 
     CScriptedPromptGuard prompts;
     object->SetBoolProperty(CRemember::kPromptOnSaveOnlyKey, true, CPropertyManager::kSilent);
-    // Loading asks nothing.
+    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    ASSERT_TRUE(object->SaveSettings(QString()));
+    prompts->ClearPrompts();
+    // Loading asks nothing (the file itself holds the switch).
     EXPECT_TRUE(object->LoadSettings(QString()));
     EXPECT_TRUE(prompts->Prompts().isEmpty());
+    ASSERT_TRUE(object->GetBoolProperty(CRemember::kPromptOnSaveOnlyKey));
     // Saving asks; No writes nothing.
     object->SetIntProperty(kNumberKey, 12, CPropertyManager::kSilent);
     prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
@@ -186,6 +190,7 @@ TEST_F(RememberTest, PromptsAskAsTheSwitchesSayAndNoMeansNothingIsRead)
 TEST_F(RememberTest, LoadingFromAnotherFolderWritesTheOwnFile)
 {
     const QString old = temp.path() + QStringLiteral("/old");
+    ASSERT_TRUE(QDir().mkpath(old));  // a folder argument is not created
     CRemember* object = AddRemember(QStringLiteral("Mover"));
     object->SetIntProperty(kNumberKey, 21, CPropertyManager::kSilent);
     ASSERT_TRUE(object->SaveSettings(old));  // no trailing '/'
@@ -217,7 +222,10 @@ TEST_F(RememberTest, SaveNotificationsReachChildrenOnlyAsBroadcast)
         QFile::remove(childFile);
         QFile::remove(parentFile);
         CRemember::SetSettingsNotificationsEnabled(c.enabled);
-        parent->OnNotify(root.get(), CRemember::SAVE_SETTINGS, c.type, nullptr);
+        if (c.type == CRemember::kTreeBroadcast)
+            root->Notify(CRemember::SAVE_SETTINGS, c.type, nullptr);
+        else
+            parent->OnNotify(root.get(), CRemember::SAVE_SETTINGS, c.type, nullptr);
         EXPECT_EQ(QFile::exists(parentFile), c.parentWritten);
         EXPECT_EQ(QFile::exists(childFile), c.childWritten);
     }
