@@ -29,6 +29,7 @@ const FolderClass kFolderClasses[] = {
     {"ErrorHandling", "CAllErrors"},
     {"filesystem", "CFCSKeywords"},
     {"Data", "CData"},
+    {"Configuration", "CConfiguration"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)

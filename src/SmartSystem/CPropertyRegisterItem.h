@@ -96,7 +96,7 @@ public:
 
     const QString keyName;
     const qint32 typeCode;
-    const QVariant defaultValue;
+    QVariant defaultValue;  // the preferences replace it with the preference value
     qint32 editKind;
     bool notifyChanges = false;  // set operations with types 2, 4 and 5 announce changes
     qint32 drawn;  // 1: the renderer draws the value, lists show no text for it

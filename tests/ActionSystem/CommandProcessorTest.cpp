@@ -199,15 +199,14 @@ TEST_F(CommandProcessorTest, TheRootMakesItsFixedChildrenAndSkipsAMissingClass)
     EXPECT_EQ(root->GetChild(QStringLiteral("Timer")), root->GetTimer());
     EXPECT_FALSE(root->IsProcessing());
 
-    // The configuration class comes with the program settings; without it the root goes on.
-    CTestLogSink log;
+    // The configuration is made among the fixed children and answered by address.
     CBrilliantObject other;
     other.CreateChildren();
-    EXPECT_EQ(other.GetChild(QStringLiteral("Configuration")), nullptr);
-    EXPECT_TRUE(LogHas(log, QStringLiteral("CConfiguration")));
+    CDumbObject* configuration = other.GetChild(QStringLiteral("Configuration"));
+    ASSERT_NE(configuration, nullptr);
     CDataTransfer request;
     EXPECT_TRUE(other.SendRequest(CBrilliantObject::CONFIGURATION_REQUEST, &request));
-    EXPECT_EQ(request.GetArg(CDataTransfer::ReturnName())->toULongLong(), 0u);
+    EXPECT_EQ(request.GetArg(CDataTransfer::ReturnName())->toULongLong(), qulonglong(reinterpret_cast<quintptr>(configuration)));
 }
 
 TEST_F(CommandProcessorTest, ClassObjectsAreFoundThroughTheFastFindTable)

@@ -1,0 +1,277 @@
+#include "Configuration/CRemember.h"
+
+#include "Configuration/CAppInfo.h"
+#include "ErrorHandling/LogCalls.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CArchive.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CPromptService.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStatusBar>
+
+ZV_REGISTER_CLASS(CRemember, CSmartObject);
+
+ZV_REGISTER_PROPERTY_KEY(CRemember::kRememberPromptUserKey, "RememberPromptUser", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CRemember::kPromptOnLoadOnlyKey, "PromptOnLoadOnly", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CRemember::kPromptOnSaveOnlyKey, "PromptOnSaveOnly", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CRemember::kSharedSettingsKey, "SharedSettings", PropertyType::Switch, false);
+
+namespace {
+
+bool& notificationsEnabled()
+{
+    static bool enabled = true;
+    return enabled;
+}
+
+}  // namespace
+
+CRemember::CRemember() : CSmartObject()
+{
+    SetUpRemember();
+}
+
+CRemember::CRemember(const QString& name, const QString& description, bool searchable)
+    : CSmartObject(name, description, searchable)
+{
+    SetUpRemember();
+}
+
+void CRemember::SetUpRemember()
+{
+    // The choice of folder never comes from a settings file.
+    static const bool marked = [] {
+        if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(kSharedSettingsKey))
+            descriptor->systemMark = true;
+        return true;
+    }();
+    Q_UNUSED(marked);
+
+    ClearProperties();
+    AddProperty(kRememberPromptUserKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    SetStringProperty(kBinaryExtensionKey, QStringLiteral("rem"), kSilent);
+    SetStringProperty(kFileDescriptionKey, tr("Remember"), kSilent);
+    SetIntProperty(kFileFormatKey, CArchive::kXml, kSilent);
+    m_rememberActive = true;
+}
+
+bool CRemember::AreSettingsNotificationsEnabled() { return notificationsEnabled(); }
+
+void CRemember::SetSettingsNotificationsEnabled(bool enabled) { notificationsEnabled() = enabled; }
+
+void CRemember::OnBeforeLoadSettings() {}
+void CRemember::OnSettingsLoaded() {}
+void CRemember::OnBeforeSaveSettings() {}
+void CRemember::OnSettingsSaved() {}
+
+QString CRemember::GetSettingsFolder()
+{
+    QString folder;
+    if (CAppInfo* info = GetAppInfo()) {
+        const QString key = GetBoolProperty(kSharedSettingsKey) ? CAppInfo::kAppSharedSettingsPath
+                                                                : CAppInfo::kAppSettingsPath;
+        if (const QVariant* value = info->GetArg(key))
+            folder = value->toString();
+    }
+    if (folder.isEmpty())
+        return folder;
+    return CFileUtils::NormalizeFolderPath(folder, true);
+}
+
+QString CRemember::GetSettingsFilePath() { return GetSettingsFolder() + GetSettingsFileName(); }
+
+QString CRemember::GetSettingsFileName()
+{
+    return GetStringProperty(kNameKey) + QLatin1Char('_') + GetClassName();
+}
+
+QString CRemember::GetSettingsExtension() const
+{
+    const bool xml = GetIntProperty(kFileFormatKey) != CArchive::kBinary;
+    return QLatin1Char('.') + GetStringProperty(xml ? kXMLExtensionKey : kBinaryExtensionKey);
+}
+
+bool CRemember::ReadSettingsArchive(const QString& path, int format)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        CArchive* archive = CArchive::BeginArchive(CArchive::kLoading, path, format);
+        archive->SerializeClassDefinition(nullptr);
+        if (archive->GetClassId() != GetClassID())
+            throw CSerializeError::Set(CSerializeError::kBadFileFormat);
+        Serialize(*archive);
+        archive->EndClassDefinition();
+        CArchive::EndArchive();
+        return true;
+    } catch (CSerializeError* error) {
+        CArchive::EndArchive();
+        LogNameValue(QStringLiteral("LoadSettings failed"), error->GetMessage(), kLogBasic);
+        return false;
+    }
+}
+
+bool CRemember::WriteSettingsArchive(const QString& path, int format)
+{
+    try {
+        CArchive* archive = CArchive::BeginArchive(CArchive::kStoring, path, format);
+        archive->SerializeClassDefinition(this);
+        Serialize(*archive);
+        archive->EndClassDefinition();
+        CArchive::EndArchive();
+        return true;
+    } catch (CSerializeError* error) {
+        CArchive::EndArchive();
+        LogNameValue(QStringLiteral("SaveSettings failed"), error->GetMessage(), kLogBasic);
+        return false;
+    }
+}
+
+bool CRemember::LoadSettings(const QString& folder)
+{
+    const QString name = GetStringProperty(kNameKey);
+    LogNameValue(QStringLiteral("LoadSettings for"), name, kLogComprehensive);
+    OnBeforeLoadSettings();
+
+    QString path = GetSettingsFilePath();
+    if (!folder.isEmpty()) {
+        QString other = folder;
+        path = CFileUtils::NormalizeFolderPath(other, true) + GetSettingsFileName();
+    }
+
+    bool result = false;
+    bool asked = false;
+    if (GetBoolProperty(kRememberPromptUserKey) || GetBoolProperty(kPromptOnLoadOnlyKey)) {
+        const auto answer = CPromptService::Information(
+            GetMainWindow(), tr("Reading Configuration"),
+            tr("File Name: ") + path + tr("\nDo you want to read this configuration file?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            ResetPropertiesToDefaults();
+            asked = true;
+        }
+    }
+    if (!asked) {
+        // The extension of the format is added unless the path ends in it, in any letter case.
+        const int format = GetIntProperty(kFileFormatKey) != CArchive::kBinary ? CArchive::kXml : CArchive::kBinary;
+        const QString ext = GetSettingsExtension();
+        if (!path.endsWith(ext, Qt::CaseInsensitive))
+            path += ext;
+        result = ReadSettingsArchive(path, format);
+        if (!result)
+            ResetPropertiesToDefaults();
+    }
+    if (!folder.isEmpty())
+        SaveSettings(QString());
+    if (result)
+        OnSettingsLoaded();
+    LogNameValue(QStringLiteral("End LoadSettings for") + name + QStringLiteral(" result="), result, kLogComprehensive);
+    return result;
+}
+
+bool CRemember::SaveSettings(const QString& folder)
+{
+    if (!m_rememberActive || m_readOnlySettings)
+        return true;
+    const bool shared = GetBoolProperty(kSharedSettingsKey);
+    CAppInfo* info = GetAppInfo();
+    if (shared && info) {
+        const QVariant* compliance = info->GetArg(CAppInfo::kComplianceMode);
+        const QVariant* group = info->GetArg(CAppInfo::kUserGroup);
+        if (compliance && compliance->toBool() && (!group || group->toInt() < 3))
+            return true;
+    }
+
+    const QString name = GetStringProperty(kNameKey);
+    LogNameValue(QStringLiteral("SaveSettings for"), name, kLogComprehensive);
+    OnBeforeSaveSettings();
+
+    const QString settingsFolder = GetSettingsFolder();
+    if (!settingsFolder.isEmpty())
+        CFileUtils::CreateFolder(settingsFolder);
+
+    QString path = GetSettingsFilePath();
+    if (!folder.isEmpty()) {
+        QString other = folder;
+        path = CFileUtils::NormalizeFolderPath(other, true) + GetSettingsFileName();
+    }
+    const QString ext = GetSettingsExtension();
+    if (!path.endsWith(ext, Qt::CaseSensitive))
+        path += ext;
+
+    bool result = false;
+    if (!CFileUtils::IsFileWritable(path)) {
+        if (QStatusBar* bar = GetStatusBar())
+            bar->showMessage(tr("Settings file: %1 is read only.  ").arg(QFileInfo(path).fileName()), 1000);
+    } else if ((GetBoolProperty(kRememberPromptUserKey) || GetBoolProperty(kPromptOnSaveOnlyKey))
+               && CPromptService::Information(GetMainWindow(), tr("Writing Configuration ") + path,
+                                              tr("File Name: ") + path + tr("\nDo you want to write this configuration file?"),
+                                              QMessageBox::Yes | QMessageBox::No)
+                      != QMessageBox::Yes) {
+        result = false;
+    } else {
+        const int format = GetIntProperty(kFileFormatKey) != CArchive::kBinary ? CArchive::kXml : CArchive::kBinary;
+        result = WriteSettingsArchive(path, format);
+        if (result)
+            OnSettingsSaved();
+    }
+    LogNameValue(QStringLiteral("End SaveSettings for") + name + QStringLiteral(" result="), result, kLogComprehensive);
+    return result;
+}
+
+void CRemember::DeleteSettingsFile()
+{
+    if (m_readOnlySettings)
+        return;
+    QFile::remove(GetSettingsFilePath() + GetSettingsExtension());
+}
+
+bool CRemember::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
+{
+    if (!notificationsEnabled() || (id != SAVE_SETTINGS && id != LOAD_SETTINGS && id != RESET_SETTINGS))
+        return CSmartObject::OnNotify(sender, id, code, packet);
+    if (id == RESET_SETTINGS) {
+        ResetPropertiesToDefaults();
+    } else if (m_rememberActive) {
+        const QVariant* other = packet ? packet->GetArg(QStringLiteral("OtherSettingsPath")) : nullptr;
+        const QString folder = other ? other->toString() : QString();
+        if (id == SAVE_SETTINGS)
+            SaveSettings(folder);
+        else
+            LoadSettings(folder);
+    }
+    if (code != kTreeBroadcast)
+        return true;
+    return CSmartObject::OnNotify(sender, id, code, packet);
+}
+
+void CRemember::CreateAllCommunications()
+{
+    // The settings manager, which would link itself here for the save and load notifications,
+    // reaches remembered objects through the tree-wide broadcasts as well.
+    CSmartObject::CreateAllCommunications();
+}
+
+quint16 CRemember::GetClassVersion() const { return CSmartObject::GetClassVersion(); }
+
+QPixmap CRemember::GetClassIcon()
+{
+    static const QPixmap icon = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setPen(QColor(40, 90, 160));
+        painter.setBrush(QColor(200, 220, 250));
+        painter.drawRect(2, 1, 11, 13);
+        painter.drawLine(5, 5, 10, 5);
+        painter.drawLine(5, 8, 10, 8);
+        return pixmap;
+    }();
+    return icon;
+}
+
+QString CRemember::GetSourceFileName() { return QStringLiteral("Configuration/"); }
