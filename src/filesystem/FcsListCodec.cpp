@@ -36,7 +36,10 @@ void ParseByteOrders(const QString& text, std::array<std::array<quint8, 4>, 4>* 
         const int width = i + 2;
         const QString section = i < sections.size() ? sections[i].trimmed() : QString();
         const QStringList fields = section.split(QLatin1Char(','));
-        std::array<quint8, 4> list{0, 1, 2, 3};
+        std::array<quint8, 4> identity{};
+        for (int j = 0; j < width; ++j)
+            identity[j] = static_cast<quint8>(j);
+        std::array<quint8, 4> list = identity;
         bool valid = fields.size() >= width;
         for (int j = 0; valid && j < width; ++j) {
             bool ok = false;
@@ -45,7 +48,7 @@ void ParseByteOrders(const QString& text, std::array<std::array<quint8, 4>, 4>* 
             list[j] = static_cast<quint8>(valid ? position : 0);
         }
         if (!valid)
-            list = {0, 1, 2, 3};
+            list = identity;
         (*orders)[width - 1] = list;
         if (width == 4)
             *swap4 = section != QLatin1String("1,2,3,4");
