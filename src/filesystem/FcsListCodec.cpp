@@ -1,0 +1,350 @@
+#include "filesystem/FcsListCodec.h"
+
+#include "ErrorHandling/CErrorCodes.h"
+#include "filesystem/CBuffer.h"
+
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "the DATA codec assumes a little-endian host");
+
+namespace zv::fcs {
+
+void RangeMask(double range, quint32* mask, quint32* max)
+{
+    if (!(range >= 1.0) || range > 4294967295.0) {
+        *mask = *max = 0xFFFFFFFFu;
+        return;
+    }
+    const quint32 r = static_cast<quint32>(range);
+    quint64 power = 1;
+    while (power < r)
+        power <<= 1;
+    *mask = power >= (quint64(1) << 32) ? 0xFFFFFFFFu : static_cast<quint32>(power - 1);
+    *max = r - 1;
+}
+
+void ParseByteOrders(const QString& text, std::array<std::array<quint8, 4>, 4>* orders, bool* swap4)
+{
+    const QStringList sections = text.split(QLatin1Char(';'));
+    for (int i = 0; i < 3; ++i) {
+        const int width = i + 2;
+        const QString section = i < sections.size() ? sections[i].trimmed() : QString();
+        const QStringList fields = section.split(QLatin1Char(','));
+        std::array<quint8, 4> identity{};
+        for (int j = 0; j < width; ++j)
+            identity[j] = static_cast<quint8>(j);
+        std::array<quint8, 4> list = identity;
+        bool valid = fields.size() >= width;
+        for (int j = 0; valid && j < width; ++j) {
+            bool ok = false;
+            const int position = fields[j].trimmed().toInt(&ok) - 1;
+            valid = ok && position >= 0 && position < width;
+            list[j] = static_cast<quint8>(valid ? position : 0);
+        }
+        if (!valid)
+            list = identity;
+        (*orders)[width - 1] = list;
+        if (width == 4)
+            *swap4 = section != QLatin1String("1,2,3,4");
+    }
+}
+
+ListLayout MakeListLayout(qint32 dataType, const std::vector<qint32>& widths, const std::vector<double>& ranges,
+                          const std::array<std::array<quint8, 4>, 4>& orders, bool swapDouble)
+{
+    ListLayout layout;
+    layout.dataType = dataType;
+    layout.fields.resize(widths.size());
+    qint64 offset = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        ListField& field = layout.fields[i];
+        const qint32 w = widths[i];
+        const bool ok = dataType == kTypeInteger ? (w >= 1 && w <= 4)
+                        : dataType == kTypeFloat ? w == 4
+                        : dataType == kTypeDouble ? w == 8
+                                                  : (w >= 0 && w <= 8);
+        if (!ok)
+            CErrorCodes::Throw(CErrorCodes::PnBUnimplementedValue);
+        field.width = w;
+        field.offset = static_cast<qint32>(offset);
+        if (w == 8) {
+            for (int k = 0; k < 8; ++k)
+                field.order[k] = static_cast<quint8>(swapDouble ? 7 - k : k);
+        } else if (w > 0) {
+            for (int k = 0; k < w; ++k)
+                field.order[k] = std::min<quint8>(orders[w - 1][k], static_cast<quint8>(w - 1));
+        }
+        if (dataType == kTypeInteger)
+            RangeMask(i < ranges.size() ? ranges[i] : 0.0, &field.mask, &field.max);
+        offset += w;
+        if (offset > 0x7FFFFFFF)
+            CErrorCodes::Throw(CErrorCodes::PnBUnimplementedValue);
+    }
+    layout.bytesPerEvent = static_cast<qint32>(offset);
+    return layout;
+}
+
+namespace {
+
+// How a field's bytes map to significance; the common orders get a load of their own.
+enum class Kind { Identity, Reverse, PairSwap, Other };
+
+Kind KindOf(const ListField& f)
+{
+    bool identity = true, reverse = true, pairs = f.width == 4;
+    for (int k = 0; k < f.width; ++k) {
+        identity &= f.order[k] == k;
+        reverse &= f.order[k] == f.width - 1 - k;
+    }
+    if (pairs)
+        pairs = f.order[0] == 1 && f.order[1] == 0 && f.order[2] == 3 && f.order[3] == 2;
+    return identity ? Kind::Identity : reverse ? Kind::Reverse : pairs ? Kind::PairSwap : Kind::Other;
+}
+
+template <int W, Kind K>
+inline quint32 Load(const quint8* p, const quint8* order)
+{
+    if constexpr (W == 1) {
+        return p[0];
+    } else if constexpr (W == 4 && K != Kind::Other) {
+        quint32 x;
+        std::memcpy(&x, p, 4);
+        if constexpr (K == Kind::Reverse)
+            x = __builtin_bswap32(x);
+        else if constexpr (K == Kind::PairSwap)
+            x = ((x & 0x00FF00FFu) << 8) | ((x >> 8) & 0x00FF00FFu);
+        return x;
+    } else if constexpr (W == 2 && K == Kind::Identity) {
+        return quint32(p[0]) | quint32(p[1]) << 8;
+    } else if constexpr (W == 2 && K == Kind::Reverse) {
+        return quint32(p[1]) | quint32(p[0]) << 8;
+    } else {
+        quint32 v = 0;
+        for (int k = 0; k < W; ++k)
+            v |= quint32(p[order[k]]) << (8 * k);
+        return v;
+    }
+}
+
+template <int W, Kind K>
+void DecodeIntegerField(const quint8* src, qint64 stride, qint64 events, const ListField& f, quint32* out,
+                        qint64 outStride)
+{
+    const quint32 mask = f.mask, max = f.max;
+    const quint8* order = f.order.data();
+    for (qint64 e = 0; e < events; ++e) {
+        const quint32 v = Load<W, K>(src + e * stride, order) & mask;
+        out[e * outStride] = v < max ? v : max;
+    }
+}
+
+template <int W>
+void DecodeIntegerFieldOfWidth(Kind kind, const quint8* src, qint64 stride, qint64 events, const ListField& f,
+                               quint32* out, qint64 outStride)
+{
+    switch (kind) {
+    case Kind::Identity: DecodeIntegerField<W, Kind::Identity>(src, stride, events, f, out, outStride); break;
+    case Kind::Reverse: DecodeIntegerField<W, Kind::Reverse>(src, stride, events, f, out, outStride); break;
+    case Kind::PairSwap: DecodeIntegerField<W, Kind::PairSwap>(src, stride, events, f, out, outStride); break;
+    case Kind::Other: DecodeIntegerField<W, Kind::Other>(src, stride, events, f, out, outStride); break;
+    }
+}
+
+inline quint32 FiniteBits(quint32 bits)
+{
+    return (bits & 0x7F800000u) == 0x7F800000u ? 0u : bits;
+}
+
+template <Kind K>
+void DecodeFloats(const quint8* src, qint64 count, float* out)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        const quint32 bits = FiniteBits(Load<4, K>(src + 4 * i, nullptr));
+        std::memcpy(out + i, &bits, 4);
+    }
+}
+
+void DecodeFloatsOther(const quint8* src, qint64 count, const quint8* order, float* out)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        const quint32 bits = FiniteBits(Load<4, Kind::Other>(src + 4 * i, order));
+        std::memcpy(out + i, &bits, 4);
+    }
+}
+
+template <bool Swap>
+void DecodeDoubles(const quint8* src, qint64 count, float* out)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        quint64 bits;
+        std::memcpy(&bits, src + 8 * i, 8);
+        if constexpr (Swap)
+            bits = __builtin_bswap64(bits);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        d = std::isfinite(d) ? std::clamp(d, -double(FLT_MAX), double(FLT_MAX)) : 0.0;
+        out[i] = static_cast<float>(d);
+    }
+}
+
+void FloatsToUInts(const float* in, qint64 count, quint32* out)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        const double f = in[i];
+        out[i] = f < 0.0 ? 0u : f > 4294967295.0 ? 0xFFFFFFFFu : static_cast<quint32>(f + 0.5);
+    }
+}
+
+void UIntsToFloats(const quint32* in, qint64 count, float* out)
+{
+    for (qint64 i = 0; i < count; ++i)
+        out[i] = static_cast<float>(in[i]);
+}
+
+// Every field of a float or double layout has the same width and order, so an event is a run of
+// equal fields and the block is decoded as one flat array of values.
+bool FlatLayout(const ListLayout& layout)
+{
+    if (layout.fields.empty())
+        return false;
+    const ListField& first = layout.fields.front();
+    for (const ListField& f : layout.fields)
+        if (f.width != first.width || f.order != first.order)
+            return false;
+    return true;
+}
+
+template <int W, Kind K, typename T>
+void StoreField(quint8* dst, qint64 stride, qint64 events, const quint8* order, const T* in, qint64 inStride)
+{
+    static_assert(sizeof(T) == 4);
+    for (qint64 e = 0; e < events; ++e) {
+        quint32 v;
+        std::memcpy(&v, in + e * inStride, 4);
+        quint8* p = dst + e * stride;
+        if constexpr (W == 4 && K == Kind::Identity) {
+            std::memcpy(p, &v, 4);
+        } else if constexpr (W == 4 && K == Kind::Reverse) {
+            v = __builtin_bswap32(v);
+            std::memcpy(p, &v, 4);
+        } else {
+            for (int k = 0; k < W; ++k)
+                p[order[k]] = static_cast<quint8>(v >> (8 * k));
+        }
+    }
+}
+
+template <int W, typename T>
+void StoreFieldOfWidth(Kind kind, quint8* dst, qint64 stride, qint64 events, const quint8* order, const T* in,
+                       qint64 inStride)
+{
+    switch (kind) {
+    case Kind::Identity: StoreField<W, Kind::Identity>(dst, stride, events, order, in, inStride); break;
+    case Kind::Reverse: StoreField<W, Kind::Reverse>(dst, stride, events, order, in, inStride); break;
+    default: StoreField<W, Kind::Other>(dst, stride, events, order, in, inStride); break;
+    }
+}
+
+// Fields of 1 to 4 bytes from 32-bit values; 8-byte fields from the values read as asDouble says.
+template <typename T>
+qint64 Encode(const T* values, qint64 used, qint32 parameters, const ListLayout& layout, quint8* out)
+{
+    const qint64 stride = layout.bytesPerEvent;
+    const qint64 columns = std::min<qint64>(parameters, qint64(layout.fields.size()));
+    for (qint64 j = 0; j < columns; ++j) {
+        const ListField& f = layout.fields[j];
+        quint8* dst = out + f.offset;
+        const T* column = values + j;
+        if (f.width == 8) {
+            for (qint64 e = 0; e < used; ++e) {
+                const double d = static_cast<double>(column[e * parameters]);
+                quint64 bits;
+                std::memcpy(&bits, &d, 8);
+                for (int k = 0; k < 8; ++k)
+                    dst[e * stride + f.order[k]] = static_cast<quint8>(bits >> (8 * k));
+            }
+            continue;
+        }
+        const T* in = column;
+        const Kind kind = KindOf(f);
+        switch (f.width) {
+        case 1: StoreFieldOfWidth<1>(kind, dst, stride, used, f.order.data(), in, parameters); break;
+        case 2: StoreFieldOfWidth<2>(kind, dst, stride, used, f.order.data(), in, parameters); break;
+        case 3: StoreFieldOfWidth<3>(kind, dst, stride, used, f.order.data(), in, parameters); break;
+        case 4: StoreFieldOfWidth<4>(kind, dst, stride, used, f.order.data(), in, parameters); break;
+        default: break;
+        }
+    }
+    return used * stride;
+}
+
+}  // namespace
+
+qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
+                       CFloatBuffer& floats)
+{
+    if (layout.dataType != kTypeInteger && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
+        return -1;
+    const qint64 parameters = qint64(layout.fields.size());
+    qint64 events = WholeEvents(filled, layout);
+    if (uints.GetParameters() != parameters || floats.GetParameters() != parameters || !bytes)
+        events = 0;
+    events = std::min({events, qint64(uints.GetEvents()), qint64(floats.GetEvents())});
+    const qint64 count = events * parameters;
+    quint32* u = uints.GetValues();
+    float* fl = floats.GetValues();
+    const qint64 stride = layout.bytesPerEvent;
+
+    if (count > 0 && layout.dataType == kTypeInteger) {
+        for (qint64 j = 0; j < parameters; ++j) {
+            const ListField& f = layout.fields[j];
+            const Kind kind = KindOf(f);
+            const quint8* src = bytes + f.offset;
+            switch (f.width) {
+            case 1: DecodeIntegerFieldOfWidth<1>(kind, src, stride, events, f, u + j, parameters); break;
+            case 2: DecodeIntegerFieldOfWidth<2>(kind, src, stride, events, f, u + j, parameters); break;
+            case 3: DecodeIntegerFieldOfWidth<3>(kind, src, stride, events, f, u + j, parameters); break;
+            case 4: DecodeIntegerFieldOfWidth<4>(kind, src, stride, events, f, u + j, parameters); break;
+            default: break;
+            }
+        }
+        UIntsToFloats(u, count, fl);
+    } else if (count > 0) {
+        if (FlatLayout(layout) && layout.fields.front().width == 4) {
+            const ListField& f = layout.fields.front();
+            switch (KindOf(f)) {
+            case Kind::Identity: DecodeFloats<Kind::Identity>(bytes, count, fl); break;
+            case Kind::Reverse: DecodeFloats<Kind::Reverse>(bytes, count, fl); break;
+            case Kind::PairSwap: DecodeFloats<Kind::PairSwap>(bytes, count, fl); break;
+            case Kind::Other: DecodeFloatsOther(bytes, count, f.order.data(), fl); break;
+            }
+        } else if (FlatLayout(layout) && layout.fields.front().width == 8) {
+            if (layout.fields.front().order[0] == 0)
+                DecodeDoubles<false>(bytes, count, fl);
+            else
+                DecodeDoubles<true>(bytes, count, fl);
+        }
+        FloatsToUInts(fl, count, u);
+    }
+    uints.SetUsedEvents(static_cast<qint32>(events));
+    floats.SetUsedEvents(static_cast<qint32>(events));
+    return events;
+}
+
+qint64 EncodeListBlock(const CUIntBuffer& uints, const ListLayout& layout, quint8* out)
+{
+    return Encode(uints.GetValues(), uints.GetUsedEvents(), uints.GetParameters(), layout, out);
+}
+
+qint64 EncodeListBlock(const CFloatBuffer& floats, const ListLayout& layout, quint8* out)
+{
+    return Encode(floats.GetValues(), floats.GetUsedEvents(), floats.GetParameters(), layout, out);
+}
+
+}  // namespace zv::fcs

@@ -1,0 +1,180 @@
+#include "filesystem/FcsListCodec.h"
+
+#include "ErrorHandling/CErrorCodes.h"
+#include "filesystem/CBuffer.h"
+#include "support/ThrownCode.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace zv::fcs;
+
+namespace {
+
+using Orders = std::array<std::array<quint8, 4>, 4>;
+constexpr Orders kLittle{{{0}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3}}};
+constexpr Orders kBig{{{0}, {1, 0}, {2, 1, 0}, {3, 2, 1, 0}}};
+constexpr Orders kPairs{{{0}, {1, 0}, {1, 0, 2}, {1, 0, 3, 2}}};
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+template <typename T>
+QByteArray Raw(T value, bool reverse)
+{
+    QByteArray out(sizeof(T), 0);
+    std::memcpy(out.data(), &value, sizeof(T));
+    if (reverse)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+struct CodecCase
+{
+    const char* name;
+    qint32 type;
+    std::vector<qint32> widths;
+    std::vector<double> ranges;
+    Orders orders;
+    bool swapDouble;
+    QByteArray bytes;  // one event
+    std::vector<quint32> uints;
+    std::vector<float> floats;
+    bool roundTrip;  // encoding the decoded values gives the bytes back
+};
+
+std::vector<CodecCase> Cases()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    return {
+        {"I16 big 1023", 1, {2}, {1024}, kBig, false, Bytes({0x03, 0xFF}), {1023}, {1023}, true},
+        {"I16 big masked then clamped", 1, {2}, {1024}, kBig, false, Bytes({0x07, 0xFF}), {1023}, {1023}, false},
+        {"I16 big masked to 0", 1, {2}, {1024}, kBig, false, Bytes({0x04, 0x00}), {0}, {0}, false},
+        {"I16 little range 1000 clamps", 1, {2}, {1000}, kLittle, false, Bytes({0xF2, 0x03}), {999}, {999}, false},
+        {"I16 little range 1000 masks", 1, {2}, {1000}, kLittle, false, Bytes({0x06, 0x04}), {6}, {6}, false},
+        {"I16 pairs", 1, {2}, {65536}, kPairs, false, Bytes({0x12, 0x34}), {0x1234}, {0x1234}, true},
+        {"I8", 1, {1}, {256}, kBig, false, Bytes({200}), {200}, {200}, true},
+        {"I24 pairs order", 1, {3}, {16777216}, kPairs, false, Bytes({1, 2, 3}), {2 + 256 * 1 + 65536 * 3},
+         {float(2 + 256 + 65536 * 3)}, true},
+        {"I24 big", 1, {3}, {16777216}, kBig, false, Bytes({1, 2, 3}), {0x010203}, {float(0x010203)}, true},
+        {"I32 little range above 2^32 passes", 1, {4}, {4294967296.0}, kLittle, false, Bytes({0xFF, 0xFF, 0xFF, 0xFF}),
+         {0xFFFFFFFFu}, {4294967296.0f}, true},
+        {"I32 range 3e9 clamps", 1, {4}, {3000000000.0}, kLittle, false, Raw<quint32>(0xC0000000u, false),
+         {2999999999u}, {2999999999.0f}, false},
+        {"I32 big", 1, {4}, {4294967296.0}, kBig, false, Bytes({1, 2, 3, 4}), {0x01020304u}, {float(0x01020304u)}, true},
+        {"I32 pairs", 1, {4}, {4294967296.0}, kPairs, false, Bytes({1, 2, 3, 4}), {0x03040102u}, {float(0x03040102u)},
+         true},
+        {"range below 1 passes values", 1, {2}, {0.0}, kLittle, false, Bytes({0x34, 0x12}), {0x1234}, {0x1234}, true},
+        {"mixed 8/16/32", 1, {1, 2, 4}, {256, 1024, 4294967296.0}, kBig, false,
+         Bytes({7, 0x01, 0x00, 0, 0, 1, 0}), {7, 256, 256}, {7, 256, 256}, true},
+        {"F big 2.5", 2, {4}, {1024}, kBig, false, Raw(2.5f, true), {3}, {2.5f}, true},
+        {"F little -3.7", 2, {4}, {1024}, kLittle, false, Raw(-3.7f, false), {0}, {-3.7f}, true},
+        {"F pairs 1.25", 2, {4}, {1024}, kPairs, false,
+         [] { QByteArray b = Raw(1.25f, false); std::swap(b[0], b[1]); std::swap(b[2], b[3]); return b; }(), {1},
+         {1.25f}, true},
+        {"F NaN", 2, {4}, {1024}, kBig, false, Raw(nan, true), {0}, {0}, false},
+        {"F inf", 2, {4}, {1024}, kLittle, false, Raw(-inf, false), {0}, {0}, false},
+        {"F above 2^32", 2, {4}, {1024}, kLittle, false, Raw(1e10f, false), {0xFFFFFFFFu}, {1e10f}, true},
+        {"D swapped", 3, {8}, {1024}, kBig, true, Raw(1234.5, true), {1235}, {1234.5f}, true},
+        {"D file order", 3, {8}, {1024}, kLittle, false, Raw(-0.25, false), {0}, {-0.25f}, true},
+        {"D NaN", 3, {8}, {1024}, kLittle, false, Raw(std::nan(""), false), {0}, {0}, false},
+        {"D beyond float range", 3, {8}, {1024}, kLittle, false, Raw(1e300, false), {0xFFFFFFFFu}, {FLT_MAX}, false},
+    };
+}
+
+}  // namespace
+
+TEST(FcsListCodec, DecodesEveryTypeAndOrderAtAnyAlignment)
+{
+    for (const CodecCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const ListLayout layout = MakeListLayout(c.type, c.widths, c.ranges, c.orders, c.swapDouble);
+        ASSERT_EQ(layout.bytesPerEvent, c.bytes.size());
+        const qint32 parameters = qint32(c.widths.size());
+        // Three events at an odd address, then stray bytes that do not make a whole event.
+        QByteArray block = QByteArray(1, 'x') + c.bytes + c.bytes + c.bytes + QByteArray(layout.bytesPerEvent - 1, 'z');
+        CUIntBuffer uints(8, parameters);
+        CFloatBuffer floats(8, parameters);
+        const auto* start = reinterpret_cast<const quint8*>(block.constData()) + 1;
+        EXPECT_EQ(DecodeListBlock(start, block.size() - 1, layout, uints, floats), 3);
+        EXPECT_EQ(uints.GetUsedEvents(), 3);
+        EXPECT_EQ(floats.GetUsedEvents(), 3);
+        for (int e = 0; e < 3; ++e)
+            for (int p = 0; p < parameters; ++p) {
+                EXPECT_EQ(uints.GetRow(e)[p], c.uints[p]) << e << "," << p;
+                EXPECT_EQ(floats.GetRow(e)[p], c.floats[p]) << e << "," << p;
+            }
+        if (!c.roundTrip)
+            continue;
+        QByteArray encoded(3 * layout.bytesPerEvent, 0);
+        auto* out = reinterpret_cast<quint8*>(encoded.data());
+        if (c.type == kTypeInteger)
+            EXPECT_EQ(EncodeListBlock(uints, layout, out), encoded.size());
+        else
+            EXPECT_EQ(EncodeListBlock(floats, layout, out), encoded.size());
+        EXPECT_EQ(encoded, c.bytes + c.bytes + c.bytes);
+    }
+}
+
+TEST(FcsListCodec, MaskAndClampFollowTheRange)
+{
+    struct Case { double range; quint32 mask; quint32 max; };
+    for (const Case& c : {Case{1024, 1023, 1023}, Case{1000, 1023, 999}, Case{1, 0, 0}, Case{2, 1, 1},
+                          Case{1025.7, 2047, 1024}, Case{4294967295.0, 0xFFFFFFFFu, 0xFFFFFFFEu},
+                          Case{4294967296.0, 0xFFFFFFFFu, 0xFFFFFFFFu}, Case{0.5, 0xFFFFFFFFu, 0xFFFFFFFFu},
+                          Case{std::nan(""), 0xFFFFFFFFu, 0xFFFFFFFFu}}) {
+        quint32 mask = 0, max = 0;
+        RangeMask(c.range, &mask, &max);
+        EXPECT_EQ(mask, c.mask) << c.range;
+        EXPECT_EQ(max, c.max) << c.range;
+    }
+}
+
+TEST(FcsListCodec, DecodeIsBoundedByTheBuffersAndRefusesImpossibleWidths)
+{
+    const ListLayout layout = MakeListLayout(1, {2, 2}, {1024, 1024}, kLittle, false);
+    QByteArray block(4 * 100, '\x01');
+    CUIntBuffer uints(10, 2);
+    CFloatBuffer floats(10, 2);
+    const auto* bytes = reinterpret_cast<const quint8*>(block.constData());
+    EXPECT_EQ(DecodeListBlock(bytes, block.size(), layout, uints, floats), 10);
+    CUIntBuffer narrow(10, 3);
+    EXPECT_EQ(DecodeListBlock(bytes, block.size(), layout, narrow, floats), 0);
+
+    struct Bad { qint32 type; qint32 width; };
+    for (const Bad& b : {Bad{1, 0}, Bad{1, 5}, Bad{1, 8}, Bad{2, 2}, Bad{2, 8}, Bad{3, 4}})
+        EXPECT_EQ(zvtest::ThrownCode([&] { MakeListLayout(b.type, {b.width}, {1024}, kLittle, false); }),
+                  CErrorCodes::PnBUnimplementedValue)
+            << b.type << " " << b.width;
+    ListLayout unknown = layout;
+    unknown.dataType = 0;
+    EXPECT_EQ(DecodeListBlock(bytes, block.size(), unknown, uints, floats), -1);
+}
+
+TEST(FcsListCodec, ByteOrderTextsGiveTheOrderLists)
+{
+    struct Case { const char* text; Orders orders; bool swap; };
+    const Case cases[] = {
+        {"1,2;1,2,3;1,2,3,4", kLittle, false},
+        {"2,1;3,2,1;4,3,2,1", kBig, true},
+        {"2,1;2,1,3;2,1,4,3", kPairs, true},
+        {"2,1;9,2,1;", {{{0}, {1, 0}, {0, 1, 2}, {0, 1, 2, 3}}}, true},  // bad and missing lists stay identity
+    };
+    for (const Case& c : cases) {
+        Orders orders = kLittle;
+        bool swap = !c.swap;
+        ParseByteOrders(QString::fromLatin1(c.text), &orders, &swap);
+        EXPECT_EQ(orders, c.orders) << c.text;
+        EXPECT_EQ(swap, c.swap) << c.text;
+    }
+}
