@@ -30,7 +30,7 @@ ZV_REGISTER_PROPERTY_KEY(CColorPalette::kPaletteOverlapRedBlueKey, "PaletteOverl
 ZV_REGISTER_PROPERTY_KEY(CColorPalette::kPaletteOverlapGreenBlueKey, "PaletteOverlapGreenBlue", PropertyType::Real,
                          0.0);
 
-ZV_REGISTER_CLASS(CColorPalette, CSmartObject);
+ZV_REGISTER_CLASS(CColorPalette, CRemember);
 
 namespace {
 
@@ -158,7 +158,7 @@ CColorPalette::CColorPalette()
     SetUp();
 }
 
-CColorPalette::CColorPalette(const QString& name, const QString& description) : CSmartObject(name, description)
+CColorPalette::CColorPalette(const QString& name, const QString& description) : CRemember(name, description)
 {
     SetUp();
 }
@@ -205,7 +205,7 @@ CColorPaletteItem* CColorPalette::AppendItem(quint32 color, quint32 notification
 
 void CColorPalette::OnPropertyChanged(CDataTransfer* packet)
 {
-    CSmartObject::OnPropertyChanged(packet);
+    CRemember::OnPropertyChanged(packet);
     if (m_generating)
         return;
     switch (CColorPaletteItem::ChangedKeyOf(packet)) {
@@ -222,7 +222,7 @@ void CColorPalette::OnPropertyChanged(CDataTransfer* packet)
 
 void CColorPalette::ResetPropertiesToDefaults()
 {
-    CSmartObject::ResetPropertiesToDefaults();
+    CRemember::ResetPropertiesToDefaults();
     CreateChildren();
 }
 

@@ -12,7 +12,7 @@
 // Colour values are unsigned 32-bit numbers with red in bits 16 to 23, green in 8 to 15 and blue
 // in 0 to 7; the top byte is not significant and every reader treats a palette colour as opaque.
 
-#include "SmartSystem/CSmartObject.h"
+#include "Configuration/CRemember.h"
 
 #include <QtCore/QPointF>
 #include <QtGui/QColor>
@@ -20,7 +20,7 @@
 class CColorPaletteItem;
 class QImage;
 
-class CColorPalette : public CSmartObject
+class CColorPalette : public CRemember
 {
     ZV_CLASS(CColorPalette)
     Q_DECLARE_TR_FUNCTIONS(CColorPalette)
