@@ -8,7 +8,7 @@
 ZV_REGISTER_PROPERTY_KEY(CAllDescriptiveInformation::kCompleteFileNameKey, "CompleteFileName", PropertyType::Text,
                          QString());
 
-ZV_REGISTER_CLASS(CAllDescriptiveInformation, CSmartObject);
+ZV_REGISTER_CLASS(CAllDescriptiveInformation, CRemember);
 
 namespace {
 
@@ -27,7 +27,7 @@ CAllDescriptiveInformation::CAllDescriptiveInformation()
 
 CAllDescriptiveInformation::CAllDescriptiveInformation(const QString& name, CAllInformation* source,
                                                        const QString& description)
-    : CSmartObject(name, description)
+    : CRemember(name, description)
 {
     SetUpCollection();
     m_source.Set(source);
@@ -137,7 +137,7 @@ bool CAllDescriptiveInformation::CanAddChild(CDumbObject* candidate)
 
 void CAllDescriptiveInformation::OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren)
 {
-    CSmartObject::OnBeforeAddChild(child, before, noCreateChildren);
+    CRemember::OnBeforeAddChild(child, before, noCreateChildren);
     if (!GetParent() || !child)
         return;
     const QString section = child->GetStringProperty(CInformationUnit::kSectionNameKey);
@@ -147,7 +147,7 @@ void CAllDescriptiveInformation::OnBeforeAddChild(CDumbObject* child, CDumbObjec
 
 void CAllDescriptiveInformation::OnChildAdded(CDumbObject* child)
 {
-    CSmartObject::OnChildAdded(child);
+    CRemember::OnChildAdded(child);
     CAllInformation* source = GetInformationSource();
     if (!GetParent() || !child)
         return;
@@ -178,20 +178,20 @@ bool CAllDescriptiveInformation::OnNotify(CCommonInterface* sender, qint64 id, q
         if (enabled)
             field->SetVariantProperty(kValueKey, unit->GetPropertyValue(kValueKey), kNotifyWhenKeyNotifies);
     }
-    return CSmartObject::OnNotify(sender, id, code, packet);
+    return CRemember::OnNotify(sender, id, code, packet);
 }
 
 void CAllDescriptiveInformation::NotifyChildrenChanged()
 {
     Notify(DESCRIPTIVE_FIELDS_CHANGED, kFieldsChangedCode, nullptr);
-    CSmartObject::NotifyChildrenChanged();
+    CRemember::NotifyChildrenChanged();
 }
 
 // --- Editing ----------------------------------------------------------------------------------------
 
 void CAllDescriptiveInformation::SetupEditor(CEditSmart* editor)
 {
-    CSmartObject::SetupEditor(editor);
+    CRemember::SetupEditor(editor);
     SetBoolProperty(kSearchModeKey, false, kNotifyWhenKeyNotifies);
     CAllInformation* source = GetInformationSource();
     SetStringProperty(kTreeFolderKey, source ? BuildObjectPath(source) : QString(), kNotifyWhenKeyNotifies);
@@ -204,13 +204,15 @@ void CAllDescriptiveInformation::SetupEditor(CEditSmart* editor)
 
 void CAllDescriptiveInformation::OnEditSmartAccepted(CEditSmart* editor)
 {
-    CSmartObject::OnEditSmartAccepted(editor);
+    CRemember::OnEditSmartAccepted(editor);
+    // The accepted fields are kept in the settings file (nothing is written while remembering is off).
+    SaveSettings(QString());
     Notify(DESCRIPTIVE_FIELDS_CHANGED, kFieldsChangedCode, nullptr);
 }
 
 void CAllDescriptiveInformation::ConvertFromVersion(quint16 storedVersion)
 {
-    CSmartObject::ConvertFromVersion(storedVersion);
+    CRemember::ConvertFromVersion(storedVersion);
     if (storedVersion != 0)
         return;
     // The placeholder child of the first versions goes with the next removal.

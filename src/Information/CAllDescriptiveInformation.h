@@ -6,13 +6,13 @@
 
 #include "Information/CDescriptiveInformation.h"
 #include "SmartSystem/CPointer.h"
-#include "SmartSystem/CSmartObject.h"
+#include "Configuration/CRemember.h"
 
 #include <QtCore/QCoreApplication>
 
 class CAllInformation;
 
-class CAllDescriptiveInformation : public CSmartObject
+class CAllDescriptiveInformation : public CRemember
 {
     ZV_CLASS(CAllDescriptiveInformation)
     Q_DECLARE_TR_FUNCTIONS(CAllDescriptiveInformation)

@@ -3,6 +3,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Configuration/CRemember.h"
+#include "Information/CAllDescriptiveInformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -402,3 +403,22 @@ TEST_F(ConfigurationTest, TheApplicationRootMakesAndAnswersTheConfiguration)
 }
 
 }  // namespace
+
+TEST_F(RememberTest, AcceptedDescriptiveFieldsAreKeptInTheirSettingsFile)
+{
+    auto* fields = new CAllDescriptiveInformation(QStringLiteral("Fields"), nullptr, QString());
+    root->AddChild(fields);
+    const QStringList pattern{QStringLiteral("Fields_CAllDescriptiveInformation*")};
+    QDir(userFolder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(userFolder));
+
+    fields->OnEditSmartAccepted(nullptr);
+    EXPECT_EQ(QDir(userFolder).entryList(pattern, QDir::Files).size(), 1);
+
+    // With remembering off for the collection, accepting the editor writes nothing.
+    QDir(userFolder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(userFolder));
+    fields->SetReadOnlySettings(true);
+    fields->OnEditSmartAccepted(nullptr);
+    EXPECT_TRUE(QDir(userFolder).entryList(pattern, QDir::Files).isEmpty());
+}
