@@ -14,16 +14,16 @@
 namespace {
 
 using zvtest::FcsDataSetLayout;
-using zvtest::FcsDataSetSpec;
+using zvtest::FcsDataSetPlan;
 using zvtest::FcsFixture;
 
-FcsDataSetSpec ListSpec(qint64 events, qint64 dataBytes, const QByteArray& version = "FCS3.0")
+FcsDataSetPlan ListPlan(qint64 events, qint64 dataBytes, const QByteArray& version = "FCS3.0")
 {
-    FcsDataSetSpec spec;
-    spec.version = version;
-    spec.keywords = FcsFixture::ListModeKeywords(2, events, "I", {32, 32});
-    spec.data = QByteArray(dataBytes, '\x01');
-    return spec;
+    FcsDataSetPlan plan;
+    plan.version = version;
+    plan.keywords = FcsFixture::ListModeKeywords(2, events, "I", {32, 32});
+    plan.data = QByteArray(dataBytes, '\x01');
+    return plan;
 }
 
 struct ReadResult
@@ -56,9 +56,9 @@ QString Warning(CFCSDataSet& dataSet)
 
 TEST(FcsDataSet, RoadSetsVersionAndIdentifierOnce)
 {
-    FcsDataSetSpec first = ListSpec(10, 80);
+    FcsDataSetPlan first = ListPlan(10, 80);
     first.keywords.append(qMakePair(QByteArray("FCS_VERSION"), QByteArray("FCS9.9")));
-    FcsDataSetSpec second = ListSpec(10, 80, "FCS3.1");
+    FcsDataSetPlan second = ListPlan(10, 80, "FCS3.1");
     QList<FcsDataSetLayout> layout;
     const QByteArray bytes = FcsFixture::Build({first, second}, &layout);
     ASSERT_EQ(layout.size(), 2);
@@ -109,16 +109,16 @@ TEST(FcsDataSet, SupplementalOffsetsFillWhatTheHeaderLeavesEmpty)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FcsDataSetSpec spec = ListSpec(500, 4000);
-        spec.dataStart = 1200;
-        spec.headerDataZero = c.headerZero;
-        spec.offsetKeywords = false;
+        FcsDataSetPlan plan = ListPlan(500, 4000);
+        plan.dataStart = 1200;
+        plan.headerDataZero = c.headerZero;
+        plan.offsetKeywords = false;
         if (!c.begin.isEmpty())
-            spec.keywords.append(qMakePair(QByteArray("$BEGINDATA"), QByteArray(c.begin)));
+            plan.keywords.append(qMakePair(QByteArray("$BEGINDATA"), QByteArray(c.begin)));
         if (!c.end.isEmpty())
-            spec.keywords.append(qMakePair(QByteArray("$ENDDATA"), QByteArray(c.end)));
+            plan.keywords.append(qMakePair(QByteArray("$ENDDATA"), QByteArray(c.end)));
         FcsDataSetLayout layout;
-        const QByteArray bytes = FcsFixture::Build(spec, &layout);
+        const QByteArray bytes = FcsFixture::Build(plan, &layout);
         CFCSDataSet dataSet(0);
         const ReadResult result = ReadBytes(dataSet, bytes);
         if (c.code) {
@@ -134,12 +134,12 @@ TEST(FcsDataSet, SupplementalOffsetsFillWhatTheHeaderLeavesEmpty)
 
 TEST(FcsDataSet, AnalysisOffsetsTakeEachNumberOnItsOwn)
 {
-    FcsDataSetSpec spec = ListSpec(10, 80);
-    spec.offsetKeywords = false;
-    spec.keywords.append(qMakePair(QByteArray("$BEGINANALYSIS"), QByteArray("7000")));
-    spec.keywords.append(qMakePair(QByteArray("$ENDANALYSIS"), QByteArray("later")));
+    FcsDataSetPlan plan = ListPlan(10, 80);
+    plan.offsetKeywords = false;
+    plan.keywords.append(qMakePair(QByteArray("$BEGINANALYSIS"), QByteArray("7000")));
+    plan.keywords.append(qMakePair(QByteArray("$ENDANALYSIS"), QByteArray("later")));
     CFCSDataSet dataSet(0);
-    ASSERT_TRUE(ReadBytes(dataSet, FcsFixture::Build(spec)).read);
+    ASSERT_TRUE(ReadBytes(dataSet, FcsFixture::Build(plan)).read);
     const CFCSConfigSection* analysis = dataSet.GetConfig()->GetSection(CFCSConfig::ANALYSIS);
     EXPECT_EQ(analysis->GetStart(), 7000);
     EXPECT_EQ(analysis->GetEnd(), 0);
@@ -163,15 +163,15 @@ TEST(FcsDataSet, SurplusDataIsCutOffWithAWarning)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FcsDataSetSpec spec = ListSpec(1000, c.dataBytes);
-        for (auto& [name, value] : spec.keywords) {
+        FcsDataSetPlan plan = ListPlan(1000, c.dataBytes);
+        for (auto& [name, value] : plan.keywords) {
             if (name == "$MODE")
                 value = c.mode;
             if (name == "$TOT")
                 value = c.tot;
         }
         FcsDataSetLayout layout;
-        const QByteArray bytes = FcsFixture::Build(spec, &layout);
+        const QByteArray bytes = FcsFixture::Build(plan, &layout);
         CFCSDataSet dataSet(0);
         ASSERT_TRUE(ReadBytes(dataSet, bytes, 0, 8).read);
         EXPECT_EQ(dataSet.GetConfig()->GetSection(CFCSConfig::DATA)->GetEnd(), layout.data.end - c.cut);
@@ -203,10 +203,10 @@ TEST(FcsDataSet, StrayBytesBetweenSegmentsFrom31On)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FcsDataSetSpec spec = ListSpec(10, 80, c.version);
-        spec.gapAfterText = c.gap.size();
+        FcsDataSetPlan plan = ListPlan(10, 80, c.version);
+        plan.gapAfterText = c.gap.size();
         FcsDataSetLayout layout;
-        QByteArray bytes = FcsFixture::Build(spec, &layout);
+        QByteArray bytes = FcsFixture::Build(plan, &layout);
         bytes.replace(layout.text.end + 1, c.gap.size(), c.gap);
         CFCSDataSet dataSet(0);
         ASSERT_TRUE(ReadBytes(dataSet, bytes).read);
@@ -222,10 +222,10 @@ TEST(FcsDataSet, StrayBytesBetweenSegmentsFrom31On)
 
 TEST(FcsDataSet, LatestWarningWins)
 {
-    FcsDataSetSpec spec = ListSpec(10, 88, "FCS3.1");
-    spec.gapAfterText = 4;
+    FcsDataSetPlan plan = ListPlan(10, 88, "FCS3.1");
+    plan.gapAfterText = 4;
     FcsDataSetLayout layout;
-    QByteArray bytes = FcsFixture::Build(spec, &layout);
+    QByteArray bytes = FcsFixture::Build(plan, &layout);
     bytes.replace(layout.text.end + 1, 4, "abcd");
     CFCSDataSet dataSet(0);
     ASSERT_TRUE(ReadBytes(dataSet, bytes, 0, 8).read);
@@ -267,7 +267,7 @@ TEST(FcsDataSet, AcquisitionRate)
 TEST(FcsDataSet, ResetReturnsToTheUnreadState)
 {
     CFCSDataSet dataSet(0);
-    const QByteArray bytes = FcsFixture::Build(ListSpec(10, 80));
+    const QByteArray bytes = FcsFixture::Build(ListPlan(10, 80));
     ASSERT_TRUE(ReadBytes(dataSet, bytes).read);
     dataSet.Reset();
     EXPECT_FALSE(dataSet.IsRead());

@@ -9,7 +9,7 @@
 
 namespace {
 
-using zvtest::FcsDataSetSpec;
+using zvtest::FcsDataSetPlan;
 using zvtest::FcsFixture;
 
 QByteArray Field(qint64 value) { return QByteArray::number(value).rightJustified(8, ' '); }
@@ -23,11 +23,11 @@ TEST(FcsFixture, Crc16IsKermit)
 
 TEST(FcsFixture, OneDataSetLaidOut)
 {
-    FcsDataSetSpec spec;
-    spec.keywords = {{"$TOT", "2"}, {"NOTE", "a/b"}};
-    spec.data = "DATA";
+    FcsDataSetPlan plan;
+    plan.keywords = {{"$TOT", "2"}, {"NOTE", "a/b"}};
+    plan.data = "DATA";
     zvtest::FcsDataSetLayout layout;
-    const QByteArray bytes = FcsFixture::Build(spec, &layout);
+    const QByteArray bytes = FcsFixture::Build(plan, &layout);
 
     // TEXT right after the HEADER fields, offset keywords first, DATA right after TEXT, CRC last.
     const QByteArray text =
@@ -48,18 +48,18 @@ TEST(FcsFixture, OneDataSetLaidOut)
 
 TEST(FcsFixture, OldVersionsSegmentsAndChain)
 {
-    FcsDataSetSpec first;
+    FcsDataSetPlan first;
     first.version = "FCS2.0";
     first.delimiter = '\\';
     first.keywords = {{"$P1S", ""}, {"$P1N", "FL1"}};
     first.data = "12";
-    FcsDataSetSpec second;
+    FcsDataSetPlan second;
     second.version = "FCS 3.0";
     second.otherSegments = {"OTHER"};
     second.analysisKeywords = {{"R", "1"}};
     second.data = "345";
     second.textStart = 256;
-    second.crc = FcsDataSetSpec::Crc::Field;
+    second.crc = FcsDataSetPlan::Crc::Field;
     second.crcField = "0001234A";
     QList<zvtest::FcsDataSetLayout> layout;
     const QByteArray bytes = FcsFixture::Build({first, second}, &layout);
@@ -92,17 +92,17 @@ TEST(FcsFixture, OldVersionsSegmentsAndChain)
 
 TEST(FcsFixture, SupplementalTextOverridesAndTrailer)
 {
-    FcsDataSetSpec spec;
-    spec.keywords = {{"$TOT", "1"}};
-    spec.supplementalKeywords = {{"EXTRA", "1"}};
-    spec.gapAfterText = 3;
-    spec.data = "D";
-    spec.headerFieldOverride = {{2, "-1"}, {5, "abc"}};
-    spec.nextDataOverride = QByteArray("-5");
-    spec.crc = FcsDataSetSpec::Crc::None;
-    spec.trailer = "TAIL";
+    FcsDataSetPlan plan;
+    plan.keywords = {{"$TOT", "1"}};
+    plan.supplementalKeywords = {{"EXTRA", "1"}};
+    plan.gapAfterText = 3;
+    plan.data = "D";
+    plan.headerFieldOverride = {{2, "-1"}, {5, "abc"}};
+    plan.nextDataOverride = QByteArray("-5");
+    plan.crc = FcsDataSetPlan::Crc::None;
+    plan.trailer = "TAIL";
     zvtest::FcsDataSetLayout layout;
-    QByteArray bytes = FcsFixture::Build(spec, &layout);
+    QByteArray bytes = FcsFixture::Build(plan, &layout);
     EXPECT_EQ(layout.supplementalText.start, layout.text.end + 1);
     EXPECT_EQ(bytes.mid(layout.supplementalText.start, layout.supplementalText.Length()), "/EXTRA/1/");
     EXPECT_EQ(bytes.mid(layout.supplementalText.end + 1, 3), "   ");
@@ -114,23 +114,23 @@ TEST(FcsFixture, SupplementalTextOverridesAndTrailer)
     EXPECT_TRUE(bytes.endsWith("DTAIL"));
     EXPECT_EQ(layout.size, bytes.size());
 
-    spec.headerOverride = QByteArray("XYZ");
-    EXPECT_EQ(FcsFixture::Build(spec).left(6), "XYZ3.0");
+    plan.headerOverride = QByteArray("XYZ");
+    EXPECT_EQ(FcsFixture::Build(plan).left(6), "XYZ3.0");
 }
 
 TEST(FcsFixture, DataBeyondTheHeaderFieldsWrittenAsAHole)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    FcsDataSetSpec spec;
-    spec.keywords = {{"$TOT", "1"}};
-    spec.data = "ABCD";
-    spec.dataStart = 100000000;
-    spec.sparseGap = true;
-    spec.crc = FcsDataSetSpec::Crc::Zeros;
+    FcsDataSetPlan plan;
+    plan.keywords = {{"$TOT", "1"}};
+    plan.data = "ABCD";
+    plan.dataStart = 100000000;
+    plan.sparseGap = true;
+    plan.crc = FcsDataSetPlan::Crc::Zeros;
     QList<zvtest::FcsDataSetLayout> layout;
     const QString path = dir.filePath(QStringLiteral("large.fcs"));
-    ASSERT_TRUE(FcsFixture::WriteFile(path, {spec}, &layout));
+    ASSERT_TRUE(FcsFixture::WriteFile(path, {plan}, &layout));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), 100000000 + 4 + 8);

@@ -185,13 +185,13 @@ TEST(FcsHeaderRead, CraftedRunOfOtherPairsIsRefused)
 
 TEST(FcsHeaderRead, DataSetsLaidOutByTheFixture)
 {
-    using zvtest::FcsDataSetSpec;
-    FcsDataSetSpec first;
+    using zvtest::FcsDataSetPlan;
+    FcsDataSetPlan first;
     first.keywords = {{"$TOT", "2"}};
     first.data = QByteArray(40, 'd');
     first.otherSegments = {QByteArray(30, 'o'), QByteArray(12, 'p')};
     first.analysisKeywords = {{"RESULT", "1"}};
-    FcsDataSetSpec second;
+    FcsDataSetPlan second;
     second.version = "FCS3.1";
     second.textStart = 256;
     second.data = QByteArray(8, 'e');
@@ -216,38 +216,38 @@ TEST(FcsHeaderRead, DataSetsLaidOutByTheFixture)
 // $NEXTDATA, and each CRC field holds the CRC of the data set's bytes.
 TEST(FcsHeaderRead, VersionsAndChainsTheCorpusLacks)
 {
-    using zvtest::FcsDataSetSpec;
+    using zvtest::FcsDataSetPlan;
     const struct
     {
         QByteArray version;
         int index;
         QByteArray dataType;
     } sets[] = {{"FCS1.0", 0, "I"}, {"FCS3.2", 5, "D"}, {"FCS4.0", 4, "A"}, {"FCS 3.0", -1, "F"}, {"FCS3.1", 3, "I"}};
-    QList<FcsDataSetSpec> specs;
+    QList<FcsDataSetPlan> plans;
     for (const auto& set : sets) {
-        FcsDataSetSpec spec;
-        spec.version = set.version;
-        spec.delimiter = '|';
-        spec.keywords = zvtest::FcsFixture::ListModeKeywords(2, 2, set.dataType, {16, 16}, "2,1,4,3");
-        spec.keywords[0] = {"$MODE", set.index == 4 ? "C" : "U"};  // histogram modes
-        spec.data = zvtest::FcsFixture::IntegerData({{1, 2}, {3, 4}}, {16, 16}, {2, 1, 4, 3});
-        spec.analysisKeywords = {{"RESULT", set.version}};
-        spec.otherSegments = {QByteArray("protocol of ") + set.version};
-        specs.append(spec);
+        FcsDataSetPlan plan;
+        plan.version = set.version;
+        plan.delimiter = '|';
+        plan.keywords = zvtest::FcsFixture::ListModeKeywords(2, 2, set.dataType, {16, 16}, "2,1,4,3");
+        plan.keywords[0] = {"$MODE", set.index == 4 ? "C" : "U"};  // histogram modes
+        plan.data = zvtest::FcsFixture::IntegerData({{1, 2}, {3, 4}}, {16, 16}, {2, 1, 4, 3});
+        plan.analysisKeywords = {{"RESULT", set.version}};
+        plan.otherSegments = {QByteArray("protocol of ") + set.version};
+        plans.append(plan);
     }
     QList<zvtest::FcsDataSetLayout> layout;
-    const QByteArray bytes = zvtest::FcsFixture::Build(specs, &layout);
+    const QByteArray bytes = zvtest::FcsFixture::Build(plans, &layout);
 
     qint64 offset = 0;
-    for (qsizetype i = 0; i < specs.size(); ++i) {
-        SCOPED_TRACE(specs.at(i).version.toStdString());
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        SCOPED_TRACE(plans.at(i).version.toStdString());
         const ReadOutcome read = ReadBytes(bytes, offset);
         ASSERT_TRUE(read.result);
         EXPECT_EQ(FCSVersionIndex(read.header.version), sets[i].index);
         ASSERT_EQ(read.header.sections.size(), 4);
-        EXPECT_EQ(read.header.sections.at(3).GetLength(), specs.at(i).otherSegments.first().size());
+        EXPECT_EQ(read.header.sections.at(3).GetLength(), plans.at(i).otherSegments.first().size());
         EXPECT_EQ(bytes.mid(offset + read.header.sections.at(3).start, read.header.sections.at(3).GetLength()),
-                  specs.at(i).otherSegments.first());
+                  plans.at(i).otherSegments.first());
 
         const CFCSSectionOffsets text = read.header.sections.at(0);
         const QList<CFCSKeywordText> keywords =
@@ -268,7 +268,7 @@ TEST(FcsHeaderRead, VersionsAndChainsTheCorpusLacks)
             EXPECT_EQ(bytes.mid(offset + place.crcPosition, 8), QByteArray::number(crc).rightJustified(8, '0'));
         }
         const qint64 next = values.value("$NEXTDATA").toLongLong();
-        EXPECT_EQ(next, i + 1 < specs.size() ? place.size : 0);
+        EXPECT_EQ(next, i + 1 < plans.size() ? place.size : 0);
         offset += next;
     }
 }
@@ -277,14 +277,14 @@ TEST(FcsHeaderRead, DataBeyondTheHeaderFields)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    zvtest::FcsDataSetSpec spec;
-    spec.keywords = zvtest::FcsFixture::ListModeKeywords(1, 2, "I", {16});
-    spec.data = QByteArray("\x01\x00\x02\x00", 4);
-    spec.dataStart = 100000000;
-    spec.sparseGap = true;
+    zvtest::FcsDataSetPlan plan;
+    plan.keywords = zvtest::FcsFixture::ListModeKeywords(1, 2, "I", {16});
+    plan.data = QByteArray("\x01\x00\x02\x00", 4);
+    plan.dataStart = 100000000;
+    plan.sparseGap = true;
     const QString path = dir.filePath(QStringLiteral("large.fcs"));
     QList<zvtest::FcsDataSetLayout> layout;
-    ASSERT_TRUE(zvtest::FcsFixture::WriteFile(path, {spec}, &layout));
+    ASSERT_TRUE(zvtest::FcsFixture::WriteFile(path, {plan}, &layout));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     CFCSConfigHeader header;

@@ -79,24 +79,24 @@ FcsSegmentPlace Place(qint64& position, qint64 length)
 }
 
 // Lays out one data set and returns its bytes as pieces, contiguous from its first byte.
-QList<Piece> DataSetPieces(const FcsDataSetSpec& spec, bool isLast, FcsDataSetLayout& layout)
+QList<Piece> DataSetPieces(const FcsDataSetPlan& plan, bool isLast, FcsDataSetLayout& layout)
 {
-    const qsizetype otherCount = spec.otherSegments.size();
+    const qsizetype otherCount = plan.otherSegments.size();
     const qint64 fieldsEnd = 58 + 16 * qint64(otherCount);
-    const qint64 textStart = spec.textStart < 0 ? fieldsEnd : qMax(spec.textStart, fieldsEnd);
-    const bool old = IsOldVersion(spec.version);
-    const bool allOffsets = spec.offsetKeywords.value_or(!old);
-    const bool crcField = spec.crc == FcsDataSetSpec::Crc::Auto ? !old : spec.crc != FcsDataSetSpec::Crc::None;
+    const qint64 textStart = plan.textStart < 0 ? fieldsEnd : qMax(plan.textStart, fieldsEnd);
+    const bool old = IsOldVersion(plan.version);
+    const bool allOffsets = plan.offsetKeywords.value_or(!old);
+    const bool crcField = plan.crc == FcsDataSetPlan::Crc::Auto ? !old : plan.crc != FcsDataSetPlan::Crc::None;
 
-    const QByteArray supplemental = spec.supplementalKeywords.isEmpty()
+    const QByteArray supplemental = plan.supplementalKeywords.isEmpty()
                                         ? QByteArray()
-                                        : FcsFixture::KeywordSegment(spec.delimiter, spec.supplementalKeywords,
-                                                                     spec.escapeDelimiters);
+                                        : FcsFixture::KeywordSegment(plan.delimiter, plan.supplementalKeywords,
+                                                                     plan.escapeDelimiters);
     QByteArray analysis;
-    if (spec.rawAnalysis)
-        analysis = *spec.rawAnalysis;
-    else if (!spec.analysisKeywords.isEmpty())
-        analysis = FcsFixture::KeywordSegment(spec.delimiter, spec.analysisKeywords, spec.escapeDelimiters);
+    if (plan.rawAnalysis)
+        analysis = *plan.rawAnalysis;
+    else if (!plan.analysisKeywords.isEmpty())
+        analysis = FcsFixture::KeywordSegment(plan.delimiter, plan.analysisKeywords, plan.escapeDelimiters);
 
     // The offset keywords hold positions that depend on the TEXT length: lay out until the TEXT
     // no longer changes.
@@ -104,12 +104,12 @@ QList<Piece> DataSetPieces(const FcsDataSetSpec& spec, bool isLast, FcsDataSetLa
     qint64 dataGap = 0;
     for (int round = 0; round < 32; ++round) {
         QByteArray candidate;
-        if (spec.rawText) {
-            candidate = *spec.rawText;
+        if (plan.rawText) {
+            candidate = *plan.rawText;
         } else {
             FcsKeywordPairs all;
             const auto add = [&](const char* name, qint64 value) {
-                if (!HasName(spec.keywords, name))
+                if (!HasName(plan.keywords, name))
                     all.append({name, QByteArray::number(value)});
             };
             if (allOffsets) {
@@ -120,14 +120,14 @@ QList<Piece> DataSetPieces(const FcsDataSetSpec& spec, bool isLast, FcsDataSetLa
                 add("$BEGINDATA", layout.data.start);
                 add("$ENDDATA", layout.data.end);
             }
-            if (spec.nextDataOverride) {
-                if (!HasName(spec.keywords, "$NEXTDATA"))
-                    all.append({"$NEXTDATA", *spec.nextDataOverride});
+            if (plan.nextDataOverride) {
+                if (!HasName(plan.keywords, "$NEXTDATA"))
+                    all.append({"$NEXTDATA", *plan.nextDataOverride});
             } else {
                 add("$NEXTDATA", layout.nextData);
             }
-            all.append(spec.keywords);
-            candidate = FcsFixture::KeywordSegment(spec.delimiter, all, spec.escapeDelimiters);
+            all.append(plan.keywords);
+            candidate = FcsFixture::KeywordSegment(plan.delimiter, all, plan.escapeDelimiters);
         }
         const bool stable = round > 0 && candidate == text;
         text = candidate;
@@ -135,21 +135,21 @@ QList<Piece> DataSetPieces(const FcsDataSetSpec& spec, bool isLast, FcsDataSetLa
         qint64 position = textStart;
         layout.text = Place(position, text.size());
         layout.supplementalText = Place(position, supplemental.size());
-        position += spec.gapAfterText;
+        position += plan.gapAfterText;
         layout.others.clear();
-        for (const QByteArray& other : spec.otherSegments)
+        for (const QByteArray& other : plan.otherSegments)
             layout.others.append(Place(position, other.size()));
         dataGap = 0;
-        if (spec.dataStart > position) {
-            dataGap = spec.dataStart - position;
-            position = spec.dataStart;
+        if (plan.dataStart > position) {
+            dataGap = plan.dataStart - position;
+            position = plan.dataStart;
         }
-        layout.data = Place(position, spec.data.size());
+        layout.data = Place(position, plan.data.size());
         layout.analysis = Place(position, analysis.size());
         layout.crcPosition = crcField ? position : -1;
         if (crcField)
             position += 8;
-        position += spec.trailer.size();
+        position += plan.trailer.size();
         layout.size = position;
         layout.nextData = isLast ? 0 : position;
         if (stable)
@@ -158,11 +158,11 @@ QList<Piece> DataSetPieces(const FcsDataSetSpec& spec, bool isLast, FcsDataSetLa
     layout.textSegment = text;
 
     // HEADER: version padded to 10 bytes, six fields, the OTHER pairs, blanks up to TEXT.
-    QByteArray header = spec.version;
+    QByteArray header = plan.version;
     if (header.size() < 10)
         header.append(QByteArray(10 - header.size(), ' '));
     const auto fits = [](const FcsSegmentPlace& p) { return p.start <= 99999999 && p.end <= 99999999; };
-    const bool dataInHeader = !spec.headerDataZero && fits(layout.data);
+    const bool dataInHeader = !plan.headerDataZero && fits(layout.data);
     QList<QByteArray> fields = {
         Field(layout.text.start),
         Field(layout.text.end),
@@ -175,7 +175,7 @@ QList<Piece> DataSetPieces(const FcsDataSetSpec& spec, bool isLast, FcsDataSetLa
         fields.append(Field(other.start));
         fields.append(Field(other.end));
     }
-    for (auto it = spec.headerFieldOverride.constBegin(); it != spec.headerFieldOverride.constEnd(); ++it) {
+    for (auto it = plan.headerFieldOverride.constBegin(); it != plan.headerFieldOverride.constEnd(); ++it) {
         while (fields.size() <= it.key())
             fields.append(QByteArray(8, ' '));
         fields[it.key()] = it.value().rightJustified(8, ' ', false);
@@ -189,21 +189,21 @@ QList<Piece> DataSetPieces(const FcsDataSetSpec& spec, bool isLast, FcsDataSetLa
     pieces.append({header});
     pieces.append({text});
     pieces.append({supplemental});
-    pieces.append({QByteArray(spec.gapAfterText, ' ')});
-    for (const QByteArray& other : spec.otherSegments)
+    pieces.append({QByteArray(plan.gapAfterText, ' ')});
+    for (const QByteArray& other : plan.otherSegments)
         pieces.append({other});
     if (dataGap > 0) {
-        if (spec.sparseGap)
+        if (plan.sparseGap)
             pieces.append({QByteArray(), dataGap});
         else
             pieces.append({QByteArray(dataGap, ' ')});
     }
-    pieces.append({spec.data});
+    pieces.append({plan.data});
     pieces.append({analysis});
 
-    if (spec.headerOverride) {
+    if (plan.headerOverride) {
         // Patch the leading bytes; they lie in the byte pieces at the front.
-        const QByteArray& patch = *spec.headerOverride;
+        const QByteArray& patch = *plan.headerOverride;
         qint64 done = 0;
         for (Piece& piece : pieces) {
             if (done >= patch.size())
@@ -228,23 +228,23 @@ QList<Piece> DataSetPieces(const FcsDataSetSpec& spec, bool isLast, FcsDataSetLa
             }
         }
         layout.crc = crc;
-        switch (spec.crc) {
-        case FcsDataSetSpec::Crc::Zeros:
+        switch (plan.crc) {
+        case FcsDataSetPlan::Crc::Zeros:
             pieces.append({QByteArray("00000000")});
             break;
-        case FcsDataSetSpec::Crc::Field:
-            pieces.append({spec.crcField.leftJustified(8, ' ', true)});
+        case FcsDataSetPlan::Crc::Field:
+            pieces.append({plan.crcField.leftJustified(8, ' ', true)});
             break;
         default:
             pieces.append({QByteArray::number(crc).rightJustified(8, '0')});
             break;
         }
     }
-    pieces.append({spec.trailer});
+    pieces.append({plan.trailer});
     return pieces;
 }
 
-QList<QList<Piece>> AllPieces(const QList<FcsDataSetSpec>& dataSets, QList<FcsDataSetLayout>& layouts)
+QList<QList<Piece>> AllPieces(const QList<FcsDataSetPlan>& dataSets, QList<FcsDataSetLayout>& layouts)
 {
     QList<QList<Piece>> all;
     qint64 offset = 0;
@@ -336,7 +336,7 @@ QByteArray FcsFixture::KeywordSegment(char delimiter, const FcsKeywordPairs& key
     return out;
 }
 
-QByteArray FcsFixture::Build(const QList<FcsDataSetSpec>& dataSets, QList<FcsDataSetLayout>* layout)
+QByteArray FcsFixture::Build(const QList<FcsDataSetPlan>& dataSets, QList<FcsDataSetLayout>* layout)
 {
     QList<FcsDataSetLayout> layouts;
     const QList<QList<Piece>> all = AllPieces(dataSets, layouts);
@@ -354,16 +354,16 @@ QByteArray FcsFixture::Build(const QList<FcsDataSetSpec>& dataSets, QList<FcsDat
     return out;
 }
 
-QByteArray FcsFixture::Build(const FcsDataSetSpec& dataSet, FcsDataSetLayout* layout)
+QByteArray FcsFixture::Build(const FcsDataSetPlan& dataSet, FcsDataSetLayout* layout)
 {
     QList<FcsDataSetLayout> layouts;
-    const QByteArray bytes = Build(QList<FcsDataSetSpec>{dataSet}, &layouts);
+    const QByteArray bytes = Build(QList<FcsDataSetPlan>{dataSet}, &layouts);
     if (layout)
         *layout = layouts.first();
     return bytes;
 }
 
-bool FcsFixture::WriteFile(const QString& path, const QList<FcsDataSetSpec>& dataSets, QList<FcsDataSetLayout>* layout)
+bool FcsFixture::WriteFile(const QString& path, const QList<FcsDataSetPlan>& dataSets, QList<FcsDataSetLayout>* layout)
 {
     QList<FcsDataSetLayout> layouts;
     const QList<QList<Piece>> all = AllPieces(dataSets, layouts);

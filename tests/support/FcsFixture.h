@@ -32,7 +32,7 @@ struct FcsSegmentPlace
     qint64 Length() const { return start == 0 && end == 0 ? 0 : end - start + 1; }
 };
 
-struct FcsDataSetSpec
+struct FcsDataSetPlan
 {
     enum class Crc { Auto, None, Zeros, Valid, Field };
 
@@ -107,10 +107,10 @@ class FcsFixture
 {
 public:
     // The file's bytes.  Holes are zeros here.
-    static QByteArray Build(const QList<FcsDataSetSpec>& dataSets, QList<FcsDataSetLayout>* layout = nullptr);
-    static QByteArray Build(const FcsDataSetSpec& dataSet, FcsDataSetLayout* layout = nullptr);
+    static QByteArray Build(const QList<FcsDataSetPlan>& dataSets, QList<FcsDataSetLayout>* layout = nullptr);
+    static QByteArray Build(const FcsDataSetPlan& dataSet, FcsDataSetLayout* layout = nullptr);
     // Writes the file (holes as holes); false when it cannot be written.
-    static bool WriteFile(const QString& path, const QList<FcsDataSetSpec>& dataSets,
+    static bool WriteFile(const QString& path, const QList<FcsDataSetPlan>& dataSets,
                           QList<FcsDataSetLayout>* layout = nullptr);
 
     // CRC-16/KERMIT (polynomial 0x1021, reflected, no final inversion), continued from crc.
