@@ -274,6 +274,10 @@ private:
     QString DirectFilePath(const QString& path, Qt::CaseSensitivity extensionCase) const;
     void TakeFormatFromFilter(const QString& selectedFilter);
     QString DialogTitleName() const;
+    // Asks through the prompt service for a file to open or save, starting at the path's folder
+    // with this object's filters; takes the archive form from the chosen filter.  Empty when the
+    // user cancels.
+    QString AskForFile(bool save, const QString& caption, const QString& path);
     void RememberFile(const QString& path);
     bool PrepareFileCommand(CDataTransfer* packet, QString& path);
     void SetFolderCommand(CDataTransfer* packet, qint32 keyId, const QString& command);

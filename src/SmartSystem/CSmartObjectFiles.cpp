@@ -149,24 +149,28 @@ QString CSmartObject::DialogTitleName() const
     return userName.isEmpty() ? GetName() : userName;
 }
 
+QString CSmartObject::AskForFile(bool save, const QString& caption, const QString& path)
+{
+    QString selected;
+    CPromptService::FileRequest request;
+    request.mode = save ? CPromptService::FileMode::Save : CPromptService::FileMode::Open;
+    request.caption = caption;
+    request.folder = FileDialogStartPath(path);
+    request.filter = FileDialogFilters();
+    request.selectedFilter = SelectedFileFilter();
+    request.selectedFilterOut = &selected;
+    request.parent = CUtils::GetMainWindow();
+    const QStringList files = CPromptService::Instance().GetFiles(request);
+    if (files.isEmpty() || files.first().isEmpty())
+        return QString();
+    TakeFormatFromFilter(selected);
+    return files.first();
+}
+
 QString CSmartObject::ChooseFileToOpen(const QString& path, bool ask)
 {
-    if (path.isEmpty() || ask) {
-        QString selected;
-        CPromptService::FileRequest request;
-        request.mode = CPromptService::FileMode::Open;
-        request.caption = tr("Open ") + DialogTitleName();
-        request.folder = FileDialogStartPath(path);
-        request.filter = FileDialogFilters();
-        request.selectedFilter = SelectedFileFilter();
-        request.selectedFilterOut = &selected;
-        request.parent = CUtils::GetMainWindow();
-        const QStringList files = CPromptService::Instance().GetFiles(request);
-        if (files.isEmpty() || files.first().isEmpty())
-            return QString();
-        TakeFormatFromFilter(selected);
-        return files.first();
-    }
+    if (path.isEmpty() || ask)
+        return AskForFile(false, tr("Open ") + DialogTitleName(), path);
     const QString direct = DirectFilePath(path, Qt::CaseInsensitive);
     return QFileInfo(direct).isFile() ? direct : QString();
 }
@@ -242,22 +246,11 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
 
     QString path;
     if (requestedPath.isEmpty() || ask) {
-        QString selected;
-        CPromptService::FileRequest request;
-        request.mode = CPromptService::FileMode::Save;
-        request.caption = tr("Save ") + DialogTitleName();
-        request.folder = FileDialogStartPath(requestedPath);
-        request.filter = FileDialogFilters();
-        request.selectedFilter = SelectedFileFilter();
-        request.selectedFilterOut = &selected;
-        request.parent = CUtils::GetMainWindow();
-        const QStringList files = CPromptService::Instance().GetFiles(request);
-        if (files.isEmpty() || files.first().isEmpty()) {
+        path = AskForFile(true, tr("Save ") + DialogTitleName(), requestedPath);
+        if (path.isEmpty()) {
             PumpEvents();
             return false;
         }
-        TakeFormatFromFilter(selected);
-        path = files.first();
         const quint32 format = GetUIntProperty(kFileFormatKey);
         const QString extension = format == 1   ? GetStringProperty(kXMLExtensionKey)
                                   : format == 0 ? GetStringProperty(kBinaryExtensionKey)
