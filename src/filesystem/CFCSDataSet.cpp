@@ -7,6 +7,7 @@
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSKeywords.h"
+#include "filesystem/CFCSOtherSegment.h"
 #include "filesystem/FCSVersion.h"
 #include "filesystem/KeywordDescriptions.h"
 
@@ -183,10 +184,28 @@ bool CFCSDataSet::Read(QIODevice* device, CCytometerDictionary* dictionary, qint
     SetLongLongProperty(kNextDataSetOffsetKey, dictionary->ReadNextData(), kNotifyWhenKeyNotifies);
     ReadParameters(dictionary);
     CheckDataSize(dictionary);
+    AddOtherSegments(device);
     CheckStrayBytes(device, offset);
+    ReadCRC(device, offset);
     m_device = device;
     SetBoolProperty(kDataSetReadKey, true, kNotifyWhenKeyNotifies);
     return true;
+}
+
+void CFCSDataSet::AddOtherSegments(QIODevice* device)
+{
+    // The bytes stay in the file the data set is read from; a device that is no file has no path.
+    const auto* file = qobject_cast<const QFileDevice*>(device);
+    const QString path = file ? file->fileName() : QString();
+    const qint64 base = GetAbsoluteOffset();
+    const QList<CFCSConfigSection*> sections = GetConfig()->GetSections();
+    CSmartObject* others = GetOtherSegments();
+    for (qsizetype i = 3; i < sections.size(); ++i) {
+        auto* segment = new CFCSOtherSegment(QStringLiteral("OtherSegment_%1").arg(i - 3), QString());
+        segment->SetSourceRange(path, base + sections.at(i)->GetStart(), base + sections.at(i)->GetEnd());
+        if (!others->AddChild(segment))
+            delete segment;
+    }
 }
 
 bool CFCSDataSet::ReadConfig(QIODevice* file, qint64 offset)
@@ -350,15 +369,35 @@ CFCSKeywords* CFCSDataSet::GetAnalysisKeywords()
     if (GetBoolProperty(kAnalysisKeywordsReadKey))
         return analysis;
     const CFCSConfigSection* section = GetConfig()->GetSection(CFCSConfig::ANALYSIS);
-    if (!m_device || !m_device->isOpen() || !m_device->isReadable()) {
+    // The file manager up the tree answers with its file; without an answer the device the road
+    // kept serves, while it is still open.
+    CFCSInfo info;
+    QIODevice* device = nullptr;
+    if (SendRequest(CFCSInfo::kFileInformationRequest, &info)) {
+        device = info.GetFile();
+    } else if (m_device && m_device->isOpen() && m_device->isReadable()) {
+        device = m_device;
+    } else {
         SetBoolProperty(kAnalysisKeywordsReadKey, false, kNotifyWhenKeyNotifies);
         return analysis;
     }
     bool result = true;
-    if (section->GetLength() > 1) {
+    if (device && section->GetLength() > 1) {
+        // The manager keeps its file closed between reads.
+        const bool wasOpen = device->isOpen();
+        if (!wasOpen && !device->open(QIODevice::ReadOnly))
+            CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
         const QString delimiter = GetTextKeywords()->GetStringProperty(CFCSKeywords::kKeywordSeparatorKey);
-        result = analysis->Read(m_device, GetAbsoluteOffset() + section->GetStart(), section->GetLength(), delimiter,
-                                GetConfig()->GetVersionIndex());
+        try {
+            result = analysis->Read(device, GetAbsoluteOffset() + section->GetStart(), section->GetLength(),
+                                    delimiter, GetConfig()->GetVersionIndex());
+        } catch (...) {
+            if (!wasOpen)
+                device->close();
+            throw;
+        }
+        if (!wasOpen)
+            device->close();
     }
     SetBoolProperty(kAnalysisKeywordsReadKey, result, kNotifyWhenKeyNotifies);
     return analysis;
@@ -383,6 +422,7 @@ void CFCSDataSet::Reset()
                              kConfigReadKey, kDataSetWrittenKey})
         SetBoolProperty(key, false, kNotifyWhenKeyNotifies);
     m_device = nullptr;
+    m_storedCrc = 0;
 }
 
 // --- Information ----------------------------------------------------------------------------------

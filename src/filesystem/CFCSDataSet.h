@@ -88,6 +88,23 @@ public:
     // Sets FCS_READ_STATUS "WARNING" and FCS_READ_WARNING the text.
     void SetReadWarning(const QString& text);
 
+    // --- CRC --------------------------------------------------------------------------------------
+    // The CRC-16/KERMIT of the bytes first to last (inclusive, absolute) of the device, continued
+    // from start.  A closed device is opened read-only for it and closed again.  last < first
+    // answers start; 0 when the range cannot be positioned or lies beyond the device, and after a
+    // failure (logged).
+    static quint16 ComputeCRC(QIODevice* device, qint64 first, qint64 last, quint16 start);
+    // Reads the 8-digit CRC field after the last segment of the data set at the absolute offset:
+    // CRC_FROM_DATASET and the stored CRC for a valid field; CRC_STATUS "DISABLED" for a missing,
+    // short, blank or invalid one (with a read warning for an invalid one).
+    void ReadCRC(QIODevice* device, qint64 offset);
+    // Compares the stored CRC with the CRC of the data set's bytes on the device: CRC_COMPUTED,
+    // then CRC_STATUS "OK", or "MISMATCH" with the read warning "CRC Mismatch".  Runs only with a
+    // device and a stored CRC other than 0; true when it ran and the values agree.
+    bool VerifyCRC(QIODevice* device);
+    // The value of the CRC field; 0 for none.
+    quint16 GetStoredCRC() const { return m_storedCrc; }
+
     qint32 GetDataSetIndex() const { return GetIntProperty(kDataSetIndexKey); }
     qint64 GetAbsoluteOffset() const { return GetLongLongProperty(kAbsoluteDataSetOffsetKey); }
     qint64 GetNextDataSetOffset() const { return GetLongLongProperty(kNextDataSetOffsetKey); }
