@@ -104,6 +104,7 @@ void CFCSDataSet::SetUpDataSet()
     m_device = nullptr;
     m_writeCrc = 0;
     m_storedCrc = 0;
+    m_crcFieldPosition = 0;
 }
 
 void CFCSDataSet::CreateChildren()
@@ -183,10 +184,13 @@ bool CFCSDataSet::Read(QIODevice* device, CCytometerDictionary* dictionary, qint
     dictionary->SetDataSet(this);
     SetLongLongProperty(kNextDataSetOffsetKey, dictionary->ReadNextData(), kNotifyWhenKeyNotifies);
     ReadParameters(dictionary);
+    // The CRC field follows the segments as the file lays them out, also when the size check
+    // below stops short of surplus DATA bytes.
+    const qint64 crcFieldPosition = GetConfig()->GetEndOfSections();
     CheckDataSize(dictionary);
     AddOtherSegments(device);
     CheckStrayBytes(device, offset);
-    ReadCRC(device, offset);
+    ReadCRCField(device, offset, crcFieldPosition);
     m_device = device;
     SetBoolProperty(kDataSetReadKey, true, kNotifyWhenKeyNotifies);
     return true;
@@ -423,6 +427,7 @@ void CFCSDataSet::Reset()
         SetBoolProperty(key, false, kNotifyWhenKeyNotifies);
     m_device = nullptr;
     m_storedCrc = 0;
+    m_crcFieldPosition = 0;
 }
 
 // --- Information ----------------------------------------------------------------------------------

@@ -81,13 +81,19 @@ quint16 CFCSDataSet::ComputeCRC(QIODevice* device, qint64 first, qint64 last, qu
 
 void CFCSDataSet::ReadCRC(QIODevice* device, qint64 offset)
 {
-    m_storedCrc = 0;
-    CFCSKeywords* text = GetTextKeywords();
     const CFCSConfig* config = GetConfig();
-    if (!text || !config)
+    ReadCRCField(device, offset, config ? config->GetEndOfSections() : 0);
+}
+
+void CFCSDataSet::ReadCRCField(QIODevice* device, qint64 offset, qint64 fieldPosition)
+{
+    m_storedCrc = 0;
+    m_crcFieldPosition = 0;
+    CFCSKeywords* text = GetTextKeywords();
+    if (!text)
         return;
     const auto disable = [text] { text->SetKeyword(kCrcStatus, QStringLiteral("DISABLED"), false, false); };
-    if (!device || !device->isOpen() || !device->seek(offset + config->GetEndOfSections())) {
+    if (!device || !device->isOpen() || fieldPosition <= 0 || !device->seek(offset + fieldPosition)) {
         disable();
         return;
     }
@@ -110,17 +116,17 @@ void CFCSDataSet::ReadCRC(QIODevice* device, qint64 offset)
         return;
     }
     m_storedCrc = quint16(value);
+    m_crcFieldPosition = fieldPosition;
     text->SetKeyword(kCrcFromDataSet, QString::number(value), false, false);
 }
 
 bool CFCSDataSet::VerifyCRC(QIODevice* device)
 {
     CFCSKeywords* text = GetTextKeywords();
-    const CFCSConfig* config = GetConfig();
-    if (!device || m_storedCrc == 0 || !text || !config)
+    if (!device || m_storedCrc == 0 || !text)
         return false;
     const qint64 first = GetAbsoluteOffset();
-    const quint16 computed = ComputeCRC(device, first, first + config->GetEndOfSections() - 1, 0);
+    const quint16 computed = ComputeCRC(device, first, first + m_crcFieldPosition - 1, 0);
     text->SetKeyword(kCrcComputed, QString::number(computed), false, false);
     if (computed == m_storedCrc) {
         text->SetKeyword(kCrcStatus, QStringLiteral("OK"), false, false);
