@@ -65,6 +65,27 @@ CSmartObject* MakeParameterList()
     return new CSmartObject(QString(), QString());
 }
 
+// Runs the read on the device, opening a closed device read-only for it and closing it again, also
+// when the read throws.  A device that cannot be opened is CannotBeOpened.
+template <class Read>
+bool ReadWithDeviceOpen(QIODevice* device, Read read)
+{
+    const bool wasOpen = device->isOpen();
+    if (!wasOpen && !device->open(QIODevice::ReadOnly))
+        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    bool result = false;
+    try {
+        result = read();
+    } catch (...) {
+        if (!wasOpen)
+            device->close();
+        throw;
+    }
+    if (!wasOpen)
+        device->close();
+    return result;
+}
+
 }  // namespace
 
 CFCSDataSet::CFCSDataSet() : CSmartObject(QStringLiteral("Unknown dataset"), QString())
@@ -219,19 +240,7 @@ bool CFCSDataSet::ReadConfig(QIODevice* file, qint64 offset)
     if (!file)
         CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
     CreateChildren();
-    const bool wasOpen = file->isOpen();
-    if (!wasOpen && !file->open(QIODevice::ReadOnly))
-        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
-    bool result = false;
-    try {
-        result = GetConfig()->ReadHeader(file, offset);
-    } catch (...) {
-        if (!wasOpen)
-            file->close();
-        throw;
-    }
-    if (!wasOpen)
-        file->close();
+    const bool result = ReadWithDeviceOpen(file, [&] { return GetConfig()->ReadHeader(file, offset); });
     SetBoolProperty(kConfigReadKey, true, kNotifyWhenKeyNotifies);
     return result;
 }
@@ -388,20 +397,11 @@ CFCSKeywords* CFCSDataSet::GetAnalysisKeywords()
     bool result = true;
     if (device && section->GetLength() > 1) {
         // The manager keeps its file closed between reads.
-        const bool wasOpen = device->isOpen();
-        if (!wasOpen && !device->open(QIODevice::ReadOnly))
-            CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
         const QString delimiter = GetTextKeywords()->GetStringProperty(CFCSKeywords::kKeywordSeparatorKey);
-        try {
-            result = analysis->Read(device, GetAbsoluteOffset() + section->GetStart(), section->GetLength(),
-                                    delimiter, GetConfig()->GetVersionIndex());
-        } catch (...) {
-            if (!wasOpen)
-                device->close();
-            throw;
-        }
-        if (!wasOpen)
-            device->close();
+        result = ReadWithDeviceOpen(device, [&] {
+            return analysis->Read(device, GetAbsoluteOffset() + section->GetStart(), section->GetLength(), delimiter,
+                                  GetConfig()->GetVersionIndex());
+        });
     }
     SetBoolProperty(kAnalysisKeywordsReadKey, result, kNotifyWhenKeyNotifies);
     return analysis;
