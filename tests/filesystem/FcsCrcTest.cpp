@@ -35,14 +35,6 @@ FcsDataSetPlan ListPlan(const QByteArray& version = "FCS3.0")
     return plan;
 }
 
-QByteArray Pattern(qint64 size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char((i * 131 + i / 977) & 0xFF);
-    return bytes;
-}
-
 // Reads the data set at the offset of an open device through the base dictionary.
 bool ReadDataSet(CFCSDataSet& dataSet, QIODevice* device, qint64 offset = 0)
 {
@@ -75,7 +67,7 @@ TEST(FcsCrc, ComputeCRCOverRanges)
 
     // Several chunks through the one buffer give the CRC of the whole range, continued from the
     // start value; a sub-range covers only its own bytes.
-    const QByteArray bytes = Pattern(450017);
+    const QByteArray bytes = FcsFixture::PatternBytes(450017);
     QBuffer big;
     big.setData(bytes);
     ASSERT_TRUE(big.open(QIODevice::ReadOnly));
@@ -132,6 +124,7 @@ TEST(FcsCrc, TheFieldDecidesWhetherTheCheckRuns)
         QString fromDataSet;  // "<valid>": the layout's CRC
         QString status;
         QString warning;
+        qint64 dataBytes = 0;  // DATA of this size instead of the 200 bytes $TOT asks for
     };
     const std::vector<Case> cases = {
         {"eight zeros", FcsDataSetPlan::Crc::Zeros, {}, "0", "<absent>", "None"},
@@ -142,12 +135,18 @@ TEST(FcsCrc, TheFieldDecidesWhetherTheCheckRuns)
         {"a letter", FcsDataSetPlan::Crc::Field, "0001234A", "<absent>", "DISABLED",
          "CRC Invalid Characters (0001234A)"},
         {"valid value", FcsDataSetPlan::Crc::Valid, {}, "<valid>", "<absent>", "None"},
+        // The road stops reading DATA 40 bytes early, but the field still follows the DATA
+        // segment the file declares, and the CRC covers all of it.
+        {"valid value after surplus DATA", FcsDataSetPlan::Crc::Valid, {}, "<valid>", "<absent>",
+         "Data segment larger than expected, ignored 40 bytes of data", 240},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FcsDataSetPlan plan = ListPlan();
         plan.crc = c.crc;
         plan.crcField = c.field;
+        if (c.dataBytes)
+            plan.data = FcsFixture::PatternBytes(c.dataBytes);
         FcsDataSetLayout layout;
         QBuffer buffer;
         buffer.setData(FcsFixture::Build(plan, &layout));
@@ -204,28 +203,6 @@ TEST(FcsCrc, ChangedDataByteIsAMismatch)
     EXPECT_EQ(Keyword(dataSet, "FCS_READ_WARNING"), "CRC Mismatch");
 }
 
-TEST(FcsCrc, SurplusDataKeepsTheFieldWhereTheFileHasIt)
-{
-    // 25 events of 8 bytes in 240 bytes of DATA: the road stops reading DATA 40 bytes early, but
-    // the field still follows the DATA segment the file declares, and the CRC covers it all.
-    FcsDataSetPlan plan = ListPlan();
-    plan.data = Pattern(240);
-    FcsDataSetLayout layout;
-    QBuffer buffer;
-    buffer.setData(FcsFixture::Build(plan, &layout));
-    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-    CFCSDataSet dataSet(0);
-    dataSet.CreateChildren();
-    dataSet.GetParameters()->SetLongLongProperty(CFCSDataSet::kNumBytesForAllParametersKey, 8,
-                                                 CPropertyManager::kSilent);
-    ASSERT_TRUE(ReadDataSet(dataSet, &buffer));
-    ASSERT_EQ(dataSet.GetConfig()->GetSection(CFCSConfig::DATA)->GetEnd(), layout.data.end - 40);
-    EXPECT_EQ(Keyword(dataSet, "FCS_READ_WARNING"), "Data segment larger than expected, ignored 40 bytes of data");
-    EXPECT_EQ(dataSet.GetStoredCRC(), layout.crc);
-    EXPECT_TRUE(dataSet.VerifyCRC(&buffer));
-    EXPECT_EQ(Keyword(dataSet, "CRC_STATUS"), "OK");
-}
-
 TEST(FcsCrc, EachDataSetOfAFileHasItsOwnField)
 {
     // An FCS 2.0 data set has no field: its "field" is the start of the next HEADER, which trims
@@ -233,7 +210,7 @@ TEST(FcsCrc, EachDataSetOfAFileHasItsOwnField)
     // with the file closed in between.
     FcsDataSetPlan old = ListPlan("FCS2.0");
     FcsDataSetPlan current = ListPlan("FCS3.0");
-    current.data = Pattern(400);
+    current.data = FcsFixture::PatternBytes(400);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("two.fcs");

@@ -23,14 +23,6 @@ using zvtest::FcsDataSetLayout;
 using zvtest::FcsDataSetPlan;
 using zvtest::FcsFixture;
 
-QByteArray Pattern(qint64 size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char((i * 131 + i / 977) & 0xFF);
-    return bytes;
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -57,7 +49,7 @@ TEST(FcsOtherSegment, LengthAndWrittenBytes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.filePath("source.fcs");
-    const QByteArray sourceBytes = Pattern(300);
+    const QByteArray sourceBytes = FcsFixture::PatternBytes(300);
     ASSERT_TRUE(WriteBytes(source, sourceBytes));
 
     struct Case
@@ -115,7 +107,7 @@ TEST(FcsOtherSegment, LargeRangeIsCopiedInBoundedChunks)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.filePath("large.fcs");
-    const QByteArray sourceBytes = Pattern(2500020);
+    const QByteArray sourceBytes = FcsFixture::PatternBytes(2500020);
     ASSERT_TRUE(WriteBytes(source, sourceBytes));
 
     CFCSOtherSegment segment(QStringLiteral("OtherSegment_0"), QString());
@@ -136,7 +128,7 @@ TEST(FcsOtherSegment, WriteFailures)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.filePath("gone.fcs");
-    ASSERT_TRUE(WriteBytes(source, Pattern(64)));
+    ASSERT_TRUE(WriteBytes(source, FcsFixture::PatternBytes(64)));
 
     const auto segmentOf = [](const QString& path) {
         auto segment = std::make_unique<CFCSOtherSegment>(QStringLiteral("OtherSegment_0"), QString());
@@ -179,7 +171,7 @@ TEST(FcsOtherSegment, WriteFailures)
          },
          4},
     };
-    ASSERT_TRUE(WriteBytes(dir.filePath("deleted.fcs"), Pattern(64)));
+    ASSERT_TRUE(WriteBytes(dir.filePath("deleted.fcs"), FcsFixture::PatternBytes(64)));
     ASSERT_TRUE(QFile::remove(dir.filePath("deleted.fcs")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,9 +194,9 @@ TEST(FcsOtherSegment, ReadRoadMakesOneSegmentPerOtherSection)
 {
     FcsDataSetPlan first;
     first.keywords = FcsFixture::ListModeKeywords(1, 4, "I", {32});
-    first.data = Pattern(16);
+    first.data = FcsFixture::PatternBytes(16);
     FcsDataSetPlan second = first;
-    second.otherSegments = {Pattern(40), QByteArray("second OTHER segment")};
+    second.otherSegments = {FcsFixture::PatternBytes(40), QByteArray("second OTHER segment")};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("others.fcs");
@@ -291,7 +283,7 @@ TEST(FcsInfo, AnalysisKeywordsComeFromTheAnsweredFile)
 {
     FcsDataSetPlan plan;
     plan.keywords = FcsFixture::ListModeKeywords(1, 4, "I", {32});
-    plan.data = Pattern(16);
+    plan.data = FcsFixture::PatternBytes(16);
     plan.analysisKeywords = {{"GATE1", "lymphocytes"}, {"COUNT", "1234"}};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
