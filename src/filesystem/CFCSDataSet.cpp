@@ -117,6 +117,7 @@ void CFCSDataSet::SetUpDataSet()
         // The children's classes register their keys as they are first made.
         delete new CFCSConfig;
         delete new CFCSKeywords;
+        delete new CAllFCSParameters;
         delete new CCytometerDictionary;
     }
     ClearProperties();
