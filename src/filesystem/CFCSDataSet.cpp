@@ -8,6 +8,7 @@
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSKeywords.h"
+#include "filesystem/CFCSOtherSegment.h"
 #include "filesystem/FCSVersion.h"
 #include "filesystem/KeywordDescriptions.h"
 
@@ -65,6 +66,27 @@ CAllFCSParameters* MakeParameterList()
     return new CAllFCSParameters;
 }
 
+// Runs the read on the device, opening a closed device read-only for it and closing it again, also
+// when the read throws.  A device that cannot be opened is CannotBeOpened.
+template <class Read>
+bool ReadWithDeviceOpen(QIODevice* device, Read read)
+{
+    const bool wasOpen = device->isOpen();
+    if (!wasOpen && !device->open(QIODevice::ReadOnly))
+        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    bool result = false;
+    try {
+        result = read();
+    } catch (...) {
+        if (!wasOpen)
+            device->close();
+        throw;
+    }
+    if (!wasOpen)
+        device->close();
+    return result;
+}
+
 }  // namespace
 
 CFCSDataSet::CFCSDataSet() : CSmartObject(QStringLiteral("Unknown dataset"), QString())
@@ -95,6 +117,7 @@ void CFCSDataSet::SetUpDataSet()
         // The children's classes register their keys as they are first made.
         delete new CFCSConfig;
         delete new CFCSKeywords;
+        delete new CAllFCSParameters;
         delete new CCytometerDictionary;
     }
     ClearProperties();
@@ -104,6 +127,7 @@ void CFCSDataSet::SetUpDataSet()
     m_device = nullptr;
     m_writeCrc = 0;
     m_storedCrc = 0;
+    m_crcFieldPosition = 0;
 }
 
 void CFCSDataSet::CreateChildren()
@@ -183,11 +207,32 @@ bool CFCSDataSet::Read(QIODevice* device, CCytometerDictionary* dictionary, qint
     dictionary->SetDataSet(this);
     SetLongLongProperty(kNextDataSetOffsetKey, dictionary->ReadNextData(), kNotifyWhenKeyNotifies);
     ReadParameters(dictionary);
+    // The CRC field follows the segments as the file lays them out, also when the size check
+    // below stops short of surplus DATA bytes.
+    const qint64 crcFieldPosition = GetConfig()->GetEndOfSections();
     CheckDataSize(dictionary);
+    AddOtherSegments(device);
     CheckStrayBytes(device, offset);
+    ReadCRCField(device, offset, crcFieldPosition);
     m_device = device;
     SetBoolProperty(kDataSetReadKey, true, kNotifyWhenKeyNotifies);
     return true;
+}
+
+void CFCSDataSet::AddOtherSegments(QIODevice* device)
+{
+    // The bytes stay in the file the data set is read from; a device that is no file has no path.
+    const auto* file = qobject_cast<const QFileDevice*>(device);
+    const QString path = file ? file->fileName() : QString();
+    const qint64 base = GetAbsoluteOffset();
+    const QList<CFCSConfigSection*> sections = GetConfig()->GetSections();
+    CSmartObject* others = GetOtherSegments();
+    for (qsizetype i = 3; i < sections.size(); ++i) {
+        auto* segment = new CFCSOtherSegment(QStringLiteral("OtherSegment_%1").arg(i - 3), QString());
+        segment->SetSourceRange(path, base + sections.at(i)->GetStart(), base + sections.at(i)->GetEnd());
+        if (!others->AddChild(segment))
+            delete segment;
+    }
 }
 
 bool CFCSDataSet::ReadConfig(QIODevice* file, qint64 offset)
@@ -197,19 +242,7 @@ bool CFCSDataSet::ReadConfig(QIODevice* file, qint64 offset)
     if (!file)
         CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
     CreateChildren();
-    const bool wasOpen = file->isOpen();
-    if (!wasOpen && !file->open(QIODevice::ReadOnly))
-        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
-    bool result = false;
-    try {
-        result = GetConfig()->ReadHeader(file, offset);
-    } catch (...) {
-        if (!wasOpen)
-            file->close();
-        throw;
-    }
-    if (!wasOpen)
-        file->close();
+    const bool result = ReadWithDeviceOpen(file, [&] { return GetConfig()->ReadHeader(file, offset); });
     SetBoolProperty(kConfigReadKey, true, kNotifyWhenKeyNotifies);
     return result;
 }
@@ -350,15 +383,26 @@ CFCSKeywords* CFCSDataSet::GetAnalysisKeywords()
     if (GetBoolProperty(kAnalysisKeywordsReadKey))
         return analysis;
     const CFCSConfigSection* section = GetConfig()->GetSection(CFCSConfig::ANALYSIS);
-    if (!m_device || !m_device->isOpen() || !m_device->isReadable()) {
+    // The file manager up the tree answers with its file; without an answer the device the road
+    // kept serves, while it is still open.
+    CFCSInfo info;
+    QIODevice* device = nullptr;
+    if (SendRequest(CFCSInfo::kFileInformationRequest, &info)) {
+        device = info.GetFile();
+    } else if (m_device && m_device->isOpen() && m_device->isReadable()) {
+        device = m_device;
+    } else {
         SetBoolProperty(kAnalysisKeywordsReadKey, false, kNotifyWhenKeyNotifies);
         return analysis;
     }
     bool result = true;
-    if (section->GetLength() > 1) {
+    if (device && section->GetLength() > 1) {
+        // The manager keeps its file closed between reads.
         const QString delimiter = GetTextKeywords()->GetStringProperty(CFCSKeywords::kKeywordSeparatorKey);
-        result = analysis->Read(m_device, GetAbsoluteOffset() + section->GetStart(), section->GetLength(), delimiter,
-                                GetConfig()->GetVersionIndex());
+        result = ReadWithDeviceOpen(device, [&] {
+            return analysis->Read(device, GetAbsoluteOffset() + section->GetStart(), section->GetLength(), delimiter,
+                                  GetConfig()->GetVersionIndex());
+        });
     }
     SetBoolProperty(kAnalysisKeywordsReadKey, result, kNotifyWhenKeyNotifies);
     return analysis;
@@ -383,6 +427,8 @@ void CFCSDataSet::Reset()
                              kConfigReadKey, kDataSetWrittenKey})
         SetBoolProperty(key, false, kNotifyWhenKeyNotifies);
     m_device = nullptr;
+    m_storedCrc = 0;
+    m_crcFieldPosition = 0;
 }
 
 // --- Information ----------------------------------------------------------------------------------

@@ -89,6 +89,25 @@ public:
     // Sets FCS_READ_STATUS "WARNING" and FCS_READ_WARNING the text.
     void SetReadWarning(const QString& text);
 
+    // --- CRC --------------------------------------------------------------------------------------
+    // The CRC-16/KERMIT of the bytes first to last (inclusive, absolute) of the device, continued
+    // from start.  A closed device is opened read-only for it and closed again.  last < first
+    // answers start; 0 when the range cannot be positioned or lies beyond the device, and after a
+    // failure (logged).
+    static quint16 ComputeCRC(QIODevice* device, qint64 first, qint64 last, quint16 start);
+    // Reads the 8-digit CRC field after the last segment of the data set at the absolute offset
+    // (the road reads it after the segments as the file gives them, before DATA is shortened):
+    // CRC_FROM_DATASET and the stored CRC for a valid field; CRC_STATUS "DISABLED" for a missing,
+    // short, blank or invalid one (with a read warning for an invalid one).
+    void ReadCRC(QIODevice* device, qint64 offset);
+    // Compares the stored CRC with the CRC of the data set's bytes on the device, from its first
+    // byte to the last before the field: CRC_COMPUTED, then CRC_STATUS "OK", or "MISMATCH" with
+    // the read warning "CRC Mismatch".  Runs only with a device and a stored CRC other than 0;
+    // true when it ran and the values agree.
+    bool VerifyCRC(QIODevice* device);
+    // The value of the CRC field; 0 for none.
+    quint16 GetStoredCRC() const { return m_storedCrc; }
+
     qint32 GetDataSetIndex() const { return GetIntProperty(kDataSetIndexKey); }
     qint64 GetAbsoluteOffset() const { return GetLongLongProperty(kAbsoluteDataSetOffsetKey); }
     qint64 GetNextDataSetOffset() const { return GetLongLongProperty(kNextDataSetOffsetKey); }
@@ -103,9 +122,14 @@ public:
 private:
     void SetUpDataSet();
     void AddOtherSegments(QIODevice* device);
+    // ReadCRC with the field at the given position relative to the data set's first byte.
+    void ReadCRCField(QIODevice* device, qint64 offset, qint64 fieldPosition);
     CFCSKeywords* GetAnalysisChild() const;
 
     QIODevice* m_device = nullptr;  // not owned
     quint16 m_writeCrc = 0;
     quint16 m_storedCrc = 0;
+    // Where the stored CRC's field starts, relative to the data set: the CRC covers every byte
+    // before it.
+    qint64 m_crcFieldPosition = 0;
 };

@@ -324,6 +324,14 @@ quint16 FcsFixture::Crc16(const char* bytes, qint64 length, quint16 crc)
     return crc;
 }
 
+QByteArray FcsFixture::PatternBytes(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + i / 977) & 0xFF);
+    return bytes;
+}
+
 QByteArray FcsFixture::KeywordSegment(char delimiter, const FcsKeywordPairs& keywords, bool escape)
 {
     QByteArray out(1, delimiter);

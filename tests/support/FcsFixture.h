@@ -119,6 +119,9 @@ public:
 
     // A TEXT or ANALYSIS segment: the delimiter, then name, delimiter, value, delimiter per pair.
     static QByteArray KeywordSegment(char delimiter, const FcsKeywordPairs& keywords, bool escape = true);
+    // size bytes of a pattern whose period is 62,528 bytes, so that a copy shifted by less than
+    // that, or by a chunk of 1,000,000 bytes, differs from the original.
+    static QByteArray PatternBytes(qint64 size);
 
     // --- DATA helpers ---------------------------------------------------------------------------
     // Integer list-mode or histogram DATA: each event's values at the given bit widths (multiples

@@ -1,0 +1,138 @@
+// The CRC of a data set: the CRC-16 over its bytes, the 8-digit field after its last segment, and
+// the comparison of the two.  A missing or bad field only disables the check; a mismatch is a
+// read warning.  Nothing here throws.
+#include "filesystem/CFCSDataSet.h"
+
+#include "ErrorHandling/LogCalls.h"
+#include "Utilities/CRTStopWatch.h"
+#include "filesystem/CFCSConfig.h"
+#include "filesystem/CFCSKeywords.h"
+#include "mathematics/CNRPlus.h"
+
+#include <QtCore/QIODevice>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCrcFromDataSet = QStringLiteral("CRC_FROM_DATASET");
+const QString kCrcComputed = QStringLiteral("CRC_COMPUTED");
+const QString kCrcStatus = QStringLiteral("CRC_STATUS");
+
+// The range is read in pieces of at most this size through one buffer.
+constexpr qint64 kCrcChunk = 200000;
+// The CRC field: eight decimal digits.
+constexpr qint64 kCrcFieldSize = 8;
+
+bool IsDecimalDigits(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+}  // namespace
+
+quint16 CFCSDataSet::ComputeCRC(QIODevice* device, qint64 first, qint64 last, quint16 start)
+{
+    CRTStopWatch watch;
+    watch.Reset();
+    if (last < first)
+        return start;
+    if (!device)
+        return 0;
+    bool opened = false;
+    const auto closeOpened = [&] {
+        if (opened && device->isOpen())
+            device->close();
+    };
+    quint16 crc = start;
+    try {
+        if (!device->isOpen()) {
+            if (!device->open(QIODevice::ReadOnly))
+                return 0;
+            opened = true;
+        }
+        const qint64 count = last - first + 1;
+        // The whole range must be there: a CRC over fewer bytes than asked for is no CRC of it.
+        if (first < 0 || !device->isReadable() || !device->seek(first) || device->pos() != first ||
+            device->size() < last + 1) {
+            closeOpened();
+            return 0;
+        }
+        QByteArray buffer(std::min(count, kCrcChunk), Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < count) {
+            const qint64 got = device->read(buffer.data(), std::min<qint64>(count - done, buffer.size()));
+            if (got <= 0)
+                break;
+            crc = CNRPlus::Crc16Update(crc, buffer.constData(), got, -1, -1);
+            done += got;
+        }
+        closeOpened();
+    } catch (...) {
+        closeOpened();
+        LogMessage(QStringLiteral("Exception thrown in ComputeCRC"), kLogComprehensive);
+        return 0;
+    }
+    watch.Stop();
+    LogNameValue(QStringLiteral("ComputeCRC time"), double(watch.stop - watch.start) / 1000.0, kLogComprehensive);
+    LogNameValue(QStringLiteral("ComputeCRC value"), int(crc), kLogComprehensive);
+    return crc;
+}
+
+void CFCSDataSet::ReadCRC(QIODevice* device, qint64 offset)
+{
+    const CFCSConfig* config = GetConfig();
+    ReadCRCField(device, offset, config ? config->GetEndOfSections() : 0);
+}
+
+void CFCSDataSet::ReadCRCField(QIODevice* device, qint64 offset, qint64 fieldPosition)
+{
+    m_storedCrc = 0;
+    m_crcFieldPosition = 0;
+    CFCSKeywords* text = GetTextKeywords();
+    if (!text)
+        return;
+    const auto disable = [text] { text->SetKeyword(kCrcStatus, QStringLiteral("DISABLED"), false, false); };
+    if (!device || !device->isOpen() || fieldPosition <= 0 || !device->seek(offset + fieldPosition)) {
+        disable();
+        return;
+    }
+    // A missing, blank or short field (the end of the file, the start of the next HEADER) is no
+    // field: the check is off without a warning.
+    const QString field = QString::fromUtf8(device->read(kCrcFieldSize)).trimmed();
+    if (field.size() != kCrcFieldSize) {
+        disable();
+        return;
+    }
+    if (!IsDecimalDigits(field)) {
+        SetReadWarning(tr("CRC Invalid Characters (%1)").arg(field));
+        disable();
+        return;
+    }
+    const quint32 value = field.toUInt();
+    if (value > 0xFFFF) {
+        SetReadWarning(tr("CRC Invalid Value (%1)").arg(value));
+        disable();
+        return;
+    }
+    m_storedCrc = quint16(value);
+    m_crcFieldPosition = fieldPosition;
+    text->SetKeyword(kCrcFromDataSet, QString::number(value), false, false);
+}
+
+bool CFCSDataSet::VerifyCRC(QIODevice* device)
+{
+    CFCSKeywords* text = GetTextKeywords();
+    if (!device || m_storedCrc == 0 || !text)
+        return false;
+    const qint64 first = GetAbsoluteOffset();
+    const quint16 computed = ComputeCRC(device, first, first + m_crcFieldPosition - 1, 0);
+    text->SetKeyword(kCrcComputed, QString::number(computed), false, false);
+    if (computed == m_storedCrc) {
+        text->SetKeyword(kCrcStatus, QStringLiteral("OK"), false, false);
+        return true;
+    }
+    SetReadWarning(tr("CRC Mismatch"));
+    text->SetKeyword(kCrcStatus, QStringLiteral("MISMATCH"), false, false);
+    return false;
+}
