@@ -1,5 +1,6 @@
 #include "Graphics/CSmartTransform.h"
 
+#include "Configuration/CConfiguration.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"
@@ -725,6 +726,19 @@ void CSmartTransform::RepairSettingsAfterRead()
 }
 
 // --- Other slots -------------------------------------------------------------------------------------
+
+void CSmartTransform::CreateAllCommunications()
+{
+    if (GetRoot()) {
+        if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration())) {
+            const QString section = QStringLiteral("Transformations");
+            for (const qint32 key : {kPreferredTransformKey, kCalculateNumDecadesKey, kAutoBKey, kMinLinearOptionKey,
+                                     kAutoMinVisibleAreaKey, kNegativePercentKey})
+                configuration->AddPreference(key, this, section, 1, QString(), QString(), false, QString());
+        }
+    }
+    CDumbObject::CreateAllCommunications();
+}
 
 void CSmartTransform::OnCopied(CDumbObject* source)
 {

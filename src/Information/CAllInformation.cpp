@@ -1,5 +1,6 @@
 #include "Information/CAllInformation.h"
 
+#include "Configuration/CConfiguration.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CClock.h"
@@ -340,6 +341,14 @@ void CAllInformation::DoInterpretKeywords(CDataTransfer* packet)
 }
 
 // --- Overrides ----------------------------------------------------------------------------------------
+
+void CAllInformation::CreateAllCommunications()
+{
+    if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration()))
+        configuration->AddPreference(kInfoNumDecimalsKey, this, QStringLiteral("General"), 1, QString(), QString(), false,
+                                     QString());
+    CSmartObject::CreateAllCommunications();
+}
 
 bool CAllInformation::CanAddChild(CDumbObject* candidate)
 {
