@@ -2,6 +2,7 @@
 
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 #include "Utilities/CParamInfo.h"
@@ -63,16 +64,12 @@ CData::~CData() = default;
 
 void CData::SetUp()
 {
-    static bool firstConstruction = true;
-    if (firstConstruction) {
-        firstConstruction = false;
-        // Changes of these keys refresh the mirrors, whether set here, loaded or copied.
-        for (qint32 key : {kNumDimensionsKey, kXParameterKey, kYParameterKey, kZParameterKey, kXDataResolutionKey,
-                           kYDataResolutionKey, kZDataResolutionKey, kAccumulateEventsKey}) {
-            if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key))
-                descriptor->notifyChanges = true;
-        }
-    }
+    // Changes of these keys refresh the mirrors, whether set here, loaded or copied.
+    static CFirstConstruction described;
+    described.Run([] {
+        zv::MarkKeysNotifying({kNumDimensionsKey, kXParameterKey, kYParameterKey, kZParameterKey, kXDataResolutionKey,
+                               kYDataResolutionKey, kZDataResolutionKey, kAccumulateEventsKey});
+    });
     CreateChildren();
     SetStringProperty(kFileDescriptionKey, QStringLiteral("Binary Histogram Data"), kSilent);
     SetBoolProperty(kUpdateFlagKey, true, kSilent);

@@ -3,6 +3,7 @@
 #include "Configuration/CConfiguration.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CUtils.h"
@@ -24,12 +25,6 @@ ZV_REGISTER_ACTION(CAllInformation, "InterpretKeywords", CRegisterAction::USER,
                    ZV_ACTION_HANDLER(CAllInformation, DoInterpretKeywords));
 
 namespace {
-
-bool& firstConstruction()
-{
-    static bool first = true;
-    return first;
-}
 
 bool IsText(const QVariant* value)
 {
@@ -58,7 +53,8 @@ CAllInformation::CAllInformation(const QString& name, const QString& description
 
 void CAllInformation::SetUpCollection()
 {
-    if (firstConstruction()) {
+    static CFirstConstruction described;
+    described.Run([this] {
         if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(kInfoNumDecimalsKey)) {
             descriptor->alias = tr("Precision");
             descriptor->prompt = tr("Choose the number of decimals to show for floating point numbers in the "
@@ -68,8 +64,7 @@ void CAllInformation::SetUpCollection()
         const QString className = QString::fromLatin1(s_className);
         for (const char* command : {"AddDateStamp", "AddTimeStamp", "InterpretKeywords"})
             AddActionName(QString::fromLatin1(command), className);
-        firstConstruction() = false;
-    }
+    });
     ClearShownProperties();
     AddShownProperty(kUserNameKey, 0, 1, tr("Name"));
     AddShownProperty(kValueKey, 0, 1, QString());
