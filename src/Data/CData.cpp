@@ -2,6 +2,7 @@
 
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 #include "Utilities/CParamInfo.h"
@@ -63,16 +64,12 @@ CData::~CData() = default;
 
 void CData::SetUp()
 {
-    static bool firstConstruction = true;
-    if (firstConstruction) {
-        firstConstruction = false;
-        // Changes of these keys refresh the mirrors, whether set here, loaded or copied.
-        for (qint32 key : {kNumDimensionsKey, kXParameterKey, kYParameterKey, kZParameterKey, kXDataResolutionKey,
-                           kYDataResolutionKey, kZDataResolutionKey, kAccumulateEventsKey}) {
-            if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key))
-                descriptor->notifyChanges = true;
-        }
-    }
+    // Changes of these keys refresh the mirrors, whether set here, loaded or copied.
+    static CFirstConstruction described;
+    described.Run([] {
+        zv::MarkKeysNotifying({kNumDimensionsKey, kXParameterKey, kYParameterKey, kZParameterKey, kXDataResolutionKey,
+                               kYDataResolutionKey, kZDataResolutionKey, kAccumulateEventsKey});
+    });
     CreateChildren();
     SetStringProperty(kFileDescriptionKey, QStringLiteral("Binary Histogram Data"), kSilent);
     SetBoolProperty(kUpdateFlagKey, true, kSilent);
@@ -569,16 +566,30 @@ void CData::CopyFrom(CDumbObject* source)
     }
 }
 
-void CData::Serialize(CArchive& archive)
+void CData::SerializeExtraData(CArchive& archive)
 {
-    CSmartObject::Serialize(archive);
-    if (!archive.IsLoading() || archive.GetObjectVersion() != 0)
-        return;
-    // Documents of class version 0 carry the values as a counted record after the properties.
+    CSmartObject::SerializeExtraData(archive);
+    if (archive.IsLoading() && archive.GetObjectVersion() == 0)
+        ReadVersion0Record(archive);
+}
+
+void CData::ReadVersion0Record(CArchive& archive)
+{
+    // Documents of class version 0 carry the values as a counted record right after the
+    // properties, followed by the records of the X, Y and Z transforms.
     SetDimensions(GetIntProperty(kXDataResolutionKey), GetIntProperty(kYDataResolutionKey),
                   GetIntProperty(kZDataResolutionKey));
-    if (!archive.IsXml() && archive.GetDataStream() && !ReadCountedValues(*archive.GetDataStream()))
-        throw CSerializeError::Set(CSerializeError::kBadFileFormat, tr("The values of %1 are damaged.").arg(GetName()));
+    if (!archive.IsXml() && archive.GetDataStream()) {
+        if (!ReadCountedValues(*archive.GetDataStream()))
+            throw CSerializeError::Set(CSerializeError::kBadFileFormat,
+                                       tr("The values of %1 are damaged.").arg(GetName()));
+        // The transforms read their records as objects of the same stored version, so that
+        // they convert their older settings.
+        for (CSmartTransform* transform : m_transforms) {
+            if (transform)
+                transform->Serialize(archive);
+        }
+    }
     NotifyDataChanged();
 }
 

@@ -210,7 +210,8 @@ public:
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void CopyFrom(CDumbObject* source) override;
-    void Serialize(CArchive& archive) override;
+    // After the properties of an object of class version 0: its values and transform records.
+    void SerializeExtraData(CArchive& archive) override;
     void PrepareSerialize(CArchive& archive) override;
     void OnChildrenSerialized(CArchive& archive) override;
     void CreateChildren() override;
@@ -224,6 +225,10 @@ public:
     void PrepareValuesForSaving();
     void FinishValuesSaved();
     void RestoreValuesAfterLoading(quint16 storedVersion, int streamVersion);
+    // The record that follows the properties of an object of class version 0: the block sized
+    // from the read resolutions, then in a binary archive the counted values and the records of
+    // the X, Y and Z transforms.  Raises 9 for a count beyond the bytes left.
+    void ReadVersion0Record(CArchive& archive);
 
 private:
     // Makes the axis transform map onto 0 .. size.

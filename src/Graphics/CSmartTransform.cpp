@@ -1,10 +1,12 @@
 #include "Graphics/CSmartTransform.h"
 
+#include "Configuration/CConfiguration.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CUtils.h"
 #include "mathematics/CStatistics.h"
@@ -60,21 +62,8 @@ constexpr quint32 kSilent = CPropertyManager::kSilent;
 constexpr quint32 kWhenFlagged = CPropertyManager::kNotifyWhenKeyNotifies;
 constexpr quint32 kToPartners = CPropertyManager::kNotifyPartnersOnly;
 
-bool& firstConstruction()
-{
-    static bool first = true;
-    return first;
-}
-
-struct KeyText
-{
-    qint32 key;
-    const char* caption;
-    const char* help;
-};
-
 // Captions and help texts, translated in the context of the class.
-const KeyText kKeyTexts[] = {
+const zv::KeyCaption kKeyTexts[] = {
     {CSmartTransform::kTransformTypeKey, QT_TRANSLATE_NOOP("CSmartTransform", "Transform"),
      QT_TRANSLATE_NOOP("CSmartTransform", "Choose the desired transform for this measurement.")},
     {CSmartTransform::kMaxLinearRangeKey, QT_TRANSLATE_NOOP("CSmartTransform", "Max Linear"),
@@ -184,12 +173,7 @@ const std::pair<qint32, int> kKeyDecimals[] = {
 
 void SetUpDescriptors()
 {
-    for (const KeyText& text : kKeyTexts) {
-        if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(text.key)) {
-            descriptor->alias = QCoreApplication::translate("CSmartTransform", text.caption);
-            descriptor->prompt = QCoreApplication::translate("CSmartTransform", text.help);
-        }
-    }
+    zv::ApplyKeyCaptions("CSmartTransform", kKeyTexts);
     for (const KeyValidation& range : kKeyValidation) {
         if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(range.key))
             descriptor->SetValidator(
@@ -210,10 +194,7 @@ void SetUpDescriptors()
     setChoices(CSmartTransform::kMinLinearOptionKey, {CSmartTransform::tr("Percent of Max Linear"),
                                                       CSmartTransform::tr("Percent of Area"),
                                                       CSmartTransform::tr("User Defined")});
-    for (const qint32 key : {CSmartTransform::kTransformTypeKey, CSmartTransform::kPreferredTransformKey}) {
-        if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key))
-            descriptor->notifyChanges = true;
-    }
+    zv::MarkKeysNotifying({CSmartTransform::kTransformTypeKey, CSmartTransform::kPreferredTransformKey});
 }
 
 // Scale range ends closer than 1e-6 are pulled one unit apart, in the direction of the range.
@@ -255,10 +236,8 @@ CSmartTransform::~CSmartTransform()
 
 void CSmartTransform::SetUpTransform()
 {
-    if (firstConstruction()) {
-        SetUpDescriptors();
-        firstConstruction() = false;
-    }
+    static CFirstConstruction described;
+    described.Run(SetUpDescriptors);
     AddEditors();
     SetIntProperty(kUserDeletableKey, kNotDeletable, kWhenFlagged);
 }
@@ -725,6 +704,19 @@ void CSmartTransform::RepairSettingsAfterRead()
 }
 
 // --- Other slots -------------------------------------------------------------------------------------
+
+void CSmartTransform::CreateAllCommunications()
+{
+    if (GetRoot()) {
+        if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration())) {
+            const QString section = QStringLiteral("Transformations");
+            for (const qint32 key : {kPreferredTransformKey, kCalculateNumDecadesKey, kAutoBKey, kMinLinearOptionKey,
+                                     kAutoMinVisibleAreaKey, kNegativePercentKey})
+                configuration->AddPreference(key, this, section, 1, QString(), QString(), false, QString());
+        }
+    }
+    CDumbObject::CreateAllCommunications();
+}
 
 void CSmartTransform::OnCopied(CDumbObject* source)
 {

@@ -112,6 +112,9 @@ public:
     // --- Overrides -------------------------------------------------------------------------------
 
     void OnPropertyChanged(CDataTransfer* packet) override;
+    // In the application's tree: the transform's defaults become preferences of the section
+    // "Transformations".
+    void CreateAllCommunications() override;
     void OnCopied(CDumbObject* source) override;
     void ConvertPropertiesFromVersion(quint16 storedVersion) override;
     // After reading: RepairSettingsAfterRead.

@@ -1,7 +1,9 @@
 #include "Information/CAllInformation.h"
 
+#include "Configuration/CConfiguration.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CUtils.h"
@@ -23,12 +25,6 @@ ZV_REGISTER_ACTION(CAllInformation, "InterpretKeywords", CRegisterAction::USER,
                    ZV_ACTION_HANDLER(CAllInformation, DoInterpretKeywords));
 
 namespace {
-
-bool& firstConstruction()
-{
-    static bool first = true;
-    return first;
-}
 
 bool IsText(const QVariant* value)
 {
@@ -57,7 +53,8 @@ CAllInformation::CAllInformation(const QString& name, const QString& description
 
 void CAllInformation::SetUpCollection()
 {
-    if (firstConstruction()) {
+    static CFirstConstruction described;
+    described.Run([this] {
         if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(kInfoNumDecimalsKey)) {
             descriptor->alias = tr("Precision");
             descriptor->prompt = tr("Choose the number of decimals to show for floating point numbers in the "
@@ -67,8 +64,7 @@ void CAllInformation::SetUpCollection()
         const QString className = QString::fromLatin1(s_className);
         for (const char* command : {"AddDateStamp", "AddTimeStamp", "InterpretKeywords"})
             AddActionName(QString::fromLatin1(command), className);
-        firstConstruction() = false;
-    }
+    });
     ClearShownProperties();
     AddShownProperty(kUserNameKey, 0, 1, tr("Name"));
     AddShownProperty(kValueKey, 0, 1, QString());
@@ -340,6 +336,14 @@ void CAllInformation::DoInterpretKeywords(CDataTransfer* packet)
 }
 
 // --- Overrides ----------------------------------------------------------------------------------------
+
+void CAllInformation::CreateAllCommunications()
+{
+    if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration()))
+        configuration->AddPreference(kInfoNumDecimalsKey, this, QStringLiteral("General"), 1, QString(), QString(), false,
+                                     QString());
+    CSmartObject::CreateAllCommunications();
+}
 
 bool CAllInformation::CanAddChild(CDumbObject* candidate)
 {

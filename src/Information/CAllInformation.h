@@ -81,6 +81,9 @@ public:
 
     // --- Overrides ------------------------------------------------------------------------------
 
+    // Registers InfoNumDecimals as a preference of the section "General"; a stored preference
+    // value is taken at once.
+    void CreateAllCommunications() override;
     bool CanAddChild(CDumbObject* candidate) override;
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     QString GetDescription() override;

@@ -4,8 +4,13 @@
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyManager.h"
 
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStyleOptionViewItem>
+#include <QtWidgets/QTableWidget>
 
 namespace {
 
@@ -16,6 +21,14 @@ namespace {
                                                   return editor;
                                               }),
                                           true);
+
+// The style of the table, else of the option's widget, else the application's.
+QStyle* StyleFor(const QWidget* table, const QStyleOptionViewItem& option)
+{
+    if (table)
+        return table->style();
+    return option.widget ? option.widget->style() : QApplication::style();
+}
 
 }  // namespace
 
@@ -60,4 +73,47 @@ QSize CPropertyActionEditor::SizeHint(CSmartTableItem*, CPropertyManager*, QWidg
                       + 2 * style->pixelMetric(QStyle::PM_ButtonDefaultIndicator, nullptr, table)
                       + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, table);
     return {frame + extraWidth, table->fontMetrics().height() + frame + extraHeight};
+}
+
+bool CPropertyActionEditor::Paint(QTableWidget* table, CSmartTableItem* /*cell*/, QPainter* painter,
+                                  const QStyleOptionViewItem& option, const QVariant& /*value*/)
+{
+    ButtonCell cell;
+    cell.size = option.rect.size();
+    cell.pressable = option.state.testFlag(QStyle::State_Enabled)
+                     && (!option.index.isValid() || option.index.flags().testFlag(Qt::ItemIsEditable));
+    PaintButton(painter, option, table, cell);
+    return true;
+}
+
+void CPropertyActionEditor::PaintButton(QPainter* painter, const QStyleOptionViewItem& option, QWidget* table,
+                                        const ButtonCell& cell) const
+{
+    if (!painter)
+        return;
+    QStyle* style = StyleFor(table, option);
+    const int indicator = style->pixelMetric(QStyle::PM_ButtonDefaultIndicator, nullptr, table);
+    const QRect buttonRect(option.rect.topLeft(), cell.size - QSize(2 * indicator, 2 * indicator));
+
+    painter->save();
+    painter->setClipRect(option.rect);
+    const QPalette::ColorGroup group = !option.state.testFlag(QStyle::State_Enabled)  ? QPalette::Disabled
+                                       : option.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                                                      : QPalette::Inactive;
+    // The property sheet draws the selection of its rows itself.
+    if (option.state.testFlag(QStyle::State_Selected) && !(table && table->inherits("CSmartPropertyListTable")))
+        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+
+    QStyleOptionButton button;
+    button.palette = option.palette;
+    button.rect = buttonRect;
+    button.text = buttonText;
+    button.features = QStyleOptionButton::None;
+    button.state = QStyle::State_Raised;
+    if (cell.pressable)
+        button.state |= QStyle::State_Enabled;
+    else
+        button.palette.setCurrentColorGroup(QPalette::Disabled);  // styles take the text colour from it
+    style->drawControl(QStyle::CE_PushButton, &button, painter, nullptr);
+    painter->restore();
 }

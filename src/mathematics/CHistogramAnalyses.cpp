@@ -4,6 +4,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CUtils.h"
 #include "Utilities/TextDialog.h"
 #include "mathematics/CStatistics.h"
@@ -38,21 +39,8 @@ constexpr quint32 kWhenFlagged = CPropertyManager::kNotifyWhenKeyNotifies;
 constexpr int kMinimumBins = 4;
 constexpr int kBetaSteps = 50;
 
-bool& firstConstruction()
-{
-    static bool first = true;
-    return first;
-}
-
-struct KeyText
-{
-    qint32 key;
-    const char* caption;
-    const char* prompt;
-    bool notifies;
-};
-
-const KeyText kKeyTexts[] = {
+// Captions and prompts, translated in the context of the class.
+const zv::KeyCaption kKeyTexts[] = {
     {CHistogramAnalyses::kNumBinsKey, QT_TRANSLATE_NOOP("CHistogramAnalyses", "Number of Bins"),
      QT_TRANSLATE_NOOP("CHistogramAnalyses", "Enter the number of bins for the histograms (def=100)."), true},
     {CHistogramAnalyses::kLowBndKey, QT_TRANSLATE_NOOP("CHistogramAnalyses", "Low Boundary"),
@@ -88,15 +76,7 @@ const KeyText kKeyTexts[] = {
 
 void SetUpDescriptors()
 {
-    for (const KeyText& text : kKeyTexts) {
-        CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(text.key);
-        if (!descriptor)
-            continue;
-        descriptor->alias = QCoreApplication::translate("CHistogramAnalyses", text.caption);
-        descriptor->prompt = QCoreApplication::translate("CHistogramAnalyses", text.prompt);
-        if (text.notifies)
-            descriptor->notifyChanges = true;
-    }
+    zv::ApplyKeyCaptions("CHistogramAnalyses", kKeyTexts);
     if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(CHistogramAnalyses::kShowProbHistogramKey)) {
         if (CPropertyCreateEditor* editor =
                 CPropertyEditorFactory::CreateActionEditor(CHistogramAnalyses::tr("Show Prob Hist..."), true))
@@ -164,10 +144,8 @@ CHistogramAnalyses::CHistogramAnalyses(const QString& name) : CSmartObject(name,
 
 void CHistogramAnalyses::SetUpAnalyses()
 {
-    if (firstConstruction()) {
-        SetUpDescriptors();
-        firstConstruction() = false;
-    }
+    static CFirstConstruction described;
+    described.Run(SetUpDescriptors);
     SetIntProperty(kUserDeletableKey, kNotDeletable, kWhenFlagged);
     ClearProperties();
     for (const qint32 key : {kNumBinsKey, kLowBndKey, kHighBndKey, kSmoothSDKey, kSmoothNumSDsKey})
