@@ -50,16 +50,21 @@ CFCSData::CFCSData(QIODevice* device, quint64 dataOffset, qint64 dataLength, CAl
                    qint64 blockSize)
     : CFCSData()
 {
-    m_device = device;
-    m_dataOffset = dataOffset;
-    m_dataLength = dataLength;
-    m_parameters = parameters;
+    SetDataSource(device, dataOffset, dataLength, parameters);
     SetBlockSize(blockSize);
 }
 
 CFCSData::~CFCSData()
 {
     RemoveTempFile();
+}
+
+void CFCSData::SetDataSource(QIODevice* device, quint64 dataOffset, qint64 dataLength, CAllFCSParameters* parameters)
+{
+    m_device = device;
+    m_dataOffset = dataOffset;
+    m_dataLength = dataLength;
+    m_parameters = parameters;
 }
 
 // --- Operations of the DATA kinds -----------------------------------------------------------------

@@ -46,6 +46,9 @@ public:
              qint64 blockSize);
     ~CFCSData() override;
 
+    // Where the DATA lies, for an object made through the class registry (which makes it empty).
+    void SetDataSource(QIODevice* device, quint64 dataOffset, qint64 dataLength, CAllFCSParameters* parameters);
+
     // --- Operations of the DATA kinds -----------------------------------------------------------
     // Reads the whole DATA into the object's own form (nothing here).
     virtual void LoadData();
