@@ -7,10 +7,9 @@
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSParameter.h"
+#include "filesystem/FcsIcons.h"
 #include "filesystem/FcsListCodec.h"
 
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
 
 ZV_REGISTER_PROPERTY_KEY(CAllFCSParameters::kParametersUpdatedKey, "ParametersUpdated", PropertyType::Switch, false);
 ZV_REGISTER_PROPERTY_KEY(CAllFCSParameters::kDataModeKey, "DataMode", PropertyType::Integer, 3);
@@ -383,21 +382,7 @@ quint16 CAllFCSParameters::GetClassVersion() const
 
 QPixmap CAllFCSParameters::GetClassIcon()
 {
-    // Three columns of a table, drawn once as an image (which may outlive the application).
-    static const QImage icon = [] {
-        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setPen(QColor(64, 64, 64));
-        painter.setBrush(Qt::white);
-        painter.drawRect(1, 2, 13, 11);
-        painter.fillRect(2, 3, 12, 3, QColor(0, 110, 190));
-        painter.drawLine(5, 3, 5, 13);
-        painter.drawLine(10, 3, 10, 13);
-        painter.end();
-        return image;
-    }();
-    return QPixmap::fromImage(icon);
+    return FcsClassIcon(FcsIcon::ParameterList);
 }
 
 QString CAllFCSParameters::GetSourceFileName()

@@ -59,14 +59,14 @@ std::optional<qint64> OffsetKeyword(const CFCSKeywords* text, const QString& nam
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// The parameter list when its class is registered, else a plain holder of the same name.
-CSmartObject* MakeParameterList()
+// The parameter list, made through the class registry.
+CAllFCSParameters* MakeParameterList()
 {
-    CIdentificationSystem* made = CIdentificationSystem::CreateObject(zv::ClassIdOf("CAllFCSParameters"));
-    if (auto* list = dynamic_cast<CSmartObject*>(made))
+    CIdentificationSystem* made = CIdentificationSystem::CreateObject(CAllFCSParameters::s_classId);
+    if (auto* list = dynamic_cast<CAllFCSParameters*>(made))
         return list;
     delete made;
-    return new CSmartObject(QString(), QString());
+    return new CAllFCSParameters;
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void CFCSDataSet::CreateChildren()
     add(QStringLiteral("FCSText"), [] { return new CFCSKeywords(QString(), QString()); });
     add(QStringLiteral("FCSAnalysis"), [] { return new CFCSKeywords(QString(), QString()); });
     add(QStringLiteral("FCSParameters"), [] {
-        CSmartObject* list = MakeParameterList();
+        CAllFCSParameters* list = MakeParameterList();
         list->SetStringProperty(kDescriptionKey, tr("All the parameter information for the opened FCS file."),
                                 kSilent);
         return list;
@@ -148,9 +148,9 @@ CFCSKeywords* CFCSDataSet::GetAnalysisChild() const
     return dynamic_cast<CFCSKeywords*>(GetChild(QStringLiteral("FCSAnalysis")));
 }
 
-CSmartObject* CFCSDataSet::GetParameters() const
+CAllFCSParameters* CFCSDataSet::GetParameters() const
 {
-    return dynamic_cast<CSmartObject*>(GetChild(QStringLiteral("FCSParameters")));
+    return dynamic_cast<CAllFCSParameters*>(GetChild(QStringLiteral("FCSParameters")));
 }
 
 CSmartObject* CFCSDataSet::GetOtherSegments() const
@@ -272,9 +272,8 @@ void CFCSDataSet::ReadSupplementalOffsets()
 
 void CFCSDataSet::ReadParameters(CCytometerDictionary* dictionary)
 {
-    // The parameter list takes its parameters from the keywords through the dictionary; a plain
-    // holder (no parameter list class in the build) has nothing to read.
-    Q_UNUSED(dictionary);
+    CreateChildren();
+    GetParameters()->ReadParameters(GetTextKeywords(), dictionary);
 }
 
 bool CFCSDataSet::CheckDataSize(CCytometerDictionary* dictionary)
@@ -284,7 +283,7 @@ bool CFCSDataSet::CheckDataSize(CCytometerDictionary* dictionary)
     CFCSConfigSection* data = GetConfig()->GetSection(CFCSConfig::DATA);
     const qint64 length = data->GetLength();
     const qint64 total = dictionary->GetTotalEvents();
-    const qint64 bytesPerEvent = GetParameters() ? GetParameters()->GetLongLongProperty(kNumBytesForAllParametersKey) : 0;
+    const qint64 bytesPerEvent = GetParameters() ? GetParameters()->GetNumBytesForAllParameters() : 0;
     // Without a known event size there is nothing to compare the length with.
     if (total <= 0 || bytesPerEvent <= 0)
         return true;
@@ -431,7 +430,7 @@ void CFCSDataSet::Reset()
     GetTextKeywords()->Clear();
     if (GetBoolProperty(kAnalysisKeywordsReadKey))
         GetAnalysisChild()->Clear();
-    GetParameters()->RemoveChildren(false);
+    GetParameters()->RemoveAllParameters();
     if (CDumbObject* data = GetChild(QStringLiteral("FCSData"))) {
         data->SetMarkerFlag(true);
         DeleteMarkedChildren();

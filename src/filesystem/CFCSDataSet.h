@@ -15,6 +15,7 @@
 
 #include <QtCore/QCoreApplication>
 
+class CAllFCSParameters;
 class CCytometerDictionary;
 class CFCSConfig;
 class CFCSData;
@@ -66,7 +67,7 @@ public:
 
     CFCSConfig* GetConfig() const;
     CFCSKeywords* GetTextKeywords() const;
-    CSmartObject* GetParameters() const;
+    CAllFCSParameters* GetParameters() const;
     CSmartObject* GetOtherSegments() const;
     // FCSAnalysis, read from the kept device on the first request.
     CFCSKeywords* GetAnalysisKeywords();

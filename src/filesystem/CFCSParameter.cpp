@@ -1,9 +1,7 @@
 #include "filesystem/CFCSParameter.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
-
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
+#include "filesystem/FcsIcons.h"
 
 ZV_REGISTER_PROPERTY_KEY(CFCSParameter::kShortNameKey, "ShortName", PropertyType::Text, QStringLiteral("Param"));
 ZV_REGISTER_PROPERTY_KEY(CFCSParameter::kLongNameKey, "LongName", PropertyType::Text, QStringLiteral("Param"));
@@ -55,21 +53,7 @@ quint16 CFCSParameter::GetClassVersion() const
 
 QPixmap CFCSParameter::GetClassIcon()
 {
-    // A histogram peak on an axis, drawn once as an image (which may outlive the application).
-    static const QImage icon = [] {
-        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setPen(QColor(64, 64, 64));
-        painter.drawLine(1, 14, 14, 14);
-        painter.drawLine(1, 1, 1, 14);
-        painter.setPen(QColor(0, 110, 190));
-        const QPoint peak[] = {{2, 13}, {5, 12}, {7, 4}, {9, 3}, {11, 11}, {14, 13}};
-        painter.drawPolyline(peak, 6);
-        painter.end();
-        return image;
-    }();
-    return QPixmap::fromImage(icon);
+    return FcsClassIcon(FcsIcon::Parameter);
 }
 
 QString CFCSParameter::GetSourceFileName()

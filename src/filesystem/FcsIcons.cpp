@@ -31,6 +31,8 @@ QPixmap FcsClassIcon(FcsIcon which)
     static const QImage section = DrawIcon(QColor(0, 150, 200));
     static const QImage keyword = DrawIcon(QColor(0, 140, 60));
     static const QImage keywordList = DrawIcon(QColor(200, 120, 0));
+    static const QImage parameterList = DrawIcon(QColor(120, 40, 160));
+    static const QImage parameter = DrawIcon(QColor(170, 60, 60));
     switch (which) {
     case FcsIcon::Header:
         return QPixmap::fromImage(header);
@@ -38,6 +40,10 @@ QPixmap FcsClassIcon(FcsIcon which)
         return QPixmap::fromImage(section);
     case FcsIcon::Keyword:
         return QPixmap::fromImage(keyword);
+    case FcsIcon::ParameterList:
+        return QPixmap::fromImage(parameterList);
+    case FcsIcon::Parameter:
+        return QPixmap::fromImage(parameter);
     case FcsIcon::KeywordList:
         break;
     }

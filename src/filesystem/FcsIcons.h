@@ -3,6 +3,6 @@
 
 #include <QtGui/QPixmap>
 
-enum class FcsIcon { Header, Section, Keyword, KeywordList };
+enum class FcsIcon { Header, Section, Keyword, KeywordList, ParameterList, Parameter };
 
 QPixmap FcsClassIcon(FcsIcon which);

@@ -1,6 +1,7 @@
 // The read road over the shared corpus of real files: every data set that reads reports the
 // layout keywords of the manifest through the base dictionary; files with stale offsets read
 // with a warning.
+#include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"

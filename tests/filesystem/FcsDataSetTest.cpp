@@ -1,5 +1,6 @@
 // The read road of a data set over files built in memory: TEXT keywords of the road, offsets the
 // TEXT supplies, the DATA size check, stray bytes between segments and the acquisition rate.
+#include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSDataSet.h"
