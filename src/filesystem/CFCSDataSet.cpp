@@ -378,9 +378,7 @@ CFCSData* CFCSDataSet::GetData()
 CFCSData* CFCSDataSet::CreateData(QIODevice* device)
 {
     CreateChildren();
-    auto* parameters = dynamic_cast<CAllFCSParameters*>(GetParameters());
-    if (!parameters)
-        CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
+    CAllFCSParameters* parameters = GetParameters();
     const CFCSConfigSection* section = GetConfig()->GetSection(CFCSConfig::DATA);
     const quint64 start = quint64(GetAbsoluteOffset() + section->GetStart());
     const qint64 length = section->GetLength();
@@ -500,7 +498,7 @@ void CFCSDataSet::OnPropertyChanged(CDataTransfer* packet)
     if (control && control->toInt() == kNotifyLoaded)
         return;
     auto* list = dynamic_cast<CFCSListData*>(GetChild(QStringLiteral("FCSData")));
-    const auto* parameters = dynamic_cast<const CAllFCSParameters*>(GetParameters());
+    const CAllFCSParameters* parameters = GetParameters();
     if (!list || !parameters || parameters->GetDataMode() != CAllFCSParameters::kModeList)
         return;
     try {
