@@ -280,6 +280,19 @@ void CFCSData::WriteBlock(quint16* crc)
 
 // --- Writing a data set ---------------------------------------------------------------------------
 
+void CFCSData::CopyBlocks(qint32 source, qint32 target, quint16* crc)
+{
+    const bool started = StartRead(source);
+    StartWrite(target);
+    if (!started)
+        return;
+    bool more = true;
+    while (more) {
+        more = ReadBlock();
+        WriteBlock(crc);
+    }
+}
+
 void CFCSData::PrepareForWrite()
 {
     if (IsDataLoaded() || m_tempFile)
@@ -287,15 +300,7 @@ void CFCSData::PrepareForWrite()
     if (!CreateTempFile())
         CErrorCodes::Throw(CErrorCodes::CannotBeCreated);
     try {
-        const bool started = StartRead(kFileDevice);
-        StartWrite(kTempFile);
-        if (started) {
-            bool more = true;
-            while (more) {
-                more = ReadBlock();
-                WriteBlock(nullptr);
-            }
-        }
+        CopyBlocks(kFileDevice, kTempFile, nullptr);
     } catch (...) {
         // A copy that failed half-way must not be taken for the DATA when the data set is written.
         RemoveTempFile();
@@ -321,15 +326,7 @@ void CFCSData::WriteDataSegment(QIODevice* device, quint64 offset, quint16* crc)
         return;
     if (!ReopenTempFile() || !m_tempFile->seek(0))
         CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
-    const bool started = StartRead(kTempFile);
-    StartWrite(kFileDevice);
-    if (started) {
-        bool more = true;
-        while (more) {
-            more = ReadBlock();
-            WriteBlock(crc);
-        }
-    }
+    CopyBlocks(kTempFile, kFileDevice, crc);
     m_tempFile->close();
 }
 

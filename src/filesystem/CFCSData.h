@@ -122,6 +122,8 @@ protected:
     qint64 DataBytesPresent() const;
     // Makes the raw block hold at least that many bytes (it only grows).
     void EnsureRawBlock(qint64 bytes);
+    // The DATA bytes of the source, unchanged, to the start of the target, block by block.
+    void CopyBlocks(qint32 source, qint32 target, quint16* crc);
     // Writes bytes to the write device at the write position; DataWriteError when short.
     void WriteBytes(const quint8* bytes, qint64 count, quint16* crc);
 

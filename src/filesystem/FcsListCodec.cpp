@@ -159,9 +159,11 @@ void DecodeIntegerFieldOfWidth(Kind kind, const quint8* src, qint64 stride, qint
     }
 }
 
+// NaN and the infinities (all exponent bits set) become +0; branch-free, so the loops stay
+// straight.
 inline quint32 FiniteBits(quint32 bits)
 {
-    return (bits & 0x7F800000u) == 0x7F800000u ? 0u : bits;
+    return bits & (quint32((bits & 0x7F800000u) == 0x7F800000u) - 1u);
 }
 
 template <Kind K>
