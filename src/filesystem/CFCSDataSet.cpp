@@ -1,12 +1,15 @@
 #include "filesystem/CFCSDataSet.h"
 
 #include "ErrorHandling/CErrorCodes.h"
+#include "ErrorHandling/LogCalls.h"
 #include "Information/CInfoSection.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSConfig.h"
+#include "filesystem/CFCSListData.h"
+#include "filesystem/CFCSParameter.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSOtherSegment.h"
 #include "filesystem/FCSVersion.h"
@@ -18,6 +21,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <new>
 
 ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kAbsoluteDataSetOffsetKey, "AbsoluteDataSetOffset", PropertyType::Integer64,
                          qint64(0));
@@ -408,6 +412,59 @@ CFCSKeywords* CFCSDataSet::GetAnalysisKeywords()
     return analysis;
 }
 
+CFCSData* CFCSDataSet::GetData()
+{
+    if (auto* data = dynamic_cast<CFCSData*>(GetChild(QStringLiteral("FCSData"))))
+        return data;
+    return CreateData(GetBoolProperty(kDataSetReadKey) ? m_device : nullptr);
+}
+
+CFCSData* CFCSDataSet::CreateData(QIODevice* device)
+{
+    CreateChildren();
+    CAllFCSParameters* parameters = GetParameters();
+    const CFCSConfigSection* section = GetConfig()->GetSection(CFCSConfig::DATA);
+    const quint64 start = quint64(GetAbsoluteOffset() + section->GetStart());
+    const qint64 length = section->GetLength();
+    qint32 bytesPerEvent = 0;
+    for (CFCSParameter* p = parameters->GetFirstParameter(); p; p = parameters->GetNextParameter())
+        bytesPerEvent += p->GetNumberOfBytes();
+    parameters->SetIntProperty(CAllFCSParameters::kNumBytesForAllParametersKey, bytesPerEvent, kSilent);
+
+    const qint32 mode = parameters->GetDataMode();
+    CFCSData* data = nullptr;
+    try {
+        if (mode == CAllFCSParameters::kModeList) {
+            auto* list = new CFCSListData(device, start, length, parameters, GetIntProperty(kEventsPerBufferKey));
+            list->SetStringProperty(kDescriptionKey, tr("Listmode data"), kSilent);
+            list->SetWarningKeywords(GetTextKeywords());
+            data = list;
+        } else if (mode == CAllFCSParameters::kMode1P || mode == CAllFCSParameters::kMode2P) {
+            // The histogram classes are reached through the class registry.
+            const bool oneParameter = mode == CAllFCSParameters::kMode1P;
+            CIdentificationSystem* made =
+                CIdentificationSystem::CreateObject(zv::ClassIdOf(oneParameter ? "CFCS1PData" : "CFCS2PData"));
+            data = dynamic_cast<CFCSData*>(made);
+            if (!data) {
+                delete made;
+                CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
+            }
+            data->SetDataSource(device, start, length, parameters);
+            data->SetStringProperty(kDescriptionKey, oneParameter ? tr("1P data") : tr("2P data"), kSilent);
+        } else {
+            CErrorCodes::Throw(CErrorCodes::IllegalModeValue);
+        }
+    } catch (const std::bad_alloc&) {
+        CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
+    }
+    data->SetStringProperty(kNameKey, QStringLiteral("FCSData"), kSilent);
+    AddChild(data);
+    SetBoolProperty(kDataCreatedKey, true, kNotifyWhenKeyNotifies);
+    if (device && GetBoolProperty(kDataSetReadKey) && mode != CAllFCSParameters::kModeList)
+        data->LoadData();
+    return data;
+}
+
 void CFCSDataSet::Reset()
 {
     CreateChildren();
@@ -477,9 +534,26 @@ void CFCSDataSet::AddDescriptiveInformation(CInfoSection* section)
 
 void CFCSDataSet::OnPropertyChanged(CDataTransfer* packet)
 {
+    CSmartObject::OnPropertyChanged(packet);
     // The list-mode DATA object takes a new buffer size when it exists; until then the value
     // waits in the property for the object's construction.
-    CSmartObject::OnPropertyChanged(packet);
+    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    if (!key || key->toInt() != kEventsPerBufferKey)
+        return;
+    const QVariant* control = packet->GetArg(QStringLiteral("NotifyControl"));
+    if (control && control->toInt() == kNotifyLoaded)
+        return;
+    auto* list = dynamic_cast<CFCSListData*>(GetChild(QStringLiteral("FCSData")));
+    const CAllFCSParameters* parameters = GetParameters();
+    if (!list || !parameters || parameters->GetDataMode() != CAllFCSParameters::kModeList)
+        return;
+    try {
+        list->SetEventsPerBlock(GetIntProperty(kEventsPerBufferKey));
+    } catch (int code) {
+        // A size whose blocks cannot be had leaves the blocks as they were; the change arrives
+        // from editors and scripts, which no error may escape.
+        LogNameValue(QStringLiteral("EventsPerBuffer not applied, error"), code, kLogBasic);
+    }
 }
 
 quint16 CFCSDataSet::GetClassVersion() const

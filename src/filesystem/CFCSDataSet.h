@@ -18,6 +18,7 @@
 class CAllFCSParameters;
 class CCytometerDictionary;
 class CFCSConfig;
+class CFCSData;
 class CFCSKeywords;
 class CInfoSection;
 class QIODevice;
@@ -70,6 +71,15 @@ public:
     CSmartObject* GetOtherSegments() const;
     // FCSAnalysis, read from the kept device on the first request.
     CFCSKeywords* GetAnalysisKeywords();
+
+    // The DATA object "FCSData", made on the first request (with the kept device once the data
+    // set has been read).
+    CFCSData* GetData();
+    // Makes the DATA object of the data mode from the DATA section and the parameter list:
+    // list-mode data keeps its events in the file, histograms are loaded at once when a device is
+    // given and the data set has been read.  Throws IllegalModeValue for an unknown mode and
+    // MemoryAllocationError for an object that cannot be made.
+    CFCSData* CreateData(QIODevice* device);
 
     // The unread state: sections, keywords and OTHER segments emptied, every flag false.
     void Reset();

@@ -92,6 +92,9 @@ ListLayout MakeListLayout(qint32 dataType, const std::vector<qint32>& widths, co
 
 namespace {
 
+// Events decoded or encoded field after field before the next events are taken.
+constexpr qint64 kTileEvents = 256;
+
 // How a field's bytes map to significance; the common orders get a load of their own.
 enum class Kind { Identity, Reverse, PairSwap, Other };
 
@@ -156,9 +159,11 @@ void DecodeIntegerFieldOfWidth(Kind kind, const quint8* src, qint64 stride, qint
     }
 }
 
+// NaN and the infinities (all exponent bits set) become +0; branch-free, so the loops stay
+// straight.
 inline quint32 FiniteBits(quint32 bits)
 {
-    return (bits & 0x7F800000u) == 0x7F800000u ? 0u : bits;
+    return bits & (quint32((bits & 0x7F800000u) == 0x7F800000u) - 1u);
 }
 
 template <Kind K>
@@ -193,12 +198,25 @@ void DecodeDoubles(const quint8* src, qint64 count, float* out)
     }
 }
 
+// Rounds half up and clamps to the 32-bit range, exactly as f + 0.5 truncated in double
+// precision would, but in single precision: below 2^23 the fraction f - trunc(f) is exact, from
+// 2^23 on every float is a whole number.
+inline quint32 RoundToUInt(float f)
+{
+    if (!(f >= 0.5f))  // also NaN
+        return 0u;
+    if (f >= 4294967296.0f)
+        return 0xFFFFFFFFu;
+    if (f >= 8388608.0f)
+        return static_cast<quint32>(f);
+    const qint32 whole = static_cast<qint32>(f);
+    return static_cast<quint32>(whole) + (f - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
+
 void FloatsToUInts(const float* in, qint64 count, quint32* out)
 {
-    for (qint64 i = 0; i < count; ++i) {
-        const double f = in[i];
-        out[i] = f < 0.0 ? 0u : f > 4294967295.0 ? 0xFFFFFFFFu : static_cast<quint32>(f + 0.5);
-    }
+    for (qint64 i = 0; i < count; ++i)
+        out[i] = RoundToUInt(in[i]);
 }
 
 void UIntsToFloats(const quint32* in, qint64 count, float* out)
@@ -251,34 +269,39 @@ void StoreFieldOfWidth(Kind kind, quint8* dst, qint64 stride, qint64 events, con
     }
 }
 
-// Fields of 1 to 4 bytes from 32-bit values; 8-byte fields from the values read as asDouble says.
+// Fields of 1 to 4 bytes get the low bytes of the 32-bit values; 8-byte fields the value as a
+// double.  Tile by tile, like the decoder.
 template <typename T>
 qint64 Encode(const T* values, qint64 used, qint32 parameters, const ListLayout& layout, quint8* out)
 {
     const qint64 stride = layout.bytesPerEvent;
     const qint64 columns = std::min<qint64>(parameters, qint64(layout.fields.size()));
-    for (qint64 j = 0; j < columns; ++j) {
-        const ListField& f = layout.fields[j];
-        quint8* dst = out + f.offset;
-        const T* column = values + j;
-        if (f.width == 8) {
-            for (qint64 e = 0; e < used; ++e) {
-                const double d = static_cast<double>(column[e * parameters]);
-                quint64 bits;
-                std::memcpy(&bits, &d, 8);
-                for (int k = 0; k < 8; ++k)
-                    dst[e * stride + f.order[k]] = static_cast<quint8>(bits >> (8 * k));
+    for (qint64 start = 0; start < used; start += kTileEvents) {
+        const qint64 n = std::min(kTileEvents, used - start);
+        quint8* tile = out + start * stride;
+        const T* rows = values + start * parameters;
+        for (qint64 j = 0; j < columns; ++j) {
+            const ListField& f = layout.fields[j];
+            quint8* dst = tile + f.offset;
+            const T* in = rows + j;
+            if (f.width == 8) {
+                for (qint64 e = 0; e < n; ++e) {
+                    const double d = static_cast<double>(in[e * parameters]);
+                    quint64 bits;
+                    std::memcpy(&bits, &d, 8);
+                    for (int k = 0; k < 8; ++k)
+                        dst[e * stride + f.order[k]] = static_cast<quint8>(bits >> (8 * k));
+                }
+                continue;
             }
-            continue;
-        }
-        const T* in = column;
-        const Kind kind = KindOf(f);
-        switch (f.width) {
-        case 1: StoreFieldOfWidth<1>(kind, dst, stride, used, f.order.data(), in, parameters); break;
-        case 2: StoreFieldOfWidth<2>(kind, dst, stride, used, f.order.data(), in, parameters); break;
-        case 3: StoreFieldOfWidth<3>(kind, dst, stride, used, f.order.data(), in, parameters); break;
-        case 4: StoreFieldOfWidth<4>(kind, dst, stride, used, f.order.data(), in, parameters); break;
-        default: break;
+            const Kind kind = KindOf(f);
+            switch (f.width) {
+            case 1: StoreFieldOfWidth<1>(kind, dst, stride, n, f.order.data(), in, parameters); break;
+            case 2: StoreFieldOfWidth<2>(kind, dst, stride, n, f.order.data(), in, parameters); break;
+            case 3: StoreFieldOfWidth<3>(kind, dst, stride, n, f.order.data(), in, parameters); break;
+            case 4: StoreFieldOfWidth<4>(kind, dst, stride, n, f.order.data(), in, parameters); break;
+            default: break;
+            }
         }
     }
     return used * stride;
@@ -287,54 +310,94 @@ qint64 Encode(const T* values, qint64 used, qint32 parameters, const ListLayout&
 }  // namespace
 
 qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
-                       CFloatBuffer& floats)
+                       CFloatBuffer& floats, bool both)
 {
-    if (layout.dataType != kTypeInteger && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
+    const bool integers = layout.dataType == kTypeInteger;
+    if (!integers && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
         return -1;
     const qint64 parameters = qint64(layout.fields.size());
-    qint64 events = WholeEvents(filled, layout);
-    if (uints.GetParameters() != parameters || floats.GetParameters() != parameters || !bytes)
-        events = 0;
-    events = std::min({events, qint64(uints.GetEvents()), qint64(floats.GetEvents())});
-    const qint64 count = events * parameters;
+    const bool fillUInts = integers || both;
+    const bool fillFloats = !integers || both;
+    qint64 events = bytes ? WholeEvents(filled, layout) : 0;
+    if (fillUInts)
+        events = uints.GetParameters() == parameters ? std::min(events, qint64(uints.GetEvents())) : 0;
+    if (fillFloats)
+        events = floats.GetParameters() == parameters ? std::min(events, qint64(floats.GetEvents())) : 0;
     quint32* u = uints.GetValues();
     float* fl = floats.GetValues();
     const qint64 stride = layout.bytesPerEvent;
+    const bool flat = FlatLayout(layout);
+    const ListField* first = layout.fields.empty() ? nullptr : &layout.fields.front();
+    const Kind flatKind = first ? KindOf(*first) : Kind::Identity;
 
-    if (count > 0 && layout.dataType == kTypeInteger) {
-        for (qint64 j = 0; j < parameters; ++j) {
-            const ListField& f = layout.fields[j];
-            const Kind kind = KindOf(f);
-            const quint8* src = bytes + f.offset;
-            switch (f.width) {
-            case 1: DecodeIntegerFieldOfWidth<1>(kind, src, stride, events, f, u + j, parameters); break;
-            case 2: DecodeIntegerFieldOfWidth<2>(kind, src, stride, events, f, u + j, parameters); break;
-            case 3: DecodeIntegerFieldOfWidth<3>(kind, src, stride, events, f, u + j, parameters); break;
-            case 4: DecodeIntegerFieldOfWidth<4>(kind, src, stride, events, f, u + j, parameters); break;
-            default: break;
+    // Tile by tile, so that the values of a tile are still in the first-level cache when the
+    // other fields and the conversion come to them.
+    for (qint64 start = 0; start < events; start += kTileEvents) {
+        const qint64 n = std::min(kTileEvents, events - start);
+        const quint8* src = bytes + start * stride;
+        const qint64 at = start * parameters;
+        const qint64 count = n * parameters;
+        if (integers) {
+            for (qint64 j = 0; j < parameters; ++j) {
+                const ListField& f = layout.fields[j];
+                const Kind kind = KindOf(f);
+                const quint8* field = src + f.offset;
+                quint32* out = u + at + j;
+                switch (f.width) {
+                case 1: DecodeIntegerFieldOfWidth<1>(kind, field, stride, n, f, out, parameters); break;
+                case 2: DecodeIntegerFieldOfWidth<2>(kind, field, stride, n, f, out, parameters); break;
+                case 3: DecodeIntegerFieldOfWidth<3>(kind, field, stride, n, f, out, parameters); break;
+                case 4: DecodeIntegerFieldOfWidth<4>(kind, field, stride, n, f, out, parameters); break;
+                default: break;
+                }
             }
+            if (both)
+                UIntsToFloats(u + at, count, fl + at);
+            continue;
         }
-        UIntsToFloats(u, count, fl);
-    } else if (count > 0) {
-        if (FlatLayout(layout) && layout.fields.front().width == 4) {
-            const ListField& f = layout.fields.front();
-            switch (KindOf(f)) {
-            case Kind::Identity: DecodeFloats<Kind::Identity>(bytes, count, fl); break;
-            case Kind::Reverse: DecodeFloats<Kind::Reverse>(bytes, count, fl); break;
-            case Kind::PairSwap: DecodeFloats<Kind::PairSwap>(bytes, count, fl); break;
-            case Kind::Other: DecodeFloatsOther(bytes, count, f.order.data(), fl); break;
+        if (flat && first->width == 4) {
+            switch (flatKind) {
+            case Kind::Identity: DecodeFloats<Kind::Identity>(src, count, fl + at); break;
+            case Kind::Reverse: DecodeFloats<Kind::Reverse>(src, count, fl + at); break;
+            case Kind::PairSwap: DecodeFloats<Kind::PairSwap>(src, count, fl + at); break;
+            case Kind::Other: DecodeFloatsOther(src, count, first->order.data(), fl + at); break;
             }
-        } else if (FlatLayout(layout) && layout.fields.front().width == 8) {
-            if (layout.fields.front().order[0] == 0)
-                DecodeDoubles<false>(bytes, count, fl);
+        } else if (flat && first->width == 8) {
+            if (first->order[0] == 0)
+                DecodeDoubles<false>(src, count, fl + at);
             else
-                DecodeDoubles<true>(bytes, count, fl);
+                DecodeDoubles<true>(src, count, fl + at);
         }
-        FloatsToUInts(fl, count, u);
+        if (both)
+            FloatsToUInts(fl + at, count, u + at);
     }
-    uints.SetUsedEvents(static_cast<qint32>(events));
-    floats.SetUsedEvents(static_cast<qint32>(events));
+    if (fillUInts)
+        uints.SetUsedEvents(static_cast<qint32>(events));
+    if (fillFloats)
+        floats.SetUsedEvents(static_cast<qint32>(events));
     return events;
+}
+
+void ConvertToFloats(const CUIntBuffer& uints, CFloatBuffer& floats)
+{
+    const qint32 used = std::min(uints.GetUsedEvents(), floats.GetEvents());
+    if (uints.GetParameters() != floats.GetParameters() || used <= 0) {
+        floats.SetUsedEvents(0);
+        return;
+    }
+    UIntsToFloats(uints.GetValues(), qint64(used) * uints.GetParameters(), floats.GetValues());
+    floats.SetUsedEvents(used);
+}
+
+void ConvertToUInts(const CFloatBuffer& floats, CUIntBuffer& uints)
+{
+    const qint32 used = std::min(floats.GetUsedEvents(), uints.GetEvents());
+    if (uints.GetParameters() != floats.GetParameters() || used <= 0) {
+        uints.SetUsedEvents(0);
+        return;
+    }
+    FloatsToUInts(floats.GetValues(), qint64(used) * floats.GetParameters(), uints.GetValues());
+    uints.SetUsedEvents(used);
 }
 
 qint64 EncodeListBlock(const CUIntBuffer& uints, const ListLayout& layout, quint8* out)

@@ -61,16 +61,23 @@ inline qint64 WholeEvents(qint64 filled, const ListLayout& layout)
     return layout.bytesPerEvent > 0 && filled > 0 ? filled / layout.bytesPerEvent : 0;
 }
 
-// Decodes the whole events of the bytes into both buffers (at most as many events as the buffers
-// hold; they must have one column per field) and sets their used-event counts.
+// Decodes the whole events of the bytes (at most as many events as the buffers hold; they must
+// have one column per field) and sets the used-event counts of the buffers it fills.
 //   integers: v AND mask, at most max, into the integers; the floats get the nearest float of each.
 //   float:    the bit pattern; not finite gives 0; the integers get 0 below 0, 2^32 - 1 above it,
 //             else the value rounded half up.
 //   double:   not finite gives 0; finite values the nearest float (beyond the float range the
 //             largest float of that sign); the integers as for float.
+// With both false only the buffer of the data's own kind is filled (the integers for integer
+// data, the floats for float and double data) and the other is left as it is.
 // Returns the events decoded; an unknown data type decodes nothing and returns -1.
 qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
-                       CFloatBuffer& floats);
+                       CFloatBuffer& floats, bool both = true);
+
+// The used events of one buffer into the other (same columns, as many rows as it holds), with the
+// conversions of DecodeListBlock; the target's used count becomes the events converted.
+void ConvertToFloats(const CUIntBuffer& uints, CFloatBuffer& floats);
+void ConvertToUInts(const CFloatBuffer& floats, CUIntBuffer& uints);
 
 // Encodes the used events of a buffer into out (room for used x bytesPerEvent bytes) through the
 // layout's (write) orders and returns the bytes written.  Fields of 1 to 4 bytes get the low w

@@ -84,6 +84,12 @@ std::vector<CodecCase> Cases()
          {1.25f}, true},
         {"F NaN", 2, {4}, {1024}, kBig, false, Raw(nan, true), {0}, {0}, false},
         {"F inf", 2, {4}, {1024}, kLittle, false, Raw(-inf, false), {0}, {0}, false},
+        // Rounding half up in single precision must not round the sum: 0.49999997 + 0.5 is
+        // 0.99999997, not 1.
+        {"F just below a half", 2, {4}, {1024}, kLittle, false, Raw(0.49999997f, false), {0}, {0.49999997f}, true},
+        {"F half up below 2^23", 2, {4}, {1024}, kLittle, false, Raw(8388607.5f, false), {8388608}, {8388607.5f},
+         true},
+        {"F whole above 2^23", 2, {4}, {1024}, kLittle, false, Raw(8388609.0f, false), {8388609}, {8388609.0f}, true},
         {"F above 2^32", 2, {4}, {1024}, kLittle, false, Raw(1e10f, false), {0xFFFFFFFFu}, {1e10f}, true},
         {"D swapped", 3, {8}, {1024}, kBig, true, Raw(1234.5, true), {1235}, {1234.5f}, true},
         {"D file order", 3, {8}, {1024}, kLittle, false, Raw(-0.25, false), {0}, {-0.25f}, true},

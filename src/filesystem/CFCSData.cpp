@@ -1,0 +1,348 @@
+#include "filesystem/CFCSData.h"
+
+#include "ErrorHandling/CErrorCodes.h"
+#include "ErrorHandling/LogCalls.h"
+#include "Utilities/CFileUtils.h"
+#include "filesystem/CBuffer.h"
+#include "filesystem/FcsIcons.h"
+#include "mathematics/CNRPlus.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileDevice>
+#include <QtCore/QSaveFile>
+#include <QtWidgets/QStatusBar>
+
+#include <algorithm>
+
+ZV_REGISTER_CLASS(CFCSData, CDumbObject);
+
+namespace {
+
+// Closes and reopens a device in the mode.  A file is never opened in a mode that truncates it
+// (the bytes before the DATA are the data set's HEADER and TEXT), and a save file, which can be
+// neither closed nor reopened, is left alone.
+bool ReopenDevice(QIODevice* device, QIODevice::OpenMode mode)
+{
+    if (!device || qobject_cast<QSaveFile*>(device))
+        return false;
+    if (device->isOpen())
+        device->close();
+    if ((mode & QIODevice::WriteOnly) && qobject_cast<QFileDevice*>(device))
+        mode |= QIODevice::ReadOnly;
+    return device->open(mode);
+}
+
+QString DeviceName(const QIODevice* device)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(device);
+    return file ? file->fileName() : QString();
+}
+
+}  // namespace
+
+CFCSData::CFCSData() : CDumbObject(QStringLiteral("FCSData"), QString())
+{
+    ClearProperties();
+    m_rawBlock = std::make_unique<CBuffer>(0);
+}
+
+CFCSData::CFCSData(QIODevice* device, quint64 dataOffset, qint64 dataLength, CAllFCSParameters* parameters,
+                   qint64 blockSize)
+    : CFCSData()
+{
+    SetDataSource(device, dataOffset, dataLength, parameters);
+    SetBlockSize(blockSize);
+}
+
+CFCSData::~CFCSData()
+{
+    RemoveTempFile();
+}
+
+void CFCSData::SetDataSource(QIODevice* device, quint64 dataOffset, qint64 dataLength, CAllFCSParameters* parameters)
+{
+    m_device = device;
+    m_dataOffset = dataOffset;
+    m_dataLength = dataLength;
+    m_parameters = parameters;
+}
+
+// --- Operations of the DATA kinds -----------------------------------------------------------------
+
+void CFCSData::LoadData() {}
+
+bool CFCSData::IsDataLoaded()
+{
+    return false;
+}
+
+void CFCSData::WriteData(quint16* crc)
+{
+    Q_UNUSED(crc);
+}
+
+qint64 CFCSData::GetDataSize()
+{
+    return m_dataLength;
+}
+
+// --- Fields ---------------------------------------------------------------------------------------
+
+qint64 CFCSData::DataBytesPresent() const
+{
+    qint64 present = std::max<qint64>(m_dataLength, 0);
+    if (m_device && !m_device->isSequential()) {
+        const qint64 size = m_device->size();
+        const qint64 after = size > qint64(m_dataOffset) ? size - qint64(m_dataOffset) : 0;
+        present = std::min(present, after);
+    }
+    return present;
+}
+
+void CFCSData::EnsureRawBlock(qint64 bytes)
+{
+    if (m_rawBlock->GetCapacity() < bytes)
+        m_rawBlock->Create(bytes);
+}
+
+void CFCSData::SetBlockSize(qint64 bytes)
+{
+    if (bytes < 0 || bytes > kMaxBlockSize)
+        CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
+    m_blockSize = bytes;
+    // Room for what a read can deliver; writes and later reads grow the block when they need to.
+    EnsureRawBlock(std::min(bytes, DataBytesPresent()));
+}
+
+// --- Temporary event file -------------------------------------------------------------------------
+
+bool CFCSData::CreateTempFile()
+{
+    if (m_tempFile)
+        return true;
+    const QString name = CFileUtils::GetTempFileName();
+    if (name.isEmpty())
+        return false;
+    auto file = std::make_unique<QFile>(name);
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        QFile::remove(name);
+        return false;
+    }
+    file->close();
+    m_tempFile = std::move(file);
+    m_tempFileName = name;
+    return true;
+}
+
+void CFCSData::RemoveTempFile()
+{
+    if (!m_tempFile)
+        return;
+    if (m_readDevice == m_tempFile.get())
+        m_readDevice = nullptr;
+    if (m_writeDevice == m_tempFile.get())
+        m_writeDevice = nullptr;
+    m_tempFile->close();
+    m_tempFile->remove();
+    m_tempFile.reset();
+    m_tempFileName.clear();
+}
+
+bool CFCSData::ReopenTempFile()
+{
+    if (!m_tempFile)
+        return false;
+    m_tempFile->close();
+    return m_tempFile->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+}
+
+// --- Pieces ---------------------------------------------------------------------------------------
+
+bool CFCSData::StartRead(qint32 source)
+{
+    if (m_dataLength < 1)
+        return false;
+    if (source == kTempFile) {
+        if (m_tempFile && (!m_tempFile->isOpen() || !m_tempFile->isReadable())) {
+            m_tempFile->close();
+            m_tempFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        }
+        if (m_tempFile && m_tempFile->isOpen() && m_tempFile->isReadable() && m_tempFile->seek(0)) {
+            m_readDevice = m_tempFile.get();
+            m_readPosition = 0;
+            m_bytesRead = 0;
+            return true;
+        }
+    } else if (source == kFileDevice) {
+        if (m_device && (!m_device->isOpen() || !m_device->isReadable()))
+            ReopenDevice(m_device, QIODevice::ReadOnly);
+        if (m_device && m_device->isOpen() && m_device->isReadable() &&
+            (m_device->isSequential() || m_device->seek(qint64(m_dataOffset)))) {
+            m_readDevice = m_device;
+            m_readPosition = qint64(m_dataOffset);
+            m_bytesRead = 0;
+            return true;
+        }
+    } else {
+        return false;
+    }
+    CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+}
+
+void CFCSData::StartWrite(qint32 target)
+{
+    if (target == kTempFile) {
+        if (!m_tempFile)
+            CreateTempFile();
+        if (!m_tempFile)
+            CErrorCodes::Throw(CErrorCodes::CannotBeCreated);
+        if (!ReopenTempFile())
+            CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+        m_writeDevice = m_tempFile.get();
+        m_writePosition = 0;
+    } else {
+        if (!m_device)
+            CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+        if (!m_device->isOpen() || !m_device->isWritable())
+            ReopenDevice(m_device, QIODevice::WriteOnly);
+        if (!m_device->isOpen() || !m_device->isWritable())
+            CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+        m_writeDevice = m_device;
+        m_writePosition = qint64(m_dataOffset);
+    }
+    m_bytesWritten = 0;
+    if (!m_writeDevice->isSequential() && !m_writeDevice->seek(m_writePosition))
+        CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+}
+
+bool CFCSData::ReadBlock()
+{
+    if (!m_readDevice) {
+        m_rawBlock->SetFilled(0);
+        return false;
+    }
+    const qint64 want = std::max<qint64>(0, std::min(m_dataLength - m_bytesRead, m_blockSize));
+    qint64 got = 0;
+    if (want > 0) {
+        // The block holds no more than the device can still deliver: offsets that promise more
+        // than the file holds cost no memory, they end in the truncation below.
+        qint64 room = want;
+        if (!m_readDevice->isSequential())
+            room = std::clamp<qint64>(m_readDevice->size() - m_readPosition, 0, want);
+        EnsureRawBlock(room);
+        if (room > 0 && (m_readDevice->isSequential() || m_readDevice->pos() == m_readPosition ||
+                         m_readDevice->seek(m_readPosition)))
+            got = std::max<qint64>(0, m_readDevice->read(reinterpret_cast<char*>(m_rawBlock->GetBlock()), room));
+    }
+    m_bytesRead += got;
+    m_readPosition += got;
+    m_rawBlock->SetFilled(got);
+    if (got != want) {
+        m_dataLength = m_bytesRead;
+        LogNameValue(QStringLiteral("Truncated FCS data segment"), DeviceName(m_readDevice), kLogComprehensive);
+        if (GetMainWindow()) {
+            if (QStatusBar* bar = GetStatusBar())
+                bar->showMessage(tr("FCS File Warning: truncated data segment"), 2000);
+        }
+    }
+    const bool more = m_bytesRead < m_dataLength;
+    if (!more) {
+        m_readDevice->close();
+        m_readDevice = nullptr;
+    }
+    return more;
+}
+
+void CFCSData::WriteBytes(const quint8* bytes, qint64 count, quint16* crc)
+{
+    if (count <= 0)
+        return;
+    if (!m_writeDevice)
+        CErrorCodes::Throw(CErrorCodes::DataWriteError);
+    if (!m_writeDevice->isSequential() && m_writeDevice->pos() != m_writePosition &&
+        !m_writeDevice->seek(m_writePosition))
+        CErrorCodes::Throw(CErrorCodes::DataWriteError);
+    const qint64 written = m_writeDevice->write(reinterpret_cast<const char*>(bytes), count);
+    if (written > 0) {
+        m_bytesWritten += written;
+        m_writePosition += written;
+    }
+    if (written != count)
+        CErrorCodes::Throw(CErrorCodes::DataWriteError);
+    if (crc)
+        *crc = CNRPlus::Crc16Update(*crc, bytes, count, -1, -1);
+}
+
+void CFCSData::WriteBlock(quint16* crc)
+{
+    WriteBytes(m_rawBlock->GetBlock(), m_rawBlock->GetFilled(), crc);
+}
+
+// --- Writing a data set ---------------------------------------------------------------------------
+
+void CFCSData::CopyBlocks(qint32 source, qint32 target, quint16* crc)
+{
+    const bool started = StartRead(source);
+    StartWrite(target);
+    if (!started)
+        return;
+    bool more = true;
+    while (more) {
+        more = ReadBlock();
+        WriteBlock(crc);
+    }
+}
+
+void CFCSData::PrepareForWrite()
+{
+    if (IsDataLoaded() || m_tempFile)
+        return;
+    if (!CreateTempFile())
+        CErrorCodes::Throw(CErrorCodes::CannotBeCreated);
+    try {
+        CopyBlocks(kFileDevice, kTempFile, nullptr);
+    } catch (...) {
+        // A copy that failed half-way must not be taken for the DATA when the data set is written.
+        RemoveTempFile();
+        throw;
+    }
+    m_tempFile->close();
+    m_writeDevice = nullptr;
+}
+
+void CFCSData::WriteDataSegment(QIODevice* device, quint64 offset, quint16* crc)
+{
+    if (device && (!device->isOpen() || !device->isWritable()))
+        ReopenDevice(device, QIODevice::WriteOnly);
+    m_device = device;
+    m_dataOffset = offset;
+    if (!device || !device->isOpen() || !device->isWritable() || !device->seek(qint64(offset)))
+        CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+    if (IsDataLoaded()) {
+        WriteData(crc);
+        return;
+    }
+    if (!m_tempFile)
+        return;
+    if (!ReopenTempFile() || !m_tempFile->seek(0))
+        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    CopyBlocks(kTempFile, kFileDevice, crc);
+    m_tempFile->close();
+}
+
+// --- Object overrides -----------------------------------------------------------------------------
+
+quint16 CFCSData::GetClassVersion() const
+{
+    return 0;
+}
+
+QPixmap CFCSData::GetClassIcon()
+{
+    return FcsClassIcon(FcsIcon::Section);
+}
+
+QString CFCSData::GetSourceFileName()
+{
+    return QStringLiteral("filesystem\\FCSData");
+}

@@ -1,0 +1,416 @@
+#include "filesystem/CFCSListData.h"
+
+#include "ErrorHandling/CErrorCodes.h"
+#include "filesystem/CAllFCSParameters.h"
+#include "filesystem/CBuffer.h"
+#include "filesystem/CFCSKeywords.h"
+#include "filesystem/CFCSParameter.h"
+#include "filesystem/FcsIcons.h"
+#include "mathematics/CNRPlus.h"
+
+#include <QtCore/QFile>
+
+#include <algorithm>
+
+ZV_REGISTER_CLASS(CFCSListData, CFCSData);
+
+using namespace zv::fcs;
+
+namespace {
+
+// Bytes of one row of the temporary event file per parameter: one 32-bit value.
+constexpr qint64 kRowValueBytes = 4;
+
+}  // namespace
+
+CFCSListData::CFCSListData() : CFCSData()
+{
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
+}
+
+CFCSListData::CFCSListData(QIODevice* device, quint64 dataOffset, qint64 dataLength, CAllFCSParameters* parameters,
+                           qint32 eventsPerBlock)
+    : CFCSData(device, dataOffset, dataLength, parameters,
+               qint64(parameters ? parameters->GetNumBytesForAllParameters() : 0) * std::max(eventsPerBlock, 0))
+{
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
+    m_eventsPerBlock = std::max(eventsPerBlock, 0);
+    const qint64 bytesPerEvent = BytesPerEvent();
+    m_totalEvents = dataLength > 0 && bytesPerEvent > 0 ? dataLength / bytesPerEvent : 0;
+}
+
+CFCSListData::~CFCSListData() = default;
+
+// --- Shapes ---------------------------------------------------------------------------------------
+
+qint32 CFCSListData::ParameterCount() const
+{
+    return m_parameters ? m_parameters->GetParameterCount() : 0;
+}
+
+qint32 CFCSListData::BytesPerEvent() const
+{
+    return m_parameters ? m_parameters->GetNumBytesForAllParameters() : 0;
+}
+
+qint32 CFCSListData::BufferRows() const
+{
+    if (m_eventsPerBlock <= 0)
+        return 0;
+    const qint64 bytesPerEvent = BytesPerEvent();
+    qint64 rows = bytesPerEvent > 0 ? (DataBytesPresent() + bytesPerEvent - 1) / bytesPerEvent : 0;
+    rows = std::max(rows, m_tempRowsWritten);
+    return qint32(std::min<qint64>(rows, m_eventsPerBlock));
+}
+
+template <class Buffer>
+Buffer* CFCSListData::FitBuffer(std::unique_ptr<Buffer>& buffer, qint64 rows)
+{
+    const qint32 parameters = ParameterCount();
+    const qint32 wanted = qint32(std::clamp<qint64>(rows, 0, 0x7FFFFFFF));
+    if (!buffer)
+        buffer = std::make_unique<Buffer>(wanted, parameters);
+    else if (buffer->GetEvents() < wanted || buffer->GetParameters() != parameters)
+        buffer->Create(std::max(wanted, buffer->GetEvents()), parameters);
+    return buffer.get();
+}
+
+void CFCSListData::CompletePending(Pending which)
+{
+    if (m_pending != which)
+        return;
+    m_pending = Pending::None;
+    if (which == Pending::UInts) {
+        FitBuffer(m_uintBuffer, m_floatBuffer->GetUsedEvents());
+        ConvertToUInts(*m_floatBuffer, *m_uintBuffer);
+    } else {
+        FitBuffer(m_floatBuffer, m_uintBuffer->GetUsedEvents());
+        ConvertToFloats(*m_uintBuffer, *m_floatBuffer);
+    }
+}
+
+CUIntBuffer* CFCSListData::EnsureUIntBuffer()
+{
+    if (!m_uintBuffer)
+        FitBuffer(m_uintBuffer, BufferRows());
+    CompletePending(Pending::UInts);
+    return m_uintBuffer.get();
+}
+
+CFloatBuffer* CFCSListData::EnsureFloatBuffer()
+{
+    if (!m_floatBuffer)
+        FitBuffer(m_floatBuffer, BufferRows());
+    CompletePending(Pending::Floats);
+    return m_floatBuffer.get();
+}
+
+void CFCSListData::SetEventsPerBlock(qint32 events)
+{
+    events = std::max(events, 0);
+    SetBlockSize(qint64(BytesPerEvent()) * events);
+    m_eventsPerBlock = events;
+    m_pending = Pending::None;
+    const qint32 rows = BufferRows();
+    EnsureUIntBuffer()->Create(rows, ParameterCount());
+    EnsureFloatBuffer()->Create(rows, ParameterCount());
+}
+
+ListLayout CFCSListData::MakeLayout(bool forWriting) const
+{
+    std::vector<qint32> widths;
+    std::vector<double> ranges;
+    const qint32 count = ParameterCount();
+    widths.reserve(size_t(count));
+    ranges.reserve(size_t(count));
+    for (CFCSParameter* p = m_parameters ? m_parameters->GetFirstParameter() : nullptr; p;
+         p = m_parameters->GetNextParameter()) {
+        widths.push_back(p->GetNumberOfBytes());
+        ranges.push_back(p->GetResolution());
+    }
+    const qint32 type = m_parameters ? m_parameters->GetDataType() : 0;
+    if (forWriting)
+        return MakeListLayout(type, widths, ranges, m_parameters->GetWriteOrders(), m_parameters->IsByteSwapOnWrite());
+    return MakeListLayout(type, widths, ranges, m_parameters->GetReadOrders(), m_parameters->IsByteSwapOnRead());
+}
+
+// --- Reading --------------------------------------------------------------------------------------
+
+bool CFCSListData::ResetRead(qint32 source, Kind first)
+{
+    if (m_eventsPerBlock <= 0 || m_totalEvents <= 0)
+        return false;
+    m_readSource = source;
+    m_pending = Pending::None;
+    if (first == Kind::UInt) {
+        EnsureUIntBuffer();
+        EnsureFloatBuffer();
+    } else {
+        EnsureFloatBuffer();
+        EnsureUIntBuffer();
+    }
+    if (source == kTempFile) {
+        m_tempRowsRead = 0;
+        if (!ReopenTempFile())
+            CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    } else {
+        m_eventsRead = 0;
+        m_readLayout = MakeLayout(false);
+        // A block holds whole events of the layout being read.
+        const qint64 blockSize = qint64(m_readLayout.bytesPerEvent) * m_eventsPerBlock;
+        if (blockSize != GetBlockSize())
+            SetBlockSize(blockSize);
+    }
+    return StartRead(source);
+}
+
+bool CFCSListData::ResetUIntRead(qint32 source)
+{
+    return ResetRead(source, Kind::UInt);
+}
+
+bool CFCSListData::ResetFloatRead(qint32 source)
+{
+    return ResetRead(source, Kind::Float);
+}
+
+bool CFCSListData::ReadNextUIntBuffer()
+{
+    return ReadNext(Kind::UInt);
+}
+
+bool CFCSListData::ReadNextFloatBuffer()
+{
+    return ReadNext(Kind::Float);
+}
+
+bool CFCSListData::ReadTempRows(Kind kind)
+{
+    m_pending = Pending::None;
+    const qint32 parameters = ParameterCount();
+    const qint64 rowBytes = kRowValueBytes * parameters;
+    const qint64 rows = std::clamp<qint64>(m_totalEvents - m_tempRowsRead, 0, m_eventsPerBlock);
+    QFile* file = GetTempFile();
+    if (rows > 0 && rowBytes > 0) {
+        // The rows must be in the file before a buffer is made for them.
+        if (!file || !file->isOpen() || file->size() / rowBytes - m_tempRowsRead < rows)
+            CErrorCodes::Throw(CErrorCodes::DataReadError);
+        char* values = kind == Kind::UInt ? reinterpret_cast<char*>(FitBuffer(m_uintBuffer, rows)->GetValues())
+                                          : reinterpret_cast<char*>(FitBuffer(m_floatBuffer, rows)->GetValues());
+        const qint64 bytes = rows * rowBytes;
+        if (!file->seek(m_tempRowsRead * rowBytes) || file->read(values, bytes) != bytes)
+            CErrorCodes::Throw(CErrorCodes::DataReadError);
+    }
+    if (kind == Kind::UInt)
+        FitBuffer(m_uintBuffer, rows)->SetUsedEvents(qint32(rows));
+    else
+        FitBuffer(m_floatBuffer, rows)->SetUsedEvents(qint32(rows));
+    m_tempRowsRead += rows;
+    if (m_tempRowsRead < m_totalEvents)
+        return true;
+    if (file)
+        file->close();
+    if (m_readDevice == file)
+        m_readDevice = nullptr;
+    return false;
+}
+
+bool CFCSListData::ReadNext(Kind kind)
+{
+    if (m_readSource == kTempFile)
+        return ReadTempRows(kind);
+
+    const bool more = ReadBlock();
+    const CBuffer* raw = GetRawBlock();
+    const qint32 type = m_readLayout.dataType;
+    if (type == kTypeInteger || type == kTypeFloat || type == kTypeDouble) {
+        const qint64 events = WholeEvents(raw->GetFilled(), m_readLayout);
+        const bool integers = type == kTypeInteger;
+        // The other kind is converted now only when it is the kind asked for.
+        const bool both = (kind == Kind::UInt) != integers;
+        if (integers || both)
+            FitBuffer(m_uintBuffer, events);
+        if (!integers || both)
+            FitBuffer(m_floatBuffer, events);
+        DecodeListBlock(raw->GetBlock(), raw->GetFilled(), m_readLayout, *m_uintBuffer, *m_floatBuffer, both);
+        m_pending = both ? Pending::None : integers ? Pending::Floats : Pending::UInts;
+    }
+    if (more) {
+        m_eventsRead += m_eventsPerBlock;
+        return true;
+    }
+    m_eventsRead += kind == Kind::UInt ? m_uintBuffer->GetUsedEvents() : m_floatBuffer->GetUsedEvents();
+    if (m_eventsRead < m_totalEvents) {
+        // The DATA ended before its offsets said: the events found are all there is.
+        if (m_warningKeywords) {
+            m_warningKeywords->SetKeyword(QStringLiteral("FCS_READ_STATUS"), QStringLiteral("WARNING"), false, false);
+            m_warningKeywords->SetKeyword(QStringLiteral("FCS_READ_WARNING"),
+                                          tr("Truncated data detected, missing %1 events")
+                                              .arg(m_totalEvents - m_eventsRead),
+                                          false, false);
+        }
+        m_totalEvents = m_eventsRead;
+    }
+    return false;
+}
+
+// --- Writing --------------------------------------------------------------------------------------
+
+bool CFCSListData::BeginFloatWrite(CFloatBuffer* buffer)
+{
+    Q_UNUSED(buffer);
+    m_tempRowsWritten = 0;
+    m_tempRowsAreIntegers = false;
+    RemoveTempFile();
+    return CreateTempFile();
+}
+
+void CFCSListData::WriteRows(const void* values, qint32 rows, qint32 columns, quint16* crc)
+{
+    if (!ReopenTempFile())
+        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    QFile* file = GetTempFile();
+    const qint64 rowBytes = kRowValueBytes * columns;
+    const qint64 bytes = qint64(std::max(rows, 0)) * rowBytes;
+    if (!file->seek(m_tempRowsWritten * rowBytes))
+        CErrorCodes::Throw(CErrorCodes::DataWriteError);
+    if (bytes > 0 && file->write(static_cast<const char*>(values), bytes) != bytes)
+        CErrorCodes::Throw(CErrorCodes::DataWriteError);
+    if (crc)
+        *crc = CNRPlus::Crc16Update(*crc, values, bytes, -1, -1);
+    m_tempRowsWritten += std::max(rows, 0);
+    if (m_tempRowsWritten >= m_totalEvents) {
+        m_totalEvents = m_tempRowsWritten;
+        m_complete = true;
+        file->close();
+    }
+}
+
+void CFCSListData::WriteFloatBlock(CFloatBuffer* buffer, quint16* crc)
+{
+    if (!GetTempFile())
+        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    // Rows of another width would shift every later row of the file.
+    if (!buffer || buffer->GetParameters() != ParameterCount())
+        CErrorCodes::Throw(CErrorCodes::DataWriteError);
+    WriteRows(buffer->GetValues(), std::min(buffer->GetUsedEvents(), buffer->GetEvents()), buffer->GetParameters(),
+              crc);
+}
+
+void CFCSListData::WriteBuffer(Kind kind, quint16* crc)
+{
+    const qint32 used = kind == Kind::UInt ? m_uintBuffer->GetUsedEvents() : m_floatBuffer->GetUsedEvents();
+    if (m_writeTarget == kTempFile) {
+        if (kind == Kind::UInt)
+            WriteRows(m_uintBuffer->GetValues(), used, m_uintBuffer->GetParameters(), crc);
+        else
+            WriteRows(m_floatBuffer->GetValues(), used, m_floatBuffer->GetParameters(), crc);
+        return;
+    }
+    CBuffer* raw = GetRawBlock();
+    EnsureRawBlock(qint64(used) * m_writeLayout.bytesPerEvent);
+    const qint64 bytes = kind == Kind::UInt ? EncodeListBlock(*m_uintBuffer, m_writeLayout, raw->GetBlock())
+                                            : EncodeListBlock(*m_floatBuffer, m_writeLayout, raw->GetBlock());
+    raw->SetFilled(bytes);
+    WriteBlock(crc);
+    m_eventsWritten += used;
+}
+
+void CFCSListData::LoadData()
+{
+    if (m_complete)
+        return;
+    const qint32 type = m_parameters ? m_parameters->GetDataType() : 0;
+    RemoveTempFile();
+    CreateTempFile();
+    if (type == kTypeInteger || type == kTypeFloat || type == kTypeDouble) {
+        const Kind kind = type == kTypeInteger ? Kind::UInt : Kind::Float;
+        bool started = false;
+        if (m_eventsPerBlock > 0 && m_totalEvents > 0) {
+            m_readSource = kFileDevice;
+            m_pending = Pending::None;
+            EnsureUIntBuffer();
+            EnsureFloatBuffer();
+            m_eventsRead = 0;
+            m_readLayout = MakeLayout(false);
+            started = StartRead(kFileDevice);
+        }
+        m_writeTarget = kTempFile;
+        m_tempRowsWritten = 0;
+        m_tempRowsAreIntegers = kind == Kind::UInt;
+        StartWrite(kTempFile);
+        if (started) {
+            bool more = true;
+            while (more) {
+                more = ReadNext(kind);
+                WriteBuffer(kind, nullptr);
+            }
+        }
+        m_complete = true;
+    }
+    if (m_writeDevice) {
+        m_writeDevice->close();
+        m_writeDevice = nullptr;
+    }
+    if (m_readDevice) {
+        m_readDevice->close();
+        m_readDevice = nullptr;
+    }
+}
+
+void CFCSListData::WriteData(quint16* crc)
+{
+    const qint32 type = m_parameters ? m_parameters->GetDataType() : 0;
+    if (type != kTypeInteger && type != kTypeFloat && type != kTypeDouble)
+        return;
+    // Rows of the other kind than the data type (float rows of integer data, say) are converted
+    // rather than left out of the file.
+    const Kind wanted = type == kTypeInteger ? Kind::UInt : Kind::Float;
+    const Kind rows = m_tempRowsAreIntegers ? Kind::UInt : Kind::Float;
+    const bool started = ResetRead(kTempFile, rows);
+    m_writeTarget = kFileDevice;
+    m_eventsWritten = 0;
+    m_writeLayout = MakeLayout(true);
+    StartWrite(kFileDevice);
+    if (started) {
+        bool more = true;
+        while (more) {
+            more = ReadNext(rows);
+            if (rows == Kind::UInt && wanted == Kind::Float) {
+                FitBuffer(m_floatBuffer, m_uintBuffer->GetUsedEvents());
+                ConvertToFloats(*m_uintBuffer, *m_floatBuffer);
+            } else if (rows == Kind::Float && wanted == Kind::UInt) {
+                FitBuffer(m_uintBuffer, m_floatBuffer->GetUsedEvents());
+                ConvertToUInts(*m_floatBuffer, *m_uintBuffer);
+            }
+            WriteBuffer(wanted, crc);
+        }
+    }
+    if (m_readDevice) {
+        m_readDevice->close();
+        m_readDevice = nullptr;
+    }
+}
+
+qint64 CFCSListData::GetDataSize()
+{
+    const qint64 bytesPerEvent = BytesPerEvent();
+    return (m_totalEvents > 0 ? m_totalEvents : m_tempRowsWritten) * bytesPerEvent;
+}
+
+// --- Object overrides -----------------------------------------------------------------------------
+
+quint16 CFCSListData::GetClassVersion() const
+{
+    return 0;
+}
+
+QPixmap CFCSListData::GetClassIcon()
+{
+    return FcsClassIcon(FcsIcon::Section);
+}
+
+QString CFCSListData::GetSourceFileName()
+{
+    return QStringLiteral("filesystem\\FCSListData");
+}
