@@ -460,8 +460,14 @@ CFCSData* CFCSDataSet::CreateData(QIODevice* device)
     data->SetStringProperty(kNameKey, QStringLiteral("FCSData"), kSilent);
     AddChild(data);
     SetBoolProperty(kDataCreatedKey, true, kNotifyWhenKeyNotifies);
-    if (device && GetBoolProperty(kDataSetReadKey) && mode != CAllFCSParameters::kModeList)
-        data->LoadData();
+    if (device && GetBoolProperty(kDataSetReadKey)) {
+        // Histograms are read whole at once; list-mode events stay in the file and are read in
+        // blocks, so the first look at them is the moment to check the stored CRC.
+        if (mode != CAllFCSParameters::kModeList)
+            data->LoadData();
+        else
+            VerifyCRC(device);
+    }
     return data;
 }
 

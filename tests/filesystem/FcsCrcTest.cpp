@@ -174,33 +174,45 @@ TEST(FcsCrc, TheFieldDecidesWhetherTheCheckRuns)
     }
 }
 
-TEST(FcsCrc, ChangedDataByteIsAMismatch)
+TEST(FcsCrc, MakingListDataVerifiesTheStoredCrc)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("changed.fcs");
-    QList<FcsDataSetLayout> layout;
-    ASSERT_TRUE(FcsFixture::WriteFile(path, {ListPlan()}, &layout));
-    {
-        QFile edit(path);
-        ASSERT_TRUE(edit.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(edit.seek(layout[0].data.start + 17));
-        char byte = 0;
-        ASSERT_TRUE(edit.getChar(&byte));
-        ASSERT_TRUE(edit.seek(layout[0].data.start + 17));
-        ASSERT_TRUE(edit.putChar(char(byte ^ 0x40)));
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    CFCSDataSet dataSet(0);
-    ASSERT_TRUE(ReadDataSet(dataSet, &file));
-    EXPECT_EQ(Keyword(dataSet, "CRC_FROM_DATASET"), QString::number(layout[0].crc));
+    // The first request for the events of a list-mode data set checks the stored CRC against the
+    // file's bytes; a DATA byte changed after writing is a mismatch and a read warning.
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed DATA byte" : "file as written");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("list.fcs");
+        QList<FcsDataSetLayout> layout;
+        ASSERT_TRUE(FcsFixture::WriteFile(path, {ListPlan()}, &layout));
+        if (changed) {
+            QFile edit(path);
+            ASSERT_TRUE(edit.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(edit.seek(layout[0].data.start + 17));
+            char byte = 0;
+            ASSERT_TRUE(edit.getChar(&byte));
+            ASSERT_TRUE(edit.seek(layout[0].data.start + 17));
+            ASSERT_TRUE(edit.putChar(char(byte ^ 0x40)));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        CFCSDataSet dataSet(0);
+        ASSERT_TRUE(ReadDataSet(dataSet, &file));
+        EXPECT_EQ(Keyword(dataSet, "CRC_FROM_DATASET"), QString::number(layout[0].crc));
+        EXPECT_EQ(Keyword(dataSet, "CRC_STATUS"), "<absent>");
 
-    EXPECT_FALSE(dataSet.VerifyCRC(&file));
-    EXPECT_EQ(Keyword(dataSet, "CRC_STATUS"), "MISMATCH");
-    EXPECT_NE(Keyword(dataSet, "CRC_COMPUTED"), Keyword(dataSet, "CRC_FROM_DATASET"));
-    EXPECT_EQ(Keyword(dataSet, "FCS_READ_STATUS"), "WARNING");
-    EXPECT_EQ(Keyword(dataSet, "FCS_READ_WARNING"), "CRC Mismatch");
+        ASSERT_NE(dataSet.GetData(), nullptr);
+        if (changed) {
+            EXPECT_EQ(Keyword(dataSet, "CRC_STATUS"), "MISMATCH");
+            EXPECT_NE(Keyword(dataSet, "CRC_COMPUTED"), Keyword(dataSet, "CRC_FROM_DATASET"));
+            EXPECT_EQ(Keyword(dataSet, "FCS_READ_STATUS"), "WARNING");
+            EXPECT_EQ(Keyword(dataSet, "FCS_READ_WARNING"), "CRC Mismatch");
+        } else {
+            EXPECT_EQ(Keyword(dataSet, "CRC_STATUS"), "OK");
+            EXPECT_EQ(Keyword(dataSet, "CRC_COMPUTED"), Keyword(dataSet, "CRC_FROM_DATASET"));
+            EXPECT_EQ(Keyword(dataSet, "FCS_READ_STATUS"), "OK");
+        }
+    }
 }
 
 TEST(FcsCrc, EachDataSetOfAFileHasItsOwnField)
