@@ -122,7 +122,7 @@ TEST_F(RememberTest, ADamagedOrForeignFileLoadsNothing)
 {
     CRemember* object = AddRemember(QStringLiteral("Victim"));
     QDir().mkpath(userFolder);
-    struct Case { const char* what; QByteArray bytes; };
+    struct Case { const char* what; QByteArray bytes; bool reported; };
     // A valid archive of another class, written by a CSmartObject under the same file name.
     CSmartObject other(QStringLiteral("Victim"), QString());
     other.SetIntProperty(kNumberKey, 99, CPropertyManager::kSilent);
@@ -137,11 +137,13 @@ TEST_F(RememberTest, ADamagedOrForeignFileLoadsNothing)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         foreign = file.readAll().replace("CRemember", "CSmartObject");
     }
+    // The read error is reported by the object's Open (nothing for an empty file).
     const Case cases[] = {
-        {"empty file", QByteArray()},
-        {"garbage", QByteArray("<not an archive>\n\x01\x02")},
-        {"another class", foreign},
+        {"empty file", QByteArray(), false},
+        {"garbage", QByteArray("<not an archive>\n\x01\x02"), true},
+        {"another class", foreign, true},
     };
+    CScriptedPromptGuard prompts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile file(path);
@@ -150,8 +152,12 @@ TEST_F(RememberTest, ADamagedOrForeignFileLoadsNothing)
         file.close();
         object->SetIntProperty(kNumberKey, 3, CPropertyManager::kSilent);
         object->AddProperty(kNumberKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+        prompts->ClearPrompts();
         EXPECT_FALSE(object->LoadSettings(QString()));
         EXPECT_EQ(object->GetIntProperty(kNumberKey), 7);
+        ASSERT_EQ(prompts->Prompts().size(), c.reported ? 1 : 0);
+        if (c.reported)
+            EXPECT_EQ(prompts->Prompts().at(0).title, QStringLiteral("Serialization Open Error"));
     }
 }
 
