@@ -156,8 +156,9 @@ TEST_F(RememberTest, ADamagedOrForeignFileLoadsNothing)
         EXPECT_FALSE(object->LoadSettings(QString()));
         EXPECT_EQ(object->GetIntProperty(kNumberKey), 7);
         ASSERT_EQ(prompts->Prompts().size(), c.reported ? 1 : 0);
-        if (c.reported)
+        if (c.reported) {
             EXPECT_EQ(prompts->Prompts().at(0).title, QStringLiteral("Serialization Open Error"));
+        }
     }
 }
 
