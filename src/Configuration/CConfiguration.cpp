@@ -2,8 +2,10 @@
 
 #include "ActionSystem/BuiltInIcons.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CIntValidator.h"
 
 #include <functional>
@@ -403,6 +405,29 @@ void CConfiguration::CreateAllCommunications()
     if (parent && static_cast<CLinkageSystem*>(parent) == GetRoot())
         LoadSettings(QString());
     CRemember::CreateAllCommunications();
+}
+
+int CConfiguration::Edit(bool modal, QWidget* parent)
+{
+    if (auto* open = dynamic_cast<CTreeEditProperties*>(FindOpenEditor(TREE_EDITOR, 0)))
+        open->OnOK();
+    CloseTreeEditor();
+    SortChildren(kNameKey, false, Qt::CaseInsensitive);
+    SetBoolProperty(kSearchModeKey, false, kNotifyWhenKeyNotifies);
+    CTreeEditProperties* editor =
+        CObjectEditorFactory::CreateTreeEditor(this, modal, parent ? parent : GetMainWindow());
+    if (!editor)
+        return 0;
+    RegisterOpenEditor(editor, TREE_EDITOR);
+    const qulonglong self = ObjectAddress(this);
+    const int answer = editor->Run(true);
+    if (FindLiveObject(self) != this)
+        return answer;
+    if (answer == 1)
+        SaveSettings(QString());
+    if (modal)
+        CloseTreeEditor();
+    return answer;
 }
 
 void CConfiguration::OnChildrenSerialized(CArchive& archive)

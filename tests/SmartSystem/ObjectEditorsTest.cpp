@@ -4,6 +4,7 @@
 #include "SmartObjectTestSupport.h"
 
 #include "PropertySystem/CObjectEditors.h"
+#include "support/StandInEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CScriptedPromptService.h"
@@ -17,83 +18,6 @@
 namespace {
 
 using Answer = CScriptedPromptService::Answer;
-
-// What the stand-in editors were given, across all of them.
-struct EditorLog
-{
-    int made = 0;
-    int accepted = 0;  // OnOK calls
-    bool modal = false;
-    bool offerCancel = false;
-    QWidget* parent = nullptr;
-    CSmartObject* object = nullptr;
-    QPointer<QDialog> last;
-
-    void Reset() { *this = EditorLog(); }
-};
-EditorLog g_log;
-
-template <class Interface>
-class CStandInEditor : public QDialog, public Interface
-{
-public:
-    CStandInEditor(CSmartObject* object, bool modal, QWidget* parent) : QDialog(parent), m_modal(modal)
-    {
-        ++g_log.made;
-        g_log.modal = modal;
-        g_log.parent = parent;
-        g_log.object = object;
-        g_log.last = this;
-    }
-    void OnOK()
-    {
-        ++g_log.accepted;
-        accept();
-    }
-
-protected:
-    int RunDialog() { return RunEditorDialog(this, m_modal); }
-
-private:
-    bool m_modal;
-};
-
-class CStandInTabEditor : public CStandInEditor<CTabEditProperties>
-{
-public:
-    using CStandInEditor::CStandInEditor;
-    int Run(bool offerCancel) override
-    {
-        g_log.offerCancel = offerCancel;
-        return RunDialog();
-    }
-    void OnOK() override { CStandInEditor::OnOK(); }
-};
-
-class CStandInTreeEditor : public CStandInEditor<CTreeEditProperties>
-{
-public:
-    using CStandInEditor::CStandInEditor;
-    int Run(bool offerCancel) override
-    {
-        g_log.offerCancel = offerCancel;
-        return RunDialog();
-    }
-    void OnOK() override { CStandInEditor::OnOK(); }
-};
-
-class CStandInChildrenEditor : public CStandInEditor<CEditSmart>
-{
-public:
-    using CStandInEditor::CStandInEditor;
-    int Run() override { return RunDialog(); }
-};
-
-template <class Editor, class Interface>
-Interface* Make(CSmartObject* object, bool modal, QWidget* parent)
-{
-    return new Editor(object, modal, parent);
-}
 
 // An object that records the editor hooks.
 class CEditedObject : public CSmartObject
@@ -134,19 +58,9 @@ class ObjectEditors : public ::testing::Test
 protected:
     ObjectEditors()
     {
-        g_log.Reset();
+        g_editorLog.Reset();
         object = new CEditedObject(QStringLiteral("Edited"), QString());
         root.AddChild(object);
-        previousTab = CObjectEditorFactory::SetTabEditorCreator(&Make<CStandInTabEditor, CTabEditProperties>);
-        previousTree = CObjectEditorFactory::SetTreeEditorCreator(&Make<CStandInTreeEditor, CTreeEditProperties>);
-        previousChildren = CObjectEditorFactory::SetChildrenEditorCreator(&Make<CStandInChildrenEditor, CEditSmart>);
-    }
-    ~ObjectEditors() override
-    {
-        CObjectEditorFactory::SetTabEditorCreator(previousTab);
-        CObjectEditorFactory::SetTreeEditorCreator(previousTree);
-        CObjectEditorFactory::SetChildrenEditorCreator(previousChildren);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     CDataTransfer RunTab(const QVariantList& args)
@@ -172,11 +86,9 @@ protected:
     }
 
     CScriptedPromptGuard prompts;
+    CStandInEditorsGuard editors;
     treetest::CTestRoot root;
     CEditedObject* object = nullptr;
-    CObjectEditorFactory::Creator<CTabEditProperties> previousTab = nullptr;
-    CObjectEditorFactory::Creator<CTreeEditProperties> previousTree = nullptr;
-    CObjectEditorFactory::Creator<CEditSmart> previousChildren = nullptr;
 };
 
 TEST_F(ObjectEditors, WrongArgumentsStopBeforeAnyEditorIsMade)
@@ -213,7 +125,7 @@ TEST_F(ObjectEditors, WrongArgumentsStopBeforeAnyEditorIsMade)
         EXPECT_EQ(result.m_errorMessage, c.message);
         EXPECT_FALSE(Result(result).isValid());
     }
-    EXPECT_EQ(g_log.made, 0);
+    EXPECT_EQ(g_editorLog.made, 0);
     EXPECT_TRUE(prompts->Prompts().isEmpty());
 }
 
@@ -237,20 +149,20 @@ TEST_F(ObjectEditors, AModalTabEditorAnswersItsRunAndIsClosedAfter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_log.Reset();
+        g_editorLog.Reset();
         prompts->Expect(Answer::DialogResult(c.dialogResult));
         const CDataTransfer result = RunTab(c.args);
         EXPECT_EQ(result.m_errorCode, CDataTransfer::kSuccess);
         EXPECT_EQ(Result(result), QVariant(c.expected));
-        ASSERT_EQ(g_log.made, 1);
-        EXPECT_TRUE(g_log.modal);
-        EXPECT_EQ(g_log.object, object);
-        EXPECT_EQ(g_log.offerCancel, c.offerCancel);
-        ASSERT_NE(g_log.last, nullptr);
-        EXPECT_EQ(dynamic_cast<CTabEditProperties*>(g_log.last.data())->IsShowReset(), c.offerReset);
+        ASSERT_EQ(g_editorLog.made, 1);
+        EXPECT_TRUE(g_editorLog.modal);
+        EXPECT_EQ(g_editorLog.object, object);
+        EXPECT_EQ(g_editorLog.offerCancel, c.offerCancel);
+        ASSERT_NE(g_editorLog.last, nullptr);
+        EXPECT_EQ(dynamic_cast<CTabEditProperties*>(g_editorLog.last.data())->IsShowReset(), c.offerReset);
         EXPECT_EQ(OpenEditors(CSmartObject::TAB_EDITOR), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(g_log.last, nullptr) << "scheduled for deletion";
+        EXPECT_EQ(g_editorLog.last, nullptr) << "scheduled for deletion";
     }
     EXPECT_TRUE(prompts->UnansweredReport().isEmpty()) << prompts->UnansweredReport().toStdString();
 }
@@ -259,21 +171,21 @@ TEST_F(ObjectEditors, AnOpenModelessEditorIsAcceptedBeforeTheNextOneOpens)
 {
     for (const bool tree : {false, true}) {
         SCOPED_TRACE(tree ? "tree" : "tab");
-        g_log.Reset();
+        g_editorLog.Reset();
         const qint64 id = tree ? CSmartObject::TREE_EDITOR : CSmartObject::TAB_EDITOR;
         const QVariantList args{QStringLiteral("Modeless")};
         const CDataTransfer first = tree ? RunTree(args) : RunTab(args);
         EXPECT_EQ(Result(first), tree ? QVariant(-1) : QVariant(true));
-        const QPointer<QDialog> firstEditor = g_log.last;
+        const QPointer<QDialog> firstEditor = g_editorLog.last;
         ASSERT_NE(firstEditor, nullptr);
-        EXPECT_FALSE(g_log.modal);
+        EXPECT_FALSE(g_editorLog.modal);
         EXPECT_EQ(OpenEditors(id), 1) << "a modeless editor stays open";
 
         const CDataTransfer second = tree ? RunTree(args) : RunTab(args);
-        EXPECT_EQ(g_log.made, 2);
-        EXPECT_EQ(g_log.accepted, 1) << "the open one was accepted";
+        EXPECT_EQ(g_editorLog.made, 2);
+        EXPECT_EQ(g_editorLog.accepted, 1) << "the open one was accepted";
         ASSERT_EQ(OpenEditors(id), 1);
-        EXPECT_EQ(dynamic_cast<QDialog*>(object->FindOpenEditor(id, 0)), g_log.last.data());
+        EXPECT_EQ(dynamic_cast<QDialog*>(object->FindOpenEditor(id, 0)), g_editorLog.last.data());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(firstEditor, nullptr);
     }
@@ -290,42 +202,42 @@ TEST_F(ObjectEditors, TheTreeEditorTakesItsParentTitleAndDeleteChoice)
                                           Address(&host), QStringLiteral("Delete"), QStringLiteral("Pick a gate")});
     EXPECT_EQ(result.m_errorCode, CDataTransfer::kSuccess) << result.m_errorMessage.toStdString();
     EXPECT_EQ(Result(result), QVariant(1));
-    EXPECT_EQ(g_log.parent, &host);
-    ASSERT_NE(g_log.last, nullptr);
-    auto* editor = dynamic_cast<CTreeEditProperties*>(g_log.last.data());
+    EXPECT_EQ(g_editorLog.parent, &host);
+    ASSERT_NE(g_editorLog.last, nullptr);
+    auto* editor = dynamic_cast<CTreeEditProperties*>(g_editorLog.last.data());
     EXPECT_TRUE(editor->IsShowDelete());
     EXPECT_EQ(editor->GetTitle(), QStringLiteral("Pick a gate"));
-    EXPECT_EQ(g_log.last->parentWidget(), &host);
+    EXPECT_EQ(g_editorLog.last->parentWidget(), &host);
     EXPECT_EQ(OpenEditors(CSmartObject::TREE_EDITOR), 0);
 
     // By default no Delete, and a rejected run answers 0.
-    g_log.Reset();
+    g_editorLog.Reset();
     prompts->Expect(Answer::DialogResult(QDialog::Rejected));
     EXPECT_EQ(Result(RunTree({})), QVariant(0));
-    ASSERT_NE(g_log.last, nullptr);
-    EXPECT_FALSE(dynamic_cast<CTreeEditProperties*>(g_log.last.data())->IsShowDelete());
+    ASSERT_NE(g_editorLog.last, nullptr);
+    EXPECT_FALSE(dynamic_cast<CTreeEditProperties*>(g_editorLog.last.data())->IsShowDelete());
 }
 
 TEST_F(ObjectEditors, TheChildrenEditorOpensOnceWithTheButtonMask)
 {
     object->SetIntProperty(CSmartObject::kEditButtonStatesKey, 130, CPropertyManager::kSilent);
     EXPECT_EQ(object->Edit(false, nullptr), -1);
-    ASSERT_EQ(g_log.made, 1);
-    EXPECT_EQ(object->setupWith, dynamic_cast<CEditSmart*>(g_log.last.data()));
+    ASSERT_EQ(g_editorLog.made, 1);
+    EXPECT_EQ(object->setupWith, dynamic_cast<CEditSmart*>(g_editorLog.last.data()));
     EXPECT_EQ(object->buttonsAtSetup, 130u);
     EXPECT_EQ(object->prepared, 1);
     EXPECT_EQ(OpenEditors(CSmartObject::CHILDREN_EDITOR), 1);
 
     // While it is open, another Edit does nothing.
     EXPECT_EQ(object->Edit(true, nullptr), 0);
-    EXPECT_EQ(g_log.made, 1);
+    EXPECT_EQ(g_editorLog.made, 1);
     object->CloseChildrenEditor();
     EXPECT_EQ(OpenEditors(CSmartObject::CHILDREN_EDITOR), 0);
 
     // A modal run answers the dialog's code and closes the editor.
     prompts->Expect(Answer::DialogResult(QDialog::Accepted));
     EXPECT_EQ(object->Edit(true, nullptr), 1);
-    EXPECT_EQ(g_log.made, 2);
+    EXPECT_EQ(g_editorLog.made, 2);
     EXPECT_EQ(OpenEditors(CSmartObject::CHILDREN_EDITOR), 0);
 }
 
