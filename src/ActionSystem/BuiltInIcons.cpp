@@ -40,6 +40,32 @@ QPixmap Draw(BuiltInIconKind kind)
         painter.fillRect(7, 3, 1, 5, QColor(160, 0, 0));
         painter.fillRect(7, 7, 4, 1, QColor(0, 0, 0));
         break;
+    case BuiltInIconKind::UserCommands:
+        // A script sheet with a person's head in the corner.
+        painter.fillRect(1, 1, 10, 14, QColor(255, 255, 240));
+        painter.setPen(QColor(64, 64, 64));
+        painter.drawRect(1, 1, 9, 13);
+        for (int line = 0; line < 4; ++line)
+            painter.fillRect(3, 4 + 3 * line, line % 2 ? 4 : 6, 1, QColor(0, 0, 160));
+        painter.setBrush(QColor(240, 180, 120));
+        painter.setPen(QColor(128, 64, 0));
+        painter.drawEllipse(10, 9, 5, 5);
+        break;
+    case BuiltInIconKind::Remember:
+        // A page of settings.
+        painter.setPen(QColor(40, 90, 160));
+        painter.setBrush(QColor(200, 220, 250));
+        painter.drawRect(2, 1, 11, 13);
+        painter.drawLine(5, 5, 10, 5);
+        painter.drawLine(5, 8, 10, 8);
+        break;
+    case BuiltInIconKind::Configuration:
+        // A cog.
+        painter.setPen(QColor(60, 60, 60));
+        painter.setBrush(QColor(230, 200, 90));
+        painter.drawEllipse(2, 2, 12, 12);
+        painter.drawEllipse(6, 6, 4, 4);
+        break;
     }
     return pixmap;
 }

@@ -44,21 +44,29 @@ void CActionCommand::SetUpCommand()
 {
     if (firstConstruction()) {
         firstConstruction() = false;
+        // The caption of each part in the property sheet, and its help line.
         const struct {
             qint32 key;
-            const char* prompt;
-        } prompts[] = {{kActionRetVarKey, QT_TR_NOOP("Return")},
-                       {kActionEqualSignKey, "="},
-                       {kActionObjectKey, QT_TR_NOOP("Object")},
-                       {kActionPeriodKey, "."},
-                       {kActionCommandKey, QT_TR_NOOP("Command")},
-                       {kActionOpenParenKey, "("},
-                       {kActionParametersKey, QT_TR_NOOP("Parameters")},
-                       {kActionCloseParenKey, ")"},
-                       {kActionSemiColonKey, ";"}};
-        for (const auto& entry : prompts) {
-            if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(entry.key))
-                descriptor->prompt = tr(entry.prompt);
+            const char* caption;
+            const char* help;
+        } texts[] = {
+            {kActionRetVarKey, QT_TR_NOOP("Return"), QT_TR_NOOP("Enter the return variable for this action if it has one.")},
+            {kActionEqualSignKey, "=", QT_TR_NOOP("The equal sign between a return variable and the action.")},
+            {kActionObjectKey, QT_TR_NOOP("Object"),
+             QT_TR_NOOP("Enter the object that is associated with this action if appropriate.")},
+            {kActionPeriodKey, ".", QT_TR_NOOP("The period that separates the object name from the command.")},
+            {kActionCommandKey, QT_TR_NOOP("Command"), QT_TR_NOOP("Enter the command associated with this action.")},
+            {kActionOpenParenKey, "(", QT_TR_NOOP("The open parenthesis before the parameters.")},
+            {kActionParametersKey, QT_TR_NOOP("Parameters"),
+             QT_TR_NOOP("Enter the parameters associated with the command.  Separate by comma's.")},
+            {kActionCloseParenKey, ")", QT_TR_NOOP("The close parenthesis after the parameters.")},
+            {kActionSemiColonKey, ";", QT_TR_NOOP("The action's terminating semicolon.")},
+        };
+        for (const auto& entry : texts) {
+            if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(entry.key)) {
+                descriptor->alias = tr(entry.caption);
+                descriptor->prompt = tr(entry.help);
+            }
         }
         for (const qint32 key : {kActionRetVarKey, kActionEqualSignKey, kActionObjectKey, kActionPeriodKey}) {
             if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key))

@@ -1,10 +1,12 @@
 #include "Configuration/CConfiguration.h"
 
+#include "ActionSystem/BuiltInIcons.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
-
-#include <QtGui/QPainter>
+#include "SmartSystem/CLiveObjects.h"
+#include "Utilities/CIntValidator.h"
 
 #include <functional>
 
@@ -41,6 +43,18 @@ QVariant RegisteredDefault(qint32 propertyId)
     return descriptor ? descriptor->defaultValue : QVariant();
 }
 
+// Sections and items share the key: its validator is set once, by whichever is built first.
+void SetUpConfigVersionKey()
+{
+    static const bool done = [] {
+        if (CPropertyRegisterItem* descriptor =
+                CPropertyManager::FindPropertyDescriptor(CConfigurationItem::kConfigVersionKey))
+            descriptor->SetValidator(new CIntValidator(0, CIntValidator::kNoTop));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 void SetUpSectionName(CConfigurationSection* section, const QString& name)
 {
     section->SetStringProperty(CLinkageSystem::kNameKey, name, CPropertyManager::kSilent);
@@ -75,6 +89,7 @@ CConfigurationItem::CConfigurationItem(const QString& name, const QString& descr
 
 void CConfigurationItem::SetUpItem()
 {
+    SetUpConfigVersionKey();
     ClearProperties();
     SetBoolProperty(kSearchModeKey, false, kSilent);
 }
@@ -112,7 +127,11 @@ CConfigurationSection::CConfigurationSection(const QString& sectionName) : CSmar
     SetUpSectionName(this, sectionName);
 }
 
-void CConfigurationSection::SetUpSection() { ClearProperties(); }
+void CConfigurationSection::SetUpSection()
+{
+    SetUpConfigVersionKey();
+    ClearProperties();
+}
 
 CConfigurationItem* CConfigurationSection::FindItem(qint32 propertyId) const
 {
@@ -388,6 +407,29 @@ void CConfiguration::CreateAllCommunications()
     CRemember::CreateAllCommunications();
 }
 
+int CConfiguration::Edit(bool modal, QWidget* parent)
+{
+    if (auto* open = dynamic_cast<CTreeEditProperties*>(FindOpenEditor(TREE_EDITOR, 0)))
+        open->OnOK();
+    CloseTreeEditor();
+    SortChildren(kNameKey, false, Qt::CaseInsensitive);
+    SetBoolProperty(kSearchModeKey, false, kNotifyWhenKeyNotifies);
+    CTreeEditProperties* editor =
+        CObjectEditorFactory::CreateTreeEditor(this, modal, parent ? parent : GetMainWindow());
+    if (!editor)
+        return 0;
+    RegisterOpenEditor(editor, TREE_EDITOR);
+    const qulonglong self = ObjectAddress(this);
+    const int answer = editor->Run(true);
+    if (FindLiveObject(self) != this)
+        return answer;
+    if (answer == 1)
+        SaveSettings(QString());
+    if (modal)
+        CloseTreeEditor();
+    return answer;
+}
+
 void CConfiguration::OnChildrenSerialized(CArchive& archive)
 {
     CRemember::OnChildrenSerialized(archive);
@@ -409,19 +451,6 @@ QString CConfiguration::GetDescription()
     return QStringLiteral("This dialog allows all preferences for the program to be edited.  ");
 }
 
-QPixmap CConfiguration::GetClassIcon()
-{
-    static const QPixmap icon = [] {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setPen(QColor(60, 60, 60));
-        painter.setBrush(QColor(230, 200, 90));
-        painter.drawEllipse(2, 2, 12, 12);
-        painter.drawEllipse(6, 6, 4, 4);
-        return pixmap;
-    }();
-    return icon;
-}
+QPixmap CConfiguration::GetClassIcon() { return BuiltInIcon(BuiltInIconKind::Configuration); }
 
 QString CConfiguration::GetSourceFileName() { return QStringLiteral("Configuration/"); }

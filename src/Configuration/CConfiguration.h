@@ -105,6 +105,9 @@ public:
 
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void CreateAllCommunications() override;
+    // The preferences dialog: the tree properties editor over the sections, sorted by name;
+    // accepting a modal run writes the preferences file.
+    int Edit(bool modal, QWidget* parent) override;
     void OnChildrenSerialized(CArchive& archive) override;
     CDumbObject* CreateChild() override;
     QString GetDescription() override;

@@ -1,5 +1,6 @@
 #include "Configuration/CRemember.h"
 
+#include "ActionSystem/BuiltInIcons.h"
 #include "Configuration/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
@@ -10,7 +11,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtGui/QPainter>
 #include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_CLASS(CRemember, CSmartObject);
@@ -95,42 +95,6 @@ QString CRemember::GetSettingsExtension() const
     return QLatin1Char('.') + GetStringProperty(xml ? kXMLExtensionKey : kBinaryExtensionKey);
 }
 
-bool CRemember::ReadSettingsArchive(const QString& path, int format)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    try {
-        CArchive* archive = CArchive::BeginArchive(CArchive::kLoading, path, format);
-        archive->SerializeClassDefinition(nullptr);
-        if (archive->GetClassId() != GetClassID())
-            throw CSerializeError::Set(CSerializeError::kBadFileFormat);
-        Serialize(*archive);
-        archive->EndClassDefinition();
-        CArchive::EndArchive();
-        return true;
-    } catch (CSerializeError* error) {
-        CArchive::EndArchive();
-        LogNameValue(QStringLiteral("LoadSettings failed"), error->GetMessage(), kLogBasic);
-        return false;
-    }
-}
-
-bool CRemember::WriteSettingsArchive(const QString& path, int format)
-{
-    try {
-        CArchive* archive = CArchive::BeginArchive(CArchive::kStoring, path, format);
-        archive->SerializeClassDefinition(this);
-        Serialize(*archive);
-        archive->EndClassDefinition();
-        CArchive::EndArchive();
-        return true;
-    } catch (CSerializeError* error) {
-        CArchive::EndArchive();
-        LogNameValue(QStringLiteral("SaveSettings failed"), error->GetMessage(), kLogBasic);
-        return false;
-    }
-}
-
 bool CRemember::LoadSettings(const QString& folder)
 {
     const QString name = GetStringProperty(kNameKey);
@@ -156,12 +120,9 @@ bool CRemember::LoadSettings(const QString& folder)
         }
     }
     if (!asked) {
-        // The extension of the format is added unless the path ends in it, in any letter case.
-        const int format = GetIntProperty(kFileFormatKey) != CArchive::kBinary ? CArchive::kXml : CArchive::kBinary;
-        const QString ext = GetSettingsExtension();
-        if (!path.endsWith(ext, Qt::CaseInsensitive))
-            path += ext;
-        result = ReadSettingsArchive(path, format);
+        // Open adds the extension of the format unless the path ends in it, and reads nothing
+        // when there is no such file.
+        result = Open(path, false, false);
         if (!result)
             ResetPropertiesToDefaults();
     }
@@ -214,8 +175,7 @@ bool CRemember::SaveSettings(const QString& folder)
                       != QMessageBox::Yes) {
         result = false;
     } else {
-        const int format = GetIntProperty(kFileFormatKey) != CArchive::kBinary ? CArchive::kXml : CArchive::kBinary;
-        result = WriteSettingsArchive(path, format);
+        result = Save(path, false, true, false);
         if (result)
             OnSettingsSaved();
     }
@@ -258,20 +218,6 @@ void CRemember::CreateAllCommunications()
 
 quint16 CRemember::GetClassVersion() const { return CSmartObject::GetClassVersion(); }
 
-QPixmap CRemember::GetClassIcon()
-{
-    static const QPixmap icon = [] {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setPen(QColor(40, 90, 160));
-        painter.setBrush(QColor(200, 220, 250));
-        painter.drawRect(2, 1, 11, 13);
-        painter.drawLine(5, 5, 10, 5);
-        painter.drawLine(5, 8, 10, 8);
-        return pixmap;
-    }();
-    return icon;
-}
+QPixmap CRemember::GetClassIcon() { return BuiltInIcon(BuiltInIconKind::Remember); }
 
 QString CRemember::GetSourceFileName() { return QStringLiteral("Configuration/"); }

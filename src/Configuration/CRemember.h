@@ -72,10 +72,6 @@ public:
 protected:
     // The settings folder of the object, ending in '/'.
     QString GetSettingsFolder();
-    // Reads or writes the whole object through a file archive; false, with the failure logged,
-    // when the archive fails or (reading) the file holds an object of another class.
-    bool ReadSettingsArchive(const QString& path, int format);
-    bool WriteSettingsArchive(const QString& path, int format);
 
 private:
     void SetUpRemember();

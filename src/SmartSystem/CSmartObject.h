@@ -22,6 +22,7 @@
 class CEditSmart;
 class CShowPropertyItem;
 class CTabEditProperties;
+class CTreeEditProperties;
 class QDropEvent;
 class QRegularExpression;
 
@@ -247,6 +248,16 @@ public:
     // "ColumnWidth/<class>_<key name>" for a shown column, empty beyond them.
     virtual QString GetColumnWidthKey(qint32 column);
 
+    // --- Editors of the children ----------------------------------------------------------------
+
+    // Opens the children editor with the button mask EditButtonStates (parent: the main window
+    // when none is given) and answers its run; 0 when one is open already or none can be made.
+    int Edit(bool modal, QWidget* parent) override;
+    // Drop the registration of the open editor of the kind and schedule it for deletion.
+    void CloseChildrenEditor();
+    void CloseTabEditor();
+    void CloseTreeEditor();
+
     // --- Script commands ------------------------------------------------------------------------
 
     void DoSave(CDataTransfer* packet);
@@ -261,6 +272,8 @@ public:
     void DoSetEditButtons(CDataTransfer* packet);
     void DoSetPickFolder(CDataTransfer* packet);
     void DoSetTreeFolder(CDataTransfer* packet);
+    void DoEditTabProperties(CDataTransfer* packet);
+    void DoEditTreeProperties(CDataTransfer* packet);
 
 private:
     void SetUpTreeObject();

@@ -2,9 +2,15 @@
 // here, in one place, so that their identifiers follow the order of registration.
 #include "SmartSystem/CSmartObject.h"
 
+#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CFileUtils.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <optional>
 
 ZV_REGISTER_ACTION(CSmartObject, "Save", CRegisterAction::USER,
                    CSmartObject::tr("Save the object in either binary or xml format (e.g. Save(\"XML\");)"),
@@ -45,6 +51,12 @@ ZV_REGISTER_ACTION(CSmartObject, "SetPickFolder", CRegisterAction::INTERNAL,
 ZV_REGISTER_ACTION(CSmartObject, "SetTreeFolder", CRegisterAction::INTERNAL,
                    QStringLiteral("Set the path to the tree folder used by the editor."),
                    ZV_ACTION_HANDLER(CSmartObject, DoSetTreeFolder));
+ZV_REGISTER_ACTION(CSmartObject, "EditTabProperties", CRegisterAction::USER,
+                   CSmartObject::tr("Edits an object's children properties with a tabbed dialog."),
+                   ZV_ACTION_HANDLER(CSmartObject, DoEditTabProperties));
+ZV_REGISTER_ACTION(CSmartObject, "EditTreeProperties", CRegisterAction::USER,
+                   CSmartObject::tr("Edits an object's children properties with a tree dialog."),
+                   ZV_ACTION_HANDLER(CSmartObject, DoEditTreeProperties));
 
 namespace {
 
@@ -78,6 +90,60 @@ constexpr EditButton kEditButtons[] = {
     {"Up_Down", 16},      {"Delete_All", 64}, {"Help", 128},     {"Cancel", 256},
     {"Properties", 512},  {"Delete", 1024}, {"Insert", 2048},    {"Delete_Some", 4096},
 };
+
+// The word arguments of the editor commands, compared exactly.
+struct EditorChoices
+{
+    bool modal = true;
+    bool offerCancel = true;
+    bool offerReset = true;
+};
+
+// One of the two words an argument accepts (true for the first), its default when it is missing;
+// nothing, with the error in the packet, for any other value.
+std::optional<bool> ReadWord(CDataTransfer* packet, int number, const char* first, const char* second,
+                             bool missing, const QString& error)
+{
+    const QVariant* argument = packet->GetArg(CDataTransfer::ArgName(number));
+    if (!argument)
+        return missing;
+    const QString word = argument->toString();
+    if (word == QLatin1String(first))
+        return true;
+    if (word == QLatin1String(second))
+        return false;
+    Fail(packet, error);
+    return std::nullopt;
+}
+
+std::optional<EditorChoices> ReadEditorChoices(CDataTransfer* packet)
+{
+    const std::optional<bool> modal = ReadWord(packet, 1, "Modal", "Modeless", true,
+        CSmartObject::tr("First argument is neither Modal or Modeless, check spelling or case."));
+    if (!modal)
+        return std::nullopt;
+    const std::optional<bool> cancel = ReadWord(packet, 2, "Cancel", "NoCancel", true,
+        CSmartObject::tr("Second argument is neither Cancel or NoCancel, check spelling or case."));
+    if (!cancel)
+        return std::nullopt;
+    const std::optional<bool> reset = ReadWord(packet, 3, "Reset", "NoReset", true,
+        CSmartObject::tr("Third argument is neither Reset or NoReset, check spelling or case."));
+    if (!reset)
+        return std::nullopt;
+    return EditorChoices{*modal, *cancel, *reset};
+}
+
+// The widget at the address, only when a widget of the application lives there; the address is
+// never used as a pointer before that.
+QWidget* FindLiveWidget(qulonglong address)
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        if (qulonglong(reinterpret_cast<quintptr>(widget)) == address)
+            return widget;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -210,4 +276,93 @@ void CSmartObject::DoSetPickFolder(CDataTransfer* packet)
 void CSmartObject::DoSetTreeFolder(CDataTransfer* packet)
 {
     SetFolderCommand(packet, kTreeFolderKey, QStringLiteral("SetTreeFolder"));
+}
+
+// --- Editors ------------------------------------------------------------------------------------
+
+void CSmartObject::CloseChildrenEditor() { CloseLinkedEditor(CHILDREN_EDITOR); }
+
+void CSmartObject::CloseTabEditor() { CloseLinkedEditor(TAB_EDITOR); }
+
+void CSmartObject::CloseTreeEditor() { CloseLinkedEditor(TREE_EDITOR); }
+
+int CSmartObject::Edit(bool modal, QWidget* parent)
+{
+    if (FindOpenEditor(CHILDREN_EDITOR, 0))
+        return 0;
+    CEditSmart* editor = CObjectEditorFactory::CreateChildrenEditor(this, modal, parent ? parent : GetMainWindow());
+    if (!editor)
+        return 0;
+    RegisterOpenEditor(editor, CHILDREN_EDITOR);
+    editor->SetButtonStates(quint32(GetIntProperty(kEditButtonStatesKey)));
+    SetupEditor(editor);
+    PrepareForEdit();
+    const qulonglong self = ObjectAddress(this);
+    const int answer = editor->Run();
+    // The object may have gone while a modal editor ran; its destruction closed the editor.
+    if (modal && FindLiveObject(self) == this)
+        CloseChildrenEditor();
+    return answer;
+}
+
+void CSmartObject::DoEditTabProperties(CDataTransfer* packet)
+{
+    const std::optional<EditorChoices> choices = ReadEditorChoices(packet);
+    if (!choices)
+        return;
+    if (auto* open = dynamic_cast<CTabEditProperties*>(FindOpenEditor(TAB_EDITOR, 0))) {
+        open->OnOK();
+        CloseTabEditor();
+    }
+    CTabEditProperties* editor = CObjectEditorFactory::CreateTabEditor(this, choices->modal, GetMainWindow());
+    if (!editor)
+        return Fail(packet, tr("The tabbed properties editor is not available."));
+    RegisterOpenEditor(editor, TAB_EDITOR);
+    editor->SetShowReset(choices->offerReset);
+    const qulonglong self = ObjectAddress(this);
+    const int answer = editor->Run(choices->offerCancel);
+    if (choices->modal && FindLiveObject(self) == this)
+        CloseTabEditor();
+    packet->SetArg(CDataTransfer::ReturnName(), answer != 0);
+}
+
+void CSmartObject::DoEditTreeProperties(CDataTransfer* packet)
+{
+    const std::optional<EditorChoices> choices = ReadEditorChoices(packet);
+    if (!choices)
+        return;
+    QWidget* parent = GetMainWindow();
+    if (const QVariant* given = packet->GetArg(CDataTransfer::ArgName(4))) {
+        const bool isAddress = given->typeId() == QMetaType::ULongLong || given->typeId() == QMetaType::LongLong;
+        QWidget* widget = isAddress ? FindLiveWidget(given->toULongLong()) : nullptr;
+        if (isAddress && given->toULongLong() == 0)
+            widget = parent;
+        if (!widget)
+            return Fail(packet, tr("Fourth argument can't be cast to a pointer to the parent."));
+        parent = widget;
+    }
+    const std::optional<bool> offerDelete = ReadWord(packet, 5, "Delete", "NoDelete", false,
+        tr("Fifth argument is neither Delete or NoDelete, check spelling or case."));
+    if (!offerDelete)
+        return;
+    const QVariant* titleArg = packet->GetArg(CDataTransfer::ArgName(6));
+    const QString title = titleArg ? titleArg->toString() : QString();
+
+    if (auto* open = dynamic_cast<CTreeEditProperties*>(FindOpenEditor(TREE_EDITOR, 0))) {
+        open->OnOK();
+        CloseTreeEditor();
+    }
+    CTreeEditProperties* editor = CObjectEditorFactory::CreateTreeEditor(this, choices->modal, parent);
+    if (!editor)
+        return Fail(packet, tr("The tree properties editor is not available."));
+    RegisterOpenEditor(editor, TREE_EDITOR);
+    if (!title.isEmpty())
+        editor->SetTitle(title);
+    editor->SetShowReset(choices->offerReset);
+    editor->SetShowDelete(*offerDelete);
+    const qulonglong self = ObjectAddress(this);
+    const int answer = editor->Run(choices->offerCancel);
+    if (choices->modal && FindLiveObject(self) == this)
+        CloseTreeEditor();
+    packet->SetArg(CDataTransfer::ReturnName(), answer);
 }

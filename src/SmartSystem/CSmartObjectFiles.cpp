@@ -53,6 +53,29 @@ void EndArchiveAfterFailure()
     }
 }
 
+// Runs one whole-object archive operation.  When it fails, the archive is ended and the text to
+// show is left in failure; emptyFile tells a file that held nothing.
+template <class Work>
+bool RunArchive(Work work, QString& failure, bool& emptyFile)
+{
+    emptyFile = false;
+    try {
+        work();
+        return true;
+    } catch (CSerializeError* error) {
+        EndArchiveAfterFailure();
+        emptyFile = error->GetCode() == CSerializeError::kEmptyFile;
+        failure = error->GetMessage();
+    } catch (const char* text) {
+        EndArchiveAfterFailure();
+        failure = QString::fromLocal8Bit(text);
+    } catch (...) {
+        EndArchiveAfterFailure();
+        failure = CSmartObject::tr("Unknown Reason") + QStringLiteral(":  ") + QString::number(errno);
+    }
+    return false;
+}
+
 bool EndsWithExtension(const QString& path, const QString& extension, Qt::CaseSensitivity cs)
 {
     return path.endsWith(QLatin1Char('.') + extension, cs);
@@ -74,14 +97,9 @@ QString CSmartObject::XmlFilter() const
 
 QString CSmartObject::FileDialogFilters() const
 {
-    const quint32 format = GetUIntProperty(kFileFormatKey);
     if (GetUIntProperty(kFileFormatChoiceKey) != 0)
         return BinaryFilter() + QStringLiteral(";;") + XmlFilter();
-    if (format == 1)
-        return XmlFilter();
-    if (format == 0)
-        return BinaryFilter();
-    return QString();
+    return SelectedFileFilter();
 }
 
 QString CSmartObject::SelectedFileFilter() const
@@ -199,29 +217,21 @@ bool CSmartObject::Open(const QString& requestedPath, bool ask, bool remember)
         OnBeforeOpen(path);
         QString failure;
         bool silent = false;
-        try {
-            CArchive* archive = CArchive::BeginArchive(CArchive::kLoading, path, int(GetUIntProperty(kFileFormatKey)));
-            archive->SetStatusBar(statusBar);
-            archive->SerializeClassDefinition(nullptr);
-            if (archive->GetClassId() != GetClassID())
-                throw CSerializeError::Set(CSerializeError::kBadFileFormat);
-            Serialize(*archive);
-            archive->EndClassDefinition();
-            CArchive::EndArchive();
-            result = true;
-            if (remember)
-                RememberFile(path);
-        } catch (CSerializeError* error) {
-            EndArchiveAfterFailure();
-            silent = error->GetCode() == CSerializeError::kEmptyFile;
-            failure = error->GetMessage();
-        } catch (const char* text) {
-            EndArchiveAfterFailure();
-            failure = QString::fromLocal8Bit(text);
-        } catch (...) {
-            EndArchiveAfterFailure();
-            failure = tr("Unknown Reason") + QStringLiteral(":  ") + QString::number(errno);
-        }
+        result = RunArchive(
+            [&] {
+                CArchive* archive =
+                    CArchive::BeginArchive(CArchive::kLoading, path, int(GetUIntProperty(kFileFormatKey)));
+                archive->SetStatusBar(statusBar);
+                archive->SerializeClassDefinition(nullptr);
+                if (archive->GetClassId() != GetClassID())
+                    throw CSerializeError::Set(CSerializeError::kBadFileFormat);
+                Serialize(*archive);
+                archive->EndClassDefinition();
+                CArchive::EndArchive();
+            },
+            failure, silent);
+        if (result && remember)
+            RememberFile(path);
         if (!result && !silent) {
             CPromptService::Warning(CUtils::GetMainWindow(), tr("Serialization Open Error"),
                                     tr("Could not read %1").arg(path) + QStringLiteral("\n\n") + failure);
@@ -272,27 +282,22 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
         QStatusBar* statusBar = GetStatusBar();
         ShowStatus(statusBar, QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()), kStatusTimeout);
         QString failure;
-        try {
-            CArchive* archive = CArchive::BeginArchive(CArchive::kStoring, path, int(GetUIntProperty(kFileFormatKey)));
-            archive->SerializeClassDefinition(this);
-            Serialize(*archive);
-            archive->EndClassDefinition();
-            CArchive::EndArchive();
-            result = true;
+        bool emptyFile = false;
+        result = RunArchive(
+            [&] {
+                CArchive* archive =
+                    CArchive::BeginArchive(CArchive::kStoring, path, int(GetUIntProperty(kFileFormatKey)));
+                archive->SerializeClassDefinition(this);
+                Serialize(*archive);
+                archive->EndClassDefinition();
+                CArchive::EndArchive();
+            },
+            failure, emptyFile);
+        if (result) {
             if (remember)
                 RememberFile(path);
             ShowStatus(statusBar, tr("%1 saved.").arg(path), kSavedTimeout);
-        } catch (CSerializeError* error) {
-            EndArchiveAfterFailure();
-            failure = error->GetMessage();
-        } catch (const char* text) {
-            EndArchiveAfterFailure();
-            failure = QString::fromLocal8Bit(text);
-        } catch (...) {
-            EndArchiveAfterFailure();
-            failure = tr("Unknown Reason") + QStringLiteral(":  ") + QString::number(errno);
-        }
-        if (!result) {
+        } else {
             CPromptService::Warning(CUtils::GetMainWindow(), tr("Serialization Write Error"),
                                     tr("Could not save %1").arg(path) + QStringLiteral("\n\n") + failure);
         }

@@ -1,5 +1,9 @@
 // Command lines split into parts and joined again, and the punctuation kept in step.
 #include "ActionSystem/CActionCommand.h"
+#include "ActionSystem/CCommandProcessor.h"
+#include "SmartSystem/CBrilliantObject.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +83,31 @@ TEST(ActionCommand, CopyFromTakesPropertiesOrNameAndDescription)
     EXPECT_EQ(fromOther.GetStringProperty(CActionCommand::kActionCommandKey), "Analyze");
     EXPECT_EQ(fromOther.GetStringProperty(CDumbObject::kDescriptionKey), "other help");
     EXPECT_TRUE(fromOther.GetStringProperty(CActionCommand::kActionParametersKey).isEmpty());
+}
+
+TEST(ActionCommand, SubmitActionLineRunsTheBuiltLineThroughTheProcessor)
+{
+    CScriptedPromptGuard prompts;
+    CBrilliantObject root(QStringLiteral("AppRoot"), QString());
+    root.CreateChildren();
+    auto* processor = dynamic_cast<CCommandProcessor*>(root.GetChild(QStringLiteral("CommandProcessor")));
+    ASSERT_NE(processor, nullptr);
+
+    // A line that is not in the tree has no processor: nothing runs, nothing breaks.
+    CActionCommand loose;
+    ASSERT_TRUE(loose.ParseActionLine(QStringLiteral("lost = GetRoot();")));
+    loose.SubmitActionLine();
+    EXPECT_EQ(processor->SubmitPacket().GetArg(QStringLiteral("lost")), nullptr);
+
+    auto* line = new CActionCommand(QStringLiteral("Line"), QString());
+    ASSERT_NE(root.AddChild(line), nullptr);
+    // The parts, not the text parsed last, make the line: parsing, then editing the command.
+    ASSERT_TRUE(line->ParseActionLine(QStringLiteral("found = NoSuchCommand(\"CommandProcessor\");")));
+    line->SetStringProperty(CActionCommand::kActionCommandKey, QStringLiteral("FindChild"), CPropertyManager::kSilent);
+    line->SubmitActionLine();
+    const QVariant* found = processor->SubmitPacket().GetArg(QStringLiteral("found"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->toULongLong(), ObjectAddress(processor));
 }
 
 }  // namespace

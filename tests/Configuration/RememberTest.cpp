@@ -7,7 +7,9 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "Utilities/CIntValidator.h"
 #include "Utilities/CScriptedPromptService.h"
+#include "support/StandInEditors.h"
 
 #include "../SmartSystem/SmartObjectTestSupport.h"
 
@@ -122,7 +124,7 @@ TEST_F(RememberTest, ADamagedOrForeignFileLoadsNothing)
 {
     CRemember* object = AddRemember(QStringLiteral("Victim"));
     QDir().mkpath(userFolder);
-    struct Case { const char* what; QByteArray bytes; };
+    struct Case { const char* what; QByteArray bytes; bool reported; };
     // A valid archive of another class, written by a CSmartObject under the same file name.
     CSmartObject other(QStringLiteral("Victim"), QString());
     other.SetIntProperty(kNumberKey, 99, CPropertyManager::kSilent);
@@ -137,11 +139,13 @@ TEST_F(RememberTest, ADamagedOrForeignFileLoadsNothing)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         foreign = file.readAll().replace("CRemember", "CSmartObject");
     }
+    // The read error is reported by the object's Open (nothing for an empty file).
     const Case cases[] = {
-        {"empty file", QByteArray()},
-        {"garbage", QByteArray("<not an archive>\n\x01\x02")},
-        {"another class", foreign},
+        {"empty file", QByteArray(), false},
+        {"garbage", QByteArray("<not an archive>\n\x01\x02"), true},
+        {"another class", foreign, true},
     };
+    CScriptedPromptGuard prompts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile file(path);
@@ -150,8 +154,13 @@ TEST_F(RememberTest, ADamagedOrForeignFileLoadsNothing)
         file.close();
         object->SetIntProperty(kNumberKey, 3, CPropertyManager::kSilent);
         object->AddProperty(kNumberKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+        prompts->ClearPrompts();
         EXPECT_FALSE(object->LoadSettings(QString()));
         EXPECT_EQ(object->GetIntProperty(kNumberKey), 7);
+        ASSERT_EQ(prompts->Prompts().size(), c.reported ? 1 : 0);
+        if (c.reported) {
+            EXPECT_EQ(prompts->Prompts().at(0).title, QStringLiteral("Serialization Open Error"));
+        }
     }
 }
 
@@ -387,6 +396,55 @@ TEST_F(ConfigurationTest, PreferencesSurviveTheFileAndOldLayoutsVanish)
     ASSERT_NE(secretSection, nullptr);
     EXPECT_EQ(secretSection->GetStringProperty(kSecretKey), QStringLiteral("s3cret"));
     EXPECT_EQ(configuration->GetChild(QStringLiteral("Old")), nullptr);
+}
+
+TEST_F(ConfigurationTest, TheDialogShowsSortedSectionsAndAcceptingWritesTheFile)
+{
+    CStandInEditorsGuard editors;
+    CScriptedPromptGuard prompts;
+    for (const char* name : {"Graphs", "analysis", "General"})
+        configuration->GetSection(QString::fromLatin1(name));
+    const QString file = sharedFolder + QStringLiteral("Configuration_CConfiguration.xml");
+
+    struct Case { const char* what; int dialogResult; int answer; bool written; };
+    const Case cases[] = {
+        {"cancelled", QDialog::Rejected, 0, false},
+        {"accepted", QDialog::Accepted, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        g_editorLog.Reset();
+        prompts->Expect(CScriptedPromptService::Answer::DialogResult(c.dialogResult));
+        EXPECT_EQ(configuration->Edit(true, nullptr), c.answer);
+        EXPECT_EQ(g_editorLog.made, 1);
+        EXPECT_EQ(g_editorLog.object, configuration);
+        EXPECT_EQ(QFile::exists(file), c.written);
+        EXPECT_EQ(configuration->FindOpenEditor(CSmartObject::TREE_EDITOR, 0), nullptr);
+    }
+    QStringList order;
+    for (CDumbObject* child : configuration->GetChildren())
+        order << child->GetName();
+    EXPECT_EQ(order, (QStringList{"analysis", "General", "Graphs"}));
+
+    // A modeless dialog stays open; the next Edit accepts it first.
+    EXPECT_EQ(configuration->Edit(false, nullptr), -1);
+    EXPECT_EQ(configuration->Edit(false, nullptr), -1);
+    EXPECT_EQ(g_editorLog.accepted, 1);
+    int index = -1;
+    ASSERT_NE(configuration->FindOpenEditor(CSmartObject::TREE_EDITOR, 0, &index), nullptr);
+    EXPECT_EQ(configuration->FindOpenEditor(CSmartObject::TREE_EDITOR, index + 1), nullptr);
+}
+
+TEST_F(ConfigurationTest, LayoutVersionsAreChecked)
+{
+    CConfigurationSection* section = configuration->GetSection(QStringLiteral("General"));
+    EXPECT_EQ(section->GetIntProperty(CConfigurationSection::kConfigVersionKey), kConfigLayoutVersion);
+    auto* validator = dynamic_cast<CIntValidator*>(
+        CPropertyManager::FindPropertyDescriptor(CConfigurationItem::kConfigVersionKey)->GetValidator());
+    ASSERT_NE(validator, nullptr);
+    EXPECT_EQ(validator->bottom(), 0);
+    EXPECT_EQ(validator->top(), 2147483647);
 }
 
 TEST_F(ConfigurationTest, TheApplicationRootMakesAndAnswersTheConfiguration)

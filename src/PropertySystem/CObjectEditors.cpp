@@ -1,0 +1,75 @@
+#include "PropertySystem/CObjectEditors.h"
+
+#include "Utilities/CPromptService.h"
+
+#include <QtWidgets/QDialog>
+
+namespace {
+
+// Created on first use so that creators may be entered from any source file before main.
+template <class Editor>
+CObjectEditorFactory::Creator<Editor>& creator()
+{
+    static CObjectEditorFactory::Creator<Editor> entered = nullptr;
+    return entered;
+}
+
+template <class Editor>
+CObjectEditorFactory::Creator<Editor> Replace(CObjectEditorFactory::Creator<Editor> next)
+{
+    const auto previous = creator<Editor>();
+    creator<Editor>() = next;
+    return previous;
+}
+
+template <class Editor>
+Editor* Create(CSmartObject* object, bool modal, QWidget* parent)
+{
+    const auto make = creator<Editor>();
+    return make && object ? make(object, modal, parent) : nullptr;
+}
+
+}  // namespace
+
+int RunEditorDialog(QDialog* dialog, bool modal)
+{
+    if (!dialog)
+        return 0;
+    if (!modal) {
+        CPromptService::Instance().ShowWindow(dialog);
+        return -1;
+    }
+    return CPromptService::Instance().ExecDialog(dialog) == QDialog::Accepted ? 1 : 0;
+}
+
+CObjectEditorFactory::Creator<CEditSmart> CObjectEditorFactory::SetChildrenEditorCreator(Creator<CEditSmart> next)
+{
+    return Replace<CEditSmart>(next);
+}
+
+CObjectEditorFactory::Creator<CTabEditProperties>
+CObjectEditorFactory::SetTabEditorCreator(Creator<CTabEditProperties> next)
+{
+    return Replace<CTabEditProperties>(next);
+}
+
+CObjectEditorFactory::Creator<CTreeEditProperties>
+CObjectEditorFactory::SetTreeEditorCreator(Creator<CTreeEditProperties> next)
+{
+    return Replace<CTreeEditProperties>(next);
+}
+
+CEditSmart* CObjectEditorFactory::CreateChildrenEditor(CSmartObject* object, bool modal, QWidget* parent)
+{
+    return Create<CEditSmart>(object, modal, parent);
+}
+
+CTabEditProperties* CObjectEditorFactory::CreateTabEditor(CSmartObject* object, bool modal, QWidget* parent)
+{
+    return Create<CTabEditProperties>(object, modal, parent);
+}
+
+CTreeEditProperties* CObjectEditorFactory::CreateTreeEditor(CSmartObject* object, bool modal, QWidget* parent)
+{
+    return Create<CTreeEditProperties>(object, modal, parent);
+}

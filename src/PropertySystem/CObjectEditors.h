@@ -1,0 +1,92 @@
+#pragma once
+// The editors of an object's children as the object model opens them: the children editor
+// (CEditSmart), the tabbed properties editor (CTabEditProperties) and the tree properties editor
+// (CTreeEditProperties).
+//
+// The dialogs are widgets of the property editing user interface, and the object model must not
+// depend on them: it knows these interfaces, and the widget layer enters one creator per editor
+// kind (from a static initialiser in the dialog's own source file).  An editor kind without a
+// creator cannot be opened.  An open editor is linked to its object under the kind's identifier
+// (CSmartObject::CHILDREN_EDITOR, TAB_EDITOR, TREE_EDITOR).  Every editor is also a QObject (a
+// dialog), so that closing it schedules its deletion.  GUI thread only.
+
+#include "SmartSystem/CCommonInterface.h"
+
+#include <QtCore/QString>
+
+class CSmartObject;
+class QDialog;
+class QWidget;
+
+class CEditSmart : public CCommonInterface
+{
+public:
+    // The mask of the buttons shown (EditButtonStates of the object), given before the run.
+    void SetButtonStates(quint32 mask) { m_buttonStates = mask; }
+    quint32 GetButtonStates() const { return m_buttonStates; }
+    // Runs the editor: a modal run answers its result code, a modeless one shows the editor and
+    // answers -1.
+    virtual int Run() = 0;
+
+private:
+    quint32 m_buttonStates = 0;
+};
+
+// What the tabbed and the tree properties editors share.
+class CPropertiesEditor : public CCommonInterface
+{
+public:
+    // Whether the editor offers Reset; set before the run.
+    void SetShowReset(bool show) { m_showReset = show; }
+    bool IsShowReset() const { return m_showReset; }
+    // Runs the editor, with or without Cancel: a modal run answers 1 when accepted and 0
+    // otherwise, a modeless one shows the editor and answers -1.
+    virtual int Run(bool offerCancel) = 0;
+    // The OK action: commits the edits and closes the editor.
+    virtual void OnOK() = 0;
+
+private:
+    bool m_showReset = true;
+};
+
+class CTabEditProperties : public CPropertiesEditor
+{
+};
+
+class CTreeEditProperties : public CPropertiesEditor
+{
+public:
+    // Whether the editor offers Delete; set before the run.
+    void SetShowDelete(bool show) { m_showDelete = show; }
+    bool IsShowDelete() const { return m_showDelete; }
+    // The window title; a dialog shows it as its own.
+    virtual void SetTitle(const QString& title) { m_title = title; }
+    QString GetTitle() const { return m_title; }
+
+private:
+    bool m_showDelete = false;
+    QString m_title;
+};
+
+// Runs an editor's dialog as the editors' runs answer: modal through the prompt service, 1 when
+// accepted and 0 otherwise; modeless shown through the prompt service, -1.
+int RunEditorDialog(QDialog* dialog, bool modal);
+
+class CObjectEditorFactory
+{
+public:
+    // Makes a new editor of the object, modal or modeless, with the parent widget.
+    template <class Editor>
+    using Creator = Editor* (*)(CSmartObject* object, bool modal, QWidget* parent);
+
+    // Each enters the creator of one kind and returns the one it replaces (null when there was
+    // none); a null creator removes the entry.
+    static Creator<CEditSmart> SetChildrenEditorCreator(Creator<CEditSmart> creator);
+    static Creator<CTabEditProperties> SetTabEditorCreator(Creator<CTabEditProperties> creator);
+    static Creator<CTreeEditProperties> SetTreeEditorCreator(Creator<CTreeEditProperties> creator);
+
+    // A new editor, or null when no creator is entered for the kind.
+    static CEditSmart* CreateChildrenEditor(CSmartObject* object, bool modal, QWidget* parent);
+    static CTabEditProperties* CreateTabEditor(CSmartObject* object, bool modal, QWidget* parent);
+    static CTreeEditProperties* CreateTreeEditor(CSmartObject* object, bool modal, QWidget* parent);
+};
