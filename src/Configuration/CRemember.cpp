@@ -84,6 +84,18 @@ QString CRemember::GetSettingsFolder()
 
 QString CRemember::GetSettingsFilePath() { return GetSettingsFolder() + GetSettingsFileName(); }
 
+QString CRemember::SettingsPathFor(const QString& folder)
+{
+    QString path = GetSettingsFilePath();
+    if (!folder.isEmpty()) {
+        QString other = folder;
+        path = CFileUtils::NormalizeFolderPath(other, true) + GetSettingsFileName();
+    }
+    // Without a settings folder the bare name would be read, written or deleted in whatever the
+    // current folder happens to be (or wherever a relative path is resolved): nothing is done.
+    return QFileInfo(path).isAbsolute() ? path : QString();
+}
+
 QString CRemember::GetSettingsFileName()
 {
     return GetStringProperty(kNameKey) + QLatin1Char('_') + GetClassName();
@@ -101,15 +113,15 @@ bool CRemember::LoadSettings(const QString& folder)
     LogNameValue(QStringLiteral("LoadSettings for"), name, kLogComprehensive);
     OnBeforeLoadSettings();
 
-    QString path = GetSettingsFilePath();
-    if (!folder.isEmpty()) {
-        QString other = folder;
-        path = CFileUtils::NormalizeFolderPath(other, true) + GetSettingsFileName();
-    }
+    const QString path = SettingsPathFor(folder);
 
     bool result = false;
     bool asked = false;
-    if (GetBoolProperty(kRememberPromptUserKey) || GetBoolProperty(kPromptOnLoadOnlyKey)) {
+    if (path.isEmpty()) {
+        // No settings folder: there is no file to read, as when it does not exist.
+        ResetPropertiesToDefaults();
+        asked = true;
+    } else if (GetBoolProperty(kRememberPromptUserKey) || GetBoolProperty(kPromptOnLoadOnlyKey)) {
         const auto answer = CPromptService::Information(
             GetMainWindow(), tr("Reading Configuration"),
             tr("File Name: ") + path + tr("\nDo you want to read this configuration file?"),
@@ -155,10 +167,11 @@ bool CRemember::SaveSettings(const QString& folder)
     if (!settingsFolder.isEmpty())
         CFileUtils::CreateFolder(settingsFolder);
 
-    QString path = GetSettingsFilePath();
-    if (!folder.isEmpty()) {
-        QString other = folder;
-        path = CFileUtils::NormalizeFolderPath(other, true) + GetSettingsFileName();
+    QString path = SettingsPathFor(folder);
+    if (path.isEmpty()) {
+        LogNameValue(QStringLiteral("End SaveSettings for") + name + QStringLiteral(" (no settings folder) result="),
+                     false, kLogComprehensive);
+        return false;
     }
     const QString ext = GetSettingsExtension();
     if (!path.endsWith(ext, Qt::CaseSensitive))
@@ -185,9 +198,10 @@ bool CRemember::SaveSettings(const QString& folder)
 
 void CRemember::DeleteSettingsFile()
 {
-    if (m_readOnlySettings)
+    const QString path = SettingsPathFor(QString());
+    if (m_readOnlySettings || path.isEmpty())
         return;
-    QFile::remove(GetSettingsFilePath() + GetSettingsExtension());
+    QFile::remove(path + GetSettingsExtension());
 }
 
 bool CRemember::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)

@@ -72,6 +72,9 @@ public:
 protected:
     // The settings folder of the object, ending in '/'.
     QString GetSettingsFolder();
+    // The settings file without extension, in the folder given or else the settings folder;
+    // empty when no folder is known.
+    QString SettingsPathFor(const QString& folder);
 
 private:
     void SetUpRemember();

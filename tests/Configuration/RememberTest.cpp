@@ -480,3 +480,27 @@ TEST_F(RememberTest, AcceptedDescriptiveFieldsAreKeptInTheirSettingsFile)
     fields->OnEditSmartAccepted(nullptr);
     EXPECT_TRUE(QDir(userFolder).entryList(pattern, QDir::Files).isEmpty());
 }
+
+TEST(RememberWithoutFolder, NothingIsReadWrittenOrDeletedOutsideASettingsFolder)
+{
+    // An object outside any application tree knows no settings folder.  Its bare file name would
+    // otherwise be resolved against the current folder or the documents folder.
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    CRemember loose(QStringLiteral("Loose"), QString());
+    const QString bareName = loose.GetSettingsFileName() + QStringLiteral(".xml");
+    {
+        QFile bystander(bareName);
+        ASSERT_TRUE(bystander.open(QIODevice::WriteOnly));
+        bystander.write("not a settings file of ours");
+    }
+    EXPECT_FALSE(loose.SaveSettings(QString()));
+    loose.DeleteSettingsFile();
+    EXPECT_TRUE(QFile::exists(bareName));
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList{bareName});
+    EXPECT_FALSE(loose.LoadSettings(QString()));
+
+    QDir::setCurrent(previous);
+}
