@@ -2,13 +2,30 @@
 // code can be exercised on a machine without a display.
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Tests must never read or write the real user's settings and documents.
+    // Tests must never read or write the real user's settings and documents: the test mode moves
+    // the settings and data folders, and a home folder of its own for the run moves the documents,
+    // desktop and every other folder found from the home folder.
+    // A death test's child runs this again with the parent's environment: it keeps the parent's
+    // home folder, which the parent removes.
+    std::unique_ptr<QTemporaryDir> home;
+    if (qEnvironmentVariableIsEmpty("ZORVANE_TESTS_HOME")) {
+        home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorvane-tests-home-XXXXXX"));
+        if (home->isValid()) {
+            qputenv("ZORVANE_TESTS_HOME", home->path().toLocal8Bit());
+            qputenv("HOME", home->path().toLocal8Bit());
+            qunsetenv("XDG_DOCUMENTS_DIR");
+            qunsetenv("XDG_DESKTOP_DIR");
+        }
+    }
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
