@@ -485,7 +485,7 @@ void CFCSDataSet::Reset()
         GetAnalysisChild()->Clear();
     GetParameters()->RemoveAllParameters();
     if (CDumbObject* data = GetChild(QStringLiteral("FCSData"))) {
-        data->SetMarkerFlag(true);
+        data->SetObsolete(true);
         DeleteMarkedChildren();
     }
     CSmartObject* others = GetOtherSegments();
