@@ -219,12 +219,9 @@ TEST_F(FcsHistogramDataTest, TwoParameterCellsSitAtTheirBytes)
     auto opened = Open(Plan("C", {32, 32}, {"64", "32"}, "1,2,3,4", data));
     auto* histogram = dynamic_cast<CFCS2PData*>(opened->dataSet.GetData());
     ASSERT_NE(histogram, nullptr);
-    histogram->LoadData();
     EXPECT_EQ(histogram->GetDataSize(), 8192);
-    // Loaded by the data set: the matrix as read.
-    CFCS2PData again(&opened->file, DataStart(), layout.data.Length(), opened->dataSet.GetParameters());
-    quint32** rows = again.GetMatrix();
-    again.LoadData();
+    // The matrix as the data set loaded it: GetMatrix keeps the counts of a matrix large enough.
+    quint32** rows = histogram->GetMatrix();
     EXPECT_EQ(rows[1][0], 7u);
     EXPECT_EQ(rows[0][1], 9u);
     EXPECT_EQ(rows[0][0] + rows[2][0] + rows[1][1], 0u);
