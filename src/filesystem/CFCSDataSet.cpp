@@ -7,6 +7,8 @@
 #include "SmartSystem/CIdentificationSystem.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CFCS1PData.h"
+#include "filesystem/CFCS2PData.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSListData.h"
 #include "filesystem/CFCSParameter.h"
@@ -21,6 +23,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 ZV_REGISTER_PROPERTY_KEY(CFCSDataSet::kAbsoluteDataSetOffsetKey, "AbsoluteDataSetOffset", PropertyType::Integer64,
@@ -439,18 +442,20 @@ CFCSData* CFCSDataSet::CreateData(QIODevice* device)
             list->SetStringProperty(kDescriptionKey, tr("Listmode data"), kSilent);
             list->SetWarningKeywords(GetTextKeywords());
             data = list;
-        } else if (mode == CAllFCSParameters::kMode1P || mode == CAllFCSParameters::kMode2P) {
-            // The histogram classes are reached through the class registry.
-            const bool oneParameter = mode == CAllFCSParameters::kMode1P;
-            CIdentificationSystem* made =
-                CIdentificationSystem::CreateObject(zv::ClassIdOf(oneParameter ? "CFCS1PData" : "CFCS2PData"));
-            data = dynamic_cast<CFCSData*>(made);
-            if (!data) {
-                delete made;
+        } else if (mode == CAllFCSParameters::kMode1P) {
+            // Made with the file's device the histogram is loaded at once; its count array must
+            // exist whatever happened to the load.
+            auto histogram = std::make_unique<CFCS1PData>(device, start, length, parameters, 0);
+            histogram->SetStringProperty(kDescriptionKey, tr("1P data"), kSilent);
+            if (!histogram->GetCounts())
                 CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
-            }
-            data->SetDataSource(device, start, length, parameters);
-            data->SetStringProperty(kDescriptionKey, oneParameter ? tr("1P data") : tr("2P data"), kSilent);
+            data = histogram.release();
+        } else if (mode == CAllFCSParameters::kMode2P) {
+            auto histogram = std::make_unique<CFCS2PData>(device, start, length, parameters);
+            histogram->SetStringProperty(kDescriptionKey, tr("2P data"), kSilent);
+            if (!histogram->GetMatrix())
+                CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
+            data = histogram.release();
         } else {
             CErrorCodes::Throw(CErrorCodes::IllegalModeValue);
         }
@@ -480,7 +485,7 @@ void CFCSDataSet::Reset()
         GetAnalysisChild()->Clear();
     GetParameters()->RemoveAllParameters();
     if (CDumbObject* data = GetChild(QStringLiteral("FCSData"))) {
-        data->SetMarkerFlag(true);
+        data->SetObsolete(true);
         DeleteMarkedChildren();
     }
     CSmartObject* others = GetOtherSegments();

@@ -2,6 +2,8 @@
 // road, truncated DATA, bounded memory, writing through the temporary event file.
 #include "ErrorHandling/CErrorCodes.h"
 #include "filesystem/CAllFCSParameters.h"
+#include "filesystem/CFCS1PData.h"
+#include "filesystem/CFCS2PData.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/FcsListDataSupport.h"
 #include "support/FcsFixture.h"
@@ -276,19 +278,24 @@ TEST_F(FcsListDataTest, DataObjectFollowsTheDataMode)
     EXPECT_EQ(zvtest::ThrownCode([&] { dataSet.GetData(); }), CErrorCodes::IllegalModeValue);
     EXPECT_FALSE(dataSet.GetBoolProperty(CFCSDataSet::kDataCreatedKey));
 
-    // Histogram DATA is made through the class registry; without the class there is no object.
+    // Histogram modes make the histogram objects; without a device they read nothing.
     for (const auto& [mode, className] : {std::pair{1, "CFCS1PData"}, std::pair{2, "CFCS2PData"}}) {
+        SCOPED_TRACE(className);
         dataSet.GetParameters()->SetIntProperty(CAllFCSParameters::kDataModeKey, mode, CPropertyManager::kSilent);
-        const bool registered = CIdentificationSystem::FindClassEntry(zv::ClassIdOf(className)) != nullptr;
         CFCSData* made = nullptr;
-        const std::optional<int> code = zvtest::ThrownCode([&] { made = dataSet.CreateData(nullptr); });
-        if (registered) {
-            ASSERT_FALSE(code.has_value());
-            EXPECT_EQ(made->GetClassName(), className);
-            dataSet.Reset();
+        ASSERT_FALSE(zvtest::ThrownCode([&] { made = dataSet.CreateData(nullptr); }).has_value());
+        EXPECT_EQ(made->GetClassName(), className);
+        EXPECT_EQ(dataSet.GetChild(QStringLiteral("FCSData")), made);
+        EXPECT_TRUE(dataSet.GetBoolProperty(CFCSDataSet::kDataCreatedKey));
+        EXPECT_TRUE(made->IsDataLoaded());  // the count array is prepared at once
+        if (auto* one = dynamic_cast<CFCS1PData*>(made)) {
+            EXPECT_FALSE(one->IsLoaded());
+            EXPECT_EQ(one->GetChannels(), 1024);
+            EXPECT_EQ(one->GetCounts()[1023], 0u);
         } else {
-            EXPECT_EQ(code, CErrorCodes::MemoryAllocationError) << className;
+            EXPECT_FALSE(dynamic_cast<CFCS2PData*>(made)->IsLoaded());
         }
+        dataSet.Reset();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -456,6 +457,28 @@ FcsKeywordPairs FcsFixture::ListModeKeywords(int parameters, qint64 events, cons
         keywords.append({"$P" + n + "N", "P" + n});
         keywords.append({"$P" + n + "B", bits.isEmpty() ? "16" : QByteArray::number(bits.at(qMin<qsizetype>(p - 1, bits.size() - 1)))});
         keywords.append({"$P" + n + "R", QByteArray::number(range)});
+        keywords.append({"$P" + n + "E", "0,0"});
+    }
+    return keywords;
+}
+
+FcsKeywordPairs FcsFixture::HistogramKeywords(const QByteArray& mode, const QList<int>& bits,
+                                              const QList<QByteArray>& ranges, const QByteArray& byteOrder,
+                                              const QByteArray& dataType, qint64 events)
+{
+    const qsizetype parameters = std::max(bits.size(), ranges.size());
+    FcsKeywordPairs keywords = {
+        {"$MODE", mode},
+        {"$DATATYPE", dataType},
+        {"$BYTEORD", byteOrder},
+        {"$PAR", QByteArray::number(parameters)},
+        {"$TOT", QByteArray::number(events)},
+    };
+    for (qsizetype p = 0; p < parameters; ++p) {
+        const QByteArray n = QByteArray::number(p + 1);
+        keywords.append({"$P" + n + "N", "P" + n});
+        keywords.append({"$P" + n + "B", QByteArray::number(bits.value(p, bits.isEmpty() ? 16 : bits.last()))});
+        keywords.append({"$P" + n + "R", ranges.value(p, ranges.isEmpty() ? "1024" : ranges.last())});
         keywords.append({"$P" + n + "E", "0,0"});
     }
     return keywords;

@@ -141,6 +141,12 @@ public:
     static FcsKeywordPairs ListModeKeywords(int parameters, qint64 events, const QByteArray& dataType,
                                             const QList<int>& bits, const QByteArray& byteOrder = "1,2,3,4",
                                             quint64 range = 1024);
+    // The usual keywords of a histogram data set: $MODE U (one histogram per parameter) or C (one
+    // two-parameter histogram), $DATATYPE, $BYTEORD, $PAR, $TOT and per parameter $PnN, $PnB, $PnR
+    // (as written, so that fractions and huge values can be given) and $PnE.
+    static FcsKeywordPairs HistogramKeywords(const QByteArray& mode, const QList<int>& bits,
+                                             const QList<QByteArray>& ranges, const QByteArray& byteOrder = "1,2,3,4",
+                                             const QByteArray& dataType = "I", qint64 events = 0);
 };
 
 }  // namespace zvtest
