@@ -10,6 +10,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little, "the DATA codec assumes a little-endian host");
 
@@ -166,10 +171,35 @@ inline quint32 FiniteBits(quint32 bits)
     return bits & (quint32((bits & 0x7F800000u) == 0x7F800000u) - 1u);
 }
 
+#if defined(__SSE2__)
+// Four float fields at a time: the bytes put in order inside the 16-bit halves, then the halves
+// (big endian), and the not-finite values cleared; the same results as the one-by-one loop.
+template <Kind K>
+inline __m128i LoadFloats4(const quint8* p)
+{
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr (K == Kind::Reverse || K == Kind::PairSwap)
+        x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+    if constexpr (K == Kind::Reverse) {
+        x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+        x = _mm_shufflehi_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+    }
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const __m128i notFinite = _mm_cmpeq_epi32(_mm_and_si128(x, exponent), exponent);
+    return _mm_andnot_si128(notFinite, x);
+}
+#endif
+
 template <Kind K>
 void DecodeFloats(const quint8* src, qint64 count, float* out)
 {
-    for (qint64 i = 0; i < count; ++i) {
+    qint64 i = 0;
+#if defined(__SSE2__)
+    if constexpr (K != Kind::Other)
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), LoadFloats4<K>(src + 4 * i));
+#endif
+    for (; i < count; ++i) {
         const quint32 bits = FiniteBits(Load<4, K>(src + 4 * i, nullptr));
         std::memcpy(out + i, &bits, 4);
     }
@@ -312,19 +342,29 @@ qint64 Encode(const T* values, qint64 used, qint32 parameters, const ListLayout&
 qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
                        CFloatBuffer& floats, bool both)
 {
+    return DecodeListRows(bytes, filled, layout, uints, floats, 0, both);
+}
+
+qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
+                      CFloatBuffer& floats, qint32 firstRow, bool both)
+{
     const bool integers = layout.dataType == kTypeInteger;
     if (!integers && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
         return -1;
     const qint64 parameters = qint64(layout.fields.size());
     const bool fillUInts = integers || both;
     const bool fillFloats = !integers || both;
-    qint64 events = bytes ? WholeEvents(filled, layout) : 0;
+    // The rows the filled buffers hold (none when one has other columns than the fields); the
+    // rows before the first one stay as they are.
+    qint64 room = std::numeric_limits<qint64>::max();
     if (fillUInts)
-        events = uints.GetParameters() == parameters ? std::min(events, qint64(uints.GetEvents())) : 0;
+        room = uints.GetParameters() == parameters ? std::min(room, qint64(uints.GetEvents())) : 0;
     if (fillFloats)
-        events = floats.GetParameters() == parameters ? std::min(events, qint64(floats.GetEvents())) : 0;
-    quint32* u = uints.GetValues();
-    float* fl = floats.GetValues();
+        room = floats.GetParameters() == parameters ? std::min(room, qint64(floats.GetEvents())) : 0;
+    const qint64 before = std::clamp<qint64>(firstRow, 0, room);
+    const qint64 events = std::min(bytes ? WholeEvents(filled, layout) : 0, room - before);
+    quint32* u = fillUInts ? uints.GetValues() + before * parameters : nullptr;
+    float* fl = fillFloats ? floats.GetValues() + before * parameters : nullptr;
     const qint64 stride = layout.bytesPerEvent;
     const bool flat = FlatLayout(layout);
     const ListField* first = layout.fields.empty() ? nullptr : &layout.fields.front();
@@ -371,10 +411,11 @@ qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& lay
         if (both)
             FloatsToUInts(fl + at, count, u + at);
     }
+    const qint32 used = static_cast<qint32>(before + events);
     if (fillUInts)
-        uints.SetUsedEvents(static_cast<qint32>(events));
+        uints.SetUsedEvents(used);
     if (fillFloats)
-        floats.SetUsedEvents(static_cast<qint32>(events));
+        floats.SetUsedEvents(used);
     return events;
 }
 
