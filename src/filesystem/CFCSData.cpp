@@ -18,6 +18,9 @@ ZV_REGISTER_CLASS(CFCSData, CDumbObject);
 
 namespace {
 
+// Bytes per read and write of a raw copy of the DATA.
+constexpr qint64 kCopyPieceBytes = 1024 * 1024;
+
 // Closes and reopens a device in the mode.  A file is never opened in a mode that truncates it
 // (the bytes before the DATA are the data set's HEADER and TEXT), and a save file, which can be
 // neither closed nor reopened, is left alone.
@@ -110,8 +113,8 @@ void CFCSData::SetBlockSize(qint64 bytes)
     if (bytes < 0 || bytes > kMaxBlockSize)
         CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
     m_blockSize = bytes;
-    // Room for what a read can deliver; writes and later reads grow the block when they need to.
-    EnsureRawBlock(std::min(bytes, DataBytesPresent()));
+    // The raw block is not made here: reads and writes grow it to what they really move (a list
+    // read only ever needs one piece of a block).
 }
 
 // --- Temporary event file -------------------------------------------------------------------------
@@ -217,11 +220,16 @@ void CFCSData::StartWrite(qint32 target)
 
 bool CFCSData::ReadBlock()
 {
+    return ReadPiece(m_blockSize);
+}
+
+bool CFCSData::ReadPiece(qint64 bytes)
+{
     if (!m_readDevice) {
         m_rawBlock->SetFilled(0);
         return false;
     }
-    const qint64 want = std::max<qint64>(0, std::min(m_dataLength - m_bytesRead, m_blockSize));
+    const qint64 want = std::max<qint64>(0, std::min(m_dataLength - m_bytesRead, bytes));
     qint64 got = 0;
     if (want > 0) {
         // The block holds no more than the device can still deliver: offsets that promise more
@@ -286,9 +294,11 @@ void CFCSData::CopyBlocks(qint32 source, qint32 target, quint16* crc)
     StartWrite(target);
     if (!started)
         return;
+    // Pieces of a fixed size, whatever the block size: the copy needs no more memory than that,
+    // and a block size of 0 still moves the bytes.
     bool more = true;
     while (more) {
-        more = ReadBlock();
+        more = ReadPiece(kCopyPieceBytes);
         WriteBlock(crc);
     }
 }

@@ -2,7 +2,7 @@
 // The DATA segment of a data set: the base of the list-mode and histogram DATA objects.
 //
 // CFCSData knows where the DATA lies (the FCS file device, the absolute offset and the length),
-// moves it in pieces through one raw block of block-size bytes, and keeps a temporary event file
+// moves it in pieces through one raw block of at most block-size bytes, and keeps a temporary event file
 // for events that do not, or no longer, come from the file being read: events written by the
 // exporters and converters, events decoded by a load, or a raw copy of the DATA bytes made just
 // before the data set is written.  WriteDataSegment puts the DATA into a destination file from the
@@ -73,8 +73,8 @@ public:
     qint64 GetBytesRead() const { return m_bytesRead; }
     qint64 GetBytesWritten() const { return m_bytesWritten; }
 
-    // Bytes per read or write piece.  Throws MemoryAllocationError for a negative size, one of
-    // 2^31 bytes or more, or memory that cannot be had.
+    // Bytes per read or write piece.  Throws MemoryAllocationError for a negative size or one of
+    // 2^31 bytes or more; the raw block grows to the size when a read or write needs it.
     void SetBlockSize(qint64 bytes);
 
     // --- Temporary event file -------------------------------------------------------------------
@@ -122,6 +122,8 @@ protected:
     qint64 DataBytesPresent() const;
     // Makes the raw block hold at least that many bytes (it only grows).
     void EnsureRawBlock(qint64 bytes);
+    // As ReadBlock, but at most that many bytes (a piece of a block; a block size of its own).
+    bool ReadPiece(qint64 bytes);
     // The DATA bytes of the source, unchanged, to the start of the target, block by block.
     void CopyBlocks(qint32 source, qint32 target, quint16* crc);
     // Writes bytes to the write device at the write position; DataWriteError when short.

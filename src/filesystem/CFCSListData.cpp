@@ -220,21 +220,38 @@ bool CFCSListData::ReadNext(Kind kind)
     if (m_readSource == kTempFile)
         return ReadTempRows(kind);
 
-    const bool more = ReadBlock();
-    const CBuffer* raw = GetRawBlock();
+    // The block is read in pieces of whole events, each decoded into its rows right after it is
+    // read, while its bytes are still in the cache; the raw block only ever holds one piece.
     const qint32 type = m_readLayout.dataType;
-    if (type == kTypeInteger || type == kTypeFloat || type == kTypeDouble) {
-        const qint64 events = WholeEvents(raw->GetFilled(), m_readLayout);
-        const bool integers = type == kTypeInteger;
-        // The other kind is converted now only when it is the kind asked for.
-        const bool both = (kind == Kind::UInt) != integers;
+    const bool decodable = type == kTypeInteger || type == kTypeFloat || type == kTypeDouble;
+    const bool integers = type == kTypeInteger;
+    // The other kind is converted now only when it is the kind asked for.
+    const bool both = (kind == Kind::UInt) != integers;
+    const qint64 stride = m_readLayout.bytesPerEvent;
+    qint64 left = GetBlockSize();
+    if (decodable && stride > 0) {
+        // Room for the whole events the block can really deliver, made before the first piece.
+        const qint64 remaining = DataBytesPresent() - m_bytesRead;
+        const qint64 rows = std::clamp<qint64>(std::min(remaining, left) / stride, 0, m_eventsPerBlock);
         if (integers || both)
-            FitBuffer(m_uintBuffer, events);
+            FitBuffer(m_uintBuffer, rows);
         if (!integers || both)
-            FitBuffer(m_floatBuffer, events);
-        DecodeListBlock(raw->GetBlock(), raw->GetFilled(), m_readLayout, *m_uintBuffer, *m_floatBuffer, both);
-        m_pending = both ? Pending::None : integers ? Pending::Floats : Pending::UInts;
+            FitBuffer(m_floatBuffer, rows);
     }
+    const qint64 pieceBytes = stride > 0 ? std::max<qint64>(kReadPieceBytes / stride, 1) * stride : left;
+    qint32 rows = 0;
+    bool more = true;
+    do {
+        more = ReadPiece(std::min(left, pieceBytes));
+        const CBuffer* raw = GetRawBlock();
+        left -= raw->GetFilled();
+        if (decodable)
+            rows += qint32(std::max<qint64>(
+                0, DecodeListRows(raw->GetBlock(), raw->GetFilled(), m_readLayout, *m_uintBuffer, *m_floatBuffer,
+                                  rows, both)));
+    } while (more && left > 0);
+    if (decodable)
+        m_pending = both ? Pending::None : integers ? Pending::Floats : Pending::UInts;
     if (more) {
         m_eventsRead += m_eventsPerBlock;
         return true;

@@ -17,7 +17,8 @@
 // first).  WriteData encodes the rows into DATA bytes with the write byte orders.
 //
 // Memory is bounded by one block: the raw block and the two buffers are made once and reused,
-// and never hold more events than the DATA or the temporary file really has.  A DATA segment that
+// and never hold more events than the DATA or the temporary file really has; a read of the DATA
+// needs the raw block for one piece of a block only.  A DATA segment that
 // ends early delivers its whole events and leaves the warning "Truncated data detected, missing
 // %1 events" in the data set's keywords.
 #include "filesystem/CFCSData.h"
@@ -33,6 +34,10 @@ class CFCSListData : public CFCSData
     Q_DECLARE_TR_FUNCTIONS(CFCSListData)
 
 public:
+    // A block is read from the DATA in pieces of whole events of about this many bytes (at least
+    // one event), each decoded right after it is read, while its bytes are still in the cache.
+    static constexpr qint64 kReadPieceBytes = 256 * 1024;
+
     CFCSListData();
     // Block size = bytes per event x events per block.  Throws MemoryAllocationError when a
     // block would reach 2^31 bytes.

@@ -10,6 +10,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little, "the DATA codec assumes a little-endian host");
 
@@ -159,6 +164,67 @@ void DecodeIntegerFieldOfWidth(Kind kind, const quint8* src, qint64 stride, qint
     }
 }
 
+#if defined(__SSE2__)
+// Integer data of 16-bit fields of one byte order (and not too many of them): an event is a run
+// of 16-bit values in the order of the buffer's columns, so whole groups of eight events are
+// decoded as one flat array, eight values at a time, against the columns' masks and clamps laid
+// out once for eight events.
+constexpr qint64 kFlat16Parameters = 32;
+
+struct Flat16
+{
+    bool usable = false;
+    bool reverse = false;
+    alignas(16) quint32 masks[8 * kFlat16Parameters];
+    alignas(16) quint32 clamps[8 * kFlat16Parameters];
+};
+
+void MakeFlat16(const ListLayout& layout, Flat16* flat)
+{
+    const qint64 parameters = qint64(layout.fields.size());
+    flat->usable = false;
+    if (layout.dataType != kTypeInteger || parameters < 1 || parameters > kFlat16Parameters)
+        return;
+    const ListField& first = layout.fields.front();
+    for (const ListField& f : layout.fields)
+        if (f.width != 2 || f.order[0] != first.order[0] || f.order[1] != first.order[1])
+            return;
+    for (qint64 i = 0; i < 8 * parameters; ++i) {
+        const ListField& f = layout.fields[size_t(i % parameters)];
+        flat->masks[i] = f.mask;
+        // Masked 16-bit values are at most 0xFFFF, so a clamp above it changes nothing and the
+        // comparison stays in the signed range.
+        flat->clamps[i] = std::min<quint32>(f.max, 0xFFFFu);
+    }
+    flat->reverse = first.order[0] == 1;
+    flat->usable = true;
+}
+
+// The first events (a multiple of eight) of the tile through the flat layout.
+void DecodeFlat16(const quint8* src, qint64 events, qint64 parameters, const Flat16& flat, quint32* out)
+{
+    const qint64 groupValues = 8 * parameters;
+    const __m128i zero = _mm_setzero_si128();
+    for (qint64 e = 0; e < events; e += 8) {
+        const quint8* s = src + e * 2 * parameters;
+        quint32* o = out + e * parameters;
+        for (qint64 k = 0; k < groupValues; k += 8) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * k));
+            if (flat.reverse)
+                x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+            for (int half = 0; half < 2; ++half) {
+                __m128i v = half == 0 ? _mm_unpacklo_epi16(x, zero) : _mm_unpackhi_epi16(x, zero);
+                v = _mm_and_si128(v, _mm_load_si128(reinterpret_cast<const __m128i*>(flat.masks + k + 4 * half)));
+                const __m128i clamp = _mm_load_si128(reinterpret_cast<const __m128i*>(flat.clamps + k + 4 * half));
+                const __m128i above = _mm_cmpgt_epi32(v, clamp);
+                v = _mm_or_si128(_mm_and_si128(above, clamp), _mm_andnot_si128(above, v));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k + 4 * half), v);
+            }
+        }
+    }
+}
+#endif
+
 // NaN and the infinities (all exponent bits set) become +0; branch-free, so the loops stay
 // straight.
 inline quint32 FiniteBits(quint32 bits)
@@ -166,10 +232,35 @@ inline quint32 FiniteBits(quint32 bits)
     return bits & (quint32((bits & 0x7F800000u) == 0x7F800000u) - 1u);
 }
 
+#if defined(__SSE2__)
+// Four float fields at a time: the bytes put in order inside the 16-bit halves, then the halves
+// (big endian), and the not-finite values cleared; the same results as the one-by-one loop.
+template <Kind K>
+inline __m128i LoadFloats4(const quint8* p)
+{
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr (K == Kind::Reverse || K == Kind::PairSwap)
+        x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+    if constexpr (K == Kind::Reverse) {
+        x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+        x = _mm_shufflehi_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+    }
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const __m128i notFinite = _mm_cmpeq_epi32(_mm_and_si128(x, exponent), exponent);
+    return _mm_andnot_si128(notFinite, x);
+}
+#endif
+
 template <Kind K>
 void DecodeFloats(const quint8* src, qint64 count, float* out)
 {
-    for (qint64 i = 0; i < count; ++i) {
+    qint64 i = 0;
+#if defined(__SSE2__)
+    if constexpr (K != Kind::Other)
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), LoadFloats4<K>(src + 4 * i));
+#endif
+    for (; i < count; ++i) {
         const quint32 bits = FiniteBits(Load<4, K>(src + 4 * i, nullptr));
         std::memcpy(out + i, &bits, 4);
     }
@@ -312,23 +403,37 @@ qint64 Encode(const T* values, qint64 used, qint32 parameters, const ListLayout&
 qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
                        CFloatBuffer& floats, bool both)
 {
+    return DecodeListRows(bytes, filled, layout, uints, floats, 0, both);
+}
+
+qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
+                      CFloatBuffer& floats, qint32 firstRow, bool both)
+{
     const bool integers = layout.dataType == kTypeInteger;
     if (!integers && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
         return -1;
     const qint64 parameters = qint64(layout.fields.size());
     const bool fillUInts = integers || both;
     const bool fillFloats = !integers || both;
-    qint64 events = bytes ? WholeEvents(filled, layout) : 0;
+    // The rows the filled buffers hold (none when one has other columns than the fields); the
+    // rows before the first one stay as they are.
+    qint64 room = std::numeric_limits<qint64>::max();
     if (fillUInts)
-        events = uints.GetParameters() == parameters ? std::min(events, qint64(uints.GetEvents())) : 0;
+        room = uints.GetParameters() == parameters ? std::min(room, qint64(uints.GetEvents())) : 0;
     if (fillFloats)
-        events = floats.GetParameters() == parameters ? std::min(events, qint64(floats.GetEvents())) : 0;
-    quint32* u = uints.GetValues();
-    float* fl = floats.GetValues();
+        room = floats.GetParameters() == parameters ? std::min(room, qint64(floats.GetEvents())) : 0;
+    const qint64 before = std::clamp<qint64>(firstRow, 0, room);
+    const qint64 events = std::min(bytes ? WholeEvents(filled, layout) : 0, room - before);
+    quint32* u = fillUInts ? uints.GetValues() + before * parameters : nullptr;
+    float* fl = fillFloats ? floats.GetValues() + before * parameters : nullptr;
     const qint64 stride = layout.bytesPerEvent;
     const bool flat = FlatLayout(layout);
     const ListField* first = layout.fields.empty() ? nullptr : &layout.fields.front();
     const Kind flatKind = first ? KindOf(*first) : Kind::Identity;
+#if defined(__SSE2__)
+    Flat16 flat16;
+    MakeFlat16(layout, &flat16);
+#endif
 
     // Tile by tile, so that the values of a tile are still in the first-level cache when the
     // other fields and the conversion come to them.
@@ -338,16 +443,25 @@ qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& lay
         const qint64 at = start * parameters;
         const qint64 count = n * parameters;
         if (integers) {
-            for (qint64 j = 0; j < parameters; ++j) {
+            // Events decoded through the flat layout; the rest field by field.
+            qint64 done = 0;
+#if defined(__SSE2__)
+            if (flat16.usable) {
+                done = n - n % 8;
+                DecodeFlat16(src, done, parameters, flat16, u + at);
+            }
+#endif
+            const qint64 rest = n - done;
+            for (qint64 j = 0; j < parameters && rest > 0; ++j) {
                 const ListField& f = layout.fields[j];
                 const Kind kind = KindOf(f);
-                const quint8* field = src + f.offset;
-                quint32* out = u + at + j;
+                const quint8* field = src + done * stride + f.offset;
+                quint32* out = u + at + done * parameters + j;
                 switch (f.width) {
-                case 1: DecodeIntegerFieldOfWidth<1>(kind, field, stride, n, f, out, parameters); break;
-                case 2: DecodeIntegerFieldOfWidth<2>(kind, field, stride, n, f, out, parameters); break;
-                case 3: DecodeIntegerFieldOfWidth<3>(kind, field, stride, n, f, out, parameters); break;
-                case 4: DecodeIntegerFieldOfWidth<4>(kind, field, stride, n, f, out, parameters); break;
+                case 1: DecodeIntegerFieldOfWidth<1>(kind, field, stride, rest, f, out, parameters); break;
+                case 2: DecodeIntegerFieldOfWidth<2>(kind, field, stride, rest, f, out, parameters); break;
+                case 3: DecodeIntegerFieldOfWidth<3>(kind, field, stride, rest, f, out, parameters); break;
+                case 4: DecodeIntegerFieldOfWidth<4>(kind, field, stride, rest, f, out, parameters); break;
                 default: break;
                 }
             }
@@ -371,10 +485,11 @@ qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& lay
         if (both)
             FloatsToUInts(fl + at, count, u + at);
     }
+    const qint32 used = static_cast<qint32>(before + events);
     if (fillUInts)
-        uints.SetUsedEvents(static_cast<qint32>(events));
+        uints.SetUsedEvents(used);
     if (fillFloats)
-        floats.SetUsedEvents(static_cast<qint32>(events));
+        floats.SetUsedEvents(used);
     return events;
 }
 

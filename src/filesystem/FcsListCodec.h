@@ -73,6 +73,11 @@ inline qint64 WholeEvents(qint64 filled, const ListLayout& layout)
 // Returns the events decoded; an unknown data type decodes nothing and returns -1.
 qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
                        CFloatBuffer& floats, bool both = true);
+// As DecodeListBlock, but into the rows from firstRow on (at most the rows the buffers hold after
+// it), so a block can be decoded piece after piece; the used-event counts become firstRow plus the
+// events decoded.
+qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
+                      CFloatBuffer& floats, qint32 firstRow, bool both = true);
 
 // The used events of one buffer into the other (same columns, as many rows as it holds), with the
 // conversions of DecodeListBlock; the target's used count becomes the events converted.

@@ -1,0 +1,285 @@
+// Blocks of list-mode DATA that span several read pieces: every event lands in its own row of its
+// own block whatever the piece and block boundaries, for every data type, also when the file ends
+// inside the last piece, and the raw block holds no more than one piece.
+#include "filesystem/CFCSKeywords.h"
+#include "filesystem/FcsListDataSupport.h"
+#include "support/FcsFixture.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using zvtest::FcsDataSetPlan;
+using zvtest::FcsFixture;
+
+namespace {
+
+// A data type and its parameters' widths; the values of event e are Value(e, p).
+struct TypeCase
+{
+    const char* name;
+    QByteArray type;
+    QList<int> bits;
+    QByteArray order;
+};
+
+const TypeCase kTypes[] = {
+    // 10 bytes per event: the piece is not a power of two of bytes.
+    {"I 8/16/24/32 big", "I", {8, 16, 24, 32}, "4,3,2,1"},
+    // 4 bytes per event: the piece is exactly a power of two of bytes.
+    {"I 16/16 little", "I", {16, 16}, "1,2,3,4"},
+    {"F big, 12 bytes per event", "F", {32, 32, 32}, "4,3,2,1"},
+    {"D little, 24 bytes per event", "D", {64, 64, 64}, "1,2,3,4"},
+};
+
+qint32 BytesPerEvent(const TypeCase& t)
+{
+    qint32 bytes = 0;
+    for (int b : t.bits)
+        bytes += b / 8;
+    return bytes;
+}
+
+qint64 PieceEvents(const TypeCase& t)
+{
+    return std::max<qint64>(CFCSListData::kReadPieceBytes / BytesPerEvent(t), 1);
+}
+
+// Whole numbers that fit every width (and a float exactly), different per event and parameter.
+quint64 Value(qint64 e, int p, int bits)
+{
+    const quint64 v = quint64(e) * 7 + quint64(p) * 1000003;
+    return bits >= 24 ? v % 16777216 : v % (quint64(1) << bits);
+}
+
+QByteArray Data(const TypeCase& t, qint64 events)
+{
+    QList<QList<quint64>> integers;
+    QList<QList<float>> floats;
+    QList<QList<double>> doubles;
+    for (qint64 e = 0; e < events; ++e) {
+        QList<quint64> row;
+        for (int p = 0; p < t.bits.size(); ++p)
+            row << Value(e, p, t.bits[p]);
+        if (t.type == "I") {
+            integers << row;
+        } else if (t.type == "F") {
+            floats << QList<float>(row.begin(), row.end());
+        } else {
+            doubles << QList<double>(row.begin(), row.end());
+        }
+    }
+    const bool big = t.order == "4,3,2,1";
+    if (t.type == "F")
+        return FcsFixture::FloatData(floats, big);
+    if (t.type == "D")
+        return FcsFixture::DoubleData(doubles, big);
+    QList<int> order;
+    for (const QByteArray& n : t.order.split(','))
+        order << n.toInt();
+    return FcsFixture::IntegerData(integers, t.bits, order);
+}
+
+FcsDataSetPlan Plan(const TypeCase& t, qint64 events)
+{
+    FcsDataSetPlan plan;
+    plan.keywords = FcsFixture::ListModeKeywords(int(t.bits.size()), events, t.type, t.bits, t.order);
+    // Ranges that keep every value of the width as it is.
+    for (int p = 0; p < t.bits.size(); ++p)
+        for (auto& keyword : plan.keywords)
+            if (keyword.first == "$P" + QByteArray::number(p + 1) + "R")
+                keyword.second = QByteArray::number(quint64(1) << std::min(t.bits[p], 32));
+    plan.data = Data(t, events);
+    plan.crc = FcsDataSetPlan::Crc::None;
+    return plan;
+}
+
+// The used events of every call of a read pass, with the first event whose values are not the
+// ones written (-1 when all are).
+struct Pass
+{
+    std::vector<qint32> blockSizes;
+    qint64 events = 0;
+    qint64 firstWrong = -1;
+};
+
+Pass ReadPass(CFCSListData* data, const TypeCase& t, bool floats, bool other, qint32 source = CFCSData::kFileDevice)
+{
+    Pass pass;
+    if (!(floats ? data->ResetFloatRead(source) : data->ResetUIntRead(source)))
+        return pass;
+    bool more = true;
+    while (more) {
+        more = floats ? data->ReadNextFloatBuffer() : data->ReadNextUIntBuffer();
+        const bool takeFloats = floats != other;
+        CFloatBuffer* f = takeFloats ? data->EnsureFloatBuffer() : nullptr;
+        CUIntBuffer* u = takeFloats ? nullptr : data->EnsureUIntBuffer();
+        const qint32 used = takeFloats ? f->GetUsedEvents() : u->GetUsedEvents();
+        pass.blockSizes.push_back(used);
+        for (qint32 row = 0; row < used && pass.firstWrong < 0; ++row)
+            for (int p = 0; p < t.bits.size(); ++p) {
+                const double expected = double(Value(pass.events + row, p, t.bits[p]));
+                const double got = takeFloats ? double(f->GetRow(row)[p]) : double(u->GetRow(row)[p]);
+                if (got != expected) {
+                    pass.firstWrong = pass.events + row;
+                    break;
+                }
+            }
+        pass.events += used;
+    }
+    return pass;
+}
+
+// The used events of the calls of a pass over events of which delivered are really there: whole
+// blocks, then the rest; a pass that ran short of the promised events learns it from one more
+// call when the last whole event ends a block.
+std::vector<qint32> ExpectedBlocks(qint64 delivered, qint64 perBlock, bool cut)
+{
+    std::vector<qint32> sizes;
+    for (qint64 at = 0; at < delivered; at += perBlock)
+        sizes.push_back(qint32(std::min(perBlock, delivered - at)));
+    if (cut && delivered % perBlock == 0)
+        sizes.push_back(0);
+    return sizes;
+}
+
+class FcsListDataPiecesTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<zvtest::OpenedFcs> Open(const QByteArray& bytes, qint32 eventsPerBuffer)
+    {
+        const QString path = dir.filePath(QStringLiteral("pieces%1.fcs").arg(++files));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        auto opened = std::make_unique<zvtest::OpenedFcs>(path);
+        EXPECT_TRUE(opened->file.open(QIODevice::ReadOnly));
+        opened->dataSet.SetIntProperty(CFCSDataSet::kEventsPerBufferKey, eventsPerBuffer, CPropertyManager::kSilent);
+        EXPECT_TRUE(opened->dataSet.Read(&opened->file, &opened->dictionary, 0));
+        return opened;
+    }
+
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+TEST_F(FcsListDataPiecesTest, BlocksSpanningSeveralPiecesDeliverEveryEventInItsRow)
+{
+    for (const TypeCase& t : kTypes) {
+        const qint64 piece = PieceEvents(t);
+        const qint64 total = 4 * piece + 77;
+        zvtest::FcsDataSetLayout layout;
+        const QByteArray file = FcsFixture::Build(Plan(t, total), &layout);
+        // Blocks of several pieces and a part, of exactly one piece, of one piece and one event,
+        // and of less than a piece.
+        for (const qint64 perBlock : {2 * piece + 123, piece, piece + 1, qint64(1000)}) {
+            SCOPED_TRACE(std::string(t.name) + ", events per block " + std::to_string(perBlock));
+            auto opened = Open(file, qint32(perBlock));
+            CFCSListData* data = opened->List();
+            ASSERT_NE(data, nullptr);
+            ASSERT_EQ(data->GetTotalEvents(), total);
+            // Each kind asked for, its values taken from that kind's buffer and from the other's.
+            for (const bool floats : {false, true})
+                for (const bool other : {false, true}) {
+                    const Pass pass = ReadPass(data, t, floats, other);
+                    EXPECT_EQ(pass.events, total) << floats << other;
+                    EXPECT_EQ(pass.firstWrong, -1) << floats << other;
+                    EXPECT_EQ(pass.blockSizes, ExpectedBlocks(total, perBlock, false)) << floats << other;
+                }
+            // The raw block holds one piece, not the block.
+            EXPECT_LE(data->GetRawBlock()->GetCapacity(), CFCSListData::kReadPieceBytes);
+            EXPECT_EQ(opened->dataSet.GetTextKeywords()->GetKeywordValue("FCS_READ_STATUS"), "OK");
+
+            // The load decodes through the same pieces; the temporary file then reads the same.
+            data->LoadData();
+            ASSERT_TRUE(data->IsDataLoaded());
+            const Pass temp = ReadPass(data, t, t.type != "I", false, CFCSData::kTempFile);
+            EXPECT_EQ(temp.events, total);
+            EXPECT_EQ(temp.firstWrong, -1);
+            EXPECT_EQ(temp.blockSizes, ExpectedBlocks(total, perBlock, false));
+        }
+    }
+}
+
+TEST_F(FcsListDataPiecesTest, FileCutInsideTheLastPieceDeliversTheWholeEventsAndWarns)
+{
+    for (const TypeCase& t : kTypes) {
+        const qint64 piece = PieceEvents(t);
+        const qint64 total = 4 * piece + 77;
+        const qint32 stride = BytesPerEvent(t);
+        zvtest::FcsDataSetLayout layout;
+        const QByteArray file = FcsFixture::Build(Plan(t, total), &layout);
+        struct Cut
+        {
+            const char* name;
+            qint64 events;   // whole events before the cut
+            qint64 partial;  // bytes of the next event still there
+        };
+        const Cut cuts[] = {
+            {"inside an event of the third piece", 2 * piece + 500, stride / 2},
+            {"one byte into the fourth piece", 3 * piece, 1},
+            {"at the end of the third piece", 3 * piece, 0},
+            {"one byte before the last event ends", total - 1, stride - 1},
+        };
+        for (const Cut& cut : cuts)
+            for (const qint64 perBlock : {2 * piece + 123, piece}) {
+                SCOPED_TRACE(std::string(t.name) + ", cut " + cut.name + ", events per block " +
+                             std::to_string(perBlock));
+                auto opened = Open(file.left(qsizetype(layout.data.start + cut.events * stride + cut.partial)),
+                                   qint32(perBlock));
+                CFCSListData* data = opened->List();
+                ASSERT_NE(data, nullptr);
+                const Pass pass = ReadPass(data, t, t.type != "I", false);
+                EXPECT_EQ(pass.events, cut.events);
+                EXPECT_EQ(pass.firstWrong, -1);
+                EXPECT_EQ(pass.blockSizes, ExpectedBlocks(cut.events, perBlock, true));
+                EXPECT_EQ(data->GetTotalEvents(), cut.events);
+                const CFCSKeywords* text = opened->dataSet.GetTextKeywords();
+                EXPECT_EQ(text->GetKeywordValue("FCS_READ_STATUS"), "WARNING");
+                EXPECT_EQ(text->GetKeywordValue("FCS_READ_WARNING"),
+                          QStringLiteral("Truncated data detected, missing %1 events").arg(total - cut.events));
+                // A second pass, of the other kind, reads the same events and no more missing ones;
+                // the bytes of a part event are still read, after the last block if it is whole.
+                const Pass again = ReadPass(data, t, t.type == "I", true);
+                EXPECT_EQ(again.events, cut.events);
+                EXPECT_EQ(again.firstWrong, -1);
+                EXPECT_EQ(again.blockSizes, ExpectedBlocks(cut.events, perBlock, cut.partial > 0));
+            }
+    }
+}
+
+TEST_F(FcsListDataPiecesTest, RawCopyOfManyPiecesIsUnchangedWhateverTheBlockSize)
+{
+    // More DATA than one piece of the copy, at an odd offset.
+    const TypeCase& t = kTypes[0];
+    const qint64 total = 300001;
+    zvtest::FcsDataSetLayout layout;
+    const FcsDataSetPlan plan = Plan(t, total);
+    const QByteArray file = FcsFixture::Build(plan, &layout);
+    for (const qint32 perBlock : {300000, 7, 0}) {
+        SCOPED_TRACE(perBlock);
+        auto opened = Open(file, perBlock);
+        CFCSListData* data = opened->List();
+        ASSERT_NE(data, nullptr);
+        data->PrepareForWrite();
+        ASSERT_NE(data->GetTempFile(), nullptr);
+        QFile temp(data->GetTempFileName());
+        ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(temp.readAll() == plan.data);
+        temp.close();
+
+        QFile out(dir.filePath(QStringLiteral("copy%1.fcs").arg(++files)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        quint16 crc = 0;
+        data->WriteDataSegment(&out, 3, &crc);
+        out.close();
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(out.readAll().mid(3) == plan.data);
+        EXPECT_EQ(crc, FcsFixture::Crc16(plan.data));
+    }
+}
+
+}  // namespace
