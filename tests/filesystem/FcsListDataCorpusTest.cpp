@@ -165,10 +165,12 @@ TEST(FcsListDataCorpus, DecodedEventsMatchTheReadersAndTheKeywords)
             EXPECT_EQ(pass.events, total);
         }
         EXPECT_EQ(pass.parameters, row.Value("$PAR").toInt());
-        if (type == "I")
-            for (const auto& values : pass.rows)
+        if (type == "I") {
+            for (const auto& values : pass.rows) {
                 for (size_t p = 0; p < values.size(); ++p)
                     EXPECT_LE(values[p], ranges[p] >= 1.0 ? std::max(0.0, std::floor(ranges[p]) - 1.0) : 4294967295.0);
+            }
+        }
     }
     EXPECT_GT(compared, 50);
     EXPECT_GT(fromKeywords, 0);
