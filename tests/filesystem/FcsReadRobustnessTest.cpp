@@ -49,6 +49,8 @@ struct SetOutcome
 {
     bool read = false;
     std::optional<int> code;   // an int thrown by the road or the DATA reader
+    std::optional<int> analysisCode;  // an int thrown by the read of the ANALYSIS keywords
+    QStringList analysisNames;        // the ANALYSIS keywords read
     QString foreign;           // any other exception
     qint64 uintEvents = -1;    // events of the integer pass; -1 without list-mode DATA
     qint64 floatEvents = -1;
@@ -110,14 +112,21 @@ protected:
             Guard(set, [&] { set.read = dataSet.Read(&file, &dictionary, offset); });
             if (set.read) {
                 set.next = dataSet.GetNextDataSetOffset();
+                // ANALYSIS first: the file is still open as the road left it.
+                SetOutcome analysis;
+                Guard(analysis, [&] { set.analysisNames = dataSet.GetAnalysisKeywords()->GetKeywordNames(); });
+                set.analysisCode = analysis.code;
+                set.foreign = analysis.foreign;
                 Guard(set, [&] { ReadData(dataSet, set, bound, outcome); });
                 if (CFCSKeywords* text = dataSet.GetTextKeywords()) {
                     set.status = text->GetKeywordValue(QStringLiteral("FCS_READ_STATUS"));
                     set.warning = text->GetKeywordValue(QStringLiteral("FCS_READ_WARNING"));
                 }
             }
-            if (set.code && (*set.code == CErrorCodes::NoError || !s_errors->FindError(*set.code)))
-                outcome.faults << QStringLiteral("data set %1 threw %2, which is no error-table code").arg(index).arg(*set.code);
+            for (const std::optional<int>& code : {set.code, set.analysisCode}) {
+                if (code && (*code == CErrorCodes::NoError || !s_errors->FindError(*code)))
+                    outcome.faults << QStringLiteral("data set %1 threw %2, which is no error-table code").arg(index).arg(*code);
+            }
             if (!set.foreign.isEmpty())
                 outcome.faults << QStringLiteral("data set %1 threw %2").arg(index).arg(set.foreign);
             outcome.sets.append(set);
@@ -208,7 +217,8 @@ protected:
         for (qsizetype i = 0; i < std::min(large.sets.size(), small.sets.size()); ++i) {
             const SetOutcome& a = large.sets.at(i);
             const SetOutcome& b = small.sets.at(i);
-            EXPECT_TRUE(a.read == b.read && a.code == b.code && a.uintEvents == b.uintEvents
+            EXPECT_TRUE(a.read == b.read && a.code == b.code && a.analysisCode == b.analysisCode
+                        && a.uintEvents == b.uintEvents
                         && a.floatEvents == b.floatEvents && a.warning == b.warning)
                 << what.toStdString() << ", data set " << i;
             // Both passes over one DATA find the same events.
@@ -271,8 +281,10 @@ QList<Base> Bases()
     FcsDataSetPlan withOther = ListPlan("FCS3.1", "F", {32, 32, 32}, "4,3,2,1");
     withOther.otherSegments = {QByteArray("OTHER SEGMENT BYTES 0123456789")};
     withOther.crc = FcsDataSetPlan::Crc::Valid;
+    FcsDataSetPlan withAnalysis = ListPlan("FCS3.0", "I", {8, 16, 24, 32}, "1,2,3,4");
+    withAnalysis.analysisKeywords = {{"GATE", "R1"}, {"#COUNT", "10"}};
     return {
-        {"integers of 8, 16, 24 and 32 bits, FCS 3.0", {ListPlan("FCS3.0", "I", {8, 16, 24, 32}, "1,2,3,4")}, 10},
+        {"integers of 8, 16, 24 and 32 bits with ANALYSIS keywords, FCS 3.0", {withAnalysis}, 10},
         {"big-endian floats with an OTHER segment and a CRC, FCS 3.1", {withOther}, 12},
         {"doubles, FCS 3.0", {ListPlan("FCS3.0", "D", {64, 64}, "1,2,3,4")}, 16},
         {"big-endian 16-bit integers, FCS 2.0", {ListPlan("FCS2.0", "I", {16, 16}, "4,3,2,1")}, 4},
@@ -334,6 +346,7 @@ TEST_F(FcsReadRobustnessTest, ValidFilesReadWhole)
             EXPECT_EQ(set.uintEvents, kEvents) << base.name;
             EXPECT_EQ(set.floatEvents, kEvents) << base.name;
             EXPECT_EQ(set.status, "OK") << base.name << ": " << set.warning.toStdString();
+            EXPECT_EQ(set.analysisNames.contains("GATE"), !base.plans.first().analysisKeywords.isEmpty()) << base.name;
         }
         EXPECT_GT(outcome.largestBuffer, 0) << base.name;
     }
