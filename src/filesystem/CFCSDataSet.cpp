@@ -55,12 +55,16 @@ bool& dataSetFirstConstruction()
     return first;
 }
 
-// A decimal 64-bit offset keyword; nothing when it is not a number.
+// Segment offsets beyond this are no position in any file; refusing them keeps every position
+// counted from them (the data set's offset, the CRC field after the last segment) in range.
+constexpr qint64 kMaxSegmentOffset = qint64(1) << 62;
+
+// A decimal 64-bit offset keyword; nothing when it is not a number or beyond any file.
 std::optional<qint64> OffsetKeyword(const CFCSKeywords* text, const QString& name)
 {
     bool ok = false;
     const qint64 value = text->GetKeywordValue(name, QStringLiteral("0")).trimmed().toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return ok && value <= kMaxSegmentOffset ? std::optional<qint64>(value) : std::nullopt;
 }
 
 // The parameter list, made through the class registry.
@@ -292,6 +296,10 @@ void CFCSDataSet::ReadSupplementalOffsets()
         end = *last;
         data->SetOffsets(start, end);
     }
+    // A DATA segment that ends before it starts holds no events to read, whichever part of the
+    // data set gave the offsets.
+    if (end < start - 1)
+        CErrorCodes::Throw(CErrorCodes::IllegalDataSegmentOffsets);
     CFCSConfigSection* analysis = GetConfig()->GetSection(CFCSConfig::ANALYSIS);
     if (analysis->GetStart() <= 0 || analysis->GetEnd() <= 0) {
         qint64 first = analysis->GetStart();
