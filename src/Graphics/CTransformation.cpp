@@ -170,14 +170,14 @@ struct HyperLogKernel
         return t.bCoefficient >= kLowestB && t.bCoefficient <= kHighestB;
     }
 
-    HyperLogLambertKernel lambert;
+    const CTransformation* source;  // for the Lambert kernel, made only when a value needs it
     double toScale;  // R / (D ln 10)
     double beta;  // B / ln 10
     double linearBound;  // 1 / (1 + beta)
     bool threeSteps;
 
     explicit HyperLogKernel(const CTransformation& t)
-        : lambert(t), toScale(t.maxTransform / (t.decades * kLn10)), beta(t.bCoefficient / kLn10),
+        : source(&t), toScale(t.maxTransform / (t.decades * kLn10)), beta(t.bCoefficient / kLn10),
           linearBound(1 / (1 + beta)), threeSteps(t.bCoefficient > kTwoStepHighestB)
     {
     }
@@ -215,7 +215,7 @@ struct HyperLogKernel
     {
         const double u = std::fabs(x);
         if (!(u <= kLimit))
-            return lambert(x);
+            return HyperLogLambertKernel(*source)(x);
         double y = HalleyStep(HalleyStep(Start(u), u), u);
         if (threeSteps)
             y = HalleyStep(y, u);
@@ -250,7 +250,7 @@ struct HyperLogKernel
             out[j] = v[j] < 0 ? -y[j] : y[j];
         for (std::size_t j = 0; j < kBlock; ++j) {
             if (!(u[j] <= kLimit))
-                out[j] = lambert(v[j]);
+                out[j] = HyperLogLambertKernel(*source)(v[j]);
         }
     }
 };
