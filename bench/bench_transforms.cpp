@@ -5,7 +5,8 @@
 // items_per_second is events per second.  The reference loops are plain std::log10 and
 // std::asinh over the same array; each transform benchmark reports its time per event as a
 // multiple of both, timed right after it in the same iteration (counters vs_log10 and vs_asinh;
-// the aim is within 2x).  The per-value
+// the aim is within 2x; counters ns, log10_ns and asinh_ns give the three times per event side by
+// side).  The per-value
 // benchmark calls CTransformation::Transform once per event, as callers of the single-value
 // interface do.
 
@@ -90,6 +91,11 @@ void Measure(benchmark::State& state, Run run)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kEvents));
     state.counters["vs_log10"] = seconds / log10Seconds;
     state.counters["vs_asinh"] = seconds / asinhSeconds;
+    // Our time per event beside those of the two reference loops, in nanoseconds.
+    const double events = double(state.iterations()) * double(kEvents);
+    state.counters["ns"] = 1e9 * seconds / events;
+    state.counters["log10_ns"] = 1e9 * log10Seconds / events;
+    state.counters["asinh_ns"] = 1e9 * asinhSeconds / events;
 }
 
 void BM_TransformColumn(benchmark::State& state)

@@ -3,8 +3,19 @@
 #include "mathematics/CStatistics.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
+
+// The small arithmetic kernels below must be inlined into the column loops for those to vectorise.
+#if defined(__GNUC__)
+#define ZV_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define ZV_ALWAYS_INLINE inline
+#endif
 
 namespace {
 
@@ -45,7 +56,62 @@ struct LogKernel
     }
 };
 
-struct HyperLogKernel
+// e^y - 1 without calls or branches, so that loops over it vectorise.  y = k ln 2 + r with
+// |r| <= ln 2 / 2 (ln 2 in two parts, the first with trailing zero bits so that k times it is
+// exact); e^r - 1 from its Taylor series to r^Degree, then 2^k (e^r - 1) + (2^k - 1), which keeps
+// the relative accuracy near 0.  Degree 13 leaves a truncation error near 1e-17 relative; lower
+// degrees serve the early steps of a solver.  For -700 < y < 709.
+template <int Degree>
+ZV_ALWAYS_INLINE double ExpM1(double y)
+{
+    static_assert(Degree >= 3 && Degree <= 17);
+    constexpr double kLn2High = 6.93147180369123816490e-01;
+    constexpr double kLn2Low = 1.90821492927058770002e-10;
+    constexpr double kInvLn2 = 1.44269504088896338700e+00;
+    // Adding and subtracting 1.5 * 2^52 rounds to an integer and leaves it in the low bits.
+    constexpr double kShift = 6755399441055744.0;
+    constexpr auto kInverseFactorials = [] {
+        std::array<double, Degree + 1> c{};
+        double f = 1;
+        for (int n = 0; n <= Degree; ++n) {
+            if (n > 0)
+                f *= n;
+            c[n] = 1 / f;
+        }
+        return c;
+    }();
+    const double kd = (y * kInvLn2 + kShift) - kShift;
+    const double r = (y - kd * kLn2High) - kd * kLn2Low;
+    double p = kInverseFactorials[Degree];
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((p = p * r + kInverseFactorials[Degree - 1 - I]), ...);
+    }(std::make_index_sequence<Degree - 2>{});
+    const double em1 = r + r * r * p;
+    const std::uint64_t k = std::bit_cast<std::uint64_t>(kd + kShift) - std::bit_cast<std::uint64_t>(kShift);
+    const double scale = std::bit_cast<double>((k + 1023) << 52);
+    return scale * em1 + (scale - 1);
+}
+
+// ln v for finite v >= 1 to about 0.004 absolute, from the exponent and mantissa bits: a start
+// for a solver, not a result.
+ZV_ALWAYS_INLINE double RoughLog(double v)
+{
+    constexpr double kTwo52 = 4503599627370496.0;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    // The biased exponent as a double through the bits of 2^52 + exponent.
+    const double exponent = std::bit_cast<double>((bits >> 52) | std::bit_cast<std::uint64_t>(kTwo52)) - (kTwo52 + 1023);
+    const double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
+    // log2(1 + m) is m plus a bump of height about 0.086 in the middle.
+    return (exponent + m + 0.34 * m * (1 - m)) * kLn2;
+}
+
+// HyperLog: the decades s of u = |x| solve 10^s - 1 + B s = u; in natural units y = s ln 10
+// solves f(y) = e^y - 1 + beta y - u = 0 with beta = B / ln 10.  The curve is odd, so only |x| is
+// solved.
+//
+// This kernel takes the root through the Lambert W function, s ln 10 = h - W(a e^h) with
+// h = (u + 1) a.  It serves every value and every B > 0, but calls into the library for W.
+struct HyperLogLambertKernel
 {
     double b;
     double a;  // ln 10 / B
@@ -53,15 +119,13 @@ struct HyperLogKernel
     double threshold;  // g: above it W0 comes from the logarithm of its argument
     double toScale;  // R / (D ln 10)
 
-    explicit HyperLogKernel(const CTransformation& t)
+    explicit HyperLogLambertKernel(const CTransformation& t)
         : b(t.bCoefficient), a(kLn10 / t.bCoefficient), lnA(std::log(kLn10) - std::log(t.bCoefficient)),
           threshold((std::log(t.bCoefficient) + 1 - std::log(kLn10)) * t.bCoefficient / kLn10 - 1),
           toScale(t.maxTransform / (t.decades * kLn10))
     {
     }
 
-    // The curve is odd, so only |x| is solved: the decades s of u = |x| solve
-    // u + 1 = 10^s + B s, that is s ln 10 = h - W(a e^h) with h = (u + 1) a.
     double operator()(double x) const
     {
         const double u = std::fabs(x);
@@ -78,6 +142,116 @@ struct HyperLogKernel
         }
         const double result = s * kLn10 * toScale;
         return x < 0 ? -result : result;
+    }
+};
+
+// The HyperLog kernel for B in [kLowestB, kHighestB] (the only one used there, for single values
+// as for columns).  For |x| up to kLimit the root comes from the start
+// min(ln(u + 1), u / (1 + beta)) (both bound y from above; the logarithm a rough one), two or
+// three Halley steps on f with a short exponential series, and a last step that evaluates f with
+// the accurate ExpM1 and solves the remaining small equation for the correction from its series.
+// That is arithmetic and selects only, the same for one value as for a block of values, so the
+// column loop vectorises and gives the per-value results to the bit.  NaN, the infinities and
+// values beyond kLimit go to the Lambert kernel.
+struct HyperLogKernel
+{
+    // Beyond this f'(y)^2 in the Halley step could overflow.
+    static constexpr double kLimit = 1e150;
+    static constexpr double kLowestB = 1e-3;
+    static constexpr double kHighestB = 1e20;
+    // The Halley steps leave the last step a correction below about 1e-3: two steps up to this
+    // B, three above it.
+    static constexpr double kTwoStepHighestB = 1e6;
+    // Values per block of the column loop.
+    static constexpr std::size_t kBlock = 8;
+
+    static bool Serves(const CTransformation& t)
+    {
+        return t.bCoefficient >= kLowestB && t.bCoefficient <= kHighestB;
+    }
+
+    const CTransformation* source;  // for the Lambert kernel, made only when a value needs it
+    double toScale;  // R / (D ln 10)
+    double beta;  // B / ln 10
+    double linearBound;  // 1 / (1 + beta)
+    bool threeSteps;
+
+    explicit HyperLogKernel(const CTransformation& t)
+        : source(&t), toScale(t.maxTransform / (t.decades * kLn10)), beta(t.bCoefficient / kLn10),
+          linearBound(1 / (1 + beta)), threeSteps(t.bCoefficient > kTwoStepHighestB)
+    {
+    }
+
+    ZV_ALWAYS_INLINE double Start(double u) const { return std::min(RoughLog(u + 1), u * linearBound); }
+
+    // One Halley step y - 2 f f' / (2 f'^2 - f f'') with f'' = e^y, f' = e^y + beta.
+    ZV_ALWAYS_INLINE double HalleyStep(double y, double u) const
+    {
+        const double e = ExpM1<7>(y);
+        const double f = e + beta * y - u;
+        const double d1 = e + 1 + beta;
+        return y - 2 * f * d1 / (2 * d1 * d1 - f * (e + 1));
+    }
+
+    // The correction d to y solves (e^y + beta) d + e^y (e^d - 1 - d) = -f(y), that is
+    // d + c (e^d - 1 - d) = rho with c = e^y / f'(y) and rho = -f(y) / f'(y); d is the reverted
+    // series in rho to rho^6 (for c = 1 it is that of ln(1 + rho)).  The result in axis units.
+    ZV_ALWAYS_INLINE double LastStep(double y, double u) const
+    {
+        const double e = ExpM1<13>(y);
+        const double inverse = 1 / (e + 1 + beta);
+        const double c = (e + 1) * inverse;
+        const double rho = (u - e - beta * y) * inverse;
+        const double a2 = -0.5 * c;
+        const double a3 = c * (c / 2 - 1.0 / 6);
+        const double a4 = c * (c * (5.0 / 12 - c * (5.0 / 8)) - 1.0 / 24);
+        const double a5 = c * (c * (5.0 / 24 + c * (c * (7.0 / 8) - 7.0 / 8)) - 1.0 / 120);
+        const double a6 = c * (c * (7.0 / 90 + c * (c * (7.0 / 4 - c * (21.0 / 16)) - 49.0 / 72)) - 1.0 / 720);
+        const double d = rho * (1 + rho * (a2 + rho * (a3 + rho * (a4 + rho * (a5 + rho * a6)))));
+        return (y + d) * toScale;
+    }
+
+    double operator()(double x) const
+    {
+        const double u = std::fabs(x);
+        if (!(u <= kLimit))
+            return HyperLogLambertKernel(*source)(x);
+        double y = HalleyStep(HalleyStep(Start(u), u), u);
+        if (threeSteps)
+            y = HalleyStep(y, u);
+        const double result = LastStep(y, u);
+        return x < 0 ? -result : result;
+    }
+
+    // kBlock values at once, each as operator() maps it.  Each loop runs over the block and
+    // vectorises; values beyond kLimit are computed too (to no use, without harm) and replaced
+    // at the end.
+    void Block(const double* x, double* out) const
+    {
+        double v[kBlock];
+        double u[kBlock];
+        double y[kBlock];
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            v[j] = x[j];
+            u[j] = std::fabs(v[j]);
+            y[j] = Start(u[j]);
+        }
+        for (std::size_t j = 0; j < kBlock; ++j)
+            y[j] = HalleyStep(y[j], u[j]);
+        for (std::size_t j = 0; j < kBlock; ++j)
+            y[j] = HalleyStep(y[j], u[j]);
+        if (threeSteps) {
+            for (std::size_t j = 0; j < kBlock; ++j)
+                y[j] = HalleyStep(y[j], u[j]);
+        }
+        for (std::size_t j = 0; j < kBlock; ++j)
+            y[j] = LastStep(y[j], u[j]);
+        for (std::size_t j = 0; j < kBlock; ++j)
+            out[j] = v[j] < 0 ? -y[j] : y[j];
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            if (!(u[j] <= kLimit))
+                out[j] = HyperLogLambertKernel(*source)(v[j]);
+        }
     }
 };
 
@@ -211,7 +385,9 @@ auto VisitForward(const CTransformation& t, Visitor&& visit)
     case CTransformation::HyperLog:
         if (t.bCoefficient <= 0 || t.decades <= 0)
             break;
-        return visit(HyperLogKernel(t));
+        if (HyperLogKernel::Serves(t))
+            return visit(HyperLogKernel(t));
+        return visit(HyperLogLambertKernel(t));
     case CTransformation::HyperbolicSine:
         if (t.sinhCofactor <= 0 || t.decades <= 0 || t.maxTransform <= 0)
             break;
@@ -256,6 +432,30 @@ auto VisitInverse(const CTransformation& t, Visitor&& visit)
     return visit(ZeroKernel{});
 }
 
+// Maps count values: out[i] = post(kernel(pre(in[i]))).  Kernels with a Block operation map whole
+// blocks through it and the rest one by one, with the same results.
+template <class Kernel, class Pre, class Post>
+void MapColumn(const Kernel& kernel, const double* in, double* out, std::size_t count, Pre pre, Post post)
+{
+    std::size_t i = 0;
+    if constexpr (requires { Kernel::kBlock; }) {
+        constexpr std::size_t kBlock = Kernel::kBlock;
+        for (; i + kBlock <= count; i += kBlock) {
+            double x[kBlock];
+            double y[kBlock];
+            for (std::size_t j = 0; j < kBlock; ++j)
+                x[j] = pre(in[i + j]);
+            kernel.Block(x, y);
+            for (std::size_t j = 0; j < kBlock; ++j)
+                out[i + j] = post(y[j]);
+        }
+    }
+    for (; i < count; ++i)
+        out[i] = post(kernel(pre(in[i])));
+}
+
+constexpr auto kIdentity = [](double x) { return x; };
+
 }  // namespace
 
 CTransformation::~CTransformation() = default;
@@ -279,10 +479,7 @@ double CTransformation::Scale3ToScale2(double s3) const
 
 void CTransformation::TransformColumn(const double* in, double* out, std::size_t count) const
 {
-    VisitForward(*this, [&](const auto& kernel) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = kernel(in[i]);
-    });
+    VisitForward(*this, [&](const auto& kernel) { MapColumn(kernel, in, out, count, kIdentity, kIdentity); });
 }
 
 void CTransformation::InverseTransformColumn(const double* in, double* out, std::size_t count) const
@@ -298,8 +495,7 @@ void CTransformation::LinearToTransformedColumn(const double* in, double* out, s
     const double slope = quantSlope;
     const double intercept = quantIntercept;
     VisitForward(*this, [&](const auto& kernel) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = kernel(in[i] * slope + intercept);
+        MapColumn(kernel, in, out, count, [slope, intercept](double x) { return x * slope + intercept; }, kIdentity);
     });
 }
 
@@ -309,8 +505,8 @@ void CTransformation::LinearToScaleColumn(const double* in, double* out, std::si
     const double factor = scaleFactor;
     const double scaleLow = lowScale;
     VisitForward(*this, [&](const auto& kernel) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = (kernel(in[i]) - low) * factor + scaleLow;
+        MapColumn(kernel, in, out, count, kIdentity,
+                  [low, factor, scaleLow](double t) { return (t - low) * factor + scaleLow; });
     });
 }
 
