@@ -6,6 +6,8 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 
+#include <QtCore/QSet>
+
 namespace {
 
 // The commands reach the target's own slots, so that they work from any object: an object that
@@ -110,10 +112,22 @@ void CUserCommands::UnregisterUserCommand(const QString& name)
 
 void CUserCommands::RefreshRegistrations()
 {
+    QSet<QString> names;
     for (CDumbObject* child : GetChildren()) {
-        if (const auto* command = dynamic_cast<const CActionCommand*>(child))
+        if (const auto* command = dynamic_cast<const CActionCommand*>(child)) {
             RegisterUserCommand(command, true);
+            names.insert(command->GetName());
+        }
     }
+    // A command renamed in the editor, or dropped by a reload, no longer answers to its old name.
+    QStringList stale;
+    const QString own = OwnClassName();
+    for (const CRegisterAction* record : GetActionRegistry()) {
+        if (record->className == own && !record->handler && !names.contains(record->commandName))
+            stale.append(record->commandName);
+    }
+    for (const QString& name : std::as_const(stale))
+        UnregisterUserCommand(name);
 }
 
 // --- Script commands ----------------------------------------------------------------------------

@@ -145,6 +145,26 @@ TEST_F(UserCommandsTest, ASavedCommandRunsByNameUntilItIsDeleted)
     EXPECT_EQ(Run(QStringLiteral("DeleteAction(\"FindProcessor\");")).m_errorCode, CDataTransfer::kSuccess);
 }
 
+TEST_F(UserCommandsTest, ACommandRenamedInTheEditorAnswersOnlyToItsNewName)
+{
+    ASSERT_EQ(Run(QStringLiteral("SaveAction(\"FindProcessor\", \"GetClassObject(Arg2);\");")).m_errorCode,
+              CDataTransfer::kSuccess);
+    CDumbObject* child = userCommands->GetChild(QStringLiteral("FindProcessor"));
+    ASSERT_NE(child, nullptr);
+    child->SetStringProperty(CDumbObject::kNameKey, QStringLiteral("LocateProcessor"), CPropertyManager::kSilent);
+    userCommands->OnEditSmartAccepted(nullptr);
+
+    EXPECT_FALSE(CUserCommands::IsUserCommand(QStringLiteral("FindProcessor")));
+    EXPECT_FALSE(CActionManager::IsGlobalActionName(QStringLiteral("FindProcessor")));
+    EXPECT_TRUE(CUserCommands::IsUserCommand(QStringLiteral("LocateProcessor")));
+    const CDataTransfer called = Run(QStringLiteral("p = LocateProcessor(\"ignored\", \"CCommandProcessor\");"));
+    EXPECT_EQ(called.m_errorCode, CDataTransfer::kSuccess) << called.m_errorMessage.toStdString();
+    EXPECT_EQ(Var(QStringLiteral("p")), Ref(processor));
+    EXPECT_EQ(Run(QStringLiteral("FindProcessor(\"ignored\", \"CCommandProcessor\");")).m_errorCode,
+              CDataTransfer::kCriticalError);
+    ASSERT_EQ(Run(QStringLiteral("DeleteAction(\"LocateProcessor\");")).m_errorCode, CDataTransfer::kSuccess);
+}
+
 TEST_F(UserCommandsTest, ANameAnotherClassServesNeedsTheClassQualifier)
 {
     ASSERT_EQ(Run(QStringLiteral("SaveAction(\"GetRoot\", \"GetClassObject(\"\"CCommandProcessor\"\");\");")).m_errorCode,
