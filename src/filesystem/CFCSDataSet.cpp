@@ -139,6 +139,7 @@ void CFCSDataSet::SetUpDataSet()
     m_writeCrc = 0;
     m_storedCrc = 0;
     m_crcFieldPosition = 0;
+    m_declaredDataEnd = -1;
 }
 
 void CFCSDataSet::CreateChildren()
@@ -221,6 +222,7 @@ bool CFCSDataSet::Read(QIODevice* device, CCytometerDictionary* dictionary, qint
     // The CRC field follows the segments as the file lays them out, also when the size check
     // below stops short of surplus DATA bytes.
     const qint64 crcFieldPosition = GetConfig()->GetEndOfSections();
+    m_declaredDataEnd = GetConfig()->GetSection(CFCSConfig::DATA)->GetEnd();
     CheckDataSize(dictionary);
     AddOtherSegments(device);
     CheckStrayBytes(device, offset);
@@ -348,9 +350,12 @@ void CFCSDataSet::CheckStrayBytes(QIODevice* device, qint64 offset)
     const QList<CFCSConfigSection*> sections = config->GetSections();
     const qint64 others = std::max<qint64>(0, sections.size() - 3);
     QList<qint64> positions{offset + 57 + 16 * others};
-    for (const CFCSConfigSection* section : sections) {
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const CFCSConfigSection* section = sections.at(i);
         positions.append(offset + section->GetStart());
-        positions.append(offset + section->GetEnd());
+        // Surplus bytes that the size check cut off DATA are still DATA, not stray bytes.
+        const qint64 end = i == CFCSConfig::DATA ? std::max(section->GetEnd(), m_declaredDataEnd) : section->GetEnd();
+        positions.append(offset + end);
     }
     std::sort(positions.begin(), positions.end());
     const qint64 last = positions.last();
@@ -505,6 +510,7 @@ void CFCSDataSet::Reset()
     m_device = nullptr;
     m_storedCrc = 0;
     m_crcFieldPosition = 0;
+    m_declaredDataEnd = -1;
 }
 
 // --- Information ----------------------------------------------------------------------------------

@@ -142,4 +142,5 @@ private:
     // Where the stored CRC's field starts, relative to the data set: the CRC covers every byte
     // before it.
     qint64 m_crcFieldPosition = 0;
+    qint64 m_declaredDataEnd = -1;  // DATA's last byte as the file declares it, before the size check
 };

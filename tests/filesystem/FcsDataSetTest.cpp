@@ -154,9 +154,12 @@ TEST(FcsDataSet, SurplusDataIsCutOffWithAWarning)
         QByteArray mode, tot;
         qint64 dataBytes;
         qint64 cut;  // bytes taken off the end of DATA
+        QByteArray version = "FCS3.0";
     };
     const std::vector<Case> cases = {
         {"surplus", "L", "1000", 8100, 100},
+        // From 3.1 on the bytes around the segments are searched: the surplus is DATA, not stray.
+        {"surplus in 3.1", "L", "1000", 8100, 100, "FCS3.1"},
         {"exact", "L", "1000", 8000, 0},
         {"short data", "L", "1000", 7992, 0},
         {"no events", "L", "0", 8100, 0},
@@ -164,7 +167,7 @@ TEST(FcsDataSet, SurplusDataIsCutOffWithAWarning)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FcsDataSetPlan plan = ListPlan(1000, c.dataBytes);
+        FcsDataSetPlan plan = ListPlan(1000, c.dataBytes, c.version);
         for (auto& [name, value] : plan.keywords) {
             if (name == "$MODE")
                 value = c.mode;
