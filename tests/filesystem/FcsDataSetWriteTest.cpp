@@ -330,9 +330,10 @@ TEST(FcsDataSetWrite, DataSetsReadBackWithTheirKeywordsEventsAndCrc)
         for (const QString& name : names)
             EXPECT_EQ(Keyword(read, name), sourceValues.value(name)) << name.toStdString();
         EXPECT_EQ(Keyword(read, "FCS_READ_WARNING"), "None");
-        EXPECT_EQ(read.GetAnalysisKeywords()->GetKeywordNames(), dataSet.GetAnalysisKeywords()->GetKeywordNames());
-        for (const QString& name : dataSet.GetAnalysisKeywords()->GetKeywordNames())
-            EXPECT_EQ(read.GetAnalysisKeywords()->GetKeywordValue(name), dataSet.GetAnalysisKeywords()->GetKeywordValue(name));
+        for (const auto& [name, value] : c.plan.analysisKeywords)
+            EXPECT_EQ(read.GetAnalysisKeywords()->GetKeywordValue(QString::fromLatin1(name)), QString::fromLatin1(value));
+        EXPECT_EQ(read.GetConfig()->GetSection(CFCSConfig::ANALYSIS)->GetLength() > 0,
+                  !c.plan.analysisKeywords.isEmpty());
         if (!c.plan.otherSegments.isEmpty()) {
             const CFCSConfigSection* other = read.GetConfig()->GetSections().at(3);
             EXPECT_EQ(out.data().mid(other->GetStart(), other->GetLength()), c.plan.otherSegments.at(0));
@@ -540,6 +541,20 @@ TEST(FcsDataSetWrite, FailuresGiveTheirNumberedErrors)
         EXPECT_EQ(dataSet.IsWritten(), c.code == 0);
         EXPECT_EQ(device.data().isEmpty(), c.nothingWritten);
     }
+}
+
+TEST(FcsDataSetWrite, AnAnalysisThatCannotBeReadFailsThePreparation)
+{
+    // The events are held by the DATA object, but the ANALYSIS keywords were never read and their
+    // file is gone: leaving them out of the written file would lose them.
+    FcsDataSetPlan plan = IntegerPlan("FCS3.0");
+    plan.analysisKeywords = {{"GATE", "R1"}};
+    SourceFile source({plan});
+    CFCSDataSet& dataSet = source.DataSet(0);
+    dynamic_cast<CFCSListData*>(dataSet.GetData())->LoadData();
+    source.opened[0]->file.close();
+    ASSERT_TRUE(QFile::remove(source.path));
+    EXPECT_EQ(zvtest::ThrownCode([&] { dataSet.WriteDataSet(true, &source.opened[0]->dictionary); }), 9);
 }
 
 TEST(FcsDataSetWrite, DataBeyondTheHeaderFieldsStandsInTheKeywords)
