@@ -107,7 +107,7 @@ void CDictionaryKeywords::SetUpRecognition()
 {
     ClearShownProperties();
     AddShownProperty(kNameKey, 0, 1, QString());
-    AddShownProperty(kDescriptionKey, 0, 1, QString());
+    AddShownProperty(kDescriptionKey, 1, 1, QString());
     SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
 }
 
