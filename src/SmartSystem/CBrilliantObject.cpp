@@ -3,6 +3,7 @@
 #include "ActionSystem/BuiltInIcons.h"
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/FixedChild.h"
 #include "Utilities/CTimer.h"
 
 namespace {
@@ -71,21 +72,7 @@ CBrilliantObject::~CBrilliantObject()
 CIdentificationSystem* CBrilliantObject::MakeFixedChild(const char* className, const QString& name,
                                                         const QString& description)
 {
-    CIdentificationSystem* object = CreateObject(ClassNameToId(QString::fromLatin1(className)));
-    if (!object) {
-        LogMessage(QStringLiteral("CBrilliantObject: class %1 is not available; no child \"%2\"")
-                       .arg(QString::fromLatin1(className), name),
-                   kLogComprehensive);
-        return nullptr;
-    }
-    if (auto* properties = dynamic_cast<CPropertyManager*>(object)) {
-        properties->SetStringProperty(kNameKey, name, kSilent);
-        properties->SetStringProperty(kUserNameKey, name, kSilent);
-        if (!description.isEmpty())
-            properties->SetStringProperty(kDescriptionKey, description, kSilent);
-        properties->SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
-    }
-    return object;
+    return ::MakeFixedChild(className, name, description, QString::fromLatin1(s_className));
 }
 
 void CBrilliantObject::CreateChildren()

@@ -5,10 +5,10 @@
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
+#include "filesystem/DictionaryIcon.h"
 #include "filesystem/FCSVersion.h"
 
 #include <QtGui/QImage>
-#include <QtGui/QPainter>
 
 #include <cmath>
 
@@ -73,8 +73,9 @@ CCytometerDictionary::CCytometerDictionary() : CDumbObject(QString(), QString())
     SetUpDictionary();
 }
 
+// Dictionaries are found by their names in upper case.
 CCytometerDictionary::CCytometerDictionary(const QString& name, const QString& description)
-    : CDumbObject(name, description)
+    : CDumbObject(name.toUpper(), description)
 {
     SetUpDictionary();
 }
@@ -557,22 +558,7 @@ quint16 CCytometerDictionary::GetClassVersion() const
 
 QPixmap CCytometerDictionary::GetClassIcon()
 {
-    // A 32 by 32 picture of a book in four colours, drawn once as an image (which, unlike a
-    // pixmap, may outlive the application object).
-    static const QImage icon = [] {
-        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setPen(Qt::black);
-        painter.setBrush(QColor(0, 0, 128));
-        painter.drawRect(5, 3, 22, 26);
-        painter.fillRect(9, 6, 16, 20, Qt::white);
-        painter.setPen(QColor(128, 128, 128));
-        for (int y = 10; y <= 22; y += 4)
-            painter.drawLine(11, y, 22, y);
-        painter.end();
-        return image;
-    }();
+    static const QImage icon = DrawDictionaryIcon(QColor(0, 0, 128));
     return QPixmap::fromImage(icon);
 }
 

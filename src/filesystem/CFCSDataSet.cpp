@@ -7,6 +7,7 @@
 #include "SmartSystem/CIdentificationSystem.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CDictionaryKeywords.h"
 #include "filesystem/CFCS1PData.h"
 #include "filesystem/CFCS2PData.h"
 #include "filesystem/CFCSConfig.h"
@@ -200,11 +201,28 @@ void CFCSDataSet::SetReadWarning(const QString& text)
 
 // --- The read road --------------------------------------------------------------------------------
 
+bool CFCSDataSet::Read(QIODevice* device, CDictionaryKeywords* recognition, qint64 offset)
+{
+    if (!recognition)
+        return IsRead();
+    return ReadRoad(device, offset, [&] { return recognition->SelectDictionary(this); });
+}
+
 bool CFCSDataSet::Read(QIODevice* device, CCytometerDictionary* dictionary, qint64 offset)
+{
+    if (!dictionary)
+        return IsRead();
+    return ReadRoad(device, offset, [&] {
+        dictionary->SetDataSet(this);
+        return dictionary;
+    });
+}
+
+bool CFCSDataSet::ReadRoad(QIODevice* device, qint64 offset, const std::function<CCytometerDictionary*()>& choose)
 {
     if (GetBoolProperty(kDataSetReadKey))
         return true;
-    if (!device || !device->isOpen() || !device->isReadable() || !dictionary)
+    if (!device || !device->isOpen() || !device->isReadable())
         return false;
     CreateChildren();
     SetLongLongProperty(kAbsoluteDataSetOffsetKey, offset, kNotifyWhenKeyNotifies);
@@ -216,7 +234,9 @@ bool CFCSDataSet::Read(QIODevice* device, CCytometerDictionary* dictionary, qint
     }
     if (!ReadTextKeywords(device))
         return false;
-    dictionary->SetDataSet(this);
+    CCytometerDictionary* dictionary = choose();
+    if (!dictionary)
+        return false;
     SetLongLongProperty(kNextDataSetOffsetKey, dictionary->ReadNextData(), kNotifyWhenKeyNotifies);
     ReadParameters(dictionary);
     // The CRC field follows the segments as the file lays them out, also when the size check

@@ -15,8 +15,11 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <functional>
+
 class CAllFCSParameters;
 class CCytometerDictionary;
+class CDictionaryKeywords;
 class CFCSConfig;
 class CFCSData;
 class CFCSKeywords;
@@ -53,9 +56,14 @@ public:
     // FCSConfig, FCSText, FCSAnalysis, FCSParameters and AllOtherSegments, when missing.
     void CreateChildren() override;
 
-    // The read road at the byte offset of the device, with the dictionary that translates the
-    // keywords.  True when it finished (also when it had finished before); false for a missing,
-    // closed or unreadable device and for bytes that are no FCS HEADER or TEXT.
+    // The read road at the byte offset of the device.  Once the TEXT is read, the recognition
+    // object chooses the dictionary of the instrument that wrote the data set and attaches it,
+    // which repairs the instrument's keywords before anything else reads them.  True when the
+    // road finished (also when it had finished before); false for a missing, closed or unreadable
+    // device, a missing recognition object and bytes that are no FCS HEADER or TEXT.
+    bool Read(QIODevice* device, CDictionaryKeywords* recognition, qint64 offset);
+    // The same road with the dictionary given instead of the recognised one (it is attached to
+    // the data set in the same place).
     bool Read(QIODevice* device, CCytometerDictionary* dictionary, qint64 offset);
     // Only the HEADER, once; a closed file is opened read-only for it and closed again.
     bool ReadConfig(QIODevice* file, qint64 offset);
@@ -154,6 +162,8 @@ public:
 
 private:
     void SetUpDataSet();
+    // The road, with the dictionary chosen by `choose` once the TEXT is read.
+    bool ReadRoad(QIODevice* device, qint64 offset, const std::function<CCytometerDictionary*()>& choose);
     void AddOtherSegments(QIODevice* device);
     // ReadCRC with the field at the given position relative to the data set's first byte.
     void ReadCRCField(QIODevice* device, qint64 offset, qint64 fieldPosition);

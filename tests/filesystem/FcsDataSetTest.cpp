@@ -86,7 +86,7 @@ TEST(FcsDataSet, RoadSetsVersionAndIdentifierOnce)
     const ReadResult notFcs = ReadBytes(junk, QByteArray(200, 'x'));
     EXPECT_FALSE(notFcs.code.has_value());
     EXPECT_FALSE(notFcs.read);
-    EXPECT_FALSE(junk.Read(nullptr, nullptr, 0));
+    EXPECT_FALSE(junk.Read(nullptr, static_cast<CCytometerDictionary*>(nullptr), 0));
 }
 
 TEST(FcsDataSet, SupplementalOffsetsFillWhatTheHeaderLeavesEmpty)

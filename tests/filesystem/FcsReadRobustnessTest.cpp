@@ -12,6 +12,7 @@
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
 #include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CDictionaryKeywords.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSListData.h"
@@ -108,8 +109,11 @@ protected:
             CFCSDataSet dataSet(index);
             dataSet.SetIntProperty(CFCSDataSet::kEventsPerBufferKey, eventsPerBuffer, CPropertyManager::kSilent);
             CCytometerDictionary dictionary;
+            CDictionaryKeywords recognition;
             SetOutcome set;
-            Guard(set, [&] { set.read = dataSet.Read(&file, &dictionary, offset); });
+            Guard(set, [&] {
+                set.read = m_recognise ? dataSet.Read(&file, &recognition, offset) : dataSet.Read(&file, &dictionary, offset);
+            });
             if (set.read) {
                 set.next = dataSet.GetNextDataSetOffset();
                 // ANALYSIS first: the file is still open as the road left it.
@@ -227,7 +231,11 @@ protected:
         return large;
     }
 
+    void CheckDamagedCorpusFiles();
+
     QTemporaryDir m_dir;
+    // Data sets are read with the dictionary that recognition chooses, not the standard one.
+    bool m_recognise = false;
     static CAllErrors* s_errors;
 };
 
@@ -592,6 +600,43 @@ TEST_F(FcsReadRobustnessTest, CraftedKeywordValuesGiveTheirCodes)
     }
 }
 
+TEST_F(FcsReadRobustnessTest, RepairsOfRecognisedInstrumentsKeepToTheRules)
+{
+    // The instrument dictionaries repair keywords of any value as they are attached: whatever
+    // they meet, they stay within the error table, make no keywords without end, and never make
+    // a file unreadable that the standard dictionary reads.
+    m_recognise = true;
+    const QList<QByteArray> instruments = {"", "FACStar Plus", "EPICS XL", "Accuri C6", "CyTOF FLUIDIGM"};
+    const QList<QPair<QByteArray, QByteArray>> instrumentKeywords = {
+        {"DGEN_TOTAL", "99999999999"}, {"DGEN_TOTAL", "-3"}, {"DGEN_TOTAL", "many"}, {"_P1G", "LOG"},
+        {"_P2G", ""}, {"P1GAIN", "1e400"}, {"P1GAIN", "-0"}, {"$P2E", ""}};
+    const QList<Base> bases = Bases();
+    for (const Base& base : {bases.at(0), bases.at(1)}) {
+        const bool integers = base.plans.first().keywords.contains({"$DATATYPE", "I"});
+        for (const QByteArray& instrument : instruments) {
+            std::vector<KeywordCase> cases = KeywordCases(base.bytesPerEvent);
+            for (const auto& pair : instrumentKeywords)
+                cases.push_back({"an instrument keyword", {pair}, std::nullopt, std::nullopt});
+            for (const KeywordCase& c : cases) {
+                FcsDataSetPlan plan = base.plans.first();
+                plan.headerDataZero = c.headerDataZero;
+                if (!instrument.isEmpty())
+                    plan.keywords.append({"$CYT", instrument});
+                for (const auto& [name, value] : c.keywords)
+                    plan.keywords = WithKeyword(plan.keywords, name, value);
+                const QString what = QStringLiteral("%1, $CYT '%2', %3")
+                                         .arg(base.name, QString::fromLatin1(instrument), c.what);
+                const FileOutcome outcome = Check(what, FcsFixture::Build(plan));
+                ASSERT_FALSE(outcome.sets.isEmpty()) << what.toStdString();
+                if (!(integers ? c.integerCode : c.floatCode)) {
+                    EXPECT_TRUE(outcome.sets.first().read) << what.toStdString() << ": error "
+                                                           << outcome.sets.first().code.value_or(0);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(FcsReadRobustnessTest, NextDataIntoTheDataEndsTheChain)
 {
     // $NEXTDATA naming a byte inside this data set's own DATA: the next data set there is no
@@ -633,9 +678,9 @@ TEST_F(FcsReadRobustnessTest, OddTextDelimitersAndValuesRead)
 
 // --- The corpus ----------------------------------------------------------------------------------
 
-TEST_F(FcsReadRobustnessTest, DamagedCorpusFilesFailWithTableCodes)
+// Small corpus files, whole, cut, with bytes changed and with impossible HEADER fields.
+void FcsReadRobustnessTest::CheckDamagedCorpusFiles()
 {
-    ZV_REQUIRE_FCS_CORPUS();
     const QStringList files = {
         QStringLiteral("cytoflow__cytoflow/FACEJava/src/org/flowcyt/facejava/compensation/test/files/fcs/"
                        "int-10_events_2_parameters.fcs"),
@@ -679,6 +724,19 @@ TEST_F(FcsReadRobustnessTest, DamagedCorpusFilesFailWithTableCodes)
         }
     }
     EXPECT_GT(found, 0) << "none of the chosen corpus files is in the corpus";
+}
+
+TEST_F(FcsReadRobustnessTest, DamagedCorpusFilesFailWithTableCodes)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    CheckDamagedCorpusFiles();
+}
+
+TEST_F(FcsReadRobustnessTest, DamagedCorpusFilesThroughRecognitionFailWithTableCodes)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    m_recognise = true;
+    CheckDamagedCorpusFiles();
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#include "filesystem/CXLCytometer.h"
+
+#include "Utilities/CUtils.h"
+#include "filesystem/CFCSKeywords.h"
+#include "filesystem/DictionaryIcon.h"
+
+#include <cmath>
+
+ZV_REGISTER_CLASS(CXLCytometer, CFixupCytometer);
+
+CXLCytometer::CXLCytometer()
+{
+    SetUpXL();
+}
+
+CXLCytometer::CXLCytometer(const QString& name, const QString& description) : CFixupCytometer(name, description)
+{
+    SetUpXL();
+}
+
+CXLCytometer::~CXLCytometer() = default;
+
+void CXLCytometer::SetUpXL()
+{
+    SetIntProperty(kCytometerTypeKey, XLCytometer, kNotifyWhenKeyNotifies);
+}
+
+void CXLCytometer::FixupKeywords()
+{
+    CFixupCytometer::FixupKeywords();
+    if (!GetKeywords())
+        return;
+
+    const QString order = ValueOf(QStringLiteral("$BYTEORD"));
+    if (order.trimmed().isEmpty() || order == QLatin1String("1,2") || order == QLatin1String("12"))
+        Repair(QStringLiteral("$BYTEORD"), QStringLiteral("1,2,3,4"));
+
+    const int count = RepairableCount(ReadInteger(ValueOf(QStringLiteral("$PAR"))));
+    for (int number = 1; number <= count; ++number)
+        FillAmplifier(number, true);
+    for (int number = 1; number <= count; ++number) {
+        const QString range = NumberedKeyword("$P", number, "R");
+        if (ReadInteger(ValueOf(range)) <= 0)
+            Repair(range, QStringLiteral("32"));
+    }
+    for (int number = 1; number <= count; ++number) {
+        const QString gain = NumberedKeyword("$P", number, "G");
+        if (Find(gain))
+            continue;
+        const QString stated = ValueOf(NumberedKeyword("P", number, "GAIN")).trimmed();
+        bool ok = false;
+        const double value = CUtils::StringToDoubleC(stated, &ok);
+        Repair(gain, ok && std::isfinite(value) ? stated : QStringLiteral("1.0"));
+    }
+}
+
+quint16 CXLCytometer::GetClassVersion() const
+{
+    return 0;
+}
+
+QPixmap CXLCytometer::GetClassIcon()
+{
+    static const QImage icon = DrawDictionaryIcon(QColor(0, 128, 128));
+    return QPixmap::fromImage(icon);
+}
+
+QString CXLCytometer::GetSourceFileName()
+{
+    return QStringLiteral("filesystem\\XLCytometer");
+}
