@@ -1,8 +1,10 @@
-// Every file of the shared corpus that the read road reads whole, written through the write road and
-// read back: the same chain of data sets, their keywords, their DATA and events, and CRC fields
-// that verify.
+// Every file of the shared corpus that the read road reads whole, read as the file manager reads
+// it (each data set through the dictionary of its recognised instrument), written through the
+// write road with the dictionary recognition selects, and read back: the same chain of data sets,
+// their keywords, their DATA and events, and CRC fields that verify.
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CDictionaryKeywords.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSData.h"
 #include "filesystem/CFCSDataSet.h"
@@ -11,6 +13,7 @@
 #include "filesystem/FCSVersion.h"
 #include "filesystem/FcsListDataSupport.h"
 #include "support/FcsCorpus.h"
+#include "support/FileManagerStandIn.h"
 #include "support/ThrownCode.h"
 
 #include <QtCore/QBuffer>
@@ -21,10 +24,12 @@
 
 namespace {
 
+// The data sets of a file as the file manager holds them: in one list, read through the
+// recognition object beside it, each with the dictionary of its instrument.
 struct ReadDataSets
 {
-    CCytometerDictionary dictionary;
-    std::vector<std::unique_ptr<CFCSDataSet>> dataSets;
+    CFileManagerStandIn manager;
+    std::vector<CFCSDataSet*> dataSets;
     std::vector<qint64> offsets;
 };
 
@@ -33,13 +38,13 @@ bool ReadChain(QIODevice* device, ReadDataSets& into)
 {
     qint64 offset = 0;
     while (into.dataSets.size() < 64) {
-        auto dataSet = std::make_unique<CFCSDataSet>(qint32(into.dataSets.size()));
+        CFCSDataSet* dataSet = into.manager.AddDataSet();
         bool read = false;
-        if (zvtest::ThrownCode([&] { read = dataSet->Read(device, &into.dictionary, offset); }) || !read)
+        if (zvtest::ThrownCode([&] { read = dataSet->Read(device, into.manager.Recognition(), offset); }) || !read)
             return false;
         into.offsets.push_back(offset);
+        into.dataSets.push_back(dataSet);
         const qint64 next = dataSet->GetNextDataSetOffset();
-        into.dataSets.push_back(std::move(dataSet));
         if (next <= 0 || offset + next >= device->size())
             return true;
         offset += next;
@@ -57,14 +62,15 @@ bool SetByTheWriteRoad(const QString& name)
     return own.contains(name) || parameter.match(name).hasMatch();
 }
 
-QByteArray DataBytes(QIODevice* device, const CFCSDataSet& dataSet)
+// The bytes of the data set's DATA that the device holds, from the first byte to the last, both
+// relative to the data set.
+QByteArray DataBytes(QIODevice* device, const CFCSDataSet& dataSet, qint64 first, qint64 last)
 {
     // Reading the events closes the device.
     if (!device->isOpen())
         device->open(QIODevice::ReadOnly);
-    const CFCSConfigSection* data = dataSet.GetConfig()->GetSection(CFCSConfig::DATA);
-    device->seek(dataSet.GetAbsoluteOffset() + data->GetStart());
-    return device->read(data->GetLength());
+    device->seek(dataSet.GetAbsoluteOffset() + first);
+    return device->read(last - first + 1);
 }
 
 bool Decodable(const CFCSDataSet& dataSet)
@@ -77,16 +83,9 @@ bool Decodable(const CFCSDataSet& dataSet)
 TEST(FcsDataSetWriteCorpus, FilesWrittenAgainReadBackTheSame)
 {
     ZV_REQUIRE_FCS_CORPUS();
-    QSet<QString> padded;  // keyword names with blanks around them are the instrument dictionaries' to repair
-    for (const zvtest::FcsCorpusRow& row : zvtest::FcsCorpusManifest()) {
-        if (row.Value("notes").contains("keyword names padded with blanks"))
-            padded.insert(row.Value("file"));
-    }
     static const QRegularExpression parameterKeyword(QStringLiteral("^\\$P\\d+[A-Z]+$"));
     int written = 0;
     for (const QString& name : zvtest::FcsCorpusFiles()) {
-        if (padded.contains(name))
-            continue;
         SCOPED_TRACE(name.toStdString());
         QFile file(zvtest::FcsCorpusPath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -103,8 +102,9 @@ TEST(FcsDataSetWriteCorpus, FilesWrittenAgainReadBackTheSame)
             if (Decodable(dataSet))
                 before[i] = zvtest::ReadAllEvents(dynamic_cast<CFCSListData*>(dataSet.GetData()), floats);
             CFCSData* data = dataSet.GetData();
+            const CFCSConfigSection* section = dataSet.GetConfig()->GetSection(CFCSConfig::DATA);
             if (!data->IsDataLoaded())
-                rawData[i] = DataBytes(&file, dataSet);
+                rawData[i] = DataBytes(&file, dataSet, section->GetStart(), section->GetEnd());
             for (CDumbObject* child : dataSet.GetTextKeywords()->GetChildren()) {
                 const auto* keyword = dynamic_cast<const CKeyword*>(child);
                 // Data held by the DATA object has its parameters written anew by the parameter list.
@@ -112,15 +112,23 @@ TEST(FcsDataSetWriteCorpus, FilesWrittenAgainReadBackTheSame)
                     !(data->IsDataLoaded() && parameterKeyword.match(keyword->GetKeywordName()).hasMatch()))
                     keywords[i].insert(keyword->GetKeywordName(), keyword->GetValue());
             }
+            // DATA that ends beyond the end of its file is written as far as it goes; reading it
+            // back, the instrument's repairs lower $TOT to the events that are there.
+            if (!data->IsDataLoaded() && rawData[i].size() < section->GetLength())
+                keywords[i].remove(QStringLiteral("$TOT"));
         }
 
         QBuffer out;
         ASSERT_TRUE(out.open(QIODevice::ReadWrite));
         const std::optional<int> code = zvtest::ThrownCode([&] {
-            for (size_t i = 0; i < source.dataSets.size(); ++i)
-                source.dataSets[i]->WriteDataSet(i + 1 == source.dataSets.size(), &source.dictionary);
+            // Each data set with the dictionary that recognition selects for it, as a save does.
+            for (size_t i = 0; i < source.dataSets.size(); ++i) {
+                CFCSDataSet* dataSet = source.dataSets[i];
+                dataSet->WriteDataSet(i + 1 == source.dataSets.size(),
+                                      source.manager.Recognition()->SelectDictionary(dataSet));
+            }
             qint64 offset = 0;
-            for (auto& dataSet : source.dataSets) {
+            for (CFCSDataSet* dataSet : source.dataSets) {
                 dataSet->WriteToDevice(&out, offset);
                 offset += dataSet->GetNextDataOffset();
             }
@@ -143,7 +151,12 @@ TEST(FcsDataSetWriteCorpus, FilesWrittenAgainReadBackTheSame)
                     << it.key().toStdString();
             }
             if (!rawData[i].isNull()) {
-                EXPECT_EQ(DataBytes(&out, read), rawData[i]) << "DATA copied byte for byte";
+                // Where the write road put it (the read road may stop short of a part event).
+                const CFCSKeywords* text = read.GetTextKeywords();
+                EXPECT_EQ(DataBytes(&out, read, text->GetKeywordValue("$BEGINDATA").toLongLong(),
+                                    text->GetKeywordValue("$ENDDATA").toLongLong()),
+                          rawData[i])
+                    << "DATA copied byte for byte";
             }
             if (Decodable(read)) {
                 const bool floats = read.GetParameters()->GetDataType() != CAllFCSParameters::kTypeInteger;
