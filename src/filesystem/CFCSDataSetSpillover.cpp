@@ -63,9 +63,9 @@ struct SpilloverList
 };
 
 // Reads the comma-separated list: the count n (outside 32 bits it counts as 0), n identifiers
-// and n x n coefficients.  False when n is below 2 or beyond both the data set's parameters and
-// the largest matrix accepted, when the list holds fewer than n x (n + 1) + 1 parts, or when a
-// coefficient is empty.  Parts after the last coefficient are ignored.
+// and n x n coefficients.  False when n is below 2, above the data set's number of parameters or
+// above the largest matrix accepted, when the list holds fewer than n x (n + 1) + 1 parts, or when
+// a coefficient is empty.  Parts after the last coefficient are ignored.
 bool ParseSpilloverList(const QString& text, int parameterCount, SpilloverList& list)
 {
     const qsizetype firstComma = text.indexOf(QLatin1Char(','));

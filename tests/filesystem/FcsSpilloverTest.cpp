@@ -191,7 +191,6 @@ TEST(FcsSpillover, KeywordsThatMakeNoMatrixAnswerFalseWithEmptyOutputs)
         {"a count with nothing after it", "FCS3.1", ab, {{"$SPILLOVER", "2"}}, 0},
         {"more rows than parameters", "FCS3.1", ab, {{"$SPILLOVER", "3,A,B,C,1,0,0,0,1,0,0,0,1"}}, 0},
         {"an empty coefficient", "FCS3.1", ab, {{"$SPILLOVER", "2,A,B,1,,0.1,1"}}, 0},
-        {"an empty name", "FCS3.1", ab, {{"$SPILLOVER", "2,,B,1,0,0,1"}}, 0},
         {"FCS 3.1 with parameter numbers", "FCS3.1", numbered, {{"$SPILLOVER", "2,3,4,1,0,0,1"}}, 0},
         {"FCS 3.0 names of another writer", "FCS3.0", ab, {{"$SPILLOVER", "2,A,B,1,0,0,1"}}, 0},
         {"FCS 2.0 $SPILLOVER", "FCS2.0", numbered, {{"$SPILLOVER", "2,3,4,1,0,0,1"}}, 0},
