@@ -14,6 +14,7 @@
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QStringList>
 
 #include <functional>
 
@@ -25,6 +26,8 @@ class CFCSData;
 class CFCSKeywords;
 class CInfoSection;
 class QIODevice;
+template <typename T>
+class CMatrix;
 
 class CFCSDataSet : public CSmartObject
 {
@@ -148,6 +151,25 @@ public:
     bool VerifyCRC(QIODevice* device);
     // The value of the CRC field; 0 for none.
     quint16 GetStoredCRC() const { return m_storedCrc; }
+
+    // --- Compensation ---------------------------------------------------------------------------
+    // Spillover matrices larger than this are refused rather than allocated.
+    static constexpr int kMaxSpilloverSize = 1024;
+    // The spillover matrix of the TEXT keywords, square, its rows and columns in the order of the
+    // data set's parameters, with their short names when names is given.  The dialect readers
+    // below are tried in turn and the first that finds a matrix wins.  False, with both outputs
+    // empty, when none finds one or the matrix names a parameter that the data set lacks.
+    bool ReadSpilloverMatrix(CMatrix<double>& matrix, QStringList* names = nullptr) const;
+    // The dialect readers give the matrix and the row names in the keyword's own order, or false
+    // with both outputs empty.  $SPILLOVER with parameter names (FCS 3.1 on, and the FCS 3.0
+    // writers that use names):
+    bool AutoCompensateFCSSpillover(CMatrix<double>& matrix, QStringList* names) const;
+    // The FC 500 percentages "$DFCjTOk_FCS2" of a data set other than the first:
+    bool AutoCompensateFC500(CMatrix<double>& matrix, QStringList* names) const;
+    // The FACSDiva keyword "Spill":
+    bool AutoCompensateSpill(CMatrix<double>& matrix, QStringList* names) const;
+    // $SPILLOVER with parameter numbers in FCS 3.0:
+    bool AutoCompensateOther(CMatrix<double>& matrix, QStringList* names) const;
 
     qint32 GetDataSetIndex() const { return GetIntProperty(kDataSetIndexKey); }
     qint64 GetAbsoluteOffset() const { return GetLongLongProperty(kAbsoluteDataSetOffsetKey); }
