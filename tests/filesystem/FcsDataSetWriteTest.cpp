@@ -684,4 +684,20 @@ TEST(FcsDataSetWrite, ASaveReplacesTheUsersFileOnlyWhenItIsWrittenWhole)
     }
 }
 
+TEST(FcsDataSetWrite, ACommitThatCannotReplaceTheTargetKeepsTheStagedBytes)
+{
+    QTemporaryDir folder;
+    CFCSSaveFile save(folder.filePath("no such folder/saved.fcs"));
+    save.OpenStaging();
+    const QString staging = save.fileName();
+    ASSERT_EQ(save.write("FCS3.0"), 6);
+    EXPECT_EQ(zvtest::ThrownCode([&] { save.Commit(); }), 4);
+    EXPECT_FALSE(save.IsCommitted());
+    EXPECT_TRUE(save.isOpen());
+    EXPECT_EQ(save.size(), 6) << "the bytes wait for another try";
+    save.Discard();
+    EXPECT_FALSE(QFile::exists(staging));
+    EXPECT_FALSE(QFile::exists(save.GetTarget()));
+}
+
 }  // namespace
