@@ -65,6 +65,13 @@ public:
     int GetTotalEvents() const;
     void SetTotalEvents(int total);
 
+    // Completes and normalises the attached TEXT keywords before the data set is written: the
+    // required keywords when missing, keywords of other versions removed, whole $PnR ranges,
+    // named and unique $PnN, $DATE and the writing program's QLX_APP, QLX_APP_VERSION and $CYT.
+    // The same for every dictionary; the instruments prepare their own keywords just before it
+    // in PrepareKeywordsForWrite.
+    void WriteKeywords();
+
     // --- Hooks of the instrument dictionaries -----------------------------------------------------
     virtual void FixupKeywords();
     // The data set whose keywords complete this one's; -1 for none.

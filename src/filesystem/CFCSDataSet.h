@@ -100,6 +100,29 @@ public:
     // Events per second from $BTIM, $ETIM and $TOT; false when one of them is missing.
     bool GetAcquisitionRate(double& rate);
 
+    // --- Writing ----------------------------------------------------------------------------------
+    // Prepares the data set for writing: the parameter keywords (when the DATA object holds its
+    // data), DATA still in its source file copied aside, the dictionary's keywords, and the
+    // layout.  isLast: the data set is the last one written to its file.  A null dictionary
+    // writes the standard keywords.  Throws the codes of the parameter list, the dictionary and
+    // the DATA object.
+    void WriteDataSet(bool isLast, CCytometerDictionary* dictionary);
+    // Places HEADER, TEXT, the reserve of blanks, OTHER, DATA and ANALYSIS, and sets $NEXTDATA,
+    // $BEGINDATA, $ENDDATA, $BEGINANALYSIS and $ENDANALYSIS (and @Acquisition Protocol Offset
+    // when present).  A version that is not recognised becomes FCS3.0.
+    void LayOutSegments(bool isLast);
+    // Writes the laid-out data set at the absolute offset of a device open for writing (and, from
+    // FCS 3.0 on, for reading: the data set is read back to check its CRC field).  Throws
+    // CannotBeWritten, IllegalConfiguration (overlapping sections, offsets beyond the HEADER's
+    // fields), KeywordWriteError, DataWriteError and DatasetWriteCRCError.
+    void WriteToDevice(QIODevice* device, qint64 offset);
+    // $NEXTDATA: where the next data set of the file starts, counted from this one's first byte;
+    // 0 when absent or not a number.
+    qint64 GetNextDataOffset() const;
+    // The CRC of the bytes the last WriteToDevice wrote before the CRC field.
+    quint16 GetWriteCRC() const { return m_writeCrc; }
+    bool IsWritten() const { return GetBoolProperty(kDataSetWrittenKey); }
+
     // Steps of the road, callable on their own.
     // The offsets of DATA and ANALYSIS that the HEADER leaves at 0, from the TEXT keywords.
     void ReadSupplementalOffsets();
