@@ -162,11 +162,10 @@ void CFACSCANCytometer::WriteByteOrder()
 
 QString CFACSCANCytometer::ReadByteOrder()
 {
-    QString order = Value(QStringLiteral("$BYTEORD"), QStringLiteral("4,3,2,1"));
-    if (order == QLatin1String("1,2"))
-        order = QStringLiteral("1,2,3,4");
-    else if (order == QLatin1String("2,1"))
-        order = QStringLiteral("4,3,2,1");
+    // These systems write most significant byte first when they leave the order out.
+    if (!Has(QStringLiteral("$BYTEORD")))
+        return BigEndianList();
+    const QString order = WidenedByteOrder();
     if (order == QLatin1String("4,3,2,1"))
         return BigEndianList();
     if (order == QLatin1String("2,1,4,3"))
