@@ -320,7 +320,7 @@ TEST(FixupCytometer, RepairsKeywordSets)
         // Default repair: $PnM, the gain keyword of $PnN, else that of $G(n+1)N, in any case.
         {"FACScan: default amplifiers", Kind::FACScan,
          With(AcquiredKeywords(5), {{"$SYS", "Macintosh"}, {"FSC GAIN", "LIN"}, {"$G3N", "FL9"}, {"FL9 GAIN", "Log"},
-                                    {"$P3M", "3"}, {"$G2N", "FL8"}, {"FL8 GAIN", "LOG"}, {"$P5E", "0,0"}}),
+                                    {"$P3M", "3"}, {"$G2N", "FL8"}, {"FL8 GAIN", "LIN"}, {"$P5E", "0,0"}}),
          Keywords{{"$P1E", "0,0"}, {"$P2E", "4,0"}, {"$P3E", "3,0"}, {"$P4E", "0,0"}, {"$P5E", "0,0"}} + ranges(5)
              + gains(5),
          QStringList{"$P1E", "$P2E", "$P3E", "$P4E"} + NamesOf(ranges(5)) + NamesOf(gains(5))},
