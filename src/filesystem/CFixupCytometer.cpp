@@ -1,10 +1,13 @@
 #include "filesystem/CFixupCytometer.h"
 
+#include "Utilities/CUtils.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/DictionaryIcon.h"
 #include "filesystem/FCSVersion.h"
+
+#include <cmath>
 
 ZV_REGISTER_CLASS(CFixupCytometer, CCytometerDictionary);
 
@@ -82,6 +85,20 @@ void CFixupCytometer::FillAmplifier(int number, bool blankIsMissing)
     }
     Repair(shortName, QStringLiteral("Parameter%1").arg(number));
     Repair(amplifier, QStringLiteral("0,0"));
+}
+
+void CFixupCytometer::CompleteGains(const char* statedSuffix)
+{
+    const int count = RepairableCount(ReadInteger(ValueOf(QStringLiteral("$PAR"))));
+    for (int number = 1; number <= count; ++number) {
+        const QString gain = NumberedKeyword("$P", number, "G");
+        if (Find(gain))
+            continue;
+        const QString stated = ValueOf(NumberedKeyword("P", number, statedSuffix)).trimmed();
+        bool ok = false;
+        const double value = CUtils::StringToDoubleC(stated, &ok);
+        Repair(gain, ok && std::isfinite(value) ? stated : QStringLiteral("1.0"));
+    }
 }
 
 // --- Repairs --------------------------------------------------------------------------------------

@@ -53,6 +53,10 @@ protected:
     // blankIsMissing, holds only blanks): "4,0" for a short name that says LOG, "0,0" otherwise;
     // a parameter without a short name is named "Parameter" + number and gets "0,0".
     void FillAmplifier(int number, bool blankIsMissing);
+    // Gives every parameter of $PAR without a $PnG the gain that the instrument's keyword
+    // "P" + number + statedSuffix holds (blanks trimmed), or 1.0 where that is missing or no
+    // finite number.  An existing $PnG is kept.
+    void CompleteGains(const char* statedSuffix);
 
 private:
     void SetUpFixup();

@@ -1,10 +1,7 @@
 #include "filesystem/CXLCytometer.h"
 
-#include "Utilities/CUtils.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/DictionaryIcon.h"
-
-#include <cmath>
 
 ZV_REGISTER_CLASS(CXLCytometer, CFixupCytometer);
 
@@ -43,15 +40,7 @@ void CXLCytometer::FixupKeywords()
         if (ReadInteger(ValueOf(range)) <= 0)
             Repair(range, QStringLiteral("32"));
     }
-    for (int number = 1; number <= count; ++number) {
-        const QString gain = NumberedKeyword("$P", number, "G");
-        if (Find(gain))
-            continue;
-        const QString stated = ValueOf(NumberedKeyword("P", number, "GAIN")).trimmed();
-        bool ok = false;
-        const double value = CUtils::StringToDoubleC(stated, &ok);
-        Repair(gain, ok && std::isfinite(value) ? stated : QStringLiteral("1.0"));
-    }
+    CompleteGains("GAIN");
 }
 
 quint16 CXLCytometer::GetClassVersion() const

@@ -29,11 +29,16 @@ bool IsRegistered(const char* className)
     return CIdentificationSystem::FindClassEntry(CIdentificationSystem::ClassNameToId(className)) != nullptr;
 }
 
-// The name of the dictionary that a data set of the family is read with: the family's own, or the
-// generic one while the program holds no dictionary of that family.
+// The families whose dictionaries the program may not hold yet; every other family's data sets
+// must be read with the family's own dictionary.
+const QStringList kPendingFamilies = {"FC500", "GALLIOS\\NAVIOS"};
+
+// The name of the dictionary that a data set of the family is read with: the family's own, or,
+// for a pending family, the generic one while the program holds no dictionary of that family.
 QString Expected(const CDictionaryKeywords& recognition, const QString& family)
 {
-    return recognition.GetDictionary(family) ? family.toUpper() : QStringLiteral("GENERIC");
+    const QString name = family.toUpper();
+    return recognition.GetDictionary(family) || !kPendingFamilies.contains(name) ? name : QStringLiteral("GENERIC");
 }
 
 void SetKeywords(CFCSDataSet& dataSet, const Keywords& keywords)
@@ -78,6 +83,7 @@ TEST(DictionaryKeywords, HoldsOneDictionaryOfEachFamily)
         CDumbObject* child = recognition.GetChild(c.name);
         if (!IsRegistered(c.className)) {
             // A family whose dictionary the program does not hold is left out, and the log says so.
+            EXPECT_TRUE(kPendingFamilies.contains(c.name)) << c.className << " is not registered";
             EXPECT_EQ(child, nullptr);
             const QStringList lines = log.Texts();
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {

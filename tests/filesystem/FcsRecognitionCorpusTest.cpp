@@ -41,6 +41,9 @@ const QStringList kRepairedFiles = {"Partec - CyFlow v2.9.fcs", "PU87@10+B200.fc
 
 const QStringList kDictionaryNames = {"STANDARD PC", "FACSCAN", "XL", "GENERIC",
                                       "FC500", "GALLIOS\\NAVIOS", "ACCURI", "FLUIDIGM"};
+// The families whose dictionaries the program may not hold yet (their files are then read with
+// the generic one); every other family's files must be read with the family's own dictionary.
+const QStringList kPendingFamilies = {"FC500", "GALLIOS\\NAVIOS"};
 
 QString FamilyOf(const QString& file)
 {
@@ -145,7 +148,8 @@ TEST(FcsRecognitionCorpus, DataSetsReadWithTheirFamilysDictionary)
         EXPECT_EQ(family, FamilyOf(name));
         CDictionaryKeywords* recognition = reads->manager.Recognition();
         EXPECT_EQ(recognition->GetTargetCytometer(),
-                  recognition->GetDictionary(family) ? family : QStringLiteral("GENERIC"));
+                  recognition->GetDictionary(family) || !kPendingFamilies.contains(family) ? family
+                                                                                           : QStringLiteral("GENERIC"));
 
         // The parameters are the data set's own; $TOT is lowered only where DATA holds fewer
         // events, and then with a warning.

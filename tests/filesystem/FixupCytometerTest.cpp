@@ -1,8 +1,10 @@
-// The repairs of the fix-up dictionary and of the generic, XL, Accuri and Fluidigm dictionaries:
+// The repairs of the fix-up dictionary and of the generic, XL, Accuri, Fluidigm and FACScan
+// dictionaries:
 // keyword sets before and after the attachment, the read warnings raised, the errors passed on,
 // which keywords are marked as repaired, and that a second attachment changes nothing more.
 #include "SmartSystem/CPropertyManager.h"
 #include "filesystem/CAccuriDictionary.h"
+#include "filesystem/CFACSCANCytometer.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
@@ -24,7 +26,7 @@ using Keywords = QList<QPair<QString, QString>>;
 // An expected value meaning that the keyword must not exist; in With, that it is left out.
 const QString kAbsent = QStringLiteral("<absent>");
 
-enum class Kind { Fixup, Generic, XL, Accuri, Fluidigm };
+enum class Kind { Fixup, Generic, XL, Accuri, Fluidigm, FACScan };
 
 std::unique_ptr<CCytometerDictionary> Make(Kind kind)
 {
@@ -39,6 +41,8 @@ std::unique_ptr<CCytometerDictionary> Make(Kind kind)
         return std::make_unique<CAccuriDictionary>(QStringLiteral("ACCURI"), QString());
     case Kind::Fluidigm:
         return std::make_unique<CFluidigmCytometer>(QStringLiteral("FLUIDIGM"), QString());
+    case Kind::FACScan:
+        return std::make_unique<CFACSCANCytometer>(QStringLiteral("FACSCAN"), QString());
     }
     return nullptr;
 }
@@ -76,6 +80,37 @@ Keywords IntegerList(int count, const QString& total)
         keywords.append({p + "R", "1024"});
     }
     return keywords;
+}
+
+// Histogram data of `count` 16-bit parameters (FSC, SSC, FL1, ...) as FACScan acquisition systems
+// write them: no $BYTEORD, $PnE, $PnR or $PnG.
+Keywords AcquiredKeywords(int count)
+{
+    const QStringList names{"FSC", "SSC", "FL1", "FL2", "FL3", "FL4"};
+    Keywords keywords{{"$MODE", "U"}, {"$DATATYPE", "I"}, {"$PAR", QString::number(count)}};
+    for (int n = 1; n <= count; ++n) {
+        const QString p = "$P" + QString::number(n);
+        keywords.append({p + "B", "16"});
+        keywords.append({p + "N", names.value(n - 1, "FL" + QString::number(n))});
+    }
+    return keywords;
+}
+
+// $P<n><suffix> = value for parameters 1 to count.
+Keywords EachParameter(const char* suffix, int count, const QString& value)
+{
+    Keywords keywords;
+    for (int n = 1; n <= count; ++n)
+        keywords.append({"$P" + QString::number(n) + suffix, value});
+    return keywords;
+}
+
+QStringList NamesOf(const Keywords& keywords)
+{
+    QStringList names;
+    for (const auto& pair : keywords)
+        names << pair.first;
+    return names;
 }
 
 class FixupFixture
@@ -132,6 +167,9 @@ TEST(FixupCytometer, RepairsKeywordSets)
     const QString noOrder = "$BYTEORD not found assuming Intel byte order.  ";
     const Keywords list4 = IntegerList(4, "10000");  // 4 x 16 bits: 80000 bytes hold 10000 events
     const Keywords floats{{"$MODE", "L"}, {"$DATATYPE", "F"}, {"$PAR", "3"}, {"$P1B", "32"}, {"$P3B", "32"}};
+    // The gains of 1.0 and the ranges of 16 bits that FACScan repairs give parameters 1 to count.
+    const auto gains = [](int count) { return EachParameter("G", count, "1.0"); };
+    const auto ranges = [](int count) { return EachParameter("R", count, "65536"); };
 
     const std::vector<FixupCase> cases = {
         // Event count of list-mode data.
@@ -246,6 +284,70 @@ TEST(FixupCytometer, RepairsKeywordSets)
         {"Fluidigm: common repairs only", Kind::Fluidigm,
          With(list4, {{"$DATATYPE", kAbsent}, {"$BYTEORD", "1,2"}, {"$P1E", kAbsent}}),
          {{"$DATATYPE", "I"}, {"$BYTEORD", "1,2"}, {"$P1E", kAbsent}}, {"$DATATYPE"}, noType},
+
+        // FACScan: CONSORT 30 takes the amplifiers from the gain keywords of its $GnN detectors.
+        {"FACScan: CONSORT amplifiers up to the first detector without a gain keyword", Kind::FACScan,
+         With(AcquiredKeywords(3), {{"$SYS", "consort 30 release 2"}, {"$G1N", "FS"}, {"FS GAIN", "LIN"},
+                                    {"$G2N", "FL1"}, {"FL1 GAIN", "LOG"}, {"$G3N", "FL2"}, {"$P2B", "10"}}),
+         Keywords{{"$P1E", "0,0"}, {"$P2E", "4,0"}, {"$P3E", kAbsent}, {"$P1R", "65536"}, {"$P2R", "1024"},
+                  {"$P3R", kAbsent}} + gains(3),
+         QStringList{"$P1E", "$P2E", "$P1R", "$P2R"} + NamesOf(gains(3))},
+        {"FACScan: CONSORT LOG is case-sensitive and replaces $PnE", Kind::FACScan,
+         With(AcquiredKeywords(1), {{"$SYS", "CONSORT 30"}, {"$G1N", "FL1"}, {"FL1 GAIN", "log"}, {"$P1E", "4,0"}}),
+         Keywords{{"$P1E", "0,0"}, {"$P1R", "65536"}} + gains(1), QStringList{"$P1E", "$P1R"} + NamesOf(gains(1))},
+        {"FACScan: CONSORT before LYSYS, without $G1N only $P1R", Kind::FACScan,
+         With(AcquiredKeywords(2), {{"$SYS", "LYSYS on CONSORT 30"}, {"$P1M", "4"}}),
+         Keywords{{"$P1E", kAbsent}, {"$P2E", kAbsent}, {"$P1R", "65536"}, {"$P2R", kAbsent}} + gains(2),
+         QStringList{"$P1R"} + NamesOf(gains(2))},
+        // LYSYS: the log decades of $PnM, up to the first parameter without one.
+        {"FACScan: LYSYS amplifiers from $PnM", Kind::FACScan,
+         With(AcquiredKeywords(5), {{"$SYS", "LYSYS II"}, {"$P1M", "0"}, {"$P2M", "4"}, {"$P1E", "2,0"}, {"$P4M", "3"}}),
+         Keywords{{"$P1E", "0,0"}, {"$P2E", "4,0"}, {"$P3E", kAbsent}, {"$P4E", kAbsent}, {"$P1R", kAbsent}} + gains(5),
+         QStringList{"$P1E", "$P2E"} + NamesOf(gains(5))},
+        // Pascal version 3: $PnM, else the gain keyword of $PnN in any case; no ranges.
+        {"FACScan: Pascal 3 amplifiers", Kind::FACScan,
+         With(AcquiredKeywords(4), {{"$SYS", "FACScan Pascal Version 3.1"}, {"$P1M", "2"}, {"FL1 GAIN", "log"},
+                                    {"$G5N", "FL3"}, {"FL3 GAIN", "LOG"}, {"$P4N", kAbsent}}),
+         Keywords{{"$P1E", "2,0"}, {"$P2E", "0,0"}, {"$P3E", "4,0"}, {"$P4E", "0,0"}, {"$P1R", kAbsent}} + gains(4),
+         QStringList{"$P1E", "$P2E", "$P3E", "$P4E"} + NamesOf(gains(4))},
+        {"FACScan: Pascal 3 stops at the first $PnE", Kind::FACScan,
+         With(AcquiredKeywords(3), {{"$SYS", "Pascal Version 3.0"}, {"$P2E", "1,0"}}),
+         Keywords{{"$P1E", "0,0"}, {"$P2E", "1,0"}, {"$P3E", kAbsent}} + gains(3),
+         QStringList{"$P1E"} + NamesOf(gains(3))},
+        {"FACScan: Pascal Version 3 without its point is the default repair", Kind::FACScan,
+         With(AcquiredKeywords(1), {{"$SYS", "Pascal Version 3"}}), Keywords{{"$P1E", "0,0"}} + ranges(1) + gains(1),
+         QStringList{"$P1E"} + NamesOf(ranges(1)) + NamesOf(gains(1))},
+        // Default repair: $PnM, the gain keyword of $PnN, else that of $G(n+1)N, in any case.
+        {"FACScan: default amplifiers", Kind::FACScan,
+         With(AcquiredKeywords(5), {{"$SYS", "Macintosh"}, {"FSC GAIN", "LIN"}, {"$G3N", "FL9"}, {"FL9 GAIN", "Log"},
+                                    {"$P3M", "3"}, {"$G2N", "FL8"}, {"FL8 GAIN", "LIN"}, {"$P5E", "0,0"}}),
+         Keywords{{"$P1E", "0,0"}, {"$P2E", "4,0"}, {"$P3E", "3,0"}, {"$P4E", "0,0"}, {"$P5E", "0,0"}} + ranges(5)
+             + gains(5),
+         QStringList{"$P1E", "$P2E", "$P3E", "$P4E"} + NamesOf(ranges(5)) + NamesOf(gains(5))},
+        {"FACScan: default repair with $P1E fills only ranges and gains", Kind::FACScan,
+         With(AcquiredKeywords(2), {{"$P1E", "4,0"}, {"$P2R", "512"}}),
+         Keywords{{"$P1E", "4,0"}, {"$P2E", kAbsent}, {"$P1R", "65536"}, {"$P2R", "512"}} + gains(2),
+         QStringList{"$P1R"} + NamesOf(gains(2))},
+        {"FACScan: ranges from bit counts, up to a missing $PnB", Kind::FACScan,
+         With(AcquiredKeywords(6), {{"$P1E", "0,0"}, {"$P1B", "8"}, {"$P2B", "bits"}, {"$P3B", "0"}, {"$P4B", "70"},
+                                    {"$P5B", kAbsent}}),
+         Keywords{{"$P1R", "256"}, {"$P2R", "1"}, {"$P3R", "1"}, {"$P4R", "18446744073709551616"}, {"$P5R", kAbsent},
+                  {"$P6R", kAbsent}} + gains(6),
+         QStringList{"$P1R", "$P2R", "$P3R", "$P4R"} + NamesOf(gains(6))},
+        // Gains from PnAMP for every parameter of $PAR.
+        {"FACScan: gains from PnAMP", Kind::FACScan,
+         With(AcquiredKeywords(4), {{"$P1E", "0,0"}, {"P2AMP", " 2.5 "}, {"P1AMP", "high"}, {"$P3G", "7"},
+                                    {"P3AMP", "2"}}),
+         Keywords{{"$P1G", "1.0"}, {"$P2G", "2.5"}, {"$P3G", "7"}, {"$P4G", "1.0"}} + ranges(4),
+         QStringList{"$P1G", "$P2G", "$P4G"} + NamesOf(ranges(4))},
+        {"FACScan: no parameters, nothing to repair", Kind::FACScan, {{"$MODE", "U"}, {"$DATATYPE", "I"}},
+         {{"$PAR", "0"}, {"$P1E", kAbsent}, {"$P1R", kAbsent}, {"$P1G", kAbsent}}, {"$PAR"}},
+        {"FACScan: huge $PAR makes no keywords", Kind::FACScan, With(AcquiredKeywords(2), {{"$PAR", "2000000000"}}),
+         Keywords{{"$P1E", kAbsent}, {"$P1G", kAbsent}, {"$P3R", kAbsent}} + ranges(2), NamesOf(ranges(2))},
+        {"FACScan: common repairs first, byte order left missing", Kind::FACScan,
+         With(AcquiredKeywords(1), {{"$DATATYPE", kAbsent}}),
+         Keywords{{"$DATATYPE", "I"}, {"$BYTEORD", kAbsent}, {"$P1E", "0,0"}} + ranges(1) + gains(1),
+         QStringList{"$DATATYPE", "$P1E"} + NamesOf(ranges(1)) + NamesOf(gains(1)), noType},
     };
     for (const FixupCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,7 +397,8 @@ TEST(FixupCytometer, ClassesAndTheirKinds)
                            Kinds{Kind::Generic, "CGenericCytometer", 3, "filesystem\\GenericCytometer"},
                            Kinds{Kind::XL, "CXLCytometer", 5, "filesystem\\XLCytometer"},
                            Kinds{Kind::Accuri, "CAccuriDictionary", 9, "filesystem\\AccuriDictionary"},
-                           Kinds{Kind::Fluidigm, "CFluidigmCytometer", 10, "filesystem\\FluidigmCytometer"}}) {
+                           Kinds{Kind::Fluidigm, "CFluidigmCytometer", 10, "filesystem\\FluidigmCytometer"},
+                           Kinds{Kind::FACScan, "CFACSCANCytometer", 4, "filesystem\\FACSCANCytometer"}}) {
         SCOPED_TRACE(k.className);
         const std::unique_ptr<CCytometerDictionary> named = Make(k.kind);
         EXPECT_EQ(named->GetClassName(), k.className);
@@ -314,6 +417,8 @@ TEST(FixupCytometer, ClassesAndTheirKinds)
     EXPECT_EQ(CGenericCytometer(QStringLiteral("Generic"), QString()).GetName(), "GENERIC");
     EXPECT_TRUE(CAccuriDictionary().GetClassIcon().isNull());
     EXPECT_FALSE(CXLCytometer().GetClassIcon().isNull());
+    EXPECT_FALSE(CFACSCANCytometer().GetClassIcon().isNull());
+    EXPECT_TRUE(CIdentificationSystem::IsDerivedFrom(CFACSCANCytometer::s_classId, CFixupCytometer::s_classId));
 }
 
 }  // namespace
