@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for the FCS file manager as the recognition of instruments sees it: it answers the
 // file-manager request with itself and holds the data sets of one file under "AllFCSDataSets"
-// and a recognition object "DictionaryKeywords", as the file manager's children.
+// and a recognition object "DictionaryKeywords", as the file manager's children.  The list is a
+// plain object unless the test gives the list of data sets to hold (it then takes it over).
 
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"
@@ -11,9 +12,10 @@
 class CFileManagerStandIn : public CSmartObject
 {
 public:
-    explicit CFileManagerStandIn(bool answers = true) : CSmartObject(QStringLiteral("FCS_FM"), QString()), m_answers(answers)
+    explicit CFileManagerStandIn(bool answers = true, CSmartObject* list = nullptr)
+        : CSmartObject(QStringLiteral("FCS_FM"), QString()), m_answers(answers)
     {
-        m_list = new CSmartObject(CDictionaryKeywords::DataSetListName(), QString());
+        m_list = list ? list : new CSmartObject(CDictionaryKeywords::DataSetListName(), QString());
         AddChild(m_list);
         m_recognition = new CDictionaryKeywords(QStringLiteral("DictionaryKeywords"),
                                                 QStringLiteral("Manages the interpretation of keywords."));

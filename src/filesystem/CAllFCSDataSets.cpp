@@ -1,0 +1,352 @@
+#include "filesystem/CAllFCSDataSets.h"
+
+#include "ErrorHandling/CErrorCodes.h"
+#include "Information/CAllDescriptiveInformation.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CArchive.h"
+#include "Utilities/CPromptService.h"
+#include "filesystem/CAllFCSParameters.h"
+#include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CDictionaryKeywords.h"
+#include "filesystem/CFCSDataSet.h"
+#include "filesystem/CFCSKeywords.h"
+#include "filesystem/FcsIcons.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+ZV_REGISTER_PROPERTY_KEY(CAllFCSDataSets::kAllDataSetsReadKey, "AllDataSetsRead", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CAllFCSDataSets::kAllowUserDeleteDatasetKey, "AllowUserDeleteDataset", PropertyType::Switch,
+                         false);
+ZV_REGISTER_PROPERTY_KEY(CAllFCSDataSets::kDataSetDescriptiveKeywordsKey, "DataSetDescriptiveKeywords",
+                         PropertyType::Text, QStringLiteral("FCS_VERSION,$SYS,$DATE"));
+
+ZV_REGISTER_CLASS(CAllFCSDataSets, CSmartObject);
+
+namespace {
+
+bool& listFirstConstruction()
+{
+    static bool first = true;
+    return first;
+}
+
+}  // namespace
+
+CAllFCSDataSets::CAllFCSDataSets() : CSmartObject(CDictionaryKeywords::DataSetListName(), QString())
+{
+    SetUpList();
+}
+
+CAllFCSDataSets::CAllFCSDataSets(const QString& name, const QString& description) : CSmartObject(name, description)
+{
+    SetUpList();
+}
+
+CAllFCSDataSets::~CAllFCSDataSets()
+{
+    m_thesaurus = nullptr;
+}
+
+void CAllFCSDataSets::SetUpList()
+{
+    if (listFirstConstruction()) {
+        listFirstConstruction() = false;
+        // The children's classes register their keys as they are first made.
+        delete new CFCSDataSet;
+        delete new CFCSKeywords;
+        delete new CKeyword;
+    }
+    m_thesaurus = nullptr;
+    ClearProperties();
+    AddProperty(kAllDataSetsReadKey, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+    AddProperty(kAllowUserDeleteDatasetKey, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+    if (CEditPropertyItem* item =
+            AddProperty(kDataSetDescriptiveKeywordsKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)) {
+        item->name = tr("Dataset Descriptive Keywords");
+        item->prompt = tr("Enter a list of keywords separated by comma's to better describe each data set.");
+    }
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+    SetBoolProperty(kCreateChildEnabledKey, true, kSilent);
+}
+
+CDumbObject* CAllFCSDataSets::CreateChild()
+{
+    auto* dataSet = new CFCSDataSet(GetChildCount());
+    dataSet->SetIntProperty(kUserDeletableKey, GetBoolProperty(kAllowUserDeleteDatasetKey) ? 1 : kNotDeletable,
+                            kSilent);
+    return dataSet;
+}
+
+void CAllFCSDataSets::CreateChildren()
+{
+    if (GetChildCount() > 0)
+        return;
+    CDumbObject* dataSet = CreateChild();
+    dataSet->SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+    if (!AddChild(dataSet))
+        delete dataSet;
+}
+
+void CAllFCSDataSets::CreateAllCommunications()
+{
+    // The list links to nobody; it only keeps the configuration object at hand, which is not
+    // looked up while an archive is being loaded.
+    const CArchive* archive = CArchive::GetActiveArchive();
+    if (!archive || !archive->IsLoading())
+        GetConfiguration();
+    CSmartObject::CreateAllCommunications();
+}
+
+CFCSDataSet* CAllFCSDataSets::GetDataSet(qint32 index) const
+{
+    auto* dataSet = dynamic_cast<CFCSDataSet*>(GetChildAt(index));
+    if (!dataSet)
+        CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
+    return dataSet;
+}
+
+CSmartObject* CAllFCSDataSets::GetFileManager() const
+{
+    return GetParentObject();
+}
+
+// --- Reading the chain ----------------------------------------------------------------------------
+
+CFCSDataSet* CAllFCSDataSets::ReadDataSets(QIODevice* device, CDictionaryKeywords* recognition)
+{
+    if (GetChildCount() == 0)
+        CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
+    CFCSDataSet* first = GetDataSet(0);
+    if (AreAllDataSetsRead())
+        return first;
+
+    bool ok = first->Read(device, recognition, 0);
+    // $NEXTDATA counts from the first byte of its own data set and is never negative (the
+    // dictionary refuses that), so every step moves forward and the chain ends.
+    qint64 step = first->GetNextDataSetOffset();
+    qint64 position = step;
+    CFCSDataSet* previous = first;
+    while (ok && step > 0) {
+        auto* dataSet = static_cast<CFCSDataSet*>(CreateChild());
+        if (!AddChild(dataSet)) {
+            delete dataSet;
+            break;
+        }
+        ok = dataSet->Read(device, recognition, position);
+        if (!ok) {
+            dataSet->SetObsolete(true);
+            DeleteMarkedChildren();
+            // The chain promised a further data set; the user learns that it is missing.
+            previous->SetReadWarning(
+                tr("No data set found where $NEXTDATA points (offset=%1); the data sets after it are not read")
+                    .arg(position));
+            break;
+        }
+        step = dataSet->GetNextDataSetOffset();
+        position += step;
+        previous = dataSet;
+    }
+
+    if (GetChildCount() >= 2)
+        MergeKeywordsAcrossDataSets(recognition);
+    SetBoolProperty(kAllDataSetsReadKey, true, kNotifyWhenKeyNotifies);
+    return first;
+}
+
+void CAllFCSDataSets::MergeKeywordsAcrossDataSets(CDictionaryKeywords* recognition)
+{
+    if (!recognition)
+        return;
+    const qint32 count = GetChildCount();
+    for (qint32 i = 0; i < count; ++i) {
+        CFCSDataSet* dataSet = GetDataSet(i);
+        CCytometerDictionary* dictionary = recognition->SelectDictionary(dataSet);
+        if (!dictionary)
+            continue;
+        const int source = dictionary->GetKeywordSourceIndex();
+        if (source < 0 || source == i || source >= count)
+            continue;
+        dictionary->MergeKeywordsFrom(GetDataSet(source)->GetTextKeywords());
+        dataSet->GetParameters()->SetBoolProperty(CAllFCSParameters::kParametersUpdatedKey, false,
+                                                  kNotifyWhenKeyNotifies);
+        dataSet->ReadParameters(dictionary);
+    }
+}
+
+// --- Choosing the data set ------------------------------------------------------------------------
+
+CFCSDataSet* CAllFCSDataSets::SelectDataSet(qint32 index)
+{
+    if (GetChildCount() == 1)
+        return GetDataSet(0);
+    if (index < 0 || index >= GetChildCount())
+        index = ChooseDataSet(index);
+    return GetDataSet(index);
+}
+
+QStringList CAllFCSDataSets::GetDescriptiveKeywordNames() const
+{
+    QStringList names = GetStringProperty(kDataSetDescriptiveKeywordsKey).split(QLatin1Char(','));
+    for (QString& name : names)
+        name = name.trimmed();
+    return names;
+}
+
+QString CAllFCSDataSets::OpenFileName() const
+{
+    const CSmartObject* manager = GetFileManager();
+    const CDumbObject* information =
+        manager ? manager->GetChild(QStringLiteral("All Descriptive Information")) : nullptr;
+    if (!information)
+        return QString();
+    return QFileInfo(information->GetStringProperty(CAllDescriptiveInformation::kCompleteFileNameKey)).fileName();
+}
+
+qint32 CAllFCSDataSets::ChooseDataSet(qint32 index)
+{
+    QDialog dialog(GetMainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setWindowTitle(tr("Choose Dataset for file:  ") + OpenFileName());
+
+    const QStringList keywords = GetDescriptiveKeywordNames();
+    const qint32 rows = GetChildCount();
+    auto* table = new QTableWidget(rows, 1 + int(keywords.size()), &dialog);
+    QStringList headings{tr("Dataset")};
+    headings.append(keywords);
+    table->setHorizontalHeaderLabels(headings);
+    for (qint32 row = 0; row < rows; ++row) {
+        const CFCSDataSet* dataSet = GetDataSet(row);
+        const CFCSKeywords* text = dataSet->GetTextKeywords();
+        table->setItem(row, 0, new QTableWidgetItem(dataSet->GetName()));
+        for (qsizetype k = 0; k < keywords.size(); ++k) {
+            const CKeyword* keyword =
+                text && !keywords.at(k).isEmpty() ? text->FindKeyword(keywords.at(k)) : nullptr;
+            table->setItem(row, int(k) + 1, new QTableWidgetItem(keyword ? keyword->GetValue() : QString()));
+        }
+    }
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(false);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (index >= 0 && index < rows)
+        table->setCurrentCell(index, 0);
+
+    auto* label = new QLabel(
+        tr("\nThis file has more than one dataset in it.\nChoose the one you want to open.\n  "), &dialog);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* ok = new QPushButton(tr("OK"), &dialog);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(table, &QTableWidget::cellDoubleClicked, &dialog, [&dialog](int, int) { dialog.accept(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(label);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(table, 10);
+    layout->addLayout(buttons);
+    dialog.resize(560, 320);
+
+    if (CPromptService::Instance().ExecDialog(&dialog) != QDialog::Accepted)
+        return index;
+    // The row the user picked is the selected one; a table that gets the focus makes its first
+    // cell current without selecting it, which is no choice.
+    const QList<QTableWidgetSelectionRange> selected = table->selectedRanges();
+    return selected.isEmpty() ? -1 : selected.first().topRow();
+}
+
+// --- Closing and searching ------------------------------------------------------------------------
+
+void CAllFCSDataSets::ResetDataSets()
+{
+    SetBoolProperty(kAllDataSetsReadKey, false, kNotifyWhenKeyNotifies);
+    if (GetChildCount() == 0)
+        CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
+    GetDataSet(0)->Reset();
+    for (qint32 i = GetChildCount() - 1; i >= 1; --i)
+        GetChildAt(i)->SetObsolete(true);
+    DeleteMarkedChildren();
+}
+
+CKeyword* CAllFCSDataSets::FindKeyword(const QString& name, qint32 index)
+{
+    if (!AreAllDataSetsRead())
+        return nullptr;
+    const qint32 count = GetChildCount();
+    if (index >= count)
+        CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
+    for (qint32 i = index < 0 ? 0 : index; i < count; ++i) {
+        CFCSDataSet* dataSet = GetDataSet(i);
+        CKeyword* keyword = dataSet->GetTextKeywords() ? dataSet->GetTextKeywords()->FindKeyword(name) : nullptr;
+        if (!keyword) {
+            if (CFCSKeywords* analysis = dataSet->GetAnalysisKeywords())
+                keyword = analysis->FindKeyword(name);
+        }
+        if (keyword || index >= 0)
+            return keyword;
+    }
+    return nullptr;
+}
+
+// --- Saving ---------------------------------------------------------------------------------------
+
+QList<CFCSDataSet*> CAllFCSDataSets::DataSetsForExport() const
+{
+    QList<CFCSDataSet*> exported;
+    for (CDumbObject* child : GetChildren()) {
+        auto* dataSet = dynamic_cast<CFCSDataSet*>(child);
+        if (dataSet && dataSet->GetBoolProperty(CFCSDataSet::kIncludeInExportKey))
+            exported.append(dataSet);
+    }
+    return exported;
+}
+
+void CAllFCSDataSets::PrepareDataSetsForWrite()
+{
+    const CSmartObject* manager = GetFileManager();
+    auto* recognition =
+        dynamic_cast<CDictionaryKeywords*>(manager ? manager->GetChild(QStringLiteral("DictionaryKeywords")) : nullptr);
+    const QList<CFCSDataSet*> exported = DataSetsForExport();
+    for (qsizetype j = 0; j < exported.size(); ++j) {
+        CFCSDataSet* dataSet = exported.at(j);
+        // Without a recognition object the data set writes the standard keywords.
+        CCytometerDictionary* dictionary = recognition ? recognition->SelectDictionary(dataSet) : nullptr;
+        dataSet->WriteDataSet(j + 1 == exported.size(), dictionary);
+    }
+}
+
+bool CAllFCSDataSets::WriteDataSets(QIODevice* device)
+{
+    qint64 position = 0;
+    for (CFCSDataSet* dataSet : DataSetsForExport()) {
+        dataSet->WriteToDevice(device, position);
+        position += dataSet->GetNextDataOffset();
+    }
+    return GetChildCount() > 0;
+}
+
+// --- Object overrides -----------------------------------------------------------------------------
+
+quint16 CAllFCSDataSets::GetClassVersion() const
+{
+    return 0;
+}
+
+QPixmap CAllFCSDataSets::GetClassIcon()
+{
+    return FcsClassIcon(FcsIcon::DataSetList);
+}
+
+QString CAllFCSDataSets::GetSourceFileName()
+{
+    return QStringLiteral("filesystem\\AllFCSDataSets");
+}
