@@ -33,6 +33,7 @@ QPixmap FcsClassIcon(FcsIcon which)
     static const QImage keywordList = DrawIcon(QColor(200, 120, 0));
     static const QImage parameterList = DrawIcon(QColor(120, 40, 160));
     static const QImage parameter = DrawIcon(QColor(170, 60, 60));
+    static const QImage thesaurusItem = DrawIcon(QColor(0, 120, 90));
     switch (which) {
     case FcsIcon::Header:
         return QPixmap::fromImage(header);
@@ -44,6 +45,8 @@ QPixmap FcsClassIcon(FcsIcon which)
         return QPixmap::fromImage(parameterList);
     case FcsIcon::Parameter:
         return QPixmap::fromImage(parameter);
+    case FcsIcon::ThesaurusItem:
+        return QPixmap::fromImage(thesaurusItem);
     case FcsIcon::KeywordList:
         break;
     }

@@ -3,6 +3,6 @@
 
 #include <QtGui/QPixmap>
 
-enum class FcsIcon { Header, Section, Keyword, KeywordList, ParameterList, Parameter };
+enum class FcsIcon { Header, Section, Keyword, KeywordList, ParameterList, Parameter, ThesaurusItem };
 
 QPixmap FcsClassIcon(FcsIcon which);
