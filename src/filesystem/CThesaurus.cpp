@@ -4,6 +4,7 @@
 #include "filesystem/CThesaurusItem.h"
 #include "filesystem/DictionaryIcon.h"
 #include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CArchive.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtGui/QPixmap>
@@ -67,7 +68,9 @@ void CThesaurus::OnChildAdded(CDumbObject* child)
 {
     CRemember::OnChildAdded(child);
     auto* item = dynamic_cast<CThesaurusItem*>(child);
-    if (!m_editor || !item)
+    // Only items the user adds in the editor are asked about; items read from a file (the settings
+    // file among them) keep what the file holds, also while the editor is open.
+    if (!m_editor || !item || CArchive::IsArchiveActive())
         return;
 
     const std::optional<NewEntry> entry = AskNewEntry(dynamic_cast<QWidget*>(m_editor), item->GetName());

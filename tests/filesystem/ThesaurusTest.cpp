@@ -351,13 +351,20 @@ TEST_F(ThesaurusTest, ItemsAndSynonymsSurviveTheSettingsFile)
     ASSERT_TRUE(thesaurus->SaveSettings(QString()));
     ASSERT_TRUE(QFile::exists(settingsFolder + QStringLiteral("Thesaurus_CThesaurus.xml")));
 
-    // A new thesaurus, as after a restart; reading the file asks nothing even while an editor
-    // could be open.
+    // A new thesaurus, as after a restart, read while its editor is open: the items read are
+    // not asked about.
     std::unique_ptr<CTestRoot> restarted = MakeRoot();
     CThesaurus* reloaded = AddThesaurus(*restarted);
+    CStandInEditorsGuard editors;
     CScriptedPromptGuard prompts;
-    ASSERT_TRUE(reloaded->LoadSettings(QString()));
-    EXPECT_TRUE(prompts->Prompts().isEmpty());
+    bool loaded = false;
+    prompts->Expect(Answer::Dialog([&](QDialog*) {
+        loaded = reloaded->LoadSettings(QString());
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(reloaded->Edit(true, nullptr), 1);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(prompts->Prompts().size(), 1) << prompts->UnansweredReport().toStdString();
 
     ASSERT_EQ(reloaded->GetChildCount(), 3);
     const QList<QPair<QString, QStringList>> expected = {
