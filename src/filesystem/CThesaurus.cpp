@@ -88,8 +88,8 @@ void CThesaurus::OnChildAdded(CDumbObject* child)
         item->SetObsolete(true);
         return;
     }
-    // The items' table shows the name the user gave, not the proposed one.
-    item->SetStringProperty(kUserNameKey, item->GetName(), kNotifyWhenKeyNotifies);
+    // The items' table shows the name as the user gave it, not the proposed one.
+    item->SetStringProperty(kUserNameKey, name, kNotifyWhenKeyNotifies);
     for (const QString& synonym : entry->synonyms)
         item->AddSynonym(synonym.toUpper());
 }

@@ -220,6 +220,7 @@ TEST_F(ThesaurusTest, ItemAddedInTheEditorTakesTheNameAndSynonymsTheUserEnters)
          {"Sample", "Other", "Specimen"}, "Specimen", {"$SMNO", "SAMPLE ID"}, {}},
         {"the proposed name kept", {"Entry 3", "tube", ""}, {"Sample", "Other", "Entry 3"}, "Entry 3", {"TUBE"}, {}},
         {"no synonyms", {"Bare", ""}, {"Sample", "Other", "Bare"}, "Bare", {}, {}},
+        {"a slash in the name", {"CD4/CD8", "ratio", ""}, {"Sample", "Other", "CD4\\CD8"}, "CD4/CD8", {"RATIO"}, {}},
         {"five synonyms end the questions", {"Five", "a", "b", "c", "d", "e"},
          {"Sample", "Other", "Five"}, "Five", {"A", "B", "C", "D", "E"}, {}},
         {"the same synonym in two fields", {"Twice", "$smno", "$SMNO", ""},
