@@ -1,5 +1,8 @@
 #include "PropertySystem/CObjectEditors.h"
 
+#include "ErrorHandling/LogCalls.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CSmartObject.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtWidgets/QDialog>
@@ -30,6 +33,28 @@ Editor* Create(CSmartObject* object, bool modal, QWidget* parent)
 }
 
 }  // namespace
+
+CDumbObject* CEditSmart::AddNewChild(CSmartObject* object)
+{
+    CDumbObject* child = object ? object->CreateChild() : nullptr;
+    if (!child)
+        return nullptr;
+    const qulonglong address = ObjectAddress(child);
+    if (!object->AddChild(child)) {
+        // Refused, or taken away by a hook: a child that no tree owns is not left behind.
+        if (CActionManager::FindLiveObject(address) == child && !child->GetParent())
+            delete child;
+        return nullptr;
+    }
+    if (CActionManager::FindLiveObject(address) != child || child->GetParent() != object)
+        return nullptr;
+    if (child->IsObsolete()) {
+        object->DeleteChild(child, false, false);
+        return nullptr;
+    }
+    LogNameValue(QStringLiteral("New item added"), child->GetStringProperty(CDumbObject::kUserNameKey), kLogBasic);
+    return child;
+}
 
 int RunEditorDialog(QDialog* dialog, bool modal)
 {

@@ -14,6 +14,7 @@
 
 #include <QtCore/QString>
 
+class CDumbObject;
 class CSmartObject;
 class QDialog;
 class QWidget;
@@ -27,6 +28,12 @@ public:
     // Runs the editor: a modal run answers its result code, a modeless one shows the editor and
     // answers -1.
     virtual int Run() = 0;
+
+    // The add action on the edited object: asks it for a new child (CreateChild) and adds it; a
+    // child that carries the deletion mark once added (its parent refused it in OnChildAdded) is
+    // deleted again at once.  Otherwise "New item added" is logged with the child's UserName.
+    // Answers the child kept, or null.
+    static CDumbObject* AddNewChild(CSmartObject* object);
 
 private:
     quint32 m_buttonStates = 0;

@@ -4,12 +4,14 @@
 #include "Information/CAllDescriptiveInformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CPromptService.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CDictionaryKeywords.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
+#include "filesystem/CThesaurus.h"
 #include "filesystem/FcsIcons.h"
 
 #include <QtCore/QFileInfo>
@@ -284,13 +286,18 @@ CKeyword* CAllFCSDataSets::FindKeyword(const QString& name, qint32 index)
     const qint32 count = GetChildCount();
     if (index >= count)
         CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
+    // The thesaurus belongs to the file manager; one deleted since it was set is not followed.
+    const CThesaurus* thesaurus = IsLiveObject(m_thesaurus) ? m_thesaurus : nullptr;
+    const auto find = [&](const CFCSKeywords* keywords) -> CKeyword* {
+        if (!keywords)
+            return nullptr;
+        return thesaurus ? thesaurus->FindKeywordBySynonym(name, keywords) : keywords->FindKeyword(name);
+    };
     for (qint32 i = index < 0 ? 0 : index; i < count; ++i) {
         CFCSDataSet* dataSet = GetDataSet(i);
-        CKeyword* keyword = dataSet->GetTextKeywords() ? dataSet->GetTextKeywords()->FindKeyword(name) : nullptr;
-        if (!keyword) {
-            if (CFCSKeywords* analysis = dataSet->GetAnalysisKeywords())
-                keyword = analysis->FindKeyword(name);
-        }
+        CKeyword* keyword = find(dataSet->GetTextKeywords());
+        if (!keyword)
+            keyword = find(dataSet->GetAnalysisKeywords());
         if (keyword || index >= 0)
             return keyword;
     }

@@ -34,6 +34,7 @@ QPixmap FcsClassIcon(FcsIcon which)
     static const QImage parameterList = DrawIcon(QColor(120, 40, 160));
     static const QImage parameter = DrawIcon(QColor(170, 60, 60));
     static const QImage dataSetList = DrawIcon(QColor(90, 90, 90));
+    static const QImage thesaurusItem = DrawIcon(QColor(0, 120, 90));
     switch (which) {
     case FcsIcon::Header:
         return QPixmap::fromImage(header);
@@ -47,6 +48,8 @@ QPixmap FcsClassIcon(FcsIcon which)
         return QPixmap::fromImage(parameter);
     case FcsIcon::DataSetList:
         return QPixmap::fromImage(dataSetList);
+    case FcsIcon::ThesaurusItem:
+        return QPixmap::fromImage(thesaurusItem);
     case FcsIcon::KeywordList:
         break;
     }

@@ -3,6 +3,6 @@
 
 #include <QtGui/QPixmap>
 
-enum class FcsIcon { Header, Section, Keyword, KeywordList, ParameterList, Parameter, DataSetList };
+enum class FcsIcon { Header, Section, Keyword, KeywordList, ParameterList, Parameter, DataSetList, ThesaurusItem };
 
 QPixmap FcsClassIcon(FcsIcon which);

@@ -10,6 +10,8 @@
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSParameter.h"
+#include "filesystem/CThesaurus.h"
+#include "filesystem/CThesaurusItem.h"
 #include "support/FcsCorpus.h"
 #include "support/FcsFixture.h"
 #include "support/FileManagerStandIn.h"
@@ -396,6 +398,40 @@ TEST(FcsDataSetList, FindsKeywordsInTextAndAnalysis)
         EXPECT_EQ(keyword ? keyword->GetValue() : QString(), c.value ? QString(c.value) : QString());
     }
     EXPECT_EQ(zvtest::ThrownCode([&] { file.list->FindKeyword("ONLY1", 3); }), 7);
+}
+
+// With a thesaurus the search also finds a keyword under a synonym, in TEXT and in ANALYSIS; a
+// thesaurus deleted after it was handed over is not followed.
+TEST(FcsDataSetList, FindsKeywordsThroughTheThesaurus)
+{
+    QList<FcsDataSetPlan> plans{Plan(3, {{"TUBE NAME", "CD4"}}), Plan(4)};
+    plans[1].analysisKeywords = {{"GATE", "lymphocytes"}};
+    ListUnderManager file;
+    file.Open(FcsFixture::Build(plans));
+    file.Read();
+
+    auto* thesaurus = new CThesaurus(QStringLiteral("Thesaurus"), QStringLiteral("Defines keyword synonyms."));
+    auto* tube = new CThesaurusItem(QStringLiteral("$SRC"), QStringLiteral("A collection of synonyms"));
+    thesaurus->AddChild(tube);
+    ASSERT_TRUE(tube->AddSynonym(QStringLiteral("TUBE NAME")));
+    auto* gate = new CThesaurusItem(QStringLiteral("POPULATION"), QStringLiteral("A collection of synonyms"));
+    thesaurus->AddChild(gate);
+    ASSERT_TRUE(gate->AddSynonym(QStringLiteral("GATE")));
+    file.list->SetThesaurus(thesaurus);
+
+    const CKeyword* found = file.list->FindKeyword("$SRC", -1);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetValue(), "CD4");
+    found = file.list->FindKeyword("POPULATION", -1);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetValue(), "lymphocytes");
+    EXPECT_EQ(file.list->FindKeyword("POPULATION", 0), nullptr);
+
+    delete thesaurus;
+    EXPECT_EQ(file.list->FindKeyword("$SRC", -1), nullptr);
+    found = file.list->FindKeyword("tube name", -1);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetValue(), "CD4");
 }
 
 TEST(FcsDataSetList, ResetLeavesOneUnreadDataSet)

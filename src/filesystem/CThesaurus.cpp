@@ -1,0 +1,134 @@
+#include "filesystem/CThesaurus.h"
+
+#include "filesystem/CFCSKeywords.h"
+#include "filesystem/CThesaurusItem.h"
+#include "filesystem/DictionaryIcon.h"
+#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CArchive.h"
+#include "Utilities/CPromptService.h"
+
+#include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
+
+ZV_REGISTER_CLASS(CThesaurus, CRemember);
+
+CThesaurus::CThesaurus() : CRemember()
+{
+    SetUpThesaurus();
+}
+
+CThesaurus::CThesaurus(const QString& name, const QString& description) : CRemember(name, description, true)
+{
+    SetUpThesaurus();
+}
+
+CThesaurus::~CThesaurus() = default;
+
+void CThesaurus::SetUpThesaurus()
+{
+    // The columns of the items' table: the object base's two default columns.
+    ClearShownProperties();
+    AddShownProperty(kNameKey, 0, 1, QString());
+    AddShownProperty(kDescriptionKey, 1, 1, QString());
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
+    SetBoolProperty(kCreateChildEnabledKey, true, kNotifyWhenKeyNotifies);
+}
+
+CKeyword* CThesaurus::FindKeywordBySynonym(const QString& name, const CFCSKeywords* keywords) const
+{
+    if (!keywords)
+        return nullptr;
+    if (CKeyword* keyword = keywords->FindKeyword(name))
+        return keyword;
+    const auto* item = dynamic_cast<const CThesaurusItem*>(GetChild(name));
+    return item ? item->FindKeyword(keywords) : nullptr;
+}
+
+int CThesaurus::Edit(bool modal, QWidget* parent)
+{
+    m_editor = nullptr;
+    const int result = EditThesaurusObject(this, modal, parent);
+    m_editor = nullptr;
+    return result;
+}
+
+void CThesaurus::SetupEditor(CEditSmart* editor)
+{
+    CRemember::SetupEditor(editor);
+    m_editor = editor;
+}
+
+CDumbObject* CThesaurus::CreateChild()
+{
+    return new CThesaurusItem(QStringLiteral("%1 %2").arg(tr("Entry")).arg(GetChildCount() + 1),
+                              CThesaurusItem::tr("A collection of synonyms"));
+}
+
+void CThesaurus::OnChildAdded(CDumbObject* child)
+{
+    CRemember::OnChildAdded(child);
+    auto* item = dynamic_cast<CThesaurusItem*>(child);
+    // Only items the user adds in the editor are asked about; items read from a file (the settings
+    // file among them) keep what the file holds, also while the editor is open.
+    if (!m_editor || !item || CArchive::IsArchiveActive())
+        return;
+
+    const std::optional<NewEntry> entry = AskNewEntry(dynamic_cast<QWidget*>(m_editor), item->GetName());
+    if (!entry) {
+        // The children editor that added the item finds the mark and deletes it again.
+        item->SetObsolete(true);
+        return;
+    }
+    // An emptied name field keeps the proposed name: an item without a name could never be found.
+    const QString name = entry->name.isEmpty() ? item->GetName() : entry->name;
+    if (!RenameChild(item, name)) {
+        CPromptService::Information(GetMainWindow(), tr("Note"),
+                                    tr("%1 is already a thesaurus entry.  ").arg(name) + QLatin1Char('\n')
+                                        + tr("Edit that item to create new synonyms.  "));
+        item->SetObsolete(true);
+        return;
+    }
+    // The items' table shows the name as the user gave it, not the proposed one.
+    item->SetStringProperty(kUserNameKey, name, kNotifyWhenKeyNotifies);
+    for (const QString& synonym : entry->synonyms)
+        item->AddSynonym(synonym.toUpper());
+}
+
+std::optional<CThesaurus::NewEntry> CThesaurus::AskNewEntry(QWidget* parent, const QString& proposedName)
+{
+    CPromptService& prompts = CPromptService::Instance();
+    CPromptService::TextInput input;
+    input.title = tr("Create New Entry");
+    input.parent = parent;
+    input.label = tr("Enter the name for this new thesaurus item,\nand fill in up to 5 synonyms.") + QStringLiteral("\n\n")
+                  + tr("Item name: ");
+    input.text = proposedName;
+    const std::optional<QString> name = prompts.GetText(input);
+    if (!name)
+        return std::nullopt;
+
+    NewEntry entry{*name, {}};
+    // One synonym field after the other; an empty one ends the synonyms, a cancel drops the entry.
+    input.text.clear();
+    for (int field = 1; field <= kNewItemSynonyms; ++field) {
+        input.label = tr("%1. Synonym: ").arg(field);
+        const std::optional<QString> synonym = prompts.GetText(input);
+        if (!synonym)
+            return std::nullopt;
+        if (synonym->isEmpty())
+            break;
+        entry.synonyms.append(*synonym);
+    }
+    return entry;
+}
+
+quint16 CThesaurus::GetClassVersion() const { return 0; }
+
+QPixmap CThesaurus::GetClassIcon()
+{
+    // The book of the dictionaries, in the thesaurus's own cover colour.
+    static const QImage icon = DrawDictionaryIcon(QColor(0, 120, 90));
+    return QPixmap::fromImage(icon);
+}
+
+QString CThesaurus::GetSourceFileName() { return QStringLiteral("filesystem/"); }
