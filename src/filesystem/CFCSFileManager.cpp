@@ -21,16 +21,13 @@
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSOtherSegment.h"
+#include "filesystem/CThesaurus.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 
-#if __has_include("filesystem/CThesaurus.h")
-#include "filesystem/CThesaurus.h"
-#define ZV_HAVE_THESAURUS 1
-#endif
 
 ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kAccessModeKey, "AccessMode", PropertyType::Integer, 0);
 ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kAllKeywordsToInformationKey, "AllKeywordsToInformation",
@@ -195,12 +192,10 @@ void CFCSFileManager::CreateChildren()
         [] { return new CAllFCSDataSets; });
     add(kRecognitionName, QT_TRANSLATE_NOOP("CFCSFileManager", "Manages the interpretation of keywords."),
         [] { return new CDictionaryKeywords; });
-    [[maybe_unused]] CDumbObject* thesaurus =
-        add(kThesaurusName, QT_TRANSLATE_NOOP("CFCSFileManager", "Defines keyword synonyms."), registered("CThesaurus"));
-#ifdef ZV_HAVE_THESAURUS
+    CDumbObject* thesaurus = add(kThesaurusName, QT_TRANSLATE_NOOP("CFCSFileManager", "Defines keyword synonyms."),
+                                 [] { return new CThesaurus; });
     if (CAllFCSDataSets* list = GetAllDataSets())
         list->SetThesaurus(dynamic_cast<CThesaurus*>(thesaurus));
-#endif
     if (auto* errors = dynamic_cast<CAllErrors*>(
             add(kErrorsName,
                 QT_TRANSLATE_NOOP("CFCSFileManager",

@@ -12,6 +12,7 @@
 #include "filesystem/CDictionaryKeywords.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSFileManager.h"
+#include "filesystem/CThesaurus.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSOtherSegment.h"
 #include "support/CTestLogSink.h"
@@ -172,14 +173,18 @@ TEST(FcsFileManager, OwnsItsChildrenAndAnswersRequests)
     for (const char* section : {"File Attribs", "FCS Keywords", "External Information"})
         EXPECT_NE(manager.GetFCSInformation()->FindSection(section), nullptr) << section;
     EXPECT_EQ(manager.GetDescriptiveInformation()->GetInformationSource(), manager.GetFCSInformation());
-    // Children whose classes the program does not hold are left out with a log line.
-    for (const char* className : {"CThesaurus", "CAllFileSelectedInformation"}) {
-        std::unique_ptr<CIdentificationSystem> made(CIdentificationSystem::CreateObject(zv::ClassIdOf(className)));
-        const char* child = QByteArray(className) == "CThesaurus" ? "Thesaurus" : "FCS Selected Information";
+    // The thesaurus is the one the data-set list searches through.
+    ASSERT_NE(manager.GetChild("Thesaurus"), nullptr);
+    EXPECT_EQ(manager.GetChild("Thesaurus")->GetIntProperty(CDumbObject::kUserDeletableKey), 0);
+    EXPECT_EQ(static_cast<CDumbObject*>(m.List()->GetThesaurus()), manager.GetChild("Thesaurus"));
+    // A child whose class the program does not hold is left out with a log line.
+    {
+        std::unique_ptr<CIdentificationSystem> made(
+            CIdentificationSystem::CreateObject(zv::ClassIdOf("CAllFileSelectedInformation")));
         if (made)
-            EXPECT_NE(manager.GetChild(child), nullptr) << child;
+            EXPECT_NE(manager.GetChild("FCS Selected Information"), nullptr);
         else
-            EXPECT_FALSE(log.Texts().filter(QString("\"%1\"").arg(child)).isEmpty()) << child;
+            EXPECT_FALSE(log.Texts().filter("\"FCS Selected Information\"").isEmpty());
     }
     std::unique_ptr<CIdentificationSystem> made(CIdentificationSystem::CreateObject(CFCSFileManager::s_classId));
     auto* byFactory = dynamic_cast<CFCSFileManager*>(made.get());
