@@ -146,8 +146,8 @@ TEST(SplineWindowTest, FitPolynomialRecoversAQuadratic)
 TEST(SplineWindowTest, FitPolynomialFailures)
 {
     Histogram h({5, 6, 7, 8, 9, 10});
-    double c[3] = {1, 1, 1};
-    // Only three coefficients are supported.
+    // Only three coefficients are supported; the array has room for the four asked for below.
+    double c[4] = {1, 1, 1, 1};
     EXPECT_FALSE(h.s.FitPolynomial(2, c));
     EXPECT_FALSE(h.s.FitPolynomial(4, c));
     // A window of one channel leaves the normal equations singular: all coefficients 0.
