@@ -19,11 +19,14 @@
 #include "filesystem/CThesaurus.h"
 #include "filesystem/CThesaurusItem.h"
 #include "filesystem/FcsListDataSupport.h"
+#include "support/FcsCorpus.h"
 #include "support/FcsFixture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
@@ -406,6 +409,135 @@ TEST(FcsWriteResolution, WholeRangesAreWrittenWithEveryDigit)
         dictionary.WriteResolution(0, c.range);
         EXPECT_EQ(dataSet.GetTextKeywords()->GetKeywordValue("$P1R"), c.text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What one data set of a file holds: its exported keywords and its events.
+struct DataSetContents
+{
+    QHash<QString, QString> keywords;
+    bool listMode = false;
+    zvtest::ReadPass pass;
+};
+
+// Keywords the write road sets by rule, which a written file need not carry unchanged.
+bool SetByRule(const QString& name)
+{
+    static const QSet<QString> names{"$FIL", "ORIGINAL_$FIL", "QLX_APP", "QLX_APP_VERSION", "$BEGINDATA", "$ENDDATA",
+                                     "$BEGINANALYSIS", "$ENDANALYSIS", "$BEGINSTEXT", "$ENDSTEXT", "$NEXTDATA",
+                                     "$DATE", "$CYT", "$MODE", "$COMP", "$UNICODE"};
+    static const QRegularExpression perParameter(QStringLiteral("^\\$P\\d+[NR]$"));
+    return names.contains(name) || perParameter.match(name).hasMatch();
+}
+
+TEST_F(FileManagerCommands, CorpusRoundTripThroughTheScriptCommands)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    manager->GetAllErrors()->SetIntProperty(CAllErrors::kErrorMessageTypeKey, CAllErrors::kShowTimedMessage,
+                                            CPropertyManager::kSilent);
+    // Files the road refuses, with the code shown; no other file may be refused.
+    const QString cytoflow = "cytoflow__cytoflow/FACEJava/src/org/flowcyt/facejava/fcsdata/test/files/";
+    const QMap<QString, int> refusedFiles{
+        {cytoflow + "ascii-2_events_missing_parameter_names.fcs", 27},
+        {cytoflow + "ascii-4_events.fcs", 27},
+        {cytoflow + "invalid-no_crc.fcs", 27},
+        {"eyurtsev__fcsparser/fcsparser/tests/data/FlowCytometers/corrupted/corrupted.fcs", 6},
+    };
+    // Keywords the dictionary writes in its own form for a file, beyond those set by rule: the
+    // gains of a histogram data set, whose parameter keywords are written from its loaded counts.
+    const QHash<QString, QStringList> rewritten{
+        {cytoflow + "invalid-bad_data_set_type.fcs", {"$P1E", "$P2E"}},
+    };
+    QMap<QString, int> refused;
+    QHash<QString, int> dataSetsInFile;
+    for (const zvtest::FcsCorpusRow& row : zvtest::FcsCorpusManifest())
+        dataSetsInFile[row.Value("file")] = row.Value("datasets_in_file").toInt();
+    int written = 0;
+    for (const QString& file : zvtest::FcsCorpusFiles()) {
+        SCOPED_TRACE(file.toStdString());
+        manager->GetAllErrors()->SetIntProperty(CAllErrors::kLastErrorKey, 0, CPropertyManager::kSilent);
+        manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 0, CPropertyManager::kSilent);
+        manager->SetIntProperty(CFCSFileManager::kLastNumberDataSetsKey, -1, CPropertyManager::kSilent);
+        const QString path = zvtest::FcsCorpusPath(file);
+        const CDataTransfer opened = Run("fm.FCSOpen(" + ScriptQuote(path) + ");");
+        if (opened.m_errorCode != CDataTransfer::kSuccess) {
+            refused.insert(file, manager->GetAllErrors()->GetLastError());
+            EXPECT_GT(manager->GetAllErrors()->GetLastError(), 0);
+            continue;
+        }
+        // Every data set chosen in turn and read whole.
+        const qint32 count = List()->GetDataSetCount();
+        EXPECT_EQ(count, dataSetsInFile.value(file));
+        std::vector<DataSetContents> before;
+        before.resize(size_t(count));
+        for (qint32 i = 0; i < count; ++i) {
+            if (count > 1)
+                ASSERT_EQ(Run(QStringLiteral("fm.FCSChangeDataset(%1);").arg(i)).m_errorCode, CDataTransfer::kSuccess);
+            ASSERT_EQ(CurrentIndex(), i);
+            CFCSDataSet* dataSet = manager->GetCurrentDataSet();
+            for (const CDumbObject* child : dataSet->GetTextKeywords()->GetChildren()) {
+                const auto* keyword = dynamic_cast<const CKeyword*>(child);
+                if (keyword && keyword->IsIncludedInExport())
+                    before[size_t(i)].keywords.insert(keyword->GetKeywordName(), keyword->GetValue());
+            }
+            if (auto* list = dynamic_cast<CFCSListData*>(dataSet->GetData())) {
+                before[size_t(i)].listMode = true;
+                const bool floats = dataSet->GetParameters()->GetIntProperty(CAllFCSParameters::kDataTypeKey) !=
+                                    CAllFCSParameters::kTypeInteger;
+                before[size_t(i)].pass = zvtest::ReadAllEvents(list, floats);
+            }
+        }
+        const QString target = dir.filePath(QStringLiteral("written%1.fcs").arg(written));
+        const CDataTransfer saved = Run("r = fm.FCSWrite(" + ScriptQuote(target) + ");");
+        ASSERT_EQ(saved.m_errorCode, CDataTransfer::kSuccess);
+        ASSERT_EQ(Var("r").toInt(), 0) << "error " << manager->GetAllErrors()->GetLastError();
+        ++written;
+
+        CFCSFileManager reader("Reader", QString());
+        reader.CreateChildren();
+        reader.SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 0, CPropertyManager::kSilent);
+        ASSERT_TRUE(reader.OpenFile(target)) << reader.GetAllErrors()->GetLastError();
+        ASSERT_EQ(reader.GetAllDataSets()->GetDataSetCount(), count);
+        for (qint32 i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            CFCSDataSet* reread = reader.GetAllDataSets()->GetDataSet(i);
+            const CFCSKeywords* text = reread->GetTextKeywords();
+            const DataSetContents& was = before[size_t(i)];
+            for (auto it = was.keywords.cbegin(); it != was.keywords.cend(); ++it) {
+                if (SetByRule(it.key()) || rewritten.value(file).contains(it.key()))
+                    continue;
+                // DATA that ends before its file says: $TOT counts the events written.
+                if (it.key() == "$TOT" && was.listMode && was.pass.events < it.value().toLongLong()) {
+                    EXPECT_EQ(text->GetKeywordValue("$TOT"), QString::number(was.pass.events));
+                    continue;
+                }
+                EXPECT_EQ(text->GetKeywordValue(it.key(), "<absent>"), it.value()) << it.key().toStdString();
+            }
+            if (!before[size_t(i)].listMode)
+                continue;
+            auto* list = dynamic_cast<CFCSListData*>(reread->GetData());
+            ASSERT_NE(list, nullptr);
+            const bool floats = reread->GetParameters()->GetIntProperty(CAllFCSParameters::kDataTypeKey) !=
+                                CAllFCSParameters::kTypeInteger;
+            const zvtest::ReadPass after = zvtest::ReadAllEvents(list, floats);
+            EXPECT_EQ(after.events, before[size_t(i)].pass.events);
+            if (after.events == 0)
+                continue;
+            EXPECT_EQ(after.rows, before[size_t(i)].pass.rows);
+            EXPECT_EQ(after.last, before[size_t(i)].pass.last);
+            EXPECT_EQ(after.sums, before[size_t(i)].pass.sums);
+            if (reread->GetConfig()->GetVersionIndex() >= 2)
+                EXPECT_EQ(text->GetKeywordValue("CRC_STATUS"), "OK");
+        }
+        reader.CloseFile();
+    }
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+        std::cout << "[ refused  ] " << it.key().toStdString() << " error " << it.value() << "\n";
+    EXPECT_EQ(refused, refusedFiles);
+    EXPECT_GT(written, 50);
 }
 
 }  // namespace
