@@ -544,6 +544,25 @@ TEST(RowColumn, CopyRowsFromCopiesWhatFitsAndTakesTheSignature)
     }
 }
 
+TEST(RowColumn, CopyRowsWithinOneTableKeepsTheRowsItCopies)
+{
+    for (const auto& [from, to] : {std::pair{0, 3}, std::pair{3, 0}}) {
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        CRowColumn table(QStringLiteral("Table"), QString());
+        FillSource(table, 20, 0);
+        table.CopyRowsFrom(&table, from, to, 8);
+        EXPECT_EQ(table.GetUsedRows(), to + 8);
+        EXPECT_EQ(table.GetLockCount(), 0);
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        for (qint32 k = 0; k < 8; ++k) {
+            EXPECT_EQ(FloatAt(data, to + k, 0, 1), float((from + k) * 10 + 1)) << k;
+            EXPECT_EQ(data[to + k][2][0], quint8((from + k) & 0x1F)) << k;
+        }
+        table.UnlockData();
+    }
+}
+
 TEST(RowColumn, CopyRowsFromSkipsGroupsThatCannotFillTheDestination)
 {
     CRowColumn source(QStringLiteral("Source"), QString());
