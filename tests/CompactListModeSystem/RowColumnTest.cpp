@@ -18,13 +18,7 @@ using RowTable = CRowColumn::RowTable;
 
 constexpr quint32 kNotify = CPropertyManager::kNotifyAlways;
 
-// A table with one group of each type given (code, columns), rows rows and spare rows.
-struct TableSpec
-{
-    qint32 rows = 100;
-    qint32 spareRows = 10;
-};
-
+// Adds a group of the element type with its spare columns and low threshold.
 CRCGroup* AddGroup(CRowColumn& table, const QString& name, qint32 type, qint32 columns, qint32 high = 0,
                    qint32 low = 0, qint32 bits = 0)
 {
