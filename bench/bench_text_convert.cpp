@@ -106,8 +106,11 @@ std::optional<double> PandasSeconds()
         "print(elapsed)\n")
                                .arg(kLines)
                                .arg(kColumns);
+    // The system's interpreter, which the Debian package serves, before any other on the path.
+    const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                  : QStringLiteral("python3");
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, TablePath()});
+    python.start(interpreter, {QStringLiteral("-c"), script, TablePath()});
     if (!python.waitForFinished(600000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return std::nullopt;
     bool ok = false;
