@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little, "the DATA codec assumes a little-endian host");
 
@@ -308,9 +311,51 @@ inline quint32 RoundToUInt(float f)
     return (quint32(whole) + quint32(fraction >= 0.5f) + (high << 31)) | big;
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZV_FLOATS_TO_UINTS_AVX2 1
+// The steps of RoundToUInt eight at a time, for processors with AVX2; the first whole multiple of
+// eight values is done, the count of them returned.
+[[gnu::target("avx2")]] qint64 FloatsToUIntsAvx2(const float* in, qint64 count, quint32* out)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 two31 = _mm256_set1_ps(2147483648.0f);
+    const __m256 two32 = _mm256_set1_ps(4294967296.0f);
+    const __m256 top = _mm256_set1_ps(4294967040.0f);
+    const __m256i topBit = _mm256_set1_epi32(qint32(0x80000000u));
+    qint64 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 f = _mm256_loadu_ps(in + i);
+        const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(f, two32, _CMP_GE_OQ));
+        __m256 c = _mm256_min_ps(_mm256_max_ps(f, zero), top);
+        const __m256 high = _mm256_cmp_ps(c, two31, _CMP_GE_OQ);
+        c = _mm256_sub_ps(c, _mm256_and_ps(high, two31));
+        const __m256i whole = _mm256_cvttps_epi32(c);
+        const __m256 fraction = _mm256_sub_ps(c, _mm256_cvtepi32_ps(whole));
+        __m256i r = _mm256_sub_epi32(whole, _mm256_castps_si256(_mm256_cmp_ps(fraction, half, _CMP_GE_OQ)));
+        r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), topBit));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(r, big));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
 void FloatsToUInts(const float* in, qint64 count, quint32* out)
 {
     qint64 i = 0;
+#if defined(ZV_FLOATS_TO_UINTS_AVX2)
+    if (HasAvx2())
+        i = FloatsToUIntsAvx2(in, count, out);
+#endif
 #if defined(__SSE2__)
     // Four at a time, the steps of RoundToUInt on whole registers (the maximum with 0 also turns
     // not a number into 0).
