@@ -29,13 +29,20 @@ void ByteSwap16Limit(const std::uint8_t* src, std::size_t values, std::uint32_t*
 
 void FloatsToUIntsLimit(const float* in, std::size_t count, std::uint32_t* out)
 {
-    // Clamp in double precision, add one half, truncate: selects and conversions only.
+    // Add one half, clamp (not a number to 0), truncate: in single precision throughout (the sum
+    // may round where the codec's exact rounding does not), selects and one conversion.
     for (std::size_t i = 0; i < count; ++i) {
-        double d = double(in[i]);
-        d = d >= 0.0 ? d : 0.0;  // also not a number
-        d = d <= 4294967295.0 ? d : 4294967295.0;
-        out[i] = std::uint32_t(std::int64_t(d + 0.5));
+        const float sum = in[i] + 0.5f;
+        const float low = 0.0f < sum ? sum : 0.0f;
+        const float clamped = 4294967040.0f < low ? 4294967040.0f : low;
+        out[i] = std::uint32_t(clamped);
     }
+}
+
+void UIntsToFloatsLimit(const std::uint32_t* in, std::size_t count, float* out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = float(in[i]);
 }
 
 void Log10Column(const double* in, std::size_t count, double* out)

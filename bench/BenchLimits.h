@@ -14,9 +14,11 @@ namespace zvbench {
 void ByteSwap32Limit(const std::uint8_t* src, std::size_t values, std::uint32_t* out);
 // Big-endian 2-byte fields (at any alignment) into 32-bit values.
 void ByteSwap16Limit(const std::uint8_t* src, std::size_t values, std::uint32_t* out);
-// Floats to 32-bit unsigned integers: clamped to [0, 2^32 - 1] (not a number to 0), then
-// rounded half up.
+// Floats to 32-bit unsigned integers: one half added, clamped to [0, 2^32 - 1] (not a number to
+// 0) and truncated, in single precision.
 void FloatsToUIntsLimit(const float* in, std::size_t count, std::uint32_t* out);
+// 32-bit unsigned integers to their nearest floats.
+void UIntsToFloatsLimit(const std::uint32_t* in, std::size_t count, float* out);
 
 // The library's log10 and asinh over a column: the yardsticks of the display transforms.
 void Log10Column(const double* in, std::size_t count, double* out);

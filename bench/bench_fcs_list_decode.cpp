@@ -3,8 +3,9 @@
 // The codec alone: float32, int16 and int32 big-endian blocks in memory (20000 events of 12
 // parameters, from an odd byte as in real files) decoded into the buffer of the data's own kind,
 // against the limit loop of the same work (a byte swap of the same bytes into 32-bit values,
-// BenchLimits.cpp); float32 also into both buffers, which adds the conversion of every float to an
-// integer.  Double data are decoded without a limit beside them.
+// BenchLimits.cpp); float32 and int16 also into both buffers, which adds the conversion of every
+// value into the other kind, to the limit as well.  Double data are decoded without a limit
+// beside them.
 //
 // The read road: a float32 and an int16 big-endian file of at least 400 MB read through the data
 // set's own road (CFCSListData, buffers of 300000 events, or 100000 for the second float32
@@ -91,11 +92,21 @@ void Decode(benchmark::State& state, qint32 type, qint32 width, bool both, qint3
         processed();
         return;
     }
+    // The limit of the same work: the byte swap, and with both kinds the conversion into the other
+    // kind too.
     const size_t values = size_t(blockBytes) / size_t(limitWidth);
     std::vector<quint32> out(values);
+    std::vector<quint32> otherUInts(both ? values : 0);
+    std::vector<float> otherFloats(both ? values : 0);
     auto limit = [&] {
         ByteSwap(bytes.data() + 1, values, limitWidth, out.data());
+        if (both && type == kTypeInteger)
+            zvbench::UIntsToFloatsLimit(out.data(), values, otherFloats.data());
+        else if (both)
+            zvbench::FloatsToUIntsLimit(reinterpret_cast<const float*>(out.data()), values, otherUInts.data());
         benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(otherUInts.data());
+        benchmark::DoNotOptimize(otherFloats.data());
     };
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, limit);
     processed();
