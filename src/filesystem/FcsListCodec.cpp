@@ -385,7 +385,21 @@ void FloatsToUInts(const float* in, qint64 count, quint32* out)
 
 void UIntsToFloats(const quint32* in, qint64 count, float* out)
 {
-    for (qint64 i = 0; i < count; ++i)
+    qint64 i = 0;
+#if defined(__SSE2__)
+    // Four at a time through the signed conversion, which is all the registers have: the high and
+    // the low 16 bits each convert exactly, the high part times 2^16 stays exact, and the one
+    // rounding of their sum is the rounding of the value itself.
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    const __m128 two16 = _mm_set1_ps(65536.0f);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128 high = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(v, 16)), two16);
+        const __m128 low = _mm_cvtepi32_ps(_mm_and_si128(v, low16));
+        _mm_storeu_ps(out + i, _mm_add_ps(high, low));
+    }
+#endif
+    for (; i < count; ++i)
         out[i] = static_cast<float>(in[i]);
 }
 

@@ -254,3 +254,40 @@ TEST(FcsListCodec, FloatsToIntegersMatchTheFormerFormulaEverywhere)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+// Integers to floats through the buffers, against the plain conversion: a spread of the whole
+// range, every integer next to the powers of two where the rounding step changes, and the ties.
+TEST(FcsListCodec, IntegersToFloatsMatchThePlainConversionEverywhere)
+{
+    std::vector<quint32> values;
+    for (quint64 v = 0; v <= 0xFFFFFFFFull; v += 65521)
+        values.push_back(quint32(v));
+    for (int bit = 0; bit < 32; ++bit) {
+        const qint64 power = qint64(1) << bit;
+        for (qint64 d = -300; d <= 300; ++d)
+            if (power + d >= 0 && power + d <= 0xFFFFFFFFll)
+                values.push_back(quint32(power + d));
+    }
+    for (quint32 v = 0xFFFFFFFFu - 600; v != 0; ++v)
+        values.push_back(v);
+    // Ties between two floats above 2^24: odd multiples of half a step.
+    for (quint32 k = 1; k < 2000; k += 2)
+        values.push_back((quint32(1) << 25) + k);
+    while (values.size() % 6 != 3)
+        values.push_back(7);
+
+    const qint32 events = qint32(values.size() / 3);
+    CUIntBuffer uints(events, 3);
+    CFloatBuffer floats(events, 3);
+    std::memcpy(uints.GetValues(), values.data(), size_t(events) * 3 * sizeof(quint32));
+    uints.SetUsedEvents(events);
+    ConvertToFloats(uints, floats);
+    ASSERT_EQ(floats.GetUsedEvents(), events);
+    qint64 wrong = 0;
+    for (qint64 i = 0; i < qint64(events) * 3; ++i) {
+        const float expected = static_cast<float>(values[size_t(i)]);
+        if (std::memcmp(&floats.GetValues()[i], &expected, 4) != 0 && ++wrong <= 5)
+            ADD_FAILURE() << "integer " << values[size_t(i)] << " gave " << floats.GetValues()[i] << ", not " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
+}
