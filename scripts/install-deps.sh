@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program and the tests need, and the Python
-# references that bench/reference_contours.py times beside the benchmarks.
+# references that the benchmarks time beside our code (contourpy, scipy, pandas).
 # Safe to run again: packages that are already present are left alone.
 set -euo pipefail
 
@@ -11,7 +11,7 @@ packages=(
   libquazip1-qt6-dev zlib1g-dev libboost-math-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libgsl-dev
   libgl-dev xauth xvfb
-  python3-contourpy python3-scipy
+  python3-contourpy python3-scipy python3-pandas
 )
 
 missing=()
