@@ -1,0 +1,49 @@
+#pragma once
+// The platform helpers of the application framework, as static functions.
+//
+// Accounts and credentials: the logged-on user's name in its plain and qualified forms, the
+// machine's host name, the user's groups, whether an account or group name exists, and the
+// password prompt that confirms the identity of the logged-on user.  They build their answers
+// from the installed account provider (CAccountSystem), so tests run them against a made-up user.
+//
+// The password prompt is a dialog of our own (the user's name fixed, the password hidden) run
+// through the prompt service, so a test or a headless run answers it by script.  The password is
+// checked for the logged-on account whatever the dialog shows; it is never logged, and every
+// buffer that held it is wiped before it is freed.
+//
+// GUI thread only.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+
+class CCrossPlatform
+{
+public:
+    // Which groups GetUserGroups lists.
+    enum GroupScope : int { kGlobalGroups = 0, kLocalGroups = 1, kAllGroups = 2 };
+
+    CCrossPlatform() = delete;
+
+    // --- Accounts and credentials ---------------------------------------------------------------
+
+    // The logged-on user's login name; empty when the system gives none.
+    static QString GetUserName();
+    // The machine's host name; empty when it cannot be had.
+    static QString GetHostName();
+    // "<domain or host>\<user>"; empty when either part is unknown.
+    static QString GetQualifiedUserName();
+    // The qualified name before its first backslash; the whole qualified name when it has no
+    // backslash or starts with one; empty when the qualified name is.
+    static QString GetUserDnsDomain();
+    // Appends the user's group names to the list (which is not cleared): the domain groups for
+    // kGlobalGroups, the local groups for kLocalGroups, both (domain groups first) for kAllGroups.
+    // Returns how many names were appended; a query that fails appends nothing.
+    static int GetUserGroups(QStringList& list, int which);
+    // True when the name is known as an account or a group.
+    static bool AccountExists(const QString& name);
+    // Asks for the logged-on user's password, with the caption applicationName followed by
+    // " User Authentication", until it is verified (true) or the user cancels (false).  A wrong
+    // password asks again.
+    static bool ValidateCredentials(const QString& applicationName);
+};
