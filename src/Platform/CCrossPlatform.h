@@ -11,8 +11,12 @@
 // checked for the logged-on account whatever the dialog shows; it is never logged, and every
 // buffer that held it is wiped before it is freed.
 //
+// Machine description: processor, operating system, free disk space and network address, for the
+// system report and the crash report.
+//
 // GUI thread only.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -46,4 +50,30 @@ public:
     // " User Authentication", until it is verified (true) or the user cancels (false).  A wrong
     // password asks again.
     static bool ValidateCredentials(const QString& applicationName);
+
+    // --- Machine description --------------------------------------------------------------------
+
+    // The processor as a text, from the architecture code, the level and the revision that Windows
+    // reports: "64 Bit" for the 64-bit codes (6, 9, 10), "Intel, Level:  ..." for x86 and the
+    // texts of the older architectures; "Unknown" for any other code.
+    static QString DescribeProcessor(int architecture, int level, int revision);
+    // This machine's processor ("64 Bit" on x86-64, "Unknown" where the architecture has no text).
+    static QString GetProcessorDescription();
+    // "<operating system> running on <processor architecture>".
+    static QString GetOperatingSystemDescription();
+    // Megabytes the user may still write on the drive of the current folder, in decimal; "0" when
+    // unknown.
+    static QString GetFreeDiskSpaceMB();
+    // The last IPv4 address of the interfaces that are up, loopback, null, broadcast and
+    // any-addresses left out; empty when none is left.
+    static QString GetIPAddress();
+    // One address of an interface that is up: IPv4 (the address in host byte order) or another
+    // family.
+    struct InterfaceAddress
+    {
+        bool ipv4 = false;
+        quint32 value = 0;
+    };
+    // The choice of GetIPAddress over the addresses in the order the system lists them.
+    static QString PickIPAddress(const QList<InterfaceAddress>& addresses);
 };
