@@ -14,6 +14,18 @@
 // Machine description: processor, operating system, free disk space and network address, for the
 // system report and the crash report.
 //
+// Instance counting: how many copies of the program run for the same user.  The count is a
+// decimal number in a small file per instance name ("<user data>/.inst/<name>.txt"); an exclusive
+// lock (flock) of a lock file beside it makes each read-modify-write atomic between processes, and
+// every running instance holds the count file open with a shared lock for its whole life.
+// Where Windows refuses to delete a file another process holds open, this layer tests the same
+// thing: the own lock is dropped and an exclusive lock is tried without waiting; only when it is
+// granted (no other holder) is the file deleted.  The kernel drops the locks of a process that
+// dies, even by SIGKILL, so a count left too high by crashed instances is recognised once the
+// last holder is gone, and a process killed inside an operation never blocks the next start.
+// Instance names are made file names ('_' for characters a file name may not hold).  Every
+// failure answers -1 and is logged; nothing is shown.
+//
 // GUI thread only.
 
 #include <QtCore/QList>
@@ -76,4 +88,16 @@ public:
     };
     // The choice of GetIPAddress over the addresses in the order the system lists them.
     static QString PickIPAddress(const QList<InterfaceAddress>& addresses);
+
+    // --- Instance counting ----------------------------------------------------------------------
+
+    // Counts this process in: the new count (1 for the only instance), -1 on any failure.  A file
+    // left behind by instances that are gone is deleted first, so counting starts again from 0.
+    static int AddInstance(const QString& name);
+    // The count in the file, for a process that counted itself in; -1 otherwise or on failure.
+    static int NumberOfInstances(const QString& name);
+    // Counts this process out: the count left (0 when the file was deleted), -1 on failure.
+    static int ReleaseInstance(const QString& name);
+    // The instance file of the name; its folder is created.
+    static QString InstanceFilePath(const QString& name);
 };
