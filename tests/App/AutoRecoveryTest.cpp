@@ -17,6 +17,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 QString OwnRoot() { return qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT"); }
@@ -269,4 +272,30 @@ TEST(AutoRecovery, ASecondInstanceIsNeverAsked)
     const zv::test::OwnProcessResult result = zv::test::RunOwnProcess("AutoRecovery.ASecondInstanceIsNeverAsked", root.path());
     EXPECT_TRUE(result.exitCode == 0 && result.output.contains("[  PASSED  ] 1 test")) << result.output.toStdString();
     EXPECT_EQ(CCrossPlatform::ReleaseInstance(instanceName), 0);
+}
+
+// SIGTERM from the session ends the run in order: the copies of this run are saved and kept.
+ZV_OWN_PROCESS_TEST(AutoRecovery, TerminateSignalSavesTheCopiesAndEndsTheRunInOrder)
+{
+    CManualClockGuard clock(QDateTime(QDate(2024, 3, 1), QTime(11, 0, 0)));
+    CSpecialFoldersGuard folders(TestFolders());
+    CScriptedPromptGuard prompts;
+    CTestArguments arguments;
+    CTestApplication app(arguments);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.GetAppHasStarted());
+    const QString folder = CFileUtils::GetAutoRecoverFolder(true);
+    app.onSave = [&] {
+        Touch(folder + "Model" + app.GetAutoSaveSuffix() + ".zv");
+        return true;
+    };
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    // The handler only wakes the event loop; the work is done there.
+    for (int i = 0; i < 20 && !CSmartApplication::IsExiting(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(CSmartApplication::IsExiting());
+    EXPECT_EQ(app.saves, 1);
+    EXPECT_TRUE(IsUserAbortSet());
+    EXPECT_FALSE(app.IsInstanceCounted());
+    EXPECT_EQ(Entries(folder), QStringList{"Model_Auto_11-00-00.zv"});
 }

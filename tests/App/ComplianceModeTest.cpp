@@ -5,6 +5,7 @@
 #include "App/TestApplication.h"
 
 #include "Platform/CCredentialDialog.h"
+#include "PropertySystem/CEditPropertyItem.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
@@ -220,4 +221,24 @@ ZV_OWN_PROCESS_TEST(ComplianceMode, AnAdministratorChoosesTheSharedFolderAndItIs
     QFile file(run.app.GetCompliancePathFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), (chosen + "/\n").toUtf8());
+}
+
+// A whole start in compliance mode: logging is switched on and cannot be switched off.
+ZV_OWN_PROCESS_TEST(ComplianceMode, TheStartInComplianceModeForcesTheLogOn)
+{
+    ComplianceRun run;
+    run.Groups({"ZorvaneResearchers"});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(run.app.GetAppHasStarted());
+    CDumbObject* log = run.app.GetLoggingSystem();
+    ASSERT_NE(log, nullptr);
+    const qint32 active = zv::KeyIdOf("LogActive");
+    EXPECT_TRUE(log->GetBoolProperty(active));
+    const CEditPropertyItem* item = log->FindPropertyItem(active);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->lockState, CEditPropertyItem::Locked);
+    EXPECT_TRUE(CPropertyManager::FindPropertyDescriptor(active)->defaultValue.toBool());
+    // The log lies in the "Logs" folder of the researcher's own documents folder.
+    const QString logFolder = log->GetStringProperty(zv::KeyIdOf("LogFileFolder"));
+    EXPECT_EQ(logFolder, CFileUtils::GetUserDocumentsFolder(false) + "Logs/");
 }

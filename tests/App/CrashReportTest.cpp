@@ -3,6 +3,7 @@
 
 #include "App/TestApplication.h"
 
+#include "ErrorHandling/CSmartLog.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CrashReporting.h"
 #include "Platform/FakeSpecialFolders.h"
@@ -14,6 +15,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -107,4 +111,70 @@ TEST(CrashReport, AFaultLeavesAReportWithThisRunsCopiesThePropertiesAndAStackTra
     // One line per frame, each with its address.
     const QByteArray trace = log.mid(log.indexOf("Stack trace at the crash"));
     EXPECT_GE(trace.count("[0x"), 3) << log.toStdString();
+}
+
+namespace {
+
+// What an exception that nobody catches ends in.
+[[noreturn]] Q_NEVER_INLINE void TerminateOnPurpose() { std::terminate(); }
+
+}  // namespace
+
+TEST(CrashReport, AnUncaughtExceptionIsReportedThroughTheAbort)
+{
+    if (zv::test::InOwnProcess()) {
+        const QString root = qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT");
+        CManualClockGuard clock;
+        CSpecialFoldersGuard folders(CFakeSpecialFolders::Below(MachineRoot(root)));
+        CScriptedPromptGuard prompts;
+        CTestArguments arguments;
+        CTestApplication app(arguments);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(CCrashReporting::IsInstalled());
+        TerminateOnPurpose();
+        FAIL() << "terminate did not end the process";
+        return;
+    }
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const zv::test::OwnProcessResult result =
+        zv::test::RunOwnProcess("CrashReport.AnUncaughtExceptionIsReportedThroughTheAbort", root.path());
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitStatus, QProcess::CrashExit) << result.output.toStdString();
+    const QFileInfoList programFolders =
+        QDir(MachineRoot(root.path()) + "/Documents").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(programFolders.size(), 1) << result.output.toStdString();
+    const QDir reports(programFolders.first().absoluteFilePath() + "/CrashReports");
+    const QStringList crashes = reports.entryList({"Crash_*"}, QDir::Dirs);
+    ASSERT_EQ(crashes.size(), 1) << result.output.toStdString();
+    const QByteArray properties = ReadAll(reports.filePath(crashes.first() + "/Properties.txt"));
+    EXPECT_TRUE(properties.contains("Signal\tSIGABRT (uncaught exception)\n")) << properties.toStdString();
+}
+
+// A failed allocation is written into the log with a stack trace and fails as usual, so the
+// caller that expects it can go on.
+ZV_OWN_PROCESS_TEST(CrashReport, AFailedAllocationIsLoggedAndThrowsBadAlloc)
+{
+    const QString root = qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT");
+    CManualClockGuard clock;
+    CSpecialFoldersGuard folders(CFakeSpecialFolders::Below(MachineRoot(root)));
+    CScriptedPromptGuard prompts;
+    CTestArguments arguments;
+    CTestApplication app(arguments);
+    app.activateLog = true;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(CCrashReporting::IsInstalled());
+    const std::new_handler handler = std::get_new_handler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_THROW(handler(), std::bad_alloc);
+    auto* log = dynamic_cast<CSmartLog*>(app.GetLoggingSystem());
+    ASSERT_NE(log, nullptr);
+    const QByteArray written = ReadAll(log->GetFileName());
+    const qsizetype line = written.indexOf(CCrashReporting::kNewOperatorLine);
+    ASSERT_GE(line, 0) << written.toStdString();
+    // The stack trace follows: numbered frame lines.
+    EXPECT_GT(written.mid(line).count('\n'), 3);
+    // Uninstalled, the previous new-handler is back.
+    CCrashReporting::UninstallCrashReporting();
+    EXPECT_NE(std::get_new_handler(), handler);
 }
