@@ -478,6 +478,18 @@ TEST_F(SmartLogTest, FailedWriteTurnsLoggingOffAndSaysSo)
     EXPECT_EQ(prompts->Prompts().size(), 1);
 }
 
+TEST_F(SmartLogTest, NewFolderEndsTheRunAndGoesOnThere)
+{
+    StartLog();
+    const QString other = temp.path() + QStringLiteral("/Elsewhere/");
+    log->SetStringProperty(CSmartLog::kLogFileFolderKey, other, kAlways);
+    EXPECT_EQ(Texts(ReadAll(LogPath())).last(), EndLine("LOG_LOCATION_CHANGED"));
+    const QString moved = other + QStringLiteral("Zorvane-v5_alice_bench-07.log");
+    EXPECT_EQ(log->GetStringProperty(CSmartLog::kLogFileLocationKey), moved);
+    EXPECT_TRUE(log->IsActive());
+    EXPECT_EQ(Texts(ReadAll(moved)).first(), kStart);
+}
+
 TEST_F(SmartLogTest, OnlyTheFirstLogIsCurrent)
 {
     StartLog();
