@@ -143,7 +143,7 @@ bool CSmartLog::IsCurrentLog() const { return CurrentLogSink() == static_cast<co
 
 QByteArray CSmartLog::FormatLine(const QString& text)
 {
-    return zv::logfile::FormatLine(CClock::Instance().Now(), text, m_chain);
+    return zv::logfile::FormatLine(m_stamp.For(CClock::Instance().Now()), text, m_chain);
 }
 
 void CSmartLog::WriteLine(const QString& text, int level)

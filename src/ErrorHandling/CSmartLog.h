@@ -23,6 +23,7 @@
 
 #include "Configuration/CRemember.h"
 #include "ErrorHandling/LogCalls.h"
+#include "ErrorHandling/LogLineFormat.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QPixmap>
@@ -144,5 +145,6 @@ private:
     QFile m_file;
     bool m_entriesAdded = false;
     quint16 m_chain = 0;
+    zv::logfile::CLineStamp m_stamp;
     bool m_writing = false;  // a line is being written; lines logged meanwhile are not kept
 };

@@ -4,12 +4,16 @@
 
 #include <QtCore/QLocale>
 
+#include <algorithm>
 #include <cstring>
 
 namespace zv::logfile {
 
 QString EscapeText(const QString& text)
 {
+    const auto special = [](QChar c) { return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     QString out;
     out.reserve(text.size() + 16);
     const qsizetype n = text.size();
@@ -47,17 +51,35 @@ quint16 CheckValue(quint16 chain, QByteArrayView bytes)
 
 QByteArray FormatLine(const QDateTime& when, const QString& text, quint16& chain)
 {
-    QString covered = TimeField(when);
-    covered += QLatin1Char('\t');
-    covered += DateField(when);
-    covered += QLatin1Char('\t');
-    covered += EscapeText(text);
-    covered += QLatin1Char('\t');
-    QByteArray line = covered.toUtf8();
+    CLineStamp stamp;
+    return FormatLine(stamp.For(when), text, chain);
+}
+
+QByteArray FormatLine(const QByteArray& stamp, const QString& text, quint16& chain)
+{
+    const QByteArray body = EscapeText(text).toUtf8();
+    QByteArray line;
+    line.reserve(stamp.size() + body.size() + 8);
+    line += stamp;
+    line += body;
+    line += '\t';
     chain = CheckValue(chain, line);
     line += QByteArray::number(chain);
     line += "\r\n";
     return line;
+}
+
+const QByteArray& CLineStamp::For(const QDateTime& when)
+{
+    // The date and the time of day as the fields show them; reading them converts nothing, while
+    // asking a local time for its offset or its seconds since the epoch does.
+    const QDate date = when.date();
+    const qint64 second = date.toJulianDay() * 86400 + when.time().msecsSinceStartOfDay() / 1000;
+    if (second != m_second || m_bytes.isEmpty()) {
+        m_second = second;
+        m_bytes = (TimeField(when) + QLatin1Char('\t') + DateField(when) + QLatin1Char('\t')).toUtf8();
+    }
+    return m_bytes;
 }
 
 quint16 ParseCheckValue(QByteArrayView text)
@@ -90,29 +112,50 @@ StoredLine SplitStoredLine(QByteArrayView line)
     return stored;
 }
 
+namespace {
+
+QByteArrayView WithoutLineEnd(QByteArrayView line)
+{
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
+        line.chop(1);
+    return line;
+}
+
+}  // namespace
+
 void CChainVerifier::Add(QByteArrayView bytes)
 {
+    // The last whole line of the piece is kept once the piece is done, not line by line.
+    QByteArrayView last;
+    bool lastInPiece = false;
     while (!bytes.isEmpty()) {
         const qsizetype lf = bytes.indexOf('\n');
         if (lf < 0) {
             m_pending.append(bytes.data(), bytes.size());
-            return;
+            break;
         }
         if (m_pending.isEmpty()) {
-            VerifyLine(bytes.first(lf + 1));
+            last = bytes.first(lf + 1);
+            lastInPiece = true;
+            VerifyLine(last);
         } else {
             m_pending.append(bytes.data(), lf + 1);
             VerifyLine(m_pending);
+            m_lastLine = WithoutLineEnd(m_pending).toByteArray();
+            lastInPiece = false;
             m_pending.clear();
         }
         bytes = bytes.sliced(lf + 1);
     }
+    if (lastInPiece)
+        m_lastLine = WithoutLineEnd(last).toByteArray();
 }
 
 void CChainVerifier::Finish()
 {
     if (!m_pending.isEmpty()) {
         VerifyLine(m_pending);
+        m_lastLine = WithoutLineEnd(m_pending).toByteArray();
         m_pending.clear();
     }
 }
@@ -120,15 +163,9 @@ void CChainVerifier::Finish()
 void CChainVerifier::VerifyLine(QByteArrayView line)
 {
     const qint64 number = m_lines++;
-    QByteArrayView body = line;
-    while (!body.isEmpty() && (body.back() == '\n' || body.back() == '\r'))
-        body.chop(1);
-    // Copied into the buffer kept from the line before, so that verifying allocates nothing per line.
-    m_lastLine.resize(body.size());
-    if (!body.isEmpty())
-        std::memcpy(m_lastLine.data(), body.data(), size_t(body.size()));
     if (IsBroken())
         return;
+    const QByteArrayView body = WithoutLineEnd(line);
     const StoredLine stored = SplitStoredLine(body);
     const quint16 computed = CheckValue(m_chain, stored.covered);
     if (computed == stored.storedValue)

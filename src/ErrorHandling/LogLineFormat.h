@@ -36,6 +36,20 @@ quint16 CheckValue(quint16 chain, QByteArrayView bytes);
 
 // The whole line, CR LF included, as UTF-8; chain is advanced to the line's check value.
 QByteArray FormatLine(const QDateTime& when, const QString& text, quint16& chain);
+// The same after the time and date fields with their TABs (CLineStamp) as UTF-8.
+QByteArray FormatLine(const QByteArray& stamp, const QString& text, quint16& chain);
+
+// The time and date fields of a line with their TABs, built again only when the second changes:
+// a burst of lines pays for formatting a date once.
+class CLineStamp
+{
+public:
+    const QByteArray& For(const QDateTime& when);
+
+private:
+    qint64 m_second = -1;  // the shown date and time of the fields, in seconds
+    QByteArray m_bytes;
+};
 
 // What a stored line (with or without its line end) holds for the chain.
 struct StoredLine

@@ -478,6 +478,37 @@ TEST_F(SmartLogTest, FailedWriteTurnsLoggingOffAndSaysSo)
     EXPECT_EQ(prompts->Prompts().size(), 1);
 }
 
+TEST_F(SmartLogTest, NewFolderEndsTheRunAndGoesOnThere)
+{
+    StartLog();
+    const QString other = temp.path() + QStringLiteral("/Elsewhere/");
+    log->SetStringProperty(CSmartLog::kLogFileFolderKey, other, kAlways);
+    EXPECT_EQ(Texts(ReadAll(LogPath())).last(), EndLine("LOG_LOCATION_CHANGED"));
+    const QString moved = other + QStringLiteral("Zorvane-v5_alice_bench-07.log");
+    EXPECT_EQ(log->GetStringProperty(CSmartLog::kLogFileLocationKey), moved);
+    EXPECT_TRUE(log->IsActive());
+    EXPECT_EQ(Texts(ReadAll(moved)).first(), kStart);
+}
+
+TEST_F(SmartLogTest, OnlyTheFirstLogIsCurrent)
+{
+    StartLog();
+    auto* second = new CSmartLog(QStringLiteral("Second Log"), QString());
+    root->AddChild(second);
+    EXPECT_EQ(CSmartLog::CurrentLog(), log);
+    // A log that is not current leaves its keys alone and opens no file.
+    second->SetStringProperty(CSmartLog::kLogFileLocationKey, folder + QStringLiteral("second.log"), kAlways);
+    second->SetBoolProperty(CSmartLog::kLogActiveKey, true, kAlways);
+    EXPECT_FALSE(second->IsActive());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("second.log")));
+    LogMessage(QStringLiteral("to the first"), kLogBasic);
+    EXPECT_TRUE(Texts(ReadAll(LogPath())).contains(QStringLiteral("to the first")));
+    root->RemoveChild(second);
+    EXPECT_EQ(CSmartLog::CurrentLog(), log);
+    CloseLog();
+    EXPECT_EQ(CSmartLog::CurrentLog(), nullptr);
+}
+
 // --- The viewer --------------------------------------------------------------------------------------
 
 // The entries of the log in order.
