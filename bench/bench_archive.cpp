@@ -2,12 +2,15 @@
 //  - BM_ArchiveWrite/F and BM_ArchiveRead/F: a tree of 10 000 objects with 20 properties each
 //    (texts, integers, reals, switches, rectangles) in the form F (0 BINARY, 1 XML), written to a
 //    file and read back into an empty root.  Counters: objects per second and MB/s of the file.
-//  - BM_RawDataStream and BM_RawTextStream: the same number of values put straight onto a
-//    QDataStream and a QTextStream (one line per value) and read back, in one iteration: the
-//    reference for what the archive adds to a write plus a read.
+//  - BM_ArchiveRoundTrip/F: a write and a read of that tree in interleaved rounds
+//    (BenchRounds.h) beside its reference, the same number of values put straight onto a
+//    QDataStream (binary) or a QTextStream (XML, one line per value) and read back: what the
+//    archive adds to a write plus a read, as the median ratio and its spread.
 
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CSmartObject.h"
+
+#include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,50 +137,67 @@ void BM_ArchiveRead(benchmark::State& state)
 }
 BENCHMARK(BM_ArchiveRead)->Arg(CArchive::kBinary)->Arg(CArchive::kXml)->Unit(benchmark::kMillisecond);
 
-void BM_RawDataStream(benchmark::State& state)
+// The values written straight onto a data stream and read back; the bytes.
+qint64 RawDataStream()
 {
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        QByteArray buffer;
-        QDataStream out(&buffer, QIODevice::WriteOnly);
-        out.setVersion(CArchive::kStreamVersion);
+    QByteArray buffer;
+    QDataStream out(&buffer, QIODevice::WriteOnly);
+    out.setVersion(CArchive::kStreamVersion);
+    for (int o = 0; o < kObjects; ++o)
+        for (int k = 0; k < kPropertiesPerObject; ++k)
+            out << BenchKey(k) << BenchValue(o, k);
+    QDataStream in(buffer);
+    in.setVersion(CArchive::kStreamVersion);
+    qint32 key = 0;
+    QVariant value;
+    while (!in.atEnd())
+        in >> key >> value;
+    return buffer.size();
+}
+
+// The values written as lines of text and read back; the bytes.
+qint64 RawTextStream()
+{
+    QByteArray buffer;
+    {
+        QTextStream out(&buffer, QIODevice::WriteOnly);
         for (int o = 0; o < kObjects; ++o)
             for (int k = 0; k < kPropertiesPerObject; ++k)
-                out << BenchKey(k) << BenchValue(o, k);
-        QDataStream in(buffer);
-        in.setVersion(CArchive::kStreamVersion);
-        qint32 key = 0;
-        QVariant value;
-        while (!in.atEnd())
-            in >> key >> value;
-        bytes = buffer.size();
+                out << "    <Value>" << BenchValue(o, k).toString() << "</Value>\n";
     }
-    SetCounters(state, bytes);
+    QTextStream in(&buffer, QIODevice::ReadOnly);
+    qint64 lines = 0;
+    while (!in.atEnd()) {
+        benchmark::DoNotOptimize(in.readLine());
+        ++lines;
+    }
+    benchmark::DoNotOptimize(lines);
+    return buffer.size();
 }
-BENCHMARK(BM_RawDataStream)->Unit(benchmark::kMillisecond);
 
-void BM_RawTextStream(benchmark::State& state)
+void BM_ArchiveRoundTrip(benchmark::State& state)
 {
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        QByteArray buffer;
-        {
-            QTextStream out(&buffer, QIODevice::WriteOnly);
-            for (int o = 0; o < kObjects; ++o)
-                for (int k = 0; k < kPropertiesPerObject; ++k)
-                    out << "    <Value>" << BenchValue(o, k).toString() << "</Value>\n";
-        }
-        QTextStream in(&buffer, QIODevice::ReadOnly);
-        qint64 lines = 0;
-        while (!in.atEnd()) {
-            benchmark::DoNotOptimize(in.readLine());
-            ++lines;
-        }
-        benchmark::DoNotOptimize(lines);
-        bytes = buffer.size();
-    }
-    SetCounters(state, bytes);
+    const int format = int(state.range(0));
+    QTemporaryDir temp;
+    const QString path = temp.path() + QStringLiteral("/tree.dat");
+    auto tree = BuildTree();
+    auto archive = [&] {
+        Save(tree.get(), path, format);
+        CSmartObject root;
+        Load(&root, path, format);
+        benchmark::DoNotOptimize(root.GetChildCount());
+    };
+    auto raw = [format] { benchmark::DoNotOptimize(format == CArchive::kXml ? RawTextStream() : RawDataStream()); };
+    // Every timing is one write and read: it lasts long enough to be read.
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, archive, raw, 0);
+    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+    state.counters["objects/s"] = benchmark::Counter(double(kObjects), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB"] = double(QFile(path).size()) / 1e6;
 }
-BENCHMARK(BM_RawTextStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveRoundTrip)
+    ->Arg(CArchive::kBinary)
+    ->Arg(CArchive::kXml)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zvbench::Rounds<>);
 
 }  // namespace

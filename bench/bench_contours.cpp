@@ -6,7 +6,8 @@
 //    deviation 1.5 cells, cut-off 3) and painted in probability mode.
 // Times are milliseconds per refresh.  bench/reference_contours.py runs these beside
 // matplotlib's contour generator (contourpy) and scipy.ndimage.gaussian_filter on the same
-// grids: with ZORVANE_CONTOUR_BENCH_GRIDS set to a file name, the grids are written there.
+// grids, in interleaved rounds on processor time, and prints the median ratios with their
+// spread: with ZORVANE_CONTOUR_BENCH_GRIDS set to a file name, the grids are written there.
 
 #include "mathematics/CBivariateSmoothing.h"
 #include "mathematics/CContour.h"

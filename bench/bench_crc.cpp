@@ -1,9 +1,13 @@
 // Check-value throughput: CRC-16 (reflected mode, as the log and the FCS code use it) and CRC-32
-// over 256 MB fed in 64 KB chunks, each chunk continuing the previous value, beside zlib's crc32
-// as the speed reference.  Compare the bytes_per_second columns.
+// over 256 MB fed in 64 KB chunks, each chunk continuing the previous value, in interleaved rounds
+// (BenchRounds.h) beside zlib's crc32 as the speed reference: both times per pass, the median
+// ratio ours / zlib and its spread, GB_per_s and ref_GB_per_s.  The byte-at-a-time CRC-16 is the
+// table-free form the fast one replaced, timed beside zlib too.
 
 #include "mathematics/CNRPlus.h"
 #include "mathematics/Crc32.h"
+
+#include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -30,50 +34,58 @@ const std::vector<unsigned char>& Buffer()
     return data;
 }
 
+// One pass of the CRC over the buffer in chunks.
 template <typename Value, typename Crc>
-void RunChunked(benchmark::State& state, Crc crc)
+Value Chunked(Crc crc)
 {
     const auto& data = Buffer();
-    for (auto _ : state) {
-        Value value = 0;
-        for (std::size_t offset = 0; offset < kTotalBytes; offset += kChunkBytes)
-            value = crc(value, data.data() + offset, kChunkBytes);
-        benchmark::DoNotOptimize(value);
-    }
+    Value value = 0;
+    for (std::size_t offset = 0; offset < kTotalBytes; offset += kChunkBytes)
+        value = crc(value, data.data() + offset, kChunkBytes);
+    return value;
+}
+
+uLong Zlib(uLong crc, const unsigned char* p, std::size_t n)
+{
+    return crc32(crc, p, static_cast<uInt>(n));
+}
+
+// Our CRC in rounds beside zlib's.
+template <typename Value, typename Crc>
+void AgainstZlib(benchmark::State& state, Crc crc)
+{
+    Buffer();
+    auto ours = [&] { benchmark::DoNotOptimize(Chunked<Value>(crc)); };
+    auto zlib = [] { benchmark::DoNotOptimize(Chunked<uLong>(Zlib)); };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, zlib, 0);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kTotalBytes));
+    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+    rounds.ReportRate(state, "GB_per_s", double(kTotalBytes) / 1e9);
 }
 
 void BM_Crc16(benchmark::State& state)
 {
-    RunChunked<quint16>(state, [](quint16 crc, const unsigned char* p, std::size_t n) {
+    AgainstZlib<quint16>(state, [](quint16 crc, const unsigned char* p, std::size_t n) {
         return CNRPlus::Crc16Update(crc, p, static_cast<qint64>(n), -1, -1);
     });
 }
 
 void BM_Crc16ByteAtATime(benchmark::State& state)
 {
-    RunChunked<quint16>(state, [](quint16 crc, const unsigned char* p, std::size_t n) {
+    AgainstZlib<quint16>(state, [](quint16 crc, const unsigned char* p, std::size_t n) {
         return zv::Crc16UpdateByteAtATime(crc, p, static_cast<qint64>(n), -1, -1);
     });
 }
 
 void BM_Crc32(benchmark::State& state)
 {
-    RunChunked<quint32>(state, [](quint32 crc, const unsigned char* p, std::size_t n) {
+    AgainstZlib<quint32>(state, [](quint32 crc, const unsigned char* p, std::size_t n) {
         return zv::Crc32Update(crc, p, n);
-    });
-}
-
-void BM_ZlibCrc32(benchmark::State& state)
-{
-    RunChunked<uLong>(state, [](uLong crc, const unsigned char* p, std::size_t n) {
-        return crc32(crc, p, static_cast<uInt>(n));
     });
 }
 
 }  // namespace
 
-BENCHMARK(BM_Crc16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Crc16ByteAtATime)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Crc32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibCrc32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc16)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_Crc16ByteAtATime)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_Crc32)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);

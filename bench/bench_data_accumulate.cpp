@@ -1,9 +1,13 @@
 // Counting events into histograms, as the list-mode engine fills them: one packet of 300 000
 // events of three transformed parameters (0 .. 100) counted into a 1-D histogram of 256 bins and
 // a 2-D histogram of 256 x 256 bins, by CData::AccumulateEvent and, on the same events, by
-// Boost.Histogram with regular axes over the same range.  Reported as events per second.
+// Boost.Histogram with regular axes over the same range, the two in interleaved rounds
+// (BenchRounds.h): both times per packet, the median ratio ours / Boost and its spread, and
+// events per second (Mevents_per_s, ref_Mevents_per_s).
 
 #include "Data/CData.h"
+
+#include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,55 +50,41 @@ void SetUpHistogram(CData& data, int y)
 
 void BM_DataAccumulate(benchmark::State& state)
 {
+    using namespace boost::histogram;
+    using Axis = axis::regular<double, use_default, use_default, axis::option::none_t>;
     const std::vector<float>& packet = Packet();
+    const bool twoD = state.range(0) == 2;
     CData data;
-    SetUpHistogram(data, state.range(0) == 1 ? 1 : kBins);
-    for (auto _ : state) {
+    SetUpHistogram(data, twoD ? kBins : 1);
+    auto ours = [&] {
         data.ClearData();
         const float* row = packet.data();
         for (int e = 0; e < kPacketEvents; ++e, row += kParameters)
             data.AccumulateEvent(row, nullptr);
         benchmark::DoNotOptimize(data.GetValues());
-    }
-    state.SetItemsProcessed(state.iterations() * kPacketEvents);
-    state.SetLabel(state.range(0) == 1 ? "1-D 256" : "2-D 256x256");
-}
-BENCHMARK(BM_DataAccumulate)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-
-void BM_BoostHistogram1D(benchmark::State& state)
-{
-    using namespace boost::histogram;
-    const std::vector<float>& packet = Packet();
-    auto h = make_histogram_with(dense_storage<double>(), axis::regular<double, use_default, use_default,
-                                                                         axis::option::none_t>(kBins, 0.0, 100.0));
-    for (auto _ : state) {
-        h.reset();
+    };
+    auto h1 = make_histogram_with(dense_storage<double>(), Axis(kBins, 0.0, 100.0));
+    auto h2 = make_histogram_with(dense_storage<double>(), Axis(kBins, 0.0, 100.0), Axis(kBins, 0.0, 100.0));
+    auto boost = [&] {
         const float* row = packet.data();
-        for (int e = 0; e < kPacketEvents; ++e, row += kParameters)
-            h(row[0]);
-        benchmark::DoNotOptimize(h.at(0));
-    }
+        if (twoD) {
+            h2.reset();
+            for (int e = 0; e < kPacketEvents; ++e, row += kParameters)
+                h2(row[0], row[2]);
+            benchmark::DoNotOptimize(h2.at(0, 0));
+        } else {
+            h1.reset();
+            for (int e = 0; e < kPacketEvents; ++e, row += kParameters)
+                h1(row[0]);
+            benchmark::DoNotOptimize(h1.at(0));
+        }
+    };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, boost);
     state.SetItemsProcessed(state.iterations() * kPacketEvents);
-    state.SetLabel("1-D 256");
+    state.SetLabel(twoD ? "2-D 256x256" : "1-D 256");
+    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+    rounds.ReportRate(state, "Mevents_per_s", kPacketEvents / 1e6);
 }
-BENCHMARK(BM_BoostHistogram1D)->Unit(benchmark::kMillisecond);
-
-void BM_BoostHistogram2D(benchmark::State& state)
-{
-    using namespace boost::histogram;
-    const std::vector<float>& packet = Packet();
-    using Axis = axis::regular<double, use_default, use_default, axis::option::none_t>;
-    auto h = make_histogram_with(dense_storage<double>(), Axis(kBins, 0.0, 100.0), Axis(kBins, 0.0, 100.0));
-    for (auto _ : state) {
-        h.reset();
-        const float* row = packet.data();
-        for (int e = 0; e < kPacketEvents; ++e, row += kParameters)
-            h(row[0], row[2]);
-        benchmark::DoNotOptimize(h.at(0, 0));
-    }
-    state.SetItemsProcessed(state.iterations() * kPacketEvents);
-    state.SetLabel("2-D 256x256");
-}
-BENCHMARK(BM_BoostHistogram2D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataAccumulate)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 
 }  // namespace

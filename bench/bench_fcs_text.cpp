@@ -1,15 +1,20 @@
 // TEXT segment parsing and keyword look-up.
 //
 // Parse time of the largest TEXT segments of the shared corpus and of a synthetic TEXT of 10 000
-// keywords, beside a plain scan of the same bytes that only counts delimiters: the limit a parser
-// that touches every byte once can reach.  Look-up time of 15 keywords per parameter for 100
-// parameters, the pattern of the parameter reader, through the keyword list's index and, for
-// comparison, by scanning the names.  Compare the bytes_per_second columns of a parse and its scan.
+// keywords, in interleaved rounds (BenchRounds.h) beside a plain scan of the same bytes that only
+// counts delimiters: the limit a parser that touches every byte once can reach.  The keyword list
+// object read from the synthetic TEXT (parsing plus one keyword object each; the Clear before
+// every read is not timed) against the same scan.  Clear of a list of 10 000 and of 20 000
+// keywords against reading that list: linear time keeps the ratio the same at both sizes.
+// Look-up time of 15 keywords per parameter for 100 parameters, the pattern of the parameter
+// reader, through the keyword list's index, against scanning the names.
 
 #include "filesystem/CFCSConfigHeader.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSKeywordsText.h"
 #include "filesystem/FCSVersion.h"
+
+#include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,24 +68,29 @@ const QList<TextBlock>& CorpusTexts()
     return blocks;
 }
 
-// 10 000 keywords: 1 000 parameters of 9 keywords each and 1 000 instrument keywords, with a few
-// escaped delimiters and blank values, as large instrument files carry.
+// A TEXT of the given number of keywords: parameters of 9 keywords each (a tenth of the count)
+// and instrument keywords for the rest, with a few escaped delimiters and blank values, as large
+// instrument files carry.
+QByteArray MakeText(int keywords)
+{
+    const int parameters = keywords / 10;
+    QByteArray b("/$PAR/" + QByteArray::number(parameters) + "/$TOT/500000/$DATATYPE/F/$MODE/L/$BYTEORD/1,2,3,4/");
+    int count = 5;
+    for (int p = 1; p <= parameters; ++p) {
+        const QByteArray n = QByteArray::number(p);
+        b += "$P" + n + "N/FL" + n + "-A/$P" + n + "S/CD" + n + " BV421//FITC/$P" + n + "B/32/$P" + n +
+             "R/262144/$P" + n + "E/0,0/$P" + n + "G/1/$P" + n + "V/" + QByteArray::number(300 + p % 400) +
+             "/$P" + n + "D/Logarithmic,5,0.1/$P" + n + "F/525//50 BP/";
+        count += 9;
+    }
+    for (int k = 0; count < keywords; ++k, ++count)
+        b += "INSTRUMENT SETTING " + QByteArray::number(k) + "/" + (k % 50 == 0 ? QByteArray("/") : "value " + QByteArray::number(k * 7)) + "/";
+    return b;
+}
+
 const QByteArray& SyntheticText()
 {
-    static const QByteArray block = [] {
-        QByteArray b("/$PAR/1000/$TOT/500000/$DATATYPE/F/$MODE/L/$BYTEORD/1,2,3,4/");
-        int count = 5;
-        for (int p = 1; p <= 1000; ++p) {
-            const QByteArray n = QByteArray::number(p);
-            b += "$P" + n + "N/FL" + n + "-A/$P" + n + "S/CD" + n + " BV421//FITC/$P" + n + "B/32/$P" + n +
-                 "R/262144/$P" + n + "E/0,0/$P" + n + "G/1/$P" + n + "V/" + QByteArray::number(300 + p % 400) +
-                 "/$P" + n + "D/Logarithmic,5,0.1/$P" + n + "F/525//50 BP/";
-            count += 9;
-        }
-        for (int k = 0; count < 10000; ++k, ++count)
-            b += "INSTRUMENT SETTING " + QByteArray::number(k) + "/" + (k % 50 == 0 ? QByteArray("/") : "value " + QByteArray::number(k * 7)) + "/";
-        return b;
-    }();
+    static const QByteArray block = MakeText(10000);
     return block;
 }
 
@@ -106,6 +116,16 @@ void SetUp(benchmark::State& state, const QByteArray& bytes, const QString& name
     state.SetLabel(name.toStdString() + " (" + std::to_string(bytes.size()) + " bytes)");
 }
 
+// Parsing the bytes in rounds beside the plain scan of them.
+void ParseAgainstScan(benchmark::State& state, const QByteArray& bytes, bool utf8, const QString& name)
+{
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(
+        state, [&] { benchmark::DoNotOptimize(CFCSKeywordsText::Parse(bytes, bytes.at(0), utf8)); },
+        [&] { benchmark::DoNotOptimize(PlainScan(bytes)); });
+    SetUp(state, bytes, name);
+    rounds.Report(state, zvbench::TimeUnit::Microsecond);
+}
+
 // The corpus TEXT of the benchmark's argument (0 the largest); null, with the run marked, when the
 // corpus is absent.
 const TextBlock* CorpusBlock(benchmark::State& state)
@@ -122,56 +142,70 @@ void BM_ParseCorpusText(benchmark::State& state)
     const TextBlock* block = CorpusBlock(state);
     if (!block)
         return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CFCSKeywordsText::Parse(block->bytes, block->bytes.at(0), block->utf8));
-    SetUp(state, block->bytes, block->name);
+    ParseAgainstScan(state, block->bytes, block->utf8, block->name);
 }
-BENCHMARK(BM_ParseCorpusText)->Arg(0)->Arg(1)->Arg(2);
-
-void BM_ScanCorpusText(benchmark::State& state)
-{
-    const TextBlock* block = CorpusBlock(state);
-    if (!block)
-        return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PlainScan(block->bytes));
-    SetUp(state, block->bytes, block->name);
-}
-BENCHMARK(BM_ScanCorpusText)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_ParseCorpusText)->Arg(0)->Arg(1)->Arg(2)->Apply(zvbench::Rounds<>);
 
 void BM_ParseSynthetic10000(benchmark::State& state)
 {
-    const QByteArray& bytes = SyntheticText();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CFCSKeywordsText::Parse(bytes, '/', true));
-    SetUp(state, bytes, QStringLiteral("10000 keywords"));
+    ParseAgainstScan(state, SyntheticText(), true, QStringLiteral("10000 keywords"));
 }
-BENCHMARK(BM_ParseSynthetic10000);
+BENCHMARK(BM_ParseSynthetic10000)->Apply(zvbench::Rounds<>);
 
-void BM_ScanSynthetic10000(benchmark::State& state)
+// The seconds of one call.
+template <typename Work>
+double Once(Work&& work)
 {
-    const QByteArray& bytes = SyntheticText();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PlainScan(bytes));
-    SetUp(state, bytes, QStringLiteral("10000 keywords"));
+    return zvbench::TimeCalls(work, 1);
 }
-BENCHMARK(BM_ScanSynthetic10000);
 
-// The keyword list object made from the synthetic TEXT: parsing plus one keyword object each.
+// The keyword list object made from the synthetic TEXT: parsing plus one keyword object each,
+// against the scan.  Only the read is timed, not the Clear that empties the list before it.
 void BM_KeywordListRead10000(benchmark::State& state)
 {
     QByteArray bytes = SyntheticText();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     CFCSKeywords list;
+    auto read = [&] { list.Read(&buffer, 0, bytes.size(), QString(), kFcsVersion31); };
+    auto scan = [&] { benchmark::DoNotOptimize(PlainScan(bytes)); };
+    read();
+    list.Clear();
+    const std::int64_t scanCalls = zvbench::CallsFor(scan, 0.02);
+    zvbench::InterleavedRounds rounds;
     for (auto _ : state) {
+        const double ours = Once(read);
         list.Clear();
-        list.Read(&buffer, 0, bytes.size(), QString(), kFcsVersion31);
+        rounds.Add(ours, zvbench::TimeCalls(scan, scanCalls));
+        state.SetIterationTime(ours);
     }
     SetUp(state, bytes, QStringLiteral("10000 keywords"));
+    rounds.Report(state, zvbench::TimeUnit::Millisecond);
 }
-BENCHMARK(BM_KeywordListRead10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeywordListRead10000)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 
+// Clear of a list of the argument's count of keywords against reading the list.
+void BM_KeywordListClear(benchmark::State& state)
+{
+    QByteArray bytes = MakeText(int(state.range(0)));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CFCSKeywords list;
+    auto read = [&] { list.Read(&buffer, 0, bytes.size(), QString(), kFcsVersion31); };
+    auto clear = [&] { list.Clear(); };
+    read();
+    clear();
+    zvbench::InterleavedRounds rounds;
+    for (auto _ : state) {
+        const double reading = Once(read);
+        const double clearing = Once(clear);
+        rounds.Add(clearing, reading);
+        state.SetIterationTime(clearing);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+}
+BENCHMARK(BM_KeywordListClear)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 // The 15 names the parameter reader asks for per parameter, 9 present and 6 missing.
 QStringList ParameterNames(int parameters)
 {
@@ -185,6 +219,7 @@ QStringList ParameterNames(int parameters)
     return names;
 }
 
+// Look-ups through the index, against the same look-ups as a scan over the names in list order.
 void BM_FindKeyword15x100(benchmark::State& state)
 {
     QByteArray bytes = SyntheticText();
@@ -192,23 +227,15 @@ void BM_FindKeyword15x100(benchmark::State& state)
     buffer.open(QIODevice::ReadOnly);
     CFCSKeywords list;
     list.Read(&buffer, 0, bytes.size(), QString(), kFcsVersion31);
+    const QList<CFCSKeywordText> keywords = CFCSKeywordsText::Parse(SyntheticText(), '/', true);
     const QStringList names = ParameterNames(100);
-    for (auto _ : state) {
+    auto find = [&] {
         int found = 0;
         for (const QString& name : names)
             found += list.FindKeyword(name) ? 1 : 0;
         benchmark::DoNotOptimize(found);
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * names.size());
-}
-BENCHMARK(BM_FindKeyword15x100);
-
-// The same look-ups as a scan over the names in list order.
-void BM_ScanKeyword15x100(benchmark::State& state)
-{
-    const QList<CFCSKeywordText> keywords = CFCSKeywordsText::Parse(SyntheticText(), '/', true);
-    const QStringList names = ParameterNames(100);
-    for (auto _ : state) {
+    };
+    auto scan = [&] {
         int found = 0;
         for (const QString& name : names) {
             for (const CFCSKeywordText& keyword : keywords) {
@@ -219,9 +246,11 @@ void BM_ScanKeyword15x100(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(found);
-    }
+    };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, find, scan);
     state.SetItemsProcessed(int64_t(state.iterations()) * names.size());
+    rounds.Report(state, zvbench::TimeUnit::Microsecond);
 }
-BENCHMARK(BM_ScanKeyword15x100);
+BENCHMARK(BM_FindKeyword15x100)->Apply(zvbench::Rounds<>);
 
 }  // namespace

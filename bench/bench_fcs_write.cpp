@@ -4,8 +4,9 @@
 // temporary event file as an exporter leaves them, written through the road (WriteDataSet, then
 // WriteToDevice into a fresh file: keywords, layout, encoding of the events, CRC field and the read
 // back of the whole data set to check it) in the build folder.  The reference is a plain
-// sequential write of the same bytes into a fresh file.  Both report MB_per_s; the road also
-// reports the reference's rate beside its own (plain_MB_per_s) and road_over_plain.
+// sequential write of the same bytes into a fresh file; the two run in interleaved rounds
+// (BenchRounds.h), which give both times per write, the median ratio road / plain and its
+// spread, and MB_per_s / ref_MB_per_s.
 
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
@@ -17,9 +18,10 @@
 
 #include <QtCore/QFile>
 
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <random>
 
@@ -121,67 +123,35 @@ QByteArray RoadBytes(WriteSource& source)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-double PlainBytesPerSecond(const QByteArray& bytes)
-{
-    double best = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!WritePlain(bytes))
-            return 0;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::max(best, double(bytes.size()) / seconds);
-    }
-    return best;
-}
-
 void WriteRoad(benchmark::State& state)
 {
     WriteSource& source = Source();
-    if (!source.ready) {
-        state.SkipWithError("the events could not be written into the DATA object");
+    const QByteArray plainBytes = source.ready ? RoadBytes(source) : QByteArray();
+    if (plainBytes.isEmpty()) {
+        state.SkipWithError("the events could not be written through the road");
         return;
     }
     qint64 bytes = 0;
-    for (auto _ : state) {
+    bool written = true;
+    auto road = [&] {
         bytes = WriteThroughRoad(source);
-        if (bytes <= 0) {
-            state.SkipWithError("the road could not write the data set");
-            return;
-        }
+        written = written && bytes > 0;
+    };
+    auto plain = [&] { written = WritePlain(plainBytes) && written; };
+    // Every timing is one write: a write lasts long enough to be read.
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, road, plain, 0);
+    if (!written) {
+        state.SkipWithError("a write failed");
+        return;
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.SetItemsProcessed(state.iterations() * qint64(kEvents));
-    state.counters["MB_per_s"] =
-        benchmark::Counter(double(bytes) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-    const double plain = PlainBytesPerSecond(RoadBytes(source));
-    state.counters["plain_MB_per_s"] = plain / 1e6;
-    state.counters["road_over_plain"] =
-        benchmark::Counter(double(bytes) * double(state.iterations()) / plain, benchmark::Counter::kIsRate);
-}
-
-void WritePlainReference(benchmark::State& state)
-{
-    WriteSource& source = Source();
-    const QByteArray bytes = source.ready ? RoadBytes(source) : QByteArray();
-    if (bytes.isEmpty()) {
-        state.SkipWithError("no bytes of the road to write");
-        return;
-    }
-    for (auto _ : state) {
-        if (!WritePlain(bytes)) {
-            state.SkipWithError("the plain write failed");
-            return;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-    state.counters["MB_per_s"] =
-        benchmark::Counter(double(bytes.size()) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+    rounds.ReportRate(state, "MB_per_s", double(bytes) / 1e6);
 }
 
 }  // namespace
 
 static void BM_FcsWriteRoadFloat1Mx12(benchmark::State& state) { WriteRoad(state); }
-static void BM_FcsWritePlainReference(benchmark::State& state) { WritePlainReference(state); }
 
-BENCHMARK(BM_FcsWriteRoadFloat1Mx12)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FcsWritePlainReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FcsWriteRoadFloat1Mx12)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);

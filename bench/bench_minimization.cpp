@@ -1,17 +1,22 @@
 // Non-linear minimisation on the test function (a Gaussian of height 208.2 at 56.05 with SD 3.555
 // on a quadratic background, 128 points, no noise), started from the same perturbed parameters
-// (-10 %, +3 %, -15 %, +8 %, -8 %, +15 %).  Each iteration is one whole fit; the counters give
-// the model evaluations the fit needed ("evals", every recomputation of the 128 model values,
-// finite differences included), the final reduced chi-square ("chi2") and the largest relative
-// error of a fitted parameter ("maxRelErr").  Our methods run with 5000 evaluations at most and
-// the tolerance 1e-5, the other settings at their defaults.
+// (-10 %, +3 %, -15 %, +8 %, -8 %, +15 %).  Each call is one whole fit; the counters give the
+// model evaluations the fit needed ("evals", every recomputation of the 128 model values, finite
+// differences included), the final reduced chi-square ("chi2") and the largest relative error of a
+// fitted parameter ("maxRelErr"), and the same for the reference ("ref_evals", "ref_chi2",
+// "ref_maxRelErr").  Every method stops at the same tolerance, kTolerance, each by its own test:
+// ours when a step improves the reduced chi-square by less (Marquardt) or the simplex's values
+// differ relatively by less (Simplex), at 5000 evaluations at most.
 //
-// References (when GSL is available), printed beside ours:
+// References (when GSL is available), in interleaved rounds beside ours (BenchRounds.h):
 // - Marquardt vs gsl_multifit_nlinear, trust region with the Levenberg-Marquardt step, Jacobian
-//   by GSL's forward differences, stopped by xtol 1e-8, gtol 1e-8, ftol 0;
+//   by GSL's forward differences, stopped by xtol = gtol = kTolerance, ftol 0;
 // - Simplex vs gsl_multimin nmsimplex2 on the reduced chi-square, initial steps 5 % of each
-//   parameter as in our start simplex, stopped when the simplex size falls below 1e-6.
+//   parameter as in our start simplex, stopped when the simplex size falls below kTolerance.
+// Steepest gradient has no reference and is timed alone.
 #include "../tests/mathematics/MinimizationTestSupport.h"
+
+#include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +36,7 @@ namespace {
 using minimizationtest::MaxRelativeError;
 
 constexpr int kPoints = 128;
+constexpr double kTolerance = 1e-8;
 
 std::vector<double> StartParameters()
 {
@@ -40,42 +46,68 @@ std::vector<double> StartParameters()
     return p;
 }
 
-void SetCounters(benchmark::State& state, double evaluations, double chi2, double maxRelErr)
+// What one fit ended with.
+struct FitResult
 {
-    state.counters["evals"] = evaluations;
-    state.counters["chi2"] = chi2;
-    state.counters["maxRelErr"] = maxRelErr;
-}
-
-void BM_Minimize(benchmark::State& state)
-{
-    const auto method = static_cast<qint32>(state.range(0));
-    CTestFunctionFit fit(kPoints);
-    CMinimizationSettings settings;
-    settings.method = method;
-    settings.maxFunctionEvaluations = 5000;
-    settings.tolerance = 1e-5;
-    fit.engine.SetSettings(settings);
+    double evaluations = 0;
     double chi2 = 0;
-    for (auto _ : state) {
-        fit.target.parameters = StartParameters();
-        fit.target.finalFlags.clear();
-        fit.target.stored.clear();
-        fit.engine.Minimize();
-        chi2 = fit.engine.ReducedChiSquare();
-        benchmark::DoNotOptimize(chi2);
+    double maxRelErr = 0;
+};
+
+void SetCounters(benchmark::State& state, const FitResult& ours, const FitResult* reference)
+{
+    state.counters["evals"] = ours.evaluations;
+    state.counters["chi2"] = ours.chi2;
+    state.counters["maxRelErr"] = ours.maxRelErr;
+    if (reference) {
+        state.counters["ref_evals"] = reference->evaluations;
+        state.counters["ref_chi2"] = reference->chi2;
+        state.counters["ref_maxRelErr"] = reference->maxRelErr;
     }
-    // The final evaluation at the best parameters is not part of the search.
-    SetCounters(state, fit.target.storedCount, chi2, MaxRelativeError(fit.target.parameters.data()));
 }
 
-BENCHMARK(BM_Minimize)
-    ->ArgName("method")
-    ->Arg(CMinimizationEngine::kSteepestGradient)
-    ->Arg(CMinimizationEngine::kSimplex)
-    ->Arg(CMinimizationEngine::kMarquardt)
-    ->Arg(CMinimizationEngine::kMarquardt2)
-    ->Unit(benchmark::kMicrosecond);
+// Our fit by one method.
+class OurFit
+{
+public:
+    explicit OurFit(qint32 method) : m_fit(kPoints)
+    {
+        CMinimizationSettings settings;
+        settings.method = method;
+        settings.maxFunctionEvaluations = 5000;
+        settings.tolerance = kTolerance;
+        m_fit.engine.SetSettings(settings);
+    }
+
+    void operator()()
+    {
+        m_fit.target.parameters = StartParameters();
+        m_fit.target.finalFlags.clear();
+        m_fit.target.stored.clear();
+        m_fit.engine.Minimize();
+        m_chi2 = m_fit.engine.ReducedChiSquare();
+        benchmark::DoNotOptimize(m_chi2);
+    }
+
+    // The final evaluation at the best parameters is not part of the search.
+    FitResult Result() const
+    {
+        return {double(m_fit.target.storedCount), m_chi2, MaxRelativeError(m_fit.target.parameters.data())};
+    }
+
+private:
+    CTestFunctionFit m_fit;
+    double m_chi2 = 0;
+};
+
+void BM_MinimizeSteepestGradient(benchmark::State& state)
+{
+    OurFit fit(CMinimizationEngine::kSteepestGradient);
+    for (auto _ : state)
+        fit();
+    SetCounters(state, fit.Result(), nullptr);
+}
+BENCHMARK(BM_MinimizeSteepestGradient)->Unit(benchmark::kMicrosecond);
 
 #ifdef ZORVANE_HAVE_GSL
 
@@ -128,81 +160,163 @@ double ChiSquareOf(const gsl_vector* x)
     return ReducedChiSquare(x, &d);
 }
 
-void BM_GslMultifitNlinearLM(benchmark::State& state)
+// One fit by gsl_multifit_nlinear with the Levenberg-Marquardt step.
+class GslLevenbergMarquardt
 {
-    gsl_set_error_handler_off();
-    GslData data = MakeGslData();
-    gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
-    params.trs = gsl_multifit_nlinear_trs_lm;
-    gsl_multifit_nlinear_workspace* w =
-        gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, kPoints, 6);
-    gsl_multifit_nlinear_fdf fdf{};
-    fdf.f = Residuals;
-    fdf.df = nullptr;
-    fdf.fvv = nullptr;
-    fdf.n = kPoints;
-    fdf.p = 6;
-    fdf.params = &data;
-    gsl_vector* x = gsl_vector_alloc(6);
-    long evaluations = 0;
-    double chi2 = 0;
-    double maxRelErr = 0;
-    for (auto _ : state) {
+public:
+    GslLevenbergMarquardt() : m_data(MakeGslData())
+    {
+        gsl_set_error_handler_off();
+        gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
+        params.trs = gsl_multifit_nlinear_trs_lm;
+        m_work = gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, kPoints, 6);
+        m_fdf.f = Residuals;
+        m_fdf.df = nullptr;
+        m_fdf.fvv = nullptr;
+        m_fdf.n = kPoints;
+        m_fdf.p = 6;
+        m_fdf.params = &m_data;
+        m_x = gsl_vector_alloc(6);
+    }
+    ~GslLevenbergMarquardt()
+    {
+        gsl_vector_free(m_x);
+        gsl_multifit_nlinear_free(m_work);
+    }
+    GslLevenbergMarquardt(const GslLevenbergMarquardt&) = delete;
+    GslLevenbergMarquardt& operator=(const GslLevenbergMarquardt&) = delete;
+
+    void operator()()
+    {
         const std::vector<double> start = StartParameters();
         for (int i = 0; i < 6; ++i)
-            gsl_vector_set(x, i, start[i]);
-        data.evaluations = 0;
-        gsl_multifit_nlinear_init(x, &fdf, w);
+            gsl_vector_set(m_x, i, start[i]);
+        m_data.evaluations = 0;
+        gsl_multifit_nlinear_init(m_x, &m_fdf, m_work);
         int info = 0;
-        gsl_multifit_nlinear_driver(5000, 1e-8, 1e-8, 0.0, nullptr, nullptr, &info, w);
-        evaluations = data.evaluations;
-        const gsl_vector* result = gsl_multifit_nlinear_position(w);
-        chi2 = ChiSquareOf(result);
-        benchmark::DoNotOptimize(chi2);
-        maxRelErr = MaxRelativeError(result->data);
+        gsl_multifit_nlinear_driver(5000, kTolerance, kTolerance, 0.0, nullptr, nullptr, &info, m_work);
+        m_evaluations = m_data.evaluations;
+        benchmark::DoNotOptimize(gsl_multifit_nlinear_position(m_work));
     }
-    SetCounters(state, static_cast<double>(evaluations), chi2, maxRelErr);
-    gsl_vector_free(x);
-    gsl_multifit_nlinear_free(w);
-}
-BENCHMARK(BM_GslMultifitNlinearLM)->Unit(benchmark::kMicrosecond);
 
-void BM_GslMultiminNmSimplex2(benchmark::State& state)
+    FitResult Result() const
+    {
+        const gsl_vector* result = gsl_multifit_nlinear_position(m_work);
+        return {double(m_evaluations), ChiSquareOf(result), MaxRelativeError(result->data)};
+    }
+
+private:
+    GslData m_data;
+    gsl_multifit_nlinear_workspace* m_work = nullptr;
+    gsl_multifit_nlinear_fdf m_fdf{};
+    gsl_vector* m_x = nullptr;
+    long m_evaluations = 0;
+};
+
+// One fit by gsl_multimin's nmsimplex2 on the reduced chi-square.
+class GslSimplex
 {
-    gsl_set_error_handler_off();
-    GslData data = MakeGslData();
-    gsl_multimin_function function{ReducedChiSquare, 6, &data};
-    gsl_multimin_fminimizer* s = gsl_multimin_fminimizer_alloc(gsl_multimin_fminimizer_nmsimplex2, 6);
-    gsl_vector* x = gsl_vector_alloc(6);
-    gsl_vector* steps = gsl_vector_alloc(6);
-    long evaluations = 0;
-    double chi2 = 0;
-    double maxRelErr = 0;
-    for (auto _ : state) {
+public:
+    GslSimplex() : m_data(MakeGslData())
+    {
+        gsl_set_error_handler_off();
+        m_function = {ReducedChiSquare, 6, &m_data};
+        m_minimizer = gsl_multimin_fminimizer_alloc(gsl_multimin_fminimizer_nmsimplex2, 6);
+        m_x = gsl_vector_alloc(6);
+        m_steps = gsl_vector_alloc(6);
+    }
+    ~GslSimplex()
+    {
+        gsl_vector_free(m_steps);
+        gsl_vector_free(m_x);
+        gsl_multimin_fminimizer_free(m_minimizer);
+    }
+    GslSimplex(const GslSimplex&) = delete;
+    GslSimplex& operator=(const GslSimplex&) = delete;
+
+    void operator()()
+    {
         const std::vector<double> start = StartParameters();
         for (int i = 0; i < 6; ++i) {
-            gsl_vector_set(x, i, start[i]);
-            gsl_vector_set(steps, i, 0.05 * start[i]);
+            gsl_vector_set(m_x, i, start[i]);
+            gsl_vector_set(m_steps, i, 0.05 * start[i]);
         }
-        data.evaluations = 0;
-        gsl_multimin_fminimizer_set(s, &function, x, steps);
+        m_data.evaluations = 0;
+        gsl_multimin_fminimizer_set(m_minimizer, &m_function, m_x, m_steps);
         for (int iteration = 0; iteration < 5000; ++iteration) {
-            if (gsl_multimin_fminimizer_iterate(s) != GSL_SUCCESS)
+            if (gsl_multimin_fminimizer_iterate(m_minimizer) != GSL_SUCCESS)
                 break;
-            if (gsl_multimin_test_size(gsl_multimin_fminimizer_size(s), 1e-6) == GSL_SUCCESS)
+            if (gsl_multimin_test_size(gsl_multimin_fminimizer_size(m_minimizer), kTolerance) == GSL_SUCCESS)
                 break;
         }
-        evaluations = data.evaluations;
-        chi2 = gsl_multimin_fminimizer_minimum(s);
-        benchmark::DoNotOptimize(chi2);
-        maxRelErr = MaxRelativeError(gsl_multimin_fminimizer_x(s)->data);
+        m_evaluations = m_data.evaluations;
+        benchmark::DoNotOptimize(gsl_multimin_fminimizer_minimum(m_minimizer));
     }
-    SetCounters(state, static_cast<double>(evaluations), chi2, maxRelErr);
-    gsl_vector_free(steps);
-    gsl_vector_free(x);
-    gsl_multimin_fminimizer_free(s);
+
+    FitResult Result() const
+    {
+        return {double(m_evaluations), gsl_multimin_fminimizer_minimum(m_minimizer),
+                MaxRelativeError(gsl_multimin_fminimizer_x(m_minimizer)->data)};
+    }
+
+private:
+    GslData m_data;
+    gsl_multimin_function m_function{};
+    gsl_multimin_fminimizer* m_minimizer = nullptr;
+    gsl_vector* m_x = nullptr;
+    gsl_vector* m_steps = nullptr;
+    long m_evaluations = 0;
+};
+
+// Our method of the argument in rounds beside the reference fit.
+template <class Reference>
+void AgainstGsl(benchmark::State& state)
+{
+    OurFit ours(static_cast<qint32>(state.range(0)));
+    Reference reference;
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
+    const FitResult theirs = reference.Result();
+    SetCounters(state, ours.Result(), &theirs);
+    rounds.Report(state, zvbench::TimeUnit::Microsecond);
 }
-BENCHMARK(BM_GslMultiminNmSimplex2)->Unit(benchmark::kMicrosecond);
+
+void BM_MinimizeAgainstGslLM(benchmark::State& state)
+{
+    AgainstGsl<GslLevenbergMarquardt>(state);
+}
+BENCHMARK(BM_MinimizeAgainstGslLM)
+    ->ArgName("method")
+    ->Arg(CMinimizationEngine::kMarquardt)
+    ->Arg(CMinimizationEngine::kMarquardt2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(zvbench::Rounds<>);
+
+void BM_MinimizeAgainstGslSimplex(benchmark::State& state)
+{
+    AgainstGsl<GslSimplex>(state);
+}
+BENCHMARK(BM_MinimizeAgainstGslSimplex)
+    ->ArgName("method")
+    ->Arg(CMinimizationEngine::kSimplex)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(zvbench::Rounds<>);
+
+#else
+
+// Without GSL our methods are timed alone.
+void BM_Minimize(benchmark::State& state)
+{
+    OurFit fit(static_cast<qint32>(state.range(0)));
+    for (auto _ : state)
+        fit();
+    SetCounters(state, fit.Result(), nullptr);
+}
+BENCHMARK(BM_Minimize)
+    ->ArgName("method")
+    ->Arg(CMinimizationEngine::kSimplex)
+    ->Arg(CMinimizationEngine::kMarquardt)
+    ->Arg(CMinimizationEngine::kMarquardt2)
+    ->Unit(benchmark::kMicrosecond);
 
 #endif
 

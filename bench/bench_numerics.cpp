@@ -1,8 +1,12 @@
 // Per-event numerical routines of classification and data synthesis.
 //
-// Error function: CStatistics::Erf (the table) beside ErfApprox (the formula) and std::erf, in ns
-// per call; the Erf benchmark's counter max_abs_err is the largest |Erf(x) - std::erf(x)| over
-// [0, 6] in steps of 1e-6 (the table is a step function of width 0.001, so about 1.1e-3).
+// Every routine runs in interleaved rounds (BenchRounds.h) beside its reference, each timing a
+// sweep of 4096 calls: the counters give both times per call in ns, the median ratio and its
+// spread.
+//
+// Error function: CStatistics::Erf (the table) and ErfApprox (the formula) against std::erf; the
+// Erf benchmark's counter max_abs_err is the largest |Erf(x) - std::erf(x)| over [0, 6] in steps
+// of 1e-6 (the table is a step function of width 0.001, so about 1.1e-3).
 //
 // Weighted picks: ns per pick for 2, 10 and 100 weights, the total passed in as the callers on the
 // hot paths do.  The reference is std::upper_bound on the prefix sums; RandomIndexFromWeights draws
@@ -12,6 +16,8 @@
 
 #include "mathematics/CNRPlus.h"
 #include "mathematics/CStatistics.h"
+
+#include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,16 +55,31 @@ const std::vector<double>& ErfArguments()
     return xs;
 }
 
+// Sweeps of our routine and of its reference in rounds.
+template <typename Ours, typename Reference>
+void SweepRounds(benchmark::State& state, Ours ours, Reference reference)
+{
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kSamples));
+    rounds.Report(state, zvbench::TimeUnit::Nanosecond);
+    // Per call rather than per sweep.
+    state.counters["ours_ns"] = state.counters["ours_ns"].value / double(kSamples);
+    state.counters["ref_ns"] = state.counters["ref_ns"].value / double(kSamples);
+}
+
 template <typename Erf>
 void RunErf(benchmark::State& state, Erf erf)
 {
     const std::vector<double>& xs = ErfArguments();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(erf(xs[i]));
-        i = (i + 1) & (kSamples - 1);
-    }
-    state.SetItemsProcessed(state.iterations());
+    auto sweep = [&xs](auto f) {
+        return [&xs, f] {
+            double sum = 0;
+            for (const double x : xs)
+                sum += f(x);
+            benchmark::DoNotOptimize(sum);
+        };
+    };
+    SweepRounds(state, sweep(erf), sweep([](double x) { return std::erf(x); }));
 }
 
 double MaxTableErfError()
@@ -83,11 +104,6 @@ void BM_StatisticsErf(benchmark::State& state)
 void BM_StatisticsErfApprox(benchmark::State& state)
 {
     RunErf(state, [](double x) { return CStatistics::ErfApprox(x); });
-}
-
-void BM_StdErf(benchmark::State& state)
-{
-    RunErf(state, [](double x) { return std::erf(x); });
 }
 
 // ---- Weighted picks ---------------------------------------------------------------------------------
@@ -117,20 +133,29 @@ int UpperBoundIndex(const PickData& d, double fraction)
     return int(std::min<std::ptrdiff_t>(it - d.prefix.begin(), std::ptrdiff_t(d.prefix.size()) - 1));
 }
 
+// A sweep of kSamples picks with fresh fractions from xorshift64 (the same cost for both sides).
+template <typename Pick>
+auto PickSweep(const PickData& data, Pick pick)
+{
+    return [&data, pick]() mutable {
+        std::uint64_t x = 0x9E3779B97F4A7C15u;
+        int sum = 0;
+        for (std::size_t i = 0; i < kSamples; ++i) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            const double fraction = double(x >> 11) * 0x1.0p-53;
+            sum += pick(data, fraction);
+        }
+        benchmark::DoNotOptimize(sum);
+    };
+}
+
 template <typename Pick>
 void RunPick(benchmark::State& state, Pick pick)
 {
     const PickData data(int(state.range(0)));
-    std::uint64_t x = 0x9E3779B97F4A7C15u;
-    for (auto _ : state) {
-        // xorshift64: a fresh fraction in [0, 1) per pick.
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        const double fraction = double(x >> 11) * 0x1.0p-53;
-        benchmark::DoNotOptimize(pick(data, fraction));
-    }
-    state.SetItemsProcessed(state.iterations());
+    SweepRounds(state, PickSweep(data, pick), PickSweep(data, [](const PickData& d, double f) { return UpperBoundIndex(d, f); }));
 }
 
 void BM_PickIndexAtCumulativeFraction(benchmark::State& state)
@@ -148,35 +173,24 @@ void BM_PickIndexInCumulativeArray(benchmark::State& state)
     });
 }
 
-void BM_PickUpperBoundReference(benchmark::State& state)
-{
-    RunPick(state, [](const PickData& d, double f) { return UpperBoundIndex(d, f); });
-}
-
 void BM_PickRandomIndexFromWeights(benchmark::State& state)
 {
+    const PickData data(int(state.range(0)));
     CNRPlus nr;
     CNRPlus::SetRandomSeed(-12345);
-    RunPick(state, [&nr](const PickData& d, double) {
-        double p = 0;
-        return nr.RandomIndexFromWeights(d.weights.data(), int(d.weights.size()), &p, d.total);
-    });
-}
-
-void BM_PickUpperBoundWithDrawReference(benchmark::State& state)
-{
-    CNRPlus::SetRandomSeed(-12345);
-    RunPick(state, [](const PickData& d, double) { return UpperBoundIndex(d, CNRPlus::UniformRandomStream()); });
+    SweepRounds(state,
+                PickSweep(data, [&nr](const PickData& d, double) {
+                    double p = 0;
+                    return nr.RandomIndexFromWeights(d.weights.data(), int(d.weights.size()), &p, d.total);
+                }),
+                PickSweep(data, [](const PickData& d, double) { return UpperBoundIndex(d, CNRPlus::UniformRandomStream()); }));
 }
 
 }  // namespace
 
-BENCHMARK(BM_StatisticsErf);
-BENCHMARK(BM_StatisticsErfApprox);
-BENCHMARK(BM_StdErf);
+BENCHMARK(BM_StatisticsErf)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_StatisticsErfApprox)->Apply(zvbench::Rounds<>);
 
-BENCHMARK(BM_PickIndexAtCumulativeFraction)->Arg(2)->Arg(10)->Arg(100);
-BENCHMARK(BM_PickIndexInCumulativeArray)->Arg(2)->Arg(10)->Arg(100);
-BENCHMARK(BM_PickUpperBoundReference)->Arg(2)->Arg(10)->Arg(100);
-BENCHMARK(BM_PickRandomIndexFromWeights)->Arg(2)->Arg(10)->Arg(100);
-BENCHMARK(BM_PickUpperBoundWithDrawReference)->Arg(2)->Arg(10)->Arg(100);
+BENCHMARK(BM_PickIndexAtCumulativeFraction)->Arg(2)->Arg(10)->Arg(100)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_PickIndexInCumulativeArray)->Arg(2)->Arg(10)->Arg(100)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_PickRandomIndexFromWeights)->Arg(2)->Arg(10)->Arg(100)->Apply(zvbench::Rounds<>);

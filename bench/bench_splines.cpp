@@ -5,9 +5,12 @@
 // Reference (when GSL is available): the same weighted least-squares quadratic B-spline fit with
 // GSL, on the same knots and transformed counts: the B-splines from gsl_bspline, the banded normal
 // equations solved by GSL's banded Cholesky, and, as GSL documents it, the dense fit of the
-// B-spline design matrix with gsl_multifit_wlinear.  The GSL benchmarks report in "maxDiff" the
-// largest difference between their spline and ours.
+// B-spline design matrix with gsl_multifit_wlinear.  Our fit and each GSL fit run in interleaved
+// rounds (BenchRounds.h): both times per fit, the median ratio ours / GSL and its spread; "maxDiff"
+// is the largest difference between GSL's spline and ours.
 #include "mathematics/CSplinesAndPolys.h"
+
+#include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +54,8 @@ int SpacingFor(int n)
     return n <= 256 ? 5 : 10;
 }
 
+#ifndef ZORVANE_HAVE_GSL
+// Without GSL our fit is timed alone.
 void BM_FitSpline(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -63,6 +68,7 @@ void BM_FitSpline(benchmark::State& state)
     }
     state.counters["knots"] = static_cast<double>(s.Knots().size());
 }
+#endif
 
 void BM_ChooseKnotSpacing(benchmark::State& state)
 {
@@ -179,88 +185,149 @@ double MaxDifference(const SplineProblem& p, const std::vector<double>& theirs)
 }
 
 // Banded normal equations (bandwidth 3: B-splines of order 3) solved by GSL's banded Cholesky.
-void BM_GslBsplineBandedFit(benchmark::State& state)
+class GslBandedFit
 {
-    gsl_set_error_handler_off();
-    const SplineProblem p = MakeProblem(static_cast<int>(state.range(0)));
-    GslSpline spline(p);
-    gsl_matrix* band = gsl_matrix_alloc(spline.ncoeffs, 3);
-    gsl_vector* rhs = gsl_vector_alloc(spline.ncoeffs);
-    std::vector<double> fitted;
-    for (auto _ : state) {
-        gsl_matrix_set_zero(band);
-        gsl_vector_set_zero(rhs);
-        for (int x = p.knots.front(); x < p.knots.back(); ++x) {
+public:
+    explicit GslBandedFit(const SplineProblem& p) : m_p(p), m_spline(p)
+    {
+        gsl_set_error_handler_off();
+        m_band = gsl_matrix_alloc(m_spline.ncoeffs, 3);
+        m_rhs = gsl_vector_alloc(m_spline.ncoeffs);
+    }
+    ~GslBandedFit()
+    {
+        gsl_vector_free(m_rhs);
+        gsl_matrix_free(m_band);
+    }
+    GslBandedFit(const GslBandedFit&) = delete;
+    GslBandedFit& operator=(const GslBandedFit&) = delete;
+
+    void operator()()
+    {
+        gsl_matrix_set_zero(m_band);
+        gsl_vector_set_zero(m_rhs);
+        for (int x = m_p.knots.front(); x < m_p.knots.back(); ++x) {
             std::size_t first = 0;
             std::size_t last = 0;
-            gsl_bspline_eval_nonzero(x, spline.values, &first, &last, spline.bspline);
-            const double w = p.w[static_cast<std::size_t>(x)];
-            const double z = p.z[static_cast<std::size_t>(x)];
+            gsl_bspline_eval_nonzero(x, m_spline.values, &first, &last, m_spline.bspline);
+            const double w = m_p.w[static_cast<std::size_t>(x)];
+            const double z = m_p.z[static_cast<std::size_t>(x)];
             for (std::size_t r = first; r <= last; ++r) {
-                const double br = gsl_vector_get(spline.values, r - first);
-                *gsl_vector_ptr(rhs, r) += w * z * br;
+                const double br = gsl_vector_get(m_spline.values, r - first);
+                *gsl_vector_ptr(m_rhs, r) += w * z * br;
                 for (std::size_t c = r; c <= last; ++c)
-                    *gsl_matrix_ptr(band, r, c - r) += w * br * gsl_vector_get(spline.values, c - first);
+                    *gsl_matrix_ptr(m_band, r, c - r) += w * br * gsl_vector_get(m_spline.values, c - first);
             }
         }
-        gsl_linalg_cholesky_band_decomp(band);
-        gsl_linalg_cholesky_band_solve(band, rhs, spline.coefficients);
-        spline.Evaluate(p, fitted);
-        benchmark::DoNotOptimize(fitted.data());
+        gsl_linalg_cholesky_band_decomp(m_band);
+        gsl_linalg_cholesky_band_solve(m_band, m_rhs, m_spline.coefficients);
+        m_spline.Evaluate(m_p, m_fitted);
+        benchmark::DoNotOptimize(m_fitted.data());
     }
-    state.counters["maxDiff"] = MaxDifference(p, fitted);
-    gsl_vector_free(rhs);
-    gsl_matrix_free(band);
-}
+
+    const std::vector<double>& Fitted() const { return m_fitted; }
+
+private:
+    const SplineProblem& m_p;
+    GslSpline m_spline;
+    gsl_matrix* m_band = nullptr;
+    gsl_vector* m_rhs = nullptr;
+    std::vector<double> m_fitted;
+};
 
 // The dense fit of GSL's B-spline example: the full design matrix and gsl_multifit_wlinear.
-void BM_GslBsplineMultifit(benchmark::State& state)
+class GslMultifit
 {
-    gsl_set_error_handler_off();
-    const SplineProblem p = MakeProblem(static_cast<int>(state.range(0)));
-    GslSpline spline(p);
-    const std::size_t rows = static_cast<std::size_t>(p.knots.back() - p.knots.front());
-    gsl_matrix* design = gsl_matrix_alloc(rows, spline.ncoeffs);
-    gsl_vector* z = gsl_vector_alloc(rows);
-    gsl_vector* w = gsl_vector_alloc(rows);
-    gsl_matrix* covariance = gsl_matrix_alloc(spline.ncoeffs, spline.ncoeffs);
-    gsl_multifit_linear_workspace* work = gsl_multifit_linear_alloc(rows, spline.ncoeffs);
-    std::vector<double> fitted;
-    for (auto _ : state) {
-        for (std::size_t r = 0; r < rows; ++r) {
-            const int x = p.knots.front() + static_cast<int>(r);
-            gsl_bspline_eval(x, spline.all, spline.bspline);
-            gsl_matrix_set_row(design, r, spline.all);
-            gsl_vector_set(z, r, p.z[static_cast<std::size_t>(x)]);
-            gsl_vector_set(w, r, p.w[static_cast<std::size_t>(x)]);
+public:
+    explicit GslMultifit(const SplineProblem& p)
+        : m_p(p), m_spline(p), m_rows(static_cast<std::size_t>(p.knots.back() - p.knots.front()))
+    {
+        gsl_set_error_handler_off();
+        m_design = gsl_matrix_alloc(m_rows, m_spline.ncoeffs);
+        m_z = gsl_vector_alloc(m_rows);
+        m_w = gsl_vector_alloc(m_rows);
+        m_covariance = gsl_matrix_alloc(m_spline.ncoeffs, m_spline.ncoeffs);
+        m_work = gsl_multifit_linear_alloc(m_rows, m_spline.ncoeffs);
+    }
+    ~GslMultifit()
+    {
+        gsl_multifit_linear_free(m_work);
+        gsl_matrix_free(m_covariance);
+        gsl_vector_free(m_w);
+        gsl_vector_free(m_z);
+        gsl_matrix_free(m_design);
+    }
+    GslMultifit(const GslMultifit&) = delete;
+    GslMultifit& operator=(const GslMultifit&) = delete;
+
+    void operator()()
+    {
+        for (std::size_t r = 0; r < m_rows; ++r) {
+            const int x = m_p.knots.front() + static_cast<int>(r);
+            gsl_bspline_eval(x, m_spline.all, m_spline.bspline);
+            gsl_matrix_set_row(m_design, r, m_spline.all);
+            gsl_vector_set(m_z, r, m_p.z[static_cast<std::size_t>(x)]);
+            gsl_vector_set(m_w, r, m_p.w[static_cast<std::size_t>(x)]);
         }
         double chisq = 0;
-        gsl_multifit_wlinear(design, w, z, spline.coefficients, covariance, &chisq, work);
-        spline.Evaluate(p, fitted);
-        benchmark::DoNotOptimize(fitted.data());
+        gsl_multifit_wlinear(m_design, m_w, m_z, m_spline.coefficients, m_covariance, &chisq, m_work);
+        m_spline.Evaluate(m_p, m_fitted);
+        benchmark::DoNotOptimize(m_fitted.data());
     }
-    state.counters["maxDiff"] = MaxDifference(p, fitted);
-    gsl_multifit_linear_free(work);
-    gsl_matrix_free(covariance);
-    gsl_vector_free(w);
-    gsl_vector_free(z);
-    gsl_matrix_free(design);
+
+    const std::vector<double>& Fitted() const { return m_fitted; }
+
+private:
+    const SplineProblem& m_p;
+    GslSpline m_spline;
+    std::size_t m_rows;
+    gsl_matrix* m_design = nullptr;
+    gsl_vector* m_z = nullptr;
+    gsl_vector* m_w = nullptr;
+    gsl_matrix* m_covariance = nullptr;
+    gsl_multifit_linear_workspace* m_work = nullptr;
+    std::vector<double> m_fitted;
+};
+
+// Our fit of the histogram in rounds beside the GSL fit of the same problem.
+template <class Reference>
+void FitAgainstGsl(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<double> y = DnaHistogram(n);
+    CSplinesAndPolys s;
+    auto ours = [&] {
+        s.SetY(y.data(), n);
+        benchmark::DoNotOptimize(s.FitSpline(SpacingFor(n)));
+        benchmark::DoNotOptimize(s.Fitted()[n / 2]);
+    };
+    const SplineProblem p = MakeProblem(n);
+    Reference reference(p);
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
+    rounds.Report(state, zvbench::TimeUnit::Microsecond);
+    state.counters["knots"] = static_cast<double>(s.Knots().size());
+    state.counters["maxDiff"] = MaxDifference(p, reference.Fitted());
+}
+
+void BM_FitSplineAgainstGslBanded(benchmark::State& state)
+{
+    FitAgainstGsl<GslBandedFit>(state);
+}
+
+void BM_FitSplineAgainstGslMultifit(benchmark::State& state)
+{
+    FitAgainstGsl<GslMultifit>(state);
 }
 
 #endif
 
 }  // namespace
 
-// Registered per size so that each of our figures stands next to GSL's.
-BENCHMARK(BM_FitSpline)->Arg(256)->Unit(benchmark::kMicrosecond);
 #ifdef ZORVANE_HAVE_GSL
-BENCHMARK(BM_GslBsplineBandedFit)->Arg(256)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GslBsplineMultifit)->Arg(256)->Unit(benchmark::kMicrosecond);
-#endif
-BENCHMARK(BM_FitSpline)->Arg(1024)->Unit(benchmark::kMicrosecond);
-#ifdef ZORVANE_HAVE_GSL
-BENCHMARK(BM_GslBsplineBandedFit)->Arg(1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GslBsplineMultifit)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FitSplineAgainstGslBanded)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_FitSplineAgainstGslMultifit)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond)->Apply(zvbench::Rounds<>);
+#else
+BENCHMARK(BM_FitSpline)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 #endif
 BENCHMARK(BM_ChooseKnotSpacing)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPeaks)->Args({256, 0})->Args({256, 1})->Args({1024, 0})->Args({1024, 1})->Unit(benchmark::kMicrosecond);

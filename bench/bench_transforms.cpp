@@ -2,21 +2,23 @@
 // every plot: 1,000,000 values (log-spaced over -2000 .. 262144, the range of an 18-bit
 // instrument, in an order that defeats branch prediction) transformed in one call, single thread.
 //
-// items_per_second is events per second.  The reference loops are plain std::log10 and
-// std::asinh over the same array; each transform benchmark reports its time per event as a
-// multiple of both, timed right after it in the same iteration (counters vs_log10 and vs_asinh;
-// the aim is within 2x; counters ns, log10_ns and asinh_ns give the three times per event side by
-// side).  The per-value
-// benchmark calls CTransformation::Transform once per event, as callers of the single-value
-// interface do.
+// Every transform runs in interleaved rounds (BenchRounds.h) beside the yardstick, a plain loop
+// of the library's log10 over the values the transforms evaluate: the magnitudes of the column
+// (the logarithm of a negative number is not what any transform computes, and takes the
+// library's slow path).  The counters give both times per column, the median ratio and its
+// spread, and the aim: within 2x of the loop for the column forms, within 3x for one value at a
+// time (CTransformation::Transform once per event, as callers of the single-value interface
+// do).  BM_ReferenceAsinh puts the library's asinh loop, the cost of the Hyperbolic Sine
+// transform's core, against the same yardstick.
 
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 
+#include "BenchLimits.h"
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,8 @@
 namespace {
 
 constexpr std::size_t kEvents = 1000000;
+constexpr double kColumnAim = 2.0;
+constexpr double kPerValueAim = 3.0;
 
 const std::vector<double>& Column()
 {
@@ -42,21 +46,16 @@ const std::vector<double>& Column()
     return values;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
+// The magnitudes of the column, the yardstick's input.
+const std::vector<double>& Magnitudes()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// One plain loop of the reference function over the column; its wall time in seconds.
-template <typename Fn>
-double TimeReference(const std::vector<double>& in, std::vector<double>& out, Fn fn)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < in.size(); ++i)
-        out[i] = fn(in[i]);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-    return Seconds(start);
+    static const std::vector<double> values = [] {
+        std::vector<double> v = Column();
+        for (double& value : v)
+            value = std::fabs(value);
+        return v;
+    }();
+    return values;
 }
 
 std::unique_ptr<CSmartTransform> MakeTransform(int type)
@@ -68,85 +67,66 @@ std::unique_ptr<CSmartTransform> MakeTransform(int type)
     return t;
 }
 
-// Runs the work once per iteration and, with the timer paused, the two reference loops over the
-// same column right after it, so that the ratios compare runs made under the same machine load.
-template <typename Run>
-void Measure(benchmark::State& state, Run run)
+// Runs the work in rounds beside the log10 loop and reports both.
+template <typename Work>
+void AgainstLog10(benchmark::State& state, Work work, double aim)
 {
-    const std::vector<double>& in = Column();
-    std::vector<double> scratch(in.size());
-    double seconds = 0;
-    double log10Seconds = 0;
-    double asinhSeconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        benchmark::ClobberMemory();
-        seconds += Seconds(start);
-        state.PauseTiming();
-        log10Seconds += TimeReference(in, scratch, [](double x) { return std::log10(x); });
-        asinhSeconds += TimeReference(in, scratch, [](double x) { return std::asinh(x); });
-        state.ResumeTiming();
-    }
+    const std::vector<double>& magnitudes = Magnitudes();
+    std::vector<double> scratch(magnitudes.size());
+    auto reference = [&] {
+        zvbench::Log10Column(magnitudes.data(), magnitudes.size(), scratch.data());
+        benchmark::DoNotOptimize(scratch.data());
+    };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, work, reference);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kEvents));
-    state.counters["vs_log10"] = seconds / log10Seconds;
-    state.counters["vs_asinh"] = seconds / asinhSeconds;
-    // Our time per event beside those of the two reference loops, in nanoseconds.
-    const double events = double(state.iterations()) * double(kEvents);
-    state.counters["ns"] = 1e9 * seconds / events;
-    state.counters["log10_ns"] = 1e9 * log10Seconds / events;
-    state.counters["asinh_ns"] = 1e9 * asinhSeconds / events;
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, aim);
+}
+
+// The work on a transformation of the type of the benchmark's argument.
+template <typename Map>
+void OnTransformation(benchmark::State& state, double aim, Map map)
+{
+    const auto transform = MakeTransform(int(state.range(0)));
+    const CTransformation* t = transform->AcquireTransformation();
+    const std::vector<double>& in = Column();
+    std::vector<double> out(in.size());
+    AgainstLog10(state, [&] {
+        map(*t, in, out);
+        benchmark::DoNotOptimize(out.data());
+    }, aim);
+    transform->ReleaseTransformation();
 }
 
 void BM_TransformColumn(benchmark::State& state)
 {
-    const auto transform = MakeTransform(int(state.range(0)));
-    const CTransformation* t = transform->AcquireTransformation();
-    const std::vector<double>& in = Column();
-    std::vector<double> out(in.size());
-    Measure(state, [&] { t->TransformColumn(in.data(), out.data(), in.size()); });
-    transform->ReleaseTransformation();
+    OnTransformation(state, kColumnAim, [](const CTransformation& t, const std::vector<double>& in, std::vector<double>& out) {
+        t.TransformColumn(in.data(), out.data(), in.size());
+    });
 }
 
 void BM_LinearToScaleColumn(benchmark::State& state)
 {
-    const auto transform = MakeTransform(int(state.range(0)));
-    const CTransformation* t = transform->AcquireTransformation();
-    const std::vector<double>& in = Column();
-    std::vector<double> out(in.size());
-    Measure(state, [&] { t->LinearToScaleColumn(in.data(), out.data(), in.size()); });
-    transform->ReleaseTransformation();
+    OnTransformation(state, kColumnAim, [](const CTransformation& t, const std::vector<double>& in, std::vector<double>& out) {
+        t.LinearToScaleColumn(in.data(), out.data(), in.size());
+    });
 }
 
 void BM_TransformPerValue(benchmark::State& state)
 {
-    const auto transform = MakeTransform(int(state.range(0)));
-    const CTransformation* t = transform->AcquireTransformation();
-    const std::vector<double>& in = Column();
-    std::vector<double> out(in.size());
-    Measure(state, [&] {
+    OnTransformation(state, kPerValueAim, [](const CTransformation& t, const std::vector<double>& in, std::vector<double>& out) {
         for (std::size_t i = 0; i < in.size(); ++i)
-            out[i] = t->Transform(in[i]);
+            out[i] = t.Transform(in[i]);
     });
-    transform->ReleaseTransformation();
-}
-
-void BM_ReferenceLog10(benchmark::State& state)
-{
-    const std::vector<double>& in = Column();
-    std::vector<double> out(in.size());
-    for (auto _ : state)
-        TimeReference(in, out, [](double x) { return std::log10(x); });
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kEvents));
 }
 
 void BM_ReferenceAsinh(benchmark::State& state)
 {
     const std::vector<double>& in = Column();
     std::vector<double> out(in.size());
-    for (auto _ : state)
-        TimeReference(in, out, [](double x) { return std::asinh(x); });
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kEvents));
+    AgainstLog10(state, [&] {
+        zvbench::AsinhColumn(in.data(), in.size(), out.data());
+        benchmark::DoNotOptimize(out.data());
+    }, 0);
 }
 
 void TransformKinds(benchmark::internal::Benchmark* b)
@@ -155,12 +135,12 @@ void TransformKinds(benchmark::internal::Benchmark* b)
     for (int type = CTransformation::Linear; type <= CTransformation::VLog; ++type)
         b->Arg(type);
     b->Unit(benchmark::kMillisecond);
+    zvbench::Rounds(b);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReferenceLog10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceAsinh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceAsinh)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 BENCHMARK(BM_TransformColumn)->Apply(TransformKinds);
 BENCHMARK(BM_LinearToScaleColumn)->Apply(TransformKinds);
 BENCHMARK(BM_TransformPerValue)->Apply(TransformKinds);

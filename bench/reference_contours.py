@@ -10,18 +10,27 @@ The grids come from the benchmark itself: it writes them to the file named by
 ZORVANE_CONTOUR_BENCH_GRIDS.  The references need the Debian packages python3-contourpy and
 python3-scipy (Debian's own interpreter, /usr/bin/python3, sees them).  Zorvane's times include
 everything its refresh does (for smoothing: accumulating the counts and painting the image too);
-the references do only the contouring or only the filtering.
+the references do only the contouring or only the filtering.  Every grid handed to a reference is
+an aligned, contiguous copy.
 
-Usage: reference_contours.py [--bench build/bench/zorvane_bench] [--repeat 5]
+The two sides run in interleaved rounds: each round runs the benchmark once and then times every
+reference, so that both see the same load of a shared machine.  A side's figure is the median of
+its rounds (each round of the benchmark is itself a median of its repetitions, each round of a
+reference the median of its repeats), and the ratio is the median of the per-round ratios, printed
+with its spread.
+
+Usage: reference_contours.py [--bench build/bench/zorvane_bench] [--rounds 7] [--repeat 5]
 """
 
 import argparse
 import json
+import statistics
 import os
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import timeit
 
 try:
@@ -36,9 +45,12 @@ CONTOUR_COUNTS = (1, 20, 50)
 
 
 def run_benchmark(bench, grid_file, repetitions):
-    env = dict(os.environ, ZORVANE_CONTOUR_BENCH_GRIDS=grid_file, QT_QPA_PLATFORM="offscreen")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    if grid_file:
+        env["ZORVANE_CONTOUR_BENCH_GRIDS"] = grid_file
     command = [bench, "--benchmark_filter=BM_ContourRefresh|BM_BivariateSmoothing", "--benchmark_format=json",
-               f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
+               f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true",
+               "--benchmark_min_time=0.1"]
     result = subprocess.run(command, env=env, check=True, capture_output=True, text=True)
     times = {}
     for entry in json.loads(result.stdout)["benchmarks"]:
@@ -46,8 +58,17 @@ def run_benchmark(bench, grid_file, repetitions):
             continue
         name = entry["run_name"] if "run_name" in entry else entry["name"]
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
-        times[name] = entry["real_time"] * scale
+        times[name] = entry["cpu_time"] * scale
     return times
+
+
+def aligned(array):
+    """An aligned, contiguous, native-order copy: values read from the file at an offset that is
+    not a multiple of 8 would otherwise be handed over misaligned."""
+    copy = np.empty(array.shape, dtype=np.float64)
+    copy[...] = array
+    assert copy.flags["ALIGNED"] and copy.flags["C_CONTIGUOUS"]
+    return copy
 
 
 def read_grids(path):
@@ -62,7 +83,7 @@ def read_grids(path):
         sys.exit(f"{path}: unknown grid file version {version}")
     contour = []
     for _ in range(count):
-        values = np.frombuffer(data, "<f8", rows * cols, offset).reshape(rows, cols)
+        values = aligned(np.frombuffer(data, "<f8", rows * cols, offset).reshape(rows, cols))
         offset += 8 * rows * cols
         lv = np.frombuffer(data, "<f8", levels, offset)
         offset += 8 * levels
@@ -73,15 +94,15 @@ def read_grids(path):
     for _ in range(smoothing_count):
         (size,) = struct.unpack_from("<i", data, offset)
         offset += 4
-        smoothing.append(np.frombuffer(data, "<f8", size * size, offset).reshape(size, size))
+        smoothing.append(aligned(np.frombuffer(data, "<f8", size * size, offset).reshape(size, size)))
         offset += 8 * size * size
     return contour, smoothing
 
 
-def best_ms(function, repeat):
-    timer = timeit.Timer(function)
+def median_ms(function, repeat):
+    timer = timeit.Timer(function, timer=time.process_time)
     number, _ = timer.autorange()
-    return min(timer.repeat(repeat=repeat, number=number)) / number * 1e3
+    return statistics.median(timer.repeat(repeat=repeat, number=number)) / number * 1e3
 
 
 def contour_refresh(grids):
@@ -97,32 +118,44 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bench", default=os.path.join(here, "..", "build", "bench", "zorvane_bench"))
+    parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--repeat", type=int, default=5)
     args = parser.parse_args()
     if not os.access(args.bench, os.X_OK):
         sys.exit(f"{args.bench} not found; build first (scripts/build.sh)")
+    rounds = max(args.rounds, 7)
 
     with tempfile.TemporaryDirectory() as folder:
         grid_file = os.path.join(folder, "grids.bin")
-        ours = run_benchmark(args.bench, grid_file, args.repeat)
+        first = run_benchmark(args.bench, grid_file, args.repeat)
         contour, smoothing = read_grids(grid_file)
 
-    rows = []
-    for n in CONTOUR_COUNTS:
-        reference = best_ms(lambda: contour_refresh(contour[:n]), args.repeat)
-        rows.append((f"contour {n} x 100x100, 8 levels", ours.get(f"BM_ContourRefresh/{n}"), reference, "contourpy"))
-    for index, grid in enumerate(smoothing):
-        size = grid.shape[0]
-        reference = best_ms(lambda: gaussian_filter(grid, sigma=1.5, truncate=3.0, mode="constant", cval=0.0),
-                            args.repeat)
-        rows.append((f"smooth {size}x{size}", ours.get(f"BM_BivariateSmoothing/{index}"), reference,
-                     "gaussian_filter"))
+    rows = [(f"contour {n} x 100x100, 8 levels", f"BM_ContourRefresh/{n}", "contourpy",
+             (lambda n=n: contour_refresh(contour[:n]))) for n in CONTOUR_COUNTS]
+    rows += [(f"smooth {grid.shape[0]}x{grid.shape[0]}", f"BM_BivariateSmoothing/{index}", "gaussian_filter",
+              (lambda grid=grid: gaussian_filter(grid, sigma=1.5, truncate=3.0, mode="constant", cval=0.0)))
+             for index, grid in enumerate(smoothing)]
 
-    print(f"{'refresh':34} {'zorvane ms':>11} {'reference ms':>13} {'ratio':>7}  reference")
-    for name, mine, reference, what in rows:
-        mine_text = f"{mine:11.3f}" if mine is not None else f"{'-':>11}"
-        ratio = f"{mine / reference:7.2f}" if mine is not None and reference > 0 else f"{'-':>7}"
-        print(f"{name:34} {mine_text} {reference:13.3f} {ratio}  {what}")
+    ours = {name: [] for _, name, _, _ in rows}
+    theirs = {name: [] for _, name, _, _ in rows}
+    for round_index in range(rounds):
+        # The first round's benchmark run is the one that wrote the grids.
+        times = first if round_index == 0 else run_benchmark(args.bench, None, args.repeat)
+        for _, name, _, reference in rows:
+            ours[name].append(times.get(name))
+            theirs[name].append(median_ms(reference, args.repeat))
+
+    print(f"{'refresh':34} {'zorvane ms':>11} {'reference ms':>13} {'ratio':>7} {'spread':>13}  reference")
+    for label, name, what, _ in rows:
+        pairs = [(a, b) for a, b in zip(ours[name], theirs[name]) if a is not None and b > 0]
+        reference = statistics.median(theirs[name])
+        if not pairs:
+            print(f"{label:34} {'-':>11} {reference:13.3f} {'-':>7} {'-':>13}  {what}")
+            continue
+        mine = statistics.median(a for a, _ in pairs)
+        ratios = [a / b for a, b in pairs]
+        spread = f"{min(ratios):.2f}-{max(ratios):.2f}"
+        print(f"{label:34} {mine:11.3f} {reference:13.3f} {statistics.median(ratios):7.2f} {spread:>13}  {what}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program and the tests need, and the Python
-# references that bench/reference_contours.py times beside the benchmarks.
+# references that the benchmarks time beside our code (contourpy, scipy, pandas).
 # Safe to run again: packages that are already present are left alone.
 set -euo pipefail
 
@@ -8,10 +8,10 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools
   libqt6sql6-sqlite qt6-image-formats-plugins qt6-qpa-plugins
-  libquazip1-qt6-dev zlib1g-dev libboost-math-dev
+  libquazip1-qt6-dev zlib1g-dev libboost-math-dev libpam0g-dev libspdlog-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libgsl-dev
   libgl-dev xauth xvfb
-  python3-contourpy python3-scipy
+  python3-contourpy python3-scipy python3-pandas
 )
 
 missing=()

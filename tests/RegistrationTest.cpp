@@ -30,6 +30,8 @@ const FolderClass kFolderClasses[] = {
     {"filesystem", "CFCSKeywords"},
     {"Data", "CData"},
     {"Configuration", "CConfiguration"},
+    {"App", "CAppNetworkProxy"},
+    {"WidgetComponents", "CSmartMainWindow"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)

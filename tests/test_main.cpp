@@ -27,6 +27,12 @@ int main(int argc, char** argv)
         }
     }
     QStandardPaths::setTestModeEnabled(true);
+    // A test that builds its own application object runs in a child process of this binary
+    // (tests/support/OwnProcessTest.h); there the test makes the one QApplication itself.
+    if (!qEnvironmentVariableIsEmpty("ZORVANE_OWN_APPLICATION")) {
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

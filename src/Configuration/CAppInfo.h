@@ -8,6 +8,10 @@
 // that settings export and import point at another folder.  Every store file is named after
 // "AppShortName" followed by ".ini".
 //
+// It also composes the system report (BuildSystemInformationReport): the date and time, then
+// either the units of the information object's "Application" section or the built-in lines that
+// describe the program, its folders and the machine.
+//
 // The program and shared stores open on the first store operation, with the folder values current
 // at that moment, and stay open for the run.  Values reach the files when a store syncs, at the
 // latest when this object is destroyed.
@@ -20,8 +24,10 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <memory>
 
+class CDumbObject;
 class QSettings;
 
 class CAppInfo : public CDataTransfer
@@ -95,6 +101,23 @@ public:
     void MarkSecretSetting(const QString& key);
     bool IsSecretSetting(const QString& key) const;
 
+    // --- Application information and system report -------------------------------------------
+
+    // One line per item ("label:\tvalue\n"): "Date:" (dd/MMM/yyyy) and "Time:" (hh:mm:ss), then the
+    // units of the information object's "Application" section when it has one, else the 22
+    // built-in lines.  The information object is asked for through the asker (a tree object); once
+    // found it is kept for the process while it lives, so later reports without asker find it too.
+    QString BuildSystemInformationReport(CDumbObject* asker = nullptr);
+    // The application's build date, asked for once (the build-date source) and kept as "BuildDate";
+    // later calls answer the kept value, also when the source would answer otherwise.
+    QString GetBuildDate();
+    // Always "64 bit".
+    QString GetBuildArchitecture() const;
+    // Where GetBuildDate asks: the application installs its own at start-up; until then the
+    // compiler's date of this program ("Dec 19 2022").  Null restores that default.
+    using BuildDateSource = std::function<QString()>;
+    static void SetBuildDateSource(BuildDateSource source);
+
     // --- Values -------------------------------------------------------------------------------
 
     QString GetAppName() const { return TextValue(kAppName); }
@@ -137,5 +160,6 @@ private:
     std::unique_ptr<QSettings> sharedStore;
     std::unique_ptr<QSettings> exportStore;
     bool storesOpened = false;
+    bool buildDateAsked = false;
     QSet<QString> m_secretKeys;
 };

@@ -226,7 +226,7 @@ struct HyperLogKernel
     // kBlock values at once, each as operator() maps it.  Each loop runs over the block and
     // vectorises; values beyond kLimit are computed too (to no use, without harm) and replaced
     // at the end.
-    void Block(const double* x, double* out) const
+    ZV_ALWAYS_INLINE void Block(const double* x, double* out) const
     {
         double v[kBlock];
         double u[kBlock];
@@ -307,14 +307,88 @@ double VLogRoot(double y, double alpha, double beta)
     return VLogCurve(alpha, beta)(y);
 }
 
+// ln(1 + z) for finite z >= 0 to within an ulp, without calls or branches, so that loops over it
+// vectorise.  u = 1 + z is formed with its rounding error e (exactly: the larger term first);
+// u = 2^k m with m in [sqrt(2) / 2, sqrt(2)), ln m = f - f^2 / 2 + s (f^2 / 2 + R(s^2)) with
+// f = m - 1, s = f / (2 + f) and R the minimax series of the classic library log1p, and
+// ln(1 + z) = k ln 2 + ln m + e / u (ln 2 in two parts, the first with trailing zero bits).
+ZV_ALWAYS_INLINE double Log1p(double z)
+{
+    constexpr double kLn2High = 6.93147180369123816490e-01;
+    constexpr double kLn2Low = 1.90821492927058770002e-10;
+    constexpr double kSqrt2 = 1.4142135623730951;
+    constexpr double kTwo52 = 4503599627370496.0;
+    // One comparison and selects of it only, so the compiler keeps the code straight.
+    const bool above = z > 1.0;
+    const double larger = above ? z : 1.0;
+    const double smaller = above ? 1.0 : z;
+    const double u = larger + smaller;
+    const double correction = (smaller - (u - larger)) / u;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(u);
+    // The mantissa in [1, 2); above sqrt(2) it is halved (through its exponent bits) and the
+    // exponent counts one more.  The biased exponent becomes a double through the bits of
+    // 2^52 + exponent.  Integer steps and selects of constants only, so nothing is left for the
+    // compiler to turn back into a branch.
+    const std::uint64_t mantissa = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
+    const std::uint64_t halve = std::bit_cast<double>(mantissa) > kSqrt2 ? (std::uint64_t(1) << 52) : 0;
+    const double m = std::bit_cast<double>(mantissa - halve);
+    const double k =
+        std::bit_cast<double>(((bits + halve) >> 52) | std::bit_cast<std::uint64_t>(kTwo52)) - (kTwo52 + 1023);
+    const double f = m - 1;
+    const double hfsq = 0.5 * f * f;
+    const double s = f / (2 + f);
+    const double w = s * s;
+    const double r = w * (6.666666666666735130e-01 +
+                          w * (3.999999999940941908e-01 +
+                               w * (2.857142874366239149e-01 +
+                                    w * (2.222219843214978396e-01 +
+                                         w * (1.818357216161805012e-01 +
+                                              w * (1.531383769920937332e-01 + w * 1.479819860511658591e-01))))));
+    return k * kLn2High - ((hfsq - (s * (hfsq + r) + (k * kLn2Low + correction))) - f);
+}
+
+// The VLog kernel: V(y) = ln(1 + z) with z = (y (alpha + y) / (root + beta) + y) / (alpha / 2 + beta),
+// the ratio of the curve less 1 formed from positive terms only, so it keeps its digits at every
+// y, and the logarithm from Log1p: arithmetic and selects only, the same for one value as for a
+// block of values, so the column loop vectorises and gives the per-value results to the bit.
+// NaN and magnitudes beyond kVLogLargeArgument (the infinities among them) go to VLogCurve.
 struct VLogKernel
 {
+    static constexpr std::size_t kBlock = 8;
+
     VLogCurve curve;
     double factor;  // R / V(M)
+
+    ZV_ALWAYS_INLINE double Curve(double y) const
+    {
+        const double root = std::sqrt(y * (y + curve.alpha) + curve.beta * curve.beta);
+        return Log1p((y * (curve.alpha + y) / (root + curve.beta) + y) * curve.invHalf);
+    }
+
     double operator()(double x) const
     {
-        const double r = curve(std::fabs(x)) * factor;
+        const double y = std::fabs(x);
+        const double r = (y <= kVLogLargeArgument ? Curve(y) : curve(y)) * factor;
         return x < 0 ? -r : r;
+    }
+
+    // kBlock values at once, each as operator() maps it.  Magnitudes beyond the fast range are
+    // computed too (to no use, without harm) and replaced at the end.
+    ZV_ALWAYS_INLINE void Block(const double* x, double* out) const
+    {
+        double y[kBlock];
+        double r[kBlock];
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            y[j] = std::fabs(x[j]);
+            // Out of the fast range the argument is held at 0, so the arithmetic stays finite.
+            const double inRange = y[j] <= kVLogLargeArgument ? y[j] : 0.0;
+            r[j] = Curve(inRange) * factor;
+            out[j] = x[j] < 0 ? -r[j] : r[j];
+        }
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            if (!(y[j] <= kVLogLargeArgument))
+                out[j] = (*this)(x[j]);
+        }
     }
 };
 
@@ -435,7 +509,8 @@ auto VisitInverse(const CTransformation& t, Visitor&& visit)
 // Maps count values: out[i] = post(kernel(pre(in[i]))).  Kernels with a Block operation map whole
 // blocks through it and the rest one by one, with the same results.
 template <class Kernel, class Pre, class Post>
-void MapColumn(const Kernel& kernel, const double* in, double* out, std::size_t count, Pre pre, Post post)
+ZV_ALWAYS_INLINE void MapColumnBody(const Kernel& kernel, const double* in, double* out, std::size_t count, Pre pre,
+                                    Post post)
 {
     std::size_t i = 0;
     if constexpr (requires { Kernel::kBlock; }) {
@@ -452,6 +527,42 @@ void MapColumn(const Kernel& kernel, const double* in, double* out, std::size_t 
     }
     for (; i < count; ++i)
         out[i] = post(kernel(pre(in[i])));
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZV_COLUMN_AVX2 1
+// The block loop once more for processors with AVX2: the same operations on registers of four
+// values instead of two.  Fused multiply-adds stay off (they are not part of the target), so every
+// value is rounded exactly as the one-by-one operation rounds it.
+template <class Kernel, class Pre, class Post>
+[[gnu::target("avx2")]] void MapColumnAvx2(const Kernel& kernel, const double* in, double* out, std::size_t count,
+                                           Pre pre, Post post)
+{
+    MapColumnBody(kernel, in, out, count, pre, post);
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+template <class Kernel, class Pre, class Post>
+void MapColumn(const Kernel& kernel, const double* in, double* out, std::size_t count, Pre pre, Post post)
+{
+#if defined(ZV_COLUMN_AVX2)
+    if constexpr (requires { Kernel::kBlock; }) {
+        if (HasAvx2()) {
+            MapColumnAvx2(kernel, in, out, count, pre, post);
+            return;
+        }
+    }
+#endif
+    MapColumnBody(kernel, in, out, count, pre, post);
 }
 
 constexpr auto kIdentity = [](double x) { return x; };

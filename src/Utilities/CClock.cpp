@@ -1,5 +1,6 @@
 #include "Utilities/CClock.h"
 
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -49,6 +50,14 @@ std::unique_ptr<CClock> CClock::Install(std::unique_ptr<CClock> clock)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void CClock::Sleep(qint64 ms)
+{
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void CManualClock::Sleep(qint64 ms) { Advance(ms); }
 
 CSystemClock::CSystemClock()
 {

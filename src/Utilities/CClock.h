@@ -40,6 +40,9 @@ public:
     virtual QDateTime Now() const = 0;
     // A stopped timer driven by this clock that calls onTimeout when it falls due.
     virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) = 0;
+    // Blocks the calling thread for ms milliseconds (nothing for 0 or less); a manual clock
+    // advances itself instead, so a wait in a test takes no real time.
+    virtual void Sleep(qint64 ms);
 
     // The installed clock; the system clock unless another was installed.
     static CClock& Instance();
@@ -78,6 +81,8 @@ public:
 
     // Moves the time forward (a negative step is ignored) and fires the timers that fall due.
     void Advance(qint64 ms);
+    // Advances the clock by ms.
+    void Sleep(qint64 ms) override;
     // Sets the wall-clock time without moving the monotonic time; no timer fires.
     void SetNow(const QDateTime& now);
     int ActiveTimerCount() const;

@@ -190,7 +190,9 @@ QString CDictionaryKeywords::RecognisedFamily(const QString& cytometer, const QS
         return kGeneric;
     if (Contains(cytometer, "Accuri"))
         return QStringLiteral("ACCURI");
-    if (Contains(cytometer, "CYTOF") && ContainsAny(cytometer, {"DVSSCIENCES", "FLUIDIGM"}))
+    // Mass cytometers: the maker's name ("DVSSCIENCES CYTOF"), or only the instrument model
+    // ("CyTOF", "Helios 6.7.1014").
+    if (ContainsAny(cytometer, {"CYTOF", "HELIOS"}))
         return QStringLiteral("FLUIDIGM");
     return kGeneric;
 }

@@ -111,6 +111,7 @@ public:
     void CloseDevice();
     // Reads the held file again and chooses the data set at the index (-1: the user chooses).
     void ChangeDataset(qint32 index);
+    bool ConvertTextFile(const QString& name, QString* newName);
 
     bool IsOpen() const { return m_open; }
     // The held file, null when none.

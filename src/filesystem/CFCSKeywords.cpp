@@ -269,8 +269,20 @@ void CFCSKeywords::OnChildRemoved(CDumbObject* child)
 
 void CFCSKeywords::Clear()
 {
+    // Front first: the first child is found at once and leaves the list without the others
+    // moving, so a list of n keywords goes in time linear in n (from the back, every removal
+    // would look its child up from the front of the list).
+    m_index.clear();
     MarkAllChildren(true);
-    DeleteMarkedChildren();
+    qint32 at = 0;
+    while (at < GetChildCount()) {
+        CDumbObject* child = GetChildAt(at);
+        if (child->IsObsolete())
+            RemoveChild(child);
+        // A child that stays (not marked, or kept by a hook of its removal) is passed over.
+        if (at < GetChildCount() && GetChildAt(at) == child)
+            ++at;
+    }
     m_index.clear();
     m_readFlag = false;
     m_position = -1;

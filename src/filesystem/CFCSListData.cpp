@@ -94,7 +94,8 @@ void CFCSListData::CompletePending(Pending which)
 
 CUIntBuffer* CFCSListData::EnsureUIntBuffer()
 {
-    if (!m_uintBuffer)
+    // A buffer without rows stands in for the kind a read did not fill; it is made whole here.
+    if (!m_uintBuffer || m_uintBuffer->GetEvents() == 0)
         FitBuffer(m_uintBuffer, BufferRows());
     CompletePending(Pending::UInts);
     return m_uintBuffer.get();
@@ -102,7 +103,7 @@ CUIntBuffer* CFCSListData::EnsureUIntBuffer()
 
 CFloatBuffer* CFCSListData::EnsureFloatBuffer()
 {
-    if (!m_floatBuffer)
+    if (!m_floatBuffer || m_floatBuffer->GetEvents() == 0)
         FitBuffer(m_floatBuffer, BufferRows());
     CompletePending(Pending::Floats);
     return m_floatBuffer.get();
@@ -114,9 +115,12 @@ void CFCSListData::SetEventsPerBlock(qint32 events)
     SetBlockSize(qint64(BytesPerEvent()) * events);
     m_eventsPerBlock = events;
     m_pending = Pending::None;
+    // Buffers that exist take the new size; a missing one is made with it when it is needed.
     const qint32 rows = BufferRows();
-    EnsureUIntBuffer()->Create(rows, ParameterCount());
-    EnsureFloatBuffer()->Create(rows, ParameterCount());
+    if (m_uintBuffer)
+        m_uintBuffer->Create(rows, ParameterCount());
+    if (m_floatBuffer)
+        m_floatBuffer->Create(rows, ParameterCount());
 }
 
 ListLayout CFCSListData::MakeLayout(bool forWriting) const
@@ -145,13 +149,13 @@ bool CFCSListData::ResetRead(qint32 source, Kind first)
         return false;
     m_readSource = source;
     m_pending = Pending::None;
-    if (first == Kind::UInt) {
+    // Only the kind asked for is made now, once per data set and kept for every later read: the
+    // first read touches its memory, later ones reuse it.  The other kind is made when a read or
+    // an Ensure call needs it.
+    if (first == Kind::UInt)
         EnsureUIntBuffer();
+    else
         EnsureFloatBuffer();
-    } else {
-        EnsureFloatBuffer();
-        EnsureUIntBuffer();
-    }
     if (source == kTempFile) {
         m_tempRowsRead = 0;
         if (!ReopenTempFile())
@@ -232,15 +236,13 @@ bool CFCSListData::ReadNext(Kind kind)
     const bool both = (kind == Kind::UInt) != integers;
     const qint64 stride = m_readLayout.bytesPerEvent;
     qint64 left = GetBlockSize();
-    if (decodable && stride > 0) {
-        // Room for the whole events the block can really deliver, made before the first piece.
-        const qint64 remaining = DataBytesPresent() - m_bytesRead;
-        const qint64 rows = std::clamp<qint64>(std::min(remaining, left) / stride, 0, m_eventsPerBlock);
-        if (integers || both)
-            FitBuffer(m_uintBuffer, rows);
-        if (!integers || both)
-            FitBuffer(m_floatBuffer, rows);
-    }
+    // Room for the whole events the block can really deliver, made before the first piece.  The
+    // kind not filled only needs to exist (without rows, when it does not yet).
+    qint64 room = 0;
+    if (decodable && stride > 0)
+        room = std::clamp<qint64>(std::min(DataBytesPresent() - m_bytesRead, left) / stride, 0, m_eventsPerBlock);
+    FitBuffer(m_uintBuffer, integers || both ? room : 0);
+    FitBuffer(m_floatBuffer, !integers || both ? room : 0);
     const qint64 pieceBytes = stride > 0 ? std::max<qint64>(kReadPieceBytes / stride, 1) * stride : left;
     qint32 rows = 0;
     bool more = true;

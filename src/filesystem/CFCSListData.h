@@ -16,9 +16,10 @@
 // rows wait in the temporary event file (one 32-bit value per parameter, least significant byte
 // first).  WriteData encodes the rows into DATA bytes with the write byte orders.
 //
-// Memory is bounded by one block: the raw block and the two buffers are made once and reused,
-// and never hold more events than the DATA or the temporary file really has; a read of the DATA
-// needs the raw block for one piece of a block only.  A DATA segment that
+// Memory is bounded by one block: the raw block and the two buffers are made once per data set
+// and reused by every later read, and never hold more events than the DATA or the temporary file
+// really has; a buffer is made only when a read or an Ensure call needs its kind, and a read of
+// the DATA needs the raw block for one piece of a block only.  A DATA segment that
 // ends early delivers its whole events and leaves the warning "Truncated data detected, missing
 // %1 events" in the data set's keywords.
 #include "filesystem/CFCSData.h"
@@ -61,7 +62,7 @@ public:
     // of the source DATA each holds the block.
     CUIntBuffer* EnsureUIntBuffer();
     CFloatBuffer* EnsureFloatBuffer();
-    // Events per block; the raw block and both buffers take the new size.
+    // Events per block; the raw block and the buffers made so far take the new size.
     void SetEventsPerBlock(qint32 events);
     qint32 GetEventsPerBlock() const { return m_eventsPerBlock; }
 

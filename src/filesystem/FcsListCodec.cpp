@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little, "the DATA codec assumes a little-endian host");
 
@@ -290,29 +293,113 @@ void DecodeDoubles(const quint8* src, qint64 count, float* out)
 }
 
 // Rounds half up and clamps to the 32-bit range, exactly as f + 0.5 truncated in double
-// precision would, but in single precision: below 2^23 the fraction f - trunc(f) is exact, from
-// 2^23 on every float is a whole number.
+// precision would, but in single precision and without branches: clamp, then convert.  The value
+// is held to [0, largest float below 2^32] (not a number to 0); from 2^31 on, where the signed
+// conversion cannot go, 2^31 is taken off (exactly: such floats are multiples of 256) and put
+// back as the top bit.  Below 2^23 the fraction c - trunc(c) is exact and decides the rounding;
+// from 2^23 on every float is a whole number and the fraction is 0.  Values from 2^32 on give
+// 2^32 - 1.
 inline quint32 RoundToUInt(float f)
 {
-    if (!(f >= 0.5f))  // also NaN
-        return 0u;
-    if (f >= 4294967296.0f)
-        return 0xFFFFFFFFu;
-    if (f >= 8388608.0f)
-        return static_cast<quint32>(f);
-    const qint32 whole = static_cast<qint32>(f);
-    return static_cast<quint32>(whole) + (f - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+    const quint32 big = 0u - quint32(f >= 4294967296.0f);
+    float c = f > 0.0f ? f : 0.0f;
+    c = c < 4294967040.0f ? c : 4294967040.0f;
+    const quint32 high = quint32(c >= 2147483648.0f);
+    c -= float(high) * 2147483648.0f;
+    const qint32 whole = static_cast<qint32>(c);
+    const float fraction = c - static_cast<float>(whole);
+    return (quint32(whole) + quint32(fraction >= 0.5f) + (high << 31)) | big;
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZV_FLOATS_TO_UINTS_AVX2 1
+// The steps of RoundToUInt eight at a time, for processors with AVX2; the first whole multiple of
+// eight values is done, the count of them returned.
+[[gnu::target("avx2")]] qint64 FloatsToUIntsAvx2(const float* in, qint64 count, quint32* out)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 two31 = _mm256_set1_ps(2147483648.0f);
+    const __m256 two32 = _mm256_set1_ps(4294967296.0f);
+    const __m256 top = _mm256_set1_ps(4294967040.0f);
+    const __m256i topBit = _mm256_set1_epi32(qint32(0x80000000u));
+    qint64 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 f = _mm256_loadu_ps(in + i);
+        const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(f, two32, _CMP_GE_OQ));
+        __m256 c = _mm256_min_ps(_mm256_max_ps(f, zero), top);
+        const __m256 high = _mm256_cmp_ps(c, two31, _CMP_GE_OQ);
+        c = _mm256_sub_ps(c, _mm256_and_ps(high, two31));
+        const __m256i whole = _mm256_cvttps_epi32(c);
+        const __m256 fraction = _mm256_sub_ps(c, _mm256_cvtepi32_ps(whole));
+        __m256i r = _mm256_sub_epi32(whole, _mm256_castps_si256(_mm256_cmp_ps(fraction, half, _CMP_GE_OQ)));
+        r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), topBit));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(r, big));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
 
 void FloatsToUInts(const float* in, qint64 count, quint32* out)
 {
-    for (qint64 i = 0; i < count; ++i)
+    qint64 i = 0;
+#if defined(ZV_FLOATS_TO_UINTS_AVX2)
+    if (HasAvx2())
+        i = FloatsToUIntsAvx2(in, count, out);
+#endif
+#if defined(__SSE2__)
+    // Four at a time, the steps of RoundToUInt on whole registers (the maximum with 0 also turns
+    // not a number into 0).
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 two31 = _mm_set1_ps(2147483648.0f);
+    const __m128 two32 = _mm_set1_ps(4294967296.0f);
+    const __m128 top = _mm_set1_ps(4294967040.0f);
+    const __m128i topBit = _mm_set1_epi32(qint32(0x80000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128 f = _mm_loadu_ps(in + i);
+        const __m128i big = _mm_castps_si128(_mm_cmpge_ps(f, two32));
+        __m128 c = _mm_min_ps(_mm_max_ps(f, zero), top);
+        const __m128 high = _mm_cmpge_ps(c, two31);
+        c = _mm_sub_ps(c, _mm_and_ps(high, two31));
+        const __m128i whole = _mm_cvttps_epi32(c);
+        const __m128 fraction = _mm_sub_ps(c, _mm_cvtepi32_ps(whole));
+        // The comparison gives -1 where the value rounds up.
+        __m128i r = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(fraction, half)));
+        r = _mm_or_si128(r, _mm_and_si128(_mm_castps_si128(high), topBit));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(r, big));
+    }
+#endif
+    for (; i < count; ++i)
         out[i] = RoundToUInt(in[i]);
 }
 
 void UIntsToFloats(const quint32* in, qint64 count, float* out)
 {
-    for (qint64 i = 0; i < count; ++i)
+    qint64 i = 0;
+#if defined(__SSE2__)
+    // Four at a time through the signed conversion, which is all the registers have: the high and
+    // the low 16 bits each convert exactly, the high part times 2^16 stays exact, and the one
+    // rounding of their sum is the rounding of the value itself.
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    const __m128 two16 = _mm_set1_ps(65536.0f);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128 high = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(v, 16)), two16);
+        const __m128 low = _mm_cvtepi32_ps(_mm_and_si128(v, low16));
+        _mm_storeu_ps(out + i, _mm_add_ps(high, low));
+    }
+#endif
+    for (; i < count; ++i)
         out[i] = static_cast<float>(in[i]);
 }
 

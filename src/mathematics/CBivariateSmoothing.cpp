@@ -92,6 +92,31 @@ public:
         return window;
     }
 
+    // Kernels are kept (not made on demand), so Weights may be asked for any centre.
+    bool Kept() const { return !m_onDemand; }
+    const double* Weights(int centre) const { return m_pool.data() + m_poolOffset[centre]; }
+    int First(int centre) const { return m_first[centre]; }
+    int End(int centre) const { return m_first[centre] + m_length[centre]; }
+
+    // The centres whose windows hold each bin k, as the range [lo[k], hi[k]): the windows' starts
+    // and ends never decrease from one centre to the next, so the centres holding a bin are
+    // consecutive and both ends are found in one walk.
+    void CentresOfBins(std::vector<int>& lo, std::vector<int>& hi) const
+    {
+        lo.assign(static_cast<std::size_t>(m_count), 0);
+        hi.assign(static_cast<std::size_t>(m_count), 0);
+        int a = 0;
+        int b = 0;
+        for (int k = 0; k < m_count; ++k) {
+            while (a < m_count && End(a) <= k)
+                ++a;
+            while (b < m_count && First(b) <= k)
+                ++b;
+            lo[k] = a;
+            hi[k] = std::max(a, b);
+        }
+    }
+
 private:
     static constexpr qint64 kPoolLimit = qint64(1) << 22;
 
@@ -128,6 +153,116 @@ bool SizeAndZero(CArray2D<double>& grid, int rows, int cols)
         return false;
     grid.Zero();
     return true;
+}
+
+// The passes that spread into every cell, in gather form: every output cell sums the
+// contributions of the centres whose windows hold it, centre after centre in ascending order.
+// The scatter form adds them to the cell in that same order, and a skipped contribution is an
+// added +0 that changes no sum of positive terms, so every sum is the same to the bit; every
+// cell is written, so nothing needs zeroing first.
+
+// One output cell of a row along X.  The weights are not negative, so a contribution is above 0
+// exactly when its cell's value is: the one test covers both.
+inline double GatherCell(const CKernelBank& bank, const std::vector<int>& lo, const std::vector<int>& hi,
+                         const double* u, int k)
+{
+    double sum = 0;
+    for (int j = lo[k]; j < hi[k]; ++j) {
+        const double w = bank.Weights(j)[k - bank.First(j)] * u[j];
+        sum += w > 0 ? w : 0.0;
+    }
+    return sum;
+}
+
+// Along X: each of the rows of the input into the output.  Away from the ends every cell takes
+// the same kernel, shifted: there the contributions of one offset are added to a whole run of
+// cells at once, offset after offset in ascending centre order, so that the loops run along the
+// row.
+void GatherAlongX(const CKernelBank& bank, const std::vector<int>& lo, const std::vector<int>& hi, const double* in,
+                  double* out, int xs, int rows)
+{
+    // The run of cells [runStart, runEnd) whose centres are those at offsets [lowOffset,
+    // highOffset) from the cell and all share the kernel of the middle one.
+    const int middle = xs / 2;
+    const double* shared = bank.Weights(middle);
+    const int firstOffset = bank.First(middle) - middle;
+    const int lowOffset = lo[middle] - middle;
+    const int highOffset = hi[middle] - middle;
+    const auto sharesKernel = [&](int k) {
+        if (lo[k] - k != lowOffset || hi[k] - k != highOffset)
+            return false;
+        for (int j = lo[k]; j < hi[k]; ++j)
+            if (bank.Weights(j) != shared || bank.First(j) - j != firstOffset)
+                return false;
+        return true;
+    };
+    int runStart = middle;
+    int runEnd = middle;
+    if (highOffset > lowOffset && sharesKernel(middle)) {
+        while (runStart > 0 && sharesKernel(runStart - 1))
+            --runStart;
+        runEnd = middle + 1;
+        while (runEnd < xs && sharesKernel(runEnd))
+            ++runEnd;
+    }
+    for (int r = 0; r < rows; ++r) {
+        const double* u = in + qint64(r) * xs;
+        double* o = out + qint64(r) * xs;
+        for (int k = 0; k < runStart; ++k)
+            o[k] = GatherCell(bank, lo, hi, u, k);
+        if (runEnd > runStart) {
+            // Centre j = k + e weighs cell k with the shared kernel's entry k - First(j) = -e - firstOffset.
+            for (int e = lowOffset; e < highOffset; ++e) {
+                const double weight = shared[-e - firstOffset];
+                const double* source = u + e;
+                if (e == lowOffset) {
+                    // The first term is the sum so far: 0 + x is x for the terms there are.
+                    for (int k = runStart; k < runEnd; ++k) {
+                        const double w = weight * source[k];
+                        o[k] = w > 0 ? w : 0.0;
+                    }
+                } else {
+                    for (int k = runStart; k < runEnd; ++k) {
+                        const double w = weight * source[k];
+                        o[k] += w > 0 ? w : 0.0;
+                    }
+                }
+            }
+        }
+        for (int k = runEnd; k < xs; ++k)
+            o[k] = GatherCell(bank, lo, hi, u, k);
+    }
+}
+
+// Along Y: each row of the output from the source rows whose windows hold it, whole rows at a
+// time so that the inner loops run along the rows (the one test as in GatherCell).
+void GatherAlongY(const CKernelBank& bank, const std::vector<int>& lo, const std::vector<int>& hi, const double* in,
+                  double* out, int xs, int ys)
+{
+    for (int k = 0; k < ys; ++k) {
+        double* target = out + qint64(k) * xs;
+        if (lo[k] >= hi[k]) {
+            std::fill(target, target + xs, 0.0);
+            continue;
+        }
+        for (int j = lo[k]; j < hi[k]; ++j) {
+            const double weight = bank.Weights(j)[k - bank.First(j)];
+            const double* source = in + qint64(j) * xs;
+            if (j == lo[k]) {
+                // The first term is the sum so far: 0 + x is x for the terms there are (+0 or
+                // positive).
+                for (int c = 0; c < xs; ++c) {
+                    const double w = weight * source[c];
+                    target[c] = w > 0 ? w : 0.0;
+                }
+            } else {
+                for (int c = 0; c < xs; ++c) {
+                    const double w = weight * source[c];
+                    target[c] += w > 0 ? w : 0.0;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -191,15 +326,20 @@ bool CBivariateSmoothing::ColorSumsFitGrid() const
 
 int CBivariateSmoothing::Smooth(const CBivariateSmoothing* mask)
 {
-    if (!(GridSum(m_input) > 0))
+    // The input holds sums of positive weights only, so it sums to more than 0 exactly when a cell
+    // is above 0: the first such cell settles it.
+    const double* input = m_input.GetData();
+    if (!(input && std::any_of(input, input + m_input.GetSize(), [](double v) { return v > 0; })))
         return 1;
     if (!(m_yStandardDeviation > 0) || !(m_yCutOff > 0) || !(m_xStandardDeviation > 0) || !(m_xCutOff > 0))
         return 2;
     if (m_xSize < 1 || m_ySize < 1)
         return 3;
 
-    if (!SizeAndZero(m_output, m_ySize, m_xSize))
+    // The pass along X zeroes the output when it needs it zeroed.
+    if (!m_output.SetData(m_ySize, m_xSize))
         return 3;
+    m_output.SetValid(true);
     const bool smoothColors = m_mode == ColorMode && m_smoothColors && ColorSumsFitGrid();
     if (smoothColors
         && !(SizeAndZero(m_smoothedRed, m_ySize, m_xSize) && SizeAndZero(m_smoothedGreen, m_ySize, m_xSize)
@@ -209,10 +349,14 @@ int CBivariateSmoothing::Smooth(const CBivariateSmoothing* mask)
     SmoothAlongX();
     SmoothAlongY();
 
-    m_image = std::make_unique<QImage>(m_xSize, m_ySize, QImage::Format_ARGB32);
-    m_image->fill(0);
+    // One image kept from refresh to refresh while the grid keeps its size.  Every mode paints every
+    // pixel, except value mode with a mask, which leaves the cells the mask does not cover clear.
+    if (!m_image || m_image->width() != m_xSize || m_image->height() != m_ySize)
+        m_image = std::make_unique<QImage>(m_xSize, m_ySize, QImage::Format_ARGB32);
     if (m_image->isNull())
         return 0;
+    if (m_mode == ValueMode && mask)
+        m_image->fill(0);
     switch (m_mode) {
     case ValueMode:
         PaintValues(mask);
@@ -238,6 +382,13 @@ void CBivariateSmoothing::SmoothAlongX()
     std::vector<double> scratch;
 
     const bool spread = m_spreadIntoEmptyCells;
+    if (spread && !smoothColors && bank.Kept()) {
+        std::vector<int> lo, hi;
+        bank.CentresOfBins(lo, hi);
+        GatherAlongX(bank, lo, hi, m_input.GetData(), m_output.GetData(), xs, m_ySize);
+        return;
+    }
+    m_output.Zero();
     for (int r = 0; r < m_ySize; ++r) {
         const qint64 rowStart = qint64(r) * xs;
         const double* in = m_input.GetData() + rowStart;
@@ -288,6 +439,16 @@ void CBivariateSmoothing::SmoothAlongY()
 
     CArray2D<double>& result = m_passBuffer;
     CArray2D<double> red, green, blue;
+    if (spread && !smoothColors && bank.Kept()) {
+        if (!result.SetData(ys, xs))
+            return;
+        result.SetValid(true);
+        std::vector<int> lo, hi;
+        bank.CentresOfBins(lo, hi);
+        GatherAlongY(bank, lo, hi, m_output.GetData(), result.GetData(), xs, ys);
+        std::swap(m_output, result);
+        return;
+    }
     if (!SizeAndZero(result, ys, xs))
         return;
     if (smoothColors && !(SizeAndZero(red, ys, xs) && SizeAndZero(green, ys, xs) && SizeAndZero(blue, ys, xs)))
@@ -307,9 +468,8 @@ void CBivariateSmoothing::SmoothAlongY()
             if (spread && !smoothColors) {
                 // Adding 0 in place of a skipped weight leaves every sum as it is.
                 for (int c = 0; c < xs; ++c) {
-                    const double h = source[c];
-                    const double w = weight * h;
-                    target[c] += (h > 0 && w > 0) ? w : 0.0;
+                    const double w = weight * source[c];
+                    target[c] += w > 0 ? w : 0.0;
                 }
                 continue;
             }
@@ -365,21 +525,36 @@ void CBivariateSmoothing::PaintProbabilities()
     double* out = m_output.GetData();
     const int size = m_output.GetSize();
     const double sum = GridSum(m_output);
-    if (sum > 1)
-        for (int k = 0; k < size; ++k)
+    // Normalised and its largest value found in one pass.
+    double maximum = 0;
+    if (sum > 1) {
+        for (int k = 0; k < size; ++k) {
             out[k] /= sum;
+            maximum = std::max(maximum, out[k]);
+        }
+    } else {
+        for (int k = 0; k < size; ++k)
+            maximum = std::max(maximum, out[k]);
+    }
 
     m_histogram = QList<double>(bins + 1, 0.0);
-    m_maximum = size > 0 ? *std::max_element(out, out + size) : 0;
+    m_maximum = size > 0 ? maximum : 0;
     if (!(m_maximum > 0))
         return;
     // Entry t is the mass of the cells whose bin is at least t: each cell's value is added to
-    // its own bin, then the bins are summed from the top down.
+    // its own bin, then the bins are summed from the top down.  The bin of every cell is kept for
+    // the painting (0 for the empty ones).
     double* histogram = m_histogram.data();
+    m_binOfCell.resize(static_cast<std::size_t>(size));
+    int* binOfCell = m_binOfCell.data();
     for (int k = 0; k < size; ++k) {
         const double m = out[k];
-        if (m > 0)
-            histogram[std::min(bins, zv::TruncateToInt(m * bins / m_maximum))] += m;
+        int bin = 0;
+        if (m > 0) {
+            bin = std::min(bins, zv::TruncateToInt(m * bins / m_maximum));
+            histogram[bin] += m;
+        }
+        binOfCell[k] = bin;
     }
     for (int t = bins - 1; t >= 0; --t)
         histogram[t] += histogram[t + 1];
@@ -390,9 +565,9 @@ void CBivariateSmoothing::PaintProbabilities()
         colors[b] = zv::RainbowColor(1 - histogram[b], false).rgba();
     for (int r = 0; r < m_ySize; ++r) {
         QRgb* line = reinterpret_cast<QRgb*>(m_image->scanLine(r));
-        const double* row = out + qint64(r) * m_xSize;
+        const int* rowBins = binOfCell + qint64(r) * m_xSize;
         for (int c = 0; c < m_xSize; ++c)
-            line[c] = colors[std::clamp(zv::TruncateToInt(bins * row[c] / m_maximum), 0, bins)];
+            line[c] = colors[rowBins[c]];
     }
 }
 
@@ -443,6 +618,7 @@ void CBivariateSmoothing::FreeGrid()
     m_input.Free();
     m_output.Free();
     m_passBuffer.Free();
+    std::vector<int>().swap(m_binOfCell);
     m_image.reset();
     m_histogram.clear();
     FreeColorSums();

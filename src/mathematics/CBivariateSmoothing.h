@@ -20,6 +20,7 @@
 #include <QtGui/QRgb>
 
 #include <memory>
+#include <vector>
 
 class CBivariateSmoothing : public CValidation
 {
@@ -113,4 +114,6 @@ private:
     bool m_colorGridsReady = false;
     // Working grid of the pass along Y, kept between refreshes.
     CArray2D<double> m_passBuffer;
+    // Probability mode: the bin of every cell, kept between refreshes.
+    std::vector<int> m_binOfCell;
 };

@@ -29,16 +29,10 @@ bool IsRegistered(const char* className)
     return CIdentificationSystem::FindClassEntry(CIdentificationSystem::ClassNameToId(className)) != nullptr;
 }
 
-// The families whose dictionaries the program may not hold yet; every other family's data sets
-// must be read with the family's own dictionary.
-const QStringList kPendingFamilies = {"FC500", "GALLIOS\\NAVIOS"};
-
-// The name of the dictionary that a data set of the family is read with: the family's own, or,
-// for a pending family, the generic one while the program holds no dictionary of that family.
-QString Expected(const CDictionaryKeywords& recognition, const QString& family)
+// The name under which the recognition object holds the family's dictionary.
+QString Expected(const CDictionaryKeywords&, const QString& family)
 {
-    const QString name = family.toUpper();
-    return recognition.GetDictionary(family) || !kPendingFamilies.contains(name) ? name : QStringLiteral("GENERIC");
+    return family.toUpper();
 }
 
 void SetKeywords(CFCSDataSet& dataSet, const Keywords& keywords)
@@ -81,16 +75,7 @@ TEST(DictionaryKeywords, HoldsOneDictionaryOfEachFamily)
     for (const Child& c : children) {
         SCOPED_TRACE(c.name);
         CDumbObject* child = recognition.GetChild(c.name);
-        if (!IsRegistered(c.className)) {
-            // A family whose dictionary the program does not hold is left out, and the log says so.
-            EXPECT_TRUE(kPendingFamilies.contains(c.name)) << c.className << " is not registered";
-            EXPECT_EQ(child, nullptr);
-            const QStringList lines = log.Texts();
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
-                return line.contains(c.className) && line.contains(c.name);
-            }));
-            continue;
-        }
+        EXPECT_TRUE(IsRegistered(c.className)) << c.className << " is not registered";
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(recognition.GetChildAt(position++), child);
         EXPECT_EQ(child->GetClassName(), c.className);
@@ -152,7 +137,13 @@ TEST(DictionaryKeywords, RecognisesTheInstrumentFromItsKeywords)
         {"Influx without Spigot", {{"$CYT", "Influx Accuri"}, {"$SYS", "Windows"}}, "ACCURI"},
         {"Accuri before CyTOF", {{"$CYT", "Accuri C6 CYTOF FLUIDIGM"}}, "ACCURI"},
         {"CyTOF of DVS Sciences", {{"$CYT", "CyTOF DVSSCIENCES"}}, "FLUIDIGM"},
-        {"CyTOF needs its maker in $CYT", {{"$CYT", "CYTOF"}, {"$SYS", "Fluidigm"}}, "Generic"},
+        // Mass cytometers that name only the model in $CYT.
+        {"CyTOF alone", {{"$CYT", "CYTOF"}, {"$SYS", "Fluidigm"}}, "FLUIDIGM"},
+        {"CyTOF in lower case", {{"$CYT", "cytof"}}, "FLUIDIGM"},
+        {"Helios", {{"$CYT", "Helios 6.7.1014"}}, "FLUIDIGM"},
+        {"DVS Sciences CyTOF", {{"$CYT", "DVSSCIENCES CYTOF"}}, "FLUIDIGM"},
+        {"Helios in $SYS only", {{"$CYT", "Mass"}, {"$SYS", "Helios"}}, "Generic"},
+        {"CyTOF of LYSYS", {{"$CYT", "LSRII CYTOF"}, {"CREATOR", "LYSYS"}}, "Generic"},
         {"anything else", {{"$CYT", "LSRFortessa"}, {"$SYS", "Windows XP"}}, "Generic"},
         {"nothing at all", {}, "Generic"},
     };

@@ -144,6 +144,12 @@ TEST(FcsDataSetWriteCorpus, FilesWrittenAgainReadBackTheSame)
             CFCSDataSet& read = *back.dataSets[i];
             const int version = read.GetConfig()->GetVersionIndex();
             for (auto it = keywords[i].cbegin(); it != keywords[i].cend(); ++it) {
+                // A stored acquisition protocol moves with its OTHER segment, and its offset with it.
+                const QList<CFCSConfigSection*> sections = read.GetConfig()->GetSections();
+                if (it.key() == "@ACQUISITION PROTOCOL OFFSET" && sections.size() > 3) {
+                    EXPECT_EQ(read.GetTextKeywords()->GetKeywordValue(it.key()).toLongLong(), sections.at(3)->GetStart());
+                    continue;
+                }
                 const bool removed = (it.key() == "$MODE" && version > kFcsVersion31) ||
                                      ((it.key() == "$COMP" || it.key() == "$UNICODE") && version > kFcsVersion30);
                 EXPECT_EQ(read.GetTextKeywords()->GetKeywordValue(it.key(), "<absent>"),

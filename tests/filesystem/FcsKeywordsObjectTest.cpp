@@ -5,6 +5,7 @@
 #include "ErrorHandling/CErrorCodes.h"
 #include "filesystem/CFCSKeywords.h"
 #include "SmartSystem/ArchiveTestSupport.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "support/CTestLogSink.h"
 #include "support/FcsFixture.h"
@@ -117,6 +118,31 @@ TEST_F(FcsKeywordsObjectTest, ReadsASegmentIntoKeywordsAfterTheStatusPair)
     EXPECT_FALSE(list->IsRead());
     ASSERT_TRUE(Read("|$PAR|9|"));
     EXPECT_EQ(Pairs(*list), (kStatus + QList<Pair>{{"$PAR", "9"}}));
+}
+
+// Clear takes the list apart from the front; every keyword must go, however long the list, and
+// the list must read again as if new.
+TEST_F(FcsKeywordsObjectTest, ClearDeletesEveryKeywordOfALongList)
+{
+    QByteArray block("/");
+    for (int k = 0; k < 3000; ++k)
+        block += "K" + QByteArray::number(k) + "/" + QByteArray::number(k) + "/";
+    ASSERT_TRUE(Read(block));
+    ASSERT_EQ(list->GetKeywordCount(), 3002);
+    const QList<CDumbObject*> before = list->GetChildren();
+    list->Clear();
+    EXPECT_EQ(list->GetKeywordCount(), 0);
+    EXPECT_FALSE(list->IsRead());
+    EXPECT_EQ(list->FindKeyword(QStringLiteral("K0")), nullptr);
+    EXPECT_EQ(list->FindKeyword(QStringLiteral("K2999")), nullptr);
+    int alive = 0;
+    for (const CDumbObject* keyword : before)
+        alive += IsLiveObject(keyword) ? 1 : 0;
+    EXPECT_EQ(alive, 0) << "every keyword is deleted";
+
+    ASSERT_TRUE(Read("/K7/new/"));
+    EXPECT_EQ(Pairs(*list), (kStatus + QList<Pair>{{"K7", "new"}}));
+    EXPECT_EQ(list->FindKeyword(QStringLiteral("K8")), nullptr);
 }
 
 TEST_F(FcsKeywordsObjectTest, SegmentFormsBecomeKeywords)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace zv::fcs;
 
@@ -183,4 +184,110 @@ TEST(FcsListCodec, ByteOrderTextsGiveTheOrderLists)
         EXPECT_EQ(orders, c.orders) << c.text;
         EXPECT_EQ(swap, c.swap) << c.text;
     }
+}
+
+namespace {
+
+// The conversion of a float to an integer as the codec first had it, with branches: the formula
+// the branch-free form must give to the bit.
+quint32 FormerRoundToUInt(float f)
+{
+    if (!(f >= 0.5f))
+        return 0u;
+    if (f >= 4294967296.0f)
+        return 0xFFFFFFFFu;
+    if (f >= 8388608.0f)
+        return static_cast<quint32>(f);
+    const qint32 whole = static_cast<qint32>(f);
+    return static_cast<quint32>(whole) + (f - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
+
+float FromBits(quint32 bits)
+{
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+}  // namespace
+
+// Floats to integers through the buffers, against the former formula: a spread of bit patterns of
+// every exponent and sign, and every float next to the places where the rounding or the range
+// changes.
+TEST(FcsListCodec, FloatsToIntegersMatchTheFormerFormulaEverywhere)
+{
+    std::vector<float> values;
+    for (quint64 bits = 0; bits <= 0xFFFFFFFFull; bits += 4099)
+        values.push_back(FromBits(quint32(bits)));
+    for (const float edge : {0.0f, 0.5f, 1.5f, 2.5f, 1000.5f, 8388607.5f, 8388608.0f, 16777216.0f, 2147483648.0f,
+                             4294967296.0f, FLT_MAX}) {
+        quint32 bits;
+        std::memcpy(&bits, &edge, 4);
+        for (qint64 d = -300; d <= 300; ++d) {
+            const qint64 b = qint64(bits) + d;
+            if (b >= 0 && b <= 0x7FFFFFFF) {
+                values.push_back(FromBits(quint32(b)));
+                values.push_back(-FromBits(quint32(b)));
+            }
+        }
+    }
+    for (const float special : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::denorm_min(), -0.0f})
+        values.push_back(special);
+    // An odd number of events of three values: the run ends off the four-value steps.
+    while (values.size() % 6 != 3)
+        values.push_back(0.75f);
+
+    const qint32 events = qint32(values.size() / 3);
+    CFloatBuffer floats(events, 3);
+    CUIntBuffer uints(events, 3);
+    std::memcpy(floats.GetValues(), values.data(), size_t(events) * 3 * sizeof(float));
+    floats.SetUsedEvents(events);
+    ConvertToUInts(floats, uints);
+    ASSERT_EQ(uints.GetUsedEvents(), events);
+    qint64 wrong = 0;
+    for (qint64 i = 0; i < qint64(events) * 3; ++i) {
+        if (uints.GetValues()[i] != FormerRoundToUInt(values[size_t(i)]) && ++wrong <= 5)
+            ADD_FAILURE() << "float " << values[size_t(i)] << " gave " << uints.GetValues()[i] << ", not "
+                          << FormerRoundToUInt(values[size_t(i)]);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Integers to floats through the buffers, against the plain conversion: a spread of the whole
+// range, every integer next to the powers of two where the rounding step changes, and the ties.
+TEST(FcsListCodec, IntegersToFloatsMatchThePlainConversionEverywhere)
+{
+    std::vector<quint32> values;
+    for (quint64 v = 0; v <= 0xFFFFFFFFull; v += 65521)
+        values.push_back(quint32(v));
+    for (int bit = 0; bit < 32; ++bit) {
+        const qint64 power = qint64(1) << bit;
+        for (qint64 d = -300; d <= 300; ++d)
+            if (power + d >= 0 && power + d <= 0xFFFFFFFFll)
+                values.push_back(quint32(power + d));
+    }
+    for (quint32 v = 0xFFFFFFFFu - 600; v != 0; ++v)
+        values.push_back(v);
+    // Ties between two floats above 2^24: odd multiples of half a step.
+    for (quint32 k = 1; k < 2000; k += 2)
+        values.push_back((quint32(1) << 25) + k);
+    while (values.size() % 6 != 3)
+        values.push_back(7);
+
+    const qint32 events = qint32(values.size() / 3);
+    CUIntBuffer uints(events, 3);
+    CFloatBuffer floats(events, 3);
+    std::memcpy(uints.GetValues(), values.data(), size_t(events) * 3 * sizeof(quint32));
+    uints.SetUsedEvents(events);
+    ConvertToFloats(uints, floats);
+    ASSERT_EQ(floats.GetUsedEvents(), events);
+    qint64 wrong = 0;
+    for (qint64 i = 0; i < qint64(events) * 3; ++i) {
+        const float expected = static_cast<float>(values[size_t(i)]);
+        if (std::memcmp(&floats.GetValues()[i], &expected, 4) != 0 && ++wrong <= 5)
+            ADD_FAILURE() << "integer " << values[size_t(i)] << " gave " << floats.GetValues()[i] << ", not " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
 }

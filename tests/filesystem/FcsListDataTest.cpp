@@ -211,6 +211,37 @@ TEST_F(FcsListDataTest, BlocksFollowEventsPerBufferAndItsChanges)
     EXPECT_FALSE(data->ResetFloatRead(CFCSData::kFileDevice));
 }
 
+// Every read pass fills the block the first one made; the other kind, reached after a pass of
+// floats, holds the integers of that pass.
+TEST_F(FcsListDataTest, LaterReadsReuseTheBlockOfTheFirst)
+{
+    QList<QList<float>> events;
+    for (int e = 0; e < 10; ++e)
+        events << QList<float>{float(e) + 0.5f, float(100 + e)};
+    auto opened = Open(ListPlan("F", {32, 32}, "4,3,2,1", {1024, 1024}, FcsFixture::FloatData(events, true), 10),
+                       nullptr, 4);
+    CFCSListData* data = opened->List();
+    ASSERT_NE(data, nullptr);
+    zvtest::ReadPass pass = zvtest::ReadAllEvents(data, true);
+    EXPECT_EQ(pass.blockSizes, (std::vector<qint32>{4, 4, 2}));
+    const float* block = data->EnsureFloatBuffer()->GetValues();
+    for (int again = 0; again < 2; ++again) {
+        pass = zvtest::ReadAllEvents(data, true, false, true);
+        EXPECT_EQ(data->EnsureFloatBuffer()->GetValues(), block) << "pass " << again;
+        ASSERT_EQ(pass.rows.size(), 10u);
+        EXPECT_EQ(pass.rows[9], (std::vector<double>{9.5, 109}));
+    }
+    // The integers of the last block, rounded half up.
+    CUIntBuffer* uints = data->EnsureUIntBuffer();
+    ASSERT_EQ(uints->GetUsedEvents(), 2);
+    EXPECT_EQ(uints->GetRow(1)[0], 10u);
+    EXPECT_EQ(uints->GetRow(1)[1], 109u);
+    pass = zvtest::ReadAllEvents(data, false, false, true);
+    EXPECT_EQ(pass.blockSizes, (std::vector<qint32>{4, 4, 2}));
+    EXPECT_EQ(pass.rows[0], (std::vector<double>{1, 100}));
+    EXPECT_EQ(data->EnsureFloatBuffer()->GetValues(), block);
+}
+
 TEST_F(FcsListDataTest, DataCutInTheMiddleOfAnEventDeliversTheWholeEventsAndWarns)
 {
     QList<QList<quint64>> events;

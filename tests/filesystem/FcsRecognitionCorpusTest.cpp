@@ -41,14 +41,16 @@ const QStringList kRepairedFiles = {"Partec - CyFlow v2.9.fcs", "PU87@10+B200.fc
 
 const QStringList kDictionaryNames = {"STANDARD PC", "FACSCAN", "XL", "GENERIC",
                                       "FC500", "GALLIOS\\NAVIOS", "ACCURI", "FLUIDIGM"};
-// The families whose dictionaries the program may not hold yet (their files are then read with
-// the generic one); every other family's files must be read with the family's own dictionary.
-const QStringList kPendingFamilies = {"FC500", "GALLIOS\\NAVIOS"};
-
-QString FamilyOf(const QString& file)
+// The family of a file: from the table, else FLUIDIGM for a mass cytometer (its $CYT names the
+// model), else the generic one.
+QString FamilyOf(const QString& file, const QString& cytometer)
 {
     const auto found = kFamilies.find(file.section(QLatin1Char('/'), -1));
-    return found != kFamilies.end() ? found->second : QStringLiteral("GENERIC");
+    if (found != kFamilies.end())
+        return found->second;
+    if (cytometer.contains("CYTOF", Qt::CaseInsensitive) || cytometer.contains("HELIOS", Qt::CaseInsensitive))
+        return QStringLiteral("FLUIDIGM");
+    return QStringLiteral("GENERIC");
 }
 
 struct Outcome
@@ -145,11 +147,8 @@ TEST(FcsRecognitionCorpus, DataSetsReadWithTheirFamilysDictionary)
         const QString family = kDictionaryNames.contains(named)
             ? named
             : CDictionaryKeywords::RecognisedFamily(cytometer, source->GetKeywordValue("$SYS"), text).toUpper();
-        EXPECT_EQ(family, FamilyOf(name));
-        CDictionaryKeywords* recognition = reads->manager.Recognition();
-        EXPECT_EQ(recognition->GetTargetCytometer(),
-                  recognition->GetDictionary(family) || !kPendingFamilies.contains(family) ? family
-                                                                                           : QStringLiteral("GENERIC"));
+        EXPECT_EQ(family, FamilyOf(name, cytometer));
+        EXPECT_EQ(reads->manager.Recognition()->GetTargetCytometer(), family);
 
         // The parameters are the data set's own; $TOT is lowered only where DATA holds fewer
         // events, and then with a warning.

@@ -111,6 +111,8 @@ TEST(BivariateSmoothing, SmoothingEqualsTheDirectFormulaExactly)
         {9, 9, {0.25, 2, 0.5, 1}, true, 0.4},    // windows of one bin, some empty
         {1, 6, {1, 3, 1, 3}, true, 1.0},
         {16, 16, {1.1, 3.3, 0.9, 3.7}, true, 1.0},
+        {70, 45, {1.5, 3, 2.2, 3}, true, 0.3},  // long runs of cells that share one kernel
+        {70, 45, {1.5, 3, 2.2, 3}, false, 0.3},
     };
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> unit(0, 1);

@@ -1,0 +1,27 @@
+#pragma once
+// Limit loops: the plainest code for the work a benchmark measures, compiled in a translation unit
+// of its own with -O3 -march=native, so that the compiler vectorises it for the machine it runs
+// on.  A benchmark's figure against one of these is how close our code comes to the fastest plain
+// loop the compiler makes of the same work.  The loops take raw pointers and call nothing, so no
+// code built with those flags is shared with the rest of the program.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zvbench {
+
+// Big-endian 4-byte fields (at any alignment) into 32-bit values: a byte swap.
+void ByteSwap32Limit(const std::uint8_t* src, std::size_t values, std::uint32_t* out);
+// Big-endian 2-byte fields (at any alignment) into 32-bit values.
+void ByteSwap16Limit(const std::uint8_t* src, std::size_t values, std::uint32_t* out);
+// Floats to 32-bit unsigned integers: one half added, clamped to [0, 2^32 - 1] (not a number to
+// 0) and truncated, in single precision.
+void FloatsToUIntsLimit(const float* in, std::size_t count, std::uint32_t* out);
+// 32-bit unsigned integers to their nearest floats.
+void UIntsToFloatsLimit(const std::uint32_t* in, std::size_t count, float* out);
+
+// The library's log10 and asinh over a column: the yardsticks of the display transforms.
+void Log10Column(const double* in, std::size_t count, double* out);
+void AsinhColumn(const double* in, std::size_t count, double* out);
+
+}  // namespace zvbench

@@ -1,0 +1,433 @@
+#include "CompactListModeSystem/CRCGroup.h"
+
+#include "CompactListModeSystem/CRCColumn.h"
+#include "CompactListModeSystem/CRCException.h"
+#include "CompactListModeSystem/CRowColumn.h"
+#include "CompactListModeSystem/RowColumnStream.h"
+#include "ErrorHandling/LogCalls.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CArchive.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+ZV_REGISTER_CLASS(CRCGroup, CSmartObject);
+ZV_REGISTER_PROPERTY_KEY(CRCGroup::kGroupTypeKey, "GroupType", PropertyType::Integer, -1);
+ZV_REGISTER_PROPERTY_KEY(CRCGroup::kGroupTypeSizeKey, "GroupTypeSize", PropertyType::Integer, -1);
+ZV_REGISTER_PROPERTY_KEY(CRCGroup::kRequestedNumberOfColumnsKey, "RequestedNumberOfColumns", PropertyType::Integer, 5);
+ZV_REGISTER_PROPERTY_KEY(CRCGroup::kHighRelativeNumberOfColumnsKey, "HighRelativeNumberOfColumns", PropertyType::Integer, 10);
+ZV_REGISTER_PROPERTY_KEY(CRCGroup::kLowRelativeNumberOfColumnsKey, "LowRelativeNumberOfColumns", PropertyType::Integer, 2);
+ZV_REGISTER_PROPERTY_KEY(CRCGroup::kSerializeColumnDataKey, "SerializeColumnData", PropertyType::ByteArray, QByteArray());
+
+namespace {
+
+constexpr qint32 kLayoutKeys[] = {CRCGroup::kGroupTypeKey, CRCGroup::kGroupTypeSizeKey,
+                                  CRCGroup::kRequestedNumberOfColumnsKey, CRCGroup::kHighRelativeNumberOfColumnsKey,
+                                  CRCGroup::kLowRelativeNumberOfColumnsKey};
+
+// ceil(columns * bits / 8) in 64-bit arithmetic; negative when the bit width is.
+qint64 BytesFor(qint64 columns, qint64 bits)
+{
+    const qint64 totalBits = columns * bits;
+    return totalBits >= 0 ? (totalBits + 7) / 8 : -((-totalBits) / 8);
+}
+
+template <class T>
+qint32 CompareAs(const void* first, const void* second)
+{
+    T a;
+    T b;
+    std::memcpy(&a, first, sizeof(T));
+    std::memcpy(&b, second, sizeof(T));
+    if (a < b)
+        return -1;
+    if (a > b)
+        return 1;
+    return 0;  // equal, or a NaN on either side
+}
+
+}  // namespace
+
+qint32 CRCGroup::BitsOfType(qint32 type, qint32 bitsForOthers)
+{
+    switch (type) {
+    case kInt16:
+    case kUInt16: return 16;
+    case kInt32:
+    case kUInt32:
+    case kFloat: return 32;
+    case kInt64:
+    case kUInt64:
+    case kDouble: return 64;
+    case kByte: return 8;
+    case kBit: return 1;
+    default: return bitsForOthers;
+    }
+}
+
+CRCGroup::CRCGroup()
+{
+    SetUp();
+}
+
+CRCGroup::CRCGroup(const QString& name, const QString& description)
+    : CSmartObject(name, description)
+{
+    SetUp();
+}
+
+CRCGroup::~CRCGroup() = default;
+
+void CRCGroup::SetUp()
+{
+    static bool firstConstruction = true;
+    if (firstConstruction) {
+        firstConstruction = false;
+        for (const qint32 key : kLayoutKeys) {
+            if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key))
+                descriptor->notifyChanges = true;
+        }
+    }
+    for (const qint32 key : kLayoutKeys)
+        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+}
+
+// --- Children of a table or a group ----------------------------------------------------------------
+
+qint32 CRCGroup::FindChildIndex(CSmartObject* object, const QString& name)
+{
+    if (!object)
+        return -1;
+    if (CDumbObject* child = object->GetChild(name))
+        return object->IndexOfChild(child);
+    object->SetStringProperty(kErrorKey, CRCException::GetErrorText(CRCException::kNotFound), kNotifyWhenKeyNotifies);
+    return -1;
+}
+
+CDumbObject* CRCGroup::FindChild(CSmartObject* object, const QString& name, qint32* code)
+{
+    CDumbObject* child = object ? object->GetChild(name) : nullptr;
+    if (code) {
+        *code = child ? CRCException::kNoError : CRCException::kNotFound;
+        if (!child && object)
+            object->SetStringProperty(kErrorKey, CRCException::GetErrorText(CRCException::kNotFound),
+                                      kNotifyWhenKeyNotifies);
+    }
+    return child;
+}
+
+QString& CRCGroup::GetChildName(CSmartObject* object, QString& out, qint32 index, qint32* code)
+{
+    CDumbObject* child = object ? object->GetChildAt(index) : nullptr;
+    if (child) {
+        out = child->GetName();
+        if (code)
+            *code = CRCException::kNoError;
+        return out;
+    }
+    out.clear();
+    if (code)
+        *code = CRCException::kNotFound;
+    if (object)
+        object->SetStringProperty(kErrorKey, CRCException::GetErrorText(CRCException::kNotFound), kNotifyWhenKeyNotifies);
+    return out;
+}
+
+// --- Layout -------------------------------------------------------------------------------------------
+
+void CRCGroup::SetElementType(qint32 type, qint32 bits)
+{
+    SetIntProperty(kGroupTypeKey, type, kNotifyWhenKeyNotifies);
+    SetIntProperty(kGroupTypeSizeKey, BitsOfType(type, bits), kNotifyWhenKeyNotifies);
+}
+
+qint32 CRCGroup::SetNumberOfColumns(qint32 count)
+{
+    count = std::max(count, 0);
+    bool added = false;
+    qint32 result = 0;
+    while (GetChildCount() < count) {
+        CDumbObject* column = CreateChild();
+        if (!column) {
+            result = 1;
+            break;
+        }
+        if (!AddChild(column)) {
+            if (IsLiveObject(column) && !column->GetParent())
+                delete column;
+            result = 1;
+            break;
+        }
+        added = true;
+    }
+    while (GetChildCount() > count)
+        RemoveChild(GetChildAt(GetChildCount() - 1));
+    if (added)
+        MarkTablePending();
+    return result;
+}
+
+qint32 CRCGroup::RenameColumn(qint32 index, const QString& newName)
+{
+    CDumbObject* column = GetChildAt(index);
+    if (!column) {
+        SetStringProperty(kErrorKey, CRCException::GetErrorText(CRCException::kNotFound), kNotifyWhenKeyNotifies);
+        return CRCException::kNotFound;
+    }
+    if (column->GetName() == newName)
+        return 0;
+    if (CDumbObject* other = GetChild(newName)) {
+        // The names trade places; the data of the two positions stay where they are.
+        MoveChild(column, other, true, true);
+        return 0;
+    }
+    if (!RenameChild(column, newName)) {
+        SetStringProperty(kErrorKey, CRCException::GetErrorText(CRCException::kCannotRename), kNotifyWhenKeyNotifies);
+        return CRCException::kCannotRename;
+    }
+    return 0;
+}
+
+qint32 CRCGroup::CompareElements(const void* first, const void* second) const
+{
+    switch (m_elementType) {
+    case kInt16: return CompareAs<qint16>(first, second);
+    case kInt32: return CompareAs<qint32>(first, second);
+    case kInt64: return CompareAs<qint64>(first, second);
+    case kUInt16: return CompareAs<quint16>(first, second);
+    case kUInt32: return CompareAs<quint32>(first, second);
+    case kUInt64: return CompareAs<quint64>(first, second);
+    case kFloat: return CompareAs<float>(first, second);
+    case kDouble: return CompareAs<double>(first, second);
+    case kByte: return CompareAs<quint8>(first, second);
+    case kBit: return 0;
+    case kBitField: {
+        // An unsigned number stored lowest byte first: the highest differing bit decides.
+        const qint32 bytes = qint32(BytesFor(1, GetIntProperty(kGroupTypeSizeKey)));
+        const auto* a = static_cast<const quint8*>(first);
+        const auto* b = static_cast<const quint8*>(second);
+        for (qint32 i = bytes - 1; i >= 0; --i) {
+            if (a[i] != b[i]) {
+                for (int bit = 7; bit >= 0; --bit) {
+                    const int x = (a[i] >> bit) & 1;
+                    const int y = (b[i] >> bit) & 1;
+                    if (x != y)
+                        return x > y ? 1 : -1;
+                }
+            }
+        }
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+// --- Memory -------------------------------------------------------------------------------------------
+
+bool CRCGroup::NeedsAllocation()
+{
+    if (m_needsAllocation)
+        return true;
+    if (!m_pending)
+        return false;
+    if (!m_block || m_forcedReallocation)
+        return true;
+    // A new element width changes the stride: the block cannot serve it.
+    if (GetIntProperty(kGroupTypeSizeKey) != m_bits)
+        return true;
+    // A block made for another row count (the group came from another table) cannot serve.
+    if (m_table && m_allocatedRows != m_table->GetAllocatedRows())
+        return true;
+    const qint32 requested = GetIntProperty(kRequestedNumberOfColumnsKey);
+    if (requested < m_lowColumnThreshold || requested > m_allocatedColumns)
+        return true;
+    if (requested != m_requestedColumns) {
+        m_requestedColumns = requested;
+        m_bytesPerRow = qint32(BytesFor(requested, m_bits));
+    }
+    return false;
+}
+
+qint32 CRCGroup::AllocateIfNeeded()
+{
+    if (!NeedsAllocation())
+        return 0;
+    const qint32 code = PerformMemoryAllocations();
+    if (code == 0)
+        m_pending = false;
+    return code;
+}
+
+qint32 CRCGroup::PerformMemoryAllocations()
+{
+    const qint64 requested = GetIntProperty(kRequestedNumberOfColumnsKey);
+    const qint64 allocated = requested + GetIntProperty(kHighRelativeNumberOfColumnsKey);
+    const qint64 bits = GetIntProperty(kGroupTypeSizeKey);
+    const qint64 rows = m_table ? m_table->GetAllocatedRows() : 0;
+
+    const qint64 bytesPerRow = BytesFor(requested, bits);
+    const qint64 stride = BytesFor(allocated, bits);
+    const qint64 size = rows * stride;
+    quint8* fresh = nullptr;
+    if (requested >= 0 && allocated >= 0 && bytesPerRow >= 0 && stride >= 0 && rows >= 0 && bits >= 0
+        && (stride == 0 || rows <= CRowColumn::kMaxAllocationBytes / stride)
+        && size <= CRowColumn::kMaxAllocationBytes) {
+        // One byte at least, so that an empty group still has a block.
+        fresh = static_cast<quint8*>(std::calloc(std::size_t(std::max<qint64>(size, 1)), 1));
+    }
+    if (!fresh) {
+        LogNameValue(QStringLiteral("CRCGroup::PerformMemoryAllocations() allocation failure (bytes)"),
+                     size >= 0 && stride >= 0 ? QVariant(size) : QVariant(qint64(-1)), kLogComprehensive);
+        return CRCException::kMemoryAllocation;
+    }
+
+    if (m_block && m_bits == bits) {
+        const qint64 keptRows = std::min<qint64>(m_allocatedRows, rows);
+        const qint64 keptBytes = BytesFor(std::min<qint64>(m_allocatedColumns, allocated), bits);
+        const quint8* old = m_block.get();
+        for (qint64 r = 0; r < keptRows; ++r)
+            std::memcpy(fresh + r * stride, old + r * m_stride, std::size_t(keptBytes));
+    }
+    m_block.reset(fresh);
+    m_stride = qsizetype(stride);
+    m_allocatedRows = qint32(rows);
+    m_bits = qint32(bits);
+    m_requestedColumns = qint32(requested);
+    m_allocatedColumns = qint32(allocated);
+    m_bytesPerRow = qint32(bytesPerRow);
+
+    SetNumberOfColumns(qint32(allocated));
+
+    const qint32 low = GetIntProperty(kLowRelativeNumberOfColumnsKey);
+    m_lowColumnThreshold = low < 0 ? -low : std::max<qint32>(qint32(requested) - low, 0);
+    m_needsAllocation = false;
+    m_forcedReallocation = false;
+    return 0;
+}
+
+void CRCGroup::MarkTablePending()
+{
+    if (m_table)
+        m_table->SetPending();
+}
+
+// --- Data in documents --------------------------------------------------------------------------------
+
+qint32 CRCGroup::GetUsedRowsInBlock() const
+{
+    if (!m_table || !m_block)
+        return 0;
+    return std::clamp(m_table->GetUsedRows(), 0, m_allocatedRows);
+}
+
+quint32 CRCGroup::GetDataCrc()
+{
+    return zv::rowcolumn::StreamCrc(m_block.get(), m_stride, GetUsedRowsInBlock(), m_elementType, m_bits,
+                                    m_requestedColumns, zv::rowcolumn::CurrentStreamVersion());
+}
+
+QByteArray CRCGroup::CompressedColumnData()
+{
+    const QByteArray stream = zv::rowcolumn::StreamRows(m_block.get(), m_stride, GetUsedRowsInBlock(), m_elementType,
+                                                        m_bits, m_requestedColumns, kSavedStreamVersion);
+    return qCompress(stream, kCompressionLevel);
+}
+
+qint32 CRCGroup::ReadColumnData(int streamVersion)
+{
+    const QByteArray compressed = GetByteArrayProperty(kSerializeColumnDataKey);
+    RemoveProperty(kSerializeColumnDataKey);
+    if (compressed.isEmpty())
+        return 0;
+    const qint32 rows = GetUsedRowsInBlock();
+    const qint64 perRow =
+        zv::rowcolumn::StreamBytesPerRow(m_elementType, m_bits, m_requestedColumns, streamVersion);
+    if (perRow < 0) {
+        LogMessage(QStringLiteral("CRCGroup::ReadColumnData() %1: the stored element type %2 of %3 bits has no data "
+                                  "form; the data are not read")
+                       .arg(GetName())
+                       .arg(m_elementType)
+                       .arg(m_bits),
+                   kLogBasic);
+        return 0;
+    }
+    bool ok = false;
+    const QByteArray bytes = zv::rowcolumn::UncompressBounded(compressed, perRow * rows, &ok);
+    if (!ok) {
+        LogMessage(QStringLiteral("CRCGroup::ReadColumnData() %1: the stored data are damaged or larger than %2 rows; "
+                                  "the data are not read")
+                       .arg(GetName())
+                       .arg(rows),
+                   kLogBasic);
+        return 0;
+    }
+    return zv::rowcolumn::ReadStreamRows(bytes.constData(), bytes.size(), m_block.get(), m_stride, rows, m_elementType,
+                                         m_bits, m_requestedColumns, streamVersion);
+}
+
+void CRCGroup::PrepareSerialize(CArchive& archive)
+{
+    CSmartObject::PrepareSerialize(archive);
+    if (archive.IsStoring() && m_block && (!m_table || m_table->GetBoolProperty(CRowColumn::kSerializeDataKey)))
+        SetByteArrayProperty(kSerializeColumnDataKey, CompressedColumnData(), kSilent);
+}
+
+void CRCGroup::OnChildrenSerialized(CArchive& archive)
+{
+    CSmartObject::OnChildrenSerialized(archive);
+    if (archive.IsStoring())
+        RemoveProperty(kSerializeColumnDataKey);
+    else
+        m_pending = true;
+}
+
+// --- Overrides ----------------------------------------------------------------------------------------
+
+void CRCGroup::OnPropertyChanged(CDataTransfer* packet)
+{
+    const QVariant* id = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    if (id) {
+        const qint32 key = id->toInt();
+        if (key == kGroupTypeKey) {
+            m_elementType = GetIntProperty(kGroupTypeKey);
+            m_pending = true;
+        } else if (key == kGroupTypeSizeKey || key == kRequestedNumberOfColumnsKey
+                   || key == kHighRelativeNumberOfColumnsKey || key == kLowRelativeNumberOfColumnsKey) {
+            m_pending = true;
+            MarkTablePending();
+        }
+    }
+    CSmartObject::OnPropertyChanged(packet);
+}
+
+void CRCGroup::OnAddedToParent()
+{
+    CSmartObject::OnAddedToParent();
+    m_table = dynamic_cast<CRowColumn*>(GetParentObject());
+}
+
+void CRCGroup::OnRemoveFromParent()
+{
+    m_table = nullptr;
+    CSmartObject::OnRemoveFromParent();
+}
+
+CDumbObject* CRCGroup::CreateChild()
+{
+    return new CRCColumn(QStringLiteral("%1 %2").arg(GetStringProperty(kChildBaseNameKey)).arg(GetChildCount()),
+                         QString());
+}
+
+QPixmap CRCGroup::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+QString CRCGroup::GetSourceFileName()
+{
+    return QStringLiteral("RCGroup");
+}

@@ -1,0 +1,176 @@
+#pragma once
+// One group of the compact row/column store: a block of memory that holds, for every row of the
+// owning table, a fixed number of columns of one element type.
+//
+// The block is allocated rows x stride bytes, row r starting at r x stride; stride is the size of
+// the allocated columns (requested + HighRelativeNumberOfColumns) rounded up to whole bytes, and
+// bytes per row the size of the requested columns.  Bit groups (code 9) pack eight columns per
+// byte, column c being bit (c mod 8) of byte (c div 8), least significant bit first.  The spare
+// columns and the low threshold let RequestedNumberOfColumns move without a new block; a new
+// block keeps the bytes of the rows and columns that still fit when the bit width stays.
+//
+// After every allocation the group has exactly one CRCColumn child per allocated column; those at
+// or above the requested number are spare columns.  The group never allocates by itself: the
+// owning table (CRowColumn) runs the allocation check at its LockData.
+//
+// A group that is saved writes its used rows in a compact big-endian stream form (see
+// RowColumnStream.h), compressed, into SerializeColumnData for the time of the save, and reads it
+// back from there when the table has been loaded.  Sizes read from a document are never trusted:
+// the stored data cannot make the group write past its block or allocate more than its rows need.
+
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QByteArray>
+
+#include <cstdlib>
+#include <memory>
+
+class CRowColumn;
+
+class CRCGroup : public CSmartObject
+{
+    ZV_CLASS(CRCGroup)
+    Q_DECLARE_TR_FUNCTIONS(CRCGroup)
+
+public:
+    // Registered property keys, in registration order.
+    static constexpr qint32 kGroupTypeKey = zv::KeyIdOf("GroupType");
+    static constexpr qint32 kGroupTypeSizeKey = zv::KeyIdOf("GroupTypeSize");
+    static constexpr qint32 kRequestedNumberOfColumnsKey = zv::KeyIdOf("RequestedNumberOfColumns");
+    static constexpr qint32 kHighRelativeNumberOfColumnsKey = zv::KeyIdOf("HighRelativeNumberOfColumns");
+    static constexpr qint32 kLowRelativeNumberOfColumnsKey = zv::KeyIdOf("LowRelativeNumberOfColumns");
+    static constexpr qint32 kSerializeColumnDataKey = zv::KeyIdOf("SerializeColumnData");
+
+    // Element type codes (GroupType).
+    enum ElementType : qint32 {
+        kInt16 = 0,
+        kInt32 = 1,
+        kInt64 = 2,
+        kUInt16 = 3,
+        kUInt32 = 4,
+        kUInt64 = 5,
+        kFloat = 6,
+        kDouble = 7,
+        kByte = 8,
+        kBit = 9,
+        kBitField = 1024,
+    };
+
+    // The bit width of an element type code (0 .. 9); bitsForOthers for any other code.
+    static qint32 BitsOfType(qint32 type, qint32 bitsForOthers);
+
+    CRCGroup();
+    CRCGroup(const QString& name, const QString& description);
+    ~CRCGroup() override;
+
+    // --- Children of a table or a group (groups of a table, columns of a group) ------------------
+
+    // Index of the child with that Name, or -1 with the object's Error "Not Found".
+    static qint32 FindChildIndex(CSmartObject* object, const QString& name);
+    // The child, or null.  With a code pointer: 0, or -1 with Error "Not Found"; without it
+    // nothing is reported.
+    static CDumbObject* FindChild(CSmartObject* object, const QString& name, qint32* code = nullptr);
+    // The child's Name into out (code 0), or an empty text with code -1 and Error "Not Found".
+    static QString& GetChildName(CSmartObject* object, QString& out, qint32 index, qint32* code = nullptr);
+
+    // --- Layout ---------------------------------------------------------------------------------
+
+    // Sets GroupType and GroupTypeSize (the width of the code, or bits for codes outside 0 .. 9),
+    // announced, so that the group and its table become pending.
+    void SetElementType(qint32 type, qint32 bits);
+    // Adds or deletes columns at the end until the group has count column children; after adding
+    // the owning table becomes pending.  RequestedNumberOfColumns is not changed.  0, or 1 when a
+    // column could not be made.
+    qint32 SetNumberOfColumns(qint32 count);
+    // 0 (renamed, already so named, or swapped with the column of that name), -1 with Error "Not
+    // Found" for no column at the index, 256 with Error "Cannot rename column".
+    qint32 RenameColumn(qint32 index, const QString& newName);
+    // -1, 0 or 1 by the element type: signed or unsigned integers, floats with NaN equal to
+    // anything, bits always equal, bit fields as unsigned numbers stored lowest byte first.
+    virtual qint32 CompareElements(const void* first, const void* second) const;
+
+    // Rebuilds the block for the owning table's allocated rows: 0, or 1 when the memory cannot be
+    // had (the old block and all state stay).
+    qint32 PerformMemoryAllocations();
+    // PerformMemoryAllocations when NeedsAllocation says so, clearing the pending mark on success.
+    qint32 AllocateIfNeeded();
+    // Whether the next allocation check must rebuild the block; takes over a requested column
+    // count that still fits the block.
+    bool NeedsAllocation();
+
+    // --- Data in documents ------------------------------------------------------------------------
+
+    // The stream version of saved data.
+    static constexpr int kSavedStreamVersion = 8;
+    static constexpr int kCompressionLevel = 6;
+
+    // CRC-32 of the used rows in stream form, in the data-stream version of the Qt library in use;
+    // 0 when there are none.
+    quint32 GetDataCrc();
+    // The used rows in stream form (version 8), compressed at level 6: what a save stores.
+    QByteArray CompressedColumnData();
+    // Reads SerializeColumnData (stream version given) into the used rows and removes it.  The
+    // data are not trusted: a declared length above the used rows' size, a bit width that does not
+    // belong to the element type or damaged bytes read nothing; fewer bytes than rows read the
+    // whole rows they hold.  The number of rows read.
+    qint32 ReadColumnData(int streamVersion);
+    // Rows of the block that hold used rows of the table: min(UsedNumberOfRows, allocated rows).
+    qint32 GetUsedRowsInBlock() const;
+
+    // --- State ----------------------------------------------------------------------------------
+
+    // The block: row r at GetBlock() + r * GetStride().  Null before the first allocation.
+    quint8* GetBlock() const { return m_block.get(); }
+    qsizetype GetStride() const { return m_stride; }
+    qint32 GetBytesPerRow() const { return m_bytesPerRow; }
+    qint32 GetRequestedColumns() const { return m_requestedColumns; }
+    qint32 GetAllocatedColumns() const { return m_allocatedColumns; }
+    qint32 GetAllocatedRows() const { return m_allocatedRows; }
+    qint32 GetBitsPerElement() const { return m_bits; }
+    qint32 GetElementType() const { return m_elementType; }
+    qint32 GetLowColumnThreshold() const { return m_lowColumnThreshold; }
+    CRowColumn* GetOwningTable() const { return m_table; }
+
+    bool IsPending() const { return m_pending; }
+    void SetPending(bool pending) { m_pending = pending; }
+    // Set by the table for every group whenever it builds a new row table.
+    void SetNeedsAllocationFlag() { m_needsAllocation = true; }
+    // Makes the next allocation check rebuild the block (for example after the spare columns
+    // were shrunk); cleared by every allocation.
+    void SetForcedReallocation(bool forced) { m_forcedReallocation = forced; }
+    bool IsForcedReallocation() const { return m_forcedReallocation; }
+
+    // --- Overrides ------------------------------------------------------------------------------
+
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void OnAddedToParent() override;
+    void PrepareSerialize(CArchive& archive) override;
+    void OnChildrenSerialized(CArchive& archive) override;
+    void OnRemoveFromParent() override;
+    CDumbObject* CreateChild() override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+private:
+    struct FreeBlock
+    {
+        void operator()(quint8* block) const { std::free(block); }
+    };
+
+    void SetUp();
+    void MarkTablePending();
+
+    std::unique_ptr<quint8, FreeBlock> m_block;
+    qsizetype m_stride = 0;
+    qint32 m_elementType = -1;
+    bool m_needsAllocation = true;
+    bool m_forcedReallocation = false;
+    bool m_pending = true;
+    qint32 m_allocatedRows = 0;
+    qint32 m_allocatedColumns = 0;
+    qint32 m_bits = 0;
+    qint32 m_requestedColumns = 0;
+    qint32 m_bytesPerRow = 0;
+    qint32 m_lowColumnThreshold = 0;
+    CRowColumn* m_table = nullptr;
+};

@@ -1,0 +1,483 @@
+#include "CompactListModeSystem/CRowColumn.h"
+
+#include "CompactListModeSystem/CRCException.h"
+#include "ErrorHandling/LogCalls.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CArchive.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+ZV_REGISTER_CLASS(CRowColumn, CSmartObject);
+ZV_REGISTER_PROPERTY_KEY(CRowColumn::kRequestedNumberOfRowsKey, "RequestedNumberOfRows", PropertyType::Integer, 1024);
+ZV_REGISTER_PROPERTY_KEY(CRowColumn::kHighRelativeNumberOfRowsKey, "HighRelativeNumberOfRows", PropertyType::Integer, 1000);
+ZV_REGISTER_PROPERTY_KEY(CRowColumn::kLowRelativeNumberOfRowsKey, "LowRelativeNumberOfRows", PropertyType::Integer, 1000);
+ZV_REGISTER_PROPERTY_KEY(CRowColumn::kUsedNumberOfRowsKey, "UsedNumberOfRows", PropertyType::Integer, 0);
+ZV_REGISTER_PROPERTY_KEY(CRowColumn::kSerializeDataKey, "SerializeData", PropertyType::Switch, true);
+
+CRowColumn::CRowColumn()
+{
+    SetUp();
+}
+
+CRowColumn::CRowColumn(const QString& name, const QString& description)
+    : CSmartObject(name, description)
+{
+    SetUp();
+}
+
+CRowColumn::~CRowColumn()
+{
+    m_rowTable.reset();
+    m_groupPtrs.reset();
+    SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
+}
+
+void CRowColumn::SetUp()
+{
+    static bool firstConstruction = true;
+    if (firstConstruction) {
+        firstConstruction = false;
+        for (const qint32 key : {kRequestedNumberOfRowsKey, kLowRelativeNumberOfRowsKey, kHighRelativeNumberOfRowsKey}) {
+            if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key))
+                descriptor->notifyChanges = true;
+        }
+    }
+    for (const qint32 key : {kRequestedNumberOfRowsKey, kHighRelativeNumberOfRowsKey, kLowRelativeNumberOfRowsKey,
+                             kUsedNumberOfRowsKey, kSerializeDataKey})
+        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+    SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
+    m_signature = quint32(std::rand());
+}
+
+void CRowColumn::SetErrorCode(qint32 code)
+{
+    SetStringProperty(kErrorKey, CRCException::GetErrorText(code), kNotifyWhenKeyNotifies);
+}
+
+// --- Access ---------------------------------------------------------------------------------------------
+
+bool CRowColumn::IsLoading() const
+{
+    // A read that failed never reached OnChildrenSerialized: once no archive is active any more
+    // the table is usable again (and pending, so the next lock checks its memory).
+    if (m_loading && !CArchive::IsArchiveActive()) {
+        m_loading = false;
+        const_cast<CRowColumn*>(this)->m_pending = true;
+    }
+    return m_loading;
+}
+
+CRowColumn::RowTable CRowColumn::LockData(qint32* code)
+{
+    if (IsLoading())
+        return nullptr;
+    const qint32 result = PerformMemoryAllocations();
+    if (code)
+        *code = result;
+    if (result != 0 || !m_rowTable)
+        return nullptr;
+    ++m_lockCount;
+    return m_rowTable.get();
+}
+
+qint32 CRowColumn::UnlockData()
+{
+    if (m_lockCount > 0)
+        --m_lockCount;
+    return m_lockCount;
+}
+
+CRowColumn::GroupSpan CRowColumn::GetGroupSpan(qint32 groupIndex) const
+{
+    const auto* group = dynamic_cast<const CRCGroup*>(GetChildAt(groupIndex));
+    if (!group || !group->GetBlock() || groupIndex >= m_tableGroups)
+        return {};
+    return {group->GetBlock(), group->GetStride(), group->GetAllocatedRows()};
+}
+
+// --- Groups ---------------------------------------------------------------------------------------------
+
+void CRowColumn::SetGroupType(CRCGroup* group, qint32 requestedColumns, qint32 type, qint32 bits)
+{
+    if (!group)
+        return;
+    group->SetElementType(type, bits);
+    group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, requestedColumns, kNotifyWhenKeyNotifies);
+    AddChild(group);
+}
+
+CRCGroup* CRowColumn::GetGroup(qint32 index, qint32* code)
+{
+    auto* group = dynamic_cast<CRCGroup*>(GetChildAt(index));
+    if (!group) {
+        if (code)
+            *code = CRCException::kNotFound;
+        SetErrorCode(CRCException::kNotFound);
+        return nullptr;
+    }
+    if (code)
+        *code = CRCException::kNoError;
+    return group;
+}
+
+qint32 CRowColumn::GetGroupTypeSize(qint32 index, qint32* code)
+{
+    CRCGroup* group = GetGroup(index, code);
+    return group ? group->GetIntProperty(CRCGroup::kGroupTypeSizeKey) : 0;
+}
+
+qint32 CRowColumn::CountLiveGroups() const
+{
+    qint32 count = 0;
+    for (const CDumbObject* child : GetChildren()) {
+        if (!child->IsObsolete())
+            ++count;
+    }
+    return count;
+}
+
+qint64 CRowColumn::GetTotalBytes() const
+{
+    qint64 bytes = 0;
+    for (const CDumbObject* child : GetChildren()) {
+        if (const auto* group = dynamic_cast<const CRCGroup*>(child))
+            bytes += group->GetBytesPerRow();
+    }
+    return bytes * m_currentRows;
+}
+
+// --- Memory ---------------------------------------------------------------------------------------------
+
+qint32 CRowColumn::PerformMemoryAllocations()
+{
+    // A group detached without the removal hooks still changes the layout.
+    if (!m_pending && GetChildCount() == m_tableGroups)
+        return 0;
+    m_pending = true;
+    const qint32 requested = GetIntProperty(kRequestedNumberOfRowsKey);
+    if (m_rowTable && requested >= m_lowRowThreshold && requested <= m_allocatedRows) {
+        m_currentRows = requested;
+        bool needed = false;
+        for (CDumbObject* child : GetChildren()) {
+            if (auto* group = dynamic_cast<CRCGroup*>(child))
+                needed = group->NeedsAllocation() || needed;  // every group is asked
+        }
+        if (!needed && m_groupPtrs && CountLiveGroups() == m_tableGroups)
+            return 0;
+    }
+    if (m_lockCount > 0) {
+        SetErrorCode(CRCException::kDataInUse);
+        return CRCException::kDataInUse;
+    }
+    DeleteObsoleteGroups();
+    const qint32 code = RebuildAllocations();
+    if (code == 0)
+        m_pending = false;
+    return code;
+}
+
+void CRowColumn::DeleteObsoleteGroups()
+{
+    for (qint32 i = GetChildCount() - 1; i >= 0; --i) {
+        CDumbObject* child = GetChildAt(i);
+        if (child && child->IsObsolete())
+            RemoveChild(child);
+    }
+}
+
+qint32 CRowColumn::RebuildAllocations()
+{
+    const qint32 requested = GetIntProperty(kRequestedNumberOfRowsKey);
+    bool newRowTable = false;
+    if (!m_rowTable || requested > m_allocatedRows || requested < m_lowRowThreshold) {
+        m_rowTable.reset();
+        if (const qint32 code = AllocateRowPtrs())
+            return code;
+        newRowTable = true;
+    }
+    if (newRowTable || !m_groupPtrs || CountLiveGroups() != m_tableGroups) {
+        m_groupPtrs.reset();
+        if (const qint32 code = AllocateGroupPtrs())
+            return code;
+        for (qint32 r = 0; r < m_allocatedRows; ++r)
+            m_rowTable[r] = m_groupPtrs.get() + qint64(r) * m_tableGroups;
+    }
+    for (CDumbObject* child : GetChildren()) {
+        if (auto* group = dynamic_cast<CRCGroup*>(child)) {
+            if (const qint32 code = group->AllocateIfNeeded())
+                return code;
+        }
+    }
+    FillGroupPtrs();
+    return 0;
+}
+
+qint32 CRowColumn::AllocateRowPtrs()
+{
+    const qint32 requested = GetIntProperty(kRequestedNumberOfRowsKey);
+    const qint64 rows = qint64(requested) + GetIntProperty(kHighRelativeNumberOfRowsKey);
+    const qint64 bytes = rows * qint64(sizeof(Row));
+    // One entry at least, so that a locked table always answers a row table.
+    Row* table = nullptr;
+    if (requested >= 0 && rows >= 0 && rows <= INT32_MAX && bytes <= kMaxAllocationBytes)
+        table = new (std::nothrow) Row[std::size_t(std::max<qint64>(rows, 1))]();
+    if (!table) {
+        LogNameValue(QStringLiteral("CRowColumn::AllocateRowPtrs() memory allocation failure (bytes)"), bytes,
+                     kLogComprehensive);
+        SetErrorCode(CRCException::kMemoryAllocation);
+        return CRCException::kMemoryAllocation;
+    }
+    m_rowTable.reset(table);
+    for (CDumbObject* child : GetChildren()) {
+        if (auto* group = dynamic_cast<CRCGroup*>(child))
+            group->SetNeedsAllocationFlag();
+    }
+    m_currentRows = requested;
+    m_allocatedRows = qint32(rows);
+    SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
+    const qint32 low = GetIntProperty(kLowRelativeNumberOfRowsKey);
+    m_lowRowThreshold = low < 0 ? -low : std::max(m_currentRows - low, 0);
+    // The group-pointer table no longer matches the rows.
+    m_groupPtrs.reset();
+    OnRowTableRebuilt();
+    return 0;
+}
+
+qint32 CRowColumn::AllocateGroupPtrs()
+{
+    const qint32 live = CountLiveGroups();
+    const qint64 count = qint64(m_allocatedRows) * live;
+    const qint64 bytes = count * qint64(sizeof(quint8*));
+    quint8** pointers = nullptr;
+    if (bytes <= kMaxAllocationBytes)
+        pointers = new (std::nothrow) quint8*[std::size_t(std::max<qint64>(count, 1))]();
+    if (!pointers) {
+        LogNameValue(QStringLiteral("CRowColumn::AllocateGroupPtrs() memory allocation failure (bytes)"), bytes,
+                     kLogComprehensive);
+        SetErrorCode(CRCException::kMemoryAllocation);
+        return CRCException::kMemoryAllocation;
+    }
+    m_groupPtrs.reset(pointers);
+    m_tableGroups = live;
+    return 0;
+}
+
+void CRowColumn::FillGroupPtrs()
+{
+    for (qint32 g = 0; g < m_tableGroups; ++g) {
+        const auto* group = dynamic_cast<const CRCGroup*>(GetChildAt(g));
+        quint8* block = group ? group->GetBlock() : nullptr;
+        const qsizetype stride = group ? group->GetStride() : 0;
+        const qint32 rows = group && block ? std::min(group->GetAllocatedRows(), m_allocatedRows) : 0;
+        quint8** entry = m_groupPtrs.get() + g;
+        for (qint32 r = 0; r < rows; ++r, entry += m_tableGroups)
+            *entry = block + qsizetype(r) * stride;
+        for (qint32 r = rows; r < m_allocatedRows; ++r, entry += m_tableGroups)
+            *entry = nullptr;
+    }
+}
+
+void CRowColumn::MarkAllPending()
+{
+    m_pending = true;
+    for (CDumbObject* child : GetChildren()) {
+        if (auto* group = dynamic_cast<CRCGroup*>(child)) {
+            group->SetPending(true);
+            group->SetNeedsAllocationFlag();
+        }
+    }
+}
+
+qint32 CRowColumn::ReallocateAll(CRowColumn* other)
+{
+    if (other && other != this) {
+        const bool serializeData = GetBoolProperty(kSerializeDataKey);
+        CSmartObject::CopyFrom(other);
+        SetBoolProperty(kSerializeDataKey, serializeData, kSilent);
+    }
+    MarkAllPending();
+    return PerformMemoryAllocations();
+}
+
+void CRowColumn::CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 destinationStart, qint32 count)
+{
+    if (!source)
+        return;
+    RowTable from = source->LockData();
+    if (!from)
+        return;
+    RowTable to = LockData();
+    if (!to) {
+        source->UnlockData();
+        return;
+    }
+
+    qint64 n = std::min<qint64>(qint64(m_currentRows) - destinationStart,
+                                qint64(source->GetUsedRows()) - sourceStart);
+    // Rows outside either block are never touched, whatever the callers pass.
+    n = std::min<qint64>(n, qint64(source->m_allocatedRows) - sourceStart);
+    n = std::min<qint64>(n, qint64(m_allocatedRows) - destinationStart);
+    if (count > 0)
+        n = std::min<qint64>(n, count);
+    if (n > 0 && sourceStart >= 0 && destinationStart >= 0) {
+        const qint32 groups = std::min(m_tableGroups, source->m_tableGroups);
+        for (qint32 g = 0; g < groups; ++g) {
+            const auto* own = dynamic_cast<const CRCGroup*>(GetChildAt(g));
+            const auto* other = dynamic_cast<const CRCGroup*>(source->GetChildAt(g));
+            if (!own || !other || !own->GetBlock() || !other->GetBlock())
+                continue;
+            const qsizetype bytes = own->GetBytesPerRow();
+            if (bytes <= 0 || other->GetElementType() != own->GetElementType()
+                || other->GetBitsPerElement() != own->GetBitsPerElement() || other->GetBytesPerRow() < bytes)
+                continue;
+            const quint8* in = other->GetBlock() + qsizetype(sourceStart) * other->GetStride();
+            quint8* out = own->GetBlock() + qsizetype(destinationStart) * own->GetStride();
+            const qsizetype inStride = other->GetStride();
+            const qsizetype outStride = own->GetStride();
+            if (source == this) {
+                // Rows of one block: copied from the end when they move down, so that no row is
+                // overwritten before it is copied.
+                const bool backwards = destinationStart > sourceStart;
+                for (qint64 i = 0; i < n; ++i) {
+                    const qint64 k = backwards ? n - 1 - i : i;
+                    std::memmove(out + k * outStride, in + k * inStride, std::size_t(bytes));
+                }
+            } else if (outStride == bytes && inStride == bytes) {
+                // Rows without spare bytes follow each other: one run.
+                std::memcpy(out, in, std::size_t(n * bytes));
+            } else if (bytes <= 8) {
+                // The narrow rows of the bit groups: no call per row.
+                for (qint64 k = 0; k < n; ++k, in += inStride, out += outStride)
+                    for (qsizetype i = 0; i < bytes; ++i)
+                        out[i] = in[i];
+            } else {
+                for (qint64 k = 0; k < n; ++k, in += inStride, out += outStride)
+                    std::memcpy(out, in, std::size_t(bytes));
+            }
+        }
+    }
+    // Within 0 .. current rows also when nothing fitted.
+    const qint64 used = std::clamp<qint64>(qint64(destinationStart) + n, 0, std::max(m_currentRows, 0));
+    SetIntProperty(kUsedNumberOfRowsKey, qint32(used), kSilent);
+    m_signature = source->m_signature;
+    UnlockData();
+    source->UnlockData();
+}
+
+void CRowColumn::OnRowTableRebuilt() {}
+
+// --- Overrides ------------------------------------------------------------------------------------------
+
+void CRowColumn::OnPropertyChanged(CDataTransfer* packet)
+{
+    const QVariant* id = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    if (id) {
+        const qint32 key = id->toInt();
+        if (key == kRequestedNumberOfRowsKey) {
+            const QVariant* changed = packet->GetArg(QStringLiteral("PropChanged"));
+            const qint32 requested = GetIntProperty(kRequestedNumberOfRowsKey);
+            if (changed && changed->toBool() && GetUsedRows() > requested)
+                SetIntProperty(kUsedNumberOfRowsKey, std::max(requested, 0), kSilent);
+            m_pending = true;
+        } else if (key == kLowRelativeNumberOfRowsKey || key == kHighRelativeNumberOfRowsKey) {
+            m_pending = true;
+        }
+    }
+    CSmartObject::OnPropertyChanged(packet);
+}
+
+void CRowColumn::CopyFrom(CDumbObject* source)
+{
+    auto* other = dynamic_cast<CRowColumn*>(source);
+    // SerializeData belongs to this table: a copy never takes it over.
+    const bool serializeData = GetBoolProperty(kSerializeDataKey);
+    CSmartObject::CopyFrom(source);
+    SetBoolProperty(kSerializeDataKey, serializeData, kSilent);
+    if (other && other != this && IsChildrenCopyEnabled()) {
+        MarkAllPending();
+        PerformMemoryAllocations();
+        CopyRowsFrom(other, 0, 0, 0);
+    }
+}
+
+void CRowColumn::PrepareSerialize(CArchive& archive)
+{
+    CSmartObject::PrepareSerialize(archive);
+    if (archive.IsLoading())
+        m_loading = true;
+}
+
+void CRowColumn::OnChildrenSerialized(CArchive& archive)
+{
+    CSmartObject::OnChildrenSerialized(archive);
+    if (archive.IsStoring())
+        return;
+    m_pending = true;
+    const int streamVersion = archive.GetStreamVersion() > 0 ? archive.GetStreamVersion() : CRCGroup::kSavedStreamVersion;
+    if (GetBoolProperty(kSerializeDataKey))
+        ReadGroupData(streamVersion);
+    else
+        SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
+    for (CDumbObject* child : GetChildren())
+        child->RemoveProperty(CRCGroup::kSerializeColumnDataKey);
+    m_loading = false;
+}
+
+void CRowColumn::ReadGroupData(int streamVersion)
+{
+    const qint32 stored = GetUsedRows();
+    if (PerformMemoryAllocations() != 0) {
+        // No memory for the stored rows: the table is empty.
+        SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
+        return;
+    }
+    // A stored count above the rows allocated is lowered to them.
+    SetIntProperty(kUsedNumberOfRowsKey, std::clamp(stored, 0, m_allocatedRows), kSilent);
+    for (CDumbObject* child : GetChildren()) {
+        if (auto* group = dynamic_cast<CRCGroup*>(child))
+            group->ReadColumnData(streamVersion);
+    }
+}
+
+CDumbObject* CRowColumn::CreateChild()
+{
+    auto* group = new CRCGroup(QStringLiteral("Group %1").arg(GetChildCount() + 1), QString());
+    if (!AddChild(group)) {
+        if (IsLiveObject(group) && !group->GetParent())
+            delete group;
+        return nullptr;
+    }
+    m_pending = true;
+    return group;
+}
+
+void CRowColumn::OnChildAdded(CDumbObject* child)
+{
+    CSmartObject::OnChildAdded(child);
+    if (child)
+        child->SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+    m_pending = true;
+}
+
+void CRowColumn::OnChildRemoved(CDumbObject* child)
+{
+    CSmartObject::OnChildRemoved(child);
+    m_pending = true;
+}
+
+QPixmap CRowColumn::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+QString CRowColumn::GetSourceFileName()
+{
+    return QStringLiteral("RowColumn");
+}

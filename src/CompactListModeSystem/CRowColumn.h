@@ -1,0 +1,176 @@
+#pragma once
+// The compact row/column store: an in-memory table of per-event data, persisted with the object
+// tree.
+//
+// A table's children are its groups (CRCGroup), each one block of fixed-width columns of one
+// element type.  Readers and writers reach the rows through the row table that LockData returns:
+// data[r][g] points at the first byte of row r in group g's block, so a float column c of that
+// group is ((float*)data[r][g])[c] and a bit column c is bit (c mod 8) of byte (c div 8).  Loops
+// over a whole column may instead take the group's row-0 address and stride once (GetGroupSpan)
+// and step by the stride, without two pointer loads per row.
+//
+// Memory follows the properties lazily: any change of the layout (row or column counts, element
+// width, a group added) marks the table pending, and the next LockData (or an explicit
+// PerformMemoryAllocations) either confirms that the memory still fits or rebuilds it.  Spare rows
+// (HighRelativeNumberOfRows) and a low threshold (LowRelativeNumberOfRows) let the requested row
+// count move without new memory; a new row table keeps the bytes of the rows that still fit but
+// sets UsedNumberOfRows to 0.
+//
+// The lock count protects the memory layout only: while it is above 0 no block, row table or
+// group-pointer table is freed or moved, and an allocation that would have to fails with 16
+// ("Data is being used").  It does not order reads and writes: the model's worker threads use row
+// tables that the GUI thread locked before starting them, each on its own rows, and never call
+// LockData or UnlockData.  Every other operation runs on the GUI thread.
+//
+// Errors are returned as codes and written into the "Error" property as the texts of
+// CRCException::GetErrorText.
+
+#include "CompactListModeSystem/CRCGroup.h"
+
+#include <QtCore/QByteArray>
+
+#include <memory>
+
+class CRowColumn : public CSmartObject
+{
+    ZV_CLASS(CRowColumn)
+    Q_DECLARE_TR_FUNCTIONS(CRowColumn)
+
+public:
+    // Registered property keys, in registration order.
+    static constexpr qint32 kRequestedNumberOfRowsKey = zv::KeyIdOf("RequestedNumberOfRows");
+    static constexpr qint32 kHighRelativeNumberOfRowsKey = zv::KeyIdOf("HighRelativeNumberOfRows");
+    static constexpr qint32 kLowRelativeNumberOfRowsKey = zv::KeyIdOf("LowRelativeNumberOfRows");
+    static constexpr qint32 kUsedNumberOfRowsKey = zv::KeyIdOf("UsedNumberOfRows");
+    static constexpr qint32 kSerializeDataKey = zv::KeyIdOf("SerializeData");
+
+    // data[r] holds the group pointers of row r; data[r][g] is row r's first byte in group g.
+    using Row = quint8**;
+    using RowTable = quint8***;
+
+    // Row 0 of a group's block and the distance between rows, for loops that walk a column with
+    // a fixed stride: row r of the group starts at row0 + r * stride.  Null and 0 for a group
+    // that is absent or not allocated.  Valid while the table is locked.
+    struct GroupSpan
+    {
+        quint8* row0 = nullptr;
+        qsizetype stride = 0;
+        qint32 rows = 0;  // the allocated rows of the block
+    };
+
+    // The largest single allocation of the store, in bytes.  Larger sizes (a crafted document,
+    // a mistyped row count) fail like memory that cannot be had.
+    static constexpr qint64 kMaxAllocationBytes = qint64(1) << 31;
+
+    CRowColumn();
+    CRowColumn(const QString& name, const QString& description);
+    ~CRowColumn() override;
+
+    // --- Access ---------------------------------------------------------------------------------
+
+    // Runs the allocation check and, when it succeeds, counts one more lock and returns the row
+    // table.  Null (the code in *code when given) when the check fails; null with the code
+    // untouched while the table is being read from an archive.
+    RowTable LockData(qint32* code = nullptr);
+    // One lock less, never below 0; the new count.  Every successful LockData needs one.
+    qint32 UnlockData();
+    qint32 GetLockCount() const { return m_lockCount; }
+
+    // Unchecked bit access through a row table (the table argument is not used).
+    static bool GetBit(const CRowColumn* /*table*/, RowTable data, qint32 row, qint32 group, qint32 column)
+    {
+        return (data[row][group][column >> 3] >> (column & 7)) & 1u;
+    }
+    static void SetBit(CRowColumn* /*table*/, RowTable data, qint32 row, qint32 group, qint32 column, bool value)
+    {
+        quint8& byte = data[row][group][column >> 3];
+        const quint8 mask = quint8(1u << (column & 7));
+        byte = value ? quint8(byte | mask) : quint8(byte & ~mask);
+    }
+
+    GroupSpan GetGroupSpan(qint32 groupIndex) const;
+
+    // --- Groups ---------------------------------------------------------------------------------
+
+    // Sets the group's element type (bits for codes outside 0 .. 9) and RequestedNumberOfColumns
+    // and adds it to this table as its last child.  The caller must not add the group again.
+    void SetGroupType(CRCGroup* group, qint32 requestedColumns, qint32 type, qint32 bits = 0);
+    // The group at the child index, or null with code -1 and Error "Not Found".
+    CRCGroup* GetGroup(qint32 index, qint32* code = nullptr);
+    // Bits per element of the group, 0 when it is absent.
+    qint32 GetGroupTypeSize(qint32 index, qint32* code = nullptr);
+    // Groups not marked for removal.
+    qint32 CountLiveGroups() const;
+    // Bytes per row summed over the groups, times the current rows.
+    qint64 GetTotalBytes() const;
+
+    // --- Memory ---------------------------------------------------------------------------------
+
+    // Brings the memory in line with the properties: 0, 1 (memory) or 16 (locked).
+    qint32 PerformMemoryAllocations();
+    // Takes over the other table's properties and (when this table copies children) its groups
+    // and columns, without rows; then rebuilds every group.  The result of the allocation.
+    qint32 ReallocateAll(CRowColumn* other);
+    // Copies rows of the source into this table; count 0 or negative copies as many as fit.
+    // Groups are matched by index; a group whose source has another element type or fewer
+    // bytes per row is not copied.  UsedNumberOfRows becomes destinationStart + the rows copied
+    // and the Signature the source's.
+    void CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 destinationStart, qint32 count);
+
+    // Called each time a new row table has been built.
+    virtual void OnRowTableRebuilt();
+
+    // --- State ----------------------------------------------------------------------------------
+
+    // RequestedNumberOfRows as last accepted by an allocation check.
+    qint32 GetCurrentRows() const { return m_currentRows; }
+    qint32 GetAllocatedRows() const { return m_allocatedRows; }
+    qint32 GetLowRowThreshold() const { return m_lowRowThreshold; }
+    // Groups in the group-pointer table.
+    qint32 GetTableGroupCount() const { return m_tableGroups; }
+    bool IsPending() const { return m_pending; }
+    void SetPending() { m_pending = true; }
+    bool IsLoading() const;
+    // Identifies the current contents; random on construction, not saved.
+    quint32 GetSignature() const { return m_signature; }
+    void SetSignature(quint32 signature) { m_signature = signature; }
+    qint32 GetUsedRows() const { return GetIntProperty(kUsedNumberOfRowsKey); }
+    void SetUsedRows(qint32 rows) { SetIntProperty(kUsedNumberOfRowsKey, rows, kSilent); }
+
+    // Writes the text of the code into the Error property.
+    void SetErrorCode(qint32 code);
+
+    // --- Overrides ------------------------------------------------------------------------------
+
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void CopyFrom(CDumbObject* source) override;
+    void PrepareSerialize(CArchive& archive) override;
+    void OnChildrenSerialized(CArchive& archive) override;
+    CDumbObject* CreateChild() override;
+    void OnChildAdded(CDumbObject* child) override;
+    // A group taken away changes the layout: the next lock rebuilds the group pointers.
+    void OnChildRemoved(CDumbObject* child) override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+private:
+    void SetUp();
+    void DeleteObsoleteGroups();
+    qint32 RebuildAllocations();
+    qint32 AllocateRowPtrs();
+    qint32 AllocateGroupPtrs();
+    void FillGroupPtrs();
+    void MarkAllPending();
+    void ReadGroupData(int streamVersion);
+
+    std::unique_ptr<Row[]> m_rowTable;
+    std::unique_ptr<quint8*[]> m_groupPtrs;
+    qint32 m_lockCount = 0;
+    mutable bool m_loading = false;
+    qint32 m_currentRows = 0;
+    qint32 m_lowRowThreshold = 0;
+    qint32 m_allocatedRows = 0;
+    qint32 m_tableGroups = 0;
+    quint32 m_signature = 0;
+    bool m_pending = true;
+};

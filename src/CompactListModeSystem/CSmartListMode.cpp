@@ -1,0 +1,146 @@
+#include "CompactListModeSystem/CSmartListMode.h"
+
+#include <cmath>
+
+ZV_REGISTER_CLASS(CSmartListMode, CRowColumn);
+ZV_REGISTER_PROPERTY_KEY(CSmartListMode::kCompleteFileNameKey, "CompleteFileName", PropertyType::Text, QString());
+
+namespace {
+
+const QString kLinParams = QStringLiteral("LinParams");
+const QString kLinCalculated = QStringLiteral("LinCalculated");
+const QString kCompensated = QStringLiteral("Compensated");
+const QString kTransformed = QStringLiteral("Transformed");
+const QString kRegionStates = QStringLiteral("RegionStates");
+const QString kGateStates = QStringLiteral("GateStates");
+const QString kClusterStates = QStringLiteral("ClusterStates");
+const QString kClusterIDs = QStringLiteral("ClusterIDs");
+
+}  // namespace
+
+CSmartListMode::CSmartListMode()
+{
+    SetUpPacket();
+}
+
+CSmartListMode::CSmartListMode(const QString& name, qint32 rows, qint32 parameterColumns, qint32 regionColumns,
+                               qint32 gateColumns, qint32 clusterStateColumns, const QString& description)
+    : CRowColumn(name, description)
+{
+    SetUpPacket();
+    m_rows = rows;
+    m_parameterColumns = parameterColumns;
+    m_regionColumns = regionColumns;
+    m_gateColumns = gateColumns;
+    m_clusterStateColumns = clusterStateColumns;
+}
+
+void CSmartListMode::SetUpPacket()
+{
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+    SetIntProperty(kHighRelativeNumberOfRowsKey, 10000, kSilent);
+    SetIntProperty(kLowRelativeNumberOfRowsKey, -5000, kSilent);
+    m_rows = 0;
+    m_parameterColumns = 0;
+    m_regionColumns = 0;
+    m_gateColumns = 0;
+    m_clusterStateColumns = 0;
+    m_histogramTrace = false;
+    SetPending();
+}
+
+void CSmartListMode::CreateChildren()
+{
+    CRowColumn::CreateChildren();
+    // A packet being read from an archive takes its sizes and groups from the archive.
+    if (IsLoading())
+        return;
+    SetIntProperty(kRequestedNumberOfRowsKey, m_rows, kNotifyWhenKeyNotifies);
+    SetIntProperty(kLowRelativeNumberOfRowsKey, -1, kNotifyWhenKeyNotifies);
+
+    struct GroupShape
+    {
+        const QString& name;
+        qint32 type;
+        qint32 columns;
+        qint32 high;
+        qint32 low;
+    };
+    const GroupShape shapes[] = {
+        {kLinParams, CRCGroup::kFloat, m_parameterColumns, 0, 0},
+        {kLinCalculated, CRCGroup::kFloat, 0, 0, 0},
+        {kCompensated, CRCGroup::kFloat, m_parameterColumns, 0, 0},
+        {kTransformed, CRCGroup::kFloat, m_parameterColumns, 0, 0},
+        {kRegionStates, CRCGroup::kBit, m_regionColumns, 10, 5},
+        {kGateStates, CRCGroup::kBit, m_gateColumns, 10, 5},
+        {kClusterStates, CRCGroup::kBit, m_clusterStateColumns, 10, 5},
+        {kClusterIDs, CRCGroup::kUInt64, 10, 0, 0},
+    };
+    for (const GroupShape& shape : shapes) {
+        if (GetChild(shape.name))
+            continue;
+        auto* group = new CRCGroup(shape.name, QString());
+        group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, shape.high, kNotifyWhenKeyNotifies);
+        group->SetIntProperty(CRCGroup::kLowRelativeNumberOfColumnsKey, shape.low, kNotifyWhenKeyNotifies);
+        SetGroupType(group, shape.columns, shape.type);
+    }
+}
+
+// --- Groups -----------------------------------------------------------------------------------------
+
+CRCGroup* CSmartListMode::GroupNamed(const QString& name)
+{
+    return dynamic_cast<CRCGroup*>(GetChild(name));
+}
+
+qint32 CSmartListMode::IndexNamed(const QString& name)
+{
+    return CRCGroup::FindChildIndex(this, name);
+}
+
+CRCGroup* CSmartListMode::GetLinParams() { return GroupNamed(kLinParams); }
+CRCGroup* CSmartListMode::GetLinCalculated() { return GroupNamed(kLinCalculated); }
+CRCGroup* CSmartListMode::GetCompensated() { return GroupNamed(kCompensated); }
+CRCGroup* CSmartListMode::GetTransformed() { return GroupNamed(kTransformed); }
+CRCGroup* CSmartListMode::GetRegionStates() { return GroupNamed(kRegionStates); }
+CRCGroup* CSmartListMode::GetGateStates() { return GroupNamed(kGateStates); }
+CRCGroup* CSmartListMode::GetClusterStates() { return GroupNamed(kClusterStates); }
+CRCGroup* CSmartListMode::GetClusterIDs() { return GroupNamed(kClusterIDs); }
+qint32 CSmartListMode::GetLinParamsIndex() { return IndexNamed(kLinParams); }
+qint32 CSmartListMode::GetLinCalculatedIndex() { return IndexNamed(kLinCalculated); }
+qint32 CSmartListMode::GetCompensatedIndex() { return IndexNamed(kCompensated); }
+qint32 CSmartListMode::GetTransformedIndex() { return IndexNamed(kTransformed); }
+qint32 CSmartListMode::GetRegionStatesIndex() { return IndexNamed(kRegionStates); }
+qint32 CSmartListMode::GetGateStatesIndex() { return IndexNamed(kGateStates); }
+qint32 CSmartListMode::GetClusterStatesIndex() { return IndexNamed(kClusterStates); }
+qint32 CSmartListMode::GetClusterIDsIndex() { return IndexNamed(kClusterIDs); }
+
+// --- Reading ----------------------------------------------------------------------------------------
+
+float CSmartListMode::GetColumnMaximum(RowTable data, qint32 groupIndex, qint32 column)
+{
+    const auto* group = dynamic_cast<const CRCGroup*>(GetChildAt(groupIndex));
+    if (!data || !group || column < 0 || column >= group->GetAllocatedColumns()
+        || group->GetElementType() != CRCGroup::kFloat || groupIndex >= GetTableGroupCount())
+        return 0.0f;
+    const qint32 rows = std::min(GetUsedRows(), group->GetAllocatedRows());
+    float maximum = 0.0f;
+    for (qint32 r = 0; r < rows; ++r) {
+        const float value = reinterpret_cast<const float*>(data[r][groupIndex])[column];
+        // A NaN compares false and is passed over.
+        if (value > maximum)
+            maximum = value;
+    }
+    return maximum;
+}
+
+QPixmap CSmartListMode::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+QString CSmartListMode::GetSourceFileName()
+{
+    return QStringLiteral("SmartListMode");
+}

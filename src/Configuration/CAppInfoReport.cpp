@@ -1,0 +1,114 @@
+// The system report and the build facts of CAppInfo.
+
+#include "Configuration/CAppInfo.h"
+
+#include "Information/CAllInformation.h"
+#include "Information/CInformationUnit.h"
+#include "Platform/CCrossPlatform.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "Utilities/CClock.h"
+#include "Utilities/CFileUtils.h"
+
+#include <QtCore/QLocale>
+#include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
+namespace {
+
+CAppInfo::BuildDateSource& buildDateSource()
+{
+    static CAppInfo::BuildDateSource source;
+    return source;
+}
+
+// The information object found by the first report that could ask for it, by address, so that an
+// object that has gone is never used.
+qulonglong& informationAddress()
+{
+    static qulonglong address = 0;
+    return address;
+}
+
+CAllInformation* FindInformation(CDumbObject* asker)
+{
+    if (auto* known = ResolveLiveObject<CAllInformation>(informationAddress()))
+        return known;
+    informationAddress() = 0;
+    if (!asker)
+        return nullptr;
+    auto* found = dynamic_cast<CAllInformation*>(asker->GetAllInformation());
+    if (found)
+        informationAddress() = ObjectAddress(found);
+    return found;
+}
+
+QString Line(const QString& label, const QString& value) { return label + value + QLatin1Char('\n'); }
+
+}  // namespace
+
+void CAppInfo::SetBuildDateSource(BuildDateSource source) { buildDateSource() = std::move(source); }
+
+QString CAppInfo::GetBuildDate()
+{
+    if (!buildDateAsked) {
+        buildDateAsked = true;
+        const BuildDateSource& source = buildDateSource();
+        SetArg(kBuildDate, source ? source() : QString::fromLatin1(__DATE__));
+    }
+    return TextValue(kBuildDate);
+}
+
+QString CAppInfo::GetBuildArchitecture() const { return QStringLiteral("64 bit"); }
+
+QString CAppInfo::BuildSystemInformationReport(CDumbObject* asker)
+{
+    const QDateTime now = CClock::Instance().Now();
+    QString report = Line(QStringLiteral("Date:\t"), QLocale::c().toString(now.date(), QStringLiteral("dd/MMM/yyyy")));
+    report += Line(QStringLiteral("Time:\t"), QLocale::c().toString(now.time(), QStringLiteral("hh:mm:ss")));
+
+    if (CAllInformation* information = FindInformation(asker)) {
+        if (auto* section = CSmartObject::AsTree(information->FindSection(QStringLiteral("Application")))) {
+            for (CDumbObject* child : section->GetChildren()) {
+                if (auto* unit = dynamic_cast<CInformationUnit*>(child)) {
+                    report += unit->GetStringProperty(CDumbObject::kNameKey) + QStringLiteral(":\t")
+                              + unit->GetPropertyValue(CDumbObject::kValueKey).toString() + QLatin1Char('\n');
+                }
+            }
+            return report;
+        }
+    }
+
+    const QVariant* build = GetArg(kAppBuildVersion);
+    const QVariant* group = GetArg(kUserGroup);
+    QString dpiX;
+    QString dpiY;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        dpiX = QString::number(screen->logicalDotsPerInchX(), 'g', 6);
+        dpiY = QString::number(screen->logicalDotsPerInchY(), 'g', 6);
+    }
+    report += Line(QStringLiteral("Program Name:\t"), GetAppName());
+    report += Line(QStringLiteral("Program Version:\t"),
+                   GetAppVersion() + QLatin1Char('.') + (build ? build->toString() : QStringLiteral("0")));
+    report += Line(QStringLiteral("Program Extra Version:\t"), GetAppExtraVersionInfo());
+    report += Line(QStringLiteral("Application build date:\t"), GetBuildDate());
+    report += Line(QStringLiteral("User document path:\t"), CFileUtils::GetUserDocumentsFolder(false));
+    report += Line(QStringLiteral("Settings Path:\t"), GetAppSettingsPath());
+    report += Line(QStringLiteral("Shared Settings Path:\t"), GetAppSharedSettingsPath());
+    report += Line(QStringLiteral("Common document path:\t"), CFileUtils::GetAllUsersDocumentsPath(false));
+    report += Line(QStringLiteral("Common app data path:\t"), CFileUtils::GetCommonAppDataPath(false));
+    report += Line(QStringLiteral("Root Volume Name:\t"), CFileUtils::GetSystemDrive());
+    report += Line(QStringLiteral("Application Path:\t"), CFileUtils::GetApplicationFolder());
+    report += Line(QStringLiteral("Operating System:\t"), CCrossPlatform::GetOperatingSystemDescription());
+    report += Line(QStringLiteral("Free Disk Space(MB):\t"), CCrossPlatform::GetFreeDiskSpaceMB());
+    report += Line(QStringLiteral("Processor:\t"), CCrossPlatform::GetProcessorDescription());
+    report += Line(QStringLiteral("Number of Processors:\t"), QString::number(QThread::idealThreadCount()));
+    report += Line(QStringLiteral("Build Architecture:\t"), GetBuildArchitecture());
+    report += Line(QStringLiteral("OS (Network) Computer Name:\t"), CCrossPlatform::GetHostName());
+    report += Line(QStringLiteral("User Login:\t"), CCrossPlatform::GetUserName());
+    report += Line(kComplianceMode + QStringLiteral(":\t"), IsComplianceMode() ? QStringLiteral("1") : QStringLiteral("0"));
+    report += Line(kUserGroup + QStringLiteral(":\t"), QString::number(group ? group->toInt() : 0));
+    report += Line(QStringLiteral("X DPI:\t"), dpiX);
+    report += Line(QStringLiteral("Y DPI:\t"), dpiY);
+    return report;
+}

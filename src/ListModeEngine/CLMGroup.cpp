@@ -1,0 +1,62 @@
+#include "ListModeEngine/CLMGroup.h"
+
+#include "ListModeEngine/CGroupChild.h"
+
+ZV_REGISTER_CLASS(CLMGroup, CSmartObject);
+
+CLMGroup::CLMGroup() = default;
+
+CLMGroup::CLMGroup(const QString& name, const QString& description)
+    : CSmartObject(name, description)
+{
+}
+
+CLMGroup::~CLMGroup() = default;
+
+void CLMGroup::SetupFromDataSet() {}
+
+bool CLMGroup::NeedsAnotherPass()
+{
+    if (m_updateFlag)
+        return true;
+    for (const CDumbObject* child : GetChildren()) {
+        if (child->GetBoolProperty(CGroupChild::kUpdateFlagKey))
+            return true;
+    }
+    return false;
+}
+
+void CLMGroup::BeginPass() {}
+void CLMGroup::ProcessPacket() {}
+void CLMGroup::EndPass() {}
+void CLMGroup::RemoveAllColumns() {}
+
+void CLMGroup::ClearPending()
+{
+    m_pending = false;
+}
+
+void CLMGroup::SetUpdateFlag(bool value)
+{
+    m_updateFlag = value;
+    for (CDumbObject* child : GetChildren()) {
+        if (dynamic_cast<CGroupChild*>(child))
+            child->SetBoolProperty(CGroupChild::kUpdateFlagKey, value, kNotifyWhenKeyNotifies);
+    }
+}
+
+quint16 CLMGroup::GetClassVersion() const
+{
+    return 25778;
+}
+
+QPixmap CLMGroup::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+QString CLMGroup::GetSourceFileName()
+{
+    return QStringLiteral("LMGroup");
+}

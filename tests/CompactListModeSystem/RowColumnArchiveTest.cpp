@@ -1,0 +1,315 @@
+// The store's rows saved with the object tree and read back, in both archive forms, and
+// documents whose stored sizes do not fit their data.
+
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CRowColumn.h"
+#include "CompactListModeSystem/RowColumnStream.h"
+
+#include "SmartSystem/ArchiveTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDataStream>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+using RowTable = CRowColumn::RowTable;
+using archivetest::LoadBytes;
+using archivetest::LoadFile;
+using archivetest::SaveBytes;
+using archivetest::SaveFile;
+
+constexpr quint32 kNotify = CPropertyManager::kNotifyAlways;
+
+CRCGroup* AddGroup(CRowColumn& table, const QString& name, qint32 type, qint32 columns, qint32 high, qint32 bits = 0)
+{
+    auto* group = new CRCGroup(name, QString());
+    group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, high, kNotify);
+    group->SetIntProperty(CRCGroup::kLowRelativeNumberOfColumnsKey, 0, kNotify);
+    table.SetGroupType(group, columns, type, bits);
+    return group;
+}
+
+// A table with one group of every element type 0 .. 9, all bytes of every row filled.
+void MakeTableOfEveryType(CRowColumn& table, qint32 rows, qint32 usedRows)
+{
+    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, 3, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, rows, kNotify);
+    for (qint32 type = 0; type <= 9; ++type)
+        AddGroup(table, QStringLiteral("T%1").arg(type), type, type == 9 ? 11 : 3, 2);
+    RowTable data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    std::mt19937 random(1234);
+    for (qint32 g = 0; g < 10; ++g) {
+        const CRCGroup* group = table.GetGroup(g);
+        for (qint32 r = 0; r < table.GetAllocatedRows(); ++r)
+            for (qsizetype i = 0; i < group->GetStride(); ++i)
+                data[r][g][i] = quint8(random());
+    }
+    table.SetUsedRows(usedRows);
+    table.UnlockData();
+}
+
+TEST(RowColumnArchive, EveryElementTypeRoundTripsInBothForms)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CRowColumn saved(QStringLiteral("Table"), QString());
+    MakeTableOfEveryType(saved, 40, 37);
+    QList<quint32> crcs;
+    for (qint32 g = 0; g < 10; ++g)
+        crcs.append(saved.GetGroup(g)->GetDataCrc());
+
+    for (int format : {int(CArchive::kBinary), int(CArchive::kXml)}) {
+        SCOPED_TRACE(format);
+        const QString path = folder.filePath(QStringLiteral("table%1").arg(format));
+        ASSERT_EQ(SaveFile(&saved, path, format), 0);
+        for (qint32 g = 0; g < 10; ++g)
+            EXPECT_FALSE(saved.GetGroup(g)->HasProperty(CRCGroup::kSerializeColumnDataKey));
+
+        CRowColumn loaded;
+        ASSERT_EQ(LoadFile(&loaded, path, format), 0);
+        ASSERT_EQ(loaded.GetChildCount(), 10);
+        EXPECT_EQ(loaded.GetUsedRows(), 37);
+        EXPECT_EQ(loaded.GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey), 40);
+        RowTable original = saved.LockData();
+        RowTable data = loaded.LockData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(loaded.GetUsedRows(), 37);
+        for (qint32 g = 0; g < 10; ++g) {
+            CRCGroup* group = loaded.GetGroup(g);
+            ASSERT_NE(group, nullptr);
+            EXPECT_FALSE(group->HasProperty(CRCGroup::kSerializeColumnDataKey)) << g;
+            EXPECT_EQ(group->GetIntProperty(CRCGroup::kGroupTypeKey), g);
+            EXPECT_EQ(group->GetElementType(), g);
+            EXPECT_EQ(group->GetDataCrc(), crcs.at(g)) << g;
+            const qsizetype bytes = group->GetBytesPerRow();
+            for (qint32 r = 0; r < 37; ++r)
+                ASSERT_EQ(std::memcmp(data[r][g], original[r][g], std::size_t(bytes)), 0) << "group " << g << " row " << r;
+            // Rows beyond the used ones are not stored.
+            for (qint32 r = 37; r < loaded.GetAllocatedRows(); ++r)
+                for (qsizetype i = 0; i < group->GetStride(); ++i)
+                    ASSERT_EQ(data[r][g][i], 0) << "group " << g << " row " << r;
+        }
+        saved.UnlockData();
+        loaded.UnlockData();
+    }
+}
+
+TEST(RowColumnArchive, WithoutSerializeDataNoRowsAreSaved)
+{
+    CRowColumn saved(QStringLiteral("Table"), QString());
+    MakeTableOfEveryType(saved, 20, 20);
+    saved.SetBoolProperty(CRowColumn::kSerializeDataKey, false, kNotify);
+    const QByteArray bytes = SaveBytes(&saved);
+    ASSERT_FALSE(bytes.isEmpty());
+    CRowColumn withData(QStringLiteral("Table"), QString());
+    MakeTableOfEveryType(withData, 20, 20);
+    EXPECT_LT(bytes.size() + 1000, SaveBytes(&withData).size());
+
+    CRowColumn loaded;
+    ASSERT_EQ(LoadBytes(&loaded, bytes), 0);
+    EXPECT_FALSE(loaded.GetBoolProperty(CRowColumn::kSerializeDataKey));
+    RowTable data = loaded.LockData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(loaded.GetUsedRows(), 0);
+    for (qint32 g = 0; g < 10; ++g) {
+        EXPECT_FALSE(loaded.GetGroup(g)->HasProperty(CRCGroup::kSerializeColumnDataKey));
+        EXPECT_EQ(loaded.GetGroup(g)->GetDataCrc(), 0u);
+        EXPECT_EQ(data[0][g][0], 0);
+    }
+    loaded.UnlockData();
+}
+
+TEST(RowColumnArchive, LockDataRefusesWhileTheTableIsRead)
+{
+    CRowColumn saved(QStringLiteral("Table"), QString());
+    MakeTableOfEveryType(saved, 5, 5);
+    QByteArray bytes = SaveBytes(&saved);
+    CRowColumn table(QStringLiteral("Table"), QString());
+    CArchive* archive = CArchive::BeginMemoryArchive(CArchive::kLoading, &bytes);
+    ASSERT_NE(archive, nullptr);
+    table.PrepareSerialize(*archive);
+    EXPECT_TRUE(table.IsLoading());
+    qint32 code = 99;
+    EXPECT_EQ(table.LockData(&code), nullptr);
+    EXPECT_EQ(code, 99);
+    // A read that never finished leaves the table usable once the archive has ended.
+    CArchive::EndArchive();
+    EXPECT_FALSE(table.IsLoading());
+    EXPECT_NE(table.LockData(&code), nullptr);
+    EXPECT_EQ(code, 0);
+    table.UnlockData();
+}
+
+// A saved table of one float group whose stored values a test replaces: the group never had a
+// block, so the save writes SerializeColumnData as the test set it.
+QByteArray CraftedTable(qint32 requestedRows, qint32 highRows, qint32 usedRows, qint32 type, qint32 bits,
+                        qint32 columns, const QByteArray& columnData)
+{
+    CRowColumn table(QStringLiteral("Crafted"), QString());
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, requestedRows, CPropertyManager::kSilent);
+    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, highRows, CPropertyManager::kSilent);
+    table.SetIntProperty(CRowColumn::kUsedNumberOfRowsKey, usedRows, CPropertyManager::kSilent);
+    auto* group = new CRCGroup(QStringLiteral("G"), QString());
+    group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, 0, CPropertyManager::kSilent);
+    table.SetGroupType(group, columns, CRCGroup::kFloat);
+    group->SetIntProperty(CRCGroup::kGroupTypeKey, type, CPropertyManager::kSilent);
+    group->SetIntProperty(CRCGroup::kGroupTypeSizeKey, bits, CPropertyManager::kSilent);
+    group->SetByteArrayProperty(CRCGroup::kSerializeColumnDataKey, columnData, CPropertyManager::kSilent);
+    return SaveBytes(&table);
+}
+
+// Big-endian floats 1, 2, 3, ... for rows x columns.
+QByteArray FloatStream(qint32 rows, qint32 columns)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(8);
+    for (qint32 i = 0; i < rows * columns; ++i)
+        stream << float(i + 1);
+    return bytes;
+}
+
+struct CraftedCase
+{
+    const char* name;
+    qint32 requestedRows;
+    qint32 highRows;
+    qint32 usedRows;
+    qint32 type;
+    qint32 bits;
+    QByteArray columnData;
+    qint32 expectedUsed;
+    qint32 expectedRowsWithData;
+};
+
+TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrun)
+{
+    QByteArray hugePrefix = qCompress(FloatStream(2, 2), 6);
+    qToBigEndian<quint32>(0x80000000u, hugePrefix.data());
+    QByteArray damaged = qCompress(FloatStream(4, 2), 6);
+    damaged.truncate(damaged.size() / 2);
+    QByteArray understated = qCompress(FloatStream(8, 2), 6);
+    qToBigEndian<quint32>(8u, understated.data());  // inflates to more than it declares
+    const CraftedCase cases[] = {
+        {"matching", 10, 0, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 4, 4},
+        {"length prefix of 2^31", 10, 0, 4, 6, 32, hugePrefix, 4, 0},
+        {"fewer bytes than rows", 10, 0, 8, 6, 32, qCompress(FloatStream(3, 2), 6), 8, 3},
+        // The stored count comes down to the rows requested (read after it), within the 12 allocated.
+        {"used rows above the rows allocated", 10, 2, 1000, 6, 32, qCompress(FloatStream(1000, 2), 6), 10, 0},
+        {"used rows above allocated, data fitting", 10, 2, 1000, 6, 32, qCompress(FloatStream(10, 2), 6), 10, 10},
+        {"width not of the element type", 10, 0, 4, 6, 8, qCompress(FloatStream(4, 2), 6), 4, 0},
+        {"unknown element type", 10, 0, 4, 77, 32, qCompress(FloatStream(4, 2), 6), 4, 0},
+        {"damaged compression", 10, 0, 4, 6, 32, damaged, 4, 0},
+        {"inflating beyond its length", 10, 0, 4, 6, 32, understated, 4, 0},
+        {"no rows", 0, 0, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0},
+        {"negative used rows", 10, 0, -7, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0},
+        {"impossible row count", 2147483000, 600, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0},
+        {"impossible element width", 10, 0, 4, 6, 1 << 30, qCompress(FloatStream(4, 2), 6), 0, 0},
+        {"negative element width", 10, 0, 4, 6, -32, qCompress(FloatStream(4, 2), 6), 0, 0},
+        {"three bytes of data", 10, 0, 4, 6, 32, QByteArray("abc"), 4, 0},
+    };
+    for (const CraftedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = CraftedTable(c.requestedRows, c.highRows, c.usedRows, c.type, c.bits, 2, c.columnData);
+        ASSERT_FALSE(bytes.isEmpty());
+        CRowColumn loaded;
+        ASSERT_EQ(LoadBytes(&loaded, bytes), 0);
+        EXPECT_FALSE(loaded.IsLoading());
+        ASSERT_EQ(loaded.GetChildCount(), 1);
+        EXPECT_FALSE(loaded.GetGroup(0)->HasProperty(CRCGroup::kSerializeColumnDataKey));
+        EXPECT_EQ(loaded.GetUsedRows(), c.expectedUsed);
+        if (c.expectedRowsWithData == 0 && c.expectedUsed == 0)
+            continue;
+        const CRCGroup* group = loaded.GetGroup(0);
+        ASSERT_NE(group->GetBlock(), nullptr);
+        if (group->GetBitsPerElement() != 32)
+            continue;
+        for (qint32 r = 0; r < group->GetAllocatedRows(); ++r) {
+            for (qint32 column = 0; column < 2; ++column) {
+                float value;
+                std::memcpy(&value, group->GetBlock() + r * group->GetStride() + column * 4, 4);
+                const float expected = r < c.expectedRowsWithData ? float(r * 2 + column + 1) : 0.0f;
+                ASSERT_EQ(value, expected) << "row " << r << " column " << column;
+            }
+        }
+    }
+}
+
+// The stream form made here must be byte for byte what a Qt data stream writes.
+TEST(RowColumnStream, BytesAreThoseOfAQtDataStream)
+{
+    const quint8 rows[2][16] = {
+        {0x01, 0x80, 0xFF, 0x7F, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x81, 0x92, 0xA3, 0xB4},
+        {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10, 0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78},
+    };
+    for (int version : {8, zv::rowcolumn::CurrentStreamVersion()}) {
+        for (qint32 type = 0; type <= 9; ++type) {
+            SCOPED_TRACE(testing::Message() << "version " << version << " type " << type);
+            const qint32 bits = CRCGroup::BitsOfType(type, 0);
+            const qint32 columns = type == 9 ? 11 : 16 * 8 / std::max(bits, 8) / 2;
+            QByteArray expected;
+            QDataStream stream(&expected, QIODevice::WriteOnly);
+            stream.setVersion(version);
+            for (const auto& row : rows) {
+                for (qint32 c = 0; c < columns; ++c) {
+                    const quint8* at = row + c * bits / 8;
+                    switch (type) {
+                    case 0: { qint16 v; std::memcpy(&v, at, 2); stream << v; break; }
+                    case 1: { qint32 v; std::memcpy(&v, at, 4); stream << v; break; }
+                    case 2: { qint64 v; std::memcpy(&v, at, 8); stream << v; break; }
+                    case 3: { quint16 v; std::memcpy(&v, at, 2); stream << v; break; }
+                    case 4: { quint32 v; std::memcpy(&v, at, 4); stream << v; break; }
+                    case 5: { quint64 v; std::memcpy(&v, at, 8); stream << v; break; }
+                    case 6: { float v; std::memcpy(&v, at, 4); stream << v; break; }
+                    case 7: { double v; std::memcpy(&v, at, 8); stream << v; break; }
+                    case 8: stream << quint8(*at); break;
+                    default: break;
+                    }
+                }
+                if (type == 9) {
+                    stream << quint8(row[0]);
+                    stream << quint8(row[1]);
+                }
+            }
+            const QByteArray made =
+                zv::rowcolumn::StreamRows(&rows[0][0], 16, 2, type, bits, columns, version);
+            EXPECT_EQ(made.toHex(), expected.toHex());
+            EXPECT_EQ(zv::rowcolumn::StreamCrc(&rows[0][0], 16, 2, type, bits, columns, version),
+                      Crc32OfBytes(expected));
+
+            quint8 back[2][16] = {};
+            EXPECT_EQ(zv::rowcolumn::ReadStreamRows(made.constData(), made.size(), &back[0][0], 16, 2, type, bits,
+                                                    columns, version),
+                      2);
+            const qint64 rowBytes = type == 9 ? 2 : qint64(columns) * bits / 8;
+            for (int r = 0; r < 2; ++r)
+                EXPECT_EQ(std::memcmp(back[r], rows[r], std::size_t(rowBytes)), 0) << r;
+        }
+    }
+}
+
+TEST(RowColumnStream, BitFieldsTakeWholeBytesPerColumn)
+{
+    // Two 12-bit fields packed into 3 bytes: 0xABC and 0x123.
+    const quint8 row[3] = {0xBC, 0x3A, 0x12};
+    EXPECT_EQ(zv::rowcolumn::StreamBytesPerRow(CRCGroup::kBitField, 12, 2, 8), 4);
+    const QByteArray made = zv::rowcolumn::StreamRows(row, 3, 1, CRCGroup::kBitField, 12, 2, 8);
+    EXPECT_EQ(made.toHex(), QByteArray("bc0a2301"));
+    quint8 back[3] = {};
+    EXPECT_EQ(zv::rowcolumn::ReadStreamRows(made.constData(), made.size(), back, 3, 1, CRCGroup::kBitField, 12, 2, 8), 1);
+    EXPECT_EQ(std::memcmp(back, row, 3), 0);
+    EXPECT_EQ(zv::rowcolumn::StreamBytesPerRow(6, 16, 2, 8), -1);
+    EXPECT_EQ(zv::rowcolumn::StreamBytesPerRow(42, 16, 2, 8), -1);
+    EXPECT_EQ(zv::rowcolumn::StreamBytesPerRow(6, 32, 2, 8), 8);
+    EXPECT_EQ(zv::rowcolumn::StreamBytesPerRow(6, 32, 2, 18), 16);
+}
+
+}  // namespace

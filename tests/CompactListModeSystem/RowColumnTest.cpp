@@ -1,0 +1,599 @@
+// The compact row/column store: allocation, locking, the row table, groups and columns, element
+// comparison, bit access and the copying of rows.
+
+#include "CompactListModeSystem/CRCColumn.h"
+#include "CompactListModeSystem/CRCException.h"
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CRowColumn.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using RowTable = CRowColumn::RowTable;
+
+constexpr quint32 kNotify = CPropertyManager::kNotifyAlways;
+
+// Adds a group of the element type with its spare columns and low threshold.
+CRCGroup* AddGroup(CRowColumn& table, const QString& name, qint32 type, qint32 columns, qint32 high = 0,
+                   qint32 low = 0, qint32 bits = 0)
+{
+    auto* group = new CRCGroup(name, QString());
+    group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, high, kNotify);
+    group->SetIntProperty(CRCGroup::kLowRelativeNumberOfColumnsKey, low, kNotify);
+    table.SetGroupType(group, columns, type, bits);
+    return group;
+}
+
+void SetRows(CRowColumn& table, qint32 rows, qint32 spare, qint32 low = 0)
+{
+    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, spare, kNotify);
+    table.SetIntProperty(CRowColumn::kLowRelativeNumberOfRowsKey, low, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, rows, kNotify);
+}
+
+float& FloatAt(RowTable data, qint32 row, qint32 group, qint32 column)
+{
+    return reinterpret_cast<float*>(data[row][group])[column];
+}
+
+TEST(RowColumn, NewTableHasNoMemoryAndIsUndeletable)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    EXPECT_TRUE(table.IsPending());
+    EXPECT_EQ(table.GetLockCount(), 0);
+    EXPECT_EQ(table.GetUsedRows(), 0);
+    EXPECT_EQ(table.GetIntProperty(CDumbObject::kUserDeletableKey), 0);
+    EXPECT_EQ(table.GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey), 1024);
+    EXPECT_EQ(table.GetAllocatedRows(), 0);
+    // A table without groups locks; its row entries hold no group pointers.
+    qint32 code = -5;
+    RowTable data = table.LockData(&code);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(table.GetAllocatedRows(), 2024);
+    EXPECT_EQ(table.GetTableGroupCount(), 0);
+    EXPECT_EQ(table.UnlockData(), 0);
+    // Unlocking an unlocked table stays at 0.
+    EXPECT_EQ(table.UnlockData(), 0);
+    EXPECT_EQ(table.GetLockCount(), 0);
+}
+
+TEST(RowColumn, GroupAddedToTableIsUndeletableAndMarksItPending)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    ASSERT_EQ(table.PerformMemoryAllocations(), 0);
+    EXPECT_FALSE(table.IsPending());
+    CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 3);
+    EXPECT_TRUE(table.IsPending());
+    EXPECT_EQ(group->GetIntProperty(CDumbObject::kUserDeletableKey), 0);
+    EXPECT_EQ(group->GetOwningTable(), &table);
+    EXPECT_EQ(group->GetIntProperty(CRCGroup::kGroupTypeSizeKey), 32);
+    // The table's own new group is "Group n".
+    auto* made = dynamic_cast<CRCGroup*>(table.CreateChild());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetName(), QStringLiteral("Group 2"));
+    EXPECT_EQ(made->GetParent(), &table);
+}
+
+TEST(RowColumn, LayoutFollowsTheGroupsAndColumnsAreMadeForAllocatedColumns)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 7, 3);
+    AddGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 5);
+    AddGroup(table, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
+    AddGroup(table, QStringLiteral("W"), CRCGroup::kBitField, 3, 1, 0, 12);
+    RowTable data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(table.GetAllocatedRows(), 10);
+    EXPECT_EQ(table.GetCurrentRows(), 7);
+    CRCGroup* f = table.GetGroup(0);
+    CRCGroup* b = table.GetGroup(1);
+    CRCGroup* w = table.GetGroup(2);
+    EXPECT_EQ(f->GetStride(), 20);
+    EXPECT_EQ(f->GetBytesPerRow(), 20);
+    EXPECT_EQ(b->GetAllocatedColumns(), 15);
+    EXPECT_EQ(b->GetStride(), 2);
+    EXPECT_EQ(b->GetBytesPerRow(), 1);
+    EXPECT_EQ(b->GetChildCount(), 15);
+    EXPECT_EQ(b->GetChildAt(0)->GetName(), QStringLiteral("Child 0"));
+    EXPECT_EQ(b->GetChildAt(14)->GetName(), QStringLiteral("Child 14"));
+    EXPECT_EQ(dynamic_cast<CRCColumn*>(b->GetChildAt(3))->GetClassName(), QStringLiteral("CRCColumn"));
+    EXPECT_EQ(w->GetStride(), 6);      // 4 columns of 12 bits
+    EXPECT_EQ(w->GetBytesPerRow(), 5);  // 3 columns of 12 bits
+    EXPECT_EQ(table.GetTotalBytes(), (20 + 1 + 5) * 7);
+    for (qint32 r = 0; r < 10; ++r) {
+        EXPECT_EQ(data[r][0], f->GetBlock() + r * 20);
+        EXPECT_EQ(data[r][1], b->GetBlock() + r * 2);
+        EXPECT_EQ(data[r][2], w->GetBlock() + r * 6);
+    }
+    const CRowColumn::GroupSpan span = table.GetGroupSpan(0);
+    EXPECT_EQ(span.row0, data[0][0]);
+    EXPECT_EQ(span.stride, 20);
+    EXPECT_EQ(span.rows, 10);
+    EXPECT_EQ(table.GetGroupSpan(3).row0, nullptr);
+    table.UnlockData();
+}
+
+struct ColumnChange
+{
+    qint32 low;
+    qint32 high;
+    qint32 newRequested;
+    bool rebuilds;
+};
+
+TEST(RowColumn, ColumnThresholdsDecideWhetherTheBlockIsRebuilt)
+{
+    const ColumnChange cases[] = {
+        {5, 10, 20, false}, {5, 10, 15, false}, {5, 10, 30, false}, {5, 10, 22, false},
+        {5, 10, 14, true},  {5, 10, 31, true},  {0, 0, 21, true},   {0, 0, 19, true},
+        {-3, 10, 3, false}, {-3, 10, 2, true},
+    };
+    for (const ColumnChange& c : cases) {
+        SCOPED_TRACE(testing::Message() << "low " << c.low << " high " << c.high << " to " << c.newRequested);
+        CRowColumn table(QStringLiteral("Table"), QString());
+        SetRows(table, 4, 0);
+        CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kInt32, 20, c.high, c.low);
+        ASSERT_NE(table.LockData(), nullptr);
+        table.UnlockData();
+        const qint32 allocatedBefore = group->GetAllocatedColumns();
+        EXPECT_EQ(allocatedBefore, 20 + c.high);
+        reinterpret_cast<qint32*>(group->GetBlock() + group->GetStride())[1] = 77;
+
+        group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, c.newRequested, kNotify);
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        const qint32 expectedAllocated = c.rebuilds ? c.newRequested + c.high : allocatedBefore;
+        EXPECT_EQ(group->GetAllocatedColumns(), expectedAllocated);
+        EXPECT_EQ(group->GetChildCount(), expectedAllocated);
+        EXPECT_EQ(group->GetRequestedColumns(), c.newRequested);
+        EXPECT_EQ(group->GetBytesPerRow(), c.newRequested * 4);
+        // Values of the columns that still fit survive either way.
+        EXPECT_EQ(reinterpret_cast<qint32*>(data[1][0])[1], 77);
+        table.UnlockData();
+    }
+}
+
+TEST(RowColumn, LockedTableRefusesANewLayoutUntilTheLastUnlock)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 10, 5);
+    AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 2);
+    RowTable first = table.LockData();
+    ASSERT_NE(first, nullptr);
+    RowTable second = table.LockData();
+    ASSERT_EQ(second, first);
+    EXPECT_EQ(table.GetLockCount(), 2);
+    FloatAt(first, 9, 0, 1) = 2.5f;
+
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 40, kNotify);
+    qint32 code = 0;
+    EXPECT_EQ(table.LockData(&code), nullptr);
+    EXPECT_EQ(code, CRCException::kDataInUse);
+    EXPECT_EQ(table.GetStringProperty(CDumbObject::kErrorKey), QStringLiteral("Data is being used"));
+    EXPECT_EQ(table.GetLockCount(), 2);
+    // The earlier row table is untouched and still usable.
+    EXPECT_EQ(table.GetAllocatedRows(), 15);
+    EXPECT_EQ(FloatAt(first, 9, 0, 1), 2.5f);
+    FloatAt(first, 14, 0, 0) = 1.0f;
+
+    EXPECT_EQ(table.UnlockData(), 1);
+    EXPECT_EQ(table.LockData(&code), nullptr);
+    EXPECT_EQ(table.UnlockData(), 0);
+    RowTable rebuilt = table.LockData(&code);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(table.GetAllocatedRows(), 45);
+    EXPECT_EQ(FloatAt(rebuilt, 9, 0, 1), 2.5f);
+    EXPECT_EQ(FloatAt(rebuilt, 14, 0, 0), 1.0f);
+    EXPECT_EQ(FloatAt(rebuilt, 44, 0, 1), 0.0f);
+    table.UnlockData();
+}
+
+TEST(RowColumn, RowThresholdsAndUsedRows)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 100, 50, 20);
+    CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kDouble, 1);
+    RowTable data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    for (qint32 r = 0; r < 150; ++r)
+        reinterpret_cast<double*>(data[r][0])[0] = r + 0.5;
+    table.SetUsedRows(100);
+    table.UnlockData();
+    EXPECT_EQ(table.GetLowRowThreshold(), 80);
+
+    // Within the thresholds: the same memory, the rows requested follow, the used rows stay.
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 140, kNotify);
+    data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(table.GetCurrentRows(), 140);
+    EXPECT_EQ(table.GetAllocatedRows(), 150);
+    EXPECT_EQ(table.GetUsedRows(), 100);
+    table.UnlockData();
+
+    // Lowering the requested rows below the used rows lowers them.
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 90, kNotify);
+    EXPECT_EQ(table.GetUsedRows(), 90);
+    data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(table.GetAllocatedRows(), 150);
+    table.UnlockData();
+
+    // Beyond the thresholds: a new row table empties the table logically but keeps the bytes of
+    // the rows that still fit.
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 60, kNotify);
+    data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(table.GetAllocatedRows(), 110);
+    EXPECT_EQ(table.GetUsedRows(), 0);
+    EXPECT_EQ(group->GetAllocatedRows(), 110);
+    for (qint32 r = 0; r < 110; ++r)
+        ASSERT_EQ(reinterpret_cast<double*>(data[r][0])[0], r + 0.5) << r;
+    table.UnlockData();
+
+    // A new element width discards the values.
+    group->SetIntProperty(CRCGroup::kGroupTypeSizeKey, 32, kNotify);
+    data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    for (qint32 r = 0; r < 110; ++r)
+        ASSERT_EQ(reinterpret_cast<quint32*>(data[r][0])[0], 0u) << r;
+    table.UnlockData();
+}
+
+TEST(RowColumn, NegativeLowRowsReallocatesOnlyBelowItsMagnitude)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 100, 10, -1);
+    AddGroup(table, QStringLiteral("G"), CRCGroup::kByte, 1);
+    ASSERT_NE(table.LockData(), nullptr);
+    table.UnlockData();
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 1, kNotify);
+    ASSERT_NE(table.LockData(), nullptr);
+    table.UnlockData();
+    EXPECT_EQ(table.GetAllocatedRows(), 110);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 0, kNotify);
+    ASSERT_NE(table.LockData(), nullptr);
+    table.UnlockData();
+    EXPECT_EQ(table.GetAllocatedRows(), 10);
+}
+
+TEST(RowColumn, ImpossibleSizesFailWithAMemoryError)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, std::numeric_limits<qint32>::max() - 5, 5);
+    AddGroup(table, QStringLiteral("G"), CRCGroup::kDouble, 4);
+    qint32 code = 0;
+    EXPECT_EQ(table.LockData(&code), nullptr);
+    EXPECT_EQ(code, CRCException::kMemoryAllocation);
+    EXPECT_EQ(table.GetStringProperty(CDumbObject::kErrorKey), QStringLiteral("Memory Allocation Error"));
+    EXPECT_TRUE(table.IsPending());
+    // A group whose element width was never set cannot be allocated either.
+    CRowColumn other(QStringLiteral("Other"), QString());
+    SetRows(other, 10, 0);
+    other.CreateChild();
+    EXPECT_EQ(other.LockData(&code), nullptr);
+    EXPECT_EQ(code, CRCException::kMemoryAllocation);
+    // Sizes fixed: the next lock succeeds.
+    SetRows(table, 10, 5);
+    EXPECT_NE(table.LockData(&code), nullptr);
+    EXPECT_EQ(code, 0);
+    table.UnlockData();
+}
+
+TEST(RowColumn, GroupLookupAndErrorTexts)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    AddGroup(table, QStringLiteral("A"), CRCGroup::kFloat, 1);
+    for (bool withCode : {false, true}) {
+        table.SetStringProperty(CDumbObject::kErrorKey, QStringLiteral("No Error"), CPropertyManager::kSilent);
+        qint32 code = 0;
+        EXPECT_EQ(table.GetGroup(1, withCode ? &code : nullptr), nullptr);
+        EXPECT_EQ(table.GetStringProperty(CDumbObject::kErrorKey), QStringLiteral("Not Found"));
+        if (withCode) {
+            EXPECT_EQ(code, -1);
+        }
+    }
+    EXPECT_EQ(table.GetGroup(-1), nullptr);
+    EXPECT_NE(table.GetGroup(0), nullptr);
+    EXPECT_EQ(table.GetGroupTypeSize(0), 32);
+    EXPECT_EQ(table.GetGroupTypeSize(4), 0);
+    EXPECT_EQ(table.CountLiveGroups(), 1);
+
+    QString name = QStringLiteral("x");
+    qint32 code = 5;
+    EXPECT_EQ(CRCGroup::GetChildName(&table, name, 0, &code), QStringLiteral("A"));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(CRCGroup::GetChildName(&table, name, 3, &code).isEmpty());
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(CRCGroup::FindChildIndex(&table, QStringLiteral("A")), 0);
+    table.SetStringProperty(CDumbObject::kErrorKey, QStringLiteral("No Error"), CPropertyManager::kSilent);
+    EXPECT_EQ(CRCGroup::FindChild(&table, QStringLiteral("Z")), nullptr);
+    EXPECT_EQ(table.GetStringProperty(CDumbObject::kErrorKey), QStringLiteral("No Error"));
+    EXPECT_EQ(CRCGroup::FindChild(&table, QStringLiteral("Z"), &code), nullptr);
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(table.GetStringProperty(CDumbObject::kErrorKey), QStringLiteral("Not Found"));
+    EXPECT_EQ(CRCGroup::FindChildIndex(&table, QStringLiteral("Z")), -1);
+
+    const std::pair<qint32, const char*> texts[] = {
+        {0, "No Error"},         {1, "Memory Allocation Error"}, {2, "Row Exceeded"},
+        {4, "Group Exceeded"},   {8, "Column Exceeded"},         {16, "Data is being used"},
+        {32, "No data present"}, {64, "Type mismatch"},          {256, "Cannot rename column"},
+        {-1, "Not Found"},       {3, "Unknown Error"},           {128, "Unknown Error"},
+        {-2, "Unknown Error"},
+    };
+    for (const auto& [errorCode, text] : texts)
+        EXPECT_EQ(CRCException::GetErrorText(errorCode), QString::fromLatin1(text)) << errorCode;
+    CRCException exception;
+    EXPECT_EQ(exception.GetErrorCode(), 0);
+}
+
+TEST(RowColumn, RenameColumnRenamesSwapsOrRefuses)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 2, 0);
+    CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 3);
+    RowTable data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    FloatAt(data, 0, 0, 0) = 10.0f;
+    FloatAt(data, 0, 0, 2) = 12.0f;
+    table.UnlockData();
+    ASSERT_EQ(group->GetChildCount(), 3);
+    CDumbObject* first = group->GetChildAt(0);
+
+    EXPECT_EQ(group->RenameColumn(0, QStringLiteral("FSC")), 0);
+    EXPECT_EQ(group->GetChildAt(0)->GetName(), QStringLiteral("FSC"));
+    EXPECT_EQ(group->RenameColumn(0, QStringLiteral("FSC")), 0);
+    EXPECT_EQ(group->GetChildAt(0), first);
+    EXPECT_EQ(group->RenameColumn(2, QStringLiteral("SSC")), 0);
+    // The name of another column: the two columns trade places, the data stay.
+    EXPECT_EQ(group->RenameColumn(0, QStringLiteral("SSC")), 0);
+    EXPECT_EQ(group->GetChildAt(0)->GetName(), QStringLiteral("SSC"));
+    EXPECT_EQ(group->GetChildAt(2)->GetName(), QStringLiteral("FSC"));
+    EXPECT_EQ(group->GetChildAt(2), first);
+    data = table.LockData();
+    EXPECT_EQ(FloatAt(data, 0, 0, 0), 10.0f);
+    EXPECT_EQ(FloatAt(data, 0, 0, 2), 12.0f);
+    table.UnlockData();
+
+    EXPECT_EQ(group->RenameColumn(7, QStringLiteral("X")), -1);
+    EXPECT_EQ(group->GetStringProperty(CDumbObject::kErrorKey), QStringLiteral("Not Found"));
+    // A name stored in another form ("/" kept as "\\") is the same name: the columns swap.
+    EXPECT_EQ(group->RenameColumn(1, QStringLiteral("a\\b")), 0);
+    EXPECT_EQ(group->RenameColumn(2, QStringLiteral("a/b")), 0);
+    EXPECT_EQ(group->GetChildAt(2)->GetName(), QStringLiteral("a\\b"));
+}
+
+TEST(RowColumn, SetNumberOfColumnsAddsAndDeletesAtTheEnd)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 2);
+    ASSERT_EQ(table.PerformMemoryAllocations(), 0);
+    ASSERT_EQ(group->GetChildCount(), 2);
+    EXPECT_FALSE(table.IsPending());
+    EXPECT_EQ(group->SetNumberOfColumns(4), 0);
+    EXPECT_EQ(group->GetChildCount(), 4);
+    EXPECT_EQ(group->GetChildAt(3)->GetName(), QStringLiteral("Child 3"));
+    EXPECT_TRUE(table.IsPending());
+    EXPECT_EQ(group->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey), 2);
+    EXPECT_EQ(group->SetNumberOfColumns(1), 0);
+    EXPECT_EQ(group->GetChildCount(), 1);
+    EXPECT_EQ(group->GetChildAt(0)->GetName(), QStringLiteral("Child 0"));
+}
+
+// Two elements of the type and the comparison expected.
+struct Comparison
+{
+    qint32 type;
+    qint32 bits;
+    std::vector<quint8> first;
+    std::vector<quint8> second;
+    qint32 expected;
+};
+
+template <class T>
+std::vector<quint8> Bytes(T value)
+{
+    std::vector<quint8> bytes(sizeof(T));
+    std::memcpy(bytes.data(), &value, sizeof(T));
+    return bytes;
+}
+
+TEST(RowColumn, CompareElementsFollowsTheElementType)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Comparison cases[] = {
+        {0, 0, Bytes<qint16>(-2), Bytes<qint16>(1), -1},
+        {0, 0, Bytes<qint16>(7), Bytes<qint16>(7), 0},
+        {1, 0, Bytes<qint32>(-1), Bytes<qint32>(-5), 1},
+        {2, 0, Bytes<qint64>(-(qint64(1) << 40)), Bytes<qint64>(3), -1},
+        {3, 0, Bytes<quint16>(0xFFFF), Bytes<quint16>(1), 1},
+        {4, 0, Bytes<quint32>(0x80000000u), Bytes<quint32>(1), 1},
+        {5, 0, Bytes<quint64>(1), Bytes<quint64>(~quint64(0)), -1},
+        {6, 0, Bytes<float>(-1.5f), Bytes<float>(2.0f), -1},
+        {6, 0, Bytes<float>(2.0f), Bytes<float>(-1.5f), 1},
+        {6, 0, Bytes<float>(nan), Bytes<float>(2.0f), 0},
+        {6, 0, Bytes<float>(2.0f), Bytes<float>(nan), 0},
+        {7, 0, Bytes<double>(1e300), Bytes<double>(-1e300), 1},
+        {7, 0, Bytes<double>(double(nan)), Bytes<double>(0.0), 0},
+        {8, 0, Bytes<quint8>(200), Bytes<quint8>(100), 1},
+        {9, 0, Bytes<quint8>(1), Bytes<quint8>(0), 0},
+        // A 12-bit field lowest byte first: byte 1 is the higher one.
+        {1024, 12, {0xFF, 0x01}, {0x00, 0x02}, -1},
+        {1024, 12, {0x00, 0x02}, {0xFF, 0x01}, 1},
+        {1024, 12, {0x10, 0x02}, {0x10, 0x02}, 0},
+        {1024, 12, {0x11, 0x02}, {0x10, 0x02}, 1},
+    };
+    for (const Comparison& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " expected " << c.expected);
+        CRCGroup group(QStringLiteral("G"), QString());
+        group.SetElementType(c.type, c.bits);
+        EXPECT_EQ(group.GetElementType(), c.type);
+        EXPECT_EQ(group.CompareElements(c.first.data(), c.second.data()), c.expected);
+    }
+}
+
+TEST(RowColumn, BitsAcrossByteBoundaries)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 3, 0);
+    AddGroup(table, QStringLiteral("Pad"), CRCGroup::kByte, 1);
+    AddGroup(table, QStringLiteral("Bits"), CRCGroup::kBit, 20);
+    RowTable data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    for (qint32 column : {0, 7, 8, 15, 16, 19})
+        CRowColumn::SetBit(&table, data, 1, 1, column, true);
+    EXPECT_EQ(data[1][1][0], 0x81);
+    EXPECT_EQ(data[1][1][1], 0x81);
+    EXPECT_EQ(data[1][1][2], 0x09);
+    EXPECT_EQ(data[0][1][0], 0);
+    EXPECT_EQ(data[2][1][0], 0);
+    for (qint32 column = 0; column < 20; ++column) {
+        const bool set = column == 0 || column == 7 || column == 8 || column == 15 || column == 16 || column == 19;
+        EXPECT_EQ(CRowColumn::GetBit(&table, data, 1, 1, column), set) << column;
+    }
+    CRowColumn::SetBit(&table, data, 1, 1, 8, false);
+    EXPECT_EQ(data[1][1][1], 0x80);
+    EXPECT_FALSE(CRowColumn::GetBit(&table, data, 1, 1, 8));
+    EXPECT_TRUE(CRowColumn::GetBit(&table, data, 1, 1, 15));
+    table.UnlockData();
+}
+
+// A source table of floats, ints and bits with values that tell row and column.
+void FillSource(CRowColumn& table, qint32 rows, qint32 spare)
+{
+    SetRows(table, rows, spare);
+    AddGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 3);
+    AddGroup(table, QStringLiteral("I"), CRCGroup::kInt32, 2);
+    AddGroup(table, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
+    RowTable data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    for (qint32 r = 0; r < rows; ++r) {
+        for (qint32 c = 0; c < 3; ++c)
+            FloatAt(data, r, 0, c) = float(r * 10 + c);
+        for (qint32 c = 0; c < 2; ++c)
+            reinterpret_cast<qint32*>(data[r][1])[c] = -(r * 10 + c);
+        data[r][2][0] = quint8(r & 0x1F);
+    }
+    table.SetUsedRows(rows);
+    table.UnlockData();
+}
+
+TEST(RowColumn, CopyRowsFromCopiesWhatFitsAndTakesTheSignature)
+{
+    CRowColumn source(QStringLiteral("Source"), QString());
+    FillSource(source, 50, 0);
+    source.SetSignature(0xC0FFEEu);
+    source.SetUsedRows(40);
+
+    struct Case
+    {
+        qint32 destinationRows;
+        qint32 sourceStart;
+        qint32 destinationStart;
+        qint32 count;
+        qint32 expectedCopied;
+        qint32 expectedUsed;
+    };
+    const Case cases[] = {
+        {30, 0, 0, 0, 30, 30},    // limited by the destination's rows
+        {100, 0, 0, 0, 40, 40},   // limited by the source's used rows
+        {100, 5, 2, 0, 35, 37},
+        {100, 0, 10, 7, 7, 17},   // limited by the count
+        {100, 0, 0, -3, 40, 40},  // a negative count is no limit
+        {20, 0, 25, 0, 0, 20},    // nothing fits: the used rows end at the current rows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.destinationRows << " " << c.sourceStart << " " << c.destinationStart
+                                        << " " << c.count);
+        CRowColumn destination(QStringLiteral("Destination"), QString());
+        ASSERT_EQ(destination.ReallocateAll(&source), 0);
+        EXPECT_EQ(destination.GetChildCount(), 3);
+        SetRows(destination, c.destinationRows, 5);
+        ASSERT_EQ(destination.PerformMemoryAllocations(), 0);
+
+        destination.CopyRowsFrom(&source, c.sourceStart, c.destinationStart, c.count);
+        EXPECT_EQ(destination.GetUsedRows(), c.expectedUsed);
+        EXPECT_EQ(destination.GetSignature(), 0xC0FFEEu);
+        EXPECT_EQ(destination.GetLockCount(), 0);
+        EXPECT_EQ(source.GetLockCount(), 0);
+        RowTable data = destination.LockData();
+        ASSERT_NE(data, nullptr);
+        for (qint32 k = 0; k < c.expectedCopied; ++k) {
+            const qint32 r = c.destinationStart + k;
+            const qint32 s = c.sourceStart + k;
+            ASSERT_EQ(FloatAt(data, r, 0, 2), float(s * 10 + 2)) << r;
+            ASSERT_EQ(reinterpret_cast<qint32*>(data[r][1])[1], -(s * 10 + 1)) << r;
+            ASSERT_EQ(data[r][2][0], quint8(s & 0x1F)) << r;
+        }
+        if (c.destinationStart + c.expectedCopied < c.destinationRows) {
+            EXPECT_EQ(FloatAt(data, c.destinationStart + c.expectedCopied, 0, 2), 0.0f);
+        }
+        destination.UnlockData();
+    }
+}
+
+TEST(RowColumn, CopyRowsWithinOneTableKeepsTheRowsItCopies)
+{
+    for (const auto& [from, to] : {std::pair{0, 3}, std::pair{3, 0}}) {
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        CRowColumn table(QStringLiteral("Table"), QString());
+        FillSource(table, 20, 0);
+        table.CopyRowsFrom(&table, from, to, 8);
+        EXPECT_EQ(table.GetUsedRows(), to + 8);
+        EXPECT_EQ(table.GetLockCount(), 0);
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        for (qint32 k = 0; k < 8; ++k) {
+            EXPECT_EQ(FloatAt(data, to + k, 0, 1), float((from + k) * 10 + 1)) << k;
+            EXPECT_EQ(data[to + k][2][0], quint8((from + k) & 0x1F)) << k;
+        }
+        table.UnlockData();
+    }
+}
+
+TEST(RowColumn, CopyRowsFromSkipsGroupsThatCannotFillTheDestination)
+{
+    CRowColumn source(QStringLiteral("Source"), QString());
+    FillSource(source, 10, 0);
+    CRowColumn destination(QStringLiteral("Destination"), QString());
+    SetRows(destination, 10, 0);
+    AddGroup(destination, QStringLiteral("F"), CRCGroup::kFloat, 4);  // wider than the source's
+    AddGroup(destination, QStringLiteral("I"), CRCGroup::kUInt32, 2);  // another element type
+    AddGroup(destination, QStringLiteral("B"), CRCGroup::kBit, 3);     // fits: fewer bits
+    destination.CopyRowsFrom(&source, 0, 0, 0);
+    EXPECT_EQ(destination.GetUsedRows(), 10);
+    RowTable data = destination.LockData();
+    ASSERT_NE(data, nullptr);
+    for (qint32 r = 0; r < 10; ++r) {
+        EXPECT_EQ(FloatAt(data, r, 0, 0), 0.0f);
+        EXPECT_EQ(reinterpret_cast<quint32*>(data[r][1])[0], 0u);
+        EXPECT_EQ(data[r][2][0], quint8(r & 0x1F));
+    }
+    destination.UnlockData();
+}
+
+TEST(RowColumn, CopyFromCopiesLayoutAndRowsButNotTheSaveSwitch)
+{
+    CRowColumn source(QStringLiteral("Source"), QString());
+    FillSource(source, 20, 4);
+    source.SetBoolProperty(CRowColumn::kSerializeDataKey, false, CPropertyManager::kSilent);
+    CRowColumn copy(QStringLiteral("Copy"), QString());
+    copy.CopyFrom(&source);
+    EXPECT_TRUE(copy.GetBoolProperty(CRowColumn::kSerializeDataKey));
+    EXPECT_EQ(copy.GetChildCount(), 3);
+    EXPECT_EQ(copy.GetUsedRows(), 20);
+    EXPECT_EQ(copy.GetAllocatedRows(), 24);
+    RowTable data = copy.LockData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(FloatAt(data, 19, 0, 1), 191.0f);
+    EXPECT_EQ(copy.GetGroup(2)->GetChildCount(), 15);
+    copy.UnlockData();
+}
+
+}  // namespace
