@@ -185,9 +185,6 @@ private:
     qint32 ComputeUniqueFileID(QIODevice* device) const;
     // Resets the information sections and names the described file.
     void ResetInformation(const QString& name);
-    // The read request's conversion of a file that is no FCS file.  Until the text converter is
-    // part of the program no file is converted: the hook answers false and leaves converted empty.
-    bool TryConvertTextFile(const QString& name, QString* converted);
     // Opens the editor of "FCS Information" (nothing when no editor can be made).
     void ShowFileInformation();
 

@@ -173,7 +173,7 @@ bool CFCSFileManager::OnNotify(CCommonInterface* sender, qint64 id, qint32 code,
     }
     if (!read && convert) {
         QString converted;
-        const bool done = TryConvertTextFile(name, &converted);
+        const bool done = ConvertTextFile(name, &converted);
         if (done)
             packet->SetArg(QStringLiteral("CompleteFileName"), converted);
         packet->SetArg(QStringLiteral("AutoConvertSuccess"), done);
@@ -183,14 +183,6 @@ bool CFCSFileManager::OnNotify(CCommonInterface* sender, qint64 id, qint32 code,
         ShowFileInformation();
     packet->SetArg(QStringLiteral("Success"), read);
     return true;
-}
-
-bool CFCSFileManager::TryConvertTextFile(const QString& name, QString* converted)
-{
-    Q_UNUSED(name);
-    if (converted)
-        converted->clear();
-    return false;
 }
 
 void CFCSFileManager::ShowFileInformation()

@@ -360,7 +360,8 @@ TEST(FcsFileInformation, ReadRequestByMode)
     EXPECT_EQ(m.recorder.Opened(), opened + 2);
     EXPECT_TRUE(m.manager->IsOpen());
 
-    // Mode 3 reads nothing and fails, also when a conversion is asked for (none is possible yet).
+    // Mode 3 reads nothing and fails, also when a conversion is asked for: the file is no text
+    // table the converter takes with the default conversion type.
     CDataTransfer three = m.Request(3, path, false, true);
     EXPECT_FALSE(three.GetArg("Success")->toBool());
     EXPECT_FALSE(three.GetArg("AutoConvertSuccess")->toBool());
@@ -379,6 +380,27 @@ TEST(FcsFileInformation, ReadRequestByMode)
     EXPECT_FALSE(m.Request(1, m.WriteBytes("notes.txt", "no FCS file\n")).GetArg("Success")->toBool());
     EXPECT_FALSE(m.Request(2, m.dir.filePath("missing.fcs")).GetArg("Success")->toBool());
     EXPECT_TRUE(prompts->Prompts().isEmpty());
+}
+
+TEST(FcsFileInformation, ReadRequestConvertsATextTable)
+{
+    Manager m;
+    CScriptedPromptGuard prompts;
+    m.manager->SetIntProperty(CFCSFileManager::kTextConversionTypeKey, 3);
+    const QString table = m.WriteBytes("table.csv", "FSC,SSC\n1,2\n3,4\n5,6\n");
+
+    // Without the conversion switch the table is no FCS file and nothing is written.
+    CDataTransfer plain = m.Request(1, table);
+    EXPECT_FALSE(plain.GetArg("Success")->toBool());
+    EXPECT_FALSE(QFileInfo::exists(table + ".fcs"));
+
+    // With it the table becomes table.csv.fcs, which the request names and reads.
+    CDataTransfer converted = m.Request(1, table, false, true);
+    EXPECT_TRUE(converted.GetArg("Success")->toBool());
+    EXPECT_TRUE(converted.GetArg("AutoConvertSuccess")->toBool());
+    EXPECT_EQ(converted.GetArg("CompleteFileName")->toString(), table + ".fcs");
+    ASSERT_TRUE(QFileInfo::exists(table + ".fcs"));
+    EXPECT_EQ(m.manager->GetStringProperty(CFCSFileManager::kFileNameKey), table + ".fcs");
 }
 
 TEST(FcsFileInformation, ErrorTypeLabelGovernsLaterErrors)
