@@ -1,6 +1,7 @@
 #include "Utilities/CFileUtils.h"
 
 #include "Platform/CSpecialFolders.h"
+#include "Platform/FileIdentity.h"
 #include "Platform/FilePermissions.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
@@ -285,7 +286,12 @@ QString& CFileUtils::NormalizeFolderPath(QString& path, bool addSlash)
 
 bool CFileUtils::IsSameFolder(const QString& a, const QString& b)
 {
-    return withSlash(a).compare(withSlash(b), Qt::CaseInsensitive) == 0;
+    return zv::platform::IsSameFile(a, b);
+}
+
+bool CFileUtils::IsSameFile(const QString& a, const QString& b)
+{
+    return zv::platform::IsSameFile(a, b);
 }
 
 QString CFileUtils::CombinePath(const QString& folder, const QString& name, bool* exists)

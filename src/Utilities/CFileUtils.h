@@ -5,8 +5,8 @@
 //
 // Path form: every path handed out uses '/' as separator, and a folder path ends with one '/'.
 // Paths written with '\' (as Windows writes them) are accepted on input on every platform.  No
-// other normalisation takes place unless an operation says so; folder comparisons ignore letter
-// case.
+// other normalisation takes place unless an operation says so; file and folder comparisons ask
+// the file system (letter case counts on Linux).
 //
 // The special folders are found through the platform's provider (Platform/CSpecialFolders.h) and
 // kept for the life of the process.  When a folder the program cannot run without cannot be found,
@@ -62,8 +62,11 @@ public:
     // Separators become '/'; with addSlash a '/' is appended unless the text ends with one.  An
     // empty path stays empty.  Changes path and returns it.
     static QString& NormalizeFolderPath(QString& path, bool addSlash);
-    // Both normalised with a trailing '/' and compared without regard to case.
+    // Both name the same folder (IsSameFile).
     static bool IsSameFolder(const QString& a, const QString& b);
+    // Both name the same file as the file system decides it: letter case counts where the file
+    // system tells case apart, links, "." and ".." are resolved (Platform/FileIdentity.h).
+    static bool IsSameFile(const QString& a, const QString& b);
     // folder (normalised, with '/') followed by name (with '/' separators).  exists, when given,
     // tells whether a file or folder of that path exists.
     static QString CombinePath(const QString& folder, const QString& name, bool* exists = nullptr);

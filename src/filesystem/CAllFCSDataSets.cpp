@@ -130,7 +130,29 @@ CFCSDataSet* CAllFCSDataSets::ReadDataSets(QIODevice* device, CDictionaryKeyword
     if (AreAllDataSetsRead())
         return first;
 
-    bool ok = first->Read(device, recognition, 0);
+    m_refused.clear();
+    QList<CFCSDataSet*> refused;
+    // A data set that throws once its $NEXTDATA is known is refused alone and the chain goes on.
+    const auto read = [&](CFCSDataSet* dataSet, qint64 position) {
+        dataSet->SetLongLongProperty(CFCSDataSet::kNextDataSetOffsetKey, 0, kNotifyWhenKeyNotifies);
+        try {
+            return dataSet->Read(device, recognition, position);
+        } catch (int code) {
+            // The dictionary may have failed before it read $NEXTDATA: the keyword itself then
+            // says where the chain goes on.
+            if (dataSet->GetNextDataSetOffset() <= 0 && dataSet->GetBoolProperty(CFCSDataSet::kTextKeywordsReadKey)) {
+                const qint64 next = dataSet->GetNextDataOffset();
+                if (next > 0)
+                    dataSet->SetLongLongProperty(CFCSDataSet::kNextDataSetOffsetKey, next, kNotifyWhenKeyNotifies);
+            }
+            if (dataSet->GetNextDataSetOffset() <= 0 && dataSet == first)
+                throw;
+            m_refused.append({position, code});
+            refused.append(dataSet);
+            return true;
+        }
+    };
+    bool ok = read(first, 0);
     // $NEXTDATA counts from the first byte of its own data set and is never negative (the
     // dictionary refuses that), so every step moves forward and the chain ends.
     qint64 step = first->GetNextDataSetOffset();
@@ -142,7 +164,7 @@ CFCSDataSet* CAllFCSDataSets::ReadDataSets(QIODevice* device, CDictionaryKeyword
             delete dataSet;
             break;
         }
-        ok = dataSet->Read(device, recognition, position);
+        ok = read(dataSet, position);
         if (!ok) {
             dataSet->SetObsolete(true);
             DeleteMarkedChildren();
@@ -155,6 +177,19 @@ CFCSDataSet* CAllFCSDataSets::ReadDataSets(QIODevice* device, CDictionaryKeyword
         step = dataSet->GetNextDataSetOffset();
         position += step;
         previous = dataSet;
+    }
+    if (!refused.isEmpty()) {
+        if (refused.size() == GetChildCount())
+            throw int(m_refused.first().code);  // the bare code, as every reader throws it
+        for (CFCSDataSet* dataSet : refused)
+            dataSet->SetObsolete(true);
+        DeleteMarkedChildren();
+        for (qint32 i = 0; i < GetChildCount(); ++i) {
+            CFCSDataSet* dataSet = GetDataSet(i);
+            dataSet->SetIntProperty(CFCSDataSet::kDataSetIndexKey, i, kNotifyWhenKeyNotifies);
+            dataSet->SetStringProperty(kNameKey, QStringLiteral("Dataset %1").arg(i + 1), kNotifyWhenKeyNotifies);
+        }
+        first = GetDataSet(0);
     }
 
     if (GetChildCount() >= 2)
@@ -271,6 +306,7 @@ qint32 CAllFCSDataSets::ChooseDataSet(qint32 index)
 void CAllFCSDataSets::ResetDataSets()
 {
     SetBoolProperty(kAllDataSetsReadKey, false, kNotifyWhenKeyNotifies);
+    m_refused.clear();
     if (GetChildCount() == 0)
         CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
     GetDataSet(0)->Reset();

@@ -49,9 +49,17 @@ public:
 
     // Reads every data set of the chain from the open device, once per open file, and answers the
     // first.  A position of the chain that holds no data set ends the chain with a read warning on
-    // the data set whose $NEXTDATA led there.  An error of a further data set leaves it in the list
-    // and AllDataSetsRead false.
+    // the data set whose $NEXTDATA led there.  A data set whose reading throws a code after its
+    // $NEXTDATA is known is refused alone: it leaves the list (the others are numbered again) and
+    // is kept in GetRefusedDataSets; the code is thrown only when no data set is left.
     CFCSDataSet* ReadDataSets(QIODevice* device, CDictionaryKeywords* recognition);
+    // A data set the last ReadDataSets refused: its absolute offset and its error code.
+    struct RefusedDataSet
+    {
+        qint64 offset = 0;
+        qint32 code = 0;
+    };
+    const QList<RefusedDataSet>& GetRefusedDataSets() const { return m_refused; }
     // The data set to open: the only one, else the one at the index, else the one the user
     // chooses; IllegalConfiguration when no data set was chosen.
     CFCSDataSet* SelectDataSet(qint32 index);
@@ -98,4 +106,5 @@ private:
     QString OpenFileName() const;
 
     CThesaurus* m_thesaurus = nullptr;  // not owned
+    QList<RefusedDataSet> m_refused;
 };

@@ -369,7 +369,12 @@ double CCytometerDictionary::ReadResolution(int index)
 
 void CCytometerDictionary::WriteResolution(int index, double resolution)
 {
-    Set(ParameterKeyword("$P", index, "R"), FormatReal(resolution));
+    // A range is a count of channels: a whole number is written with every digit (six significant
+    // digits would turn 4194304 into 4194300, and with it the decode mask of the reread events).
+    if (std::isfinite(resolution) && resolution == std::trunc(resolution) && std::abs(resolution) < 9.0e15)
+        Set(ParameterKeyword("$P", index, "R"), QString::number(qint64(resolution)));
+    else
+        Set(ParameterKeyword("$P", index, "R"), FormatReal(resolution));
 }
 
 double CCytometerDictionary::ReadPMTVoltage(int index)

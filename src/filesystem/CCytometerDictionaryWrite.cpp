@@ -91,8 +91,15 @@ void CCytometerDictionary::WriteKeywords()
         namesUsed.insert(unique);
     }
 
-    for (const char* offset : {"$BEGINANALYSIS", "$BEGINDATA", "$BEGINSTEXT", "$ENDANALYSIS", "$ENDDATA", "$ENDSTEXT"})
-        setWhenAbsent(QLatin1String(offset), QStringLiteral("0"));
+    // No supplemental TEXT is ever written: its offsets carried over from the source file would
+    // point at unrelated bytes of the new one, so they are 0 whatever they held.
+    for (const char* offset : {"$BEGINANALYSIS", "$BEGINDATA", "$BEGINSTEXT", "$ENDANALYSIS", "$ENDDATA", "$ENDSTEXT"}) {
+        const QString name = QLatin1String(offset);
+        if (name.endsWith(QLatin1String("STEXT")))
+            Set(name, QStringLiteral("0"));
+        else
+            setWhenAbsent(name, QStringLiteral("0"));
+    }
     if (versionIndex > kFcsVersion30) {
         Remove(QStringLiteral("$COMP"));
         Remove(QStringLiteral("$UNICODE"));

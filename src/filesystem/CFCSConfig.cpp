@@ -173,6 +173,7 @@ void CFCSConfig::ApplyHeader(const CFCSConfigHeader& header)
 {
     CreateChildren();
     SetStringProperty(kFCSVersionKey, header.version, kNotifyWhenKeyNotifies);
+    m_setAsideData = header.setAsideData;
     for (int k = TEXT; k <= ANALYSIS; ++k)
         GetSection(k)->SetOffsets(header.sections.at(k).start, header.sections.at(k).end);
     for (qsizetype i = CFCSConfigHeader::FirstOther; i < header.sections.size(); ++i) {
@@ -236,6 +237,7 @@ void CFCSConfig::ResetSections()
     if (marked)
         DeleteMarkedChildren();
     m_headerRead = false;
+    m_setAsideData = {};
 }
 
 qint64 CFCSConfig::GetEndOfSections() const

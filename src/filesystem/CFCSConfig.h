@@ -86,6 +86,9 @@ public:
     bool CheckSectionOverlaps(bool strict) const;
 
     bool IsHeaderRead() const { return m_headerRead; }
+    // The HEADER's DATA offsets when they overlapped TEXT and were set aside (CFCSConfigHeader);
+    // empty otherwise.
+    CFCSSectionOffsets GetSetAsideDataOffsets() const { return m_setAsideData; }
     QString GetVersion() const { return GetStringProperty(kFCSVersionKey); }
     // FCSVersionIndex of the version text.
     int GetVersionIndex() const;
@@ -104,4 +107,5 @@ private:
     static bool IsFixedSectionName(const QString& name);
 
     bool m_headerRead = false;
+    CFCSSectionOffsets m_setAsideData;
 };

@@ -130,8 +130,17 @@ bool CFCSConfigHeader::Read(QIODevice* device, qint64 offset)
         sections.append({start, end});
     }
 
-    if (!CheckSectionOverlaps(false))
-        CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
+    if (!CheckSectionOverlaps(false)) {
+        // DATA offsets that overlap TEXT are set aside rather than refused: the TEXT keywords
+        // may give a DATA segment that fits, which the read road then takes.
+        const CFCSSectionOffsets data = sections.at(Data);
+        sections[Data] = {};
+        if (data.IsEmpty() || !Conflict(sections.at(Text), data, false) || !CheckSectionOverlaps(false)) {
+            sections[Data] = data;
+            CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
+        }
+        setAsideData = data;
+    }
     return true;
 }
 

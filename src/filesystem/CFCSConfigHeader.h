@@ -50,7 +50,8 @@ public:
     // form "FCS" digit "." digit, with or without a blank after "FCS").  Throws CannotBeOpened for
     // a missing, closed or unreadable device, and IllegalConfiguration for impossible offsets
     // (TEXT not starting after byte 0 or not before its end, negative DATA offsets, overlapping
-    // segments in the lenient reading).  After a throw the values read before it stay.
+    // segments in the lenient reading, apart from DATA overlapping TEXT alone, which is set
+    // aside).  After a throw the values read before it stay.
     bool Read(QIODevice* device, qint64 offset);
 
     // Writes the HEADER at the offset (blanks fill the way there when the device cannot be
@@ -78,4 +79,7 @@ public:
 
     QString version = QStringLiteral("FCS3.0");
     QList<CFCSSectionOffsets> sections;  // TEXT, DATA, ANALYSIS, OTHER_1, OTHER_2 ...
+    // DATA offsets of the HEADER that overlap TEXT: Read leaves DATA at 0, 0 for the TEXT keywords
+    // to give, and keeps the HEADER's pair here.  Empty otherwise.
+    CFCSSectionOffsets setAsideData;
 };

@@ -16,6 +16,7 @@
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSOtherSegment.h"
 #include "filesystem/FCSVersion.h"
+#include "filesystem/FcsHistogramCodec.h"
 #include "filesystem/KeywordDescriptions.h"
 
 #include <QtCore/QFileDevice>
@@ -239,6 +240,7 @@ bool CFCSDataSet::ReadRoad(QIODevice* device, qint64 offset, const std::function
         return false;
     SetLongLongProperty(kNextDataSetOffsetKey, dictionary->ReadNextData(), kNotifyWhenKeyNotifies);
     ReadParameters(dictionary);
+    CheckSetAsideData(device, dictionary);
     // The CRC field follows the segments as the file lays them out, also when the size check
     // below stops short of surplus DATA bytes.
     const qint64 crcFieldPosition = GetConfig()->GetEndOfSections();
@@ -304,6 +306,18 @@ void CFCSDataSet::ReadSupplementalOffsets()
     const CFCSKeywords* text = GetTextKeywords();
     qint64 start = data->GetStart();
     qint64 end = data->GetEnd();
+    // HEADER offsets that overlapped TEXT wait for the keywords; without usable keywords they
+    // come back, and CheckSetAsideData decides between them.
+    const CFCSSectionOffsets aside = GetConfig()->GetSetAsideDataOffsets();
+    if (!aside.IsEmpty() && start <= 0 && end <= 0) {
+        const std::optional<qint64> begin = OffsetKeyword(text, QStringLiteral("$BEGINDATA"));
+        const std::optional<qint64> last = OffsetKeyword(text, QStringLiteral("$ENDDATA"));
+        if (!begin || !last || *begin <= 0 || *last < *begin) {
+            start = aside.start;
+            end = aside.end;
+            data->SetOffsets(start, end);
+        }
+    }
     if (start <= 0) {
         const std::optional<qint64> begin = OffsetKeyword(text, QStringLiteral("$BEGINDATA"));
         if (!begin || *begin <= 0)
@@ -342,8 +356,44 @@ void CFCSDataSet::ReadParameters(CCytometerDictionary* dictionary)
     GetParameters()->ReadParameters(GetTextKeywords(), dictionary);
 }
 
+void CFCSDataSet::CheckSetAsideData(QIODevice* device, CCytometerDictionary* dictionary)
+{
+    const CFCSSectionOffsets aside = GetConfig()->GetSetAsideDataOffsets();
+    if (aside.IsEmpty())
+        return;
+    CFCSConfigSection* data = GetConfig()->GetSection(CFCSConfig::DATA);
+    const CFCSSectionOffsets keywords = data->GetOffsets();
+    const qint64 base = GetAbsoluteOffset();
+    const qint64 size = device ? device->size() : 0;
+    const qint64 total = dictionary ? dictionary->GetTotalEvents() : 0;
+    const qint64 bytesPerEvent = GetParameters() ? GetParameters()->GetNumBytesForAllParameters() : 0;
+    const qint64 expected = total > 0 && bytesPerEvent > 0 ? total * bytesPerEvent : 0;
+    // A pair fits when it lies in the file and holds the events $TOT promises.
+    const auto fits = [&](const CFCSSectionOffsets& pair) {
+        return pair.start > 0 && pair.end >= pair.start && base + pair.end < size && pair.GetLength() >= expected;
+    };
+    const QString header = QStringLiteral("%1-%2").arg(aside.start).arg(aside.end);
+    const QString fromKeywords = QStringLiteral("%1-%2").arg(keywords.start).arg(keywords.end);
+    if (keywords != aside && fits(keywords)) {
+        SetReadWarning(tr("HEADER DATA offsets %1 overlap TEXT; DATA read from $BEGINDATA/$ENDDATA %2")
+                           .arg(header, fromKeywords));
+    } else if (fits(aside)) {
+        data->SetOffsets(aside.start, aside.end);
+        SetReadWarning(tr("HEADER DATA offsets %1 overlap TEXT and $BEGINDATA/$ENDDATA %2 do not fit the file; "
+                          "DATA read from the HEADER offsets")
+                           .arg(header, fromKeywords));
+    } else {
+        CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
+    }
+}
+
 bool CFCSDataSet::CheckDataSize(CCytometerDictionary* dictionary)
 {
+    if (dictionary && (dictionary->ReadMode() == CCytometerDictionary::Mode1P() ||
+                       dictionary->ReadMode() == CCytometerDictionary::Mode2P())) {
+        CheckHistogramSize(dictionary->ReadMode() == CCytometerDictionary::Mode2P());
+        return true;
+    }
     if (!dictionary || dictionary->ReadMode() != CCytometerDictionary::ModeList())
         return true;
     CFCSConfigSection* data = GetConfig()->GetSection(CFCSConfig::DATA);
@@ -360,6 +410,35 @@ bool CFCSDataSet::CheckDataSize(CCytometerDictionary* dictionary)
         SetReadWarning(tr("Data segment larger than expected, ignored %1 bytes of data").arg(surplus));
     }
     return true;
+}
+
+void CFCSDataSet::CheckHistogramSize(bool twoParameters)
+{
+    const CAllFCSParameters* parameters = GetParameters();
+    const CFCSConfigSection* data = GetConfig()->GetSection(CFCSConfig::DATA);
+    if (!parameters || parameters->GetParameterCount() == 0)
+        return;
+    qint64 expected = 0;
+    if (twoParameters) {
+        const CFCSParameter* x = parameters->GetParameterAt(0);
+        const qint64 columns = zv::fcs::HistogramChannels(parameters->GetResolution(0));
+        const qint64 rows = parameters->GetParameterCount() > 1 ? zv::fcs::HistogramChannels(parameters->GetResolution(1)) : 0;
+        expected = x && columns > 0 && rows > 0 ? columns * rows * x->GetNumberOfBytes() : 0;
+    } else {
+        for (qint32 p = 0; p < parameters->GetParameterCount(); ++p) {
+            const CFCSParameter* parameter = parameters->GetParameterAt(p);
+            if (parameter)
+                expected += zv::fcs::HistogramBytes(parameter->GetResolution(), parameter->GetNumberOfBytes());
+        }
+    }
+    const qint64 length = data->GetLength();
+    if (expected <= 0 || length == expected)
+        return;
+    // DATA too short for the histograms is refused when the DATA object is made (its counts must
+    // fit the bytes present); here the user learns that the segment is not shaped as histograms.
+    SetReadWarning(tr("Data segment of %1 bytes does not have the size of the histograms (%2 bytes)")
+                       .arg(length)
+                       .arg(expected));
 }
 
 void CFCSDataSet::CheckStrayBytes(QIODevice* device, qint64 offset)

@@ -126,8 +126,15 @@ public:
     // Steps of the road, callable on their own.
     // The offsets of DATA and ANALYSIS that the HEADER leaves at 0, from the TEXT keywords.
     void ReadSupplementalOffsets();
-    // Shortens DATA to $TOT events of list-mode data (warning when bytes are dropped).
+    // Shortens DATA to $TOT events of list-mode data (warning when bytes are dropped); checks the
+    // DATA of histograms against their size (CheckHistogramSize).
     bool CheckDataSize(CCytometerDictionary* dictionary);
+    // Histogram DATA of another size than the histograms is read with a warning.
+    void CheckHistogramSize(bool twoParameters);
+    // When the HEADER's DATA offsets overlapped TEXT: the keywords' DATA is taken when it fits
+    // the file and $TOT, else the HEADER's, each with a read warning naming both; neither fitting
+    // throws IllegalConfiguration.
+    void CheckSetAsideData(QIODevice* device, CCytometerDictionary* dictionary);
     // From FCS 3.1 on: warns of the first byte that is not a blank outside every segment.
     void CheckStrayBytes(QIODevice* device, qint64 offset);
     // Sets FCS_READ_STATUS "WARNING" and FCS_READ_WARNING the text.
@@ -176,6 +183,8 @@ public:
     qint64 GetNextDataSetOffset() const { return GetLongLongProperty(kNextDataSetOffsetKey); }
     bool IsRead() const { return GetBoolProperty(kDataSetReadKey); }
     QIODevice* GetOpenDevice() const { return m_device; }
+    // Drops the reference to the device the road read from, before that device goes.
+    void ForgetDevice() { m_device = nullptr; }
 
     void OnPropertyChanged(CDataTransfer* packet) override;
     quint16 GetClassVersion() const override;

@@ -136,6 +136,13 @@ void CFCSDataSet::LayOutSegments(bool isLast)
     if (config->GetVersionIndex() == kFcsVersionUnknown)
         config->SetStringProperty(CFCSConfig::kFCSVersionKey, QStringLiteral("FCS3.0"), kNotifyWhenKeyNotifies);
 
+    // The ANALYSIS segment is read back with the TEXT's delimiter, so it is written with it (an
+    // ANALYSIS made in memory starts with the list's default delimiter).
+    CFCSKeywords* analysisKeywords = GetAnalysisChild();
+    const QString delimiter = text->GetStringProperty(CFCSKeywords::kKeywordSeparatorKey);
+    if (analysisKeywords && analysisKeywords->GetStringProperty(CFCSKeywords::kKeywordSeparatorKey) != delimiter)
+        analysisKeywords->SetStringProperty(CFCSKeywords::kKeywordSeparatorKey, delimiter, kNotifyAlways);
+
     const qint64 headerSize = config->GetHeaderSize();
     const qint64 textSize = text->GetWriteSize();
     const qint64 dataSize = WrittenDataSize(GetData());
@@ -155,8 +162,12 @@ void CFCSDataSet::LayOutSegments(bool isLast)
     }
 
     const CFCSSectionOffsets data{last + 1, last + dataSize};
-    const CFCSSectionOffsets analysis =
-        analysisSize > 0 ? CFCSSectionOffsets{data.end + 1, data.end + analysisSize} : CFCSSectionOffsets{};
+    // An empty DATA section (start one past its end) would share its start with an ANALYSIS right
+    // behind it, which every overlap check refuses: one blank keeps them apart.
+    const qint64 analysisStart = data.end + 1 + (dataSize == 0 ? 1 : 0);
+    const CFCSSectionOffsets analysis = analysisSize > 0
+                                            ? CFCSSectionOffsets{analysisStart, analysisStart + analysisSize - 1}
+                                            : CFCSSectionOffsets{};
     qint64 next = 0;
     if (!isLast)
         next = std::max(data.end, analysis.end) + 1 + (config->GetVersionIndex() >= kFcsVersion30 ? kCrcFieldSize : 0);
@@ -233,8 +244,12 @@ void CFCSDataSet::WriteToDevice(QIODevice* device, qint64 offset)
 
     const CFCSSectionOffsets analysis = layout.sections.at(CFCSConfigHeader::Analysis);
     CFCSKeywords* analysisKeywords = GetAnalysisChild();
-    if (analysisKeywords->GetKeywordCount() > 0 && analysis.GetLength() > 0)
+    if (analysisKeywords->GetKeywordCount() > 0 && analysis.GetLength() > 0) {
+        const qint64 gap = offset + analysis.start - device->pos();
+        if (gap > 0 && !WriteBlanks(device, gap, &m_writeCrc))
+            CErrorCodes::Throw(CErrorCodes::KeywordWriteError);
         analysisKeywords->Write(device, offset + analysis.start, &m_writeCrc);
+    }
 
     if (versionIndex < kFcsVersion30) {
         SetBoolProperty(kDataSetWrittenKey, true, kNotifyWhenKeyNotifies);

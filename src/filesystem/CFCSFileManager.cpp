@@ -9,10 +9,12 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "batchsystem/CAllFileSelectedInformation.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "Utilities/CFileUtils.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CPromptService.h"
 #include "filesystem/CAllFCSDataSets.h"
@@ -41,6 +43,7 @@ ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kNumberOfLinesToSkipKey, "NumberOfLine
 ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kReadExternalXMLFileKey, "ReadExternalXMLFile", PropertyType::Switch, true);
 ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kSkipFirstNumberKey, "SkipFirstNumber", PropertyType::Switch, false);
 ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kTextConversionTypeKey, "TextConversionType", PropertyType::Choice, 3);
+ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kUniqueFileIDKey, "UniqueFileID", PropertyType::Integer, 0);
 
 ZV_REGISTER_CLASS(CFCSFileManager, CSmartObject);
 
@@ -57,6 +60,7 @@ const QString kInformationName = QStringLiteral("FCS Information");
 const QString kDescriptiveName = QStringLiteral("All Descriptive Information");
 const QString kSelectionName = QStringLiteral("FCS Selected Information");
 const QString kKeywordsSection = QStringLiteral("FCS Keywords");
+const QString kAttributesSection = QStringLiteral("File Attribs");
 
 const zv::KeyCaption kKeyTexts[] = {
     {CFCSFileManager::kAllKeywordsToInformationKey, QT_TRANSLATE_NOOP("CFCSFileManager", "Read All Keywords"),
@@ -100,19 +104,15 @@ void SetUpDescriptors()
             {CFCSFileManager::tr("None"), CFCSFileManager::tr("Ask"), CFCSFileManager::tr("Histogram"),
              CFCSFileManager::tr("List mode")},
             false, true));
+    // The identifier describes the file held now; an archive's value would name another one.
+    if (CPropertyRegisterItem* id = CPropertyManager::FindPropertyDescriptor(CFCSFileManager::kUniqueFileIDKey))
+        id->systemMark = true;
 }
 
 bool& managerFirstConstruction()
 {
     static bool first = true;
     return first;
-}
-
-// Both paths made absolute and clean, compared without regard to case.
-bool SamePath(const QString& a, const QString& b)
-{
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath())
-               .compare(QDir::cleanPath(QFileInfo(b).absoluteFilePath()), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -139,6 +139,7 @@ void CFCSFileManager::SetUpManager()
     if (managerFirstConstruction()) {
         managerFirstConstruction() = false;
         SetUpDescriptors();
+        EnterActionNames();
     }
     ClearProperties();
     for (const qint32 key : {kDesiredDataSetKey, kNumberOfLinesToSkipKey, kSkipFirstNumberKey, kReadExternalXMLFileKey})
@@ -148,6 +149,7 @@ void CFCSFileManager::SetUpManager()
     m_currentDataSet = nullptr;
     m_lastDataSetIndex = 0;
     m_lastFileName.clear();
+    m_statusName.clear();
     m_lastModified = QDateTime();
     m_lastSize = -1;
     m_sendsFileMessages = false;
@@ -176,18 +178,6 @@ void CFCSFileManager::CreateChildren()
         }
         return child;
     };
-    // A child made through the class registry, so that a class the program does not hold is left
-    // out rather than missed at link time.
-    const auto registered = [](const char* className) {
-        return [className]() -> CDumbObject* {
-            CIdentificationSystem* made = CIdentificationSystem::CreateObject(zv::ClassIdOf(className));
-            auto* object = dynamic_cast<CDumbObject*>(made);
-            if (!object)
-                delete made;
-            return object;
-        };
-    };
-
     add(kDataSetsName, QT_TRANSLATE_NOOP("CFCSFileManager", "Manages all the data sets"),
         [] { return new CAllFCSDataSets; });
     add(kRecognitionName, QT_TRANSLATE_NOOP("CFCSFileManager", "Manages the interpretation of keywords."),
@@ -215,12 +205,17 @@ void CFCSFileManager::CreateChildren()
             [&]() -> CDumbObject* {
                 return new CAllDescriptiveInformation(kDescriptiveName, information, QString());
             }));
-    // The file-selection list is the batch system's; it is made when the program holds it.
-    CDumbObject* selection =
+    auto* selection = dynamic_cast<CAllFileSelectedInformation*>(
         add(kSelectionName, QT_TRANSLATE_NOOP("CFCSFileManager", "Group of files to select"),
-            registered("CAllFileSelectedInformation"));
-    if (selection)
-        selection->SetBoolProperty(zv::KeyIdOf("SerializeChildren"), false, kSilent);
+            [&]() -> CDumbObject* { return new CAllFileSelectedInformation(kSelectionName, descriptive, QString()); }));
+    if (selection) {
+        selection->SetBoolProperty(kSerializeChildrenKey, false, kSilent);
+        // The list's read request reaches this manager; the column changes reach the list.
+        if (!selection->HasNotify(this, CAllFileSelectedInformation::READ_BATCH_FILE))
+            CIRegisterNotify(selection, CAllFileSelectedInformation::READ_BATCH_FILE);
+        if (descriptive && !descriptive->HasNotify(selection, CAllDescriptiveInformation::DESCRIPTIVE_FIELDS_CHANGED))
+            selection->CIRegisterNotify(descriptive, CAllDescriptiveInformation::DESCRIPTIVE_FIELDS_CHANGED);
+    }
     if (descriptive)
         descriptive->NotifyChildrenChanged();
 }
@@ -275,7 +270,7 @@ bool CFCSFileManager::IsAlreadyOpen(const QString& name) const
     if (!m_open || !m_device)
         return false;
     const QFileInfo file(name);
-    if (!file.exists() || !SamePath(m_device->fileName(), name))
+    if (!file.exists() || !CFileUtils::IsSameFile(m_device->fileName(), name))
         return false;
     return file.lastModified() == m_lastModified && file.size() == m_lastSize;
 }
@@ -303,13 +298,21 @@ bool CFCSFileManager::OpenFile(const QString& name)
         CloseFile();
         return false;
     }
+    ResetInformation(name);
+    if (CAllInformation* information = GetFCSInformation())
+        FillFileAttributes(QFileInfo(name), dynamic_cast<CInfoSection*>(information->FindSection(kAttributesSection)));
     try {
         ReadHeldFile(name);
+        UpdateKeywordInformation();
+        if (GetBoolProperty(kReadExternalXMLFileKey))
+            ReadExternalKeywords(name);
     } catch (int code) {
         ShowError(code, name);
         CloseFile();
         return false;
     }
+    ShowRefusedDataSets(name);
+    SetIntProperty(kUniqueFileIDKey, ComputeUniqueFileID(m_device), kWhenFlagged);
 
     SetIntProperty(kAccessModeKey, 0, kWhenFlagged);
     m_open = true;
@@ -326,21 +329,25 @@ bool CFCSFileManager::OpenFile(const QString& name)
     return true;
 }
 
-void CFCSFileManager::ReadHeldFile(const QString& name)
+void CFCSFileManager::ResetInformation(const QString& name)
 {
     if (CAllInformation* information = GetFCSInformation())
         information->ClearSectionValues();
     if (CAllDescriptiveInformation* descriptive = GetDescriptiveInformation())
         descriptive->SetStringProperty(CAllDescriptiveInformation::kCompleteFileNameKey, name, kWhenFlagged);
+}
 
+void CFCSFileManager::ReadHeldFile(const QString& name)
+{
     CAllFCSDataSets* list = GetAllDataSets();
     CFCSDataSet* first = list->GetDataSet(0);
     if (!first->ReadConfig(m_device, 0))
         CErrorCodes::Throw(CErrorCodes::FileNotFCS);
     list->ReadDataSets(m_device, GetDictionaryKeywords());
     // The chain ends quietly at a data set that could not be read, but the first one must be:
-    // a file whose TEXT cannot be read is not opened as if it had been.
-    if (!first->IsRead())
+    // a file whose TEXT cannot be read is not opened as if it had been.  (A refused first data
+    // set has left the list.)
+    if (!list->GetDataSet(0)->IsRead())
         CErrorCodes::Throw(CErrorCodes::KeywordReadError);
     ChooseDataSet(name);
 }
@@ -401,6 +408,7 @@ void CFCSFileManager::CloseFile()
     delete m_device;
     m_device = nullptr;
     m_open = false;
+    SetIntProperty(kUniqueFileIDKey, 0, kWhenFlagged);
     if (CAllFCSDataSets* list = GetAllDataSets()) {
         if (list->GetDataSetCount() == 0)
             list->CreateChildren();
@@ -415,6 +423,7 @@ void CFCSFileManager::CloseDevice()
     if (m_device)
         m_device->close();
     m_open = false;
+    SetIntProperty(kUniqueFileIDKey, 0, kWhenFlagged);
 }
 
 void CFCSFileManager::ChangeDataset(qint32 index)
@@ -444,8 +453,9 @@ bool CFCSFileManager::ProcessRequest(CCommonInterface* sender, qint64 id, CDataT
     if (id == CFCSInfo::kFileInformationRequest) {
         packet->SetArg(QStringLiteral("AccessMode"), GetIntProperty(kAccessModeKey));
         packet->SetArg(QStringLiteral("OpenStatus"), m_open);
+        // While ReadFile runs its private file serves the data sets (their ANALYSIS keywords).
         if (auto* info = dynamic_cast<CFCSInfo*>(packet))
-            info->SetFile(m_device);
+            info->SetFile(m_device ? m_device : m_readFile);
         packet->SetArg(QStringLiteral("FileName"), GetStringProperty(kFileNameKey));
         const CAllFCSDataSets* list = GetAllDataSets();
         const CFCSDataSet* first = list && list->GetDataSetCount() > 0 ? list->GetDataSet(0) : nullptr;

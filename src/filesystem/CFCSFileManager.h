@@ -15,7 +15,19 @@
 // (FILE_OPENED, which a receiver may refuse) and a closed one (FILE_CLOSED) up the object tree.
 //
 // Every failure of an open is shown through "AllFCSErrors" with the file name as context, closes
-// the file and answers false; the manager is then empty and ready for the next open.
+// the file and answers false; the manager is then empty and ready for the next open.  A data set
+// of a file of several that cannot be read is refused alone (its error shown once); the open
+// fails only when no data set can be read.
+//
+// Besides the full open there are two lighter reads for the file-selection list: ReadFile reads
+// a file's data sets for information through a private file object that is gone afterwards (the
+// manager then holds nothing), ReadAttributesOnly only describes the file.  The list asks for
+// them with its read request (OnNotify).  Three information sections describe the file: "File
+// Attribs" (what the file system says), "FCS Keywords" (number of data sets, detected instrument,
+// the keywords) and "External Information" (keywords of an XML file beside the FCS file).
+//
+// UniqueFileID identifies the held file's contents cheaply: the CRC-32 of the HEADER and TEXT
+// bytes of every data set as they stand in the file, in file order; 0 whenever nothing is held.
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QCoreApplication>
@@ -28,7 +40,10 @@ class CAllDescriptiveInformation;
 class CCytometerDictionary;
 class CDictionaryKeywords;
 class CFCSDataSet;
+class CFCSKeywords;
+class CInfoSection;
 class QFile;
+class QFileInfo;
 
 class CFCSFileManager : public CSmartObject
 {
@@ -46,6 +61,7 @@ public:
     static constexpr qint32 kReadExternalXMLFileKey = zv::KeyIdOf("ReadExternalXMLFile");
     static constexpr qint32 kSkipFirstNumberKey = zv::KeyIdOf("SkipFirstNumber");
     static constexpr qint32 kTextConversionTypeKey = zv::KeyIdOf("TextConversionType");
+    static constexpr qint32 kUniqueFileIDKey = zv::KeyIdOf("UniqueFileID");
 
     // Messages of a manager that sends file messages (parameter -1).  The opened file's packet holds
     // "FileName", "FilePath", "CompleteFileName", "FCS File Manager" and "TotalEvents"; a receiver
@@ -71,9 +87,23 @@ public:
     // Holds the file, reads its data sets and chooses one; true on success.  The held, unchanged
     // file is not read again.
     bool OpenFile(const QString& name);
-    // True when that file is held and unchanged on disk since it was opened (the paths compared
-    // without regard to case).
+    // True when that file is held and unchanged on disk since it was opened (the same file as the
+    // file system decides it: letter case counts, links and ".." are resolved).
     bool IsAlreadyOpen(const QString& name) const;
+    // Reads the file's data sets for information without holding it: with attributes "File
+    // Attribs" is filled, with full read every data set's keywords and parameters are read and
+    // "FCS Keywords" and "External Information" rebuilt.  Afterwards nothing is held and no
+    // data set reaches the file.  True on success; the held, unchanged file answers true at once.
+    bool ReadFile(const QString& name, bool withAttributes, bool fullRead);
+    // Refills "File Attribs" only; false when the file does not exist.
+    bool ReadAttributesOnly(const QString& name);
+    // Rebuilds "FCS Keywords": number of data sets, detected cytometer of the current data set,
+    // the keywords of the current data set (of every one with AllKeywordsToInformation), sorted.
+    void UpdateKeywordInformation();
+    // Rebuilds "External Information" from name + ".xml", else the file's base name + ".xml".
+    void ReadExternalKeywords(const QString& name);
+    // Sets the seven units of "File Attribs" from the file's information.
+    static void FillFileAttributes(const QFileInfo& file, CInfoSection* section);
     // Lets the file go and empties the data sets; a manager that sends file messages announces it
     // even when nothing was held.
     void CloseFile();
@@ -97,7 +127,43 @@ public:
     // The dictionary the recognition chooses for data set 0; null when there is none.
     CCytometerDictionary* GetCytometerDictionary() const;
 
+    qint32 GetUniqueFileID() const { return GetIntProperty(kUniqueFileIDKey); }
+
+    // --- Writing ------------------------------------------------------------------------------------
+    // Writes every data set marked IncludeInExport into the target, after moving each data set's
+    // $FIL into "ORIGINAL_$FIL" and naming the target in $FIL.  The target is replaced only once
+    // the whole file is written and verified; afterwards the written file is the manager's
+    // device (closed) and nothing is held open.  0 on success, else the error code (shown).
+    qint32 SaveFile(const QString& target);
+    // Copies the source file into the target: the data set at the index opened, its FCS version
+    // replaced when one is given, only it written when asked, the keywords of the list set and
+    // those of the removal names removed in it (each earlier value kept as "ORIGINAL_" + name),
+    // OTHER segments dropped unless kept.  A target that is the source file itself gives 5
+    // (shown) without opening anything; a source that does not open gives 5.  Afterwards the
+    // manager is empty and DesiredDataSet as before.  0 on success, else the code.
+    qint32 CopyDataSets(const QString& source, const QString& target, qint32 index, const CFCSKeywords* keywords,
+                        const QStringList* removals, const QString& version, bool onlyChosen, bool keepOther);
+
+    // --- Script commands (packet entries "Arg1", "Arg2"; "Return") ---------------------------------
+    // FCSOpen: OpenFile of "Arg1"; "Arg2", when passed, receives the chosen data set's path.
+    void Open(CDataTransfer* packet);
+    // FCSWrite: "Return" = SaveFile of "Arg1".
+    void Save(CDataTransfer* packet);
+    // FCSFindKeyword: "Return" = the value of the keyword "Arg1" (through the thesaurus), or empty.
+    void FindKeyword(CDataTransfer* packet);
+    void DoClose(CDataTransfer* packet);
+    // FCSChangeDataset: the index of "Arg1" (a text converts, to 0 when no number), else asks.
+    void DoChangeDataset(CDataTransfer* packet);
+    // FCSSelectAndAddFiles: fails with a message while the file-selection dialog is missing.
+    void DoSelectAndAddFiles(CDataTransfer* packet);
+    // The commands in the class's list of action names, in their order.
+    static void EnterActionNames();
+    // The file name (without folder) of the last FCSOpen, for the status line.
+    const QString& GetStatusName() const { return m_statusName; }
+
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
+    // The read request of the file-selection list.
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void CreateChildren() override;
     void CreateAllCommunications() override;
     quint16 GetClassVersion() const override;
@@ -113,11 +179,21 @@ private:
     void ShowError(qint32 code, const QString& name);
     // Announces the opened file; false when a receiver refused it.
     bool AnnounceOpenedFile(const QString& name);
+    // Shows the data sets the list refused while reading (each once).
+    void ShowRefusedDataSets(const QString& name);
+    // The CRC-32 of the HEADER and TEXT bytes of every data set of the device, in file order.
+    qint32 ComputeUniqueFileID(QIODevice* device) const;
+    // Resets the information sections and names the described file.
+    void ResetInformation(const QString& name);
+    // Opens the editor of "FCS Information" (nothing when no editor can be made).
+    void ShowFileInformation();
 
     QFile* m_device = nullptr;
+    QFile* m_readFile = nullptr;  // the private file of a running ReadFile, not owned
     CFCSDataSet* m_currentDataSet = nullptr;  // a child of "AllFCSDataSets"; checked before use
     qint32 m_lastDataSetIndex = 0;
     QString m_lastFileName;
+    QString m_statusName;
     QDateTime m_lastModified;
     qint64 m_lastSize = -1;
     bool m_sendsFileMessages = false;

@@ -67,21 +67,11 @@ bool CFCSFileManager::ConvertTextFile(const QString& name, QString* newName)
     if (!converter.BuildDataSet(target))
         return false;
 
-    // The new file must read as an FCS file: its HEADER, read by data set 0 as a read for
-    // information does, leaves the manager without a device.
+    // The new file must read as an FCS file: it is read for information, which leaves the
+    // manager holding no device.
     CloseFile();
-    QFile written(target);
-    bool isFcs = false;
-    try {
-        isFcs = GetFCSDataSetByIndex(this, 0)->ReadConfig(&written, 0);
-    } catch (int code) {
-        ShowError(code, target);
-        isFcs = false;
-    }
-    if (!isFcs) {
-        CloseFile();
+    if (!ReadFile(target, true, false))
         return false;
-    }
     SetStringProperty(kFileNameKey, target, kNotifyWhenKeyNotifies);
     if (newName)
         *newName = target;

@@ -3,6 +3,9 @@
 #include "ErrorHandling/CErrorCodes.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "filesystem/CFCSFileManager.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSParameter.h"
 #include "filesystem/FcsIcons.h"
@@ -267,6 +270,13 @@ bool CFCSListData::ReadNext(Kind kind)
                                           tr("Truncated data detected, missing %1 events")
                                               .arg(m_totalEvents - m_eventsRead),
                                           false, false);
+            // The file manager shows the warning with the file's other keywords.
+            CDataTransfer reply;
+            if (SendRequest(CFCSFileManager::FILE_MANAGER_REQUEST, &reply)) {
+                const QVariant* entry = reply.GetArg(QStringLiteral("FCS File Manager"));
+                if (auto* manager = entry ? ResolveLiveObject<CFCSFileManager>(*entry) : nullptr)
+                    manager->UpdateKeywordInformation();
+            }
         }
         m_totalEvents = m_eventsRead;
     }

@@ -62,9 +62,11 @@ TEST(FileUtilsText, IsSameFolder)
         bool same;
     };
     const std::vector<Case> cases = {
-        {"C:\\Data", "c:/data/", true},
+        {"C:\\Data", "C:/Data/", true},
+        {"C:\\Data", "c:/data/", false},
         {"", "", true},
-        {"/A/B/", "/a/b", true},
+        {"/A/B/", "/a/b", false},
+        {"/a/./b/../b//", "/a/b", true},
         {"/a/b", "/a/c", false},
         {"", "/", false},
         {"/a/b", "/a/b/c", false},

@@ -239,7 +239,8 @@ TEST(CytometerDictionary, WritersStoreTheStandardForms)
         {"total", [](auto& d) { d.SetTotalEvents(70000); }, "$TOT", "70000"},
         {"short name", [](auto& d) { d.WriteShortName(2, "SSC-H"); }, "$P3N", "SSC-H"},
         {"long name", [](auto& d) { d.WriteLongName(0, "CD3 FITC"); }, "$P1S", "CD3 FITC"},
-        {"large resolution", [](auto& d) { d.WriteResolution(0, 1048576); }, "$P1R", "1.04858e+06"},
+        // A whole range keeps every digit: it sets the decode mask of the reread events.
+        {"large resolution", [](auto& d) { d.WriteResolution(0, 1048576); }, "$P1R", "1048576"},
         {"small resolution", [](auto& d) { d.WriteResolution(0, 1024); }, "$P1R", "1024"},
         {"voltage", [](auto& d) { d.WritePMTVoltage(0, 512.25); }, "$P1V", "512.25"},
         {"gain", [](auto& d) { d.WriteAmpGain(0, 4); }, "$P1G", "4"},

@@ -113,9 +113,9 @@ TEST(FcsCorpusText, EveryDataSetMatchesTheManifest)
             continue;
         }
         if (notes.contains(QLatin1String("DATA overlaps TEXT"))) {
-            // The HEADER's DATA offsets run into TEXT: refused as a damaged HEADER.
-            ASSERT_TRUE(read.code.has_value());
-            EXPECT_EQ(*read.code, CErrorCodes::IllegalConfiguration);
+            // The HEADER's DATA offsets run into TEXT: set aside, DATA comes from the keywords
+            // (the file manager's tests read these files whole).
+            EXPECT_FALSE(read.code.has_value()) << (read.code ? *read.code : 0);
             continue;
         }
         ASSERT_FALSE(read.code.has_value()) << "error " << *read.code;

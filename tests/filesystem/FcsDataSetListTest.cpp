@@ -168,7 +168,8 @@ TEST(FcsDataSetList, BrokenChainEndsWithWarningOrError)
         {"into the middle of the next data set", 0, QByteArray::number(intoSecond), 1, 0, intoSecond},
         {"into the middle of its own DATA", 2, QByteArray::number(layout[2].data.start + 2), 3, 0,
          layout[2].offset + layout[2].data.start + 2},
-        {"backwards to the first", 1, QByteArray::number(-layout[1].offset), 2, 29, -1},
+        // A further data set that cannot be read is refused alone; the others stay.
+        {"backwards to the first", 1, QByteArray::number(-layout[1].offset), 1, 0, -1},
         {"backwards from the first", 0, "-58", 1, 29, -1},
     };
     for (const Case& c : cases) {
@@ -188,6 +189,13 @@ TEST(FcsDataSetList, BrokenChainEndsWithWarningOrError)
         }
         for (int i = 0; i < c.kept; ++i)
             EXPECT_EQ(file.list->GetDataSet(i)->GetAbsoluteOffset(), layout[i].offset);
+        if (c.dataSet == 1 && c.nextData.startsWith('-')) {
+            ASSERT_EQ(file.list->GetRefusedDataSets().size(), 1);
+            EXPECT_EQ(file.list->GetRefusedDataSets().first().code, 29);
+            EXPECT_EQ(file.list->GetRefusedDataSets().first().offset, layout[1].offset);
+        } else {
+            EXPECT_TRUE(file.list->GetRefusedDataSets().isEmpty());
+        }
     }
 }
 

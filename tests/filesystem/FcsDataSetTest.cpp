@@ -183,6 +183,10 @@ TEST(FcsDataSet, SurplusDataIsCutOffWithAWarning)
             EXPECT_EQ(dataSet.GetTextKeywords()->GetKeywordValue("FCS_READ_STATUS"), "WARNING");
             EXPECT_EQ(Warning(dataSet), QStringLiteral("Data segment larger than expected, ignored %1 bytes of data")
                                             .arg(c.cut));
+        } else if (c.mode == "U") {
+            // List-shaped DATA under $MODE U is not the histograms' size: read, with a warning.
+            EXPECT_TRUE(Warning(dataSet).contains("does not have the size of the histograms"))
+                << Warning(dataSet).toStdString();
         } else {
             EXPECT_EQ(Warning(dataSet), "None");
         }

@@ -139,7 +139,6 @@ TEST(FcsHeaderRead, ImpossibleOffsetsAreIllegalConfiguration)
         {"negative DATA", Header({"58", "1000", "-5", "5000", "0", "0"})},
         {"ANALYSIS with only an end", Header({"58", "1000", "1001", "5000", "0", "500"})},
         {"ANALYSIS inside DATA", Header({"58", "1000", "1001", "5000", "4000", "6000"})},
-        {"DATA inside TEXT", Header({"58", "1000", "500", "5000", "0", "0"})},
         {"OTHER inside TEXT", Header({"256", "1000", "1001", "5000", "0", "0"}, Field(300) + Field(400) + Blanks(182))},
         // A zero byte ends the HEADER text; the fields then shift and TEXT reads as 0.
         {"a zero byte in the HEADER", QByteArray("FCS3.0\0   ", 10) + Header({"58", "1000", "0", "0", "0", "0"}).mid(10)},
@@ -150,6 +149,16 @@ TEST(FcsHeaderRead, ImpossibleOffsetsAreIllegalConfiguration)
         ASSERT_TRUE(outcome.code.has_value());
         EXPECT_EQ(*outcome.code, CErrorCodes::IllegalConfiguration);
     }
+    // DATA that runs into TEXT alone is set aside for the TEXT keywords to give; a HEADER that
+    // is damaged beyond that is refused.
+    const ReadOutcome inside = ReadBytes(Header({"58", "1000", "500", "5000", "0", "0"}));
+    ASSERT_FALSE(inside.code.has_value());
+    EXPECT_TRUE(inside.result);
+    EXPECT_TRUE(inside.header.sections.at(CFCSConfigHeader::Data).IsEmpty());
+    EXPECT_EQ(inside.header.setAsideData, (CFCSSectionOffsets{500, 5000}));
+    const ReadOutcome both = ReadBytes(Header({"58", "1000", "500", "5000", "900", "1200"}));
+    ASSERT_TRUE(both.code.has_value());
+    EXPECT_EQ(*both.code, CErrorCodes::IllegalConfiguration);
 }
 
 TEST(FcsHeaderRead, UnusableDeviceCannotBeOpened)

@@ -1,0 +1,182 @@
+// The writing operations of the file manager: SaveFile and CopyDataSets.
+#include "filesystem/CFCSFileManager.h"
+
+#include "ErrorHandling/CAllErrors.h"
+#include "ErrorHandling/CErrorCodes.h"
+#include "Utilities/CFileUtils.h"
+#include "filesystem/CAllFCSDataSets.h"
+#include "filesystem/CFCSConfig.h"
+#include "filesystem/CFCSDataSet.h"
+#include "filesystem/CFCSKeywords.h"
+#include "filesystem/CFCSSaveFile.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QStatusBar>
+
+namespace {
+
+constexpr quint32 kWhenFlagged = CPropertyManager::kNotifyWhenKeyNotifies;
+
+// The wait cursor for the life of the object, restored on every way out.
+class CWaitCursor
+{
+public:
+    CWaitCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_set = true;
+        }
+    }
+    ~CWaitCursor()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    bool m_set = false;
+};
+
+// Sets the keyword, keeping the value it had under "ORIGINAL_" + its name.
+void ReplaceKeeping(CFCSKeywords* keywords, const QString& name, const QString& value)
+{
+    if (const CKeyword* existing = keywords->FindKeyword(name))
+        keywords->SetKeyword(QStringLiteral("ORIGINAL_") + existing->GetKeywordName(), existing->GetValue(), true, true);
+    keywords->SetKeyword(name, value, true, true);
+}
+
+}  // namespace
+
+qint32 CFCSFileManager::SaveFile(const QString& target)
+{
+    CAllFCSDataSets* list = GetAllDataSets();
+    if (!list) {
+        ShowError(CErrorCodes::IllegalConfiguration, target);
+        return CErrorCodes::IllegalConfiguration;
+    }
+    const QString fileName = QFileInfo(target).fileName();
+    for (qint32 i = 0; i < list->GetDataSetCount(); ++i) {
+        CFCSDataSet* dataSet = list->GetDataSet(i);
+        dataSet->CreateChildren();
+        CFCSKeywords* text = dataSet->GetTextKeywords();
+        if (const CKeyword* previous = text->FindKeyword(QStringLiteral("$FIL")))
+            text->SetKeyword(QStringLiteral("ORIGINAL_$FIL"), previous->GetValue(), true, true);
+        text->SetKeyword(QStringLiteral("$FIL"), fileName, true, true);
+    }
+
+    try {
+        list->PrepareDataSetsForWrite();
+    } catch (int code) {
+        ShowError(code, GetStringProperty(kFileNameKey));
+        CloseDevice();
+        return code;
+    }
+
+    // What the data sets still needed of the held file is copied aside: the file goes, and no
+    // data set keeps a reference to it.
+    for (qint32 i = 0; i < list->GetDataSetCount(); ++i)
+        list->GetDataSet(i)->ForgetDevice();
+    CloseDevice();
+    delete m_device;
+    m_device = nullptr;
+
+    auto* device = new CFCSSaveFile(target);
+    m_device = device;
+    try {
+        device->OpenStaging();
+    } catch (int) {
+        ShowError(CErrorCodes::CannotBeOpened, target);
+        return CErrorCodes::CannotBeOpened;
+    }
+
+    const CWaitCursor waiting;
+    try {
+        list->WriteDataSets(device);
+        device->Commit();
+        CFileUtils::InheritParentPermissions(target);
+    } catch (int code) {
+        // Every code is shown, the failed CRC check among them: a caller that writes several
+        // files learns from the table which one failed and why.
+        ShowError(code, target);
+        device->Discard();
+        CloseDevice();
+        return code;
+    }
+    CloseDevice();
+    if (GetMainWindow()) {
+        if (QStatusBar* bar = GetStatusBar())
+            bar->showMessage(tr("FCS file ") + fileName + tr(" saved."));
+    }
+    return 0;
+}
+
+qint32 CFCSFileManager::CopyDataSets(const QString& source, const QString& target, qint32 index,
+                                     const CFCSKeywords* keywords, const QStringList* removals, const QString& version,
+                                     bool onlyChosen, bool keepOther)
+{
+    if (CFileUtils::IsSameFile(source, target)) {
+        ShowError(CErrorCodes::CannotBeWritten, target);
+        return CErrorCodes::CannotBeWritten;
+    }
+    const qint32 desired = GetIntProperty(kDesiredDataSetKey);
+    SetIntProperty(kDesiredDataSetKey, index, kWhenFlagged);
+    qint32 result = CErrorCodes::CannotBeWritten;
+    if (OpenFile(source)) {
+        CAllFCSDataSets* list = GetAllDataSets();
+        CFCSDataSet* current = GetCurrentDataSet();
+        if (!list || !current) {
+            result = CErrorCodes::IllegalConfiguration;
+        } else {
+            if (!version.isEmpty())
+                current->GetConfig()->SetStringProperty(CFCSConfig::kFCSVersionKey, version, kWhenFlagged);
+            if (onlyChosen) {
+                if (list->GetDataSetCount() > 1) {
+                    for (qint32 i = 0; i < list->GetDataSetCount(); ++i)
+                        list->GetDataSet(i)->SetBoolProperty(CFCSDataSet::kIncludeInExportKey, false, kWhenFlagged);
+                }
+                current->SetBoolProperty(CFCSDataSet::kIncludeInExportKey, true, kWhenFlagged);
+            }
+            CFCSKeywords* text = current->GetTextKeywords();
+            if (keywords) {
+                for (const CDumbObject* child : keywords->GetChildren()) {
+                    if (const auto* keyword = dynamic_cast<const CKeyword*>(child))
+                        ReplaceKeeping(text, keyword->GetKeywordName(), keyword->GetValue());
+                }
+            }
+            if (removals) {
+                for (const QString& name : *removals) {
+                    const CKeyword* existing = text->FindKeyword(name);
+                    if (!existing)
+                        continue;
+                    text->SetKeyword(QStringLiteral("ORIGINAL_") + existing->GetKeywordName(), existing->GetValue(),
+                                     true, true);
+                    text->RemoveKeyword(name);
+                }
+            }
+            if (!keepOther) {
+                for (qint32 i = 0; i < list->GetDataSetCount(); ++i) {
+                    CFCSDataSet* dataSet = list->GetDataSet(i);
+                    CSmartObject* others = dataSet->GetOtherSegments();
+                    for (CDumbObject* segment : others->GetChildren()) {
+                        if (segment->GetIntProperty(kUserDeletableKey) != kNotDeletable)
+                            segment->SetObsolete(true);
+                    }
+                    others->DeleteMarkedChildren();
+                    CFCSConfig* config = dataSet->GetConfig();
+                    const QList<CFCSConfigSection*> sections = config->GetSections();
+                    for (qsizetype s = 3; s < sections.size(); ++s)
+                        sections.at(s)->SetObsolete(true);
+                    config->DeleteMarkedChildren();
+                }
+            }
+            result = SaveFile(target);
+        }
+        CloseFile();
+    }
+    SetIntProperty(kDesiredDataSetKey, desired, kWhenFlagged);
+    return result;
+}
