@@ -314,6 +314,8 @@ void BM_ListModeRoad(benchmark::State& state)
         return;
     }
     engine->SetDataSetObject(&dataSet);
+    // A first run builds the compensation matrix and chooses the transforms.
+    engine->ProcessAllPackets();
 
     PlainPacket plain(owner.random->values(), engine->GetCompensatedParamGroup()->GetCompensationMatrix());
     const double values = double(kEvents) * 20;

@@ -99,10 +99,10 @@ QWidget* WidgetAt(const QVariant& address)
     return nullptr;
 }
 
-// The wait cursor of a run, restored once.
+// The wait cursor of a run, restored once; nothing without a GUI application (batch runs).
 void ShowWaitCursor(bool& shown)
 {
-    if (shown)
+    if (shown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     shown = true;

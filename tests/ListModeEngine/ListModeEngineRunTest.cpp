@@ -254,3 +254,20 @@ TEST(ListModeEngineRun, FixedChildrenAndTheMissingOnesLogged)
     EXPECT_EQ(engine->GetIntProperty(CListModeEngine::kNumPacketEventsKey), 300000);
     EXPECT_EQ(engine->GetIntProperty(CListModeEngine::kMaxProcessIterationsKey), 10);
 }
+
+TEST(ListModeEngineRun, OneParameterHistogramBecomesSyntheticEvents)
+{
+    EngineRun run;
+    FcsDataSetPlan plan;
+    plan.keywords = FcsFixture::HistogramKeywords("U", {16}, {"3"}, "1,2,3,4");
+    plan.data = FcsFixture::IntegerData({{5}, {0}, {3}}, {16}, {1, 2, 3, 4});
+    ASSERT_TRUE(run.file.Open(plan));
+    run.engine->SetDataSetObject(run.file.dataSet.get());
+    CRunListener listener(run.engine);
+    ASSERT_TRUE(run.engine->ProcessAllPackets());
+    EXPECT_EQ(run.engine->GetIntProperty(CListModeEngine::kTotalNumberOfEventsKey), 8);
+    EXPECT_EQ(StoreColumn(run.engine->GetStore(), "LinParams", 0), (std::vector<float>{0, 0, 0, 0, 0, 2, 2, 2}));
+    // No notification of its own: only the finish.
+    EXPECT_EQ(listener.codes, (std::vector<qint32>{4100}));
+    EXPECT_EQ(run.owner.messages, (std::vector<qint32>{4100}));
+}

@@ -322,3 +322,28 @@ TEST(ListModeRoadGroups, EmptyPacketKeepsTheAutomaticChoicePendingAndLogMinimum)
     EXPECT_DOUBLE_EQ(column.GetTransform().GetDoubleProperty(CSmartTransform::kLowLinearRangeKey), 0.9);
     EXPECT_FALSE(column.IsAutoAdjustPending());
 }
+
+TEST(ListModeRoadGroups, RefinementMatrixReplacesAMissingSpillMatrixUntilCleared)
+{
+    Road road;
+    ASSERT_TRUE(road.Run(FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024)));
+    EXPECT_FALSE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+    CMatrix<double> entries(3, 3);
+    const double rows[3][3] = {{0, 1, 0.1}, {1, 0, 0.2}, {5, 0, 0.3}};  // the last names no listed column
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            entries[r][c] = rows[r][c];
+    EXPECT_TRUE(road.Compensated()->SetRefinementMatrix({0, 1}, {"FL1", "FL2"}, entries));
+    EXPECT_TRUE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompensationRefinementOnKey));
+    road.engine->ProcessCurrentPacket();
+    EXPECT_TRUE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+    // The refinement is inverted without the diagonal scaling.
+    EXPECT_NEAR(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 91.8367347, 1e-4);
+    EXPECT_NEAR(StoreColumn(road.engine->GetStore(), "Compensated", 1).at(0), 40.8163265, 1e-4);
+
+    road.Compensated()->ClearRefinement();
+    road.engine->ProcessCurrentPacket();
+    EXPECT_FALSE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 100.0f);
+    EXPECT_EQ(road.Info("AutoComp").toString(), "Comp Off");
+}
