@@ -338,13 +338,28 @@ void CRowColumn::CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 des
                 continue;
             const quint8* in = other->GetBlock() + qsizetype(sourceStart) * other->GetStride();
             quint8* out = own->GetBlock() + qsizetype(destinationStart) * own->GetStride();
-            if (own->GetStride() == bytes && other->GetStride() == bytes) {
+            const qsizetype inStride = other->GetStride();
+            const qsizetype outStride = own->GetStride();
+            if (source == this) {
+                // Rows of one block: copied from the end when they move down, so that no row is
+                // overwritten before it is copied.
+                const bool backwards = destinationStart > sourceStart;
+                for (qint64 i = 0; i < n; ++i) {
+                    const qint64 k = backwards ? n - 1 - i : i;
+                    std::memmove(out + k * outStride, in + k * inStride, std::size_t(bytes));
+                }
+            } else if (outStride == bytes && inStride == bytes) {
                 // Rows without spare bytes follow each other: one run.
-                std::memmove(out, in, std::size_t(n * bytes));
-                continue;
+                std::memcpy(out, in, std::size_t(n * bytes));
+            } else if (bytes <= 8) {
+                // The narrow rows of the bit groups: no call per row.
+                for (qint64 k = 0; k < n; ++k, in += inStride, out += outStride)
+                    for (qsizetype i = 0; i < bytes; ++i)
+                        out[i] = in[i];
+            } else {
+                for (qint64 k = 0; k < n; ++k, in += inStride, out += outStride)
+                    std::memcpy(out, in, std::size_t(bytes));
             }
-            for (qint64 k = 0; k < n; ++k, in += other->GetStride(), out += own->GetStride())
-                std::memmove(out, in, std::size_t(bytes));
         }
     }
     // Within 0 .. current rows also when nothing fitted.

@@ -48,6 +48,30 @@ qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTest
     const qint32 last = bins.bins - 1;
     const double top = double(bins.bins);
     qint64 counted = 0;
+    if (fromTransformed && !test1 && !test2 && !clusterTest && !trace) {
+        // Every row counts: the column alone, by its stride.
+        const double low = transformation.transformedLow;
+        const double factor = transformation.scaleFactor;
+        const double offset = transformation.lowScale;
+        const quint8* cell = columns.transformed + qsizetype(bins.column) * 4;
+        for (qint32 r = 0; r < columns.rows; ++r, cell += columns.transformedStride) {
+            float value;
+            std::memcpy(&value, cell, 4);
+            const double position = (double(value) - low) * factor + offset;
+            qint32 bin;
+            if (position >= 0.0 && position < top)
+                bin = qint32(position);
+            else if (bins.clamp && !std::isnan(position))
+                bin = position < 0.0 ? 0 : last;
+            else
+                continue;
+            if (bin < bins.countSize) {
+                counts[bin] += 1.0;
+                ++counted;
+            }
+        }
+        return counted;
+    }
     for (qint32 r = 0; r < columns.rows; ++r) {
         const quint8* transformedRow = columns.transformed ? columns.transformed + qsizetype(r) * columns.transformedStride
                                                            : nullptr;

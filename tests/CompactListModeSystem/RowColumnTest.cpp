@@ -18,13 +18,7 @@ using RowTable = CRowColumn::RowTable;
 
 constexpr quint32 kNotify = CPropertyManager::kNotifyAlways;
 
-// A table with one group of each type given (code, columns), rows rows and spare rows.
-struct TableSpec
-{
-    qint32 rows = 100;
-    qint32 spareRows = 10;
-};
-
+// Adds a group of the element type with its spare columns and low threshold.
 CRCGroup* AddGroup(CRowColumn& table, const QString& name, qint32 type, qint32 columns, qint32 high = 0,
                    qint32 low = 0, qint32 bits = 0)
 {
@@ -541,6 +535,25 @@ TEST(RowColumn, CopyRowsFromCopiesWhatFitsAndTakesTheSignature)
             EXPECT_EQ(FloatAt(data, c.destinationStart + c.expectedCopied, 0, 2), 0.0f);
         }
         destination.UnlockData();
+    }
+}
+
+TEST(RowColumn, CopyRowsWithinOneTableKeepsTheRowsItCopies)
+{
+    for (const auto& [from, to] : {std::pair{0, 3}, std::pair{3, 0}}) {
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        CRowColumn table(QStringLiteral("Table"), QString());
+        FillSource(table, 20, 0);
+        table.CopyRowsFrom(&table, from, to, 8);
+        EXPECT_EQ(table.GetUsedRows(), to + 8);
+        EXPECT_EQ(table.GetLockCount(), 0);
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        for (qint32 k = 0; k < 8; ++k) {
+            EXPECT_EQ(FloatAt(data, to + k, 0, 1), float((from + k) * 10 + 1)) << k;
+            EXPECT_EQ(data[to + k][2][0], quint8((from + k) & 0x1F)) << k;
+        }
+        table.UnlockData();
     }
 }
 
