@@ -271,3 +271,4 @@ TEST(ListModeEngineRun, OneParameterHistogramBecomesSyntheticEvents)
     EXPECT_EQ(listener.codes, (std::vector<qint32>{4100}));
     EXPECT_EQ(run.owner.messages, (std::vector<qint32>{4100}));
 }
+

@@ -347,3 +347,64 @@ TEST(ListModeRoadGroups, RefinementMatrixReplacesAMissingSpillMatrixUntilCleared
     EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 100.0f);
     EXPECT_EQ(road.Info("AutoComp").toString(), "Comp Off");
 }
+
+namespace {
+
+// Stands for the calculated linear group of another issue: columns with their ranges.
+class CCalculatedLinearStandIn : public CLMGroup
+{
+public:
+    explicit CCalculatedLinearStandIn(CListModeEngine* engine)
+        : CLMGroup(QStringLiteral("CalculatedLinParamGroup"), QString()), m_engine(engine)
+    {
+    }
+    // Its packet group holds one column per calculated parameter.
+    void SetupFromDataSet() override
+    {
+        zv::lm::SetRequestedColumns(m_engine->GetStore(), zv::lm::kLinCalculated, GetChildCount());
+    }
+    void AddColumn(const QString& name, double maximum)
+    {
+        auto* column = new CGroupChild(name, QString());
+        column->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey, maximum, CPropertyManager::kSilent);
+        column->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, -maximum, CPropertyManager::kSilent);
+        AddChild(column);
+    }
+
+private:
+    CListModeEngine* m_engine;
+};
+
+}  // namespace
+
+TEST(ListModeRoadGroups, CalculatedColumnsTakeNoSpillAndADeletionKeepsTheMatrixInOrder)
+{
+    Road road;
+    auto* calculated = new CCalculatedLinearStandIn(road.engine);
+    road.engine->AddChild(calculated, road.Compensated());
+    calculated->AddColumn(QStringLiteral("K0"), 5);
+    calculated->AddColumn(QStringLiteral("K1"), 5);
+    ASSERT_TRUE(road.Run(FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024,
+                                   {{"$P1N", "FL1"}, {"$P2N", "FL2"}, {"$SPILLOVER", "2,FL1,FL2,1,0.1,0.2,1"}})));
+    ASSERT_EQ(road.Compensated()->GetChildCount(), 4);
+    const CMatrix<double> before = road.Compensated()->GetCompensationMatrix();
+    ASSERT_EQ(before.GetRows(), 4);
+    EXPECT_NEAR(before[0][1], -0.1, 1e-12);
+    EXPECT_EQ(before[2][2], 1.0);
+    EXPECT_EQ(before[0][2], 0.0);
+    // The linear block is compensated beside the calculated columns, which are clamped to their
+    // ranges (the packet holds 0 there).
+    EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 90.0f);
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 2).at(0), 0.0f);
+
+    calculated->DeleteChild(calculated->GetChildAt(0), false, false);
+    road.Compensated()->OnCalculatedParamChanged(0, false);
+    const CMatrix<double>& after = road.Compensated()->GetCompensationMatrix();
+    ASSERT_EQ(after.GetRows(), 3);
+    for (int r : {0, 1, 2})
+        for (int c : {0, 1, 2}) {
+            const int from[3] = {0, 1, 3};
+            EXPECT_EQ(after[r][c], before[from[r]][from[c]]) << r << "," << c;
+        }
+    EXPECT_EQ(road.Compensated()->GetChildAt(2)->GetName(), "K1");
+}
