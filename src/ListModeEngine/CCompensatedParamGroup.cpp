@@ -575,13 +575,20 @@ void CCompensatedParamGroup::ProcessPacket()
     const zv::lm::FloatRows calc = zv::lm::StoreFloatRows(store, zv::lm::kLinCalculated);
     const zv::lm::FloatRows out = zv::lm::StoreFloatRows(store, zv::lm::kCompensated);
     const qint32 rows = std::min({n, lin.rows, out.rows});
-    const bool fits = lin.base && out.base && (K == 0 || calc.base) && lin.stride >= L && out.stride >= T
-                      && (K == 0 || calc.stride >= K) && m_ranges.size() == std::size_t(T) && T == GetChildCount();
+    const bool fits = lin.base && out.base && lin.stride >= L && out.stride >= T && m_ranges.size() == std::size_t(T)
+                      && T == GetChildCount();
+    // Calculated values the packet does not hold yet count as 0 rather than leaving the packet
+    // with the rows of an earlier file.
+    const bool calculatedHeld = K > 0 && calc.base && calc.stride >= K && calc.rows >= rows;
+    if (K > 0 && !calculatedHeld)
+        LogMessage(QStringLiteral("CCompensatedParamGroup: the packet holds no calculated linear values; taken as 0"),
+                   kLogComprehensive);
     if (fits && T > 0) {
         const bool normalise = GetBoolProperty(kNormOnKey) && m_factors.size() == L;
         const bool compensate = !m_identity && GetBoolProperty(kCompOnKey) && m_matrix.GetRows() == T;
         const zv::lm::SpillBlock block = compensate ? zv::lm::ExtractSpillBlock(m_matrix) : zv::lm::SpillBlock();
-        zv::lm::CompensateRows(lin.base, lin.stride, L, K ? calc.base : nullptr, calc.stride, K, out.base, out.stride,
+        zv::lm::CompensateRows(lin.base, lin.stride, L, calculatedHeld ? calc.base : nullptr, calc.stride, K, out.base,
+                               out.stride,
                                rows, compensate ? &block : nullptr, normalise ? m_factors.constData() : nullptr,
                                m_ranges.data());
     }

@@ -264,7 +264,7 @@ void CompensateRows(const float* linear, qsizetype linearStride, qint32 linearCo
         for (qint32 c = 0; c < linearCount; ++c)
             dst[c] = lin[c];
         for (qint32 k = 0; k < calculatedCount; ++k)
-            dst[linearCount + k] = calc[k];
+            dst[linearCount + k] = calc ? calc[k] : 0.0f;
         if (compensate) {
             for (std::size_t a = 0; a < n; ++a)
                 blockIn[a] = dst[blockColumns[a]];

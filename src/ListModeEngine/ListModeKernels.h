@@ -122,7 +122,8 @@ struct ColumnRange
 // followed by its calculated linear values; with a block, the block's columns become the row
 // vector times the block (summed in double, in column order); with factors (one per linear
 // column) the linear values are multiplied by them; every value is clamped to its column's
-// allowed range and widens its observed range.  Strides are in floats.
+// allowed range and widens its observed range.  Without calculated rows (null) the calculated
+// values are taken as 0.  Strides are in floats.
 void CompensateRows(const float* linear, qsizetype linearStride, qint32 linearCount, const float* calculated,
                     qsizetype calculatedStride, qint32 calculatedCount, float* out, qsizetype outStride,
                     qint32 rows, const SpillBlock* block, const double* factors, ColumnRange* ranges);

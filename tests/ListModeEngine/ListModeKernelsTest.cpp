@@ -455,3 +455,20 @@ TEST(ListModeKernels, SamplingCarriesTheFractionOverPackets)
     SampleRows(1.0, 10, 100, position, index, [&](qint64, qint64) { ADD_FAILURE() << "copied into a full sample"; });
     EXPECT_EQ(index, 100);
 }
+
+TEST(ListModeKernels, MissingCalculatedRowsCountAsZero)
+{
+    const float linear[2] = {3, 4};
+    float out[3] = {-1, -1, -1};
+    ColumnRange ranges[3];
+    for (ColumnRange& r : ranges) {
+        r.minimum = 1;
+        r.maximum = 10;
+        r.low = 10;
+        r.high = 1;
+    }
+    CompensateRows(linear, 2, 2, nullptr, 0, 1, out, 3, 1, nullptr, nullptr, ranges);
+    EXPECT_EQ(out[0], 3.0f);
+    EXPECT_EQ(out[1], 4.0f);
+    EXPECT_EQ(out[2], 1.0f);  // 0, clamped to the column's minimum
+}
