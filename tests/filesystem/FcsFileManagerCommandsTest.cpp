@@ -451,6 +451,8 @@ TEST_F(FileManagerCommands, CorpusRoundTripThroughTheScriptCommands)
     const QHash<QString, QStringList> rewritten{
         {cytoflow + "invalid-bad_data_set_type.fcs", {"$P1E", "$P2E"}},
     };
+    const QSet<QString> beckmanCoulter{"whitews__FlowIO/data/fcs_files/coulter.lmd",
+                                       "cytoflow__cytoflow/cytoflow/tests/data/instruments/Beckman Coulter - Gallios.LMD"};
     QMap<QString, int> refused;
     QHash<QString, int> dataSetsInFile;
     for (const zvtest::FcsCorpusRow& row : zvtest::FcsCorpusManifest())
@@ -508,6 +510,12 @@ TEST_F(FileManagerCommands, CorpusRoundTripThroughTheScriptCommands)
             const DataSetContents& was = before[size_t(i)];
             for (auto it = was.keywords.cbegin(); it != was.keywords.cend(); ++it) {
                 if (SetByRule(it.key()) || rewritten.value(file).contains(it.key()))
+                    continue;
+                // The Beckman Coulter dictionaries write the first data set's keywords that a later
+                // data set carries with the suffix "_FCS2" back under their own names, and move the
+                // protocol offset with its OTHER segment.
+                if (beckmanCoulter.contains(file) &&
+                    (it.key().endsWith("_FCS2") || it.key() == "@ACQUISITION PROTOCOL OFFSET"))
                     continue;
                 // DATA that ends before its file says: $TOT counts the events written.
                 if (it.key() == "$TOT" && was.listMode && was.pass.events < it.value().toLongLong()) {

@@ -386,7 +386,7 @@ TEST(FcsFileInformation, ReadRequestConvertsATextTable)
 {
     Manager m;
     CScriptedPromptGuard prompts;
-    m.manager->SetIntProperty(CFCSFileManager::kTextConversionTypeKey, 3);
+    m.manager->SetIntProperty(CFCSFileManager::kTextConversionTypeKey, 3, CPropertyManager::kSilent);
     const QString table = m.WriteBytes("table.csv", "FSC,SSC\n1,2\n3,4\n5,6\n");
 
     // Without the conversion switch the table is no FCS file and nothing is written.
