@@ -1,0 +1,296 @@
+#include "ListModeEngine/CLinearParamGroup.h"
+
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Configuration/CConfiguration.h"
+#include "Data/CRandomArray.h"
+#include "ErrorHandling/CAllErrors.h"
+#include "ErrorHandling/CErrorCodes.h"
+#include "ErrorHandling/LogCalls.h"
+#include "ListModeEngine/CLinearParam.h"
+#include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/ListModeKernels.h"
+#include "ListModeEngine/ListModeStoreAccess.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
+#include "Utilities/CPromptService.h"
+#include "filesystem/CAllFCSParameters.h"
+#include "filesystem/CBuffer.h"
+#include "filesystem/CFCSDataSet.h"
+#include "filesystem/CFCSListData.h"
+#include "filesystem/CFCSParameter.h"
+#include "mathematics/CNRPlus.h"
+
+#include <algorithm>
+
+ZV_REGISTER_CLASS(CLinearParamGroup, CLMGroup);
+ZV_REGISTER_PROPERTY_KEY(CLinearParamGroup::kDitherDataKey, "DitherData", PropertyType::Switch, true);
+ZV_REGISTER_PROPERTY_KEY(CLinearParamGroup::kMinimumDitherResKey, "MinimumDitherRes", PropertyType::Real, 1000.0);
+ZV_REGISTER_PROPERTY_KEY(CLinearParamGroup::kOutlierTrimPercentKey, "OutlierTrimPercent", PropertyType::Real, 1.0);
+ZV_REGISTER_PROPERTY_KEY(CLinearParamGroup::kParameterNameFormatKey, "ParameterNameFormat", PropertyType::Text,
+                         QStringLiteral("%1 (%2)"));
+ZV_REGISTER_PROPERTY_KEY(CLinearParamGroup::kSomeParameterHasChangedKey, "SomeParameterHasChanged",
+                         PropertyType::Switch, true);
+ZV_REGISTER_PROPERTY_KEY(CLinearParamGroup::kUseBDQuantKeywordsKey, "UseBDQuantKeywords", PropertyType::Switch, true);
+
+namespace {
+
+constexpr zv::KeyCaption kKeyTexts[] = {
+    {CLinearParamGroup::kDitherDataKey, QT_TRANSLATE_NOOP("CLinearParamGroup", "Apply Dither"),
+     QT_TRANSLATE_NOOP("CLinearParamGroup", "If enabled, a random dither is applied to the FCS data.  ")},
+    {CLinearParamGroup::kMinimumDitherResKey, QT_TRANSLATE_NOOP("CLinearParamGroup", "Minimum Dither Resolution"),
+     QT_TRANSLATE_NOOP("CLinearParamGroup",
+                       "Floating point data with a resolution lower than this will be dithered with a scaled value.  ")},
+    {CLinearParamGroup::kOutlierTrimPercentKey, QT_TRANSLATE_NOOP("CLinearParamGroup", "Outlier Trim Percent"),
+     QT_TRANSLATE_NOOP("CLinearParamGroup",
+                       "Data for robust linear means has its tails trimmed by this percentage before calculating the "
+                       "linear mean.  Useful for removing outiers.")},
+};
+
+constexpr quint32 kNotify2 = CPropertyManager::kNotifyWhenKeyNotifies;
+
+}  // namespace
+
+CLinearParamGroup::CLinearParamGroup()
+{
+    SetUp();
+}
+
+CLinearParamGroup::CLinearParamGroup(const QString& name, const QString& description, CListModeEngine* engine)
+    : CLMGroup(name, description), m_engine(engine)
+{
+    SetUp();
+}
+
+CLinearParamGroup::~CLinearParamGroup() = default;
+
+void CLinearParamGroup::SetUp()
+{
+    static CFirstConstruction first;
+    first.Run([] { zv::ApplyKeyCaptions("CLinearParamGroup", kKeyTexts); });
+    SetStringProperty(kChildBaseNameKey, QStringLiteral("LinParam"), kSilent);
+    if (CEditPropertyItem* item = AddProperty(kParameterNameFormatKey, 1, 0)) {
+        Q_UNUSED(item);
+        if (CPropertyRegisterItem* d = FindPropertyDescriptor(kParameterNameFormatKey)) {
+            d->alias = tr("Parameter Format");
+            d->prompt = tr("Controls the format of the FCS parameter. %1=long name, %2=short name");
+        }
+    }
+}
+
+CDumbObject* CLinearParamGroup::CreateChild()
+{
+    return new CLinearParam(MakeUniqueChildName(nullptr, GetStringProperty(kChildBaseNameKey)),
+                            tr("Linear parameter control"));
+}
+
+void CLinearParamGroup::CreateAllCommunications()
+{
+    CLMGroup::CreateAllCommunications();
+    if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration()))
+        configuration->AddPreference(kDitherDataKey, this, QStringLiteral("FCS Files"), 1, QString(), QString(), false,
+                                     QString());
+}
+
+QString CLinearParamGroup::GetSourceFileName()
+{
+    return QStringLiteral("LinearParamGroup");
+}
+
+CLinearParam* CLinearParamGroup::GetColumn(qint32 index) const
+{
+    return dynamic_cast<CLinearParam*>(GetChildAt(index));
+}
+
+qint32 CLinearParamGroup::GetColumnCount(CListModeEngine* engine)
+{
+    const CLinearParamGroup* group = engine ? engine->GetLinearParamGroup() : nullptr;
+    return group ? group->GetColumnCount() : 0;
+}
+
+// --- Set-up from the data set ---------------------------------------------------------------------
+
+void CLinearParamGroup::SetupFromDataSet()
+{
+    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    CFCSDataSet* dataSet = m_engine ? m_engine->GetDataSet() : nullptr;
+    if (!dataSet) {
+        zv::lm::SetRequestedColumns(store, zv::lm::kLinParams, GetColumnCount());
+        return;
+    }
+    CAllFCSParameters* parameters = dataSet->GetParameters();
+    const qint32 count = parameters ? parameters->GetParameterCount() : 0;
+    zv::lm::SetRequestedColumns(store, zv::lm::kLinParams, count);
+    RemoveChildren(false);
+    const QString format = GetStringProperty(kParameterNameFormatKey);
+    for (qint32 i = 0; i < count; ++i) {
+        const CFCSParameter* parameter = parameters->GetParameterAt(i);
+        const QString longName = parameter->GetStringProperty(CFCSParameter::kLongNameKey).trimmed();
+        const QString shortName = parameter->GetStringProperty(CFCSParameter::kShortNameKey).trimmed();
+        auto* column = dynamic_cast<CLinearParam*>(CreateChild());
+        const QString name = zv::lm::LinearDisplayName(longName, shortName, format);
+        column->SetStringProperty(kNameKey, name, kNotify2);
+        column->SetStringProperty(kUserNameKey, name, kNotify2);
+        column->SetStringProperty(CLinearParam::kParamShortNameKey, shortName, kNotify2);
+        column->SetStringProperty(CLinearParam::kParamLongNameKey, longName, kNotify2);
+        AddChild(column);
+        // A name the group already holds was made unique by the tree; the FCS names stay.
+    }
+    for (qint32 j = 0; j < count; ++j) {
+        CLinearParam* column = GetColumn(j);
+        const CFCSParameter* parameter = parameters->GetParameterAt(j);
+        if (!column || !parameter)
+            continue;
+        const double decades = parameter->GetDoubleProperty(CFCSParameter::kLogDecadesKey);
+        const double resolution = parameter->GetDoubleProperty(CFCSParameter::kResolutionKey);
+        column->SetDoubleProperty(CLinearParam::kOriginalLogDecadesKey, decades, kNotify2);
+        column->SetDoubleProperty(CLinearParam::kOriginalResolutionKey, resolution, kNotify2);
+        column->SetBoolProperty(CLinearParam::kContainsClusterIDsKey,
+                                parameter->GetBoolProperty(CFCSParameter::kContainsClusterIDsKey), kNotify2);
+        double maximum = resolution;
+        if (decades > 0) {
+            column->SetBoolProperty(CLinearParam::kLogParameterKey, true, kNotify2);
+            bool quantOn = false;
+            if (GetBoolProperty(kUseBDQuantKeywordsKey)) {
+                quantOn = parameter->GetBoolProperty(CFCSParameter::kQuantOnKey);
+                column->SetBoolProperty(CLinearParam::kQuantOnKey, quantOn, kNotify2);
+                if (quantOn) {
+                    const double slope = parameter->GetDoubleProperty(CFCSParameter::kQuantSlopeKey);
+                    const double intercept = parameter->GetDoubleProperty(CFCSParameter::kQuantInterceptKey);
+                    column->SetDoubleProperty(CLinearParam::kQuantSlopeKey, 4.0 / (resolution * slope), kNotify2);
+                    column->SetDoubleProperty(CLinearParam::kQuantInterceptKey, -intercept / slope, kNotify2);
+                }
+            }
+            maximum = zv::lm::LinearColumnMaximum(decades, resolution, quantOn,
+                                                  column->GetDoubleProperty(CLinearParam::kQuantSlopeKey),
+                                                  column->GetDoubleProperty(CLinearParam::kQuantInterceptKey));
+        } else {
+            column->SetBoolProperty(CLinearParam::kLogParameterKey, false, kNotify2);
+        }
+        column->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey, maximum, kNotify2);
+        column->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, -maximum, kNotify2);
+        column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, 0.0, kNotify2);
+        column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, maximum, kNotify2);
+    }
+    SetBoolProperty(kSomeParameterHasChangedKey, true, kNotify2);
+}
+
+void CLinearParamGroup::EndPass()
+{
+    SetUpdateFlag(false);
+}
+
+void CLinearParamGroup::RemoveAllColumns()
+{
+    RemoveChildren(false);
+    zv::lm::SetRequestedColumns(m_engine ? m_engine->GetStore() : nullptr, zv::lm::kLinParams, 0);
+}
+
+// --- One packet ------------------------------------------------------------------------------------
+
+CRandomArray* CLinearParamGroup::DitherTable()
+{
+    if (auto* table = dynamic_cast<CRandomArray*>(m_ditherTable.Get()))
+        return table;
+    auto* table = dynamic_cast<CRandomArray*>(GetRandomNumbers());
+    m_ditherTable.Set(table);
+    return table;
+}
+
+void CLinearParamGroup::SetLinearParams(qint32 dataType, CFCSData* data, CUIntBuffer* buffer, CSmartListMode* packet)
+{
+    if (!packet)
+        return;
+    CRandomArray* table = DitherTable();
+    if (!table)
+        return;
+    CUIntBuffer* uints = nullptr;
+    CFloatBuffer* floats = nullptr;
+    if (data) {
+        auto* list = dynamic_cast<CFCSListData*>(data);
+        try {
+            if (!list)
+                throw int(CErrorCodes::DataReadError);
+            if (dataType == 1)
+                uints = list->EnsureUIntBuffer();
+            else
+                floats = list->EnsureFloatBuffer();
+        } catch (int code) {
+            CAllErrors errors;
+            errors.CreateChildren();
+            errors.ShowError(code, QString(), tr("(SetLinearParams get data buffer)"));
+            packet->SetUsedRows(0);
+            return;
+        }
+    } else {
+        uints = buffer;
+        dataType = 1;
+    }
+    const qint32 n = uints ? uints->GetUsedEvents() : floats ? floats->GetUsedEvents() : 0;
+    const qint32 rawStride = uints ? uints->GetParameters() : floats ? floats->GetParameters() : 0;
+    packet->SetUsedRows(n);
+    CFCSDataSet* dataSet = m_engine ? m_engine->GetDataSet() : nullptr;
+    const CAllFCSParameters* parameters = dataSet ? dataSet->GetParameters() : nullptr;
+    qint32 cols = parameters ? parameters->GetParameterCount() : rawStride;
+
+    if (!packet->LockData()) {
+        packet->SetUsedRows(0);
+        CPromptService::Warning(GetMainWindow(), tr("Memory Error"), tr("Memory allocation error"));
+        LogMessage(QStringLiteral("Memory allocation error, CLinearParamGroup::SetLinearParams()"), kLogBasic);
+        return;
+    }
+    const zv::lm::FloatRows lin = zv::lm::StoreFloatRows(packet, zv::lm::kLinParams);
+    // Never more columns than the buffer, the group and the packet group hold, nor more rows than
+    // the packet has.
+    cols = std::min({cols, rawStride, GetColumnCount(), qint32(lin.base ? lin.stride : 0)});
+    const qint32 rows = lin.base ? std::min(n, lin.rows) : 0;
+    if (rows < n)
+        packet->SetUsedRows(rows);
+    const double* dither = table->values().constData();
+    const qsizetype ditherCount = table->count();
+    const bool ditherOn = GetBoolProperty(kDitherDataKey);
+    const double minimumDitherRes = GetDoubleProperty(kMinimumDitherResKey);
+    const bool bdQuant = GetBoolProperty(kUseBDQuantKeywordsKey);
+    for (qint32 c = 0; c < cols; ++c) {
+        CLinearParam* column = GetColumn(c);
+        float* out = lin.base + c;
+        if (dataType == 1) {
+            const bool exact = !ditherOn || column->GetBoolProperty(CLinearParam::kContainsClusterIDsKey);
+            zv::lm::CopyUIntColumn(uints->GetValues() + c, rawStride, out, lin.stride, rows, c, dither, ditherCount,
+                                   !exact);
+        } else {
+            const float* raw = floats->GetValues() + c;
+            zv::lm::FloatDither mode = zv::lm::FloatDither::None;
+            double scale = 0;
+            if (ditherOn) {
+                const float ratio = float(column->GetDoubleProperty(CLinearParam::kOriginalResolutionKey)
+                                          / minimumDitherRes);
+                if (ratio > 1) {
+                    CNRPlus::SetRandomSeed(kDitherSeed);
+                    mode = zv::lm::FloatDither::Full;
+                } else {
+                    if (column->GetFractionState() < 0)
+                        column->SetFractionState(zv::lm::FractionState(raw, rawStride, rows));
+                    mode = column->GetFractionState() == 1 ? zv::lm::FloatDither::Scaled : zv::lm::FloatDither::Full;
+                    scale = ratio;
+                }
+            }
+            zv::lm::CopyFloatColumn(raw, rawStride, out, lin.stride, rows, c, dither, ditherCount, mode, scale);
+        }
+        zv::lm::LinearSettings settings;
+        settings.decades = column->GetDoubleProperty(CLinearParam::kOriginalLogDecadesKey);
+        settings.resolution = column->GetDoubleProperty(CLinearParam::kOriginalResolutionKey);
+        settings.quantOn = column->GetBoolProperty(CLinearParam::kQuantOnKey);
+        settings.quantSlope = column->GetDoubleProperty(CLinearParam::kQuantSlopeKey);
+        settings.quantIntercept = column->GetDoubleProperty(CLinearParam::kQuantInterceptKey);
+        settings.bdQuant = bdQuant;
+        settings.minLow = column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey);
+        settings.maxHigh = column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey);
+        double low = column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey);
+        double high = column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey);
+        zv::lm::LineariseAndClampColumn(out, lin.stride, rows, settings, low, high);
+        column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, low, kNotify2);
+        column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, high, kNotify2);
+    }
+    SetUpdateFlag(false);
+    packet->UnlockData();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The first group of the engine: one column per FCS parameter of the attached data set, filling
+// the packet group "LinParams" with each event's linear value.
+//
+// The set-up names the columns from the FCS long and short names and copies the conversion
+// settings (log decades, resolution, quantitation) and the allowed range.  Per buffer,
+// SetLinearParams copies the raw values, adds the dither of the application's random table (read
+// at column + row, so a value's dither depends only on its place in the packet), converts log
+// channels to linear values, applies quantitation, clamps to the allowed range and widens the
+// observed range.  The arithmetic is in ListModeKernels; this class does the talking.
+//
+// The links to the parameter database are made only when the application answers for the
+// database; without one the columns keep the FCS settings.
+
+#include "ListModeEngine/CLMGroup.h"
+#include "SmartSystem/CPointer.h"
+
+class CFCSData;
+class CListModeEngine;
+class CLinearParam;
+class CRandomArray;
+class CSmartListMode;
+class CUIntBuffer;
+
+class CLinearParamGroup : public CLMGroup
+{
+    ZV_CLASS(CLinearParamGroup)
+    Q_DECLARE_TR_FUNCTIONS(CLinearParamGroup)
+
+public:
+    static constexpr qint32 kDitherDataKey = zv::KeyIdOf("DitherData");
+    static constexpr qint32 kMinimumDitherResKey = zv::KeyIdOf("MinimumDitherRes");
+    static constexpr qint32 kOutlierTrimPercentKey = zv::KeyIdOf("OutlierTrimPercent");
+    static constexpr qint32 kParameterNameFormatKey = zv::KeyIdOf("ParameterNameFormat");
+    static constexpr qint32 kSomeParameterHasChangedKey = zv::KeyIdOf("SomeParameterHasChanged");
+    static constexpr qint32 kUseBDQuantKeywordsKey = zv::KeyIdOf("UseBDQuantKeywords");
+
+    // The shared generator is reseeded with this before a float buffer gets its full dither.
+    static constexpr int kDitherSeed = -1084638;
+
+    CLinearParamGroup();
+    CLinearParamGroup(const QString& name, const QString& description, CListModeEngine* engine);
+    ~CLinearParamGroup() override;
+
+    // Fills the packet's "LinParams" rows from the data's current event buffer (dataType 1:
+    // unsigned integers, else floats) or, without data, from the given buffer of unsigned
+    // integers.
+    void SetLinearParams(qint32 dataType, CFCSData* data, CUIntBuffer* buffer, CSmartListMode* packet);
+
+    CLinearParam* GetColumn(qint32 index) const;
+    qint32 GetColumnCount() const { return GetChildCount(); }
+    static qint32 GetColumnCount(CListModeEngine* engine);
+
+    CListModeEngine* GetEngine() const { return m_engine; }
+
+    void SetupFromDataSet() override;
+    void EndPass() override;
+    void RemoveAllColumns() override;
+    CDumbObject* CreateChild() override;
+    void CreateAllCommunications() override;
+    QString GetSourceFileName() override;
+
+private:
+    void SetUp();
+    CRandomArray* DitherTable();
+
+    CListModeEngine* m_engine = nullptr;
+    CPointer m_ditherTable;
+};

@@ -1,0 +1,185 @@
+#pragma once
+// The list-mode engine: turns one FCS data set into the columns of the list-mode packet.
+//
+// The engine owns the chain of groups (linear, calculated linear, compensated, calculated,
+// transformed, region, gate and cluster states, cluster identifiers), the histograms, the
+// results, its store (the packet "SmartListModeName") and the compensation manager.  A file run
+// reads the data set buffer by buffer (at most NumPacketEvents events each); every buffer goes
+// through the linear group's SetLinearParams and then through every group in child order, then
+// through the histograms and the results.  Passes repeat while a group asks for another, up to
+// MaxProcessIterations.  During the first pass a systematic sample of the file (every step-th
+// event, the fractional step carried from buffer to buffer) is gathered into a temporary packet,
+// which replaces the store's rows at the end, so the store represents the whole file.
+//
+// Histogram data sets (1P, 2P) become synthetic events and go through the same groups.  A second
+// entry point re-runs the groups over the rows already in the store.
+//
+// Partners registered for the class base hear 4096 (start), 4097 (pass start), 4098 (buffer done;
+// a partner may set "StopListModeEngine"), 4099 (pass end) and 4100 (finished).  The children that
+// other issues build (calculated groups, states, histograms, results, templates) are made through
+// the class registry; a class missing from the build is left out with a log line and skipped.
+// The histograms and the results are driven through a small pass interface.
+//
+// Everything runs on the GUI thread.  Re-entry comes only through the event loop (the progress
+// display, a partner's handler); the Processing and Reprocessing flags turn it away.
+
+#include "SmartSystem/CPointer.h"
+#include "SmartSystem/CSmartObject.h"
+
+class CCompensatedParamGroup;
+class CFCSDataSet;
+class CLMGroup;
+class CLinearParamGroup;
+class CSmartListMode;
+class CTransformedParamGroup;
+class CUIntBuffer;
+class QProgressBar;
+
+// The pass operations of the engine's histogram and result collections.
+class CListModePassPartner
+{
+public:
+    virtual ~CListModePassPartner() = default;
+    virtual void Setup() = 0;
+    virtual void BeginPass() = 0;
+    virtual void ProcessPacket() = 0;
+    virtual void EndPass(bool final) = 0;
+    virtual void SetUpdateFlag(bool flag) = 0;
+    virtual bool NeedsAnotherPass() = 0;
+};
+
+class CListModeEngine : public CSmartObject
+{
+    ZV_CLASS(CListModeEngine)
+    Q_DECLARE_TR_FUNCTIONS(CListModeEngine)
+
+public:
+    // Registered property keys.
+    static constexpr qint32 kNumPacketEventsKey = zv::KeyIdOf("NumPacketEvents");
+    static constexpr qint32 kTotalNumberOfEventsKey = zv::KeyIdOf("TotalNumberOfEvents");
+    static constexpr qint32 kMaxProcessIterationsKey = zv::KeyIdOf("MaxProcessIterations");
+    static constexpr qint32 kNoGateColorKey = zv::KeyIdOf("NoGateColor");
+
+    // Notification codes of a file run, under the class base.
+    static constexpr qint32 kRunStarted = 4096;
+    static constexpr qint32 kPassStarted = 4097;
+    static constexpr qint32 kPacketDone = 4098;
+    static constexpr qint32 kPassEnded = 4099;
+    static constexpr qint32 kRunFinished = 4100;
+    // The request that the application answers with the engine ("ListModeEnginePtr").
+    static constexpr qint64 ENGINE_REQUEST = s_commandBase + 1;
+    // Requests of the application and of the parameter databases.
+    static constexpr qint64 kApplicationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 1;
+    static constexpr qint64 kParameterDatabaseRequest = zv::CommandBaseOf(zv::ClassIdOf("CAllCommonParameters")) + 0;
+    static constexpr qint64 kGlobalParameterDatabaseRequest =
+        zv::CommandBaseOf(zv::ClassIdOf("CAllCommonParameters")) + 1;
+
+    // Child indexes.
+    enum Child : qint32 {
+        kLinearGroup = 0,
+        kCalculatedLinearGroup = 1,
+        kCompensatedGroup = 2,
+        kCalculatedGroup = 3,
+        kTransformedGroup = 4,
+        kRegionStateGroup = 5,
+        kGateStateGroup = 6,
+        kClusterStateGroup = 7,
+        kClusterIDGroup = 8,
+    };
+
+    CListModeEngine();
+    CListModeEngine(const QString& name, const QString& description);
+    ~CListModeEngine() override;
+
+    // --- Runs -----------------------------------------------------------------------------------
+
+    // Processes the attached data set completely; nothing while a run is going on or without a
+    // data set.  False when the run failed (the error was shown; the store is empty then).
+    bool ProcessAllPackets();
+    // Re-runs the groups over the store's rows.
+    void ProcessCurrentPacket();
+    // The 1P/2P path of ProcessAllPackets.
+    void ProcessHistogramData(CFCSDataSet* dataSet, CSmartListMode* store);
+    // The sampling step: copies rows of source into destination at the step, carrying the
+    // destination row and the fractional position.
+    static void CopyRowsToTable(CSmartListMode* source, CSmartListMode* destination, double step,
+                                qint64& destinationRow, double& position);
+
+    // --- Data set and groups ----------------------------------------------------------------------
+
+    void SetDataSetObject(CFCSDataSet* dataSet);
+    CFCSDataSet* GetDataSet() const;
+    CSmartListMode* GetStore() const;
+    void UpdateGroupsFrom(qint32 firstIndex);
+    void SetUpdateFlags(bool flag, qint32 firstIndex);
+    void ResetGroups(bool results);
+    void BeginPassAllGroups();
+    void ProcessPacketAllGroups();
+    void EndPassAllGroups();
+    bool NeedsAnotherPass();
+
+    CLinearParamGroup* GetLinearParamGroup() const;
+    CLMGroup* GetCalculatedLinParamGroup() const;
+    CCompensatedParamGroup* GetCompensatedParamGroup() const;
+    CLMGroup* GetCalculatedParamGroup() const;
+    CTransformedParamGroup* GetTransformedParamGroup() const;
+    CLMGroup* GetGateStateGroup() const;
+    CLMGroup* GetClusterStateGroup() const;
+    CSmartObject* GetAllHistogramsData() const;
+    // The nine groups in child order (the absent ones left out).
+    QList<CLMGroup*> Groups() const;
+
+    // The model's common-parameter databases, when the application answers for them.
+    CSmartObject* GetParameterDatabase();
+    CSmartObject* GetGlobalParameterDatabase();
+
+    bool IsProcessing() const { return m_processing; }
+    bool IsReprocessing() const { return m_reprocessing; }
+    bool GetNotifyPartners() const { return m_notifyPartners; }
+    void SetNotifyPartners(bool notify) { m_notifyPartners = notify; }
+    bool GetHoldReprocessing() const { return m_holdReprocessing; }
+    void SetHoldReprocessing(bool hold) { m_holdReprocessing = hold; }
+
+    // --- Overrides --------------------------------------------------------------------------------
+
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void CreateAllCommunications() override;
+    void CreateChildren() override;
+    quint16 GetClassVersion() const override { return 58734; }
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+    // --- Script commands --------------------------------------------------------------------------
+
+    void DoActivateCompensationRefinement(CDataTransfer* packet);
+    void DoClearCompensationRefinement(CDataTransfer* packet);
+    void DoProcessFile(CDataTransfer* packet);
+    void DoProcessPacket(CDataTransfer* packet);
+    void DoSetDataSet(CDataTransfer* packet);
+
+private:
+    void SetUp();
+    // A child of a class made through the registry and added; null, with a log line, when the
+    // class is not part of the build.
+    CDumbObject* AddRegistryChild(const char* className, const QString& name, const QString& description);
+    void NotifyRun(qint32 code, CDataTransfer* packet);
+    // The message 4100 up to the application.
+    void SendFinished(CDataTransfer* packet);
+    CListModePassPartner* Histograms() const;
+    CListModePassPartner* Results() const;
+    // Shows an error-table code with the context text.
+    void ShowFileError(qint32 code, const QString& context);
+    QProgressBar* AskProgressBar();
+    // Ends a failed run: the store emptied, 4100 to the partners, the flags and displays reset.
+    void AbortRun(CDataTransfer* packet, CSmartObject* sample, QProgressBar* progress, bool& cursor);
+
+    CPointer m_dataSet;
+    CPointer m_store;
+    CPointer m_parameterDatabase;
+    bool m_processing = false;
+    bool m_reprocessing = false;
+    bool m_notifyPartners = true;
+    bool m_holdReprocessing = false;
+    // The text of the last failure of a file run, for the command's error.
+    QString m_lastRunError;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// One column of the transformed group: the display transform of one compensated column (or the
+// mirror of one calculated parameter), its running median over 0 .. 100 in 100 bins, and the
+// acquired computed transformation while a pass runs.
+//
+// A compensated-derived column is born with autoAdjustPending: the first packet after that
+// chooses its transform (Log, HyperLog with B searched for the negative axis fraction, or
+// Linear) from its data and its range.
+
+#include "Graphics/CSmartTransform.h"
+#include "ListModeEngine/CGroupChild.h"
+#include "mathematics/CRunningMedian.h"
+
+class CListModeEngine;
+class CTransformation;
+
+class CTransformedParam : public CGroupChild
+{
+    ZV_CLASS(CTransformedParam)
+    Q_DECLARE_TR_FUNCTIONS(CTransformedParam)
+
+public:
+    static constexpr qint32 kAutoTransformKey = zv::KeyIdOf("AutoTransform");
+    static constexpr qint32 kNegativeToPositiveRatioKey = zv::KeyIdOf("NegativeToPositiveRatio");
+    static constexpr qint32 kTransformParamMeanKey = zv::KeyIdOf("TransformParamMean");
+    static constexpr qint32 kLinearParamMeanKey = zv::KeyIdOf("LinearParamMean");
+
+    CTransformedParam();
+    CTransformedParam(const QString& name, const QString& description);
+    ~CTransformedParam() override;
+
+    CSmartTransform& GetTransform() { return m_transform; }
+    CRunningMedian& GetMedian() { return m_median; }
+    bool MedianHasBins() const;
+    // The acquired transformation, acquiring it when there is none.
+    CTransformation* AcquireTransformation();
+    void ReleaseTransformation();
+    CTransformation* GetTransformation() const { return m_transformation; }
+    bool IsAutoAdjustPending() const { return m_autoAdjustPending; }
+    void SetAutoAdjustPending(bool pending) { m_autoAdjustPending = pending; }
+
+    double TransformValue(double x, bool quantitate);
+    double TransformedToLinear(double t, bool unquantitate);
+    virtual float NormalizedPosition(float value, float low, float high);
+    virtual void MarkForUpdate();
+    // HyperLog with B 100 for a source range of 10000 or more, else Linear.
+    void SetDefaultTransformFromRange(const CDumbObject* source);
+    // Chooses the column's transform from the rows now in the store (the first packet).
+    void AutoAdjustTransform(CListModeEngine* engine, qint32 columnIndex);
+
+    void CreateAllCommunications() override;
+    QString GetSourceFileName() override;
+
+private:
+    // Acquired for one call when no pass holds it.
+    template <class Use>
+    double WithTransformation(Use use);
+
+    CSmartTransform m_transform;
+    CRunningMedian m_median;
+    CTransformation* m_transformation = nullptr;
+    bool m_autoAdjustPending = true;
+};

@@ -1,0 +1,367 @@
+#include "ListModeEngine/CTransformedParamGroup.h"
+
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Graphics/CTransformation.h"
+#include "Information/CAllInformation.h"
+#include "ListModeEngine/CCompensatedParamGroup.h"
+#include "ListModeEngine/CLinearParamGroup.h"
+#include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CTransformedParam.h"
+#include "ListModeEngine/ListModeStoreAccess.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
+#include "mathematics/CNRPlus.h"
+
+ZV_REGISTER_CLASS(CTransformedParamGroup, CLMGroup);
+ZV_REGISTER_PROPERTY_KEY(CTransformedParamGroup::kTransformResolutionKey, "TransformResolution", PropertyType::Real,
+                         10000.0);
+ZV_REGISTER_PROPERTY_KEY(CTransformedParamGroup::kZeroDataSpreadKey, "ZeroDataSpread", PropertyType::Real, 0.0);
+
+namespace {
+
+constexpr zv::KeyCaption kKeyTexts[] = {
+    {CTransformedParamGroup::kZeroDataSpreadKey, QT_TRANSLATE_NOOP("CTransformedParamGroup", "Zero Data Spread"),
+     QT_TRANSLATE_NOOP("CTransformedParamGroup", "Choose >0.0 to spread out data piled up in channel 0.")},
+};
+
+constexpr quint32 kNotify1 = CPropertyManager::kSilent;
+constexpr quint32 kNotify2 = CPropertyManager::kNotifyWhenKeyNotifies;
+
+}  // namespace
+
+CTransformedParamGroup::CTransformedParamGroup()
+{
+    static CFirstConstruction first;
+    first.Run([] { zv::ApplyKeyCaptions("CTransformedParamGroup", kKeyTexts); });
+}
+
+CTransformedParamGroup::CTransformedParamGroup(const QString& name, const QString& description,
+                                               CListModeEngine* engine)
+    : CLMGroup(name, description), m_engine(engine)
+{
+    static CFirstConstruction first;
+    first.Run([] { zv::ApplyKeyCaptions("CTransformedParamGroup", kKeyTexts); });
+}
+
+CTransformedParamGroup::~CTransformedParamGroup() = default;
+
+CDumbObject* CTransformedParamGroup::CreateChild()
+{
+    return new CTransformedParam(QStringLiteral("P%1").arg(GetChildCount() + 1), tr("Transformed parameter"));
+}
+
+QString CTransformedParamGroup::GetSourceFileName()
+{
+    return QStringLiteral("TransformedParamGroup");
+}
+
+CTransformedParam* CTransformedParamGroup::GetColumn(qint32 index) const
+{
+    return dynamic_cast<CTransformedParam*>(GetChildAt(index));
+}
+
+qint32 CTransformedParamGroup::CompensatedCount() const
+{
+    const CSmartObject* group = m_engine ? m_engine->GetCompensatedParamGroup() : nullptr;
+    return group ? group->GetChildCount() : 0;
+}
+
+CSmartObject* CTransformedParamGroup::CalculatedGroup() const
+{
+    return m_engine ? m_engine->GetCalculatedParamGroup() : nullptr;
+}
+
+qint32 CTransformedParamGroup::CalculatedCount() const
+{
+    const CSmartObject* group = CalculatedGroup();
+    return group ? group->GetChildCount() : 0;
+}
+
+// --- Set-up --------------------------------------------------------------------------------------
+
+void CTransformedParamGroup::SetupFromDataSet()
+{
+    CSmartObject* compensated = m_engine ? m_engine->GetCompensatedParamGroup() : nullptr;
+    CSmartObject* calculated = CalculatedGroup();
+    CLinearParamGroup* linear = m_engine ? m_engine->GetLinearParamGroup() : nullptr;
+    const qint32 nComp = CompensatedCount();
+    const qint32 nCalc = CalculatedCount();
+    const qint32 total = nComp + nCalc;
+    bool rebuild = total != GetChildCount();
+    if (linear && linear->GetBoolProperty(CLinearParamGroup::kSomeParameterHasChangedKey)) {
+        rebuild = true;
+        linear->SetBoolProperty(CLinearParamGroup::kSomeParameterHasChangedKey, false, kNotify2);
+    }
+    for (qint32 k = 0; !rebuild && k < nCalc; ++k) {
+        const CDumbObject* parameter = calculated->GetChildAt(k);
+        const CDumbObject* column = GetChildAt(nComp + k);
+        rebuild = parameter->GetStringProperty(kNameKey) != column->GetStringProperty(kNameKey)
+                  || parameter->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey)
+                         != column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey)
+                  || parameter->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey)
+                         != column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey);
+    }
+    if (rebuild) {
+        for (qint32 i = 0; i < GetChildCount(); ++i)
+            if (CTransformedParam* column = GetColumn(i))
+                column->ReleaseTransformation();
+        m_transformsAcquired = false;
+        RemoveChildren(false);
+        for (qint32 i = 0; i < nComp; ++i) {
+            auto* column = dynamic_cast<CTransformedParam*>(CreateChild());
+            column->SetAutoAdjustPending(true);
+            column->SetBoolProperty(CTransformedParam::kAutoTransformKey, true, kNotify2);
+            column->SetBoolProperty(CGroupChild::kUpdateFlagKey, true, kNotify2);
+            column->GetMedian().SetRange(0, 100, 100);
+            const QString lookup = compensated->GetChildAt(i)->GetStringProperty(CGroupChild::kLookupNameKey);
+            if (!lookup.isEmpty()) {
+                column->SetStringProperty(kNameKey, lookup, kNotify2);
+                column->SetStringProperty(CGroupChild::kLookupNameKey, lookup, kNotify2);
+            }
+            AddChild(column);
+        }
+        for (qint32 k = 0; k < nCalc; ++k) {
+            const CDumbObject* parameter = calculated->GetChildAt(k);
+            auto* column = dynamic_cast<CTransformedParam*>(CreateChild());
+            column->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kNotify2);
+            QString name = parameter->GetStringProperty(CGroupChild::kLookupNameKey);
+            if (name.isEmpty())
+                name = parameter->GetStringProperty(kNameKey);
+            column->SetStringProperty(kNameKey, name, kNotify2);
+            column->SetStringProperty(CGroupChild::kLookupNameKey, name, kNotify2);
+            column->GetTransform().SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::Linear, kNotify1);
+            column->GetTransform().SetIntProperty(CSmartTransform::kMinLinearOptionKey, CSmartTransform::kUserDefinedMin,
+                                                  kNotify1);
+            column->SetAutoAdjustPending(false);
+            column->SetBoolProperty(CTransformedParam::kAutoTransformKey, false, kNotify2);
+            column->SetBoolProperty(CGroupChild::kUpdateFlagKey, true, kNotify2);
+            AddChild(column);
+        }
+        if (nCalc > 0) {
+            if (auto* group = dynamic_cast<CLMGroup*>(calculated)) {
+                group->SetUpdateFlag(true);
+                group->SetPendingSetUp(true);
+            }
+        }
+    }
+    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    if (store && zv::lm::RequestedColumns(store, zv::lm::kTransformed) != total) {
+        zv::lm::SetRequestedColumns(store, zv::lm::kTransformed, total);
+        store->PerformMemoryAllocations();
+    }
+}
+
+void CTransformedParamGroup::ClearPending()
+{
+    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    const qint32 nComp = std::min(CompensatedCount(), GetChildCount());
+    for (qint32 i = 0; i < nComp; ++i) {
+        const CDumbObject* column = GetChildAt(i);
+        QString name = column->GetStringProperty(CGroupChild::kLookupNameKey);
+        if (name.isEmpty())
+            name = column->GetStringProperty(kNameKey);
+        zv::lm::RenameStoreColumn(store, zv::lm::kTransformed, i, name);
+    }
+    CLMGroup::ClearPending();
+}
+
+void CTransformedParamGroup::UpdateCalculatedColumn(qint32 index, bool add, bool fromCalculatedLinear)
+{
+    const qint32 nComp = CompensatedCount();
+    if (add) {
+        auto* column = dynamic_cast<CTransformedParam*>(CreateChild());
+        CSmartObject* sourceGroup =
+            fromCalculatedLinear ? (m_engine ? m_engine->GetCalculatedLinParamGroup() : nullptr) : CalculatedGroup();
+        if (const CDumbObject* source = sourceGroup ? sourceGroup->GetChildAt(index) : nullptr)
+            column->SetStringProperty(kNameKey, source->GetStringProperty(kNameKey), kNotify2);
+        AddChild(column);
+    } else {
+        const qint32 offset = fromCalculatedLinear ? CLinearParamGroup::GetColumnCount(m_engine) : nComp;
+        if (CDumbObject* column = GetChildAt(index + offset))
+            DeleteChild(column, false, false);
+    }
+    zv::lm::SetRequestedColumns(m_engine ? m_engine->GetStore() : nullptr, zv::lm::kTransformed,
+                                nComp + CalculatedCount());
+}
+
+void CTransformedParamGroup::RemoveAllColumns()
+{
+    for (qint32 i = 0; i < GetChildCount(); ++i)
+        if (CTransformedParam* column = GetColumn(i))
+            column->ReleaseTransformation();
+    m_transformsAcquired = false;
+    RemoveChildren(false);
+    zv::lm::SetRequestedColumns(m_engine ? m_engine->GetStore() : nullptr, zv::lm::kTransformed, 0);
+}
+
+// --- Passes --------------------------------------------------------------------------------------
+
+void CTransformedParamGroup::BeginPass()
+{
+    if (NeedsAnotherPass())
+        PrepareColumnTransforms();
+}
+
+void CTransformedParamGroup::PrepareColumnTransforms()
+{
+    m_transformsAcquired = true;
+    const double R = GetDoubleProperty(kTransformResolutionKey);
+    CSmartObject* compensated = m_engine ? m_engine->GetCompensatedParamGroup() : nullptr;
+    const qint32 nComp = std::min(CompensatedCount(), GetChildCount());
+    for (qint32 i = 0; i < nComp; ++i) {
+        const CDumbObject* c = compensated->GetChildAt(i);
+        CTransformedParam* column = GetColumn(i);
+        if (!column)
+            continue;
+        CSmartTransform& t = column->GetTransform();
+        if (column->IsAutoAdjustPending()) {
+            // The parameter database, when present, would give the measurement's own transform
+            // here; without one every column starts from the default chosen by its range.
+            column->ReleaseTransformation();
+            t.ResetToLogDefaults();
+            t.SetIntProperty(CSmartTransform::kMinLinearOptionKey, CSmartTransform::kUserDefinedMin, kNotify1);
+            column->SetDefaultTransformFromRange(c);
+            const double maximum = c->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey);
+            const double minimum = c->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey);
+            t.SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, maximum, kNotify1);
+            t.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, maximum, kNotify1);
+            t.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, minimum, kNotify1);
+            t.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey, minimum, kNotify1);
+            t.SetDoubleProperty(CSmartTransform::kMaxTransformRangeKey, R, kNotify1);
+            column->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey, R, kNotify2);
+            column->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, -R, kNotify2);
+            column->AcquireTransformation();
+        } else {
+            column->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey,
+                                      t.GetDoubleProperty(CSmartTransform::kMaxTransformRangeKey), kNotify2);
+            const CTransformation* tf = column->AcquireTransformation();
+            column->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, tf->transformedMin, kNotify2);
+        }
+        column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, R, kNotify2);
+        column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, -R, kNotify2);
+    }
+    ClearPending();
+}
+
+void CTransformedParamGroup::ProcessPacket()
+{
+    if (!NeedsAnotherPass())
+        return;
+    const qint32 nComp = CompensatedCount();
+    if (nComp + CalculatedCount() != GetChildCount()) {
+        SetUpdateFlag(false);
+        return;
+    }
+    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    if (!store || !store->LockData())
+        return;
+    const qint32 n = store->GetUsedRows();
+    const zv::lm::FloatRows in = zv::lm::StoreFloatRows(store, zv::lm::kCompensated);
+    const zv::lm::FloatRows out = zv::lm::StoreFloatRows(store, zv::lm::kTransformed);
+    const float s = float(GetDoubleProperty(kZeroDataSpreadKey));
+    const qint32 rows = in.base && out.base ? std::min({n, in.rows, out.rows}) : 0;
+    const qint32 columns = in.base && out.base ? qint32(std::min<qsizetype>({nComp, in.stride, out.stride})) : 0;
+    for (qint32 i = 0; i < columns; ++i) {
+        CTransformedParam* column = GetColumn(i);
+        if (!column)
+            continue;
+        float maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
+        float minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
+        const float high = float(column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey));
+        const float low = float(column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey));
+        if (s > 0)
+            CNRPlus::SetRandomSeed(kSpreadSeed);
+        const bool binned = column->MedianHasBins();
+        if (binned)
+            column->GetMedian().Reset();
+        float hi = high;
+        float lo = low;
+        const bool heldBefore = column->GetTransformation() != nullptr;
+        const CTransformation* tf = column->AcquireTransformation();
+        zv::lm::TransformColumn(in.base + i, in.stride, out.base + i, out.stride, rows, *tf, s, minLow, maxHigh,
+                                binned ? &column->GetMedian() : nullptr, lo, hi, m_scratch);
+        if (column->IsAutoAdjustPending() && rows >= 1) {
+            column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, lo, kNotify2);
+            column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, hi, kNotify2);
+            column->AutoAdjustTransform(m_engine, i);
+            maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
+            minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
+            if (binned)
+                column->GetMedian().Reset();
+            hi = high;
+            lo = low;
+            tf = column->AcquireTransformation();
+            zv::lm::TransformColumn(in.base + i, in.stride, out.base + i, out.stride, rows, *tf, s, minLow, maxHigh,
+                                    binned ? &column->GetMedian() : nullptr, lo, hi, m_scratch);
+        }
+        column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, lo, kNotify2);
+        column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, hi, kNotify2);
+        column->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kNotify2);
+        if (!heldBefore && !m_transformsAcquired)
+            column->ReleaseTransformation();
+    }
+    SetUpdateFlag(false);
+    store->UnlockData();
+}
+
+void CTransformedParamGroup::EndPass()
+{
+    if (!m_transformsAcquired)
+        return;
+    const qint32 nComp = std::min(CompensatedCount(), GetChildCount());
+    for (qint32 i = 0; i < nComp; ++i) {
+        CTransformedParam* column = GetColumn(i);
+        if (!column)
+            continue;
+        if (column->MedianHasBins())
+            column->GetMedian().ComputePercentiles(false, 0.5);
+        column->ReleaseTransformation();
+    }
+    m_transformsAcquired = false;
+}
+
+// --- End of a file -------------------------------------------------------------------------------
+
+void CTransformedParamGroup::PublishRawRanges()
+{
+    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
+    if (!information)
+        return;
+    for (qint32 i = 0; i < GetChildCount(); ++i) {
+        CTransformedParam* column = GetColumn(i);
+        if (!column || !column->MedianHasBins())
+            continue;
+        const QString lookup = column->GetStringProperty(CGroupChild::kLookupNameKey);
+        if (lookup.isEmpty())
+            continue;
+        // The measurement's user name labels the values once the parameter database answers.
+        const QString label = lookup;
+        CRunningMedian& median = column->GetMedian();
+        const double linearMedian = column->TransformedToLinear(median.GetComputedMedian(), false);
+        information->AddInformation(label + QStringLiteral("_LinMedian"), linearMedian,
+                                    QStringLiteral("Raw Measurement Linear Median Values"), QString());
+        information->AddInformation(label + QStringLiteral("_HighRange"), median.GetHighTailValue(),
+                                    QStringLiteral("Raw Measurement Low and High Ranges"), QString());
+        information->AddInformation(label + QStringLiteral("_LowRange"), median.GetLowTailValue(),
+                                    QStringLiteral("Raw Measurement Low and High Ranges"), QString());
+    }
+}
+
+void CTransformedParamGroup::RebuildMediansFromStore()
+{
+    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    if (!store || !store->LockData())
+        return;
+    const zv::lm::FloatRows rowsOf = zv::lm::StoreFloatRows(store, zv::lm::kTransformed);
+    const qint32 used = rowsOf.base ? std::min(store->GetUsedRows(), rowsOf.rows) : 0;
+    const qint32 nComp = std::min(CompensatedCount(), GetChildCount());
+    for (qint32 i = 0; i < nComp && i < rowsOf.stride; ++i) {
+        CTransformedParam* column = GetColumn(i);
+        if (!column || !column->MedianHasBins())
+            continue;
+        CRunningMedian& median = column->GetMedian();
+        median.Reset();
+        for (qint32 r = 0; r < used; ++r)
+            median.AddValue(rowsOf.base[r * rowsOf.stride + i]);
+    }
+    store->UnlockData();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The transformed group: turns every compensated value into a display value with its column's
+// transform and writes it to the packet group "Transformed".
+//
+// Per packet and column the road is one gather of the compensated column, one column transform,
+// the zero spread, the clamp to the column's axis range, the median bin and one scatter
+// (ListModeKernels::TransformColumn); the transformation is acquired once per pass.  On the first
+// packet after its columns were made each column chooses its transform (and processes the
+// packet again with it).  The calculated-parameter columns behind the compensated ones only
+// mirror the calculated parameters, which fill their own store columns.
+//
+// After the last pass of a file the medians and tail percentiles of the last packet are
+// published as information values, then the medians are refilled from the kept sample.
+
+#include "ListModeEngine/CLMGroup.h"
+#include "ListModeEngine/ListModeKernels.h"
+
+class CListModeEngine;
+class CTransformedParam;
+
+class CTransformedParamGroup : public CLMGroup
+{
+    ZV_CLASS(CTransformedParamGroup)
+    Q_DECLARE_TR_FUNCTIONS(CTransformedParamGroup)
+
+public:
+    static constexpr qint32 kTransformResolutionKey = zv::KeyIdOf("TransformResolution");
+    static constexpr qint32 kZeroDataSpreadKey = zv::KeyIdOf("ZeroDataSpread");
+    // The shared generator is seeded with this before the zero spread of every column and packet.
+    static constexpr int kSpreadSeed = -1084638;
+
+    CTransformedParamGroup();
+    CTransformedParamGroup(const QString& name, const QString& description, CListModeEngine* engine);
+    ~CTransformedParamGroup() override;
+
+    CTransformedParam* GetColumn(qint32 index) const;
+    void PrepareColumnTransforms();
+    void UpdateCalculatedColumn(qint32 index, bool add, bool fromCalculatedLinear);
+    void PublishRawRanges();
+    void RebuildMediansFromStore();
+    bool AreTransformsAcquired() const { return m_transformsAcquired; }
+
+    void SetupFromDataSet() override;
+    void BeginPass() override;
+    void ProcessPacket() override;
+    void EndPass() override;
+    void RemoveAllColumns() override;
+    void ClearPending() override;
+    CDumbObject* CreateChild() override;
+    quint16 GetClassVersion() const override { return 0; }
+    QString GetSourceFileName() override;
+
+private:
+    qint32 CompensatedCount() const;
+    CSmartObject* CalculatedGroup() const;
+    qint32 CalculatedCount() const;
+
+    CListModeEngine* m_engine = nullptr;
+    bool m_transformsAcquired = false;
+    zv::lm::TransformScratch m_scratch;
+};

@@ -1,0 +1,410 @@
+// The linear, compensated and transformed groups on files written for the test: names, dither,
+// linear values, ranges, the spill matrix and the transforms chosen.
+
+#include "ListModeEngine/EngineTestSupport.h"
+
+#include "Graphics/CTransformation.h"
+#include "Information/CInformationUnit.h"
+#include "ListModeEngine/CCompensatedParam.h"
+#include "ListModeEngine/CCompensatedParamGroup.h"
+#include "ListModeEngine/CLinearParam.h"
+#include "ListModeEngine/CLinearParamGroup.h"
+#include "ListModeEngine/CTransformedParam.h"
+#include "ListModeEngine/CTransformedParamGroup.h"
+#include "ListModeEngine/ListModeStoreAccess.h"
+#include "mathematics/CNRPlus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zvtest;
+
+namespace {
+
+struct Road
+{
+    Road() { engine = owner.engine; }
+    CLinearParamGroup* Linear() const { return engine->GetLinearParamGroup(); }
+    CCompensatedParamGroup* Compensated() const { return engine->GetCompensatedParamGroup(); }
+    CTransformedParamGroup* Transformed() const { return engine->GetTransformedParamGroup(); }
+    bool Run(const FcsDataSetPlan& plan, bool dither = false)
+    {
+        if (!file.Open(plan))
+            return false;
+        Linear()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, dither, CPropertyManager::kSilent);
+        engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 1000, CPropertyManager::kSilent);
+        engine->SetDataSetObject(file.dataSet.get());
+        return engine->ProcessAllPackets();
+    }
+    QVariant Info(const QString& name) const
+    {
+        const CInformationUnit* unit = owner.information->FindUnit(name);
+        return unit ? unit->GetPropertyValue(CDumbObject::kValueKey) : QVariant();
+    }
+    CScriptedPromptGuard prompts;
+    CEngineOwner owner;
+    CListModeEngine* engine = nullptr;
+    TestFile file;
+};
+
+// An integer data set of 16-bit values with the given ranges and decades per parameter.
+FcsDataSetPlan IntegerPlan(const QList<QList<quint64>>& rows, const QList<QByteArray>& ranges,
+                           const QList<QByteArray>& decades, const FcsKeywordPairs& names = {})
+{
+    const int parameters = int(ranges.size());
+    FcsDataSetPlan plan;
+    plan.version = "FCS3.1";
+    FcsKeywordPairs keywords = FcsFixture::ListModeKeywords(parameters, rows.size(), "I", QList<int>(parameters, 16),
+                                                            "1,2");
+    for (auto& [name, value] : keywords) {
+        for (int p = 0; p < parameters; ++p) {
+            if (name == "$P" + QByteArray::number(p + 1) + "R")
+                value = ranges.at(p);
+            if (name == "$P" + QByteArray::number(p + 1) + "E")
+                value = decades.at(p);
+        }
+    }
+    plan.keywords = keywords + names;
+    plan.data = FcsFixture::IntegerData(rows, QList<int>(parameters, 16), {1, 2});
+    return plan;
+}
+
+}  // namespace
+
+TEST(ListModeRoadGroups, ColumnNamesFromTheFcsNames)
+{
+    Road road;
+    const FcsKeywordPairs names = {{"$P1N", "FL1-A"}, {"$P1S", " CD4 FITC "}, {"$P2N", " SSC-A "}};
+    ASSERT_TRUE(road.Run(IntegerPlan({{1, 2}}, {"1024", "1024"}, {"0,0", "0,0"}, names)));
+    ASSERT_EQ(road.Linear()->GetColumnCount(), 2);
+    EXPECT_EQ(road.Linear()->GetColumn(0)->GetName(), "CD4 FITC (FL1-A)");
+    EXPECT_EQ(road.Linear()->GetColumn(0)->GetStringProperty(CLinearParam::kParamShortNameKey), "FL1-A");
+    EXPECT_EQ(road.Linear()->GetColumn(0)->GetStringProperty(CLinearParam::kParamLongNameKey), "CD4 FITC");
+    EXPECT_EQ(road.Linear()->GetColumn(1)->GetName(), "SSC-A");
+    road.Linear()->SetStringProperty(CLinearParamGroup::kParameterNameFormatKey, QString(), CPropertyManager::kSilent);
+    road.engine->SetDataSetObject(road.file.dataSet.get());
+    EXPECT_EQ(road.Linear()->GetColumn(0)->GetName(), "CD4 FITC(FL1-A)");
+    road.Linear()->SetStringProperty(CLinearParamGroup::kParameterNameFormatKey, QStringLiteral("%2"),
+                                     CPropertyManager::kSilent);
+    road.engine->SetDataSetObject(road.file.dataSet.get());
+    EXPECT_EQ(road.Linear()->GetColumn(0)->GetName(), "FL1-A");
+    EXPECT_EQ(zv::lm::RequestedColumns(road.engine->GetStore(), zv::lm::kLinParams), 2);
+}
+
+TEST(ListModeRoadGroups, IntegerDitherAndClusterIdentifiers)
+{
+    Road road;
+    QList<QList<quint64>> rows(4, QList<quint64>{5, 5, 5});
+    ASSERT_TRUE(road.Run(IntegerPlan(rows, {"1024", "1024", "1024"}, {"0,0", "0,0", "0,0"}), true));
+    const QList<double>& table = road.owner.random->values();
+    const std::vector<float> c0 = StoreColumn(road.engine->GetStore(), "LinParams", 0);
+    const std::vector<float> c2 = StoreColumn(road.engine->GetStore(), "LinParams", 2);
+    ASSERT_EQ(c0.size(), 4u);
+    EXPECT_EQ(c0[0], float(5 + table[0]));
+    EXPECT_EQ(c2[3], float(5 + table[5]));
+
+    // A column carrying cluster identifiers keeps exact integers while its neighbours are dithered.
+    road.Linear()->GetColumn(1)->SetBoolProperty(CLinearParam::kContainsClusterIDsKey, true, CPropertyManager::kSilent);
+    road.Linear()->SetUpdateFlag(true);
+    ASSERT_TRUE(road.engine->ProcessAllPackets());
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "LinParams", 1), std::vector<float>(4, 5.0f));
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "LinParams", 0)[1], float(5 + table[1]));
+}
+
+TEST(ListModeRoadGroups, FloatDitherFullOrScaledByTheResolution)
+{
+    Road road;
+    const auto plan = [](quint64 range) {
+        return FloatPlan(3, {[](qint64 e) { return float(e) + 0.5f; }, [](qint64 e) { return float(e * 10); }}, range);
+    };
+    ASSERT_TRUE(road.Run(plan(262144), true));
+    const QList<double>& table = road.owner.random->values();
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "LinParams", 0)[2], float(2.5 + table[2]));
+    Road small;
+    ASSERT_TRUE(small.Run(plan(256), true));
+    // Fractions get 0.256 of the dither, whole numbers all of it.
+    EXPECT_EQ(StoreColumn(small.engine->GetStore(), "LinParams", 0)[2], float(float(0.256) * table[2] + 2.5));
+    EXPECT_EQ(StoreColumn(small.engine->GetStore(), "LinParams", 1)[2], float(20 + table[3]));
+}
+
+TEST(ListModeRoadGroups, LogChannelsLinearValuesAndObservedRanges)
+{
+    Road road;
+    ASSERT_TRUE(road.Run(IntegerPlan({{0, 0}, {512, 1000}, {768, 3}}, {"1024", "1024"}, {"4,1", "0,0"})));
+    EXPECT_NEAR(road.Linear()->GetColumn(0)->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey), 10000.0, 1e-6);
+    EXPECT_TRUE(road.Linear()->GetColumn(0)->GetBoolProperty(CLinearParam::kLogParameterKey));
+    const std::vector<float> log = StoreColumn(road.engine->GetStore(), "LinParams", 0);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_FLOAT_EQ(log[0], 1.0f);
+    EXPECT_FLOAT_EQ(log[1], 100.0f);
+    EXPECT_FLOAT_EQ(log[2], 1000.0f);
+    const std::vector<float> linear = StoreColumn(road.engine->GetStore(), "LinParams", 1);
+    EXPECT_EQ(linear, (std::vector<float>{0, 1000, 3}));
+    const CLinearParam* column = road.Linear()->GetColumn(1);
+    EXPECT_EQ(column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey), 0.0);
+    EXPECT_EQ(column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey), 1000.0);
+    EXPECT_EQ(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey), -1024.0);
+
+    // After the set-up the observed range is empty: low at the maximum, high at 0.
+    road.engine->SetDataSetObject(road.file.dataSet.get());
+    EXPECT_EQ(road.Linear()->GetColumn(1)->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey), 1024.0);
+    EXPECT_EQ(road.Linear()->GetColumn(1)->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey), 0.0);
+}
+
+TEST(ListModeRoadGroups, SpillMatrixWithAndWithoutHardwareScaling)
+{
+    const FcsKeywordPairs spill = {{"$P1N", "FL1"}, {"$P2N", "FL2"}, {"$SPILLOVER", "2,FL1,FL2,1,0.1,0.2,1"}};
+    for (bool hardware : {true, false}) {
+        Road road;
+        road.Compensated()->SetBoolProperty(CCompensatedParamGroup::kHardwareCompCompatabilityKey, hardware,
+                                            CPropertyManager::kSilent);
+        ASSERT_TRUE(road.Run(FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024, spill)));
+        EXPECT_TRUE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+        const float c0 = StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0);
+        const float c1 = StoreColumn(road.engine->GetStore(), "Compensated", 1).at(0);
+        if (hardware) {
+            EXPECT_FLOAT_EQ(c0, 90.0f);
+            EXPECT_FLOAT_EQ(c1, 40.0f);
+            EXPECT_NEAR(road.Info("FL1 into FL2").toDouble(), -0.1, 1e-12);
+            EXPECT_NEAR(road.Info("FL2 into FL1").toDouble(), -0.2, 1e-12);
+        } else {
+            EXPECT_NEAR(c0, 91.8367347, 1e-4);
+            EXPECT_NEAR(c1, 40.8163265, 1e-4);
+        }
+        EXPECT_EQ(road.Info("AutoComp").toString(), "Comp On");
+        EXPECT_TRUE(road.Compensated()->GetColumn(1)->GetBoolProperty(CCompensatedParam::kCompParamOnKey));
+        EXPECT_EQ(road.Compensated()->GetColumn(1)->GetIntProperty(CCompensatedParam::kCompactMatrixIndexKey), 1);
+    }
+}
+
+TEST(ListModeRoadGroups, IdentitySingularAndUnmatchedSpillMatrices)
+{
+    const auto plan = [](const QByteArray& spill) {
+        return FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024,
+                         {{"$P1N", "FL1"}, {"$P2N", "FL2"}, {"$SPILLOVER", spill}});
+    };
+    {
+        Road road;
+        ASSERT_TRUE(road.Run(plan("2,FL1,FL2,1,0.000000001,0,1")));
+        EXPECT_FALSE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+        EXPECT_EQ(road.Info("AutoComp").toString(), "Comp Off");
+        EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 100.0f);
+    }
+    {
+        Road road;
+        ASSERT_TRUE(road.Run(plan("2,FL1,FL2,1,2,0.5,1")));
+        EXPECT_FALSE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+        EXPECT_EQ(road.Info("AutoComp").toString(), "Comp Off");
+        EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 1).at(0), 50.0f);
+        bool shown = false;
+        for (const auto& prompt : road.prompts->Prompts())
+            shown = shown || prompt.widgetClass == QLatin1String("CTimedMessage")
+                    || prompt.text.contains(QStringLiteral("could not be inverted"));
+        EXPECT_TRUE(shown);
+    }
+    {
+        // A name matching no parameter would land on column 0: the matrix is dropped.
+        Road road;
+        ASSERT_TRUE(road.Run(plan("2,FL1,FL9,1,0.1,0.2,1")));
+        EXPECT_FALSE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+        EXPECT_EQ(road.Compensated()->GetSpillMatrix().GetRows(), 0);
+        EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 100.0f);
+    }
+}
+
+TEST(ListModeRoadGroups, RefinementIgnoredWhileTheFileMatrixIsUsedAndNormalisation)
+{
+    Road road;
+    ASSERT_TRUE(road.Run(FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024,
+                                   {{"$P1N", "FL1"}, {"$P2N", "FL2"}, {"$SPILLOVER", "2,FL1,FL2,1,0.1,0.2,1"}})));
+    CMatrix<double> entries(1, 3);
+    entries[0][0] = 0;
+    entries[0][1] = 1;
+    entries[0][2] = 0.5;
+    EXPECT_TRUE(road.Compensated()->SetRefinementMatrix({0, 1}, {"FL1", "FL2"}, entries));
+    EXPECT_FALSE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompensationRefinementOnKey));
+
+    // Normalisation needs exactly one factor per linear column.
+    road.Compensated()->SetBoolProperty(CCompensatedParamGroup::kNormOnKey, true, CPropertyManager::kSilent);
+    road.Compensated()->SetNormalizationFactors({2.0});
+    road.Compensated()->SetUpdateFlag(true);
+    road.engine->ProcessCurrentPacket();
+    EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 90.0f);
+    road.Compensated()->SetNormalizationFactors({2.0, 0.5});
+    road.Compensated()->SetUpdateFlag(true);
+    road.engine->ProcessCurrentPacket();
+    EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 180.0f);
+    EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 1).at(0), 20.0f);
+}
+
+TEST(ListModeRoadGroups, DefaultTransformsChosenByTheLinearRange)
+{
+    Road road;
+    ASSERT_TRUE(road.Run(FloatPlan(200, {[](qint64 e) { return float(e * 1000 - 20000); },
+                                         [](qint64 e) { return float(e % 1000); }},
+                                   262144)));
+    CTransformedParam* wide = road.Transformed()->GetColumn(0);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->GetTransform().GetIntProperty(CSmartTransform::kTransformTypeKey), CTransformation::HyperLog);
+    EXPECT_FALSE(wide->IsAutoAdjustPending());
+    // B was searched for a negative axis of 0.2 of the positive one.
+    CTransformation* t = wide->AcquireTransformation();
+    const double neg = -t->Transform(t->LinearToQuantitated(-262144));
+    const double pos = t->Transform(t->LinearToQuantitated(262144));
+    wide->ReleaseTransformation();
+    const double b = wide->GetTransform().GetDoubleProperty(CSmartTransform::kTransformBCoefKey);
+    const double bMax = std::max(std::pow(10.0, 0.55 * wide->GetTransform().GetDoubleProperty(
+                                                        CSmartTransform::kTransformDecadesKey)),
+                                 100.0);
+    EXPECT_TRUE(std::abs(neg / pos - 0.2) / 0.2 < 0.01 || b == bMax || b == 10) << neg / pos << " B " << b;
+
+    Road narrow;
+    ASSERT_TRUE(narrow.Run(FloatPlan(10, {[](qint64 e) { return float(e); }}, 1023)));
+    EXPECT_EQ(narrow.Transformed()->GetColumn(0)->GetTransform().GetIntProperty(CSmartTransform::kTransformTypeKey),
+              CTransformation::Linear);
+}
+
+TEST(ListModeRoadGroups, TransformedValuesAreTheClampedTransformAndTheSpreadRepeats)
+{
+    Road road;
+    const auto values = [](qint64 e) { return float((e % 50) * 20 - 100); };
+    ASSERT_TRUE(road.Run(FloatPlan(100, {values, values}, 1023)));
+    CTransformedParam* column = road.Transformed()->GetColumn(0);
+    const std::vector<float> comp = StoreColumn(road.engine->GetStore(), "Compensated", 0);
+    const std::vector<float> out = StoreColumn(road.engine->GetStore(), "Transformed", 0);
+    ASSERT_EQ(out.size(), comp.size());
+    const float maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
+    const float minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
+    for (std::size_t r = 0; r < out.size(); ++r) {
+        float v = float(column->TransformValue(comp[r], true));
+        v = v > maxHigh ? maxHigh : std::max(minLow, v);
+        ASSERT_EQ(out[r], v) << r;
+    }
+
+    // A spread of 2 replaces the values at or below 2, by the same deviates in every column.
+    road.Transformed()->SetDoubleProperty(CTransformedParamGroup::kZeroDataSpreadKey, 2.0, CPropertyManager::kSilent);
+    road.Transformed()->SetUpdateFlag(true);
+    road.engine->ProcessCurrentPacket();
+    const std::vector<float> spread0 = StoreColumn(road.engine->GetStore(), "Transformed", 0);
+    const std::vector<float> spread1 = StoreColumn(road.engine->GetStore(), "Transformed", 1);
+    EXPECT_EQ(spread0, spread1);
+    int replaced = 0;
+    for (std::size_t r = 0; r < out.size(); ++r) {
+        if (out[r] <= 2.0f)
+            replaced += spread0[r] != out[r];
+        else
+            EXPECT_EQ(spread0[r], out[r]);
+    }
+    EXPECT_GT(replaced, 0);
+}
+
+TEST(ListModeRoadGroups, EmptyPacketKeepsTheAutomaticChoicePendingAndLogMinimum)
+{
+    Road road;
+    ASSERT_TRUE(road.Run(FloatPlan(10, {[](qint64 e) { return float(e); }}, 262144)));
+    EXPECT_FALSE(road.Transformed()->GetColumn(0)->IsAutoAdjustPending());
+    // A new set-up makes the columns again; a packet without rows leaves their choice pending.
+    road.engine->SetDataSetObject(road.file.dataSet.get());
+    ASSERT_EQ(road.Transformed()->GetChildCount(), 1);
+    ASSERT_TRUE(road.Transformed()->GetColumn(0)->IsAutoAdjustPending());
+    road.engine->GetStore()->SetUsedRows(0);
+    road.Transformed()->SetUpdateFlag(true);
+    road.Transformed()->BeginPass();
+    road.Transformed()->ProcessPacket();
+    road.Transformed()->EndPass();
+    EXPECT_TRUE(road.Transformed()->GetColumn(0)->IsAutoAdjustPending());
+
+    CTransformedParam column(QStringLiteral("P1"), QString());
+    column.GetTransform().ResetToLogDefaults();
+    column.AutoAdjustTransform(nullptr, 0);
+    EXPECT_DOUBLE_EQ(column.GetTransform().GetDoubleProperty(CSmartTransform::kMinLinearRangeKey), 0.9);
+    EXPECT_DOUBLE_EQ(column.GetTransform().GetDoubleProperty(CSmartTransform::kLowLinearRangeKey), 0.9);
+    EXPECT_FALSE(column.IsAutoAdjustPending());
+}
+
+TEST(ListModeRoadGroups, RefinementMatrixReplacesAMissingSpillMatrixUntilCleared)
+{
+    Road road;
+    ASSERT_TRUE(road.Run(FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024)));
+    EXPECT_FALSE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+    CMatrix<double> entries(3, 3);
+    const double rows[3][3] = {{0, 1, 0.1}, {1, 0, 0.2}, {5, 0, 0.3}};  // the last names no listed column
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            entries[r][c] = rows[r][c];
+    EXPECT_TRUE(road.Compensated()->SetRefinementMatrix({0, 1}, {"FL1", "FL2"}, entries));
+    EXPECT_TRUE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompensationRefinementOnKey));
+    road.engine->ProcessCurrentPacket();
+    EXPECT_TRUE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+    // The refinement is inverted without the diagonal scaling.
+    EXPECT_NEAR(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 91.8367347, 1e-4);
+    EXPECT_NEAR(StoreColumn(road.engine->GetStore(), "Compensated", 1).at(0), 40.8163265, 1e-4);
+
+    road.Compensated()->ClearRefinement();
+    road.engine->ProcessCurrentPacket();
+    EXPECT_FALSE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 100.0f);
+    EXPECT_EQ(road.Info("AutoComp").toString(), "Comp Off");
+}
+
+namespace {
+
+// Stands for the calculated linear group of another issue: columns with their ranges.
+class CCalculatedLinearStandIn : public CLMGroup
+{
+public:
+    explicit CCalculatedLinearStandIn(CListModeEngine* engine)
+        : CLMGroup(QStringLiteral("CalculatedLinParamGroup"), QString()), m_engine(engine)
+    {
+    }
+    // Its packet group holds one column per calculated parameter.
+    void SetupFromDataSet() override
+    {
+        zv::lm::SetRequestedColumns(m_engine->GetStore(), zv::lm::kLinCalculated, GetChildCount());
+    }
+    void AddColumn(const QString& name, double maximum)
+    {
+        auto* column = new CGroupChild(name, QString());
+        column->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey, maximum, CPropertyManager::kSilent);
+        column->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, -maximum, CPropertyManager::kSilent);
+        AddChild(column);
+    }
+
+private:
+    CListModeEngine* m_engine;
+};
+
+}  // namespace
+
+TEST(ListModeRoadGroups, CalculatedColumnsTakeNoSpillAndADeletionKeepsTheMatrixInOrder)
+{
+    Road road;
+    auto* calculated = new CCalculatedLinearStandIn(road.engine);
+    road.engine->AddChild(calculated, road.Compensated());
+    calculated->AddColumn(QStringLiteral("K0"), 5);
+    calculated->AddColumn(QStringLiteral("K1"), 5);
+    ASSERT_TRUE(road.Run(FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024,
+                                   {{"$P1N", "FL1"}, {"$P2N", "FL2"}, {"$SPILLOVER", "2,FL1,FL2,1,0.1,0.2,1"}})));
+    ASSERT_EQ(road.Compensated()->GetChildCount(), 4);
+    const CMatrix<double> before = road.Compensated()->GetCompensationMatrix();
+    ASSERT_EQ(before.GetRows(), 4);
+    EXPECT_NEAR(before[0][1], -0.1, 1e-12);
+    EXPECT_EQ(before[2][2], 1.0);
+    EXPECT_EQ(before[0][2], 0.0);
+    // The linear block is compensated beside the calculated columns, which are clamped to their
+    // ranges (the packet holds 0 there).
+    EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 90.0f);
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 2).at(0), 0.0f);
+
+    calculated->DeleteChild(calculated->GetChildAt(0), false, false);
+    road.Compensated()->OnCalculatedParamChanged(0, false);
+    const CMatrix<double>& after = road.Compensated()->GetCompensationMatrix();
+    ASSERT_EQ(after.GetRows(), 3);
+    for (int r : {0, 1, 2})
+        for (int c : {0, 1, 2}) {
+            const int from[3] = {0, 1, 3};
+            EXPECT_EQ(after[r][c], before[from[r]][from[c]]) << r << "," << c;
+        }
+    EXPECT_EQ(road.Compensated()->GetChildAt(2)->GetName(), "K1");
+}
