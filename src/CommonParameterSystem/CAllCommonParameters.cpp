@@ -451,6 +451,11 @@ bool CAllCommonParameters::ProcessMessage(CCommonInterface* sender, qint64 id, q
 void CAllCommonParameters::CreateAllCommunications()
 {
     CRemember::CreateAllCommunications();
+    CDataTransfer request;
+    if (SendRequest(kEngineRequest, &request)) {
+        if (const QVariant* address = request.GetArg(QStringLiteral("ListModeEnginePtr")))
+            m_engineAddress = address->toULongLong();
+    }
     if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration()))
         configuration->AddPreference(kParamNamePreferenceKey, this, QStringLiteral("FCS Files"), 1, QString(), QString(),
                                      false, QString());
@@ -507,6 +512,7 @@ void CAllCommonParameters::AddEditorButtons(CEditSmart* editor, QWidget* first, 
     } else if (m_kind == kLocal) {
         addButton(tr("Update All\nGlobal DBs", "Update all the global DBs"), tr("Update all the global database entries."),
                   &CAllCommonParameters::UpdateAllGlobalDBEntries);
+        addButton(tr("Export Info"), tr("Export measurement information"), &CAllCommonParameters::ExportMeasurementInfo);
     }
 }
 

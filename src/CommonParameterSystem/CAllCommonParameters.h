@@ -23,6 +23,8 @@
 #include <QtCore/QObject>
 
 class CCommonParameter;
+class CListModeEngine;
+class CTransformedParam;
 
 class CAllCommonParameters : public QObject, public CRemember
 {
@@ -98,6 +100,27 @@ public:
     CAllCommonParameters* RequestLocalDatabase();
     CAllCommonParameters* RequestGlobalDatabase();
 
+    // --- The list-mode engine's columns -------------------------------------------------------
+
+    // The engine asked for when the communications were created; null while it is not alive.
+    CListModeEngine* GetEngine() const;
+    static constexpr qint64 kEngineRequest = zv::CommandBaseOf(zv::ClassIdOf("CListModeEngine")) + 1;
+    // The column's entry (found, or made from the FCS names of the column's source) gives the
+    // column its display transform and becomes live at the column's index; false when the column
+    // has no entry and none can be made, and the caller chooses a default transform.
+    bool UpdateFromEngine(CTransformedParam* column);
+    // The column's entry takes the column's adjusted transform; false without entry or transform.
+    bool UpdateTransformFromColumn(CTransformedParam* column);
+    // Marks the entries of the transformed columns live with their index (all others not); true
+    // when a live entry's transform differed from its column's, after re-linking.
+    bool UpdateLiveParameters(CListModeEngine* engine);
+    // The transformed columns take their live entries' transforms again, the engine re-runs over
+    // the stored rows, and the entries take the results back.
+    void LinkEngineParameters(CListModeEngine* engine);
+    // The header line and one line per entry of the measurement table export.
+    static QByteArray MeasurementTableHeader();
+    QByteArray MeasurementLine(const CCommonParameter* entry) const;
+
     // --- Script command ------------------------------------------------------------------------
 
     void DoSetNormalizationMode(CDataTransfer* packet);
@@ -118,6 +141,8 @@ public:
 public slots:
     void UpdateAllLocalDBEntries();
     void UpdateAllGlobalDBEntries();
+    // Asks whether to export only the live entries and where, then writes the measurement table.
+    void ExportMeasurementInfo();
 
 private:
     void SetUpDatabase();
@@ -130,4 +155,5 @@ private:
     qint32 m_normalizationMode = 0;
     qint32 m_kind = kUnset;
     bool m_mergeEnabled = true;
+    qulonglong m_engineAddress = 0;
 };

@@ -7,6 +7,10 @@
 #include "CommonParameterSystem/ParameterNames.h"
 #include "Graphics/CLinearTransformParam.h"
 #include "Graphics/CSmartTransform.h"
+#include "ListModeEngine/CCompensatedParamGroup.h"
+#include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CTransformedParam.h"
+#include "ListModeEngine/CTransformedParamGroup.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
@@ -452,8 +456,25 @@ void CCommonParameter::OnPropertyChanged(CDataTransfer* packet)
 bool CCommonParameter::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
 {
     if (id == CSmartTransform::TRANSFORM_CHANGED) {
-        // The list-mode engine's columns take the new transform once the engine is linked to the
-        // database; the graphs redraw in any case.
+        // The engine's column of this measurement takes the new transform, the engine re-runs
+        // over its stored rows, and the graphs redraw.
+        CAllCommonParameters* database = GetDatabase();
+        CListModeEngine* engine = database ? database->GetEngine() : nullptr;
+        const qint32 index = GetIntProperty(kCurrentParamIndexKey);
+        if (engine && index >= 0) {
+            CCompensatedParamGroup* compensated = engine->GetCompensatedParamGroup();
+            CTransformedParamGroup* transformed = engine->GetTransformedParamGroup();
+            CTransformedParam* column = transformed ? transformed->GetColumn(index) : nullptr;
+            CSmartTransform* transform = GetNewLinearTransform();
+            if (compensated && compensated->GetChildCount() > 0 && column && transform) {
+                transform->ValidateSettings();
+                column->GetTransform().CopyFrom(transform);
+                column->SetBoolProperty(CGroupChild::kUpdateFlagKey, true, kWhenFlagged);
+                column->SetAutoAdjustPending(true);
+            }
+        }
+        if (engine)
+            engine->ProcessCurrentPacket();
         NotifyUpdateGraphics(true);
         return true;
     }
