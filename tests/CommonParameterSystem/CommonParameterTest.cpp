@@ -8,6 +8,9 @@
 #include "Graphics/CLinearTransformParam.h"
 #include "SmartSystem/CArchive.h"
 
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+
 #include "../SmartSystem/ArchiveTestSupport.h"
 
 namespace {
@@ -308,6 +311,64 @@ TEST(WavelengthToColor, EdgesOfTheBands)
         EXPECT_EQ(rgb.green, c.g) << c.w;
         EXPECT_EQ(rgb.blue, c.b) << c.w;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DatabaseTest, AdoptedConditionsMoveToTheEntryAndTellWhichWereNew)
+{
+    CCommonParameter* owner = AddEntry(local, QStringLiteral("Owner"), QStringLiteral("FL2-A"), QString());
+    owner->AddCondition(QStringLiteral("FL3-A"), QString());
+    CCommonParameter* entry = AddEntry(local, QStringLiteral("Entry"), QStringLiteral("FL1-A"), QString());
+    // A model measurement's list: usable, placeholder, empty, repeated, owned elsewhere, own.
+    auto* measurement = treetest::NewNode(QStringLiteral("Measurement"));
+    model->AddChild(measurement);
+    auto* list = new CAllParameterConditions(QStringLiteral("All Parameter Conditions"), QString());
+    measurement->AddChild(list);
+    list->SetStringProperty(CDumbObject::kDescriptionKey, QStringLiteral("From the model"), kSilent);
+    const char* names[][2] = {{"FL4-A", "CD4"}, {"FL5-A", "my child"}, {"", ""}, {"FL4-A", "CD4"}, {"FL2-A", ""},
+                              {"FL1-A", ""}};
+    for (const auto& pair : names) {
+        auto* condition = static_cast<CParameterCondition*>(list->CreateChild());
+        condition->SetStringProperty(CParameterCondition::kShortNameConditionKey, QString::fromLatin1(pair[0]), kSilent);
+        condition->SetStringProperty(CParameterCondition::kLongNameConditionKey, QString::fromLatin1(pair[1]), kSilent);
+        list->AddChild(condition);
+    }
+
+    entry->AdoptConditions(list);
+
+    EXPECT_EQ(entry->GetStringProperty(CDumbObject::kDescriptionKey), QStringLiteral("From the model"));
+    ASSERT_EQ(list->GetChildCount(), 3);
+    const bool newFlags[] = {true, true, false};
+    for (qint32 i = 0; i < 3; ++i)
+        EXPECT_EQ(list->GetCondition(i)->GetBoolProperty(CParameterCondition::kNewConditionToAddKey), newFlags[i]) << i;
+    EXPECT_EQ(local->FindParameter(QStringLiteral("FL4-A_CD4")), entry);
+    EXPECT_EQ(local->FindParameter(QStringLiteral("FL2-A")), entry);
+    EXPECT_EQ(local->FindParameter(QStringLiteral("FL1-A")), entry);
+    EXPECT_EQ(owner->FindCondition(QStringLiteral("FL2-A"), QString()), nullptr);
+    EXPECT_EQ(local->FindParameter(QStringLiteral("FL3-A")), owner);
+    EXPECT_FALSE(owner->IsObsolete());
+    EXPECT_EQ(entry->GetConditions()->GetChildCount(), 3);
+}
+
+TEST_F(DatabaseTest, EditorButtonsDependOnTheKindOfDatabase)
+{
+    const auto buttonTexts = [](CAllCommonParameters* database) {
+        QWidget box;
+        new QHBoxLayout(&box);
+        database->AddEditorButtons(nullptr, &box, nullptr);
+        QStringList texts;
+        for (const QPushButton* button : box.findChildren<QPushButton*>())
+            texts.append(button->text());
+        EXPECT_EQ(box.layout()->count(), texts.size());
+        return texts;
+    };
+    EXPECT_EQ(buttonTexts(global), QStringList{QStringLiteral("Update All\nLocal DBs")});
+    EXPECT_EQ(buttonTexts(local), (QStringList{QStringLiteral("Update All\nGlobal DBs"), QStringLiteral("Export Info")}));
+    CAllCommonParameters unset(QStringLiteral("Unset"), QString());
+    EXPECT_TRUE(buttonTexts(&unset).isEmpty());
 }
 
 }  // namespace

@@ -188,6 +188,31 @@ TEST_F(DatabaseEngineTest, LiveParametersFollowTheColumnsAndLinkingCopiesTheResu
     EXPECT_EQ(cd4->GetIntProperty(CCommonParameter::kCurrentParamIndexKey), -1);
 }
 
+TEST_F(DatabaseEngineTest, AChangedMeasurementTransformReachesItsColumn)
+{
+    CCommonParameter* cd4 = database->FindOrCreateParameter(QStringLiteral("CD4"), QStringLiteral("FL1-A_CD4"));
+    cd4->SetIntProperty(CCommonParameter::kCurrentParamIndexKey, 0, kSilent);
+    cd4->CreateAllCommunications();  // the owner is no tree root
+    CSmartTransform* transform = cd4->GetNewLinearTransform();
+    transform->SetIntProperty(CSmartTransform::kTransformTypeKey, 1, kSilent);
+    transform->SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, 4321.0, kSilent);
+    // The re-run is held: the transformed group does not yet ask the database for the
+    // measurement's transform and would start the column from its default again.
+    engine->SetHoldReprocessing(true);
+    Column(0)->SetAutoAdjustPending(false);
+    Column(0)->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
+    ASSERT_FALSE(Column(0)->GetTransform().SameSettingsAs(transform, false));
+
+    transform->SendMessage(CSmartTransform::TRANSFORM_CHANGED, CSmartTransform::kTransformTypeKey, nullptr);
+
+    EXPECT_TRUE(Column(0)->GetTransform().SameSettingsAs(transform, false));
+    EXPECT_EQ(Column(0)->GetTransform().GetIntProperty(CSmartTransform::kTransformTypeKey), 1);
+    EXPECT_TRUE(Column(0)->IsAutoAdjustPending());
+    EXPECT_TRUE(Column(0)->GetBoolProperty(CGroupChild::kUpdateFlagKey));
+    // Another column is left alone.
+    EXPECT_FALSE(Column(1)->GetTransform().SameSettingsAs(transform, false));
+}
+
 TEST_F(DatabaseEngineTest, ExportWritesTheMeasurementTable)
 {
     CCommonParameter* cd4 = database->FindOrCreateParameter(QStringLiteral("CD4"), QStringLiteral("FL1-A_cd4"));
