@@ -25,6 +25,10 @@ public:
     // The mask of the buttons shown (EditButtonStates of the object), given before the run.
     void SetButtonStates(quint32 mask) { m_buttonStates = mask; }
     quint32 GetButtonStates() const { return m_buttonStates; }
+    // The caption of the button that opens the properties of the selected item; set before the
+    // run.
+    void SetPropertiesButtonCaption(const QString& caption) { m_propertiesCaption = caption; }
+    QString GetPropertiesButtonCaption() const { return m_propertiesCaption; }
     // Runs the editor: a modal run answers its result code, a modeless one shows the editor and
     // answers -1.
     virtual int Run() = 0;
@@ -37,6 +41,7 @@ public:
 
 private:
     quint32 m_buttonStates = 0;
+    QString m_propertiesCaption = QStringLiteral("Properties...");
 };
 
 // What the tabbed and the tree properties editors share.
