@@ -108,6 +108,9 @@ public:
     // 3 → 20); -1 for any other choice.
     static qint32 StatesOfResolutionChoice(qint32 choice);
 
+    // Entries of the one-shot action menu CellTypeUtilityActions; 0 is the resting entry.
+    static QStringList UtilityActionTexts();
+
     CZV_AllCellTypeParameters* GetAllCellTypeParameters() const;
     CZV_AllCellTypeZones* GetAllCellTypeZones() const;
     CZV_CellTypeTable* GetTable() const { return m_table; }

@@ -77,6 +77,9 @@ TEST(CellType, EveryKeyIsRegisteredWithItsTypeAndDefault)
             CPropertyManager::FindPropertyDescriptor(CPropertyManager::KeyNameToId(QString::fromLatin1(row.key)));
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->typeCode, row.type);
+        // The first cell type replaces this default by the program's documents folder.
+        if (QByteArray(row.key) == "ExportFidelityPath")
+            continue;
         if (row.type == 5)
             EXPECT_DOUBLE_EQ(d->defaultValue.toDouble(), row.value.toDouble());
         else if (row.type == 10)
