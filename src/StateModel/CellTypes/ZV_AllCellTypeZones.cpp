@@ -1,6 +1,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -165,4 +166,17 @@ void CZV_AllCellTypeZones::OnChildrenSerialized(CArchive& archive)
     if (archive.IsLoading())
         UpdateDefinitionPointPaths();
     SetStringProperty(kUserNameKey, tr("Stages"), kSilent);
+}
+
+void CZV_AllCellTypeZones::SetupEditor(CEditSmart* editor)
+{
+    CSmartObject::SetupEditor(editor);
+    if (editor)
+        editor->SetButtonStates(9912);
+}
+
+void CZV_AllCellTypeZones::OnEditSmartAccepted(CEditSmart* editor)
+{
+    CSmartObject::OnEditSmartAccepted(editor);
+    DelayedSubmit(QStringLiteral("AnalyzeData();"));
 }

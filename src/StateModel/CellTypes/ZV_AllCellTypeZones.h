@@ -41,6 +41,9 @@ public:
     CDumbObject* CreateChild() override;
     void CreateChildren() override;
     void OnChildrenLoaded() override;
+    // The children editor shows the button set 9912; accepting it asks for a new analysis.
+    void SetupEditor(CEditSmart* editor) override;
+    void OnEditSmartAccepted(CEditSmart* editor) override;
     void OnChildrenSerialized(CArchive& archive) override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;

@@ -1,11 +1,13 @@
 // The cell type, its stage list and its profile list: keys and defaults, the children a cell type
 // gets when it is added, the ".typ" file, and the stage lookups.
 
+#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "PropertySystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 
 #include <QtCore/QFile>
@@ -267,4 +269,20 @@ TEST(ProfileList, EmptyNamesFindNothing)
     EXPECT_EQ(list.GetParameterAt(1), nullptr);
     EXPECT_EQ(list.GetIntProperty(CZV_AllCellTypeParameters::kParameterOrganizingModeKey), 2);
     EXPECT_EQ(list.GetIntProperty(CDumbObject::kUserDeletableKey), 0);
+}
+
+TEST(StageList, EditorShowsItsButtonSetAndTheSheetItsThreshold)
+{
+    struct Editor : CEditSmart
+    {
+        int Run() override { return 0; }
+    } editor;
+    CZV_AllCellTypeZones zones(QStringLiteral("All_CT_Zones"), QString());
+    zones.SetupEditor(&editor);
+    EXPECT_EQ(editor.GetButtonStates(), 9912u);
+    ASSERT_EQ(zones.GetPropertyItems().size(), 1);
+    EXPECT_EQ(zones.GetPropertyItems().front()->propertyId, CZV_AllCellTypeZones::kStageSeparationThresholdKey);
+    EXPECT_DOUBLE_EQ(zones.GetDoubleProperty(CZV_AllCellTypeZones::kStageSeparationThresholdKey), 5.0);
+    EXPECT_EQ(zones.GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Stages"));
+    EXPECT_EQ(zones.GetIntProperty(CSmartObject::kFileFormatKey), 1);
 }
