@@ -5,6 +5,7 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "Utilities/CTimedMessage.h"
 
 #include <QtGui/QPixmap>
 
@@ -77,4 +78,16 @@ void CZV_AllCellTypeParameters::CreateAllCommunications()
 {
     m_cellType = dynamic_cast<CZV_CellType*>(GetParentObject());
     CSmartObject::CreateAllCommunications();
+}
+
+void CZV_AllCellTypeParameters::OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren)
+{
+    CSmartObject::OnBeforeAddChild(child, before, noCreateChildren);
+    if (!child || !GetChild(child->GetName()))
+        return;
+    child->SetStringProperty(kNameKey, MakeUniqueChildName(nullptr, child->GetName()), kSilent);
+    CTimedMessage::CreateWithOption(
+        tr("Warning"),
+        tr("You have already selected this measurement.  If you meant to do this, then ignore this warning."), 5,
+        nullptr, false, QString(), nullptr, 0, 0);
 }

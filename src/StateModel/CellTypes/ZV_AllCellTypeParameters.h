@@ -29,6 +29,9 @@ public:
 
     CZV_CellType* GetCellType() const { return m_cellType; }
 
+    // A profile whose Name is taken gets a unique name made from it, and the user is warned
+    // for 5 seconds that the measurement was chosen twice; the profile is added in any case.
+    void OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren) override;
     void CreateAllCommunications() override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;

@@ -9,6 +9,8 @@
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "Utilities/CScriptedPromptService.h"
+#include "Utilities/CTimedMessage.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -285,4 +287,48 @@ TEST(StageList, EditorShowsItsButtonSetAndTheSheetItsThreshold)
     EXPECT_DOUBLE_EQ(zones.GetDoubleProperty(CZV_AllCellTypeZones::kStageSeparationThresholdKey), 5.0);
     EXPECT_EQ(zones.GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Stages"));
     EXPECT_EQ(zones.GetIntProperty(CSmartObject::kFileFormatKey), 1);
+}
+
+TEST(ProfileList, SecondProfileOfAMeasurementGetsAUniqueNameAndAWarning)
+{
+    CScriptedPromptGuard prompts;
+    CZV_AllCellTypeParameters list(QStringLiteral("All_CT_Params"), QString());
+    auto* first = new CSmartObject(QStringLiteral("CD4"), QString());
+    auto* second = new CSmartObject(QStringLiteral("CD4"), QString());
+    ASSERT_TRUE(list.AddChild(first));
+    EXPECT_TRUE(prompts->Windows().isEmpty());
+    ASSERT_TRUE(list.AddChild(second));
+    ASSERT_EQ(list.GetChildCount(), 2);
+    EXPECT_EQ(first->GetName(), QStringLiteral("CD4"));
+    EXPECT_NE(second->GetName(), QStringLiteral("CD4"));
+    EXPECT_TRUE(second->GetName().startsWith(QStringLiteral("CD4")));
+    EXPECT_EQ(list.FindParameter(second->GetName()), second);
+    ASSERT_EQ(prompts->Windows().size(), 1);
+    auto* warning = qobject_cast<CTimedMessage*>(prompts->Windows().front());
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->windowTitle(), QStringLiteral("Warning"));
+    qDeleteAll(prompts->Windows());
+}
+
+TEST(StageList, LinkedPathsFollowTheCellTypeAfterARename)
+{
+    PlacedCellType placed;
+    CZV_AllCellTypeZones* zones = placed.cellType->GetAllCellTypeZones();
+    zones->CreateAllCommunications();
+    ASSERT_EQ(zones->GetCellType(), placed.cellType);
+    CZV_CellTypeZone* stage = AddStage(zones, 0, 40);
+    stage->SetStartDefPointPath(QStringLiteral("/Old/AllCellTypes/CellType1/All_CT_Params/CD4/AllDefPts/Start/"),
+                                CPropertyManager::kSilent);
+    stage->SetEndDefPointPath(QStringLiteral("/Old/AllCellTypes/CellType1/All_CT_Params/CD4/AllDefPts/EndLevel1/"),
+                              CPropertyManager::kSilent);
+    placed.list.RenameChild(placed.cellType, QStringLiteral("T cells"));
+    zones->UpdateDefinitionPointPaths();
+    const QString base = placed.cellType->GetObjectPath();
+    EXPECT_EQ(stage->GetStringProperty(CZV_CellTypeZone::kStartDefPointPathKey),
+              base + QStringLiteral("All_CT_Params/CD4/AllDefPts/Start/"));
+    EXPECT_EQ(stage->GetStringProperty(CZV_CellTypeZone::kEndDefPointPathKey),
+              base + QStringLiteral("All_CT_Params/CD4/AllDefPts/EndLevel1/"));
+    EXPECT_TRUE(base.contains(QStringLiteral("T cells")));
+    // Unlinked ends stay empty.
+    EXPECT_TRUE(zones->GetZoneAt(0)->GetStringProperty(CZV_CellTypeZone::kStartDefPointPathKey).isEmpty());
 }
