@@ -9,6 +9,8 @@
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "Utilities/CDoubleValidator.h"
 
+#include <QtCore/QSaveFile>
+#include <QtCore/QTextStream>
 #include <QtGui/QPixmap>
 
 ZV_REGISTER_PROPERTY_KEY(CZV_AllCellTypeZones::kStageSeparationThresholdKey, "StageSeparationThreshold",
@@ -179,4 +181,37 @@ void CZV_AllCellTypeZones::OnEditSmartAccepted(CEditSmart* editor)
 {
     CSmartObject::OnEditSmartAccepted(editor);
     DelayedSubmit(QStringLiteral("AnalyzeData();"));
+}
+
+QString CZV_AllCellTypeZones::StageDataText(const QString& protocolName, const QString& cellTypeName) const
+{
+    const QString tab = QStringLiteral("\t");
+    const QString end = QStringLiteral("\r\n");
+    QString text;
+    text += QStringLiteral("Name: ") + tab + protocolName + tab + QStringLiteral("CellType: ") + cellTypeName + end;
+    text += end;
+    text += tab + QStringLiteral("Stage Name") + tab + QStringLiteral("Number") + tab + QStringLiteral("%CellType") + tab +
+            QStringLiteral("%Total") + end;
+    for (const CDumbObject* zone : GetChildren()) {
+        text += tab + zone->GetName() + tab +
+                QString::number(zone->GetIntProperty(CZV_CellTypeZone::kZoneNumberOfEventsKey)) + tab +
+                QString::number(zone->GetDoubleProperty(CZV_CellTypeZone::kZonePcntOfCellTypeEventsKey), 'g', 6) +
+                tab + QString::number(zone->GetDoubleProperty(CZV_CellTypeZone::kZonePcntOfTotalEventsKey), 'g', 6) +
+                end;
+    }
+    text += end + end;
+    return text;
+}
+
+bool CZV_AllCellTypeZones::WriteStageDataFile(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

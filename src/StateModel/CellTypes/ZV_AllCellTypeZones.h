@@ -35,6 +35,14 @@ public:
     // object path, keeping the last four names (profile list, profile, point list, point).
     void UpdateDefinitionPointPaths();
 
+    // The stage-data text: a title line with the protocol and the cell type's name, an empty
+    // line, the column heads, one line per member ("Total" first) and two empty lines; fields
+    // separated by tabs, every line ended by CR LF.
+    QString StageDataText(const QString& protocolName, const QString& cellTypeName) const;
+    // Writes the text to the file through a save file, so that a failed write leaves an existing
+    // file as it was.  False when the file could not be written.
+    static bool WriteStageDataFile(const QString& path, const QString& text);
+
     CZV_CellType* GetCellType() const { return m_cellType; }
 
     void CreateAllCommunications() override;

@@ -332,3 +332,34 @@ TEST(StageList, LinkedPathsFollowTheCellTypeAfterARename)
     // Unlinked ends stay empty.
     EXPECT_TRUE(zones->GetZoneAt(0)->GetStringProperty(CZV_CellTypeZone::kStartDefPointPathKey).isEmpty());
 }
+
+TEST(StageList, StageDataOfTotalAloneIsExactlyTheHeaderOneLineAndTwoEmptyLines)
+{
+    PlacedCellType placed;
+    CZV_AllCellTypeZones* zones = placed.cellType->GetAllCellTypeZones();
+    CDumbObject* total = zones->GetChildAt(0);
+    total->SetIntProperty(CZV_CellTypeZone::kZoneNumberOfEventsKey, 1234, CPropertyManager::kSilent);
+    total->SetDoubleProperty(CZV_CellTypeZone::kZonePcntOfCellTypeEventsKey, 100.0, CPropertyManager::kSilent);
+    total->SetDoubleProperty(CZV_CellTypeZone::kZonePcntOfTotalEventsKey, 12.3456789, CPropertyManager::kSilent);
+    const QString text = zones->StageDataText(QStringLiteral("Panel A"), QStringLiteral("T cells"));
+    EXPECT_EQ(text, QStringLiteral("Name: \tPanel A\tCellType: T cells\r\n"
+                                   "\r\n"
+                                   "\tStage Name\tNumber\t%CellType\t%Total\r\n"
+                                   "\tTotal\t1234\t100\t12.3457\r\n"
+                                   "\r\n"
+                                   "\r\n"));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stages.txt"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    ASSERT_TRUE(CZV_AllCellTypeZones::WriteStageDataFile(path, text));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), text);
+    // A folder that does not exist: nothing written, failure reported.
+    EXPECT_FALSE(CZV_AllCellTypeZones::WriteStageDataFile(folder.filePath(QStringLiteral("missing/stages.txt")), text));
+}
