@@ -363,3 +363,18 @@ TEST(StageList, StageDataOfTotalAloneIsExactlyTheHeaderOneLineAndTwoEmptyLines)
     // A folder that does not exist: nothing written, failure reported.
     EXPECT_FALSE(CZV_AllCellTypeZones::WriteStageDataFile(folder.filePath(QStringLiteral("missing/stages.txt")), text));
 }
+
+TEST(CellType, OlderVersionsMoveTheDescriptionAndDeriveTheResolutionChoice)
+{
+    struct Case { quint16 version; qint32 states; qint32 choice; bool moved; };
+    for (const Case& c : {Case{0, 20, 3, true}, Case{0, 1000, 2, true}, Case{1, 20, 1, true}, Case{2, 20, 1, false}}) {
+        SCOPED_TRACE(c.version);
+        CZV_CellType ct(nullptr, QStringLiteral("T"), QStringLiteral("old text"));
+        ct.SetIntProperty(CZV_CellType::kStateResolutionKey, c.states, CPropertyManager::kSilent);
+        ct.ConvertFromVersion(c.version);
+        EXPECT_EQ(ct.GetIntProperty(CZV_CellType::kChooseStateResolutionKey), c.choice);
+        EXPECT_EQ(ct.GetStringProperty(CZV_CellType::kCellTypeDescriptionKey),
+                  c.moved ? QStringLiteral("old text") : QString());
+        EXPECT_EQ(ct.GetStringProperty(CDumbObject::kDescriptionKey), c.moved ? QString() : QStringLiteral("old text"));
+    }
+}
