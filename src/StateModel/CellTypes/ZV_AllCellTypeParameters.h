@@ -1,0 +1,44 @@
+#pragma once
+// The expression-profile list of a cell type, its child "All_CT_Params": one profile per
+// measurement, in list order.  Profiles are looked up here by their unique name; the list's
+// ParameterOrganizingMode says how many profile graphs stay expanded.
+
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QCoreApplication>
+
+class CZV_CellType;
+
+class CZV_AllCellTypeParameters : public CSmartObject
+{
+    ZV_CLASS(CZV_AllCellTypeParameters)
+    Q_DECLARE_TR_FUNCTIONS(CZV_AllCellTypeParameters)
+
+public:
+    static constexpr qint32 kParameterOrganizingModeKey = zv::KeyIdOf("ParameterOrganizingMode");
+
+    CZV_AllCellTypeParameters();
+    CZV_AllCellTypeParameters(const QString& name, const QString& description);
+
+    // The member at that position; null outside the list.
+    CDumbObject* GetParameterAt(qint32 index) const;
+    // The member whose Name equals the name; null for an empty name or none.
+    CDumbObject* FindParameter(const QString& name) const;
+    // Its position; -1 for an empty name or none.
+    qint32 IndexOfParameter(const QString& name) const;
+
+    CZV_CellType* GetCellType() const { return m_cellType; }
+
+    // A profile whose Name is taken gets a unique name made from it, and the user is warned
+    // for 5 seconds that the measurement was chosen twice; the profile is added in any case.
+    void OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren) override;
+    void CreateAllCommunications() override;
+    quint16 GetClassVersion() const override { return 0; }
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override { return QStringLiteral("ZV_AllCellTypeParameters"); }
+
+private:
+    void SetUpList();
+
+    CZV_CellType* m_cellType = nullptr;
+};

@@ -1,0 +1,160 @@
+#pragma once
+// A cell type: one population of the model that moves along its own progression axis of states.
+// It is a persisted, scriptable object (the object part) and at the same time the widget that
+// stands for it in the model's cell-type tabs (the widget part, first base).  It lives in the
+// model's cell-type list, so the model document is its grandparent.
+//
+// Children, made when the cell type is added to a parent: "All_CT_Params" (the expression-profile
+// list), "All_CT_Zones" (the stage list, whose first member is "Total") and "CT_Table" (the
+// per-state table).  Every setting and result is a registered key; the class version written with
+// a cell type is 2, and reading an older one moves the old description into CellTypeDescription
+// (version 1 or lower) and derives ChooseStateResolution from StateResolution (version 0).
+//
+// A cell type is saved and read alone as a ".typ" file: the binary object archive of the cell
+// type with its children.
+
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CPointer.h"
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMap>
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+class CZV_AllCellTypeParameters;
+class CZV_AllCellTypeZones;
+class CZV_CellTypeTable;
+
+// One script command of the cell type: name, help text and registration flag.  Its identifier is
+// the class's command base plus its position in CZV_CellType::CommandTable().
+struct CZV_CellTypeCommand
+{
+    const char* name;
+    const char* helpText;
+    qint32 flag;
+};
+
+class CZV_CellType : public QWidget, public CSmartObject
+{
+    Q_DECLARE_TR_FUNCTIONS(CZV_CellType)
+    ZV_CLASS(CZV_CellType)
+
+public:
+    static constexpr qint32 kAnimationClassificationSpeedKey = zv::KeyIdOf("AnimationClassificationSpeed");
+    static constexpr qint32 kAnimationPauseKey = zv::KeyIdOf("AnimationPause");
+    static constexpr qint32 kAnimationPercentSeparationKey = zv::KeyIdOf("AnimationPercentSeparation");
+    static constexpr qint32 kAnimationSpeedKey = zv::KeyIdOf("AnimationSpeed");
+    static constexpr qint32 kAutoEstimateParametersKey = zv::KeyIdOf("AutoEstimateParameters");
+    static constexpr qint32 kAutoStageSeparationThresholdKey = zv::KeyIdOf("AutoStageSeparationThreshold");
+    static constexpr qint32 kAutoStartAnimationKey = zv::KeyIdOf("AutoStartAnimation");
+    static constexpr qint32 kBranchLinkageKey = zv::KeyIdOf("BranchLinkage");
+    static constexpr qint32 kCellTypeColorKey = zv::KeyIdOf("CellTypeColor");
+    static constexpr qint32 kCellTypeDescriptionKey = zv::KeyIdOf("CellTypeDescription");
+    static constexpr qint32 kCellTypeEnableKey = zv::KeyIdOf("CellTypeEnable");
+    static constexpr qint32 kCellTypeGateExpressionKey = zv::KeyIdOf("CellTypeGateExpression");
+    static constexpr qint32 kCellTypeGateOnKey = zv::KeyIdOf("CellTypeGateOn");
+    static constexpr qint32 kCellTypePauseAndContinueKey = zv::KeyIdOf("CellTypePauseAndContinue");
+    static constexpr qint32 kCellTypePercentKey = zv::KeyIdOf("CellTypePercent");
+    static constexpr qint32 kCellTypeSelectionFidelityKey = zv::KeyIdOf("CellTypeSelectionFidelity");
+    static constexpr qint32 kCellTypeTotalEventsKey = zv::KeyIdOf("CellTypeTotalEvents");
+    static constexpr qint32 kCellTypeUtilityActionsKey = zv::KeyIdOf("CellTypeUtilityActions");
+    static constexpr qint32 kChiDifferenceKey = zv::KeyIdOf("ChiDifference");
+    static constexpr qint32 kChiMultiplierKey = zv::KeyIdOf("ChiMultiplier");
+    static constexpr qint32 kChooseStateResolutionKey = zv::KeyIdOf("ChooseStateResolution");
+    static constexpr qint32 kClassificationPerformanceKey = zv::KeyIdOf("ClassificationPerformance");
+    static constexpr qint32 kClassificationTypeKey = zv::KeyIdOf("ClassificationType");
+    static constexpr qint32 kCorrelationChiSquareKey = zv::KeyIdOf("CorrelationChiSquare");
+    static constexpr qint32 kDefaultPageHeightKey = zv::KeyIdOf("DefaultPageHeight");
+    static constexpr qint32 kDefaultPageWidthKey = zv::KeyIdOf("DefaultPageWidth");
+    static constexpr qint32 kDegreeOfUniformityKey = zv::KeyIdOf("DegreeOfUniformity");
+    static constexpr qint32 kEditAllParametersKey = zv::KeyIdOf("EditAllParameters");
+    static constexpr qint32 kEditAllZonesKey = zv::KeyIdOf("EditAllZones");
+    static constexpr qint32 kEnableCellTypeEnrichingKey = zv::KeyIdOf("EnableCellTypeEnriching");
+    static constexpr qint32 kExclusionChiSquareThresholdKey = zv::KeyIdOf("ExclusionChiSquareThreshold");
+    static constexpr qint32 kExclusionProbabilityKey = zv::KeyIdOf("ExclusionProbability");
+    static constexpr qint32 kExpertAnalysisInAutoAnalysisKey = zv::KeyIdOf("ExpertAnalysisInAutoAnalysis");
+    static constexpr qint32 kExportFidelityPathKey = zv::KeyIdOf("ExportFidelityPath");
+    static constexpr qint32 kImmediateAnalysisModeKey = zv::KeyIdOf("ImmediateAnalysisMode");
+    static constexpr qint32 kIncludeConstantsInSPLOMKey = zv::KeyIdOf("IncludeConstantsInSPLOM");
+    static constexpr qint32 kInclusionProbabilityThresholdKey = zv::KeyIdOf("InclusionProbabilityThreshold");
+    static constexpr qint32 kMaxFrequencyKey = zv::KeyIdOf("MaxFrequency");
+    static constexpr qint32 kMinimumSDKey = zv::KeyIdOf("MinimumSD");
+    static constexpr qint32 kOldExclusionProbabilityKey = zv::KeyIdOf("OldExclusionProbability");
+    static constexpr qint32 kRelativeEventsSynthesizedKey = zv::KeyIdOf("RelativeEventsSynthesized");
+    static constexpr qint32 kRelativeEventsToSynthesizeKey = zv::KeyIdOf("RelativeEventsToSynthesize");
+    static constexpr qint32 kSelectedKey = zv::KeyIdOf("Selected");
+    static constexpr qint32 kShowEditorsKey = zv::KeyIdOf("ShowEditors");
+    static constexpr qint32 kShowParameterXAxesKey = zv::KeyIdOf("ShowParameterXAxes");
+    static constexpr qint32 kSortParameterNamesKey = zv::KeyIdOf("SortParameterNames");
+    static constexpr qint32 kStartAnimationKey = zv::KeyIdOf("StartAnimation");
+    static constexpr qint32 kStateDynamicRangeKey = zv::KeyIdOf("StateDynamicRange");
+    static constexpr qint32 kStateIndexFidelityKey = zv::KeyIdOf("StateIndexFidelity");
+    static constexpr qint32 kStateIndexLabelKey = zv::KeyIdOf("StateIndexLabel");
+    static constexpr qint32 kStateIndexRCSKey = zv::KeyIdOf("StateIndexRCS");
+    static constexpr qint32 kStateResolutionKey = zv::KeyIdOf("StateResolution");
+    static constexpr qint32 kZoneBaseIndexKey = zv::KeyIdOf("ZoneBaseIndex");
+
+    CZV_CellType();
+    CZV_CellType(QWidget* parentWidget, const QString& name, const QString& description);
+    ~CZV_CellType() override;
+
+    static CSmartObject* CreateInstance();
+
+    // The 17 script commands in registration order.
+    static const QList<CZV_CellTypeCommand>& CommandTable();
+    static qint64 CommandId(qint32 position) { return s_commandBase + position; }
+    // StateResolution that a ChooseStateResolution choice stands for (0 → 2, 1 → 100, 2 → 1000,
+    // 3 → 20); -1 for any other choice.
+    static qint32 StatesOfResolutionChoice(qint32 choice);
+
+    // Entries of the one-shot action menu CellTypeUtilityActions; 0 is the resting entry.
+    static QStringList UtilityActionTexts();
+
+    CZV_AllCellTypeParameters* GetAllCellTypeParameters() const;
+    CZV_AllCellTypeZones* GetAllCellTypeZones() const;
+    CZV_CellTypeTable* GetTable() const { return m_table; }
+
+    qint32 GetID() const { return m_id; }
+    void SetID(qint32 id) { m_id = id; }
+    qint32 GetStateCount() const { return m_stateCount; }
+    double GetDynamicRange() const { return m_dynamicRange; }
+    double GetKeptExclusionProbability() const { return m_keptExclusionProbability; }
+
+    void CreateChildren() override;
+    void CreateAllCommunications() override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void ConvertFromVersion(quint16 storedVersion) override;
+    void OnChildrenLoaded() override;
+    void OnChildrenSerialized(CArchive& archive) override;
+    void OnAddedToParent() override;
+    quint16 GetClassVersion() const override { return 2; }
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override { return QStringLiteral("ZV_CellType"); }
+
+private:
+    void SetUpCellType();
+    // Builds the shown-property list of this object; the descriptors are completed once per run.
+    void RegisterFirstUse();
+
+    qint32 m_id = 0;
+    qint32 m_analysisIndex = 0;
+    bool m_hasMatchedProfile = false;
+    bool m_hasMatchedProgression = false;
+    qint32 m_stateCount = 0;
+    double m_dynamicRange = 0.0;
+    qint32 m_lowMarkerPosition = 0;
+    qint32 m_highMarkerPosition = 100;
+    qint32 m_progressionTimer = -1;
+    qint32 m_progressionTick = 0;
+    CZV_CellTypeTable* m_table = nullptr;
+    QMap<QString, CDataTransfer*> m_animations;
+    qint32 m_animationTimer = -1;
+    qint32 m_animationTick = 0;
+    double m_selectionFidelitySum = 0.0;
+    bool m_animationSuspended = false;
+    QStringList m_informationSections;
+    double m_keptExclusionProbability = 0.0;
+    bool m_editingUnlocked = true;
+    bool m_beingDestroyed = false;
+};

@@ -1,0 +1,141 @@
+#include "StateModel/CellTypes/ZV_CorStat.h"
+
+#include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
+
+#include <QtGui/QColor>
+
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kLinkCDPNameKey, "LinkCDPName", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kLinkCellTypeNameKey, "LinkCellTypeName", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kLinkExpressionProfileNameKey, "LinkExpressionProfileName", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kLinkPathKey, "LinkPath", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kLinkValueNameKey, "LinkValueName", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kParentCDPNameKey, "ParentCDPName", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kParentCellTypeNameKey, "ParentCellTypeName", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kParentExpressionProfileNameKey, "ParentExpressionProfileName", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kParentValueNameKey, "ParentValueName", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatCCValueKey, "StatCCValue", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatDSumValueKey, "StatDSumValue", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatDSumValueSqrKey, "StatDSumValueSqr", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatDiffKey, "StatDiff", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatDiffTValueKey, "StatDiffTValue", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatLastFileIDKey, "StatLastFileID", PropertyType::Integer, 0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatNumberKey, "StatNumber", PropertyType::Integer, 0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatPValueKey, "StatPValue", PropertyType::Real, 1.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatTwoTailedPairedTTestKey, "StatTwoTailedPairedTTest", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatXLastValueKey, "StatXLastValue", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatXSumValueKey, "StatXSumValue", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatXSumValueSqrKey, "StatXSumValueSqr", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatXYSumValueKey, "StatXYSumValue", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatYLastValueKey, "StatYLastValue", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatYSumValueKey, "StatYSumValue", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kStatYSumValueSqrKey, "StatYSumValueSqr", PropertyType::Real, 0.0);
+
+ZV_REGISTER_CLASS(CZV_CorStat, CSmartObject);
+
+namespace {
+
+constexpr zv::KeyCaption kStatisticTexts[] = {
+    {CZV_CorStat::kLinkCDPNameKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Link CDP Name"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the name of the link CDP.")},
+    {CZV_CorStat::kLinkCellTypeNameKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Link CellType Name"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the name of the link cell type.")},
+    {CZV_CorStat::kLinkExpressionProfileNameKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Link Expression Profile Name"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the name of the link expression profile.")},
+    {CZV_CorStat::kLinkPathKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Link Path"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the path to the link.")},
+    {CZV_CorStat::kLinkValueNameKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Link Value Name"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the name of the link value.")},
+    {CZV_CorStat::kParentCDPNameKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Parent CDP Name"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the name of the parent CDP.")},
+    {CZV_CorStat::kParentCellTypeNameKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Parent CellType Name"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the name of the parent cell type.")},
+    {CZV_CorStat::kParentExpressionProfileNameKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Parent Expression Profile Name"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the name of the parent expression profile.")},
+    {CZV_CorStat::kParentValueNameKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Parent Value Name"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the name of the parent value.")},
+    {CZV_CorStat::kStatCCValueKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Correlation Value"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows current correlation value.")},
+    {CZV_CorStat::kStatDSumValueKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Sum Differences"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the current sum of the differences.")},
+    {CZV_CorStat::kStatDSumValueSqrKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Sum Differences Squared"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows current sum of differences squared.")},
+    {CZV_CorStat::kStatDiffKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Difference"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the difference between this CDP value and its linked value.")},
+    {CZV_CorStat::kStatDiffTValueKey, QT_TRANSLATE_NOOP("CZV_CorStat", "t Value for Diff"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the t value for the difference (mean diff/sem).")},
+    {CZV_CorStat::kStatLastFileIDKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Last File ID"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "The last used file ID.  Valuable for a replacement operation.")},
+    {CZV_CorStat::kStatNumberKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Number"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the number of files involved in the statistics.")},
+    {CZV_CorStat::kStatPValueKey, QT_TRANSLATE_NOOP("CZV_CorStat", "P Value"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the probability of observing cc if the mean were 0 (null hypothesis).")},
+    {CZV_CorStat::kStatTwoTailedPairedTTestKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Paired T Test (Two Tail)"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the paired t-test probability that the paired values are the same.")},
+    {CZV_CorStat::kStatXLastValueKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Last Parent Value"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows last parent value used.")},
+    {CZV_CorStat::kStatXSumValueKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Sum X Parent Values"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the current sum of the parent values")},
+    {CZV_CorStat::kStatXSumValueSqrKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Sum X Parent Values Squared"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the current sum of the parent values squared.")},
+    {CZV_CorStat::kStatXYSumValueKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Sum XY Parent*Linked values"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows current sum of parent*linked values.")},
+    {CZV_CorStat::kStatYLastValueKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Last Linked Value"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows last linked value used.")},
+    {CZV_CorStat::kStatYSumValueKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Sum Y Linked Values"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the current sum of the linked values")},
+    {CZV_CorStat::kStatYSumValueSqrKey, QT_TRANSLATE_NOOP("CZV_CorStat", "Sum Y Linked Values Squared"),
+     QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the current sum of the linked values squared.")},
+};
+
+void SetUpStatisticDescriptors()
+{
+    zv::ApplyKeyCaptions("CZV_CorStat", kStatisticTexts);
+    for (const qint32 key : {CZV_CorStat::kStatCCValueKey, CZV_CorStat::kStatDiffKey, CZV_CorStat::kStatDiffTValueKey, CZV_CorStat::kStatPValueKey, CZV_CorStat::kStatTwoTailedPairedTTestKey}) {
+        if (CPropertyRegisterItem* d = CPropertyManager::FindPropertyDescriptor(key))
+            d->SetTextConversion(new CPropertyTextConversion(key, 4));
+    }
+}
+
+}  // namespace
+
+CZV_CorStat::CZV_CorStat()
+{
+    SetUpStatistic();
+}
+
+CZV_CorStat::CZV_CorStat(const QString& name, const QString& description) : CSmartObject(name, description)
+{
+    SetUpStatistic();
+}
+
+void CZV_CorStat::SetUpStatistic()
+{
+    static CFirstConstruction described;
+    described.Run(SetUpStatisticDescriptors);
+
+    struct Group
+    {
+        const char* heading;
+        std::initializer_list<qint32> keys;
+    };
+    const Group groups[] = {
+        {QT_TR_NOOP("Parent Value"),
+         {kParentCellTypeNameKey, kParentExpressionProfileNameKey, kParentCDPNameKey, kParentValueNameKey}},
+        {QT_TR_NOOP("Linked Value"),
+         {kLinkCellTypeNameKey, kLinkExpressionProfileNameKey, kLinkCDPNameKey, kLinkValueNameKey, kLinkPathKey}},
+        {QT_TR_NOOP("Parent Stats (X)"), {kStatXSumValueKey, kStatXSumValueSqrKey, kStatXLastValueKey}},
+        {QT_TR_NOOP("Linked Stats (X)"), {kStatYSumValueKey, kStatYSumValueSqrKey, kStatYLastValueKey, kStatLastFileIDKey}},
+        {QT_TR_NOOP("Combined Stats"), {kStatNumberKey, kStatXYSumValueKey, kStatCCValueKey, kStatPValueKey}},
+        {QT_TR_NOOP("Paired T-Test Stats"),
+         {kStatDSumValueKey, kStatDSumValueSqrKey, kStatDiffKey, kStatDiffTValueKey, kStatTwoTailedPairedTTestKey}},
+    };
+    ClearProperties();
+    for (const Group& group : groups) {
+        AddNamedProperty(tr(group.heading), QColor(), QColor::fromRgba(0xFFA0A0A4u));
+        for (const qint32 key : group.keys)
+            AddProperty(key, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A correlation statistic between a definition-point value (its parent value, whose "AllStats"
+// list holds it) and a linked value, gathered over the analysed files: running sums of both
+// values, of their product and of their differences, the correlation, its p-value and a paired
+// t-test.  The statistics tracking creates and updates these objects; this class holds their
+// keys, their property sheet and their identity.
+
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QCoreApplication>
+
+class CZV_CorStat : public CSmartObject
+{
+    ZV_CLASS(CZV_CorStat)
+    Q_DECLARE_TR_FUNCTIONS(CZV_CorStat)
+
+public:
+    static constexpr qint32 kLinkCDPNameKey = zv::KeyIdOf("LinkCDPName");
+    static constexpr qint32 kLinkCellTypeNameKey = zv::KeyIdOf("LinkCellTypeName");
+    static constexpr qint32 kLinkExpressionProfileNameKey = zv::KeyIdOf("LinkExpressionProfileName");
+    static constexpr qint32 kLinkPathKey = zv::KeyIdOf("LinkPath");
+    static constexpr qint32 kLinkValueNameKey = zv::KeyIdOf("LinkValueName");
+    static constexpr qint32 kParentCDPNameKey = zv::KeyIdOf("ParentCDPName");
+    static constexpr qint32 kParentCellTypeNameKey = zv::KeyIdOf("ParentCellTypeName");
+    static constexpr qint32 kParentExpressionProfileNameKey = zv::KeyIdOf("ParentExpressionProfileName");
+    static constexpr qint32 kParentValueNameKey = zv::KeyIdOf("ParentValueName");
+    static constexpr qint32 kStatCCValueKey = zv::KeyIdOf("StatCCValue");
+    static constexpr qint32 kStatDSumValueKey = zv::KeyIdOf("StatDSumValue");
+    static constexpr qint32 kStatDSumValueSqrKey = zv::KeyIdOf("StatDSumValueSqr");
+    static constexpr qint32 kStatDiffKey = zv::KeyIdOf("StatDiff");
+    static constexpr qint32 kStatDiffTValueKey = zv::KeyIdOf("StatDiffTValue");
+    static constexpr qint32 kStatLastFileIDKey = zv::KeyIdOf("StatLastFileID");
+    static constexpr qint32 kStatNumberKey = zv::KeyIdOf("StatNumber");
+    static constexpr qint32 kStatPValueKey = zv::KeyIdOf("StatPValue");
+    static constexpr qint32 kStatTwoTailedPairedTTestKey = zv::KeyIdOf("StatTwoTailedPairedTTest");
+    static constexpr qint32 kStatXLastValueKey = zv::KeyIdOf("StatXLastValue");
+    static constexpr qint32 kStatXSumValueKey = zv::KeyIdOf("StatXSumValue");
+    static constexpr qint32 kStatXSumValueSqrKey = zv::KeyIdOf("StatXSumValueSqr");
+    static constexpr qint32 kStatXYSumValueKey = zv::KeyIdOf("StatXYSumValue");
+    static constexpr qint32 kStatYLastValueKey = zv::KeyIdOf("StatYLastValue");
+    static constexpr qint32 kStatYSumValueKey = zv::KeyIdOf("StatYSumValue");
+    static constexpr qint32 kStatYSumValueSqrKey = zv::KeyIdOf("StatYSumValueSqr");
+
+    CZV_CorStat();
+    CZV_CorStat(const QString& name, const QString& description);
+
+    QString GetSourceFileName() override { return QStringLiteral("ZV_CorStat"); }
+
+private:
+    void SetUpStatistic();
+};
