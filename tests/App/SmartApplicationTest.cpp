@@ -123,7 +123,7 @@ ZV_OWN_PROCESS_TEST(SmartApplication, StartupRunsEveryStepInOrderAndBuildsTheSta
     for (CDumbObject* child : app.GetChildren())
         children << child->GetName();
     const QStringList expectedChildren{"CommandProcessor", "Timer", "Configuration", "All Information",
-                                       "Logging System", "Application Network Proxy", "Color Palette",
+                                       "Logging System", "Printer", "Application Network Proxy", "Color Palette",
                                        "Random Numbers", "MainWindow"};
     EXPECT_EQ(children, expectedChildren);
 
@@ -162,7 +162,11 @@ ZV_OWN_PROCESS_TEST(SmartApplication, StartupRunsEveryStepInOrderAndBuildsTheSta
     EXPECT_EQ(ask(CSmartApplication::APP_GET_LOGGING_SYSTEM), ObjectAddress(app.GetLoggingSystem()));
     EXPECT_EQ(ask(CSmartApplication::APP_GET_COLOR_PALETTE), ObjectAddress(app.GetChild("Color Palette")));
     EXPECT_EQ(ask(zv::CommandBaseOf(zv::ClassIdOf("CRandomArray"))), ObjectAddress(app.GetChild("Random Numbers")));
-    EXPECT_EQ(ask(CSmartApplication::APP_GET_PRINTER), 0ULL);
+    CDumbObject* printer = app.GetChild("Printer");
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->GetClassName(), QStringLiteral("CSmartPrinter"));
+    EXPECT_EQ(printer->GetDescription(), QStringLiteral("The application's printer"));
+    EXPECT_EQ(ask(CSmartApplication::APP_GET_PRINTER), ObjectAddress(printer));
     EXPECT_NE(ask(CSmartApplication::APP_GET_STATUS_BAR), 0ULL);
     EXPECT_EQ(app.GetMainWindow(), static_cast<QWidget*>(app.window));
     EXPECT_EQ(app.GetStatusBar(), app.window->statusBar());
