@@ -20,8 +20,12 @@ struct EngineRun
         engine = owner.engine;
         linear = engine->GetLinearParamGroup();
         linear->SetBoolProperty(CLinearParamGroup::kDitherDataKey, false, CPropertyManager::kSilent);
+        // The recorder takes the place of the cluster-identifier group, the last group the
+        // engine asks whether it needs another pass.
+        delete engine->GetChild(QStringLiteral("ClusterIDGroup"));
         recorder = new CRecordingGroup(engine);
         engine->AddChild(recorder);
+        EXPECT_EQ(engine->GetChild(QStringLiteral("ClusterIDGroup")), recorder);
         engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 100, CPropertyManager::kSilent);
     }
     bool Attach(qint64 events)
