@@ -2,7 +2,8 @@
 # Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer into a second
 # build folder (build-asan/, or ZORVANE_ASAN_BUILD_DIR) and runs the whole test suite there.  Any
 # sanitizer report fails the run: undefined behaviour aborts instead of recovering, and ASan stops at
-# its first error.
+# its first error.  The same build also compiles every header of src/ on its own, so a header that
+# leans on another file's includes is caught here rather than in CI.
 #   ZORVANE_ASAN_JOBS  parallel compile jobs (default: the number of cores)
 #   extra arguments    handed to ctest (for example -R SmartObject)
 set -euo pipefail
@@ -19,7 +20,8 @@ cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
-  -DZORVANE_BUILD_BENCH=OFF
+  -DZORVANE_BUILD_BENCH=OFF \
+  -DZORVANE_CHECK_HEADERS=ON
 cmake --build "$build" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
