@@ -1,6 +1,5 @@
 #include "FuzzSupport.h"
 
-#include "SmartSystem/CActionManager.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "Utilities/UserAbort.h"
 
@@ -144,9 +143,6 @@ void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds)
             std::exit(1);
     }
     process.prompts = new CScriptedPromptGuard();
-    // As the program does at shutdown: the registries of commands, keys and classes are released,
-    // so that the leak check at the end of a run reports only what inputs left behind.
-    std::atexit([] { CActionManager::ReleaseRegistries(); });
 }
 
 QString TempFolder()
