@@ -177,6 +177,10 @@ QList<CFCSKeywordText> CFCSKeywordsText::Parse(QByteArrayView block, char delimi
         QString name = IsUpperAsciiName(nameBegin, nameLength)
                            ? QString::fromLatin1(nameBegin, nameLength)
                            : CFCSKeywordsText::UpperName(QString::fromLatin1(nameBegin, nameLength));
+        // With a letter as the delimiter, upper-casing could put the delimiter into the name, which
+        // then could not be written: such a name keeps its own letters.
+        if (name.contains(QLatin1Char(delimiter)))
+            name = QString::fromLatin1(nameBegin, nameLength);
         const auto found = index.constFind(name);
         if (found != index.constEnd()) {
             CFCSKeywordText& earlier = keywords[found.value()];

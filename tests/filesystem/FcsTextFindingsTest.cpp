@@ -24,6 +24,16 @@ TEST(FcsTextFindings, NamesWithLettersWhoseCapitalsLeaveLatin1AreWrittenBackAsRe
         EXPECT_EQ(back[i].name, read[i].name);
         EXPECT_EQ(back[i].value, read[i].value);
     }
+    // With a letter as the delimiter, a name whose capitals would hold it keeps its letters.
+    const QList<CFCSKeywordText> lettered = CFCSKeywordsText::Parse("Aab$tAvalueA$totA2A", 'A', false);
+    ASSERT_EQ(lettered.size(), 2);
+    EXPECT_EQ(lettered[0].name, QStringLiteral("ab$t"));
+    EXPECT_EQ(lettered[1].name, QStringLiteral("$TOT"));
+    QByteArray letteredBack(1, 'A');
+    for (const CFCSKeywordText& keyword : lettered)
+        CFCSKeywordsText::AppendPair(letteredBack, keyword.name, keyword.value, 'A', keyword.latin1Value);
+    EXPECT_EQ(CFCSKeywordsText::Parse(letteredBack, 'A', false).size(), 2);
+
     // Letters whose capitals stay in ISO 8859-1 are upper-cased as before.
     EXPECT_EQ(CFCSKeywordsText::UpperName(QString::fromLatin1("caf\xe9")), QString::fromLatin1("CAF\xc9"));
 }
