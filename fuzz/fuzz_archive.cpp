@@ -69,11 +69,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The open road finds the file by the extension of the form it reads.
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     zvfuzz::BeginInput();
-    const QString path = zvfuzz::WriteTempFile(
-        QStringLiteral("input.arc"), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    Load(path, 1);
+    Load(zvfuzz::WriteTempFile(QStringLiteral("input.xml"), bytes), 1);
     zvfuzz::BeginInput();
-    Load(path, 0);
+    Load(zvfuzz::WriteTempFile(QStringLiteral("input.bin"), bytes), 0);
     return 0;
 }
