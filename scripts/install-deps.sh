@@ -2,6 +2,7 @@
 # Installs every Debian package the build, the program and the tests need, and the Python
 # references that the benchmarks time beside our code (contourpy, scipy, pandas).
 # Safe to run again: packages that are already present are left alone.
+# With --fuzz (as scripts/fuzz.sh calls it) also the compiler and driver of the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,9 @@ packages=(
   libgl-dev xauth xvfb
   python3-contourpy python3-scipy python3-pandas
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-15 libfuzzer-15-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -176,7 +177,7 @@ CDelayedCommands* CCommandProcessor::GetDelayedCommands() const
 CActionManager* CCommandProcessor::FindClassObject(qint32 classId) const
 {
     const auto it = m_fastFind.constFind(classId);
-    return it == m_fastFind.constEnd() ? nullptr : FindLiveObject(it.value());
+    return it == m_fastFind.constEnd() ? nullptr : ::FindLiveObject<CActionManager>(it.value());
 }
 
 CActionManager* CCommandProcessor::DefaultTarget(const QString& className) const
@@ -259,7 +260,7 @@ std::optional<QVariant> CCommandProcessor::ClassObject(const QString& className)
 
 bool CCommandProcessor::IsLiveObject(const QVariant& reference)
 {
-    return FindLiveObject(reference) != nullptr;
+    return ::FindLiveObject<CActionManager>(reference) != nullptr;
 }
 
 QString CCommandProcessor::CommandClass(const QString& command)
@@ -271,17 +272,26 @@ void CCommandProcessor::ExecuteCommand(const CScriptCall& call, CDataTransfer& a
 {
     // An object named in the statement was live when the statement began; a command before this one
     // may have deleted it, so it is looked up again.
-    CActionManager* target = call.object ? FindLiveObject(*call.object) : DefaultTarget(call.className);
+    CActionManager* target = call.object ? ::FindLiveObject<CActionManager>(*call.object) : DefaultTarget(call.className);
     ExecuteAction(target, call.className, call.statement.command, &arguments);
 }
 
 void CCommandProcessor::OnCommandSucceeded(CDataTransfer& arguments)
 {
-    if (const QVariant* undo = arguments.GetArg(CDataTransfer::UndoName()))
+    if (const QVariant* undo = arguments.GetArg(CDataTransfer::UndoName())) {
         m_undoTexts.append(undo->toString());
+        // A new change: what was undone before it can no longer be repeated.
+        m_redoTexts.clear();
+    }
+    if (m_undoing > 0) {
+        if (const QVariant* redo = arguments.GetArg(RedoEntryName()))
+            m_pendingRedo.prepend(redo->toString());
+    }
     // One text at a time, so that lowering NumUndos shortens the list by one per statement.
     if (GetIntProperty(kNumUndosKey) < m_undoTexts.size())
         m_undoTexts.removeFirst();
+    if (GetIntProperty(kNumUndosKey) < m_redoTexts.size())
+        m_redoTexts.removeFirst();
 }
 
 bool CCommandProcessor::IsSecretName(const QString& name)
@@ -356,14 +366,43 @@ void CCommandProcessor::DoGetClassObject(CDataTransfer* packet)
     packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(object));
 }
 
+const QString& CCommandProcessor::RedoEntryName()
+{
+    static const QString name = QStringLiteral("Redo");
+    return name;
+}
+
 void CCommandProcessor::DoUndo(CDataTransfer* packet)
 {
     const QVariant* flag = Arg(packet, 1);
-    if ((!flag || flag->toInt() != 0) && !m_undoTexts.isEmpty()) {
-        const QString text = m_undoTexts.takeLast();
-        Submit(text, false);
+    if (!flag || flag->toInt() != 0) {
+        if (!m_redoTexts.isEmpty()) {
+            // The last Undo reversed a change: this one repeats it, as an ordinary change that
+            // records its own undo text.
+            const QString text = m_redoTexts.takeLast();
+            Submit(text, false);
+        } else if (!m_undoTexts.isEmpty()) {
+            // The undo text records no undo of its own; what its commands offer to repeat the
+            // change goes on the redo list.
+            const QString text = m_undoTexts.takeLast();
+            const QString outerPending = std::exchange(m_pendingRedo, QString());
+            struct Undoing
+            {
+                int& depth;
+                explicit Undoing(int& d) : depth(d) { ++depth; }
+                ~Undoing() { --depth; }
+            };
+            {
+                const Undoing undoing(m_undoing);
+                Submit(text, false);
+            }
+            if (!m_pendingRedo.isEmpty())
+                m_redoTexts.append(m_pendingRedo);
+            m_pendingRedo = outerPending;
+        }
     }
-    packet->SetArg(CDataTransfer::ReturnName(), qint32(m_undoTexts.size()));
+    // The texts Undo can still run: undo texts and the texts that repeat undone changes.
+    packet->SetArg(CDataTransfer::ReturnName(), qint32(m_undoTexts.size() + m_redoTexts.size()));
 }
 
 void CCommandProcessor::DoShowError(CDataTransfer* packet)

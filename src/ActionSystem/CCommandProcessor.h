@@ -69,6 +69,13 @@ public:
 
     // Oldest first.
     const QStringList& UndoTexts() const { return m_undoTexts; }
+    // Texts that repeat changes undone since the last new change, oldest first.  Undo runs the
+    // newest of them before it takes another undo text, so a second Undo repeats the change the
+    // first reversed; a new change (a command that offers an undo text) empties the list.
+    const QStringList& RedoTexts() const { return m_redoTexts; }
+    // The packet entry in which a command run without undo (as the commands of an undo text run)
+    // offers the text that repeats its change: "Redo".
+    static const QString& RedoEntryName();
 
     // --- Fast find --------------------------------------------------------------------------------
 
@@ -113,4 +120,9 @@ private:
     // Class identifier -> address of the one object of that class (looked up live before use).
     QHash<qint32, qulonglong> m_fastFind;
     QStringList m_undoTexts;
+    QStringList m_redoTexts;
+    // While an undo text runs: the texts its commands offer to repeat what they reverse, joined
+    // newest first (the undo reversed the changes newest first).
+    int m_undoing = 0;
+    QString m_pendingRedo;
 };

@@ -421,7 +421,7 @@ int CConfiguration::Edit(bool modal, QWidget* parent)
     RegisterOpenEditor(editor, TREE_EDITOR);
     const qulonglong self = ObjectAddress(this);
     const int answer = editor->Run(true);
-    if (FindLiveObject(self) != this)
+    if (::FindLiveObject<CConfiguration>(self) != this)
         return answer;
     if (answer == 1)
         SaveSettings(QString());

@@ -165,7 +165,7 @@ bool CAllDescriptiveInformation::OnNotify(CCommonInterface* sender, qint64 id, q
 {
     if (id == INFO_UNIT_ADDED || id == INFO_UNIT_CHANGED) {
         const QVariant* address = packet ? packet->GetArg(QStringLiteral("Info Unit")) : nullptr;
-        CInformationUnit* unit = address ? ResolveLiveObject<CInformationUnit>(*address) : nullptr;
+        CInformationUnit* unit = address ? ::FindLiveObject<CInformationUnit>(*address) : nullptr;
         auto* field = unit ? dynamic_cast<CDescriptiveInformation*>(GetChild(FieldNameOf(unit))) : nullptr;
         const bool enabled = field && field->GetBoolProperty(CDescriptiveInformation::kEnableKey);
         if (id == INFO_UNIT_ADDED) {

@@ -42,11 +42,11 @@ CDumbObject* CEditSmart::AddNewChild(CSmartObject* object)
     const qulonglong address = ObjectAddress(child);
     if (!object->AddChild(child)) {
         // Refused, or taken away by a hook: a child that no tree owns is not left behind.
-        if (CActionManager::FindLiveObject(address) == child && !child->GetParent())
+        if (::FindLiveObject<CDumbObject>(address) == child && !child->GetParent())
             delete child;
         return nullptr;
     }
-    if (CActionManager::FindLiveObject(address) != child || child->GetParent() != object)
+    if (::FindLiveObject<CDumbObject>(address) != child || child->GetParent() != object)
         return nullptr;
     if (child->IsObsolete()) {
         object->DeleteChild(child, false, false);

@@ -2,7 +2,10 @@
 
 #include "SmartSystem/CActionManager.h"
 
+#include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/ScriptQuoting.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CSmartObject.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
@@ -142,12 +145,34 @@ void CActionManager::DoSetProperty(CDataTransfer* packet)
     if (!ConvertToKeyType(newValue, descriptor->typeCode))
         return Fail(packet, tr("SetProperty cannot convert the value to the type of the property \"%1\".").arg(name));
 
+    // A child is renamed through its parent, which keeps the names of its children unique and its
+    // index of them right; a name another child has is refused, and nothing is recorded.
+    bool renamedByParent = false;
+    if (id == kNameKey && newValue.toString() != GetStringProperty(kNameKey)) {
+        auto* child = dynamic_cast<CDumbObject*>(this);
+        if (CSmartObject* parent = child ? child->GetParentObject() : nullptr) {
+            if (!parent->RenameChild(child, newValue.toString()))
+                return Fail(packet, tr("SetProperty cannot rename the object to \"%1\": another object beside it "
+                                       "has that name.")
+                                        .arg(newValue.toString()));
+            renamedByParent = true;
+        }
+    }
+    packet->SetArg(Arg(2), newValue);
+    SetVariantProperty(id, renamedByParent ? QVariant(GetStringProperty(kNameKey)) : newValue, kNotifyWhenKeyNotifies);
+
+    // The lines address the object by the path it has now: after a rename, its new name.
     if (recordUndo) {
         if (const std::optional<QString> undo = BuildSetPropertyUndo(name, oldValue, newValueIsText))
             packet->SetArg(CDataTransfer::UndoName(), *undo);
+    } else if (std::optional<QString> redo = BuildSetPropertyUndo(name, oldValue, newValueIsText)) {
+        // Run without undo (as an undo line runs), the command offers the line that repeats what
+        // this run reversed: it sets back the value this run replaced, recording undo as an
+        // ordinary change does.
+        redo->chop(int(qstrlen(",0);")));
+        redo->append(QStringLiteral(");"));
+        packet->SetArg(CCommandProcessor::RedoEntryName(), *redo);
     }
-    packet->SetArg(Arg(2), newValue);
-    SetVariantProperty(id, newValue, kNotifyWhenKeyNotifies);
 }
 
 bool CActionManager::ConvertToKeyType(QVariant& value, qint32 typeCode)
@@ -200,7 +225,7 @@ void CActionManager::DoCIRegisterNotify(CDataTransfer* packet)
     if (!partnerArg || !idArg)
         return Fail(packet, QStringLiteral("CIRegisterNotify must have at least two arguments."));
     // A stale or forged address finds no live object and links nothing, like a null reference.
-    CActionManager* partner = FindLiveObject(*partnerArg);
+    CActionManager* partner = ::FindLiveObject<CActionManager>(*partnerArg);
     const qint64 id = idArg->toLongLong();
     const QVariant* aliasArg = packet->GetArg(Arg(3));
     const QVariant* priorityArg = packet->GetArg(Arg(4));

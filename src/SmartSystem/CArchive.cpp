@@ -2,12 +2,12 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CDumbObject.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
 #include <QtCore/QtEndian>
 #include <QtGui/QColor>
@@ -227,11 +227,12 @@ bool CArchive::Finish(bool commit)
         m_textStream.reset();
     }
     m_dataStream.reset();
-    if (auto* saveFile = dynamic_cast<QSaveFile*>(m_device.get())) {
+    if (m_target) {
         if (commit)
-            committed = saveFile->commit();
+            committed = m_target->Commit();
         else
-            saveFile->cancelWriting();
+            m_target->Cancel();
+        m_target.reset();
     }
     m_device.reset();
     return committed;
@@ -254,21 +255,22 @@ CArchive* CArchive::BeginArchive(int direction, const QString& path, int format)
     if (direction == kStoring) {
         // The document is written to a temporary file beside the target, which replaces the
         // target only when the whole archive was written.
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly))
-            Raise(CSerializeError::kCannotOpenForWriting, file->errorString());
-        archive->m_device = std::move(file);
+        std::unique_ptr<CReplacingFile> file = CReplacingFile::Create(path);
+        if (!file->Open())
+            Raise(CSerializeError::kCannotOpenForWriting, file->ErrorString());
+        archive->m_target = std::move(file);
     } else {
         auto file = std::make_unique<QFile>(path);
         if (!file->open(QIODevice::ReadOnly))
             Raise(CSerializeError::kCannotOpenForReading, file->errorString());
         archive->m_device = std::move(file);
     }
+    QIODevice* device = archive->m_target ? archive->m_target->Device() : archive->m_device.get();
     if (format == kXml) {
-        archive->m_textStream = std::make_unique<QTextStream>(archive->m_device.get());
+        archive->m_textStream = std::make_unique<QTextStream>(device);
         archive->m_textStream->setEncoding(QStringConverter::Utf8);
     } else {
-        archive->m_dataStream = std::make_unique<QDataStream>(archive->m_device.get());
+        archive->m_dataStream = std::make_unique<QDataStream>(device);
         archive->m_dataStream->setByteOrder(QDataStream::BigEndian);
     }
     state().active = archive.get();
@@ -306,15 +308,25 @@ void CArchive::EndArchive()
             archive->ReadLine();
         }
     }
-    if (commit && archive->IsStoring() && archive->m_dataStream
-        && archive->m_dataStream->status() != QDataStream::Ok)
+    // A write the device refused leaves the stream failed: the archive is incomplete, so the target
+    // stays and the failure is reported, as a failed replacement is.
+    bool streamFailed = false;
+    if (commit && archive->IsStoring()) {
+        if (archive->m_textStream) {
+            archive->m_textStream->flush();
+            streamFailed = archive->m_textStream->status() != QTextStream::Ok;
+        }
+        if (archive->m_dataStream)
+            streamFailed = streamFailed || archive->m_dataStream->status() != QDataStream::Ok;
+    }
+    if (streamFailed)
         commit = false;
     state().active = nullptr;
     const QString path = archive->m_path;
     const bool storingFile = archive->IsStoring() && !path.isEmpty();
     const bool committed = archive->Finish(commit);
     QString error;
-    if (storingFile && commit && !committed)
+    if (storingFile && (streamFailed || (commit && !committed)))
         error = QFileInfo(path).fileName();
     delete archive;
     if (!error.isEmpty())

@@ -30,6 +30,7 @@
 #include <memory>
 
 class CDumbObject;
+class CReplacingFile;
 class QDataStream;
 class QIODevice;
 class QStatusBar;
@@ -212,7 +213,8 @@ private:
     static void EnsureNoActiveArchive();
 
     QString m_path;
-    std::unique_ptr<QIODevice> m_device;
+    std::unique_ptr<QIODevice> m_device;          // the device read, or written in memory
+    std::unique_ptr<CReplacingFile> m_target;     // a storing file archive writes here
     int m_direction = kLoading;
     int m_format = kBinary;
     std::unique_ptr<QDataStream> m_dataStream;

@@ -128,12 +128,12 @@ template <class T>
 T* CachedObject(CDumbObject* asker, qulonglong& cached, qint64 request)
 {
     if (cached) {
-        if (T* object = ResolveLiveObject<T>(cached))
+        if (T* object = ::FindLiveObject<T>(cached))
             return object;
         cached = 0;
     }
     const qulonglong address = AskApplication(asker, request);
-    T* object = ResolveLiveObject<T>(address);
+    T* object = ::FindLiveObject<T>(address);
     if (object)
         cached = address;
     return object;
@@ -145,7 +145,7 @@ QWidget* FindWidget(qulonglong address)
 {
     if (address == 0)
         return nullptr;
-    if (CActionManager* object = CActionManager::FindLiveObject(address))
+    if (CActionManager* object = ::FindLiveObject<CActionManager>(address))
         return dynamic_cast<QWidget*>(object);
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget* widget : widgets) {
@@ -806,7 +806,7 @@ void CDumbObject::DoLinkObject(CDataTransfer* packet)
     const int type = argument->typeId();
     const bool isAddress = type == QMetaType::ULongLong || type == QMetaType::Int || type == QMetaType::UInt;
     // An address that names no live object is refused like any other non-object.
-    CLinkageSystem* target = isAddress ? ResolveLiveObject<CLinkageSystem>(*argument) : nullptr;
+    CLinkageSystem* target = isAddress ? ::FindLiveObject<CLinkageSystem>(*argument) : nullptr;
     if (!target)
         return Fail(packet, QStringLiteral("LinkObject argument must be an address to the target object."));
     SetLinkedObject(target);

@@ -15,27 +15,47 @@
 #include <QtCore/QList>
 #include <QtCore/QVariant>
 
-// The live object at the address when it is of class T or derives from it; null for 0, for an
-// address where no scriptable object lives, and for an object of another class.
+#include <cstddef>
+#include <type_traits>
+
+// The live object at the address when it is of class T or derives from it (by the class registry,
+// and as a C++ type); null for 0, for an address where no scriptable object lives, and for an
+// object of another class, so that an address whose object was deleted and whose memory now holds
+// an object of another class fails as a dead one does.  Every address taken from script text or a
+// packet is resolved through these, naming the class the caller expects (CActionManager when any
+// scriptable object will do).  Inside member functions of scriptable classes, call them as
+// ::FindLiveObject<T>, since CActionManager's own untyped FindLiveObject hides them there.
 template <class T>
-T* ResolveLiveObject(qulonglong address)
+T* FindLiveObject(qulonglong address)
 {
-    return dynamic_cast<T*>(CActionManager::FindLiveObject(address));
+    CActionManager* object = CActionManager::FindLiveObject(address);
+    if (!object || !CIdentificationSystem::IsDerivedFrom(object->GetClassID(), T::s_classId))
+        return nullptr;
+    return dynamic_cast<T*>(object);
 }
 
 // The same for an address held in a value of any integer type (the forms in which scripts and
 // packets pass objects); any other value answers null.
 template <class T>
-T* ResolveLiveObject(const QVariant& address)
+T* FindLiveObject(const QVariant& address)
 {
-    return dynamic_cast<T*>(CActionManager::FindLiveObject(address));
+    CActionManager* object = CActionManager::FindLiveObject(address);
+    if (!object || !CIdentificationSystem::IsDerivedFrom(object->GetClassID(), T::s_classId))
+        return nullptr;
+    return dynamic_cast<T*>(object);
 }
 
-// True when the scriptable object still lives.  The pointer is only compared, never followed, so
-// it may be one that was kept from before the object was deleted.
-inline bool IsLiveObject(const CActionManager* object)
+// True when the scriptable object still lives as an object of its class T.  The pointer is only
+// compared, never followed, so it may be one that was kept from before the object was deleted;
+// memory that now holds an object of another class does not pass.
+template <class T>
+bool IsLiveObject(const T* object)
 {
-    return object && CActionManager::FindLiveObject(ObjectAddress(object)) != nullptr;
+    return object && ::FindLiveObject<std::remove_cv_t<T>>(ObjectAddress(object)) == object;
+}
+inline bool IsLiveObject(std::nullptr_t)
+{
+    return false;
 }
 
 // A copy of a list of objects, walked so that members deleted while the walk runs are skipped.

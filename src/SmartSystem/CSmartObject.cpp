@@ -307,7 +307,7 @@ CDumbObject* CSmartObject::FindObjectUsingPath(const QString& path) const
 
 CDumbObject* CSmartObject::ResolveChild(const QVariant& address) const
 {
-    CDumbObject* child = ResolveLiveObject<CDumbObject>(address);
+    CDumbObject* child = ::FindLiveObject<CDumbObject>(address);
     return child && child->GetParent() == this ? child : nullptr;
 }
 

@@ -256,7 +256,7 @@ void CSmartObject::SetFolderCommand(CDataTransfer* packet, qint32 keyId, const Q
         path = argument->toString();
     } else if (IsAddressType(*argument)) {
         if (argument->toULongLong() != 0) {
-            CDumbObject* object = ResolveLiveObject<CDumbObject>(*argument);
+            CDumbObject* object = ::FindLiveObject<CDumbObject>(*argument);
             if (!object)
                 return Fail(packet, command + QStringLiteral(" was given an address that is no object."));
             path = object->GetObjectPath();
@@ -300,7 +300,7 @@ int CSmartObject::Edit(bool modal, QWidget* parent)
     const qulonglong self = ObjectAddress(this);
     const int answer = editor->Run();
     // The object may have gone while a modal editor ran; its destruction closed the editor.
-    if (modal && FindLiveObject(self) == this)
+    if (modal && ::FindLiveObject<CSmartObject>(self) == this)
         CloseChildrenEditor();
     return answer;
 }
@@ -321,7 +321,7 @@ void CSmartObject::DoEditTabProperties(CDataTransfer* packet)
     editor->SetShowReset(choices->offerReset);
     const qulonglong self = ObjectAddress(this);
     const int answer = editor->Run(choices->offerCancel);
-    if (choices->modal && FindLiveObject(self) == this)
+    if (choices->modal && ::FindLiveObject<CSmartObject>(self) == this)
         CloseTabEditor();
     packet->SetArg(CDataTransfer::ReturnName(), answer != 0);
 }
@@ -362,7 +362,7 @@ void CSmartObject::DoEditTreeProperties(CDataTransfer* packet)
     editor->SetShowDelete(*offerDelete);
     const qulonglong self = ObjectAddress(this);
     const int answer = editor->Run(choices->offerCancel);
-    if (choices->modal && FindLiveObject(self) == this)
+    if (choices->modal && ::FindLiveObject<CSmartObject>(self) == this)
         CloseTreeEditor();
     packet->SetArg(CDataTransfer::ReturnName(), answer);
 }

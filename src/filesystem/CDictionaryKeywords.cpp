@@ -151,7 +151,7 @@ void CDictionaryKeywords::TextsOfFileManager(QString& cytometer, QString& system
     if (!SendRequest(kFileManagerRequest, &reply))
         return;
     const QVariant* entry = reply.GetArg(FileManagerEntryName());
-    const CSmartObject* manager = entry ? ResolveLiveObject<CSmartObject>(*entry) : nullptr;
+    const CSmartObject* manager = entry ? ::FindLiveObject<CSmartObject>(*entry) : nullptr;
     if (!manager)
         return;
     // The manager's first data set; a manager without one is a configuration that cannot serve.

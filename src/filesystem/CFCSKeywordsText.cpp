@@ -1,5 +1,7 @@
 #include "filesystem/CFCSKeywordsText.h"
 
+#include <algorithm>
+
 #include <QtCore/QHash>
 #include <QtCore/QStringDecoder>
 
@@ -98,8 +100,21 @@ bool IsParameterKeyword(const QString& upper, QChar letter)
 QString CFCSKeywordsText::UpperName(const QString& name)
 {
     for (QChar c : name) {
-        if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
-            return name.toUpper();
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))) {
+            QString upper = name.toUpper();
+            if (std::all_of(upper.cbegin(), upper.cend(), [](QChar u) { return u.unicode() <= 0xff; }))
+                return upper;
+            // Names are written in ISO 8859-1: a letter of it whose capital lies outside it (y with
+            // diaeresis, micro sign) keeps its own form, so that the name is written back as read.
+            QString kept;
+            kept.reserve(name.size());
+            for (QChar letter : name) {
+                const QString capital = QString(letter).toUpper();
+                const bool fits = std::all_of(capital.cbegin(), capital.cend(), [](QChar u) { return u.unicode() <= 0xff; });
+                kept += letter.unicode() <= 0xff && !fits ? QString(letter) : capital;
+            }
+            return kept;
+        }
     }
     return name;
 }
@@ -161,7 +176,11 @@ QList<CFCSKeywordText> CFCSKeywordsText::Parse(QByteArrayView block, char delimi
             continue;  // a keyword without a name cannot be kept
         QString name = IsUpperAsciiName(nameBegin, nameLength)
                            ? QString::fromLatin1(nameBegin, nameLength)
-                           : QString::fromLatin1(nameBegin, nameLength).toUpper();
+                           : CFCSKeywordsText::UpperName(QString::fromLatin1(nameBegin, nameLength));
+        // With a letter as the delimiter, upper-casing could put the delimiter into the name, which
+        // then could not be written: such a name keeps its own letters.
+        if (name.contains(QLatin1Char(delimiter)))
+            name = QString::fromLatin1(nameBegin, nameLength);
         const auto found = index.constFind(name);
         if (found != index.constEnd()) {
             CFCSKeywordText& earlier = keywords[found.value()];

@@ -2,10 +2,12 @@
 
 #include "ErrorHandling/CErrorCodes.h"
 #include "Utilities/CFileUtils.h"
+#include "Utilities/CReplacingFile.h"
 
-#include <QtCore/QSaveFile>
+#include <QtCore/QIODevice>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -41,19 +43,19 @@ void CFCSSaveFile::Commit()
 {
     if (m_staging.isEmpty() || !isOpen() || !flush())
         CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
-    QSaveFile target(m_target);
-    if (!target.open(QIODevice::WriteOnly))
+    const std::unique_ptr<CReplacingFile> target = CReplacingFile::Create(m_target);
+    if (!target->Open())
         CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
     if (!seek(0))
         CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
     QByteArray piece;
     for (qint64 left = size(); left > 0;) {
         piece = read(std::min(left, kCopyPiece));
-        if (piece.isEmpty() || target.write(piece) != piece.size())
+        if (piece.isEmpty() || target->Device()->write(piece) != piece.size())
             CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
         left -= piece.size();
     }
-    if (!target.commit())
+    if (!target->Commit())
         CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
     close();
     QFile::remove(m_staging);

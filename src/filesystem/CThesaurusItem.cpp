@@ -23,7 +23,7 @@ int EditThesaurusObject(CSmartObject* object, bool modal, QWidget* parent)
     const qulonglong self = ObjectAddress(object);
     const int result = object->CSmartObject::Edit(modal, parent);
     // A modal editor may have outlived its object.
-    if (result > 0 && CActionManager::FindLiveObject(self) == object)
+    if (result > 0 && ::FindLiveObject<CSmartObject>(self) == object)
         object->Notify(kRefreshNotification, -1, nullptr);
     return result;
 }

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -43,13 +46,50 @@ TEST(LiveObjects, AddressesResolveOnlyToLiveObjectsOfTheClassAskedFor)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        EXPECT_EQ(ResolveLiveObject<CDumbObject>(test.address), test.asDumb);
-        EXPECT_EQ(ResolveLiveObject<CSmartObject>(test.address), test.asTree);
+        EXPECT_EQ(::FindLiveObject<CDumbObject>(test.address), test.asDumb);
+        EXPECT_EQ(::FindLiveObject<CSmartObject>(test.address), test.asTree);
     }
-    EXPECT_EQ(ResolveLiveObject<CSmartObject>(treeAddress), &tree);
-    EXPECT_EQ(ResolveLiveObject<CDumbObject>(stale), nullptr);
+    EXPECT_EQ(::FindLiveObject<CSmartObject>(treeAddress), &tree);
+    EXPECT_EQ(::FindLiveObject<CDumbObject>(stale), nullptr);
     EXPECT_TRUE(IsLiveObject(&leaf));
     EXPECT_FALSE(IsLiveObject(nullptr));
+}
+
+TEST(LiveObjects, AnAddressReusedByAnObjectOfAnotherClassFailsAsADeadOne)
+{
+    // One piece of memory holds first a tree object, then, after it is deleted, a plain object:
+    // the address a script kept from the first is the address of the second.
+    alignas(std::max_align_t) static unsigned char storage[std::max(sizeof(CSmartObject), sizeof(CDumbObject))];
+    auto* tree = new (storage) CSmartObject(QStringLiteral("Tree"), QString());
+    const qulonglong kept = ObjectAddress(tree);
+    const CSmartObject* keptPointer = tree;
+    ASSERT_EQ(FindLiveObject<CSmartObject>(kept), tree);
+    tree->~CSmartObject();
+    EXPECT_EQ(FindLiveObject<CSmartObject>(kept), nullptr);
+
+    auto* plain = new (storage) CDumbObject(QStringLiteral("Plain"), QString());
+    ASSERT_EQ(ObjectAddress(plain), kept) << "the memory was not reused";
+    struct Case
+    {
+        const char* what;
+        CActionManager* found;
+        CActionManager* expected;
+    };
+    const Case cases[] = {
+        {"asked for as the tree it was", FindLiveObject<CSmartObject>(kept), nullptr},
+        {"as a value", FindLiveObject<CSmartObject>(QVariant(kept)), nullptr},
+        {"asked for as what it is now", FindLiveObject<CDumbObject>(kept), plain},
+        {"asked for as any scriptable object", FindLiveObject<CActionManager>(kept), plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.found, c.expected);
+    }
+    // A pointer kept from the tree no longer passes as a live tree.
+    EXPECT_FALSE(IsLiveObject(keptPointer));
+    EXPECT_TRUE(IsLiveObject(plain));
+    plain->~CDumbObject();
+    EXPECT_EQ(FindLiveObject<CDumbObject>(kept), nullptr);
 }
 
 TEST(LiveObjects, ASnapshotWalkSkipsMembersDeletedOnTheWay)

@@ -15,6 +15,18 @@ CDataTransfer Packet(const QVariantList& args)
     return packet;
 }
 
+// A command handler as a plain function.  The tables hold these rather than pointers to member
+// functions: GCC 12's vptr check of a call through a pointer to member function reads the object
+// only on the branch for virtual functions, so for a non-virtual handler called on a fixture
+// member it checks an uninitialised stack slot and the sanitizer build crashes.  With the member
+// function as a template argument the call is an ordinary one.
+using Handler = void (*)(CSmartObject* object, CDataTransfer* packet);
+template <void (CSmartObject::*Method)(CDataTransfer*)>
+void Call(CSmartObject* object, CDataTransfer* packet)
+{
+    (object->*Method)(packet);
+}
+
 QVariant Result(CDataTransfer& packet)
 {
     const QVariant* value = packet.GetArg(CDataTransfer::ReturnName());
@@ -38,7 +50,6 @@ protected:
 
 TEST_F(SmartObjectCommands, FindingCommands)
 {
-    using Handler = void (CSmartObject::*)(CDataTransfer*);
     struct Case
     {
         const char* what;
@@ -48,25 +59,25 @@ TEST_F(SmartObjectCommands, FindingCommands)
         QString message;
     };
     const QList<Case> cases = {
-        {"GetChild direct", &CSmartObject::DoGetChild, {QStringLiteral("A")}, a, QString()},
-        {"GetChild no grandchild", &CSmartObject::DoGetChild, {QStringLiteral("B")}, nullptr, "No child found."},
-        {"GetChild no name", &CSmartObject::DoGetChild, {}, nullptr, "No name given in argument."},
-        {"FindChild grandchild", &CSmartObject::DoFindChild, {QStringLiteral("B")}, b, QString()},
-        {"FindChild empty", &CSmartObject::DoFindChild, {QString()}, nullptr, "No child found."},
-        {"FindChild no name", &CSmartObject::DoFindChild, {}, nullptr, "No name given in argument."},
-        {"by class", &CSmartObject::DoFindChildUsingClassName, {QStringLiteral("CSmartObject")}, a, QString()},
-        {"by unknown class", &CSmartObject::DoFindChildUsingClassName, {QStringLiteral("CNoSuch")}, nullptr,
+        {"GetChild direct", &Call<&CSmartObject::DoGetChild>, {QStringLiteral("A")}, a, QString()},
+        {"GetChild no grandchild", &Call<&CSmartObject::DoGetChild>, {QStringLiteral("B")}, nullptr, "No child found."},
+        {"GetChild no name", &Call<&CSmartObject::DoGetChild>, {}, nullptr, "No name given in argument."},
+        {"FindChild grandchild", &Call<&CSmartObject::DoFindChild>, {QStringLiteral("B")}, b, QString()},
+        {"FindChild empty", &Call<&CSmartObject::DoFindChild>, {QString()}, nullptr, "No child found."},
+        {"FindChild no name", &Call<&CSmartObject::DoFindChild>, {}, nullptr, "No name given in argument."},
+        {"by class", &Call<&CSmartObject::DoFindChildUsingClassName>, {QStringLiteral("CSmartObject")}, a, QString()},
+        {"by unknown class", &Call<&CSmartObject::DoFindChildUsingClassName>, {QStringLiteral("CNoSuch")}, nullptr,
          "No child found."},
-        {"by class missing", &CSmartObject::DoFindChildUsingClassName, {}, nullptr,
+        {"by class missing", &Call<&CSmartObject::DoFindChildUsingClassName>, {}, nullptr,
          "No class name given in argument."},
-        {"path", &CSmartObject::DoFindObjectUsingPath, {QStringLiteral("A/B")}, b, QString()},
-        {"path missing", &CSmartObject::DoFindObjectUsingPath, {}, nullptr, "No path given in argument."},
-        {"path unknown", &CSmartObject::DoFindObjectUsingPath, {QStringLiteral("A/X")}, nullptr, "No child found."},
+        {"path", &Call<&CSmartObject::DoFindObjectUsingPath>, {QStringLiteral("A/B")}, b, QString()},
+        {"path missing", &Call<&CSmartObject::DoFindObjectUsingPath>, {}, nullptr, "No path given in argument."},
+        {"path unknown", &Call<&CSmartObject::DoFindObjectUsingPath>, {QStringLiteral("A/X")}, nullptr, "No child found."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CDataTransfer packet = Packet(c.args);
-        (root.*c.handler)(&packet);
+        c.handler(&root, &packet);
         EXPECT_EQ(packet.m_errorMessage, c.message);
         EXPECT_EQ(packet.m_errorCode, c.message.isEmpty() ? CDataTransfer::kSuccess : CDataTransfer::kCriticalError);
         if (c.expected || !c.args.isEmpty()) {
@@ -133,7 +144,6 @@ TEST_F(SmartObjectCommands, SetEditButtonsStoresTheMaskOnlyWhenEveryNameIsKnown)
 
 TEST_F(SmartObjectCommands, FolderSettings)
 {
-    using Handler = void (CSmartObject::*)(CDataTransfer*);
     struct Case
     {
         const char* what;
@@ -145,24 +155,24 @@ TEST_F(SmartObjectCommands, FolderSettings)
     };
     const QString pick = QStringLiteral("SetPickFolder");
     const QList<Case> cases = {
-        {"pick by address", &CSmartObject::DoSetPickFolder, CSmartObject::kPickFolderKey,
+        {"pick by address", &Call<&CSmartObject::DoSetPickFolder>, CSmartObject::kPickFolderKey,
          {QVariant(ObjectAddress(b))}, b->GetObjectPath(), QString()},
-        {"pick text", &CSmartObject::DoSetPickFolder, CSmartObject::kPickFolderKey, {QStringLiteral("x/y")}, "x/y",
+        {"pick text", &Call<&CSmartObject::DoSetPickFolder>, CSmartObject::kPickFolderKey, {QStringLiteral("x/y")}, "x/y",
          QString()},
-        {"pick address 0", &CSmartObject::DoSetPickFolder, CSmartObject::kPickFolderKey, {QVariant(qulonglong(0))},
+        {"pick address 0", &Call<&CSmartObject::DoSetPickFolder>, CSmartObject::kPickFolderKey, {QVariant(qulonglong(0))},
          QString(), QString()},
-        {"pick boolean", &CSmartObject::DoSetPickFolder, CSmartObject::kPickFolderKey, {true}, "keep",
+        {"pick boolean", &Call<&CSmartObject::DoSetPickFolder>, CSmartObject::kPickFolderKey, {true}, "keep",
          "SetPickFolder requires either a string for the path or the address of the object."},
-        {"tree missing", &CSmartObject::DoSetTreeFolder, CSmartObject::kTreeFolderKey, {}, "keep",
+        {"tree missing", &Call<&CSmartObject::DoSetTreeFolder>, CSmartObject::kTreeFolderKey, {}, "keep",
          "SetTreeFolder requires an argument."},
-        {"tree forged address", &CSmartObject::DoSetTreeFolder, CSmartObject::kTreeFolderKey,
+        {"tree forged address", &Call<&CSmartObject::DoSetTreeFolder>, CSmartObject::kTreeFolderKey,
          {QVariant(qulonglong(0x20))}, "keep", "SetTreeFolder was given an address that is no object."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         a->SetStringProperty(c.key, QStringLiteral("keep"), CPropertyManager::kSilent);
         CDataTransfer packet = Packet(c.args);
-        (a->*c.handler)(&packet);
+        c.handler(a, &packet);
         EXPECT_EQ(a->GetStringProperty(c.key), c.stored);
         EXPECT_EQ(packet.m_errorMessage, c.message);
     }

@@ -199,17 +199,17 @@ TEST(FcsFileManager, OwnsItsChildrenAndAnswersRequests)
     EXPECT_EQ(CDictionaryKeywords::kFileManagerRequest, CFCSFileManager::FILE_MANAGER_REQUEST);
     CDataTransfer reply;
     ASSERT_TRUE(dataSet->SendRequest(CFCSFileManager::FILE_MANAGER_REQUEST, &reply));
-    EXPECT_EQ(ResolveLiveObject<CFCSFileManager>(*reply.GetArg("FCS File Manager")), &manager);
+    EXPECT_EQ(::FindLiveObject<CFCSFileManager>(*reply.GetArg("FCS File Manager")), &manager);
 
     manager.SetStringProperty(CFCSFileManager::kIDPrefixKey, "A1", CPropertyManager::kSilent);
     CDataTransfer dataSetInfo;
     ASSERT_TRUE(dataSet->SendRequest(CFCSFileManager::kDataSetInformationRequest, &dataSetInfo));
     EXPECT_EQ(dataSetInfo.GetArg("FMID")->toString(), "A1");
-    EXPECT_EQ(ResolveLiveObject<CSmartObject>(*dataSetInfo.GetArg("KW Information")),
+    EXPECT_EQ(::FindLiveObject<CSmartObject>(*dataSetInfo.GetArg("KW Information")),
               manager.GetFCSInformation()->FindSection("FCS Keywords"));
     CDataTransfer information;
     ASSERT_TRUE(dataSet->SendRequest(CFCSFileManager::kInformationRequest, &information));
-    EXPECT_EQ(ResolveLiveObject<CAllInformation>(*information.GetArg("All Information")),
+    EXPECT_EQ(::FindLiveObject<CAllInformation>(*information.GetArg("All Information")),
               manager.GetFCSInformation());
 
     // The file information: nothing held, then the open file.
@@ -225,7 +225,7 @@ TEST(FcsFileManager, OwnsItsChildrenAndAnswersRequests)
     EXPECT_TRUE(held.GetArg("OpenStatus")->toBool());
     EXPECT_EQ(held.GetArg("AccessMode")->toInt(), 0);
     EXPECT_EQ(held.GetArg("FileName")->toString(), path);
-    EXPECT_EQ(ResolveLiveObject<CFCSKeywords>(*held.GetArg("TextKeywords")),
+    EXPECT_EQ(::FindLiveObject<CFCSKeywords>(*held.GetArg("TextKeywords")),
               m.List()->GetDataSet(0)->GetTextKeywords());
 
     // An unrelated request still travels on.
@@ -260,7 +260,7 @@ TEST(FcsFileManager, OpensAFileByNameAndAnnouncesIt)
     EXPECT_EQ(m.listener.opened["FileName"].toString(), "sample 1.fcs");
     EXPECT_EQ(m.listener.opened["FilePath"].toString(), QFileInfo(path).absolutePath());
     EXPECT_EQ(m.listener.opened["CompleteFileName"].toString(), path);
-    EXPECT_EQ(ResolveLiveObject<CFCSFileManager>(m.listener.opened["FCS File Manager"]), m.manager);
+    EXPECT_EQ(::FindLiveObject<CFCSFileManager>(m.listener.opened["FCS File Manager"]), m.manager);
     EXPECT_EQ(m.listener.opened["TotalEvents"].toInt(), 10);
 
     // The held, unchanged file is not read again, also under another spelling of its path.

@@ -1,0 +1,27 @@
+# Compiles every header of src/ on its own, each in a source file that includes nothing else and
+# without the precompiled header, so that a header that leans on what another file happened to
+# include first fails here.  Only the object files are made; nothing links them.
+function(zorvane_add_header_check source_dir)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${source_dir}" "${source_dir}/*.h")
+  set(check_dir "${CMAKE_BINARY_DIR}/header-check")
+  set(sources)
+  foreach(header IN LISTS headers)
+    string(REGEX REPLACE "\\.h$" ".cpp" check_source "${check_dir}/${header}")
+    set(text "#include \"${header}\"\n")
+    if(EXISTS "${check_source}")
+      file(READ "${check_source}" old)
+    else()
+      set(old "")
+    endif()
+    if(NOT old STREQUAL text)
+      file(WRITE "${check_source}" "${text}")
+    endif()
+    list(APPEND sources "${check_source}")
+  endforeach()
+  add_library(zorvane_header_check OBJECT ${sources})
+  target_include_directories(zorvane_header_check PRIVATE "${source_dir}")
+  target_link_libraries(zorvane_header_check PRIVATE
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml Qt6::Sql Qt6::Svg Qt6::PrintSupport Qt6::Core5Compat ZLIB::ZLIB)
+  set_target_properties(zorvane_header_check PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  zorvane_set_warnings(zorvane_header_check)
+endfunction()

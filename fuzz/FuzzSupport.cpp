@@ -1,0 +1,183 @@
+#include "FuzzSupport.h"
+
+#include "Utilities/CScriptedPromptService.h"
+#include "Utilities/UserAbort.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <linux/landlock.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// Older kernel headers lack the rights of later Landlock versions.
+#ifndef LANDLOCK_ACCESS_FS_REFER
+#define LANDLOCK_ACCESS_FS_REFER (1ULL << 13)
+#endif
+#ifndef LANDLOCK_ACCESS_FS_TRUNCATE
+#define LANDLOCK_ACCESS_FS_TRUNCATE (1ULL << 14)
+#endif
+
+namespace zvfuzz {
+namespace {
+
+// Made once and never deleted: the process ends through exit() from libFuzzer, and taking the
+// application down from a static destructor would run after parts of Qt are gone.  The temporary
+// folder is removed by an exit handler instead.
+struct Process
+{
+    QTemporaryDir* temp = nullptr;
+    QApplication* app = nullptr;
+    CScriptedPromptGuard* prompts = nullptr;
+};
+
+Process& State()
+{
+    static Process process;
+    return process;
+}
+
+// The rights that change the file system; reading stays open everywhere.
+constexpr __u64 kWriteRights = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR
+                               | LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR
+                               | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG
+                               | LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO
+                               | LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
+
+bool AllowBelow(int ruleset, const QString& folder, __u64 rights)
+{
+    const int fd = open(QFile::encodeName(folder).constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    landlock_path_beneath_attr rule{};
+    rule.allowed_access = rights;
+    rule.parent_fd = fd;
+    const long result = syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
+    close(fd);
+    return result == 0;
+}
+
+// Lets this process change files only below the folders given; false when the kernel cannot.
+bool FenceWrites(const QStringList& folders)
+{
+    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1)
+        return false;
+    __u64 rights = kWriteRights;
+    if (abi >= 2)
+        rights |= LANDLOCK_ACCESS_FS_REFER;
+    if (abi >= 3)
+        rights |= LANDLOCK_ACCESS_FS_TRUNCATE;
+    landlock_ruleset_attr attributes{};
+    attributes.handled_access_fs = rights;
+    const int ruleset = int(syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
+    if (ruleset < 0)
+        return false;
+    bool ok = true;
+    for (const QString& folder : folders)
+        ok = AllowBelow(ruleset, folder, rights) && ok;
+    // Writing to the null device and the terminal is no change of the file system.
+    for (const char* device : {"/dev/null", "/dev/tty"})
+        AllowBelow(ruleset, QString::fromLatin1(device), LANDLOCK_ACCESS_FS_WRITE_FILE);
+    ok = ok && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+         && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+    close(ruleset);
+    return ok;
+}
+
+}  // namespace
+
+void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds)
+{
+    Process& process = State();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing the target does may reach the real user's settings and documents.
+    process.temp = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/zorvane-fuzz-XXXXXX"));
+    if (!process.temp->isValid()) {
+        std::fprintf(stderr, "zorvane fuzz: no temporary folder\n");
+        std::exit(1);
+    }
+    const QString home = process.temp->path() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(process.temp->path()));
+    // Temporary files of the program go into the same folder.
+    const QString tmp = process.temp->path() + QStringLiteral("/tmp");
+    QDir().mkpath(tmp);
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    qunsetenv("XDG_DESKTOP_DIR");
+    QStandardPaths::setTestModeEnabled(true);
+    process.temp->setAutoRemove(false);
+    std::atexit([] { QDir(State().temp->path()).removeRecursively(); });
+    process.app = new QApplication(*argc, *argv);
+
+    for (int i = 1; i < *argc; ++i) {
+        const QString argument = QString::fromLocal8Bit((*argv)[i]);
+        if (argument.startsWith(QStringLiteral("--write-seeds="))) {
+            const QString folder = argument.mid(int(qstrlen("--write-seeds=")));
+            QDir().mkpath(folder);
+            writeSeeds(folder);
+            std::exit(0);
+        }
+    }
+
+    QStringList writable{process.temp->path()};
+    for (const QString& folder : qEnvironmentVariable("ZORVANE_FUZZ_WRITABLE").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        writable.append(folder);
+    if (!FenceWrites(writable)) {
+        std::fprintf(stderr, "zorvane fuzz: the kernel offers no Landlock; writes are not fenced\n");
+        if (qEnvironmentVariableIntValue("ZORVANE_FUZZ_REQUIRE_FENCE") != 0)
+            std::exit(1);
+    }
+    process.prompts = new CScriptedPromptGuard();
+}
+
+QString TempFolder()
+{
+    return State().temp->path() + QLatin1Char('/');
+}
+
+QString WriteTempFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = TempFolder() + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "zorvane fuzz: cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+    return path;
+}
+
+void WriteSeed(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "zorvane fuzz: cannot write the seed %s\n", qPrintable(file.fileName()));
+}
+
+CScriptedPromptService& Prompts()
+{
+    return State().prompts->Service();
+}
+
+void BeginInput()
+{
+    Prompts().ClearPrompts();
+    Prompts().ClearAnswers();
+    ResetUserAbort();
+}
+
+}  // namespace zvfuzz

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang-15, libFuzzer, AddressSanitizer and UBSan) into build-fuzz/ and
+# runs one target or all of them for the seconds given (default 60 each):
+#   scripts/fuzz.sh [target|all] [seconds]
+# Targets: fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script.
+# The grown corpus and every crash, hang or over-limit input are kept outside the source tree, in
+# ZORVANE_FUZZ_DIR (default: build-fuzz/runs/<target>/corpus and .../artifacts).  Each run starts
+# from the seeds the target writes itself, the project's own fixtures and, when the folder exists,
+# the shared FCS corpus beside the checkout (read in place, never copied into the project).
+#   ZORVANE_FUZZ_JOBS   compile jobs (default: the number of cores)
+#   ZORVANE_FUZZ_ARGS   more libFuzzer arguments (for example -runs=10000000)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ZORVANE_FUZZ_BUILD_DIR:-$here/build-fuzz}"
+runs="${ZORVANE_FUZZ_DIR:-$build/runs}"
+target="${1:-all}"
+seconds="${2:-60}"
+jobs="${ZORVANE_FUZZ_JOBS:-$(nproc)}"
+all=(fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script)
+
+"$here/scripts/install-deps.sh" --fuzz
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+cmake -S "$here" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-15 -DCMAKE_CXX_COMPILER=clang++-15 \
+  -DZORVANE_BUILD_FUZZ=ON -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_BENCH=OFF
+cmake --build "$build" --parallel "$jobs" --target zorvane_fuzz
+
+corpus_dir="${ZORVANE_FCS_CORPUS:-$here/../shared/fcs-corpus/files}"
+[ -d "$corpus_dir" ] || corpus_dir="$here/../../shared/fcs-corpus/files"
+
+run_one() {
+  local name="$1"
+  local out="$runs/$name"
+  mkdir -p "$out/corpus" "$out/artifacts" "$out/seeds"
+  "$build/fuzz/$name" --write-seeds="$out/seeds"
+  local extra=()
+  case "$name" in
+    fuzz_fcs_file)
+      # Real files are long; libFuzzer reads at most max_len bytes of each.
+      extra+=(-max_len=262144)
+      if [ -d "$corpus_dir" ]; then extra+=("$corpus_dir"); fi ;;
+    fuzz_archive) extra+=("$here/tests/data/archive") ;;
+  esac
+  echo "== $name for ${seconds}s"
+  local options=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_total_time="$seconds"
+                 -artifact_prefix="$out/artifacts/" -print_final_stats=1)
+  # The fuzz support lets the target write only below its temporary folder and these folders.
+  ZORVANE_FUZZ_WRITABLE="$out" QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
+    "$build/fuzz/$name" "${options[@]}" ${ZORVANE_FUZZ_ARGS:-} "$out/corpus" "$out/seeds" "${extra[@]}"
+}
+
+if [ "$target" = "all" ]; then
+  for name in "${all[@]}"; do run_one "$name"; done
+else
+  run_one "$target"
+fi

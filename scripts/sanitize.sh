@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer into a second
+# build folder (build-asan/, or ZORVANE_ASAN_BUILD_DIR) and runs the whole test suite there.  Any
+# sanitizer report fails the run: undefined behaviour aborts instead of recovering, and ASan stops at
+# its first error.  The same build also compiles every header of src/ on its own, so a header that
+# leans on another file's includes is caught here rather than in CI.
+#   ZORVANE_ASAN_JOBS  parallel compile jobs (default: the number of cores)
+#   extra arguments    handed to ctest (for example -R SmartObject)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ZORVANE_ASAN_BUILD_DIR:-$here/build-asan}"
+jobs="${ZORVANE_ASAN_JOBS:-$(nproc)}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1 -g"
+cmake -S "$here" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Sanitize \
+  -DCMAKE_C_FLAGS_SANITIZE="$flags" \
+  -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
+  -DZORVANE_BUILD_BENCH=OFF \
+  -DZORVANE_CHECK_HEADERS=ON
+cmake --build "$build" --parallel "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+# Leaks inside the system's own font and graphics libraries are not ours to mend; everything the
+# project allocates is still checked.
+export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 1200 "$@"

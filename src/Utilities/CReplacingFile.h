@@ -1,0 +1,44 @@
+#pragma once
+// Writing a file that replaces a user's file.
+//
+// What is written goes to a temporary file beside the target; Commit replaces the target by it in
+// one step, and only when every write succeeded.  A failed write, a failed replacement, Cancel or
+// destruction without Commit leave the target as it was and remove the temporary file.  The
+// ordinary form is QSaveFile; tests put a factory in its place that makes devices failing at a
+// chosen write or at the commit, to check that every save road reports the failure and keeps the
+// user's file.
+//
+// GUI thread only (the factory is process-wide).
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+class CReplacingFile
+{
+public:
+    virtual ~CReplacingFile() = default;
+
+    // Opens the temporary file for writing; false with ErrorString when it cannot be made.
+    virtual bool Open() = 0;
+    // The device to write, open after a successful Open.
+    virtual QIODevice* Device() = 0;
+    // Replaces the target by what was written; false when a write or the replacement failed (the
+    // target is then unchanged and no temporary file is left).
+    virtual bool Commit() = 0;
+    // Drops what was written; the target stays as it was.
+    virtual void Cancel() = 0;
+    virtual QString ErrorString() const = 0;
+
+    // A replacing file for the target, from the factory in use.
+    static std::unique_ptr<CReplacingFile> Create(const QString& target);
+
+    using Factory = std::function<std::unique_ptr<CReplacingFile>(const QString& target)>;
+    // Puts a factory in place of the ordinary one; an empty factory restores the ordinary one.
+    static void SetFactory(Factory factory);
+    // The ordinary form, whatever factory is in use.
+    static std::unique_ptr<CReplacingFile> CreateSaveFile(const QString& target);
+};

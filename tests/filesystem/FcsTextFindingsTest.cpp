@@ -1,0 +1,41 @@
+// TEXT segments that fuzzing found read into names the writer could not give back.
+#include "filesystem/CFCSKeywordsText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FcsTextFindings, NamesWithLettersWhoseCapitalsLeaveLatin1AreWrittenBackAsRead)
+{
+    // A name holding y with diaeresis (0xFF) and the micro sign (0xB5), whose capitals are not
+    // in ISO 8859-1, beside ordinary letters that are upper-cased.
+    const QByteArray segment = QByteArray("|$p2\xff\xb5" "r|1024|$tot|7|");
+    const QList<CFCSKeywordText> read = CFCSKeywordsText::Parse(segment, '|', false);
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].name, QString::fromLatin1("$P2\xff\xb5R"));
+    EXPECT_EQ(read[1].name, QStringLiteral("$TOT"));
+
+    QByteArray written(1, '|');
+    for (const CFCSKeywordText& keyword : read)
+        CFCSKeywordsText::AppendPair(written, keyword.name, keyword.value, '|', keyword.latin1Value);
+    const QList<CFCSKeywordText> back = CFCSKeywordsText::Parse(written, '|', false);
+    ASSERT_EQ(back.size(), read.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(back[i].name, read[i].name);
+        EXPECT_EQ(back[i].value, read[i].value);
+    }
+    // With a letter as the delimiter, a name whose capitals would hold it keeps its letters.
+    const QList<CFCSKeywordText> lettered = CFCSKeywordsText::Parse("Aab$tAvalueA$totA2A", 'A', false);
+    ASSERT_EQ(lettered.size(), 2);
+    EXPECT_EQ(lettered[0].name, QStringLiteral("ab$t"));
+    EXPECT_EQ(lettered[1].name, QStringLiteral("$TOT"));
+    QByteArray letteredBack(1, 'A');
+    for (const CFCSKeywordText& keyword : lettered)
+        CFCSKeywordsText::AppendPair(letteredBack, keyword.name, keyword.value, 'A', keyword.latin1Value);
+    EXPECT_EQ(CFCSKeywordsText::Parse(letteredBack, 'A', false).size(), 2);
+
+    // Letters whose capitals stay in ISO 8859-1 are upper-cased as before.
+    EXPECT_EQ(CFCSKeywordsText::UpperName(QString::fromLatin1("caf\xe9")), QString::fromLatin1("CAF\xc9"));
+}
+
+}  // namespace
