@@ -356,7 +356,7 @@ CAllCommonParameters* CAllCommonParameters::RequestDatabase(qint64 request, cons
     const QVariant* answer = packet.GetArg(entry);
     if (!answer)
         return nullptr;
-    return ResolveLiveObject<CAllCommonParameters>(*answer);
+    return ::FindLiveObject<CAllCommonParameters>(*answer);
 }
 
 CAllCommonParameters* CAllCommonParameters::RequestLocalDatabase()

@@ -32,7 +32,7 @@ constexpr qint32 kParameterIdentifierKey = zv::KeyIdOf("ParameterIdentifier");
 
 CListModeEngine* CAllCommonParameters::GetEngine() const
 {
-    return m_engineAddress ? ResolveLiveObject<CListModeEngine>(m_engineAddress) : nullptr;
+    return m_engineAddress ? ::FindLiveObject<CListModeEngine>(m_engineAddress) : nullptr;
 }
 
 bool CAllCommonParameters::UpdateFromEngine(CTransformedParam* column)

@@ -32,7 +32,7 @@ qulonglong& informationAddress()
 
 CAllInformation* FindInformation(CDumbObject* asker)
 {
-    if (auto* known = ResolveLiveObject<CAllInformation>(informationAddress()))
+    if (auto* known = ::FindLiveObject<CAllInformation>(informationAddress()))
         return known;
     informationAddress() = 0;
     if (!asker)

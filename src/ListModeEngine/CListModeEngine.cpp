@@ -303,7 +303,7 @@ CSmartObject* CListModeEngine::GetParameterDatabase()
     if (!SendRequest(kParameterDatabaseRequest, &packet))
         return nullptr;
     const QVariant* answer = packet.GetArg(QStringLiteral("Parameter Database"));
-    auto* database = answer ? ResolveLiveObject<CSmartObject>(*answer) : nullptr;
+    auto* database = answer ? ::FindLiveObject<CSmartObject>(*answer) : nullptr;
     m_parameterDatabase.Set(database);
     return database;
 }
@@ -311,13 +311,13 @@ CSmartObject* CListModeEngine::GetParameterDatabase()
 CSmartObject* CListModeEngine::GetGlobalParameterDatabase()
 {
     static qulonglong kept = 0;
-    if (auto* database = ResolveLiveObject<CSmartObject>(kept))
+    if (auto* database = ::FindLiveObject<CSmartObject>(kept))
         return database;
     CDataTransfer packet;
     if (!SendRequest(kGlobalParameterDatabaseRequest, &packet))
         return nullptr;
     const QVariant* answer = packet.GetArg(QStringLiteral("Global Parameter Database"));
-    auto* database = answer ? ResolveLiveObject<CSmartObject>(*answer) : nullptr;
+    auto* database = answer ? ::FindLiveObject<CSmartObject>(*answer) : nullptr;
     kept = ObjectAddress(database);
     return database;
 }

@@ -210,7 +210,7 @@ void CBeckmanCoulterDictionary::PrepareKeywordsForWrite()
     if (!SendRequest(CDictionaryKeywords::kFileManagerRequest, &reply))
         return;
     const QVariant* entry = reply.GetArg(CDictionaryKeywords::FileManagerEntryName());
-    auto* manager = entry ? ResolveLiveObject<CSmartObject>(*entry) : nullptr;
+    auto* manager = entry ? ::FindLiveObject<CSmartObject>(*entry) : nullptr;
     auto* list = manager ? dynamic_cast<CAllFCSDataSets*>(manager->GetChild(CDictionaryKeywords::DataSetListName()))
                          : nullptr;
     if (!list || list->GetDataSetCount() < 1)

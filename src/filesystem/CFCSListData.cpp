@@ -274,7 +274,7 @@ bool CFCSListData::ReadNext(Kind kind)
             CDataTransfer reply;
             if (SendRequest(CFCSFileManager::FILE_MANAGER_REQUEST, &reply)) {
                 const QVariant* entry = reply.GetArg(QStringLiteral("FCS File Manager"));
-                if (auto* manager = entry ? ResolveLiveObject<CFCSFileManager>(*entry) : nullptr)
+                if (auto* manager = entry ? ::FindLiveObject<CFCSFileManager>(*entry) : nullptr)
                     manager->UpdateKeywordInformation();
             }
         }

@@ -160,11 +160,11 @@ TEST(BCompManager, AnswersTheManagerAndRandomArrayRequestsFromBelow)
     CDataTransfer random;
     ASSERT_TRUE(detectors->SendRequest(CBCompManager::RANDOM_ARRAY_REQUEST, &random));
     ASSERT_NE(random.GetArg(CDataTransfer::ReturnName()), nullptr);
-    EXPECT_EQ(ResolveLiveObject<CRandomArray>(*random.GetArg(CDataTransfer::ReturnName())),
+    EXPECT_EQ(::FindLiveObject<CRandomArray>(*random.GetArg(CDataTransfer::ReturnName())),
               tree.manager->GetChild(QStringLiteral("Random Array")));
     CDataTransfer manager;
     ASSERT_TRUE(detectors->SendRequest(CBCompManager::MANAGER_REQUEST, &manager));
-    EXPECT_EQ(ResolveLiveObject<CBCompManager>(*manager.GetArg(QStringLiteral("B-Comp Manager"))), tree.manager);
+    EXPECT_EQ(::FindLiveObject<CBCompManager>(*manager.GetArg(QStringLiteral("B-Comp Manager"))), tree.manager);
     CDataTransfer other;
     EXPECT_FALSE(tree.manager->ProcessRequest(tree.manager, CBCompManager::MANAGER_REQUEST + 7, &other));
 }

@@ -226,7 +226,7 @@ TEST(ListModeEngineRun, CommandFailuresAndTheStoreReturned)
     CActionManager::ExecuteAction(run.engine, QStringLiteral("CListModeEngine"), QStringLiteral("ProcessFile"), &packet);
     EXPECT_EQ(packet.m_errorCode, CDataTransfer::kSuccess);
     ASSERT_NE(packet.GetArg(CDataTransfer::ReturnName()), nullptr);
-    EXPECT_EQ(ResolveLiveObject<CSmartListMode>(*packet.GetArg(CDataTransfer::ReturnName())), run.engine->GetStore());
+    EXPECT_EQ(::FindLiveObject<CSmartListMode>(*packet.GetArg(CDataTransfer::ReturnName())), run.engine->GetStore());
 
     // The refinement switch reads on, Yes, ON as on and anything else as off.
     for (const auto& [text, on] : std::vector<std::pair<const char*, bool>>{

@@ -315,7 +315,7 @@ TEST(FcsFileInformation, ReadRequestByMode)
     EXPECT_EQ(g_editorLog.object, m.manager->GetFCSInformation());
     EXPECT_EQ(m.recorder.Opened(), 1);
     EXPECT_EQ(m.recorder.entries["CompleteFileName"].toString(), path);
-    EXPECT_EQ(ResolveLiveObject<CFCSFileManager>(m.recorder.entries["FCS File Manager"]), m.manager);
+    EXPECT_EQ(::FindLiveObject<CFCSFileManager>(m.recorder.entries["FCS File Manager"]), m.manager);
     EXPECT_FALSE(m.manager->IsOpen());
     EXPECT_EQ(m.manager->GetDevice(), nullptr);
     EXPECT_EQ(m.manager->GetCurrentDataSet(), nullptr);
