@@ -297,6 +297,13 @@ bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& des
 
     QuaZip zip(archivePath);
     if (!zip.open(QuaZip::mdUnzip)) {
+        // An archive without entries is nothing but its 22-byte end record, which the library
+        // does not open: it is not damaged, it just holds nothing to extract.
+        QFile file(archivePath);
+        if (file.size() == 22 && file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x05\x06", 4)) {
+            SetError(errorMessage, nothingExtracted);
+            return false;
+        }
         SetError(errorMessage,
                  nothingExtracted
                      + tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The file is damaged or is not a zip archive.  ")));

@@ -148,7 +148,8 @@ TEST_F(ZipUtils, EmptyFolderAndFailures)
     QDir().mkpath(path("empty"));
     QString archive = path("empty.zip");
     ASSERT_TRUE(CQLXZipUtils::CreateArchive(path("empty"), archive, true));
-    EXPECT_TRUE(entryNames(archive).isEmpty());
+    // No entries: the archive is its 22-byte end record alone.
+    EXPECT_EQ(QFileInfo(archive).size(), 22);
     QString error;
     QDir().mkpath(path("dest"));
     EXPECT_FALSE(CQLXZipUtils::ExtractArchive(archive, path("dest"), &error));
