@@ -212,6 +212,8 @@ public:
     };
 
 public slots:
+    // Opens the user's mail program on a prepared report of a failed assertion.
+    void OnReportAssert(const QString& assertMsg);
     // The exit sequence; runs once per process.
     void OnAppExit();
     void OnComplianceConfiguration(const QString& prompt);

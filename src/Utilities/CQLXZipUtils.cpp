@@ -1,0 +1,419 @@
+#include "Utilities/CQLXZipUtils.h"
+
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CUtils.h"
+#include "WidgetComponents/CProgressDlg.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+#include <quazipnewinfo.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QStatusBar>
+
+#include <zlib.h>
+
+#include <vector>
+
+namespace {
+
+constexpr qint64 kCopyBufferSize = 1048576;
+// Unpacking streams through a smaller buffer of its own: its size never follows the archive.
+constexpr qint64 kExtractBufferSize = 65536;
+
+struct ZipState
+{
+    QStatusBar* statusBar = nullptr;
+    CProgressDlg* progress = nullptr;
+    std::vector<char> buffer;
+};
+
+ZipState& State()
+{
+    static ZipState state;
+    return state;
+}
+
+QString tr(const char* text) { return QCoreApplication::translate("CQLXZipUtils", text); }
+
+bool IsWritableMode(const QuaZip& zip)
+{
+    const QuaZip::Mode mode = zip.getMode();
+    return mode == QuaZip::mdCreate || mode == QuaZip::mdAppend || mode == QuaZip::mdAdd;
+}
+
+void SetError(QString* errorMessage, const QString& text)
+{
+    if (errorMessage != nullptr)
+        *errorMessage = text;
+}
+
+// Files and folders made by one extraction, removed again when it fails half way.
+struct ExtractionUndo
+{
+    QStringList files;
+    QStringList folders;  // outermost first
+
+    bool MakeFolder(const QString& path)
+    {
+        QStringList missing;
+        QDir dir(path);
+        while (!dir.exists()) {
+            missing.prepend(dir.absolutePath());
+            if (!dir.cdUp())
+                break;
+        }
+        for (const QString& folder : missing) {
+            if (!QDir().mkdir(folder))
+                return false;
+            folders.append(folder);
+        }
+        return true;
+    }
+
+    void Undo()
+    {
+        for (const QString& file : files)
+            QFile::remove(file);
+        for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+            QDir().rmdir(*it);
+    }
+};
+
+}  // namespace
+
+CProgressDlg* CQLXZipUtils::GetProgressDialog() { return State().progress; }
+
+bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, QStatusBar* statusBar,
+                                 bool showProgress)
+{
+    return CreateArchive(source, archivePath, recursive, nullptr, statusBar, showProgress);
+}
+
+bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, QString* errorMessage,
+                                 QStatusBar* statusBar, bool showProgress)
+{
+    if (archivePath.isEmpty()) {
+        QDir parent(source);
+        parent.cdUp();
+        archivePath = parent.absolutePath() + '/' + QDir(source).dirName() + ".zip";
+    }
+    if (QFileInfo(archivePath).suffix().isEmpty())
+        archivePath += ".zip";
+
+    if (QFileInfo::exists(archivePath) && !QFile::remove(archivePath)) {
+        SetError(errorMessage, tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Could not overwrite existing archive: %1.  "))
+                                   .arg(archivePath));
+        return false;
+    }
+
+    ZipState& state = State();
+    state.statusBar = statusBar;
+    if (statusBar != nullptr)
+        statusBar->showMessage("Creating archive ...");
+    bool ownProgress = false;
+    if (showProgress && state.progress == nullptr) {
+        state.progress = new CProgressDlg(CUtils::GetMainWindow());
+        state.progress->SetTitle("Creating archive " + QFileInfo(archivePath).fileName() + "...");
+        ownProgress = true;
+    }
+
+    state.buffer.assign(static_cast<size_t>(kCopyBufferSize), 0);
+    const bool ok = CompressFolder(archivePath, source, recursive);
+    std::vector<char>().swap(state.buffer);
+    if (ownProgress) {
+        state.progress->close();
+        delete state.progress;
+        state.progress = nullptr;
+    }
+    state.statusBar = nullptr;
+
+    if (ok) {
+        SetError(errorMessage, QString());
+        if (statusBar != nullptr)
+            statusBar->showMessage("Archiving complete.");
+    } else {
+        SetError(errorMessage,
+                 tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Unable to create the zip archive %1.  ")).arg(archivePath));
+        if (statusBar != nullptr)
+            statusBar->showMessage("Archiving error.");
+    }
+    return ok;
+}
+
+bool CQLXZipUtils::CompressFolder(const QString& archivePath, const QString& folder, bool recursive,
+                                  QDir::Filters filters)
+{
+    QDir().mkpath(QFileInfo(archivePath).absolutePath());
+    QuaZip zip(archivePath);
+    zip.setUtf8Enabled(true);
+    bool ok = false;
+    if (zip.open(QuaZip::mdCreate) && CompressSubFolder(zip, folder, folder, recursive, filters)) {
+        zip.close();
+        ok = zip.getZipError() == ZIP_OK;
+    }
+    if (!ok) {
+        if (zip.isOpen())
+            zip.close();
+        QFile::remove(archivePath);
+    }
+    return ok;
+}
+
+bool CQLXZipUtils::CompressSubFolder(QuaZip& zip, const QString& folder, const QString& root, bool recursive,
+                                     QDir::Filters filters)
+{
+    if (!IsWritableMode(zip) || !QDir(folder).exists())
+        return false;
+    const QDir rootDir(root);
+    const QDir dir(folder);
+    ZipState& state = State();
+
+    if (folder != root) {
+        QuaZipFile entry(&zip);
+        const QString name = rootDir.relativeFilePath(dir.absolutePath()) + '/';
+        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name, dir.absolutePath()), nullptr, 0, 0, -1, false,
+                        -15, 8, Z_DEFAULT_STRATEGY))
+            return false;
+        entry.close();
+    }
+
+    if (recursive) {
+        const QFileInfoList folders =
+            dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | filters, QDir::Unsorted);
+        if (state.progress != nullptr)
+            state.progress->SetRange1(1, static_cast<int>(folders.size()), 1);
+        int index = 0;
+        for (const QFileInfo& sub : folders) {
+            ++index;
+            if (state.progress != nullptr) {
+                state.progress->SetProgress1("Adding folder: " + sub.fileName(), index);
+                state.progress->ShowProgress();
+            }
+            if (!CompressSubFolder(zip, sub.absoluteFilePath(), root, recursive, filters))
+                return false;
+        }
+    }
+
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | filters, QDir::Unsorted);
+    if (state.progress != nullptr)
+        state.progress->SetRange2(1, static_cast<int>(files.size()), 1);
+    const QString ownName = QFileInfo(zip.getZipName()).absoluteFilePath();
+    int count = 0;
+    for (const QFileInfo& file : files) {
+        if (file.absoluteFilePath() == ownName)
+            continue;
+        ++count;
+        if (state.statusBar != nullptr)
+            state.statusBar->showMessage("Zipping " + file.fileName() + " ...");
+        if (state.progress != nullptr) {
+            state.progress->SetProgress2("Zipping " + file.fileName(), count);
+            state.progress->ShowProgress();
+        }
+        QCoreApplication::processEvents();
+        if (!CompressFile(zip, file.absoluteFilePath(), rootDir.relativeFilePath(file.absoluteFilePath())))
+            return false;
+    }
+    return true;
+}
+
+bool CQLXZipUtils::CompressFile(QuaZip& zip, const QString& filePath, const QString& entryName)
+{
+    if (!IsWritableMode(zip))
+        return false;
+    QFile input(filePath);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName, filePath), nullptr, 0, Z_DEFLATED,
+                    Z_DEFAULT_COMPRESSION, false, -15, 8, Z_DEFAULT_STRATEGY))
+        return false;
+
+    // A direct call (not through CreateArchive) has no shared buffer: it gets one of its own.
+    std::vector<char> localBuffer;
+    std::vector<char>* buffer = &State().buffer;
+    if (buffer->empty()) {
+        localBuffer.assign(static_cast<size_t>(kCopyBufferSize), 0);
+        buffer = &localBuffer;
+    }
+    while (!input.atEnd()) {
+        const qint64 read = input.read(buffer->data(), static_cast<qint64>(buffer->size()));
+        if (read < 1 || entry.write(buffer->data(), read) != read) {
+            entry.close();
+            return false;
+        }
+    }
+    if (entry.getZipError() != ZIP_OK)
+        return false;
+    entry.close();
+    if (entry.getZipError() != ZIP_OK)
+        return false;
+    input.close();
+    return true;
+}
+
+QString CQLXZipUtils::SafeEntryTarget(const QString& destination, const QString& entryName)
+{
+    QString name = entryName;
+    name.replace('\\', '/');
+    if (name.isEmpty() || name.startsWith('/') || name.contains(QChar(0)))
+        return {};
+    if (name.size() >= 2 && name[1] == ':' && name[0].isLetter())
+        return {};
+    const QString cleanName = QDir::cleanPath(name);
+    if (cleanName == ".." || cleanName.startsWith("../") || cleanName == ".")
+        return {};
+    const QString base = QDir::cleanPath(destination);
+    const QString target = QDir::cleanPath(base + '/' + cleanName);
+    if (!target.startsWith(base + '/'))
+        return {};
+    return target;
+}
+
+bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& destination, QString* errorMessage)
+{
+    if (!QFileInfo::exists(archivePath)) {
+        SetError(errorMessage,
+                 tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The source archive doesn't exist:  %1.  ")).arg(archivePath));
+        return false;
+    }
+    QString target = destination;
+    if (target.isEmpty()) {
+        target = QFileInfo(archivePath).absolutePath() + '/' + CFileUtils::GetCompleteBaseName(archivePath);
+        CFileUtils::CreateFolder(target);
+    }
+    if (!target.endsWith('/'))
+        target += '/';
+    if (!QDir(target).exists()) {
+        SetError(errorMessage,
+                 tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Failed to extract %1:  does not exist.  ")).arg(target));
+        return false;
+    }
+    const QString nothingExtracted =
+        tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Failed to extract files from %1.  ")).arg(archivePath);
+
+    QuaZip zip(archivePath);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        // An archive without entries is nothing but its 22-byte end record, which the library
+        // does not open: it is not damaged, it just holds nothing to extract.
+        QFile file(archivePath);
+        if (file.size() == 22 && file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x05\x06", 4)) {
+            SetError(errorMessage, nothingExtracted);
+            return false;
+        }
+        SetError(errorMessage,
+                 nothingExtracted
+                     + tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The file is damaged or is not a zip archive.  ")));
+        return false;
+    }
+
+    // Every entry is checked before anything is written.
+    struct Planned
+    {
+        QString entry;
+        QString path;
+        bool folder;
+    };
+    std::vector<Planned> plan;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) {
+            SetError(errorMessage,
+                     nothingExtracted
+                         + tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The file is damaged or is not a zip archive.  ")));
+            return false;
+        }
+        // A link entry is refused whatever system the archive names as its maker.
+        if (info.isSymbolicLink() || ((info.externalAttr >> 16) & 0170000u) == 0120000u) {
+            SetError(errorMessage,
+                     nothingExtracted
+                         + tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The entry %1 is a symbolic link and was refused.  "))
+                               .arg(info.name));
+            return false;
+        }
+        const QString path = SafeEntryTarget(target, info.name);
+        if (path.isEmpty()) {
+            SetError(errorMessage,
+                     nothingExtracted
+                         + tr(QT_TRANSLATE_NOOP("CQLXZipUtils",
+                                                "The entry %1 lies outside the destination folder and was refused.  "))
+                               .arg(info.name));
+            return false;
+        }
+        plan.push_back({info.name, path, info.name.endsWith('/') || info.name.endsWith('\\')});
+    }
+    if (zip.getZipError() != UNZ_OK && zip.getZipError() != UNZ_END_OF_LIST_OF_FILE) {
+        SetError(errorMessage,
+                 nothingExtracted
+                     + tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The file is damaged or is not a zip archive.  ")));
+        return false;
+    }
+
+    ExtractionUndo undo;
+    std::vector<char> buffer(static_cast<size_t>(kExtractBufferSize));
+    int extracted = 0;
+    auto fail = [&](const QString& entry) {
+        undo.Undo();
+        SetError(errorMessage,
+                 nothingExtracted
+                     + tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The entry %1 is damaged or could not be written.  "))
+                           .arg(entry));
+        return false;
+    };
+    // The second pass walks the entries in the same order as the check.
+    size_t index = 0;
+    for (bool more = zip.goToFirstFile(); more && index < plan.size(); more = zip.goToNextFile(), ++index) {
+        const Planned& item = plan[index];
+        if (item.folder) {
+            if (!undo.MakeFolder(item.path))
+                return fail(item.entry);
+            ++extracted;
+            continue;
+        }
+        if (!undo.MakeFolder(QFileInfo(item.path).absolutePath()) || QFileInfo(item.path).isDir())
+            return fail(item.entry);
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::ReadOnly))
+            return fail(item.entry);
+        QFile output(item.path);
+        if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(item.entry);
+        undo.files.append(item.path);
+        bool ok = true;
+        for (;;) {
+            const qint64 read = entry.read(buffer.data(), static_cast<qint64>(buffer.size()));
+            if (read < 0) {
+                ok = false;
+                break;
+            }
+            if (read == 0)
+                break;
+            if (output.write(buffer.data(), read) != read) {
+                ok = false;
+                break;
+            }
+        }
+        entry.close();
+        if (entry.getZipError() != UNZ_OK)
+            ok = false;
+        if (!output.flush())
+            ok = false;
+        output.close();
+        if (!ok)
+            return fail(item.entry);
+        ++extracted;
+    }
+    if (index != plan.size())
+        return fail(plan[index].entry);
+    zip.close();
+
+    if (extracted == 0) {
+        SetError(errorMessage, nothingExtracted);
+        return false;
+    }
+    SetError(errorMessage, QString());
+    return true;
+}

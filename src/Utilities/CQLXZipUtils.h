@@ -1,0 +1,52 @@
+#pragma once
+// Zip archives of folders: packing a folder into a new archive and unpacking an archive into a
+// folder, over the QuaZip library.
+//
+// Packing names every entry by its path relative to the packed folder ('/' separators); files are
+// deflated, folder entries (only when packing recursively) are stored and end with '/'.  The
+// archive never contains itself, an existing archive is replaced rather than extended and a
+// failed write leaves no partial file.  Files are copied through one 1 MiB buffer per archive.
+//
+// Unpacking checks every entry before anything is written: a name that is absolute, carries a
+// drive letter or climbs out of the destination with "..", and any symbolic-link entry, refuses
+// the whole archive.  Data are streamed through a fixed buffer whatever sizes the archive claims,
+// and a damaged entry (bad data or checksum) removes what this call had written so far.
+//
+// All operations are static and belong to the GUI thread; one archive is written at a time.
+// Failure messages go to the caller, never into a box of their own.
+
+#include <QtCore/QDir>
+#include <QtCore/QString>
+
+class QStatusBar;
+class QuaZip;
+class CProgressDlg;
+
+class CQLXZipUtils
+{
+public:
+    // Packs source into a zip file.  An empty archivePath puts the archive beside source, named
+    // after it; a path without suffix gets ".zip".  archivePath receives the name used.
+    static bool CreateArchive(const QString& source, QString& archivePath, bool recursive, QString* errorMessage,
+                              QStatusBar* statusBar = nullptr, bool showProgress = false);
+    static bool CreateArchive(const QString& source, QString& archivePath, bool recursive,
+                              QStatusBar* statusBar = nullptr, bool showProgress = false);
+
+    // Unpacks archivePath below destination (empty: a folder named after the archive beside it).
+    // True when at least one entry was extracted.
+    static bool ExtractArchive(const QString& archivePath, const QString& destination,
+                               QString* errorMessage = nullptr);
+
+    static bool CompressFolder(const QString& archivePath, const QString& folder, bool recursive,
+                               QDir::Filters filters = {});
+    static bool CompressSubFolder(QuaZip& zip, const QString& folder, const QString& root, bool recursive,
+                                  QDir::Filters filters = {});
+    static bool CompressFile(QuaZip& zip, const QString& filePath, const QString& entryName);
+
+    // The progress window while an archive is written with progress shown, otherwise null.
+    static CProgressDlg* GetProgressDialog();
+
+    // The name an entry would be written to below destination (which ends with '/'), or the empty
+    // text when the name is absolute, has a drive letter or leaves destination.
+    static QString SafeEntryTarget(const QString& destination, const QString& entryName);
+};
