@@ -130,6 +130,8 @@ TEST(CellType, NewCellTypeIsDisabledAndHasNoChildrenUntilAdded)
 
 TEST(CellType, CommandTableKeepsOrderHelpTextsAndFlag)
 {
+    // The first construction of a cell type enters the command names in the action-name table.
+    const CZV_CellType first(nullptr, QStringLiteral("T"), QString());
     const auto& table = CZV_CellType::CommandTable();
     ASSERT_EQ(table.size(), 17);
     EXPECT_STREQ(table.front().name, "AutoCalculateZones");
