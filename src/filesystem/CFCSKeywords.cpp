@@ -75,8 +75,8 @@ CKeyword::CKeyword()
     SetUpKeyword();
 }
 
-CKeyword::CKeyword(const QString& name, const QString& value, const QString& description)
-    : CDumbObject(CFCSKeywordsText::UpperName(name), description)
+CKeyword::CKeyword(const QString& name, const QString& value, const QString& description, char delimiter)
+    : CDumbObject(CFCSKeywordsText::UpperName(name, delimiter), description)
 {
     SetUpKeyword();
     SetStringProperty(kKWValueKey, OneBlankIfEmpty(value), kNotifyWhenKeyNotifies);
@@ -174,7 +174,7 @@ void CFCSKeywords::SetUpList()
 
 CKeyword* CFCSKeywords::FindKeyword(const QString& name) const
 {
-    return m_index.value(CFCSKeywordsText::UpperName(name), nullptr);
+    return m_index.value(CFCSKeywordsText::UpperName(name, m_delimiter), nullptr);
 }
 
 QString CFCSKeywords::GetKeywordValue(const QString& name, const QString& defaultValue) const
@@ -197,12 +197,12 @@ CKeyword* CFCSKeywords::AddKeyword(CKeyword* keyword)
 
 CKeyword* CFCSKeywords::SetKeyword(const QString& name, const QString& value, bool isNative, bool includeInExport)
 {
-    const QString upper = CFCSKeywordsText::UpperName(name);
+    const QString upper = CFCSKeywordsText::UpperName(name, m_delimiter);
     CKeyword* keyword = m_index.value(upper, nullptr);
     if (keyword)
         keyword->SetValue(value);
     else
-        keyword = AddKeyword(new CKeyword(upper, value, QString()));
+        keyword = AddKeyword(new CKeyword(upper, value, QString(), m_delimiter));
     if (keyword)
         keyword->SetFlags(isNative, includeInExport);
     return keyword;
@@ -325,7 +325,7 @@ bool CFCSKeywords::Read(QIODevice* device, qint64 offset, qint64 length, const Q
             existing->SetLatin1Value(text.latin1Value);
             continue;
         }
-        auto* keyword = new CKeyword(text.name, text.value, QString());
+        auto* keyword = new CKeyword(text.name, text.value, QString(), m_delimiter);
         keyword->SetLatin1Value(text.latin1Value);
         AddKeyword(keyword);
     }

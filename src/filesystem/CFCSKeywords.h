@@ -38,8 +38,9 @@ public:
     // An unnamed keyword.
     CKeyword();
     // The name is upper-cased (full Unicode case mapping) and kept otherwise as given; an empty
-    // value is stored as one blank.
-    CKeyword(const QString& name, const QString& value, const QString& description);
+    // value is stored as one blank.  A name whose capitals would hold the list's delimiter keeps
+    // its own letters (see CFCSKeywordsText::UpperName).
+    CKeyword(const QString& name, const QString& value, const QString& description, char delimiter = 0);
     ~CKeyword() override;
 
     // The keyword's name, upper case; "/" stays "/".

@@ -95,9 +95,8 @@ bool IsParameterKeyword(const QString& upper, QChar letter)
     return true;
 }
 
-}  // namespace
-
-QString CFCSKeywordsText::UpperName(const QString& name)
+// Full Unicode upper-casing, kept within ISO 8859-1.
+QString UpperNameOf(const QString& name)
 {
     for (QChar c : name) {
         if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))) {
@@ -117,6 +116,16 @@ QString CFCSKeywordsText::UpperName(const QString& name)
         }
     }
     return name;
+}
+
+}  // namespace
+
+QString CFCSKeywordsText::UpperName(const QString& name, char delimiter)
+{
+    QString upper = UpperNameOf(name);
+    if (delimiter != 0 && upper.contains(QLatin1Char(delimiter)) && !name.contains(QLatin1Char(delimiter)))
+        return name;
+    return upper;
 }
 
 char CFCSKeywordsText::DelimiterByte(const QString& delimiterText)
@@ -176,11 +185,7 @@ QList<CFCSKeywordText> CFCSKeywordsText::Parse(QByteArrayView block, char delimi
             continue;  // a keyword without a name cannot be kept
         QString name = IsUpperAsciiName(nameBegin, nameLength)
                            ? QString::fromLatin1(nameBegin, nameLength)
-                           : CFCSKeywordsText::UpperName(QString::fromLatin1(nameBegin, nameLength));
-        // With a letter as the delimiter, upper-casing could put the delimiter into the name, which
-        // then could not be written: such a name keeps its own letters.
-        if (name.contains(QLatin1Char(delimiter)))
-            name = QString::fromLatin1(nameBegin, nameLength);
+                           : CFCSKeywordsText::UpperName(QString::fromLatin1(nameBegin, nameLength), delimiter);
         const auto found = index.constFind(name);
         if (found != index.constEnd()) {
             CFCSKeywordText& earlier = keywords[found.value()];

@@ -46,8 +46,10 @@ public:
                                 bool latin1Value);
 
     // Upper-cases a keyword name (full Unicode case mapping); names already in upper-case ASCII
-    // come back as they are, without a copy.
-    static QString UpperName(const QString& name);
+    // come back as they are, without a copy.  With a delimiter byte given, a name whose capitals
+    // would hold the delimiter (a letter used as delimiter) keeps its own letters: such a name
+    // could not be written otherwise.
+    static QString UpperName(const QString& name, char delimiter = 0);
     // The delimiter byte of a delimiter text: the first character when its code is 1 to 126,
     // else 0 (not usable).
     static char DelimiterByte(const QString& delimiterText);

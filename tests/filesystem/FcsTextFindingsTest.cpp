@@ -1,5 +1,8 @@
 // TEXT segments that fuzzing found read into names the writer could not give back.
+#include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSKeywordsText.h"
+
+#include <QtCore/QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,35 @@ TEST(FcsTextFindings, NamesWithLettersWhoseCapitalsLeaveLatin1AreWrittenBackAsRe
 
     // Letters whose capitals stay in ISO 8859-1 are upper-cased as before.
     EXPECT_EQ(CFCSKeywordsText::UpperName(QString::fromLatin1("caf\xe9")), QString::fromLatin1("CAF\xc9"));
+}
+
+TEST(FcsTextFindings, KeywordListKeepsTheLettersOfANameWhoseCapitalsHoldTheLetterDelimiter)
+{
+    // The list stores what the segment reader gave and finds it again: upper-casing a second
+    // time when storing would put the delimiter back into the name.
+    QByteArray segment("Aab$tAvalueA$totA2A");
+    QBuffer buffer(&segment);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    CFCSKeywords list(QStringLiteral("TextKeywords"), QString());
+    ASSERT_TRUE(list.Read(&buffer, 0, segment.size(), QStringLiteral("A"), 3));
+    const QStringList names = list.GetKeywordNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("ab$t"))) << names.join(',').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("AB$T"))) << names.join(',').toStdString();
+    CKeyword* keyword = list.FindKeyword(QStringLiteral("ab$t"));
+    ASSERT_NE(keyword, nullptr);
+    EXPECT_EQ(keyword->GetValue(), QStringLiteral("value"));
+    // A keyword set later by its name lands on the same entry.
+    EXPECT_EQ(list.SetKeyword(QStringLiteral("ab$t"), QStringLiteral("other"), true, true), keyword);
+    EXPECT_EQ(list.GetKeywordNames(), names);
+
+    // The written segment reads back into the same names and values.
+    const QByteArray written = list.GetSegmentBytes();
+    QHash<QString, QString> back;
+    for (const CFCSKeywordText& text : CFCSKeywordsText::Parse(written, 'A', false))
+        back.insert(text.name, text.value);
+    EXPECT_EQ(back.value(QStringLiteral("ab$t")), QStringLiteral("other"));
+    EXPECT_EQ(back.value(QStringLiteral("$TOT")), QStringLiteral("2"));
+    EXPECT_FALSE(back.contains(QStringLiteral("AB$T")));
 }
 
 }  // namespace
