@@ -294,6 +294,21 @@ void CCommandProcessor::OnCommandSucceeded(CDataTransfer& arguments)
         m_redoTexts.removeFirst();
 }
 
+void CCommandProcessor::OnTaggedSubmit(int tag, bool starting)
+{
+    if (tag != kUndoSubmitTag)
+        return;
+    if (starting) {
+        m_outerPendingRedo.append(std::exchange(m_pendingRedo, QString()));
+        ++m_undoing;
+        return;
+    }
+    --m_undoing;
+    if (!m_pendingRedo.isEmpty())
+        m_redoTexts.append(m_pendingRedo);
+    m_pendingRedo = m_outerPendingRedo.takeLast();
+}
+
 bool CCommandProcessor::IsSecretName(const QString& name)
 {
     const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(KeyNameToId(name));
@@ -383,22 +398,10 @@ void CCommandProcessor::DoUndo(CDataTransfer* packet)
             Submit(text, false);
         } else if (!m_undoTexts.isEmpty()) {
             // The undo text records no undo of its own; what its commands offer to repeat the
-            // change goes on the redo list.
+            // change goes on the redo list, also when the text is deferred and runs later
+            // (OnTaggedSubmit follows it to its run).
             const QString text = m_undoTexts.takeLast();
-            const QString outerPending = std::exchange(m_pendingRedo, QString());
-            struct Undoing
-            {
-                int& depth;
-                explicit Undoing(int& d) : depth(d) { ++depth; }
-                ~Undoing() { --depth; }
-            };
-            {
-                const Undoing undoing(m_undoing);
-                Submit(text, false);
-            }
-            if (!m_pendingRedo.isEmpty())
-                m_redoTexts.append(m_pendingRedo);
-            m_pendingRedo = outerPending;
+            m_interpreter.Submit(text, false, kUndoSubmitTag);
         }
     }
     // The texts Undo can still run: undo texts and the texts that repeat undone changes.

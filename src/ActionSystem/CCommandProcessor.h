@@ -115,6 +115,10 @@ private:
     void ExecuteCommand(const CScriptCall& call, CDataTransfer& arguments) override;
     void OnCommandSucceeded(CDataTransfer& arguments) override;
     bool IsSecretName(const QString& name) override;
+    void OnTaggedSubmit(int tag, bool starting) override;
+
+    // The tag of an undo text's submission.
+    static constexpr int kUndoSubmitTag = 1;
 
     CScriptInterpreter m_interpreter;
     // Class identifier -> address of the one object of that class (looked up live before use).
@@ -125,4 +129,6 @@ private:
     // newest first (the undo reversed the changes newest first).
     int m_undoing = 0;
     QString m_pendingRedo;
+    // The pending texts of the undo runs that an inner undo run interrupted, innermost last.
+    QStringList m_outerPendingRedo;
 };

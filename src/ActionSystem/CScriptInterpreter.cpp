@@ -75,13 +75,14 @@ QString CScriptInterpreter::LogText(QStringView text) const
     return ScriptSyntax::MaskSecrets(text, [this](const QString& name) { return m_environment.IsSecretName(name); });
 }
 
-CDataTransfer CScriptInterpreter::Submit(const QString& text, bool force)
+CDataTransfer CScriptInterpreter::Submit(const QString& text, bool force, int tag)
 {
     CDataTransfer result;
     if (!m_allowRecursion && m_depth > 0 && !force) {
         if (CurrentLogSink())
             LogMessage(QStringLiteral("Denied Submit: ") + LogText(text), kLogComprehensive);
         m_denied.append(text);
+        m_deniedTags.append(tag);
         return result;
     }
 
@@ -96,7 +97,11 @@ CDataTransfer CScriptInterpreter::Submit(const QString& text, bool force)
     m_submitPacket.SetArg(CDataTransfer::ArgName(1), text.trimmed());
     if (CurrentLogSink())
         LogMessage(QStringLiteral("Submit: ") + LogText(text), kLogComprehensive);
+    if (tag != 0)
+        m_environment.OnTaggedSubmit(tag, true);
     SubmitArgs(m_submitPacket);
+    if (tag != 0)
+        m_environment.OnTaggedSubmit(tag, false);
     result.CopyArgs(m_submitPacket);
     --m_depth;
     if (!outermost) {
@@ -147,15 +152,17 @@ void CScriptInterpreter::RunDeniedSubmits()
     if (IsUserAbortSet()) {
         LogNameValue(QStringLiteral("Clearing denied submits"), m_denied.size(), kLogComprehensive);
         m_denied.clear();
+        m_deniedTags.clear();
     }
     // Texts denied while these run are appended and run in the same loop.
     while (!m_denied.isEmpty()) {
         const QString text = m_denied.takeFirst();
-        if (!m_denied.isEmpty() && m_denied.first() == text)
+        const int tag = m_deniedTags.takeFirst();
+        if (!m_denied.isEmpty() && m_denied.first() == text && m_deniedTags.first() == tag)
             continue;  // of identical texts in a row only the last runs
         if (CurrentLogSink())
             LogMessage(QStringLiteral("Submit Denied: ") + LogText(text), kLogComprehensive);
-        Submit(text, false);
+        Submit(text, false, tag);
     }
     m_runningDenied = false;
 }
@@ -166,7 +173,12 @@ int CScriptInterpreter::CancelDenied(const QStringList& texts)
     for (const QString& text : texts)
         wanted.append(text.trimmed());
     const qsizetype before = m_denied.size();
-    m_denied.removeIf([&wanted](const QString& text) { return wanted.contains(text.trimmed()); });
+    for (qsizetype i = m_denied.size() - 1; i >= 0; --i) {
+        if (wanted.contains(m_denied.at(i).trimmed())) {
+            m_denied.removeAt(i);
+            m_deniedTags.removeAt(i);
+        }
+    }
     return int(before - m_denied.size());
 }
 

@@ -56,6 +56,9 @@ public:
     virtual void OnCommandSucceeded(CDataTransfer& arguments) { Q_UNUSED(arguments); }
     // Whether a quoted literal names a secret (a password key), whose value is masked in the log.
     virtual bool IsSecretName(const QString& name) { Q_UNUSED(name); return false; }
+    // Before (starting true) and after a submission made with a non-zero tag runs, whether it runs
+    // at once or later from the denied list: the caller's bookkeeping follows the text to its run.
+    virtual void OnTaggedSubmit(int tag, bool starting) { Q_UNUSED(tag); Q_UNUSED(starting); }
 };
 
 class CScriptInterpreter
@@ -72,7 +75,8 @@ public:
     // Runs the text now, or defers it when another submission runs and recursion is not allowed
     // (unless forced).  The result is a copy of the submit packet after the run (variables,
     // "Arg1", "Return", error code and message), or an empty packet when the text was deferred.
-    CDataTransfer Submit(const QString& text, bool force = false);
+    // A non-zero tag is kept with a deferred text and announced around its run (OnTaggedSubmit).
+    CDataTransfer Submit(const QString& text, bool force = false, int tag = 0);
     // Runs the text in the packet's "Arg1" with the packet as variables packet.  Without "Arg1":
     // error code 2, "No argument given in Submit command.".
     void SubmitArgs(CDataTransfer& packet);
@@ -115,4 +119,5 @@ private:
     bool m_allowRecursion = true;
     bool m_runningDenied = false;
     QStringList m_denied;
+    QList<int> m_deniedTags;  // the tag of each denied text, in step with m_denied
 };

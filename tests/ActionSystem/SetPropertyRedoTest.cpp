@@ -124,4 +124,24 @@ TEST_F(SetPropertyRedo, TwoUndosAfterOneChangeRestoreThenRepeatIt)
     EXPECT_EQ(Description(), QStringLiteral("quiet"));
 }
 
+TEST_F(SetPropertyRedo, AnUndoDeferredUntilTheScriptEndsStillRecordsItsRedo)
+{
+    ASSERT_EQ(Run(QStringLiteral("t.SetProperty(\"Description\", \"after\");")), QString());
+    // Without recursion the undo text waits for the running script and runs after it: it still
+    // records no undo line, and its repeat goes on the redo list.
+    ASSERT_EQ(Run(QStringLiteral("SetAllowSubmitRecursion(0); Undo(); d = t.GetProperty(\"Description\");")), QString());
+    EXPECT_EQ(processor->SubmitPacket().GetArg(QStringLiteral("d"))->toString(), QStringLiteral("after"))
+        << "the undo ran inside the script";
+    EXPECT_EQ(Description(), QStringLiteral("before"));
+    EXPECT_TRUE(processor->UndoTexts().isEmpty()) << "the deferred undo recorded an undo line";
+    ASSERT_EQ(processor->RedoTexts().size(), 1);
+
+    // The second Undo, deferred the same way, repeats the change.
+    ASSERT_EQ(Run(QStringLiteral("Undo();")), QString());
+    EXPECT_EQ(Description(), QStringLiteral("after"));
+    EXPECT_TRUE(processor->RedoTexts().isEmpty());
+    EXPECT_EQ(processor->UndoTexts().size(), 1);
+    ASSERT_EQ(Run(QStringLiteral("SetAllowSubmitRecursion(1);")), QString());
+}
+
 }  // namespace
