@@ -236,6 +236,16 @@ CSmartListMode* CListModeEngine::GetStore() const
     return dynamic_cast<CSmartListMode*>(GetChild(QStringLiteral("SmartListModeName")));
 }
 
+CSmartListMode* CListModeEngine::GetOwnPacket() const
+{
+    return dynamic_cast<CSmartListMode*>(GetChild(QStringLiteral("SmartListModeName")));
+}
+
+void CListModeEngine::SetCurrentPacket(CSmartListMode* packet)
+{
+    m_store.Set(packet ? packet : GetOwnPacket());
+}
+
 CLinearParamGroup* CListModeEngine::GetLinearParamGroup() const
 {
     return dynamic_cast<CLinearParamGroup*>(GetChild(QStringLiteral("LinearParamGroup")));

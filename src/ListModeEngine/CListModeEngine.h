@@ -110,6 +110,12 @@ public:
     void SetDataSetObject(CFCSDataSet* dataSet);
     CFCSDataSet* GetDataSet() const;
     CSmartListMode* GetStore() const;
+    // The current packet is the store the engine reads into and re-runs: its own packet
+    // "SmartListModeName" unless another one (the model's buffer) was made current.  A null
+    // packet makes the own one current again.
+    CSmartListMode* GetOwnPacket() const;
+    void SetCurrentPacket(CSmartListMode* packet);
+    void ActivateOwnPacket() { SetCurrentPacket(nullptr); }
     void UpdateGroupsFrom(qint32 firstIndex);
     void SetUpdateFlags(bool flag, qint32 firstIndex);
     void ResetGroups(bool results);

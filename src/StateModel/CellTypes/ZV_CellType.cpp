@@ -7,6 +7,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "StateModel/CellTypes/ZV_CellTypeZone.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
@@ -207,6 +208,23 @@ void CZV_CellType::CreateChildren()
             delete table;
     }
     m_table = dynamic_cast<CZV_CellTypeTable*>(GetChild(QStringLiteral("CT_Table")));
+}
+
+void CZV_CellType::SyncColorWithFirstStage(bool toStage, bool analyze)
+{
+    CZV_AllCellTypeZones* zones = GetAllCellTypeZones();
+    CZV_CellTypeZone* first = zones ? zones->GetZoneAt(0) : nullptr;
+    if (!first)
+        return;
+    if (toStage)
+        first->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, GetUIntProperty(kCellTypeColorKey), kNotifyPartnersOnly);
+    else
+        SetUIntProperty(kCellTypeColorKey, first->GetUIntProperty(CZV_CellTypeZone::kZoneColorKey), kNotifyPartnersOnly);
+    SetUIntProperty(kColorKey, GetUIntProperty(kCellTypeColorKey), kNotifyWhenKeyNotifies);
+    // A cell type of a model sits in the model's cell-type list.
+    const CDumbObject* model = GetAncestor(1);
+    if (analyze && model && CIdentificationSystem::IsDerivedFrom(model->GetClassID(), zv::ClassIdOf("CZV_CellTypeMap")))
+        Submit(QStringLiteral("AnalyzeData();"));
 }
 
 void CZV_CellType::CreateAllCommunications()

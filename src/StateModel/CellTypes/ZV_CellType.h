@@ -121,6 +121,11 @@ public:
     double GetDynamicRange() const { return m_dynamicRange; }
     double GetKeptExclusionProbability() const { return m_keptExclusionProbability; }
 
+    // toStage: the first stage takes CellTypeColor; otherwise CellTypeColor takes the first
+    // stage's ZoneColor.  Color then follows CellTypeColor; with analyze, a cell type inside a
+    // model submits "AnalyzeData();".  Nothing without a first stage.
+    void SyncColorWithFirstStage(bool toStage, bool analyze);
+
     void CreateChildren() override;
     void CreateAllCommunications() override;
     void OnPropertyChanged(CDataTransfer* packet) override;

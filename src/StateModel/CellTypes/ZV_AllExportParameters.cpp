@@ -1,0 +1,56 @@
+#include "StateModel/CellTypes/ZV_AllExportParameters.h"
+
+#include "PropertySystem/CObjectEditors.h"
+#include "StateModel/Export/ZV_ExportParameter.h"
+
+#include <QtGui/QPixmap>
+#include <QtWidgets/QDialog>
+
+ZV_REGISTER_CLASS(CZV_AllExportParameters, CSmartObject);
+
+CZV_AllExportParameters::CZV_AllExportParameters()
+{
+    SetUp();
+}
+
+CZV_AllExportParameters::CZV_AllExportParameters(const QString& name, const QString& description)
+    : CSmartObject(name, description)
+{
+    SetUp();
+}
+
+void CZV_AllExportParameters::SetUp()
+{
+    ClearShownProperties();
+    AddShownProperty(kUserNameKey, 0, 1, QString());
+    AddShownProperty(CZV_ExportParameter::kExportParamSelectionOnKey, 1, 1, QString());
+    AddShownProperty(CZV_ExportParameter::kExportParamNumAppearancesKey, 0, 1, QString());
+    AddShownProperty(CZV_ExportParameter::kExportParamHighestResolutionKey, 1, 1, QString());
+}
+
+QPixmap CZV_AllExportParameters::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+void CZV_AllExportParameters::UpdateMergingParameterStates()
+{
+    for (CDumbObject* child : GetChildren()) {
+        if (auto* parameter = dynamic_cast<CZV_ExportParameter*>(child))
+            parameter->NotifyPropertyState(
+                CZV_ExportParameter::kExportParamUseAsMergingParameterKey,
+                CanMergeOn(parameter->GetIntProperty(CZV_ExportParameter::kExportParamNumAppearancesKey)));
+    }
+}
+
+void CZV_AllExportParameters::SetupEditor(CEditSmart* editor)
+{
+    CSmartObject::SetupEditor(editor);
+    if (editor) {
+        editor->SetButtonStates(kEditorButtons);
+        if (auto* dialog = dynamic_cast<QDialog*>(editor))
+            dialog->setWindowTitle(tr("Select those parameters to export..."));
+    }
+    UpdateMergingParameterStates();
+}

@@ -1,0 +1,221 @@
+#include "StateModel/Profiles/ZV_OtherCellType.h"
+
+#include "CommonParameterSystem/CAllCommonParameters.h"
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Configuration/CConfiguration.h"
+#include "Information/CAllInformation.h"
+#include "ListModeEngine/CClusterState.h"
+#include "ListModeEngine/CClusterStateGroup.h"
+#include "ListModeEngine/CListModeEngine.h"
+#include "SmartSystem/CArchive.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
+
+#include <QtGui/QPixmap>
+
+#include <cmath>
+
+ZV_REGISTER_PROPERTY_KEY(CZV_OtherCellType::kUnclassifiedNumEventsKey, "UnclassifiedNumEvents", PropertyType::Integer,
+                         0);
+ZV_REGISTER_PROPERTY_KEY(CZV_OtherCellType::kWasteColorKey, "WasteColor", PropertyType::Colour, quint32(0xFFC0C0C0u));
+
+ZV_REGISTER_CLASS(CZV_OtherCellType, CSmartObject);
+
+// --- Kernel ------------------------------------------------------------------------------------
+
+int zv::IntensityBin(float value, int offset, int bins)
+{
+    // Computed in double so that neither a huge value nor a large offset overflows the int.
+    const double bin = double(offset) + std::trunc(double(value));
+    if (!(bin > 0.0))  // also NaN
+        return 0;
+    if (bin >= double(bins - 1))
+        return bins - 1;
+    return int(bin);
+}
+
+void zv::AccumulateUnclassified(const FloatColumn& classes, const FloatColumn& values, int rows, int offset, int bins,
+                                double* histogram)
+{
+    if (bins < 1 || !histogram || !classes.row0 || !values.row0 || classes.column < 0 || values.column < 0)
+        return;
+    for (int r = 0; r < rows; ++r) {
+        if (classes.At(r) == 0.0f)
+            histogram[IntensityBin(values.At(r), offset, bins)] += 1.0;
+    }
+}
+
+// --- Object ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr zv::KeyCaption kWasteTexts[] = {
+    {CZV_OtherCellType::kUnclassifiedNumEventsKey, QT_TRANSLATE_NOOP("CZV_OtherCellType", "Unclassified Events"),
+     QT_TRANSLATE_NOOP("CZV_OtherCellType", "Total number of unclassified events.")},
+    {CZV_OtherCellType::kWasteColorKey, QT_TRANSLATE_NOOP("CZV_OtherCellType", "Unclassified Color"),
+     QT_TRANSLATE_NOOP("CZV_OtherCellType", "Color for the unclassified events.")},
+};
+
+}  // namespace
+
+CZV_OtherCellType::CZV_OtherCellType()
+{
+    SetUp();
+}
+
+CZV_OtherCellType::CZV_OtherCellType(const QString& name, const QString& description)
+    : CSmartObject(name, description)
+{
+    SetUp();
+}
+
+CZV_OtherCellType::~CZV_OtherCellType()
+{
+    m_usedParameters.clear();
+    m_histograms.clear();
+}
+
+void CZV_OtherCellType::SetUp()
+{
+    static CFirstConstruction described;
+    described.Run([] { zv::ApplyKeyCaptions("CZV_OtherCellType", kWasteTexts); });
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+}
+
+QPixmap CZV_OtherCellType::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+quint32 CZV_OtherCellType::GetWasteColor() const
+{
+    return GetUIntProperty(kWasteColorKey);
+}
+
+CSmartObject* CZV_OtherCellType::GetModel() const
+{
+    return dynamic_cast<CSmartObject*>(m_model.Get());
+}
+
+CListModeEngine* CZV_OtherCellType::FindEngine() const
+{
+    // The model's engine is the application's child, a sibling of the model.
+    CSmartObject* model = GetModel();
+    CSmartObject* application = model ? model->GetParentObject() : nullptr;
+    return application ? dynamic_cast<CListModeEngine*>(application->GetChild(QStringLiteral("ListModeEngine")))
+                       : nullptr;
+}
+
+CClusterStateGroup* CZV_OtherCellType::FindClusterStateGroup() const
+{
+    CListModeEngine* engine = FindEngine();
+    return engine ? dynamic_cast<CClusterStateGroup*>(engine->GetClusterStateGroup()) : nullptr;
+}
+
+void CZV_OtherCellType::CreateAllCommunications()
+{
+    if (CSmartObject* parent = GetParentObject()) {
+        m_model.Set(parent);
+        RegisterClusterState();
+        const CArchive* archive = CArchive::GetActiveArchive();
+        if (!(archive && archive->IsLoading())) {
+            if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration()))
+                configuration->AddPreference(kWasteColorKey, this, QStringLiteral("Graphics"), 1, QString(), QString(),
+                                             false, QString());
+        }
+    }
+    CSmartObject::CreateAllCommunications();
+}
+
+void CZV_OtherCellType::RegisterClusterState()
+{
+    if (CClusterStateGroup* group = FindClusterStateGroup())
+        group->AddClusterState(GetName(), 0, false);
+}
+
+void CZV_OtherCellType::PrepareForClassification(CSmartListMode* /*packet*/)
+{
+    m_unclassifiedCount = 0;
+    CListModeEngine* engine = FindEngine();
+    CClusterStateGroup* group = engine ? dynamic_cast<CClusterStateGroup*>(engine->GetClusterStateGroup()) : nullptr;
+    if (!group)
+        return;
+    auto* state = dynamic_cast<CClusterState*>(group->GetChild(GetName()));
+    if (!state)
+        return;
+    const qint32 index = group->IndexOfChild(state);
+    state->SetBoolProperty(CClusterState::kEnableKey, true, kSilent);
+    state->SetBoolProperty(CClusterState::kUpdateFlagKey, false, kSilent);
+    m_clusterStateColumn = index;
+
+    m_usedParameters.clear();
+    auto* database = dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase());
+    if (database) {
+        for (CCommonParameter* parameter : database->GetUsedParameters())
+            m_usedParameters.append(ObjectAddress(parameter));
+    }
+    if (m_histograms.size() != m_usedParameters.size())
+        m_histograms.clear();
+    for (const qulonglong address : std::as_const(m_usedParameters)) {
+        const CCommonParameter* parameter = ::FindLiveObject<CCommonParameter>(address);
+        if (!parameter)
+            continue;
+        const qint32 bins = qMax(0, parameter->GetIntProperty(CCommonParameter::kMaxParamResolutionKey));
+        QList<double>& histogram = m_histograms[parameter->GetName()];
+        histogram.resize(bins);
+        histogram.fill(0.0);
+    }
+}
+
+void CZV_OtherCellType::UpdateAfterClassification(CSmartListMode* packet)
+{
+    if (!packet)
+        return;
+    CRCGroup* transformed = packet->GetTransformed();
+    const qint32 transformedIndex = packet->GetTransformedIndex();
+    if (!transformed || transformedIndex < 0)
+        return;
+    const CDumbObject* classes = transformed->GetChild(QStringLiteral("CellType IDs"));
+    const qint32 classColumn = classes ? transformed->IndexOfChild(classes) : -1;
+    if (classColumn < 0)
+        return;
+    const qint32 columns = transformed->GetChildCount();
+    const qint32 events = packet->GetUsedRows();
+    if (!packet->LockData())
+        return;
+    const CRowColumn::GroupSpan span = packet->GetGroupSpan(transformedIndex);
+    const qint32 rows = qMin(events, span.rows);
+    const zv::FloatColumn classValues{span.row0, span.stride, classColumn};
+    for (const qulonglong address : std::as_const(m_usedParameters)) {
+        const CCommonParameter* parameter = ::FindLiveObject<CCommonParameter>(address);
+        if (!parameter)
+            continue;
+        const qint32 column = parameter->GetIntProperty(CCommonParameter::kCurrentParamIndexKey);
+        auto found = m_histograms.find(parameter->GetName());
+        // A column index beyond the group (a stale database entry) is no column.
+        if (column < 0 || column >= columns || found == m_histograms.end() || found->isEmpty())
+            continue;
+        const zv::FloatColumn values{span.row0, span.stride, column};
+        zv::AccumulateUnclassified(classValues, values, rows,
+                                   parameter->GetIntProperty(CCommonParameter::kNegativeNumberOffsetKey),
+                                   qint32(found->size()), found->data());
+    }
+    packet->UnlockData();
+}
+
+void CZV_OtherCellType::StoreEventCount()
+{
+    SetIntProperty(kUnclassifiedNumEventsKey, qint32(qMin<quint32>(m_unclassifiedCount, 0x7FFFFFFFu)),
+                   kNotifyWhenKeyNotifies);
+    if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation()))
+        information->AddPropertyInformation(this, kUnclassifiedNumEventsKey, GetName(), QString());
+}
+
+const QList<double>* CZV_OtherCellType::FindHistogram(const QString& parameterName) const
+{
+    const auto found = m_histograms.constFind(parameterName);
+    return found == m_histograms.constEnd() ? nullptr : &found.value();
+}
