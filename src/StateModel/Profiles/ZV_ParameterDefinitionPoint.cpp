@@ -302,6 +302,21 @@ void CZV_ParameterDefinitionPoint::UpdateLineSpread()
     profile->SetDoubleProperty(CZV_CellTypeParameter::kLineSpreadValueKey, s, kNotifyWhenKeyNotifies);
 }
 
+bool CZV_ParameterDefinitionPoint::GetBranchParamAndSD(qint32 branch, double& intensity, double& spread) const
+{
+    if (m_branchList.isEmpty())
+        return false;
+    const qint32 last = qint32(m_branchList.size()) - 1;
+    const CZV_ParameterDefinitionPoint* entry = m_branchList.at(std::clamp(branch, 0, last));
+    const CZV_Value* param = IsLiveObject(entry) ? entry->GetParam() : nullptr;
+    const CZV_Value* sd = param ? entry->GetSD() : nullptr;
+    if (!param || !sd)
+        return false;
+    intensity = param->GetCurrentValue();
+    spread = sd->GetCurrentValue();
+    return true;
+}
+
 // --- Overrides ------------------------------------------------------------------------------------
 
 void CZV_ParameterDefinitionPoint::CreateAllCommunications()

@@ -76,6 +76,9 @@ public:
     // A value of the point committed a new value.
     void OnValueChanged(qint32 valueType, double value);
 
+    // The "Param" and "SD" values of entry min(k, n - 1) of the branch list; false (and nothing
+    // written) while the list is empty or the entry lacks them.
+    bool GetBranchParamAndSD(qint32 branch, double& intensity, double& spread) const;
     // The branch list and shares written by the table build; the fourth construction value.
     QList<CZV_ParameterDefinitionPoint*>& BranchList() { return m_branchList; }
     double GetResponderShare() const { return m_responderShare; }

@@ -246,3 +246,43 @@ TEST(DefinitionPointList, NeighboursAndFittedCounts)
     EXPECT_EQ(list->CountFittedValues(10), 0);
     EXPECT_EQ(list->CountFittedValues(-1), 0);
 }
+
+TEST(DefinitionPointList, NewMembersAreNumberedAndCopiesReplaceThePoints)
+{
+    ProfileTree tree;
+    CZV_CellTypeParameter* profile = tree.ProfileWithPoints(2);
+    CZV_AllDefinitionPoints* list = profile->GetAllDefinitionPoints();
+    list->SetStringProperty(CSmartObject::kChildBaseNameKey, QStringLiteral("Pt"), CPropertyManager::kSilent);
+    CDumbObject* made = list->CreateChild();
+    ASSERT_NE(dynamic_cast<P*>(made), nullptr);
+    EXPECT_EQ(made->GetName(), QStringLiteral("Pt.2"));
+    delete made;
+
+    CZV_CellTypeParameter* other = tree.ProfileWithPoints(3, QStringLiteral("Other"));
+    CZV_AllDefinitionPoints* copy = other->GetAllDefinitionPoints();
+    copy->CopyFrom(list);
+    ASSERT_EQ(copy->GetChildCount(), 2);
+    EXPECT_EQ(copy->GetPointAt(1)->GetName(), QStringLiteral("P1"));
+    EXPECT_DOUBLE_EQ(copy->GetPointAt(1)->GetState()->GetCurrentValue(), 100);
+}
+
+TEST(DefinitionPoint, BranchValuesComeFromTheBranchListEntry)
+{
+    ProfileTree tree;
+    CZV_CellTypeParameter* profile = tree.ProfileWithPoints(4);
+    P* start = profile->GetDefinitionPointAt(0);
+    double intensity = -1;
+    double spread = -1;
+    EXPECT_FALSE(start->GetBranchParamAndSD(0, intensity, spread));
+    P* first = profile->GetDefinitionPointAt(1);
+    P* second = profile->GetDefinitionPointAt(3);
+    first->GetSD()->SetDoubleProperty(V::kCurrentValueKey, 4, CPropertyManager::kSilent);
+    second->GetSD()->SetDoubleProperty(V::kCurrentValueKey, 6, CPropertyManager::kSilent);
+    start->BranchList() = {first, second};
+    ASSERT_TRUE(start->GetBranchParamAndSD(0, intensity, spread));
+    EXPECT_DOUBLE_EQ(intensity, 10);
+    EXPECT_DOUBLE_EQ(spread, 4);
+    ASSERT_TRUE(start->GetBranchParamAndSD(5, intensity, spread));
+    EXPECT_DOUBLE_EQ(intensity, 30);
+    EXPECT_DOUBLE_EQ(spread, 6);
+}

@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"LessThanFixedScaledCaps25", R::kLessThan, 2, 1, true, 10, false, 25, 20.99998, 10},
                     KindCase{"LessThanFixedScaledKeeps12", R::kLessThan, 2, 1, true, 10, false, 12, 12, 10},
                     KindCase{"GreaterOrEqualFixed", R::kGreaterThanOrEqual, 1, 0, true, 10, false, 4, 10, 10},
-                    KindCase{"LessOrEqualPushesLink", R::kLessThanOrEqual, 1, 0, true, 10, true, 15, 15, 15}),
+                    KindCase{"LessOrEqualPushesLink", R::kLessThanOrEqual, 1, 0, true, 10, true, 15, 15, 15},
+                    // Scaled bounds are the line m x L + c, whether L is linked or constant.
+                    KindCase{"UnlinkedLinearToScaled", R::kLinearTo, 2, 1, false, 3, true, 100, 7, 0},
+                    KindCase{"EqualToFixedScaled", R::kEqualTo, 2, 1, true, 3, false, 4, 7, 3}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST(Relation, InverseKindsAndTheRefusedZeroMultiplier)
@@ -318,3 +321,72 @@ INSTANTIATE_TEST_SUITE_P(
                   v[0]->SetRelation(v[1], R::kEqualTo, 1, 0, true);
               }}),
     [](const testing::TestParamInfo<Graph>& info) { return std::string(info.param.name); });
+
+// --- The relation's editor and the list's own additions ---------------------------------------------
+
+TEST(Relation, TheEditorOffersEveryPointAndLinksTheChosenOneWithItsInverse)
+{
+    ProfileTree tree;
+    CZV_CellTypeParameter* profile = tree.ProfileWithPoints(3);
+    CZV_Value* owner = profile->GetDefinitionPointAt(0)->GetState();
+    CZV_Value* target = profile->GetDefinitionPointAt(2)->GetState();
+    owner->SetRelationValue(7, R::kLessThan, 1, 0);
+    CZV_Relation* relation = owner->GetRelations()->GetRelationList().value(0);
+    ASSERT_NE(relation, nullptr);
+
+    relation->PrepareEditProperties(nullptr);
+    ASSERT_EQ(relation->GetLinkNames().size(), 4);
+    EXPECT_EQ(relation->GetLinkNames().value(0), QStringLiteral("None"));
+    EXPECT_EQ(relation->GetLinkNames().value(3), QStringLiteral("CT (CT): CD4: P2"));
+    EXPECT_EQ(relation->GetLinkPaths().value(3), CLinkageSystem::BuildObjectPath(target));
+
+    // A multiplier of 0 has no inverse: the edit is refused and the old settings come back.
+    relation->SetStringProperty(R::kRelationLinkNameKey, QStringLiteral("CT (CT): CD4: P2"), CPropertyManager::kSilent);
+    relation->SetDoubleProperty(R::kMultiplierKey, 0, CPropertyManager::kSilent);
+    relation->SetIntProperty(R::kRelationKey, R::kLinearTo, CPropertyManager::kSilent);
+    relation->OnEditFinished();
+    EXPECT_DOUBLE_EQ(relation->GetDoubleProperty(R::kMultiplierKey), 1);
+    EXPECT_EQ(relation->GetIntProperty(R::kRelationKey), R::kLessThan);
+    EXPECT_EQ(target->GetRelations()->GetChildCount(), 0);
+
+    relation->SetStringProperty(R::kRelationLinkNameKey, QStringLiteral("CT (CT): CD4: P2"), CPropertyManager::kSilent);
+    relation->OnEditFinished();
+    EXPECT_NE(owner->FindRelation(target, R::kLessThan), nullptr);
+    EXPECT_NE(target->FindRelation(owner, R::kGreaterThan), nullptr);
+    EXPECT_DOUBLE_EQ(relation->GetDoubleProperty(R::kRelationLinkValueKey), target->GetCurrentValue());
+
+    // "None" keeps an unlinked relation with the typed value.
+    relation->PrepareEditProperties(nullptr);
+    relation->SetStringProperty(R::kRelationLinkNameKey, QStringLiteral("None"), CPropertyManager::kSilent);
+    relation->SetDoubleProperty(R::kRelationLinkValueKey, 42, CPropertyManager::kSilent);
+    relation->OnEditFinished();
+    CZV_Relation* constant = owner->GetRelations()->FindConstantRelation(R::kLessThan);
+    ASSERT_NE(constant, nullptr);
+    EXPECT_DOUBLE_EQ(constant->GetDoubleProperty(R::kRelationLinkValueKey), 42);
+}
+
+TEST(Relation, ARelationAddedToTheListAppliesItselfWithItsInverse)
+{
+    Values t;
+    CZV_Value* a = t.Add(QStringLiteral("A"), 1);
+    CZV_Value* b = t.Add(QStringLiteral("B"), 1);
+    CZV_AllRelations* list = a->GetRelations();
+    // Three wide bounds that leave the values below alone.
+    a->SetRelationValue(1000, R::kLessThan, 1, 0);
+    a->SetRelationValue(1000, R::kLessThanOrEqual, 1, 0);
+    a->SetRelationValue(-1000, R::kGreaterThanOrEqual, 1, 0);
+    ASSERT_EQ(list->GetChildCount(), 3);
+    auto* added = dynamic_cast<CZV_Relation*>(list->CreateChild());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetName(), QStringLiteral("Relation4"));
+    added->SetIntProperty(R::kRelationKey, R::kLinearTo, CPropertyManager::kSilent);
+    added->SetDoubleProperty(R::kMultiplierKey, 2, CPropertyManager::kSilent);
+    added->SetStringProperty(R::kRelationLinkPathKey, CLinkageSystem::BuildObjectPath(b), CPropertyManager::kSilent);
+    ASSERT_NE(list->AddChild(added), nullptr);
+    EXPECT_EQ(added->GetLinkedPoint(), b);
+    CZV_Relation* inverse = b->FindRelation(a, R::kLinearTo);
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_DOUBLE_EQ(inverse->GetDoubleProperty(R::kMultiplierKey), 0.5);
+    EXPECT_DOUBLE_EQ(a->ConstrainValue(8, true), 8);
+    EXPECT_DOUBLE_EQ(b->GetCurrentValue(), 4);
+}
