@@ -339,3 +339,16 @@ TEST(ExpressionProfile, WithoutGraphTheGraphCommandAnswersNull)
     EXPECT_EQ(packet.GetArg(CDataTransfer::ReturnName())->toULongLong(), 0u);
     EXPECT_EQ(packet.m_errorCode, CDataTransfer::kSuccess);
 }
+
+TEST(ExpressionProfile, APointsChangedEstimateStopsAtItsProfile)
+{
+    ProfileTree tree;
+    EP* profile = tree.ProfileWithPoints(2);
+    CZV_Value* sd = profile->GetDefinitionPointAt(0)->GetSD();
+    sd->SetIntProperty(CZV_Value::kEstimateFromClosestPeakKey, 3, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(tree.model->estimateMessages, 0);
+    // A value outside any profile sends it on up.
+    CZV_Value* loose = AddValue(tree.model, QStringLiteral("Loose"), 1);
+    loose->SetIntProperty(CZV_Value::kEstimateFromClosestPeakKey, 2, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(tree.model->estimateMessages, 1);
+}

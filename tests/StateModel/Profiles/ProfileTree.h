@@ -40,11 +40,18 @@ public:
         }
         return CSmartObject::ProcessRequest(sender, id, packet);
     }
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
+    {
+        if (id == CZV_Value::ESTIMATE_CHANGED)
+            ++estimateMessages;
+        return CSmartObject::ProcessMessage(sender, id, parameter, packet);
+    }
     void MarkValueSetChanged() override { ++valueSetMarks; }
     void MarkProfileNamesNeedRepair() override { ++nameRepairMarks; }
 
     int valueSetMarks = 0;
     int nameRepairMarks = 0;
+    int estimateMessages = 0;
 };
 
 class CTestRoot : public CSmartObject
