@@ -352,3 +352,34 @@ TEST(ExpressionProfile, APointsChangedEstimateStopsAtItsProfile)
     loose->SetIntProperty(CZV_Value::kEstimateFromClosestPeakKey, 2, CPropertyManager::kNotifyAlways);
     EXPECT_EQ(tree.model->estimateMessages, 1);
 }
+
+namespace {
+
+// A stand-in for the profile graph: an object with a name that the profile may rename.
+class CTestGraph : public QObject, public CDumbObject
+{
+public:
+    CTestGraph() : CDumbObject(QStringLiteral("OldGraphName"), QString()) {}
+};
+
+}  // namespace
+
+TEST(ExpressionProfile, SavingCopiesTheEntrysConditionsAndNamesTheGraphAfterTheProfile)
+{
+    TreeWithDatabase tree;
+    EP* profile = ProfileTree::AddProfile(tree.AddCellType(QStringLiteral("CT")), QStringLiteral("CD4"));
+    profile->SetStringProperty(EP::kLookupParamNameKey, QStringLiteral("CD4"), CPropertyManager::kSilent);
+    ASSERT_EQ(profile->GetAllParameterConditions()->GetChildCount(), 0);
+    CTestGraph graph;
+    profile->SetGraph(&graph);
+    CDataTransfer packet;
+    profile->DoGetParameterGraph(&packet);
+    EXPECT_EQ(packet.GetArg(CDataTransfer::ReturnName())->toULongLong(), ObjectAddress(&graph));
+
+    EXPECT_FALSE(archivetest::SaveBytes(profile).isEmpty());
+    EXPECT_EQ(profile->GetAllParameterConditions()->GetChildCount(),
+              tree.linear->GetConditions()->GetChildCount());
+    EXPECT_GT(profile->GetAllParameterConditions()->GetChildCount(), 0);
+    EXPECT_EQ(graph.GetName(), QStringLiteral("CD4"));
+    profile->SetGraph(nullptr);
+}
