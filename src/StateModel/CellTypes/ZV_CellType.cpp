@@ -1,6 +1,8 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 
+#include "CommonParameterSystem/CAllCommonParameters.h"
 #include "SmartSystem/CActionManager.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -186,6 +188,27 @@ CZV_AllCellTypeParameters* CZV_CellType::GetAllCellTypeParameters() const
 CZV_AllCellTypeZones* CZV_CellType::GetAllCellTypeZones() const
 {
     return dynamic_cast<CZV_AllCellTypeZones*>(GetChild(QStringLiteral("All_CT_Zones")));
+}
+
+CAllCommonParameters* CZV_CellType::GetParameterDatabase()
+{
+    if (!m_parameterDatabase) {
+        CDataTransfer packet;
+        if (SendRequest(CAllCommonParameters::LOCAL_DATABASE_REQUEST, &packet)) {
+            if (const QVariant* address = packet.GetArg(QStringLiteral("Parameter Database")))
+                m_parameterDatabase.Set(::FindLiveObject<CAllCommonParameters>(*address));
+        }
+    }
+    return dynamic_cast<CAllCommonParameters*>(m_parameterDatabase.Get());
+}
+
+bool CZV_CellType::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
+{
+    if (id == s_commandBase && packet) {
+        packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(this)));
+        return true;
+    }
+    return CSmartObject::ProcessRequest(sender, id, packet);
 }
 
 void CZV_CellType::CreateChildren()

@@ -22,6 +22,7 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+class CAllCommonParameters;
 class CZV_AllCellTypeParameters;
 class CZV_AllCellTypeZones;
 class CZV_CellTypeTable;
@@ -126,6 +127,12 @@ public:
     // model submits "AnalyzeData();".  Nothing without a first stage.
     void SyncColorWithFirstStage(bool toStage, bool analyze);
 
+    // The model's parameter database (the local one, asked for through the tree and kept while
+    // it lives); null when none answers.
+    CAllCommonParameters* GetParameterDatabase();
+
+    // Answers the request of its own command base with its address under "CellType Address".
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     void CreateChildren() override;
     void CreateAllCommunications() override;
     void OnPropertyChanged(CDataTransfer* packet) override;
@@ -162,4 +169,5 @@ private:
     double m_keptExclusionProbability = 0.0;
     bool m_editingUnlocked = true;
     bool m_beingDestroyed = false;
+    CPointer m_parameterDatabase;
 };

@@ -8,6 +8,19 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
+#include "mathematics/CRunningMedian.h"
+
+#include <QtGui/QPixmap>
+
+#include <cmath>
 
 #include <algorithm>
 #include <limits>
@@ -158,6 +171,18 @@ void SetUpStageDescriptors()
     setChoices(Z::kZoneLabelPositionKey,
                {Z::tr("Low Position"), Z::tr("Middle Position"), Z::tr("High Position")});
     setChoices(Z::kZoneParamIntensityStatsKey, {Z::tr("None"), Z::tr("On all events"), Z::tr("On events above normal")});
+    // The point names are filled in when the stage's sheet is prepared; they are not typed.
+    for (const qint32 key : {Z::kStartDefPointNameKey, Z::kEndDefPointNameKey}) {
+        if (CPropertyRegisterItem* d = describe(key))
+            d->SetEditor(new CPropertyStringComboBoxEditor(QStringList{Z::tr("None")}, false, false));
+    }
+}
+
+void SetNameChoices(qint32 key, const QStringList& names)
+{
+    CPropertyRegisterItem* d = CPropertyManager::FindPropertyDescriptor(key);
+    if (auto* editor = d ? dynamic_cast<CPropertyStringComboBoxEditor*>(d->GetEditor()) : nullptr)
+        editor->SetItems(names);
 }
 
 }  // namespace
@@ -235,4 +260,280 @@ void CZV_CellTypeZone::UpdateStateRange()
     m_cachedStart = start;
     m_cachedEnd = end;
     m_cachedActive = GetBoolProperty(kZoneActiveKey);
+}
+
+// --- Behaviour ------------------------------------------------------------------------------------
+
+CZV_CellTypeZone::~CZV_CellTypeZone()
+{
+    ClearIntensityStats();
+}
+
+QPixmap CZV_CellTypeZone::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+QString CZV_CellTypeZone::GetDescription()
+{
+    return tr("This dialog displays all of the properties for a single zone.            Zones are defined on the "
+              "Progression (or State Index) axis and provide            statistics and coloring for portions of the "
+              "progression.");
+}
+
+CZV_CellType* CZV_CellTypeZone::GetCellType() const
+{
+    if (!m_cellType) {
+        CDataTransfer packet;
+        if (const_cast<CZV_CellTypeZone*>(this)->SendRequest(CZV_CellType::s_commandBase, &packet)) {
+            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Address")))
+                m_cellType.Set(::FindLiveObject<CZV_CellType>(*address));
+        }
+    }
+    return dynamic_cast<CZV_CellType*>(m_cellType.Get());
+}
+
+void CZV_CellTypeZone::CreateAllCommunications()
+{
+    m_cellType.Set(nullptr);
+    GetCellType();
+    CDumbObject::CreateAllCommunications();
+}
+
+CZV_ParameterDefinitionPoint* CZV_CellTypeZone::ResolvePoint(const QString& path) const
+{
+    const auto* root = dynamic_cast<const CSmartObject*>(GetRoot());
+    if (!root || path.trimmed().isEmpty())
+        return nullptr;
+    return dynamic_cast<CZV_ParameterDefinitionPoint*>(root->FindObjectUsingPath(path));
+}
+
+CZV_ParameterDefinitionPoint* CZV_CellTypeZone::GetStartDefinitionPoint()
+{
+    if (!m_startPoint) {
+        if (CZV_ParameterDefinitionPoint* point = ResolvePoint(GetStringProperty(kStartDefPointPathKey)))
+            m_startPoint.Set(point);
+    }
+    return dynamic_cast<CZV_ParameterDefinitionPoint*>(m_startPoint.Get());
+}
+
+CZV_ParameterDefinitionPoint* CZV_CellTypeZone::GetEndDefinitionPoint()
+{
+    if (!m_endPoint) {
+        if (CZV_ParameterDefinitionPoint* point = ResolvePoint(GetStringProperty(kEndDefPointPathKey)))
+            m_endPoint.Set(point);
+    }
+    return dynamic_cast<CZV_ParameterDefinitionPoint*>(m_endPoint.Get());
+}
+
+double CZV_CellTypeZone::StateOfPoint(CZV_ParameterDefinitionPoint* point, bool midPoint)
+{
+    const CZV_Value* state = point->GetState();
+    double v = state ? state->GetCurrentValue() : 0.0;
+    if (midPoint) {
+        if (CZV_ParameterDefinitionPoint* previous = point->GetPreviousPoint()) {
+            if (const CZV_Value* before = previous->GetState())
+                v = (v + before->GetCurrentValue()) / 2.0;
+        }
+    }
+    return v;
+}
+
+void CZV_CellTypeZone::UpdateStateValues()
+{
+    if (CZV_ParameterDefinitionPoint* start = GetStartDefinitionPoint(); start && start->GetState())
+        SetDoubleProperty(kStartStateValueKey, StateOfPoint(start, GetBoolProperty(kAdjustStartToMidPointKey)),
+                          kNotifyPartnersOnly);
+    if (CZV_ParameterDefinitionPoint* end = GetEndDefinitionPoint(); end && end->GetState())
+        SetDoubleProperty(kEndStateValueKey, StateOfPoint(end, GetBoolProperty(kAdjustEndToMidPointKey)),
+                          kNotifyPartnersOnly);
+    UpdateStateRange();
+}
+
+void CZV_CellTypeZone::SetStageInfoUnitName(const QString& text, quint32 notificationType)
+{
+    SetStringProperty(kStageInfoUnitNameKey, text, notificationType);
+}
+
+void CZV_CellTypeZone::ResetRunningStatistics()
+{
+    const quint32 mode = kNotifyWhenKeyNotifies;
+    SetIntProperty(kZoneStatNumberKey, 0, mode);
+    SetDoubleProperty(kZoneStatSumValueKey, 0.0, mode);
+    SetDoubleProperty(kZoneStatSumValueSqrKey, 0.0, mode);
+    SetDoubleProperty(kZoneStatLowestValueKey, 100.0, mode);
+    SetDoubleProperty(kZoneStatHighestValueKey, 0.0, mode);
+    SetDoubleProperty(kZoneStatMeanKey, 0.0, mode);
+    SetDoubleProperty(kZoneStatSDKey, 0.0, mode);
+    SetDoubleProperty(kZoneStatPreviousLowestValueKey, 100.0, mode);
+    SetDoubleProperty(kZoneStatPreviousHighestValueKey, 0.0, mode);
+    SetIntProperty(kZoneStatLastFileIDKey, 0, mode);
+    SetDoubleProperty(kZoneStatLastValueKey, 0.0, mode);
+}
+
+bool CZV_CellTypeZone::AddRunningStatisticsValue(qint32 fileId)
+{
+    const quint32 mode = kNotifyWhenKeyNotifies;
+    const double w = GetDoubleProperty(kEndStateValueKey) - GetDoubleProperty(kStartStateValueKey);
+    qint32 n = GetIntProperty(kZoneStatNumberKey);
+    double sum = GetDoubleProperty(kZoneStatSumValueKey);
+    double sumSq = GetDoubleProperty(kZoneStatSumValueSqrKey);
+    double lowest = GetDoubleProperty(kZoneStatLowestValueKey);
+    double highest = GetDoubleProperty(kZoneStatHighestValueKey);
+    if (fileId == GetIntProperty(kZoneStatLastFileIDKey) && n > 0) {
+        const double last = GetDoubleProperty(kZoneStatLastValueKey);
+        n -= 1;
+        sum -= last;
+        sumSq -= last * last;
+        lowest = GetDoubleProperty(kZoneStatPreviousLowestValueKey);
+        highest = GetDoubleProperty(kZoneStatPreviousHighestValueKey);
+    }
+    n += 1;
+    sum += w;
+    sumSq += w * w;
+    SetIntProperty(kZoneStatNumberKey, n, mode);
+    SetDoubleProperty(kZoneStatSumValueKey, sum, mode);
+    SetDoubleProperty(kZoneStatSumValueSqrKey, sumSq, mode);
+    SetDoubleProperty(kZoneStatPreviousLowestValueKey, lowest, mode);
+    SetDoubleProperty(kZoneStatPreviousHighestValueKey, highest, mode);
+    SetDoubleProperty(kZoneStatLowestValueKey, w < lowest ? w : lowest, mode);
+    SetDoubleProperty(kZoneStatHighestValueKey, w > highest ? w : highest, mode);
+    SetDoubleProperty(kZoneStatMeanKey, sum / n, mode);
+    double sd = 0.0;
+    if (n > 1) {
+        const double var = (sumSq * n - sum * sum) / (double(n - 1) * n);
+        if (var >= 0.0)
+            sd = std::sqrt(var);
+    }
+    SetDoubleProperty(kZoneStatSDKey, sd, mode);
+    SetDoubleProperty(kZoneStatLastValueKey, w, mode);
+    SetIntProperty(kZoneStatLastFileIDKey, fileId, mode);
+    return true;
+}
+
+void CZV_CellTypeZone::ClearIntensityStats()
+{
+    qDeleteAll(m_intensityStats);
+    m_intensityStats.clear();
+}
+
+void CZV_CellTypeZone::OnPropertyChanged(CDataTransfer* packet)
+{
+    CDumbObject::OnPropertyChanged(packet);
+    if (!packet)
+        return;
+    const QVariant* id = packet->GetArg(QStringLiteral("PropID"));
+    const QVariant* control = packet->GetArg(QStringLiteral("NotifyControl"));
+    if (!id)
+        return;
+    const qint32 key = id->toInt();
+    if (key == kUserNameKey) {
+        if (GetStringProperty(kStageInfoUnitNameKey).isEmpty())
+            SetStringProperty(kStageInfoUnitNameKey, GetStringProperty(kUserNameKey), kNotifyWhenKeyNotifies);
+        return;
+    }
+    if (control && control->toInt() == kNotifyLoaded)
+        return;
+    if (key == kStartDefPointNameKey) {
+        const qint32 i = qint32(m_pointNames.indexOf(GetStringProperty(kStartDefPointNameKey)));
+        if (i > 0 && i < m_pointPaths.size() && !m_pointPaths.at(i).trimmed().isEmpty()) {
+            SetStringProperty(kStartDefPointPathKey, m_pointPaths.at(i), kSilent);
+            if (CZV_ParameterDefinitionPoint* point = ResolvePoint(m_pointPaths.at(i))) {
+                m_startPoint.Set(point);
+                UpdateStateValues();
+                NotifyPropertyState(kStartStateValueKey, false);
+                NotifyPropertyState(kAdjustStartToMidPointKey, true);
+            }
+        } else {
+            m_startPoint.Set(nullptr);
+            NotifyPropertyState(kStartStateValueKey, true);
+            SetBoolProperty(kAdjustStartToMidPointKey, false, kNotifyPartnersOnly);
+            NotifyPropertyState(kAdjustStartToMidPointKey, false);
+        }
+    } else if (key == kEndDefPointNameKey) {
+        const qint32 i = qint32(m_pointNames.indexOf(GetStringProperty(kEndDefPointNameKey)));
+        if (i > 0 && i < m_pointPaths.size() && !m_pointPaths.at(i).trimmed().isEmpty()) {
+            SetStringProperty(kEndDefPointPathKey, m_pointPaths.at(i), kSilent);
+            m_endPoint.Set(ResolvePoint(m_pointPaths.at(i)));
+            UpdateStateValues();
+            NotifyPropertyState(kEndStateValueKey, false);
+            NotifyPropertyState(kAdjustEndToMidPointKey, true);
+        } else {
+            m_endPoint.Set(nullptr);
+            NotifyPropertyState(kEndStateValueKey, true);
+            SetBoolProperty(kAdjustEndToMidPointKey, false, kNotifyPartnersOnly);
+            NotifyPropertyState(kAdjustEndToMidPointKey, false);
+        }
+    } else if (key == kAdjustStartToMidPointKey || key == kAdjustEndToMidPointKey) {
+        UpdateStateValues();
+    } else if (key == kStartDefPointPathKey) {
+        if (GetRoot())
+            m_startPoint.Set(ResolvePoint(GetStringProperty(kStartDefPointPathKey)));
+    }
+    // A change of ZoneColor reaches the cell type's colour through its first stage once the cell
+    // type follows its stages' colours.
+}
+
+void CZV_CellTypeZone::StateValueItemsTop(double top)
+{
+    for (const qint32 key : {kStartStateValueKey, kEndStateValueKey}) {
+        if (CEditPropertyItem* item = FindPropertyItem(key))
+            item->SetValidator(new CDoubleValidator(0.0, top, 2));
+    }
+}
+
+void CZV_CellTypeZone::PrepareEditProperties(CEditProperties* dialog)
+{
+    CDumbObject::PrepareEditProperties(dialog);
+    CZV_CellType* cellType = GetCellType();
+    if (!cellType)
+        return;
+    m_pointNames = QStringList{tr("None")};
+    m_pointPaths = QStringList{QStringLiteral(" ")};
+    QList<CDumbObject*> cellTypes;
+    if (CSmartObject* model = CZV_ModelDocumentMarks::FindModel(this)) {
+        if (const auto* all = dynamic_cast<const CSmartObject*>(model->GetChild(QStringLiteral("AllCellTypes"))))
+            cellTypes = all->GetChildren();
+    }
+    for (CDumbObject* c : cellTypes) {
+        auto* type = dynamic_cast<CZV_CellType*>(c);
+        const CSmartObject* profiles = type ? type->GetAllCellTypeParameters() : nullptr;
+        for (CDumbObject* p : profiles ? profiles->GetChildren() : QList<CDumbObject*>()) {
+            auto* profile = dynamic_cast<CZV_CellTypeParameter*>(p);
+            const CSmartObject* points = profile ? profile->GetAllDefinitionPoints() : nullptr;
+            for (CDumbObject* point : points ? points->GetChildren() : QList<CDumbObject*>()) {
+                m_pointNames.append(profile->GetName() + QLatin1Char('.') + point->GetName());
+                m_pointPaths.append(BuildObjectPath(point));
+            }
+        }
+    }
+    SetNameChoices(kStartDefPointNameKey, m_pointNames);
+    SetNameChoices(kEndDefPointNameKey, m_pointNames);
+    // State values run over the cell type's whole axis, which may reach beyond 100.
+    StateValueItemsTop(std::max(1.0, cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey)));
+}
+
+void CZV_CellTypeZone::OnEditFinished()
+{
+    CDumbObject::OnEditFinished();
+    const auto pathOf = [this](qint32 nameKey) {
+        const qint32 i = qint32(m_pointNames.indexOf(GetStringProperty(nameKey)));
+        return i <= 0 || i >= m_pointPaths.size() ? QString() : m_pointPaths.at(i);
+    };
+    SetStringProperty(kStartDefPointPathKey, pathOf(kStartDefPointNameKey), kNotifyWhenKeyNotifies);
+    SetStringProperty(kEndDefPointPathKey, pathOf(kEndDefPointNameKey), kNotifyWhenKeyNotifies);
+}
+
+void CZV_CellTypeZone::EditCommonProperties()
+{
+    CDumbObject common(QStringLiteral("CommonStageProperties"),
+                       tr("Set these common properties for this cell type zone.   Choose a short name for the zone or "
+                          "stage since it will be displayed in graphs.   Also, choose a color for the zone that will "
+                          "display well as dots in a graph.   "));
+    common.ClearProperties();
+    common.AddNamedProperty(tr("Cell Type Stage"), QColor(), QColor(0xA0, 0xA0, 0xA4));
+    common.AddProperty(kUserNameKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, this);
+    common.AddProperty(kZoneColorKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, this);
+    common.EditProperties(true, GetMainWindow());
 }

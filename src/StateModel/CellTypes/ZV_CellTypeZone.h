@@ -7,10 +7,23 @@
 // cell type's StateResolution / StateDynamicRange and clamped to 0 .. StateResolution) and of its
 // active flag; the stage list answers "which stage holds this state index" from that cache alone,
 // so lookups during classification touch no property.  UpdateStateRange refreshes the cache.
+//
+// A linked end follows its point: UpdateStateValues (before every analysis, and when a link or
+// a mid-point switch changes) copies the point's "State" value into the stage's state value, or,
+// with the mid-point switch, the middle between it and the point before it in its profile.  The
+// links are guarded pointers, so a deleted point leaves the stage with its last state value.
 
 #include "SmartSystem/CDumbObject.h"
+#include "SmartSystem/CPointer.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
 
 #include <QtCore/QCoreApplication>
+
+class CRunningMedian;
+class CZV_CellType;
+class CZV_ParameterDefinitionPoint;
 
 class CZV_CellTypeZone : public CDumbObject
 {
@@ -77,12 +90,58 @@ public:
     double CachedStart() const { return m_cachedStart; }
     double CachedEnd() const { return m_cachedEnd; }
 
+    // Re-reads the linked definition points into StartStateValue and EndStateValue (with the
+    // mid-point rule: halfway to the point before, when there is one) and refreshes the cache.
+    void UpdateStateValues();
+    // The start (end) definition point, resolved from its path when none is held; null when none.
+    CZV_ParameterDefinitionPoint* GetStartDefinitionPoint();
+    CZV_ParameterDefinitionPoint* GetEndDefinitionPoint();
+    // The owning cell type, asked for up the tree; null outside one.
+    CZV_CellType* GetCellType() const;
+
+    void SetStageInfoUnitName(const QString& text, quint32 notificationType);
+    // Running statistics of the stage width across files: reset, and add the current file's width
+    // (a repeat of the last file replaces its value).  Always true.
+    void ResetRunningStatistics();
+    bool AddRunningStatisticsValue(qint32 fileId);
+    // The per-measurement intensity accumulators of the last analysis.
+    void ClearIntensityStats();
+    QList<CRunningMedian*>& IntensityStats() { return m_intensityStats; }
+    qint32 GetEventCounter() const { return m_eventCounter; }
+    void SetEventCounter(qint32 count) { m_eventCounter = count; }
+    // The editor's lists: "None" and " " first, then every point of every profile of the model.
+    const QStringList& GetPointNames() const { return m_pointNames; }
+    const QStringList& GetPointPaths() const { return m_pointPaths; }
+    // The modal dialog of a new stage's name and colour.
+    void EditCommonProperties();
+
+    ~CZV_CellTypeZone() override;
+    void CreateAllCommunications() override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    // Fills the point lists, gives the two name keys their choices and lets the state values run
+    // to the cell type's StateDynamicRange.
+    void PrepareEditProperties(CEditProperties* dialog) override;
+    void OnEditFinished() override;
+    quint16 GetClassVersion() const override { return 0; }
+    QPixmap GetClassIcon() override;
+    QString GetDescription() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_CellTypeZone"); }
 
 private:
     void SetUpStage();
+    CZV_ParameterDefinitionPoint* ResolvePoint(const QString& path) const;
+    // The state value of a linked point, with the mid-point rule when asked for.
+    static double StateOfPoint(CZV_ParameterDefinitionPoint* point, bool midPoint);
+    void StateValueItemsTop(double top);
 
     bool m_cachedActive = true;
     double m_cachedStart = 0.0;
     double m_cachedEnd = 100.0;
+    mutable CPointer m_cellType;
+    CPointer m_startPoint;
+    CPointer m_endPoint;
+    qint32 m_eventCounter = 0;
+    QStringList m_pointNames;
+    QStringList m_pointPaths;
+    QList<CRunningMedian*> m_intensityStats;
 };
