@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zvtest;
@@ -424,6 +425,13 @@ TEST_F(ResultsOnPacket, NoResultsNoRunAndStoredCodeIsChecked)
     EXPECT_DOUBLE_EQ(damaged->GetDoubleProperty(CResultData::kResultValueKey), 500);
     EXPECT_EQ(damaged->GetStringProperty(CResultData::kSummationListKey), QStringLiteral("GSUM(R1)\t"));
     EXPECT_TRUE(prompts->Prompts().isEmpty()) << prompts->UnansweredReport().toStdString();
+
+    // Code that cannot be run is an evaluation error, shown, and 0.
+    bool complete = false;
+    EXPECT_DOUBLE_EQ(results->GetEquationObject()->Evaluate(QString(QChar(99)) + QChar(0), complete), 0);
+    ASSERT_EQ(prompts->Prompts().size(), 1);
+    EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Interpretor Error"));
+    EXPECT_EQ(prompts->Prompts()[0].text, QStringLiteral("Illegal code found"));
 }
 
 TEST_F(ResultsOnPacket, SharedSummationIsGatheredOnce)
@@ -460,4 +468,52 @@ TEST_F(ResultsOnPacket, OnlyTheFirstPassEvaluatesAndThenNoPassIsAsked)
     EXPECT_DOUBLE_EQ(result->GetDoubleProperty(CResultData::kResultValueKey), kRows) << "later passes change nothing";
     results->EndPass(true);
     EXPECT_TRUE(results->NeedsAnotherPass()) << "the flags carry over to the next run";
+}
+
+namespace {
+
+// Asks the engine for a second pass once, as a group whose columns moved in the first pass does.
+class CSecondPassGroup : public CRecordingGroup
+{
+public:
+    using CRecordingGroup::CRecordingGroup;
+    bool NeedsAnotherPass() override { return passes == 1; }
+};
+
+}  // namespace
+
+TEST(ResultsInAFileRun, EvaluatedOnceWhileTheGroupsAskForMorePasses)
+{
+    CScriptedPromptGuard prompts;
+    CEngineOwner owner;
+    CListModeEngine* engine = owner.engine;
+    engine->GetLinearParamGroup()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, false, CPropertyManager::kSilent);
+    delete engine->GetChild(QStringLiteral("ClusterIDGroup"));
+    auto* recorder = new CSecondPassGroup(engine);
+    engine->AddChild(recorder);
+    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 100, CPropertyManager::kSilent);
+    TestFile file;
+    constexpr qint64 kEvents = 2000;
+    ASSERT_TRUE(file.Open(FloatPlan(kEvents, {[](qint64 e) { return float(e % 1000); }, [](qint64 e) { return 2.0f; }},
+                                    1024)));
+    engine->SetDataSetObject(file.dataSet.get());
+    auto* results = dynamic_cast<CAllResultsData*>(engine->GetChild(QStringLiteral("AllResultsData")));
+    ASSERT_NE(results, nullptr);
+    CResultPartner partner;
+    CResultData* count = results->AddResultForPartner(&partner, QStringLiteral("Count"), QStringLiteral("GSUM()"),
+                                                      false, nullptr);
+    CResultData* median = results->AddResult(QStringLiteral("Median"), QStringLiteral("GMED(;L1)"), false, nullptr);
+    CResultData* sum = results->AddResult(QStringLiteral("Sum"), QStringLiteral("GSUM(;L2)"), false, nullptr);
+
+    ASSERT_TRUE(engine->ProcessAllPackets());
+    EXPECT_EQ(recorder->passes, 2) << "the results ask for no pass of their own once evaluated";
+    EXPECT_DOUBLE_EQ(count->GetDoubleProperty(CResultData::kResultValueKey), kEvents) << "gathered in one pass";
+    EXPECT_DOUBLE_EQ(sum->GetDoubleProperty(CResultData::kResultValueKey), 2.0 * kEvents);
+    EXPECT_EQ(std::count(partner.codes.begin(), partner.codes.end(), CResultData::kValueSet), 1);
+    // The packet was empty when the bins were laid out: the column's allowed range stands in
+    // for its values, so the median does not pile up at 100.
+    EXPECT_NEAR(median->GetDoubleProperty(CResultData::kResultValueKey), 499.5, 1024.0 / 256);
+    EXPECT_EQ(engine->GetStore()->GetLockCount(), 0);
+    EXPECT_EQ(engine->GetStore()->GetUsedRows(), 100) << "the run itself went through";
+    EXPECT_TRUE(prompts->Prompts().isEmpty()) << prompts->UnansweredReport().toStdString();
 }
