@@ -363,3 +363,37 @@ TEST(InformationEquationExamples, EveryCompleteExampleCompiles)
             << format.toStdString() << ": " << error.GetMessage().toStdString();
     }
 }
+
+TEST(InformationEquationArchive, EquationsKeepTheirNamesFormatsAndPlaceholders)
+{
+    CScriptedPromptGuard prompts;
+    for (int format : archivetest::kBothFormats) {
+        CAllInfoEquations stored(QStringLiteral("All Info Equations"), QString());
+        auto* first = new CInfoEquation(QStringLiteral("Special"), QString());
+        stored.AddChild(first);
+        first->SetStringProperty(CInfoEquation::kEquationFormatKey, QStringLiteral("%1-%2"), CPropertyManager::kSilent);
+        first->SetStringProperty(CInfoEquation::kEquationNameKey, QStringLiteral("Difference"), CPropertyManager::kSilent);
+        first->SetBoolProperty(CInfoEquation::kAlertOnKey, true, CPropertyManager::kSilent);
+        for (int n = 1; n <= 2; ++n) {
+            CDumbObject* item = first->CreateChild();
+            first->AddChild(item);
+            item->SetStringProperty(CInfoEquationItem::kInfoTextItemKey, QStringLiteral("GSUM(R%1)").arg(n),
+                                    CPropertyManager::kSilent);
+        }
+        stored.AddChild(stored.CreateChild());
+
+        CAllInfoEquations read(QStringLiteral("All Info Equations"), QString());
+        ASSERT_EQ(archivetest::RoundTrip(&stored, &read, format), 0) << archivetest::FormatName(format);
+        ASSERT_EQ(read.GetChildCount(), 2);
+        auto* back = dynamic_cast<CInfoEquation*>(read.GetChildAt(0));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->GetName(), QStringLiteral("Special"));
+        EXPECT_EQ(read.GetChildAt(1)->GetName(), QStringLiteral("Eq2"));
+        EXPECT_EQ(back->GetStringProperty(CInfoEquation::kEquationFormatKey), QStringLiteral("%1-%2"));
+        EXPECT_EQ(back->GetStringProperty(CInfoEquation::kEquationNameKey), QStringLiteral("Difference"));
+        EXPECT_TRUE(back->GetBoolProperty(CInfoEquation::kAlertOnKey));
+        ASSERT_EQ(back->GetChildCount(), 2);
+        EXPECT_EQ(back->GetChildAt(1)->GetName(), QStringLiteral("%2"));
+        EXPECT_EQ(back->GetChildAt(1)->GetStringProperty(CInfoEquationItem::kInfoTextItemKey), QStringLiteral("GSUM(R2)"));
+    }
+}
