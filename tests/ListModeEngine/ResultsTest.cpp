@@ -5,6 +5,7 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CAllResultsData.h"
+#include "ListModeEngine/CClusterIDGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CResultData.h"
 #include "ListModeEngine/CResultEqError.h"
@@ -516,4 +517,17 @@ TEST(ResultsInAFileRun, EvaluatedOnceWhileTheGroupsAskForMorePasses)
     EXPECT_EQ(engine->GetStore()->GetLockCount(), 0);
     EXPECT_EQ(engine->GetStore()->GetUsedRows(), 100) << "the run itself went through";
     EXPECT_TRUE(prompts->Prompts().isEmpty()) << prompts->UnansweredReport().toStdString();
+}
+
+TEST_F(ResultsOnPacket, FunctionsReadTheEnginesGroups)
+{
+    auto* clusters = dynamic_cast<CClusterIDGroup*>(engine->GetChild(QStringLiteral("ClusterIDGroup")));
+    ASSERT_NE(clusters, nullptr);
+    clusters->GetClusterEntry(5).count = 7;
+    results->AddResult(QStringLiteral("Cluster"), QStringLiteral("FCLUSTER(5)+FCLUSTER(6)"), false, nullptr);
+    results->AddResult(QStringLiteral("Linear"), QStringLiteral("FTTOL(P1,50)+FLTOT(P200,50)+1"), false, nullptr);
+    RunResults();
+    EXPECT_DOUBLE_EQ(results->GetResult(QStringLiteral("Cluster"))->GetDoubleProperty(CResultData::kResultValueKey), 7);
+    EXPECT_DOUBLE_EQ(results->GetResult(QStringLiteral("Linear"))->GetDoubleProperty(CResultData::kResultValueKey), 1)
+        << "an engine without transformed parameters maps to 0";
 }
