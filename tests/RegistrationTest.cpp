@@ -32,6 +32,7 @@ const FolderClass kFolderClasses[] = {
     {"Configuration", "CConfiguration"},
     {"App", "CAppNetworkProxy"},
     {"WidgetComponents", "CSmartMainWindow"},
+    {"InformationSystem", "CInfoEquationManager"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)

@@ -7,6 +7,8 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QSplashScreen>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 

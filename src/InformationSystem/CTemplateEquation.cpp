@@ -1,0 +1,33 @@
+#include "InformationSystem/CTemplateEquation.h"
+
+ZV_REGISTER_CLASS(CTemplateEquation, CSmartObject);
+ZV_REGISTER_PROPERTY_KEY(CTemplateEquation::kEquationFormatKey, "EquationFormat", PropertyType::Text, QString());
+
+CTemplateEquation::CTemplateEquation()
+{
+    SetUp();
+}
+
+CTemplateEquation::CTemplateEquation(const QString& name, const QString& format, const QString& description)
+    : CSmartObject(name, description)
+{
+    SetUp();
+    SetStringProperty(kEquationFormatKey, format, kSilent);
+}
+
+void CTemplateEquation::SetUp()
+{
+    ClearProperties();
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+}
+
+QPixmap CTemplateEquation::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+QString CTemplateEquation::GetSourceFileName()
+{
+    return QStringLiteral("TemplateEquation");
+}
