@@ -6,6 +6,7 @@
 
 #include "ActionSystem/ScriptQuoting.h"
 #include "App/ParallelProcessing.h"
+#include "SmartSystem/ApplicationExiting.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Configuration/CAppInfo.h"
@@ -685,4 +686,15 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, CancelledWorkSpaceSearchEndsTheStartWithAnErrorC
     EXPECT_EQ(run.app->GetSmartMainWindow(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(WorkspaceRoot() + "Settings"));
     EXPECT_FALSE(QFileInfo::exists(WorkspaceRoot() + "CrashReports"));
+}
+
+ZV_OWN_PROCESS_TEST(ZorvaneApp, ExitRoadTellsTheTreeThatTheApplicationCloses)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    ASSERT_TRUE(run.app->GetAppHasStarted());
+    EXPECT_FALSE(zv::IsApplicationExiting());
+    run.app->OnAppExit();
+    EXPECT_TRUE(zv::IsApplicationExiting());
+    EXPECT_TRUE(CSmartApplication::IsExiting());
 }
