@@ -199,6 +199,13 @@ public:
     // Milliseconds on the auto-recovery clock since construction or the last auto-save attempt.
     qint64 AutoRecoveryClockMs() const;
 
+    // The folder of the remembered splitter partitions ("SplitterPartitions/" in the settings
+    // folder), set whenever the settings folder is chosen; empty before.
+    static QString GetSplitterFolder();
+    static void SetSplitterFolder(const QString& folder);
+    // The exit code with which the start-up was ended before the tree was built; 0 when it was not.
+    int GetStartupExitCode() const { return m_startupExitCode; }
+
     // The end operation of the wait-cursor guard: restores the override cursor.
     static void EndWaitCursor();
     // Sets the wait cursor for its lifetime, also when an exception leaves the scope.
@@ -222,6 +229,11 @@ public slots:
     bool GetAppHasStarted() const { return m_appHasStarted; }
 
 protected:
+    // Called by an application operation of the identity step when the program cannot run (no
+    // work space): the start-up stops right after that step, before settings, children or windows
+    // exist, the line is logged and the event loop ends with the code, through the exit road.
+    void AbortStartup(int exitCode, const QString& logLine);
+
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void customEvent(QEvent* event) override;
@@ -256,5 +268,7 @@ private:
     QSplashScreen* m_splash = nullptr;
     QList<QTranslator*> m_translators;
     QSocketNotifier* m_terminateNotifier = nullptr;
+    int m_startupExitCode = 0;
+    QString m_startupAbortLine;
     QString m_instanceName;  // made when the instance is counted, so that a crash need not build it
 };

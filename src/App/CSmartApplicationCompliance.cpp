@@ -152,6 +152,7 @@ void CSmartApplication::LoadApplicationSettings()
     folder = WithSlash(folder);
     SetAppSettingsPath(folder, type);
     SetSharedSettingsPath(folder);
+    SetSplitterFolder(folder + QStringLiteral("SplitterPartitions/"));
     CFileUtils::GetUserDataPath(true);
     CFileUtils::GetAllUsersDocumentsPath(true);
 }

@@ -7,6 +7,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CrashReporting.h"
+#include "SmartSystem/ApplicationExiting.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
@@ -98,6 +99,7 @@ void CSmartApplication::OnAppExit()
         LogMessage(QStringLiteral("Recovery files deleted"), kLogComprehensive);
     }
     exitingFlag() = true;
+    zv::SetApplicationExiting(true);
     Notify(SAVE_SETTINGS, -2, nullptr);
     Notify(APP_EXITING, -2, nullptr);
     CCrashReporting::UninstallCrashReporting();

@@ -64,6 +64,12 @@ void CSmartApplication::StartApplication()
     processEvents(QEventLoop::ExcludeUserInputEvents);
 
     SetApplicationIdentity(m_appInfo.get());
+    if (m_startupExitCode != 0) {
+        CloseSplash();
+        LogMessage(m_startupAbortLine, kLogBasic);
+        QCoreApplication::exit(m_startupExitCode);
+        return;
+    }
     LoadApplicationSettings();
     CCrashReporting::SetupCrashReporting(m_appInfo.get());
 
@@ -155,6 +161,24 @@ void CSmartApplication::StartApplication()
     m_appHasStarted = true;
     LogStep("StartApplication() End");
 }
+
+void CSmartApplication::AbortStartup(int exitCode, const QString& logLine)
+{
+    m_startupExitCode = exitCode == 0 ? 1 : exitCode;
+    m_startupAbortLine = logLine;
+}
+
+namespace {
+QString& splitterFolder()
+{
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString CSmartApplication::GetSplitterFolder() { return splitterFolder(); }
+
+void CSmartApplication::SetSplitterFolder(const QString& folder) { splitterFolder() = folder; }
 
 void CSmartApplication::PrepareCrashReport()
 {

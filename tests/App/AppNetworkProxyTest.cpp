@@ -7,6 +7,8 @@
 #include "SmartSystem/CArchive.h"
 #include "support/PreferencesFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QFile>
 #include <QtGui/QValidator>
 #include <QtNetwork/QNetworkProxy>

@@ -5,6 +5,8 @@
 
 #include "Platform/FakeSpecialFolders.h"
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

@@ -1,6 +1,8 @@
 // The shared numeric and text helpers.
 #include "Utilities/CUtils.h"
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QApplication>

@@ -1,0 +1,265 @@
+#include "StateModel/Methods/ZV_MethodManager.h"
+
+#include "Configuration/CAppInfo.h"
+#include "Information/CAllInformation.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
+#include "StateModel/Methods/MethodVersionFile.h"
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CQlxHtml.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QPixmap>
+
+ZV_REGISTER_CLASS(CZV_MethodManager, CSmartObject);
+
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kMethodLibraryPathwayKey, "MethodLibraryPathway", PropertyType::FilePath,
+                         QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kArchivedMethodsPathwayKey, "ArchivedMethodsPathway",
+                         PropertyType::FilePath, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kCurrentMethodPathwayKey, "CurrentMethodPathway", PropertyType::FilePath,
+                         QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kCurrentMethodNameKey, "CurrentMethodName", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kMethodSortKey, "MethodSort", PropertyType::Choice, 0);
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kMethodVersionKey, "MethodVersion", PropertyType::Integer, 1);
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kLastNewMethodTemplateKey, "LastNewMethodTemplate", PropertyType::Text,
+                         QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kLastArchiveMethodPathKey, "LastArchiveMethodPath", PropertyType::Text,
+                         QString());
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kIsReadOnlyMethodKey, "IsReadOnlyMethod", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kCompactFCSFileReplaceKey, "CompactFCSFileReplace", PropertyType::Switch,
+                         true);
+
+namespace {
+
+const QString kMethodExtension = QStringLiteral(".zvm");
+
+QString Normalized(QString path) { return CFileUtils::NormalizeFolderPath(path, true); }
+
+void Describe(qint32 key, const QString& caption, const QString& prompt)
+{
+    if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key)) {
+        descriptor->alias = caption;
+        descriptor->prompt = prompt;
+    }
+}
+
+void DescribeKeys()
+{
+    const QString term = GetMethodTerm();
+    const QString lower = term.toLower();
+    Describe(CZV_MethodManager::kMethodLibraryPathwayKey, CZV_MethodManager::tr("%1 Library Path").arg(term),
+             CZV_MethodManager::tr("Current path to this executable's %1 library.").arg(lower));
+    Describe(CZV_MethodManager::kArchivedMethodsPathwayKey, CZV_MethodManager::tr("Archived %1s Path").arg(term),
+             CZV_MethodManager::tr("Current path to the archived %1 folder.").arg(lower));
+    Describe(CZV_MethodManager::kCurrentMethodPathwayKey, CZV_MethodManager::tr("Selected %1 Path").arg(term),
+             CZV_MethodManager::tr("Currently active %1 path.").arg(lower));
+    Describe(CZV_MethodManager::kCurrentMethodNameKey, CZV_MethodManager::tr("Selected %1 Name").arg(term),
+             CZV_MethodManager::tr("Currently active %1 name.").arg(lower));
+    Describe(CZV_MethodManager::kMethodSortKey, CZV_MethodManager::tr("Sorting Option"),
+             CZV_MethodManager::tr("Choose the sorting option to for the %1 list.").arg(lower));
+    Describe(CZV_MethodManager::kMethodVersionKey, CZV_MethodManager::tr("%1 Version").arg(term),
+             CZV_MethodManager::tr("Version of %1.").arg(lower));
+    Describe(CZV_MethodManager::kLastNewMethodTemplateKey, CZV_MethodManager::tr("Last Used Template"),
+             CZV_MethodManager::tr("%1 last used to create a new template.").arg(term));
+    Describe(CZV_MethodManager::kLastArchiveMethodPathKey, CZV_MethodManager::tr("Last Used Archive Path"),
+             CZV_MethodManager::tr("Last archive path."));
+    Describe(CZV_MethodManager::kCompactFCSFileReplaceKey, CZV_MethodManager::tr("Replace Compact File"),
+             CZV_MethodManager::tr("Check to replace the FCS file if it is compacted."));
+
+    if (CPropertyRegisterItem* sort = CPropertyManager::FindPropertyDescriptor(CZV_MethodManager::kMethodSortKey)) {
+        const QStringList texts{CZV_MethodManager::tr("Name"), CZV_MethodManager::tr("Time"),
+                                CZV_MethodManager::tr("Size"), CZV_MethodManager::tr("No Sort")};
+        auto* editor = new CPropertyStringComboBoxEditor(texts, false, true);
+        editor->SetItems(texts, {0, 1, 2, 3});
+        sort->SetEditor(editor);
+    }
+    zv::MarkKeysNotifying({CZV_MethodManager::kCurrentMethodPathwayKey, CZV_MethodManager::kCurrentMethodNameKey,
+                           CZV_MethodManager::kMethodSortKey, CZV_MethodManager::kCompactFCSFileReplaceKey});
+}
+
+QDir::SortFlags SortFlagsOf(qint32 sort)
+{
+    const QDir::SortFlags common = QDir::IgnoreCase | QDir::LocaleAware;
+    switch (sort) {
+    case CZV_MethodManager::kSortByName:
+        return QDir::Name | common;
+    case CZV_MethodManager::kSortByTime:
+        return QDir::Time | common;
+    case CZV_MethodManager::kSortBySize:
+        return QDir::Size | common;
+    default:
+        return QDir::Unsorted | common;
+    }
+}
+
+}  // namespace
+
+// --- Names ----------------------------------------------------------------------------------------
+
+QString GetMethodTerm() { return QStringLiteral("Project"); }
+QString GetMethodLibraryTitle() { return GetMethodTerm() + QStringLiteral(" Library"); }
+QString GetMethodsSectionName() { return GetMethodTerm() + QStringLiteral("s"); }
+QString GetVersionFileName() { return zv::method::VersionFileName(); }
+QString GetFittedModelsFolderName() { return QStringLiteral("Fitted Models"); }
+QString GetGraphicsFolderName() { return QStringLiteral("Graphics"); }
+QString GetPdfReportsFolderName() { return QStringLiteral("PDF Reports"); }
+
+QString GetDefaultMethodFileIn(const QString& workspace)
+{
+    return workspace + Normalized(GetMethodLibraryTitle()) + QStringLiteral("Default") + kMethodExtension;
+}
+
+QString PrefixModifiedMark(const QString& text, bool flag) { return flag ? QStringLiteral("*") + text : text; }
+
+QString StripLeadingAsterisk(const QString& text)
+{
+    return text.startsWith(QLatin1Char('*')) ? text.mid(1) : text;
+}
+
+bool IsMethodFolder(const QString& path)
+{
+    // A final backslash is a folder separator written for another system.
+    QString existing = path;
+    if (existing.endsWith(QLatin1Char('\\')))
+        existing.chop(1);
+    if (!QFileInfo::exists(existing))
+        return false;
+    return path.endsWith(kMethodExtension) || path.endsWith(kMethodExtension + QLatin1Char('/'))
+           || path.endsWith(kMethodExtension + QLatin1Char('\\'));
+}
+
+// --- The manager ----------------------------------------------------------------------------------
+
+CZV_MethodManager::CZV_MethodManager() { SetUp(); }
+
+CZV_MethodManager::CZV_MethodManager(const QString& name, const QString& description)
+    : CSmartObject(name, description)
+{
+    SetUp();
+}
+
+CZV_MethodManager::~CZV_MethodManager() = default;
+
+void CZV_MethodManager::SetUp()
+{
+    static CFirstConstruction first;
+    first.Run(DescribeKeys);
+    m_methodFolders = {QStringLiteral("FCS Files"),     QStringLiteral("Batch System"), QStringLiteral("Model Templates"),
+                       QStringLiteral("Fitted Models"), QStringLiteral("Graphics"),     QStringLiteral("Databases"),
+                       QStringLiteral("PDF Reports"),   QStringLiteral("Reports"),      QStringLiteral("Settings")};
+    m_fcsFolders = {QStringLiteral("Original"), QStringLiteral("Exported"), QStringLiteral("Synthesized")};
+
+    ClearProperties();
+    struct Listed
+    {
+        qint32 key;
+        qint32 state;
+        bool remembered;
+    };
+    for (const Listed& listed : {Listed{kMethodLibraryPathwayKey, CEditPropertyItem::Unlocked, false},
+                                 Listed{kArchivedMethodsPathwayKey, CEditPropertyItem::Unlocked, false},
+                                 Listed{kCurrentMethodPathwayKey, CEditPropertyItem::Unlocked, true},
+                                 Listed{kCurrentMethodNameKey, CEditPropertyItem::Unlocked, true},
+                                 Listed{kMethodSortKey, CEditPropertyItem::Unlocked, false},
+                                 Listed{kMethodVersionKey, CEditPropertyItem::Locked, false},
+                                 Listed{kLastNewMethodTemplateKey, CEditPropertyItem::Hidden, true},
+                                 Listed{kLastArchiveMethodPathKey, CEditPropertyItem::Hidden, true}}) {
+        if (CEditPropertyItem* item = AddProperty(listed.key, listed.state, CEditPropertyItem::PropertyRow))
+            item->remembered = listed.remembered;
+    }
+}
+
+QString CZV_MethodManager::WorkspaceFolder()
+{
+    const CAppInfo* info = GetAppInfo();
+    const QVariant* workspace = info ? info->GetArg(QStringLiteral("ZVWorkSpaceLabel")) : nullptr;
+    return workspace ? workspace->toString() : QString();
+}
+
+QString CZV_MethodManager::LibraryFolder() const { return Normalized(GetStringProperty(kMethodLibraryPathwayKey)); }
+
+QString CZV_MethodManager::GetDefaultMethodFile() { return GetDefaultMethodFileIn(WorkspaceFolder()); }
+
+void CZV_MethodManager::ListLibraryMethods(QStringList& names, QList<bool>& readOnlyFlags)
+{
+    names.clear();
+    readOnlyFlags.clear();
+    const QString library = LibraryFolder();
+    if (library.isEmpty())
+        return;
+    const QDir folder(library);
+    static const QRegularExpression extension(QRegularExpression::escape(kMethodExtension),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QFileInfoList entries =
+        folder.entryInfoList({QStringLiteral("*") + kMethodExtension}, QDir::Dirs | QDir::NoDotAndDotDot,
+                             SortFlagsOf(GetIntProperty(kMethodSortKey)));
+    for (const QFileInfo& entry : entries) {
+        qint32 version = 0;
+        bool readOnly = false;
+        ReadMethodVersion(entry.absoluteFilePath(), version, readOnly);
+        QString name = entry.fileName();
+        name.remove(extension);
+        names.append(name);
+        readOnlyFlags.append(readOnly);
+    }
+}
+
+QString CZV_MethodManager::FindNewestMethod() const
+{
+    const QString library = LibraryFolder();
+    if (library.isEmpty() || !QFileInfo(library).isDir())
+        return {};
+    const QFileInfoList entries = QDir(library).entryInfoList({QStringLiteral("*") + kMethodExtension},
+                                                              QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time);
+    return entries.isEmpty() ? QString() : entries.first().absoluteFilePath();
+}
+
+bool CZV_MethodManager::ReadMethodVersion(const QString& folder, qint32& version, bool& readOnly)
+{
+    return zv::method::ReadVersionFile(folder, GetIntProperty(kMethodVersionKey), version, readOnly);
+}
+
+bool CZV_MethodManager::WriteMethodVersion(const QString& folder, qint32 version, bool readOnly)
+{
+    return zv::method::WriteVersionFile(folder, version, readOnly);
+}
+
+void CZV_MethodManager::OnApplicationStarted()
+{
+    const QString workspace = WorkspaceFolder();
+    const QString library = Normalized(workspace + GetMethodLibraryTitle());
+    SetStringProperty(kMethodLibraryPathwayKey, library, kNotifyWhenKeyNotifies);
+    if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation())) {
+        information->AddInformation(tr("%1 Library Path").arg(GetMethodTerm()), library,
+                                    QStringLiteral("Application"), QString());
+    }
+    SetStringProperty(kArchivedMethodsPathwayKey, workspace + QStringLiteral("Archived ") + GetMethodsSectionName(),
+                      kNotifyWhenKeyNotifies);
+    CQlxHtml::SetHelpPath(workspace + QStringLiteral("Help/"));
+}
+
+bool CZV_MethodManager::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
+{
+    if (id == APP_HAS_STARTED)
+        OnApplicationStarted();
+    return CSmartObject::OnNotify(sender, id, code, packet);
+}
+
+void CZV_MethodManager::CreateAllCommunications()
+{
+    if (GetParentObject())
+        CSmartObject::CreateAllCommunications();
+}
+
+QPixmap CZV_MethodManager::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+QString CZV_MethodManager::GetSourceFileName() { return QStringLiteral("ZV_MethodManager"); }
