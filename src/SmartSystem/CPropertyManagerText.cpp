@@ -7,6 +7,7 @@
 #include "PropertySystem/CPropertyCreateEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "mathematics/CStatistics.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
 
 #include <algorithm>
 #include <cmath>

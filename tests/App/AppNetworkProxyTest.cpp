@@ -11,6 +11,8 @@
 #include <QtGui/QValidator>
 #include <QtNetwork/QNetworkProxy>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 class AppNetworkProxy : public ::testing::Test

@@ -9,6 +9,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 class DocumentAssociation : public ::testing::Test

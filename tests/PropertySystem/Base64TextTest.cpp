@@ -1,5 +1,7 @@
 #include "PropertySystem/Base64Text.h"
 
+#include <QtCore/QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
