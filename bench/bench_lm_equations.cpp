@@ -12,6 +12,7 @@
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CCalculatedParam.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
+#include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLMEquations.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
@@ -58,6 +59,7 @@ public:
                                                      QStringLiteral("FCOM(R1,R2,R3,R4,G1,G2,G3,G4)"), false);
         m_com->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, -kLimit, CPropertyManager::kSilent);
         m_com->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey, kLimit, CPropertyManager::kSilent);
+        m_linear->SetupFromDataSet();
         m_store->PerformMemoryAllocations();
         m_store->SetUsedRows(kRows);
 
@@ -72,7 +74,44 @@ public:
             data[r][m_store->GetGateStatesIndex()][0] = quint8(random());
         }
         m_store->UnlockData();
+
+        // The groups compute what the plain loops compute: a benchmark of skipped work would
+        // mean nothing.
+        for (int i = 0; i < 3; ++i) {
+            Measurement(i);
+            const std::vector<float> ours = Column(zv::lm::kLinCalculated, i);
+            ReferenceMeasurement(i, kValues[i]);
+            if (ours != Column(zv::lm::kLinCalculated, i))
+                qFatal("calculated measurement %d differs from its plain loop", i);
+        }
+        Com();
+        const std::vector<float> ours = Column(zv::lm::kTransformed, ComColumn());
+        ReferenceCom();
+        if (ours != Column(zv::lm::kTransformed, ComColumn()))
+            qFatal("COM differs from its plain loop");
     }
+
+    // The calculated parameter's column: behind the compensated ones.
+    int ComColumn() const { return m_engine->GetCompensatedParamGroup()->GetChildCount(); }
+
+    std::vector<float> Column(const QString& group, int column)
+    {
+        std::vector<float> values;
+        m_store->LockData();
+        const zv::lm::FloatRows rows = zv::lm::StoreFloatRows(m_store, group);
+        if (!rows.base || rows.rows < kRows)
+            qFatal("the store group %s is not allocated", qPrintable(group));
+        for (int r = 0; r < kRows; ++r)
+            values.push_back(rows.base[qsizetype(r) * rows.stride + column]);
+        m_store->UnlockData();
+        return values;
+    }
+
+    // The plain values of the three measurements.
+    static double Ratio(const float* v) { return v[1] == 0 ? 0.0 : double(v[0]) / double(v[1]); }
+    static double ScaledRatio(const float* v) { return (v[2] == 0 ? 0.0 : double(v[3]) / double(v[2])) * 100.0; }
+    static double Log(const float* v) { return (v[0] > 0 ? std::log(double(v[0])) : 0.0) * 100.0; }
+    static constexpr double (*kValues[3])(const float*) = {Ratio, ScaledRatio, Log};
 
     // Calculated measurement i through its group.
     void Measurement(int i)
@@ -94,6 +133,8 @@ public:
         m_store->LockData();
         const zv::lm::FloatRows in = zv::lm::StoreFloatRows(m_store, zv::lm::kLinParams);
         const zv::lm::FloatRows out = zv::lm::StoreFloatRows(m_store, zv::lm::kLinCalculated);
+        if (!in.base || !out.base || in.rows < kRows || out.rows < kRows)
+            qFatal("the store is not allocated");
         double low = kLimit, high = -kLimit;
         for (int r = 0; r < kRows; ++r) {
             const float* row = in.base + qsizetype(r) * in.stride;
@@ -112,12 +153,15 @@ public:
         const CRowColumn::GroupSpan regions = m_store->GetGroupSpan(m_store->GetRegionStatesIndex());
         const CRowColumn::GroupSpan gates = m_store->GetGroupSpan(m_store->GetGateStatesIndex());
         const zv::lm::FloatRows out = zv::lm::StoreFloatRows(m_store, zv::lm::kTransformed);
+        const int column = ComColumn();
+        if (!regions.row0 || !gates.row0 || !out.base || out.rows < kRows)
+            qFatal("the store is not allocated");
         double low = kLimit, high = -kLimit;
         for (int r = 0; r < kRows; ++r) {
             const unsigned rb = regions.row0[qsizetype(r) * regions.stride];
             const unsigned gb = gates.row0[qsizetype(r) * gates.stride];
             const double w = double((rb & 15u) | ((gb & 15u) << 4));
-            out.base[qsizetype(r) * out.stride] = float(w);
+            out.base[qsizetype(r) * out.stride + column] = float(w);
             low = std::min(low, w);
             high = std::max(high, w);
         }
@@ -180,7 +224,7 @@ void BM_LMEquationRatio(benchmark::State& state)
 {
     EquationFixture& f = Fixture();
     Run(state, [&] { f.Measurement(0); },
-        [&] { f.ReferenceMeasurement(0, [](const float* v) { return v[1] == 0 ? 0.0 : double(v[0]) / double(v[1]); }); },
+        [&] { f.ReferenceMeasurement(0, EquationFixture::Ratio); },
         QStringLiteral("L1/L2"));
 }
 BENCHMARK(BM_LMEquationRatio)->Apply(zvbench::Rounds<>);
@@ -189,11 +233,7 @@ void BM_LMEquationScaledRatio(benchmark::State& state)
 {
     EquationFixture& f = Fixture();
     Run(state, [&] { f.Measurement(1); },
-        [&] {
-            f.ReferenceMeasurement(1, [](const float* v) {
-                return (v[2] == 0 ? 0.0 : double(v[3]) / double(v[2])) * 100.0;
-            });
-        },
+        [&] { f.ReferenceMeasurement(1, EquationFixture::ScaledRatio); },
         QStringLiteral("(L4/L3)*100"));
 }
 BENCHMARK(BM_LMEquationScaledRatio)->Apply(zvbench::Rounds<>);
@@ -202,7 +242,7 @@ void BM_LMEquationLog(benchmark::State& state)
 {
     EquationFixture& f = Fixture();
     Run(state, [&] { f.Measurement(2); },
-        [&] { f.ReferenceMeasurement(2, [](const float* v) { return (v[0] > 0 ? std::log(double(v[0])) : 0.0) * 100.0; }); },
+        [&] { f.ReferenceMeasurement(2, EquationFixture::Log); },
         QStringLiteral("FLOG(L1)*100"));
 }
 BENCHMARK(BM_LMEquationLog)->Apply(zvbench::Rounds<>);

@@ -486,6 +486,18 @@ bool Program::Load(const QString& code)
     }
     if (!ended)
         return false;
+    m_fusedCom.assign(m_ops.size(), 0);
+    for (std::size_t c = 0; c < m_ops.size(); ++c) {
+        const int n = m_ops[c].unit == kCom ? m_ops[c].arg : 0;
+        if (n < 1 || n > kMaxComArguments || std::size_t(n) > c)
+            continue;
+        bool plain = true;
+        for (std::size_t k = c - std::size_t(n); k < c; ++k)
+            plain = plain && (m_ops[k].unit == kRegion || m_ops[k].unit == kGate);
+        if (plain)
+            m_fusedCom[c - std::size_t(n)] = n;
+    }
+    m_bits.assign(kBlockRows, 0);
     m_valid = true;
     m_stack.assign(std::size_t(std::max(m_maxDepth, 1)), 0.0);
     m_block.assign(std::size_t(std::max(m_maxDepth, 1)) * kBlockRows, 0.0);
@@ -606,7 +618,26 @@ const double* Program::EvaluateBlock(int first, int count)
     double* S = m_block.data();
     int sp = 0;
     const auto slot = [S](int k) { return S + qsizetype(k) * kBlockRows; };
-    for (const Op& op : m_ops) {
+    for (std::size_t j = 0; j < m_ops.size(); ++j) {
+        const Op& op = m_ops[j];
+        if (const int n = m_fusedCom[j]) {
+            // n bit references and their COM: bit k of the sum is the k-th reference.
+            quint32* bits = m_bits.data();
+            std::fill_n(bits, count, 0u);
+            for (int k = 0; k < n; ++k) {
+                const Op& ref = m_ops[j + std::size_t(k)];
+                const quint8* p = ref.address + qsizetype(first) * ref.stride;
+                const qsizetype stride = ref.stride;
+                const quint8 bit = ref.bit;
+                for (int i = 0; i < count; ++i)
+                    bits[i] |= quint32((p[i * stride] >> bit) & 1u) << k;
+            }
+            double* d = slot(sp++);
+            for (int i = 0; i < count; ++i)
+                d[i] = double(bits[i]);
+            j += std::size_t(n);  // past the references; the loop steps past the COM
+            continue;
+        }
         switch (op.unit) {
         case kEnd:
             if (sp == 0) {

@@ -17,7 +17,8 @@
 // each unit is dispatched once per block and its loop walks the rows; EvaluateRow gives the same
 // value for one row.  A code with more than one random unit (TIM, RND) is run row by row inside
 // a block, so that its draws keep the order of a row-by-row evaluation.  Draws come from the
-// process-wide generator (CNRPlus).
+// process-wide generator (CNRPlus).  A COM whose arguments are all plain references is summed
+// straight from the bits in the block evaluator.
 
 #include "ListModeEngine/CEqError.h"
 
@@ -144,6 +145,10 @@ private:
     };
 
     std::vector<Op> m_ops;
+    // At the first of n region or gate references that feed a COM of n arguments (n at most
+    // 32): n, so the block evaluator gathers the bits straight into the sum; 0 elsewhere.
+    std::vector<int> m_fusedCom;
+    std::vector<quint32> m_bits;
     bool m_valid = false;
     int m_maxDepth = 0;
     int m_randomUnits = 0;

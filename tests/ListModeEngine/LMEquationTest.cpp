@@ -293,6 +293,12 @@ TEST_F(LMEquationPacket, BlockAndRowEvaluationAgreeForEveryFunction)
     };
     for (const char* text : equations)
         Agree(QString::fromLatin1(text));
+    QString all = QStringLiteral("FCOM(");
+    for (int i = 1; i <= 32; ++i)
+        all += QStringLiteral("G%1,").arg(i);
+    Agree(all + QStringLiteral(")"));
+    // A COM of one argument behind other values on the stack.
+    Agree(QStringLiteral("L1+FCOM(G3)*L2"));
 }
 
 TEST_F(LMEquationPacket, FunctionsGiveTheirValuesAndStayInsideTheirDomains)

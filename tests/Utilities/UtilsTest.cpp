@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
