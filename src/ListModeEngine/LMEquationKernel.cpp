@@ -541,6 +541,26 @@ int Program::Bind(const Sources& sources, QString* detail)
         }
         m_readableRows = std::min(m_readableRows, g.rows);
     }
+    m_comLanes.assign(m_ops.size(), {});
+    for (std::size_t j = 0; m_bindError == kNoError && j < m_ops.size(); ++j) {
+        const int n = m_fusedCom[j];
+        std::vector<Lane>& lanes = m_comLanes[j];
+        for (int k = 0; k < n; ++k) {
+            const Op& ref = m_ops[j + std::size_t(k)];
+            auto lane = std::find_if(lanes.begin(), lanes.end(), [&ref](const Lane& l) {
+                return l.address == ref.address && l.stride == ref.stride;
+            });
+            if (lane == lanes.end()) {
+                lanes.emplace_back();
+                lane = lanes.end() - 1;
+                lane->address = ref.address;
+                lane->stride = ref.stride;
+            }
+            for (int byte = 0; byte < 256; ++byte)
+                if ((byte >> ref.bit) & 1)
+                    lane->sum[byte] += quint32(1) << k;
+        }
+    }
     if (detail)
         *detail = m_bindDetail;
     return m_bindError;
@@ -621,20 +641,30 @@ const double* Program::EvaluateBlock(int first, int count)
     for (std::size_t j = 0; j < m_ops.size(); ++j) {
         const Op& op = m_ops[j];
         if (const int n = m_fusedCom[j]) {
-            // n bit references and their COM: bit k of the sum is the k-th reference.
+            // n bit references and their COM: bit k of the sum is the k-th reference, added by
+            // the lane of the byte it reads.
+            // The first lane starts the sums, the last one gives the values.
             quint32* bits = m_bits.data();
-            std::fill_n(bits, count, 0u);
-            for (int k = 0; k < n; ++k) {
-                const Op& ref = m_ops[j + std::size_t(k)];
-                const quint8* p = ref.address + qsizetype(first) * ref.stride;
-                const qsizetype stride = ref.stride;
-                const quint8 bit = ref.bit;
-                for (int i = 0; i < count; ++i)
-                    bits[i] |= quint32((p[i * stride] >> bit) & 1u) << k;
-            }
             double* d = slot(sp++);
-            for (int i = 0; i < count; ++i)
-                d[i] = double(bits[i]);
+            const std::vector<Lane>& lanes = m_comLanes[j];
+            const std::size_t last = lanes.size() - 1;
+            for (std::size_t l = 0; l <= last; ++l) {
+                const quint8* p = lanes[l].address + qsizetype(first) * lanes[l].stride;
+                const qsizetype stride = lanes[l].stride;
+                const quint32* sum = lanes[l].sum;
+                if (l == 0 && l == last)
+                    for (int i = 0; i < count; ++i)
+                        d[i] = double(sum[p[i * stride]]);
+                else if (l == 0)
+                    for (int i = 0; i < count; ++i)
+                        bits[i] = sum[p[i * stride]];
+                else if (l < last)
+                    for (int i = 0; i < count; ++i)
+                        bits[i] += sum[p[i * stride]];
+                else
+                    for (int i = 0; i < count; ++i)
+                        d[i] = double(bits[i] + sum[p[i * stride]]);
+            }
             j += std::size_t(n);  // past the references; the loop steps past the COM
             continue;
         }

@@ -18,7 +18,7 @@
 // value for one row.  A code with more than one random unit (TIM, RND) is run row by row inside
 // a block, so that its draws keep the order of a row-by-row evaluation.  Draws come from the
 // process-wide generator (CNRPlus).  A COM whose arguments are all plain references is summed
-// straight from the bits in the block evaluator.
+// in the block evaluator from one look-up per distinct byte its references read.
 
 #include "ListModeEngine/CEqError.h"
 
@@ -148,6 +148,15 @@ private:
     // At the first of n region or gate references that feed a COM of n arguments (n at most
     // 32): n, so the block evaluator gathers the bits straight into the sum; 0 elsewhere.
     std::vector<int> m_fusedCom;
+    // Per fused COM, made when binding: one lane per distinct byte its references read, with the
+    // sum that every value of that byte adds (so a row costs one load and one look-up per lane).
+    struct Lane
+    {
+        const quint8* address = nullptr;
+        qsizetype stride = 0;
+        quint32 sum[256] = {};
+    };
+    std::vector<std::vector<Lane>> m_comLanes;
     std::vector<quint32> m_bits;
     bool m_valid = false;
     int m_maxDepth = 0;
