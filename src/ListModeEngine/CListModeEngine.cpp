@@ -5,6 +5,9 @@
 #include "Configuration/CConfiguration.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "ErrorHandling/LogCalls.h"
+#include "ListModeEngine/CAllTemplateLinParamEquations.h"
+#include "ListModeEngine/CCalculatedLinParamGroup.h"
+#include "ListModeEngine/CCalculatedParamGroup.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
@@ -170,15 +173,22 @@ void CListModeEngine::CreateChildren()
     };
     add(new CLinearParamGroup(QStringLiteral("LinearParamGroup"), tr("Contains the control for the linear parameters"),
                               this));
-    if (CDumbObject* child = AddRegistryChild("CCalculatedLinParamGroup", QStringLiteral("CalculatedLinParamGroup"),
-                                              tr("Add/Edit/Delete the calculated linear parameters"))) {
-        child->SetStringProperty(kUserNameKey, QStringLiteral("calculated linear equations"), kSilent);
-        add(child);
+    // --- The calculated groups: made with the engine, which their equation objects read. ---
+    {
+        auto* calculatedLinear = new CCalculatedLinParamGroup(QStringLiteral("CalculatedLinParamGroup"), this,
+                                                              tr("Add/Edit/Delete the calculated linear parameters"));
+        calculatedLinear->SetStringProperty(kUserNameKey, QStringLiteral("calculated linear equations"), kSilent);
+        add(calculatedLinear);
     }
     add(new CCompensatedParamGroup(QStringLiteral("CompensatedParamGroup"),
                                    tr("Contains the compensated linear parameters"), this));
-    add(AddRegistryChild("CCalculatedParamGroup", QStringLiteral("CalculatedParamGroup"),
-                         tr("Contains the general calculated parameters")));
+    {
+        auto* calculated = new CCalculatedParamGroup(QStringLiteral("CalculatedParamGroup"), this,
+                                                     tr("Contains the general calculated parameters"));
+        calculated->SetStringProperty(kUserNameKey, QStringLiteral("CalculatedParamGroup"), kSilent);
+        add(calculated);
+    }
+    // --- end of the calculated groups ---
     add(new CTransformedParamGroup(QStringLiteral("TransformedParamGroup"),
                                    tr("Contains the transformed compensated linear parameters"), this));
     add(AddRegistryChild("CRegionStateGroup", QStringLiteral("RegionStateGroup"), tr("Contains the region state controls")));
@@ -193,13 +203,11 @@ void CListModeEngine::CreateChildren()
     add(store);
     m_store.Set(store);
     add(new CBCompManager(QStringLiteral("BCompManager"), tr("Branvik Compensation Manager")));
-    if (CDumbObject* child = AddRegistryChild("CAllTemplateLinParamEquations",
-                                              QStringLiteral("AllTemplateLinParamEquations"),
-                                              tr("Examples of linear param equations"))) {
-        child->SetStringProperty(kUserNameKey, QStringLiteral("Calculated Linear Parameter Equations"), kSilent);
-        child->SetStringProperty(kDescriptionKey, tr("Add/Edit/Delete any user-defined calculated parameters."),
-                                 kSilent);
-        add(child);
+    {
+        auto* examples = new CAllTemplateLinParamEquations(QStringLiteral("AllTemplateLinParamEquations"),
+                                                           tr("Add/Edit/Delete any user-defined calculated parameters."));
+        examples->SetStringProperty(kUserNameKey, QStringLiteral("Calculated Linear Parameter Equations"), kSilent);
+        add(examples);
     }
 }
 
@@ -391,6 +399,10 @@ void CListModeEngine::ProcessPacketAllGroups()
 {
     for (CLMGroup* group : Groups())
         group->ProcessPacket();
+    // --- Calculated parameters that read transformed, region, gate or cluster columns run once
+    // those groups have processed this packet. ---
+    if (auto* calculated = dynamic_cast<CCalculatedParamGroup*>(GetCalculatedParamGroup()))
+        calculated->ProcessLateParameters();
 }
 
 void CListModeEngine::EndPassAllGroups()

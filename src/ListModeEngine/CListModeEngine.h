@@ -15,16 +15,22 @@
 // entry point re-runs the groups over the rows already in the store.
 //
 // Partners registered for the class base hear 4096 (start), 4097 (pass start), 4098 (buffer done;
-// a partner may set "StopListModeEngine"), 4099 (pass end) and 4100 (finished).  The children that
-// other issues build (calculated groups, states, histograms, results, templates) are made through
-// the class registry; a class missing from the build is left out with a log line and skipped.
-// The histograms and the results are driven through a small pass interface.
+// a partner may set "StopListModeEngine"), 4099 (pass end) and 4100 (finished).  The two
+// calculated groups are made with the engine (their equation objects read its groups); the
+// children that other issues build (states, histograms, results) are made through the class
+// registry, and a class missing from the build is left out with a log line and skipped.  The
+// histograms and the results are driven through a small pass interface.  After the last group of
+// a packet the calculated parameters whose equations read the transformed, region, gate or
+// cluster columns run (CCalculatedParamGroup::ProcessLateParameters), so they see this packet's
+// values rather than the previous one's.
 //
 // Everything runs on the GUI thread.  Re-entry comes only through the event loop (the progress
 // display, a partner's handler); the Processing and Reprocessing flags turn it away.
 
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QStringList>
 
 class CCompensatedParamGroup;
 class CFCSDataSet;
@@ -138,6 +144,20 @@ public:
     // The model's common-parameter databases, when the application answers for them.
     CSmartObject* GetParameterDatabase();
     CSmartObject* GetGlobalParameterDatabase();
+
+    // --- Status and re-linking (CListModeEngineStatus.cpp) ------------------------------------------
+
+    // The status text of every group, lines ended by "\r\n": the data set, then per group its
+    // header, one line per column and an empty line, or the group's "Empty" text.
+    QString StatusText();
+    // Shows StatusText in a modal dialog (the work of ShowListModeEngine).
+    void DumpStatus();
+    // Re-creates the columns of the parameter groups from the columns of the store (the engine's
+    // own when none is given), the transformed columns linked to the parameter database.
+    void UpdateParameterLinks(CSmartListMode* store = nullptr);
+    // The Names of the linear, calculated-linear and calculated columns, in that order.
+    QStringList GetGroupNames() const;
+    void DoShowListModeEngine(CDataTransfer* packet);
 
     bool IsProcessing() const { return m_processing; }
     bool IsReprocessing() const { return m_reprocessing; }

@@ -13,6 +13,7 @@
 #include "SmartSystem/CCommonInterface.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class CDumbObject;
 class CSmartObject;
@@ -29,6 +30,28 @@ public:
     // run.
     void SetPropertiesButtonCaption(const QString& caption) { m_propertiesCaption = caption; }
     QString GetPropertiesButtonCaption() const { return m_propertiesCaption; }
+    // The window title, set before the run (empty: the editor's own).
+    void SetTitle(const QString& title) { m_title = title; }
+    QString GetTitle() const { return m_title; }
+    // The object whose children the pick list offers, with the list's caption; null for none.
+    void SetPickList(CSmartObject* source, const QString& caption)
+    {
+        m_pickSource = source;
+        m_pickCaption = caption;
+    }
+    CSmartObject* GetPickListSource() const { return m_pickSource; }
+    QString GetPickListCaption() const { return m_pickCaption; }
+    // The message shown above the list (lines separated by line breaks).
+    void SetMessage(const QString& message) { m_message = message; }
+    QString GetMessage() const { return m_message; }
+    // A side panel beside the list: a caption and one line per entry.
+    void SetSidePanel(const QString& caption, const QStringList& lines)
+    {
+        m_sideCaption = caption;
+        m_sideLines = lines;
+    }
+    QString GetSidePanelCaption() const { return m_sideCaption; }
+    QStringList GetSidePanelLines() const { return m_sideLines; }
     // Runs the editor: a modal run answers its result code, a modeless one shows the editor and
     // answers -1.
     virtual int Run() = 0;
@@ -42,6 +65,12 @@ public:
 private:
     quint32 m_buttonStates = 0;
     QString m_propertiesCaption = QStringLiteral("Properties...");
+    QString m_title;
+    CSmartObject* m_pickSource = nullptr;
+    QString m_pickCaption;
+    QString m_message;
+    QString m_sideCaption;
+    QStringList m_sideLines;
 };
 
 // What the tabbed and the tree properties editors share.

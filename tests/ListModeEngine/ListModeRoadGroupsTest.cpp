@@ -5,6 +5,7 @@
 
 #include "Graphics/CTransformation.h"
 #include "Information/CInformationUnit.h"
+#include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CCompensatedParam.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParam.h"
@@ -348,42 +349,18 @@ TEST(ListModeRoadGroups, RefinementMatrixReplacesAMissingSpillMatrixUntilCleared
     EXPECT_EQ(road.Info("AutoComp").toString(), "Comp Off");
 }
 
-namespace {
-
-// Stands for the calculated linear group of another issue: columns with their ranges.
-class CCalculatedLinearStandIn : public CLMGroup
-{
-public:
-    explicit CCalculatedLinearStandIn(CListModeEngine* engine)
-        : CLMGroup(QStringLiteral("CalculatedLinParamGroup"), QString()), m_engine(engine)
-    {
-    }
-    // Its packet group holds one column per calculated parameter.
-    void SetupFromDataSet() override
-    {
-        zv::lm::SetRequestedColumns(m_engine->GetStore(), zv::lm::kLinCalculated, GetChildCount());
-    }
-    void AddColumn(const QString& name, double maximum)
-    {
-        auto* column = new CGroupChild(name, QString());
-        column->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey, maximum, CPropertyManager::kSilent);
-        column->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, -maximum, CPropertyManager::kSilent);
-        AddChild(column);
-    }
-
-private:
-    CListModeEngine* m_engine;
-};
-
-}  // namespace
-
 TEST(ListModeRoadGroups, CalculatedColumnsTakeNoSpillAndADeletionKeepsTheMatrixInOrder)
 {
     Road road;
-    auto* calculated = new CCalculatedLinearStandIn(road.engine);
-    road.engine->AddChild(calculated, road.Compensated());
-    calculated->AddColumn(QStringLiteral("K0"), 5);
-    calculated->AddColumn(QStringLiteral("K1"), 5);
+    // Two calculated measurements without equation: their columns hold 0, limited to +-5.
+    auto* calculated = dynamic_cast<CCalculatedLinParamGroup*>(road.engine->GetCalculatedLinParamGroup());
+    ASSERT_NE(calculated, nullptr);
+    for (int k = 0; k < 2; ++k) {
+        CDumbObject* column = calculated->CreateChild();
+        column->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey, 5, CPropertyManager::kSilent);
+        column->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, -5, CPropertyManager::kSilent);
+        ASSERT_NE(calculated->AddChild(column), nullptr);
+    }
     ASSERT_TRUE(road.Run(FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024,
                                    {{"$P1N", "FL1"}, {"$P2N", "FL2"}, {"$SPILLOVER", "2,FL1,FL2,1,0.1,0.2,1"}})));
     ASSERT_EQ(road.Compensated()->GetChildCount(), 4);
@@ -397,8 +374,9 @@ TEST(ListModeRoadGroups, CalculatedColumnsTakeNoSpillAndADeletionKeepsTheMatrixI
     EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 90.0f);
     EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 2).at(0), 0.0f);
 
+    // Deleting the first measurement removes its compensated column and its row and column of
+    // the matrix.
     calculated->DeleteChild(calculated->GetChildAt(0), false, false);
-    road.Compensated()->OnCalculatedParamChanged(0, false);
     const CMatrix<double>& after = road.Compensated()->GetCompensationMatrix();
     ASSERT_EQ(after.GetRows(), 3);
     for (int r : {0, 1, 2})
@@ -406,5 +384,5 @@ TEST(ListModeRoadGroups, CalculatedColumnsTakeNoSpillAndADeletionKeepsTheMatrixI
             const int from[3] = {0, 1, 3};
             EXPECT_EQ(after[r][c], before[from[r]][from[c]]) << r << "," << c;
         }
-    EXPECT_EQ(road.Compensated()->GetChildAt(2)->GetName(), "K1");
+    EXPECT_EQ(road.Compensated()->GetChildAt(2)->GetName(), "Calc2");
 }
