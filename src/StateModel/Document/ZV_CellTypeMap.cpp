@@ -9,6 +9,7 @@
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/FixedChild.h"
@@ -351,6 +352,15 @@ CDumbObject* CZV_CellTypeMap::AddFixedChild(const char* className, const QString
         return nullptr;
     }
     return child;
+}
+
+bool CZV_CellTypeMap::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
+{
+    if (id == ModelRequestId() && packet) {
+        packet->SetArg(QString::fromLatin1(kModelAddressEntry), ObjectAddress(static_cast<CCommonInterface*>(this)));
+        return true;
+    }
+    return CSmartObject::ProcessRequest(sender, id, packet);
 }
 
 void CZV_CellTypeMap::CreateChildren()

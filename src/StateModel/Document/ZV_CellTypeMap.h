@@ -25,6 +25,7 @@
 
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
+#include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -50,10 +51,11 @@ struct CZV_DocumentFlags
     bool automaticWork = false;        // statistics are being updated
     bool correlationRebuild = false;   // the value set changed: correlation statistics rebuild
     bool pointValueChanged = false;
+    bool repairProfileNames = false;   // a loaded profile's Name differs from its LookupParamName
     bool keepSums = false;             // never set: the per-state sums are not kept across runs
 };
 
-class CZV_CellTypeMap : public QObject, public CSmartObject
+class CZV_CellTypeMap : public QObject, public CSmartObject, public CZV_ModelDocumentMarks
 {
     Q_OBJECT
     ZV_CLASS(CZV_CellTypeMap)
@@ -173,8 +175,17 @@ public:
     // The member of "AllCellTypes" at the active index; null outside the list.
     CZV_CellType* GetActiveCellType() const;
 
+    // --- Marks from the objects below ------------------------------------------------------------
+
+    // A point value joined or left a real point list: the correlation statistics are rebuilt.
+    void MarkValueSetChanged() override { m_flags.correlationRebuild = true; }
+    void MarkProfileNamesNeedRepair() override { m_flags.repairProfileNames = true; }
+
     // --- Overrides --------------------------------------------------------------------------------
 
+    // Answers the request of its class (the objects below look for their model document with it)
+    // with its address under "CellType Map Address".
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     void CreateChildren() override;
     CDumbObject* CreateChild() override;
     void CreateAllCommunications() override;

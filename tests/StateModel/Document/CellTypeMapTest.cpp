@@ -7,13 +7,17 @@
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/ArchiveTestSupport.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/ModelTestTree.h"
+#include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CScriptedPromptService.h"
 
@@ -464,4 +468,22 @@ TEST(CellTypeMap, DocumentSurvivesAnArchiveRoundTrip)
     EXPECT_NE(read->GetAllCellTypes()->GetChild(QStringLiteral("T cells")), nullptr);
     EXPECT_NE(read->GetAllCellTypes()->GetOtherEvents(), nullptr);
     EXPECT_EQ(read->GetAllCellTypes()->GetChildCount(), 2);
+}
+
+TEST(CellTypeMap, PointsAndProfilesBelowTheDocumentReachItsMarks)
+{
+    DocumentFixture f;
+    auto* cellType = new CZV_CellType(nullptr, QStringLiteral("CT"), QString());
+    ASSERT_NE(f.document->GetAllCellTypes()->AddChild(cellType), nullptr);
+    auto* profile = new CZV_CellTypeParameter(QStringLiteral("CD4"), QStringLiteral("CD4"));
+    ASSERT_NE(cellType->GetAllCellTypeParameters()->AddChild(profile), nullptr);
+    EXPECT_EQ(CZV_ModelDocumentMarks::FindModel(profile), f.document);
+
+    // A point joining the profile's real list brings its values: the value set changed.
+    f.document->Flags().correlationRebuild = false;
+    ASSERT_NE(profile->GetAllDefinitionPoints()->AddChild(new CZV_ParameterDefinitionPoint(QStringLiteral("P0"), 1, 0)),
+              nullptr);
+    EXPECT_TRUE(f.document->Flags().correlationRebuild);
+    f.document->MarkProfileNamesNeedRepair();
+    EXPECT_TRUE(f.document->Flags().repairProfileNames);
 }
