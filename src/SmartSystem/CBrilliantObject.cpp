@@ -137,6 +137,15 @@ QList<CSmartObject*> CBrilliantObject::BackgroundObjects() const
     return objects;
 }
 
+void CBrilliantObject::OnChildRemoved(CDumbObject* child)
+{
+    // Only forgotten, not called: a timer deleted directly is no longer whole here, and one
+    // removed by the root is deleted right after (its own destructor stops it).
+    if (m_timer && child == static_cast<CDumbObject*>(m_timer))
+        m_timer = nullptr;
+    CSmartObject::OnChildRemoved(child);
+}
+
 bool CBrilliantObject::IsProcessing() const { return m_timer && m_timer->IsRunning(); }
 
 void CBrilliantObject::StartProcessing()

@@ -50,6 +50,9 @@ public:
 
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    // The timer child leaving the tree (an application removes its children before the root's
+    // own destructor runs) is forgotten, so nothing reaches it afterwards.
+    void OnChildRemoved(CDumbObject* child) override;
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;

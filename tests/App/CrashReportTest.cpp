@@ -37,7 +37,9 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Q_NEVER_INLINE void FaultOnPurpose()
+// Not instrumented by the undefined-behaviour checker, which would stop at the store before the
+// fault reaches the crash handler under test.
+__attribute__((no_sanitize("undefined"))) Q_NEVER_INLINE void FaultOnPurpose()
 {
     // Both the pointer and the store are volatile, so the compiler must load it and store.
     volatile int* volatile nowhere = nullptr;

@@ -73,3 +73,17 @@ TEST(ProcessAppEvents, RunsWhileAnArchiveIsActive)
 }
 
 }  // namespace
+
+TEST(ProcessAppEvents, ARootWhoseChildrenAreRemovedFirstForgetsItsTimer)
+{
+    // An application removes its children before the root's own destructor stops processing:
+    // the root must not keep the deleted timer.
+    auto root = std::make_unique<CBrilliantObject>(QStringLiteral("AppRoot"), QString());
+    root->CreateChildren();
+    ASSERT_NE(root->GetTimer(), nullptr);
+    root->StartProcessing();
+    root->RemoveChildren(false);
+    EXPECT_EQ(root->GetTimer(), nullptr);
+    EXPECT_FALSE(root->IsProcessing());
+    root->StopProcessing();
+}
