@@ -124,7 +124,12 @@ quint16 zv::Crc16KermitSlicing(quint16 crc, const void* data, std::size_t length
 
 bool zv::Crc16KermitHasClmul()
 {
-    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    static const bool has = [] {
+        // The processor's features may be asked before the constructors that fill them have run
+        // (a CRC during static initialisation).
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    }();
     return has;
 }
 
