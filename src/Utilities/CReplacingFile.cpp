@@ -1,6 +1,12 @@
 #include "Utilities/CReplacingFile.h"
 
+#include <QtCore/QByteArray>
+#include <QtCore/QFile>
 #include <QtCore/QSaveFile>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -21,10 +27,29 @@ public:
             m_file.commit();
         }
     }
-    QString ErrorString() const override { return m_file.errorString(); }
+    QString ErrorString() const override { return m_error.isEmpty() ? m_file.errorString() : m_error; }
+    bool ReplaceWith(const QString& staged) override
+    {
+        // An existing target keeps its permissions, as QSaveFile keeps them.
+        const QString target = m_file.fileName();
+        if (QFile::exists(target) && !QFile::setPermissions(staged, QFile::permissions(target))) {
+            m_error = QStringLiteral("The permissions of %1 cannot be given to the staged file").arg(target);
+            return false;
+        }
+        // rename replaces an existing target atomically; the staged file is then gone.
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(staged.toStdU16String()),
+                                std::filesystem::path(target.toStdU16String()), error);
+        if (error) {
+            m_error = QString::fromStdString(error.message());
+            return false;
+        }
+        return true;
+    }
 
 private:
     QSaveFile m_file;
+    QString m_error;
 };
 
 CReplacingFile::Factory& FactoryInUse()
@@ -34,6 +59,25 @@ CReplacingFile::Factory& FactoryInUse()
 }
 
 }  // namespace
+
+bool CReplacingFile::ReplaceWith(const QString& staged)
+{
+    // Bytes per piece of the copy.
+    constexpr qint64 kPiece = 1024 * 1024;
+    QFile source(staged);
+    if (!source.open(QIODevice::ReadOnly) || !Open())
+        return false;
+    QByteArray piece;
+    for (qint64 left = source.size(); left > 0;) {
+        piece = source.read(std::min(left, kPiece));
+        if (piece.isEmpty() || Device()->write(piece) != piece.size()) {
+            Cancel();
+            return false;
+        }
+        left -= piece.size();
+    }
+    return Commit();
+}
 
 std::unique_ptr<CReplacingFile> CReplacingFile::Create(const QString& target)
 {

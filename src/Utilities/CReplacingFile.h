@@ -32,6 +32,14 @@ public:
     // Drops what was written; the target stays as it was.
     virtual void Cancel() = 0;
     virtual QString ErrorString() const = 0;
+    // Replaces the target by a file written whole beforehand (staged, in the target's own folder,
+    // closed).  The ordinary form renames the staged file over the target in one step, so its
+    // bytes are not written a second time; this base form writes them through Open, Device and
+    // Commit, so a replacing file that fails on purpose fails here as in every other save.  True
+    // when the target now holds the staged bytes; the staged file may then still exist (the
+    // caller removes it).  False when the replacement failed: the target is unchanged and the
+    // staged file is kept.
+    virtual bool ReplaceWith(const QString& staged);
 
     // A replacing file for the target, from the factory in use.
     static std::unique_ptr<CReplacingFile> Create(const QString& target);

@@ -7,11 +7,12 @@
 #include "Utilities/CRTStopWatch.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSKeywords.h"
-#include "mathematics/CNRPlus.h"
+#include "mathematics/Crc16Kermit.h"
 
 #include <QtCore/QIODevice>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -64,7 +65,7 @@ quint16 CFCSDataSet::ComputeCRC(QIODevice* device, qint64 first, qint64 last, qu
             const qint64 got = device->read(buffer.data(), std::min<qint64>(count - done, buffer.size()));
             if (got <= 0)
                 break;
-            crc = CNRPlus::Crc16Update(crc, buffer.constData(), got, -1, -1);
+            crc = zv::Crc16Kermit(crc, buffer.constData(), std::size_t(got));
             done += got;
         }
         closeOpened();

@@ -1,18 +1,22 @@
 #include "filesystem/CFCSSaveFile.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "Utilities/CFileUtils.h"
 #include "Utilities/CReplacingFile.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QRandomGenerator>
 
-#include <algorithm>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
-// Bytes per piece when the staged file is handed to the target.
-constexpr qint64 kCopyPiece = 1024 * 1024;
+// Fresh names tried before the staging file is given up.
+constexpr int kStagingAttempts = 32;
 
 }  // namespace
 
@@ -23,42 +27,58 @@ CFCSSaveFile::~CFCSSaveFile()
     Discard();
 }
 
+QString CFCSSaveFile::ReplacedPath() const
+{
+    const QFileInfo info(m_target);
+    return info.isSymLink() ? info.symLinkTarget() : m_target;
+}
+
 void CFCSSaveFile::OpenStaging()
 {
     Discard();
     m_committed = false;
-    const QString staging = CFileUtils::GetTempFileName();
-    if (staging.isEmpty())
-        CErrorCodes::Throw(CErrorCodes::CannotBeCreated);
-    setFileName(staging);
-    if (!open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        QFile::remove(staging);
-        setFileName(m_target);
-        CErrorCodes::Throw(CErrorCodes::CannotBeCreated);
+    // Beside the file that is replaced, so that the rename of Commit stays on one file system.
+    // NewOnly creates the file exclusively: an existing file of that name is never opened.
+    const QString replaced = ReplacedPath();
+    for (int attempt = 0; attempt < kStagingAttempts; ++attempt) {
+        const QString staging =
+            replaced + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        setFileName(staging);
+        if (open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+            m_staging = staging;
+            return;
+        }
+        if (QFileInfo::exists(staging))
+            continue;  // the name was taken: another one
+        break;
     }
-    m_staging = staging;
+    setFileName(m_target);
+    CErrorCodes::Throw(CErrorCodes::CannotBeCreated);
 }
 
 void CFCSSaveFile::Commit()
 {
     if (m_staging.isEmpty() || !isOpen() || !flush())
         CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
-    const std::unique_ptr<CReplacingFile> target = CReplacingFile::Create(m_target);
-    if (!target->Open())
-        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
-    if (!seek(0))
+#ifdef Q_OS_UNIX
+    // On disk before it takes the target's name, so that a crash leaves the old file or the new
+    // one, never a truncated one.
+    if (::fsync(handle()) != 0)
         CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
-    QByteArray piece;
-    for (qint64 left = size(); left > 0;) {
-        piece = read(std::min(left, kCopyPiece));
-        if (piece.isEmpty() || target->Device()->write(piece) != piece.size())
-            CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
-        left -= piece.size();
-    }
-    if (!target->Commit())
-        CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+#endif
     close();
-    QFile::remove(m_staging);
+    const std::unique_ptr<CReplacingFile> target = CReplacingFile::Create(ReplacedPath());
+    if (!target->ReplaceWith(m_staging)) {
+        // The staged bytes stay, open as before, for another try or a Discard.
+        if (!open(QIODevice::ReadWrite)) {
+            QFile::remove(m_staging);
+            m_staging.clear();
+            setFileName(m_target);
+        }
+        CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+    }
+    if (QFile::exists(m_staging))
+        QFile::remove(m_staging);
     m_staging.clear();
     setFileName(m_target);
     m_committed = true;

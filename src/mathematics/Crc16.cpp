@@ -1,16 +1,19 @@
 // The 16-bit check value of CNRPlus (Numerical Recipes icrc).
 //
 // Every caller uses the reflected mode (initMode and reverseMode both -1), which is CRC-16/KERMIT.
-// In that mode the bytes are processed in the reflected domain with slicing-by-8 tables, eight
-// bytes per step; the other modes, and the literal definition that the fast path is checked
-// against, run one byte at a time from the two tables of the definition.  All tables are computed
-// at compile time, so first use from several threads is safe.
+// That mode runs the kernel of Crc16Kermit.h (carry-less multiplication or slicing-by-8); the
+// other modes, and the literal definition that the fast path is checked against, run one byte at
+// a time from the two tables of the definition.  All tables are computed at compile time, so
+// first use from several threads is safe.
 
 #include "mathematics/CNRPlus.h"
+
+#include "mathematics/Crc16Kermit.h"
 
 #include <QtCore/QByteArray>
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -50,22 +53,6 @@ constexpr quint16 Reverse16(quint16 v)
     return static_cast<quint16>((kByteReversal[v & 0xFF] << 8) | kByteReversal[v >> 8]);
 }
 
-// Reflected tables: entry s][i is the reflected register after byte i followed by s zero bytes.
-constexpr std::array<std::array<quint16, 256>, 8> MakeReflectedTables()
-{
-    std::array<std::array<quint16, 256>, 8> t{};
-    for (int i = 0; i < 256; ++i)
-        t[0][i] = Reverse16(kCrc16Table[kByteReversal[i]]);
-    for (int i = 0; i < 256; ++i)
-        for (int s = 1; s < 8; ++s)
-            t[s][i] = static_cast<quint16>((t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF]);
-    return t;
-}
-
-constexpr auto kReflected = MakeReflectedTables();
-
-static_assert(kReflected[0][0x80] == 0x8408, "reflected polynomial");
-
 // Register at the start of an update, in the definition's (non-reflected) domain.
 constexpr quint16 InitialRegister(quint16 crc, int initMode, int reverseMode)
 {
@@ -99,20 +86,9 @@ quint16 CNRPlus::Crc16Update(quint16 crc, const void* data, qint64 length, int i
         return zv::Crc16UpdateByteAtATime(crc, data, length, initMode, reverseMode);
 
     // Reflected domain: the register is the bit-reversal of the definition's register, so the
-    // reversals of the definition on entry and exit cancel out.
-    quint32 r = Reverse16(InitialRegister(crc, initMode, reverseMode));
-    const auto* p = static_cast<const quint8*>(data);
-    const auto& t = kReflected;
-    while (length >= 8) {
-        const quint32 x = r ^ (quint32(p[0]) | quint32(p[1]) << 8);
-        r = t[7][x & 0xFF] ^ t[6][x >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]]
-            ^ t[0][p[7]];
-        p += 8;
-        length -= 8;
-    }
-    while (length-- > 0)
-        r = (r >> 8) ^ t[0][(r ^ *p++) & 0xFF];
-    return static_cast<quint16>(r);
+    // reversals of the definition on entry and exit cancel out, and the kernel of the reflected
+    // CRC continues it.
+    return zv::Crc16Kermit(Reverse16(InitialRegister(crc, initMode, reverseMode)), data, std::size_t(length));
 }
 
 int CNRPlus::Crc16OfString(quint16 crc, const QString& text, int initMode, int reverseMode)

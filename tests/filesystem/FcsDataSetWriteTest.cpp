@@ -13,10 +13,12 @@
 #include "filesystem/CFCSParameter.h"
 #include "filesystem/CFCSSaveFile.h"
 #include "filesystem/FcsListDataSupport.h"
+#include "support/FailingWrites.h"
 #include "support/FcsFixture.h"
 #include "support/ThrownCode.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
@@ -687,17 +689,33 @@ TEST(FcsDataSetWrite, ASaveReplacesTheUsersFileOnlyWhenItIsWrittenWhole)
 TEST(FcsDataSetWrite, ACommitThatCannotReplaceTheTargetKeepsTheStagedBytes)
 {
     QTemporaryDir folder;
-    CFCSSaveFile save(folder.filePath("no such folder/saved.fcs"));
+    // A folder in the target's place: the staged file cannot be renamed over it.
+    const QString target = folder.filePath("saved.fcs");
+    ASSERT_TRUE(QDir().mkpath(target + "/inside"));
+    CFCSSaveFile save(target);
     save.OpenStaging();
     const QString staging = save.fileName();
+    EXPECT_EQ(QFileInfo(staging).absolutePath(), QFileInfo(target).absolutePath()) << "staged beside the target";
     ASSERT_EQ(save.write("FCS3.0"), 6);
-    EXPECT_EQ(zvtest::ThrownCode([&] { save.Commit(); }), 4);
+    EXPECT_EQ(zvtest::ThrownCode([&] { save.Commit(); }), 5);
     EXPECT_FALSE(save.IsCommitted());
     EXPECT_TRUE(save.isOpen());
     EXPECT_EQ(save.size(), 6) << "the bytes wait for another try";
+    EXPECT_TRUE(QFileInfo(target).isDir()) << "the target is as it was";
     save.Discard();
     EXPECT_FALSE(QFile::exists(staging));
-    EXPECT_FALSE(QFile::exists(save.GetTarget()));
+    EXPECT_EQ(zvtest::FolderEntries(folder.path()), QStringList{"saved.fcs"});
+}
+
+TEST(FcsDataSetWrite, NoStagingFileInAFolderThatIsMissing)
+{
+    QTemporaryDir folder;
+    CFCSSaveFile save(folder.filePath("no such folder/saved.fcs"));
+    EXPECT_EQ(zvtest::ThrownCode([&] { save.OpenStaging(); }), 3);
+    EXPECT_FALSE(save.isOpen());
+    EXPECT_EQ(save.fileName(), save.GetTarget());
+    EXPECT_EQ(zvtest::ThrownCode([&] { save.Commit(); }), 5) << "nothing staged, nothing to commit";
+    EXPECT_TRUE(zvtest::FolderEntries(folder.path()).isEmpty());
 }
 
 }  // namespace
