@@ -4,6 +4,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CLMEquations.h"
+#include "ListModeEngine/EquationChild.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -79,32 +80,10 @@ void CCalculatedLinParam::CreateAllCommunications()
 
 bool CCalculatedLinParam::CompileEquation(bool quietly)
 {
-    if (!m_equations)
-        return false;
-    const QString text = GetStringProperty(kParameterEquationKey);
-    QString code;
-    const bool compiled = quietly ? m_equations->CompileQuietly(text, code, false) : m_equations->Compile(text, code, false);
-    if (compiled)
-        SetStringProperty(kCompiledEquationKey, code, kNotify2);
-    const bool usable = compiled && code.size() > 1;
-    if (usable)
-        SetBoolProperty(kUpdateFlagKey, true, kNotify2);
-    SetBoolProperty(kEnableKey, usable, kNotify2);
-    return compiled;
+    return zv::lmeq::CompileChildEquation(*this, m_equations, false, quietly);
 }
 
-QString CCalculatedLinParam::UsableCode()
-{
-    const QString stored = GetStringProperty(kCompiledEquationKey);
-    zv::lmeq::Program check;
-    if (check.Load(stored))
-        return stored;
-    LogMessage(QStringLiteral("CCalculatedLinParam %1: the stored code is damaged; compiled again").arg(GetName()),
-               kLogBasic);
-    if (!CompileEquation(true))
-        return QString();
-    return GetStringProperty(kCompiledEquationKey);
-}
+QString CCalculatedLinParam::UsableCode() { return zv::lmeq::UsableChildCode(*this, m_equations, false); }
 
 void CCalculatedLinParam::OnPropertyChanged(CDataTransfer* packet)
 {

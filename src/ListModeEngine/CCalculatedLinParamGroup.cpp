@@ -10,6 +10,7 @@
 #include "ListModeEngine/CCalculatedLinParam.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLMEquations.h"
+#include "ListModeEngine/EquationChild.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
@@ -245,17 +246,7 @@ void CCalculatedLinParamGroup::ProcessPacket()
                                 low = high = w;
                             p->SetBoolProperty(CGroupChild::kEnableKey, false, kNotify2);
                         } else {
-                            for (qint32 first = 0; first < rows; first += zv::lmeq::kBlockRows) {
-                                const int n = std::min<qint32>(zv::lmeq::kBlockRows, rows - first);
-                                const double* v = m_equations->EvaluateBlock(first, n);
-                                float* dst = column + qsizetype(first) * out.stride;
-                                for (int k = 0; k < n; ++k) {
-                                    const double w = limit(v[k]);
-                                    dst[qsizetype(k) * out.stride] = float(w);
-                                    low = std::min(low, w);
-                                    high = std::max(high, w);
-                                }
-                            }
+                            zv::lmeq::EvaluateIntoColumn(*m_equations, column, out.stride, rows, limit, low, high);
                         }
                         p->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, low, kNotify2);
                         p->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, high, kNotify2);

@@ -2,6 +2,7 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "ListModeEngine/CLMEquations.h"
+#include "ListModeEngine/EquationChild.h"
 #include "SmartSystem/CDataTransfer.h"
 
 ZV_REGISTER_CLASS(CCalculatedParam, CGroupChild);
@@ -37,32 +38,10 @@ void CCalculatedParam::SetUp()
 
 bool CCalculatedParam::CompileEquation(bool quietly)
 {
-    if (!m_equations)
-        return false;
-    const QString text = GetStringProperty(kParameterEquationKey);
-    QString code;
-    const bool compiled = quietly ? m_equations->CompileQuietly(text, code, true) : m_equations->Compile(text, code, true);
-    if (compiled)
-        SetStringProperty(kCompiledEquationKey, code, kNotify2);
-    const bool usable = compiled && code.size() > 1;
-    if (usable)
-        SetBoolProperty(kUpdateFlagKey, true, kNotify2);
-    SetBoolProperty(kEnableKey, usable, kNotify2);
-    return compiled;
+    return zv::lmeq::CompileChildEquation(*this, m_equations, true, quietly);
 }
 
-QString CCalculatedParam::UsableCode()
-{
-    const QString stored = GetStringProperty(kCompiledEquationKey);
-    zv::lmeq::Program check;
-    if (check.Load(stored))
-        return stored;
-    LogMessage(QStringLiteral("CCalculatedParam %1: the stored code is damaged; compiled again").arg(GetName()),
-               kLogBasic);
-    if (!CompileEquation(true))
-        return QString();
-    return GetStringProperty(kCompiledEquationKey);
-}
+QString CCalculatedParam::UsableCode() { return zv::lmeq::UsableChildCode(*this, m_equations, true); }
 
 void CCalculatedParam::OnPropertyChanged(CDataTransfer* packet)
 {

@@ -1,0 +1,47 @@
+#pragma once
+// What the calculated measurements and the calculated parameters do alike with their equation:
+// compile ParameterEquation into CompiledEquation (an equation that compiles to nothing but the
+// end unit disables the child), and hand out stored code only once it passes the checker, compiling
+// again from the equation when a document stored damaged code.
+
+#include "ListModeEngine/CLMEquations.h"
+#include "ListModeEngine/LMEquationKernel.h"
+
+#include <QtCore/QString>
+
+#include <algorithm>
+
+class CGroupChild;
+
+namespace zv::lmeq {
+
+// Compiles the child's equation with the equation object (allGroups: the calculated parameters'
+// references to every group; quietly: no box on an error).  A compiled equation is stored and sets
+// UpdateFlag; Enable follows whether the code does anything.  False when it did not compile or
+// there is no equation object.
+bool CompileChildEquation(CGroupChild& child, CLMEquations* equations, bool allGroups, bool quietly);
+
+// The child's stored code when the checker accepts it; otherwise the code compiled again from its
+// equation (logged), or empty when that fails too.
+QString UsableChildCode(CGroupChild& child, CLMEquations* equations, bool allGroups);
+
+// Evaluates the bound code over rows 0 .. rows-1 block by block into a float column (stride in
+// floats), each value passed through limit, and widens low/high to the values written.
+template <class Limit>
+void EvaluateIntoColumn(CLMEquations& equations, float* column, qsizetype stride, qint32 rows, const Limit& limit,
+                        double& low, double& high)
+{
+    for (qint32 first = 0; first < rows; first += kBlockRows) {
+        const int n = std::min<qint32>(kBlockRows, rows - first);
+        const double* v = equations.EvaluateBlock(first, n);
+        float* dst = column + qsizetype(first) * stride;
+        for (int k = 0; k < n; ++k) {
+            const double w = limit(v[k]);
+            dst[qsizetype(k) * stride] = float(w);
+            low = std::min(low, w);
+            high = std::max(high, w);
+        }
+    }
+}
+
+}  // namespace zv::lmeq
