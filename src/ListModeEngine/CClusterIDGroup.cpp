@@ -7,6 +7,7 @@
 #include "ListModeEngine/CRegionState.h"
 #include "ListModeEngine/CRegionStateGroup.h"
 #include "ListModeEngine/ListModeStateAccess.h"
+#include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/CDataTransfer.h"
 
 ZV_REGISTER_CLASS(CClusterIDGroup, CLMGroup);
@@ -110,7 +111,7 @@ void CClusterIDGroup::SetupFromDataSet()
     if (changed)
         m_updateFlag = true;
     CSmartListMode* store = EngineStore(this);
-    SetRequestedStoreColumns(store, store ? store->GetClusterIDs() : nullptr, GetChildCount());
+    zv::lm::SetRequestedColumns(store ? store->GetClusterIDs() : nullptr, GetChildCount());
 }
 
 std::vector<CClusterIDGroup::Item> CClusterIDGroup::FlaggedItems() const
@@ -281,7 +282,7 @@ void CClusterIDGroup::RemoveAllColumns()
     while (GetChildCount() > 0)
         DeleteChildByName(GetChildren().constLast()->GetName(), false, false);
     CSmartListMode* store = EngineStore(this);
-    SetRequestedStoreColumns(store, store ? store->GetClusterIDs() : nullptr, 0);
+    zv::lm::SetRequestedColumns(store ? store->GetClusterIDs() : nullptr, 0);
 }
 
 void CClusterIDGroup::ClearPending()

@@ -4,6 +4,7 @@
 #include "Graphics/CColorPalette.h"
 #include "ListModeEngine/CClusterState.h"
 #include "ListModeEngine/ListModeStateAccess.h"
+#include "ListModeEngine/ListModeStoreAccess.h"
 
 ZV_REGISTER_CLASS(CClusterStateGroup, CLMGroup);
 
@@ -31,7 +32,7 @@ CDumbObject* CClusterStateGroup::CreateChild()
 void CClusterStateGroup::SetRequestedColumns()
 {
     CSmartListMode* store = EngineStore(this);
-    SetRequestedStoreColumns(store, store ? store->GetClusterStates() : nullptr, GetChildCount());
+    zv::lm::SetRequestedColumns(store ? store->GetClusterStates() : nullptr, GetChildCount());
 }
 
 CClusterState* CClusterStateGroup::AddClusterState(const QString& name, qint32 position, bool move)

@@ -6,6 +6,7 @@
 #include "ListModeEngine/CGateEquations.h"
 #include "ListModeEngine/CGateState.h"
 #include "ListModeEngine/ListModeStateAccess.h"
+#include "ListModeEngine/ListModeStoreAccess.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
@@ -46,7 +47,7 @@ CDumbObject* CGateStateGroup::CreateChild()
 void CGateStateGroup::SetRequestedColumns()
 {
     CSmartListMode* store = EngineStore(this);
-    SetRequestedStoreColumns(store, store ? store->GetGateStates() : nullptr, GetChildCount());
+    zv::lm::SetRequestedColumns(store ? store->GetGateStates() : nullptr, GetChildCount());
 }
 
 CGateState* CGateStateGroup::AddGateState(const QString& name, const QString& equation, bool replace)

@@ -6,6 +6,7 @@
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionState.h"
 #include "ListModeEngine/ListModeStateAccess.h"
+#include "ListModeEngine/ListModeStoreAccess.h"
 
 ZV_REGISTER_CLASS(CRegionStateGroup, CLMGroup);
 
@@ -48,7 +49,7 @@ void CRegionStateGroup::UpdateGatesUsing(const QString& name, bool remove)
 void CRegionStateGroup::SetRequestedColumns()
 {
     CSmartListMode* store = EngineStore(this);
-    SetRequestedStoreColumns(store, store ? store->GetRegionStates() : nullptr, GetChildCount());
+    zv::lm::SetRequestedColumns(store ? store->GetRegionStates() : nullptr, GetChildCount());
 }
 
 CRegionState* CRegionStateGroup::AddRegionState(const QString& name, const CRegionDefinition& definition, bool replace)

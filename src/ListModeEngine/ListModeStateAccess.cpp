@@ -23,11 +23,4 @@ void MarkGroupForUpdate(const CDumbObject* member, const QString& name)
         group->SetUpdateFlag(true);
 }
 
-void SetRequestedStoreColumns(CSmartListMode* store, CRCGroup* group, qint32 columns)
-{
-    if (!store || !group)
-        return;
-    group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, columns, CPropertyManager::kNotifyWhenKeyNotifies);
-}
-
 }  // namespace zv::lm

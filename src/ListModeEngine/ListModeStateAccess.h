@@ -25,7 +25,5 @@ CSmartListMode* EngineStore(const CDumbObject* member);
 CLMGroup* EngineGroup(const CDumbObject* member, const QString& name);
 // Sets the update flag of the sibling group when it exists.
 void MarkGroupForUpdate(const CDumbObject* member, const QString& name);
-// Sets RequestedNumberOfColumns of a store group (nothing when the store or group is missing).
-void SetRequestedStoreColumns(CSmartListMode* store, CRCGroup* group, qint32 columns);
 
 }  // namespace zv::lm

@@ -23,7 +23,12 @@ qint32 RequestedColumns(CSmartListMode* store, const QString& name)
 
 void SetRequestedColumns(CSmartListMode* store, const QString& name, qint32 columns)
 {
-    if (CRCGroup* group = StoreGroup(store, name))
+    SetRequestedColumns(StoreGroup(store, name), columns);
+}
+
+void SetRequestedColumns(CRCGroup* group, qint32 columns)
+{
+    if (group)
         group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, columns, CPropertyManager::kNotifyWhenKeyNotifies);
 }
 

@@ -23,6 +23,8 @@ qint32 StoreGroupIndex(CSmartListMode* store, const QString& name);
 qint32 RequestedColumns(CSmartListMode* store, const QString& name);
 // Sets RequestedNumberOfColumns of the group (notify type 2); nothing when it is missing.
 void SetRequestedColumns(CSmartListMode* store, const QString& name, qint32 columns);
+// The same for a group already at hand (nothing when it is null).
+void SetRequestedColumns(CRCGroup* group, qint32 columns);
 // Renames column index of the group.
 void RenameStoreColumn(CSmartListMode* store, const QString& group, qint32 index, const QString& name);
 QString StoreColumnName(CSmartListMode* store, const QString& group, qint32 index);
