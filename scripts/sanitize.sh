@@ -28,6 +28,8 @@ export QT_QPA_PLATFORM=offscreen
 # Leaks inside the system's own font and graphics libraries are not ours to mend; everything the
 # project allocates is still checked.
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The tests of failed allocations check the program's own answer to an allocation refused:
+# the sanitizer's allocator hands back null for them instead of stopping.
+export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:abort_on_error=0:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
