@@ -7,6 +7,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
@@ -78,7 +79,8 @@ struct ListFixture
     CDumbObject* AddProfile(CZV_CellType* cellType, const QString& userName, bool required, bool enabled,
                             const QString& lookup = QString())
     {
-        auto* profile = new CDumbObject(userName + QStringLiteral("_profile"), QString());
+        // A real expression profile, so that the checks read the keys as the profile keeps them.
+        auto* profile = new CZV_CellTypeParameter(userName + QStringLiteral("_profile"), userName);
         profile->SetStringProperty(CDumbObject::kUserNameKey, userName, CPropertyManager::kSilent);
         profile->SetBoolProperty(CZV_AllCellTypes::kRequiredKey, required, CPropertyManager::kSilent);
         profile->SetBoolProperty(CZV_AllCellTypes::kEnableParameterKey, enabled, CPropertyManager::kSilent);
