@@ -14,6 +14,10 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
+#include "StateModel/Profiles/ZV_Relation.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CTimedMessage.h"
@@ -401,9 +405,8 @@ CZV_CellType* CZV_AllCellTypes::CopyCellType(CZV_CellType* source, bool link, bo
     if (CZV_AllCellTypeZones* zones = copy->GetAllCellTypeZones())
         zones->DeleteAllStages(true);
     ApplyPositionColour(copy);
-    // Tying the copy's selection markers to the source's comes with the definition points and
-    // their relations.
-    Q_UNUSED(link);
+    if (source && link)
+        LinkSelectionMarkers(copy, source);
     if (showEditor && !RunCellTypeEditor(copy)) {
         const QString name = copy->GetName();
         if (owner)
@@ -413,6 +416,56 @@ CZV_CellType* CZV_AllCellTypes::CopyCellType(CZV_CellType* source, bool link, bo
         return nullptr;
     }
     return copy;
+}
+
+namespace {
+
+// A selection marker: a Constant profile used for classifying.
+bool IsSelectionMarker(const CZV_CellTypeParameter* profile)
+{
+    return profile && profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) == 1 &&
+           profile->GetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey);
+}
+
+// The copy's value follows the source's: not estimated from the peaks, not fitted, and equal to
+// it (the inverse relation makes the source follow the copy as well).
+bool TieValue(CZV_Value* copied, CZV_Value* original)
+{
+    if (!copied || !original)
+        return false;
+    copied->SetIntProperty(CZV_Value::kEstimateFromClosestPeakKey, 0, CPropertyManager::kNotifyWhenKeyNotifies);
+    copied->SetBoolProperty(CZV_Value::kFitStatusKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
+    copied->SetRelation(original, CZV_Relation::kEqualTo, 1.0, 0.0, true);
+    return true;
+}
+
+}  // namespace
+
+qint32 CZV_AllCellTypes::LinkSelectionMarkers(CZV_CellType* copy, CZV_CellType* source)
+{
+    const CZV_AllCellTypeParameters* copiedList = copy ? copy->GetAllCellTypeParameters() : nullptr;
+    const CZV_AllCellTypeParameters* sourceList = source ? source->GetAllCellTypeParameters() : nullptr;
+    if (!copiedList || !sourceList || copiedList->GetChildCount() != sourceList->GetChildCount())
+        return 0;
+    qint32 tied = 0;
+    for (qint32 i = 0; i < copiedList->GetChildCount(); ++i) {
+        auto* copied = dynamic_cast<CZV_CellTypeParameter*>(copiedList->GetChildAt(i));
+        auto* original = dynamic_cast<CZV_CellTypeParameter*>(sourceList->GetChildAt(i));
+        if (!IsSelectionMarker(copied) || !IsSelectionMarker(original))
+            continue;
+        const qint32 points = copied->GetPointCount();
+        if (points == 0 || points != original->GetPointCount())
+            continue;
+        for (qint32 p = 0; p < points; p += 2) {
+            CZV_ParameterDefinitionPoint* copiedPoint = copied->GetDefinitionPointAt(p);
+            CZV_ParameterDefinitionPoint* originalPoint = original->GetDefinitionPointAt(p);
+            if (!copiedPoint || !originalPoint)
+                continue;
+            tied += TieValue(copiedPoint->GetParam(), originalPoint->GetParam()) ? 1 : 0;
+            tied += TieValue(copiedPoint->GetSD(), originalPoint->GetSD()) ? 1 : 0;
+        }
+    }
+    return tied;
 }
 
 // --- Script commands ---------------------------------------------------------------------------

@@ -16,7 +16,8 @@
 // are entered in the list's command-name table here and built with their own parts.
 //
 // Expression profiles are read through their keys (Required, EnableParameter, UserName,
-// LookupParamName, ProfileType, MatchStatus ...), so the list needs no more of the profile class.
+// LookupParamName, ProfileType, MatchStatus ...); linking a copy's selection markers walks the
+// profiles' definition points and ties their values with relations.
 // GUI thread only.
 
 #include "SmartSystem/CPointer.h"
@@ -81,6 +82,12 @@ public:
     CZV_CellType* AddCellTypeFromCommand(const QString& userName, bool showEditor);
     void DeleteCellTypeFromCommand(const QString* name);
     CZV_CellType* CopyCellType(CZV_CellType* source, bool link, bool showEditor);
+    // Ties the copy's selection markers to the source's: for profile lists of equal counts, each
+    // pair of selection markers whose point lists have the same non-zero count gets, on the
+    // "Param" and then the "SD" value of every even-indexed point, EstimateFromClosestPeak 0,
+    // FitStatus false and an "Equal to" relation (multiplier 1, offset 0) with the source's value
+    // of the same point, both ways.  Answers the number of values tied.
+    static qint32 LinkSelectionMarkers(CZV_CellType* copy, CZV_CellType* source);
 
     // True when no required measurement is missing; records the two information values of
     // "General Analysis" and, with showMessage, tells the user which are missing.

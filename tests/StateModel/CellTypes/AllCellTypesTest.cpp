@@ -11,6 +11,10 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
+#include "StateModel/Profiles/ZV_Relation.h"
 #include "StateModel/ModelTestTree.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "Utilities/CScriptedPromptService.h"
@@ -86,6 +90,26 @@ struct ListFixture
         profile->SetBoolProperty(CZV_AllCellTypes::kEnableParameterKey, enabled, CPropertyManager::kSilent);
         profile->SetStringProperty(CZV_AllCellTypes::kLookupParamNameKey, lookup, CPropertyManager::kSilent);
         cellType->GetAllCellTypeParameters()->AddChild(profile);
+        return profile;
+    }
+
+    // A profile of that type, classifying or not, with that many points whose values are
+    // estimated from the closest peak and fitted.
+    CZV_CellTypeParameter* AddMarker(CZV_CellType* cellType, const QString& name, qint32 type, bool classifying,
+                                     int points)
+    {
+        auto* profile = new CZV_CellTypeParameter(name, name);
+        profile->SetIntProperty(CZV_AllCellTypes::kProfileTypeKey, type, CPropertyManager::kSilent);
+        profile->SetBoolProperty(CZV_AllCellTypes::kUseForClassifyingKey, classifying, CPropertyManager::kSilent);
+        cellType->GetAllCellTypeParameters()->AddChild(profile);
+        for (int i = 0; i < points; ++i) {
+            auto* point = new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(i), 10.0 * (i + 1), 25.0 * i);
+            profile->GetAllDefinitionPoints()->AddChild(point);
+            for (CZV_Value* value : {point->GetParam(), point->GetSD()}) {
+                value->SetIntProperty(CZV_Value::kEstimateFromClosestPeakKey, 1, CPropertyManager::kSilent);
+                value->SetBoolProperty(CZV_Value::kFitStatusKey, true, CPropertyManager::kSilent);
+            }
+        }
         return profile;
     }
 
@@ -303,6 +327,126 @@ TEST(AllCellTypes, DuplicateAsksAboutLinkingAndCopiesOneStage)
     EXPECT_EQ(fromActive->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Blasts"));
 }
 
+// Whether a value of the copy is tied to the source's value, both ways, and no longer fitted on
+// its own.  A tied value is no longer estimated from the closest peak, except that a spread at an
+// even point takes its profile's EstimationForSD once its fit status changes.
+void ExpectTied(CZV_Value* copied, CZV_Value* original, bool tied, qint32 tiedEstimate, const QString& where)
+{
+    ASSERT_NE(copied, nullptr) << where.toStdString();
+    ASSERT_NE(original, nullptr) << where.toStdString();
+    EXPECT_NE(copied, original) << where.toStdString();
+    CZV_Relation* forward = copied->FindRelation(original, CZV_Relation::kEqualTo);
+    CZV_Relation* backward = original->FindRelation(copied, CZV_Relation::kEqualTo);
+    EXPECT_EQ(forward != nullptr, tied) << where.toStdString();
+    EXPECT_EQ(backward != nullptr, tied) << where.toStdString();
+    if (forward) {
+        EXPECT_DOUBLE_EQ(forward->GetDoubleProperty(CZV_Relation::kMultiplierKey), 1.0) << where.toStdString();
+        EXPECT_DOUBLE_EQ(forward->GetDoubleProperty(CZV_Relation::kOffsetKey), 0.0) << where.toStdString();
+    }
+    EXPECT_EQ(copied->GetIntProperty(CZV_Value::kEstimateFromClosestPeakKey), tied ? tiedEstimate : 1)
+        << where.toStdString();
+    EXPECT_EQ(copied->GetBoolProperty(CZV_Value::kFitStatusKey), !tied) << where.toStdString();
+    // The source keeps its own estimate.
+    EXPECT_EQ(original->GetIntProperty(CZV_Value::kEstimateFromClosestPeakKey), 1) << where.toStdString();
+}
+
+void ExpectProfileTied(CZV_CellTypeParameter* copied, CZV_CellTypeParameter* original, bool evenTied)
+{
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(original, nullptr);
+    ASSERT_EQ(copied->GetPointCount(), original->GetPointCount());
+    for (qint32 p = 0; p < copied->GetPointCount(); ++p) {
+        const bool tied = evenTied && p % 2 == 0;
+        const QString where = copied->GetName() + QStringLiteral(" point %1").arg(p);
+        const qint32 spreadEstimate = copied->GetBoolProperty(CZV_CellTypeParameter::kEstimationForSDKey) ? 1 : 0;
+        ExpectTied(copied->GetDefinitionPointAt(p)->GetParam(), original->GetDefinitionPointAt(p)->GetParam(), tied, 0,
+                   where + QStringLiteral(" Param"));
+        ExpectTied(copied->GetDefinitionPointAt(p)->GetSD(), original->GetDefinitionPointAt(p)->GetSD(), tied,
+                   spreadEstimate, where + QStringLiteral(" SD"));
+        // The state is never tied.
+        EXPECT_EQ(copied->GetDefinitionPointAt(p)->GetState()->FindRelation(original->GetDefinitionPointAt(p)->GetState(),
+                                                                            CZV_Relation::kEqualTo),
+                  nullptr);
+    }
+}
+
+CZV_CellTypeParameter* ProfileAt(CZV_CellType* cellType, qint32 index)
+{
+    return dynamic_cast<CZV_CellTypeParameter*>(cellType->GetAllCellTypeParameters()->GetChildAt(index));
+}
+
+TEST(AllCellTypes, DuplicateWithLinkTiesEvenPointsOfSelectionMarkersOnly)
+{
+    ListFixture f;
+    CZV_CellType* source = f.Add(QStringLiteral("CellType1"), 0, 1, true);
+    f.AddMarker(source, QStringLiteral("CD34"), 1, true, 5);     // selection marker: points 0, 2, 4
+    f.AddMarker(source, QStringLiteral("CD45"), 1, false, 3);    // constant, not classifying
+    f.AddMarker(source, QStringLiteral("CD38"), 2, true, 4);     // progression
+    f.AddMarker(source, QStringLiteral("CD117"), 1, true, 2)     // selection marker: point 0
+        ->SetBoolProperty(CZV_CellTypeParameter::kEstimationForSDKey, false, CPropertyManager::kSilent);
+
+    // "Yes" is not the link word: a plain copy.
+    CDataTransfer plain = f.Run("DuplicateCellType", {QStringLiteral("CellType1"), QStringLiteral("Yes"), false});
+    auto* unlinked = ::FindLiveObject<CZV_CellType>(*plain.GetArg(CDataTransfer::ReturnName()));
+    ASSERT_NE(unlinked, nullptr);
+    ASSERT_EQ(unlinked->GetAllCellTypeParameters()->GetChildCount(), 4);
+    for (qint32 i = 0; i < 4; ++i)
+        ExpectProfileTied(ProfileAt(unlinked, i), ProfileAt(source, i), false);
+
+    // "link" in any case links.
+    CDataTransfer made = f.Run("DuplicateCellType", {QStringLiteral("CellType1"), QStringLiteral("link"), false});
+    auto* linked = ::FindLiveObject<CZV_CellType>(*made.GetArg(CDataTransfer::ReturnName()));
+    ASSERT_NE(linked, nullptr);
+    ASSERT_EQ(linked->GetAllCellTypeParameters()->GetChildCount(), 4);
+    ExpectProfileTied(ProfileAt(linked, 0), ProfileAt(source, 0), true);
+    ExpectProfileTied(ProfileAt(linked, 1), ProfileAt(source, 1), false);
+    ExpectProfileTied(ProfileAt(linked, 2), ProfileAt(source, 2), false);
+    ExpectProfileTied(ProfileAt(linked, 3), ProfileAt(source, 3), true);
+
+    // The tie holds: moving the source's value moves the copy's.
+    CZV_Value* sourceParam = ProfileAt(source, 0)->GetDefinitionPointAt(2)->GetParam();
+    CZV_Value* copiedParam = ProfileAt(linked, 0)->GetDefinitionPointAt(2)->GetParam();
+    EXPECT_DOUBLE_EQ(sourceParam->ConstrainValue(42.0, true), 42.0);
+    EXPECT_DOUBLE_EQ(copiedParam->GetCurrentValue(), 42.0);
+    // The plain copy did not follow.
+    EXPECT_DOUBLE_EQ(ProfileAt(unlinked, 0)->GetDefinitionPointAt(2)->GetParam()->GetCurrentValue(), 30.0);
+}
+
+TEST(AllCellTypes, LinkingNeedsEqualProfileAndPointCounts)
+{
+    ListFixture f;
+    CZV_CellType* source = f.Add(QStringLiteral("A"), 0, 1, true);
+    CZV_CellType* target = f.Add(QStringLiteral("B"), 0, 1, true);
+    f.AddMarker(source, QStringLiteral("CD34"), 1, true, 3);
+    f.AddMarker(target, QStringLiteral("CD34"), 1, true, 3);
+    f.AddMarker(source, QStringLiteral("CD19"), 1, true, 3);
+
+    // Two profiles against one: nothing is tied.
+    EXPECT_EQ(CZV_AllCellTypes::LinkSelectionMarkers(target, source), 0);
+    ExpectProfileTied(ProfileAt(target, 0), ProfileAt(source, 0), false);
+
+    // Equal profile counts, but the second pair's point lists differ: only the first pair ties
+    // (points 0 and 2, Param and SD).
+    f.AddMarker(target, QStringLiteral("CD19"), 1, true, 4);
+    EXPECT_EQ(CZV_AllCellTypes::LinkSelectionMarkers(target, source), 4);
+    ExpectProfileTied(ProfileAt(target, 0), ProfileAt(source, 0), true);
+    for (qint32 p = 0; p < 3; ++p)
+        EXPECT_EQ(ProfileAt(target, 1)->GetDefinitionPointAt(p)->GetParam()->FindRelation(
+                      ProfileAt(source, 1)->GetDefinitionPointAt(p)->GetParam(), CZV_Relation::kEqualTo),
+                  nullptr);
+
+    // Both selection markers are needed, and at least one point.
+    CZV_CellType* other = f.Add(QStringLiteral("C"), 0, 1, true);
+    CZV_CellType* empty = f.Add(QStringLiteral("D"), 0, 1, true);
+    f.AddMarker(other, QStringLiteral("CD34"), 2, true, 3);
+    f.AddMarker(empty, QStringLiteral("CD34"), 1, true, 0);
+    EXPECT_EQ(CZV_AllCellTypes::LinkSelectionMarkers(other, target), 0);
+    EXPECT_EQ(CZV_AllCellTypes::LinkSelectionMarkers(target, other), 0);
+    CZV_CellType* emptyToo = f.Add(QStringLiteral("E"), 0, 1, true);
+    f.AddMarker(emptyToo, QStringLiteral("CD34"), 1, true, 0);
+    EXPECT_EQ(CZV_AllCellTypes::LinkSelectionMarkers(empty, emptyToo), 0);
+}
+
 TEST(AllCellTypes, EnableEPsWithoutActiveCellTypeOnlyAnalyses)
 {
     ListFixture f;
@@ -323,6 +467,34 @@ TEST(AllCellTypes, EnableEPsWithoutActiveCellTypeOnlyAnalyses)
     f.Run("EnableEPs", {false});
     EXPECT_FALSE(profile->GetBoolProperty(CZV_AllCellTypes::kMatchStatusKey));
     EXPECT_TRUE(untyped->GetBoolProperty(CZV_AllCellTypes::kMatchStatusKey));
+    EXPECT_EQ(f.tree.root->processor.submitted.size(), 2);
+}
+
+TEST(AllCellTypes, EnableEPsForAllOrOnlyTheActiveCellType)
+{
+    ListFixture f;
+    CZV_CellType* a = f.Add(QStringLiteral("A"), 0, 1, true);
+    CZV_CellType* b = f.Add(QStringLiteral("B"), 1, 1, false);
+    CZV_CellTypeParameter* ofA = f.AddMarker(a, QStringLiteral("CD3"), 1, true, 2);
+    CZV_CellTypeParameter* ofB = f.AddMarker(b, QStringLiteral("CD19"), 3, false, 2);
+    CZV_CellTypeParameter* untyped = f.AddMarker(b, QStringLiteral("CD20"), 0, false, 0);
+    for (CZV_CellTypeParameter* profile : {ofA, ofB, untyped})
+        profile->SetBoolProperty(CZV_AllCellTypes::kMatchStatusKey, true, CPropertyManager::kSilent);
+
+    // Every cell type, disabled ones too; profiles without a type keep their flag.
+    f.tree.root->processor.submitted.clear();
+    f.Run("EnableEPs", {false, true});
+    EXPECT_FALSE(ofA->GetBoolProperty(CZV_AllCellTypes::kMatchStatusKey));
+    EXPECT_FALSE(ofB->GetBoolProperty(CZV_AllCellTypes::kMatchStatusKey));
+    EXPECT_TRUE(untyped->GetBoolProperty(CZV_AllCellTypes::kMatchStatusKey));
+    EXPECT_EQ(f.tree.root->processor.submitted, QStringList{QStringLiteral("AnalyzeData();")});
+
+    // Without arguments: enable, the active cell type (B) only.
+    f.document->SetActiveCellTypeIndex(2);
+    ASSERT_EQ(f.document->GetActiveCellType(), b);
+    f.Run("EnableEPs", {});
+    EXPECT_FALSE(ofA->GetBoolProperty(CZV_AllCellTypes::kMatchStatusKey));
+    EXPECT_TRUE(ofB->GetBoolProperty(CZV_AllCellTypes::kMatchStatusKey));
     EXPECT_EQ(f.tree.root->processor.submitted.size(), 2);
 }
 
