@@ -410,6 +410,16 @@ TEST(AllCellTypes, DuplicateWithLinkTiesEvenPointsOfSelectionMarkersOnly)
     EXPECT_DOUBLE_EQ(copiedParam->GetCurrentValue(), 42.0);
     // The plain copy did not follow.
     EXPECT_DOUBLE_EQ(ProfileAt(unlinked, 0)->GetDefinitionPointAt(2)->GetParam()->GetCurrentValue(), 30.0);
+
+    // Without the word, the user's Yes links.
+    ScriptedPrompts prompts;
+    prompts.service->Expect(Answer::Button(QMessageBox::Yes));
+    CDataTransfer asked = f.Run("DuplicateCellType", {QStringLiteral("CellType1"), QVariant(), false});
+    EXPECT_EQ(prompts.service->Prompts().size(), 1);
+    auto* linkedByAnswer = ::FindLiveObject<CZV_CellType>(*asked.GetArg(CDataTransfer::ReturnName()));
+    ASSERT_NE(linkedByAnswer, nullptr);
+    ExpectProfileTied(ProfileAt(linkedByAnswer, 0), ProfileAt(source, 0), true);
+    ExpectProfileTied(ProfileAt(linkedByAnswer, 1), ProfileAt(source, 1), false);
 }
 
 TEST(AllCellTypes, LinkingNeedsEqualProfileAndPointCounts)
