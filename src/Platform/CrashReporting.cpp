@@ -21,6 +21,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <execinfo.h>
@@ -51,6 +52,14 @@ struct PreparedState
 };
 
 std::atomic<const PreparedState*> publishedState{nullptr};
+// States replaced by a later one.  A handler may still be reading one when it is replaced, so none
+// is ever freed; they are kept here (reachable, and made once, never destroyed at exit) rather
+// than dropped.  A new state is published only when what it holds changes: a few per run.
+std::vector<const PreparedState*>& retiredStates()
+{
+    static auto* retired = new std::vector<const PreparedState*>;
+    return *retired;
+}
 std::atomic<CCrashReporting::ReleaseHook> releaseHook{nullptr};
 std::atomic<bool> handlerRunning{false};
 std::atomic<bool> installed{false};
@@ -129,7 +138,8 @@ void Publish()
         delete state;
         return;
     }
-    publishedState.store(state);  // the previous state stays allocated: a handler may be reading it
+    if (const PreparedState* previous = publishedState.exchange(state))
+        retiredStates().push_back(previous);
 }
 
 // --- Async-signal-safe helpers ----------------------------------------------------------------------
