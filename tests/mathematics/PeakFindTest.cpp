@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -90,6 +91,17 @@ struct FitChoice
     int sdMethod;
     bool gaussian3;
 };
+
+// Cases print by name, so a failing case and the test list say which histogram and fit it was.
+void PrintTo(const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
+void PrintTo(const FitChoice& fit, std::ostream* out)
+{
+    *out << fit.name;
+}
 
 std::string ParamName(const testing::TestParamInfo<std::tuple<Scenario, FitChoice>>& info)
 {
