@@ -276,7 +276,9 @@ void CTransformedParamGroup::ProcessPacket()
     const zv::lm::FloatRows in = zv::lm::StoreFloatRows(store, zv::lm::kCompensated);
     const zv::lm::FloatRows out = zv::lm::StoreFloatRows(store, zv::lm::kTransformed);
     const float s = float(GetDoubleProperty(kZeroDataSpreadKey));
-    auto* database = engine ? dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase()) : nullptr;
+    // Asked for when a column first chooses its transform.
+    CAllCommonParameters* database = nullptr;
+    bool databaseAsked = false;
     const qint32 rows = in.base && out.base ? std::min({n, in.rows, out.rows}) : 0;
     const qint32 columns = in.base && out.base ? qint32(std::min<qsizetype>({nComp, in.stride, out.stride})) : 0;
     for (qint32 i = 0; i < columns; ++i) {
@@ -302,6 +304,10 @@ void CTransformedParamGroup::ProcessPacket()
             column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, lo, kNotify2);
             column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, hi, kNotify2);
             column->AutoAdjustTransform(engine, i);
+            if (!databaseAsked && engine) {
+                database = dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase());
+                databaseAsked = true;
+            }
             if (database)
                 database->UpdateTransformFromColumn(column);
             maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));

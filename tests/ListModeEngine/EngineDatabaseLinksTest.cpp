@@ -20,6 +20,7 @@
 #include "filesystem/CFCSParameter.h"
 
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ TEST(EngineDatabaseLinks, TwoParametersOnOneMeasurementAskOnce)
         listener.CIRegisterNotify(run.owner.local, CAllCommonParameters::DATABASE_CHANGED);
 
         QStringList options;
+        QString message;
         int firstChecked = -2;
         run.prompts->Expect(Answer::Dialog([&](QDialog* dialog) {
             auto* choice = qobject_cast<CQlxChoiceDlg*>(dialog);
@@ -119,6 +121,9 @@ TEST(EngineDatabaseLinks, TwoParametersOnOneMeasurementAskOnce)
             for (qsizetype k = 0; k < choice->OptionCount(); ++k)
                 options.append(choice->OptionButton(k)->text());
             firstChecked = choice->GetCheckedId();
+            for (const QLabel* label : choice->findChildren<QLabel*>())
+                if (label->text().contains(QLatin1String("matches")))
+                    message = label->text();
             choice->SetCheckedId(c.checked);
             return c.result;
         }).ForTitle(QStringLiteral("Duplicate Matching")));
@@ -128,6 +133,7 @@ TEST(EngineDatabaseLinks, TwoParametersOnOneMeasurementAskOnce)
         EXPECT_EQ(run.prompts->PendingAnswers(), 0);
         EXPECT_EQ(options, QStringList({QStringLiteral("FL1-A_CD4"), QStringLiteral("FL2-A_CD4")}));
         EXPECT_EQ(firstChecked, 0);
+        EXPECT_EQ(message, QStringLiteral("CD4 matches both FL1-A_CD4 and FL2-A_CD4.  \n\n Which one do you want to use?"));
         ASSERT_EQ(run.engine->GetLinearParamGroup()->GetColumnCount(), 3);
         EXPECT_EQ(run.Linear(0)->GetStringProperty(CGroupChild::kLookupNameKey), QStringLiteral("FL1-A_CD4"));
         EXPECT_EQ(run.Linear(1)->GetStringProperty(CGroupChild::kLookupNameKey), QStringLiteral("FL2-A_CD4"));
