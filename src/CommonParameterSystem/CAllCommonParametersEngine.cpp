@@ -93,8 +93,12 @@ bool CAllCommonParameters::UpdateFromEngine(CTransformedParam* column)
             changed = transform->GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey) != maximum
                       || transform->GetDoubleProperty(CSmartTransform::kMinLinearRangeKey) != minimum;
         transform->SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, maximum, kSilent);
-        if (fromCalculated)
+        if (fromCalculated) {
             transform->SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, minimum, kSilent);
+            // The data's minimum is the user-defined one: a minimum derived from the maximum
+            // would replace it at the validation below.
+            transform->SetIntProperty(CSmartTransform::kMinLinearOptionKey, CSmartTransform::kUserDefinedMin, kSilent);
+        }
     }
     transform->ValidateSettings();
     column->GetTransform().CopyFrom(transform);

@@ -1,11 +1,16 @@
 #include "ListModeEngine/CLinearParamGroup.h"
 
+#include "CommonParameterSystem/CAllCommonParameters.h"
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "CommonParameterSystem/ParameterNames.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
 #include "Data/CRandomArray.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "ErrorHandling/CErrorCodes.h"
 #include "ErrorHandling/LogCalls.h"
+#include "Graphics/CColorPalette.h"
+#include "Graphics/CSmartTransform.h"
 #include "ListModeEngine/CLinearParam.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/ListModeKernels.h"
@@ -13,6 +18,8 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CUtils.h"
+#include "WidgetComponents/CQlxChoiceDlg.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
 #include "filesystem/CFCSDataSet.h"
@@ -101,6 +108,11 @@ CLinearParam* CLinearParamGroup::GetColumn(qint32 index) const
     return dynamic_cast<CLinearParam*>(GetChildAt(index));
 }
 
+CListModeEngine* CLinearParamGroup::GetEngine() const
+{
+    return m_engine ? m_engine : dynamic_cast<CListModeEngine*>(GetParentObject());
+}
+
 qint32 CLinearParamGroup::GetColumnCount(CListModeEngine* engine)
 {
     const CLinearParamGroup* group = engine ? engine->GetLinearParamGroup() : nullptr;
@@ -111,16 +123,22 @@ qint32 CLinearParamGroup::GetColumnCount(CListModeEngine* engine)
 
 void CLinearParamGroup::SetupFromDataSet()
 {
-    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
-    CFCSDataSet* dataSet = m_engine ? m_engine->GetDataSet() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    CSmartListMode* store = engine ? engine->GetStore() : nullptr;
+    CFCSDataSet* dataSet = engine ? engine->GetDataSet() : nullptr;
     if (!dataSet) {
         zv::lm::SetRequestedColumns(store, zv::lm::kLinParams, GetColumnCount());
         return;
     }
+    auto* database = dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase());
+    auto* global = dynamic_cast<CAllCommonParameters*>(engine->GetGlobalParameterDatabase());
+    if (global == database)
+        global = nullptr;
     CAllFCSParameters* parameters = dataSet->GetParameters();
     const qint32 count = parameters ? parameters->GetParameterCount() : 0;
     zv::lm::SetRequestedColumns(store, zv::lm::kLinParams, count);
     RemoveChildren(false);
+    QList<CCommonParameter*> claimed;
     const QString format = GetStringProperty(kParameterNameFormatKey);
     for (qint32 i = 0; i < count; ++i) {
         const CFCSParameter* parameter = parameters->GetParameterAt(i);
@@ -132,6 +150,11 @@ void CLinearParamGroup::SetupFromDataSet()
         column->SetStringProperty(kUserNameKey, name, kNotify2);
         column->SetStringProperty(CLinearParam::kParamShortNameKey, shortName, kNotify2);
         column->SetStringProperty(CLinearParam::kParamLongNameKey, longName, kNotify2);
+        if (database) {
+            MatchMeasurement(database, global, parameter, i, shortName, longName, claimed);
+            column->SetStringProperty(CGroupChild::kLookupNameKey,
+                                      MakeShortLongParameterName(shortName, longName, QString()), kNotify2);
+        }
         AddChild(column);
         // A name the group already holds was made unique by the tree; the FCS names stay.
     }
@@ -166,12 +189,98 @@ void CLinearParamGroup::SetupFromDataSet()
         } else {
             column->SetBoolProperty(CLinearParam::kLogParameterKey, false, kNotify2);
         }
+        // A measurement whose transform fixes its largest linear value fixes the column's.
+        if (const CCommonParameter* entry =
+                database ? database->FindParameter(column->GetStringProperty(CGroupChild::kLookupNameKey)) : nullptr) {
+            const CSmartTransform* transform = entry->GetNewLinearTransform();
+            if (transform && transform->GetIntProperty(CSmartTransform::kLockMaxLinearRangeKey) != 0)
+                maximum = transform->GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey);
+        }
         column->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey, maximum, kNotify2);
         column->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, -maximum, kNotify2);
         column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, 0.0, kNotify2);
         column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, maximum, kNotify2);
     }
     SetBoolProperty(kSomeParameterHasChangedKey, true, kNotify2);
+}
+
+CCommonParameter* CLinearParamGroup::MatchMeasurement(CAllCommonParameters* database, CAllCommonParameters* global,
+                                                      const CFCSParameter* parameter, qint32 index,
+                                                      const QString& shortName, const QString& longName,
+                                                      QList<CCommonParameter*>& claimed)
+{
+    const QString joined = MakeShortLongParameterName(shortName, longName, QString());
+    CCommonParameter* entry = database->FindParameter(joined);
+    if (entry && claimed.contains(entry)) {
+        if (AskDuplicate(entry, joined)) {
+            // This parameter takes the measurement; the one that claimed it first gets its own.
+            const QString earlierShort = entry->GetStringProperty(CCommonParameter::kShortParamNameKey);
+            const QString earlierLong = entry->GetStringProperty(CCommonParameter::kLongParamNameKey);
+            const QString earlierJoined = MakeShortLongParameterName(earlierShort, earlierLong, QString());
+            entry->RemoveCondition(earlierShort, earlierLong);
+            const bool known = database->FindParameter(earlierJoined) != nullptr;
+            if (CCommonParameter* other = database->FindOrCreateFromFCSNames(earlierShort, earlierLong)) {
+                if (!known)
+                    PrepareNewMeasurement(other, global, earlierJoined, nullptr, index);
+                if (!claimed.contains(other))
+                    claimed.append(other);
+                SetLookupParamName(other, earlierJoined, kNotify2);
+                other->SetStringProperty(CCommonParameter::kShortParamNameKey, earlierShort, kNotify2);
+                other->SetStringProperty(CCommonParameter::kLongParamNameKey, earlierLong, kNotify2);
+            }
+        } else {
+            // The earlier parameter keeps it: the measurement no longer matches this one.
+            entry->RemoveCondition(shortName, longName);
+            const QString lookup = entry->GetStringProperty(CCommonParameter::kLookupParamNameKey);
+            database->RenameChild(entry, lookup);
+            entry->SendPropertyValue(CCommonParameter::kLookupParamNameKey, lookup);
+            entry = nullptr;
+        }
+    }
+    if (!entry) {
+        const bool known = database->FindParameter(joined) != nullptr;
+        entry = database->FindOrCreateFromFCSNames(shortName, longName);
+        if (!entry)
+            return nullptr;
+        if (!known)
+            PrepareNewMeasurement(entry, global, joined, parameter, index);
+    }
+    if (!claimed.contains(entry))
+        claimed.append(entry);
+    SetLookupParamName(entry, joined, kNotify2);
+    entry->SetStringProperty(CCommonParameter::kShortParamNameKey, shortName, kNotify2);
+    entry->SetStringProperty(CCommonParameter::kLongParamNameKey, longName, kNotify2);
+    return entry;
+}
+
+void CLinearParamGroup::PrepareNewMeasurement(CCommonParameter* entry, CAllCommonParameters* global,
+                                              const QString& joined, const CFCSParameter* parameter,
+                                              qint32 colourIndex)
+{
+    CCommonParameter* known = global ? global->FindParameter(joined) : nullptr;
+    if (known) {
+        entry->CopyFrom(known);
+        // The copy may bring conditions of its own: the lookup follows them.
+        if (auto* database = dynamic_cast<CAllCommonParameters*>(entry->GetParentObject()))
+            database->RebuildLookup(false);
+    } else if (parameter) {
+        if (CSmartTransform* transform = entry->GetNewLinearTransform())
+            transform->SetIntProperty(CSmartTransform::kTransformTypeKey, parameter->GetPreferredTransform(), kNotify2);
+    }
+    if (auto* palette = dynamic_cast<CColorPalette*>(GetColorPalette()))
+        entry->SetUIntProperty(CCommonParameter::kCPColorKey, palette->GetColor(colourIndex), kSilent);
+}
+
+bool CLinearParamGroup::AskDuplicate(CCommonParameter* entry, const QString& joined) const
+{
+    const QString first = entry->GetStringProperty(CCommonParameter::kLookupParamNameKey);
+    const QString message = tr("%1 matches both %2 and %3.  \n\n Which one do you want to use?")
+                                .arg(entry->GetStringProperty(CCommonParameter::kAbbreviationKey), first, joined);
+    CQlxChoiceDlg dialog(tr("Duplicate Matching"), message, CUtils::GetMainWindow());
+    dialog.SetOptions({first, joined}, {0, 1}, true);
+    dialog.SetCheckedId(0);
+    const int result = dialog.Exec();
+    return result == QDialog::Accepted && dialog.GetCheckedId() != 0;
 }
 
 void CLinearParamGroup::EndPass()
@@ -182,7 +291,8 @@ void CLinearParamGroup::EndPass()
 void CLinearParamGroup::RemoveAllColumns()
 {
     RemoveChildren(false);
-    zv::lm::SetRequestedColumns(m_engine ? m_engine->GetStore() : nullptr, zv::lm::kLinParams, 0);
+    CListModeEngine* engine = GetEngine();
+    zv::lm::SetRequestedColumns(engine ? engine->GetStore() : nullptr, zv::lm::kLinParams, 0);
 }
 
 // --- One packet ------------------------------------------------------------------------------------
@@ -228,7 +338,8 @@ void CLinearParamGroup::SetLinearParams(qint32 dataType, CFCSData* data, CUIntBu
     const qint32 n = uints ? uints->GetUsedEvents() : floats ? floats->GetUsedEvents() : 0;
     const qint32 rawStride = uints ? uints->GetParameters() : floats ? floats->GetParameters() : 0;
     packet->SetUsedRows(n);
-    CFCSDataSet* dataSet = m_engine ? m_engine->GetDataSet() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    CFCSDataSet* dataSet = engine ? engine->GetDataSet() : nullptr;
     const CAllFCSParameters* parameters = dataSet ? dataSet->GetParameters() : nullptr;
     qint32 cols = parameters ? parameters->GetParameterCount() : rawStride;
 

@@ -9,13 +9,21 @@
 // channels to linear values, applies quantitation, clamps to the allowed range and widens the
 // observed range.  The arithmetic is in ListModeKernels; this class does the talking.
 //
-// The links to the parameter database are made only when the application answers for the
-// database; without one the columns keep the FCS settings.
+// When the engine's owner answers for the parameter database, the set-up matches every FCS
+// parameter to its measurement (found by the joined short and long names, or made, taking the
+// global database's settings or the parameter's preferred transform and a palette colour).  Two
+// parameters of one data set that match one measurement ask the user, once, which keeps it.
+// Without a database the columns keep the FCS settings.
 
 #include "ListModeEngine/CLMGroup.h"
 #include "SmartSystem/CPointer.h"
 
+#include <QtCore/QList>
+
+class CAllCommonParameters;
+class CCommonParameter;
 class CFCSData;
+class CFCSParameter;
 class CListModeEngine;
 class CLinearParam;
 class CRandomArray;
@@ -51,7 +59,9 @@ public:
     qint32 GetColumnCount() const { return GetChildCount(); }
     static qint32 GetColumnCount(CListModeEngine* engine);
 
-    CListModeEngine* GetEngine() const { return m_engine; }
+    // The engine given at construction or, for a group made through the class registry, the
+    // engine it is a child of.
+    CListModeEngine* GetEngine() const;
 
     void SetupFromDataSet() override;
     void EndPass() override;
@@ -63,6 +73,18 @@ public:
 private:
     void SetUp();
     CRandomArray* DitherTable();
+    // The database's measurement for FCS parameter index (the joined names given), with the
+    // claimed list of the set-up; see SetupFromDataSet.
+    CCommonParameter* MatchMeasurement(CAllCommonParameters* database, CAllCommonParameters* global,
+                                       const CFCSParameter* parameter, qint32 index, const QString& shortName,
+                                       const QString& longName, QList<CCommonParameter*>& claimed);
+    // A measurement new to the local database takes the global one's settings, else the
+    // parameter's preferred transform (when a parameter is given), and the palette colour.
+    void PrepareNewMeasurement(CCommonParameter* entry, CAllCommonParameters* global, const QString& joined,
+                               const CFCSParameter* parameter, qint32 colourIndex);
+    // Asks which of two FCS parameters keeps the measurement both match; true when the later one
+    // (this parameter) takes it.
+    bool AskDuplicate(CCommonParameter* entry, const QString& joined) const;
 
     CListModeEngine* m_engine = nullptr;
     CPointer m_ditherTable;

@@ -1,5 +1,7 @@
 #include "ListModeEngine/CTransformedParamGroup.h"
 
+#include "CommonParameterSystem/CAllCommonParameters.h"
+#include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Graphics/CTransformation.h"
 #include "Information/CAllInformation.h"
@@ -59,15 +61,22 @@ CTransformedParam* CTransformedParamGroup::GetColumn(qint32 index) const
     return dynamic_cast<CTransformedParam*>(GetChildAt(index));
 }
 
+CListModeEngine* CTransformedParamGroup::GetEngine() const
+{
+    return m_engine ? m_engine : dynamic_cast<CListModeEngine*>(GetParentObject());
+}
+
 qint32 CTransformedParamGroup::CompensatedCount() const
 {
-    const CSmartObject* group = m_engine ? m_engine->GetCompensatedParamGroup() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    const CSmartObject* group = engine ? engine->GetCompensatedParamGroup() : nullptr;
     return group ? group->GetChildCount() : 0;
 }
 
 CSmartObject* CTransformedParamGroup::CalculatedGroup() const
 {
-    return m_engine ? m_engine->GetCalculatedParamGroup() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    return engine ? engine->GetCalculatedParamGroup() : nullptr;
 }
 
 qint32 CTransformedParamGroup::CalculatedCount() const
@@ -80,9 +89,10 @@ qint32 CTransformedParamGroup::CalculatedCount() const
 
 void CTransformedParamGroup::SetupFromDataSet()
 {
-    CSmartObject* compensated = m_engine ? m_engine->GetCompensatedParamGroup() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    CSmartObject* compensated = engine ? engine->GetCompensatedParamGroup() : nullptr;
     CSmartObject* calculated = CalculatedGroup();
-    CLinearParamGroup* linear = m_engine ? m_engine->GetLinearParamGroup() : nullptr;
+    CLinearParamGroup* linear = engine ? engine->GetLinearParamGroup() : nullptr;
     const qint32 nComp = CompensatedCount();
     const qint32 nCalc = CalculatedCount();
     const qint32 total = nComp + nCalc;
@@ -143,7 +153,7 @@ void CTransformedParamGroup::SetupFromDataSet()
             }
         }
     }
-    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    CSmartListMode* store = engine ? engine->GetStore() : nullptr;
     if (store && zv::lm::RequestedColumns(store, zv::lm::kTransformed) != total) {
         zv::lm::SetRequestedColumns(store, zv::lm::kTransformed, total);
         store->PerformMemoryAllocations();
@@ -152,7 +162,8 @@ void CTransformedParamGroup::SetupFromDataSet()
 
 void CTransformedParamGroup::ClearPending()
 {
-    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    CSmartListMode* store = engine ? engine->GetStore() : nullptr;
     const qint32 nComp = std::min(CompensatedCount(), GetChildCount());
     for (qint32 i = 0; i < nComp; ++i) {
         const CDumbObject* column = GetChildAt(i);
@@ -166,31 +177,33 @@ void CTransformedParamGroup::ClearPending()
 
 void CTransformedParamGroup::UpdateCalculatedColumn(qint32 index, bool add, bool fromCalculatedLinear)
 {
+    CListModeEngine* engine = GetEngine();
     const qint32 nComp = CompensatedCount();
     if (add) {
         auto* column = dynamic_cast<CTransformedParam*>(CreateChild());
         CSmartObject* sourceGroup =
-            fromCalculatedLinear ? (m_engine ? m_engine->GetCalculatedLinParamGroup() : nullptr) : CalculatedGroup();
+            fromCalculatedLinear ? (engine ? engine->GetCalculatedLinParamGroup() : nullptr) : CalculatedGroup();
         if (const CDumbObject* source = sourceGroup ? sourceGroup->GetChildAt(index) : nullptr)
             column->SetStringProperty(kNameKey, source->GetStringProperty(kNameKey), kNotify2);
         AddChild(column);
     } else {
-        const qint32 offset = fromCalculatedLinear ? CLinearParamGroup::GetColumnCount(m_engine) : nComp;
+        const qint32 offset = fromCalculatedLinear ? CLinearParamGroup::GetColumnCount(engine) : nComp;
         if (CDumbObject* column = GetChildAt(index + offset))
             DeleteChild(column, false, false);
     }
-    zv::lm::SetRequestedColumns(m_engine ? m_engine->GetStore() : nullptr, zv::lm::kTransformed,
+    zv::lm::SetRequestedColumns(engine ? engine->GetStore() : nullptr, zv::lm::kTransformed,
                                 nComp + CalculatedCount());
 }
 
 void CTransformedParamGroup::RemoveAllColumns()
 {
+    CListModeEngine* engine = GetEngine();
     for (qint32 i = 0; i < GetChildCount(); ++i)
         if (CTransformedParam* column = GetColumn(i))
             column->ReleaseTransformation();
     m_transformsAcquired = false;
     RemoveChildren(false);
-    zv::lm::SetRequestedColumns(m_engine ? m_engine->GetStore() : nullptr, zv::lm::kTransformed, 0);
+    zv::lm::SetRequestedColumns(engine ? engine->GetStore() : nullptr, zv::lm::kTransformed, 0);
 }
 
 // --- Passes --------------------------------------------------------------------------------------
@@ -203,9 +216,11 @@ void CTransformedParamGroup::BeginPass()
 
 void CTransformedParamGroup::PrepareColumnTransforms()
 {
+    CListModeEngine* engine = GetEngine();
     m_transformsAcquired = true;
     const double R = GetDoubleProperty(kTransformResolutionKey);
-    CSmartObject* compensated = m_engine ? m_engine->GetCompensatedParamGroup() : nullptr;
+    CSmartObject* compensated = engine ? engine->GetCompensatedParamGroup() : nullptr;
+    auto* database = engine ? dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase()) : nullptr;
     const qint32 nComp = std::min(CompensatedCount(), GetChildCount());
     for (qint32 i = 0; i < nComp; ++i) {
         const CDumbObject* c = compensated->GetChildAt(i);
@@ -214,19 +229,21 @@ void CTransformedParamGroup::PrepareColumnTransforms()
             continue;
         CSmartTransform& t = column->GetTransform();
         if (column->IsAutoAdjustPending()) {
-            // The parameter database, when present, would give the measurement's own transform
-            // here; without one every column starts from the default chosen by its range.
+            // The measurement's own transform when the database has (or makes) the column's
+            // measurement; otherwise the default chosen by the column's range.
             column->ReleaseTransformation();
-            t.ResetToLogDefaults();
-            t.SetIntProperty(CSmartTransform::kMinLinearOptionKey, CSmartTransform::kUserDefinedMin, kNotify1);
-            column->SetDefaultTransformFromRange(c);
-            const double maximum = c->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey);
-            const double minimum = c->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey);
-            t.SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, maximum, kNotify1);
-            t.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, maximum, kNotify1);
-            t.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, minimum, kNotify1);
-            t.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey, minimum, kNotify1);
-            t.SetDoubleProperty(CSmartTransform::kMaxTransformRangeKey, R, kNotify1);
+            if (!database || !database->UpdateFromEngine(column)) {
+                t.ResetToLogDefaults();
+                t.SetIntProperty(CSmartTransform::kMinLinearOptionKey, CSmartTransform::kUserDefinedMin, kNotify1);
+                column->SetDefaultTransformFromRange(c);
+                const double maximum = c->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey);
+                const double minimum = c->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey);
+                t.SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, maximum, kNotify1);
+                t.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, maximum, kNotify1);
+                t.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, minimum, kNotify1);
+                t.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey, minimum, kNotify1);
+                t.SetDoubleProperty(CSmartTransform::kMaxTransformRangeKey, R, kNotify1);
+            }
             column->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey, R, kNotify2);
             column->SetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey, -R, kNotify2);
             column->AcquireTransformation();
@@ -244,6 +261,7 @@ void CTransformedParamGroup::PrepareColumnTransforms()
 
 void CTransformedParamGroup::ProcessPacket()
 {
+    CListModeEngine* engine = GetEngine();
     if (!NeedsAnotherPass())
         return;
     const qint32 nComp = CompensatedCount();
@@ -251,13 +269,16 @@ void CTransformedParamGroup::ProcessPacket()
         SetUpdateFlag(false);
         return;
     }
-    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    CSmartListMode* store = engine ? engine->GetStore() : nullptr;
     if (!store || !store->LockData())
         return;
     const qint32 n = store->GetUsedRows();
     const zv::lm::FloatRows in = zv::lm::StoreFloatRows(store, zv::lm::kCompensated);
     const zv::lm::FloatRows out = zv::lm::StoreFloatRows(store, zv::lm::kTransformed);
     const float s = float(GetDoubleProperty(kZeroDataSpreadKey));
+    // Asked for when a column first chooses its transform.
+    CAllCommonParameters* database = nullptr;
+    bool databaseAsked = false;
     const qint32 rows = in.base && out.base ? std::min({n, in.rows, out.rows}) : 0;
     const qint32 columns = in.base && out.base ? qint32(std::min<qsizetype>({nComp, in.stride, out.stride})) : 0;
     for (qint32 i = 0; i < columns; ++i) {
@@ -282,7 +303,13 @@ void CTransformedParamGroup::ProcessPacket()
         if (column->IsAutoAdjustPending() && rows >= 1) {
             column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, lo, kNotify2);
             column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, hi, kNotify2);
-            column->AutoAdjustTransform(m_engine, i);
+            column->AutoAdjustTransform(engine, i);
+            if (!databaseAsked && engine) {
+                database = dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase());
+                databaseAsked = true;
+            }
+            if (database)
+                database->UpdateTransformFromColumn(column);
             maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
             minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
             if (binned)
@@ -326,6 +353,11 @@ void CTransformedParamGroup::PublishRawRanges()
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
     if (!information)
         return;
+    // The values are labelled with the measurement's user name, from the local database or else
+    // the global one; a column without measurement keeps its lookup name.
+    CListModeEngine* engine = GetEngine();
+    auto* local = engine ? dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase()) : nullptr;
+    auto* global = engine ? dynamic_cast<CAllCommonParameters*>(engine->GetGlobalParameterDatabase()) : nullptr;
     for (qint32 i = 0; i < GetChildCount(); ++i) {
         CTransformedParam* column = GetColumn(i);
         if (!column || !column->MedianHasBins())
@@ -333,8 +365,13 @@ void CTransformedParamGroup::PublishRawRanges()
         const QString lookup = column->GetStringProperty(CGroupChild::kLookupNameKey);
         if (lookup.isEmpty())
             continue;
-        // The measurement's user name labels the values once the parameter database answers.
-        const QString label = lookup;
+        QString label = lookup;
+        for (CAllCommonParameters* source : {local, global}) {
+            if (const CCommonParameter* entry = source ? source->FindParameter(lookup) : nullptr) {
+                label = entry->GetStringProperty(kUserNameKey);
+                break;
+            }
+        }
         CRunningMedian& median = column->GetMedian();
         const double linearMedian = column->TransformedToLinear(median.GetComputedMedian(), false);
         information->AddInformation(label + QStringLiteral("_LinMedian"), linearMedian,
@@ -348,7 +385,8 @@ void CTransformedParamGroup::PublishRawRanges()
 
 void CTransformedParamGroup::RebuildMediansFromStore()
 {
-    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    CSmartListMode* store = engine ? engine->GetStore() : nullptr;
     if (!store || !store->LockData())
         return;
     const zv::lm::FloatRows rowsOf = zv::lm::StoreFloatRows(store, zv::lm::kTransformed);

@@ -9,6 +9,10 @@
 // packet again with it).  The calculated-parameter columns behind the compensated ones only
 // mirror the calculated parameters, which fill their own store columns.
 //
+// A column still to choose its transform first asks the parameter database (when the engine's
+// owner answers for one) for its measurement's transform, and the measurement takes the
+// transform the column adjusted to the data.
+//
 // After the last pass of a file the medians and tail percentiles of the last packet are
 // published as information values, then the medians are refilled from the kept sample.
 
@@ -49,6 +53,10 @@ public:
     CDumbObject* CreateChild() override;
     quint16 GetClassVersion() const override { return 0; }
     QString GetSourceFileName() override;
+
+    // The engine given at construction or, for a group made through the class registry, the
+    // engine it is a child of.
+    CListModeEngine* GetEngine() const;
 
 private:
     qint32 CompensatedCount() const;

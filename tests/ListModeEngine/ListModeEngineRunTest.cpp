@@ -6,6 +6,7 @@
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "filesystem/CAllFCSParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -276,3 +277,25 @@ TEST(ListModeEngineRun, OneParameterHistogramBecomesSyntheticEvents)
     EXPECT_EQ(run.owner.messages, (std::vector<qint32>{4100}));
 }
 
+
+TEST(ListModeEngineRun, AnUnsupportedDataTypeRunsOnePassWithoutPackets)
+{
+    EngineRun run;
+    ASSERT_TRUE(run.Attach(250));
+    // The reader refuses the types it cannot decode; a data set whose parameter list names none of
+    // integer, float or double gets here only by a change after reading.
+    run.file.dataSet->GetParameters()->SetIntProperty(CAllFCSParameters::kDataTypeKey, CAllFCSParameters::kTypeUnknown,
+                                                      CPropertyManager::kSilent);
+    // The group would take every pass it is offered.
+    run.recorder->alwaysAnotherPass = true;
+    run.engine->SetIntProperty(CListModeEngine::kMaxProcessIterationsKey, 10, CPropertyManager::kSilent);
+    CRunListener listener(run.engine);
+    ASSERT_TRUE(run.engine->ProcessAllPackets());
+    EXPECT_EQ(run.recorder->passes, 1);
+    EXPECT_EQ(run.recorder->endPasses, 1);
+    ASSERT_EQ(run.recorder->packets.size(), 1u);
+    EXPECT_TRUE(run.recorder->packets[0].empty());
+    EXPECT_EQ(listener.codes, (std::vector<qint32>{4096, 4097, 4099, 4100}));
+    EXPECT_EQ(run.engine->GetStore()->GetUsedRows(), 0);
+    EXPECT_FALSE(run.engine->IsProcessing());
+}
