@@ -189,7 +189,7 @@ void CZV_CellTypeParameter::BuildStateDistributions()
     const Tables tables{m_tables.data(), bins, states};
     ResetTables(tables);
 
-    auto column = [this, states](bool real, qint32 c) {
+    auto column = [this](bool real, qint32 c) {
         return [this, real, c](qint32 state) { return StateDataCell(real, state, c); };
     };
     const StateColumn<qint32> repeat = ColumnOf<qint32>(column(false, kRepeatColumn), states);
