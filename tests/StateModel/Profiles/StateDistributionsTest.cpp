@@ -425,11 +425,22 @@ TEST(ProfileTables, PreparationCachesSettingsAndReleaseGivesBackTheLocks)
     f.profile->BuildStateDistributions();
     EXPECT_FALSE(f.profile->RepeatsPreviousState(11));  // the rising segment reaches the last state
 
+    const double mean = f.profile->GetStateModelMean(5);
+    const double sd = f.profile->GetStateModelSD(5);
+    EXPECT_NEAR(mean, 5 + 15 * 5.5 / 12, 1e-12);
+    EXPECT_DOUBLE_EQ(sd, 2);
+
     f.profile->SetResponderCount(17);
     f.profile->ResetFittingState();
     EXPECT_EQ(table->GetLockCount(), 0);
     EXPECT_EQ(f.profile->GetIntProperty(EP::kNumberOfRespondersKey), 17);
     f.profile->ResetFittingState();
+    EXPECT_EQ(table->GetLockCount(), 0);
+    // The state data stay readable after the release, through a lock of their own.
+    EXPECT_EQ(f.profile->GetStateModelMean(5), mean);
+    EXPECT_EQ(f.profile->GetStateModelSD(5), sd);
+    EXPECT_FALSE(f.profile->RepeatsPreviousState(11));
+    EXPECT_EQ(f.profile->GetStateModelMean(12), 0.0);
     EXPECT_EQ(table->GetLockCount(), 0);
 }
 
