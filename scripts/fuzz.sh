@@ -2,7 +2,7 @@
 # Builds the fuzz targets (clang-15, libFuzzer, AddressSanitizer and UBSan) into build-fuzz/ and
 # runs one target or all of them for the seconds given (default 60 each):
 #   scripts/fuzz.sh [target|all] [seconds]
-# Targets: fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script.
+# Targets: fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert fuzz_equations.
 # The grown corpus and every crash, hang or over-limit input are kept outside the source tree, in
 # ZORVANE_FUZZ_DIR (default: build-fuzz/runs/<target>/corpus and .../artifacts).  Each run starts
 # from the seeds the target writes itself, the project's own fixtures and, when the folder exists,
@@ -16,7 +16,7 @@ runs="${ZORVANE_FUZZ_DIR:-$build/runs}"
 target="${1:-all}"
 seconds="${2:-60}"
 jobs="${ZORVANE_FUZZ_JOBS:-$(nproc)}"
-all=(fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script)
+all=(fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert fuzz_equations)
 
 "$here/scripts/install-deps.sh" --fuzz
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
@@ -34,7 +34,8 @@ run_one() {
   local name="$1"
   local out="$runs/$name"
   mkdir -p "$out/corpus" "$out/artifacts" "$out/seeds"
-  "$build/fuzz/$name" --write-seeds="$out/seeds"
+  LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" QT_QPA_PLATFORM=offscreen \
+    "$build/fuzz/$name" --write-seeds="$out/seeds"
   local extra=()
   case "$name" in
     fuzz_fcs_file)

@@ -15,7 +15,9 @@ packages=(
   python3-contourpy python3-scipy python3-pandas
 )
 if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang-15 libfuzzer-15-dev)
+  # llvm-15 brings the symbolizer the sanitizers need to name frames (and to apply the leak
+  # suppressions, which match function names).
+  packages+=(clang-15 libfuzzer-15-dev llvm-15)
 fi
 
 missing=()
