@@ -2,6 +2,7 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CClusterID.h"
+#include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CGateState.h"
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionState.h"
@@ -86,7 +87,7 @@ void CClusterIDGroup::OnPropertyChanged(CDataTransfer* packet)
     if (id && id->toInt() == kColorEventOnKey) {
         m_updateFlag = true;
         if (CSmartObject* engine = GetParentObject()) {
-            if (auto* histograms = dynamic_cast<CLMGroup*>(engine->GetChild(QStringLiteral("AllHistogramsData"))))
+            if (auto* histograms = dynamic_cast<CListModePassPartner*>(engine->GetChild(QStringLiteral("AllHistogramsData"))))
                 histograms->SetUpdateFlag(true);
         }
     }

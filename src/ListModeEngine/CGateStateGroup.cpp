@@ -44,6 +44,24 @@ CDumbObject* CGateStateGroup::CreateChild()
     return new CGateState(QStringLiteral("G%1").arg(GetChildCount() + 1), m_equations.get(), tr("Calculate gate states"));
 }
 
+void CGateStateGroup::OnChildAdded(CDumbObject* child)
+{
+    CLMGroup::OnChildAdded(child);
+    auto* gate = dynamic_cast<CGateState*>(child);
+    if (!gate || gate->GetEquationObject())
+        return;
+    gate->SetEquationObject(m_equations.get());
+    // Its equation was read before it had anything to compile with.  Compiled now, with the same
+    // report as an equation read into a gate that was already there; the column positions are
+    // taken again before the next evaluation, once the document has put every column in place.
+    if (!gate->GetStringProperty(CGateState::kGateEquationKey).isEmpty()) {
+        gate->CompileEquation();
+        m_recompile = true;
+    }
+    gate->SetBoolProperty(CGroupChild::kUpdateFlagKey, true, kSilent);
+    m_updateFlag = true;
+}
+
 void CGateStateGroup::SetRequestedColumns()
 {
     CSmartListMode* store = EngineStore(this);
