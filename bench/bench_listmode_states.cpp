@@ -1,18 +1,28 @@
-// Region and gate states over 300 000 rows of a 20-parameter packet, each against a plain loop
-// doing the same work on the same row tables (the limit): the region group against a loop that
-// tests every row of every region inline and writes its bit, and the gate group against a loop
-// that reads the operand bits row by row and writes the gate bit.
+// Region and gate states, histograms and cluster identifiers over 300 000 rows of a 20-parameter
+// packet, each against a plain loop doing the same work on the same row tables (the limit): the
+// region group against a loop that tests every row of every region inline and writes its bit,
+// the gate group against a loop that reads the operand bits row by row and writes the gate bit,
+// the histograms' counting of a packet (gated by region R1) against a loop that tests the bit and
+// bins the values inline, and the cluster identifiers of four flagged regions against a loop that
+// builds each row's identifier and colour from the bits and counts the identifiers in a table.
+// The histograms also show the memory floor: the time to read the rows' bytes once.
 
 #include "BenchRounds.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "Data/CData.h"
+#include "ListModeEngine/CClusterEntry.h"
+#include "ListModeEngine/CClusterIDGroup.h"
 #include "ListModeEngine/CGateState.h"
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionState.h"
 #include "ListModeEngine/CRegionStateGroup.h"
+#include "ListModeEngine/HistogramFilling.h"
 #include "mathematics/CRegionDefinition.h"
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <random>
 
 namespace {
@@ -126,6 +136,10 @@ public:
         m_store->UnlockData();
     }
 
+    CSmartListMode* Store() const { return m_store; }
+    CRegionStateGroup* Regions() const { return m_regions; }
+    CSmartObject* Engine() { return &m_engine; }
+
 private:
     void AddInterval(int parameter, double low, double high)
     {
@@ -168,6 +182,173 @@ private:
     CGateStateGroup* m_gates = nullptr;
     std::vector<Shape> m_shapes;
 };
+
+// The rows a histogram reads, gated by region R1 (bit column 0).
+zv::lm::HistogramRows GatedRows(CSmartListMode* store)
+{
+    zv::lm::HistogramRows rows;
+    const auto values = store->GetGroupSpan(store->GetTransformedIndex());
+    const auto bits = store->GetGroupSpan(store->GetRegionStatesIndex());
+    rows.values = values.row0;
+    rows.valueStride = values.stride;
+    rows.gateBits = bits.row0;
+    rows.gateStride = bits.stride;
+    rows.gateColumn = 0;
+    rows.rows = kRows;
+    return rows;
+}
+
+// Values 0 .. 1024 onto 256 bins, as a display transform over that range maps them.
+constexpr CData::AxisScale kAxis{0.0, 256.0 / 1024.0, 0.0};
+
+// The plain loop of a gated histogram of one or two axes.
+void ReferenceHistogram(const zv::lm::HistogramRows& rows, int xColumn, int yColumn, double* counts)
+{
+    const quint8* value = rows.values;
+    const quint8* bit = rows.gateBits;
+    for (int r = 0; r < rows.rows; ++r, value += rows.valueStride, bit += rows.gateStride) {
+        if (!(*bit & 1))
+            continue;
+        const auto* v = reinterpret_cast<const float*>(value);
+        const double x = (double(v[xColumn]) - kAxis.transformedLow) * kAxis.scaleFactor + kAxis.lowScale;
+        if (!(x >= 0 && x < 256))
+            continue;
+        if (yColumn < 0) {
+            counts[int(x)] += 1;
+            continue;
+        }
+        const double y = (double(v[yColumn]) - kAxis.transformedLow) * kAxis.scaleFactor + kAxis.lowScale;
+        if (y >= 0 && y < 256)
+            counts[int(x) * 256 + int(y)] += 1;
+    }
+}
+
+// The memory floor: every byte of the rows read once (the transformed values and the bits).
+quint64 ReadRowsOnce(CSmartListMode* store)
+{
+    quint64 sum = 0;
+    for (const qint32 group : {store->GetTransformedIndex(), store->GetRegionStatesIndex()}) {
+        const auto span = store->GetGroupSpan(group);
+        // Whole 64-bit words, four sums in flight (the rows are 8-byte aligned blocks).
+        const std::size_t words = std::size_t(span.stride) * kRows / 8;
+        const auto* w = reinterpret_cast<const quint64*>(span.row0);
+        quint64 a = 0, b = 0, c = 0, d = 0;
+        std::size_t i = 0;
+        for (; i + 4 <= words; i += 4)
+            a += w[i], b += w[i + 1], c += w[i + 2], d += w[i + 3];
+        for (; i < words; ++i)
+            a += w[i];
+        sum += a + b + c + d;
+    }
+    return sum;
+}
+
+void HistogramBenchmark(benchmark::State& state, int yColumn)
+{
+    StatesFixture fixture;
+    CSmartListMode* store = fixture.Store();
+    store->LockData();
+    const zv::lm::HistogramRows rows = GatedRows(store);
+    CData histogram(256, yColumn < 0 ? 1 : 256, 1);
+    histogram.SetIntProperty(CData::kXParameterKey, 4, CPropertyManager::kNotifyAlways);
+    histogram.SetIntProperty(CData::kYParameterKey, yColumn, CPropertyManager::kNotifyAlways);
+    histogram.SetAxisScale(0, kAxis);
+    histogram.SetAxisScale(1, kAxis);
+    std::vector<double> counts(std::size_t(256) * (yColumn < 0 ? 1 : 256), 0.0);
+    auto ours = [&] { zv::lm::FillHistogram(histogram, rows); };
+    auto reference = [&] { ReferenceHistogram(rows, 4, yColumn, counts.data()); };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
+    // The floor over as many rounds, timed on its own.
+    std::vector<double> floor;
+    quint64 sink = 0;
+    auto read = [&] { sink += ReadRowsOnce(store); };
+    const std::int64_t calls = zvbench::CallsFor(read, 0.02);
+    for (int i = 0; i < rounds.Count(); ++i)
+        floor.push_back(zvbench::TimeCalls(read, calls));
+    benchmark::DoNotOptimize(sink);
+    store->UnlockData();
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.3);
+    const double floorSeconds = zvbench::Median(floor);
+    state.counters["floor_ms"] = floorSeconds * 1e3;
+    state.counters["floor_ratio"] = floorSeconds > 0 ? rounds.Figures().oursSeconds / floorSeconds : 0.0;
+}
+
+void BM_ListModeHistogram1D(benchmark::State& state)
+{
+    HistogramBenchmark(state, -1);
+}
+BENCHMARK(BM_ListModeHistogram1D)->Apply(zvbench::Rounds<>);
+
+void BM_ListModeHistogram2D(benchmark::State& state)
+{
+    HistogramBenchmark(state, 5);
+}
+BENCHMARK(BM_ListModeHistogram2D)->Apply(zvbench::Rounds<>);
+
+// The cluster identifiers of the four flagged regions R1 .. R4, in bits 0 .. 3.
+void BM_ListModeClusterIDs(benchmark::State& state)
+{
+    StatesFixture fixture;
+    CSmartListMode* store = fixture.Store();
+    auto* clusters = new CClusterIDGroup(QStringLiteral("ClusterIDGroup"), QString());
+    fixture.Engine()->AddChild(clusters);
+    quint32 colors[4];
+    for (int k = 0; k < 4; ++k) {
+        CDumbObject* region = fixture.Regions()->GetChildren().at(k);
+        colors[k] = 0xFF000000u | (0x30u << (8 * (k % 3))) | quint32(k);
+        region->SetUIntProperty(CDumbObject::kColorKey, colors[k], CPropertyManager::kSilent);
+        region->SetBoolProperty(CClusterIDGroup::kColorEventOnKey, true, CPropertyManager::kSilent);
+    }
+    clusters->SetBoolProperty(CClusterIDGroup::kColorEventOnKey, true, CPropertyManager::kSilent);
+    clusters->SetupFromDataSet();
+    store->PerformMemoryAllocations();
+    fixture.ProcessRegions();
+    clusters->BeginPass();
+    auto ours = [&] {
+        clusters->SetUpdateFlag(true);
+        clusters->ProcessPacket();
+    };
+    std::map<quint64, CClusterEntry> table;
+    auto reference = [&] {
+        store->LockData();
+        const auto bits = store->GetGroupSpan(store->GetRegionStatesIndex());
+        const auto out = store->GetGroupSpan(store->GetClusterIDsIndex());
+        double counts[16] = {};
+        quint32 firstColor[16] = {};
+        const quint8* b = bits.row0;
+        quint8* o = out.row0;
+        for (int r = 0; r < kRows; ++r, b += bits.stride, o += out.stride) {
+            quint64 id = 0;
+            quint32 red = 0, green = 0, blue = 0;
+            for (int k = 0; k < 4; ++k) {
+                if ((b[0] >> k) & 1) {
+                    id |= quint64(1) << k;
+                    red += (colors[k] >> 16) & 0xFF;
+                    green += (colors[k] >> 8) & 0xFF;
+                    blue += colors[k] & 0xFF;
+                }
+            }
+            const quint64 color = id ? (0xFF000000u | ((red & 0xFF) << 16) | ((green & 0xFF) << 8) | (blue & 0xFF)) : 0;
+            auto* words = reinterpret_cast<quint64*>(o);
+            words[0] = id;
+            words[1] = color;
+            counts[id] += 1;
+            if (!firstColor[id])
+                firstColor[id] = quint32(color);
+        }
+        for (int id = 0; id < 16; ++id) {
+            if (counts[id] == 0)
+                continue;
+            CClusterEntry& entry = table[quint64(id)];
+            entry.count += counts[id];
+            if (!entry.color)
+                entry.color = firstColor[id];
+        }
+        store->UnlockData();
+    };
+    zvbench::RunRounds(state, ours, reference).Report(state, zvbench::TimeUnit::Millisecond, 1.5);
+}
+BENCHMARK(BM_ListModeClusterIDs)->Apply(zvbench::Rounds<>);
 
 void BM_ListModeRegionStates(benchmark::State& state)
 {

@@ -253,6 +253,9 @@ TEST(Histograms, TwoDimensionalBinsAndHistogramsThatAreNotInUse)
     h.WriteRows(rows);
 
     CData* plane = h.AddHistogram(16, 8, 0, 1);
+    // Keeping the events takes the per-event road: the same bins.
+    CData* keeping = h.AddHistogram(16, 8, 0, 1);
+    keeping->SetBoolProperty(CData::kAccumulateEventsKey, true, CPropertyManager::kNotifyAlways);
     // Not in use: a second axis without parameter, a parameter beyond the three, a fourth
     // dimension.
     CData* noY = h.AddHistogram(16, 8, 0, -1);
@@ -270,6 +273,8 @@ TEST(Histograms, TwoDimensionalBinsAndHistogramsThatAreNotInUse)
     for (const auto& row : rows)
         expected[size_t(BinOf(row[0], 16) * 8 + BinOf(row[1], 8))] += 1;
     EXPECT_EQ(Counts(plane), expected);
+    EXPECT_EQ(Counts(keeping), expected);
+    EXPECT_EQ(keeping->GetEventIndex(), int(rows.size()));
     EXPECT_TRUE(h.histograms->IsInUse(plane));
     for (CData* unused : {noY, beyond, fourD}) {
         EXPECT_FALSE(h.histograms->IsInUse(unused)) << unused->GetName().toStdString();
