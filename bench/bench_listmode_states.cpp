@@ -5,7 +5,8 @@
 // the histograms' counting of a packet (gated by region R1) against a loop that tests the bit and
 // bins the values inline, and the cluster identifiers of four flagged regions against a loop that
 // builds each row's identifier and colour from the bits and counts the identifiers in a table.
-// The histograms also show the memory floor: the time to read the rows' bytes once.
+// The histograms and the gates also show the memory floor: the time to read the bytes of the
+// rows they read once.
 
 #include "BenchRounds.h"
 
@@ -223,11 +224,11 @@ void ReferenceHistogram(const zv::lm::HistogramRows& rows, int xColumn, int yCol
     }
 }
 
-// The memory floor: every byte of the rows read once (the transformed values and the bits).
-quint64 ReadRowsOnce(CSmartListMode* store)
+// The memory floor: every byte of the rows of the groups read once.
+quint64 ReadRowsOnce(CSmartListMode* store, std::initializer_list<qint32> groups)
 {
     quint64 sum = 0;
-    for (const qint32 group : {store->GetTransformedIndex(), store->GetRegionStatesIndex()}) {
+    for (const qint32 group : groups) {
         const auto span = store->GetGroupSpan(group);
         // Whole 64-bit words, four sums in flight (the rows are 8-byte aligned blocks).
         const std::size_t words = std::size_t(span.stride) * kRows / 8;
@@ -241,6 +242,24 @@ quint64 ReadRowsOnce(CSmartListMode* store)
         sum += a + b + c + d;
     }
     return sum;
+}
+
+// The floor's median time over as many rounds as the pair ran, and the figures it adds.
+void ReportFloor(benchmark::State& state, const zvbench::InterleavedRounds& rounds, CSmartListMode* store,
+                 std::initializer_list<qint32> groups)
+{
+    std::vector<double> floor;
+    quint64 sink = 0;
+    store->LockData();
+    auto read = [&] { sink += ReadRowsOnce(store, groups); };
+    const std::int64_t calls = zvbench::CallsFor(read, 0.02);
+    for (int i = 0; i < rounds.Count(); ++i)
+        floor.push_back(zvbench::TimeCalls(read, calls));
+    store->UnlockData();
+    benchmark::DoNotOptimize(sink);
+    const double floorSeconds = zvbench::Median(floor);
+    state.counters["floor_ms"] = floorSeconds * 1e3;
+    state.counters["floor_ratio"] = floorSeconds > 0 ? rounds.Figures().oursSeconds / floorSeconds : 0.0;
 }
 
 void HistogramBenchmark(benchmark::State& state, int yColumn)
@@ -258,19 +277,9 @@ void HistogramBenchmark(benchmark::State& state, int yColumn)
     auto ours = [&] { zv::lm::FillHistogram(histogram, rows); };
     auto reference = [&] { ReferenceHistogram(rows, 4, yColumn, counts.data()); };
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
-    // The floor over as many rounds, timed on its own.
-    std::vector<double> floor;
-    quint64 sink = 0;
-    auto read = [&] { sink += ReadRowsOnce(store); };
-    const std::int64_t calls = zvbench::CallsFor(read, 0.02);
-    for (int i = 0; i < rounds.Count(); ++i)
-        floor.push_back(zvbench::TimeCalls(read, calls));
-    benchmark::DoNotOptimize(sink);
     store->UnlockData();
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.3);
-    const double floorSeconds = zvbench::Median(floor);
-    state.counters["floor_ms"] = floorSeconds * 1e3;
-    state.counters["floor_ratio"] = floorSeconds > 0 ? rounds.Figures().oursSeconds / floorSeconds : 0.0;
+    ReportFloor(state, rounds, store, {store->GetTransformedIndex(), store->GetRegionStatesIndex()});
 }
 
 void BM_ListModeHistogram1D(benchmark::State& state)
@@ -364,7 +373,10 @@ void BM_ListModeGateStates(benchmark::State& state)
     StatesFixture fixture;
     auto ours = [&] { fixture.ProcessGates(); };
     auto reference = [&] { fixture.ReferenceGates(); };
-    zvbench::RunRounds(state, ours, reference).Report(state, zvbench::TimeUnit::Millisecond, 1.0);
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.0);
+    CSmartListMode* store = fixture.Store();
+    ReportFloor(state, rounds, store, {store->GetRegionStatesIndex(), store->GetGateStatesIndex()});
 }
 BENCHMARK(BM_ListModeGateStates)->Apply(zvbench::Rounds<>);
 
