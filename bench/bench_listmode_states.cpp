@@ -2,8 +2,8 @@
 // packet, each against a plain loop doing the same work on the same row tables (the limit): the
 // region group against a loop that tests every row of every region inline and writes its bit,
 // the gate group against a loop that reads the operand bits row by row and writes the gate bit,
-// the histograms' counting of a packet (gated by region R1) against a loop that tests the bit and
-// bins the values inline, and the cluster identifiers of four flagged regions against a loop that
+// the engine's histograms counting a packet (through their pass interface, gated by region R1)
+// against a loop that tests the bit and bins the values inline, and the cluster identifiers of four flagged regions against a loop that
 // builds each row's identifier and colour from the bits and counts the identifiers in a table.
 // The histograms and the gates also show the memory floor: the time to read the bytes of the
 // rows they read once.
@@ -12,12 +12,18 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CData.h"
+#include "Graphics/CSmartTransform.h"
+#include "Graphics/CTransformation.h"
+#include "ListModeEngine/CAllHistogramsData.h"
 #include "ListModeEngine/CClusterEntry.h"
 #include "ListModeEngine/CClusterIDGroup.h"
 #include "ListModeEngine/CGateState.h"
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionState.h"
+#include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CRegionStateGroup.h"
+#include "ListModeEngine/CTransformedParam.h"
+#include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/HistogramFilling.h"
 #include "mathematics/CRegionDefinition.h"
 
@@ -199,11 +205,9 @@ zv::lm::HistogramRows GatedRows(CSmartListMode* store)
     return rows;
 }
 
-// Values 0 .. 1024 onto 256 bins, as a display transform over that range maps them.
-constexpr CData::AxisScale kAxis{0.0, 256.0 / 1024.0, 0.0};
-
-// The plain loop of a gated histogram of one or two axes.
-void ReferenceHistogram(const zv::lm::HistogramRows& rows, int xColumn, int yColumn, double* counts)
+// The plain loop of a gated histogram of one or two axes of 256 bins, both mapped by axis.
+void ReferenceHistogram(const zv::lm::HistogramRows& rows, const CData::AxisScale& axis, int xColumn, int yColumn,
+                        double* counts)
 {
     const quint8* value = rows.values;
     const quint8* bit = rows.gateBits;
@@ -211,14 +215,14 @@ void ReferenceHistogram(const zv::lm::HistogramRows& rows, int xColumn, int yCol
         if (!(*bit & 1))
             continue;
         const auto* v = reinterpret_cast<const float*>(value);
-        const double x = (double(v[xColumn]) - kAxis.transformedLow) * kAxis.scaleFactor + kAxis.lowScale;
+        const double x = (double(v[xColumn]) - axis.transformedLow) * axis.scaleFactor + axis.lowScale;
         if (!(x >= 0 && x < 256))
             continue;
         if (yColumn < 0) {
             counts[int(x)] += 1;
             continue;
         }
-        const double y = (double(v[yColumn]) - kAxis.transformedLow) * kAxis.scaleFactor + kAxis.lowScale;
+        const double y = (double(v[yColumn]) - axis.transformedLow) * axis.scaleFactor + axis.lowScale;
         if (y >= 0 && y < 256)
             counts[int(x) * 256 + int(y)] += 1;
     }
@@ -262,22 +266,119 @@ void ReportFloor(benchmark::State& state, const zvbench::InterleavedRounds& roun
     state.counters["floor_ratio"] = floorSeconds > 0 ? rounds.Figures().oursSeconds / floorSeconds : 0.0;
 }
 
+// A list-mode engine with the same packet: 20 transformed parameters, each with a linear display
+// transform over 0 .. 1024, the same random values, the region R1 = [200, 700) on parameter 0,
+// and one histogram gated by it.  Its histograms are driven through the engine's pass interface.
+class HistogramEngineFixture
+{
+public:
+    explicit HistogramEngineFixture(int yColumn)
+    {
+        m_engine = new CListModeEngine(QStringLiteral("ListModeEngine"), QString());
+        m_owner.AddChild(m_engine);
+        m_store = m_engine->GetStore();
+        m_store->GetTransformed()->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, kParameters,
+                                                  CPropertyManager::kSilent);
+        m_store->GetTransformed()->SetNumberOfColumns(kParameters);
+        m_store->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kRows, CPropertyManager::kSilent);
+        m_store->PerformMemoryAllocations();
+        CTransformedParamGroup* transformed = m_engine->GetTransformedParamGroup();
+        for (int c = 0; c < kParameters; ++c) {
+            auto* param = new CTransformedParam(QStringLiteral("T%1").arg(c), QString());
+            CSmartTransform& t = param->GetTransform();
+            t.SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::Linear, CPropertyManager::kSilent);
+            for (const qint32 key : {CSmartTransform::kMaxLinearRangeKey, CSmartTransform::kHighLinearRangeKey,
+                                     CSmartTransform::kMaxTransformRangeKey})
+                t.SetDoubleProperty(key, 1024.0, CPropertyManager::kSilent);
+            for (const qint32 key : {CSmartTransform::kMinLinearRangeKey, CSmartTransform::kLowLinearRangeKey})
+                t.SetDoubleProperty(key, 0.0, CPropertyManager::kSilent);
+            transformed->AddChild(param);
+        }
+        CRowColumn::RowTable data = m_store->LockData();
+        m_store->SetUsedRows(kRows);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> value(0.0f, 1024.0f);
+        for (int r = 0; r < kRows; ++r) {
+            auto* row = reinterpret_cast<float*>(data[r][m_store->GetTransformedIndex()]);
+            for (int c = 0; c < kParameters; ++c)
+                row[c] = value(random);
+        }
+        m_store->UnlockData();
+        auto* regions = dynamic_cast<CRegionStateGroup*>(m_engine->GetChild(QStringLiteral("RegionStateGroup")));
+        CRegionDefinition definition;
+        definition.SetParameters({0});
+        CMatrix<double> points(2, 2);
+        points[0][0] = 200;
+        points[1][0] = 700;
+        definition.SetVertices(points);
+        regions->AddRegionState(QStringLiteral("R1"), definition, true);
+        m_store->PerformMemoryAllocations();
+        regions->BeginPass();
+        regions->SetUpdateFlag(true);
+        regions->ProcessPacket();
+
+        m_histograms = dynamic_cast<CAllHistogramsData*>(m_engine->GetAllHistogramsData());
+        m_histogram = new CData(256, yColumn < 0 ? 1 : 256, 1);
+        m_histogram->SetIntProperty(CData::kXParameterKey, 4, CPropertyManager::kNotifyAlways);
+        m_histogram->SetIntProperty(CData::kYParameterKey, yColumn, CPropertyManager::kNotifyAlways);
+        m_histogram->SetIntProperty(CData::kGateModeKey, CData::kRegionEvents, CPropertyManager::kSilent);
+        m_histogram->SetIntProperty(CData::kRegionGateIndexKey, 0, CPropertyManager::kSilent);
+        m_histograms->AddChild(m_histogram);
+        m_histograms->Setup();
+    }
+
+    bool Ready() const
+    {
+        return m_histograms && m_histograms->IsInUse(m_histogram) && m_store->GetUsedRows() == kRows
+               && m_store->GetGroupSpan(m_store->GetTransformedIndex()).stride >= qsizetype(sizeof(float)) * kParameters;
+    }
+    // One packet: the engine flags the histograms and hands them the packet.
+    void Process()
+    {
+        m_histograms->SetUpdateFlag(true);
+        m_histograms->ProcessPacket();
+    }
+    CSmartListMode* Store() const { return m_store; }
+    // The bin mapping the histogram's axes took from the parameters' display transforms (the same
+    // for both axes).
+    const CData::AxisScale& Axis() const { return m_histogram->GetAxisScale(0); }
+    std::vector<double> Counts() const
+    {
+        const double* values = m_histogram->GetValues();
+        return std::vector<double>(values, values + m_histogram->GetElementCount());
+    }
+
+private:
+    CSmartObject m_owner{QStringLiteral("App"), QString()};
+    CListModeEngine* m_engine = nullptr;
+    CSmartListMode* m_store = nullptr;
+    CAllHistogramsData* m_histograms = nullptr;
+    CData* m_histogram = nullptr;
+};
+
 void HistogramBenchmark(benchmark::State& state, int yColumn)
 {
-    StatesFixture fixture;
+    HistogramEngineFixture fixture(yColumn);
+    if (!fixture.Ready()) {
+        state.SkipWithError("the engine's histogram was not set up");
+        return;
+    }
     CSmartListMode* store = fixture.Store();
-    store->LockData();
-    const zv::lm::HistogramRows rows = GatedRows(store);
-    CData histogram(256, yColumn < 0 ? 1 : 256, 1);
-    histogram.SetIntProperty(CData::kXParameterKey, 4, CPropertyManager::kNotifyAlways);
-    histogram.SetIntProperty(CData::kYParameterKey, yColumn, CPropertyManager::kNotifyAlways);
-    histogram.SetAxisScale(0, kAxis);
-    histogram.SetAxisScale(1, kAxis);
     std::vector<double> counts(std::size_t(256) * (yColumn < 0 ? 1 : 256), 0.0);
-    auto ours = [&] { zv::lm::FillHistogram(histogram, rows); };
-    auto reference = [&] { ReferenceHistogram(rows, 4, yColumn, counts.data()); };
+    auto ours = [&] { fixture.Process(); };
+    auto reference = [&] {
+        store->LockData();
+        ReferenceHistogram(GatedRows(store), fixture.Axis(), 4, yColumn, counts.data());
+        store->UnlockData();
+    };
+    // Both sides count the same bins.
+    ours();
+    reference();
+    if (fixture.Counts() != counts) {
+        state.SkipWithError("the histogram's counts differ from the plain loop's");
+        return;
+    }
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
-    store->UnlockData();
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.3);
     ReportFloor(state, rounds, store, {store->GetTransformedIndex(), store->GetRegionStatesIndex()});
 }
