@@ -249,7 +249,7 @@ TEST(Histograms, TwoDimensionalBinsAndHistogramsThatAreNotInUse)
     ASSERT_TRUE(h.ready);
     std::vector<std::vector<float>> rows;
     for (int i = 0; i < 300; ++i)
-        rows.push_back({float((i * 37) % 1024), float((i * 101) % 1024), 5.0f});
+        rows.push_back({float((i * 37) % 1024), float((i * 101) % 1024), float((i * 53) % 1024)});
     h.WriteRows(rows);
 
     CData* plane = h.AddHistogram(16, 8, 0, 1);
@@ -262,6 +262,11 @@ TEST(Histograms, TwoDimensionalBinsAndHistogramsThatAreNotInUse)
     CData* beyond = h.AddHistogram(16, 1, 3, -1);
     CData* fourD = h.AddHistogram(16, 1, 0, -1);
     fourD->SetIntProperty(CData::kNumDimensionsKey, 4, CPropertyManager::kNotifyAlways);
+    auto* cube = new CData(8, 4, 2);
+    cube->SetIntProperty(CData::kXParameterKey, 0, CPropertyManager::kNotifyAlways);
+    cube->SetIntProperty(CData::kYParameterKey, 1, CPropertyManager::kNotifyAlways);
+    cube->SetIntProperty(CData::kZParameterKey, 2, CPropertyManager::kNotifyAlways);
+    h.histograms->AddChild(cube);
     for (CData* unused : {noY, beyond, fourD})
         unused->GetValues()[3] = 9.0;
     std::map<CData*, int> changes;
@@ -274,6 +279,10 @@ TEST(Histograms, TwoDimensionalBinsAndHistogramsThatAreNotInUse)
         expected[size_t(BinOf(row[0], 16) * 8 + BinOf(row[1], 8))] += 1;
     EXPECT_EQ(Counts(plane), expected);
     EXPECT_EQ(Counts(keeping), expected);
+    std::vector<double> cubic(8 * 4 * 2, 0.0);
+    for (const auto& row : rows)
+        cubic[size_t((BinOf(row[0], 8) * 4 + BinOf(row[1], 4)) * 2 + BinOf(row[2], 2))] += 1;
+    EXPECT_EQ(Counts(cube), cubic);
     EXPECT_EQ(keeping->GetEventIndex(), int(rows.size()));
     EXPECT_TRUE(h.histograms->IsInUse(plane));
     for (CData* unused : {noY, beyond, fourD}) {
