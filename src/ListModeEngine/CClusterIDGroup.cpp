@@ -2,6 +2,7 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CClusterID.h"
+#include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CGateState.h"
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionState.h"
@@ -17,14 +18,6 @@ using namespace zv::lm;
 
 namespace {
 constexpr qint32 kSlotCount = 1024;  // a power of two
-
-inline quint32 AddColor(quint32 sum, quint32 item)
-{
-    const quint32 r = (((sum >> 16) & 0xFF) + ((item >> 16) & 0xFF)) & 0xFF;
-    const quint32 g = (((sum >> 8) & 0xFF) + ((item >> 8) & 0xFF)) & 0xFF;
-    const quint32 b = ((sum & 0xFF) + (item & 0xFF)) & 0xFF;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
 }  // namespace
 
 CClusterIDGroup::CClusterIDGroup()
@@ -86,7 +79,7 @@ void CClusterIDGroup::OnPropertyChanged(CDataTransfer* packet)
     if (id && id->toInt() == kColorEventOnKey) {
         m_updateFlag = true;
         if (CSmartObject* engine = GetParentObject()) {
-            if (auto* histograms = dynamic_cast<CLMGroup*>(engine->GetChild(QStringLiteral("AllHistogramsData"))))
+            if (auto* histograms = dynamic_cast<CListModePassPartner*>(engine->GetChild(QStringLiteral("AllHistogramsData"))))
                 histograms->SetUpdateFlag(true);
         }
     }
@@ -234,29 +227,54 @@ void CClusterIDGroup::ProcessPacket()
         auto* base = reinterpret_cast<quint64*>(out.row0);
         quint64* ids = base + idColumn;
         quint64* colors = base + colorColumn;
-        for (qint32 r = 0; r < rows; ++r) {
-            ids[r * stride] = 0;
-            colors[r * stride] = 0;
-        }
-        if (m_regionsPresent || m_gatesPresent) {
+        if (!m_regionsPresent && !m_gatesPresent) {
+            for (qint32 r = 0; r < rows; ++r) {
+                ids[r * stride] = 0;
+                colors[r * stride] = 0;
+            }
+        } else {
             m_total += rows;
+            // The flagged items whose column is in the store: where their bit lies, their bit of
+            // the identifier and their colour.  One pass over the rows builds each row's
+            // identifier and colour from all of them, without a branch per item.
+            struct Source
+            {
+                const quint8* byte;
+                qsizetype stride;
+                int shift;
+                int bit;
+                quint32 red, green, blue;
+            };
+            Source sources[64];
+            int count = 0;
             qint32 b = 0;
             for (const Item& item : FlaggedItems()) {
                 if (b >= 64)
                     break;
+                const int bit = b++;
                 const CRowColumn::GroupSpan bits = store->GetGroupSpan(item.group);
                 CRCGroup* bitGroup = store->GetGroup(item.group);
-                const quint64 bit = quint64(1) << b++;
                 if (!bits.row0 || !bitGroup || item.column >= bitGroup->GetAllocatedColumns())
                     continue;
-                const quint8* byte = bits.row0 + (item.column >> 3);
-                const int shift = item.column & 7;
-                for (qint32 r = 0; r < rows; ++r, byte += bits.stride) {
-                    if ((*byte >> shift) & 1u) {
-                        ids[r * stride] |= bit;
-                        colors[r * stride] = AddColor(quint32(colors[r * stride]), item.color);
-                    }
+                sources[count++] = {bits.row0 + (item.column >> 3), bits.stride, item.column & 7, bit,
+                                    (item.color >> 16) & 0xFFu, (item.color >> 8) & 0xFFu, item.color & 0xFFu};
+            }
+            for (qint32 r = 0; r < rows; ++r) {
+                quint64 id = 0;
+                quint32 red = 0, green = 0, blue = 0;
+                for (int k = 0; k < count; ++k) {
+                    const Source& source = sources[k];
+                    const quint32 in = (source.byte[qsizetype(r) * source.stride] >> source.shift) & 1u;
+                    const quint32 mask = 0u - in;
+                    id |= quint64(in) << source.bit;
+                    red += source.red & mask;
+                    green += source.green & mask;
+                    blue += source.blue & mask;
                 }
+                // The channels add modulo 256, with alpha 255; an event in no item has colour 0.
+                ids[r * stride] = id;
+                colors[r * stride] =
+                    id ? (0xFF000000u | ((red & 0xFFu) << 16) | ((green & 0xFFu) << 8) | (blue & 0xFFu)) : 0u;
             }
             CountIdentifiers(ids, colors, stride, rows);
         }

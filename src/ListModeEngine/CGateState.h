@@ -24,6 +24,7 @@ public:
     ~CGateState() override;
 
     void SetEquationObject(CGateEquations* equations) { m_equations = equations; }
+    CGateEquations* GetEquationObject() const { return m_equations; }
     // Compiles GateEquation (showing an error); quietly: without the box, for a recompile after
     // columns moved.  Returns the success, which also becomes Enable.
     bool CompileEquation(bool quietly = false);

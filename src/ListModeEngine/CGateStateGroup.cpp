@@ -44,6 +44,24 @@ CDumbObject* CGateStateGroup::CreateChild()
     return new CGateState(QStringLiteral("G%1").arg(GetChildCount() + 1), m_equations.get(), tr("Calculate gate states"));
 }
 
+void CGateStateGroup::OnChildAdded(CDumbObject* child)
+{
+    CLMGroup::OnChildAdded(child);
+    auto* gate = dynamic_cast<CGateState*>(child);
+    if (!gate || gate->GetEquationObject())
+        return;
+    gate->SetEquationObject(m_equations.get());
+    // Its equation was read before it had anything to compile with.  Compiled now, with the same
+    // report as an equation read into a gate that was already there; the column positions are
+    // taken again before the next evaluation, once the document has put every column in place.
+    if (!gate->GetStringProperty(CGateState::kGateEquationKey).isEmpty()) {
+        gate->CompileEquation();
+        m_recompile = true;
+    }
+    gate->SetBoolProperty(CGroupChild::kUpdateFlagKey, true, kSilent);
+    m_updateFlag = true;
+}
+
 void CGateStateGroup::SetRequestedColumns()
 {
     CSmartListMode* store = EngineStore(this);
@@ -182,34 +200,46 @@ void CGateStateGroup::ProcessPacket()
     CRCGroup* gateColumns = store->GetGroup(gatesIndex);
     const qint32 columns = gateColumns ? gateColumns->GetChildCount() : 0;
     const qint32 rows = std::min(store->GetUsedRows(), out.rows);
-    const auto setAll = [&](qint32 column, qint32 firstRow) {
-        quint8* byte = out.row0 + qsizetype(firstRow) * out.stride + (column >> 3);
-        const quint8 mask = quint8(1u << (column & 7));
-        for (qint32 r = firstRow; r < rows; ++r, byte += out.stride)
-            *byte = quint8(*byte | mask);
+    const qint32 gateCount = out.row0 ? std::min(GetChildCount(), columns) : 0;
+
+    // What each gate does in this packet.  The errors of a gate's code do not depend on the row,
+    // so a gate that meets one fails at its first row: it is disabled and passes every event.
+    std::vector<zv::gate::GateProgram> programs(size_t(std::max(gateCount, 0)));
+    std::vector<zv::gate::GateTask> tasks(size_t(std::max(gateCount, 0)));
+    struct Failure
+    {
+        CGateState* gate;
+        int code;
+        QString detail;
     };
-    for (qint32 j = 0; out.row0 && j < GetChildCount() && j < columns; ++j) {
+    std::vector<Failure> failures;
+    for (qint32 j = 0; j < gateCount; ++j) {
         CGateState* gate = GetGateState(j);
         if (!gate || !gate->GetBoolProperty(CGroupChild::kUpdateFlagKey))
             continue;
+        zv::gate::GateTask& task = tasks[size_t(j)];
+        task.mode = zv::gate::GateTask::kAllPass;
         if (gate->GetBoolProperty(CGroupChild::kEnableKey)) {
-            const zv::gate::GateProgram program(gate->GetStringProperty(CGateState::kCompiledEquationKey));
-            int errorRow = -1;
+            programs[size_t(j)] = zv::gate::GateProgram(gate->GetStringProperty(CGateState::kCompiledEquationKey));
             QString detail;
-            const int code = program.EvaluateRows(m_equations->RegionColumns(), m_equations->GateColumns(), rows,
-                                                  out.row0, out.stride, j, errorRow, &detail);
+            const int code =
+                rows > 0 ? programs[size_t(j)].Check(m_equations->RegionColumns(), m_equations->GateColumns(), &detail) : 0;
             if (code != 0) {
                 gate->SetBoolProperty(CGroupChild::kEnableKey, false, kSilent);
-                setAll(j, errorRow);
-                const QString message =
-                    gate->GetName() + QStringLiteral(": ") + CGateEqError(code, 0, detail).GetMessage();
-                LogMessage(tr("Interpretor Error") + QStringLiteral(" ") + message, kLogBasic);
-                CPromptService::Warning(CUtils::GetMainWindow(), tr("Interpretor Error"), message, QMessageBox::Ok);
+                failures.push_back({gate, code, detail});
+            } else {
+                task.mode = zv::gate::GateTask::kEvaluate;
+                task.program = &programs[size_t(j)];
             }
-        } else {
-            setAll(j, 0);
         }
         gate->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
+    }
+    zv::gate::EvaluateGates(m_equations->RegionColumns(), m_equations->GateColumns(), out.row0, out.stride, rows, tasks);
+    for (const Failure& failure : failures) {
+        const QString message =
+            failure.gate->GetName() + QStringLiteral(": ") + CGateEqError(failure.code, 0, failure.detail).GetMessage();
+        LogMessage(tr("Interpretor Error") + QStringLiteral(" ") + message, kLogBasic);
+        CPromptService::Warning(CUtils::GetMainWindow(), tr("Interpretor Error"), message, QMessageBox::Ok);
     }
     store->UnlockData();
     m_equations->DetachPacket();

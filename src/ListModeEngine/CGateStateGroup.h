@@ -44,6 +44,9 @@ public:
     void ProcessPacket() override;
     void RemoveAllColumns() override;
     CDumbObject* CreateChild() override;
+    // A gate read from a document is made by the class factory, without the equation object: it
+    // gets the group's here and its equation is compiled.
+    void OnChildAdded(CDumbObject* child) override;
     QString GetSourceFileName() override;
 
 private:

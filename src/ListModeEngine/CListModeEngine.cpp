@@ -5,6 +5,7 @@
 #include "Configuration/CConfiguration.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "ErrorHandling/LogCalls.h"
+#include "ListModeEngine/CAllHistogramsData.h"
 #include "ListModeEngine/CAllTemplateLinParamEquations.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
@@ -384,6 +385,8 @@ void CListModeEngine::ResetGroups(bool results)
         group->RemoveAllColumns();
     if (CSmartListMode* store = GetStore())
         store->PerformMemoryAllocations();
+    if (auto* histograms = dynamic_cast<CAllHistogramsData*>(GetChild(QStringLiteral("AllHistogramsData"))))
+        histograms->RemoveAllHistograms();
     if (results)
         if (CSmartObject* all = AsTree(GetChild(QStringLiteral("AllResultsData"))))
             all->RemoveChildren(true);
@@ -761,11 +764,15 @@ void CListModeEngine::ProcessHistogramData(CFCSDataSet* dataSet, CSmartListMode*
         EndPassAllGroups();
         if (CListModePassPartner* histograms = Histograms())
             histograms->EndPass(false);
+        // The run goes on: the results close their run once, after the last pass.  Closing it
+        // here would let them evaluate again, and ask for another pass, in every pass.
         if (CListModePassPartner* results = Results())
-            results->EndPass(true);
+            results->EndPass(false);
         if (!(NeedsAnotherPass() && pass + 1 < maxPasses))
             break;
     }
+    if (CListModePassPartner* results = Results())
+        results->EndPass(true);
 }
 
 void CListModeEngine::ProcessCurrentPacket()

@@ -59,6 +59,13 @@ public:
                      int column, int& errorRow, QString* detail = nullptr) const;
     // The value of one row (errorCode 0 on success).
     bool EvaluateRow(const BitColumns& regions, const BitColumns& gates, int row, int& errorCode) const;
+    // The error the code meets with these groups (0: none).  No error depends on the row, so a
+    // program that passes here evaluates every row.
+    int Check(const BitColumns& regions, const BitColumns& gates, QString* detail = nullptr) const;
+    // The result word of a program that passed Check; operand(gate, column) answers the word of
+    // a referenced column (from 0), and a reference into a group without columns pushes 0.
+    template <class Operand>
+    quint64 RunChecked(const BitColumns& regions, const BitColumns& gates, Operand&& operand) const;
 
 private:
     int Run(const BitColumns& regions, const BitColumns& gates, int firstRow, int count, quint64& result,
@@ -67,5 +74,56 @@ private:
     std::vector<quint8> m_units;
     mutable std::vector<quint64> m_stack;
 };
+
+template <class Operand>
+quint64 GateProgram::RunChecked(const BitColumns& regions, const BitColumns& gates, Operand&& operand) const
+{
+    m_stack.clear();
+    const size_t size = m_units.size();
+    for (size_t pc = 0; pc < size;) {
+        const quint8 unit = m_units[pc++];
+        switch (unit) {
+        case kEnd: return m_stack.empty() ? 0 : m_stack.back();
+        case kOr: {
+            const quint64 b = m_stack.back();
+            m_stack.pop_back();
+            m_stack.back() |= b;
+            break;
+        }
+        case kAnd: {
+            const quint64 b = m_stack.back();
+            m_stack.pop_back();
+            m_stack.back() &= b;
+            break;
+        }
+        case kNot: m_stack.back() = ~m_stack.back(); break;
+        default: {
+            const int n = int(m_units[pc]) | (int(m_units[pc + 1]) << 8);
+            pc += 2;
+            const BitColumns& group = unit == kRegion ? regions : gates;
+            m_stack.push_back(group.columns == 0 || !group.row0 ? 0 : operand(unit == kGate, n - 1));
+            break;
+        }
+        }
+    }
+    return m_stack.empty() ? 0 : m_stack.back();
+}
+
+// One gate of EvaluateGates: evaluated by its program (which passed Check), passing every row, or
+// kept as stored.
+struct GateTask
+{
+    enum Mode { kEvaluate, kAllPass, kKeep };
+    Mode mode = kKeep;
+    const GateProgram* program = nullptr;
+};
+
+// Evaluates the gates of a packet together, 64 rows at a time: task j writes bit column j of the
+// gate group (gates, which is also what G references read), the rows [0, rows).  A gate reads the
+// region columns and the gate columns before it: those evaluated here as just computed, the kept
+// ones as stored.  Each row's bits are those that EvaluateRows gives gate after gate; every
+// column is read and written a byte (eight columns) at a time.
+void EvaluateGates(const BitColumns& regions, const BitColumns& gates, quint8* out0, qsizetype outStride, int rows,
+                   const std::vector<GateTask>& tasks);
 
 }  // namespace zv::gate
