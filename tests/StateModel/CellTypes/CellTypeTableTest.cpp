@@ -7,6 +7,7 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "mathematics/CStatistics.h"
+#include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -684,4 +685,33 @@ TEST(CellTypeTable, SkipFlaggedRows)
     EXPECT_EQ(CZV_CellTypeTable::SkipFlaggedRows(0, rows, g, -1, 10), -1);
     EXPECT_EQ(CZV_CellTypeTable::SkipFlaggedRows(0, rows, g, 0, 0), -1);
     table->UnlockData();
+}
+
+TEST(CellTypeTable, GroupsAndRowsSurviveAnArchiveRoundTrip)
+{
+    for (const int format : {int(CArchive::kBinary), int(CArchive::kXml)}) {
+        ClassifyTree t(4, 1);
+        CZV_CellType* cellType = t.AddCellType(QStringLiteral("CT"), 10);
+        CZV_CellTypeTable* table = cellType->GetTable();
+        table->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 10, CPropertyManager::kNotifyAlways);
+        CRowColumn::RowTable rows = table->LockData();
+        ASSERT_NE(rows, nullptr);
+        table->SetUsedRows(10);
+        const qint32 frequency = CRCGroup::FindChildIndex(table, QStringLiteral("Frequency"));
+        for (qint32 s = 0; s < 10; ++s)
+            reinterpret_cast<qint32*>(rows[s][frequency])[0] = 3 * s + 1;
+        table->UnlockData();
+
+        CZV_CellType* copy = t.AddCellType(QStringLiteral("Copy"), 10);
+        ASSERT_EQ(archivetest::RoundTrip(table, copy->GetTable(), format), 0) << archivetest::FormatName(format);
+        CZV_CellTypeTable* read = copy->GetTable();
+        ASSERT_EQ(read->GetChildCount(), 11) << archivetest::FormatName(format);
+        for (qint32 g = 0; g < 11; ++g)
+            EXPECT_EQ(read->GetChildAt(g)->GetName(), CZV_CellTypeTable::GroupNames()[g]);
+        rows = read->LockData();
+        ASSERT_NE(rows, nullptr);
+        for (qint32 s = 0; s < 10; ++s)
+            EXPECT_EQ(reinterpret_cast<const qint32*>(rows[s][frequency])[0], 3 * s + 1) << s;
+        read->UnlockData();
+    }
 }
