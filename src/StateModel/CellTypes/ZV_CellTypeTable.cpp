@@ -252,6 +252,11 @@ void CZV_CellTypeTable::PrepareColumns()
         ++m_heldLocks;
     }
     m_busy = true;
+    // A file never inherits the figures the previous file's finishing published.
+    if (m_owner) {
+        m_owner->SetDoubleProperty(CZV_CellType::kCorrelationChiSquareKey, 0.0, kNotifyWhenKeyNotifies);
+        m_owner->SetDoubleProperty(CZV_CellType::kCellTypeSelectionFidelityKey, 0.0, kNotifyWhenKeyNotifies);
+    }
     if (!CacheGroupIndices() || GetAllocatedRows() < m_states) {
         // Without its groups or rows the table takes nothing; the likelihood still works.
         m_rows = nullptr;
