@@ -107,8 +107,13 @@ public:
 
     // Adds one accumulator into the table (chunks in order, cell types in analysis order).
     void MergeThreadData(const CZV_ThreadData& data);
-    // Frees the per-analysis arrays and lets every matched profile leave its classification state.
+    // Frees the per-analysis arrays and lets every matched profile leave its classification state
+    // (once; a second call does nothing).
     void ReleaseAnalysis();
+    // After a release, before another run without a new initialisation (a fitting pass): the
+    // arrays and the matched profiles' preparation come back.  Nothing unless released.
+    void RestoreAfterRelease();
+    bool IsReleased() const { return m_released; }
     // Clears the busy flag and releases the store locks still held.
     void UnlockAnalysis();
     // The first row index i >= start whose byte in column `column` of group `group` of the locked
@@ -233,6 +238,7 @@ private:
     bool m_keepSums = false;
     qint32 m_chiMode = 0;
     bool m_busy = false;
+    bool m_released = false;
     qint32 m_heldLocks = 0;
     RowTable m_rows = nullptr;
     qint32 m_groups[kGroupCount] = {};
