@@ -5,6 +5,7 @@
 
 #include "StateModel/CellTypes/ClassifyTestTree.h"
 
+#include "StateModel/Profiles/ZV_Thread.h"
 #include "StateModel/Profiles/ZV_ThreadControl.h"
 #include "support/CountingAllocator.h"
 
@@ -236,5 +237,32 @@ TEST(ThreadControl, PerEventCallsAllocateNothing)
     EXPECT_GT(chunk.Accumulator(1).eventCount, 0);
     EXPECT_GT(chunk.Accumulator(1).stages[1]->eventCount, 0);
     EXPECT_EQ(chunk.Accumulator(1).stages[1]->entries.size(), 3u);
+    synthetic.t.Finish();
+}
+
+TEST(ThreadControl, WorkersClassifyTheirChunksWithTheirOwnCrashHandler)
+{
+    Synthetic synthetic(64);
+    synthetic.t.PrepareRun();
+    synthetic.t.model->BeginRun();
+    // Two chunks of a hand-made grid, classified by one worker thread.
+    CZV_ThreadChunk a(synthetic.t.model->cellTypes, 0, 31, false);
+    CZV_ThreadChunk b(synthetic.t.model->cellTypes, 32, 63, false);
+    CZV_ThreadChunk* chunks[] = {&a, &b};
+    CZV_Thread worker(synthetic.t.model, chunks, 0, 1);
+    worker.start();
+    worker.wait();
+    synthetic.t.model->EndRun();
+    EXPECT_TRUE(worker.CrashHandlerInstalled());
+    qint64 counted = a.UnclassifiedCount() + b.UnclassifiedCount();
+    for (qint32 k = 0; k < 3; ++k)
+        counted += a.Accumulator(k).eventCount + b.Accumulator(k).eventCount;
+    EXPECT_EQ(counted, 64);
+    // A count of 0 runs one worker.
+    synthetic.t.PrepareRun();
+    synthetic.t.model->BeginRun();
+    CZV_ThreadControl control;
+    EXPECT_EQ(control.Run(synthetic.t.model, 64, 0), 1);
+    synthetic.t.model->EndRun();
     synthetic.t.Finish();
 }
