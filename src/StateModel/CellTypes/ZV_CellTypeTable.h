@@ -15,8 +15,9 @@
 // stages' bounds, colours and statistics modes.  During classification the workers call
 // ComputeEventLikelihood and AccumulateEvent with their own CZV_ThreadData; these read only the
 // cached state, the profiles' table rows and the packet row, write only the accumulator and the
-// caller's outputs, allocate nothing and take no lock.  After the run the GUI thread merges each
-// accumulator into the table (MergeThreadData).
+// caller's outputs, allocate nothing and take no lock (they live in ZV_CellTypeTableClassify.cpp,
+// the preparations and the merge in ZV_CellTypeTable.cpp).  After the run the GUI thread merges
+// each accumulator into the table (MergeThreadData), chunk by chunk in a fixed order.
 //
 // Locks: PrepareColumns takes eleven store locks (three for its own rows, eight for the reset);
 // UnlockAnalysis releases exactly the locks still held.  A new PrepareColumns first releases the
