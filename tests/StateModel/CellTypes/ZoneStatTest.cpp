@@ -421,3 +421,19 @@ TEST(ZoneStat, StageSynthesisAcceptsStateValuesUpToTheDynamicRange)
     f.stage->SynthesizeEventValues(0, 2, 10, out.Table(), -1);
     EXPECT_EQ(out.values[0][0], -99.0f);
 }
+
+TEST(ZoneStat, AStageRemovedBeforeItsTreeIsClosedGivesBackThePacketLocks)
+{
+    StageFixture f(true);
+    auto* stage = new CZV_CellTypeZone(QStringLiteral("Late"), QString());
+    f.cellType->GetAllCellTypeZones()->AddChild(stage);
+    CSmartListMode* packet = f.document->GetCurrentPacket();
+    const qint32 locks = packet->GetLockCount();
+    stage->BuildStatisticsTree();
+    ASSERT_TRUE(stage->IsStatisticsTreeReady());
+    // A second build without closing does not pile the locks up.
+    stage->BuildStatisticsTree();
+    EXPECT_EQ(packet->GetLockCount(), locks + 2);
+    f.cellType->GetAllCellTypeZones()->DeleteChild(stage, false, false);
+    EXPECT_EQ(packet->GetLockCount(), locks);
+}
