@@ -1,7 +1,7 @@
-// Benchmark entry point.  Individual benchmarks live in the other files of this folder.  Some
-// benchmarks build model objects that are widgets, so the application is a widget application;
-// without a display it runs on the offscreen platform.
-#include <QtWidgets/QApplication>
+// Benchmark entry point.  Individual benchmarks live in the other files of this folder.  The
+// application object is a widget application on the offscreen platform (unless another platform
+// is asked for), because the model's cell types are widgets.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)

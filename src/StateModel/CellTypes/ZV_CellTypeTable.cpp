@@ -263,6 +263,17 @@ void CZV_CellTypeTable::PrepareColumns()
     m_sameAsBefore.assign(size_t(m_states), 0);
     for (qint32 s = 1; s < m_states; ++s)
         m_sameAsBefore[size_t(s)] = m_rows[s][m_groups[kSameAsBefore]][0];
+    m_computedRuns.clear();
+    m_repeatedStates.clear();
+    for (qint32 s = 0; s < m_states; ++s) {
+        if (m_sameAsBefore[size_t(s)]) {
+            m_repeatedStates.push_back(s);
+        } else if (!m_computedRuns.empty() && m_computedRuns.back().second == s) {
+            ++m_computedRuns.back().second;
+        } else {
+            m_computedRuns.emplace_back(s, s + 1);
+        }
+    }
     m_classifyingConstant.assign(m_classifying.size(), 0);
     m_classifyingBins.assign(m_classifying.size(), 1);
     for (size_t j = 0; j < m_classifying.size(); ++j) {
@@ -465,9 +476,41 @@ void CZV_CellTypeTable::PrepareGateStates(CSmartListMode* packet)
 
 // --- Per event ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The first profile of an event: its row values are the state values.
+void SetRuns(const std::vector<std::pair<qint32, qint32>>& runs, const double* pb, const double* cb,
+             double* probability, double* chi, double& m)
+{
+    for (const auto& [first, end] : runs) {
+        for (qint32 s = first; s < end; ++s) {
+            probability[s] = pb[s];
+            chi[s] = cb[s];
+        }
+        for (qint32 s = first; s < end; ++s)
+            m = chi[s] < m ? chi[s] : m;
+    }
+}
+
+// Every further profile multiplies its row into the probabilities and adds it to the chi-squares.
+void CombineRuns(const std::vector<std::pair<qint32, qint32>>& runs, const double* pb, const double* cb,
+                 double* probability, double* chi, double& m)
+{
+    for (const auto& [first, end] : runs) {
+        for (qint32 s = first; s < end; ++s) {
+            probability[s] *= pb[s];
+            chi[s] += cb[s];
+        }
+        for (qint32 s = first; s < end; ++s)
+            m = chi[s] < m ? chi[s] : m;
+    }
+}
+
+}  // namespace
+
 double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_ThreadData& data) const
 {
-    const qint32 n = std::min(m_states, data.States());
+    const qint32 n = m_states;
     double* probability = data.stateProbabilities.data();
     double* chi = data.stateChiSquares.data();
     const auto reject = [&]() {
@@ -475,10 +518,12 @@ double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_Threa
         std::fill(chi, chi + data.States(), 0.0);
         return 0.0;
     };
-    if (m_matched.isEmpty() || !m_eventBins.IsValid() || row < 0 || row >= m_eventBins.GetRows() || n < 1)
+    if (m_matched.isEmpty() || !m_eventBins.IsValid() || row < 0 || row >= m_eventBins.GetRows() || n < 1
+        || data.States() < n || m_sameAsBefore.size() != size_t(n))
         return reject();
 
-    const quint8* same = m_sameAsBefore.size() >= size_t(n) ? m_sameAsBefore.data() : nullptr;
+    // States flagged "Same As Before" repeat the previous state's product: they are left out of
+    // the loops over the profiles and copied at the end.
     const qint32 columns = m_eventBins.GetCols();
     const qint16* eventBins = m_eventBins.GetData() + size_t(row) * size_t(columns);
     double m = 10000.0;
@@ -491,6 +536,7 @@ double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_Threa
         const double* pb = profile->ProbabilityRow(b);
         const double* cb = profile->ChiSquareRow(b);
         if (m_classifyingConstant[j]) {
+            // A constant profile multiplies one value into every state.
             const double p = pb[0];
             const double c = cb[0];
             if (first) {
@@ -507,33 +553,20 @@ double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_Threa
             m = std::min(m, chi[0]);
         } else {
             allConstant = false;
-            if (first) {
-                for (qint32 s = 0; s < n; ++s) {
-                    if (same && same[s]) {
-                        probability[s] = probability[s - 1];
-                        chi[s] = chi[s - 1];
-                        continue;
-                    }
-                    probability[s] = pb[s];
-                    chi[s] = cb[s];
-                    m = std::min(m, chi[s]);
-                }
-            } else {
-                for (qint32 s = 0; s < n; ++s) {
-                    if (same && same[s]) {
-                        probability[s] = probability[s - 1];
-                        chi[s] = chi[s - 1];
-                        continue;
-                    }
-                    probability[s] *= pb[s];
-                    chi[s] += cb[s];
-                    m = std::min(m, chi[s]);
-                }
-            }
+            if (first)
+                SetRuns(m_computedRuns, pb, cb, probability, chi, m);
+            else
+                CombineRuns(m_computedRuns, pb, cb, probability, chi, m);
         }
         first = false;
         if (m >= m_threshold)
             break;  // no state can be accepted any more
+    }
+    if (!allConstant) {
+        for (const qint32 s : m_repeatedStates) {
+            probability[s] = probability[s - 1];
+            chi[s] = chi[s - 1];
+        }
     }
 
     double d = 0.0;
@@ -567,12 +600,10 @@ double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_Threa
     if (p <= 0.0 && m_exclusionProbability == 0.0)
         p = 1e-10;
 
-    for (qint32 s = 0; s < n; ++s) {
-        if (same && same[s])
-            probability[s] = probability[s - 1];
-        else
-            probability[s] /= d;
-    }
+    // The posterior weights; a repeated state's value equals its previous state's, so dividing
+    // every state gives what copying the normalised previous value gives.
+    for (qint32 s = 0; s < n; ++s)
+        probability[s] /= d;
     return p;
 }
 
@@ -606,11 +637,21 @@ void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* value
             if (sums && v != 0.0) {
                 double* sum = p.weightedSum.data();
                 double* sumSq = p.weightedSumSq.data();
-                for (qint32 s = 0; s < n; ++s) {
-                    const double w = posterior[s];
-                    if (w > 0.0) {
+                if (std::isfinite(v)) {
+                    // The posterior weights are never negative, and a weight of 0 adds 0 to
+                    // either sum: the loop needs no test.
+                    for (qint32 s = 0; s < n; ++s) {
+                        const double w = posterior[s];
                         sum[s] += w * v;
                         sumSq[s] += v * (w * v);
+                    }
+                } else {
+                    for (qint32 s = 0; s < n; ++s) {
+                        const double w = posterior[s];
+                        if (w > 0.0) {
+                            sum[s] += w * v;
+                            sumSq[s] += v * (w * v);
+                        }
                     }
                 }
             }
@@ -634,11 +675,8 @@ void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* value
             const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
             double* row = p.binState[b];
             const qint32 states = std::min(n, p.States());
-            for (qint32 s = 0; s < states; ++s) {
-                const double w = posterior[s];
-                if (w > 0.0)
-                    row[s] += w;
-            }
+            for (qint32 s = 0; s < states; ++s)
+                row[s] += posterior[s];  // a weight of 0 adds nothing
             p.minimum[size_t(state)] = std::min(p.minimum[size_t(state)], v);
             p.maximum[size_t(state)] = std::max(p.maximum[size_t(state)], v);
         }
