@@ -10,6 +10,10 @@
 #include "Graphics/CTransformation.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
+#include "ListModeEngine/CGateStateGroup.h"
+#include "ListModeEngine/CGroupChild.h"
+#include "ListModeEngine/CLMGroup.h"
+#include "ListModeEngine/CListModeEngine.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Halvex/ZV_Value.h"
@@ -332,4 +336,27 @@ TEST(TableFinishStatistics, RunningStatisticsAcrossFiles)
     k.cellType->UpdateTrackedStatistics(9);
     EXPECT_EQ(k.tree.statusBar.currentMessage(),
               QStringLiteral("Stats Not Updated: Expression Profile not enabled or match status not on. [CD7 FITC]"));
+}
+
+TEST(TableFinishStatistics, StatisticsClearTheGateUpdateMark)
+{
+    CellTypeCase k;
+    k.cellType->SetBoolProperty(CZV_CellType::kCellTypeGateOnKey, true, CPropertyManager::kSilent);
+    auto* group = dynamic_cast<CGateStateGroup*>(k.tree.engine->GetGateStateGroup());
+    ASSERT_NE(group, nullptr);
+    // One gate per member of the cell-type list, in order.
+    for (qint32 i = 0; i <= k.cellType->GetParentObject()->IndexOfChild(k.cellType); ++i)
+        group->AddGateState(QStringLiteral("G%1").arg(i), QString(), true);
+    k.cellType->PrepareGate();
+    const qint32 index = k.cellType->GetGateIndex();
+    CLMGroup* gates = k.tree.engine->GetGateStateGroup();
+    ASSERT_NE(gates, nullptr);
+    ASSERT_GE(index, 0);
+    CDumbObject* gate = gates->GetChildAt(index);
+    ASSERT_NE(gate, nullptr);
+    gate->SetBoolProperty(CGroupChild::kUpdateFlagKey, true, CPropertyManager::kSilent);
+    // Also during an automatic analysis, which publishes nothing else.
+    k.document->Flags().updateInformation = false;
+    k.cellType->ComputeStatistics();
+    EXPECT_FALSE(gate->GetBoolProperty(CGroupChild::kUpdateFlagKey));
 }
