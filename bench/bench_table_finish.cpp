@@ -173,14 +173,15 @@ struct PlainFinish
                 const double* from = &work[size_t(b) * n];
                 const double* k = kernels.Weights(b);
                 const int first = kernels.First(b);
+                double row = 0;
+                for (size_t s = 0; s < n; ++s)
+                    row += from[s] > 0 ? from[s] : 0.0;
                 for (int j = 0; j < kernels.Count(b); ++j) {
                     double* to = &scratch[size_t(first + j) * n];
-                    for (size_t s = 0; s < n; ++s) {
-                        const double m = from[s] > 0 ? k[j] * from[s] : 0.0;
-                        to[s] += m;
-                        grand += m;
-                    }
+                    for (size_t s = 0; s < n; ++s)
+                        to[s] += from[s] > 0 ? k[j] * from[s] : 0.0;
                 }
+                grand += row * kernels.Total(b);
             }
             const double divisor = grand / states;
             for (int b = 0; b < bins; ++b)
