@@ -131,6 +131,11 @@ double CStatistics::Erf(double x)
     return x < 0 ? -value : value;
 }
 
+void CStatistics::PrepareErfTable()
+{
+    ErfTable();
+}
+
 void CStatistics::FreeErfTable()
 {
     std::lock_guard<std::mutex> lock(g_erfTableMutex);

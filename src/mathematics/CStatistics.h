@@ -26,6 +26,9 @@ public:
     // erf from a table of 6000 steps of 0.001 (a step function, not interpolated); the formula
     // beyond 6.  The table is built once on first use, also when first used from several threads.
     static double Erf(double x);
+    // Builds the table now, so that code which must neither allocate nor lock later (the
+    // classification workers) finds it made.
+    static void PrepareErfTable();
     // Releases the table; it is built again on next use.  No other thread may use it meanwhile.
     static void FreeErfTable();
     static double NormalUpperTail(double x, double mean, double sd);

@@ -237,6 +237,9 @@ void CZV_CellTypeTable::PrepareAnalysis()
 
 void CZV_CellTypeTable::PrepareColumns()
 {
+    // The workers' tail probability reads the error-function table: it is made here, on the GUI
+    // thread, so that no worker allocates it or waits for its lock.
+    CStatistics::PrepareErfTable();
     // A run that was never finished (fitting passes skip finishing) still holds its locks.
     UnlockAnalysis();
     if (!m_owner)
