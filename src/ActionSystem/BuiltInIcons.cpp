@@ -1,6 +1,5 @@
 #include "ActionSystem/BuiltInIcons.h"
 
-#include <QtCore/QHash>
 #include <QtGui/QColor>
 #include <QtGui/QPainter>
 
@@ -74,9 +73,7 @@ QPixmap Draw(BuiltInIconKind kind)
 
 QPixmap BuiltInIcon(BuiltInIconKind kind)
 {
-    static QHash<int, QPixmap> cache;
-    const auto it = cache.constFind(int(kind));
-    if (it != cache.constEnd())
-        return it.value();
-    return cache.insert(int(kind), Draw(kind)).value();
+    // Drawn on every call: the classes keep what they draw in the class-icon cache, which,
+    // unlike a static, lets the pixmaps go before the application object does.
+    return Draw(kind);
 }

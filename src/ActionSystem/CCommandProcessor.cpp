@@ -6,6 +6,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CPromptService.h"
 #include "WidgetComponents/CContinueDialog.h"
@@ -243,7 +244,10 @@ void CCommandProcessor::OnRemoveFromParent()
 
 quint16 CCommandProcessor::GetClassVersion() const { return 0; }
 
-QPixmap CCommandProcessor::GetClassIcon() { return BuiltInIcon(BuiltInIconKind::CommandProcessor); }
+QPixmap CCommandProcessor::GetClassIcon()
+{
+    return zv::ClassIcon<CCommandProcessor>([] { return BuiltInIcon(BuiltInIconKind::CommandProcessor); });
+}
 
 QString CCommandProcessor::GetSourceFileName() { return QStringLiteral("CommandProcessor"); }
 

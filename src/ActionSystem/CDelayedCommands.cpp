@@ -6,6 +6,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 
 namespace {
 
@@ -178,6 +179,9 @@ QStringList CDelayedCommands::PendingTexts() const
 
 quint16 CDelayedCommands::GetClassVersion() const { return 0; }
 
-QPixmap CDelayedCommands::GetClassIcon() { return BuiltInIcon(BuiltInIconKind::DelayedCommands); }
+QPixmap CDelayedCommands::GetClassIcon()
+{
+    return zv::ClassIcon<CDelayedCommands>([] { return BuiltInIcon(BuiltInIconKind::DelayedCommands); });
+}
 
 QString CDelayedCommands::GetSourceFileName() { return QStringLiteral("DelayedCommands"); }

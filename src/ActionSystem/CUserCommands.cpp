@@ -5,6 +5,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 
 #include <QtCore/QSet>
 
@@ -213,6 +214,9 @@ void CUserCommands::OnEditSmartAccepted(CEditSmart* editor)
 
 quint16 CUserCommands::GetClassVersion() const { return 0; }
 
-QPixmap CUserCommands::GetClassIcon() { return BuiltInIcon(BuiltInIconKind::UserCommands); }
+QPixmap CUserCommands::GetClassIcon()
+{
+    return zv::ClassIcon<CUserCommands>([] { return BuiltInIcon(BuiltInIconKind::UserCommands); });
+}
 
 QString CUserCommands::GetSourceFileName() { return QStringLiteral("UserCommands"); }

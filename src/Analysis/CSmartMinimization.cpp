@@ -2,6 +2,7 @@
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
 
@@ -331,8 +332,7 @@ quint16 CSmartMinimization::GetClassVersion() const
 
 QPixmap CSmartMinimization::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CSmartMinimization>();
 }
 
 QString CSmartMinimization::GetSourceFileName()

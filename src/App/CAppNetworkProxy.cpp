@@ -6,6 +6,7 @@
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CScramble.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CIntValidator.h"
 
@@ -196,8 +197,7 @@ quint16 CAppNetworkProxy::GetClassVersion() const { return 0; }
 
 QPixmap CAppNetworkProxy::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CAppNetworkProxy>();
 }
 
 QString CAppNetworkProxy::GetSourceFileName() { return QStringLiteral("AppNetworkProxy"); }

@@ -3,6 +3,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CIntValidator.h"
@@ -149,8 +150,7 @@ quint16 CPDFOptions::GetClassVersion() const { return 0; }
 
 QPixmap CPDFOptions::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CPDFOptions>();
 }
 
 QString CPDFOptions::GetSourceFileName() { return QStringLiteral("App/"); }

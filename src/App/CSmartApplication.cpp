@@ -9,6 +9,7 @@
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
@@ -238,8 +239,7 @@ quint16 CSmartApplication::GetClassVersion() const { return 0; }
 
 QPixmap CSmartApplication::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CSmartApplication>();
 }
 
 QString CSmartApplication::GetSourceFileName() { return QStringLiteral("App/"); }

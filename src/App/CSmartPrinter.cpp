@@ -7,6 +7,7 @@
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLinkageSystem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CPromptService.h"
@@ -220,8 +221,7 @@ quint16 CSmartPrinter::GetClassVersion() const { return 0; }
 
 QPixmap CSmartPrinter::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CSmartPrinter>();
 }
 
 QString CSmartPrinter::GetSourceFileName() { return QStringLiteral("App/"); }

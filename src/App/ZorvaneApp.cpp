@@ -6,6 +6,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSFileManager.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
@@ -139,8 +140,7 @@ void CZorvaneApp::RegisterFirstUse()
 
 QPixmap CZorvaneApp::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZorvaneApp>();
 }
 
 QString CZorvaneApp::GetSourceFileName() { return QString(); }

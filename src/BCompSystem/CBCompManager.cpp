@@ -7,6 +7,7 @@
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
@@ -268,8 +269,7 @@ void CBCompManager::CreateAllCommunications()
 
 QPixmap CBCompManager::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CBCompManager>();
 }
 
 QString CBCompManager::GetSourceFileName()

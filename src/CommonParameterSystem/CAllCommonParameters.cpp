@@ -15,6 +15,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CTimedMessage.h"
 
@@ -518,8 +519,7 @@ void CAllCommonParameters::AddEditorButtons(CEditSmart* editor, QWidget* first, 
 
 QPixmap CAllCommonParameters::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CAllCommonParameters>();
 }
 
 QString CAllCommonParameters::GetSourceFileName() { return QStringLiteral("AllCommonParameters"); }

@@ -3,6 +3,7 @@
 #include "CommonParameterSystem/CParameterCondition.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_CLASS(CAllParameterConditions, CSmartObject);
 
@@ -62,8 +63,7 @@ void CAllParameterConditions::SetupEditor(CEditSmart* editor)
 
 QPixmap CAllParameterConditions::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CAllParameterConditions>();
 }
 
 QString CAllParameterConditions::GetSourceFileName() { return QStringLiteral("AllParameterConditions"); }

@@ -17,6 +17,7 @@
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CPromptService.h"
@@ -597,8 +598,7 @@ QString CCommonParameter::GetDescription()
 
 QPixmap CCommonParameter::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CCommonParameter>();
 }
 
 QString CCommonParameter::GetSourceFileName() { return QStringLiteral("CommonParameter"); }

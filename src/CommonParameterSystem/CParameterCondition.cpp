@@ -4,6 +4,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/ApplicationExiting.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CUtils.h"
 #include "batchsystem/SplitMassChannelName.h"
@@ -112,8 +113,7 @@ QString CParameterCondition::GetDescription()
 
 QPixmap CParameterCondition::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CParameterCondition>();
 }
 
 QString CParameterCondition::GetSourceFileName() { return QStringLiteral("ParameterCondition"); }

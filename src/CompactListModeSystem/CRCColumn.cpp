@@ -1,5 +1,7 @@
 #include "CompactListModeSystem/CRCColumn.h"
 
+#include "SmartSystem/ClassIconCache.h"
+
 ZV_REGISTER_CLASS(CRCColumn, CDumbObject);
 
 CRCColumn::CRCColumn() = default;
@@ -11,8 +13,7 @@ CRCColumn::CRCColumn(const QString& name, const QString& description)
 
 QPixmap CRCColumn::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CRCColumn>();
 }
 
 QString CRCColumn::GetSourceFileName()

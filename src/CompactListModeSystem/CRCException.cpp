@@ -1,5 +1,7 @@
 #include "CompactListModeSystem/CRCException.h"
 
+#include "SmartSystem/ClassIconCache.h"
+
 ZV_REGISTER_CLASS(CRCException, CDumbObject);
 
 CRCException::CRCException() = default;
@@ -28,8 +30,7 @@ QString CRCException::GetErrorText(qint32 code)
 
 QPixmap CRCException::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CRCException>();
 }
 
 QString CRCException::GetSourceFileName()

@@ -9,6 +9,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -423,8 +424,7 @@ CDumbObject* CRCGroup::CreateChild()
 
 QPixmap CRCGroup::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CRCGroup>();
 }
 
 QString CRCGroup::GetSourceFileName()

@@ -6,6 +6,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -473,8 +474,7 @@ void CRowColumn::OnChildRemoved(CDumbObject* child)
 
 QPixmap CRowColumn::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CRowColumn>();
 }
 
 QString CRowColumn::GetSourceFileName()

@@ -1,5 +1,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 
+#include "SmartSystem/ClassIconCache.h"
+
 #include <cmath>
 
 ZV_REGISTER_CLASS(CSmartListMode, CRowColumn);
@@ -136,8 +138,7 @@ float CSmartListMode::GetColumnMaximum(RowTable data, qint32 groupIndex, qint32 
 
 QPixmap CSmartListMode::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CSmartListMode>();
 }
 
 QString CSmartListMode::GetSourceFileName()

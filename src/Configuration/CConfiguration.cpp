@@ -6,6 +6,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CIntValidator.h"
 
 #include <functional>
@@ -339,7 +340,10 @@ QString CConfigurationSection::GetDescription()
         + GetStringProperty(kUserNameKey) + QStringLiteral(" properties.  ");
 }
 
-QPixmap CConfigurationSection::GetClassIcon() { return QPixmap(); }
+QPixmap CConfigurationSection::GetClassIcon()
+{
+    return zv::ClassIcon<CConfigurationSection>();
+}
 
 QString CConfigurationSection::GetSourceFileName() { return QStringLiteral("Configuration/"); }
 
@@ -451,6 +455,9 @@ QString CConfiguration::GetDescription()
     return QStringLiteral("This dialog allows all preferences for the program to be edited.  ");
 }
 
-QPixmap CConfiguration::GetClassIcon() { return BuiltInIcon(BuiltInIconKind::Configuration); }
+QPixmap CConfiguration::GetClassIcon()
+{
+    return zv::ClassIcon<CConfiguration>([] { return BuiltInIcon(BuiltInIconKind::Configuration); });
+}
 
 QString CConfiguration::GetSourceFileName() { return QStringLiteral("Configuration/"); }

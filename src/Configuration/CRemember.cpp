@@ -6,6 +6,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 
@@ -232,6 +233,9 @@ void CRemember::CreateAllCommunications()
 
 quint16 CRemember::GetClassVersion() const { return CSmartObject::GetClassVersion(); }
 
-QPixmap CRemember::GetClassIcon() { return BuiltInIcon(BuiltInIconKind::Remember); }
+QPixmap CRemember::GetClassIcon()
+{
+    return zv::ClassIcon<CRemember>([] { return BuiltInIcon(BuiltInIconKind::Remember); });
+}
 
 QString CRemember::GetSourceFileName() { return QStringLiteral("Configuration/"); }

@@ -2,6 +2,7 @@
 
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
@@ -618,8 +619,7 @@ quint16 CData::GetClassVersion() const
 
 QPixmap CData::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CData>();
 }
 
 QString CData::GetSourceFileName()

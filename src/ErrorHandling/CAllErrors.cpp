@@ -1,6 +1,7 @@
 #include "ErrorHandling/CAllErrors.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CTimedMessage.h"
 #include "Utilities/CUtils.h"
@@ -219,7 +220,7 @@ quint16 CAllErrors::GetClassVersion() const
 
 QPixmap CAllErrors::GetClassIcon()
 {
-    return CError::ErrorIcon();
+    return zv::ClassIcon<CAllErrors>([] { return CError::ErrorIcon(); });
 }
 
 QString CAllErrors::GetSourceFileName()

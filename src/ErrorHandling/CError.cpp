@@ -1,5 +1,7 @@
 #include "ErrorHandling/CError.h"
 
+#include "SmartSystem/ClassIconCache.h"
+
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -24,7 +26,7 @@ quint16 CError::GetClassVersion() const
 
 QPixmap CError::GetClassIcon()
 {
-    return ErrorIcon();
+    return zv::ClassIcon<CError>([] { return ErrorIcon(); });
 }
 
 QString CError::GetSourceFileName()

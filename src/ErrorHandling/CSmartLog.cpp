@@ -9,6 +9,7 @@
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
@@ -600,7 +601,10 @@ void CSmartLog::OnEditSmartAccepted(CEditSmart* editor)
 
 quint16 CSmartLog::GetClassVersion() const { return 1; }
 
-QPixmap CSmartLog::GetClassIcon() { return QPixmap(); }
+QPixmap CSmartLog::GetClassIcon()
+{
+    return zv::ClassIcon<CSmartLog>();
+}
 
 QString CSmartLog::GetSourceFileName() { return QStringLiteral("ErrorHandling/"); }
 

@@ -2,6 +2,7 @@
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 ZV_REGISTER_PROPERTY_KEY(CSmartLogEntry::kLogDateKey, "LogDate", PropertyType::Text, QString());
@@ -62,6 +63,9 @@ void CSmartLogEntry::SetUpEntry()
 
 quint16 CSmartLogEntry::GetClassVersion() const { return 0; }
 
-QPixmap CSmartLogEntry::GetClassIcon() { return QPixmap(); }
+QPixmap CSmartLogEntry::GetClassIcon()
+{
+    return zv::ClassIcon<CSmartLogEntry>();
+}
 
 QString CSmartLogEntry::GetSourceFileName() { return QStringLiteral("ErrorHandling/"); }

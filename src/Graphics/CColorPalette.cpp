@@ -3,6 +3,7 @@
 #include "Graphics/CColorPaletteItem.h"
 #include "Graphics/ColorPaletteFunctions.h"
 #include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
 
@@ -470,8 +471,7 @@ quint16 CColorPalette::GetClassVersion() const
 
 QPixmap CColorPalette::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CColorPalette>();
 }
 
 QString CColorPalette::GetSourceFileName()

@@ -1,6 +1,7 @@
 #include "Graphics/CColorPaletteItem.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CIntValidator.h"
 
 ZV_REGISTER_PROPERTY_KEY(CColorPaletteItem::kRedColorKey, "RedColor", PropertyType::Integer, 0);
@@ -107,8 +108,7 @@ quint16 CColorPaletteItem::GetClassVersion() const
 
 QPixmap CColorPaletteItem::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CColorPaletteItem>();
 }
 
 QString CColorPaletteItem::GetSourceFileName()

@@ -1,5 +1,7 @@
 #include "Graphics/CLinearTransformParam.h"
 
+#include "SmartSystem/ClassIconCache.h"
+
 ZV_REGISTER_CLASS(CLinearTransformParam, CDumbObject);
 
 ZV_REGISTER_PROPERTY_KEY(CLinearTransformParam::kNormalizationFactorKey, "NormalizationFactor", PropertyType::Real, 1.0);
@@ -16,8 +18,7 @@ CLinearTransformParam::CLinearTransformParam(const QString& name) : CDumbObject(
 
 QPixmap CLinearTransformParam::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CLinearTransformParam>();
 }
 
 QString CLinearTransformParam::GetSourceFileName() { return QStringLiteral("LinearTransformParam"); }

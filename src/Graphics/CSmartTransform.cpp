@@ -6,6 +6,7 @@
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CUtils.h"
@@ -759,8 +760,7 @@ QString CSmartTransform::GetDescription()
 
 QPixmap CSmartTransform::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CSmartTransform>();
 }
 
 QString CSmartTransform::GetSourceFileName()

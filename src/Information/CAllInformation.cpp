@@ -3,6 +3,7 @@
 #include "Configuration/CConfiguration.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CIntValidator.h"
@@ -373,7 +374,7 @@ quint16 CAllInformation::GetClassVersion() const
 
 QPixmap CAllInformation::GetClassIcon()
 {
-    return DrawInformationIcon(QColor(30, 90, 160));
+    return zv::ClassIcon<CAllInformation>([] { return DrawInformationIcon(QColor(30, 90, 160)); });
 }
 
 QString CAllInformation::GetSourceFileName()

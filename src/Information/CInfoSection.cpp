@@ -2,6 +2,7 @@
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
 
 #include <QtGui/QFont>
@@ -237,7 +238,7 @@ void CInfoSection::OnChildRemoved(CDumbObject* child)
 
 QPixmap CInfoSection::GetClassIcon()
 {
-    return DrawInformationIcon(QColor(70, 130, 180));
+    return zv::ClassIcon<CInfoSection>([] { return DrawInformationIcon(QColor(70, 130, 180)); });
 }
 
 QString CInfoSection::GetSourceFileName()

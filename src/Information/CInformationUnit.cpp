@@ -2,6 +2,7 @@
 
 #include "Information/CInfoSection.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_PROPERTY_KEY(CInformationUnit::kInFilterKey, "InFilter", PropertyType::Switch, true);
 ZV_REGISTER_PROPERTY_KEY(CInformationUnit::kSectionNameKey, "SectionName", PropertyType::Text, QString());
@@ -68,7 +69,7 @@ void CInformationUnit::CreateAllCommunications()
 
 QPixmap CInformationUnit::GetClassIcon()
 {
-    return QPixmap();
+    return zv::ClassIcon<CInformationUnit>();
 }
 
 QString CInformationUnit::GetSourceFileName()

@@ -8,6 +8,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CContinueDialog.h"
 
@@ -150,8 +151,7 @@ void CAllInfoEquations::AddEditorButtons(CEditSmart* editor, QWidget* first, QWi
 
 QPixmap CAllInfoEquations::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CAllInfoEquations>();
 }
 
 QString CAllInfoEquations::GetSourceFileName()

@@ -3,6 +3,7 @@
 #include "InformationSystem/CInfoEquationItem.h"
 #include "InformationSystem/CTemplateEquation.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_CLASS(CAllTemplateEquations, CSmartObject);
 
@@ -100,8 +101,7 @@ void CAllTemplateEquations::OnChildrenSerialized(CArchive& archive)
 
 QPixmap CAllTemplateEquations::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CAllTemplateEquations>();
 }
 
 QString CAllTemplateEquations::GetSourceFileName()

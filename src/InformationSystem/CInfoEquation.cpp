@@ -12,6 +12,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtCore/QRegularExpression>
@@ -304,8 +305,7 @@ void CInfoEquation::OnEditSmartAccepted(CEditSmart* editor)
 
 QPixmap CInfoEquation::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CInfoEquation>();
 }
 
 QString CInfoEquation::GetSourceFileName()

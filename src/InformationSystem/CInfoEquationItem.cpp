@@ -4,6 +4,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyInformationTableText.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtCore/QRegularExpression>
@@ -85,8 +86,7 @@ void CInfoEquationItem::OnPropertyChanged(CDataTransfer* packet)
 
 QPixmap CInfoEquationItem::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CInfoEquationItem>();
 }
 
 QString CInfoEquationItem::GetSourceFileName()

@@ -3,6 +3,7 @@
 #include "InformationSystem/CAllInfoEquations.h"
 #include "InformationSystem/CAllTemplateEquations.h"
 #include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_CLASS(CInfoEquationManager, CSmartObject);
 
@@ -82,8 +83,7 @@ void CInfoEquationManager::SetupEditor(CEditSmart* editor)
 
 QPixmap CInfoEquationManager::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CInfoEquationManager>();
 }
 
 QString CInfoEquationManager::GetSourceFileName()

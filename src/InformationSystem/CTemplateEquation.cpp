@@ -1,5 +1,7 @@
 #include "InformationSystem/CTemplateEquation.h"
 
+#include "SmartSystem/ClassIconCache.h"
+
 ZV_REGISTER_CLASS(CTemplateEquation, CSmartObject);
 ZV_REGISTER_PROPERTY_KEY(CTemplateEquation::kEquationFormatKey, "EquationFormat", PropertyType::Text, QString());
 
@@ -23,8 +25,7 @@ void CTemplateEquation::SetUp()
 
 QPixmap CTemplateEquation::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CTemplateEquation>();
 }
 
 QString CTemplateEquation::GetSourceFileName()

@@ -14,6 +14,7 @@
 #include "ListModeEngine/HistogramFilling.h"
 #include "ListModeEngine/ListModeStateAccess.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 
 #include <algorithm>
 
@@ -343,8 +344,7 @@ CDumbObject* CAllHistogramsData::CreateChild()
 
 QPixmap CAllHistogramsData::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CAllHistogramsData>();
 }
 
 QString CAllHistogramsData::GetSourceFileName()

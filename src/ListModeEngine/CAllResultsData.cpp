@@ -2,6 +2,7 @@
 
 #include "ListModeEngine/CResultData.h"
 #include "ListModeEngine/CResultEquations.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
 
 #include <cmath>
@@ -221,8 +222,7 @@ void CAllResultsData::OnChildAdded(CDumbObject* child)
 
 QPixmap CAllResultsData::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CAllResultsData>();
 }
 
 QString CAllResultsData::GetSourceFileName()

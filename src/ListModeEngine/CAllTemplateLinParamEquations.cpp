@@ -2,6 +2,7 @@
 
 #include "ListModeEngine/CCalculatedLinParam.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_CLASS(CAllTemplateLinParamEquations, CSmartObject);
 
@@ -63,8 +64,7 @@ void CAllTemplateLinParamEquations::OnChildrenSerialized(CArchive& archive)
 
 QPixmap CAllTemplateLinParamEquations::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CAllTemplateLinParamEquations>();
 }
 
 QString CAllTemplateLinParamEquations::GetSourceFileName()

@@ -7,6 +7,7 @@
 #include "ListModeEngine/EquationChild.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 ZV_REGISTER_CLASS(CCalculatedLinParam, CGroupChild);
@@ -112,8 +113,7 @@ void CCalculatedLinParam::OnPropertyChanged(CDataTransfer* packet)
 
 QPixmap CCalculatedLinParam::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CCalculatedLinParam>();
 }
 
 QString CCalculatedLinParam::GetSourceFileName()

@@ -18,6 +18,7 @@
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 
 #include <algorithm>
 
@@ -325,8 +326,7 @@ void CCalculatedLinParamGroup::RefreshChildren()
 
 QPixmap CCalculatedLinParamGroup::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CCalculatedLinParamGroup>();
 }
 
 QString CCalculatedLinParamGroup::GetSourceFileName()

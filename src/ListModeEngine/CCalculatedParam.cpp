@@ -4,6 +4,7 @@
 #include "ListModeEngine/CLMEquations.h"
 #include "ListModeEngine/EquationChild.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_CLASS(CCalculatedParam, CGroupChild);
 ZV_REGISTER_PROPERTY_KEY(CCalculatedParam::kParameterResolutionKey, "ParameterResolution", PropertyType::Real, 1024.0);
@@ -53,8 +54,7 @@ void CCalculatedParam::OnPropertyChanged(CDataTransfer* packet)
 
 QPixmap CCalculatedParam::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CCalculatedParam>();
 }
 
 QString CCalculatedParam::GetSourceFileName()

@@ -9,6 +9,7 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
+#include "SmartSystem/ClassIconCache.h"
 
 #include <algorithm>
 
@@ -233,8 +234,7 @@ void CCalculatedParamGroup::ProcessStep(bool late)
 
 QPixmap CCalculatedParamGroup::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CCalculatedParamGroup>();
 }
 
 QString CCalculatedParamGroup::GetSourceFileName()

@@ -2,6 +2,7 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/ListModeStateAccess.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
@@ -121,8 +122,7 @@ void CGateEquations::DetachPacket()
 
 QPixmap CGateEquations::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CGateEquations>();
 }
 
 QString CGateEquations::GetSourceFileName()

@@ -1,6 +1,7 @@
 #include "ListModeEngine/CGroupChild.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CDoubleValidator.h"
 
 #include <algorithm>
@@ -81,8 +82,7 @@ quint16 CGroupChild::GetClassVersion() const
 
 QPixmap CGroupChild::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CGroupChild>();
 }
 
 QString CGroupChild::GetSourceFileName()

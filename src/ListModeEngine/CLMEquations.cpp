@@ -5,6 +5,7 @@
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
@@ -158,8 +159,7 @@ double CLMEquations::Evaluate(int row, bool& error)
 
 QPixmap CLMEquations::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CLMEquations>();
 }
 
 QString CLMEquations::GetSourceFileName()

@@ -1,6 +1,7 @@
 #include "ListModeEngine/CLMGroup.h"
 
 #include "ListModeEngine/CGroupChild.h"
+#include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_CLASS(CLMGroup, CSmartObject);
 
@@ -52,8 +53,7 @@ quint16 CLMGroup::GetClassVersion() const
 
 QPixmap CLMGroup::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CLMGroup>();
 }
 
 QString CLMGroup::GetSourceFileName()

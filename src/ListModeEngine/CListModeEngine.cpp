@@ -15,6 +15,7 @@
 #include "ListModeEngine/ListModeKernels.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CPromptService.h"
@@ -222,8 +223,7 @@ void CListModeEngine::CreateAllCommunications()
 
 QPixmap CListModeEngine::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CListModeEngine>();
 }
 
 QString CListModeEngine::GetSourceFileName()

@@ -14,6 +14,7 @@
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ResultEquationKernel.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
@@ -371,8 +372,7 @@ const zv::result::SummationRecord* CResultEquations::FindSummation(const QString
 
 QPixmap CResultEquations::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CResultEquations>();
 }
 
 QString CResultEquations::GetSourceFileName()

@@ -3,6 +3,7 @@
 #include "ActionSystem/BuiltInIcons.h"
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/FixedChild.h"
 #include "Utilities/CTimer.h"
 
@@ -221,7 +222,10 @@ bool CBrilliantObject::ProcessMessage(CCommonInterface* sender, qint64 id, qint3
 
 quint16 CBrilliantObject::GetClassVersion() const { return 0; }
 
-QPixmap CBrilliantObject::GetClassIcon() { return BuiltInIcon(BuiltInIconKind::ApplicationRoot); }
+QPixmap CBrilliantObject::GetClassIcon()
+{
+    return zv::ClassIcon<CBrilliantObject>([] { return BuiltInIcon(BuiltInIconKind::ApplicationRoot); });
+}
 
 QString CBrilliantObject::GetSourceFileName() { return QStringLiteral("BrilliantObject"); }
 

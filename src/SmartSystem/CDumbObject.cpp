@@ -8,6 +8,7 @@
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtCore/QPointer>
@@ -447,16 +448,6 @@ void CDumbObject::OnEditCancelled(CEditProperties* /*dialog*/)
 {
 }
 
-int CDumbObject::EditProperties(bool /*modal*/, QWidget* /*parent*/)
-{
-    return 0;
-}
-
-int CDumbObject::AnimateEditProperties(bool /*modal*/, QWidget* /*parent*/)
-{
-    return 0;
-}
-
 void CDumbObject::EditHelp(QWidget* /*parent*/)
 {
 }
@@ -473,7 +464,7 @@ quint16 CDumbObject::GetClassVersion() const
 
 QPixmap CDumbObject::GetClassIcon()
 {
-    return QPixmap();
+    return zv::ClassIcon<CDumbObject>();
 }
 
 QString CDumbObject::GetSourceFileName()
@@ -500,15 +491,6 @@ QPixmap CDumbObject::GetColorIcon()
     return pixmap;
 }
 
-bool CDumbObject::CanRandomize()
-{
-    return false;
-}
-
-void CDumbObject::RandomizeProperty()
-{
-}
-
 QString CDumbObject::GetDescription()
 {
     return GetStringProperty(kDescriptionKey);
@@ -517,15 +499,6 @@ QString CDumbObject::GetDescription()
 QPixmap CDumbObject::GetIcon()
 {
     return GetClassIcon();
-}
-
-void CDumbObject::CreateMimeData(QMimeData* /*mimeData*/)
-{
-}
-
-CDumbObject* CDumbObject::CreateFromMimeData(const QMimeData* /*mimeData*/)
-{
-    return nullptr;
 }
 
 // --- Notifications ------------------------------------------------------------------------------
@@ -773,18 +746,6 @@ void CDumbObject::DoEdit(CDataTransfer* packet)
     if (undo && !*modal)
         return Fail(packet, tr("Cannot combine \"Modeless\" with \"Undo\". "));
     packet->SetArg(CDataTransfer::ReturnName(), Edit(*modal, GetMainWindow()));
-}
-
-void CDumbObject::DoEditProperties(CDataTransfer* packet)
-{
-    if (const std::optional<bool> modal = ReadModalArgument(packet))
-        packet->SetArg(CDataTransfer::ReturnName(), EditProperties(*modal, GetMainWindow()));
-}
-
-void CDumbObject::DoAnimateEditProperties(CDataTransfer* packet)
-{
-    if (const std::optional<bool> modal = ReadModalArgument(packet))
-        packet->SetArg(CDataTransfer::ReturnName(), AnimateEditProperties(*modal, GetMainWindow()));
 }
 
 void CDumbObject::DoGetParent(CDataTransfer* packet)

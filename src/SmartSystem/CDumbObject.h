@@ -16,6 +16,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtGui/QPixmap>
 
 #include <optional>
@@ -122,16 +123,26 @@ public:
     // The properties dialog, before it is shown and after the user cancelled.
     virtual void PrepareEditProperties(CEditProperties* dialog);
     virtual void OnEditCancelled(CEditProperties* dialog);
-    // The properties dialogs and the help page.  The dialogs come with the property editing user
-    // interface; until then they show nothing and answer 0.
+    // The properties dialog and its animated form, made through the editor factory: a modal run
+    // answers 1 when accepted and 0 otherwise, a modeless one -1 at once (the dialog stays open
+    // and linked under PROPERTY_EDITOR, resp. ANIMATE_EDITOR).  An open dialog of the same kind is
+    // committed and closed first.  0 without asking for a dialog when EditEnable is false, and 0
+    // when no dialog of the kind is available.  A null parent means the main window.
     virtual int EditProperties(bool modal, QWidget* parent);
     virtual int AnimateEditProperties(bool modal, QWidget* parent);
+    // Drops the link to the open properties dialog and deletes the dialog once control is back in
+    // the event loop; the dialog calls it when it closes.
+    void CloseEditProperties();
     virtual void EditHelp(QWidget* parent);
     // The help page file: the class name without its first character, then ".htm".
     virtual QString GetHelpFileName();
     virtual quint16 GetClassVersion() const;
-    // The class icon; a plain object has none (a null pixmap).
+    // The class icon, drawn once and kept in the class-icon cache (ClassIconCache.h); a plain
+    // object has none (a null pixmap).
     virtual QPixmap GetClassIcon();
+    // Deletes every cached class icon, then releases the process-wide registries
+    // (CActionManager::ReleaseRegistries).  The application object calls it when it is destroyed.
+    static void ReleaseIconCache();
     // The file-name part of the class's source path.
     virtual QString GetSourceFileName();
     // Diagnostic dump of the object at a nesting level; nothing by default.
@@ -140,15 +151,28 @@ public:
     virtual QString MakeIndent(qint32 level);
     // A small square filled with the object's Color.
     virtual QPixmap GetColorIcon();
-    // The random exercise of properties; nothing to exercise by default.
+    // The random exercise of properties.  CanRandomize: an editable ordinary row whose key has a
+    // validator exists.  RandomizeProperty picks a row with CNRPlus::UniformRandom and, for an
+    // editable integer, real or choice row, sets a random value inside the row's validator range
+    // (the object's own validator, else the key's) or below its choice count, logged and with
+    // notification type 2; any other row is left alone.
     virtual bool CanRandomize();
     virtual void RandomizeProperty();
+    // The font of the object's row in list views, by the display emphasis: 1 bold; 2 one and a
+    // half times the size, bold; 3 three quarters of the size; 4 three quarters, normal weight;
+    // sizes rounded half away from zero.  Other values give the font unchanged.
+    virtual QFont GetListFont(const QFont& font);
     virtual QString GetDescription();
     virtual QPixmap GetIcon();
-    // Drag and copy data; the payload is an archive of the object, so they do nothing until the
-    // archive exists.
+    // Drag and copy data: the object (for a tree object with its children) in the BINARY archive
+    // form under MimeType().  A non-copyable object leaves the data untouched.  Reading gives a
+    // new object owned by the caller and part of no tree, or null for data without that entry or
+    // with a class id that names no registered persisted class.  Failures of the archive
+    // (another archive active, an empty, truncated or crafted payload) are thrown as the
+    // archive's errors, with the archive ended and nothing left behind.
     virtual void CreateMimeData(QMimeData* mimeData);
     virtual CDumbObject* CreateFromMimeData(const QMimeData* mimeData);
+    static QString MimeType();
 
     // --- Overrides ------------------------------------------------------------------------------
 
@@ -262,6 +286,9 @@ private:
     void CommonSetUp();
     // Reads Arg1 of the edit commands: true for modal; nothing after reporting the error.
     static std::optional<bool> ReadModalArgument(CDataTransfer* packet);
+    // Makes, links, prepares and runs one properties dialog of the kind linked under linkId.
+    template <class Dialog, class Make, class Prepare>
+    int RunPropertiesDialog(qint64 linkId, bool modal, QWidget* parent, Make make, Prepare prepare);
 
     QObject* m_ownedObject = nullptr;
     bool m_copyChildren = true;

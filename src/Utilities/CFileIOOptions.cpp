@@ -4,6 +4,7 @@
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CTimedMessage.h"
@@ -277,8 +278,7 @@ quint16 CFileIOOptions::GetClassVersion() const { return 0; }
 
 QPixmap CFileIOOptions::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CFileIOOptions>();
 }
 
 QString CFileIOOptions::GetSourceFileName() { return QStringLiteral("Utilities/"); }

@@ -2,6 +2,7 @@
 
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
 
 #include <QtCore/QDataStream>
@@ -269,8 +270,7 @@ void CTransform::OnPropertyChanged(CDataTransfer* packet)
 
 QPixmap CTransform::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CTransform>();
 }
 
 QString CTransform::GetSourceFileName()

@@ -6,6 +6,7 @@
 #include "Platform/CCrossPlatform.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
@@ -271,8 +272,7 @@ quint16 CSmartMainWindow::GetClassVersion() const { return 2; }
 
 QPixmap CSmartMainWindow::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CSmartMainWindow>();
 }
 
 QString CSmartMainWindow::GetSourceFileName() { return QStringLiteral("SmartMainWindow"); }

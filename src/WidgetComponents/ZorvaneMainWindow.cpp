@@ -2,6 +2,7 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CBrilliantObject.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/FixedChild.h"
 
 #include <QtGui/QAction>
@@ -96,8 +97,7 @@ bool CZorvaneMainWindow::OnNotify(CCommonInterface* sender, qint64 id, qint32 co
 
 QPixmap CZorvaneMainWindow::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZorvaneMainWindow>();
 }
 
 QString CZorvaneMainWindow::GetSourceFileName() { return QStringLiteral("ZorvaneMainWindow"); }

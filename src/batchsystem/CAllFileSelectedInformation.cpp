@@ -3,6 +3,7 @@
 #include "Information/CAllDescriptiveInformation.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtGui/QPainter>
@@ -134,7 +135,7 @@ quint16 CAllFileSelectedInformation::GetClassVersion() const
 QPixmap CAllFileSelectedInformation::GetClassIcon()
 {
     // A list of three file rows.
-    static const QImage icon = [] {
+    return zv::ClassIcon<CAllFileSelectedInformation>([] {
         QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -145,9 +146,8 @@ QPixmap CAllFileSelectedInformation::GetClassIcon()
         for (int y = 4; y <= 10; y += 3)
             painter.drawLine(4, y, 11, y);
         painter.end();
-        return image;
-    }();
-    return QPixmap::fromImage(icon);
+        return QPixmap::fromImage(image);
+    });
 }
 
 QString CAllFileSelectedInformation::GetSourceFileName()

@@ -1,5 +1,7 @@
 #include "filesystem/CAccuriDictionary.h"
 
+#include "SmartSystem/ClassIconCache.h"
+
 ZV_REGISTER_CLASS(CAccuriDictionary, CFixupCytometer);
 
 CAccuriDictionary::CAccuriDictionary()
@@ -23,7 +25,7 @@ quint16 CAccuriDictionary::GetClassVersion() const
 // The Accuri dictionary has no picture of its own.
 QPixmap CAccuriDictionary::GetClassIcon()
 {
-    return QPixmap();
+    return zv::ClassIcon<CAccuriDictionary>();
 }
 
 QString CAccuriDictionary::GetSourceFileName()

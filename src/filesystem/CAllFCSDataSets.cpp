@@ -5,6 +5,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
@@ -386,7 +387,7 @@ quint16 CAllFCSDataSets::GetClassVersion() const
 
 QPixmap CAllFCSDataSets::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::DataSetList);
+    return zv::ClassIcon<CAllFCSDataSets>([] { return FcsClassIcon(FcsIcon::DataSetList); });
 }
 
 QString CAllFCSDataSets::GetSourceFileName()

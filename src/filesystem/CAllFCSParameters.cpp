@@ -4,6 +4,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSParameter.h"
@@ -382,7 +383,7 @@ quint16 CAllFCSParameters::GetClassVersion() const
 
 QPixmap CAllFCSParameters::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::ParameterList);
+    return zv::ClassIcon<CAllFCSParameters>([] { return FcsClassIcon(FcsIcon::ParameterList); });
 }
 
 QString CAllFCSParameters::GetSourceFileName()

@@ -2,6 +2,7 @@
 
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CDictionaryKeywords.h"
@@ -317,7 +318,7 @@ quint16 CBeckmanCoulterDictionary::GetClassVersion() const
 
 QPixmap CBeckmanCoulterDictionary::GetClassIcon()
 {
-    return QPixmap();
+    return zv::ClassIcon<CBeckmanCoulterDictionary>();
 }
 
 QString CBeckmanCoulterDictionary::GetSourceFileName()

@@ -2,6 +2,7 @@
 
 #include "ErrorHandling/CErrorCodes.h"
 #include "ErrorHandling/LogCalls.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/FcsIcons.h"
 
 #include <cstring>
@@ -56,7 +57,10 @@ void CBuffer::Clear()
 }
 
 quint16 CBuffer::GetClassVersion() const { return 0; }
-QPixmap CBuffer::GetClassIcon() { return FcsClassIcon(FcsIcon::Section); }
+QPixmap CBuffer::GetClassIcon()
+{
+    return zv::ClassIcon<CBuffer>([] { return FcsClassIcon(FcsIcon::Section); });
+}
 QString CBuffer::GetSourceFileName() { return QStringLiteral("filesystem\\Buffer"); }
 
 // --- Value blocks ---------------------------------------------------------------------------------
@@ -141,7 +145,10 @@ void CFloatBuffer::Clear()
 }
 
 quint16 CFloatBuffer::GetClassVersion() const { return 0; }
-QPixmap CFloatBuffer::GetClassIcon() { return FcsClassIcon(FcsIcon::Section); }
+QPixmap CFloatBuffer::GetClassIcon()
+{
+    return zv::ClassIcon<CFloatBuffer>([] { return FcsClassIcon(FcsIcon::Section); });
+}
 QString CFloatBuffer::GetSourceFileName() { return QStringLiteral("filesystem\\FloatBuffer"); }
 
 // --- CUIntBuffer ----------------------------------------------------------------------------------
@@ -162,5 +169,8 @@ void CUIntBuffer::Create(qint32 events, qint32 parameters)
 void CUIntBuffer::Release() { m_data.Release(); }
 
 quint16 CUIntBuffer::GetClassVersion() const { return 0; }
-QPixmap CUIntBuffer::GetClassIcon() { return FcsClassIcon(FcsIcon::Section); }
+QPixmap CUIntBuffer::GetClassIcon()
+{
+    return zv::ClassIcon<CUIntBuffer>([] { return FcsClassIcon(FcsIcon::Section); });
+}
 QString CUIntBuffer::GetSourceFileName() { return QStringLiteral("filesystem\\UIntBuffer"); }

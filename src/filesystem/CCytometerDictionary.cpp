@@ -2,6 +2,7 @@
 
 #include "ErrorHandling/CErrorCodes.h"
 #include "Graphics/CSmartTransform.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
@@ -563,8 +564,7 @@ quint16 CCytometerDictionary::GetClassVersion() const
 
 QPixmap CCytometerDictionary::GetClassIcon()
 {
-    static const QImage icon = DrawDictionaryIcon(QColor(0, 0, 128));
-    return QPixmap::fromImage(icon);
+    return zv::ClassIcon<CCytometerDictionary>([] { return QPixmap::fromImage(DrawDictionaryIcon(QColor(0, 0, 128))); });
 }
 
 QString CCytometerDictionary::GetSourceFileName()

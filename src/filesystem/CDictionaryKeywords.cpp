@@ -3,6 +3,7 @@
 #include "ErrorHandling/CErrorCodes.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/FixedChild.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSDataSet.h"
@@ -231,8 +232,7 @@ quint16 CDictionaryKeywords::GetClassVersion() const
 
 QPixmap CDictionaryKeywords::GetClassIcon()
 {
-    static const QImage icon = DrawDictionaryIcon(QColor(128, 128, 0));
-    return QPixmap::fromImage(icon);
+    return zv::ClassIcon<CDictionaryKeywords>([] { return QPixmap::fromImage(DrawDictionaryIcon(QColor(128, 128, 0))); });
 }
 
 QString CDictionaryKeywords::GetSourceFileName()

@@ -1,5 +1,6 @@
 #include "filesystem/CFACSCANCytometer.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/DictionaryIcon.h"
 
@@ -182,8 +183,7 @@ quint16 CFACSCANCytometer::GetClassVersion() const
 
 QPixmap CFACSCANCytometer::GetClassIcon()
 {
-    static const QImage icon = DrawDictionaryIcon(QColor(0, 0, 128));
-    return QPixmap::fromImage(icon);
+    return zv::ClassIcon<CFACSCANCytometer>([] { return QPixmap::fromImage(DrawDictionaryIcon(QColor(0, 0, 128))); });
 }
 
 QString CFACSCANCytometer::GetSourceFileName()

@@ -1,5 +1,6 @@
 #include "filesystem/CFC500Dictionary.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
 #include "filesystem/CFCSKeywords.h"
 
@@ -138,7 +139,7 @@ quint16 CFC500Dictionary::GetClassVersion() const
 
 QPixmap CFC500Dictionary::GetClassIcon()
 {
-    return QPixmap();
+    return zv::ClassIcon<CFC500Dictionary>();
 }
 
 QString CFC500Dictionary::GetSourceFileName()

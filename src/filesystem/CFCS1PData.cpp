@@ -1,6 +1,7 @@
 #include "filesystem/CFCS1PData.h"
 
 #include "ErrorHandling/CErrorCodes.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
 #include "filesystem/CFCSParameter.h"
@@ -168,7 +169,7 @@ quint16 CFCS1PData::GetClassVersion() const
 
 QPixmap CFCS1PData::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::Section);
+    return zv::ClassIcon<CFCS1PData>([] { return FcsClassIcon(FcsIcon::Section); });
 }
 
 QString CFCS1PData::GetSourceFileName()

@@ -2,6 +2,7 @@
 
 #include "ErrorHandling/CErrorCodes.h"
 #include "ErrorHandling/LogCalls.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
 #include "filesystem/CFCSParameter.h"
@@ -145,7 +146,7 @@ quint16 CFCS2PData::GetClassVersion() const
 
 QPixmap CFCS2PData::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::Section);
+    return zv::ClassIcon<CFCS2PData>([] { return FcsClassIcon(FcsIcon::Section); });
 }
 
 QString CFCS2PData::GetSourceFileName()

@@ -1,6 +1,7 @@
 #include "filesystem/CFCSConfig.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/FCSVersion.h"
 #include "filesystem/FcsIcons.h"
 
@@ -74,7 +75,7 @@ quint16 CFCSConfigSection::GetClassVersion() const
 
 QPixmap CFCSConfigSection::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::Section);
+    return zv::ClassIcon<CFCSConfigSection>([] { return FcsClassIcon(FcsIcon::Section); });
 }
 
 QString CFCSConfigSection::GetSourceFileName()
@@ -267,7 +268,7 @@ quint16 CFCSConfig::GetClassVersion() const
 
 QPixmap CFCSConfig::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::Header);
+    return zv::ClassIcon<CFCSConfig>([] { return FcsClassIcon(FcsIcon::Header); });
 }
 
 QString CFCSConfig::GetSourceFileName()

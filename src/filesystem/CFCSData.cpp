@@ -2,6 +2,7 @@
 
 #include "ErrorHandling/CErrorCodes.h"
 #include "ErrorHandling/LogCalls.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CFileUtils.h"
 #include "filesystem/CBuffer.h"
 #include "filesystem/FcsIcons.h"
@@ -349,7 +350,7 @@ quint16 CFCSData::GetClassVersion() const
 
 QPixmap CFCSData::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::Section);
+    return zv::ClassIcon<CFCSData>([] { return FcsClassIcon(FcsIcon::Section); });
 }
 
 QString CFCSData::GetSourceFileName()

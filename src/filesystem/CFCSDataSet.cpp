@@ -5,6 +5,7 @@
 #include "Information/CInfoSection.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CIdentificationSystem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CDictionaryKeywords.h"
@@ -687,8 +688,8 @@ quint16 CFCSDataSet::GetClassVersion() const
 
 QPixmap CFCSDataSet::GetClassIcon()
 {
-    // A stack of pages, drawn once as an image (which may outlive the application object).
-    static const QImage icon = [] {
+    // A stack of pages.
+    return zv::ClassIcon<CFCSDataSet>([] {
         QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -698,9 +699,8 @@ QPixmap CFCSDataSet::GetClassIcon()
         painter.drawRect(1, 4, 10, 11);
         painter.fillRect(2, 5, 9, 3, QColor(120, 40, 160));
         painter.end();
-        return image;
-    }();
-    return QPixmap::fromImage(icon);
+        return QPixmap::fromImage(image);
+    });
 }
 
 QString CFCSDataSet::GetSourceFileName()

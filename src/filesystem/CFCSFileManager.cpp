@@ -9,6 +9,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "batchsystem/CAllFileSelectedInformation.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -498,7 +499,7 @@ quint16 CFCSFileManager::GetClassVersion() const
 QPixmap CFCSFileManager::GetClassIcon()
 {
     // A folder with a data sheet in it.
-    static const QPixmap icon = [] {
+    return zv::ClassIcon<CFCSFileManager>([] {
         QPixmap picture(16, 16);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
@@ -511,9 +512,9 @@ QPixmap CFCSFileManager::GetClassIcon()
         painter.drawRect(4, 6, 8, 6);
         painter.drawLine(6, 8, 10, 8);
         painter.drawLine(6, 10, 10, 10);
+        painter.end();
         return picture;
-    }();
-    return icon;
+    });
 }
 
 QString CFCSFileManager::GetSourceFileName()

@@ -6,6 +6,7 @@
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/FcsIcons.h"
 #include "filesystem/KeywordDescriptions.h"
 #include "mathematics/CNRPlus.h"
@@ -124,7 +125,7 @@ quint16 CKeyword::GetClassVersion() const
 
 QPixmap CKeyword::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::Keyword);
+    return zv::ClassIcon<CKeyword>([] { return FcsClassIcon(FcsIcon::Keyword); });
 }
 
 QString CKeyword::GetSourceFileName()
@@ -410,7 +411,7 @@ quint16 CFCSKeywords::GetClassVersion() const
 
 QPixmap CFCSKeywords::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::KeywordList);
+    return zv::ClassIcon<CFCSKeywords>([] { return FcsClassIcon(FcsIcon::KeywordList); });
 }
 
 QString CFCSKeywords::GetSourceFileName()

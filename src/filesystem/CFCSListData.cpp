@@ -1,6 +1,7 @@
 #include "filesystem/CFCSListData.h"
 
 #include "ErrorHandling/CErrorCodes.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -436,7 +437,7 @@ quint16 CFCSListData::GetClassVersion() const
 
 QPixmap CFCSListData::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::Section);
+    return zv::ClassIcon<CFCSListData>([] { return FcsClassIcon(FcsIcon::Section); });
 }
 
 QString CFCSListData::GetSourceFileName()

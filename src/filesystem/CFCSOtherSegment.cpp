@@ -1,6 +1,7 @@
 #include "filesystem/CFCSOtherSegment.h"
 
 #include "ErrorHandling/CErrorCodes.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "mathematics/CNRPlus.h"
 
 #include <QtCore/QFile>
@@ -118,7 +119,7 @@ quint16 CFCSOtherSegment::GetClassVersion() const
 
 QPixmap CFCSOtherSegment::GetClassIcon()
 {
-    return QPixmap();
+    return zv::ClassIcon<CFCSOtherSegment>();
 }
 
 QString CFCSOtherSegment::GetSourceFileName()

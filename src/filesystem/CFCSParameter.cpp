@@ -1,6 +1,7 @@
 #include "filesystem/CFCSParameter.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/FcsIcons.h"
 
 ZV_REGISTER_PROPERTY_KEY(CFCSParameter::kShortNameKey, "ShortName", PropertyType::Text, QStringLiteral("Param"));
@@ -53,7 +54,7 @@ quint16 CFCSParameter::GetClassVersion() const
 
 QPixmap CFCSParameter::GetClassIcon()
 {
-    return FcsClassIcon(FcsIcon::Parameter);
+    return zv::ClassIcon<CFCSParameter>([] { return FcsClassIcon(FcsIcon::Parameter); });
 }
 
 QString CFCSParameter::GetSourceFileName()

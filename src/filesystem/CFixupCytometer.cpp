@@ -1,5 +1,6 @@
 #include "filesystem/CFixupCytometer.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSDataSet.h"
@@ -174,8 +175,7 @@ quint16 CFixupCytometer::GetClassVersion() const
 
 QPixmap CFixupCytometer::GetClassIcon()
 {
-    static const QImage icon = DrawDictionaryIcon(QColor(0, 128, 0));
-    return QPixmap::fromImage(icon);
+    return zv::ClassIcon<CFixupCytometer>([] { return QPixmap::fromImage(DrawDictionaryIcon(QColor(0, 128, 0))); });
 }
 
 QString CFixupCytometer::GetSourceFileName()

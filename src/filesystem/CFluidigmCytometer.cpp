@@ -1,5 +1,6 @@
 #include "filesystem/CFluidigmCytometer.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/DictionaryIcon.h"
 
 ZV_REGISTER_CLASS(CFluidigmCytometer, CFixupCytometer);
@@ -24,8 +25,7 @@ quint16 CFluidigmCytometer::GetClassVersion() const
 
 QPixmap CFluidigmCytometer::GetClassIcon()
 {
-    static const QImage icon = DrawDictionaryIcon(QColor(128, 0, 128));
-    return QPixmap::fromImage(icon);
+    return zv::ClassIcon<CFluidigmCytometer>([] { return QPixmap::fromImage(DrawDictionaryIcon(QColor(128, 0, 128))); });
 }
 
 QString CFluidigmCytometer::GetSourceFileName()

@@ -1,5 +1,6 @@
 #include "filesystem/CGalliosNaviosDictionary.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSKeywords.h"
 
 #include <QtCore/QHash>
@@ -77,7 +78,7 @@ quint16 CGalliosNaviosDictionary::GetClassVersion() const
 
 QPixmap CGalliosNaviosDictionary::GetClassIcon()
 {
-    return QPixmap();
+    return zv::ClassIcon<CGalliosNaviosDictionary>();
 }
 
 QString CGalliosNaviosDictionary::GetSourceFileName()

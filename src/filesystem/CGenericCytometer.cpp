@@ -1,5 +1,6 @@
 #include "filesystem/CGenericCytometer.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/DictionaryIcon.h"
 
@@ -75,8 +76,7 @@ quint16 CGenericCytometer::GetClassVersion() const
 
 QPixmap CGenericCytometer::GetClassIcon()
 {
-    static const QImage icon = DrawDictionaryIcon(QColor(128, 0, 0));
-    return QPixmap::fromImage(icon);
+    return zv::ClassIcon<CGenericCytometer>([] { return QPixmap::fromImage(DrawDictionaryIcon(QColor(128, 0, 0))); });
 }
 
 QString CGenericCytometer::GetSourceFileName()

@@ -1,5 +1,6 @@
 #include "filesystem/CThesaurus.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CThesaurusItem.h"
 #include "filesystem/DictionaryIcon.h"
@@ -127,8 +128,7 @@ quint16 CThesaurus::GetClassVersion() const { return 0; }
 QPixmap CThesaurus::GetClassIcon()
 {
     // The book of the dictionaries, in the thesaurus's own cover colour.
-    static const QImage icon = DrawDictionaryIcon(QColor(0, 120, 90));
-    return QPixmap::fromImage(icon);
+    return zv::ClassIcon<CThesaurus>([] { return QPixmap::fromImage(DrawDictionaryIcon(QColor(0, 120, 90))); });
 }
 
 QString CThesaurus::GetSourceFileName() { return QStringLiteral("filesystem/"); }

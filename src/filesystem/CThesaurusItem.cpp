@@ -1,5 +1,6 @@
 #include "filesystem/CThesaurusItem.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/FcsIcons.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -100,6 +101,9 @@ int CThesaurusItem::Edit(bool modal, QWidget* parent)
 
 quint16 CThesaurusItem::GetClassVersion() const { return 0; }
 
-QPixmap CThesaurusItem::GetClassIcon() { return FcsClassIcon(FcsIcon::ThesaurusItem); }
+QPixmap CThesaurusItem::GetClassIcon()
+{
+    return zv::ClassIcon<CThesaurusItem>([] { return FcsClassIcon(FcsIcon::ThesaurusItem); });
+}
 
 QString CThesaurusItem::GetSourceFileName() { return QStringLiteral("filesystem/"); }

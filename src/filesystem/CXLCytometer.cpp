@@ -1,5 +1,6 @@
 #include "filesystem/CXLCytometer.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/DictionaryIcon.h"
 
@@ -50,8 +51,7 @@ quint16 CXLCytometer::GetClassVersion() const
 
 QPixmap CXLCytometer::GetClassIcon()
 {
-    static const QImage icon = DrawDictionaryIcon(QColor(0, 128, 128));
-    return QPixmap::fromImage(icon);
+    return zv::ClassIcon<CXLCytometer>([] { return QPixmap::fromImage(DrawDictionaryIcon(QColor(0, 128, 128))); });
 }
 
 QString CXLCytometer::GetSourceFileName()

@@ -4,6 +4,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CUtils.h"
 #include "Utilities/TextDialog.h"
@@ -459,8 +460,7 @@ void CHistogramAnalyses::OnChildrenSerialized(CArchive& archive)
 
 QPixmap CHistogramAnalyses::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CHistogramAnalyses>();
 }
 
 QString CHistogramAnalyses::GetSourceFileName()

@@ -3,6 +3,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "Utilities/CTimedMessage.h"
@@ -50,8 +51,7 @@ void CZV_AllCellTypeParameters::SetUpList()
 
 QPixmap CZV_AllCellTypeParameters::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_AllCellTypeParameters>();
 }
 
 CDumbObject* CZV_AllCellTypeParameters::GetParameterAt(qint32 index) const

@@ -4,6 +4,7 @@
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
@@ -58,8 +59,7 @@ void CZV_AllCellTypeZones::SetUpList()
 
 QPixmap CZV_AllCellTypeZones::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_AllCellTypeZones>();
 }
 
 CZV_CellTypeZone* CZV_AllCellTypeZones::GetZoneAt(qint32 index) const

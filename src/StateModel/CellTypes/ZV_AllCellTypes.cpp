@@ -9,6 +9,7 @@
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
@@ -162,8 +163,7 @@ void CZV_AllCellTypes::SetUpList()
 
 QPixmap CZV_AllCellTypes::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_AllCellTypes>();
 }
 
 CZV_CellTypeMap* CZV_AllCellTypes::GetOwner() const

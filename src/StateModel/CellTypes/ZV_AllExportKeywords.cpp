@@ -2,6 +2,7 @@
 
 #include "Information/CInformationUnit.h"
 #include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Export/ZV_ExportKeyword.h"
 
@@ -41,8 +42,7 @@ void CZV_AllExportKeywords::SetUp()
 
 QPixmap CZV_AllExportKeywords::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_AllExportKeywords>();
 }
 
 void CZV_AllExportKeywords::DoEditExportKeywords(CDataTransfer* /*packet*/)

@@ -1,6 +1,7 @@
 #include "StateModel/CellTypes/ZV_AllExportParameters.h"
 
 #include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Export/ZV_ExportParameter.h"
 
 #include <QtGui/QPixmap>
@@ -30,8 +31,7 @@ void CZV_AllExportParameters::SetUp()
 
 QPixmap CZV_AllExportParameters::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_AllExportParameters>();
 }
 
 void CZV_AllExportParameters::UpdateMergingParameterStates()

@@ -1,5 +1,6 @@
 #include "StateModel/CellTypes/ZV_AllStats.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "StateModel/CellTypes/ZV_CorStat.h"
 
 #include <QtGui/QPixmap>
@@ -32,8 +33,7 @@ void CZV_AllStats::SetUpList()
 
 QPixmap CZV_AllStats::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_AllStats>();
 }
 
 void CZV_AllStats::UpdateDescription()

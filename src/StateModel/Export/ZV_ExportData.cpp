@@ -2,6 +2,7 @@
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_AllExportParameters.h"
 
@@ -122,8 +123,7 @@ void CZV_ExportData::SetUp()
 
 QPixmap CZV_ExportData::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_ExportData>();
 }
 
 CZV_AllExportParameters* CZV_ExportData::GetAllExportParameters() const

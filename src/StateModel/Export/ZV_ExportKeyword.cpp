@@ -2,6 +2,7 @@
 
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtGui/QPixmap>
@@ -49,8 +50,7 @@ void CZV_ExportKeyword::SetUp()
 
 QPixmap CZV_ExportKeyword::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_ExportKeyword>();
 }
 
 void CZV_ExportKeyword::UpdateValue()

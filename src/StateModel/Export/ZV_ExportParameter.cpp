@@ -2,6 +2,7 @@
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtGui/QPixmap>
@@ -64,8 +65,7 @@ void CZV_ExportParameter::SetUp()
 
 QPixmap CZV_ExportParameter::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_ExportParameter>();
 }
 
 void CZV_ExportParameter::OnPropertyChanged(CDataTransfer* packet)

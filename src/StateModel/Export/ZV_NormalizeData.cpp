@@ -4,6 +4,7 @@
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtGui/QColor>
@@ -121,6 +122,5 @@ void CZV_NormalizeData::SetUp()
 
 QPixmap CZV_NormalizeData::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_NormalizeData>();
 }

@@ -7,6 +7,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_AllStats.h"
 #include "StateModel/CellTypes/ZV_CorStat.h"
@@ -260,8 +261,7 @@ CZV_ParameterDefinitionPoint* CZV_Value::GetPoint() const
 
 QPixmap CZV_Value::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_Value>();
 }
 
 QString CZV_Value::GetDescription()

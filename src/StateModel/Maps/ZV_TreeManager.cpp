@@ -1,5 +1,7 @@
 #include "StateModel/Maps/ZV_TreeManager.h"
 
+#include "SmartSystem/ClassIconCache.h"
+
 #include <QtGui/QPixmap>
 
 ZV_REGISTER_CLASS(CZV_TreeManager, CSmartObject);
@@ -22,6 +24,5 @@ void CZV_TreeManager::SetUp()
 
 QPixmap CZV_TreeManager::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_TreeManager>();
 }

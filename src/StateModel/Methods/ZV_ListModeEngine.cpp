@@ -1,5 +1,7 @@
 #include "StateModel/Methods/ZV_ListModeEngine.h"
 
+#include "SmartSystem/ClassIconCache.h"
+
 #include <QtGui/QPixmap>
 
 ZV_REGISTER_CLASS(CZV_ListModeEngine, CListModeEngine);
@@ -19,8 +21,7 @@ CZV_ListModeEngine::~CZV_ListModeEngine() = default;
 
 QPixmap CZV_ListModeEngine::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_ListModeEngine>();
 }
 
 QString CZV_ListModeEngine::GetSourceFileName() { return QStringLiteral("ZV_ListModeEngine"); }

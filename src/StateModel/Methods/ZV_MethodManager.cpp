@@ -5,6 +5,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Methods/MethodVersionFile.h"
 #include "Utilities/CFileUtils.h"
@@ -258,8 +259,7 @@ void CZV_MethodManager::CreateAllCommunications()
 
 QPixmap CZV_MethodManager::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_MethodManager>();
 }
 
 QString CZV_MethodManager::GetSourceFileName() { return QStringLiteral("ZV_MethodManager"); }

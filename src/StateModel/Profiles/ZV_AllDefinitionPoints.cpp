@@ -1,6 +1,7 @@
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 
@@ -35,8 +36,7 @@ void CZV_AllDefinitionPoints::SetUpList()
 
 QPixmap CZV_AllDefinitionPoints::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_AllDefinitionPoints>();
 }
 
 CZV_ParameterDefinitionPoint* CZV_AllDefinitionPoints::GetPointAt(qint32 index) const

@@ -2,6 +2,7 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_Relation.h"
 #include "Utilities/CUtils.h"
@@ -36,8 +37,7 @@ void CZV_AllRelations::SetUpList()
 
 QPixmap CZV_AllRelations::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_AllRelations>();
 }
 
 CZV_Value* CZV_AllRelations::GetOwnerValue() const

@@ -7,6 +7,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/CSmartObject.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -120,8 +121,7 @@ void CZV_Relation::SetUpRelation()
 
 QPixmap CZV_Relation::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_Relation>();
 }
 
 QString CZV_Relation::GetDescription()

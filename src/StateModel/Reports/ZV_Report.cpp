@@ -1,6 +1,7 @@
 #include "StateModel/Reports/ZV_Report.h"
 
 #include "Configuration/CAppInfo.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtGui/QPixmap>
@@ -36,6 +37,5 @@ void CZV_Report::SetUp()
 
 QPixmap CZV_Report::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_Report>();
 }
