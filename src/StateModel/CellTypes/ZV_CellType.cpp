@@ -5,6 +5,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
@@ -176,8 +177,7 @@ CZV_CellType::~CZV_CellType()
 
 QPixmap CZV_CellType::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_CellType>();
 }
 
 CZV_AllCellTypeParameters* CZV_CellType::GetAllCellTypeParameters() const

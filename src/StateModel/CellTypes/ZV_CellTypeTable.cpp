@@ -4,6 +4,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
@@ -116,8 +117,7 @@ void CZV_CellTypeTable::CreateAllCommunications()
 
 QPixmap CZV_CellTypeTable::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_CellTypeTable>();
 }
 
 qint32 CZV_CellTypeTable::GetMeansColumn()

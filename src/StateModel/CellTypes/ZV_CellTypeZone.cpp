@@ -5,6 +5,7 @@
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/CSmartObject.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
@@ -272,8 +273,7 @@ CZV_CellTypeZone::~CZV_CellTypeZone()
 
 QPixmap CZV_CellTypeZone::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_CellTypeZone>();
 }
 
 QString CZV_CellTypeZone::GetDescription()

@@ -1,5 +1,6 @@
 #include "StateModel/CellTypes/ZV_CorStat.h"
 
+#include "SmartSystem/ClassIconCache.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
@@ -151,8 +152,7 @@ void CZV_CorStat::SetUpStatistic()
 
 QPixmap CZV_CorStat::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_CorStat>();
 }
 
 CZV_Value* CZV_CorStat::GetLinkedValue() const

@@ -12,6 +12,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/FixedChild.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
@@ -328,8 +329,7 @@ CZV_CellTypeMap::~CZV_CellTypeMap()
 
 QPixmap CZV_CellTypeMap::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_CellTypeMap>();
 }
 
 // --- Children ----------------------------------------------------------------------------------

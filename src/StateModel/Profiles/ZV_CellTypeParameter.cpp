@@ -11,6 +11,7 @@
 #include "Graphics/CSmartTransform.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
@@ -147,8 +148,7 @@ void CZV_CellTypeParameter::SetUpProfile()
 
 QPixmap CZV_CellTypeParameter::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_CellTypeParameter>();
 }
 
 QString CZV_CellTypeParameter::GetDescription()

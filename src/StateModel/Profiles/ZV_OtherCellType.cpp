@@ -11,6 +11,7 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtGui/QPixmap>
@@ -86,8 +87,7 @@ void CZV_OtherCellType::SetUp()
 
 QPixmap CZV_OtherCellType::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_OtherCellType>();
 }
 
 quint32 CZV_OtherCellType::GetWasteColor() const

@@ -5,6 +5,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
@@ -101,8 +102,7 @@ void CZV_ParameterDefinitionPoint::InitializeMembers()
 
 QPixmap CZV_ParameterDefinitionPoint::GetClassIcon()
 {
-    static const QPixmap icon;
-    return icon;
+    return zv::ClassIcon<CZV_ParameterDefinitionPoint>();
 }
 
 QString CZV_ParameterDefinitionPoint::GetDescription()
