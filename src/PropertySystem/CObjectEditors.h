@@ -130,4 +130,10 @@ public:
     static CEditSmart* CreateChildrenEditor(CSmartObject* object, bool modal, QWidget* parent);
     static CTabEditProperties* CreateTabEditor(CSmartObject* object, bool modal, QWidget* parent);
     static CTreeEditProperties* CreateTreeEditor(CSmartObject* object, bool modal, QWidget* parent);
+
+    // The property sheet of one object: a widget that lists and edits its properties inside
+    // another window (a tab, a panel).  Null when no creator is entered or for a null object.
+    using SheetCreator = QWidget* (*)(CDumbObject* object, QWidget* parent);
+    static SheetCreator SetPropertySheetCreator(SheetCreator creator);
+    static QWidget* CreatePropertySheet(CDumbObject* object, QWidget* parent);
 };
