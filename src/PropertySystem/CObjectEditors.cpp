@@ -10,25 +10,27 @@
 namespace {
 
 // Created on first use so that creators may be entered from any source file before main.
-template <class Editor>
-CObjectEditorFactory::Creator<Editor>& creator()
+// One entry per creator type, that is per editor kind.
+template <class CreatorType>
+CreatorType& creator()
 {
-    static CObjectEditorFactory::Creator<Editor> entered = nullptr;
+    static CreatorType entered = nullptr;
     return entered;
 }
 
-template <class Editor>
-CObjectEditorFactory::Creator<Editor> Replace(CObjectEditorFactory::Creator<Editor> next)
+template <class CreatorType>
+CreatorType Replace(CreatorType next)
 {
-    const auto previous = creator<Editor>();
-    creator<Editor>() = next;
+    const CreatorType previous = creator<CreatorType>();
+    creator<CreatorType>() = next;
     return previous;
 }
 
-template <class Editor>
-Editor* Create(CSmartObject* object, bool modal, QWidget* parent)
+template <class Editor, class Object>
+Editor* Create(Object* object, bool modal, QWidget* parent)
 {
-    const auto make = creator<Editor>();
+    using CreatorType = Editor* (*)(Object*, bool, QWidget*);
+    const CreatorType make = creator<CreatorType>();
     return make && object ? make(object, modal, parent) : nullptr;
 }
 
@@ -69,34 +71,67 @@ int RunEditorDialog(QDialog* dialog, bool modal)
 
 CObjectEditorFactory::Creator<CEditSmart> CObjectEditorFactory::SetChildrenEditorCreator(Creator<CEditSmart> next)
 {
-    return Replace<CEditSmart>(next);
+    return Replace(next);
 }
 
 CObjectEditorFactory::Creator<CTabEditProperties>
 CObjectEditorFactory::SetTabEditorCreator(Creator<CTabEditProperties> next)
 {
-    return Replace<CTabEditProperties>(next);
+    return Replace(next);
 }
 
 CObjectEditorFactory::Creator<CTreeEditProperties>
 CObjectEditorFactory::SetTreeEditorCreator(Creator<CTreeEditProperties> next)
 {
-    return Replace<CTreeEditProperties>(next);
+    return Replace(next);
 }
 
 CEditSmart* CObjectEditorFactory::CreateChildrenEditor(CSmartObject* object, bool modal, QWidget* parent)
 {
-    return Create<CEditSmart>(object, modal, parent);
+    return Create<CEditSmart, CSmartObject>(object, modal, parent);
 }
 
 CTabEditProperties* CObjectEditorFactory::CreateTabEditor(CSmartObject* object, bool modal, QWidget* parent)
 {
-    return Create<CTabEditProperties>(object, modal, parent);
+    return Create<CTabEditProperties, CSmartObject>(object, modal, parent);
 }
 
 CTreeEditProperties* CObjectEditorFactory::CreateTreeEditor(CSmartObject* object, bool modal, QWidget* parent)
 {
-    return Create<CTreeEditProperties>(object, modal, parent);
+    return Create<CTreeEditProperties, CSmartObject>(object, modal, parent);
+}
+
+CObjectEditorFactory::ObjectCreator<CEditProperties>
+CObjectEditorFactory::SetPropertiesDialogCreator(ObjectCreator<CEditProperties> next)
+{
+    return Replace(next);
+}
+
+CObjectEditorFactory::ObjectCreator<CAnimateEditProperties>
+CObjectEditorFactory::SetAnimatePropertiesDialogCreator(ObjectCreator<CAnimateEditProperties> next)
+{
+    return Replace(next);
+}
+
+CEditProperties* CObjectEditorFactory::CreatePropertiesDialog(CDumbObject* object, bool modal, QWidget* parent)
+{
+    return Create<CEditProperties, CDumbObject>(object, modal, parent);
+}
+
+CAnimateEditProperties* CObjectEditorFactory::CreateAnimatePropertiesDialog(CDumbObject* object, bool modal,
+                                                                           QWidget* parent)
+{
+    return Create<CAnimateEditProperties, CDumbObject>(object, modal, parent);
+}
+
+bool CObjectEditorFactory::HasPropertiesDialogCreator()
+{
+    return creator<ObjectCreator<CEditProperties>>() != nullptr;
+}
+
+bool CObjectEditorFactory::HasAnimatePropertiesDialogCreator()
+{
+    return creator<ObjectCreator<CAnimateEditProperties>>() != nullptr;
 }
 
 namespace {

@@ -1,13 +1,14 @@
 #pragma once
-// The editors of an object's children as the object model opens them: the children editor
-// (CEditSmart), the tabbed properties editor (CTabEditProperties) and the tree properties editor
-// (CTreeEditProperties).
+// The editors of an object as the object model opens them: the children editor (CEditSmart), the
+// tabbed properties editor (CTabEditProperties), the tree properties editor (CTreeEditProperties),
+// the properties dialog of any object (CEditProperties) and its animated form
+// (CAnimateEditProperties).
 //
 // The dialogs are widgets of the property editing user interface, and the object model must not
 // depend on them: it knows these interfaces, and the widget layer enters one creator per editor
 // kind (from a static initialiser in the dialog's own source file).  An editor kind without a
 // creator cannot be opened.  An open editor is linked to its object under the kind's identifier
-// (CSmartObject::CHILDREN_EDITOR, TAB_EDITOR, TREE_EDITOR).  Every editor is also a QObject (a
+// (CSmartObject::CHILDREN_EDITOR, TAB_EDITOR, TREE_EDITOR, PROPERTY_EDITOR, ANIMATE_EDITOR).  Every editor is also a QObject (a
 // dialog), so that closing it schedules its deletion.  GUI thread only.
 
 #include "SmartSystem/CCommonInterface.h"
@@ -109,6 +110,30 @@ private:
     QString m_title;
 };
 
+// The properties dialog of one object, and the animated form of it.  Both are made for an object,
+// modal or modeless, and the object runs them once.
+class CObjectPropertiesDialog : public CCommonInterface
+{
+public:
+    // Runs the dialog: the dialog prepares the object for editing (PrepareForEdit) and keeps a
+    // working copy of its values; a modal run answers 1 when accepted and 0 otherwise, a
+    // modeless one shows the dialog and answers -1 at once.
+    virtual int Execute() = 0;
+    // The OK action: commits the cell being edited, validates, sends the refresh notification
+    // (REFRESH) from the object and closes the dialog.  The object calls it on a dialog that is
+    // still open before it opens another; the settings manager calls it to close the dialog with
+    // its edits kept.
+    virtual void OnOK() = 0;
+};
+
+class CEditProperties : public CObjectPropertiesDialog
+{
+};
+
+class CAnimateEditProperties : public CObjectPropertiesDialog
+{
+};
+
 // Runs an editor's dialog as the editors' runs answer: modal through the prompt service, 1 when
 // accepted and 0 otherwise; modeless shown through the prompt service, -1.
 int RunEditorDialog(QDialog* dialog, bool modal);
@@ -119,17 +144,29 @@ public:
     // Makes a new editor of the object, modal or modeless, with the parent widget.
     template <class Editor>
     using Creator = Editor* (*)(CSmartObject* object, bool modal, QWidget* parent);
+    // The same for the dialogs that edit any object, not only a tree object.
+    template <class Editor>
+    using ObjectCreator = Editor* (*)(CDumbObject* object, bool modal, QWidget* parent);
 
     // Each enters the creator of one kind and returns the one it replaces (null when there was
     // none); a null creator removes the entry.
     static Creator<CEditSmart> SetChildrenEditorCreator(Creator<CEditSmart> creator);
     static Creator<CTabEditProperties> SetTabEditorCreator(Creator<CTabEditProperties> creator);
     static Creator<CTreeEditProperties> SetTreeEditorCreator(Creator<CTreeEditProperties> creator);
+    static ObjectCreator<CEditProperties> SetPropertiesDialogCreator(ObjectCreator<CEditProperties> creator);
+    static ObjectCreator<CAnimateEditProperties>
+    SetAnimatePropertiesDialogCreator(ObjectCreator<CAnimateEditProperties> creator);
+
+    // Whether a creator is entered for the properties dialog, resp. its animated form.
+    static bool HasPropertiesDialogCreator();
+    static bool HasAnimatePropertiesDialogCreator();
 
     // A new editor, or null when no creator is entered for the kind.
     static CEditSmart* CreateChildrenEditor(CSmartObject* object, bool modal, QWidget* parent);
     static CTabEditProperties* CreateTabEditor(CSmartObject* object, bool modal, QWidget* parent);
     static CTreeEditProperties* CreateTreeEditor(CSmartObject* object, bool modal, QWidget* parent);
+    static CEditProperties* CreatePropertiesDialog(CDumbObject* object, bool modal, QWidget* parent);
+    static CAnimateEditProperties* CreateAnimatePropertiesDialog(CDumbObject* object, bool modal, QWidget* parent);
 
     // The property sheet of one object: a widget that lists and edits its properties inside
     // another window (a tab, a panel).  Null when no creator is entered or for a null object.
