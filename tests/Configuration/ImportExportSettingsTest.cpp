@@ -288,6 +288,22 @@ TEST_F(ImportExportSettingsTest, CancelledDialogsChangeNothingAndOfferNoRestart)
     EXPECT_EQ(quits, 0);
 }
 
+TEST_F(ImportExportSettingsTest, FailedImportFromTheButtonIsReportedWithoutRestart)
+{
+    const QString emptyFolder = base + "/nothing";
+    ASSERT_TRUE(QDir().mkpath(emptyFolder));
+    QString emptyPackage = base + "/empty.bsf";
+    ASSERT_TRUE(CQLXZipUtils::CreateArchive(emptyFolder, emptyPackage, false));
+    CScriptedPromptGuard prompts;
+    prompts->Expect(Answer::Files({emptyPackage})).Expect(Answer::Button(QMessageBox::Ok));
+    manager->OnActionProperty(CImportExportSettings::kImportSettingsButtonKey);
+    ASSERT_EQ(prompts->Prompts().size(), 2);
+    EXPECT_EQ(prompts->Prompts()[1].title, "Import Error");
+    EXPECT_EQ(prompts->Prompts()[1].text, "Sorry, there was a problem importing settings.");
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(CRemember::AreSettingsNotificationsEnabled());
+}
+
 TEST_F(ImportExportSettingsTest, ExportReportsWhereTheFileWentOrThatItFailed)
 {
     CScriptedPromptGuard prompts;
