@@ -283,7 +283,7 @@ bool CImportExportSettings::ExportSettings()
         return false;
     }
     CPromptService::Information(parent, tr("Export Settings"),
-                                tr("Settings have been exported to\n%1").arg(QDir::toNativeSeparators(path)));
+                                tr("Settings have been exported to\n%1").arg(QDir::toNativeSeparators(PackagePath(path))));
     return true;
 }
 
