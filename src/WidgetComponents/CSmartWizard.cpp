@@ -27,7 +27,13 @@ CSmartWizard::CSmartWizard(const QString& name, const QString& description, QWid
     SetStringProperty(kWizardTitleKey, name, kNotifyWhenKeyNotifies);
 }
 
-CSmartWizard::~CSmartWizard() = default;
+CSmartWizard::~CSmartWizard()
+{
+    // The pages die with the object side, after this body: they leave the wizard while it is
+    // still whole.
+    for (const int id : pageIds())
+        removePage(id);
+}
 
 void CSmartWizard::CommonSetUp()
 {

@@ -4,6 +4,8 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
+#include <QtWidgets/QWizard>
+
 ZV_REGISTER_CLASS(CSmartWizardPage, CSmartObject);
 ZV_REGISTER_PROPERTY_KEY(CSmartWizardPage::kPageTitleKey, "PageTitle", PropertyType::Text, QString());
 ZV_REGISTER_PROPERTY_KEY(CSmartWizardPage::kPageSubTitleKey, "PageSubTitle", PropertyType::Text, QString());
@@ -20,7 +22,16 @@ CSmartWizardPage::CSmartWizardPage(const QString& name, const QString& descripti
     SetIntProperty(kWizardPageIDKey, pageNumber, kNotifyWhenKeyNotifies);
 }
 
-CSmartWizardPage::~CSmartWizardPage() = default;
+CSmartWizardPage::~CSmartWizardPage()
+{
+    // A page deleted through the tree leaves its wizard, which would otherwise keep showing it.
+    if (QWizard* owner = wizard()) {
+        for (const int id : owner->pageIds()) {
+            if (owner->page(id) == this)
+                owner->removePage(id);
+        }
+    }
+}
 
 void CSmartWizardPage::CommonSetUp()
 {

@@ -133,6 +133,14 @@ TEST(SmartWizard, PagesAreSetInUnderTheirIdsAndFiledInTheContainer)
     EXPECT_EQ(w.markers->layouts, 1);
     EXPECT_DOUBLE_EQ(w.start->font().pointSizeF(), w.wizard.font().pointSizeF() * 1.3);
 
+    // A page deleted through the tree leaves the wizard.
+    auto* extra = new CCountingPage(QStringLiteral("Extra"), QString(), 3);
+    w.wizard.AddPage(extra);
+    ASSERT_EQ(w.wizard.page(3), extra);
+    container->DeleteChild(extra, false, false);
+    EXPECT_EQ(w.wizard.page(3), nullptr);
+    EXPECT_EQ(w.wizard.pageIds(), (QList<int>{1, 2}));
+
     // A page added to a parent outside any wizard builds nothing.
     CSmartObject other(QStringLiteral("Other"), QString());
     auto* loose = new CCountingPage(QStringLiteral("Loose"), QString(), 7);
