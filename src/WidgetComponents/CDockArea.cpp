@@ -40,6 +40,8 @@ void CDockArea::SetContent(QWidget* content, const QString& title)
     content->installEventFilter(dock);
 }
 
+CDockWidget* CDockArea::GetDockWidget() const { return m_dockWidget; }
+
 QWidget* CDockArea::GetContent() const { return m_dockWidget ? m_dockWidget->m_content : nullptr; }
 
 bool CDockArea::IsFloating() const { return m_dockWidget && m_dockWidget->IsFloating(); }

@@ -28,7 +28,7 @@ public:
     void SetContent(QWidget* content, const QString& title);
     // The dock widget's content, or null.
     QWidget* GetContent() const;
-    CDockWidget* GetDockWidget() const { return m_dockWidget; }
+    CDockWidget* GetDockWidget() const;
     // True while the dock widget is a window of its own.
     bool IsFloating() const;
 
