@@ -6,6 +6,7 @@
 #include "ActionSystem/ScriptQuoting.h"
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
+#include "Configuration/CImportExportSettings.h"
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/FixedChild.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
@@ -122,6 +123,8 @@ void CZorvaneApp::CreateManageSettingsObject()
         return;
     CSmartObject* manage = MakeChildOfClass("CImportExportSettings", QStringLiteral("Manage Settings"),
                                             tr("Manage the program settings."));
+    if (auto* settings = dynamic_cast<CImportExportSettings*>(manage))
+        settings->SetSettingsFileExtension(QStringLiteral("zvs"));
     if (manage && !AddChild(manage))
         delete manage;
 }

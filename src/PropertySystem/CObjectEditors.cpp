@@ -133,3 +133,24 @@ bool CObjectEditorFactory::HasAnimatePropertiesDialogCreator()
 {
     return creator<ObjectCreator<CAnimateEditProperties>>() != nullptr;
 }
+
+namespace {
+CObjectEditorFactory::SheetCreator& sheetCreator()
+{
+    static CObjectEditorFactory::SheetCreator entered = nullptr;
+    return entered;
+}
+}  // namespace
+
+CObjectEditorFactory::SheetCreator CObjectEditorFactory::SetPropertySheetCreator(SheetCreator next)
+{
+    const SheetCreator previous = sheetCreator();
+    sheetCreator() = next;
+    return previous;
+}
+
+QWidget* CObjectEditorFactory::CreatePropertySheet(CDumbObject* object, QWidget* parent)
+{
+    const SheetCreator make = sheetCreator();
+    return make && object ? make(object, parent) : nullptr;
+}

@@ -167,4 +167,10 @@ public:
     static CTreeEditProperties* CreateTreeEditor(CSmartObject* object, bool modal, QWidget* parent);
     static CEditProperties* CreatePropertiesDialog(CDumbObject* object, bool modal, QWidget* parent);
     static CAnimateEditProperties* CreateAnimatePropertiesDialog(CDumbObject* object, bool modal, QWidget* parent);
+
+    // The property sheet of one object: a widget that lists and edits its properties inside
+    // another window (a tab, a panel).  Null when no creator is entered or for a null object.
+    using SheetCreator = QWidget* (*)(CDumbObject* object, QWidget* parent);
+    static SheetCreator SetPropertySheetCreator(SheetCreator creator);
+    static QWidget* CreatePropertySheet(CDumbObject* object, QWidget* parent);
 };

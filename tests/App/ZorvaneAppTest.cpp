@@ -11,6 +11,7 @@
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
+#include "Configuration/CImportExportSettings.h"
 #include "ErrorHandling/CSmartLog.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
@@ -151,6 +152,11 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, StartupBuildsTheManagersWithTheirNamesAndMarks)
         const bool classKnown = CIdentificationSystem::FindClassEntry(zv::ClassIdOf(optional.className)) != nullptr;
         EXPECT_EQ(app.GetChild(QString::fromLatin1(optional.name)) != nullptr, classKnown) << optional.name;
     }
+    // The application's settings packages carry its own extension.
+    auto* manage = dynamic_cast<CImportExportSettings*>(app.GetChild(QStringLiteral("Manage Settings")));
+    ASSERT_NE(manage, nullptr);
+    EXPECT_EQ(manage->GetSettingsFileExtension(), "zvs");
+    EXPECT_EQ(manage->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
 
     // Settings of the managers.
     CListModeEngine* engine = app.GetListModeEngine();
