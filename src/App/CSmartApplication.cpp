@@ -136,6 +136,9 @@ CSmartApplication::~CSmartApplication()
     CCrashReporting::SetReleaseHook(nullptr);
     if (instancePointer() == this)
         instancePointer() = nullptr;
+    // Last: the class icons and then the registries of keys, commands and classes, which every
+    // object above still used while it was being destroyed.
+    CDumbObject::ReleaseIconCache();
 }
 
 CSmartApplication* CSmartApplication::Instance() { return instancePointer(); }

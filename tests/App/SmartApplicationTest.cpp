@@ -7,7 +7,9 @@
 #include "Information/CInformationUnit.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "Utilities/UserAbort.h"
@@ -215,6 +217,23 @@ ZV_OWN_PROCESS_TEST(SmartApplication, BusyNestingRefreshesOnlyOnTheFirstEnterAnd
     app.SetBusy(false);
     EXPECT_EQ(app.GetBusyCount(), 0);
     EXPECT_EQ(app.window->updates, before + 2);
+}
+
+ZV_OWN_PROCESS_TEST(SmartApplication, DestroyingItReleasesTheClassIconsAndThenTheRegistries)
+{
+    CManualClockGuard clock;
+    CSpecialFoldersGuard folders(TestFolders());
+    CScriptedPromptGuard prompts;
+    CTestArguments arguments;
+    {
+        CTestApplication app(arguments);
+        RunStart();
+        app.GetChild("Color Palette")->GetClassIcon();
+        ASSERT_GT(zv::CachedClassIconCount(), 0);
+        ASSERT_FALSE(CActionManager::GetActionRegistry().isEmpty());
+    }
+    EXPECT_EQ(zv::CachedClassIconCount(), 0);
+    EXPECT_TRUE(CActionManager::GetActionRegistry().isEmpty());
 }
 
 ZV_OWN_PROCESS_TEST(SmartApplication, EscapeSetsTheUserAbortAndStillReachesTheDialog)
