@@ -23,7 +23,9 @@
 // time of that construction (read from the injectable clock).  A document destroyed while
 // LockSystem is set queues the unlock of the system.  GUI thread only.
 
+#include "CompactListModeSystem/CSmartListMode.h"
 #include "SmartSystem/CPointer.h"
+#include "mathematics/CMatrix.h"
 #include "SmartSystem/CSmartObject.h"
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
 
@@ -37,6 +39,7 @@ class CSmartListMode;
 class CZV_AllCellTypes;
 class CZV_CellType;
 class CZV_OtherCellType;
+class CRandomArray;
 
 // The document's flags, one set for the whole analysis road.
 struct CZV_DocumentFlags
@@ -175,6 +178,87 @@ public:
     // The member of "AllCellTypes" at the active index; null outside the list.
     CZV_CellType* GetActiveCellType() const;
 
+    // --- The analysis road (initialise, classify, finish) -----------------------------------------
+    //
+    // An analysis is InitializeAnalysis, ClassifyAllEvents, FinishAnalysis.  Initialisation fixes
+    // the analysis list (the enabled cell types with expression profiles, in classification
+    // order), prepares every listed cell type for the current packet, finds the result columns,
+    // takes five locks on the packet and copies the per-cell-type constants of the event loop
+    // into plain arrays; finishing releases the locks, records the run in the information section
+    // "General Analysis" and processes the information equations.  A quiet run sends no
+    // notifications and writes no information.
+
+    // The document notification's codes.
+    static constexpr qint32 kAnalysisInitialising = 4100;
+    static constexpr qint32 kAnalysisInitialised = 4101;
+    static constexpr qint32 kClassificationDone = 4102;
+    static constexpr qint32 kAnalysisFinished = 4103;
+    // The request the application answers with its shared random table "Random Numbers".
+    static constexpr qint64 RANDOM_NUMBERS_REQUEST = zv::CommandBaseOf(zv::ClassIdOf("CRandomArray")) + 0;
+    // The seven calculated parameters of the model's result columns, in creation order.
+    static const QStringList& ResultColumnNames();
+    // The command id of position index (0 .. 25) of the command table.
+    static constexpr qint64 CommandIdAt(qint32 index) { return s_commandBase + index; }
+
+    // 0 success, 1 no enabled cell type (nothing locked, busy clear), 2 an analysis is already
+    // initialised and not finished (nothing changes).
+    qint32 InitializeAnalysis();
+    // InitializeAnalysis and, on 0, the cell types' and the Waste's preparation for
+    // classification; used before packets are classified one by one.
+    qint32 PrepareExternalClassification();
+    // Makes sure the engine's calculated-parameter group has the seven result columns, registers
+    // the gate and cluster states of the Waste and of every cell type, rebuilds the engine's
+    // groups from firstGroup on and gives the buffer and the engine's own packet one layout.
+    void PreparePacketColumns(qint32 firstGroup);
+    // Each listed cell type's table prepares the gate states of the current packet.
+    void PrepareCellTypeGateStates();
+    // Releases the analysis: locks, work data, information, batch, notifications, equations.
+    void FinishAnalysis();
+    // InitializeAnalysis, then on 0 ClassifyAllEvents and FinishAnalysis; the initialisation code.
+    qint32 Analyze();
+    // The totals over everything classified since the last initialisation, then FinishAnalysis.
+    void UpdateTotals();
+    // The totals right after a classification run over n events.
+    void UpdateTotalsAfterClassification();
+    // Marks the State and Param values of every in-use profile of every enabled cell type as
+    // changed, so that their tables are built again.
+    void MarkProfileValuesChanged();
+
+    // The listed cell types of the current analysis, in classification order.
+    const QList<CZV_CellType*>& GetAnalysisCellTypes() const { return m_analysisCellTypes; }
+    // The cell type × cell type matrix of a diagnostic run (empty otherwise).
+    const CMatrix<double>& GetDiagnosticMatrix() const { return m_diagnosticMatrix; }
+    qint64 GetAnalysedEvents() const { return m_analysedEvents; }
+    // The shared random table, asked for once and kept; null when nobody answers.
+    CRandomArray* GetRandomTable();
+    // Workers of a classification run: the application's MultipleProcessorsOption unless a
+    // positive count was set here (tools and tests that need a given count); 0 goes back to the
+    // application's choice.
+    void SetClassificationWorkers(qint32 count) { m_workerOverride = count; }
+    qint32 ClassificationWorkerCount() const;
+
+    // --- Script commands of the analysis road --------------------------------------------------
+
+    void DoAnalyzeData(CDataTransfer* packet);
+    void DoExecuteModel(CDataTransfer* packet);
+    void DoGetCellType(CDataTransfer* packet);
+    void DoResetDocument(CDataTransfer* packet);
+    void DoClusterAnalysis(CDataTransfer* packet);
+
+    // --- Random-pick benchmarks ----------------------------------------------------------------
+
+    // BenchMarkMapMethods: a menu of the three picks (through the prompt service); "Return" true
+    // after the menu, nothing set without cell types or without a first table.
+    void RunMethodBenchmarks(CDataTransfer* packet);
+    // Each test draws GetBenchmarkDraws() indexes in proportion to 100 weights taken from the
+    // shared random table, shows the times, and returns the sum of the drawn indexes (0 without
+    // a table).
+    quint32 TestRandomPick2();
+    quint32 TestRandomPickCum();
+    quint32 TestRandomPick2Float();
+    qint64 GetBenchmarkDraws() const { return m_benchmarkDraws; }
+    void SetBenchmarkDraws(qint64 draws) { m_benchmarkDraws = draws; }
+
     // --- Marks from the objects below ------------------------------------------------------------
 
     // A point value joined or left a real point list: the correlation statistics are rebuilt.
@@ -227,4 +311,23 @@ private:
     qint64 m_analysedEvents = 0;
     qint32 m_chiCalculationMode = 0;
     bool m_diagnostic = false;
+
+    // Sends the document notification with the code (never in a quiet run).
+    void NotifyModel(qint32 code);
+    void ShowStatusText(const QString& text);
+    // Runs the chosen random-pick test of the benchmark menu.
+    void RunRandomPickTest(qint32 which);
+    void FindPacketPositions(CSmartListMode* packet);
+    void ReleasePacketLocks(qint32 count);
+
+    QList<CSmartListMode::RowTable> m_lockedRows;
+    CPointer m_lockedPacket;
+    CPointer m_batchFiles;
+    CPointer m_randomTable;
+    // Per listed cell type: its constants for the event loop.
+    QList<double> m_thresholds;
+    QList<qint32> m_zoneBases;
+    CMatrix<double> m_diagnosticMatrix;
+    qint64 m_benchmarkDraws = 10'000'000;
+    qint32 m_workerOverride = 0;
 };
