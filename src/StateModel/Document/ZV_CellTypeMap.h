@@ -27,17 +27,22 @@
 #include "SmartSystem/CPointer.h"
 #include "mathematics/CMatrix.h"
 #include "SmartSystem/CSmartObject.h"
+#include "StateModel/Profiles/ZV_EventRangeClassifier.h"
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
+#include "StateModel/Profiles/ZV_ThreadControl.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+
+#include <vector>
 
 class CAllCommonParameters;
 class CListModeEngine;
 class CSmartListMode;
 class CZV_AllCellTypes;
 class CZV_CellType;
+class CZV_CellTypeTable;
 class CZV_OtherCellType;
 class CRandomArray;
 
@@ -58,7 +63,10 @@ struct CZV_DocumentFlags
     bool keepSums = false;             // never set: the per-state sums are not kept across runs
 };
 
-class CZV_CellTypeMap : public QObject, public CSmartObject, public CZV_ModelDocumentMarks
+class CZV_CellTypeMap : public QObject,
+                        public CSmartObject,
+                        public CZV_ModelDocumentMarks,
+                        public CZV_EventRangeClassifier
 {
     Q_OBJECT
     ZV_CLASS(CZV_CellTypeMap)
@@ -212,6 +220,17 @@ public:
     void PreparePacketColumns(qint32 firstGroup);
     // Each listed cell type's table prepares the gate states of the current packet.
     void PrepareCellTypeGateStates();
+    // Classifies rows 0 .. UsedNumberOfRows - 1 of the current packet on worker threads, after
+    // preparing every listed cell type and the Waste; needs an initialised analysis (nothing
+    // happens without one).
+    void ClassifyAllEvents();
+    // Classifies the current packet again without preparing the cell types, adding to the
+    // running totals (replay, enrichment, multi-file export).
+    void ClassifyAdditionalEvents();
+    // The engine has processed a packet: classifies it while replaying or enriching and, while
+    // enriching, copies the rows of the enriched cell types into the buffer.  True when the buffer
+    // was already full.
+    bool ProcessArrivedPacket();
     // Releases the analysis: locks, work data, information, batch, notifications, equations.
     void FinishAnalysis();
     // InitializeAnalysis, then on 0 ClassifyAllEvents and FinishAnalysis; the initialisation code.
@@ -236,6 +255,20 @@ public:
     // application's choice.
     void SetClassificationWorkers(qint32 count) { m_workerOverride = count; }
     qint32 ClassificationWorkerCount() const;
+
+    // --- What the classification workers read (CZV_EventRangeClassifier) ------------------------
+
+    const QList<CZV_CellType*>& ClassificationCellTypes() const override;
+    bool ClassificationDiagnostic() const override;
+    CMatrix<double>* ClassificationCellTypeMatrix() override;
+    CZV_OtherCellType* ClassificationWaste() const override;
+    CSmartListMode* ClassificationPacket() const override;
+    bool ClassificationFittingPass() const override;
+    bool ClassificationKeepSums() const override;
+    qint32 ClassificationChiMode() const override;
+    // The per-event loop over rows first .. last of the current packet (worker thread): reads
+    // only what CacheLoopState cached, writes only those rows and the chunk; allocates nothing.
+    void ClassifyEventRange(qint32 first, qint32 last, CZV_ThreadChunk& chunk) override;
 
     // --- Script commands of the analysis road --------------------------------------------------
 
@@ -273,6 +306,8 @@ public:
     void CreateChildren() override;
     CDumbObject* CreateChild() override;
     void CreateAllCommunications() override;
+    // The result columns of the packet are made once the document is in the tree.
+    void OnFinishAdd() override;
     void OnActionProperty(qint32 propertyId) override;
     quint16 GetClassVersion() const override { return 2; }
     QPixmap GetClassIcon() override;
@@ -319,6 +354,34 @@ private:
     void RunRandomPickTest(qint32 which);
     void FindPacketPositions(CSmartListMode* packet);
     void ReleasePacketLocks(qint32 count);
+
+    // What the per-event loop reads of one listed cell type, cached before the workers start.
+    struct LoopCellType
+    {
+        const CZV_CellTypeTable* table = nullptr;
+        qint32 id = 0;
+        qint32 zoneBase = 0;
+        qint32 stateResolution = 2;
+        double dynamicRange = 1.0;
+        qint32 clusterColumn = -1;
+        bool gateOn = false;
+        qint32 gateColumn = -1;
+        bool scored = false;   // has a matched profile (and a table)
+        quint32 colour = 0;    // CellTypeColor: the colour of events no active stage covers
+    };
+    void CacheLoopState();
+    // The workers over rows 0 .. rows - 1; the number of workers.
+    qint32 RunWorkers(qint32 rows);
+
+    std::vector<LoopCellType> m_loop;
+    std::vector<qint32> m_loopTypes;
+    std::vector<double> m_loopThresholds;
+    qint32 m_loopWasteColumn = -1;
+    quint32 m_loopWasteColour = 0;
+    const double* m_loopRandom = nullptr;
+    qint64 m_loopRandomCount = 0;
+    CSmartListMode::RowTable m_loopRows = nullptr;
+    CZV_ThreadControl m_threadControl;
 
     QList<CSmartListMode::RowTable> m_lockedRows;
     CPointer m_lockedPacket;
