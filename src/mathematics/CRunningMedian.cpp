@@ -10,7 +10,11 @@
 
 CRunningMedian::CRunningMedian() = default;
 
-CRunningMedian::CRunningMedian(int windowSize) : m_windowSize(std::max(windowSize, 3)) {}
+CRunningMedian::CRunningMedian(int windowSize) : m_windowSize(std::max(windowSize, 3))
+{
+    // The window never holds more than windowSize + 1 values: adding values allocates nothing.
+    m_window.reserve(m_windowSize + 1);
+}
 
 CRunningMedian::CRunningMedian(double low, double high, int binCount)
 {

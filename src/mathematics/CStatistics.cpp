@@ -210,6 +210,14 @@ double CStatistics::CountDifferenceProbability(double a, double b, bool oneSided
     return oneSided ? q : 2.0 * q;
 }
 
+double CStatistics::ChiSquareUpperTail(double c, double a, double b, double k)
+{
+    if (c <= 0 || k < 1)
+        return 1.0;
+    const double z = (std::cbrt(c / k) - a) / b;
+    return 0.5 * (1.0 - Erf(z / zv::kSqrt2));
+}
+
 double CStatistics::FindTailThreshold(double p, int k)
 {
     if (k <= 0)

@@ -40,6 +40,10 @@ public:
     // The smallest chi-square value, in steps of 0.01, whose approximate upper-tail probability
     // with k degrees of freedom is below p.
     static double FindTailThreshold(double p, int k);
+    // Upper-tail probability of a chi-square value c with k degrees of freedom by the cube-root
+    // normal approximation, from the three tail constants a = 1 - 2/(9k), b = sqrt(2/(9k)) and k:
+    // 1 when c <= 0 or k < 1, else (1 - erf(z / sqrt 2)) / 2 with z = ((c / k)^(1/3) - a) / b.
+    static double ChiSquareUpperTail(double c, double a, double b, double k);
     // Correlation r (and r2) of two arrays and the slopes through the origin of second on first
     // (slopeFirst) and first on second (slopeSecond).  With skipZeroPairs, pairs where both values
     // are 0 are left out.  False for a null array or n <= 0.

@@ -284,7 +284,10 @@ void CZV_CellType::OnAddedToParent()
 void CZV_CellType::OnPropertyChanged(CDataTransfer* packet)
 {
     CSmartObject::OnPropertyChanged(packet);
-    // The two copies follow their keys whatever announced them.
+    // The two copies follow their keys whatever announced them.  A new number of states asks
+    // the table to build its event bins again.
+    if (GetIntProperty(kStateResolutionKey) != m_stateCount)
+        m_rebuildRequest = true;
     m_stateCount = GetIntProperty(kStateResolutionKey);
     m_dynamicRange = GetDoubleProperty(kStateDynamicRangeKey);
 }

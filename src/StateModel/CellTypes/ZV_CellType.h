@@ -22,7 +22,11 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+#include "mathematics/CMatrix.h"
+
 class CAllCommonParameters;
+class CSmartListMode;
+class CZV_CellTypeParameter;
 class CZV_AllCellTypeParameters;
 class CZV_AllCellTypeZones;
 class CZV_CellTypeTable;
@@ -160,6 +164,53 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_CellType"); }
 
+
+    // --- Preparation for classification ----------------------------------------------------------
+    // Run by the model in this order: PrepareGate for every cell type, then the profile list's
+    // preparation, PrepareParameterColumns and the tables' PrepareGateStates; before each
+    // classification run PrepareForClassification.  The results stay until the next analysis.
+
+    // Ties the cell type to its gate state (gate index = its position among its parent's
+    // children) and its cluster state.  True when the gate state was marked for update or the
+    // model colours events by cell type.
+    bool PrepareGate();
+    // Decides the enabled and matched profiles and their columns of the packet's "Transformed"
+    // group (a profile whose column the packet lacks is switched off), then runs the table's
+    // PrepareAnalysis.
+    void PrepareParameterColumns(CSmartListMode* packet);
+    // Caches the classification settings, sizes the table to StateResolution rows and one column
+    // per profile, fills "Same As Before" and runs the table's PrepareColumns.
+    void PrepareForClassification();
+    // RequestedNumberOfColumns of the seven profile groups of the table.
+    static void SetTableColumnCounts(CZV_CellTypeTable* table, qint32 count);
+    // Builds every matched profile's state distributions and marks the states where all of them
+    // repeat the previous state.
+    void FillSameAsBefore();
+    // Resets the running statistics of every value of every point and of every stage.
+    void ResetAllRunningStatistics();
+
+    const QList<CZV_CellTypeParameter*>& GetEnabledProfiles() const { return m_enabledProfiles; }
+    const QList<CZV_CellTypeParameter*>& GetMatchedProfiles() const { return m_matchedProfiles; }
+    const QList<qint32>& GetTransformedColumns() const { return m_transformedColumns; }
+    // One row per matched profile: ParameterIndex, AssociatedParameter.
+    const CMatrix<int>& GetProfileIndexRows() const { return m_profileIndexRows; }
+    bool IsGateOn() const { return m_gateOn; }
+    qint32 GetGateIndex() const { return m_gateIndex; }
+    qint32 GetClusterStateColumn() const { return m_clusterStateColumn; }
+    double GetCachedBranchLinkage() const { return m_cachedBranchLinkage; }
+    qint32 GetCachedClassificationType() const { return m_cachedClassificationType; }
+    double GetCellTypeShareTotal() const { return m_cellTypeShareTotal; }
+    void AddCellTypeShare(double share) { m_cellTypeShareTotal += share; }
+    bool IsRebuildRequested() const { return m_rebuildRequest; }
+    void SetRebuildRequest(bool on) { m_rebuildRequest = on; }
+    bool HasMatchedProfile() const { return m_hasMatchedProfile; }
+    void SetHasMatchedProfile(bool on) { m_hasMatchedProfile = on; }
+    bool HasMatchedProgression() const { return m_hasMatchedProgression; }
+    void SetHasMatchedProgression(bool on) { m_hasMatchedProgression = on; }
+    // Whether a profile takes part in scoring: enabled, MatchStatus, not overridden, two points.
+    static bool IsMatchedProfile(CZV_CellTypeParameter* profile);
+    // --- End of preparation for classification -------------------------------------------------
+
 private:
     void SetUpCellType();
     // Builds the shown-property list of this object; the descriptors are completed once per run.
@@ -188,4 +239,17 @@ private:
     CPointer m_parameterDatabase;
     // The profiles' MatchStatus before the last OverrideMatchStatus, in list order.
     QList<bool> m_rememberedMatchStatus;
+
+    // --- Preparation for classification (not saved) ---
+    QList<CZV_CellTypeParameter*> m_enabledProfiles;
+    QList<CZV_CellTypeParameter*> m_matchedProfiles;
+    QList<qint32> m_transformedColumns;
+    CMatrix<int> m_profileIndexRows;
+    bool m_gateOn = false;
+    qint32 m_gateIndex = -1;
+    qint32 m_clusterStateColumn = -1;
+    double m_cachedBranchLinkage = 0.0;
+    qint32 m_cachedClassificationType = 0;
+    double m_cellTypeShareTotal = 0.0;
+    bool m_rebuildRequest = false;
 };

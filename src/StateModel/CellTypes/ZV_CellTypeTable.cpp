@@ -1,3 +1,769 @@
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Graphics/CSmartTransform.h"
+#include "Graphics/CTransformation.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Profiles/ZV_EventRangeClassifier.h"
+#include "mathematics/CNRPlus.h"
+#include "mathematics/CStatistics.h"
+#include "StateModel/CellTypes/ZV_ThreadData.h"
+#include "StateModel/Profiles/ZV_OtherCellType.h"
+
+#include <QtGui/QPixmap>
+
+#include <algorithm>
+#include <cmath>
+
 ZV_REGISTER_CLASS(CZV_CellTypeTable, CRowColumn);
+
+namespace {
+
+struct GroupLayout
+{
+    const char* name;
+    qint32 type;
+    qint32 columns;
+    bool spare;  // 5 low and 5 high spare columns
+};
+
+// The eleven groups, in creation order (matches CZV_CellTypeTable::GroupPosition).
+constexpr GroupLayout kLayout[CZV_CellTypeTable::kGroupCount] = {
+    {"Zone Indices", CRCGroup::kInt32, 2, false},
+    {"Probability Weights", CRCGroup::kDouble, 7, false},
+    {"Frequency", CRCGroup::kInt32, 1, false},
+    {"Parameter Means", CRCGroup::kDouble, 8, true},
+    {"Parameter Observed SDs", CRCGroup::kDouble, 8, true},
+    {"Parameter Sums", CRCGroup::kDouble, 8, true},
+    {"Parameter Sum Squares", CRCGroup::kDouble, 8, true},
+    {"Min Values", CRCGroup::kDouble, 8, true},
+    {"Max Values", CRCGroup::kDouble, 8, true},
+    {"Adjustment Values", CRCGroup::kDouble, 8, true},
+    {"Same As Before", CRCGroup::kByte, 1, false},
+};
+
+// The locks PrepareColumns takes for its own rows and those of the reset.
+constexpr qint32 kColumnLocks = 3;
+constexpr qint32 kResetLocks = 8;
+
+}  // namespace
+
+CZV_CellTypeTable::CZV_CellTypeTable()
+{
+    SetUp();
+}
+
+CZV_CellTypeTable::CZV_CellTypeTable(const QString& name, const QString& description) : CRowColumn(name, description)
+{
+    SetUp();
+}
+
+CZV_CellTypeTable::~CZV_CellTypeTable()
+{
+    while (m_heldLocks > 0) {
+        UnlockData();
+        --m_heldLocks;
+    }
+}
+
+void CZV_CellTypeTable::SetUp()
+{
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+    SetBoolProperty(kSerializeDataKey, true, kSilent);
+    SetIntProperty(kRequestedNumberOfRowsKey, 100, kSilent);
+    SetIntProperty(kUsedNumberOfRowsKey, 100, kSilent);
+    SetIntProperty(kLowRelativeNumberOfRowsKey, -1, kSilent);
+    std::fill(std::begin(m_groups), std::end(m_groups), -1);
+}
+
+const QStringList& CZV_CellTypeTable::GroupNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const GroupLayout& g : kLayout)
+            list.append(QString::fromLatin1(g.name));
+        return list;
+    }();
+    return names;
+}
+
+void CZV_CellTypeTable::CreateChildren()
+{
+    CRowColumn::CreateChildren();
+    for (const GroupLayout& g : kLayout) {
+        const QString name = QString::fromLatin1(g.name);
+        if (GetChild(name))
+            continue;
+        auto* group = new CRCGroup(name, QString());
+        group->SetStringProperty(kUserNameKey, QString(), kSilent);
+        if (g.spare) {
+            group->SetIntProperty(CRCGroup::kLowRelativeNumberOfColumnsKey, 5, kSilent);
+            group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, 5, kSilent);
+        }
+        SetGroupType(group, g.columns, g.type);
+    }
+}
+
+void CZV_CellTypeTable::CreateAllCommunications()
+{
+    m_owner = dynamic_cast<CZV_CellType*>(GetParentObject());
+    CRowColumn::CreateAllCommunications();
+}
+
+QPixmap CZV_CellTypeTable::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+qint32 CZV_CellTypeTable::GetMeansColumn()
+{
+    return CRCGroup::FindChildIndex(this, GroupNames()[kParameterMeans]);
+}
+
+qint32 CZV_CellTypeTable::GetObservedSDsColumn()
+{
+    return CRCGroup::FindChildIndex(this, GroupNames()[kParameterObservedSDs]);
+}
+
+qint32 CZV_CellTypeTable::GetProbabilityWeightsColumn()
+{
+    return CRCGroup::FindChildIndex(this, GroupNames()[kProbabilityWeights]);
+}
+
+qint32 CZV_CellTypeTable::EventBin(qint32 row, qint32 j) const
+{
+    if (row < 0 || row >= m_eventBins.GetRows() || j < 0 || j >= m_eventBins.GetCols())
+        return -1;
+    return m_eventBins.At(row, j);
+}
+
+qint32 CZV_CellTypeTable::SkipFlaggedRows(qint32 start, RowTable rows, qint32 group, qint32 column, qint32 end)
+{
+    if (start < 0 || !rows || column < 0 || end <= 0)
+        return -1;
+    if (start >= end)
+        return start;
+    for (qint32 i = start; i < end; ++i) {
+        if (rows[i][group][column] == 0)
+            return i;
+    }
+    return end;
+}
+
+// --- Preparation ------------------------------------------------------------------------------------
+
+void CZV_CellTypeTable::PrepareAnalysis()
+{
+    if (!m_owner)
+        m_owner = dynamic_cast<CZV_CellType*>(GetParentObject());
+    if (!m_owner)
+        return;
+
+    m_states = std::max(1, m_owner->GetIntProperty(CZV_CellType::kStateResolutionKey));
+    m_enabled = m_owner->GetEnabledProfiles();
+    m_matched = m_owner->GetMatchedProfiles();
+
+    m_classifying.clear();
+    for (CZV_CellTypeParameter* profile : m_matched) {
+        if (profile->GetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey))
+            m_classifying.push_back(profile);
+    }
+    m_k = std::max<qint32>(1, qint32(m_classifying.size()));
+    m_tailA = 1.0 - 2.0 / (9.0 * m_k);
+    m_tailB = std::sqrt(2.0 / (9.0 * m_k));
+    m_tailK = m_k;
+
+    m_expected.assign(size_t(m_states), 0.0);
+    m_weight.assign(size_t(m_states), 0.0);
+    m_exclusionProbability = m_owner->GetDoubleProperty(CZV_CellType::kExclusionProbabilityKey);
+
+    m_observedChi = QList<double>(101, 0.0);
+    m_expectedChi = QList<double>(101, 0.0);
+
+    if (m_exclusionProbability != m_lastProbability || m_k != m_lastK) {
+        m_threshold = std::max(1.0, CStatistics::FindTailThreshold(m_exclusionProbability, m_k));
+        m_owner->SetDoubleProperty(CZV_CellType::kExclusionChiSquareThresholdKey, m_threshold, kNotifyPartnersOnly);
+        m_lastProbability = m_exclusionProbability;
+        m_lastK = m_k;
+    }
+    m_chiScale = 1.0;
+    m_largestRootChi = 0.0;
+
+    // Each enabled profile's bins cover the transformed intensities from the lowest the display
+    // transform can give up to 100.
+    const QList<qint32>& columns = m_owner->GetTransformedColumns();
+    m_enabledColumns.assign(size_t(m_enabled.size()), 0);
+    m_enabledOffsets.assign(size_t(m_enabled.size()), 0);
+    m_enabledBins.assign(size_t(m_enabled.size()), 1);
+    m_enabledIndices.assign(size_t(m_enabled.size()), 0);
+    for (qsizetype i = 0; i < m_enabled.size(); ++i) {
+        CZV_CellTypeParameter* profile = m_enabled[i];
+        double lowest = 0.0;
+        if (CSmartTransform* transform = profile->GetTransform()) {
+            if (CTransformation* transformation = transform->AcquireTransformation()) {
+                lowest = transformation->LinearToScale(transform->GetDoubleProperty(CSmartTransform::kMinLinearRangeKey));
+                transform->ReleaseTransformation();
+            }
+        }
+        const qint32 offset = std::isfinite(lowest) ? qint32(-std::floor(std::min(0.0, lowest))) : 0;
+        const qint32 bins = offset + 101;
+        profile->SetIntProperty(CZV_CellTypeParameter::kNegativeNumberOffsetKey, offset, kSilent);
+        if (CCommonParameter* entry = profile->FindDatabaseParameter(false)) {
+            entry->SetIntProperty(CCommonParameter::kNegativeNumberOffsetKey, offset, kSilent);
+            entry->SetIntProperty(CCommonParameter::kMaxParamResolutionKey, bins, kSilent);
+        }
+        profile->SetIntProperty(CZV_CellTypeParameter::kMaxParamResolutionKey, bins, kSilent);
+        profile->IntensityHistogram() = QList<double>(bins, 0.0);
+        profile->ObservedBinStateMatrix().SetSize(bins, m_states, true, true);
+        profile->NormalizedBinStateMatrix().SetSize(bins, m_states, true, true);
+        if (CRCGroup* surface = profile->GetSmoothParamSurface())
+            surface->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, bins, kNotifyWhenKeyNotifies);
+
+        m_enabledColumns[size_t(i)] = i < columns.size() ? columns[i] : -1;
+        m_enabledOffsets[size_t(i)] = offset;
+        m_enabledBins[size_t(i)] = bins;
+        m_enabledIndices[size_t(i)] = profile->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey);
+    }
+
+    for (CZV_CellTypeParameter* profile : m_matched)
+        profile->PrepareForClassification();
+}
+
+void CZV_CellTypeTable::PrepareColumns()
+{
+    // A run that was never finished (fitting passes skip finishing) still holds its locks.
+    UnlockAnalysis();
+    if (!m_owner)
+        m_owner = dynamic_cast<CZV_CellType*>(GetParentObject());
+    if (m_states < 1 && m_owner)
+        m_states = std::max(1, m_owner->GetIntProperty(CZV_CellType::kStateResolutionKey));
+
+    m_rows = LockData();
+    if (!m_rows)
+        return;
+    ++m_heldLocks;
+    for (qint32 i = 1; i < kColumnLocks; ++i) {
+        LockData();
+        ++m_heldLocks;
+    }
+    m_busy = true;
+    if (!CacheGroupIndices() || GetAllocatedRows() < m_states) {
+        // Without its groups or rows the table takes nothing; the likelihood still works.
+        m_rows = nullptr;
+        return;
+    }
+    SetUsedRows(m_states);
+
+    // The per-state flags and the classifying profiles' current table shapes.
+    m_sameAsBefore.assign(size_t(m_states), 0);
+    for (qint32 s = 1; s < m_states; ++s)
+        m_sameAsBefore[size_t(s)] = m_rows[s][m_groups[kSameAsBefore]][0];
+    m_classifyingConstant.assign(m_classifying.size(), 0);
+    m_classifyingBins.assign(m_classifying.size(), 1);
+    for (size_t j = 0; j < m_classifying.size(); ++j) {
+        m_classifyingConstant[j] = m_classifying[j]->IsConstantProfile() ? 1 : 0;
+        m_classifyingBins[j] = std::max(1, m_classifying[j]->GetTableBins());
+    }
+
+    for (qint32 s = 0; s < m_states; ++s) {
+        *RealCell(kProbabilityWeights, s, 1) = 0.0;
+        *RealCell(kProbabilityWeights, s, 2) = 0.0;
+    }
+    ResetAccumulators();
+    FillZoneIndices();
+}
+
+bool CZV_CellTypeTable::CacheGroupIndices()
+{
+    const QStringList& names = GroupNames();
+    for (qint32 g = 0; g < kGroupCount; ++g) {
+        m_groups[g] = CRCGroup::FindChildIndex(this, names[g]);
+        if (m_groups[g] < 0)
+            return false;
+    }
+    return true;
+}
+
+void CZV_CellTypeTable::ResetAccumulators()
+{
+    if (CZV_EventRangeClassifier* classifier = CZV_EventRangeClassifier::Find(m_owner)) {
+        m_fittingPass = classifier->ClassificationFittingPass();
+        m_keepSums = classifier->ClassificationKeepSums();
+        m_chiMode = classifier->ClassificationChiMode();
+    } else {
+        m_fittingPass = false;
+        m_keepSums = false;
+        m_chiMode = 0;
+    }
+    for (qint32 i = 0; i < kResetLocks; ++i) {
+        LockData();
+        ++m_heldLocks;
+    }
+    m_totalEvents = 0;
+    std::fill(m_observedChi.begin(), m_observedChi.end(), 0.0);
+
+    const qint32 columns = GetGroup(m_groups[kParameterSums])->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey);
+    const bool clearSums = !(m_fittingPass && !m_keepSums);
+    for (qsizetype i = 0; i < m_enabled.size(); ++i) {
+        QList<double>& histogram = m_enabled[i]->IntensityHistogram();
+        std::fill(histogram.begin(), histogram.end(), 0.0);
+        const qint32 p = m_enabledIndices[size_t(i)];
+        if (!clearSums || p < 0 || p >= columns)
+            continue;
+        for (qint32 s = 0; s < m_states; ++s) {
+            *RealCell(kParameterSums, s, p) = 0.0;
+            *RealCell(kParameterSumSquares, s, p) = 0.0;
+        }
+    }
+    for (qint32 s = 0; s < m_states; ++s)
+        *IntCell(kFrequency, s, 0) = 0;
+    if (m_fittingPass)
+        return;
+
+    for (qsizetype i = 0; i < m_enabled.size(); ++i) {
+        CZV_CellTypeParameter* profile = m_enabled[i];
+        CMatrix<double>& observed = profile->ObservedBinStateMatrix();
+        observed.SetSize(std::max(1, observed.GetRows()), std::max(1, observed.GetCols()), true, true);
+        CMatrix<double>& normalized = profile->NormalizedBinStateMatrix();
+        normalized.SetSize(std::max(1, normalized.GetRows()), std::max(1, normalized.GetCols()), true, true);
+        const qint32 p = m_enabledIndices[size_t(i)];
+        if (p < 0 || p >= columns)
+            continue;
+        for (qint32 s = 0; s < m_states; ++s) {
+            *RealCell(kMinValues, s, p) = 100.0;
+            *RealCell(kMaxValues, s, p) = -100.0;
+            *RealCell(kAdjustmentValues, s, p) = 0.0;
+        }
+    }
+    PrepareStages();
+}
+
+void CZV_CellTypeTable::PrepareStages()
+{
+    m_stages.clear();
+    CZV_AllCellTypeZones* zones = m_owner ? m_owner->GetAllCellTypeZones() : nullptr;
+    if (!zones)
+        return;
+    for (qint32 i = 0; CZV_CellTypeZone* stage = zones->GetZoneAt(i); ++i) {
+        stage->SetIntProperty(CZV_CellTypeZone::kZoneNumberOfEventsKey, 0, kSilent);
+        stage->SetDoubleProperty(CZV_CellTypeZone::kZonePcntOfCellTypeEventsKey, 0.0, kSilent);
+        stage->SetDoubleProperty(CZV_CellTypeZone::kZonePcntOfTotalEventsKey, 0.0, kSilent);
+        stage->SetEventCounter(0);
+        stage->UpdateStateValues();
+        StageCache cache;
+        cache.stage = stage;
+        cache.active = stage->IsCachedActive();
+        cache.start = stage->CachedStart();
+        cache.end = stage->CachedEnd();
+        cache.color = stage->GetUIntProperty(CZV_CellTypeZone::kZoneColorKey);
+        cache.intensityStats = stage->GetIntProperty(CZV_CellTypeZone::kZoneParamIntensityStatsKey);
+        if (stage->GetBoolProperty(CZV_CellTypeZone::kZoneActiveKey) && cache.intensityStats != 0) {
+            stage->ClearIntensityStats();
+            for (qsizetype e = 0; e < m_enabled.size(); ++e)
+                stage->IntensityStats().append(new CRunningMedian(200));
+        }
+        m_stages.push_back(cache);
+    }
+}
+
+void CZV_CellTypeTable::FillZoneIndices()
+{
+    if (!m_rows || !m_owner)
+        return;
+    const double range = m_owner->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
+    if (!(range > 0.0))
+        return;
+    const double n = m_states;
+    for (size_t i = 0; i < m_stages.size(); ++i) {
+        CZV_CellTypeZone* stage = m_stages[i].stage;
+        if (!stage->GetBoolProperty(CZV_CellTypeZone::kZoneActiveKey))
+            continue;
+        const auto toState = [&](double value) {
+            return qint32(std::round(std::clamp(n * value / range, 0.0, n)));
+        };
+        const qint32 s0 = toState(stage->GetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey));
+        const qint32 s1 = toState(stage->GetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey));
+        const quint32 color = stage->GetUIntProperty(CZV_CellTypeZone::kZoneColorKey);
+        for (qint32 s = s0; s < s1 && s < m_states; ++s) {
+            *IntCell(kZoneIndices, s, 0) = qint32(i);
+            *reinterpret_cast<quint32*>(IntCell(kZoneIndices, s, 1)) = color;
+        }
+    }
+}
+
+void CZV_CellTypeTable::PrepareGateStates()
+{
+    CZV_EventRangeClassifier* classifier = CZV_EventRangeClassifier::Find(m_owner ? m_owner : GetParentObject());
+    PrepareGateStates(classifier ? classifier->ClassificationPacket() : nullptr);
+}
+
+void CZV_CellTypeTable::PrepareGateStates(CSmartListMode* packet)
+{
+    if (!packet || !m_owner)
+        return;
+    const qint32 events = packet->GetUsedRows();
+    if (events <= 0)
+        return;
+    const qint32 columns = std::max<qint32>(1, qint32(m_classifying.size()));
+    const bool sizeChanged = m_eventBins.GetRows() != events || m_eventBins.GetCols() != columns;
+    if (!m_eventBins.SetData(events, columns))
+        return;
+
+    RowTable data = packet->LockData();
+    if (!data)
+        return;
+    packet->LockData();
+    const qint32 transformed = packet->GetTransformedIndex();
+    const qint32 gates = packet->GetGateStatesIndex();
+    const qint32 transformedColumns =
+        transformed >= 0 ? packet->GetGroup(transformed)->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey) : 0;
+
+    // What the bins depend on: which profile reads which column with which offset and width.
+    std::vector<BinKey> key;
+    key.reserve(m_classifying.size());
+    for (CZV_CellTypeParameter* profile : m_classifying) {
+        key.push_back({profile, profile->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey),
+                       std::abs(profile->GetIntProperty(CZV_CellTypeParameter::kNegativeNumberOffsetKey)),
+                       std::max(1, profile->GetIntProperty(CZV_CellTypeParameter::kMaxParamResolutionKey))});
+    }
+    const bool rebuild = !m_eventBins.IsValid() || sizeChanged || packet->GetSignature() != m_binSignature
+                         || m_owner->IsRebuildRequested() || key != m_binKey;
+    if (rebuild) {
+        qint16* bins = m_eventBins.GetData();
+        std::fill(bins, bins + m_eventBins.GetSize(), qint16(0));
+        for (size_t j = 0; j < key.size(); ++j) {
+            const BinKey& k = key[j];
+            if (transformed < 0 || k.column < 0 || k.column >= transformedColumns)
+                continue;
+            for (qint32 r = 0; r < events; ++r) {
+                const float v = reinterpret_cast<const float*>(data[r][transformed])[k.column];
+                bins[size_t(r) * size_t(columns) + j] = qint16(zv::IntensityBin(v, k.offset, k.bins));
+            }
+        }
+        m_eventBins.SetValid(true);
+        if (!m_matched.isEmpty()) {
+            m_owner->SetRebuildRequest(false);
+            m_binSignature = packet->GetSignature();
+            m_binKey = key;
+        }
+    }
+
+    m_gatePass.assign(size_t(events), 1);
+    const qint32 gate = m_owner->GetGateIndex();
+    if (m_owner->GetBoolProperty(CZV_CellType::kCellTypeGateOnKey) && gates >= 0 && gate >= 0) {
+        for (qint32 r = 0; r < events; ++r)
+            m_gatePass[size_t(r)] = CRowColumn::GetBit(packet, data, r, gates, gate) ? 1 : 0;
+    }
+    packet->UnlockData();
+    packet->UnlockData();
+}
+
+// --- Per event ----------------------------------------------------------------------------------------
+
+double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_ThreadData& data) const
+{
+    const qint32 n = std::min(m_states, data.States());
+    double* probability = data.stateProbabilities.data();
+    double* chi = data.stateChiSquares.data();
+    const auto reject = [&]() {
+        std::fill(probability, probability + data.States(), 0.0);
+        std::fill(chi, chi + data.States(), 0.0);
+        return 0.0;
+    };
+    if (m_matched.isEmpty() || !m_eventBins.IsValid() || row < 0 || row >= m_eventBins.GetRows() || n < 1)
+        return reject();
+
+    const quint8* same = m_sameAsBefore.size() >= size_t(n) ? m_sameAsBefore.data() : nullptr;
+    const qint32 columns = m_eventBins.GetCols();
+    const qint16* eventBins = m_eventBins.GetData() + size_t(row) * size_t(columns);
+    double m = 10000.0;
+    bool first = true;
+    bool allConstant = true;
+    const size_t classifying = std::min(m_classifying.size(), m_classifyingBins.size());
+    for (size_t j = 0; j < classifying; ++j) {
+        const CZV_CellTypeParameter* profile = m_classifying[j];
+        const qint32 b = std::clamp<qint32>(eventBins[j], 0, m_classifyingBins[j] - 1);
+        const double* pb = profile->ProbabilityRow(b);
+        const double* cb = profile->ChiSquareRow(b);
+        if (m_classifyingConstant[j]) {
+            const double p = pb[0];
+            const double c = cb[0];
+            if (first) {
+                std::fill(probability, probability + n, p);
+                std::fill(chi, chi + n, c);
+            } else {
+                if (p != 1.0)
+                    for (qint32 s = 0; s < n; ++s)
+                        probability[s] *= p;
+                if (c != 0.0)
+                    for (qint32 s = 0; s < n; ++s)
+                        chi[s] += c;
+            }
+            m = std::min(m, chi[0]);
+        } else {
+            allConstant = false;
+            if (first) {
+                for (qint32 s = 0; s < n; ++s) {
+                    if (same && same[s]) {
+                        probability[s] = probability[s - 1];
+                        chi[s] = chi[s - 1];
+                        continue;
+                    }
+                    probability[s] = pb[s];
+                    chi[s] = cb[s];
+                    m = std::min(m, chi[s]);
+                }
+            } else {
+                for (qint32 s = 0; s < n; ++s) {
+                    if (same && same[s]) {
+                        probability[s] = probability[s - 1];
+                        chi[s] = chi[s - 1];
+                        continue;
+                    }
+                    probability[s] *= pb[s];
+                    chi[s] += cb[s];
+                    m = std::min(m, chi[s]);
+                }
+            }
+        }
+        first = false;
+        if (m >= m_threshold)
+            break;  // no state can be accepted any more
+    }
+
+    double d = 0.0;
+    if (allConstant) {
+        d = n * probability[0];
+    } else {
+        for (qint32 s = 0; s < n; ++s)
+            d += probability[s];
+    }
+    if (!(d > 0.0))
+        return reject();
+
+    qint32 state = 0;
+    double share = 0.0;
+    if (allConstant) {
+        share = 1.0 / n;
+        state = std::clamp(qint32(n * x), 0, n - 1);
+    } else {
+        state = CNRPlus::IndexAtCumulativeFraction(x, probability, n, nullptr, d);
+        if (state < 0)
+            return reject();
+        share = probability[state] / d;
+    }
+    data.pickedState = state;
+    data.pickedChiSquare = chi[state];
+    data.pickedShare = share;
+    if (data.pickedChiSquare >= m_threshold)
+        return reject();
+
+    double p = CStatistics::ChiSquareUpperTail(data.pickedChiSquare, m_tailA, m_tailB, m_tailK);
+    if (p <= 0.0 && m_exclusionProbability == 0.0)
+        p = 1e-10;
+
+    for (qint32 s = 0; s < n; ++s) {
+        if (same && same[s])
+            probability[s] = probability[s - 1];
+        else
+            probability[s] /= d;
+    }
+    return p;
+}
+
+void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* values, qint32 state, double offset,
+                                        double& stateValue, qint32& stageIndex, quint32& stageColor,
+                                        double& rootChiSquare) const
+{
+    const qint32 n = std::min(m_states, data.States());
+    if (state < 0 || state >= n)
+        return;
+    const double* posterior = data.stateProbabilities.data();
+    data.stateCounts[size_t(state)] += 1;
+    double* posteriorSums = data.posteriorSums.data();
+    for (qint32 s = 0; s < n; ++s)
+        posteriorSums[s] += posterior[s];
+
+    const bool histograms = !(m_fittingPass && !m_projectionFit);
+    const bool sums = !(m_fittingPass && !m_keepSums);
+    const size_t profiles = std::min(size_t(m_enabled.size()), data.profiles.size());
+    if (values && (histograms || sums)) {
+        for (size_t i = 0; i < profiles; ++i) {
+            CZV_ThreadParamData& p = *data.profiles[i];
+            const qint32 column = m_enabledColumns[i];
+            if (column < 0)
+                continue;
+            const float raw = values[column];
+            const double v = raw;
+            const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
+            if (histograms)
+                p.binHistogram[size_t(b)] += 1;
+            if (sums && v != 0.0) {
+                double* sum = p.weightedSum.data();
+                double* sumSq = p.weightedSumSq.data();
+                for (qint32 s = 0; s < n; ++s) {
+                    const double w = posterior[s];
+                    if (w > 0.0) {
+                        sum[s] += w * v;
+                        sumSq[s] += v * (w * v);
+                    }
+                }
+            }
+        }
+    }
+    data.eventCount += 1;
+    stateValue = state + offset;
+    rootChiSquare = (m_chiMode == 1 && sums) ? std::sqrt(data.pickedChiSquare) : 0.0;
+    if (m_fittingPass)
+        return;
+
+    data.pickShareSums[size_t(state)] += data.pickedShare;
+    if (values) {
+        for (size_t i = 0; i < profiles; ++i) {
+            CZV_ThreadParamData& p = *data.profiles[i];
+            const qint32 column = m_enabledColumns[i];
+            if (column < 0)
+                continue;
+            const float raw = values[column];
+            const double v = raw;
+            const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
+            double* row = p.binState[b];
+            const qint32 states = std::min(n, p.States());
+            for (qint32 s = 0; s < states; ++s) {
+                const double w = posterior[s];
+                if (w > 0.0)
+                    row[s] += w;
+            }
+            p.minimum[size_t(state)] = std::min(p.minimum[size_t(state)], v);
+            p.maximum[size_t(state)] = std::max(p.maximum[size_t(state)], v);
+        }
+    }
+
+    // Every covering stage counts the event; the last one names it.
+    const size_t stages = std::min(m_stages.size(), data.stages.size());
+    for (size_t i = 0; i < stages; ++i) {
+        const StageCache& stage = m_stages[i];
+        if (!stage.active || stateValue < stage.start || stateValue >= stage.end)
+            continue;
+        stageIndex = qint32(i);
+        stageColor = stage.color;
+        CZV_ThreadZoneData& zone = *data.stages[i];
+        zone.eventCount += 1;
+        if (stage.intensityStats == 0 || !values || zone.entries.size() != size_t(m_enabled.size()))
+            continue;
+        for (size_t j = 0; j < zone.entries.size(); ++j) {
+            const qint32 column = m_enabledColumns[j];
+            if (column < 0)
+                continue;
+            const double v = values[column];
+            CZV_ThreadZoneData::Entry& entry = zone.entries[j];
+            if (entry.thresholds.empty() || v > entry.thresholds[size_t(state)])
+                entry.median->AddValue(v);
+        }
+    }
+}
+
+// --- After the run -----------------------------------------------------------------------------------
+
+void CZV_CellTypeTable::MergeThreadData(const CZV_ThreadData& data)
+{
+    const qint32 n = std::min(m_states, data.States());
+    m_totalEvents += data.eventCount;
+    if (!m_rows)
+        return;
+    for (qint32 s = 0; s < n; ++s) {
+        *IntCell(kFrequency, s, 0) += data.stateCounts[size_t(s)];
+        *RealCell(kProbabilityWeights, s, 1) += data.posteriorSums[size_t(s)];
+    }
+    if (m_fittingPass && !m_projectionFit && !m_keepSums)
+        return;
+
+    const qint32 columns = GetGroup(m_groups[kParameterSums])->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey);
+    const size_t profiles = std::min(size_t(m_enabled.size()), data.profiles.size());
+    for (size_t i = 0; i < profiles; ++i) {
+        const CZV_ThreadParamData& p = *data.profiles[i];
+        CZV_CellTypeParameter* profile = m_enabled[qsizetype(i)];
+        if (!(m_fittingPass && !m_projectionFit)) {
+            QList<double>& histogram = profile->IntensityHistogram();
+            const qsizetype bins = std::min<qsizetype>(histogram.size(), qsizetype(p.binHistogram.size()));
+            for (qsizetype b = 0; b < bins; ++b)
+                histogram[b] += p.binHistogram[size_t(b)];
+        }
+        const qint32 column = m_enabledIndices[i];
+        if (!(m_fittingPass && !m_keepSums) && column >= 0 && column < columns) {
+            for (qint32 s = 0; s < n; ++s) {
+                *RealCell(kParameterSums, s, column) += p.weightedSum[size_t(s)];
+                *RealCell(kParameterSumSquares, s, column) += p.weightedSumSq[size_t(s)];
+            }
+        }
+    }
+    if (m_fittingPass)
+        return;
+
+    for (qint32 s = 0; s < n; ++s)
+        *RealCell(kProbabilityWeights, s, 2) += data.pickShareSums[size_t(s)];
+    if (m_owner)
+        m_owner->AddCellTypeShare(data.cellTypeShareTotal);
+
+    for (size_t i = 0; i < profiles; ++i) {
+        const CZV_ThreadParamData& p = *data.profiles[i];
+        CMatrix<double>& observed = m_enabled[qsizetype(i)]->ObservedBinStateMatrix();
+        const qint32 rows = std::min(observed.GetRows(), p.binState.GetRows());
+        const qint32 cols = std::min(observed.GetCols(), p.binState.GetCols());
+        for (qint32 b = 0; b < rows; ++b) {
+            double* target = observed[b];
+            const double* source = p.binState[b];
+            for (qint32 s = 0; s < cols; ++s)
+                target[s] += source[s];
+        }
+        const qint32 column = m_enabledIndices[i];
+        if (column < 0 || column >= columns)
+            continue;
+        for (qint32 s = 0; s < n; ++s) {
+            double* low = RealCell(kMinValues, s, column);
+            double* high = RealCell(kMaxValues, s, column);
+            *low = std::min(*low, p.minimum[size_t(s)]);
+            *high = std::max(*high, p.maximum[size_t(s)]);
+        }
+    }
+
+    const size_t stages = std::min(m_stages.size(), data.stages.size());
+    for (size_t i = 0; i < stages; ++i) {
+        const StageCache& cache = m_stages[i];
+        if (!cache.active)
+            continue;
+        const CZV_ThreadZoneData& zone = *data.stages[i];
+        cache.stage->SetEventCounter(cache.stage->GetEventCounter() + zone.eventCount);
+        QList<CRunningMedian*>& medians = cache.stage->IntensityStats();
+        if (cache.intensityStats == 0 || size_t(medians.size()) != zone.entries.size())
+            continue;
+        for (size_t j = 0; j < zone.entries.size(); ++j)
+            medians[qsizetype(j)]->Merge(zone.entries[j].median.get());
+    }
+}
+
+void CZV_CellTypeTable::ReleaseAnalysis()
+{
+    m_tailA = m_tailB = m_tailK = 0.0;
+    m_expected.clear();
+    m_expected.shrink_to_fit();
+    m_weight.clear();
+    m_weight.shrink_to_fit();
+    for (CZV_CellTypeParameter* profile : m_matched)
+        profile->ResetFittingState();
+}
+
+void CZV_CellTypeTable::UnlockAnalysis()
+{
+    m_busy = false;
+    while (m_heldLocks > 0) {
+        UnlockData();
+        --m_heldLocks;
+    }
+    m_rows = nullptr;
+}

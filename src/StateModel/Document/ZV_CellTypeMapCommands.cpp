@@ -25,7 +25,7 @@ enum CommandPosition : qint32 {
     kSynchronizeListModePackets = 24,
 };
 
-qint64 Register(const char* name, qint32 position, const char* help, CRegisterAction::ActionHandler handler)
+qint64 Register(const char* name, qint32 position, const char* help, ActionHandler handler)
 {
     return CActionManager::RegisterAction(QString::fromLatin1(Map::s_className), QString::fromLatin1(name),
                                           CRegisterAction::USER, Map::CommandIdAt(position),

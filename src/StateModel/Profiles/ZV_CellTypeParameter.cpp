@@ -17,6 +17,8 @@
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "Utilities/CPromptService.h"
+#include "mathematics/CNRPlus.h"
+#include "mathematics/CStatistics.h"
 
 #include <QtGui/QPixmap>
 
@@ -135,6 +137,8 @@ CZV_CellTypeParameter::~CZV_CellTypeParameter()
 
 void CZV_CellTypeParameter::SetUpProfile()
 {
+    m_statistics = std::make_unique<CStatistics>();
+    m_random = std::make_unique<CNRPlus>();
     SetBoolProperty(kEnableParameterKey, true, kSilent);
     SetStringProperty(kBinaryExtensionKey, QStringLiteral("par"), kSilent);
     SetStringProperty(kFileDescriptionKey, tr("Parameter"), kSilent);

@@ -12,16 +12,23 @@
 // from the entry, and its conditions are copied in before every save.  Its points and values ask
 // for it by its own request (answered with "CellTypeParameter"), so the nearest profile above a
 // point always answers.  The probability tables built from the points are held apart from this
-// object (the state-distribution work of the classification).
+// object's properties: they are work data rebuilt before every analysis.
 
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
+#include "mathematics/CMatrix.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QList>
+
+#include <memory>
+#include <vector>
 
 class CAllCommonParameters;
 class CAllParameterConditions;
 class CCommonParameter;
+class CNRPlus;
+class CStatistics;
 class CRCGroup;
 class CRowColumn;
 class CSmartTransform;
@@ -149,6 +156,85 @@ public:
     // Resets the running statistics of every value of every point.
     void ResetValueStatistics();
 
+    // --- Classification tables (built before an analysis, read by the classification workers) ---
+    //
+    // The preparation sizes the tables to MaxParamResolution bins x StateResolution states and
+    // takes two locks on "Param Distributions" (its integer and real state data stay addressable
+    // while the workers run); the build fills the tables from the points; ResetFittingState gives
+    // the locks back.  Between preparation and release the row accessors are plain pointer
+    // arithmetic and may be used from any thread.
+
+    // Sizes and zero-fills the tables and locks "Param Distributions" twice.
+    void PrepareForClassification();
+    // Fills both tables, the per-state model columns and the points' branch data.
+    void BuildStateDistributions();
+    void NormalizeStateDistributions();
+    // Leaves the classification state: writes NumberOfResponders and releases the two locks.
+    void ResetFittingState();
+    // Bins and states of the last preparation (0 before any).
+    qint32 GetTableBins() const { return m_tableBins; }
+    qint32 GetTableStates() const { return m_tableStates; }
+    // |NegativeNumberOffset| of the last preparation: the bin of intensity 0.
+    qint32 GetTableOffset() const { return m_tableOffset; }
+    // The S probability values of bin row `bin` (each row's largest value is 1).
+    const double* ProbabilityRow(qint32 bin) const { return m_tables.data() + qsizetype(bin) * m_tableStride; }
+    // The S chi-square values of bin row `bin` (100 where nothing contributed).
+    const double* ChiSquareRow(qint32 bin) const
+    {
+        return m_tables.data() + qsizetype(bin) * m_tableStride + m_tableStates;
+    }
+    // Per bin: the largest probability over the states before the row scaling, and the mean.
+    double GetBinMaximum(qint32 bin) const { return m_binStatistics[qsizetype(bin) * 3]; }
+    double GetBinMean(qint32 bin) const { return m_binStatistics[qsizetype(bin) * 3 + 1]; }
+    // Cached at preparation.
+    bool IsConstantProfile() const { return m_cachedProfileType == 1; }
+    qint32 GetCachedProfileType() const { return m_cachedProfileType; }
+    bool IsClassifyingProfile() const { return m_cachedClassifying; }
+    qint32 GetCachedInverseProfile() const { return m_cachedInverse; }
+    double GetCachedExclusionProbability() const { return m_cachedExclusion; }
+    bool HasFittedStateValues() const { return m_hasFittedState; }
+    // The state's distribution equals the previous state's (integer column 4 of the state data).
+    bool RepeatsPreviousState(qint32 state) const;
+    // Model mean and SD at the state (real columns 2 and 4 of the state data), and those of the
+    // non-responders of a branch (columns 3 and 5); 0 outside the prepared states.
+    double GetStateModelMean(qint32 state) const;
+    double GetStateModelSD(qint32 state) const;
+    double GetStateNonResponderMean(qint32 state) const;
+    double GetStateNonResponderSD(qint32 state) const;
+    // 2 x states reals, zeroed at every preparation, for the fitting passes.
+    CMatrix<double>& EvaluationTable() { return m_evaluationTable; }
+    // The responder count of the analysis, written into NumberOfResponders on release.
+    void SetResponderCount(qint32 count) { m_responderCount = count; }
+    qint32 GetResponderCount() const { return m_responderCount; }
+
+    // Observed data of the last analysis: one count per bin (sized by the per-state table), the
+    // bins x states matrix accumulated by the merge and its normalised copy.
+    QList<double>& IntensityHistogram() { return m_intensityHistogram; }
+    CMatrix<double>& ObservedBinStateMatrix() { return m_observedBinState; }
+    CMatrix<double>& NormalizedBinStateMatrix() { return m_normalizedBinState; }
+
+    // --- Queries on the profile curve --------------------------------------------------------------
+
+    // The first k >= 1 with State(k-1) <= x < State(k) (raw state values), with the two points;
+    // -1 and nulls when no pair brackets x.
+    qint32 FindSegmentAtState(double x, CZV_ParameterDefinitionPoint** left = nullptr,
+                              CZV_ParameterDefinitionPoint** right = nullptr) const;
+    // Mean and SD of the profile at the raw state value x; false, with both 0, where the profile
+    // has no segment or the segment's type has no curve.
+    bool InterpolateAtState(double x, double& mean, double& sd);
+    // A random intensity (transformed scale) from the prepared tables' distribution of the state;
+    // 0 when the tables are not prepared.
+    double DrawIntensityAtState(double state);
+    // The line spread as shown to users: the SD, or a %CV in CVMode for linear measurements.
+    double SpreadValue(double mean, double sd) const;
+    bool HasBranchPoint() const;
+    // The mean of the first branch point carrying a "Responder Fraction", with its state, SD and
+    // fraction in the outputs given; all 0 without such a point.
+    double GetBranchPointValues(double* state = nullptr, double* sd = nullptr,
+                                double* responderFraction = nullptr) const;
+    // Mean and SD of branch `branch` of the profile; false with zeros when it has no such branch.
+    bool GetBranchValues(qint32 branch, double& mean, double& sd) const;
+
     // --- Script commands ---------------------------------------------------------------------------
 
     void DoGetParameterGraph(CDataTransfer* packet);
@@ -181,6 +267,41 @@ private:
     void AddMissingStateGroups();
     CAllCommonParameters* GetParameterDatabase() const;
 
+    // The state data group spans of the held locks (null base when absent).
+    quint8* StateDataCell(bool real, qint32 state, qint32 column) const;
+    // Gives back the locks the preparation took.
+    void ReleaseDistributionLocks();
+
     mutable CPointer m_cellType;
     QObject* m_graph = nullptr;
+
+    // Classification tables: bin rows of the states' probabilities followed by their chi-squares.
+    std::vector<double> m_tables;
+    qsizetype m_tableStride = 0;
+    qint32 m_tableBins = 0;
+    qint32 m_tableStates = 0;
+    qint32 m_tableOffset = 0;
+    std::vector<double> m_segmentTable;  // 5 rows of states + 1
+    std::vector<double> m_binStatistics;  // bins x 3
+    std::vector<double> m_drawBuffer;     // one per bin
+    CMatrix<double> m_evaluationTable;
+    qint32 m_cachedProfileType = 0;
+    bool m_cachedClassifying = true;
+    qint32 m_cachedInverse = 0;
+    double m_cachedExclusion = 0.0;
+    bool m_hasFittedState = false;
+    qint32 m_responderCount = 0;
+    // Locks held on "Param Distributions" with the row tables and group indices they gave.
+    qint32 m_heldLocks = 0;
+    quint8*** m_integerRows = nullptr;
+    quint8*** m_realRows = nullptr;
+    qint32 m_integerGroup = -1;
+    qint32 m_realGroup = -1;
+    // Observed data of the last analysis.
+    QList<double> m_intensityHistogram;
+    CMatrix<double> m_observedBinState;
+    CMatrix<double> m_normalizedBinState;
+    // Curve set-up shared by the table build and the queries; random draws.
+    std::unique_ptr<CStatistics> m_statistics;
+    std::unique_ptr<CNRPlus> m_random;
 };

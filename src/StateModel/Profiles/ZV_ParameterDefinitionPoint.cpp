@@ -13,6 +13,7 @@
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
 #include "StateModel/Profiles/ZV_Relation.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QPixmap>
 
 #include <algorithm>
@@ -315,6 +316,30 @@ bool CZV_ParameterDefinitionPoint::GetBranchParamAndSD(qint32 branch, double& in
     intensity = param->GetCurrentValue();
     spread = sd->GetCurrentValue();
     return true;
+}
+
+qint32 CZV_ParameterDefinitionPoint::PickBranch(double state, double& intensity, double& spread)
+{
+    intensity = spread = 0;
+    const qint32 n = qint32(m_branchList.size());
+    if (n > 0) {
+        // One weight per branch and, last, the share that stays on the profile.
+        QVarLengthArray<double, 8> weights(n + 1);
+        double branched = 0;
+        for (qint32 k = 0; k < n; ++k) {
+            const CZV_ParameterDefinitionPoint* entry = m_branchList.at(k);
+            weights[k] = IsLiveObject(entry) ? entry->GetNonResponderShare() : 0.0;
+            branched += weights[k];
+        }
+        weights[n] = 1.0 - branched;
+        double share = 0;
+        const qint32 k = m_random.RandomIndexFromWeights(weights.data(), n + 1, &share, 1.0);
+        if (k >= 0 && k < n && GetBranchParamAndSD(k, intensity, spread))
+            return k;
+    }
+    if (CZV_CellTypeParameter* profile = GetProfile())
+        profile->InterpolateAtState(state, intensity, spread);
+    return -1;
 }
 
 // --- Overrides ------------------------------------------------------------------------------------

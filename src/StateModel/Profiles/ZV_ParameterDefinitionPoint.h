@@ -15,6 +15,7 @@
 
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
+#include "mathematics/CNRPlus.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QList>
@@ -79,6 +80,10 @@ public:
     // The "Param" and "SD" values of entry min(k, n - 1) of the branch list; false (and nothing
     // written) while the list is empty or the entry lacks them.
     bool GetBranchParamAndSD(qint32 branch, double& intensity, double& spread) const;
+    // Picks a branch of the branch list in proportion to the non-responder shares, the rest of 1
+    // staying on the profile: the branch index with that branch point's "Param" and "SD", or -1
+    // with the profile's mean and SD at the raw state value (InterpolateAtState).
+    qint32 PickBranch(double state, double& intensity, double& spread);
     // The branch list and shares written by the table build; the fourth construction value.
     QList<CZV_ParameterDefinitionPoint*>& BranchList() { return m_branchList; }
     double GetResponderShare() const { return m_responderShare; }
@@ -123,4 +128,6 @@ private:
     double m_nonResponderShare = 0.0;
     QList<CZV_ParameterDefinitionPoint*> m_branchList;
     QObject* m_handle = nullptr;
+    // The point's own source of branch picks.
+    CNRPlus m_random;
 };

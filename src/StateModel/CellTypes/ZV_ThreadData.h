@@ -1,0 +1,57 @@
+#pragma once
+// One worker's accumulator of one cell type for a classification run (or one chunk of it).
+//
+// The per-event likelihood of the cell type's per-state table fills the two per-state work
+// arrays (probabilities, then posterior weights; chi-squares) and the picked state, chi-square
+// and share; the accumulation of the event adds into the per-state sums and counts and into the
+// profile and stage accumulators.  Everything is allocated at construction on the GUI thread, so
+// the per-event calls allocate nothing.  The merge of the per-state table adds it into the table.
+
+#include "StateModel/CellTypes/ZV_ThreadParamData.h"
+#include "StateModel/CellTypes/ZV_ThreadZoneData.h"
+
+#include <QtCore/QtGlobal>
+
+#include <memory>
+#include <vector>
+
+class CZV_CellType;
+
+class CZV_ThreadData
+{
+public:
+    // N = the cell type's state count; one profile accumulator per enabled profile of the cell
+    // type's last preparation and one stage accumulator per stage, both in order.
+    explicit CZV_ThreadData(CZV_CellType* cellType);
+    // The per-state arrays of N states only, without profiles and stages (tests, benchmarks).
+    CZV_ThreadData(CZV_CellType* cellType, qint32 states);
+    ~CZV_ThreadData();
+    CZV_ThreadData(const CZV_ThreadData&) = delete;
+    CZV_ThreadData& operator=(const CZV_ThreadData&) = delete;
+
+    CZV_CellType* CellType() const { return m_cellType; }
+    qint32 States() const { return m_states; }
+
+    // Per event.
+    std::vector<double> stateProbabilities;
+    std::vector<double> stateChiSquares;
+    qint32 pickedState = -1;
+    double pickedChiSquare = 0.0;
+    double pickedShare = 0.0;
+
+    // Per run.
+    std::vector<double> pickShareSums;
+    std::vector<double> posteriorSums;
+    std::vector<qint32> stateCounts;
+    qint32 eventCount = 0;
+    double cellTypeShareTotal = 0.0;
+
+    std::vector<std::unique_ptr<CZV_ThreadParamData>> profiles;
+    std::vector<std::unique_ptr<CZV_ThreadZoneData>> stages;
+
+private:
+    void Allocate();
+
+    CZV_CellType* m_cellType = nullptr;
+    qint32 m_states = 1;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// One worker's accumulator of one enabled expression profile of a cell type: per state the
+// posterior-weighted sum and sum of squares of the profile's intensity and the smallest and
+// largest intensity of the events classified into the state; a bins × states matrix of posterior
+// weight per intensity bin; and a histogram of the events' intensity bins.  Built on the GUI
+// thread, written by one worker, merged into the per-state table by the GUI thread.
+
+#include "mathematics/CMatrix.h"
+
+#include <QtCore/QtGlobal>
+
+#include <vector>
+
+class CZV_CellTypeParameter;
+
+class CZV_ThreadParamData
+{
+public:
+    // bins = the profile's MaxParamResolution (at least 1), states = its cell type's state count.
+    explicit CZV_ThreadParamData(CZV_CellTypeParameter* profile);
+    // Without a profile object: the given shape (used by tests and benchmarks of the kernel).
+    CZV_ThreadParamData(CZV_CellTypeParameter* profile, qint32 bins, qint32 states);
+
+    CZV_CellTypeParameter* Profile() const { return m_profile; }
+    qint32 Bins() const { return m_bins; }
+    qint32 States() const { return m_states; }
+
+    CMatrix<double> binState;            // bins × states posterior weights, zeroed
+    std::vector<double> weightedSum;     // per state, 0
+    std::vector<double> weightedSumSq;   // per state, 0
+    std::vector<double> minimum;         // per state, 100
+    std::vector<double> maximum;         // per state, -100
+    std::vector<qint32> binHistogram;    // per bin, 0
+
+private:
+    void Allocate();
+
+    CZV_CellTypeParameter* m_profile = nullptr;
+    qint32 m_bins = 1;
+    qint32 m_states = 1;
+};

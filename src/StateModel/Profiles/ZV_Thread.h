@@ -1,0 +1,41 @@
+#pragma once
+// A classification worker: a thread that runs the model's per-event loop over its chunks, one
+// after the other, each chunk into its own accumulators (CZV_ThreadChunk).  The chunks are made
+// before the worker starts and merged after it has finished, both on the GUI thread; the worker
+// itself allocates nothing and takes no lock.
+//
+// At the start of its run the worker gives itself the crash reporter's per-thread handler; a
+// failed install changes nothing.  The end of the run removes it again (on the worker's own
+// thread, where it lives); the destructor waits for a running worker.
+
+#include <QtCore/QThread>
+
+class CZV_EventRangeClassifier;
+class CZV_ThreadChunk;
+
+class CZV_Thread : public QThread
+{
+public:
+    // Classifies chunks[first .. last] (inclusive; none when last < first) with the classifier.
+    CZV_Thread(CZV_EventRangeClassifier* classifier, CZV_ThreadChunk* const* chunks, qint32 firstChunk,
+               qint32 lastChunk);
+    ~CZV_Thread() override;
+
+    qint32 FirstChunk() const { return m_firstChunk; }
+    qint32 LastChunk() const { return m_lastChunk; }
+    // Whether the crash handler was installed for the thread's run.
+    bool CrashHandlerInstalled() const { return m_crashHandlerInstalled; }
+
+    // Runs the loop on the calling thread (the body of run).
+    void ClassifyChunks();
+
+protected:
+    void run() override;
+
+private:
+    CZV_EventRangeClassifier* m_classifier = nullptr;
+    CZV_ThreadChunk* const* m_chunks = nullptr;
+    qint32 m_firstChunk = 0;
+    qint32 m_lastChunk = -1;
+    bool m_crashHandlerInstalled = false;
+};

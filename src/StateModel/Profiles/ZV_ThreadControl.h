@@ -1,0 +1,39 @@
+#pragma once
+// The controller of a classification run: cuts the packet's rows into a fixed grid of
+// kChunkCount contiguous chunks, gives each worker whole consecutive chunks, starts the workers,
+// waits for all of them and merges the chunks into the cell types' per-state tables, chunk by
+// chunk in chunk order and, within a chunk, cell type by cell type in analysis order.  Because
+// the grid does not depend on the worker count, every sum is added in the same order for any
+// number of workers, and the results are bit-identical.
+//
+// Both cuts use one split: `count` parts of `items` each get items / count consecutive items
+// and the last part also takes the remainder (10 over 4: 0-1, 2-3, 4-5, 6-9; 3 over 8: seven
+// empty parts and 0-2 last).  A count below 1 is one part.
+//
+// The model owns one controller for its lifetime; a run's workers and chunks live only inside
+// Run.  GUI thread only.
+
+#include <QtCore/QObject>
+
+class CZV_EventRangeClassifier;
+
+class CZV_ThreadControl : public QObject
+{
+public:
+    static constexpr qint32 kChunkCount = 16;
+    static constexpr qint32 kMaxWorkers = 16;
+
+    CZV_ThreadControl() = default;
+    ~CZV_ThreadControl() override = default;
+
+    // Part `index` (0 .. count - 1) of items split into count parts: its first and last item
+    // (inclusive; last < first for an empty part).  count < 1 counts as 1.
+    static void SplitRange(qint32 items, qint32 count, qint32 index, qint32& first, qint32& last);
+    // The worker count a requested count gives: clamped to 1 .. kMaxWorkers.
+    static qint32 WorkerCount(qint32 requested);
+
+    // Classifies rows 0 .. rows - 1 with `count` workers and merges the chunks into the tables of
+    // the classifier's cell types, the diagnostic matrices into the model's, and the unclassified
+    // counts into the Waste.  The number of workers used.
+    qint32 Run(CZV_EventRangeClassifier* classifier, qint32 rows, qint32 count);
+};

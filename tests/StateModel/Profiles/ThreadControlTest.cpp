@@ -1,0 +1,235 @@
+// The classification workers and their controller: the split of rows and chunks, runs over a
+// synthetic packet with three cell types of the three classification types whose every result
+// and sum is byte-identical for any worker count, the merge into the Waste and the diagnostic
+// matrix, and no allocation inside the per-event calls.
+
+#include "StateModel/CellTypes/ClassifyTestTree.h"
+
+#include "StateModel/Profiles/ZV_ThreadControl.h"
+#include "support/CountingAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using classifytest::ClassifyTree;
+
+TEST(ThreadControl, SplitGivesEveryPartItsShareAndTheLastTheRest)
+{
+    struct Case
+    {
+        qint32 items;
+        qint32 count;
+        std::vector<std::pair<qint32, qint32>> parts;
+    };
+    const std::vector<Case> cases = {
+        {10, 4, {{0, 1}, {2, 3}, {4, 5}, {6, 9}}},
+        {3, 8, {{0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, 2}}},
+        {7, 0, {{0, 6}}},
+        {7, -3, {{0, 6}}},
+        {0, 2, {{0, -1}, {0, -1}}},
+        {16, 16, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}, {11, 11},
+                  {12, 12}, {13, 13}, {14, 14}, {15, 15}}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            qint32 first = -9;
+            qint32 last = -9;
+            CZV_ThreadControl::SplitRange(c.items, c.count, qint32(i), first, last);
+            if (c.parts[i].second < c.parts[i].first) {
+                EXPECT_LT(last, first) << c.items << "/" << c.count << " part " << i;
+            } else {
+                EXPECT_EQ(first, c.parts[i].first) << c.items << "/" << c.count << " part " << i;
+                EXPECT_EQ(last, c.parts[i].second) << c.items << "/" << c.count << " part " << i;
+            }
+        }
+    }
+    EXPECT_EQ(CZV_ThreadControl::WorkerCount(0), 1);
+    EXPECT_EQ(CZV_ThreadControl::WorkerCount(-4), 1);
+    EXPECT_EQ(CZV_ThreadControl::WorkerCount(5), 5);
+    EXPECT_EQ(CZV_ThreadControl::WorkerCount(16), 16);
+    EXPECT_EQ(CZV_ThreadControl::WorkerCount(64), 16);
+}
+
+namespace {
+
+// Three cell types: a Selective one with a constant profile, a Competitive one with two
+// progressions (exclusion off), a NonCompetitive one with a progression and a constant profile,
+// over a packet whose rows come from all three.
+struct Synthetic
+{
+    static constexpr qint32 kColumns = 3;
+    ClassifyTree t;
+    CZV_CellType* selective = t.AddCellType(QStringLiteral("Sel"), 20, 1);
+    CZV_CellType* competitive = t.AddCellType(QStringLiteral("Comp"), 100, 0);
+    CZV_CellType* noncompetitive = t.AddCellType(QStringLiteral("NonComp"), 50, 2);
+
+    explicit Synthetic(qint32 events) : t(events, kColumns)
+    {
+        ClassifyTree::AddProfile(selective, QStringLiteral("S0"), 2, {{0, 15, 30}, {100, 15, 30}}, 1);
+        competitive->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.0, CPropertyManager::kSilent);
+        ClassifyTree::AddProfile(competitive, QStringLiteral("C0"), 0, {{0, 10, 4}, {50, 40, 5}, {100, 80, 4}});
+        ClassifyTree::AddProfile(competitive, QStringLiteral("C1"), 1, {{0, 70, 5}, {100, 20, 5}});
+        ClassifyTree::AddProfile(competitive, QStringLiteral("C2"), 2, {{0, 20, 5}, {100, 60, 5}}, 2, false);
+        ClassifyTree::AddProfile(noncompetitive, QStringLiteral("N0"), 0, {{0, 60, 6}, {100, 20, 6}});
+        ClassifyTree::AddProfile(noncompetitive, QStringLiteral("N1"), 1, {{0, 30, 6}, {100, 30, 6}}, 1);
+        CZV_AllCellTypeZones* zones = competitive->GetAllCellTypeZones();
+        auto* stage = new CZV_CellTypeZone(QStringLiteral("Mid"), QString());
+        zones->AddChild(stage);
+        stage->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, 30, CPropertyManager::kSilent);
+        stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, 70, CPropertyManager::kSilent);
+        stage->SetIntProperty(CZV_CellTypeZone::kZoneParamIntensityStatsKey, 1, CPropertyManager::kSilent);
+        stage->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, 0xFF123456u, CPropertyManager::kSilent);
+        t.Fill(kColumns, [](qint32 r, qint32 c) {
+            const qint32 kind = r % 3;
+            const double f = double((r * 7919) % 1000) / 1000.0;
+            if (kind == 0)  // on the competitive progression
+                return c == 0 ? 10 + 70 * f : c == 1 ? 70 - 50 * f : 20 + 40 * f;
+            if (kind == 1)  // on the noncompetitive one
+                return c == 0 ? 60 - 40 * f : c == 1 ? 30.0 + (r % 5) : 15.0 + (r % 9);
+            return c == 2 ? 15.0 + (r % 11) : 95.0;  // far from everything but the constant one
+        });
+        t.model->diagnostic = true;
+        t.model->cellTypeMatrix.SetSize(3, 3, true, true);
+        t.Prepare();
+    }
+
+    // Every byte of the three tables, the stage counts and medians, the profiles' observed data,
+    // the Waste count, the diagnostic matrix and the rows' results after a run with `workers`.
+    std::vector<unsigned char> Run(qint32 workers, qint32* used = nullptr)
+    {
+        t.PrepareRun();
+        t.model->cellTypeMatrix.SetSize(3, 3, true, true);
+        t.model->BeginRun();
+        CZV_ThreadControl control;
+        const qint32 n = control.Run(t.model, t.packet.GetUsedRows(), workers);
+        t.model->EndRun();
+        if (used)
+            *used = n;
+        std::vector<unsigned char> bytes;
+        const auto add = [&bytes](const void* p, size_t size) {
+            const auto* b = static_cast<const unsigned char*>(p);
+            bytes.insert(bytes.end(), b, b + size);
+        };
+        for (CZV_CellType* cellType : t.model->cellTypes) {
+            CZV_CellTypeTable* table = cellType->GetTable();
+            CRowColumn::RowTable rows = table->LockData();
+            for (qint32 g = 0; g < table->GetChildCount(); ++g) {
+                const CRowColumn::GroupSpan span = table->GetGroupSpan(g);
+                for (qint32 s = 0; s < table->GetStateCount(); ++s)
+                    add(rows[s][g], size_t(span.stride));
+            }
+            table->UnlockData();
+            const qint32 total = table->GetTotalEvents();
+            add(&total, sizeof total);
+            const double share = cellType->GetCellTypeShareTotal();
+            add(&share, sizeof share);
+            CZV_AllCellTypeZones* zones = cellType->GetAllCellTypeZones();
+            for (qint32 i = 0; CZV_CellTypeZone* stage = zones->GetZoneAt(i); ++i) {
+                const qint32 count = stage->GetEventCounter();
+                add(&count, sizeof count);
+                for (CRunningMedian* median : stage->IntensityStats()) {
+                    const double values[] = {median->GetMean(), median->GetStdDev(), median->GetMedian(),
+                                             double(median->GetCount())};
+                    add(values, sizeof values);
+                }
+            }
+            for (CZV_CellTypeParameter* profile : cellType->GetEnabledProfiles()) {
+                for (const double v : profile->IntensityHistogram())
+                    add(&v, sizeof v);
+                const CMatrix<double>& m = profile->ObservedBinStateMatrix();
+                for (qint32 b = 0; b < m.GetRows(); ++b)
+                    add(m[b], sizeof(double) * size_t(m.GetCols()));
+            }
+        }
+        const quint32 waste = t.waste->GetUnclassifiedCount();
+        add(&waste, sizeof waste);
+        for (qint32 i = 0; i < 3; ++i)
+            add(t.model->cellTypeMatrix[i], 3 * sizeof(double));
+        for (const classifytest::RowResult& r : t.model->results) {
+            add(&r.cellType, sizeof r.cellType);
+            add(&r.stateValue, sizeof r.stateValue);
+            add(&r.stage, sizeof r.stage);
+            add(&r.color, sizeof r.color);
+            add(&r.rootChi, sizeof r.rootChi);
+        }
+        return bytes;
+    }
+};
+
+}  // namespace
+
+TEST(ThreadControl, ResultsAreByteIdenticalForEveryWorkerCount)
+{
+    Synthetic synthetic(6000);
+    qint32 used = 0;
+    const std::vector<unsigned char> one = synthetic.Run(1, &used);
+    EXPECT_EQ(used, 1);
+
+    // The run classified events into every cell type and left some unclassified; every row was
+    // counted once.
+    qint64 counted = synthetic.t.waste->GetUnclassifiedCount();
+    for (CZV_CellType* cellType : synthetic.t.model->cellTypes) {
+        EXPECT_GT(cellType->GetTable()->GetTotalEvents(), 100) << cellType->GetName().toStdString();
+        counted += cellType->GetTable()->GetTotalEvents();
+    }
+    EXPECT_GT(synthetic.t.waste->GetUnclassifiedCount(), 0u);
+    EXPECT_EQ(counted, 6000);
+    double diagonal = 0.0;
+    double all = 0.0;
+    for (qint32 i = 0; i < 3; ++i)
+        for (qint32 j = 0; j < 3; ++j) {
+            all += synthetic.t.model->cellTypeMatrix[i][j];
+            diagonal += i == j ? synthetic.t.model->cellTypeMatrix[i][j] : 0.0;
+        }
+    EXPECT_NEAR(all, double(6000 - synthetic.t.waste->GetUnclassifiedCount()), 1e-6);
+    EXPECT_GT(diagonal, 0.0);
+
+    for (const qint32 workers : {2, 4, 8, 16}) {
+        const std::vector<unsigned char> other = synthetic.Run(workers, &used);
+        EXPECT_EQ(used, workers);
+        ASSERT_EQ(other.size(), one.size());
+        EXPECT_TRUE(std::memcmp(other.data(), one.data(), one.size()) == 0) << workers << " workers";
+    }
+    synthetic.t.Finish();
+}
+
+TEST(ThreadControl, FewerRowsThanChunksAndNoDiagnosticMatrix)
+{
+    Synthetic synthetic(5);
+    synthetic.t.model->diagnostic = false;
+    const std::vector<unsigned char> one = synthetic.Run(1);
+    EXPECT_EQ(synthetic.Run(8), one);
+    qint64 counted = synthetic.t.waste->GetUnclassifiedCount();
+    for (CZV_CellType* cellType : synthetic.t.model->cellTypes)
+        counted += cellType->GetTable()->GetTotalEvents();
+    EXPECT_EQ(counted, 5);
+    for (qint32 i = 0; i < 3; ++i)
+        for (qint32 j = 0; j < 3; ++j)
+            EXPECT_EQ(synthetic.t.model->cellTypeMatrix[i][j], 0.0);
+    CZV_ThreadChunk chunk(synthetic.t.model->cellTypes, 0, 4, false);
+    EXPECT_FALSE(chunk.HasDiagnosticMatrix());
+    synthetic.t.Finish();
+}
+
+TEST(ThreadControl, PerEventCallsAllocateNothing)
+{
+    Synthetic synthetic(600);
+    synthetic.t.PrepareRun();
+    synthetic.t.model->BeginRun();
+    CZV_ThreadChunk chunk(synthetic.t.model->cellTypes, 0, 599, true);
+    std::int64_t allocations = 0;
+    {
+        zvtest::AllocationCounter counter;
+        synthetic.t.model->ClassifyEventRange(0, 599, chunk);
+        allocations = counter.Count();
+    }
+    synthetic.t.model->EndRun();
+    EXPECT_EQ(allocations, 0);
+    // The loop did classify: the stage with intensity statistics took events.
+    EXPECT_GT(chunk.Accumulator(1).eventCount, 0);
+    EXPECT_GT(chunk.Accumulator(1).stages[1]->eventCount, 0);
+    EXPECT_EQ(chunk.Accumulator(1).stages[1]->entries.size(), 3u);
+    synthetic.t.Finish();
+}
