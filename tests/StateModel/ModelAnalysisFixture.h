@@ -79,12 +79,16 @@ struct AnalysisFixture
         if (!transformed)
             return;
         firstMeasurementColumn = transformed->GetChildCount();
+        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, firstMeasurementColumn + qint32(names.size()),
+                                    CPropertyManager::kNotifyAlways);
         transformed->SetNumberOfColumns(firstMeasurementColumn + qint32(names.size()));
         for (qint32 i = 0; i < qint32(names.size()); ++i) {
             transformed->RenameColumn(firstMeasurementColumn + i, names[i]);
             tree.AddUsedParameter(names[i], firstMeasurementColumn + i, resolution, 0);
         }
         packet->PerformMemoryAllocations();
+        EXPECT_GE(packet->GetGroupSpan(packet->GetTransformedIndex()).stride,
+                  qsizetype(sizeof(float)) * (firstMeasurementColumn + qint32(names.size())));
     }
 
     qint32 Column(const QString& name) const { return CRCGroup::FindChildIndex(packet->GetTransformed(), name); }
