@@ -234,7 +234,9 @@ double CStatistics::FindTailThreshold(double p, int k)
         if (v > 0) {
             const double w = v / kd;
             const double z = (std::pow(w, 1.0 / 6) - std::pow(w, 1.0 / 3) / 2 + std::sqrt(w) / 3 - mean) / spread;
-            q = (1.0 - Erf(z / zv::kSqrt2)) / 2.0;
+            // The smooth error function: the table's steps of 0.001 would move the threshold
+            // by a grid step where the tail crosses p between two table points.
+            q = (1.0 - ErfApprox(z / zv::kSqrt2)) / 2.0;
         }
         if (p > q)
             return v;

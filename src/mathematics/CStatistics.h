@@ -38,7 +38,7 @@ public:
     // Probability of a difference between counts a and b at least as large as the one seen.
     static double CountDifferenceProbability(double a, double b, bool oneSided);
     // The smallest chi-square value, in steps of 0.01, whose approximate upper-tail probability
-    // with k degrees of freedom is below p.
+    // with k degrees of freedom is below p (the tail from the smooth erf, not the table).
     static double FindTailThreshold(double p, int k);
     // Upper-tail probability of a chi-square value c with k degrees of freedom by the cube-root
     // normal approximation, from the three tail constants a = 1 - 2/(9k), b = sqrt(2/(9k)) and k:

@@ -408,7 +408,8 @@ struct AccumulationCase
             double root = -1;
             table->AccumulateEvent(data, v, data.pickedState, 0.25, stateValue, stage, colour, root);
             EXPECT_DOUBLE_EQ(stateValue, data.pickedState + 0.25);
-            EXPECT_DOUBLE_EQ(root, std::sqrt(data.pickedChiSquare));
+            // A fitting pass that keeps no sums leaves the chi-square out.
+            EXPECT_DOUBLE_EQ(root, table->IsFittingPass() ? 0.0 : std::sqrt(data.pickedChiSquare));
         }
         t.packet.UnlockData();
     }

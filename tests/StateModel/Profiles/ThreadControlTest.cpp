@@ -54,9 +54,11 @@ TEST(ThreadControl, SplitGivesEveryPartItsShareAndTheLastTheRest)
 
 namespace {
 
-// Three cell types: a Selective one with a constant profile, a Competitive one with two
-// progressions (exclusion off), a NonCompetitive one with a progression and a constant profile,
-// over a packet whose rows come from all three.
+// Three cell types: a Selective one with a constant profile (it only filters: the events it
+// rejects are unclassified), a Competitive one with two progressions and a profile that does not
+// classify, a NonCompetitive one with a progression and a constant profile and exclusion off, over
+// a packet whose rows lie on the competitive profiles, on the noncompetitive ones or outside the
+// selective one.
 struct Synthetic
 {
     static constexpr qint32 kColumns = 3;
@@ -67,11 +69,11 @@ struct Synthetic
 
     explicit Synthetic(qint32 events) : t(events, kColumns)
     {
-        ClassifyTree::AddProfile(selective, QStringLiteral("S0"), 2, {{0, 15, 30}, {100, 15, 30}}, 1);
-        competitive->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.0, CPropertyManager::kSilent);
+        ClassifyTree::AddProfile(selective, QStringLiteral("S0"), 2, {{0, 20, 6}, {100, 20, 6}}, 1);
         ClassifyTree::AddProfile(competitive, QStringLiteral("C0"), 0, {{0, 10, 4}, {50, 40, 5}, {100, 80, 4}});
         ClassifyTree::AddProfile(competitive, QStringLiteral("C1"), 1, {{0, 70, 5}, {100, 20, 5}});
         ClassifyTree::AddProfile(competitive, QStringLiteral("C2"), 2, {{0, 20, 5}, {100, 60, 5}}, 2, false);
+        noncompetitive->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.0, CPropertyManager::kSilent);
         ClassifyTree::AddProfile(noncompetitive, QStringLiteral("N0"), 0, {{0, 60, 6}, {100, 20, 6}});
         ClassifyTree::AddProfile(noncompetitive, QStringLiteral("N1"), 1, {{0, 30, 6}, {100, 30, 6}}, 1);
         CZV_AllCellTypeZones* zones = competitive->GetAllCellTypeZones();
@@ -84,11 +86,13 @@ struct Synthetic
         t.Fill(kColumns, [](qint32 r, qint32 c) {
             const qint32 kind = r % 3;
             const double f = double((r * 7919) % 1000) / 1000.0;
+            if (c == 2)
+                return kind == 2 ? 95.0 : 15.0 + (r % 11);
             if (kind == 0)  // on the competitive progression
-                return c == 0 ? 10 + 70 * f : c == 1 ? 70 - 50 * f : 20 + 40 * f;
+                return c == 0 ? 10 + 70 * f : 70 - 50 * f;
             if (kind == 1)  // on the noncompetitive one
-                return c == 0 ? 60 - 40 * f : c == 1 ? 30.0 + (r % 5) : 15.0 + (r % 9);
-            return c == 2 ? 15.0 + (r % 11) : 95.0;  // far from everything but the constant one
+                return c == 0 ? 60 - 40 * f : 30.0 + (r % 5);
+            return 50.0;
         });
         t.model->diagnostic = true;
         t.model->cellTypeMatrix.SetSize(3, 3, true, true);
@@ -170,11 +174,12 @@ TEST(ThreadControl, ResultsAreByteIdenticalForEveryWorkerCount)
     // The run classified events into every cell type and left some unclassified; every row was
     // counted once.
     qint64 counted = synthetic.t.waste->GetUnclassifiedCount();
-    for (CZV_CellType* cellType : synthetic.t.model->cellTypes) {
-        EXPECT_GT(cellType->GetTable()->GetTotalEvents(), 100) << cellType->GetName().toStdString();
+    for (CZV_CellType* cellType : synthetic.t.model->cellTypes)
         counted += cellType->GetTable()->GetTotalEvents();
-    }
-    EXPECT_GT(synthetic.t.waste->GetUnclassifiedCount(), 0u);
+    EXPECT_EQ(synthetic.selective->GetTable()->GetTotalEvents(), 0);
+    EXPECT_GT(synthetic.competitive->GetTable()->GetTotalEvents(), 1000);
+    EXPECT_GT(synthetic.noncompetitive->GetTable()->GetTotalEvents(), 300);
+    EXPECT_GE(synthetic.t.waste->GetUnclassifiedCount(), 2000u);
     EXPECT_EQ(counted, 6000);
     double diagonal = 0.0;
     double all = 0.0;
