@@ -66,6 +66,10 @@ public:
     // Null before the first ComputePercentiles.
     const QList<double>* GetDensity() const { return m_density.get(); }
 
+    // Binned mode: the value at the start of bin 0 and the bins per unit of value.
+    double GetLow() const { return m_low; }
+    double GetBinsPerUnit() const { return m_binsPerUnit; }
+
     Mode GetMode() const { return m_mode; }
     int GetWindowSize() const { return m_windowSize; }
     const QList<double>& GetWindow() const { return m_window; }

@@ -241,19 +241,21 @@ TEST(ModelAnalysisRoad, TotalsOverAdditionalPackets)
     for (int packet = 0; packet < 3; ++packet)
         f.document->ClassifyAdditionalEvents();
     EXPECT_EQ(f.document->GetAnalysedEvents(), 3000);
-    // The statistics after classification publish the cell type's totals; here they are set.
-    a->SetIntProperty(CZV_CellType::kCellTypeTotalEventsKey, 2700, CPropertyManager::kSilent);
-    a->SetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey, 1.8, CPropertyManager::kSilent);
     const quint32 unclassified = f.document->GetWaste()->GetUnclassifiedCount();
     f.document->UpdateTotals();
+    EXPECT_FALSE(f.document->Flags().busy);
     EXPECT_EQ(f.document->GetIntProperty(CZV_CellTypeMap::kTotalAnalyzedEventsKey), 3000);
-    EXPECT_EQ(f.document->GetIntProperty(CZV_CellTypeMap::kTotalCellTypeEventsKey), 2700);
     EXPECT_EQ(f.document->GetIntProperty(CZV_CellTypeMap::kTotalUnclassifiedEventsKey), qint32(unclassified));
     EXPECT_DOUBLE_EQ(f.document->GetDoubleProperty(CZV_CellTypeMap::kPercentUnclassifiedKey),
                      100.0 * unclassified / 3000.0);
-    // (D / E) / max(0.01, E / M) = (1.8 * 2700 / 2700) / 0.9
-    EXPECT_DOUBLE_EQ(f.document->GetDoubleProperty(CZV_CellTypeMap::kOverallDegreeOfUniformityKey), 1.8 / 0.9);
-    EXPECT_FALSE(f.document->Flags().busy);
+    // The one Competitive cell type's published results give the totals:
+    // E = its events, uniformity (D / E) / max(0.01, E / M).
+    const double e = a->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey);
+    const double u = a->GetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey);
+    EXPECT_EQ(f.document->GetIntProperty(CZV_CellTypeMap::kTotalCellTypeEventsKey), qint32(e));
+    const double expected = e > 0 ? (u * e / e) / std::max(0.01, e / 3000.0) : 0.0;
+    EXPECT_NEAR(f.document->GetDoubleProperty(CZV_CellTypeMap::kOverallDegreeOfUniformityKey), expected,
+                1e-12 * std::max(1.0, expected));
 }
 
 TEST(ModelAnalysisRoad, TotalsCountCompetitiveCellTypesOnly)
@@ -264,10 +266,10 @@ TEST(ModelAnalysisRoad, TotalsCountCompetitiveCellTypesOnly)
     CZV_CellType* s = AddConstantCellType(f, QStringLiteral("S"), 1);
     ASSERT_EQ(f.document->PrepareExternalClassification(), 0);
     f.document->ClassifyAdditionalEvents();
-    n->SetIntProperty(CZV_CellType::kCellTypeTotalEventsKey, 40, CPropertyManager::kSilent);
-    s->SetIntProperty(CZV_CellType::kCellTypeTotalEventsKey, 10, CPropertyManager::kSilent);
-    n->SetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey, 3.0, CPropertyManager::kSilent);
     f.document->UpdateTotals();
+    // The NonCompetitive cell type holds events, yet only Competitive ones count here.
+    EXPECT_GT(n->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey), 0);
+    EXPECT_EQ(s->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey), 0);
     EXPECT_EQ(f.document->GetIntProperty(CZV_CellTypeMap::kTotalCellTypeEventsKey), 0);
     EXPECT_EQ(f.document->GetDoubleProperty(CZV_CellTypeMap::kOverallDegreeOfUniformityKey), 0.0);
 }

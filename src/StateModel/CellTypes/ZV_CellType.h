@@ -151,6 +151,26 @@ public:
     void SetAnalysisIndex(qint32 index) { m_analysisIndex = index; }
     // --- End of overrides ---------------------------------------------------------------------
 
+    // --- Statistics after analysis ------------------------------------------------------------------
+    // Finishes the per-state table after the merge (its UpdateStatistics).
+    void UpdateTableStatistics();
+    // Unlocks the table, clears the gate's update mark and, while the model publishes results,
+    // sets CellTypeSelectionFidelity and fills the cell type's information section.
+    void ComputeStatistics();
+    // " " + ParameterPhenotype of every enabled, not overridden, typed, classifying profile.
+    QString GetPhenotypeText() const;
+    // Name + "_" + the profile's Name + "_Label".
+    QString MeasurementLabelName(const CZV_CellTypeParameter* profile) const;
+    // Adds the current point values of every enabled, matched profile and the width of every
+    // active stage to their running statistics under the file; true when anything was added.
+    bool UpdateTrackedStatistics(qint32 fileId);
+    // Hands back what the classification preparation built (the table's ReleaseAnalysis).
+    void ReleaseClassificationData();
+    // The information sections of the cell type and its stages, each name once.
+    void AddInformationSection(const QString& name);
+    const QStringList& GetInformationSections() const { return m_informationSections; }
+    // --- End of statistics after analysis -----------------------------------------------------------
+
     // Answers the request of its own command base with its address under "CellType Address".
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     void CreateChildren() override;

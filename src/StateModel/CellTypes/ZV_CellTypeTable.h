@@ -24,6 +24,7 @@
 // cannot grow from run to run and the table can always be resized between runs.
 
 #include "CompactListModeSystem/CRowColumn.h"
+#include "StateModel/CellTypes/TableStatistics.h"
 #include "mathematics/CArray2D.h"
 
 #include <QtCore/QList>
@@ -170,6 +171,42 @@ public:
         kGroupCount
     };
 
+    // --- Finishing and statistics -------------------------------------------------------------------
+    // After the merge, on the GUI thread.  UpdateStatistics finishes the table: in a fitting pass
+    // only the uniformity figures (and, with sums kept, the observed means and SDs); otherwise
+    // also the profiles' smoothed distributions and state data, the mean pick shares with
+    // MaxFrequency, CellTypePercent and StateIndexFidelity, the stage statistics and the averages
+    // between definition points.
+    void UpdateStatistics();
+    // Sets the owner's CorrelationChiSquare and CellTypeSelectionFidelity to 0, so that a run
+    // that computes neither publishes no figure of an earlier file.
+    void ResetPublishedFigures();
+    // The cell type's CorrelationChiSquare from the root chi-squares of its events in the model's
+    // packet (recomputed from the observed means and SDs in chi modes 2 and 3); rescales the
+    // packet's "ChiSquare" values of those events into histogram bins and fills both histograms.
+    void ComputeCorrelationChiSquare();
+    // Low- and high-fraction intensities of every state of the profile from its smoothed surface.
+    void ComputeFractionIntensities(CZV_CellTypeParameter* profile);
+    // Stage results: event counts and percentages, and with the information object a section
+    // per active stage; empties the stage list of the run.
+    void ComputeStageStatistics();
+    // The table as tab-separated text in a modal dialog through the prompt service; nothing
+    // without an owner or when the mean and SD groups do not have one column per profile.
+    void ShowTable(const QString& title);
+    // The dialog's title and text; false when there is nothing to show.
+    QString TableTitle(const QString& title) const;
+    bool TableText(QString& text);
+    // Names of a stage's information section (owner Name + "_Zone<index>_<label>") and values.
+    static QString StageInformationName(const CZV_CellTypeZone* stage, qint32 index);
+    static QString StageNumberOfEventsName(const CZV_CellTypeZone* stage, qint32 index);
+    static QString StagePcntOfCellTypeEventsName(const CZV_CellTypeZone* stage, qint32 index);
+    static QString StagePcntOfTotalEventsName(const CZV_CellTypeZone* stage, qint32 index);
+    static QString StageLabelName(const CZV_CellTypeZone* stage, qint32 index);
+    static QString StageLinMedianName(const CZV_CellTypeZone* stage, qint32 index, const CZV_CellTypeParameter* profile);
+    static QString StageScaledMedianName(const CZV_CellTypeZone* stage, qint32 index,
+                                         const CZV_CellTypeParameter* profile);
+    // --- End of finishing and statistics -------------------------------------------------------------
+
 private:
     struct StageCache
     {
@@ -250,4 +287,18 @@ private:
     std::vector<quint8> m_gatePass;
     quint32 m_binSignature = 0;
     std::vector<BinKey> m_binKey;
+
+    // --- Finishing and statistics (private) ---
+    void ComputeUniformity();
+    void FinishDistributions();
+    void ComputePickShares();
+    void UpdateProfileAverages();
+    bool HasFinishingRows() const;
+    // The profile's column (ParameterIndex) in a group, -1 when the group lacks it.
+    qint32 ProfileColumn(qint32 enabledPosition, qint32 group);
+    qint32 AllocatedColumns(qint32 position);
+    // Normal kernels of one bin axis, kept while the bin count stays.
+    const zv::CBinKernelSet& KernelsFor(qint32 bins);
+    std::vector<zv::CBinKernelSet> m_kernelSets;
+    CMatrix<double> m_scratch;
 };

@@ -13,10 +13,13 @@
 // with the mid-point switch, the middle between it and the point before it in its profile.  The
 // links are guarded pointers, so a deleted point leaves the stage with its last state value.
 
+#include "CompactListModeSystem/CRowColumn.h"
 #include "SmartSystem/CDumbObject.h"
 #include "SmartSystem/CPointer.h"
+#include "StateModel/CellTypes/ZV_ZoneStat.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QStringList>
 
 #include <QtCore/QCoreApplication>
@@ -115,6 +118,32 @@ public:
     // The modal dialog of a new stage's name and colour.
     void EditCommonProperties();
 
+    // --- Statistics tree ----------------------------------------------------------------------------
+    // One depth of the tree: a cluster-ID column of the packet and the statistics (combination
+    // key, alias) that split the stage's events at that depth, as a Halvex graph gives them.
+    struct StatisticLevel
+    {
+        qint32 clusterColumn = -1;
+        QList<QPair<qint64, QString>> statistics;
+    };
+    // Writes the shared tree context from the model's packet and list-mode engine, locks the
+    // packet twice (released by FinalizeStatistics) and rebuilds the tree from the levels of the
+    // Halvex graphs shown for the cell type.  Nothing (and the tree not ready) without cell type,
+    // model, packet, engine, information object or the batch system's "Batch File Columns".
+    void BuildStatisticsTree();
+    // The same with the levels given, in the order the graphs are met.
+    void BuildStatisticsTree(const QList<StatisticLevel>& levels);
+    // Counts every packet event of the cell type that lies in this stage down the tree.
+    void RecomputeStatistics();
+    // Shares [low, high) out over the tree, prepares the leaves for draws and releases the
+    // packet locks of the build.
+    void FinalizeStatistics(double low, double high);
+    // Fills one synthesised event's measurements from the tree; nothing unless row >= 0,
+    // count > 0, 0 <= stateValue < the cell type's StateDynamicRange, rows given and group >= 0.
+    void SynthesizeEventValues(qint32 row, qint32 count, double stateValue, CRowColumn::RowTable rows, qint32 group);
+    CZV_ZoneStat& GetStatisticsRoot() { return m_statisticsRoot; }
+    bool IsStatisticsTreeReady() const { return m_treeReady; }
+
     ~CZV_CellTypeZone() override;
     void CreateAllCommunications() override;
     void OnPropertyChanged(CDataTransfer* packet) override;
@@ -144,4 +173,11 @@ private:
     QStringList m_pointNames;
     QStringList m_pointPaths;
     QList<CRunningMedian*> m_intensityStats;
+
+    // --- Statistics tree
+    void ShowTreeStatus(const QString& text);
+    CZV_ZoneStat m_statisticsRoot;
+    bool m_treeReady = false;
+    CPointer m_treePacket;
+    qint32 m_treeLocks = 0;
 };

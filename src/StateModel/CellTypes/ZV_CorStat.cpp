@@ -1,11 +1,20 @@
 #include "StateModel/CellTypes/ZV_CorStat.h"
 
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
+#include "mathematics/CStatistics.h"
+
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtGui/QColor>
+#include <QtGui/QPixmap>
+
+#include <cmath>
 
 ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kLinkCDPNameKey, "LinkCDPName", PropertyType::Text, QString());
 ZV_REGISTER_PROPERTY_KEY(CZV_CorStat::kLinkCellTypeNameKey, "LinkCellTypeName", PropertyType::Text, QString());
@@ -138,4 +147,161 @@ void CZV_CorStat::SetUpStatistic()
         for (const qint32 key : group.keys)
             AddProperty(key, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
     }
+}
+
+QPixmap CZV_CorStat::GetClassIcon()
+{
+    static const QPixmap icon;
+    return icon;
+}
+
+CZV_Value* CZV_CorStat::GetLinkedValue() const
+{
+    return dynamic_cast<CZV_Value*>(m_linked.Get());
+}
+
+CZV_Value* CZV_CorStat::GetParentValue() const
+{
+    return dynamic_cast<CZV_Value*>(m_parent.Get());
+}
+
+bool CZV_CorStat::FindParentValue()
+{
+    // The statistic is a member of its value's "AllStats" list.
+    CSmartObject* list = GetParentObject();
+    auto* value = list ? dynamic_cast<CZV_Value*>(list->GetParentObject()) : nullptr;
+    m_parent.Set(value);
+    return value != nullptr;
+}
+
+void CZV_CorStat::CreateAllCommunications()
+{
+    FindParentValue();
+    CSmartObject::CreateAllCommunications();
+}
+
+void CZV_CorStat::SetLink(CZV_Value* linked)
+{
+    if (!linked)
+        return;
+    m_linked.Set(linked);
+    SetStringProperty(kLinkPathKey, linked->GetObjectPath(), kNotifyWhenKeyNotifies);
+    RefreshLinkNames();
+}
+
+void CZV_CorStat::RefreshLinkNames()
+{
+    if (!GetParentValue())
+        FindParentValue();
+    auto fill = [this](CZV_Value* value, qint32 valueKey, qint32 pointKey, qint32 profileKey, qint32 cellTypeKey) {
+        if (!value)
+            return;
+        SetStringProperty(valueKey, value->GetName(), kNotifyWhenKeyNotifies);
+        CZV_ParameterDefinitionPoint* point = value->GetPoint();
+        if (!point)
+            return;
+        SetStringProperty(pointKey, point->GetName(), kNotifyWhenKeyNotifies);
+        CZV_CellTypeParameter* profile = point->GetProfile();
+        if (!profile)
+            return;
+        SetStringProperty(profileKey, profile->GetStringProperty(kUserNameKey), kNotifyWhenKeyNotifies);
+        CZV_CellType* cellType = profile->GetCellType();
+        if (!cellType)
+            return;
+        SetStringProperty(cellTypeKey, cellType->GetStringProperty(kUserNameKey), kNotifyWhenKeyNotifies);
+    };
+    fill(GetParentValue(), kParentValueNameKey, kParentCDPNameKey, kParentExpressionProfileNameKey,
+         kParentCellTypeNameKey);
+    fill(GetLinkedValue(), kLinkValueNameKey, kLinkCDPNameKey, kLinkExpressionProfileNameKey, kLinkCellTypeNameKey);
+}
+
+bool CZV_CorStat::AddFileSample(qint32 fileId)
+{
+    if (!GetParentValue())
+        FindParentValue();
+    CZV_Value* parent = GetParentValue();
+    CZV_Value* linked = GetLinkedValue();
+    if (!parent || !linked)
+        return false;
+    CZV_ParameterDefinitionPoint* point = linked->GetPoint();
+    CZV_CellTypeParameter* profile = point ? point->GetProfile() : nullptr;
+    if (!profile || !profile->GetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey) ||
+        !profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey))
+        return false;
+
+    const double x = parent->GetCurrentValue();
+    const double y = linked->GetCurrentValue();
+    qint32 n = GetIntProperty(kStatNumberKey);
+    double sx = GetDoubleProperty(kStatXSumValueKey);
+    double sxx = GetDoubleProperty(kStatXSumValueSqrKey);
+    double sy = GetDoubleProperty(kStatYSumValueKey);
+    double syy = GetDoubleProperty(kStatYSumValueSqrKey);
+    double sxy = GetDoubleProperty(kStatXYSumValueKey);
+    double sd = GetDoubleProperty(kStatDSumValueKey);
+    double sdd = GetDoubleProperty(kStatDSumValueSqrKey);
+
+    // A repeat of the last file replaces its pair.
+    if (fileId == GetIntProperty(kStatLastFileIDKey) && n > 0) {
+        const double u = GetDoubleProperty(kStatXLastValueKey);
+        const double w = GetDoubleProperty(kStatYLastValueKey);
+        n -= 1;
+        sx -= u;
+        sxx -= u * u;
+        sy -= w;
+        syy -= w * w;
+        sxy -= u * w;
+        sd -= u - w;
+        sdd -= (u - w) * (u - w);
+    }
+    n += 1;
+    sx += x;
+    sxx += x * x;
+    sy += y;
+    syy += y * y;
+    sxy += x * y;
+    const double d = x - y;
+    sd += d;
+    sdd += d * d;
+
+    const quint32 mode = kNotifyWhenKeyNotifies;
+    SetIntProperty(kStatNumberKey, n, mode);
+    SetDoubleProperty(kStatXSumValueKey, sx, mode);
+    SetDoubleProperty(kStatXSumValueSqrKey, sxx, mode);
+    SetDoubleProperty(kStatYSumValueKey, sy, mode);
+    SetDoubleProperty(kStatYSumValueSqrKey, syy, mode);
+    SetDoubleProperty(kStatXYSumValueKey, sxy, mode);
+
+    // Pearson correlation; without spread in X or Y the coefficient keeps its value.
+    const double vx = n * sxx - sx * sx;
+    const double vy = n * syy - sy * sy;
+    if (vx > 0.0 && vy > 0.0) {
+        const double r = (n * sxy - sx * sy) / (std::sqrt(vy) * std::sqrt(vx));
+        SetDoubleProperty(kStatCCValueKey, r, mode);
+        if (n >= 3)
+            SetDoubleProperty(kStatPValueKey, CStatistics::CorrelationPValue(r, n), mode);
+    } else {
+        SetDoubleProperty(kStatPValueKey, 0.0, mode);
+    }
+
+    // Paired two-tailed t-test of the differences.
+    const double mean = n > 0 ? sd / n : 0.0;
+    double t = 0.0;
+    if (n > 1) {
+        const double v = (n * sdd - sd * sd) / (double(n - 1) * n);
+        if (v >= 0.0 && std::sqrt(v) > 0.0)
+            t = std::fabs(mean / (std::sqrt(v) / std::sqrt(double(n))));
+    }
+    double p = 0.0;
+    if (n >= 2)
+        p = 2.0 * (1.0 - CStatistics::StudentTCdf(t, n - 1));
+
+    SetDoubleProperty(kStatTwoTailedPairedTTestKey, p, mode);
+    SetDoubleProperty(kStatDiffKey, mean, mode);
+    SetDoubleProperty(kStatDiffTValueKey, t, mode);
+    SetDoubleProperty(kStatDSumValueKey, sd, mode);
+    SetDoubleProperty(kStatDSumValueSqrKey, sdd, mode);
+    SetDoubleProperty(kStatXLastValueKey, x, mode);
+    SetDoubleProperty(kStatYLastValueKey, y, mode);
+    SetIntProperty(kStatLastFileIDKey, fileId, mode);
+    return true;
 }

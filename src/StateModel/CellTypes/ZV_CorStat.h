@@ -2,12 +2,16 @@
 // A correlation statistic between a definition-point value (its parent value, whose "AllStats"
 // list holds it) and a linked value, gathered over the analysed files: running sums of both
 // values, of their product and of their differences, the correlation, its p-value and a paired
-// t-test.  The statistics tracking creates and updates these objects; this class holds their
-// keys, their property sheet and their identity.
+// t-test.  The statistics tracking creates and links these objects; after each analysed file the
+// parent value's running-statistics update hands the file's identifier to AddFileSample, which adds
+// (or, for a repeat of the last file, replaces) the file's pair (X, Y) = (parent, linked value).
 
+#include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QCoreApplication>
+
+class CZV_Value;
 
 class CZV_CorStat : public CSmartObject
 {
@@ -44,8 +48,30 @@ public:
     CZV_CorStat();
     CZV_CorStat(const QString& name, const QString& description);
 
+    // Holds the value as Y (nothing for null), stores its object path in LinkPath and refreshes
+    // the eight name keys.
+    void SetLink(CZV_Value* linked);
+    // Fills the parent and link names (value, point, profile, cell type), each chain stopping at
+    // its first missing link.
+    void RefreshLinkNames();
+    // Adds this file's pair; a repeat of the last file identifier first takes the last pair back.
+    // False, with nothing changed, without parent or linked value, when the linked value has no
+    // point or profile, or when that profile is not enabled or not matched.
+    bool AddFileSample(qint32 fileId);
+
+    CZV_Value* GetLinkedValue() const;
+    CZV_Value* GetParentValue() const;
+
+    // The parent value is the owner of the statistic's list; true when that is a CZV_Value.
+    void CreateAllCommunications() override;
+    quint16 GetClassVersion() const override { return 0; }
+    QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_CorStat"); }
 
 private:
     void SetUpStatistic();
+    bool FindParentValue();
+
+    CPointer m_linked;
+    CPointer m_parent;
 };

@@ -353,6 +353,8 @@ private:
     // Runs the chosen random-pick test of the benchmark menu.
     void RunRandomPickTest(qint32 which);
     void FindPacketPositions(CSmartListMode* packet);
+    // The cell type's table statistics, correlation chi-square and results after a run.
+    static void FinishCellTypeStatistics(CZV_CellType* cellType);
     void ReleasePacketLocks(qint32 count);
 
     // What the per-event loop reads of one listed cell type, cached before the workers start.

@@ -313,10 +313,8 @@ void CZV_CellTypeMap::FinishAnalysis()
     // Four locks now; the fifth protects the rows until the information has been written.
     ReleasePacketLocks(kPacketLocks - 1);
     SetStringProperty(kSpecimenKeywordKey, GetStringProperty(kSpecimenKeywordKey), kNotifyWhenKeyNotifies);
-    for (CZV_CellType* cellType : m_analysisCellTypes) {
-        if (CZV_CellTypeTable* table = cellType->GetTable())
-            table->ReleaseAnalysis();
-    }
+    for (CZV_CellType* cellType : m_analysisCellTypes)
+        cellType->ReleaseClassificationData();
     QCoreApplication::processEvents();
     m_thresholds.clear();
     m_zoneBases.clear();
@@ -392,6 +390,14 @@ double OverallUniformity(double weightedSum, double cellTypeEvents, double event
 
 }  // namespace
 
+void CZV_CellTypeMap::FinishCellTypeStatistics(CZV_CellType* cellType)
+{
+    cellType->UpdateTableStatistics();
+    if (CZV_CellTypeTable* table = cellType->GetTable())
+        table->ComputeCorrelationChiSquare();
+    cellType->ComputeStatistics();
+}
+
 void CZV_CellTypeMap::UpdateTotalsAfterClassification()
 {
     const qint64 n = m_packetEvents;
@@ -404,8 +410,7 @@ void CZV_CellTypeMap::UpdateTotalsAfterClassification()
     double e = 0.0;
     double d = 0.0;
     for (CZV_CellType* cellType : m_analysisCellTypes) {
-        // The table's statistics and the correlation chi-square after a run come with the
-        // finishing of the per-state table; the totals read what the cell type holds.
+        FinishCellTypeStatistics(cellType);
         const double events = cellType->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey);
         e += events;
         d += cellType->GetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey) * events;
@@ -428,6 +433,7 @@ void CZV_CellTypeMap::UpdateTotals()
     double e = 0.0;
     double d = 0.0;
     for (CZV_CellType* cellType : m_analysisCellTypes) {
+        FinishCellTypeStatistics(cellType);
         if (cellType->GetIntProperty(CZV_CellType::kClassificationTypeKey) != 0)
             continue;
         const double events = cellType->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey);

@@ -9,6 +9,7 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_AllStats.h"
+#include "StateModel/CellTypes/ZV_CorStat.h"
 #include "StateModel/Profiles/ZV_AllRelations.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
@@ -563,8 +564,13 @@ bool CZV_Value::AddToStatistics(qint32 fileId)
     SetDoubleProperty(kStatSDKey, sd, mode);
     SetDoubleProperty(kStatLastValueKey, v, mode);
     SetIntProperty(kStatLastFileIDKey, fileId, mode);
-    // The correlation statistics of "AllStats" add their file samples once they are built with the
-    // correlation tracking over files.
+    // Each correlation statistic of "AllStats" adds this file's pair.
+    if (CZV_AllStats* stats = GetStatistics()) {
+        for (qint32 i = 0; i < stats->GetChildCount(); ++i) {
+            if (auto* statistic = dynamic_cast<CZV_CorStat*>(stats->GetChildAt(i)))
+                statistic->AddFileSample(fileId);
+        }
+    }
     return true;
 }
 

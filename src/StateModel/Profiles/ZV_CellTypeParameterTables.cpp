@@ -64,10 +64,8 @@ void CZV_CellTypeParameter::PrepareForClassification()
     CRowColumn* table = GetParamDistributions();
     // The rows follow the states before the table is locked, so that the lock's allocation check
     // adopts them; rows set under a lock would stay unallocated until the next lock.
-    if (table && states > 0) {
+    if (table && states > 0)
         table->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, states, kSilent);
-        table->SetIntProperty(CRowColumn::kUsedNumberOfRowsKey, states, kSilent);
-    }
     if (table) {
         if (quint8*** rows = table->LockData()) {
             ++m_heldLocks;
@@ -79,6 +77,9 @@ void CZV_CellTypeParameter::PrepareForClassification()
             m_realRows = rows;
             m_realGroup = GetDoubleStateDataColumn();
         }
+        // A new row table starts with no used rows: the count is given after the lock.
+        if (states > 0)
+            table->SetIntProperty(CRowColumn::kUsedNumberOfRowsKey, states, kSilent);
         // Rows the allocation could not give are not addressed.
         if (table->GetAllocatedRows() < states) {
             m_integerRows = nullptr;

@@ -1,0 +1,242 @@
+// Correlation statistics between two definition-point values over a series of files: the sums,
+// the Pearson coefficient with its p-value, the paired t-test of the differences, the replacement
+// of a repeated file and the names of both ends.
+
+#include "../Profiles/ProfileTree.h"
+
+#include "StateModel/CellTypes/ZV_AllStats.h"
+#include "StateModel/CellTypes/ZV_CorStat.h"
+
+#include <boost/math/distributions/students_t.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+using profiletest::ProfileTree;
+
+namespace {
+
+// X is the "Param" value of the first point of profile CD4, Y that of the second point of
+// profile CD8; the statistic sits in X's "AllStats" list.
+struct PairFixture
+{
+    ProfileTree tree;
+    CZV_CellTypeParameter* xProfile = nullptr;
+    CZV_CellTypeParameter* yProfile = nullptr;
+    CZV_Value* x = nullptr;
+    CZV_Value* y = nullptr;
+    CZV_CorStat* stat = nullptr;
+
+    PairFixture()
+    {
+        CZV_CellType* cellType = tree.AddCellType(QStringLiteral("CT"));
+        cellType->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("T Cells"), CPropertyManager::kSilent);
+        xProfile = ProfileTree::AddProfile(cellType, QStringLiteral("CD4"));
+        yProfile = ProfileTree::AddProfile(cellType, QStringLiteral("CD8"));
+        yProfile->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("CD8 PE"), CPropertyManager::kSilent);
+        x = ProfileTree::AddPoint(xProfile, QStringLiteral("First"), 10, 0)->GetParam();
+        ProfileTree::AddPoint(yProfile, QStringLiteral("Low"), 10, 0);
+        y = ProfileTree::AddPoint(yProfile, QStringLiteral("High"), 50, 100)->GetParam();
+        stat = new CZV_CorStat(QStringLiteral("CorStat1"), QString());
+        x->GetStatistics()->AddChild(stat);
+        stat->CreateAllCommunications();
+        stat->SetLink(y);
+    }
+
+    bool Add(qint32 file, double xv, double yv)
+    {
+        x->SetDoubleProperty(CZV_Value::kCurrentValueKey, xv, CPropertyManager::kSilent);
+        y->SetDoubleProperty(CZV_Value::kCurrentValueKey, yv, CPropertyManager::kSilent);
+        return stat->AddFileSample(file);
+    }
+    double Real(qint32 key) const { return stat->GetDoubleProperty(key); }
+};
+
+// The same figures computed directly from the pairs, with Boost's Student t.
+struct Reference
+{
+    int n = 0;
+    double r = 0, pCorrelation = 0, meanDiff = 0, t = 0, pPaired = 0;
+
+    explicit Reference(const std::vector<std::pair<double, double>>& pairs)
+    {
+        n = int(pairs.size());
+        double mx = 0, my = 0;
+        for (auto [a, b] : pairs) {
+            mx += a / n;
+            my += b / n;
+        }
+        double cxy = 0, cxx = 0, cyy = 0;
+        for (auto [a, b] : pairs) {
+            cxy += (a - mx) * (b - my);
+            cxx += (a - mx) * (a - mx);
+            cyy += (b - my) * (b - my);
+        }
+        r = cxy / std::sqrt(cxx * cyy);
+        const boost::math::students_t corr(n - 2);
+        const double tr = std::fabs(r) * std::sqrt((n - 2) / (1 - r * r));
+        pCorrelation = 2 * boost::math::cdf(boost::math::complement(corr, tr));
+        for (auto [a, b] : pairs)
+            meanDiff += (a - b) / n;
+        double ss = 0;
+        for (auto [a, b] : pairs)
+            ss += (a - b - meanDiff) * (a - b - meanDiff);
+        const double sem = std::sqrt(ss / (n - 1) / n);
+        t = std::fabs(meanDiff / sem);
+        const boost::math::students_t paired(n - 1);
+        pPaired = 2 * boost::math::cdf(boost::math::complement(paired, t));
+    }
+};
+
+}  // namespace
+
+TEST(CorStat, ThreeFilesGiveCorrelationDifferenceAndTValue)
+{
+    PairFixture f;
+    ASSERT_TRUE(f.Add(1, 1, 2));
+    ASSERT_TRUE(f.Add(2, 2, 4));
+    ASSERT_TRUE(f.Add(3, 3, 7));
+    const Reference ref({{1, 2}, {2, 4}, {3, 7}});
+    EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatNumberKey), 3);
+    EXPECT_NEAR(f.Real(CZV_CorStat::kStatCCValueKey), 0.99339926779878, 1e-12);
+    EXPECT_NEAR(f.Real(CZV_CorStat::kStatCCValueKey), ref.r, 1e-12);
+    EXPECT_NEAR(f.Real(CZV_CorStat::kStatDiffKey), -7.0 / 3.0, 1e-12);
+    EXPECT_NEAR(f.Real(CZV_CorStat::kStatDiffTValueKey), std::sqrt(7.0), 1e-12);
+    EXPECT_NEAR(f.Real(CZV_CorStat::kStatPValueKey), ref.pCorrelation, 1e-9);
+    EXPECT_NEAR(f.Real(CZV_CorStat::kStatTwoTailedPairedTTestKey), ref.pPaired, 1e-9);
+    EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatXSumValueKey), 6);
+    EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatYSumValueSqrKey), 4 + 16 + 49);
+    EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatXYSumValueKey), 2 + 8 + 21);
+    EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatDSumValueSqrKey), 1 + 4 + 16);
+    EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatXLastValueKey), 3);
+    EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatYLastValueKey), 7);
+    EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatLastFileIDKey), 3);
+}
+
+TEST(CorStat, PValuesFollowStudentTOverLongerSeries)
+{
+    PairFixture f;
+    std::vector<std::pair<double, double>> pairs;
+    for (int i = 0; i < 12; ++i) {
+        const double a = 20 + 3 * i + std::sin(1.7 * i) * 4;
+        const double b = 0.6 * a + std::cos(2.3 * i) * 5 + 1;
+        pairs.emplace_back(a, b);
+        ASSERT_TRUE(f.Add(100 + i, a, b));
+        if (i >= 2) {
+            const Reference ref(pairs);
+            EXPECT_NEAR(f.Real(CZV_CorStat::kStatCCValueKey), ref.r, 1e-10) << i;
+            EXPECT_NEAR(f.Real(CZV_CorStat::kStatPValueKey), ref.pCorrelation, 1e-8) << i;
+            EXPECT_NEAR(f.Real(CZV_CorStat::kStatDiffTValueKey), ref.t, 1e-9) << i;
+            EXPECT_NEAR(f.Real(CZV_CorStat::kStatTwoTailedPairedTTestKey), ref.pPaired, 1e-8) << i;
+        }
+    }
+}
+
+TEST(CorStat, NoSpreadLeavesTheCoefficientAndZeroesThePValue)
+{
+    {
+        // One file: no spread yet.
+        PairFixture f;
+        ASSERT_TRUE(f.Add(1, 5, 3));
+        EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatPValueKey), 0.0);
+        EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatCCValueKey), 0.0);
+        EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatDiffTValueKey), 0.0);
+        EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatTwoTailedPairedTTestKey), 0.0);
+        EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatDiffKey), 2.0);
+    }
+    {
+        // X constant over two files after a coefficient was known.
+        PairFixture f;
+        f.stat->SetDoubleProperty(CZV_CorStat::kStatCCValueKey, 0.25, CPropertyManager::kSilent);
+        ASSERT_TRUE(f.Add(1, 5, 3));
+        ASSERT_TRUE(f.Add(2, 5, 8));
+        EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatPValueKey), 0.0);
+        EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatCCValueKey), 0.25);
+    }
+    {
+        // Equal differences: variance 0, so t = 0 and the two-tailed probability is 1.
+        PairFixture f;
+        ASSERT_TRUE(f.Add(1, 2, 1));
+        ASSERT_TRUE(f.Add(2, 4, 3));
+        ASSERT_TRUE(f.Add(3, 9, 8));
+        EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatDiffTValueKey), 0.0);
+        EXPECT_NEAR(f.Real(CZV_CorStat::kStatTwoTailedPairedTTestKey), 1.0, 1e-12);
+        EXPECT_DOUBLE_EQ(f.Real(CZV_CorStat::kStatDiffKey), 1.0);
+    }
+}
+
+TEST(CorStat, RepeatedFileReplacesItsPairAndFileZeroAddsToANewStatistic)
+{
+    PairFixture f;
+    // The initial last file id is 0; with nothing added yet it must not take anything back.
+    ASSERT_TRUE(f.Add(0, 1, 2));
+    EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatNumberKey), 1);
+    ASSERT_TRUE(f.Add(7, 2, 4));
+    ASSERT_TRUE(f.Add(8, 30, -5));
+    ASSERT_TRUE(f.Add(8, 3, 7));
+
+    PairFixture g;
+    ASSERT_TRUE(g.Add(0, 1, 2));
+    ASSERT_TRUE(g.Add(7, 2, 4));
+    ASSERT_TRUE(g.Add(8, 3, 7));
+    EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatNumberKey), 3);
+    for (qint32 key : {CZV_CorStat::kStatXSumValueKey, CZV_CorStat::kStatXSumValueSqrKey,
+                       CZV_CorStat::kStatYSumValueKey, CZV_CorStat::kStatYSumValueSqrKey,
+                       CZV_CorStat::kStatXYSumValueKey, CZV_CorStat::kStatDSumValueKey,
+                       CZV_CorStat::kStatDSumValueSqrKey, CZV_CorStat::kStatCCValueKey,
+                       CZV_CorStat::kStatDiffTValueKey})
+        EXPECT_NEAR(f.Real(key), g.Real(key), 1e-9) << key;
+}
+
+TEST(CorStat, MissingOrUnusableLinkAddsNothing)
+{
+    PairFixture f;
+    f.yProfile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, false, CPropertyManager::kSilent);
+    EXPECT_FALSE(f.Add(1, 1, 2));
+    f.yProfile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, CPropertyManager::kSilent);
+    f.yProfile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, false, CPropertyManager::kSilent);
+    EXPECT_FALSE(f.Add(1, 1, 2));
+    EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatNumberKey), 0);
+    f.yProfile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
+    ASSERT_TRUE(f.Add(1, 1, 2));
+
+    // The linked point dies: the guarded link clears and nothing more is added.
+    CZV_ParameterDefinitionPoint* high = f.y->GetPoint();
+    f.y = nullptr;
+    high->GetParentObject()->DeleteChild(high, false, false);
+    EXPECT_EQ(f.stat->GetLinkedValue(), nullptr);
+    EXPECT_FALSE(f.stat->AddFileSample(2));
+    EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatNumberKey), 1);
+}
+
+TEST(CorStat, LinkFillsBothNameChainsAndThePath)
+{
+    PairFixture f;
+    EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kLinkPathKey), f.y->GetObjectPath());
+    EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kParentValueNameKey), QStringLiteral("Param"));
+    EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kParentCDPNameKey), QStringLiteral("First"));
+    EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kParentExpressionProfileNameKey),
+              f.xProfile->GetStringProperty(CDumbObject::kUserNameKey));
+    EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kParentCellTypeNameKey), QStringLiteral("T Cells"));
+    EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kLinkValueNameKey), QStringLiteral("Param"));
+    EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kLinkCDPNameKey), QStringLiteral("High"));
+    EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kLinkExpressionProfileNameKey), QStringLiteral("CD8 PE"));
+    EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kLinkCellTypeNameKey), QStringLiteral("T Cells"));
+}
+
+TEST(CorStat, ValueRunningStatisticsFeedItsCorrelationStatistics)
+{
+    PairFixture f;
+    const double xs[] = {1, 2, 3};
+    const double ys[] = {2, 4, 7};
+    for (int i = 0; i < 3; ++i) {
+        f.x->SetDoubleProperty(CZV_Value::kCurrentValueKey, xs[i], CPropertyManager::kSilent);
+        f.y->SetDoubleProperty(CZV_Value::kCurrentValueKey, ys[i], CPropertyManager::kSilent);
+        ASSERT_TRUE(f.x->AddToStatistics(i + 1));
+    }
+    EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatNumberKey), 3);
+    EXPECT_NEAR(f.Real(CZV_CorStat::kStatDiffTValueKey), std::sqrt(7.0), 1e-12);
+}
