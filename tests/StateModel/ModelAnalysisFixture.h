@@ -49,6 +49,7 @@ struct PointSpec
 {
     double param;
     double state;
+    double spread = 3.0;
 };
 
 struct AnalysisFixture
@@ -136,7 +137,7 @@ struct AnalysisFixture
         profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, true, CPropertyManager::kSilent);
         qint32 i = 0;
         for (const PointSpec& p : points) {
-            auto* point = new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(i++), p.param, p.state);
+            auto* point = new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(i++), p.param, p.state, p.spread);
             profile->GetAllDefinitionPoints()->AddChild(point);
         }
         return profile;
