@@ -3,7 +3,10 @@
 // the diagnostic matrix, and the enrichment copy of classified rows.
 
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "StateModel/CellTypes/ZV_ThreadData.h"
 #include "StateModel/ModelAnalysisFixture.h"
+#include "StateModel/Profiles/ZV_ThreadChunk.h"
+#include "support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +304,71 @@ TEST(ModelClassification, EnrichingCopiesOnlyRowsOfEnrichedCellTypes)
     EXPECT_EQ(buffer->GetUsedRows(), 300);
     f.document->Flags().enriching = false;
     f.document->FinishAnalysis();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelClassification, PerEventLoopAllocatesNothing)
+{
+    ThreeTypeModel m(800, 0.05);
+    m.f.document->SetBoolProperty(CZV_CellTypeMap::kDiagnosticModeKey, true, CPropertyManager::kSilent);
+    ASSERT_EQ(m.f.document->InitializeAnalysis(), 0);
+    // A run leaves the loop's cached state in place until the analysis is finished.
+    m.f.document->ClassifyAllEvents();
+    CZV_ThreadChunk chunk(m.f.document->GetAnalysisCellTypes(), 0, 799, true);
+    std::int64_t allocations = 0;
+    {
+        zvtest::AllocationCounter counter;
+        m.f.document->ClassifyEventRange(0, 799, chunk);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    // The loop did its work into the chunk.
+    EXPECT_GT(chunk.UnclassifiedCount(), 0u);
+    EXPECT_LT(chunk.UnclassifiedCount(), 800u);
+    EXPECT_GT(chunk.Accumulator(1).eventCount, 0);
+    m.f.document->FinishAnalysis();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelClassification, StepUpModelFillsStatesInTheDrawnFractions)
+{
+    // Events drawn from a step-up profile: 30 % on the low plateau (states 0 .. 40, intensity
+    // 10), 70 % on the high one (states 60 .. 100, intensity 80), with a jitter of at most 1.
+    AnalysisFixture f({QStringLiteral("FL1")});
+    const qint32 n = 4000;
+    const qint32 low = 1200;
+    std::vector<std::vector<float>> rows;
+    for (qint32 i = 0; i < n; ++i) {
+        const float jitter = float((i * 7919) % 21 - 10) / 10.0f;
+        rows.push_back({(i % 10 < 3 ? 10.0f : 80.0f) + jitter});
+    }
+    f.Fill(rows);
+    CZV_CellType* cellType = f.AddCellType(QStringLiteral("Progression"), 0);
+    AnalysisFixture::AddProfile(cellType, QStringLiteral("FL1"), 4,
+                                {{10.0, 0.0, 2.0}, {10.0, 40.0, 2.0}, {80.0, 60.0, 2.0}, {80.0, 100.0, 2.0}});
+    ASSERT_EQ(f.document->Analyze(), 0);
+    const qint32 state = f.Column(QStringLiteral("StateIndex"));
+    const qint32 ids = f.Column(QStringLiteral("CellType IDs"));
+    const double range = cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
+    qint32 classified = 0;
+    qint32 lowHalf = 0;
+    for (qint32 r = 0; r < n; ++r) {
+        if (f.Cell(r, ids) <= 0)
+            continue;
+        ++classified;
+        lowHalf += f.Cell(r, state) < 0.5 * range ? 1 : 0;
+    }
+    ASSERT_GT(classified, n * 9 / 10);
+    const double fraction = double(lowHalf) / classified;
+    const double expected = double(low) / n;
+    // Four standard errors of a binomial fraction.
+    EXPECT_NEAR(fraction, expected, 4.0 * std::sqrt(expected * (1.0 - expected) / classified));
 }
 
 }  // namespace
