@@ -3,7 +3,8 @@
 // are only accumulated), at 100 and 1000 states, against a plain loop doing the same table
 // arithmetic on the same profile tables and event bins (gather of each profile's bin row, product
 // and sum per state, cumulative pick, tail probability, the pick among cell types and the
-// posterior accumulation of the winner) — the limit.  One worker is timed in rounds against the
+// accumulation of the winner: posterior sums and, per enabled profile, the weighted sums, the
+// bin × state weights, the extremes and the histogram) — the limit.  One worker is timed in rounds against the
 // reference; the run on all cores (the thread controller with the machine's thread count), the
 // preparation that builds the tables and the merge of the chunks are timed by the wall clock and
 // reported beside it.
@@ -318,16 +319,41 @@ public:
                     break;
                 }
             }
-            const double inverse = 1.0 / m_dividers[size_t(picked)];
-            const double* p = m_probability[size_t(picked)].data();
+            const double divider = m_dividers[size_t(picked)];
+            double* p = m_probability[size_t(picked)].data();
             double* sums = m_posteriorSums[size_t(picked)].data();
-            for (size_t s = 0; s < n; ++s)
-                sums[s] += p[s] * inverse;
+            for (size_t s = 0; s < n; ++s) {
+                p[s] /= divider;
+                sums[s] += p[s];
+            }
+            // The winner's intensities: weighted sums, bin × state weights and extremes of every
+            // enabled profile.
+            const auto* v = reinterpret_cast<const float*>(m_model->rows[row][m_model->transformed]);
+            const qint32 state = m_model->Random(row, 0) < 2.0f ? 0 : 1;  // the extremes' state: any
+            for (int e = 0; e < kEnabled; ++e) {
+                const double value = v[e];
+                const int bin = std::clamp(int(value), 0, 100);
+                Accumulated& a = m_accumulated[size_t(picked) * kEnabled + size_t(e)];
+                double* row = a.binState.data() + size_t(bin) * n;
+                for (size_t s = 0; s < n; ++s) {
+                    a.sum[s] += p[s] * value;
+                    a.sumSq[s] += value * (p[s] * value);
+                    row[s] += p[s];
+                }
+                a.low[size_t(state)] = std::min(a.low[size_t(state)], value);
+                a.high[size_t(state)] = std::max(a.high[size_t(state)], value);
+                ++a.histogram[size_t(bin)];
+            }
         }
         benchmark::DoNotOptimize(unclassified);
     }
 
 private:
+    struct Accumulated
+    {
+        std::vector<double> sum, sumSq, low, high, binState;
+        std::vector<qint32> histogram;
+    };
     struct Plain
     {
         std::vector<const CZV_CellTypeParameter*> profiles;
@@ -353,6 +379,16 @@ private:
             m_chi.emplace_back(size_t(m_states), 0.0);
             m_posteriorSums.emplace_back(size_t(m_states), 0.0);
             m_dividers.push_back(1.0);
+            for (int e = 0; e < kEnabled; ++e) {
+                Accumulated a;
+                a.sum.assign(size_t(m_states), 0.0);
+                a.sumSq.assign(size_t(m_states), 0.0);
+                a.low.assign(size_t(m_states), 100.0);
+                a.high.assign(size_t(m_states), -100.0);
+                a.binState.assign(size_t(m_states) * 101, 0.0);
+                a.histogram.assign(101, 0);
+                m_accumulated.push_back(std::move(a));
+            }
             m_threshold = table->GetExclusionThreshold();
             m_tailA = table->GetTailA();
             m_tailB = table->GetTailB();
@@ -367,6 +403,7 @@ private:
     std::vector<Plain> m_plain;
     std::vector<std::vector<double>> m_probability, m_chi, m_posteriorSums;
     std::vector<double> m_dividers;
+    std::vector<Accumulated> m_accumulated;
     double m_threshold = 0.0, m_tailA = 0.0, m_tailB = 0.0;
 };
 

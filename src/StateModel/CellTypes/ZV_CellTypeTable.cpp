@@ -252,6 +252,11 @@ void CZV_CellTypeTable::PrepareColumns()
         ++m_heldLocks;
     }
     m_busy = true;
+    // A file never inherits the figures the previous file's finishing published.
+    if (m_owner) {
+        m_owner->SetDoubleProperty(CZV_CellType::kCorrelationChiSquareKey, 0.0, kNotifyWhenKeyNotifies);
+        m_owner->SetDoubleProperty(CZV_CellType::kCellTypeSelectionFidelityKey, 0.0, kNotifyWhenKeyNotifies);
+    }
     if (!CacheGroupIndices() || GetAllocatedRows() < m_states) {
         // Without its groups or rows the table takes nothing; the likelihood still works.
         m_rows = nullptr;
@@ -263,6 +268,17 @@ void CZV_CellTypeTable::PrepareColumns()
     m_sameAsBefore.assign(size_t(m_states), 0);
     for (qint32 s = 1; s < m_states; ++s)
         m_sameAsBefore[size_t(s)] = m_rows[s][m_groups[kSameAsBefore]][0];
+    m_computedRuns.clear();
+    m_repeatedStates.clear();
+    for (qint32 s = 0; s < m_states; ++s) {
+        if (m_sameAsBefore[size_t(s)]) {
+            m_repeatedStates.push_back(s);
+        } else if (!m_computedRuns.empty() && m_computedRuns.back().second == s) {
+            ++m_computedRuns.back().second;
+        } else {
+            m_computedRuns.emplace_back(s, s + 1);
+        }
+    }
     m_classifyingConstant.assign(m_classifying.size(), 0);
     m_classifyingBins.assign(m_classifying.size(), 1);
     for (size_t j = 0; j < m_classifying.size(); ++j) {
@@ -461,211 +477,6 @@ void CZV_CellTypeTable::PrepareGateStates(CSmartListMode* packet)
     }
     packet->UnlockData();
     packet->UnlockData();
-}
-
-// --- Per event ----------------------------------------------------------------------------------------
-
-double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_ThreadData& data) const
-{
-    const qint32 n = std::min(m_states, data.States());
-    double* probability = data.stateProbabilities.data();
-    double* chi = data.stateChiSquares.data();
-    const auto reject = [&]() {
-        std::fill(probability, probability + data.States(), 0.0);
-        std::fill(chi, chi + data.States(), 0.0);
-        return 0.0;
-    };
-    if (m_matched.isEmpty() || !m_eventBins.IsValid() || row < 0 || row >= m_eventBins.GetRows() || n < 1)
-        return reject();
-
-    const quint8* same = m_sameAsBefore.size() >= size_t(n) ? m_sameAsBefore.data() : nullptr;
-    const qint32 columns = m_eventBins.GetCols();
-    const qint16* eventBins = m_eventBins.GetData() + size_t(row) * size_t(columns);
-    double m = 10000.0;
-    bool first = true;
-    bool allConstant = true;
-    const size_t classifying = std::min(m_classifying.size(), m_classifyingBins.size());
-    for (size_t j = 0; j < classifying; ++j) {
-        const CZV_CellTypeParameter* profile = m_classifying[j];
-        const qint32 b = std::clamp<qint32>(eventBins[j], 0, m_classifyingBins[j] - 1);
-        const double* pb = profile->ProbabilityRow(b);
-        const double* cb = profile->ChiSquareRow(b);
-        if (m_classifyingConstant[j]) {
-            const double p = pb[0];
-            const double c = cb[0];
-            if (first) {
-                std::fill(probability, probability + n, p);
-                std::fill(chi, chi + n, c);
-            } else {
-                if (p != 1.0)
-                    for (qint32 s = 0; s < n; ++s)
-                        probability[s] *= p;
-                if (c != 0.0)
-                    for (qint32 s = 0; s < n; ++s)
-                        chi[s] += c;
-            }
-            m = std::min(m, chi[0]);
-        } else {
-            allConstant = false;
-            if (first) {
-                for (qint32 s = 0; s < n; ++s) {
-                    if (same && same[s]) {
-                        probability[s] = probability[s - 1];
-                        chi[s] = chi[s - 1];
-                        continue;
-                    }
-                    probability[s] = pb[s];
-                    chi[s] = cb[s];
-                    m = std::min(m, chi[s]);
-                }
-            } else {
-                for (qint32 s = 0; s < n; ++s) {
-                    if (same && same[s]) {
-                        probability[s] = probability[s - 1];
-                        chi[s] = chi[s - 1];
-                        continue;
-                    }
-                    probability[s] *= pb[s];
-                    chi[s] += cb[s];
-                    m = std::min(m, chi[s]);
-                }
-            }
-        }
-        first = false;
-        if (m >= m_threshold)
-            break;  // no state can be accepted any more
-    }
-
-    double d = 0.0;
-    if (allConstant) {
-        d = n * probability[0];
-    } else {
-        for (qint32 s = 0; s < n; ++s)
-            d += probability[s];
-    }
-    if (!(d > 0.0))
-        return reject();
-
-    qint32 state = 0;
-    double share = 0.0;
-    if (allConstant) {
-        share = 1.0 / n;
-        state = std::clamp(qint32(n * x), 0, n - 1);
-    } else {
-        state = CNRPlus::IndexAtCumulativeFraction(x, probability, n, nullptr, d);
-        if (state < 0)
-            return reject();
-        share = probability[state] / d;
-    }
-    data.pickedState = state;
-    data.pickedChiSquare = chi[state];
-    data.pickedShare = share;
-    if (data.pickedChiSquare >= m_threshold)
-        return reject();
-
-    double p = CStatistics::ChiSquareUpperTail(data.pickedChiSquare, m_tailA, m_tailB, m_tailK);
-    if (p <= 0.0 && m_exclusionProbability == 0.0)
-        p = 1e-10;
-
-    for (qint32 s = 0; s < n; ++s) {
-        if (same && same[s])
-            probability[s] = probability[s - 1];
-        else
-            probability[s] /= d;
-    }
-    return p;
-}
-
-void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* values, qint32 state, double offset,
-                                        double& stateValue, qint32& stageIndex, quint32& stageColor,
-                                        double& rootChiSquare) const
-{
-    const qint32 n = std::min(m_states, data.States());
-    if (state < 0 || state >= n)
-        return;
-    const double* posterior = data.stateProbabilities.data();
-    data.stateCounts[size_t(state)] += 1;
-    double* posteriorSums = data.posteriorSums.data();
-    for (qint32 s = 0; s < n; ++s)
-        posteriorSums[s] += posterior[s];
-
-    const bool histograms = !(m_fittingPass && !m_projectionFit);
-    const bool sums = !(m_fittingPass && !m_keepSums);
-    const size_t profiles = std::min(size_t(m_enabled.size()), data.profiles.size());
-    if (values && (histograms || sums)) {
-        for (size_t i = 0; i < profiles; ++i) {
-            CZV_ThreadParamData& p = *data.profiles[i];
-            const qint32 column = m_enabledColumns[i];
-            if (column < 0)
-                continue;
-            const float raw = values[column];
-            const double v = raw;
-            const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
-            if (histograms)
-                p.binHistogram[size_t(b)] += 1;
-            if (sums && v != 0.0) {
-                double* sum = p.weightedSum.data();
-                double* sumSq = p.weightedSumSq.data();
-                for (qint32 s = 0; s < n; ++s) {
-                    const double w = posterior[s];
-                    if (w > 0.0) {
-                        sum[s] += w * v;
-                        sumSq[s] += v * (w * v);
-                    }
-                }
-            }
-        }
-    }
-    data.eventCount += 1;
-    stateValue = state + offset;
-    rootChiSquare = (m_chiMode == 1 && sums) ? std::sqrt(data.pickedChiSquare) : 0.0;
-    if (m_fittingPass)
-        return;
-
-    data.pickShareSums[size_t(state)] += data.pickedShare;
-    if (values) {
-        for (size_t i = 0; i < profiles; ++i) {
-            CZV_ThreadParamData& p = *data.profiles[i];
-            const qint32 column = m_enabledColumns[i];
-            if (column < 0)
-                continue;
-            const float raw = values[column];
-            const double v = raw;
-            const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
-            double* row = p.binState[b];
-            const qint32 states = std::min(n, p.States());
-            for (qint32 s = 0; s < states; ++s) {
-                const double w = posterior[s];
-                if (w > 0.0)
-                    row[s] += w;
-            }
-            p.minimum[size_t(state)] = std::min(p.minimum[size_t(state)], v);
-            p.maximum[size_t(state)] = std::max(p.maximum[size_t(state)], v);
-        }
-    }
-
-    // Every covering stage counts the event; the last one names it.
-    const size_t stages = std::min(m_stages.size(), data.stages.size());
-    for (size_t i = 0; i < stages; ++i) {
-        const StageCache& stage = m_stages[i];
-        if (!stage.active || stateValue < stage.start || stateValue >= stage.end)
-            continue;
-        stageIndex = qint32(i);
-        stageColor = stage.color;
-        CZV_ThreadZoneData& zone = *data.stages[i];
-        zone.eventCount += 1;
-        if (stage.intensityStats == 0 || !values || zone.entries.size() != size_t(m_enabled.size()))
-            continue;
-        for (size_t j = 0; j < zone.entries.size(); ++j) {
-            const qint32 column = m_enabledColumns[j];
-            if (column < 0)
-                continue;
-            const double v = values[column];
-            CZV_ThreadZoneData::Entry& entry = zone.entries[j];
-            if (entry.thresholds.empty() || v > entry.thresholds[size_t(state)])
-                entry.median->AddValue(v);
-        }
-    }
 }
 
 // --- After the run -----------------------------------------------------------------------------------

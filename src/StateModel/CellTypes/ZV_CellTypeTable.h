@@ -30,6 +30,7 @@
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
 
+#include <utility>
 #include <vector>
 
 class CSmartListMode;
@@ -273,6 +274,10 @@ private:
     RowTable m_rows = nullptr;
     qint32 m_groups[kGroupCount] = {};
     std::vector<quint8> m_sameAsBefore;       // per state; state 0 always 0
+    // The states computed from the tables as runs [first, end); the others repeat their previous
+    // state and are copied once all profiles are in.
+    std::vector<std::pair<qint32, qint32>> m_computedRuns;
+    std::vector<qint32> m_repeatedStates;
     std::vector<StageCache> m_stages;
     std::vector<double> m_expected;
     std::vector<double> m_weight;

@@ -196,7 +196,9 @@ public:
     // The state's distribution equals the previous state's (integer column 4 of the state data).
     bool RepeatsPreviousState(qint32 state) const;
     // Model mean and SD at the state (real columns 2 and 4 of the state data), and those of the
-    // non-responders of a branch (columns 3 and 5); 0 outside the prepared states.
+    // non-responders of a branch (columns 3 and 5); 0 for states the table does not hold.  These
+    // four and RepeatsPreviousState read through the preparation's locks; outside a preparation
+    // they take a lock of their own and so belong to the GUI thread.
     double GetStateModelMean(qint32 state) const;
     double GetStateModelSD(qint32 state) const;
     double GetStateNonResponderMean(qint32 state) const;
@@ -267,8 +269,11 @@ private:
     void AddMissingStateGroups();
     CAllCommonParameters* GetParameterDatabase() const;
 
-    // The state data group spans of the held locks (null base when absent).
+    // The cell of the state data through the held locks; null when not held or out of range.
     quint8* StateDataCell(bool real, qint32 state, qint32 column) const;
+    // The value of a state-data cell, through the held locks or a lock of its own; 0 when the
+    // table, the group, the row or the column is missing.
+    double ReadStateData(bool real, qint32 state, qint32 column) const;
     // Gives back the locks the preparation took.
     void ReleaseDistributionLocks();
 

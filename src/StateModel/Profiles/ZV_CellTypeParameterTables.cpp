@@ -149,34 +149,55 @@ zv::states::StateColumn<T> ColumnOf(CellFn cell, qint32 states)
 
 }  // namespace
 
+double CZV_CellTypeParameter::ReadStateData(bool real, qint32 state, qint32 column) const
+{
+    auto read = [real](const quint8* cell) {
+        return real ? *reinterpret_cast<const double*>(cell) : double(*reinterpret_cast<const qint32*>(cell));
+    };
+    if (m_heldLocks > 0) {
+        const quint8* cell = StateDataCell(real, state, column);
+        return cell ? read(cell) : 0.0;
+    }
+    // Outside a preparation: a lock of its own, on the GUI thread.
+    CRowColumn* table = GetParamDistributions();
+    const qint32 columns = real ? kDoubleStateColumns : kIntegerStateColumns;
+    if (!table || state < 0 || column < 0 || column >= columns)
+        return 0.0;
+    const qint32 group = real ? GetDoubleStateDataColumn() : GetIntegerStateDataColumn();
+    quint8*** rows = group >= 0 ? table->LockData() : nullptr;
+    if (!rows)
+        return 0.0;
+    double value = 0.0;
+    if (state < table->GetAllocatedRows() && state < table->GetCurrentRows())
+        if (const quint8* row = rows[state][group])
+            value = read(row + qsizetype(column) * (real ? qsizetype(sizeof(double)) : qsizetype(sizeof(qint32))));
+    table->UnlockData();
+    return value;
+}
+
 bool CZV_CellTypeParameter::RepeatsPreviousState(qint32 state) const
 {
-    const quint8* cell = StateDataCell(false, state, kRepeatColumn);
-    return cell && *reinterpret_cast<const qint32*>(cell) == 1;
+    return ReadStateData(false, state, kRepeatColumn) == 1.0;
 }
 
 double CZV_CellTypeParameter::GetStateModelMean(qint32 state) const
 {
-    const quint8* cell = StateDataCell(true, state, kModelMeanColumn);
-    return cell ? *reinterpret_cast<const double*>(cell) : 0.0;
+    return ReadStateData(true, state, kModelMeanColumn);
 }
 
 double CZV_CellTypeParameter::GetStateModelSD(qint32 state) const
 {
-    const quint8* cell = StateDataCell(true, state, kModelSDColumn);
-    return cell ? *reinterpret_cast<const double*>(cell) : 0.0;
+    return ReadStateData(true, state, kModelSDColumn);
 }
 
 double CZV_CellTypeParameter::GetStateNonResponderMean(qint32 state) const
 {
-    const quint8* cell = StateDataCell(true, state, kNonResponderMeanColumn);
-    return cell ? *reinterpret_cast<const double*>(cell) : 0.0;
+    return ReadStateData(true, state, kNonResponderMeanColumn);
 }
 
 double CZV_CellTypeParameter::GetStateNonResponderSD(qint32 state) const
 {
-    const quint8* cell = StateDataCell(true, state, kNonResponderSDColumn);
-    return cell ? *reinterpret_cast<const double*>(cell) : 0.0;
+    return ReadStateData(true, state, kNonResponderSDColumn);
 }
 
 void CZV_CellTypeParameter::BuildStateDistributions()
@@ -189,7 +210,7 @@ void CZV_CellTypeParameter::BuildStateDistributions()
     const Tables tables{m_tables.data(), bins, states};
     ResetTables(tables);
 
-    auto column = [this, states](bool real, qint32 c) {
+    auto column = [this](bool real, qint32 c) {
         return [this, real, c](qint32 state) { return StateDataCell(real, state, c); };
     };
     const StateColumn<qint32> repeat = ColumnOf<qint32>(column(false, kRepeatColumn), states);

@@ -7,10 +7,13 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "mathematics/CStatistics.h"
+#include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 using classifytest::ClassifyTree;
@@ -684,4 +687,91 @@ TEST(CellTypeTable, SkipFlaggedRows)
     EXPECT_EQ(CZV_CellTypeTable::SkipFlaggedRows(0, rows, g, -1, 10), -1);
     EXPECT_EQ(CZV_CellTypeTable::SkipFlaggedRows(0, rows, g, 0, 0), -1);
     table->UnlockData();
+}
+
+TEST(CellTypeTable, GroupsAndRowsSurviveAnArchiveRoundTrip)
+{
+    for (const int format : {int(CArchive::kBinary), int(CArchive::kXml)}) {
+        ClassifyTree t(4, 1);
+        CZV_CellType* cellType = t.AddCellType(QStringLiteral("CT"), 10);
+        CZV_CellTypeTable* table = cellType->GetTable();
+        table->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 10, CPropertyManager::kNotifyAlways);
+        CRowColumn::RowTable rows = table->LockData();
+        ASSERT_NE(rows, nullptr);
+        table->SetUsedRows(10);
+        const qint32 frequency = CRCGroup::FindChildIndex(table, QStringLiteral("Frequency"));
+        for (qint32 s = 0; s < 10; ++s)
+            reinterpret_cast<qint32*>(rows[s][frequency])[0] = 3 * s + 1;
+        table->UnlockData();
+
+        CZV_CellType* copy = t.AddCellType(QStringLiteral("Copy"), 10);
+        ASSERT_EQ(archivetest::RoundTrip(table, copy->GetTable(), format), 0) << archivetest::FormatName(format);
+        CZV_CellTypeTable* read = copy->GetTable();
+        ASSERT_EQ(read->GetChildCount(), 11) << archivetest::FormatName(format);
+        for (qint32 g = 0; g < 11; ++g)
+            EXPECT_EQ(read->GetChildAt(g)->GetName(), CZV_CellTypeTable::GroupNames()[g]);
+        rows = read->LockData();
+        ASSERT_NE(rows, nullptr);
+        for (qint32 s = 0; s < 10; ++s)
+            EXPECT_EQ(reinterpret_cast<const qint32*>(rows[s][frequency])[0], 3 * s + 1) << s;
+        read->UnlockData();
+    }
+}
+
+// Events drawn from a known model: 30 % on the first half of a rising profile and 70 % on the
+// second half, each at a uniform state of its half and a normal spread around the profile's mean
+// there.  Classified one by one, they fill the halves of the state axis in those fractions,
+// within the sampling error and the blur at the border.
+TEST(CellTypeTable, EventsDrawnFromAKnownModelFillTheStatesInTheDrawnFractions)
+{
+    const qint32 events = 4000;
+    ClassifyTree t(events, 2);
+    CZV_CellType* cellType = t.AddCellType(QStringLiteral("CT"), 100);
+    ClassifyTree::AddProfile(cellType, QStringLiteral("A"), 0, {{0, 10, 3}, {100, 90, 3}});
+    ClassifyTree::AddProfile(cellType, QStringLiteral("B"), 1, {{0, 80, 3}, {100, 20, 3}});
+    std::mt19937 generator(5);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 3.0);
+    std::vector<double> drawnStates(static_cast<size_t>(events));
+    for (qint32 r = 0; r < events; ++r)
+        drawnStates[size_t(r)] = r % 10 < 3 ? 50.0 * uniform(generator) : 50.0 + 50.0 * uniform(generator);
+    std::vector<std::array<double, 2>> values(static_cast<size_t>(events));
+    for (qint32 r = 0; r < events; ++r) {
+        const double f = drawnStates[size_t(r)] / 100.0;
+        values[size_t(r)] = {10 + 80 * f + noise(generator), 80 - 60 * f + noise(generator)};
+    }
+    t.Fill(2, [&](qint32 r, qint32 c) { return values[size_t(r)][size_t(c)]; });
+    t.Prepare();
+    CZV_CellTypeTable* table = cellType->GetTable();
+    CZV_ThreadData data(cellType);
+    CRowColumn::RowTable rows = t.packet.LockData();
+    const qint32 tg = t.packet.GetTransformedIndex();
+    for (qint32 r = 0; r < events; ++r) {
+        if (table->ComputeEventLikelihood(t.model->Random(r, 0), r, data) <= 0.0)
+            continue;
+        double stateValue = 0, root = 0;
+        qint32 stage = 0;
+        quint32 colour = 0;
+        table->AccumulateEvent(data, reinterpret_cast<const float*>(rows[r][tg]), data.pickedState,
+                               t.model->Random(r, 2), stateValue, stage, colour, root);
+    }
+    t.packet.UnlockData();
+    table->MergeThreadData(data);
+    const qint32 classified = table->GetTotalEvents();
+    EXPECT_GT(classified, events * 97 / 100);
+    double low = 0;
+    for (qint32 s = 0; s < 50; ++s)
+        low += Cell(table, CZV_CellTypeTable::kFrequency, s, 0);
+    // Binomial error of 0.3 over 4000 events is 0.007; the border blurs a few states.
+    EXPECT_NEAR(low / classified, 0.3, 0.03);
+    // Within each half the states fill evenly: the first and last fifth of the upper half hold
+    // about as many events.
+    double early = 0, late = 0;
+    for (qint32 s = 60; s < 70; ++s)
+        early += Cell(table, CZV_CellTypeTable::kFrequency, s, 0);
+    for (qint32 s = 80; s < 90; ++s)
+        late += Cell(table, CZV_CellTypeTable::kFrequency, s, 0);
+    EXPECT_NEAR(early / classified, 0.14, 0.03);
+    EXPECT_NEAR(late / classified, 0.14, 0.03);
+    t.Finish();
 }

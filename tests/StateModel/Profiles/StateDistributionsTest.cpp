@@ -425,10 +425,47 @@ TEST(ProfileTables, PreparationCachesSettingsAndReleaseGivesBackTheLocks)
     f.profile->BuildStateDistributions();
     EXPECT_FALSE(f.profile->RepeatsPreviousState(11));  // the rising segment reaches the last state
 
+    const double mean = f.profile->GetStateModelMean(5);
+    const double sd = f.profile->GetStateModelSD(5);
+    EXPECT_NEAR(mean, 5 + 15 * 5.5 / 12, 1e-12);
+    EXPECT_DOUBLE_EQ(sd, 2);
+
     f.profile->SetResponderCount(17);
     f.profile->ResetFittingState();
     EXPECT_EQ(table->GetLockCount(), 0);
     EXPECT_EQ(f.profile->GetIntProperty(EP::kNumberOfRespondersKey), 17);
     f.profile->ResetFittingState();
     EXPECT_EQ(table->GetLockCount(), 0);
+    // The state data stay readable after the release, through a lock of their own.
+    EXPECT_EQ(f.profile->GetStateModelMean(5), mean);
+    EXPECT_EQ(f.profile->GetStateModelSD(5), sd);
+    EXPECT_FALSE(f.profile->RepeatsPreviousState(11));
+    EXPECT_EQ(f.profile->GetStateModelMean(12), 0.0);
+    EXPECT_EQ(table->GetLockCount(), 0);
+}
+
+TEST(ProfileTables, StatesOutsideThePointsTakeTheNeighbouringDistribution)
+{
+    // Points from 20 to 67 of 100 over 10 states: states 0 and 1 keep empty columns, states 7 to 9
+    // (the linear segment ends inside state 6) repeat state 6.
+    const std::vector<reftables::Point> points = {{20, 8, 2, 0}, {45, 18, 2, 0}, {67, 26, 3, 0}};
+    reftables::Settings s;
+    s.states = 10;
+    s.bins = 40;
+    Fixture f;
+    const reftables::Result ref = Build(f, points, s);
+    ExpectTablesMatch(f.profile, ref, "inner points");
+    bool filled = false;
+    for (int j = 0; j < s.bins; ++j) {
+        const double* p = f.profile->ProbabilityRow(j);
+        EXPECT_EQ(p[0], 0.0);
+        EXPECT_EQ(p[1], 0.0);
+        EXPECT_EQ(f.profile->ChiSquareRow(j)[1], 100.0);
+        for (int i = 7; i < 10; ++i) {
+            EXPECT_EQ(p[i], p[6]) << "bin " << j << " state " << i;
+            EXPECT_EQ(f.profile->ChiSquareRow(j)[i], f.profile->ChiSquareRow(j)[6]);
+        }
+        filled = filled || p[9] > 0;
+    }
+    EXPECT_TRUE(filled);
 }

@@ -1,0 +1,277 @@
+// The per-event part of the per-state table: the likelihood of an event for the cell type and
+// the accumulation of the events it takes.  Both run on the classification workers and read only
+// the state cached by the preparations; they allocate nothing and take no lock.  The loops over
+// the states are element by element, in one order, so the results do not depend on how the
+// compiler vectorises them.
+
+#include "StateModel/CellTypes/ZV_CellTypeTable.h"
+
+#include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/CellTypes/ZV_ThreadData.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Profiles/ZV_OtherCellType.h"
+#include "mathematics/CNRPlus.h"
+#include "mathematics/CStatistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+// --- Per event (worker threads) ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The smallest of chi[first .. end) and m, over four independent lanes (the minimum does not
+// depend on the order it is taken in).
+double MinimumOf(const double* __restrict chi, qint32 first, qint32 end, double m)
+{
+    double m0 = m, m1 = m, m2 = m, m3 = m;
+    qint32 s = first;
+    for (; s + 4 <= end; s += 4) {
+        m0 = chi[s] < m0 ? chi[s] : m0;
+        m1 = chi[s + 1] < m1 ? chi[s + 1] : m1;
+        m2 = chi[s + 2] < m2 ? chi[s + 2] : m2;
+        m3 = chi[s + 3] < m3 ? chi[s + 3] : m3;
+    }
+    for (; s < end; ++s)
+        m0 = chi[s] < m0 ? chi[s] : m0;
+    return std::min(std::min(m0, m1), std::min(m2, m3));
+}
+
+// The first profile of an event: its row values are the state values.
+void SetRuns(const std::vector<std::pair<qint32, qint32>>& runs, const double* __restrict pb,
+             const double* __restrict cb, double* __restrict probability, double* __restrict chi, double& m)
+{
+    for (const auto& [first, end] : runs) {
+        for (qint32 s = first; s < end; ++s) {
+            probability[s] = pb[s];
+            chi[s] = cb[s];
+        }
+        m = MinimumOf(chi, first, end, m);
+    }
+}
+
+// Every further profile multiplies its row into the probabilities and adds it to the chi-squares.
+void CombineRuns(const std::vector<std::pair<qint32, qint32>>& runs, const double* __restrict pb,
+                 const double* __restrict cb, double* __restrict probability, double* __restrict chi, double& m)
+{
+    for (const auto& [first, end] : runs) {
+        for (qint32 s = first; s < end; ++s) {
+            probability[s] *= pb[s];
+            chi[s] += cb[s];
+        }
+        m = MinimumOf(chi, first, end, m);
+    }
+}
+
+// Weighted sums of one intensity over the states; a weight of 0 adds 0.
+void AddWeighted(const double* __restrict posterior, double v, qint32 n, double* __restrict sum,
+                 double* __restrict sumSq)
+{
+    for (qint32 s = 0; s < n; ++s) {
+        const double w = posterior[s];
+        sum[s] += w * v;
+        sumSq[s] += v * (w * v);
+    }
+}
+
+void AddRow(const double* __restrict posterior, qint32 n, double* __restrict row)
+{
+    for (qint32 s = 0; s < n; ++s)
+        row[s] += posterior[s];
+}
+
+}  // namespace
+
+double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_ThreadData& data) const
+{
+    const qint32 n = m_states;
+    double* probability = data.stateProbabilities.data();
+    double* chi = data.stateChiSquares.data();
+    const auto reject = [&]() {
+        std::fill(probability, probability + data.States(), 0.0);
+        std::fill(chi, chi + data.States(), 0.0);
+        return 0.0;
+    };
+    if (m_matched.isEmpty() || !m_eventBins.IsValid() || row < 0 || row >= m_eventBins.GetRows() || n < 1
+        || data.States() < n || m_sameAsBefore.size() != size_t(n))
+        return reject();
+
+    // States flagged "Same As Before" repeat the previous state's product: they are left out of
+    // the loops over the profiles and copied at the end.
+    const qint32 columns = m_eventBins.GetCols();
+    const qint16* eventBins = m_eventBins.GetData() + size_t(row) * size_t(columns);
+    double m = 10000.0;
+    bool first = true;
+    bool allConstant = true;
+    const size_t classifying = std::min(m_classifying.size(), m_classifyingBins.size());
+    for (size_t j = 0; j < classifying; ++j) {
+        const CZV_CellTypeParameter* profile = m_classifying[j];
+        const qint32 b = std::clamp<qint32>(eventBins[j], 0, m_classifyingBins[j] - 1);
+        const double* pb = profile->ProbabilityRow(b);
+        const double* cb = profile->ChiSquareRow(b);
+        if (m_classifyingConstant[j]) {
+            // A constant profile multiplies one value into every state.
+            const double p = pb[0];
+            const double c = cb[0];
+            if (first) {
+                std::fill(probability, probability + n, p);
+                std::fill(chi, chi + n, c);
+            } else {
+                if (p != 1.0)
+                    for (qint32 s = 0; s < n; ++s)
+                        probability[s] *= p;
+                if (c != 0.0)
+                    for (qint32 s = 0; s < n; ++s)
+                        chi[s] += c;
+            }
+            m = std::min(m, chi[0]);
+        } else {
+            allConstant = false;
+            if (first)
+                SetRuns(m_computedRuns, pb, cb, probability, chi, m);
+            else
+                CombineRuns(m_computedRuns, pb, cb, probability, chi, m);
+        }
+        first = false;
+        if (m >= m_threshold)
+            break;  // no state can be accepted any more
+    }
+    if (!allConstant) {
+        for (const qint32 s : m_repeatedStates) {
+            probability[s] = probability[s - 1];
+            chi[s] = chi[s - 1];
+        }
+    }
+
+    double d = 0.0;
+    if (allConstant) {
+        d = n * probability[0];
+    } else {
+        for (qint32 s = 0; s < n; ++s)
+            d += probability[s];
+    }
+    if (!(d > 0.0))
+        return reject();
+
+    qint32 state = 0;
+    double share = 0.0;
+    if (allConstant) {
+        share = 1.0 / n;
+        state = std::clamp(qint32(n * x), 0, n - 1);
+    } else {
+        state = CNRPlus::IndexAtCumulativeFraction(x, probability, n, nullptr, d);
+        if (state < 0)
+            return reject();
+        share = probability[state] / d;
+    }
+    data.pickedState = state;
+    data.pickedChiSquare = chi[state];
+    data.pickedShare = share;
+    if (data.pickedChiSquare >= m_threshold)
+        return reject();
+
+    double p = CStatistics::ChiSquareUpperTail(data.pickedChiSquare, m_tailA, m_tailB, m_tailK);
+    if (p <= 0.0 && m_exclusionProbability == 0.0)
+        p = 1e-10;
+
+    // The posterior weights; a repeated state's value equals its previous state's, so dividing
+    // every state gives what copying the normalised previous value gives.
+    for (qint32 s = 0; s < n; ++s)
+        probability[s] /= d;
+    return p;
+}
+
+void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* values, qint32 state, double offset,
+                                        double& stateValue, qint32& stageIndex, quint32& stageColor,
+                                        double& rootChiSquare) const
+{
+    const qint32 n = std::min(m_states, data.States());
+    if (state < 0 || state >= n)
+        return;
+    const double* posterior = data.stateProbabilities.data();
+    data.stateCounts[size_t(state)] += 1;
+    double* posteriorSums = data.posteriorSums.data();
+    for (qint32 s = 0; s < n; ++s)
+        posteriorSums[s] += posterior[s];
+
+    const bool histograms = !(m_fittingPass && !m_projectionFit);
+    const bool sums = !(m_fittingPass && !m_keepSums);
+    const size_t profiles = std::min(size_t(m_enabled.size()), data.profiles.size());
+    if (values && (histograms || sums)) {
+        for (size_t i = 0; i < profiles; ++i) {
+            CZV_ThreadParamData& p = *data.profiles[i];
+            const qint32 column = m_enabledColumns[i];
+            if (column < 0)
+                continue;
+            const float raw = values[column];
+            const double v = raw;
+            const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
+            if (histograms)
+                p.binHistogram[size_t(b)] += 1;
+            if (sums && v != 0.0) {
+                double* sum = p.weightedSum.data();
+                double* sumSq = p.weightedSumSq.data();
+                if (std::isfinite(v)) {
+                    // The posterior weights are never negative, and a weight of 0 adds 0 to
+                    // either sum: the loop needs no test.
+                    AddWeighted(posterior, v, n, sum, sumSq);
+                } else {
+                    for (qint32 s = 0; s < n; ++s) {
+                        const double w = posterior[s];
+                        if (w > 0.0) {
+                            sum[s] += w * v;
+                            sumSq[s] += v * (w * v);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    data.eventCount += 1;
+    stateValue = state + offset;
+    rootChiSquare = (m_chiMode == 1 && sums) ? std::sqrt(data.pickedChiSquare) : 0.0;
+    if (m_fittingPass)
+        return;
+
+    data.pickShareSums[size_t(state)] += data.pickedShare;
+    if (values) {
+        for (size_t i = 0; i < profiles; ++i) {
+            CZV_ThreadParamData& p = *data.profiles[i];
+            const qint32 column = m_enabledColumns[i];
+            if (column < 0)
+                continue;
+            const float raw = values[column];
+            const double v = raw;
+            const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
+            double* row = p.binState[b];
+            const qint32 states = std::min(n, p.States());
+            AddRow(posterior, states, row);  // a weight of 0 adds nothing
+            p.minimum[size_t(state)] = std::min(p.minimum[size_t(state)], v);
+            p.maximum[size_t(state)] = std::max(p.maximum[size_t(state)], v);
+        }
+    }
+
+    // Every covering stage counts the event; the last one names it.
+    const size_t stages = std::min(m_stages.size(), data.stages.size());
+    for (size_t i = 0; i < stages; ++i) {
+        const StageCache& stage = m_stages[i];
+        if (!stage.active || stateValue < stage.start || stateValue >= stage.end)
+            continue;
+        stageIndex = qint32(i);
+        stageColor = stage.color;
+        CZV_ThreadZoneData& zone = *data.stages[i];
+        zone.eventCount += 1;
+        if (stage.intensityStats == 0 || !values || zone.entries.size() != size_t(m_enabled.size()))
+            continue;
+        for (size_t j = 0; j < zone.entries.size(); ++j) {
+            const qint32 column = m_enabledColumns[j];
+            if (column < 0)
+                continue;
+            const double v = values[column];
+            CZV_ThreadZoneData::Entry& entry = zone.entries[j];
+            if (entry.thresholds.empty() || v > entry.thresholds[size_t(state)])
+                entry.median->AddValue(v);
+        }
+    }
+}
+
