@@ -309,19 +309,34 @@ void BM_ClassifyAllEvents(benchmark::State& state)
     }
     fixture.Classify(workers);
     fixture.SetUpReference();
-    double build = 0.0;
-    auto ours = [&] { fixture.Classify(workers); };
-    auto reference = [&] { fixture.Reference(); };
-    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference, 0.0);
+    fixture.Reference();
+    // Interleaved rounds by the wall clock: the run's work is done on worker threads, which the
+    // processor time of this thread does not see.
+    zvbench::InterleavedRounds rounds;
+    for (auto _ : state) {
+        const double ours = fixture.Classify(workers);
+        const double start = WallSeconds();
+        fixture.Reference();
+        const double reference = WallSeconds() - start;
+        rounds.Add(ours, reference);
+        state.SetIterationTime(ours);
+    }
     rounds.Report(state, zvbench::TimeUnit::Millisecond);
     rounds.ReportRate(state, "events_per_s", kEvents);
     // The table build alone: the cell types' preparation for a run.
-    {
-        const double start = WallSeconds();
-        for (CZV_CellType* cellType : fixture.document->GetAnalysisCellTypes())
-            cellType->PrepareForClassification();
-        build = WallSeconds() - start;
+    const double start = WallSeconds();
+    for (CZV_CellType* cellType : fixture.document->GetAnalysisCellTypes())
+        cellType->PrepareForClassification();
+    const double build = WallSeconds() - start;
+    // The workers and their merge without the tables' preparation and the statistics after the
+    // run: a further packet classified into the same tables.
+    std::vector<double> additional;
+    for (int i = 0; i < 3; ++i) {
+        const double begin = WallSeconds();
+        fixture.document->ClassifyAdditionalEvents();
+        additional.push_back(WallSeconds() - begin);
     }
+    state.counters["workers_and_merge_ms"] = zvbench::Median(additional) * 1e3;
     const double ourSeconds = rounds.Figures().oursSeconds;
     state.counters["workers"] = workers;
     state.counters["events_per_s_per_worker"] = ourSeconds > 0 ? kEvents / ourSeconds / workers : 0.0;
@@ -333,7 +348,8 @@ BENCHMARK(BM_ClassifyAllEvents)
     ->Args({100, 0})
     ->Args({1000, 1})
     ->Args({1000, 0})
-    ->Apply(zvbench::Rounds<7>);
+    ->UseManualTime()
+    ->Iterations(7);
 
 void BM_InitialiseAndFinish(benchmark::State& state)
 {

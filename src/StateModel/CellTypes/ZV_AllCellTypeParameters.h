@@ -31,7 +31,8 @@ public:
     CZV_CellType* GetCellType() const { return m_cellType; }
 
     // --- Binding to the packet of an analysis ---
-    // Binds each profile to its column of the packet's "Transformed" group: a profile whose
+    // Binds each profile to its column of the packet's "Transformed" group (and sets Branched
+    // when one of its points is a branch point): a profile whose
     // measurement is a live entry of the cell type's parameter database with a column in the
     // packet is enabled with AssociatedParameter = that column (the entry's CurrentParamIndex
     // too); any other profile is disabled with AssociatedParameter -1.  Every entry a profile

@@ -53,6 +53,7 @@ void CZV_AllCellTypeParameters::PrepareForAnalysis(CSmartListMode* packet)
         auto* profile = dynamic_cast<Profile*>(child);
         if (!profile)
             continue;
+        profile->SetBoolProperty(Profile::kBranchedKey, profile->HasBranchPoint(), kNotifyWhenKeyNotifies);
         qint32 column = -1;
         if (CCommonParameter* entry = profile->FindDatabaseParameter(false)) {
             entry->SetBoolProperty(CCommonParameter::kUsedKey, true, kSilent);
