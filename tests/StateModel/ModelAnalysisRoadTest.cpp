@@ -3,6 +3,7 @@
 // script commands of the road.
 
 #include "Information/CAllInformation.h"
+#include "Information/CInfoSection.h"
 #include "ListModeEngine/CCalculatedParam.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
 #include "StateModel/ModelAnalysisFixture.h"
@@ -341,6 +342,32 @@ TEST(ModelAnalysisRoad, CommandsHaveTheirTableIds)
     }
     EXPECT_EQ(CActionManager::FindAction(QStringLiteral("CZV_CellTypeMap"), QStringLiteral("AnalyzeData"))->helpText,
               QStringLiteral("Initializes and analyzes the data."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelAnalysisRoad, InitialisationDropsTheSectionsOfTheLastAnalysis)
+{
+    AnalysisFixture f;
+    f.Fill(Rows(20));
+    CZV_CellType* a = AddConstantCellType(f, QStringLiteral("A"));
+    f.tree.information->FindOrCreateSection(QStringLiteral("A Results"));
+    CInfoSection* kept = f.tree.information->FindOrCreateSection(QStringLiteral("A Kept"));
+    kept->SetBoolProperty(CInfoSection::kKeepInfoSectionKey, true, CPropertyManager::kSilent);
+    a->AddInformationSection(QStringLiteral("A Results"));
+    a->AddInformationSection(QStringLiteral("A Kept"));
+    // A quiet initialisation leaves them.
+    f.document->Flags().quiet = true;
+    ASSERT_EQ(f.document->InitializeAnalysis(), 0);
+    f.document->FinishAnalysis();
+    EXPECT_NE(f.tree.information->FindSection(QStringLiteral("A Results")), nullptr);
+    f.document->Flags().quiet = false;
+    ASSERT_EQ(f.document->InitializeAnalysis(), 0);
+    EXPECT_EQ(f.tree.information->FindSection(QStringLiteral("A Results")), nullptr);
+    EXPECT_NE(f.tree.information->FindSection(QStringLiteral("A Kept")), nullptr);
+    f.document->FinishAnalysis();
 }
 
 }  // namespace

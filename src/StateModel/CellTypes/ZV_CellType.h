@@ -146,6 +146,10 @@ public:
     // equation CellTypeGateExpression (an existing one stops colouring events), the cluster state
     // with the value position + 1.  Nothing outside a model or without an engine.
     void RegisterGateAndClusterStates();
+    // Deletes the information sections the cell type listed in its last analysis (those not
+    // marked KeepInfoSection) and empties the list; nothing while the model is quiet or does not
+    // update its information, and nothing without the information object.
+    void ClearInformationSections();
     // The cell type's position in the analysis list of the current analysis.
     qint32 GetAnalysisIndex() const { return m_analysisIndex; }
     void SetAnalysisIndex(qint32 index) { m_analysisIndex = index; }

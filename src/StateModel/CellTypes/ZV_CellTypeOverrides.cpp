@@ -2,6 +2,8 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
+#include "Information/CAllInformation.h"
+#include "Information/CInfoSection.h"
 #include "ListModeEngine/CClusterStateGroup.h"
 #include "ListModeEngine/CGateState.h"
 #include "ListModeEngine/CGateStateGroup.h"
@@ -60,4 +62,21 @@ void CZV_CellType::RegisterGateAndClusterStates()
     }
     if (auto* clusters = dynamic_cast<CClusterStateGroup*>(engine->GetClusterStateGroup()))
         clusters->AddClusterState(name, position + 1, false);
+}
+
+void CZV_CellType::ClearInformationSections()
+{
+    CSmartObject* parent = GetParentObject();
+    auto* model = parent ? dynamic_cast<CZV_CellTypeMap*>(parent->GetParentObject()) : nullptr;
+    if (!model || model->Flags().quiet || !model->Flags().updateInformation)
+        return;
+    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
+    if (!information)
+        return;
+    for (const QString& path : m_informationSections) {
+        CSmartObject* section = information->FindSection(path);
+        if (section && !section->GetBoolProperty(CInfoSection::kKeepInfoSectionKey))
+            information->DeleteSection(path);
+    }
+    m_informationSections.clear();
 }

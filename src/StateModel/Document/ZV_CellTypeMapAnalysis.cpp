@@ -251,6 +251,7 @@ qint32 CZV_CellTypeMap::InitializeAnalysis()
                 table->SetProjectionFit(profiles->HasProjectionFit());
         }
         cellType->PrepareParameterColumns(packet);
+        cellType->ClearInformationSections();
         m_thresholds.append(cellType->GetDoubleProperty(CZV_CellType::kInclusionProbabilityThresholdKey));
         m_zoneBases.append(cellType->GetIntProperty(CZV_CellType::kZoneBaseIndexKey));
     }
