@@ -4,6 +4,7 @@
 
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
+#include "StateModel/Halvex/ZV_Value.h"
 #include "ListModeEngine/CCalculatedParam.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
 #include "StateModel/ModelAnalysisFixture.h"
@@ -368,6 +369,49 @@ TEST(ModelAnalysisRoad, InitialisationDropsTheSectionsOfTheLastAnalysis)
     EXPECT_EQ(f.tree.information->FindSection(QStringLiteral("A Results")), nullptr);
     EXPECT_NE(f.tree.information->FindSection(QStringLiteral("A Kept")), nullptr);
     f.document->FinishAnalysis();
+}
+
+}  // namespace
+
+namespace {
+
+// The first changeable value of the profile's first point.
+CZV_Value* FirstChangeableValue(CZV_CellType* cellType)
+{
+    auto* profile = dynamic_cast<CZV_CellTypeParameter*>(cellType->GetAllCellTypeParameters()->GetChildAt(0));
+    CZV_ParameterDefinitionPoint* point = profile ? profile->GetDefinitionPointAt(0) : nullptr;
+    if (!point)
+        return nullptr;
+    for (CDumbObject* child : point->GetChildren()) {
+        auto* value = dynamic_cast<CZV_Value*>(child);
+        if (value && value->CanChange())
+            return value;
+    }
+    return nullptr;
+}
+
+TEST(ModelAnalysisRoad, ResetRestoresTheInitialValuesAndReturnsTheResult)
+{
+    AnalysisFixture f;
+    f.Fill(Rows(20));
+    CZV_CellType* a = AddConstantCellType(f, QStringLiteral("A"));
+    CZV_Value* value = FirstChangeableValue(a);
+    ASSERT_NE(value, nullptr);
+    const double initial = value->GetDoubleProperty(CZV_Value::kInitialValueKey);
+    value->SetDoubleProperty(CZV_Value::kCurrentValueKey, initial + 12.5, CPropertyManager::kSilent);
+    a->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.37, CPropertyManager::kSilent);
+    f.document->Flags().pointValueChanged = true;
+
+    const CDataTransfer reset = f.Run("ResetDocument");
+    ASSERT_NE(reset.GetArg(CDataTransfer::ReturnName()), nullptr);
+    EXPECT_TRUE(reset.GetArg(CDataTransfer::ReturnName())->toBool());
+    EXPECT_EQ(value->GetCurrentValue(), initial);
+    EXPECT_EQ(a->GetDoubleProperty(CZV_CellType::kExclusionProbabilityKey), a->GetKeptExclusionProbability());
+    EXPECT_FALSE(f.document->Flags().pointValueChanged);
+
+    // Restoring without keeping the current values takes back what the reset put aside.
+    EXPECT_TRUE(f.document->GetAllCellTypes()->RestoreInitialValues(false));
+    EXPECT_EQ(value->GetCurrentValue(), initial + 12.5);
 }
 
 }  // namespace

@@ -113,6 +113,13 @@ public:
 
     bool IsStatisticsBusy() const { return m_statisticsBusy; }
 
+    // --- Restoring initial values ---
+    // Every member, in list order, takes back the ExclusionProbability it kept and lets its
+    // profiles restore their point values (CZV_CellTypeParameter::RestorePointValues); true only
+    // when every member is a cell type with a profile list whose profiles all succeeded.  The
+    // model's mark that a point value changed is cleared.
+    bool RestoreInitialValues(bool keepCurrent);
+
 private:
     void SetUpList();
     void ShowStatus(const QString& text);

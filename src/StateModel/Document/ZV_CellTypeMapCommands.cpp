@@ -124,11 +124,11 @@ void CZV_CellTypeMap::DoGetCellType(CDataTransfer* packet)
     packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(static_cast<CCommonInterface*>(found)));
 }
 
-void CZV_CellTypeMap::DoResetDocument(CDataTransfer* /*packet*/)
+void CZV_CellTypeMap::DoResetDocument(CDataTransfer* packet)
 {
-    // Restoring every cell type's initial values (whose result the command returns) comes with
-    // the cell-type list's restore operation.
-    if (CZV_AllCellTypes* list = GetAllCellTypes()) {
+    CZV_AllCellTypes* list = GetAllCellTypes();
+    packet->SetArg(CDataTransfer::ReturnName(), list ? list->RestoreInitialValues(true) : false);
+    if (list) {
         QList<CZV_CellType*> members;
         list->CollectCellTypes(members);
         for (CZV_CellType* cellType : members)
