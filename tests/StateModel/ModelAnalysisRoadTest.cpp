@@ -415,3 +415,28 @@ TEST(ModelAnalysisRoad, ResetRestoresTheInitialValuesAndReturnsTheResult)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModelAnalysisRoad, ShowRarePopulationsSwitchesExclusionOffAndAnalysesOnce)
+{
+    AnalysisFixture f;
+    f.Fill(Rows(20));
+    CZV_CellType* on = AddConstantCellType(f, QStringLiteral("On"));
+    CZV_CellType* off = AddConstantCellType(f, QStringLiteral("Off"));
+    on->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.05, CPropertyManager::kSilent);
+    off->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.05, CPropertyManager::kSilent);
+    off->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
+    CModelListener listener(f.document);
+    CDataTransfer packet;
+    CRegisterAction* action =
+        CActionManager::FindAction(QStringLiteral("CZV_AllCellTypes"), QStringLiteral("ShowRarePopulations"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->identifier, CZV_AllCellTypes::s_commandBase + 11);
+    action->handler(f.document->GetAllCellTypes(), &packet);
+    EXPECT_EQ(on->GetDoubleProperty(CZV_CellType::kExclusionProbabilityKey), 0.0);
+    EXPECT_EQ(off->GetDoubleProperty(CZV_CellType::kExclusionProbabilityKey), 0.05);
+    EXPECT_EQ(std::count(listener.codes.begin(), listener.codes.end(), CZV_CellTypeMap::kAnalysisFinished), 1);
+}
+
+}  // namespace

@@ -119,6 +119,9 @@ public:
     // when every member is a cell type with a profile list whose profiles all succeeded.  The
     // model's mark that a point value changed is cleared.
     bool RestoreInitialValues(bool keepCurrent);
+    // ShowRarePopulations: every enabled cell type whose ExclusionProbability is not 0 gets 0,
+    // then the model analyses once.
+    void DoShowRarePopulations(CDataTransfer* packet);
 
 private:
     void SetUpList();
