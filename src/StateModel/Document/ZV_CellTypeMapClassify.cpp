@@ -211,9 +211,6 @@ void CZV_CellTypeMap::ClassifyAllEvents()
     CZV_OtherCellType* waste = GetWaste();
     if (waste)
         waste->PrepareForClassification(packet);
-    if (m_diagnostic)
-        m_diagnosticMatrix.SetSize(qint32(m_analysisCellTypes.size()), qint32(m_analysisCellTypes.size()), true,
-                                   true);
     const qint32 workers = RunWorkers(qint32(m_packetEvents));
     SetIntProperty(kNumberOfProcessorsKey, workers, kNotifyWhenKeyNotifies);
     if (!m_flags.quiet && waste)
