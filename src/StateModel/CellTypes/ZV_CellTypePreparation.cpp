@@ -140,6 +140,9 @@ void CZV_CellType::SetTableColumnCounts(CZV_CellTypeTable* table, qint32 count)
 
 void CZV_CellType::FillSameAsBefore()
 {
+    // A run after the analysis was released (a fitting pass) prepares the profiles again.
+    if (m_table)
+        m_table->RestoreAfterRelease();
     for (CZV_CellTypeParameter* profile : m_matchedProfiles)
         profile->BuildStateDistributions();
     if (!m_table)

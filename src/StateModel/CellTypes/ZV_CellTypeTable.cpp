@@ -232,6 +232,7 @@ void CZV_CellTypeTable::PrepareAnalysis()
 
     for (CZV_CellTypeParameter* profile : m_matched)
         profile->PrepareForClassification();
+    m_released = false;
 }
 
 void CZV_CellTypeTable::PrepareColumns()
@@ -560,13 +561,28 @@ void CZV_CellTypeTable::MergeThreadData(const CZV_ThreadData& data)
 
 void CZV_CellTypeTable::ReleaseAnalysis()
 {
-    m_tailA = m_tailB = m_tailK = 0.0;
+    // The tail constants are plain numbers and stay: a fitting pass may classify again without a
+    // new initialisation (the profiles are then prepared again, see RestoreAfterRelease).
+    if (m_released)
+        return;
+    m_released = true;
     m_expected.clear();
     m_expected.shrink_to_fit();
     m_weight.clear();
     m_weight.shrink_to_fit();
     for (CZV_CellTypeParameter* profile : m_matched)
         profile->ResetFittingState();
+}
+
+void CZV_CellTypeTable::RestoreAfterRelease()
+{
+    if (!m_released)
+        return;
+    m_released = false;
+    m_expected.assign(size_t(std::max(1, m_states)), 0.0);
+    m_weight.assign(size_t(std::max(1, m_states)), 0.0);
+    for (CZV_CellTypeParameter* profile : m_matched)
+        profile->PrepareForClassification();
 }
 
 void CZV_CellTypeTable::UnlockAnalysis()

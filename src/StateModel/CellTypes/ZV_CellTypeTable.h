@@ -15,8 +15,9 @@
 // stages' bounds, colours and statistics modes.  During classification the workers call
 // ComputeEventLikelihood and AccumulateEvent with their own CZV_ThreadData; these read only the
 // cached state, the profiles' table rows and the packet row, write only the accumulator and the
-// caller's outputs, allocate nothing and take no lock.  After the run the GUI thread merges each
-// accumulator into the table (MergeThreadData).
+// caller's outputs, allocate nothing and take no lock (they live in ZV_CellTypeTableClassify.cpp,
+// the preparations and the merge in ZV_CellTypeTable.cpp).  After the run the GUI thread merges
+// each accumulator into the table (MergeThreadData), chunk by chunk in a fixed order.
 //
 // Locks: PrepareColumns takes eleven store locks (three for its own rows, eight for the reset);
 // UnlockAnalysis releases exactly the locks still held.  A new PrepareColumns first releases the
@@ -108,8 +109,13 @@ public:
 
     // Adds one accumulator into the table (chunks in order, cell types in analysis order).
     void MergeThreadData(const CZV_ThreadData& data);
-    // Frees the per-analysis arrays and lets every matched profile leave its classification state.
+    // Frees the per-analysis arrays and lets every matched profile leave its classification state
+    // (once; a second call does nothing).
     void ReleaseAnalysis();
+    // After a release, before another run without a new initialisation (a fitting pass): the
+    // arrays and the matched profiles' preparation come back.  Nothing unless released.
+    void RestoreAfterRelease();
+    bool IsReleased() const { return m_released; }
     // Clears the busy flag and releases the store locks still held.
     void UnlockAnalysis();
     // The first row index i >= start whose byte in column `column` of group `group` of the locked
@@ -270,6 +276,7 @@ private:
     bool m_keepSums = false;
     qint32 m_chiMode = 0;
     bool m_busy = false;
+    bool m_released = false;
     qint32 m_heldLocks = 0;
     RowTable m_rows = nullptr;
     qint32 m_groups[kGroupCount] = {};

@@ -190,8 +190,16 @@ void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* value
         return;
     const double* posterior = data.stateProbabilities.data();
     data.stateCounts[size_t(state)] += 1;
+    // The posterior weights outside [lo, hi) are 0 and add nothing anywhere: the loops over the
+    // states leave them out.
+    qint32 lo = 0;
+    while (lo < n && !(posterior[lo] > 0.0))
+        ++lo;
+    qint32 hi = n;
+    while (hi > lo && !(posterior[hi - 1] > 0.0))
+        --hi;
     double* posteriorSums = data.posteriorSums.data();
-    for (qint32 s = 0; s < n; ++s)
+    for (qint32 s = lo; s < hi; ++s)
         posteriorSums[s] += posterior[s];
 
     const bool histograms = !(m_fittingPass && !m_projectionFit);
@@ -214,7 +222,7 @@ void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* value
                 if (std::isfinite(v)) {
                     // The posterior weights are never negative, and a weight of 0 adds 0 to
                     // either sum: the loop needs no test.
-                    AddWeighted(posterior, v, n, sum, sumSq);
+                    AddWeighted(posterior + lo, v, hi - lo, sum + lo, sumSq + lo);
                 } else {
                     for (qint32 s = 0; s < n; ++s) {
                         const double w = posterior[s];
@@ -244,8 +252,9 @@ void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* value
             const double v = raw;
             const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
             double* row = p.binState[b];
-            const qint32 states = std::min(n, p.States());
-            AddRow(posterior, states, row);  // a weight of 0 adds nothing
+            const qint32 end = std::min(hi, p.States());
+            if (end > lo)
+                AddRow(posterior + lo, end - lo, row + lo);
             p.minimum[size_t(state)] = std::min(p.minimum[size_t(state)], v);
             p.maximum[size_t(state)] = std::max(p.maximum[size_t(state)], v);
         }

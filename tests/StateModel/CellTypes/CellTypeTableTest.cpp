@@ -775,3 +775,33 @@ TEST(CellTypeTable, EventsDrawnFromAKnownModelFillTheStatesInTheDrawnFractions)
     EXPECT_NEAR(late / classified, 0.14, 0.03);
     t.Finish();
 }
+
+TEST(CellTypeTable, FittingPassAfterTheReleaseScoresAsBefore)
+{
+    AccumulationCase k;
+    k.t.Prepare();
+    CZV_CellTypeTable* table = k.cellType->GetTable();
+    const auto score = [&] {
+        std::vector<double> values;
+        CZV_ThreadData data(k.cellType);
+        for (qint32 r = 0; r < AccumulationCase::kEvents; ++r) {
+            values.push_back(table->ComputeEventLikelihood(k.t.model->Random(r, 0), r, data));
+            values.push_back(data.pickedState);
+        }
+        return values;
+    };
+    const std::vector<double> before = score();
+    k.t.Finish();
+    EXPECT_TRUE(table->IsReleased());
+    EXPECT_EQ(k.a->GetParamDistributions()->GetLockCount(), 0);
+    EXPECT_EQ(table->GetLockCount(), 0);
+
+    k.t.model->fittingPass = true;
+    k.t.PrepareRun();
+    EXPECT_FALSE(table->IsReleased());
+    EXPECT_EQ(score(), before);
+    k.t.Finish();
+    table->ReleaseAnalysis();  // a second release changes nothing
+    EXPECT_EQ(k.a->GetParamDistributions()->GetLockCount(), 0);
+    EXPECT_EQ(k.b->GetParamDistributions()->GetLockCount(), 0);
+}

@@ -176,7 +176,7 @@ struct ClassifyTree
         model->waste = waste;
         model->packet = &packet;
         packet.CreateChildren();
-        if (CRowColumn::RowTable data = packet.LockData()) {
+        if (packet.LockData()) {
             CRCGroup* transformed = packet.GetTransformed();
             for (qint32 c = 0; c < columns; ++c)
                 transformed->RenameColumn(c, QStringLiteral("M%1").arg(c));

@@ -5,6 +5,7 @@
 
 #include "StateModel/CellTypes/ClassifyTestTree.h"
 
+#include "StateModel/Profiles/ZV_Thread.h"
 #include "StateModel/Profiles/ZV_ThreadControl.h"
 #include "support/CountingAllocator.h"
 
@@ -55,8 +56,8 @@ TEST(ThreadControl, SplitGivesEveryPartItsShareAndTheLastTheRest)
 namespace {
 
 // Three cell types: a Selective one with a constant profile (it only filters: the events it
-// rejects are unclassified), a Competitive one with two progressions and a profile that does not
-// classify, a NonCompetitive one with a progression and a constant profile and exclusion off, over
+// rejects are unclassified), a Competitive one with two progressions (one of them branched) and a
+// profile that does not classify, a NonCompetitive one with a progression and a constant profile and exclusion off, over
 // a packet whose rows lie on the competitive profiles, on the noncompetitive ones or outside the
 // selective one.
 struct Synthetic
@@ -66,11 +67,15 @@ struct Synthetic
     CZV_CellType* selective = t.AddCellType(QStringLiteral("Sel"), 20, 1);
     CZV_CellType* competitive = t.AddCellType(QStringLiteral("Comp"), 100, 0);
     CZV_CellType* noncompetitive = t.AddCellType(QStringLiteral("NonComp"), 50, 2);
+    CZV_CellTypeParameter* branched = nullptr;
 
     explicit Synthetic(qint32 events) : t(events, kColumns)
     {
         ClassifyTree::AddProfile(selective, QStringLiteral("S0"), 2, {{0, 20, 6}, {100, 20, 6}}, 1);
-        ClassifyTree::AddProfile(competitive, QStringLiteral("C0"), 0, {{0, 10, 4}, {50, 40, 5}, {100, 80, 4}});
+        branched = ClassifyTree::AddProfile(competitive, QStringLiteral("C0"), 0, {{0, 10, 4}, {50, 40, 5}, {100, 80, 4}});
+        // Half of the population leaves the progression at the middle point and stays there.
+        branched->GetDefinitionPointAt(1)->SetBoolProperty(CZV_ParameterDefinitionPoint::kBranchPointKey, true,
+                                                           CPropertyManager::kNotifyAlways);
         ClassifyTree::AddProfile(competitive, QStringLiteral("C1"), 1, {{0, 70, 5}, {100, 20, 5}});
         ClassifyTree::AddProfile(competitive, QStringLiteral("C2"), 2, {{0, 20, 5}, {100, 60, 5}}, 2, false);
         noncompetitive->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.0, CPropertyManager::kSilent);
@@ -170,6 +175,7 @@ TEST(ThreadControl, ResultsAreByteIdenticalForEveryWorkerCount)
     qint32 used = 0;
     const std::vector<unsigned char> one = synthetic.Run(1, &used);
     EXPECT_EQ(used, 1);
+    EXPECT_TRUE(synthetic.branched->GetBoolProperty(CZV_CellTypeParameter::kBranchedKey));
 
     // The run classified events into every cell type and left some unclassified; every row was
     // counted once.
@@ -178,7 +184,7 @@ TEST(ThreadControl, ResultsAreByteIdenticalForEveryWorkerCount)
         counted += cellType->GetTable()->GetTotalEvents();
     EXPECT_EQ(synthetic.selective->GetTable()->GetTotalEvents(), 0);
     EXPECT_GT(synthetic.competitive->GetTable()->GetTotalEvents(), 1000);
-    EXPECT_GT(synthetic.noncompetitive->GetTable()->GetTotalEvents(), 300);
+    EXPECT_GT(synthetic.noncompetitive->GetTable()->GetTotalEvents(), 100);
     EXPECT_GE(synthetic.t.waste->GetUnclassifiedCount(), 2000u);
     EXPECT_EQ(counted, 6000);
     double diagonal = 0.0;
@@ -236,5 +242,32 @@ TEST(ThreadControl, PerEventCallsAllocateNothing)
     EXPECT_GT(chunk.Accumulator(1).eventCount, 0);
     EXPECT_GT(chunk.Accumulator(1).stages[1]->eventCount, 0);
     EXPECT_EQ(chunk.Accumulator(1).stages[1]->entries.size(), 3u);
+    synthetic.t.Finish();
+}
+
+TEST(ThreadControl, WorkersClassifyTheirChunksWithTheirOwnCrashHandler)
+{
+    Synthetic synthetic(64);
+    synthetic.t.PrepareRun();
+    synthetic.t.model->BeginRun();
+    // Two chunks of a hand-made grid, classified by one worker thread.
+    CZV_ThreadChunk a(synthetic.t.model->cellTypes, 0, 31, false);
+    CZV_ThreadChunk b(synthetic.t.model->cellTypes, 32, 63, false);
+    CZV_ThreadChunk* chunks[] = {&a, &b};
+    CZV_Thread worker(synthetic.t.model, chunks, 0, 1);
+    worker.start();
+    worker.wait();
+    synthetic.t.model->EndRun();
+    EXPECT_TRUE(worker.CrashHandlerInstalled());
+    qint64 counted = a.UnclassifiedCount() + b.UnclassifiedCount();
+    for (qint32 k = 0; k < 3; ++k)
+        counted += a.Accumulator(k).eventCount + b.Accumulator(k).eventCount;
+    EXPECT_EQ(counted, 64);
+    // A count of 0 runs one worker.
+    synthetic.t.PrepareRun();
+    synthetic.t.model->BeginRun();
+    CZV_ThreadControl control;
+    EXPECT_EQ(control.Run(synthetic.t.model, 64, 0), 1);
+    synthetic.t.model->EndRun();
     synthetic.t.Finish();
 }
