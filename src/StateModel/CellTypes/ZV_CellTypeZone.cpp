@@ -267,6 +267,7 @@ void CZV_CellTypeZone::UpdateStateRange()
 CZV_CellTypeZone::~CZV_CellTypeZone()
 {
     ClearIntensityStats();
+    ReleaseTreeLocks();
 }
 
 QPixmap CZV_CellTypeZone::GetClassIcon()

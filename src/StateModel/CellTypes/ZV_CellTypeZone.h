@@ -176,6 +176,8 @@ private:
 
     // --- Statistics tree
     void ShowTreeStatus(const QString& text);
+    // Gives back the packet locks a build still holds.
+    void ReleaseTreeLocks();
     CZV_ZoneStat m_statisticsRoot;
     bool m_treeReady = false;
     CPointer m_treePacket;

@@ -34,6 +34,16 @@ void CZV_CellTypeZone::ShowTreeStatus(const QString& text)
         bar->showMessage(text);
 }
 
+void CZV_CellTypeZone::ReleaseTreeLocks()
+{
+    if (auto* packet = dynamic_cast<CSmartListMode*>(m_treePacket.Get())) {
+        for (; m_treeLocks > 0; --m_treeLocks)
+            packet->UnlockData();
+    }
+    m_treeLocks = 0;
+    m_treePacket.Set(nullptr);
+}
+
 void CZV_CellTypeZone::BuildStatisticsTree()
 {
     // The levels come from the Halvex graphs on the cell type's canvas, one per graph with an
@@ -56,11 +66,7 @@ void CZV_CellTypeZone::BuildStatisticsTree(const QList<StatisticLevel>& levels)
         return;
 
     // A build that was never finalised still holds its locks.
-    if (auto* previous = dynamic_cast<CSmartListMode*>(m_treePacket.Get())) {
-        for (; m_treeLocks > 0; --m_treeLocks)
-            previous->UnlockData();
-    }
-    m_treeLocks = 0;
+    ReleaseTreeLocks();
     CRowColumn::RowTable rows = packet->LockData();
     if (!rows)
         return;
@@ -133,12 +139,7 @@ void CZV_CellTypeZone::FinalizeStatistics(double low, double high)
     ShowTreeStatus(tr("Finalizing stage stats..."));
     m_statisticsRoot.AssignStateRanges(low, high);
     ShowTreeStatus(tr("Finished stage stats"));
-    if (auto* packet = dynamic_cast<CSmartListMode*>(m_treePacket.Get())) {
-        for (; m_treeLocks > 0; --m_treeLocks)
-            packet->UnlockData();
-    }
-    m_treeLocks = 0;
-    m_treePacket.Set(nullptr);
+    ReleaseTreeLocks();
 }
 
 void CZV_CellTypeZone::SynthesizeEventValues(qint32 row, qint32 count, double stateValue, CRowColumn::RowTable rows,

@@ -311,3 +311,39 @@ TEST(TableFinish, FiguresOfAnEarlierFileAreNotKept)
     EXPECT_DOUBLE_EQ(f.cellType->GetDoubleProperty(CZV_CellType::kCorrelationChiSquareKey), 0.0);
     EXPECT_DOUBLE_EQ(f.cellType->GetDoubleProperty(CZV_CellType::kCellTypeSelectionFidelityKey), 0.0);
 }
+
+TEST(TableFinish, ProjectionFitAveragesTheBinDeviationIntoTheUniformity)
+{
+    FinishCase f(2);
+    f.profile->SetBoolProperty(CZV_CellTypeParameter::kFitProjectionKey, true, CPropertyManager::kSilent);
+    f.table->SetProjectionFit(true);
+    CZV_ThreadData data(f.cellType);
+    data.stateCounts = {6, 4};
+    data.posteriorSums = {6, 4};
+    data.eventCount = 10;
+    CZV_ThreadParamData& p = *data.profiles[0];
+    p.binHistogram[25] = 6;
+    p.binHistogram[40] = 4;
+    f.table->MergeThreadData(data);
+    f.table->UpdateStatistics();
+
+    // The frequencies' own figure: v = 10 × 1/4 = 2.5, deviations ±1.
+    const double u0 = 2 / std::sqrt(2.5) * 0.5 * 1.333;
+    // The bins where the expected or the observed count is positive, each |e - o| / sqrt(e)
+    // rounded to 14 digits (an empty expectation counts 0).
+    double sum = 0;
+    int counted = 0;
+    const QList<double>& observed = f.profile->IntensityHistogram();
+    for (qint32 b = 0; b < f.Bins(); ++b) {
+        const double e = 10 * f.profile->GetBinMean(b);
+        const double o = observed[b];
+        if (!(e > 0 || o > 0))
+            continue;
+        ++counted;
+        const double term = std::fabs((e - o) / std::sqrt(e));
+        if (std::isfinite(term) && term != 0)
+            sum += std::round(term * 1e12) / 1e12;
+    }
+    ASSERT_GT(counted, 2);
+    EXPECT_NEAR(f.cellType->GetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey), (u0 + sum / counted) * 0.5, 1e-9);
+}

@@ -2,6 +2,7 @@
 // cluster keys, sharing the state range out, the published counts, the synthesis draws, and the
 // stage's build from the model's packet.
 
+#include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
@@ -420,4 +421,75 @@ TEST(ZoneStat, StageSynthesisAcceptsStateValuesUpToTheDynamicRange)
     f.stage->SynthesizeEventValues(0, 2, 10, nullptr, 1);
     f.stage->SynthesizeEventValues(0, 2, 10, out.Table(), -1);
     EXPECT_EQ(out.values[0][0], -99.0f);
+}
+
+TEST(ZoneStat, AStageRemovedBeforeItsTreeIsClosedGivesBackThePacketLocks)
+{
+    StageFixture f(true);
+    auto* stage = new CZV_CellTypeZone(QStringLiteral("Late"), QString());
+    f.cellType->GetAllCellTypeZones()->AddChild(stage);
+    CSmartListMode* packet = f.document->GetCurrentPacket();
+    const qint32 locks = packet->GetLockCount();
+    stage->BuildStatisticsTree();
+    ASSERT_TRUE(stage->IsStatisticsTreeReady());
+    // A second build without closing does not pile the locks up.
+    stage->BuildStatisticsTree();
+    EXPECT_EQ(packet->GetLockCount(), locks + 2);
+    f.cellType->GetAllCellTypeZones()->DeleteChild(stage, false, false);
+    EXPECT_EQ(packet->GetLockCount(), locks);
+}
+
+TEST(ZoneStat, StageCountsItsCellTypesEventsFromThePacket)
+{
+    StageFixture f(true);
+    f.cellType->SetID(1);
+    auto* late = new CZV_CellTypeZone(QStringLiteral("Late"), QString());
+    f.cellType->GetAllCellTypeZones()->AddChild(late);
+    late->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, 50, CPropertyManager::kSilent);
+    late->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, 100, CPropertyManager::kSilent);
+    late->UpdateStateRange();
+
+    CSmartListMode packet(QStringLiteral("Packet"), 8, 5, 1, 4, 4);
+    packet.CreateChildren();
+    CRowColumn::RowTable rows = packet.LockData();
+    ASSERT_NE(rows, nullptr);
+    CRCGroup* transformed = packet.GetTransformed();
+    transformed->RenameColumn(2, QStringLiteral("CellType IDs"));
+    transformed->RenameColumn(3, QStringLiteral("Zone IDs"));
+    transformed->RenameColumn(4, QStringLiteral("StateIndex"));
+    // (cell type, state value, cluster key of column 0)
+    const double events[8][3] = {{1, 60, 10}, {1, 70, 11}, {1, 20, 10}, {2, 80, 10},
+                                 {1, 99, 42}, {1, 55, 11}, {1, 50, 11}, {1, 100, 10}};
+    const qint32 t = packet.GetTransformedIndex();
+    const qint32 c = packet.GetClusterIDsIndex();
+    for (int r = 0; r < 8; ++r) {
+        auto* v = reinterpret_cast<float*>(rows[r][t]);
+        v[2] = float(events[r][0]);
+        v[4] = float(events[r][1]);
+        reinterpret_cast<qint64*>(rows[r][c])[0] = qint64(events[r][2]);
+    }
+    packet.UnlockData();
+    packet.SetUsedRows(8);
+    f.document->SetCurrentPacket(&packet);
+
+    QList<CZV_CellTypeZone::StatisticLevel> levels(1);
+    levels[0].clusterColumn = 0;
+    levels[0].statistics = {{10, QStringLiteral("A")}, {11, QStringLiteral("B")}};
+    late->BuildStatisticsTree(levels);
+    ASSERT_TRUE(late->IsStatisticsTreeReady());
+    late->RecomputeStatistics();
+    EXPECT_EQ(f.tree.statusBar.currentMessage(), QStringLiteral("Finished updating stage stats"));
+    // Cell type 1 at state values 50 .. 100 (100 itself is outside): rows 0, 1, 4, 5 and 6.
+    const CZV_ZoneStat& root = late->GetStatisticsRoot();
+    EXPECT_EQ(root.GetAnalyzedCount(), 5);
+    EXPECT_EQ(root.GetChildren().at(10)->GetAnalyzedCount(), 1);
+    EXPECT_EQ(root.GetChildren().at(11)->GetAnalyzedCount(), 3);
+    EXPECT_EQ(root.GetChildren().at(-1)->GetAnalyzedCount(), 1);
+    late->FinalizeStatistics(50, 100);
+    EXPECT_EQ(f.tree.statusBar.currentMessage(), QStringLiteral("Finished stage stats"));
+    EXPECT_DOUBLE_EQ(root.GetChildren().at(-1)->GetHigh(), 60);
+    EXPECT_DOUBLE_EQ(root.GetChildren().at(10)->GetHigh(), 70);
+    EXPECT_DOUBLE_EQ(root.GetChildren().at(11)->GetHigh(), 100);
+    EXPECT_EQ(packet.GetLockCount(), 0);
+    f.document->SetCurrentPacket(nullptr);
 }
