@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 
+class CSmartListMode;
 class CZV_CellType;
 
 class CZV_AllCellTypeParameters : public CSmartObject
@@ -28,6 +29,20 @@ public:
     qint32 IndexOfParameter(const QString& name) const;
 
     CZV_CellType* GetCellType() const { return m_cellType; }
+
+    // --- Binding to the packet of an analysis ---
+    // Binds each profile to its column of the packet's "Transformed" group (and sets Branched
+    // when one of its points is a branch point): a profile whose
+    // measurement is a live entry of the cell type's parameter database with a column in the
+    // packet is enabled with AssociatedParameter = that column (the entry's CurrentParamIndex
+    // too); any other profile is disabled with AssociatedParameter -1.  Every entry a profile
+    // refers to is marked Used.  Nothing without a cell type.
+    void PrepareForAnalysis(CSmartListMode* packet);
+    // Over the profiles in use (MatchStatus and EnableParameter, not overridden): one has
+    // ProfileType above 0; above 1; UseForClassifying and FitProjection both set.
+    bool HasMatchedProfile() const;
+    bool HasMatchedProgression() const;
+    bool HasProjectionFit() const;
 
     // A profile whose Name is taken gets a unique name made from it, and the user is warned
     // for 5 seconds that the measurement was chosen twice; the profile is added in any case.

@@ -113,6 +113,16 @@ public:
 
     bool IsStatisticsBusy() const { return m_statisticsBusy; }
 
+    // --- Restoring initial values ---
+    // Every member, in list order, takes back the ExclusionProbability it kept and lets its
+    // profiles restore their point values (CZV_CellTypeParameter::RestorePointValues); true only
+    // when every member is a cell type with a profile list whose profiles all succeeded.  The
+    // model's mark that a point value changed is cleared.
+    bool RestoreInitialValues(bool keepCurrent);
+    // ShowRarePopulations: every enabled cell type whose ExclusionProbability is not 0 gets 0,
+    // then the model analyses once.
+    void DoShowRarePopulations(CDataTransfer* packet);
+
 private:
     void SetUpList();
     void ShowStatus(const QString& text);

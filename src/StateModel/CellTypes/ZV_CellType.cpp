@@ -254,6 +254,7 @@ void CZV_CellType::CreateAllCommunications()
 {
     if (!GetRoot() || !GetParentObject())
         return;
+    RegisterGateAndClusterStates();
     CSmartObject::CreateAllCommunications();
 }
 

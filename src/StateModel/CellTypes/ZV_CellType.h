@@ -135,6 +135,26 @@ public:
     // it lives); null when none answers.
     CAllCommonParameters* GetParameterDatabase();
 
+    // --- Overrides ------------------------------------------------------------------------------
+    // Match-status override: every expression profile's MatchStatus is remembered (in list
+    // order), then set to status on the profiles whose ProfileType is not 0; Restore puts the
+    // remembered values back (nothing when none were remembered).
+    void OverrideMatchStatus(bool status);
+    void RestoreMatchStatus();
+    // The cell type's gate state and cluster state in the model's list-mode engine, both named
+    // "G<position among the list's members + 1>": the gate state is found or made with the
+    // equation CellTypeGateExpression (an existing one stops colouring events), the cluster state
+    // with the value position + 1.  Nothing outside a model or without an engine.
+    void RegisterGateAndClusterStates();
+    // Deletes the information sections the cell type listed in its last analysis (those not
+    // marked KeepInfoSection) and empties the list; nothing while the model is quiet or does not
+    // update its information, and nothing without the information object.
+    void ClearInformationSections();
+    // The cell type's position in the analysis list of the current analysis.
+    qint32 GetAnalysisIndex() const { return m_analysisIndex; }
+    void SetAnalysisIndex(qint32 index) { m_analysisIndex = index; }
+    // --- End of overrides ---------------------------------------------------------------------
+
     // --- Statistics after analysis ------------------------------------------------------------------
     // Finishes the per-state table after the merge (its UpdateStatistics).
     void UpdateTableStatistics();
@@ -241,6 +261,8 @@ private:
     bool m_editingUnlocked = true;
     bool m_beingDestroyed = false;
     CPointer m_parameterDatabase;
+    // The profiles' MatchStatus before the last OverrideMatchStatus, in list order.
+    QList<bool> m_rememberedMatchStatus;
 
     // --- Preparation for classification (not saved) ---
     QList<CZV_CellTypeParameter*> m_enabledProfiles;

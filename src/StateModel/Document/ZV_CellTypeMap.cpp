@@ -202,16 +202,7 @@ void SetUpMapDescriptors()
 
 // --- Commands ----------------------------------------------------------------------------------
 
-ZV_REGISTER_ACTION(CZV_CellTypeMap, "SetListModePacket", CRegisterAction::USER,
-                   QStringLiteral("Set the listmode packet for the model. (e.g. SetListModePacket(packet); )"),
-                   ZV_ACTION_HANDLER(CZV_CellTypeMap, AttachListModePacket));
-ZV_REGISTER_ACTION(CZV_CellTypeMap, "ShowListModePackets", CRegisterAction::USER,
-                   QStringLiteral("Show the listmode packets of the model and the engine. (e.g. ShowListModePackets(); )"),
-                   ZV_ACTION_HANDLER(CZV_CellTypeMap, ShowListModePacketTable));
-ZV_REGISTER_ACTION(CZV_CellTypeMap, "SynchronizeListModePackets", CRegisterAction::USER,
-                   QStringLiteral("Synchronize the listmode packets of the model and the engine. (e.g. "
-                                  "SynchronizeListModePackets(\"Model\"); )"),
-                   ZV_ACTION_HANDLER(CZV_CellTypeMap, SyncListModePackets));
+// The commands are registered with their table ids in ZV_CellTypeMapCommands.cpp.
 
 const QStringList& CZV_CellTypeMap::CommandNames()
 {

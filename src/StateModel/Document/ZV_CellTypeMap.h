@@ -23,20 +23,28 @@
 // time of that construction (read from the injectable clock).  A document destroyed while
 // LockSystem is set queues the unlock of the system.  GUI thread only.
 
+#include "CompactListModeSystem/CSmartListMode.h"
 #include "SmartSystem/CPointer.h"
+#include "mathematics/CMatrix.h"
 #include "SmartSystem/CSmartObject.h"
+#include "StateModel/Profiles/ZV_EventRangeClassifier.h"
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
+#include "StateModel/Profiles/ZV_ThreadControl.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+
+#include <vector>
 
 class CAllCommonParameters;
 class CListModeEngine;
 class CSmartListMode;
 class CZV_AllCellTypes;
 class CZV_CellType;
+class CZV_CellTypeTable;
 class CZV_OtherCellType;
+class CRandomArray;
 
 // The document's flags, one set for the whole analysis road.
 struct CZV_DocumentFlags
@@ -55,7 +63,10 @@ struct CZV_DocumentFlags
     bool keepSums = false;             // never set: the per-state sums are not kept across runs
 };
 
-class CZV_CellTypeMap : public QObject, public CSmartObject, public CZV_ModelDocumentMarks
+class CZV_CellTypeMap : public QObject,
+                        public CSmartObject,
+                        public CZV_ModelDocumentMarks,
+                        public CZV_EventRangeClassifier
 {
     Q_OBJECT
     ZV_CLASS(CZV_CellTypeMap)
@@ -175,6 +186,112 @@ public:
     // The member of "AllCellTypes" at the active index; null outside the list.
     CZV_CellType* GetActiveCellType() const;
 
+    // --- The analysis road (initialise, classify, finish) -----------------------------------------
+    //
+    // An analysis is InitializeAnalysis, ClassifyAllEvents, FinishAnalysis.  Initialisation fixes
+    // the analysis list (the enabled cell types with expression profiles, in classification
+    // order), prepares every listed cell type for the current packet, finds the result columns,
+    // takes five locks on the packet and copies the per-cell-type constants of the event loop
+    // into plain arrays; finishing releases the locks, records the run in the information section
+    // "General Analysis" and processes the information equations.  A quiet run sends no
+    // notifications and writes no information.
+
+    // The document notification's codes.
+    static constexpr qint32 kAnalysisInitialising = 4100;
+    static constexpr qint32 kAnalysisInitialised = 4101;
+    static constexpr qint32 kClassificationDone = 4102;
+    static constexpr qint32 kAnalysisFinished = 4103;
+    // The request the application answers with its shared random table "Random Numbers".
+    static constexpr qint64 RANDOM_NUMBERS_REQUEST = zv::CommandBaseOf(zv::ClassIdOf("CRandomArray")) + 0;
+    // The seven calculated parameters of the model's result columns, in creation order.
+    static const QStringList& ResultColumnNames();
+    // The command id of position index (0 .. 25) of the command table.
+    static constexpr qint64 CommandIdAt(qint32 index) { return s_commandBase + index; }
+
+    // 0 success, 1 no enabled cell type (nothing locked, busy clear), 2 an analysis is already
+    // initialised and not finished (nothing changes).
+    qint32 InitializeAnalysis();
+    // InitializeAnalysis and, on 0, the cell types' and the Waste's preparation for
+    // classification; used before packets are classified one by one.
+    qint32 PrepareExternalClassification();
+    // Makes sure the engine's calculated-parameter group has the seven result columns, registers
+    // the gate and cluster states of the Waste and of every cell type, rebuilds the engine's
+    // groups from firstGroup on and gives the buffer and the engine's own packet one layout.
+    void PreparePacketColumns(qint32 firstGroup);
+    // Each listed cell type's table prepares the gate states of the current packet.
+    void PrepareCellTypeGateStates();
+    // Classifies rows 0 .. UsedNumberOfRows - 1 of the current packet on worker threads, after
+    // preparing every listed cell type and the Waste; needs an initialised analysis (nothing
+    // happens without one).
+    void ClassifyAllEvents();
+    // Classifies the current packet again without preparing the cell types, adding to the
+    // running totals (replay, enrichment, multi-file export).
+    void ClassifyAdditionalEvents();
+    // The engine has processed a packet: classifies it while replaying or enriching and, while
+    // enriching, copies the rows of the enriched cell types into the buffer.  True when the buffer
+    // was already full.
+    bool ProcessArrivedPacket();
+    // Releases the analysis: locks, work data, information, batch, notifications, equations.
+    void FinishAnalysis();
+    // InitializeAnalysis, then on 0 ClassifyAllEvents and FinishAnalysis; the initialisation code.
+    qint32 Analyze();
+    // The totals over everything classified since the last initialisation, then FinishAnalysis.
+    void UpdateTotals();
+    // The totals right after a classification run over n events.
+    void UpdateTotalsAfterClassification();
+    // Marks the State and Param values of every in-use profile of every enabled cell type as
+    // changed, so that their tables are built again.
+    void MarkProfileValuesChanged();
+
+    // The listed cell types of the current analysis, in classification order.
+    const QList<CZV_CellType*>& GetAnalysisCellTypes() const { return m_analysisCellTypes; }
+    // The cell type × cell type matrix of a diagnostic run (empty otherwise).
+    const CMatrix<double>& GetDiagnosticMatrix() const { return m_diagnosticMatrix; }
+    qint64 GetAnalysedEvents() const { return m_analysedEvents; }
+    // The shared random table, asked for once and kept; null when nobody answers.
+    CRandomArray* GetRandomTable();
+    // Workers of a classification run: the application's MultipleProcessorsOption unless a
+    // positive count was set here (tools and tests that need a given count); 0 goes back to the
+    // application's choice.
+    void SetClassificationWorkers(qint32 count) { m_workerOverride = count; }
+    qint32 ClassificationWorkerCount() const;
+
+    // --- What the classification workers read (CZV_EventRangeClassifier) ------------------------
+
+    const QList<CZV_CellType*>& ClassificationCellTypes() const override;
+    bool ClassificationDiagnostic() const override;
+    CMatrix<double>* ClassificationCellTypeMatrix() override;
+    CZV_OtherCellType* ClassificationWaste() const override;
+    CSmartListMode* ClassificationPacket() const override;
+    bool ClassificationFittingPass() const override;
+    bool ClassificationKeepSums() const override;
+    qint32 ClassificationChiMode() const override;
+    // The per-event loop over rows first .. last of the current packet (worker thread): reads
+    // only what CacheLoopState cached, writes only those rows and the chunk; allocates nothing.
+    void ClassifyEventRange(qint32 first, qint32 last, CZV_ThreadChunk& chunk) override;
+
+    // --- Script commands of the analysis road --------------------------------------------------
+
+    void DoAnalyzeData(CDataTransfer* packet);
+    void DoExecuteModel(CDataTransfer* packet);
+    void DoGetCellType(CDataTransfer* packet);
+    void DoResetDocument(CDataTransfer* packet);
+    void DoClusterAnalysis(CDataTransfer* packet);
+
+    // --- Random-pick benchmarks ----------------------------------------------------------------
+
+    // BenchMarkMapMethods: a menu of the three picks (through the prompt service); "Return" true
+    // after the menu, nothing set without cell types or without a first table.
+    void RunMethodBenchmarks(CDataTransfer* packet);
+    // Each test draws GetBenchmarkDraws() indexes in proportion to 100 weights taken from the
+    // shared random table, shows the times, and returns the sum of the drawn indexes (0 without
+    // a table).
+    quint32 TestRandomPick2();
+    quint32 TestRandomPickCum();
+    quint32 TestRandomPick2Float();
+    qint64 GetBenchmarkDraws() const { return m_benchmarkDraws; }
+    void SetBenchmarkDraws(qint64 draws) { m_benchmarkDraws = draws; }
+
     // --- Marks from the objects below ------------------------------------------------------------
 
     // A point value joined or left a real point list: the correlation statistics are rebuilt.
@@ -189,6 +306,8 @@ public:
     void CreateChildren() override;
     CDumbObject* CreateChild() override;
     void CreateAllCommunications() override;
+    // The result columns of the packet are made once the document is in the tree.
+    void OnFinishAdd() override;
     void OnActionProperty(qint32 propertyId) override;
     quint16 GetClassVersion() const override { return 2; }
     QPixmap GetClassIcon() override;
@@ -227,4 +346,53 @@ private:
     qint64 m_analysedEvents = 0;
     qint32 m_chiCalculationMode = 0;
     bool m_diagnostic = false;
+
+    // Sends the document notification with the code (never in a quiet run).
+    void NotifyModel(qint32 code);
+    void ShowStatusText(const QString& text);
+    // Runs the chosen random-pick test of the benchmark menu.
+    void RunRandomPickTest(qint32 which);
+    void FindPacketPositions(CSmartListMode* packet);
+    // The cell type's table statistics, correlation chi-square and results after a run.
+    static void FinishCellTypeStatistics(CZV_CellType* cellType);
+    void ReleasePacketLocks(qint32 count);
+
+    // What the per-event loop reads of one listed cell type, cached before the workers start.
+    struct LoopCellType
+    {
+        const CZV_CellTypeTable* table = nullptr;
+        qint32 id = 0;
+        qint32 zoneBase = 0;
+        qint32 stateResolution = 2;
+        double dynamicRange = 1.0;
+        qint32 clusterColumn = -1;
+        bool gateOn = false;
+        qint32 gateColumn = -1;
+        bool scored = false;   // has a matched profile (and a table)
+        quint32 colour = 0;    // CellTypeColor: the colour of events no active stage covers
+    };
+    void CacheLoopState();
+    // The workers over rows 0 .. rows - 1; the number of workers.
+    qint32 RunWorkers(qint32 rows);
+
+    std::vector<LoopCellType> m_loop;
+    std::vector<qint32> m_loopTypes;
+    std::vector<double> m_loopThresholds;
+    qint32 m_loopWasteColumn = -1;
+    quint32 m_loopWasteColour = 0;
+    const double* m_loopRandom = nullptr;
+    qint64 m_loopRandomCount = 0;
+    CSmartListMode::RowTable m_loopRows = nullptr;
+    CZV_ThreadControl m_threadControl;
+
+    QList<CSmartListMode::RowTable> m_lockedRows;
+    CPointer m_lockedPacket;
+    CPointer m_batchFiles;
+    CPointer m_randomTable;
+    // Per listed cell type: its constants for the event loop.
+    QList<double> m_thresholds;
+    QList<qint32> m_zoneBases;
+    CMatrix<double> m_diagnosticMatrix;
+    qint64 m_benchmarkDraws = 10'000'000;
+    qint32 m_workerOverride = 0;
 };

@@ -115,6 +115,12 @@ public:
     // The owning point (the parent), or null.
     CZV_ParameterDefinitionPoint* GetPoint() const;
 
+    // --- Restoring initial values ---
+    // The value put aside by the last restore of the initial values (see
+    // CZV_CellTypeParameter::RestorePointValues); not saved.
+    double GetPutAsideValue() const { return m_putAside; }
+    void SetPutAsideValue(double value) { m_putAside = value; }
+
     double GetCurrentValue() const { return GetDoubleProperty(kCurrentValueKey); }
     qint32 GetValueType() const { return GetIntProperty(kValueTypeKey); }
     bool CanChange() const { return GetBoolProperty(kCanChangeKey); }
@@ -155,6 +161,7 @@ private:
     void DeleteMarkedRelations();
 
     bool m_busy = false;
+    double m_putAside = 0.0;
     bool m_propagatingFit = false;
 
     static std::vector<JournalEntry> s_journal;

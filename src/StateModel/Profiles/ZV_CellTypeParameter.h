@@ -237,6 +237,12 @@ public:
     // Mean and SD of branch `branch` of the profile; false with zeros when it has no such branch.
     bool GetBranchValues(qint32 branch, double& mean, double& sd) const;
 
+    // --- Restoring initial values ---
+    // With keepCurrent every value of the points that may change puts its CurrentValue aside
+    // and takes its InitialValue; without, it takes back the value put aside.  False when the
+    // profile has no point list.
+    bool RestorePointValues(bool keepCurrent);
+
     // --- Script commands ---------------------------------------------------------------------------
 
     void DoGetParameterGraph(CDataTransfer* packet);

@@ -1,0 +1,383 @@
+// The model document's classification run, ClassifyAllEvents, on a 300 000-event packet: three
+// Competitive cell types of eight classifying expression profiles each (and two more enabled ones
+// that are only accumulated), at 100 and 1000 states.
+//
+//   BM_ClassifyAllEvents/<states>/<workers>: one run (preparation of the tables, the workers,
+//     the merge, the statistics and totals after it) in interleaved rounds beside a plain loop
+//     doing the same probability-table arithmetic on the same tables and event bins (gather of
+//     each profile's bin row, product and sum per state, cumulative pick, tail probability, the
+//     pick among cell types and the posterior accumulation of the winner): the limit.  Workers
+//     0 means every core of the machine (at most 16).  Counters: events per second of both, per
+//     core for ours, and the table build and merge times beside them.
+//   BM_InitialiseAndFinish/<states>: initialisation plus finishing against one ClassifyAllEvents
+//     on the same packet, both by the wall clock; aim below 10 %.
+
+#include "BenchRounds.h"
+
+#include "CommonParameterSystem/CAllCommonParameters.h"
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Data/CRandomArray.h"
+#include "ListModeEngine/CListModeEngine.h"
+#include "SmartSystem/CActionManager.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CSmartObject.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
+
+#include <QtCore/QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kEvents = 300000;
+constexpr int kCellTypes = 3;
+constexpr int kClassifying = 8;
+constexpr int kEnabled = 10;
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The application: the parameter database, the engine and the shared random table.
+class CBenchApplication : public CSmartObject
+{
+public:
+    CBenchApplication() : CSmartObject(QStringLiteral("AppRoot"), QString())
+    {
+        CDumbObject::ResetWellKnownObjects();
+        SetIntProperty(kSmartSystemTypeKey, 2, kSilent);
+        AttachToTree(this, &processor);
+        database = new CAllCommonParameters(QStringLiteral("Local Parameter Database"), QString());
+        AddChild(database);
+        random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
+        AddChild(random);
+        engine = new CListModeEngine(QStringLiteral("ListModeEngine"), QString());
+        AddChild(engine);
+        engine->SetHoldReprocessing(true);
+    }
+    ~CBenchApplication() override
+    {
+        RemoveChildren(false);
+        AttachToTree(nullptr, nullptr);
+        CDumbObject::ResetWellKnownObjects();
+    }
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
+    {
+        if (packet && id == CAllCommonParameters::LOCAL_DATABASE_REQUEST) {
+            packet->SetArg(QStringLiteral("Parameter Database"), ObjectAddress(database));
+            return true;
+        }
+        if (packet && id == CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST) {
+            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(random));
+            return true;
+        }
+        return CSmartObject::ProcessRequest(sender, id, packet);
+    }
+
+    CActionManager processor;
+    CAllCommonParameters* database = nullptr;
+    CRandomArray* random = nullptr;
+    CListModeEngine* engine = nullptr;
+};
+
+// The mean of measurement c of cell type k at the fraction f of its progression: rising,
+// falling or bent by measurement and cell type.
+double Mean(int k, int c, double f)
+{
+    const int shape = (k + c) % 3;
+    const double low = 10 + 7 * ((c + 2 * k) % 5);
+    return shape == 0 ? low + 50 * f : shape == 1 ? low + 50 * (1 - f) : low + 40 * 4 * f * (1 - f);
+}
+
+class ModelFixture
+{
+public:
+    explicit ModelFixture(qint32 states) : m_states(states)
+    {
+        document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QString());
+        m_application.AddChild(document);
+        packet = document->GetCurrentPacket();
+        CRCGroup* transformed = packet->GetTransformed();
+        const qint32 first = transformed->GetChildCount();
+        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, first + kEnabled,
+                                    CPropertyManager::kNotifyAlways);
+        transformed->SetNumberOfColumns(first + kEnabled);
+        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kEvents, CPropertyManager::kSilent);
+        for (int c = 0; c < kEnabled; ++c) {
+            const QString name = QStringLiteral("E%1").arg(c);
+            transformed->RenameColumn(first + c, name);
+            CCommonParameter* entry = m_application.database->FindOrCreateParameter(name, name);
+            entry->SetBoolProperty(CCommonParameter::kUsedKey, true, CPropertyManager::kSilent);
+            entry->SetBoolProperty(CCommonParameter::kLiveKey, true, CPropertyManager::kSilent);
+            entry->SetIntProperty(CCommonParameter::kCurrentParamIndexKey, first + c, CPropertyManager::kSilent);
+            entry->SetIntProperty(CCommonParameter::kMaxParamResolutionKey, 101, CPropertyManager::kSilent);
+            entry->SetIntProperty(CCommonParameter::kNegativeNumberOffsetKey, 0, CPropertyManager::kSilent);
+        }
+        std::mt19937 generator(11);
+        std::uniform_real_distribution<double> along(0.0, 1.0);
+        std::normal_distribution<double> noise(0.0, 4.0);
+        CRowColumn::RowTable data = packet->LockData();
+        const qint32 t = packet->GetTransformedIndex();
+        for (int r = 0; r < kEvents; ++r) {
+            const int type = r % kCellTypes;
+            const double f = along(generator);
+            auto* v = reinterpret_cast<float*>(data[r][t]);
+            for (int c = 0; c < kEnabled; ++c)
+                v[first + c] = float(std::clamp(Mean(type, c, f) + noise(generator), 0.0, 100.0));
+        }
+        packet->SetUsedRows(kEvents);
+        packet->UnlockData();
+
+        for (int k = 0; k < kCellTypes; ++k) {
+            CZV_CellType* cellType = document->AddNewCellType(QStringLiteral("CT%1").arg(k));
+            cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, 0, CPropertyManager::kSilent);
+            cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
+            cellType->SetIntProperty(CZV_CellType::kStateResolutionKey, states, CPropertyManager::kNotifyAlways);
+            for (int c = 0; c < kEnabled; ++c) {
+                const QString name = QStringLiteral("E%1").arg(c);
+                auto* profile = new CZV_CellTypeParameter(name, name);
+                cellType->GetAllCellTypeParameters()->AddChild(profile);
+                for (int p = 0; p < 3; ++p) {
+                    const double f = p / 2.0;
+                    profile->GetAllDefinitionPoints()->AddChild(
+                        new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(p), Mean(k, c, f), 100.0 * f, 5.0));
+                }
+                profile->SetStringProperty(CZV_CellTypeParameter::kLookupParamNameKey, name, CPropertyManager::kSilent);
+                profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
+                profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, CPropertyManager::kSilent);
+                profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, c < kClassifying,
+                                         CPropertyManager::kSilent);
+                profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 2, CPropertyManager::kSilent);
+            }
+        }
+        document->Flags().updateInformation = false;
+    }
+
+    // One classification run inside an initialised analysis; its wall time.
+    double Classify(qint32 workers)
+    {
+        document->SetClassificationWorkers(workers);
+        const double start = WallSeconds();
+        document->ClassifyAllEvents();
+        return WallSeconds() - start;
+    }
+
+    void SetUpReference()
+    {
+        m_tables.clear();
+        m_bins.clear();
+        const QList<CZV_CellType*>& listed = document->GetAnalysisCellTypes();
+        for (CZV_CellType* cellType : listed) {
+            CZV_CellTypeTable* table = cellType->GetTable();
+            m_tables.push_back(table);
+            std::vector<const CZV_CellTypeParameter*> profiles(table->GetClassifyingProfiles().begin(),
+                                                               table->GetClassifyingProfiles().end());
+            m_profiles.push_back(profiles);
+            std::vector<qint16> bins(size_t(kEvents) * kClassifying);
+            for (qint32 r = 0; r < kEvents; ++r)
+                for (qint32 j = 0; j < kClassifying; ++j)
+                    bins[size_t(r) * kClassifying + size_t(j)] = qint16(table->EventBin(r, j));
+            m_bins.push_back(std::move(bins));
+            m_probability.emplace_back(size_t(m_states), 0.0);
+            m_chi.emplace_back(size_t(m_states), 0.0);
+            m_posteriorSums.emplace_back(size_t(m_states), 0.0);
+        }
+        m_random = m_application.random->values().constData();
+        m_randomCount = m_application.random->size();
+    }
+
+    // The plain loop over every event on the same tables and bins.
+    void Reference()
+    {
+        const size_t n = size_t(m_states);
+        const int count = int(m_tables.size());
+        for (auto& sums : m_posteriorSums)
+            std::fill(sums.begin(), sums.end(), 0.0);
+        double weights[kCellTypes] = {};
+        double dividers[kCellTypes] = {};
+        unsigned unclassified = 0;
+        for (qint32 row = 0; row < kEvents; ++row) {
+            const qint64 k3 = (3 * qint64(row)) % m_randomCount;
+            const double x = m_random[k3];
+            double total = 0.0;
+            for (int k = 0; k < count; ++k) {
+                double* p = m_probability[size_t(k)].data();
+                double* c = m_chi[size_t(k)].data();
+                const qint16* bins = m_bins[size_t(k)].data() + size_t(row) * kClassifying;
+                for (int j = 0; j < kClassifying; ++j) {
+                    const double* pb = m_profiles[size_t(k)][size_t(j)]->ProbabilityRow(bins[j]);
+                    const double* cb = m_profiles[size_t(k)][size_t(j)]->ChiSquareRow(bins[j]);
+                    if (j == 0) {
+                        for (size_t s = 0; s < n; ++s) {
+                            p[s] = pb[s];
+                            c[s] = cb[s];
+                        }
+                    } else {
+                        for (size_t s = 0; s < n; ++s) {
+                            p[s] *= pb[s];
+                            c[s] += cb[s];
+                        }
+                    }
+                }
+                double d = 0.0;
+                for (size_t s = 0; s < n; ++s)
+                    d += p[s];
+                weights[k] = 0.0;
+                if (!(d > 0.0))
+                    continue;
+                const double target = x * d;
+                double running = 0.0;
+                size_t state = n - 1;
+                for (size_t s = 0; s < n; ++s) {
+                    running += p[s];
+                    if (running > target) {
+                        state = s;
+                        break;
+                    }
+                }
+                const CZV_CellTypeTable* table = m_tables[size_t(k)];
+                const double chi = c[state];
+                if (chi >= table->GetExclusionThreshold())
+                    continue;
+                const double z = (std::cbrt(chi / kClassifying) - table->GetTailA()) / table->GetTailB();
+                weights[k] = 0.5 * std::erfc(z / std::sqrt(2.0));
+                dividers[k] = d;
+                total += weights[k];
+            }
+            if (!(total > 0.0)) {
+                ++unclassified;
+                continue;
+            }
+            const double y = m_random[(k3 + 1) % m_randomCount] * total;
+            int picked = count - 1;
+            double running = 0.0;
+            for (int k = 0; k < count; ++k) {
+                running += weights[k];
+                if (running > y) {
+                    picked = k;
+                    break;
+                }
+            }
+            const double inverse = 1.0 / dividers[picked];
+            const double* p = m_probability[size_t(picked)].data();
+            double* sums = m_posteriorSums[size_t(picked)].data();
+            for (size_t s = 0; s < n; ++s)
+                sums[s] += p[s] * inverse;
+        }
+        benchmark::DoNotOptimize(unclassified);
+    }
+
+    CZV_CellTypeMap* document = nullptr;
+    CSmartListMode* packet = nullptr;
+
+private:
+    qint32 m_states;
+    CBenchApplication m_application;
+    std::vector<const CZV_CellTypeTable*> m_tables;
+    std::vector<std::vector<const CZV_CellTypeParameter*>> m_profiles;
+    std::vector<std::vector<qint16>> m_bins;
+    std::vector<std::vector<double>> m_probability, m_chi, m_posteriorSums;
+    const double* m_random = nullptr;
+    qint64 m_randomCount = 1;
+};
+
+qint32 AllCores()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 16);
+}
+
+void BM_ClassifyAllEvents(benchmark::State& state)
+{
+    ModelFixture fixture(qint32(state.range(0)));
+    const qint32 workers = state.range(1) > 0 ? qint32(state.range(1)) : AllCores();
+    if (fixture.document->InitializeAnalysis() != 0) {
+        state.SkipWithError("the analysis did not initialise");
+        return;
+    }
+    fixture.Classify(workers);
+    fixture.SetUpReference();
+    fixture.Reference();
+    // Interleaved rounds by the wall clock: the run's work is done on worker threads, which the
+    // processor time of this thread does not see.
+    zvbench::InterleavedRounds rounds;
+    for (auto _ : state) {
+        const double ours = fixture.Classify(workers);
+        const double start = WallSeconds();
+        fixture.Reference();
+        const double reference = WallSeconds() - start;
+        rounds.Add(ours, reference);
+        state.SetIterationTime(ours);
+    }
+    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+    rounds.ReportRate(state, "events_per_s", kEvents);
+    // The table build alone: the cell types' preparation for a run.
+    const double start = WallSeconds();
+    for (CZV_CellType* cellType : fixture.document->GetAnalysisCellTypes())
+        cellType->PrepareForClassification();
+    const double build = WallSeconds() - start;
+    // The workers and their merge without the tables' preparation and the statistics after the
+    // run: a further packet classified into the same tables.
+    std::vector<double> additional;
+    for (int i = 0; i < 3; ++i) {
+        const double begin = WallSeconds();
+        fixture.document->ClassifyAdditionalEvents();
+        additional.push_back(WallSeconds() - begin);
+    }
+    state.counters["workers_and_merge_ms"] = zvbench::Median(additional) * 1e3;
+    const double ourSeconds = rounds.Figures().oursSeconds;
+    state.counters["workers"] = workers;
+    state.counters["events_per_s_per_worker"] = ourSeconds > 0 ? kEvents / ourSeconds / workers : 0.0;
+    state.counters["table_build_ms"] = build * 1e3;
+    fixture.document->FinishAnalysis();
+}
+BENCHMARK(BM_ClassifyAllEvents)
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->UseManualTime()
+    ->Iterations(7);
+
+void BM_InitialiseAndFinish(benchmark::State& state)
+{
+    ModelFixture fixture(qint32(state.range(0)));
+    fixture.document->SetClassificationWorkers(AllCores());
+    std::vector<double> road, classify;
+    for (auto _ : state) {
+        const double start = WallSeconds();
+        if (fixture.document->InitializeAnalysis() != 0) {
+            state.SkipWithError("the analysis did not initialise");
+            return;
+        }
+        const double initialised = WallSeconds();
+        fixture.document->ClassifyAllEvents();
+        const double classified = WallSeconds();
+        fixture.document->FinishAnalysis();
+        const double finished = WallSeconds();
+        road.push_back((initialised - start) + (finished - classified));
+        classify.push_back(classified - initialised);
+        state.SetIterationTime(road.back());
+    }
+    const double ours = zvbench::Median(road);
+    const double reference = zvbench::Median(classify);
+    state.counters["init_finish_ms"] = ours * 1e3;
+    state.counters["classify_ms"] = reference * 1e3;
+    state.counters["ratio"] = reference > 0 ? ours / reference : 0.0;
+    state.counters["aim"] = 0.10;
+}
+BENCHMARK(BM_InitialiseAndFinish)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(7);
+
+}  // namespace
