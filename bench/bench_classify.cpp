@@ -13,6 +13,7 @@
 //     on the same packet, both by the wall clock; aim below 10 %.
 
 #include "BenchRounds.h"
+#include "PlainClassification.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
@@ -214,63 +215,20 @@ public:
             const double x = m_random[k3];
             double total = 0.0;
             for (int k = 0; k < count; ++k) {
-                double* p = m_probability[size_t(k)].data();
-                double* c = m_chi[size_t(k)].data();
-                const qint16* bins = m_bins[size_t(k)].data() + size_t(row) * kClassifying;
-                for (int j = 0; j < kClassifying; ++j) {
-                    const double* pb = m_profiles[size_t(k)][size_t(j)]->ProbabilityRow(bins[j]);
-                    const double* cb = m_profiles[size_t(k)][size_t(j)]->ChiSquareRow(bins[j]);
-                    if (j == 0) {
-                        for (size_t s = 0; s < n; ++s) {
-                            p[s] = pb[s];
-                            c[s] = cb[s];
-                        }
-                    } else {
-                        for (size_t s = 0; s < n; ++s) {
-                            p[s] *= pb[s];
-                            c[s] += cb[s];
-                        }
-                    }
-                }
-                double d = 0.0;
-                for (size_t s = 0; s < n; ++s)
-                    d += p[s];
-                weights[k] = 0.0;
-                if (!(d > 0.0))
-                    continue;
-                const double target = x * d;
-                double running = 0.0;
-                size_t state = n - 1;
-                for (size_t s = 0; s < n; ++s) {
-                    running += p[s];
-                    if (running > target) {
-                        state = s;
-                        break;
-                    }
-                }
                 const CZV_CellTypeTable* table = m_tables[size_t(k)];
-                const double chi = c[state];
-                if (chi >= table->GetExclusionThreshold())
-                    continue;
-                const double z = (std::cbrt(chi / kClassifying) - table->GetTailA()) / table->GetTailB();
-                weights[k] = 0.5 * std::erfc(z / std::sqrt(2.0));
-                dividers[k] = d;
+                const zvbench::PlainTail tail{table->GetExclusionThreshold(), table->GetTailA(), table->GetTailB(),
+                                              double(kClassifying)};
+                weights[k] = zvbench::PlainScore(m_profiles[size_t(k)].data(),
+                                                 m_bins[size_t(k)].data() + size_t(row) * kClassifying, kClassifying,
+                                                 n, x, tail, m_probability[size_t(k)].data(), m_chi[size_t(k)].data(),
+                                                 dividers[k]);
                 total += weights[k];
             }
             if (!(total > 0.0)) {
                 ++unclassified;
                 continue;
             }
-            const double y = m_random[(k3 + 1) % m_randomCount] * total;
-            int picked = count - 1;
-            double running = 0.0;
-            for (int k = 0; k < count; ++k) {
-                running += weights[k];
-                if (running > y) {
-                    picked = k;
-                    break;
-                }
-            }
+            const int picked = zvbench::PlainPickIndex(weights, count, m_random[(k3 + 1) % m_randomCount] * total);
             const double inverse = 1.0 / dividers[picked];
             const double* p = m_probability[size_t(picked)].data();
             double* sums = m_posteriorSums[size_t(picked)].data();

@@ -10,6 +10,7 @@
 // reported beside it.
 
 #include "BenchRounds.h"
+#include "PlainClassification.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "SmartSystem/CActionManager.h"
@@ -261,64 +262,19 @@ public:
         for (qint32 row = 0; row < kEvents; ++row) {
             const double x = m_model->Random(row, 0);
             double total = 0.0;
+            const zvbench::PlainTail tail{m_threshold, m_tailA, m_tailB, double(kClassifying)};
             for (int k = 0; k < kCellTypes; ++k) {
-                double* p = m_probability[size_t(k)].data();
-                double* c = m_chi[size_t(k)].data();
-                const qint16* bins = m_plain[size_t(k)].bins + size_t(row) * size_t(m_plain[size_t(k)].columns);
-                for (int j = 0; j < kClassifying; ++j) {
-                    const CZV_CellTypeParameter* profile = m_plain[size_t(k)].profiles[size_t(j)];
-                    const double* pb = profile->ProbabilityRow(bins[j]);
-                    const double* cb = profile->ChiSquareRow(bins[j]);
-                    if (j == 0) {
-                        for (size_t s = 0; s < n; ++s) {
-                            p[s] = pb[s];
-                            c[s] = cb[s];
-                        }
-                    } else {
-                        for (size_t s = 0; s < n; ++s) {
-                            p[s] *= pb[s];
-                            c[s] += cb[s];
-                        }
-                    }
-                }
-                double d = 0.0;
-                for (size_t s = 0; s < n; ++s)
-                    d += p[s];
-                weights[k] = 0.0;
-                if (!(d > 0.0))
-                    continue;
-                const double target = x * d;
-                double running = 0.0;
-                size_t state = n - 1;
-                for (size_t s = 0; s < n; ++s) {
-                    running += p[s];
-                    if (running > target) {
-                        state = s;
-                        break;
-                    }
-                }
-                const double chi = c[state];
-                if (chi >= m_threshold)
-                    continue;
-                const double z = (std::cbrt(chi / kClassifying) - m_tailA) / m_tailB;
-                weights[k] = 0.5 * std::erfc(z / std::sqrt(2.0));
-                m_dividers[size_t(k)] = d;
+                const Plain& plain = m_plain[size_t(k)];
+                weights[k] = zvbench::PlainScore(plain.profiles.data(), plain.bins + size_t(row) * size_t(plain.columns),
+                                                 kClassifying, n, x, tail, m_probability[size_t(k)].data(),
+                                                 m_chi[size_t(k)].data(), m_dividers[size_t(k)]);
                 total += weights[k];
             }
             if (!(total > 0.0)) {
                 ++unclassified;
                 continue;
             }
-            const double y = m_model->Random(row, 1) * total;
-            int picked = kCellTypes - 1;
-            double running = 0.0;
-            for (int k = 0; k < kCellTypes; ++k) {
-                running += weights[k];
-                if (running > y) {
-                    picked = k;
-                    break;
-                }
-            }
+            const int picked = zvbench::PlainPickIndex(weights, kCellTypes, m_model->Random(row, 1) * total);
             const double divider = m_dividers[size_t(picked)];
             double* p = m_probability[size_t(picked)].data();
             double* sums = m_posteriorSums[size_t(picked)].data();
