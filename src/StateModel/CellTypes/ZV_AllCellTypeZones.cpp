@@ -8,8 +8,13 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "SmartSystem/CIdentificationSystem.h"
 #include "Utilities/CDoubleValidator.h"
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CPromptService.h"
+#include "Utilities/CUtils.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
 #include <QtGui/QPixmap>
@@ -214,4 +219,33 @@ bool CZV_AllCellTypeZones::WriteStageDataFile(const QString& path, const QString
         return false;
     }
     return file.commit();
+}
+
+bool CZV_AllCellTypeZones::SaveAllStageData()
+{
+    // The stage list sits in a cell type, which sits in the model's cell-type list.
+    const CZV_CellType* cellType = GetCellType();
+    const CDumbObject* model = cellType ? cellType->GetAncestor(1) : nullptr;
+    if (!model || !CIdentificationSystem::IsDerivedFrom(model->GetClassID(), zv::ClassIdOf("CZV_CellTypeMap")))
+        return false;
+    static constexpr qint32 kExportModelPathKey = zv::KeyIdOf("ExportModelPath");
+    static constexpr qint32 kProtocolNameKey = zv::KeyIdOf("ProtocolName");
+    const QString protocol = model->GetStringProperty(kProtocolNameKey);
+    const QString cellTypeName = cellType->GetStringProperty(kUserNameKey);
+    const QString proposed = CFileUtils::FindExistingFolder(model->GetStringProperty(kExportModelPathKey), true) +
+                             protocol + QStringLiteral("_") + cellTypeName + QStringLiteral(".txt");
+    QWidget* parent = CUtils::GetMainWindow();
+    const QString path = CPromptService::SaveFileName(parent, tr("Save All Stage Data"), proposed, QStringLiteral("*.txt"));
+    if (path.isEmpty())
+        return false;
+    const QString fileName = QFileInfo(path).fileName();
+    if (!WriteStageDataFile(path, StageDataText(protocol, cellTypeName))) {
+        CPromptService::Information(parent, tr("All Stage Data Not Saved"),
+                                    QStringLiteral("The file:  ") + fileName +
+                                        QStringLiteral(" could not be opened for writing.  "));
+        return false;
+    }
+    CPromptService::Information(parent, tr("All Stage Data Saved"),
+                                tr("The stage data were saved to the file:  ") + fileName + tr(".  "));
+    return true;
 }

@@ -155,6 +155,25 @@ public:
     void SetAnalysisIndex(qint32 index) { m_analysisIndex = index; }
     // --- End of overrides ---------------------------------------------------------------------
 
+    // --- Profile selection and table clearing ---------------------------------------------------
+    // Flag bits of CollectParameters, each a condition on a profile.
+    enum CollectFlag : qint32 {
+        kCollectEnabled = 1,      // EnableParameter and not DisableParameterOverride
+        kCollectMatched = 2,      // MatchStatus
+        kCollectBranched = 4,     // Branched
+        kCollectUnbranched = 8,   // not Branched
+        kCollectConstant = 16,    // ProfileType 1
+        kCollectProgression = 32  // ProfileType above 1
+    };
+    // Appends the profiles of "All_CT_Params", in list order, that meet every chosen condition
+    // (allRequired; no bit chosen takes every profile) or at least one (no bit chosen takes
+    // none).  True when the list holds anything afterwards.
+    bool CollectParameters(QList<CZV_CellTypeParameter*>& list, qint32 flags, bool allRequired) const;
+    // Empties the model's "ListModeBuffer" (UsedNumberOfRows 0) and zeroes "Parameter Means" and
+    // "Parameter Observed SDs" of the table's requested rows; with analyse submits
+    // "AnalyzeData();".
+    void ClearTableMeans(bool analyse);
+
     // --- Statistics after analysis ------------------------------------------------------------------
     // Finishes the per-state table after the merge (its UpdateStatistics).
     void UpdateTableStatistics();
