@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include <algorithm>
+#include <limits>
 
 class CGroupChild;
 
@@ -31,16 +32,25 @@ template <class Limit>
 void EvaluateIntoColumn(CLMEquations& equations, float* column, qsizetype stride, qint32 rows, const Limit& limit,
                         double& low, double& high)
 {
+    // Each block's range is found in locals that start afresh and is then merged into low/high:
+    // carried across the evaluator's call, the range would live in memory (the call clobbers
+    // every floating-point register) and chain every row through a store and a load.  The limited
+    // values are never NaN, so merging gives the same range as widening row by row.
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     for (qint32 first = 0; first < rows; first += kBlockRows) {
         const int n = std::min<qint32>(kBlockRows, rows - first);
         const double* v = equations.EvaluateBlock(first, n);
         float* dst = column + qsizetype(first) * stride;
+        double lo = kInfinity;
+        double hi = -kInfinity;
         for (int k = 0; k < n; ++k) {
             const double w = limit(v[k]);
             dst[qsizetype(k) * stride] = float(w);
-            low = std::min(low, w);
-            high = std::max(high, w);
+            lo = w < lo ? w : lo;
+            hi = hi < w ? w : hi;
         }
+        low = std::min(low, lo);
+        high = std::max(high, hi);
     }
 }
 

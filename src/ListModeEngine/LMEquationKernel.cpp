@@ -642,28 +642,42 @@ const double* Program::EvaluateBlock(int first, int count)
         const Op& op = m_ops[j];
         if (const int n = m_fusedCom[j]) {
             // n bit references and their COM: bit k of the sum is the k-th reference, added by
-            // the lane of the byte it reads.
-            // The first lane starts the sums, the last one gives the values.
-            quint32* bits = m_bits.data();
+            // the lane of the byte it reads.  One or two lanes (the usual regions byte and gates
+            // byte) give the values in one walk over the rows; with more, the first two lanes
+            // start the sums, the middle ones add, the last one gives the values.
             double* d = slot(sp++);
             const std::vector<Lane>& lanes = m_comLanes[j];
-            const std::size_t last = lanes.size() - 1;
-            for (std::size_t l = 0; l <= last; ++l) {
-                const quint8* p = lanes[l].address + qsizetype(first) * lanes[l].stride;
-                const qsizetype stride = lanes[l].stride;
-                const quint32* sum = lanes[l].sum;
-                if (l == 0 && l == last)
+            const auto rowsOf = [first](const Lane& l) { return l.address + qsizetype(first) * l.stride; };
+            const quint8* p0 = rowsOf(lanes[0]);
+            const qsizetype s0 = lanes[0].stride;
+            const quint32* t0 = lanes[0].sum;
+            if (lanes.size() == 1) {
+                for (int i = 0; i < count; ++i)
+                    d[i] = double(t0[p0[i * s0]]);
+            } else {
+                const quint8* p1 = rowsOf(lanes[1]);
+                const qsizetype s1 = lanes[1].stride;
+                const quint32* t1 = lanes[1].sum;
+                if (lanes.size() == 2) {
                     for (int i = 0; i < count; ++i)
-                        d[i] = double(sum[p[i * stride]]);
-                else if (l == 0)
+                        d[i] = double(t0[p0[i * s0]] + t1[p1[i * s1]]);
+                } else {
+                    quint32* bits = m_bits.data();
                     for (int i = 0; i < count; ++i)
-                        bits[i] = sum[p[i * stride]];
-                else if (l < last)
-                    for (int i = 0; i < count; ++i)
-                        bits[i] += sum[p[i * stride]];
-                else
-                    for (int i = 0; i < count; ++i)
-                        d[i] = double(bits[i] + sum[p[i * stride]]);
+                        bits[i] = t0[p0[i * s0]] + t1[p1[i * s1]];
+                    const std::size_t last = lanes.size() - 1;
+                    for (std::size_t l = 2; l <= last; ++l) {
+                        const quint8* p = rowsOf(lanes[l]);
+                        const qsizetype stride = lanes[l].stride;
+                        const quint32* sum = lanes[l].sum;
+                        if (l < last)
+                            for (int i = 0; i < count; ++i)
+                                bits[i] += sum[p[i * stride]];
+                        else
+                            for (int i = 0; i < count; ++i)
+                                d[i] = double(bits[i] + sum[p[i * stride]]);
+                    }
+                }
             }
             j += std::size_t(n);  // past the references; the loop steps past the COM
             continue;

@@ -53,6 +53,16 @@ public:
     }
     QString GetSidePanelCaption() const { return m_sideCaption; }
     QStringList GetSidePanelLines() const { return m_sideLines; }
+    // The object whose children the list shows; null (the default) lists the edited object's.
+    void SetListObject(CSmartObject* object) { m_listObject = object; }
+    CSmartObject* GetListObject() const { return m_listObject; }
+    // A widget shown above the list; the dialog takes it into its layout (and so owns it) when it
+    // builds itself.  Null for none.
+    void SetHeaderWidget(QWidget* widget) { m_headerWidget = widget; }
+    QWidget* GetHeaderWidget() const { return m_headerWidget; }
+    // Whether a row with the listed object's UserName and its Description stands above the list.
+    void SetShowHeaderRow(bool show) { m_showHeaderRow = show; }
+    bool IsShowHeaderRow() const { return m_showHeaderRow; }
     // Runs the editor: a modal run answers its result code, a modeless one shows the editor and
     // answers -1.
     virtual int Run() = 0;
@@ -72,6 +82,9 @@ private:
     QString m_message;
     QString m_sideCaption;
     QStringList m_sideLines;
+    CSmartObject* m_listObject = nullptr;
+    QWidget* m_headerWidget = nullptr;
+    bool m_showHeaderRow = false;
 };
 
 // What the tabbed and the tree properties editors share.

@@ -19,10 +19,15 @@
 #include "ListModeEngine/LMEquationKernel.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "PropertySystem/CObjectEditors.h"
+#include "PropertySystem/EditSmartPanels.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "support/FcsCorpus.h"
 
 #include <gtest/gtest.h>
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QListWidget>
 
 #include <algorithm>
 
@@ -333,6 +338,33 @@ TEST_F(CalculatedMeasurements, EditorOffersTheExamplesAndTheLinearNames)
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines.at(0), QStringLiteral("L1: ") + engine->GetLinearParamGroup()->GetChildAt(0)->GetName());
     EXPECT_EQ(lines.at(1), QStringLiteral("L2: ") + engine->GetLinearParamGroup()->GetChildAt(1)->GetName());
+    // The list is the group's own, under no header row.
+    EXPECT_EQ(editor.GetListObject(), nullptr);
+    EXPECT_FALSE(editor.IsShowHeaderRow());
+
+    // The side panel the dialog draws: the caption over the lines, in order.
+    QWidget host;
+    QWidget* panel = zv::editsmart::CreateSidePanel(editor, &host);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), &host);
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front()->text(), QStringLiteral("Measurements"));
+    const QList<QListWidget*> lists = panel->findChildren<QListWidget*>();
+    ASSERT_EQ(lists.size(), 1);
+    QStringList shown;
+    for (int i = 0; i < lists.front()->count(); ++i)
+        shown.append(lists.front()->item(i)->text());
+    EXPECT_EQ(shown, lines);
+    ASSERT_NE(panel->layout(), nullptr);
+    EXPECT_EQ(panel->layout()->indexOf(labels.front()), 0);
+    EXPECT_EQ(panel->layout()->indexOf(lists.front()), 1);
+    // An editor given no side panel draws none.
+    struct CBareEditor : CEditSmart
+    {
+        int Run() override { return 0; }
+    } bare;
+    EXPECT_EQ(zv::editsmart::CreateSidePanel(bare, &host), nullptr);
 
     // An example copied in through the editor is compiled by the refresh and computed.
     auto* example = engine->GetChild(QStringLiteral("AllTemplateLinParamEquations"));

@@ -140,6 +140,32 @@ TEST_F(CalculatedParameters, TheTransformResolutionLimitsTheValues)
     EXPECT_EQ(p->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey), 1024.0);
 }
 
+TEST_F(CalculatedParameters, TheObservedRangeSpansEveryBlockOfThePacket)
+{
+    // 700 rows are evaluated in several blocks; the lowest value sits in the first block, the
+    // highest in the last.
+    engine->GetTransformedParamGroup()->SetDoubleProperty(CTransformedParamGroup::kTransformResolutionKey, 1024.0,
+                                                          kSilent);
+    CCalculatedParam* p = group->AddCalculatedParameter(QStringLiteral("Ramp"), QStringLiteral("L1-300"), false);
+    const auto ramp = [](qint64 e) { return float(e); };
+    ASSERT_TRUE(file.Open(FloatPlan(700, {ramp}, 1024)));
+    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 1000, kSilent);
+    engine->SetDataSetObject(file.dataSet.get());
+    ASSERT_TRUE(engine->ProcessAllPackets());
+    const std::vector<float> values = Column(0);
+    ASSERT_EQ(values.size(), 700u);
+    double low = 0.0, high = 1.0;  // the range a new parameter starts with
+    for (int e = 0; e < 700; ++e) {
+        const double expected = double(ramp(e)) - 300.0;
+        ASSERT_EQ(values[std::size_t(e)], float(expected)) << e;
+        low = std::min(low, expected);
+        high = std::max(high, expected);
+    }
+    EXPECT_EQ(low, -300.0);
+    EXPECT_EQ(p->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey), low);
+    EXPECT_EQ(p->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey), high);
+}
+
 TEST_F(CalculatedParameters, StoreColumnsFollowTheCompensatedOnesAndBearTheNames)
 {
     group->AddCalculatedParameter(QStringLiteral("First"), QStringLiteral("L1+L2"), false);

@@ -299,6 +299,9 @@ TEST_F(LMEquationPacket, BlockAndRowEvaluationAgreeForEveryFunction)
     Agree(all + QStringLiteral(")"));
     // A COM of one argument behind other values on the stack.
     Agree(QStringLiteral("L1+FCOM(G3)*L2"));
+    // COMs whose references read two and three different bytes, in mixed order.
+    Agree(QStringLiteral("FCOM(R1,R2,R3,R4,G1,G2,G3,G4)"));
+    Agree(QStringLiteral("FCOM(G9,R2,G1,R8,G16)"));
 }
 
 TEST_F(LMEquationPacket, FunctionsGiveTheirValuesAndStayInsideTheirDomains)
