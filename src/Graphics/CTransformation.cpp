@@ -58,51 +58,149 @@ struct LogKernel
 
 // e^y - 1 without calls or branches, so that loops over it vectorise.  y = k ln 2 + r with
 // |r| <= ln 2 / 2 (ln 2 in two parts, the first with trailing zero bits so that k times it is
-// exact); e^r - 1 from its Taylor series to r^Degree, then 2^k (e^r - 1) + (2^k - 1), which keeps
-// the relative accuracy near 0.  Degree 13 leaves a truncation error near 1e-17 relative; lower
-// degrees serve the early steps of a solver.  For -700 < y < 709.
-template <int Degree>
+// exact); e^r - 1 from its Taylor series to r^13 (a truncation error near 1e-17 relative), then
+// 2^k (e^r - 1) + (2^k - 1), which keeps the relative accuracy near 0.  The series is summed in
+// pairs of terms and powers of r (r^2, r^4, r^8) rather than by Horner's rule: the same work in
+// a chain of four steps instead of eleven, which is what a single value waits for.  For
+// -700 < y < 709.
 ZV_ALWAYS_INLINE double ExpM1(double y)
 {
-    static_assert(Degree >= 3 && Degree <= 17);
     constexpr double kLn2High = 6.93147180369123816490e-01;
     constexpr double kLn2Low = 1.90821492927058770002e-10;
     constexpr double kInvLn2 = 1.44269504088896338700e+00;
     // Adding and subtracting 1.5 * 2^52 rounds to an integer and leaves it in the low bits.
     constexpr double kShift = 6755399441055744.0;
-    constexpr auto kInverseFactorials = [] {
-        std::array<double, Degree + 1> c{};
+    constexpr int kDegree = 13;
+    constexpr auto c = [] {
+        std::array<double, kDegree + 1> inverse{};
         double f = 1;
-        for (int n = 0; n <= Degree; ++n) {
+        for (int n = 0; n <= kDegree; ++n) {
             if (n > 0)
                 f *= n;
-            c[n] = 1 / f;
+            inverse[n] = 1 / f;
         }
-        return c;
+        return inverse;
     }();
     const double kd = (y * kInvLn2 + kShift) - kShift;
     const double r = (y - kd * kLn2High) - kd * kLn2Low;
-    double p = kInverseFactorials[Degree];
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((p = p * r + kInverseFactorials[Degree - 1 - I]), ...);
-    }(std::make_index_sequence<Degree - 2>{});
-    const double em1 = r + r * r * p;
+    // p = c2 + c3 r + ... + c13 r^11.
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double p01 = (c[2] + c[3] * r) + (c[4] + c[5] * r) * r2;
+    const double p23 = (c[6] + c[7] * r) + (c[8] + c[9] * r) * r2;
+    const double p45 = (c[10] + c[11] * r) + (c[12] + c[13] * r) * r2;
+    const double p = (p01 + p23 * r4) + p45 * r8;
+    const double em1 = r + r2 * p;
     const std::uint64_t k = std::bit_cast<std::uint64_t>(kd + kShift) - std::bit_cast<std::uint64_t>(kShift);
     const double scale = std::bit_cast<double>((k + 1023) << 52);
     return scale * em1 + (scale - 1);
 }
 
-// ln v for finite v >= 1 to about 0.004 absolute, from the exponent and mantissa bits: a start
-// for a solver, not a result.
-ZV_ALWAYS_INLINE double RoughLog(double v)
+// The tables of the HyperLog start.  g is the inverse of t -> e^t + t (defined on the whole
+// line): with L = ln beta, the root of e^y - 1 + beta y = u is y = L + g((u + 1) / beta - L), one
+// function of one variable for every B.  g is tabulated at steps of 1/32 for -16 <= q < 16, and
+// at 64 steps per octave for 16 <= q < 2^21, for linear interpolation between the entries (below
+// -16 g(q) is q to 1e-7, above 2^21 it is ln q to 1e-5).  The last row of the octave table is
+// ln(1 + j / 64), the mantissa part of a logarithm from the same interpolation.
+struct HyperLogTables
+{
+    static constexpr int kUniformSteps = 32;  // per unit of q
+    static constexpr double kUniformLow = -16;
+    static constexpr double kUniformHigh = 16;
+    static constexpr int kUniformCount = int((kUniformHigh - kUniformLow) * kUniformSteps);
+    static constexpr int kOctaveSteps = 64;
+    static constexpr int kLowestOctave = 4;  // 2^4 = kUniformHigh
+    static constexpr int kLogRow = 21 - kLowestOctave;  // the first octave served by ln q
+
+    std::array<double, kUniformCount + 1> uniform{};
+    // Row r (octave r + kLowestOctave, or the logarithm row) from r (kOctaveSteps + 1).
+    static constexpr int kRowLength = kOctaveSteps + 1;
+    std::array<double, (kLogRow + 1) * kRowLength> octaves{};
+
+    // g(q) to double precision: Newton steps from above (the function is convex), from the lesser
+    // of q and ln q, both of which lie above the root.
+    static double Inverse(double q)
+    {
+        double t = q > 1 ? std::min(q, std::log(q)) : q;
+        for (int step = 0; step < 200; ++step) {
+            const double e = std::exp(t);
+            const double next = t - (e + t - q) / (e + 1);
+            if (!(next < t))
+                break;
+            t = next;
+        }
+        return t;
+    }
+
+    HyperLogTables()
+    {
+        for (int i = 0; i <= kUniformCount; ++i)
+            uniform[i] = Inverse(kUniformLow + double(i) / kUniformSteps);
+        for (int row = 0; row <= kLogRow; ++row) {
+            for (int j = 0; j <= kOctaveSteps; ++j) {
+                const double m = 1 + double(j) / kOctaveSteps;
+                octaves[row * kRowLength + j] = row < kLogRow ? Inverse(std::ldexp(m, row + kLowestOctave)) : std::log(m);
+            }
+        }
+    }
+};
+
+const HyperLogTables& TheHyperLogTables()
+{
+    static const HyperLogTables tables;
+    return tables;
+}
+
+// The table's value at position p (0 <= p < the table's size less 1), linear between entries.
+ZV_ALWAYS_INLINE double Interpolate(const double* table, double p)
+{
+    const std::int32_t i = static_cast<std::int32_t>(p);
+    const double fraction = p - double(i);
+    return table[i] + (table[i + 1] - table[i]) * fraction;
+}
+
+// The biased exponent of a positive finite double as a double (through the bits of 2^52 +
+// exponent), and its mantissa less 1, in [0, 1).
+ZV_ALWAYS_INLINE double ExponentOf(std::uint64_t bits)
 {
     constexpr double kTwo52 = 4503599627370496.0;
+    return std::bit_cast<double>((bits >> 52) | std::bit_cast<std::uint64_t>(kTwo52)) - (kTwo52 + 1023);
+}
+
+ZV_ALWAYS_INLINE double MantissaFraction(std::uint64_t bits)
+{
+    return std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
+}
+
+// ln v for a positive normal v to about 4e-5, from the exponent and the interpolated mantissa
+// row: a start for a solver, not a result.
+ZV_ALWAYS_INLINE double TableLog(const HyperLogTables& tables, double v)
+{
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    // The biased exponent as a double through the bits of 2^52 + exponent.
-    const double exponent = std::bit_cast<double>((bits >> 52) | std::bit_cast<std::uint64_t>(kTwo52)) - (kTwo52 + 1023);
-    const double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
-    // log2(1 + m) is m plus a bump of height about 0.086 in the middle.
-    return (exponent + m + 0.34 * m * (1 - m)) * kLn2;
+    return ExponentOf(bits) * kLn2 +
+           Interpolate(tables.octaves.data() + HyperLogTables::kLogRow * HyperLogTables::kRowLength,
+                       MantissaFraction(bits) * HyperLogTables::kOctaveSteps);
+}
+
+// g(q) for any finite q to about 4e-5 (see HyperLogTables), arithmetic, table reads and selects
+// only: every index is clamped into its table, whatever region q lies in.
+ZV_ALWAYS_INLINE double TableInverse(const HyperLogTables& tables, double q)
+{
+    using T = HyperLogTables;
+    // The uniform part; its position stays below the last entry.
+    constexpr double kLastUniform = T::kUniformCount - 1.0 / 1024;
+    const double position = std::clamp((q - T::kUniformLow) * T::kUniformSteps, 0.0, kLastUniform);
+    const double low = q < T::kUniformLow ? q : Interpolate(tables.uniform.data(), position);
+    // The octaves, up to ln q in the last row (which adds the exponent's share).
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::clamp(q, T::kUniformHigh, 1e300));
+    const double exponent = ExponentOf(bits);
+    const bool logRow = exponent >= T::kLogRow + T::kLowestOctave;
+    const double row = logRow ? double(T::kLogRow) : exponent - T::kLowestOctave;
+    const double high = (logRow ? exponent * kLn2 : 0.0) +
+                        Interpolate(tables.octaves.data() + static_cast<std::int32_t>(row) * T::kRowLength,
+                                    MantissaFraction(bits) * T::kOctaveSteps);
+    return q < T::kUniformHigh ? low : high;
 }
 
 // HyperLog: the decades s of u = |x| solve 10^s - 1 + B s = u; in natural units y = s ln 10
@@ -146,22 +244,21 @@ struct HyperLogLambertKernel
 };
 
 // The HyperLog kernel for B in [kLowestB, kHighestB] (the only one used there, for single values
-// as for columns).  For |x| up to kLimit the root comes from the start
-// min(ln(u + 1), u / (1 + beta)) (both bound y from above; the logarithm a rough one), two or
-// three Halley steps on f with a short exponential series, and a last step that evaluates f with
-// the accurate ExpM1 and solves the remaining small equation for the correction from its series.
-// That is arithmetic and selects only, the same for one value as for a block of values, so the
-// column loop vectorises and gives the per-value results to the bit.  NaN, the infinities and
-// values beyond kLimit go to the Lambert kernel.
+// as for columns).  For |x| up to kLimit the start is u / (1 + beta) where that is below
+// kLinearStart (there it is the root to a relative 0.5 %), else L + g((u + 1) / beta - L) from the
+// tables, to about 1e-4 absolute.  One step then evaluates f with the accurate ExpM1 and solves the
+// remaining small equation for the correction from its series, which leaves an error of the order
+// of the start's error to the seventh power.  That is arithmetic, table reads and selects only,
+// the same for one value as for a block of values, so the column loop vectorises and gives the
+// per-value results to the bit.  NaN, the infinities and values beyond kLimit go to the Lambert
+// kernel.
 struct HyperLogKernel
 {
-    // Beyond this f'(y)^2 in the Halley step could overflow.
+    // Beyond this f'(y)^2 in the correction could overflow.
     static constexpr double kLimit = 1e150;
     static constexpr double kLowestB = 1e-3;
     static constexpr double kHighestB = 1e20;
-    // The Halley steps leave the last step a correction below about 1e-3: two steps up to this
-    // B, three above it.
-    static constexpr double kTwoStepHighestB = 1e6;
+    static constexpr double kLinearStart = 0.01;
     // Values per block of the column loop.
     static constexpr std::size_t kBlock = 8;
 
@@ -171,43 +268,43 @@ struct HyperLogKernel
     }
 
     const CTransformation* source;  // for the Lambert kernel, made only when a value needs it
+    const HyperLogTables* tables;
     double toScale;  // R / (D ln 10)
     double beta;  // B / ln 10
+    double inverseBeta;
+    double lnBeta;  // ln beta from the tables; the start is consistent with any value near it
     double linearBound;  // 1 / (1 + beta)
-    bool threeSteps;
 
     explicit HyperLogKernel(const CTransformation& t)
-        : source(&t), toScale(t.maxTransform / (t.decades * kLn10)), beta(t.bCoefficient / kLn10),
-          linearBound(1 / (1 + beta)), threeSteps(t.bCoefficient > kTwoStepHighestB)
+        : source(&t), tables(&TheHyperLogTables()), toScale(t.maxTransform / (t.decades * kLn10)),
+          beta(t.bCoefficient / kLn10), inverseBeta(kLn10 / t.bCoefficient), lnBeta(TableLog(*tables, beta)),
+          linearBound(1 / (1 + beta))
     {
     }
 
-    ZV_ALWAYS_INLINE double Start(double u) const { return std::min(RoughLog(u + 1), u * linearBound); }
-
-    // One Halley step y - 2 f f' / (2 f'^2 - f f'') with f'' = e^y, f' = e^y + beta.
-    ZV_ALWAYS_INLINE double HalleyStep(double y, double u) const
+    // For finite u >= 0 up to kLimit.
+    ZV_ALWAYS_INLINE double Start(double u) const
     {
-        const double e = ExpM1<7>(y);
-        const double f = e + beta * y - u;
-        const double d1 = e + 1 + beta;
-        return y - 2 * f * d1 / (2 * d1 * d1 - f * (e + 1));
+        const double linear = u * linearBound;
+        const double q = (u + 1) * inverseBeta - lnBeta;
+        return linear < kLinearStart ? linear : lnBeta + TableInverse(*tables, q);
     }
 
     // The correction d to y solves (e^y + beta) d + e^y (e^d - 1 - d) = -f(y), that is
     // d + c (e^d - 1 - d) = rho with c = e^y / f'(y) and rho = -f(y) / f'(y); d is the reverted
-    // series in rho to rho^6 (for c = 1 it is that of ln(1 + rho)).  The result in axis units.
+    // series in rho to rho^4 (for c = 1 it is that of ln(1 + rho)).  The start leaves |rho| below
+    // about 1e-4 (and far below y where y is small), so the terms left out are below 1e-20 and a
+    // hundredth of the last digit of y.  The result in axis units.
     ZV_ALWAYS_INLINE double LastStep(double y, double u) const
     {
-        const double e = ExpM1<13>(y);
+        const double e = ExpM1(y);
         const double inverse = 1 / (e + 1 + beta);
         const double c = (e + 1) * inverse;
         const double rho = (u - e - beta * y) * inverse;
         const double a2 = -0.5 * c;
         const double a3 = c * (c / 2 - 1.0 / 6);
         const double a4 = c * (c * (5.0 / 12 - c * (5.0 / 8)) - 1.0 / 24);
-        const double a5 = c * (c * (5.0 / 24 + c * (c * (7.0 / 8) - 7.0 / 8)) - 1.0 / 120);
-        const double a6 = c * (c * (7.0 / 90 + c * (c * (7.0 / 4 - c * (21.0 / 16)) - 49.0 / 72)) - 1.0 / 720);
-        const double d = rho * (1 + rho * (a2 + rho * (a3 + rho * (a4 + rho * (a5 + rho * a6)))));
+        const double d = rho + rho * rho * ((a2 + rho * a3) + (rho * rho) * a4);
         return (y + d) * toScale;
     }
 
@@ -216,16 +313,13 @@ struct HyperLogKernel
         const double u = std::fabs(x);
         if (!(u <= kLimit))
             return HyperLogLambertKernel(*source)(x);
-        double y = HalleyStep(HalleyStep(Start(u), u), u);
-        if (threeSteps)
-            y = HalleyStep(y, u);
-        const double result = LastStep(y, u);
+        const double result = LastStep(Start(u), u);
         return x < 0 ? -result : result;
     }
 
     // kBlock values at once, each as operator() maps it.  Each loop runs over the block and
-    // vectorises; values beyond kLimit are computed too (to no use, without harm) and replaced
-    // at the end.
+    // vectorises; values beyond kLimit (and NaN) are computed as 0 (to no use, without harm) and
+    // replaced at the end.
     ZV_ALWAYS_INLINE void Block(const double* x, double* out) const
     {
         double v[kBlock];
@@ -233,23 +327,17 @@ struct HyperLogKernel
         double y[kBlock];
         for (std::size_t j = 0; j < kBlock; ++j) {
             v[j] = x[j];
-            u[j] = std::fabs(v[j]);
+            const double magnitude = std::fabs(v[j]);
+            u[j] = magnitude <= kLimit ? magnitude : 0.0;
+        }
+        for (std::size_t j = 0; j < kBlock; ++j)
             y[j] = Start(u[j]);
-        }
-        for (std::size_t j = 0; j < kBlock; ++j)
-            y[j] = HalleyStep(y[j], u[j]);
-        for (std::size_t j = 0; j < kBlock; ++j)
-            y[j] = HalleyStep(y[j], u[j]);
-        if (threeSteps) {
-            for (std::size_t j = 0; j < kBlock; ++j)
-                y[j] = HalleyStep(y[j], u[j]);
-        }
         for (std::size_t j = 0; j < kBlock; ++j)
             y[j] = LastStep(y[j], u[j]);
         for (std::size_t j = 0; j < kBlock; ++j)
             out[j] = v[j] < 0 ? -y[j] : y[j];
         for (std::size_t j = 0; j < kBlock; ++j) {
-            if (!(u[j] <= kLimit))
+            if (!(std::fabs(v[j]) <= kLimit))
                 out[j] = HyperLogLambertKernel(*source)(v[j]);
         }
     }
