@@ -152,6 +152,20 @@ const HyperLogTables& TheHyperLogTables()
     return tables;
 }
 
+// condition ? a : b through bit masks: the compiler keeps it a select (as it may not keep a
+// conditional expression), so a value in an unforeseeable region costs no mispredicted branch.
+ZV_ALWAYS_INLINE double Select(bool condition, double a, double b)
+{
+    const std::uint64_t mask = std::uint64_t(0) - std::uint64_t(condition);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
+// The result r >= 0 for x: -r for x < 0, r for every other x (so +0 for -0), without a branch.
+ZV_ALWAYS_INLINE double WithSignOf(double x, double r)
+{
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ (std::uint64_t(x < 0) << 63));
+}
+
 // The table's value at position p (0 <= p < the table's size less 1), linear between entries.
 ZV_ALWAYS_INLINE double Interpolate(const double* table, double p)
 {
@@ -190,17 +204,17 @@ ZV_ALWAYS_INLINE double TableInverse(const HyperLogTables& tables, double q)
     using T = HyperLogTables;
     // The uniform part; its position stays below the last entry.
     constexpr double kLastUniform = T::kUniformCount - 1.0 / 1024;
-    const double position = std::clamp((q - T::kUniformLow) * T::kUniformSteps, 0.0, kLastUniform);
-    const double low = q < T::kUniformLow ? q : Interpolate(tables.uniform.data(), position);
+    const double position = std::min(std::max((q - T::kUniformLow) * T::kUniformSteps, 0.0), kLastUniform);
+    const double low = Select(q < T::kUniformLow, q, Interpolate(tables.uniform.data(), position));
     // The octaves, up to ln q in the last row (which adds the exponent's share).
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::clamp(q, T::kUniformHigh, 1e300));
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::min(std::max(q, T::kUniformHigh), 1e300));
     const double exponent = ExponentOf(bits);
     const bool logRow = exponent >= T::kLogRow + T::kLowestOctave;
-    const double row = logRow ? double(T::kLogRow) : exponent - T::kLowestOctave;
-    const double high = (logRow ? exponent * kLn2 : 0.0) +
+    const double row = Select(logRow, double(T::kLogRow), exponent - T::kLowestOctave);
+    const double high = Select(logRow, exponent * kLn2, 0.0) +
                         Interpolate(tables.octaves.data() + static_cast<std::int32_t>(row) * T::kRowLength,
                                     MantissaFraction(bits) * T::kOctaveSteps);
-    return q < T::kUniformHigh ? low : high;
+    return Select(q < T::kUniformHigh, low, high);
 }
 
 // HyperLog: the decades s of u = |x| solve 10^s - 1 + B s = u; in natural units y = s ln 10
@@ -287,7 +301,7 @@ struct HyperLogKernel
     {
         const double linear = u * linearBound;
         const double q = (u + 1) * inverseBeta - lnBeta;
-        return linear < kLinearStart ? linear : lnBeta + TableInverse(*tables, q);
+        return Select(linear < kLinearStart, linear, lnBeta + TableInverse(*tables, q));
     }
 
     // The correction d to y solves (e^y + beta) d + e^y (e^d - 1 - d) = -f(y), that is
@@ -313,8 +327,7 @@ struct HyperLogKernel
         const double u = std::fabs(x);
         if (!(u <= kLimit))
             return HyperLogLambertKernel(*source)(x);
-        const double result = LastStep(Start(u), u);
-        return x < 0 ? -result : result;
+        return WithSignOf(x, LastStep(Start(u), u));
     }
 
     // kBlock values at once, each as operator() maps it.  Each loop runs over the block and
@@ -335,7 +348,7 @@ struct HyperLogKernel
         for (std::size_t j = 0; j < kBlock; ++j)
             y[j] = LastStep(y[j], u[j]);
         for (std::size_t j = 0; j < kBlock; ++j)
-            out[j] = v[j] < 0 ? -y[j] : y[j];
+            out[j] = WithSignOf(v[j], y[j]);
         for (std::size_t j = 0; j < kBlock; ++j) {
             if (!(std::fabs(v[j]) <= kLimit))
                 out[j] = HyperLogLambertKernel(*source)(v[j]);
