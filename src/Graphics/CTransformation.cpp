@@ -13,8 +13,10 @@
 // The small arithmetic kernels below must be inlined into the column loops for those to vectorise.
 #if defined(__GNUC__)
 #define ZV_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define ZV_NEVER_INLINE [[gnu::noinline]]
 #else
 #define ZV_ALWAYS_INLINE inline
+#define ZV_NEVER_INLINE
 #endif
 
 namespace {
@@ -97,26 +99,23 @@ ZV_ALWAYS_INLINE double ExpM1(double y)
     return scale * em1 + (scale - 1);
 }
 
-// The tables of the HyperLog start.  g is the inverse of t -> e^t + t (defined on the whole
-// line): with L = ln beta, the root of e^y - 1 + beta y = u is y = L + g((u + 1) / beta - L), one
-// function of one variable for every B.  g is tabulated at steps of 1/32 for -16 <= q < 16, and
-// at 64 steps per octave for 16 <= q < 2^21, for linear interpolation between the entries (below
-// -16 g(q) is q to 1e-7, above 2^21 it is ln q to 1e-5).  The last row of the octave table is
-// ln(1 + j / 64), the mantissa part of a logarithm from the same interpolation.
+// The table of the HyperLog start.  g is the inverse of t -> e^t + t (defined on the whole line):
+// with L = ln beta, the root of e^y - 1 + beta y = u is y = L + g((u + 1) / beta - L), one
+// function of one variable for every B.  g(q) is tabulated over p = q + kShift in rows of one
+// octave of p each (2^r <= p < 2^(r + 1)), kSteps entries a row and the first of the next at its
+// end, for linear interpolation; so the row and the entry are the top bits of p's double and the
+// fraction its remaining mantissa bits.  Below p = 1 g(q) is q to 1e-7; from p = 2^kLogRow on it
+// is ln p to 2e-5, and the last row holds ln(1 + j / kSteps), the mantissa part of a logarithm.
+// The interpolation errs by at most 8e-5 (at q near 0, where g bends most), 2e-6 in the last row.
 struct HyperLogTables
 {
-    static constexpr int kUniformSteps = 32;  // per unit of q
-    static constexpr double kUniformLow = -16;
-    static constexpr double kUniformHigh = 16;
-    static constexpr int kUniformCount = int((kUniformHigh - kUniformLow) * kUniformSteps);
-    static constexpr int kOctaveSteps = 64;
-    static constexpr int kLowestOctave = 4;  // 2^4 = kUniformHigh
-    static constexpr int kLogRow = 21 - kLowestOctave;  // the first octave served by ln q
+    static constexpr double kShift = 17;
+    static constexpr int kStepBits = 8;
+    static constexpr int kSteps = 1 << kStepBits;
+    static constexpr int kLogRow = 21;
+    static constexpr int kRowLength = kSteps + 1;
 
-    std::array<double, kUniformCount + 1> uniform{};
-    // Row r (octave r + kLowestOctave, or the logarithm row) from r (kOctaveSteps + 1).
-    static constexpr int kRowLength = kOctaveSteps + 1;
-    std::array<double, (kLogRow + 1) * kRowLength> octaves{};
+    std::array<double, (kLogRow + 1) * kRowLength> rows{};
 
     // g(q) to double precision: Newton steps from above (the function is convex), from the lesser
     // of q and ln q, both of which lie above the root.
@@ -135,18 +134,16 @@ struct HyperLogTables
 
     HyperLogTables()
     {
-        for (int i = 0; i <= kUniformCount; ++i)
-            uniform[i] = Inverse(kUniformLow + double(i) / kUniformSteps);
         for (int row = 0; row <= kLogRow; ++row) {
-            for (int j = 0; j <= kOctaveSteps; ++j) {
-                const double m = 1 + double(j) / kOctaveSteps;
-                octaves[row * kRowLength + j] = row < kLogRow ? Inverse(std::ldexp(m, row + kLowestOctave)) : std::log(m);
+            for (int j = 0; j <= kSteps; ++j) {
+                const double m = 1 + double(j) / kSteps;
+                rows[row * kRowLength + j] = row < kLogRow ? Inverse(std::ldexp(m, row) - kShift) : std::log(m);
             }
         }
     }
 };
 
-const HyperLogTables& TheHyperLogTables()
+ZV_ALWAYS_INLINE const HyperLogTables& TheHyperLogTables()
 {
     static const HyperLogTables tables;
     return tables;
@@ -166,55 +163,55 @@ ZV_ALWAYS_INLINE double WithSignOf(double x, double r)
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ (std::uint64_t(x < 0) << 63));
 }
 
-// The table's value at position p (0 <= p < the table's size less 1), linear between entries.
-ZV_ALWAYS_INLINE double Interpolate(const double* table, double p)
-{
-    const std::int32_t i = static_cast<std::int32_t>(p);
-    const double fraction = p - double(i);
-    return table[i] + (table[i + 1] - table[i]) * fraction;
-}
-
-// The biased exponent of a positive finite double as a double (through the bits of 2^52 +
-// exponent), and its mantissa less 1, in [0, 1).
+// The unbiased exponent of a positive finite double as a double (through the bits of 2^52 +
+// exponent).
 ZV_ALWAYS_INLINE double ExponentOf(std::uint64_t bits)
 {
     constexpr double kTwo52 = 4503599627370496.0;
     return std::bit_cast<double>((bits >> 52) | std::bit_cast<std::uint64_t>(kTwo52)) - (kTwo52 + 1023);
 }
 
-ZV_ALWAYS_INLINE double MantissaFraction(std::uint64_t bits)
+// The entry of a positive normal double within its row (the top kStepBits of its mantissa) and
+// the interpolation's fraction between that entry and the next (the rest of the mantissa).
+ZV_ALWAYS_INLINE std::int64_t EntryOf(std::uint64_t bits)
 {
-    return std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
+    constexpr int kRest = 52 - HyperLogTables::kStepBits;
+    return std::int64_t((bits >> kRest) & (HyperLogTables::kSteps - 1));
 }
 
-// ln v for a positive normal v to about 4e-5, from the exponent and the interpolated mantissa
+ZV_ALWAYS_INLINE double FractionOf(std::uint64_t bits)
+{
+    return std::bit_cast<double>(((bits << HyperLogTables::kStepBits) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
+}
+
+ZV_ALWAYS_INLINE double Interpolate(const HyperLogTables& tables, std::int64_t index, double fraction)
+{
+    const double low = tables.rows[std::size_t(index)];
+    return low + (tables.rows[std::size_t(index) + 1] - low) * fraction;
+}
+
+// ln v for a positive normal v to about 2e-6, from the exponent and the interpolated mantissa
 // row: a start for a solver, not a result.
 ZV_ALWAYS_INLINE double TableLog(const HyperLogTables& tables, double v)
 {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
     return ExponentOf(bits) * kLn2 +
-           Interpolate(tables.octaves.data() + HyperLogTables::kLogRow * HyperLogTables::kRowLength,
-                       MantissaFraction(bits) * HyperLogTables::kOctaveSteps);
+           Interpolate(tables, HyperLogTables::kLogRow * HyperLogTables::kRowLength + EntryOf(bits), FractionOf(bits));
 }
 
-// g(q) for any finite q to about 4e-5 (see HyperLogTables), arithmetic, table reads and selects
-// only: every index is clamped into its table, whatever region q lies in.
+// g(q) for any finite q to about 1e-4 (see HyperLogTables): arithmetic, table reads and selects
+// only; p is clamped into the table's rows whatever region q lies in.
 ZV_ALWAYS_INLINE double TableInverse(const HyperLogTables& tables, double q)
 {
     using T = HyperLogTables;
-    // The uniform part; its position stays below the last entry.
-    constexpr double kLastUniform = T::kUniformCount - 1.0 / 1024;
-    const double position = std::min(std::max((q - T::kUniformLow) * T::kUniformSteps, 0.0), kLastUniform);
-    const double low = Select(q < T::kUniformLow, q, Interpolate(tables.uniform.data(), position));
-    // The octaves, up to ln q in the last row (which adds the exponent's share).
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::min(std::max(q, T::kUniformHigh), 1e300));
-    const double exponent = ExponentOf(bits);
-    const bool logRow = exponent >= T::kLogRow + T::kLowestOctave;
-    const double row = Select(logRow, double(T::kLogRow), exponent - T::kLowestOctave);
-    const double high = Select(logRow, exponent * kLn2, 0.0) +
-                        Interpolate(tables.octaves.data() + static_cast<std::int32_t>(row) * T::kRowLength,
-                                    MantissaFraction(bits) * T::kOctaveSteps);
-    return Select(q < T::kUniformHigh, low, high);
+    const double shifted = q + T::kShift;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::min(std::max(shifted, 1.0), 1e300));
+    const std::int64_t octave = std::int64_t(bits >> 52) - 1023;
+    const bool logRow = octave >= T::kLogRow;
+    const std::int64_t row = logRow ? std::int64_t(T::kLogRow) : octave;
+    const double table = Select(logRow, ExponentOf(bits) * kLn2, 0.0) +
+                         Interpolate(tables, row * T::kRowLength + EntryOf(bits), FractionOf(bits));
+    return Select(shifted < 1, q, table);
 }
 
 // HyperLog: the decades s of u = |x| solve 10^s - 1 + B s = u; in natural units y = s ln 10
@@ -285,15 +282,22 @@ struct HyperLogKernel
     const HyperLogTables* tables;
     double toScale;  // R / (D ln 10)
     double beta;  // B / ln 10
-    double inverseBeta;
+    double inverseBeta;  // for the start only, like linearBound: to a few units in the last place
     double lnBeta;  // ln beta from the tables; the start is consistent with any value near it
     double linearBound;  // 1 / (1 + beta)
 
+    // A single value makes its kernel on every call, so the constructor keeps to two divisions:
+    // 1 / beta = ln 10 (ln 10 + B) / (B (ln 10 + B)) and 1 / (1 + beta) = ln 10 B / (B (ln 10 + B))
+    // share one.
     explicit HyperLogKernel(const CTransformation& t)
         : source(&t), tables(&TheHyperLogTables()), toScale(t.maxTransform / (t.decades * kLn10)),
-          beta(t.bCoefficient / kLn10), inverseBeta(kLn10 / t.bCoefficient), lnBeta(TableLog(*tables, beta)),
-          linearBound(1 / (1 + beta))
+          beta(t.bCoefficient / kLn10)
     {
+        const double b = t.bCoefficient;
+        const double shared = kLn10 / (b * (kLn10 + b));
+        inverseBeta = (kLn10 + b) * shared;
+        linearBound = b * shared;
+        lnBeta = TableLog(*tables, beta);
     }
 
     // For finite u >= 0 up to kLimit.
@@ -322,11 +326,14 @@ struct HyperLogKernel
         return (y + d) * toScale;
     }
 
-    double operator()(double x) const
+    // The rare values beyond the fast range, kept out of line so that the common path inlines.
+    ZV_NEVER_INLINE double Beyond(double x) const { return HyperLogLambertKernel(*source)(x); }
+
+    ZV_ALWAYS_INLINE double operator()(double x) const
     {
         const double u = std::fabs(x);
         if (!(u <= kLimit))
-            return HyperLogLambertKernel(*source)(x);
+            return Beyond(x);
         return WithSignOf(x, LastStep(Start(u), u));
     }
 
@@ -351,7 +358,7 @@ struct HyperLogKernel
             out[j] = WithSignOf(v[j], y[j]);
         for (std::size_t j = 0; j < kBlock; ++j) {
             if (!(std::fabs(v[j]) <= kLimit))
-                out[j] = HyperLogLambertKernel(*source)(v[j]);
+                out[j] = Beyond(v[j]);
         }
     }
 };
