@@ -257,15 +257,15 @@ struct HyperLogLambertKernel
 // The HyperLog kernel for B in [kLowestB, kHighestB] (the only one used there, for single values
 // as for columns).  For |x| up to kLimit the start is u / (1 + beta) where that is below
 // kLinearStart (there it is the root to a relative 0.5 %), else L + g((u + 1) / beta - L) from the
-// tables, to about 1e-4 absolute.  One step then evaluates f with the accurate ExpM1 and solves the
+// table, to about 1e-4 absolute.  One step then evaluates f with the accurate ExpM1 and solves the
 // remaining small equation for the correction from its series, which leaves an error of the order
-// of the start's error to the seventh power.  That is arithmetic, table reads and selects only,
+// of the start's error to the fifth power.  That is arithmetic, table reads and selects only,
 // the same for one value as for a block of values, so the column loop vectorises and gives the
 // per-value results to the bit.  NaN, the infinities and values beyond kLimit go to the Lambert
 // kernel.
 struct HyperLogKernel
 {
-    // Beyond this f'(y)^2 in the correction could overflow.
+    // Up to this the root stays far below the range of ExpM1 (y < 346).
     static constexpr double kLimit = 1e150;
     static constexpr double kLowestB = 1e-3;
     static constexpr double kHighestB = 1e20;
