@@ -13,8 +13,10 @@
 // The small arithmetic kernels below must be inlined into the column loops for those to vectorise.
 #if defined(__GNUC__)
 #define ZV_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define ZV_NEVER_INLINE [[gnu::noinline]]
 #else
 #define ZV_ALWAYS_INLINE inline
+#define ZV_NEVER_INLINE
 #endif
 
 namespace {
@@ -58,51 +60,158 @@ struct LogKernel
 
 // e^y - 1 without calls or branches, so that loops over it vectorise.  y = k ln 2 + r with
 // |r| <= ln 2 / 2 (ln 2 in two parts, the first with trailing zero bits so that k times it is
-// exact); e^r - 1 from its Taylor series to r^Degree, then 2^k (e^r - 1) + (2^k - 1), which keeps
-// the relative accuracy near 0.  Degree 13 leaves a truncation error near 1e-17 relative; lower
-// degrees serve the early steps of a solver.  For -700 < y < 709.
-template <int Degree>
+// exact); e^r - 1 from its Taylor series to r^13 (a truncation error near 1e-17 relative), then
+// 2^k (e^r - 1) + (2^k - 1), which keeps the relative accuracy near 0.  The series is summed in
+// pairs of terms and powers of r (r^2, r^4, r^8) rather than by Horner's rule: the same work in
+// a chain of four steps instead of eleven, which is what a single value waits for.  For
+// -700 < y < 709.
 ZV_ALWAYS_INLINE double ExpM1(double y)
 {
-    static_assert(Degree >= 3 && Degree <= 17);
     constexpr double kLn2High = 6.93147180369123816490e-01;
     constexpr double kLn2Low = 1.90821492927058770002e-10;
     constexpr double kInvLn2 = 1.44269504088896338700e+00;
     // Adding and subtracting 1.5 * 2^52 rounds to an integer and leaves it in the low bits.
     constexpr double kShift = 6755399441055744.0;
-    constexpr auto kInverseFactorials = [] {
-        std::array<double, Degree + 1> c{};
+    constexpr int kDegree = 13;
+    constexpr auto c = [] {
+        std::array<double, kDegree + 1> inverse{};
         double f = 1;
-        for (int n = 0; n <= Degree; ++n) {
+        for (int n = 0; n <= kDegree; ++n) {
             if (n > 0)
                 f *= n;
-            c[n] = 1 / f;
+            inverse[n] = 1 / f;
         }
-        return c;
+        return inverse;
     }();
     const double kd = (y * kInvLn2 + kShift) - kShift;
     const double r = (y - kd * kLn2High) - kd * kLn2Low;
-    double p = kInverseFactorials[Degree];
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((p = p * r + kInverseFactorials[Degree - 1 - I]), ...);
-    }(std::make_index_sequence<Degree - 2>{});
-    const double em1 = r + r * r * p;
+    // p = c2 + c3 r + ... + c13 r^11.
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double p01 = (c[2] + c[3] * r) + (c[4] + c[5] * r) * r2;
+    const double p23 = (c[6] + c[7] * r) + (c[8] + c[9] * r) * r2;
+    const double p45 = (c[10] + c[11] * r) + (c[12] + c[13] * r) * r2;
+    const double p = (p01 + p23 * r4) + p45 * r8;
+    const double em1 = r + r2 * p;
     const std::uint64_t k = std::bit_cast<std::uint64_t>(kd + kShift) - std::bit_cast<std::uint64_t>(kShift);
     const double scale = std::bit_cast<double>((k + 1023) << 52);
     return scale * em1 + (scale - 1);
 }
 
-// ln v for finite v >= 1 to about 0.004 absolute, from the exponent and mantissa bits: a start
-// for a solver, not a result.
-ZV_ALWAYS_INLINE double RoughLog(double v)
+// The table of the HyperLog start.  g is the inverse of t -> e^t + t (defined on the whole line):
+// with L = ln beta, the root of e^y - 1 + beta y = u is y = L + g((u + 1) / beta - L), one
+// function of one variable for every B.  g(q) is tabulated over p = q + kShift in rows of one
+// octave of p each (2^r <= p < 2^(r + 1)), kSteps entries a row and the first of the next at its
+// end, for linear interpolation; so the row and the entry are the top bits of p's double and the
+// fraction its remaining mantissa bits.  Below p = 1 g(q) is q to 1e-7; from p = 2^kLogRow on it
+// is ln p to 2e-5, and the last row holds ln(1 + j / kSteps), the mantissa part of a logarithm.
+// The interpolation errs by at most 8e-5 (at q near 0, where g bends most), 2e-6 in the last row.
+struct HyperLogTables
+{
+    static constexpr double kShift = 17;
+    static constexpr int kStepBits = 8;
+    static constexpr int kSteps = 1 << kStepBits;
+    static constexpr int kLogRow = 21;
+    static constexpr int kRowLength = kSteps + 1;
+
+    std::array<double, (kLogRow + 1) * kRowLength> rows{};
+
+    // g(q) to double precision: Newton steps from above (the function is convex), from the lesser
+    // of q and ln q, both of which lie above the root.
+    static double Inverse(double q)
+    {
+        double t = q > 1 ? std::min(q, std::log(q)) : q;
+        for (int step = 0; step < 200; ++step) {
+            const double e = std::exp(t);
+            const double next = t - (e + t - q) / (e + 1);
+            if (!(next < t))
+                break;
+            t = next;
+        }
+        return t;
+    }
+
+    HyperLogTables()
+    {
+        for (int row = 0; row <= kLogRow; ++row) {
+            for (int j = 0; j <= kSteps; ++j) {
+                const double m = 1 + double(j) / kSteps;
+                rows[row * kRowLength + j] = row < kLogRow ? Inverse(std::ldexp(m, row) - kShift) : std::log(m);
+            }
+        }
+    }
+};
+
+ZV_ALWAYS_INLINE const HyperLogTables& TheHyperLogTables()
+{
+    static const HyperLogTables tables;
+    return tables;
+}
+
+// condition ? a : b through bit masks: the compiler keeps it a select (as it may not keep a
+// conditional expression), so a value in an unforeseeable region costs no mispredicted branch.
+ZV_ALWAYS_INLINE double Select(bool condition, double a, double b)
+{
+    const std::uint64_t mask = std::uint64_t(0) - std::uint64_t(condition);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
+// The result r >= 0 for x: -r for x < 0, r for every other x (so +0 for -0), without a branch.
+ZV_ALWAYS_INLINE double WithSignOf(double x, double r)
+{
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ (std::uint64_t(x < 0) << 63));
+}
+
+// The unbiased exponent of a positive finite double as a double (through the bits of 2^52 +
+// exponent).
+ZV_ALWAYS_INLINE double ExponentOf(std::uint64_t bits)
 {
     constexpr double kTwo52 = 4503599627370496.0;
+    return std::bit_cast<double>((bits >> 52) | std::bit_cast<std::uint64_t>(kTwo52)) - (kTwo52 + 1023);
+}
+
+// The entry of a positive normal double within its row (the top kStepBits of its mantissa) and
+// the interpolation's fraction between that entry and the next (the rest of the mantissa).
+ZV_ALWAYS_INLINE std::int64_t EntryOf(std::uint64_t bits)
+{
+    constexpr int kRest = 52 - HyperLogTables::kStepBits;
+    return std::int64_t((bits >> kRest) & (HyperLogTables::kSteps - 1));
+}
+
+ZV_ALWAYS_INLINE double FractionOf(std::uint64_t bits)
+{
+    return std::bit_cast<double>(((bits << HyperLogTables::kStepBits) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
+}
+
+ZV_ALWAYS_INLINE double Interpolate(const HyperLogTables& tables, std::int64_t index, double fraction)
+{
+    const double low = tables.rows[std::size_t(index)];
+    return low + (tables.rows[std::size_t(index) + 1] - low) * fraction;
+}
+
+// ln v for a positive normal v to about 2e-6, from the exponent and the interpolated mantissa
+// row: a start for a solver, not a result.
+ZV_ALWAYS_INLINE double TableLog(const HyperLogTables& tables, double v)
+{
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    // The biased exponent as a double through the bits of 2^52 + exponent.
-    const double exponent = std::bit_cast<double>((bits >> 52) | std::bit_cast<std::uint64_t>(kTwo52)) - (kTwo52 + 1023);
-    const double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
-    // log2(1 + m) is m plus a bump of height about 0.086 in the middle.
-    return (exponent + m + 0.34 * m * (1 - m)) * kLn2;
+    return ExponentOf(bits) * kLn2 +
+           Interpolate(tables, HyperLogTables::kLogRow * HyperLogTables::kRowLength + EntryOf(bits), FractionOf(bits));
+}
+
+// g(q) for any finite q to about 1e-4 (see HyperLogTables): arithmetic, table reads and selects
+// only; p is clamped into the table's rows whatever region q lies in.
+ZV_ALWAYS_INLINE double TableInverse(const HyperLogTables& tables, double q)
+{
+    using T = HyperLogTables;
+    const double shifted = q + T::kShift;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::min(std::max(shifted, 1.0), 1e300));
+    const std::int64_t octave = std::int64_t(bits >> 52) - 1023;
+    const bool logRow = octave >= T::kLogRow;
+    const std::int64_t row = logRow ? std::int64_t(T::kLogRow) : octave;
+    const double table = Select(logRow, ExponentOf(bits) * kLn2, 0.0) +
+                         Interpolate(tables, row * T::kRowLength + EntryOf(bits), FractionOf(bits));
+    return Select(shifted < 1, q, table);
 }
 
 // HyperLog: the decades s of u = |x| solve 10^s - 1 + B s = u; in natural units y = s ln 10
@@ -146,22 +255,21 @@ struct HyperLogLambertKernel
 };
 
 // The HyperLog kernel for B in [kLowestB, kHighestB] (the only one used there, for single values
-// as for columns).  For |x| up to kLimit the root comes from the start
-// min(ln(u + 1), u / (1 + beta)) (both bound y from above; the logarithm a rough one), two or
-// three Halley steps on f with a short exponential series, and a last step that evaluates f with
-// the accurate ExpM1 and solves the remaining small equation for the correction from its series.
-// That is arithmetic and selects only, the same for one value as for a block of values, so the
-// column loop vectorises and gives the per-value results to the bit.  NaN, the infinities and
-// values beyond kLimit go to the Lambert kernel.
+// as for columns).  For |x| up to kLimit the start is u / (1 + beta) where that is below
+// kLinearStart (there it is the root to a relative 0.5 %), else L + g((u + 1) / beta - L) from the
+// table, to about 1e-4 absolute.  One step then evaluates f with the accurate ExpM1 and solves the
+// remaining small equation for the correction from its series, which leaves an error of the order
+// of the start's error to the fifth power.  That is arithmetic, table reads and selects only,
+// the same for one value as for a block of values, so the column loop vectorises and gives the
+// per-value results to the bit.  NaN, the infinities and values beyond kLimit go to the Lambert
+// kernel.
 struct HyperLogKernel
 {
-    // Beyond this f'(y)^2 in the Halley step could overflow.
+    // Up to this the root stays far below the range of ExpM1 (y < 346).
     static constexpr double kLimit = 1e150;
     static constexpr double kLowestB = 1e-3;
     static constexpr double kHighestB = 1e20;
-    // The Halley steps leave the last step a correction below about 1e-3: two steps up to this
-    // B, three above it.
-    static constexpr double kTwoStepHighestB = 1e6;
+    static constexpr double kLinearStart = 0.01;
     // Values per block of the column loop.
     static constexpr std::size_t kBlock = 8;
 
@@ -171,61 +279,67 @@ struct HyperLogKernel
     }
 
     const CTransformation* source;  // for the Lambert kernel, made only when a value needs it
+    const HyperLogTables* tables;
     double toScale;  // R / (D ln 10)
     double beta;  // B / ln 10
+    double inverseBeta;  // for the start only, like linearBound: to a few units in the last place
+    double lnBeta;  // ln beta from the tables; the start is consistent with any value near it
     double linearBound;  // 1 / (1 + beta)
-    bool threeSteps;
 
+    // A single value makes its kernel on every call, so the constructor keeps to two divisions:
+    // 1 / beta = ln 10 (ln 10 + B) / (B (ln 10 + B)) and 1 / (1 + beta) = ln 10 B / (B (ln 10 + B))
+    // share one.
     explicit HyperLogKernel(const CTransformation& t)
-        : source(&t), toScale(t.maxTransform / (t.decades * kLn10)), beta(t.bCoefficient / kLn10),
-          linearBound(1 / (1 + beta)), threeSteps(t.bCoefficient > kTwoStepHighestB)
+        : source(&t), tables(&TheHyperLogTables()), toScale(t.maxTransform / (t.decades * kLn10)),
+          beta(t.bCoefficient / kLn10)
     {
+        const double b = t.bCoefficient;
+        const double shared = kLn10 / (b * (kLn10 + b));
+        inverseBeta = (kLn10 + b) * shared;
+        linearBound = b * shared;
+        lnBeta = TableLog(*tables, beta);
     }
 
-    ZV_ALWAYS_INLINE double Start(double u) const { return std::min(RoughLog(u + 1), u * linearBound); }
-
-    // One Halley step y - 2 f f' / (2 f'^2 - f f'') with f'' = e^y, f' = e^y + beta.
-    ZV_ALWAYS_INLINE double HalleyStep(double y, double u) const
+    // For finite u >= 0 up to kLimit.
+    ZV_ALWAYS_INLINE double Start(double u) const
     {
-        const double e = ExpM1<7>(y);
-        const double f = e + beta * y - u;
-        const double d1 = e + 1 + beta;
-        return y - 2 * f * d1 / (2 * d1 * d1 - f * (e + 1));
+        const double linear = u * linearBound;
+        const double q = (u + 1) * inverseBeta - lnBeta;
+        return Select(linear < kLinearStart, linear, lnBeta + TableInverse(*tables, q));
     }
 
     // The correction d to y solves (e^y + beta) d + e^y (e^d - 1 - d) = -f(y), that is
     // d + c (e^d - 1 - d) = rho with c = e^y / f'(y) and rho = -f(y) / f'(y); d is the reverted
-    // series in rho to rho^6 (for c = 1 it is that of ln(1 + rho)).  The result in axis units.
+    // series in rho to rho^4 (for c = 1 it is that of ln(1 + rho)).  The start leaves |rho| below
+    // about 1e-4 (and far below y where y is small), so the terms left out are below 1e-20 and a
+    // hundredth of the last digit of y.  The result in axis units.
     ZV_ALWAYS_INLINE double LastStep(double y, double u) const
     {
-        const double e = ExpM1<13>(y);
+        const double e = ExpM1(y);
         const double inverse = 1 / (e + 1 + beta);
         const double c = (e + 1) * inverse;
         const double rho = (u - e - beta * y) * inverse;
         const double a2 = -0.5 * c;
         const double a3 = c * (c / 2 - 1.0 / 6);
         const double a4 = c * (c * (5.0 / 12 - c * (5.0 / 8)) - 1.0 / 24);
-        const double a5 = c * (c * (5.0 / 24 + c * (c * (7.0 / 8) - 7.0 / 8)) - 1.0 / 120);
-        const double a6 = c * (c * (7.0 / 90 + c * (c * (7.0 / 4 - c * (21.0 / 16)) - 49.0 / 72)) - 1.0 / 720);
-        const double d = rho * (1 + rho * (a2 + rho * (a3 + rho * (a4 + rho * (a5 + rho * a6)))));
+        const double d = rho + rho * rho * ((a2 + rho * a3) + (rho * rho) * a4);
         return (y + d) * toScale;
     }
 
-    double operator()(double x) const
+    // The rare values beyond the fast range, kept out of line so that the common path inlines.
+    ZV_NEVER_INLINE double Beyond(double x) const { return HyperLogLambertKernel(*source)(x); }
+
+    ZV_ALWAYS_INLINE double operator()(double x) const
     {
         const double u = std::fabs(x);
         if (!(u <= kLimit))
-            return HyperLogLambertKernel(*source)(x);
-        double y = HalleyStep(HalleyStep(Start(u), u), u);
-        if (threeSteps)
-            y = HalleyStep(y, u);
-        const double result = LastStep(y, u);
-        return x < 0 ? -result : result;
+            return Beyond(x);
+        return WithSignOf(x, LastStep(Start(u), u));
     }
 
     // kBlock values at once, each as operator() maps it.  Each loop runs over the block and
-    // vectorises; values beyond kLimit are computed too (to no use, without harm) and replaced
-    // at the end.
+    // vectorises; values beyond kLimit (and NaN) are computed as 0 (to no use, without harm) and
+    // replaced at the end.
     ZV_ALWAYS_INLINE void Block(const double* x, double* out) const
     {
         double v[kBlock];
@@ -233,24 +347,18 @@ struct HyperLogKernel
         double y[kBlock];
         for (std::size_t j = 0; j < kBlock; ++j) {
             v[j] = x[j];
-            u[j] = std::fabs(v[j]);
+            const double magnitude = std::fabs(v[j]);
+            u[j] = magnitude <= kLimit ? magnitude : 0.0;
+        }
+        for (std::size_t j = 0; j < kBlock; ++j)
             y[j] = Start(u[j]);
-        }
-        for (std::size_t j = 0; j < kBlock; ++j)
-            y[j] = HalleyStep(y[j], u[j]);
-        for (std::size_t j = 0; j < kBlock; ++j)
-            y[j] = HalleyStep(y[j], u[j]);
-        if (threeSteps) {
-            for (std::size_t j = 0; j < kBlock; ++j)
-                y[j] = HalleyStep(y[j], u[j]);
-        }
         for (std::size_t j = 0; j < kBlock; ++j)
             y[j] = LastStep(y[j], u[j]);
         for (std::size_t j = 0; j < kBlock; ++j)
-            out[j] = v[j] < 0 ? -y[j] : y[j];
+            out[j] = WithSignOf(v[j], y[j]);
         for (std::size_t j = 0; j < kBlock; ++j) {
-            if (!(u[j] <= kLimit))
-                out[j] = HyperLogLambertKernel(*source)(v[j]);
+            if (!(std::fabs(v[j]) <= kLimit))
+                out[j] = Beyond(v[j]);
         }
     }
 };

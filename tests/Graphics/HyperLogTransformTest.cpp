@@ -125,6 +125,46 @@ TEST(HyperLogTransform, RoundTripsAndMatchesAPreciseRootOverTheWholeDomain)
     }
 }
 
+// The start of the solver changes its form at u / (1 + beta) = 0.01 and, in the variable
+// q = (u + 1) / beta - ln beta, at q = -16, at every power of two of q + 17 up to 2^22: a seam
+// there (a wrong entry at the end of a table row, an index off by one, a start too far from the
+// root) shows as a result off the precise root or as a step back.  Each hand-over is sampled
+// densely on both sides, for B from the smallest to the largest the fast kernel serves.
+TEST(HyperLogTransform, ExactAndMonotoneAcrossTheSolversHandOvers)
+{
+    if (std::numeric_limits<long double>::digits < 64)
+        GTEST_SKIP() << "long double is no more precise than double here";
+    for (const double b : {1e-3, 0.37, 1.0, 10.0, 300.0, 4.2e4, 1e6, 3e11, 1e20}) {
+        SCOPED_TRACE(testing::Message() << "B = " << b);
+        const CTransformation t = MakeHyperLog(b);
+        const long double beta = static_cast<long double>(b) / static_cast<long double>(kLn10);
+        const long double lnBeta = std::log(beta);
+        const long double toAxis = kRange / (kDecades * std::log(10.0L));
+        std::vector<double> centres = {static_cast<double>(0.01L * (1 + beta))};
+        const auto fromQ = [&](long double q) { return static_cast<double>((q + lnBeta) * beta - 1); };
+        centres.push_back(fromQ(-16));
+        for (int r = 0; r <= 22; ++r)
+            centres.push_back(fromQ(std::ldexp(1.0L, r) - 17));
+        int failures = 0;
+        for (const double centre : centres) {
+            if (!(centre > 0) || centre > 1e149)
+                continue;
+            double previous = -1;
+            for (int k = -40; k <= 40; ++k) {
+                const double u = centre * (1 + k * 2.5e-5);
+                const double forward = t.Transform(u);
+                const long double expected = ReferenceY(u, beta) * toAxis;
+                if (std::fabs(forward - expected) > 4 * kEps * std::fabs(expected) + 1e-310L && ++failures <= 5)
+                    ADD_FAILURE() << "u = " << u << ": " << forward << " against " << static_cast<double>(expected);
+                if (forward < previous && ++failures <= 5)
+                    ADD_FAILURE() << "decreases at u = " << u << ": " << forward << " after " << previous;
+                previous = forward;
+            }
+        }
+        EXPECT_EQ(failures, 0);
+    }
+}
+
 // The column operations give the per-value results to the bit for every kind of value, in blocks
 // and in the remainder, also in place; the values beyond the fast range sit inside blocks of
 // ordinary ones.
