@@ -228,7 +228,7 @@ public:
     static void SetTableColumnCounts(CZV_CellTypeTable* table, qint32 count);
     // Builds every matched profile's state distributions and marks the states where all of them
     // repeat the previous state.
-    void FillSameAsBefore();
+    void BuildSameAsBeforeColumn(CZV_CellTypeTable* table);
     // Resets the running statistics of every value of every point and of every stage.
     void ResetAllRunningStatistics();
 

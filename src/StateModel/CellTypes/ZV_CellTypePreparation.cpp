@@ -138,20 +138,20 @@ void CZV_CellType::SetTableColumnCounts(CZV_CellTypeTable* table, qint32 count)
     }
 }
 
-void CZV_CellType::FillSameAsBefore()
+void CZV_CellType::BuildSameAsBeforeColumn(CZV_CellTypeTable* table)
 {
     // A run after the analysis was released (a fitting pass) prepares the profiles again.
-    if (m_table)
-        m_table->RestoreAfterRelease();
+    if (table)
+        table->RestoreAfterRelease();
     for (CZV_CellTypeParameter* profile : m_matchedProfiles)
         profile->BuildStateDistributions();
-    if (!m_table)
+    if (!table)
         return;
-    CRowColumn::RowTable rows = m_table->LockData();
+    CRowColumn::RowTable rows = table->LockData();
     if (!rows)
         return;
-    const qint32 group = CRCGroup::FindChildIndex(m_table, CZV_CellTypeTable::GroupNames()[CZV_CellTypeTable::kSameAsBefore]);
-    const qint32 states = std::min(GetIntProperty(kStateResolutionKey), m_table->GetAllocatedRows());
+    const qint32 group = CRCGroup::FindChildIndex(table, CZV_CellTypeTable::GroupNames()[CZV_CellTypeTable::kSameAsBefore]);
+    const qint32 states = std::min(GetIntProperty(kStateResolutionKey), table->GetAllocatedRows());
     if (group >= 0) {
         for (qint32 s = 0; s < states; ++s) {
             bool repeats = s > 0 && !m_matchedProfiles.isEmpty();
@@ -163,7 +163,7 @@ void CZV_CellType::FillSameAsBefore()
             rows[s][group][0] = repeats ? 1 : 0;
         }
     }
-    m_table->UnlockData();
+    table->UnlockData();
 }
 
 void CZV_CellType::PrepareForClassification()
@@ -179,7 +179,7 @@ void CZV_CellType::PrepareForClassification()
         m_table->SetIntProperty(CRowColumn::kUsedNumberOfRowsKey, states, kNotifyWhenKeyNotifies);
         CZV_AllCellTypeParameters* list = GetAllCellTypeParameters();
         SetTableColumnCounts(m_table, list ? list->GetChildCount() : 0);
-        FillSameAsBefore();
+        BuildSameAsBeforeColumn(m_table);
         m_table->PrepareColumns();
     }
 }
