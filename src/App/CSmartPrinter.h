@@ -15,6 +15,7 @@
 // dialogs are offered as the script commands SetupPrinter and PageSetup.  Every dialog and warning
 // goes through the prompt service.
 
+#include "SmartSystem/CPrinterAccess.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QObject>
@@ -27,15 +28,15 @@ class CPrinterCreationThread;
 class QPainter;
 class QPrinter;
 
-class CSmartPrinter : public QObject, public CSmartObject
+class CSmartPrinter : public QObject, public CSmartObject, public CPrinterAccess
 {
     Q_OBJECT
     ZV_CLASS(CSmartPrinter)
 
 public:
     // Device modes of GetPrinter and BeginPrinterPainting.
-    static constexpr int kPaperPrinter = 0;
-    static constexpr int kPdfPrinter = 1;
+    static constexpr int kPaperPrinter = CPrinterAccess::kPaperPrinter;
+    static constexpr int kPdfPrinter = CPrinterAccess::kPdfPrinter;
 
     CSmartPrinter();
     CSmartPrinter(const QString& name, const QString& description);
@@ -45,14 +46,14 @@ public:
 
     // The PDF printer at the options' PDFExportQuality for mode 1, the paper printer for any other
     // mode; null when this object has no devices.
-    QPrinter* GetPrinter(int mode);
+    QPrinter* GetPrinter(int mode) override;
     // Runs the PDF dialog for a document of pageCount pages and, when it is accepted, configures
     // the PDF printer; false when cancelled or without a PDF printer or options.  An empty file
     // name proposes "Untitled.pdf" in PDFExportPath.
     bool PreparePdfPrinter(const QString& fileName, int pageCount);
     // Begins the painter on the device of the mode and logs the outcome; on failure logs the
     // device's state and, when asked, warns the user.  Answers whether the painter is active.
-    bool BeginPrinterPainting(QPainter* painter, int mode, bool showErrors);
+    bool BeginPrinterPainting(QPainter* painter, int mode, bool showErrors) override;
     void SetPdfExportPath(const QString& folder);
     // The child "PDF Output Options", or null.
     CPDFOptions* GetPdfOptions() const;

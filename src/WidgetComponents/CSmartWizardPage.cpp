@@ -1,9 +1,14 @@
 #include "WidgetComponents/CSmartWizardPage.h"
 
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CPrinterAccess.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "Utilities/CPromptService.h"
 
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QWizard>
 
 ZV_REGISTER_CLASS(CSmartWizardPage, CSmartObject);
@@ -80,3 +85,19 @@ QPixmap CSmartWizardPage::GetClassIcon()
 }
 
 QString CSmartWizardPage::GetSourceFileName() { return QStringLiteral("SmartWizardPage"); }
+
+void CSmartWizardPage::OnPrint()
+{
+    auto* printer = dynamic_cast<CPrinterAccess*>(GetPrinter());
+    QPrinter* device = printer ? printer->GetPrinter(CPrinterAccess::kPaperPrinter) : nullptr;
+    if (!device)
+        return;
+    QPrintDialog dialog(device, this);
+    if (CPromptService::Instance().ExecDialog(&dialog) != QDialog::Accepted)
+        return;
+    QPainter painter;
+    if (!printer->BeginPrinterPainting(&painter, CPrinterAccess::kPaperPrinter, true))
+        return;
+    painter.drawPixmap(0, 0, grab());
+    painter.end();
+}

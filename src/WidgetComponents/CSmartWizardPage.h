@@ -31,6 +31,14 @@ public:
 
     void OnPropertyChanged(CDataTransfer* packet) override;
     void OnFinishAdd() override;
+
+public slots:
+    // Prints a picture of the page on the application's paper printer after the print dialog
+    // (through the prompt service); nothing without a printer object, when the dialog is not
+    // accepted or when painting cannot begin.
+    void OnPrint();
+
+public:
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;

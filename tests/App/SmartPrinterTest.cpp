@@ -3,6 +3,7 @@
 // failures and warnings, the set-up commands, and the collection of objects by class.
 
 #include "App/CPDFOptions.h"
+#include "App/CSmartApplication.h"
 #include "App/CSmartPrinter.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
@@ -11,6 +12,7 @@
 #include "SmartSystem/CLinkageSystem.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CSmartWizardPage.h"
 #include "support/CTestLogSink.h"
 #include "support/PreferencesFixture.h"
 
@@ -432,4 +434,41 @@ TEST(CollectObjectsOfClass, PreOrderFromTheStartWithTheValueFilterAndNoDescentBe
     list.clear();
     CollectObjectsOfClass(top, QStringLiteral("CSmartPrinter"), list);
     EXPECT_TRUE(list.isEmpty());
+}
+
+TEST_F(SmartPrinter, AWizardPagePrintsItsPictureOnlyAfterTheDialogIsAccepted)
+{
+    CDumbObject::ResetWellKnownObjects();
+    fixture.root->answers.insert(CSmartApplication::APP_GET_PRINTER, ObjectAddress(printer));
+    auto* page = new CSmartWizardPage(QStringLiteral("Start"), QStringLiteral("Choose an option"), 0);
+    fixture.root->AddChild(page);
+    page->resize(120, 80);
+    ASSERT_NE(printer->GetPrinter(CSmartPrinter::kPaperPrinter), nullptr);
+    const QString painting = QStringLiteral("Activating painting on the printer");
+
+    CScriptedPromptGuard prompts;
+    CTestLogSink log;
+    prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Rejected));
+    page->OnPrint();
+    ASSERT_EQ(prompts->Prompts().size(), 1);
+    EXPECT_EQ(prompts->Prompts().front().widgetClass, QStringLiteral("QPrintDialog"));
+    EXPECT_FALSE(log.Texts().contains(painting)) << "a cancelled dialog prints nothing";
+
+    // Accepted, the page is painted on the paper printer.  This machine has no installed printer,
+    // so Qt's stand-in device cannot begin and the user is told; with a printer the picture prints.
+    prompts->ClearPrompts();
+    prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Accepted));
+    page->OnPrint();
+    EXPECT_TRUE(log.Texts().contains(painting));
+    ASSERT_EQ(prompts->Prompts().size(), 2);
+    EXPECT_EQ(prompts->Prompts()[1].title, QStringLiteral("Print Failure"));
+
+    // Without a printer object nothing is asked.
+    CDumbObject::ResetWellKnownObjects();
+    fixture.root->answers.remove(CSmartApplication::APP_GET_PRINTER);
+    prompts->ClearPrompts();
+    page->OnPrint();
+    EXPECT_TRUE(prompts->Prompts().isEmpty());
+    fixture.root->DeleteChild(page, false, false);
+    CDumbObject::ResetWellKnownObjects();
 }
