@@ -447,6 +447,19 @@ void StoreFieldOfWidth(Kind kind, quint8* dst, qint64 stride, qint64 events, con
     }
 }
 
+// One 4-byte field per column of a buffer of the given columns, all in one byte order, back to
+// back in column order: an event is the bytes of its row, in that order.
+bool Flat4(const ListLayout& layout, qint64 columns)
+{
+    if (columns < 1 || columns != qint64(layout.fields.size()) || layout.bytesPerEvent != 4 * columns ||
+        !FlatLayout(layout) || layout.fields.front().width != 4)
+        return false;
+    for (size_t j = 0; j < layout.fields.size(); ++j)
+        if (layout.fields[j].offset != qint32(4 * j))
+            return false;
+    return true;
+}
+
 // The 32-bit values of a flat layout of 4-byte fields, one field per column: the bytes of an event
 // are the values of its row one after another, so the whole block is stored as one array, copied
 // as it is or with the bytes of every value swapped.  False when the order is neither.
@@ -489,15 +502,7 @@ qint64 Encode(const T* values, qint64 used, qint32 parameters, const ListLayout&
     const qint64 columns = std::min<qint64>(parameters, qint64(layout.fields.size()));
     // One 4-byte field per column of the buffer, all in one byte order and back to back in column
     // order: an event is its row.
-    const auto backToBack = [&layout] {
-        for (size_t j = 0; j < layout.fields.size(); ++j)
-            if (layout.fields[j].offset != qint32(4 * j))
-                return false;
-        return true;
-    };
-    if (used > 0 && columns == parameters && columns == qint64(layout.fields.size()) && stride == 4 * columns &&
-        FlatLayout(layout) && layout.fields.front().width == 4 && backToBack() &&
-        EncodeFlat4(values, used * columns, KindOf(layout.fields.front()), out))
+    if (used > 0 && Flat4(layout, parameters) && EncodeFlat4(values, used * columns, KindOf(layout.fields.front()), out))
         return used * stride;
     for (qint64 start = 0; start < used; start += kTileEvents) {
         const qint64 n = std::min(kTileEvents, used - start);
@@ -645,6 +650,11 @@ void ConvertToUInts(const CFloatBuffer& floats, CUIntBuffer& uints)
     }
     FloatsToUInts(floats.GetValues(), qint64(used) * floats.GetParameters(), uints.GetValues());
     uints.SetUsedEvents(used);
+}
+
+bool EncodesAsIs(const ListLayout& layout, qint32 columns)
+{
+    return Flat4(layout, columns) && KindOf(layout.fields.front()) == Kind::Identity;
 }
 
 qint64 EncodeListBlock(const CUIntBuffer& uints, const ListLayout& layout, quint8* out)
