@@ -155,6 +155,9 @@ void WriteRoad(benchmark::State& state)
     auto plain = [&] { written = WritePlain(plainBytes) && written; };
     // Every timing is one write: a write lasts long enough to be read.
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, road, plain, 0);
+    // Hundreds of megabytes each: not left behind in the build folder.
+    QFile::remove(RoadPath());
+    QFile::remove(PlainPath());
     if (!written) {
         state.SkipWithError("a write failed");
         return;
@@ -241,6 +244,8 @@ void SaveFile(benchmark::State& state)
     auto copy = [&] { written = CopyFile(SavePath(1 - next), CopyPath(), buffer) && written; };
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, save, copy, 0);
     manager->CloseFile();
+    for (const QString& path : {RoadPath(), SavePath(0), SavePath(1), CopyPath()})
+        QFile::remove(path);
     if (!written || bytes <= 0) {
         state.SkipWithError("a save or a copy failed");
         return;
