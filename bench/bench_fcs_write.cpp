@@ -1,22 +1,37 @@
 // The write road of a list-mode data set.
 //
-// A data set of 1,000,000 events x 12 float parameters, its events waiting in the DATA object's
-// temporary event file as an exporter leaves them, written through the road (WriteDataSet, then
-// WriteToDevice into a fresh file: keywords, layout, encoding of the events, CRC field and the read
-// back of the whole data set to check it) in the build folder.  The reference is a plain
-// sequential write of the same bytes into a fresh file; the two run in interleaved rounds
-// (BenchRounds.h), which give both times per write, the median ratio road / plain and its
-// spread, and MB_per_s / ref_MB_per_s.
+// A data set of 9,000,000 events x 12 float parameters (432 MB of DATA), its events waiting in the
+// DATA object's temporary event file as an exporter leaves them.
+//
+// BM_FcsWriteRoad: the data set written through the road (WriteDataSet, then WriteToDevice into a
+// fresh file: keywords, layout, encoding of the events, CRC field and the read back of the whole
+// data set to check it) in the build folder.  The reference is a plain sequential write of the
+// same bytes into a fresh file.
+//
+// BM_FcsSaveFile: the whole save of a file manager that holds the file written above, SaveFile
+// into another file (DATA copied aside, staging file, the road, flush to disk and rename over the
+// target).  The reference is what cp does across file systems: the written file copied into a
+// fresh file through one buffer, read and write in pieces of 1 MiB.  Each round saves the file
+// the previous round wrote, alternating between two targets, so every round starts where a user
+// who saves a file that is open does.
+//
+// Both pairs run in interleaved rounds (BenchRounds.h), which give both times per call, the
+// median ratio ours / reference and its spread, and MB_per_s / ref_MB_per_s.
 
+#include "ErrorHandling/CAllErrors.h"
+#include "SmartSystem/CBrilliantObject.h"
+#include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSDataSet.h"
+#include "filesystem/CFCSFileManager.h"
 #include "filesystem/CFCSListData.h"
 #include "filesystem/CFCSParameter.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include "BenchRounds.h"
 
@@ -27,7 +42,7 @@
 
 namespace {
 
-constexpr qint32 kEvents = 1000000;
+constexpr qint32 kEvents = 9000000;
 constexpr qint32 kParameters = 12;
 constexpr qint32 kBlockEvents = 100000;
 
@@ -140,6 +155,9 @@ void WriteRoad(benchmark::State& state)
     auto plain = [&] { written = WritePlain(plainBytes) && written; };
     // Every timing is one write: a write lasts long enough to be read.
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, road, plain, 0);
+    // Hundreds of megabytes each: not left behind in the build folder.
+    QFile::remove(RoadPath());
+    QFile::remove(PlainPath());
     if (!written) {
         state.SkipWithError("a write failed");
         return;
@@ -150,8 +168,99 @@ void WriteRoad(benchmark::State& state)
     rounds.ReportRate(state, "MB_per_s", double(bytes) / 1e6);
 }
 
+QString SavePath(int which)
+{
+    return QStringLiteral(ZORVANE_BENCH_DATA_DIR "/fcs_save_%1.fcs").arg(which);
+}
+
+const QString& CopyPath()
+{
+    static const QString path = QStringLiteral(ZORVANE_BENCH_DATA_DIR "/fcs_save_copy.fcs");
+    return path;
+}
+
+// Copies the file into a fresh file through one buffer of 1 MiB, as cp does between two file
+// systems; false on failure.
+bool CopyFile(const QString& from, const QString& to, QByteArray& buffer)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (;;) {
+        const qint64 got = source.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return target.flush();
+        if (target.write(buffer.constData(), got) != got)
+            return false;
+    }
+}
+
+// A file manager under an application root, as the program has it, its errors logged only.
+struct SaveManager
+{
+    SaveManager()
+    {
+        root.CreateChildren();
+        manager = new CFCSFileManager(QStringLiteral("FCS_FM"), QStringLiteral("File management system"));
+        if (!root.AddChild(manager)) {
+            manager = nullptr;
+            return;
+        }
+        manager->CreateChildren();
+        manager->GetAllErrors()->SetIntProperty(CAllErrors::kErrorMessageTypeKey, CAllErrors::kShowNothing,
+                                                CPropertyManager::kSilent);
+    }
+
+    CBrilliantObject root{QStringLiteral("AppRoot"), QStringLiteral("Application root")};
+    CFCSFileManager* manager = nullptr;
+};
+
+void SaveFile(benchmark::State& state)
+{
+    WriteSource& source = Source();
+    SaveManager holder;
+    CFCSFileManager* manager = holder.manager;
+    // The file the road writes is the one the manager opens.
+    QFile::remove(SavePath(0));
+    if (!source.ready || WriteThroughRoad(source) <= 0 || !manager || !QFile::copy(RoadPath(), SavePath(0)) ||
+        !manager->OpenFile(SavePath(0))) {
+        QFile::remove(SavePath(0));
+        state.SkipWithError("the file to save could not be made or opened");
+        return;
+    }
+    int next = 1;
+    qint64 bytes = 0;
+    bool written = true;
+    auto save = [&] {
+        const qint32 code = manager->SaveFile(SavePath(next));
+        written = written && code == 0;
+        bytes = QFileInfo(SavePath(next)).size();
+        next = 1 - next;
+    };
+    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    auto copy = [&] { written = CopyFile(SavePath(1 - next), CopyPath(), buffer) && written; };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, save, copy, 0);
+    manager->CloseFile();
+    for (const QString& path : {RoadPath(), SavePath(0), SavePath(1), CopyPath()})
+        QFile::remove(path);
+    if (!written || bytes <= 0) {
+        state.SkipWithError("a save or a copy failed");
+        return;
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * qint64(kEvents));
+    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+    rounds.ReportRate(state, "MB_per_s", double(bytes) / 1e6);
+}
+
 }  // namespace
 
-static void BM_FcsWriteRoadFloat1Mx12(benchmark::State& state) { WriteRoad(state); }
+static void BM_FcsSaveFileFloat9Mx12(benchmark::State& state) { SaveFile(state); }
 
-BENCHMARK(BM_FcsWriteRoadFloat1Mx12)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+static void BM_FcsWriteRoadFloat9Mx12(benchmark::State& state) { WriteRoad(state); }
+
+BENCHMARK(BM_FcsWriteRoadFloat9Mx12)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_FcsSaveFileFloat9Mx12)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);

@@ -9,10 +9,16 @@
 #include "filesystem/CFCSKeywords.h"
 #include "mathematics/Crc16Kermit.h"
 
+#include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 
 #include <algorithm>
 #include <cstddef>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,6 +30,44 @@ const QString kCrcStatus = QStringLiteral("CRC_STATUS");
 constexpr qint64 kCrcChunk = 200000;
 // The CRC field: eight decimal digits.
 constexpr qint64 kCrcFieldSize = 8;
+
+#ifdef Q_OS_UNIX
+// The bytes of a file are taken from the page cache through mappings of this size at most: no
+// copy into a buffer, and the address space a pass needs stays small.
+constexpr qint64 kCrcMapWindow = 64 * 1024 * 1024;
+
+// The CRC over count bytes of the file from first on, through mappings of the file; false when
+// the device is no file open for writing or a mapping fails (the caller then reads the bytes
+// instead, from the start).  Only a file this process writes, the staging file of a save whose
+// bytes are read back, is mapped: a file that another program could shorten meanwhile would
+// fault the mapping, where a read merely comes up short.  Written bytes still in the device's
+// buffer are flushed first, so the mapping sees them.
+bool MappedCrc(QIODevice* device, qint64 first, qint64 count, quint16* crc)
+{
+    auto* file = qobject_cast<QFileDevice*>(device);
+    if (!file || file->isSequential() || !file->isWritable() || file->handle() < 0 || !file->flush())
+        return false;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0)
+        return false;
+    quint16 value = *crc;
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 at = first + done;
+        const qint64 aligned = at - at % pageSize;
+        const qint64 piece = std::min(count - done, kCrcMapWindow);
+        const size_t length = size_t(at - aligned + piece);
+        void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, file->handle(), off_t(aligned));
+        if (map == MAP_FAILED)
+            return false;
+        value = zv::Crc16Kermit(value, static_cast<const char*>(map) + (at - aligned), std::size_t(piece));
+        ::munmap(map, length);
+        done += piece;
+    }
+    *crc = value;
+    return true;
+}
+#endif
 
 bool IsDecimalDigits(const QString& text)
 {
@@ -59,8 +103,16 @@ quint16 CFCSDataSet::ComputeCRC(QIODevice* device, qint64 first, qint64 last, qu
             closeOpened();
             return 0;
         }
-        QByteArray buffer(std::min(count, kCrcChunk), Qt::Uninitialized);
-        qint64 done = 0;
+        bool mapped = false;
+#ifdef Q_OS_UNIX
+        // The device ends where a read of the range would have left it.
+        quint16 mappedCrc = crc;
+        mapped = MappedCrc(device, first, count, &mappedCrc) && device->seek(last + 1);
+        if (mapped)
+            crc = mappedCrc;
+#endif
+        QByteArray buffer(mapped ? 0 : std::min(count, kCrcChunk), Qt::Uninitialized);
+        qint64 done = mapped ? count : 0;
         while (done < count) {
             const qint64 got = device->read(buffer.data(), std::min<qint64>(count - done, buffer.size()));
             if (got <= 0)

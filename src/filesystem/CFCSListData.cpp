@@ -337,6 +337,15 @@ void CFCSListData::WriteBuffer(Kind kind, quint16* crc)
             WriteRows(m_floatBuffer->GetValues(), used, m_floatBuffer->GetParameters(), crc);
         return;
     }
+    // Rows whose encoding is their bytes in memory are written from the buffer itself.
+    const qint32 columns = kind == Kind::UInt ? m_uintBuffer->GetParameters() : m_floatBuffer->GetParameters();
+    if (used > 0 && EncodesAsIs(m_writeLayout, columns)) {
+        const void* values = kind == Kind::UInt ? static_cast<const void*>(m_uintBuffer->GetValues())
+                                                : static_cast<const void*>(m_floatBuffer->GetValues());
+        WriteBytes(static_cast<const quint8*>(values), qint64(used) * m_writeLayout.bytesPerEvent, crc);
+        m_eventsWritten += used;
+        return;
+    }
     CBuffer* raw = GetRawBlock();
     EnsureRawBlock(qint64(used) * m_writeLayout.bytesPerEvent);
     const qint64 bytes = kind == Kind::UInt ? EncodeListBlock(*m_uintBuffer, m_writeLayout, raw->GetBlock())

@@ -447,6 +447,52 @@ void StoreFieldOfWidth(Kind kind, quint8* dst, qint64 stride, qint64 events, con
     }
 }
 
+// One 4-byte field per column of a buffer of the given columns, all in one byte order, back to
+// back in column order: an event is the bytes of its row, in that order.
+bool Flat4(const ListLayout& layout, qint64 columns)
+{
+    if (columns < 1 || columns != qint64(layout.fields.size()) || layout.bytesPerEvent != 4 * columns ||
+        !FlatLayout(layout) || layout.fields.front().width != 4)
+        return false;
+    for (size_t j = 0; j < layout.fields.size(); ++j)
+        if (layout.fields[j].offset != qint32(4 * j))
+            return false;
+    return true;
+}
+
+// The 32-bit values of a flat layout of 4-byte fields, one field per column: the bytes of an event
+// are the values of its row one after another, so the whole block is stored as one array, copied
+// as it is or with the bytes of every value swapped.  False when the order is neither.
+bool EncodeFlat4(const void* values, qint64 count, Kind kind, quint8* out)
+{
+    if (kind == Kind::Identity) {
+        std::memcpy(out, values, size_t(count) * 4);
+        return true;
+    }
+    if (kind != Kind::Reverse && kind != Kind::PairSwap)
+        return false;
+    const auto* in = static_cast<const quint8*>(values);
+    qint64 i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
+        x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+        if (kind == Kind::Reverse) {
+            x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+            x = _mm_shufflehi_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), x);
+    }
+#endif
+    for (; i < count; ++i) {
+        quint32 v;
+        std::memcpy(&v, in + 4 * i, 4);
+        v = kind == Kind::Reverse ? __builtin_bswap32(v) : ((v & 0x00FF00FFu) << 8) | ((v >> 8) & 0x00FF00FFu);
+        std::memcpy(out + 4 * i, &v, 4);
+    }
+    return true;
+}
+
 // Fields of 1 to 4 bytes get the low bytes of the 32-bit values; 8-byte fields the value as a
 // double.  Tile by tile, like the decoder.
 template <typename T>
@@ -454,6 +500,10 @@ qint64 Encode(const T* values, qint64 used, qint32 parameters, const ListLayout&
 {
     const qint64 stride = layout.bytesPerEvent;
     const qint64 columns = std::min<qint64>(parameters, qint64(layout.fields.size()));
+    // One 4-byte field per column of the buffer, all in one byte order and back to back in column
+    // order: an event is its row.
+    if (used > 0 && Flat4(layout, parameters) && EncodeFlat4(values, used * columns, KindOf(layout.fields.front()), out))
+        return used * stride;
     for (qint64 start = 0; start < used; start += kTileEvents) {
         const qint64 n = std::min(kTileEvents, used - start);
         quint8* tile = out + start * stride;
@@ -600,6 +650,11 @@ void ConvertToUInts(const CFloatBuffer& floats, CUIntBuffer& uints)
     }
     FloatsToUInts(floats.GetValues(), qint64(used) * floats.GetParameters(), uints.GetValues());
     uints.SetUsedEvents(used);
+}
+
+bool EncodesAsIs(const ListLayout& layout, qint32 columns)
+{
+    return Flat4(layout, columns) && KindOf(layout.fields.front()) == Kind::Identity;
 }
 
 qint64 EncodeListBlock(const CUIntBuffer& uints, const ListLayout& layout, quint8* out)

@@ -88,6 +88,10 @@ void ConvertToUInts(const CFloatBuffer& floats, CUIntBuffer& uints);
 // layout's (write) orders and returns the bytes written.  Fields of 1 to 4 bytes get the low w
 // bytes of each 32-bit value: the integer as it is (no mask, no clamp) or the float's bit
 // pattern.  Fields of 8 bytes (double data) get the value as a double.
+// Whether EncodeListBlock of a buffer of the given columns gives its values' bytes as they lie in
+// memory: one 4-byte field per column, back to back, all of the host's (little-endian) order.
+// The buffer's values can then be written as they are.
+bool EncodesAsIs(const ListLayout& layout, qint32 columns);
 qint64 EncodeListBlock(const CUIntBuffer& uints, const ListLayout& layout, quint8* out);
 qint64 EncodeListBlock(const CFloatBuffer& floats, const ListLayout& layout, quint8* out);
 

@@ -92,6 +92,36 @@ TEST(FcsCrc, ComputeCRCOverRanges)
     EXPECT_FALSE(closed.isOpen());
 }
 
+TEST(FcsCrc, ComputeCRCOverAFileBeingWritten)
+{
+    // A file open for writing, as the staging file of a save is when its data sets are read back:
+    // the last bytes are still in the device's write buffer, ranges start inside a memory page,
+    // and the device ends where a read of the range would have left it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray bytes = FcsFixture::PatternBytes(3 * 4096 * 37 + 11);
+    QFile file(dir.filePath("staged.fcs"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::NewOnly));
+    ASSERT_EQ(file.write(bytes.left(bytes.size() - 100)), bytes.size() - 100);
+    ASSERT_EQ(file.write(bytes.right(100)), 100);
+    struct Range { qint64 first; qint64 last; };
+    for (const Range& r : {Range{0, bytes.size() - 1}, Range{4095, 4096}, Range{4097, bytes.size() - 1},
+                           Range{12345, 200000}, Range{bytes.size() - 1, bytes.size() - 1}}) {
+        EXPECT_EQ(CFCSDataSet::ComputeCRC(&file, r.first, r.last, 0x0101),
+                  FcsFixture::Crc16(bytes.mid(r.first, r.last - r.first + 1), 0x0101))
+            << r.first << ".." << r.last;
+        EXPECT_EQ(file.pos(), r.last + 1);
+    }
+    EXPECT_EQ(CFCSDataSet::ComputeCRC(&file, 10, bytes.size(), 0), 0) << "one byte past the file";
+
+    // Bytes changed after a first count are counted as they are now.
+    ASSERT_TRUE(file.seek(5000));
+    ASSERT_EQ(file.write("changed"), 7);
+    QByteArray changed = bytes;
+    changed.replace(5000, 7, "changed");
+    EXPECT_EQ(CFCSDataSet::ComputeCRC(&file, 0, bytes.size() - 1, 0), FcsFixture::Crc16(changed));
+}
+
 TEST(FcsCrc, ComputeCRCLogsItsTimeAndValueAndSurvivesAFailingDevice)
 {
     CTestLogSink log;

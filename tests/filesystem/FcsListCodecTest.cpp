@@ -291,3 +291,56 @@ TEST(FcsListCodec, IntegersToFloatsMatchThePlainConversionEverywhere)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+TEST(FcsListCodec, WholeBlocksOfFourByteFieldsEncodeByteForByteInEveryOrder)
+{
+    // Many columns and an event count that is no multiple of four, so every way through the
+    // encoder of whole blocks is taken; a buffer with a column more than the fields keeps the
+    // field-by-field way.  The expected bytes are put together one byte at a time from the order
+    // lists.
+    struct Case { const char* name; Orders orders; qint32 type; qint32 extraColumns; };
+    const Case cases[] = {
+        {"float little", kLittle, kTypeFloat, 0}, {"float big", kBig, kTypeFloat, 0},
+        {"float pairs", kPairs, kTypeFloat, 0},   {"integer little", kLittle, kTypeInteger, 0},
+        {"integer big", kBig, kTypeInteger, 0},   {"integer big, extra column", kBig, kTypeInteger, 1},
+        {"float pairs, extra column", kPairs, kTypeFloat, 1},
+    };
+    constexpr qint32 kFields = 12;
+    constexpr qint32 kEvents = 37;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListLayout layout = MakeListLayout(c.type, std::vector<qint32>(kFields, 4),
+                                                 std::vector<double>(kFields, 4294967296.0), c.orders, false);
+        const qint32 columns = kFields + c.extraColumns;
+        CUIntBuffer uints(kEvents, columns);
+        CFloatBuffer floats(kEvents, columns);
+        std::vector<quint32> bits(size_t(kEvents) * columns);
+        for (size_t i = 0; i < bits.size(); ++i)
+            bits[i] = quint32(0x01020304u * (i + 1) ^ (i << 24));
+        std::memcpy(uints.GetValues(), bits.data(), bits.size() * 4);
+        std::memcpy(floats.GetValues(), bits.data(), bits.size() * 4);
+        uints.SetUsedEvents(kEvents);
+        floats.SetUsedEvents(kEvents);
+
+        QByteArray expected(kEvents * layout.bytesPerEvent, 0);
+        for (qint32 e = 0; e < kEvents; ++e)
+            for (qint32 j = 0; j < kFields; ++j)
+                for (int k = 0; k < 4; ++k)
+                    expected[e * 4 * kFields + 4 * j + c.orders[3][k]] = char(bits[size_t(e * columns + j)] >> (8 * k));
+
+        QByteArray encoded(expected.size() + 1, '#');
+        auto* out = reinterpret_cast<quint8*>(encoded.data());
+        const qint64 written = c.type == kTypeInteger ? EncodeListBlock(uints, layout, out)
+                                                      : EncodeListBlock(floats, layout, out);
+        EXPECT_EQ(written, expected.size());
+        EXPECT_EQ(encoded.left(expected.size()), expected);
+        EXPECT_EQ(encoded.back(), '#') << "written past the events";
+        // Only the host's order with one field per column is its values' bytes in memory.
+        const bool asIs = EncodesAsIs(layout, columns);
+        EXPECT_EQ(asIs, c.orders == kLittle && c.extraColumns == 0);
+        if (asIs)
+            EXPECT_EQ(expected, QByteArray(reinterpret_cast<const char*>(bits.data()), expected.size()));
+    }
+    EXPECT_FALSE(EncodesAsIs(MakeListLayout(kTypeInteger, {4, 2}, {0, 0}, kLittle, false), 2)) << "mixed widths";
+    EXPECT_FALSE(EncodesAsIs(MakeListLayout(kTypeDouble, {8}, {0}, kLittle, false), 1)) << "doubles";
+}

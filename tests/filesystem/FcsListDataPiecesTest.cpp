@@ -3,6 +3,7 @@
 // inside the last piece, and the raw block holds no more than one piece.
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/FcsListDataSupport.h"
+#include "support/FailingWrites.h"
 #include "support/FcsFixture.h"
 
 #include <QtCore/QTemporaryDir>
@@ -280,6 +281,24 @@ TEST_F(FcsListDataPiecesTest, RawCopyOfManyPiecesIsUnchangedWhateverTheBlockSize
         EXPECT_TRUE(out.readAll().mid(3) == plan.data);
         EXPECT_EQ(crc, FcsFixture::Crc16(plan.data));
     }
+
+    // A file that ends inside its DATA: the copy holds the bytes that are there and the DATA is
+    // as long as they are, so the write after it is no longer than what was copied.
+    const qint64 kept = 123457;
+    auto opened = Open(file.left(layout.data.start + kept), 7);
+    CFCSListData* data = opened->List();
+    ASSERT_NE(data, nullptr);
+    data->PrepareForWrite();
+    ASSERT_NE(data->GetTempFile(), nullptr);
+    EXPECT_EQ(zvtest::FileBytes(data->GetTempFileName()), plan.data.left(kept));
+    EXPECT_EQ(data->GetDataLength(), kept);
+    QFile out(dir.filePath(QStringLiteral("cut.fcs")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    quint16 crc = 0;
+    data->WriteDataSegment(&out, 0, &crc);
+    out.close();
+    EXPECT_EQ(zvtest::FileBytes(out.fileName()), plan.data.left(kept));
+    EXPECT_EQ(crc, FcsFixture::Crc16(plan.data.left(kept)));
 }
 
 }  // namespace
