@@ -45,7 +45,7 @@ public:
     std::vector<qint32> codes;
 };
 
-struct PointSpec
+struct PointSetup
 {
     double param;
     double state;
@@ -126,7 +126,7 @@ struct AnalysisFixture
     // A classifying, matched profile of the measurement with the given points; profileType 1 is
     // Constant, 2 and above a progression.
     static CZV_CellTypeParameter* AddProfile(CZV_CellType* cellType, const QString& measurement, qint32 profileType,
-                                             const std::vector<PointSpec>& points)
+                                             const std::vector<PointSetup>& points)
     {
         auto* profile = new CZV_CellTypeParameter(measurement, measurement);
         cellType->GetAllCellTypeParameters()->AddChild(profile);
@@ -136,7 +136,7 @@ struct AnalysisFixture
         profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
         profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, true, CPropertyManager::kSilent);
         qint32 i = 0;
-        for (const PointSpec& p : points) {
+        for (const PointSetup& p : points) {
             auto* point = new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(i++), p.param, p.state, p.spread);
             profile->GetAllDefinitionPoints()->AddChild(point);
         }

@@ -8,35 +8,35 @@
 
 namespace zv::states {
 
-bool SetUpCurve(CStatistics& statistics, CurveSpec& spec)
+bool SetUpCurve(CStatistics& statistics, CurveSetup& setup)
 {
-    if (!(spec.x1 > spec.x0))
+    if (!(setup.x1 > setup.x0))
         return false;
-    switch (spec.curve) {
+    switch (setup.curve) {
     case Curve::Linear:
         return true;
     case Curve::Parabolic:
-        return statistics.SetParabolicTransition(spec.x0, spec.x1, spec.mean0, spec.mean1, spec.sd0, spec.sd1,
-                                                 spec.asymmetry, spec.startSlope, spec.endSlope);
+        return statistics.SetParabolicTransition(setup.x0, setup.x1, setup.mean0, setup.mean1, setup.sd0, setup.sd1,
+                                                 setup.asymmetry, setup.startSlope, setup.endSlope);
     case Curve::Cubic:
-        return statistics.SetCubicTransition(spec.x0, spec.asymmetry, spec.x1, spec.mean0, spec.mean1, spec.sd0,
-                                             spec.sd1, spec.flatten);
+        return statistics.SetCubicTransition(setup.x0, setup.asymmetry, setup.x1, setup.mean0, setup.mean1, setup.sd0,
+                                             setup.sd1, setup.flatten);
     case Curve::ParabolicLinear:
-        return statistics.SetParabolicLinearTransition(spec.x0, spec.x1, spec.mean0, spec.mean1, spec.sd0, spec.sd1,
-                                                       spec.splice1, spec.splice2);
+        return statistics.SetParabolicLinearTransition(setup.x0, setup.x1, setup.mean0, setup.mean1, setup.sd0, setup.sd1,
+                                                       setup.splice1, setup.splice2);
     }
     return false;
 }
 
-void EvaluateCurve(const CStatistics& statistics, const CurveSpec& spec, double z, double& mean, double& sd)
+void EvaluateCurve(const CStatistics& statistics, const CurveSetup& setup, double z, double& mean, double& sd)
 {
-    switch (spec.curve) {
+    switch (setup.curve) {
     case Curve::Linear: {
-        const double length = spec.x1 - spec.x0;
-        const double s0 = std::max(kMinimumSD, spec.sd0);
-        const double s1 = std::max(kMinimumSD, spec.sd1);
-        mean = spec.mean0 + (z - spec.x0) * (spec.mean1 - spec.mean0) / length;
-        sd = s0 + (z - spec.x0) * (s1 - s0) / length;
+        const double length = setup.x1 - setup.x0;
+        const double s0 = std::max(kMinimumSD, setup.sd0);
+        const double s1 = std::max(kMinimumSD, setup.sd1);
+        mean = setup.mean0 + (z - setup.x0) * (setup.mean1 - setup.mean0) / length;
+        sd = s0 + (z - setup.x0) * (s1 - s0) / length;
         return;
     }
     case Curve::Parabolic:
@@ -52,14 +52,14 @@ void EvaluateCurve(const CStatistics& statistics, const CurveSpec& spec, double 
     mean = sd = 0;
 }
 
-qint32 MakeEntries(Segment& segment, const CStatistics& statistics, const CurveSpec& spec)
+qint32 MakeEntries(Segment& segment, const CStatistics& statistics, const CurveSetup& setup)
 {
     segment.count = 0;
-    const double x0 = spec.x0;
-    const double x1 = spec.x1;
+    const double x0 = setup.x0;
+    const double x1 = setup.x1;
     if (!(x1 > x0))
         return 0;
-    const bool linear = spec.curve == Curve::Linear;
+    const bool linear = setup.curve == Curve::Linear;
     auto add = [&](double z, double weight, double mean, double sd, double flag) {
         if (segment.count >= segment.capacity)
             return;
@@ -72,7 +72,7 @@ qint32 MakeEntries(Segment& segment, const CStatistics& statistics, const CurveS
     };
     auto addComputed = [&](double z, double weight) {
         double mean = 0, sd = 0;
-        EvaluateCurve(statistics, spec, z, mean, sd);
+        EvaluateCurve(statistics, setup, z, mean, sd);
         add(z, weight, mean, sd, 1.0);
     };
 
@@ -90,7 +90,7 @@ qint32 MakeEntries(Segment& segment, const CStatistics& statistics, const CurveS
     for (double u = firstWhole; u <= lastWhole; u += 1) {
         const double z = u + 0.5;
         double mean = 0, sd = 0;
-        EvaluateCurve(statistics, spec, z, mean, sd);
+        EvaluateCurve(statistics, setup, z, mean, sd);
         const qint32 previous = segment.count - 1;
         const bool repeats = previous >= 0 && segment.weight[previous] == 1.0 && segment.mean[previous] == mean &&
                              segment.sd[previous] == sd;

@@ -66,7 +66,7 @@ struct Segment
 enum class Curve : qint32 { Linear = 0, Parabolic = 1, Cubic = 2, ParabolicLinear = 3 };
 
 // A segment's curve from (x0, mean0, sd0) to (x1, mean1, sd1) with its shape values.
-struct CurveSpec
+struct CurveSetup
 {
     Curve curve = Curve::Linear;
     double x0 = 0, x1 = 0;
@@ -89,12 +89,12 @@ struct SpreadShape
 // Sets up the curved shapes on the statistics object (the linear one needs nothing); false when
 // the curve cannot be made through the two ends.  The parabolic-linear splices are written back
 // as they were used.
-bool SetUpCurve(CStatistics& statistics, CurveSpec& spec);
+bool SetUpCurve(CStatistics& statistics, CurveSetup& setup);
 // Mean and SD of the curve at state position z (after a successful set-up).
-void EvaluateCurve(const CStatistics& statistics, const CurveSpec& spec, double z, double& mean, double& sd);
+void EvaluateCurve(const CStatistics& statistics, const CurveSetup& setup, double z, double& mean, double& sd);
 
 // Cuts the segment x0 .. x1 (x1 > x0) of the set-up curve into entries; the number made.
-qint32 MakeEntries(Segment& segment, const CStatistics& statistics, const CurveSpec& spec);
+qint32 MakeEntries(Segment& segment, const CStatistics& statistics, const CurveSetup& setup);
 
 // Every probability 0 and every chi-square kEmptyChiSquare.
 void ResetTables(const Tables& tables);

@@ -72,13 +72,13 @@ bool CZV_CellTypeParameter::InterpolateAtState(double x, double& mean, double& s
         return true;
     }
 
-    CurveSpec spec;
-    spec.x0 = x0;
-    spec.x1 = x1;
-    spec.mean0 = mean0;
-    spec.mean1 = mean1;
-    spec.sd0 = sd0;
-    spec.sd1 = sd1;
+    CurveSetup setup;
+    setup.x0 = x0;
+    setup.x1 = x1;
+    setup.mean0 = mean0;
+    setup.mean1 = mean1;
+    setup.sd0 = sd0;
+    setup.sd1 = sd1;
     const CZV_AllDefinitionPoints* list = GetAllDefinitionPoints();
     switch (left->GetIntProperty(CZV_ParameterDefinitionPoint::kInterpolationTypeKey)) {
     case CZV_ParameterDefinitionPoint::kLinear:
@@ -87,38 +87,38 @@ bool CZV_CellTypeParameter::InterpolateAtState(double x, double& mean, double& s
         sd = sd0 + (sd1 - sd0) * along;
         return true;
     case CZV_ParameterDefinitionPoint::kParabolic: {
-        spec.curve = Curve::Parabolic;
-        spec.asymmetry = CurrentOf(left->GetAsymmetry(), 50.0);
+        setup.curve = Curve::Parabolic;
+        setup.asymmetry = CurrentOf(left->GetAsymmetry(), 50.0);
         if (const CZV_ParameterDefinitionPoint* previous = k >= 2 ? list->GetPointAt(k - 2) : nullptr) {
             const double xP = CurrentOf(previous->GetState());
             const double meanP = CurrentOf(previous->GetParam());
             if (meanP != mean0 && xP < x0)
-                spec.startSlope = (mean0 - meanP) / (x0 - xP);
+                setup.startSlope = (mean0 - meanP) / (x0 - xP);
         }
         if (const CZV_ParameterDefinitionPoint* next = list->GetPointAt(k + 1)) {
             const double xN = CurrentOf(next->GetState());
             const double meanN = CurrentOf(next->GetParam());
             if (meanN != mean1 && xN > x1)
-                spec.endSlope = (meanN - mean1) / (xN - x1);
+                setup.endSlope = (meanN - mean1) / (xN - x1);
         }
         break;
     }
     case CZV_ParameterDefinitionPoint::kCubic:
-        spec.curve = Curve::Cubic;
-        spec.asymmetry = CurrentOf(left->GetAsymmetry(), 50.0);
-        spec.flatten = CurrentOf(left->GetFlatten(), 25.0);
+        setup.curve = Curve::Cubic;
+        setup.asymmetry = CurrentOf(left->GetAsymmetry(), 50.0);
+        setup.flatten = CurrentOf(left->GetFlatten(), 25.0);
         break;
     case CZV_ParameterDefinitionPoint::kParabolicLinear:
-        spec.curve = Curve::ParabolicLinear;
-        spec.splice1 = CurrentOf(left->GetSplice1(), 33.0);
-        spec.splice2 = CurrentOf(left->GetSplice2(), 67.0);
+        setup.curve = Curve::ParabolicLinear;
+        setup.splice1 = CurrentOf(left->GetSplice1(), 33.0);
+        setup.splice2 = CurrentOf(left->GetSplice2(), 67.0);
         break;
     default:
         return false;
     }
-    if (!SetUpCurve(*m_statistics, spec))
+    if (!SetUpCurve(*m_statistics, setup))
         return false;
-    EvaluateCurve(*m_statistics, spec, x, mean, sd);
+    EvaluateCurve(*m_statistics, setup, x, mean, sd);
     return true;
 }
 

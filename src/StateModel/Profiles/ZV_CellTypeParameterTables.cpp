@@ -279,7 +279,7 @@ void CZV_CellTypeParameter::BuildStateDistributions()
             const double f = std::min(1.0, std::max(0.0, fraction->GetCurrentValue() / 100.0));
             left->SetResponderShare(f * share);
             left->SetNonResponderShare((1 - f) * share);
-            CurveSpec level;
+            CurveSetup level;
             level.curve = Curve::Linear;
             level.x0 = xL;
             level.x1 = states;
@@ -297,42 +297,42 @@ void CZV_CellTypeParameter::BuildStateDistributions()
             continue;
         }
 
-        CurveSpec spec;
-        spec.x0 = xL;
-        spec.x1 = xR;
-        spec.mean0 = meanL;
-        spec.mean1 = meanR;
-        spec.sd0 = sdL;
-        spec.sd1 = sdR;
+        CurveSetup setup;
+        setup.x0 = xL;
+        setup.x1 = xR;
+        setup.mean0 = meanL;
+        setup.mean1 = meanR;
+        setup.sd0 = sdL;
+        setup.sd1 = sdR;
         bool curved = true;
         if (type == CZV_ParameterDefinitionPoint::kLinear || (type >= 0 && type <= 3 && meanL == meanR)) {
-            spec.curve = Curve::Linear;
+            setup.curve = Curve::Linear;
         } else if (type == CZV_ParameterDefinitionPoint::kParabolic) {
-            spec.curve = Curve::Parabolic;
-            spec.asymmetry = CurrentOf(left->GetAsymmetry(), kDefaultAsymmetry);
-            spec.startSlope = previousSlope;
-            spec.endSlope = 0.0;
+            setup.curve = Curve::Parabolic;
+            setup.asymmetry = CurrentOf(left->GetAsymmetry(), kDefaultAsymmetry);
+            setup.startSlope = previousSlope;
+            setup.endSlope = 0.0;
             if (k + 2 < n)
                 if (const CZV_ParameterDefinitionPoint* next = list->GetPointAt(k + 2)) {
                     const double xN = positionOf(next);
                     if (xN > xR)
-                        spec.endSlope = (CurrentOf(next->GetParam()) - meanR) / (xN - xR);
+                        setup.endSlope = (CurrentOf(next->GetParam()) - meanR) / (xN - xR);
                 }
         } else if (type == CZV_ParameterDefinitionPoint::kCubic) {
-            spec.curve = Curve::Cubic;
-            spec.asymmetry = CurrentOf(left->GetAsymmetry(), kDefaultAsymmetry);
-            spec.flatten = CurrentOf(left->GetFlatten(), kDefaultFlatten);
+            setup.curve = Curve::Cubic;
+            setup.asymmetry = CurrentOf(left->GetAsymmetry(), kDefaultAsymmetry);
+            setup.flatten = CurrentOf(left->GetFlatten(), kDefaultFlatten);
         } else if (type == CZV_ParameterDefinitionPoint::kParabolicLinear) {
-            spec.curve = Curve::ParabolicLinear;
-            spec.splice1 = CurrentOf(left->GetSplice1(), kDefaultSplice1);
-            spec.splice2 = CurrentOf(left->GetSplice2(), kDefaultSplice2);
+            setup.curve = Curve::ParabolicLinear;
+            setup.splice1 = CurrentOf(left->GetSplice1(), kDefaultSplice1);
+            setup.splice2 = CurrentOf(left->GetSplice2(), kDefaultSplice2);
         } else {
             curved = false;
         }
         // A curve that cannot be laid through the two ends contributes nothing.
         segment.count = 0;
-        if (curved && SetUpCurve(*m_statistics, spec))
-            MakeEntries(segment, *m_statistics, spec);
+        if (curved && SetUpCurve(*m_statistics, setup))
+            MakeEntries(segment, *m_statistics, setup);
         previousSlope = (meanR - meanL) / (xR - xL);
 
         const qint32 firstState = qint32(std::floor(xL));

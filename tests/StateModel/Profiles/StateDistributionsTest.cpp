@@ -154,7 +154,7 @@ TEST(StateDistributions, EntriesOfShortSegments)
     segment.flag = segment.weight + 11;
     segment.capacity = 11;
 
-    zv::states::CurveSpec linear;
+    zv::states::CurveSetup linear;
     linear.x0 = 2.5;
     linear.x1 = 3.2;
     linear.mean0 = 10;
@@ -167,7 +167,7 @@ TEST(StateDistributions, EntriesOfShortSegments)
     EXPECT_NEAR(segment.position[0], 2.85, 1e-12);
     EXPECT_NEAR(segment.mean[0], 10 + 0.35 * 10 / 0.7, 1e-12);
 
-    zv::states::CurveSpec parabolic = linear;
+    zv::states::CurveSetup parabolic = linear;
     parabolic.curve = zv::states::Curve::Parabolic;
     ASSERT_TRUE(zv::states::SetUpCurve(statistics, parabolic));
     ASSERT_EQ(zv::states::MakeEntries(segment, statistics, parabolic), 2);
@@ -186,7 +186,7 @@ TEST(StateDistributions, FlatRunIsComputedOnceAndCopied)
     std::vector<double> storage(5 * 11);
     zv::states::Segment segment{storage.data(), storage.data() + 11, storage.data() + 22, storage.data() + 33,
                                 storage.data() + 44, 11, 0};
-    zv::states::CurveSpec flat;
+    zv::states::CurveSetup flat;
     flat.x0 = 1.5;
     flat.x1 = 8;
     flat.mean0 = flat.mean1 = 30;
