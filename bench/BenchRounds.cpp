@@ -1,6 +1,7 @@
 #include "BenchRounds.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <time.h>
 
@@ -11,6 +12,11 @@ double ThreadSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double Median(std::vector<double> values)

@@ -65,6 +65,8 @@ private:
 // by many, a wall clock would also count the time the thread waited for a processor, and that
 // falls on either side of a pair at random.
 double ThreadSeconds();
+// The wall clock in seconds, for work spread over several threads (whose processor times add up).
+double WallSeconds();
 
 // Seconds (of the thread's processor time) per call of calls calls of the work.
 template <class Work>

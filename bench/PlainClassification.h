@@ -15,6 +15,13 @@
 
 namespace zvbench {
 
+// The packet of the classification benchmarks: 300 000 events, three cell types, each with eight
+// classifying profiles among ten enabled ones.
+inline constexpr int kClassifyEvents = 300000;
+inline constexpr int kClassifyCellTypes = 3;
+inline constexpr int kClassifyingProfiles = 8;
+inline constexpr int kEnabledProfiles = 10;
+
 struct PlainTail
 {
     double threshold = 0;  // exclusion chi-square

@@ -42,15 +42,10 @@
 
 namespace {
 
-constexpr int kEvents = 300000;
-constexpr int kCellTypes = 3;
-constexpr int kClassifying = 8;
-constexpr int kEnabled = 10;
-
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+constexpr int kEvents = zvbench::kClassifyEvents;
+constexpr int kCellTypes = zvbench::kClassifyCellTypes;
+constexpr int kClassifying = zvbench::kClassifyingProfiles;
+constexpr int kEnabled = zvbench::kEnabledProfiles;
 
 // The application: the parameter database, the engine and the shared random table.
 class CBenchApplication : public CSmartObject
@@ -171,9 +166,9 @@ public:
     double Classify(qint32 workers)
     {
         document->SetClassificationWorkers(workers);
-        const double start = WallSeconds();
+        const double start = zvbench::WallSeconds();
         document->ClassifyAllEvents();
-        return WallSeconds() - start;
+        return zvbench::WallSeconds() - start;
     }
 
     void SetUpReference()
@@ -273,26 +268,26 @@ void BM_ClassifyAllEvents(benchmark::State& state)
     zvbench::InterleavedRounds rounds;
     for (auto _ : state) {
         const double ours = fixture.Classify(workers);
-        const double start = WallSeconds();
+        const double start = zvbench::WallSeconds();
         fixture.Reference();
-        const double reference = WallSeconds() - start;
+        const double reference = zvbench::WallSeconds() - start;
         rounds.Add(ours, reference);
         state.SetIterationTime(ours);
     }
     rounds.Report(state, zvbench::TimeUnit::Millisecond);
     rounds.ReportRate(state, "events_per_s", kEvents);
     // The table build alone: the cell types' preparation for a run.
-    const double start = WallSeconds();
+    const double start = zvbench::WallSeconds();
     for (CZV_CellType* cellType : fixture.document->GetAnalysisCellTypes())
         cellType->PrepareForClassification();
-    const double build = WallSeconds() - start;
+    const double build = zvbench::WallSeconds() - start;
     // The workers and their merge without the tables' preparation and the statistics after the
     // run: a further packet classified into the same tables.
     std::vector<double> additional;
     for (int i = 0; i < 3; ++i) {
-        const double begin = WallSeconds();
+        const double begin = zvbench::WallSeconds();
         fixture.document->ClassifyAdditionalEvents();
-        additional.push_back(WallSeconds() - begin);
+        additional.push_back(zvbench::WallSeconds() - begin);
     }
     state.counters["workers_and_merge_ms"] = zvbench::Median(additional) * 1e3;
     const double ourSeconds = rounds.Figures().oursSeconds;
@@ -315,16 +310,16 @@ void BM_InitialiseAndFinish(benchmark::State& state)
     fixture.document->SetClassificationWorkers(AllCores());
     std::vector<double> road, classify;
     for (auto _ : state) {
-        const double start = WallSeconds();
+        const double start = zvbench::WallSeconds();
         if (fixture.document->InitializeAnalysis() != 0) {
             state.SkipWithError("the analysis did not initialise");
             return;
         }
-        const double initialised = WallSeconds();
+        const double initialised = zvbench::WallSeconds();
         fixture.document->ClassifyAllEvents();
-        const double classified = WallSeconds();
+        const double classified = zvbench::WallSeconds();
         fixture.document->FinishAnalysis();
-        const double finished = WallSeconds();
+        const double finished = zvbench::WallSeconds();
         road.push_back((initialised - start) + (finished - classified));
         classify.push_back(classified - initialised);
         state.SetIterationTime(road.back());

@@ -39,15 +39,10 @@
 
 namespace {
 
-constexpr int kEvents = 300000;
-constexpr int kCellTypes = 3;
-constexpr int kClassifying = 8;
-constexpr int kEnabled = 10;
-
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+constexpr int kEvents = zvbench::kClassifyEvents;
+constexpr int kCellTypes = zvbench::kClassifyCellTypes;
+constexpr int kClassifying = zvbench::kClassifyingProfiles;
+constexpr int kEnabled = zvbench::kEnabledProfiles;
 
 class CBenchRoot : public CSmartObject
 {
@@ -211,10 +206,10 @@ public:
     // The tables are built: one run's preparation of every cell type.
     double Prepare()
     {
-        const double start = WallSeconds();
+        const double start = zvbench::WallSeconds();
         for (CZV_CellType* cellType : m_model->cellTypes)
             cellType->PrepareForClassification();
-        return WallSeconds() - start;
+        return zvbench::WallSeconds() - start;
     }
 
     // One worker over every row (the controller's chunks made by hand: one chunk).
@@ -231,9 +226,9 @@ public:
         for (CZV_CellType* cellType : m_model->cellTypes)
             cellType->GetTable()->PrepareColumns();
         CZV_ThreadControl control;
-        const double start = WallSeconds();
+        const double start = zvbench::WallSeconds();
         control.Run(m_model, kEvents, workers);
-        return WallSeconds() - start;
+        return zvbench::WallSeconds() - start;
     }
 
     // The merge of sixteen chunks of accumulators into the tables.
@@ -242,11 +237,11 @@ public:
         std::vector<std::unique_ptr<CZV_ThreadChunk>> chunks;
         for (int c = 0; c < 16; ++c)
             chunks.push_back(std::make_unique<CZV_ThreadChunk>(m_model->cellTypes, 0, -1, false));
-        const double start = WallSeconds();
+        const double start = zvbench::WallSeconds();
         for (auto& chunk : chunks)
             for (qint32 k = 0; k < kCellTypes; ++k)
                 m_model->tables[size_t(k)]->MergeThreadData(chunk->Accumulator(k));
-        return WallSeconds() - start;
+        return zvbench::WallSeconds() - start;
     }
 
     // The plain loop on the same tables and bins.
