@@ -10,41 +10,16 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CQlxHtml.h"
 #include "Utilities/CScriptedPromptService.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QPixmap>
-#include <QtGui/QScreen>
-#include <QtWidgets/QApplication>
 
 namespace {
 
-QString ScreenshotFolder()
-{
-    const QString folder = qEnvironmentVariable("ZORVANE_SCREENSHOT_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return QString();
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-bool Shoot(QWidget* widget, const QString& path)
-{
-    const QRect area = widget->frameGeometry();
-    return widget->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path);
-}
+using zvtest::ScreenshotFolder;
 
 // Shows the dialog of the run where a user would see it, takes its picture and cancels it.
 CScriptedPromptService::Answer ShootAndCancel(const QString& path, bool* shot)
@@ -52,8 +27,8 @@ CScriptedPromptService::Answer ShootAndCancel(const QString& path, bool* shot)
     return CScriptedPromptService::Answer::Dialog([path, shot](QDialog* dialog) {
         dialog->move(60, 60);
         dialog->show();
-        Settle();
-        *shot = Shoot(dialog, path);
+        zvtest::SettleWindows();
+        *shot = zvtest::ShootWindow(dialog, path);
         return int(QDialog::Rejected);
     });
 }
@@ -85,8 +60,8 @@ TEST(HelpScreenshot, HelpWindowAndMethodDialog)
             + HtmlPropertyEntry(QStringLiteral("OK"), QStringLiteral("Click this button to accept the changes and close the dialog box."), false));
         window.move(60, 60);
         window.show();
-        Settle();
-        EXPECT_TRUE(Shoot(&window, folder + QStringLiteral("/help-window.png")));
+        zvtest::SettleWindows();
+        EXPECT_TRUE(zvtest::ShootWindow(&window, folder + QStringLiteral("/help-window.png")));
     }
 
     const QString library = root.path() + QStringLiteral("/Project Library/");
