@@ -5,8 +5,9 @@
 #include "Configuration/CAppInfo.h"
 #include "Help/HelpIcons.h"
 #include "Help/HelpPageBuilder.h"
-#include "Help/QuickHelpRunner.h"
+#include "Help/ObjectHelpPage.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/QuickHelpRunner.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CQlxHtml.h"
@@ -29,12 +30,14 @@ ZV_REGISTER_CLASS(CHelpEditor, CDumbObject);
 
 namespace {
 
-// The generic object help opens its window through this runner.  The window lives on the heap
-// so that a parent closed during the run takes it along instead of leaving it to a second delete.
-void RunHelpEditor(CDumbObject* object, const QString& helpFileName, int kind, const QString& page, QWidget* parent)
+// The generic object help opens its window through this runner: the help file "p_" + the object's
+// help file name, over the page of its properties.  The window lives on the heap so that a parent
+// closed during the run takes it along instead of leaving it to a second delete.
+void RunHelpEditor(CDumbObject* object, QWidget* parent)
 {
-    QPointer<CHelpEditor> window = new CHelpEditor(object, helpFileName, kind, parent, CHelpEditor::HelpWindowFlags());
-    window->SetHelpHtml(page);
+    QPointer<CHelpEditor> window = new CHelpEditor(object, QStringLiteral("p_") + object->GetHelpFileName(),
+                                                   kPropertyHelpPage, parent, CHelpEditor::HelpWindowFlags());
+    window->SetHelpHtml(zv::help::BuildObjectHelpPage(object));
     window->exec();
     delete window.data();
 }

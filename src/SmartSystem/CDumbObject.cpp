@@ -2,8 +2,6 @@
 
 #include "ActionSystem/ScriptQuoting.h"
 #include "Configuration/CAppInfo.h"
-#include "Help/HelpPageBuilder.h"
-#include "Help/QuickHelpRunner.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
@@ -11,6 +9,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/QuickHelpRunner.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtCore/QPointer>
@@ -454,35 +453,8 @@ void CDumbObject::EditHelp(QWidget* parent)
 {
     if (!parent)
         parent = GetMainWindow();
-    // The page is made of what the object says about itself: its name and description, then each
-    // row of its properties dialog in order, then the dialog's buttons.  Rows the dialog does not
-    // list (state hidden) are left out.
-    QString page = BuildPropertyHelpPage(GetStringProperty(kUserNameKey), kPropertyHelpPage)
-                   + HtmlDescription(GetDescription());
-    for (const CEditPropertyItem* item : GetPropertyItems()) {
-        if (item->kind == CEditPropertyItem::HeadingRow) {
-            page += HtmlHeading(item->headerText.trimmed());
-            continue;
-        }
-        if (item->lockState == CEditPropertyItem::Hidden)
-            continue;
-        CPropertyRegisterItem* descriptor = FindPropertyDescriptor(item->propertyId);
-        QString name = item->name;
-        if (name.isEmpty() && descriptor)
-            name = descriptor->alias.isEmpty() ? descriptor->keyName : descriptor->alias;
-        QString text = item->GetPromptWithRange(true);
-        if (text.isEmpty() && descriptor)
-            text = descriptor->GetPromptWithRange(true);
-        const bool readOnly = item->lockState == CEditPropertyItem::Locked || (descriptor && descriptor->systemMark);
-        page += HtmlPropertyEntry(name, text, readOnly);
-    }
-    page += HtmlHeading(tr("Actions"));
-    page += HtmlPropertyEntry(tr("OK"), tr("Click this button to accept the changes and close the dialog box."), false);
-    page += HtmlPropertyEntry(tr("Cancel"), tr("Click this button to discard any changes and close the dialog box."),
-                              false);
-    page += HtmlPropertyEntry(tr("Reset"), tr("Click this button to reset the object's properties to default values."),
-                              false);
-    zv::help::RunQuickHelp(this, QStringLiteral("p_") + GetHelpFileName(), kPropertyHelpPage, page, parent);
+    // The help system composes the page of this object's properties and shows it.
+    zv::help::RunQuickHelp(this, parent);
 }
 
 QString CDumbObject::GetHelpFileName()

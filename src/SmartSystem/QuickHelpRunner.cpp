@@ -1,4 +1,4 @@
-#include "Help/QuickHelpRunner.h"
+#include "SmartSystem/QuickHelpRunner.h"
 
 namespace zv::help {
 
@@ -21,12 +21,12 @@ QuickHelpRunner SetQuickHelpRunner(QuickHelpRunner runner)
     return previous;
 }
 
-bool RunQuickHelp(CDumbObject* object, const QString& helpFileName, int kind, const QString& page, QWidget* parent)
+bool RunQuickHelp(CDumbObject* object, QWidget* parent)
 {
     const QuickHelpRunner runner = Slot();
     if (!runner)
         return false;
-    runner(object, helpFileName, kind, page, parent);
+    runner(object, parent);
     return true;
 }
 
