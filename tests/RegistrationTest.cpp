@@ -33,6 +33,7 @@ const FolderClass kFolderClasses[] = {
     {"App", "CAppNetworkProxy"},
     {"WidgetComponents", "CSmartMainWindow"},
     {"InformationSystem", "CInfoEquationManager"},
+    {"Help", "CHelpEditor"},
 };
 
 TEST(Registration, OneClassFromEverySourceFolderIsCreatedByIdentifier)

@@ -9,6 +9,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/QuickHelpRunner.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtCore/QPointer>
@@ -448,8 +449,12 @@ void CDumbObject::OnEditCancelled(CEditProperties* /*dialog*/)
 {
 }
 
-void CDumbObject::EditHelp(QWidget* /*parent*/)
+void CDumbObject::EditHelp(QWidget* parent)
 {
+    if (!parent)
+        parent = GetMainWindow();
+    // The help system composes the page of this object's properties and shows it.
+    zv::help::RunQuickHelp(this, parent);
 }
 
 QString CDumbObject::GetHelpFileName()

@@ -3,43 +3,15 @@
 
 #include "WidgetComponents/CAssertMessage.h"
 #include "WidgetComponents/CProgressDlg.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QPixmap>
-#include <QtGui/QScreen>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QTextEdit>
 
-namespace {
-
-QString ScreenshotFolder()
-{
-    const QString folder = qEnvironmentVariable("ZORVANE_SCREENSHOT_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return QString();
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-bool Shoot(QWidget* widget, const QString& path)
-{
-    const QRect area = widget->frameGeometry();
-    return widget->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path);
-}
-
-}  // namespace
+using zvtest::ScreenshotFolder;
+using zvtest::SettleWindows;
+using zvtest::ShootWindow;
 
 TEST(DialogScreenshot, AssertionDialogAndProgressWindow)
 {
@@ -53,8 +25,8 @@ TEST(DialogScreenshot, AssertionDialogAndProgressWindow)
             QStringLiteral("Index out of range: row < count"), QStringLiteral("CRowColumn.cpp, line 212")));
         dialog.move(60, 60);
         dialog.show();
-        Settle();
-        EXPECT_TRUE(Shoot(&dialog, folder + QStringLiteral("/assert-dialog.png")));
+        SettleWindows();
+        EXPECT_TRUE(ShootWindow(&dialog, folder + QStringLiteral("/assert-dialog.png")));
     }
     {
         CProgressDlg progress;
@@ -65,7 +37,7 @@ TEST(DialogScreenshot, AssertionDialogAndProgressWindow)
         progress.SetProgress2(QStringLiteral("File: Fitted Models/Tube 1.zv"), 31);
         progress.move(60, 60);
         progress.show();
-        Settle();
-        EXPECT_TRUE(Shoot(&progress, folder + QStringLiteral("/progress-window.png")));
+        SettleWindows();
+        EXPECT_TRUE(ShootWindow(&progress, folder + QStringLiteral("/progress-window.png")));
     }
 }
