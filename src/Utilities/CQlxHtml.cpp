@@ -112,9 +112,9 @@ bool CQlxHtml::OpenFileLink(const QString& link)
 bool CQlxHtml::SendEmail(const QString& address, const QString& subject, const QString& body)
 {
     QString url = QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + subject;
-    QString encodedBody = body;
-    encodedBody.replace(QLatin1Char('&'), QLatin1String("%26"));
-    encodedBody.replace(QLatin1Char('"'), QLatin1String("%22"));
+    // The whole body is percent-encoded: a "#" would otherwise end the address's query and cut
+    // the mail short, a "%" would be read as an escape and line breaks would be lost.
+    const QString encodedBody = PercentEncode(body);
     if (!encodedBody.isEmpty())
         url += QStringLiteral("&body=") + encodedBody;
     return OpenUrl(url);

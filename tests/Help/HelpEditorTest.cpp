@@ -341,7 +341,8 @@ TEST_P(HelpEditorMail, GoesToSupportWithTheReportAndTheClassOfTheObject)
     EXPECT_EQ(url.path(), QStringLiteral("help@example.org"));
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), QString::fromUtf8(GetParam().subject));
-    const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
+    // A mail address's line breaks are CR LF.
+    const QString body = query.queryItemValue("body", QUrl::FullyDecoded).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_TRUE(body.startsWith(QString::fromUtf8(GetParam().bodyStart))) << body.toStdString();
     // The system report, then the class of the object without its "C".
     EXPECT_TRUE(body.contains(QStringLiteral("\nDate:\t"))) << body.toStdString();

@@ -83,6 +83,9 @@ TEST(HtmlLabelTest, SendEmailComposesAMailtoLink)
         {"help@example.org", "Report", "A & B say \"hi\"",
          "mailto:help@example.org?subject=Report&body=A%20%26%20B%20say%20%22hi%22"},
         {"help@example.org", "Two%20words", "x", "mailto:help@example.org?subject=Two%20words&body=x"},
+        // Nothing of a system report is lost: a number sign, a percent sign and line breaks.
+        {"help@example.org", "Report", "Build #12\n100% done",
+         "mailto:help@example.org?subject=Report&body=Build%20%2312%0D%0A100%25%20done"},
     };
     for (const Case& c : cases)
     {
