@@ -140,6 +140,23 @@ public:
     void OnStartApplication() override;
     void ProcessCommandLineArgs(const QStringList& arguments) override;
 
+    // --- Crash report, batch-file recovery and relocation (ZorvaneAppRecovery.cpp) --------------
+
+    // The named paths a crash report carries; empty without "All Information".
+    QMap<QString, QString> GetCrashReportProperties() override;
+    // Queues the save of the batch system into the auto-recovery folder under the current
+    // method's name and the run's stamp; false without a method manager.
+    bool SaveRecoveryFiles() override;
+    // Puts auto-saved batch files back into their methods' "Batch System" folders and loads the
+    // method of the first one restored.
+    void RecoverDocuments(const QStringList& paths) override;
+    // The auto-saved batch file's name for a method.
+    QString RecoveryBatchFileName(const QString& methodName) const;
+    // Points the batch objects, the file lists and the palette at a new method folder.
+    void RelocateBatchFiles(const QString& methodFolder);
+    // Empties a registered text property in every object of the tree that holds it.
+    void ClearPropertyInTree(const QString& propertyName);
+
     // --- Object side ---------------------------------------------------------------------------
 
     void CreateChildren() override;

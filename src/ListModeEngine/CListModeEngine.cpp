@@ -141,7 +141,14 @@ CListModeEngine::~CListModeEngine() = default;
 void CListModeEngine::SetUp()
 {
     static CFirstConstruction first;
-    first.Run(DescribeKeys);
+    first.Run([] {
+        DescribeKeys();
+        // The engine's commands are called on the engine a script holds ("e.ProcessFile();"):
+        // their names lead the statement to this class.
+        for (const char* command : {"SetDataSet", "ProcessFile", "ProcessPacket", "ShowListModeEngine",
+                                    "ClearCompensationRefinement", "ActivateCompensationRefinement"})
+            AddActionName(QString::fromLatin1(command), QString::fromLatin1(s_className));
+    });
     SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
     if (GetStringProperty(kDescriptionKey).isEmpty())
         SetStringProperty(kDescriptionKey, tr("Contains the general purpose listmode engine"), kSilent);

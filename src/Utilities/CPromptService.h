@@ -38,6 +38,7 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QWidget* parent = nullptr;
+        QString windowIcon;  // a picture file or resource for the box's window; empty: the application's
     };
 
     struct TextInput

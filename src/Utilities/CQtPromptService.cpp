@@ -1,6 +1,7 @@
 #include "Utilities/CQtPromptService.h"
 
 #include <QtGui/QDesktopServices>
+#include <QtGui/QIcon>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
@@ -48,6 +49,8 @@ void CQtPromptService::SetUpBox(QMessageBox& box, const Message& message)
     box.setInformativeText(message.informativeText);
     box.setDetailedText(message.detailedText);
     box.setIcon(ToQtIcon(message.icon));
+    if (!message.windowIcon.isEmpty())
+        box.setWindowIcon(QIcon(message.windowIcon));
     // Without buttons a box shows OK; setting "no buttons" would leave it without any way to close.
     if (message.buttons != QMessageBox::NoButton)
         box.setStandardButtons(message.buttons);

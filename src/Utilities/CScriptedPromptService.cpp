@@ -59,6 +59,7 @@ CScriptedPromptService::Prompt FromMessage(Kind kind, const CPromptService::Mess
     prompt.buttons = message.buttons;
     prompt.defaultButton = message.defaultButton;
     prompt.parent = message.parent;
+    prompt.windowIcon = message.windowIcon;
     return prompt;
 }
 

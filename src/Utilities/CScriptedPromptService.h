@@ -84,6 +84,7 @@ public:
         QString label;
         QString initialText;  // the initial text of a text input
         Icon icon = Icon::None;
+        QString windowIcon;  // of a message box
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QStringList items;  // items, custom button texts, or menu action texts
