@@ -273,7 +273,8 @@ void CCompensatedParamGroup::SetSpillMatrix(const CMatrix<double>& spill, const 
 {
     m_spill = spill;
     m_compactToFull = index;
-    if (index.size() == spill.GetRows())
+    // An empty matrix is no compensation to bring up to date.
+    if (spill.GetRows() > 0 && index.size() == spill.GetRows())
         m_needsUpdate = true;
 }
 
