@@ -98,7 +98,10 @@ void CZV_CellTypeMap::PackBeforeSave()
 
     CListModeEngine* engine = GetListModeEngine();
     if (CCompensatedParamGroup* compensated = engine ? engine->GetCompensatedParamGroup() : nullptr) {
-        CMatrix<double> matrix = compensated->GetSpillMatrix();
+        const CMatrix<double>& spill = compensated->GetSpillMatrix();
+        CMatrix<double> matrix = spill;
+        matrix.SetFirstTag(spill.GetFirstTag());
+        matrix.SetSecondTag(spill.GetSecondTag());
         QByteArray bytes;
         {
             CArchive packed(&bytes, CArchive::kStoring);
