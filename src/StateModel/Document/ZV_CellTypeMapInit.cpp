@@ -103,8 +103,11 @@ void CZV_CellTypeMap::InitializeMap()
                 cellType->SetBoolProperty(CZV_CellType::kStartAnimationKey, false, kNotifyWhenKeyNotifies);
         list->RemoveChildren(false);
     }
-    if (CAllCommonParameters* database = GetParameterDatabase())
+    if (CAllCommonParameters* database = GetParameterDatabase()) {
         database->RemoveChildren(true);
+        // The look-up must not keep the entries just deleted.
+        database->RebuildLookup(false);
+    }
 
     ResetPropertiesToDefaults();
     CreateAllCommunications();

@@ -131,8 +131,11 @@ void CZV_CellTypeMap::PackBeforeSave()
 void CZV_CellTypeMap::PrepareLoad()
 {
     // The entries read from the document take the place of the user's entries.
-    if (CAllCommonParameters* database = GetParameterDatabase())
+    if (CAllCommonParameters* database = GetParameterDatabase()) {
         database->RemoveChildren(true);
+        // The look-up must not keep the entries just deleted.
+        database->RebuildLookup(false);
+    }
 }
 
 // --- Before and after an open ------------------------------------------------------------------
@@ -288,8 +291,11 @@ void CZV_CellTypeMap::ConvertFromVersion(quint16 storedVersion)
     }
     // The database entries of these documents are not trusted: they are made again from the
     // profiles, which hold the measurements the model was built on.
-    if (CAllCommonParameters* database = GetParameterDatabase())
+    if (CAllCommonParameters* database = GetParameterDatabase()) {
         database->RemoveChildren(false);
+        // The look-up must not keep the entries just deleted.
+        database->RebuildLookup(false);
+    }
     if (CZV_AllCellTypes* list = GetAllCellTypes()) {
         QList<CZV_CellType*> members;
         list->CollectCellTypes(members);

@@ -3,6 +3,7 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ModelPerformanceTable.h"
@@ -22,11 +23,19 @@ using namespace zv::modeldoc;
 
 void CZV_CellTypeMap::ShowModelPerformanceTable()
 {
-    if (m_diagnosticMatrix.IsEmpty())
+    if (!m_diagnostic || m_diagnosticMatrix.IsEmpty())
         return;
+    // The cell types an analysis lists now: enabled, with profiles, in classification order.
     QList<CZV_CellType*> ordered;
-    if (CZV_AllCellTypes* list = GetAllCellTypes())
-        list->CollectEnabledCellTypesInOrder(ordered);
+    if (CZV_AllCellTypes* list = GetAllCellTypes()) {
+        QList<CZV_CellType*> enabled;
+        list->CollectEnabledCellTypesInOrder(enabled);
+        for (CZV_CellType* cellType : enabled) {
+            const CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
+            if (profiles && profiles->GetChildCount() > 0)
+                ordered.append(cellType);
+        }
+    }
     const qint32 n = qint32(ordered.size());
     if (n == 0 || m_diagnosticMatrix.GetRows() != n || m_diagnosticMatrix.GetCols() != n) {
         CPromptService::Warning(GetMainWindow(), tr("Oops"), tr("The model performance table could not be computed."));

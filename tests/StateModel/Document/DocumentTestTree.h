@@ -184,6 +184,9 @@ struct DocumentTree
         document->AddChild(database);
         Answer(CAllCommonParameters::LOCAL_DATABASE_REQUEST, QStringLiteral("Parameter Database"),
                ObjectAddress(database));
+        // What joining the tree queued is done; tests see only their own lines.
+        processor->GetDelayedCommands()->RunDelayedCommandsNow();
+        processor->lines.clear();
     }
     ~DocumentTree()
     {
