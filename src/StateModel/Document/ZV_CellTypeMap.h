@@ -488,6 +488,9 @@ private:
     void PackBeforeSave();
     void PrepareLoad();
     void UnpackAfterOpen();
+    // The local database's entries that the engine's transformed columns name become live with
+    // the column's index.
+    void LinkDatabaseToColumns(CListModeEngine* engine);
     // The work of a changed LockSystem: the password dialogs.
     void OnLockSystemChanged(bool locked);
     // The method library's CurrentMethodPathway; empty without a method.

@@ -5,6 +5,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
+#include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CAppInfo.h"
@@ -12,7 +13,10 @@
 #include "Information/CInformationUnit.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
+#include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CTransformedParam.h"
+#include "ListModeEngine/CTransformedParamGroup.h"
 #include "SmartSystem/CArchive.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -193,6 +197,26 @@ void CZV_CellTypeMap::ResetBufferColumns(CSmartListMode* packet)
     packet->SetUsedRows(qMin(usedRows, packet->GetAllocatedRows()));
 }
 
+void CZV_CellTypeMap::LinkDatabaseToColumns(CListModeEngine* engine)
+{
+    // Entries read from a document are not live; the stored packet's columns make them so, as
+    // an open file's columns would, so that the analysis of the stored packet finds its
+    // measurements.
+    CAllCommonParameters* database = GetParameterDatabase();
+    CTransformedParamGroup* transformed = engine ? engine->GetTransformedParamGroup() : nullptr;
+    if (!database || !transformed)
+        return;
+    for (qint32 i = 0; i < transformed->GetChildCount(); ++i) {
+        const CTransformedParam* column = transformed->GetColumn(i);
+        CCommonParameter* entry =
+            column ? database->FindParameter(column->GetStringProperty(CGroupChild::kLookupNameKey)) : nullptr;
+        if (!entry)
+            continue;
+        entry->SetBoolProperty(CCommonParameter::kLiveKey, true, kNotifyWhenKeyNotifies);
+        entry->SetIntProperty(CCommonParameter::kCurrentParamIndexKey, i, kNotifyWhenKeyNotifies);
+    }
+}
+
 void CZV_CellTypeMap::RenameParametersToLookupNames()
 {
     for (CZV_CellTypeParameter* profile : AllProfiles(GetAllCellTypes())) {
@@ -218,6 +242,7 @@ void CZV_CellTypeMap::UnpackAfterOpen()
     ResetBufferColumns(buffer);
     if (engine) {
         engine->UpdateParameterLinks(buffer);
+        LinkDatabaseToColumns(engine);
         PreparePacketColumns(0);
         if (CSmartListMode* own = GetEnginePacket(engine); own && buffer && own != buffer)
             own->CopyFrom(buffer);
