@@ -272,8 +272,12 @@ void CCompensatedParamGroup::AutoCompensate(CFCSDataSet* dataSet)
 void CCompensatedParamGroup::SetSpillMatrix(const CMatrix<double>& spill, const QList<qint32>& index)
 {
     m_spill = spill;
+    // A matrix copy leaves the auxiliary fields behind; they travel with the document.
+    m_spill.SetFirstTag(spill.GetFirstTag());
+    m_spill.SetSecondTag(spill.GetSecondTag());
     m_compactToFull = index;
-    if (index.size() == spill.GetRows())
+    // An empty matrix is no compensation to bring up to date.
+    if (spill.GetRows() > 0 && index.size() == spill.GetRows())
         m_needsUpdate = true;
 }
 

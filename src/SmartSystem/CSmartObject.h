@@ -211,6 +211,9 @@ public:
     // when the path is empty or ask is set); overwrite false picks a free name first; remember
     // stores FileName and FilePath.  False, and nothing happens, while an archive is active.
     virtual bool Save(const QString& path, bool ask, bool overwrite, bool remember);
+    // How Save compares a path given without dialog with the extension before appending it:
+    // exactly by default; a class whose documents keep a name such as "x.ZV" ignores case.
+    virtual Qt::CaseSensitivity SaveExtensionCase() const { return Qt::CaseSensitive; }
     virtual void OnBeforeOpen(const QString& path);
     virtual void OnAfterOpen(const QString& path);
     // Reads the object from a file of its own class in the form FileFormat.

@@ -268,7 +268,7 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
         if (!extension.isEmpty() && !EndsWithExtension(path, extension, Qt::CaseInsensitive))
             path += QLatin1Char('.') + extension;
     } else {
-        path = DirectFilePath(requestedPath, Qt::CaseSensitive);
+        path = DirectFilePath(requestedPath, SaveExtensionCase());
     }
 
     OnBeforeSave(path);

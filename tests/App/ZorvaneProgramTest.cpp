@@ -1,8 +1,10 @@
 // The built program, started in a prepared work space on the offscreen platform: it starts as
 // the state-model application, writes its log into <work space>Logs, queues and runs the opening
-// of the model document named as its argument, and ends in order on SIGTERM.
+// of the model document named as its argument (a locked document: opening it queues the lock of
+// the application), and ends in order on SIGTERM.
 
 #include "ErrorHandling/CSmartLog.h"
+#include "StateModel/Document/DocumentTestTree.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +71,16 @@ TEST(ZorvaneProgram, StartsInItsWorkSpaceOpensTheArgumentAndEndsOnTerminate)
     }
     const QString document = workspace + QStringLiteral("Fitted Models/Model.zv");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(document).absolutePath()));
+    // A locked model document with one cell type, saved here: the program, opening it, takes the
+    // lock over and queues the application's lock command.
     {
-        QFile file(document);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<SerializedObject/>");
+        doctest::DocumentTree tree;
+        ASSERT_NE(tree.AddCellType(QStringLiteral("Lymphocytes")), nullptr);
+        tree.document->SetBoolProperty(CZV_CellTypeMap::kLockSystemKey, true, CPropertyManager::kSilent);
+        const CDataTransfer saved = tree.Run("SaveDocument", {document, "NoShow", "Replace"});
+        const QVariant* result = doctest::DocumentTree::Result(saved);
+        ASSERT_TRUE(result && result->toBool());
+        ASSERT_TRUE(QFileInfo::exists(document));
     }
 
     QProcess process;
@@ -89,7 +97,9 @@ TEST(ZorvaneProgram, StartsInItsWorkSpaceOpensTheArgumentAndEndsOnTerminate)
 
     const QString logs = workspace + QStringLiteral("Logs");
     const QString openLine = QStringLiteral("CZV_CellTypeMap.OpenDocument(\"%1\",\"NoShow\",\"NoUpdate\");").arg(document);
-    const bool logged = WaitForLog(logs, {QStringLiteral("StartApplication() End"), openLine}, process, 90000);
+    const QString lockLine = QStringLiteral("CZorvaneApp.LockSystem(\"Lock\");");
+    const bool logged =
+        WaitForLog(logs, {QStringLiteral("StartApplication() End"), openLine, lockLine}, process, 90000);
     EXPECT_TRUE(logged) << "log:\n"
                         << LogTexts(logs).toStdString() << "\noutput:\n"
                         << process.readAll().toStdString();

@@ -155,6 +155,18 @@ public:
     void SetAnalysisIndex(qint32 index) { m_analysisIndex = index; }
     // --- End of overrides ---------------------------------------------------------------------
 
+    // --- Whole-cell-type profile operations (each over "All_CT_Params" in list order) ---
+    // MatchStatus := status (partners told) on every profile whose ProfileType is not 0; with
+    // analyze, a cell type inside a model then has the model analyse at once.
+    void SetMatchStatusOfAll(bool status, bool analyze);
+    // Every profile writes itself back into the model's parameter database.
+    void UpdateDatabaseFromParameters();
+    // Every profile keeps a copy of its definition points under the slot, or takes back its
+    // profile type and point values from it.
+    void KeepPointSets(qint32 slot);
+    void RestorePointSets(qint32 slot);
+    // --- End of whole-cell-type profile operations ---
+
     // --- Profile selection and table clearing ---------------------------------------------------
     // Flag bits of CollectParameters, each a condition on a profile.
     enum CollectFlag : qint32 {

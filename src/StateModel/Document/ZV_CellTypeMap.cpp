@@ -264,6 +264,7 @@ void CZV_CellTypeMap::SetUpDocument()
 {
     static CFirstConstruction described;
     described.Run(SetUpMapDescriptors);
+    InitializeMapFields();
     BuildPropertySheet();
 }
 

@@ -27,6 +27,7 @@
 #include "SmartSystem/CPointer.h"
 #include "mathematics/CMatrix.h"
 #include "SmartSystem/CSmartObject.h"
+#include "StateModel/Document/ModelDocumentTables.h"
 #include "StateModel/Profiles/ZV_EventRangeClassifier.h"
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
 #include "StateModel/Profiles/ZV_ThreadControl.h"
@@ -313,6 +314,86 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_CellTypeMap"); }
 
+    // --- Model and template documents ------------------------------------------------------------
+    //
+    // A model document is the object archive of the whole model tree (".zv", in the method's
+    // "Fitted Models"); a template is the same file saved with no events, unmatched profiles and
+    // the definition points at their initial values ("Model Templates", with a copy of every
+    // saved template in its "History").  Before a save the document packs its run-time tables
+    // and the compensation of the engine into byte-array keys; after an open it unpacks them,
+    // gives the engine a copy of the stored buffer and analyses it again.  The author's lock
+    // password is kept as a salted hash (ModelPassword.h).
+
+    // OpenDocument / OpenTemplateDocument: Arg1 the path, Arg2 "SHOW", Arg3 "UPDATE".
+    // SaveDocument: Arg1 the path, Arg2 "SHOW", Arg3 "REPLACE", Arg4 "UPDATEPATH".
+    // SaveTemplateDocument: Arg1 the path, Arg2 "SHOW", Arg3 "REPLACE".  "Return": whether the
+    // file was read or written.
+    void OpenModelDocument(CDataTransfer* packet);
+    void OpenTemplateModelDocument(CDataTransfer* packet);
+    void SaveModelDocument(CDataTransfer* packet);
+    void SaveTemplateModelDocument(CDataTransfer* packet);
+    // Makes the page at the index of the main window's cell-type tabs current; nothing for a
+    // negative index or without those tabs.
+    void ShowCellTypeTab(qint32 index);
+    // Every cell type's profiles remember their MatchStatus; those with a profile type get status.
+    void OverrideAllMatchStatus(bool status);
+
+    CZV_CellType* GetFirstCellType() const;
+    CSmartObject* GetReport() const;
+    CSmartObject* GetTreeManager() const;
+    CSmartObject* GetInfoForModel() const;
+    CSmartObject* GetStoredLinParamEquations() const;
+    // Asked from the application once and kept; null when nobody answers.
+    CAllCommonParameters* GetGlobalParameterDatabase();
+
+    // The files the model's data came from (identifier -> file name) and the tracked-statistics
+    // table (identifier -> value); saved with the document.
+    zv::modeldoc::FileIdTable& FileIds() { return m_fileIds; }
+    zv::modeldoc::StatisticsTable& TrackedStatistics() { return m_trackedStatistics; }
+
+    // Writes or reads a compact compensation matrix on the archive's data stream (layout in
+    // ModelDocumentTables.h); a damaged or oversized one reads as an empty matrix.
+    void SerializeCompactMatrix(CArchive& archive, CMatrix<double>& matrix);
+    // Gives a packet read from a document its column layout back: the compensated and
+    // transformed groups as wide as the linear one, no calculated or cluster-identifier columns.
+    void ResetBufferColumns(CSmartListMode* packet);
+    // Every profile whose Name differs from its LookupParamName is renamed to it.
+    void RenameParametersToLookupNames();
+    // "Application: Version", or the application's name, version and build version.
+    QString GetApplicationVersionText();
+
+    // InitializeCellTypeMap: the model emptied to a new document with fresh fixed children.
+    void InitializeMap();
+    // The document's identity and run-time fields, set when it is built.
+    void InitializeMapFields();
+    // ReplayAllData: the loaded file run through the engine again, every packet classified.
+    void ReplayFile();
+    // PanelTubeOptions: Arg1 0 one tube, 1 first tube (profiles keep copy 2 of their points),
+    // 2 subsequent tube (profiles unmatched, analysed, copy 2 restored, state fitting locked).
+    void SetPanelTubeOption(CDataTransfer* packet);
+    void DoInitializeCellTypeMap(CDataTransfer* packet);
+    void DoReplayAllData(CDataTransfer* packet);
+
+    // The contingency table of the last diagnostic analysis, column-normalised, in a window with
+    // the overall performance and a button that copies it as tab-delimited text.
+    void ShowModelPerformanceTable();
+    // The text the last table window put together (empty before the first).
+    const QString& GetPerformanceText() const { return m_performanceText; }
+
+    void PrepareSerialize(CArchive& archive) override;
+    void OnChildrenSerialized(CArchive& archive) override;
+    void OnBeforeOpen(const QString& path) override;
+    void ConvertFromVersion(quint16 storedVersion) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    // "x.ZV" is a model document already: the extension is compared without regard to case.
+    Qt::CaseSensitivity SaveExtensionCase() const override { return Qt::CaseInsensitive; }
+
+public slots:
+    void OnCopyPerformanceToClipboard();
+
+public:
+    // --- End of model and template documents ----------------------------------------------------
+
 private:
     void SetUpDocument();
     void BuildPropertySheet();
@@ -395,4 +476,32 @@ private:
     CMatrix<double> m_diagnosticMatrix;
     qint64 m_benchmarkDraws = 10'000'000;
     qint32 m_workerOverride = 0;
+
+    // --- Documents (ZV_CellTypeMapFiles.cpp, ...Packing.cpp, ...Init.cpp, ...Lock.cpp) ---------
+
+    // The model's tables, the text of the last performance table and the global database.
+    zv::modeldoc::FileIdTable m_fileIds;
+    zv::modeldoc::StatisticsTable m_trackedStatistics;
+    QString m_performanceText;
+    CPointer m_globalDatabase;
+
+    void PackBeforeSave();
+    void PrepareLoad();
+    void UnpackAfterOpen();
+    // The local database's entries that the engine's transformed columns name become live with
+    // the column's index.
+    void LinkDatabaseToColumns(CListModeEngine* engine);
+    // The work of a changed LockSystem: the password dialogs.
+    void OnLockSystemChanged(bool locked);
+    // The method library's CurrentMethodPathway; empty without a method.
+    QString CurrentMethodFolder() const;
+    // The buffer takes a copy of the packet the model analyses, unless it is that packet.
+    void CopyCurrentPacketIntoBuffer();
+    // Cancels pending "AnalyzeData();" lines, runs the other delayed commands and lets events run.
+    void SettleDelayedCommands();
+    // What every open ends with: the change mark cleared, the settings written, the status shown
+    // and the graphics updated.
+    void FinishOpening(const QString& shownName);
+    void RememberSettings() { ExchangeSettings(false, QString()); }
+    // --- End of documents ---
 };

@@ -243,6 +243,28 @@ public:
     // profile has no point list.
     bool RestorePointValues(bool keepCurrent);
 
+    // --- Kept point sets ---
+    // A kept set is the child "TempAllDefPts" + slot: a scratch copy of "AllDefPts" (its value
+    // changes mark nothing in the model) with, in its own ProfileType key, the profile type at the
+    // time of the copy, and SerializeChildren false, so its points are not saved with a document.
+    // The kept set of the slot, or null.
+    CZV_AllDefinitionPoints* FindPointSet(qint32 slot) const;
+    // Copies the points into the slot, creating the set when missing; a later keep overwrites it.
+    void KeepPointSet(qint32 slot);
+    // Takes back the profile type (partners told, the profile's own reaction left out) and, when
+    // the kept set holds as many points, each point's values (point by point, only where the
+    // point and its copy hold as many values).  Nothing without both lists.
+    void RestorePointSet(qint32 slot);
+    // --- End of kept point sets ---
+
+    // --- Parameter-database update ---
+    // The profile's database entry takes over the profile's lookup name and transform; a missing
+    // entry is made from the profile (named after it, with its user name, transform, colour and
+    // abbreviation).  The entry then takes the profile's name conditions as its own.  Nothing
+    // without a database.
+    void UpdateDatabaseParameter();
+    // --- End of parameter-database update ---
+
     // --- Script commands ---------------------------------------------------------------------------
 
     void DoGetParameterGraph(CDataTransfer* packet);

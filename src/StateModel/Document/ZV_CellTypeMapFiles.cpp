@@ -1,0 +1,443 @@
+// The model document's four document commands (open and save of model documents and templates),
+// the accessors they use and their registration under the command table's positions.
+
+#include "StateModel/Document/ZV_CellTypeMap.h"
+
+#include "ActionSystem/CCommandProcessor.h"
+#include "ActionSystem/CDelayedCommands.h"
+#include "CommonParameterSystem/CAllCommonParameters.h"
+#include "ErrorHandling/LogCalls.h"
+#include "Information/CAllInformation.h"
+#include "InformationSystem/CAllInfoEquations.h"
+#include "InformationSystem/CInfoEquationManager.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ModelDocumentPaths.h"
+#include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
+#include "Utilities/CClock.h"
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CPromptService.h"
+#include "Utilities/CTimedMessage.h"
+#include "Utilities/UserAbort.h"
+#include "filesystem/CFCSFileManager.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+using Map = CZV_CellTypeMap;
+using namespace zv::modeldoc;
+
+enum CommandPosition : qint32 {
+    kOpenDocument = 15,
+    kOpenTemplateDocument = 16,
+    kSaveDocument = 20,
+    kSaveTemplateDocument = 21,
+};
+
+qint64 Register(const char* name, qint32 position, const char* help, ActionHandler handler)
+{
+    return CActionManager::RegisterAction(QString::fromLatin1(Map::s_className), QString::fromLatin1(name),
+                                          CRegisterAction::USER, Map::CommandIdAt(position),
+                                          QCoreApplication::translate("CZV_CellTypeMap", help), handler, QString());
+}
+
+[[maybe_unused]] const qint64 kRegistered[] = {
+    Register("OpenDocument", kOpenDocument, "Open a saved document.",
+             ZV_ACTION_HANDLER(CZV_CellTypeMap, OpenModelDocument)),
+    Register("OpenTemplateDocument", kOpenTemplateDocument, "Open a template document.",
+             ZV_ACTION_HANDLER(CZV_CellTypeMap, OpenTemplateModelDocument)),
+    Register("SaveDocument", kSaveDocument,
+             "Save a document. SaveDocument(\"c:\\temp\\modelxyz.zv\",\"NoShow\",\"Replace\" ",
+             ZV_ACTION_HANDLER(CZV_CellTypeMap, SaveModelDocument)),
+    Register("SaveTemplateDocument", kSaveTemplateDocument,
+             "Save a template document. SaveTemplateDocument(\"c:\\temp\\modelxyz.zv\",\"NoShow\",\"Replace\" ",
+             ZV_ACTION_HANDLER(CZV_CellTypeMap, SaveTemplateModelDocument)),
+};
+
+const QVariant* Arg(CDataTransfer* packet, qint32 index)
+{
+    return packet->GetArg(CDataTransfer::ArgName(index));
+}
+
+QString ArgText(CDataTransfer* packet, qint32 index)
+{
+    const QVariant* argument = Arg(packet, index);
+    return IsPresent(argument) ? argument->toString() : QString();
+}
+
+// The main window's updates are held while a document is read, so that the half-read model is
+// never painted.
+class HeldUpdates
+{
+public:
+    explicit HeldUpdates(QWidget* window) : m_window(window)
+    {
+        if (m_window) {
+            m_wasEnabled = m_window->updatesEnabled();
+            m_window->setUpdatesEnabled(false);
+        }
+    }
+    ~HeldUpdates()
+    {
+        if (m_window)
+            m_window->setUpdatesEnabled(m_wasEnabled);
+    }
+    HeldUpdates(const HeldUpdates&) = delete;
+    HeldUpdates& operator=(const HeldUpdates&) = delete;
+
+private:
+    QWidget* m_window = nullptr;
+    bool m_wasEnabled = true;
+};
+
+// Raises the process-wide template-reading flag for the time of a read: every definition-point
+// value read takes its current value as its initial value.
+class TemplateReading
+{
+public:
+    TemplateReading() { CZV_Value::SetUpdateInitialValues(true); }
+    ~TemplateReading() { CZV_Value::SetUpdateInitialValues(false); }
+    TemplateReading(const TemplateReading&) = delete;
+    TemplateReading& operator=(const TemplateReading&) = delete;
+};
+
+CFCSFileManager* FileManagerOf(CSmartObject* object)
+{
+    return dynamic_cast<CFCSFileManager*>(object);
+}
+
+}  // namespace
+
+// --- Accessors ---------------------------------------------------------------------------------
+
+CZV_CellType* CZV_CellTypeMap::GetFirstCellType() const
+{
+    const CZV_AllCellTypes* list = GetAllCellTypes();
+    return list ? dynamic_cast<CZV_CellType*>(list->GetChildAt(0)) : nullptr;
+}
+
+CSmartObject* CZV_CellTypeMap::GetReport() const
+{
+    return AsTree(GetChild(QStringLiteral("Report")));
+}
+
+CSmartObject* CZV_CellTypeMap::GetTreeManager() const
+{
+    return AsTree(GetChild(QStringLiteral("Zorvane Tree")));
+}
+
+CSmartObject* CZV_CellTypeMap::GetInfoForModel() const
+{
+    return AsTree(GetChild(QStringLiteral("InfoForModel")));
+}
+
+CSmartObject* CZV_CellTypeMap::GetStoredLinParamEquations() const
+{
+    return AsTree(GetChild(QStringLiteral("Stored Lin Param Equations")));
+}
+
+CAllCommonParameters* CZV_CellTypeMap::GetGlobalParameterDatabase()
+{
+    if (auto* kept = dynamic_cast<CAllCommonParameters*>(m_globalDatabase.Get()))
+        return kept;
+    CDataTransfer request;
+    if (!SendRequest(CAllCommonParameters::GLOBAL_DATABASE_REQUEST, &request))
+        return nullptr;
+    const QVariant* answer = request.GetArg(QStringLiteral("Global Parameter Database"));
+    auto* database = answer ? ::FindLiveObject<CAllCommonParameters>(*answer) : nullptr;
+    m_globalDatabase.Set(database);
+    return database;
+}
+
+QString CZV_CellTypeMap::CurrentMethodFolder() const
+{
+    const CSmartObject* methods = GetProjectManager();
+    return methods ? methods->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey) : QString();
+}
+
+void CZV_CellTypeMap::ShowCellTypeTab(qint32 index)
+{
+    if (index < 0)
+        return;
+    QWidget* window = GetMainWindow();
+    auto* tabs = window ? window->findChild<QTabWidget*>(QStringLiteral("CTTabWidget")) : nullptr;
+    if (tabs && index < tabs->count())
+        tabs->setCurrentIndex(index);
+}
+
+void CZV_CellTypeMap::OverrideAllMatchStatus(bool status)
+{
+    CZV_AllCellTypes* list = GetAllCellTypes();
+    if (!list)
+        return;
+    QList<CZV_CellType*> members;
+    list->CollectCellTypes(members);
+    for (CZV_CellType* cellType : members)
+        cellType->OverrideMatchStatus(status);
+}
+
+// --- Shared steps ------------------------------------------------------------------------------
+
+void CZV_CellTypeMap::CopyCurrentPacketIntoBuffer()
+{
+    CSmartListMode* buffer = GetListModeBuffer();
+    CSmartListMode* current = GetCurrentPacket();
+    if (buffer && current && current != buffer)
+        buffer->CopyFrom(current);
+}
+
+void CZV_CellTypeMap::SettleDelayedCommands()
+{
+    auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
+    if (CDelayedCommands* delayed = processor ? processor->GetDelayedCommands() : nullptr) {
+        delayed->CancelCommands({QStringLiteral("AnalyzeData();")});
+        delayed->RunDelayedCommandsNow();
+    }
+    ProcessAppEvents(QEventLoop::AllEvents, 2);
+}
+
+void CZV_CellTypeMap::FinishOpening(const QString& shownName)
+{
+    m_flags.pointValueChanged = false;
+    RememberSettings();
+    if (GetMainWindow()) {
+        ShowStatusText(tr("Finished opening ") + shownName);
+        ProcessAppEvents(QEventLoop::AllEvents, 1);
+    }
+    Submit(QStringLiteral("UpdateAllGraphics();"), true);
+}
+
+// --- Opening -----------------------------------------------------------------------------------
+
+void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
+{
+    auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
+    if (!GetProjectManager() || !processor || !processor->GetDelayedCommands())
+        return;
+    SendMessage(BUSY_STATE, 1, nullptr);
+
+    QString path = ArgText(packet, 1);
+    const bool hasPath = !path.isEmpty();
+    if (!hasPath) {
+        const QString folder = DocumentFolder(CurrentMethodFolder(), QString::fromLatin1(kFittedModelsFolder));
+        SetStringProperty(kFilePathKey, folder, kNotifyWhenKeyNotifies);
+        path = folder + DefaultModelName(GetStringProperty(kSpecimenNameKey), GetStringProperty(kOpenProtocolNameKey),
+                                         GetStringProperty(kBinaryExtensionKey));
+        SetStringProperty(kFileNameKey, path, kNotifyWhenKeyNotifies);
+    }
+    const bool show = IsPresent(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : !hasPath;
+    const bool update = IsPresent(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "UPDATE") : true;
+
+    bool opened = false;
+    {
+        HeldUpdates held(GetMainWindow());
+        opened = Open(path, show, update);
+    }
+    if (!opened && !show)
+        InitializeMap();
+    SettleDelayedCommands();
+    if (opened) {
+        if (auto* manager = dynamic_cast<CInfoEquationManager*>(GetInfoEquationManager()))
+            if (CAllInfoEquations* equations = manager->GetAllInfoEquations())
+                equations->alertsDue = true;
+        Analyze();
+    }
+    const QString fileName = FileNamePart(GetStringProperty(kFileNameKey));
+    SetStringProperty(kProtocolNameKey, fileName, kNotifyWhenKeyNotifies);
+    SetStringProperty(kOpenProtocolNameKey, fileName, kNotifyWhenKeyNotifies);
+    ShowCellTypeTab(GetIntProperty(kStoredCellTypeIndexKey));
+    packet->SetArg(CDataTransfer::ReturnName(), opened);
+    FinishOpening(GetStringProperty(kOpenProtocolNameKey));
+    SendMessage(BUSY_STATE, 0, nullptr);
+}
+
+void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
+{
+    auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
+    if (!GetProjectManager() || !processor || !processor->GetDelayedCommands())
+        return;
+    SendMessage(BUSY_STATE, 1, nullptr);
+
+    QString path = ArgText(packet, 1);
+    const bool hasPath = !path.isEmpty();
+    if (!hasPath) {
+        const QString folder = DocumentFolder(CurrentMethodFolder(), QString::fromLatin1(kModelTemplatesFolder));
+        SetStringProperty(kFilePathKey, folder, kNotifyWhenKeyNotifies);
+        QString name = GetStringProperty(kTemplateNameKey);
+        if (name.isEmpty())
+            name = QString::fromLatin1(kDefaultTemplateName);
+        path = folder + WithExtension(name, GetStringProperty(kBinaryExtensionKey));
+        SetStringProperty(kFileNameKey, path, kNotifyWhenKeyNotifies);
+    }
+    const bool show = IsPresent(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : !hasPath;
+    const bool update = IsPresent(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "UPDATE") : true;
+
+    if (CFCSFileManager* manager = FileManagerOf(GetFileManager()))
+        manager->CloseFile();
+    bool opened = false;
+    {
+        HeldUpdates held(GetMainWindow());
+        TemplateReading reading;
+        opened = Open(path, show, update);
+    }
+    if (!opened && !show) {
+        InitializeMap();
+        new CTimedMessage(tr("Error"), tr("The template document did not open successfully from this folder:\n") + path,
+                          20, GetMainWindow(), false);
+        SetUserAbort();
+    }
+    SettleDelayedCommands();
+
+    const QString fileName = FileNamePart(GetStringProperty(kFileNameKey));
+    SetStringProperty(kTemplateNameKey, fileName, kNotifyWhenKeyNotifies);
+    SetStringProperty(kProtocolNameKey, fileName, kNotifyWhenKeyNotifies);
+    const CSmartObject* methods = GetProjectManager();
+    SetStringProperty(kCurrentMethodNameKey,
+                      methods ? methods->GetStringProperty(CZV_MethodManager::kCurrentMethodNameKey) : QString(),
+                      kNotifyWhenKeyNotifies);
+    SetStringProperty(kCurrentFCSFileNameKey, QString(), kNotifyWhenKeyNotifies);
+    ShowCellTypeTab(GetIntProperty(kStoredCellTypeIndexKey));
+    if (opened)
+        Analyze();
+    packet->SetArg(CDataTransfer::ReturnName(), opened);
+    FinishOpening(GetStringProperty(kTemplateNameKey));
+    SendMessage(BUSY_STATE, 0, nullptr);
+}
+
+// --- Saving ------------------------------------------------------------------------------------
+
+void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
+{
+    if (!GetProjectManager())
+        return;
+    SendMessage(BUSY_STATE, 1, nullptr);
+    const QString extension = GetStringProperty(kBinaryExtensionKey);
+    const QString methodFolder = CurrentMethodFolder();
+
+    QString path = ArgText(packet, 1);
+    if (!path.isEmpty()) {
+        path = WithExtension(path, extension);
+    } else {
+        const QString folder = DocumentFolder(methodFolder, QString::fromLatin1(kFittedModelsFolder));
+        CFileUtils::CreateFolder(folder);
+        SetStringProperty(kFilePathKey, folder, kNotifyWhenKeyNotifies);
+        path = folder + DefaultModelName(GetStringProperty(kSpecimenNameKey), GetStringProperty(kOpenProtocolNameKey),
+                                         extension);
+        SetStringProperty(kFileNameKey, path, kNotifyWhenKeyNotifies);
+    }
+    const bool show = IsNonEmpty(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true;
+    const bool replace = IsNonEmpty(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "REPLACE") : true;
+    const bool updatePath = IsWord(Arg(packet, 4), "UPDATEPATH");
+
+    CopyCurrentPacketIntoBuffer();
+    SetIntProperty(kStoredCellTypeIndexKey, m_activeCellTypeIndex, kNotifyWhenKeyNotifies);
+    // The save always remembers the path it wrote (the dialog's choice or the free name it took),
+    // which is what the information records; without update path the former values come back.
+    const QString formerName = GetStringProperty(kFileNameKey);
+    const QString formerFolder = GetStringProperty(kFilePathKey);
+    const bool saved = Save(path, show, replace, true);
+    const QString written = GetStringProperty(kFileNameKey);
+    if (!updatePath) {
+        SetStringProperty(kFileNameKey, formerName, kNotifyWhenKeyNotifies);
+        SetStringProperty(kFilePathKey, formerFolder, kNotifyWhenKeyNotifies);
+    }
+    // Only a written document is recorded as the analysis document of the file.
+    if (saved) {
+        if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation()))
+            information->AddInformation(QStringLiteral("AnalysisDocument"), PathInsideFolder(written, methodFolder),
+                                        QStringLiteral("General Analysis"),
+                                        tr("Saved analysis document for this file."));
+    }
+    if (updatePath)
+        SetStringProperty(kProtocolNameKey, FileNamePart(GetStringProperty(kFileNameKey)), kNotifyWhenKeyNotifies);
+    packet->SetArg(CDataTransfer::ReturnName(), saved);
+    SendMessage(BUSY_STATE, 0, nullptr);
+}
+
+void CZV_CellTypeMap::SaveTemplateModelDocument(CDataTransfer* packet)
+{
+    CSmartObject* methods = GetProjectManager();
+    if (!methods)
+        return;
+    if (methods->GetBoolProperty(CZV_MethodManager::kIsReadOnlyMethodKey)) {
+        const QString term = QStringLiteral("Project");
+        CPromptService::Warning(GetMainWindow(), tr("Save Template Warning"),
+                                tr("Sorry, this template is restricted and cannot be changed.\n") +
+                                    tr("Use the Save %1 As to create an editable %2 and template. ")
+                                        .arg(term, term.toLower()));
+        return;
+    }
+    CZV_AllCellTypes* list = GetAllCellTypes();
+    if (list)
+        list->RestoreInitialValues(true);
+    SendMessage(BUSY_STATE, 1, nullptr);
+
+    const QString methodFolder = CurrentMethodFolder();
+    QString path = ArgText(packet, 1);
+    QString historyFolder;
+    if (path.isEmpty()) {
+        const QString folder = DocumentFolder(methodFolder, QString::fromLatin1(kModelTemplatesFolder));
+        CFileUtils::CreateFolder(folder);
+        historyFolder = HistoryFolder(methodFolder);
+        SetStringProperty(kFilePathKey, folder, kNotifyWhenKeyNotifies);
+        QString name = GetStringProperty(kTemplateNameKey);
+        if (name.isEmpty())
+            name = QString::fromLatin1(kDefaultTemplateName);
+        path = folder + name;
+    }
+    const bool show = IsPresent(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true;
+    const bool replace = IsPresent(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "REPLACE") : true;
+
+    // The template holds no events: the buffer's row count is put aside for the save.
+    CopyCurrentPacketIntoBuffer();
+    CSmartListMode* buffer = GetListModeBuffer();
+    const qint32 usedRows = buffer ? buffer->GetUsedRows() : 0;
+    if (buffer)
+        buffer->SetUsedRows(0);
+    SetIntProperty(kStoredCellTypeIndexKey, m_activeCellTypeIndex, kNotifyWhenKeyNotifies);
+    OverrideAllMatchStatus(false);
+    QList<CZV_CellType*> members;
+    if (list)
+        list->CollectCellTypes(members);
+    for (CZV_CellType* cellType : members)
+        cellType->ClearTableMeans(false);
+    Submit(QStringLiteral("AnalyzeData();"), false);
+    SetStringProperty(kTemplateVersionDateStampKey, CClock::Instance().Now().toString(DateStampFormat()),
+                      kNotifyWhenKeyNotifies);
+    for (const qint32 key : {kAutoAnalyzedDateAndTimeKey, kAutoAnalyzedTemplateNameKey, kAutoAnalyzedProblemEPsKey})
+        SetStringProperty(key, QString(), kNotifyWhenKeyNotifies);
+
+    const bool saved = Save(path, show, replace, true);
+    if (saved && !historyFolder.isEmpty()) {
+        const QString written = GetStringProperty(kFileNameKey);
+        const QString name = FileNamePart(written);
+        CFileUtils::CreateFolder(historyFolder);
+        const bool copied = QFile::copy(written, CFileUtils::MakeUniqueFileName(historyFolder + name));
+        // Only a copy that was made is announced as saved.
+        const QString text = copied ? tr("Saved a copy of %1 to the template history folder.  ").arg(name)
+                                    : tr("Could not save a copy of %1 to the template history folder.  ").arg(name);
+        new CTimedMessage(text, 5, GetMainWindow(), true);
+    }
+    RememberSettings();
+
+    if (buffer)
+        buffer->SetUsedRows(usedRows);
+    if (list)
+        list->RestoreInitialValues(false);
+    for (CZV_CellType* cellType : members)
+        cellType->RestoreMatchStatus();
+    SetStringProperty(kTemplateNameKey, FileNamePart(GetStringProperty(kFileNameKey)), kNotifyWhenKeyNotifies);
+    packet->SetArg(CDataTransfer::ReturnName(), saved);
+    Analyze();
+    m_flags.pointValueChanged = false;
+    SendMessage(BUSY_STATE, 0, nullptr);
+}

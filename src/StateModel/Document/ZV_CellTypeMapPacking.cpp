@@ -1,0 +1,347 @@
+// What the model document adds to the object archive: the run-time tables and the engine's
+// compensation packed into byte-array keys before a save, the engine and the file manager brought
+// back from them after an open, and the upgrade of documents of older class versions.
+
+#include "StateModel/Document/ZV_CellTypeMap.h"
+
+#include "CommonParameterSystem/CAllCommonParameters.h"
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Configuration/CAppInfo.h"
+#include "Information/CAllInformation.h"
+#include "Information/CInformationUnit.h"
+#include "ListModeEngine/CCalculatedLinParamGroup.h"
+#include "ListModeEngine/CCompensatedParamGroup.h"
+#include "ListModeEngine/CGroupChild.h"
+#include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CTransformedParam.h"
+#include "ListModeEngine/CTransformedParamGroup.h"
+#include "SmartSystem/CArchive.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "filesystem/CFCSFileManager.h"
+
+#include <QtCore/QDataStream>
+
+namespace {
+
+using namespace zv::modeldoc;
+
+// The file-information sections of the analysed file that travel with the model.
+const char* const kCopiedSections[] = {"File Attribs", "FCS Keywords", "External Information"};
+
+QString AppNameOf(CAppInfo* info)
+{
+    return info ? info->GetAppName() : QString();
+}
+
+QList<CZV_CellTypeParameter*> AllProfiles(const CZV_AllCellTypes* list)
+{
+    QList<CZV_CellTypeParameter*> profiles;
+    if (!list)
+        return profiles;
+    QList<CZV_CellType*> members;
+    list->CollectCellTypes(members);
+    for (const CZV_CellType* cellType : members)
+        cellType->CollectParameters(profiles, 0, true);
+    return profiles;
+}
+
+// The children of `from` replace those of `into`, each one a copy.
+void CloneChildren(const CSmartObject* from, CSmartObject* into)
+{
+    into->RemoveChildren(false);
+    for (CDumbObject* child : from->GetChildren()) {
+        if (CDumbObject* copy = child->Clone(CDumbObject::kDetached); copy && !into->AddChild(copy))
+            delete copy;
+    }
+}
+
+}  // namespace
+
+// --- Compact compensation matrix ---------------------------------------------------------------
+
+void CZV_CellTypeMap::SerializeCompactMatrix(CArchive& archive, CMatrix<double>& matrix)
+{
+    QDataStream* stream = archive.GetDataStream();
+    if (!stream)
+        return;
+    if (archive.IsStoring())
+        WriteCompactMatrix(*stream, matrix);
+    else
+        ReadCompactMatrix(*stream, archive.BytesLeft(), matrix);
+}
+
+// --- Before a save -----------------------------------------------------------------------------
+
+void CZV_CellTypeMap::PrepareSerialize(CArchive& archive)
+{
+    CSmartObject::PrepareSerialize(archive);
+    if (CAppInfo* info = GetAppInfo())
+        SetStringProperty(kSavedProgramVersionKey, info->GetAppVersion() + QLatin1Char('.') + info->GetAppBuildVersion(),
+                          kSilent);
+    if (archive.IsStoring())
+        PackBeforeSave();
+    else
+        PrepareLoad();
+}
+
+void CZV_CellTypeMap::PackBeforeSave()
+{
+    // A profile that no packet column feeds carries its distributions in the document.
+    for (CZV_CellTypeParameter* profile : AllProfiles(GetAllCellTypes())) {
+        if (CRowColumn* distributions = profile->GetParamDistributions())
+            distributions->SetBoolProperty(CRowColumn::kSerializeDataKey,
+                                           profile->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey) < 0,
+                                           kSilent);
+    }
+    SetByteArrayProperty(kSerializeAssociatedFileIDsKey, PackFileIdTable(m_fileIds), kSilent);
+    SetByteArrayProperty(kSerializeStatFileIDsKey, PackStatisticsTable(m_trackedStatistics), kSilent);
+
+    CListModeEngine* engine = GetListModeEngine();
+    if (CCompensatedParamGroup* compensated = engine ? engine->GetCompensatedParamGroup() : nullptr) {
+        const CMatrix<double>& spill = compensated->GetSpillMatrix();
+        CMatrix<double> matrix = spill;
+        matrix.SetFirstTag(spill.GetFirstTag());
+        matrix.SetSecondTag(spill.GetSecondTag());
+        QByteArray bytes;
+        {
+            CArchive packed(&bytes, CArchive::kStoring);
+            SerializeCompactMatrix(packed, matrix);
+        }
+        SetByteArrayProperty(kCompactCrossOverMatrixKey, bytes, kSilent);
+        SetByteArrayProperty(kCompactToFullCompIndiciesKey, PackIndexList(compensated->GetCompactToFullIndex()), kSilent);
+    }
+    CSmartObject* stored = GetStoredLinParamEquations();
+    if (CSmartObject* equations = engine ? AsTree(engine->GetCalculatedLinParamGroup()) : nullptr; stored && equations)
+        CloneChildren(equations, stored);
+
+    auto* manager = dynamic_cast<CFCSFileManager*>(GetFileManager());
+    auto* modelInformation = dynamic_cast<CAllInformation*>(GetInfoForModel());
+    CAllInformation* fileInformation = manager ? manager->GetFCSInformation() : nullptr;
+    if (modelInformation && fileInformation) {
+        for (const char* name : kCopiedSections) {
+            CSmartObject* section = fileInformation->FindSection(QString::fromLatin1(name));
+            if (!section)
+                continue;
+            modelInformation->DeleteSection(section->GetName());
+            modelInformation->AddSectionCopy(section);
+        }
+    }
+}
+
+void CZV_CellTypeMap::PrepareLoad()
+{
+    // The entries read from the document take the place of the user's entries.
+    if (CAllCommonParameters* database = GetParameterDatabase()) {
+        database->RemoveChildren(true);
+        // The look-up must not keep the entries just deleted.
+        database->RebuildLookup(false);
+    }
+}
+
+// --- Before and after an open ------------------------------------------------------------------
+
+void CZV_CellTypeMap::OnBeforeOpen(const QString& path)
+{
+    CSmartObject::OnBeforeOpen(path);
+    if (auto* manager = dynamic_cast<CFCSFileManager*>(GetFileManager()))
+        manager->CloseFile();
+    InitializeMap();
+    if (CSmartListMode* buffer = GetListModeBuffer()) {
+        SetCurrentPacket(buffer);
+        if (CListModeEngine* engine = GetListModeEngine())
+            engine->SetCurrentPacket(buffer);
+    }
+}
+
+void CZV_CellTypeMap::OnChildrenSerialized(CArchive& archive)
+{
+    CSmartObject::OnChildrenSerialized(archive);
+    if (archive.IsLoading())
+        UnpackAfterOpen();
+    // The packed tables live only for the time of the save or the open.
+    for (const qint32 key : {kSerializeAssociatedFileIDsKey, kSerializeStatFileIDsKey, kBackgroundAdjustmentsKey})
+        RemoveProperty(key);
+}
+
+void CZV_CellTypeMap::ResetBufferColumns(CSmartListMode* packet)
+{
+    if (!packet)
+        return;
+    CRCGroup* linear = packet->GetLinParams();
+    const qint32 linearColumns = linear ? linear->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey) : 0;
+    const qint32 usedRows = packet->GetUsedRows();
+    const auto request = [](CRCGroup* group, qint32 columns) {
+        if (group)
+            group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, columns, kNotifyWhenKeyNotifies);
+    };
+    request(packet->GetLinCalculated(), 0);
+    request(packet->GetClusterIDs(), 0);
+    request(packet->GetCompensated(), linearColumns);
+    request(packet->GetTransformed(), linearColumns);
+    packet->PerformMemoryAllocations();
+    for (CRCGroup* group : {linear, packet->GetLinCalculated(), packet->GetCompensated(), packet->GetTransformed(),
+                            packet->GetClusterIDs()}) {
+        if (!group)
+            continue;
+        group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, 0, kNotifyWhenKeyNotifies);
+        group->SetIntProperty(CRCGroup::kLowRelativeNumberOfColumnsKey, 0, kNotifyWhenKeyNotifies);
+        group->SetNumberOfColumns(group->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey));
+        group->SetForcedReallocation(true);
+    }
+    packet->PerformMemoryAllocations();
+    // The blocks keep the rows that still fit; so does the count of rows in use.
+    packet->SetUsedRows(qMin(usedRows, packet->GetAllocatedRows()));
+}
+
+void CZV_CellTypeMap::LinkDatabaseToColumns(CListModeEngine* engine)
+{
+    // Entries read from a document are not live; the stored packet's columns make them so, as
+    // an open file's columns would, so that the analysis of the stored packet finds its
+    // measurements.
+    CAllCommonParameters* database = GetParameterDatabase();
+    CTransformedParamGroup* transformed = engine ? engine->GetTransformedParamGroup() : nullptr;
+    if (!database || !transformed)
+        return;
+    for (qint32 i = 0; i < transformed->GetChildCount(); ++i) {
+        const CTransformedParam* column = transformed->GetColumn(i);
+        CCommonParameter* entry =
+            column ? database->FindParameter(column->GetStringProperty(CGroupChild::kLookupNameKey)) : nullptr;
+        if (!entry)
+            continue;
+        entry->SetBoolProperty(CCommonParameter::kLiveKey, true, kNotifyWhenKeyNotifies);
+        entry->SetIntProperty(CCommonParameter::kCurrentParamIndexKey, i, kNotifyWhenKeyNotifies);
+    }
+}
+
+void CZV_CellTypeMap::RenameParametersToLookupNames()
+{
+    for (CZV_CellTypeParameter* profile : AllProfiles(GetAllCellTypes())) {
+        const QString lookupName = profile->GetStringProperty(CZV_CellTypeParameter::kLookupParamNameKey);
+        if (lookupName.isEmpty() || profile->GetName() == lookupName)
+            continue;
+        if (CSmartObject* parent = profile->GetParentObject())
+            parent->RenameChild(profile, lookupName);
+        else
+            profile->SetStringProperty(kNameKey, lookupName, kNotifyWhenKeyNotifies);
+    }
+    m_flags.repairProfileNames = false;
+}
+
+void CZV_CellTypeMap::UnpackAfterOpen()
+{
+    ShowStatusText(tr("Updating the system..."));
+    if (CDumbObject* old = GetChild(QStringLiteral("Parameter Database")))
+        DeleteChild(old, false, false);
+
+    CSmartListMode* buffer = GetListModeBuffer();
+    CListModeEngine* engine = GetListModeEngine();
+    ResetBufferColumns(buffer);
+    if (engine) {
+        engine->UpdateParameterLinks(buffer);
+        LinkDatabaseToColumns(engine);
+        PreparePacketColumns(0);
+        if (CSmartListMode* own = GetEnginePacket(engine); own && buffer && own != buffer)
+            own->CopyFrom(buffer);
+    }
+    if (m_flags.repairProfileNames)
+        RenameParametersToLookupNames();
+    if (engine) {
+        engine->SetIntProperty(CListModeEngine::kTotalNumberOfEventsKey, GetIntProperty(kTotalEventsInFileKey),
+                               kNotifyWhenKeyNotifies);
+        if (buffer)
+            engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey,
+                                   buffer->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey), kNotifyWhenKeyNotifies);
+    }
+    // Set again to the values read, so that they reach the engine's groups.
+    SetDoubleProperty(kMapZeroDataSpreadKey, GetDoubleProperty(kMapZeroDataSpreadKey), kNotifyAlways);
+    SetBoolProperty(kMapDitherDataKey, GetBoolProperty(kMapDitherDataKey), kNotifyAlways);
+    SetBoolProperty(kLockStateIndexFittingKey, false, kNotifyWhenKeyNotifies);
+
+    UnpackFileIdTable(GetByteArrayProperty(kSerializeAssociatedFileIDsKey), m_fileIds);
+    UnpackStatisticsTable(GetByteArrayProperty(kSerializeStatFileIDsKey), m_trackedStatistics);
+
+    if (CCompensatedParamGroup* compensated = engine ? engine->GetCompensatedParamGroup() : nullptr) {
+        QByteArray bytes = GetByteArrayProperty(kCompactCrossOverMatrixKey);
+        CMatrix<double> matrix;
+        if (!bytes.isEmpty()) {
+            CArchive packed(&bytes, CArchive::kLoading);
+            SerializeCompactMatrix(packed, matrix);
+        }
+        QList<qint32> indices;
+        UnpackIndexList(GetByteArrayProperty(kCompactToFullCompIndiciesKey), indices);
+        compensated->SetSpillMatrix(matrix, indices);
+    }
+
+    CSmartObject* stored = GetStoredLinParamEquations();
+    auto* equations = engine ? dynamic_cast<CCalculatedLinParamGroup*>(engine->GetCalculatedLinParamGroup()) : nullptr;
+    if (stored && equations) {
+        ShowStatusText(tr("Updating calculated parameters..."));
+        CloneChildren(stored, equations);
+        if (equations->GetChildCount() > 0)
+            equations->RefreshChildren();
+    }
+
+    auto* manager = dynamic_cast<CFCSFileManager*>(GetFileManager());
+    if (manager) {
+        const qint32 desired = GetIntProperty(CFCSFileManager::kDesiredDataSetKey);
+        const qint32 last = GetIntProperty(CFCSFileManager::kLastNumberDataSetsKey);
+        manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, desired, kNotifyWhenKeyNotifies);
+        manager->SetIntProperty(CFCSFileManager::kLastNumberDataSetsKey, last == -1 ? desired + 1 : last,
+                                kNotifyWhenKeyNotifies);
+        CAllInformation* fileInformation = manager->GetFCSInformation();
+        if (CSmartObject* modelInformation = GetInfoForModel(); fileInformation && modelInformation)
+            fileInformation->CopyFrom(modelInformation);
+    }
+
+    DelayedSubmit(GetBoolProperty(kLockSystemKey) ? QStringLiteral("CZorvaneApp.LockSystem(\"Lock\");")
+                                                  : UnlockSystemLine());
+    SetStringProperty(kUserNameKey, AppNameOf(GetAppInfo()) + tr(" Document"), kNotifyWhenKeyNotifies);
+    SetBoolProperty(kDiagnosticModeKey, true, kNotifyWhenKeyNotifies);
+}
+
+// --- Older documents ---------------------------------------------------------------------------
+
+void CZV_CellTypeMap::ConvertFromVersion(quint16 storedVersion)
+{
+    CSmartObject::ConvertFromVersion(storedVersion);
+    if (storedVersion >= 2)
+        return;
+    if (storedVersion == 0) {
+        if (CDumbObject* old = GetChild(QStringLiteral("FileManager")))
+            DeleteChild(old, false, false);
+    }
+    // The database entries of these documents are not trusted: they are made again from the
+    // profiles, which hold the measurements the model was built on.
+    if (CAllCommonParameters* database = GetParameterDatabase()) {
+        database->RemoveChildren(false);
+        // The look-up must not keep the entries just deleted.
+        database->RebuildLookup(false);
+    }
+    if (CZV_AllCellTypes* list = GetAllCellTypes()) {
+        QList<CZV_CellType*> members;
+        list->CollectCellTypes(members);
+        for (CZV_CellType* cellType : members)
+            cellType->UpdateDatabaseFromParameters();
+    }
+}
+
+// --- Version text ------------------------------------------------------------------------------
+
+QString CZV_CellTypeMap::GetApplicationVersionText()
+{
+    QString text = QStringLiteral("Application: Version");
+    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
+    if (!information)
+        return text;
+    if (const CInformationUnit* name = information->FindUnit(QStringLiteral("Application Name")))
+        text = name->GetStringProperty(CDumbObject::kValueKey);
+    if (const CInformationUnit* version = information->FindUnit(QStringLiteral("Application Version")))
+        text += QStringLiteral(": ") + version->GetStringProperty(CDumbObject::kValueKey);
+    if (const CInformationUnit* build = information->FindUnit(QStringLiteral("Application Build Version")))
+        text += QLatin1Char('.') + build->GetStringProperty(CDumbObject::kValueKey);
+    return text;
+}

@@ -1,0 +1,450 @@
+// Model documents and templates on disk: where the commands read and write, what a template
+// holds and what the model gets back after saving one, and what a saved document brings back
+// when it is opened again (tables, compensation, upgrades of older documents).
+
+#include "DocumentTestTree.h"
+
+#include "CompactListModeSystem/CRowColumn.h"
+#include "Information/CInformationUnit.h"
+#include "ListModeEngine/CCompensatedParamGroup.h"
+#include "StateModel/Halvex/ZV_Value.h"
+#include "Utilities/CClock.h"
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CTimedMessage.h"
+#include "Utilities/UserAbort.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using doctest::DocumentTree;
+using Map = CZV_CellTypeMap;
+using Kind = CScriptedPromptService::Kind;
+
+bool ReturnOf(const CDataTransfer& transfer)
+{
+    const QVariant* result = DocumentTree::Result(transfer);
+    return result && result->toBool();
+}
+
+QList<CScriptedPromptService::Prompt> PromptsOf(DocumentTree& tree, Kind kind)
+{
+    QList<CScriptedPromptService::Prompt> found;
+    for (const CScriptedPromptService::Prompt& prompt : tree.prompts->Prompts())
+        if (prompt.kind == kind)
+            found << prompt;
+    return found;
+}
+
+// The texts of the self-closing messages shown, in order.
+QStringList TimedTexts(DocumentTree& tree)
+{
+    QStringList texts;
+    for (const CScriptedPromptService::Prompt& prompt : PromptsOf(tree, Kind::Window))
+        if (auto* message = qobject_cast<CTimedMessage*>(prompt.widget.data()))
+            texts << message->Text();
+    return texts;
+}
+
+CZV_CellTypeParameter* ProfileOf(CZV_CellType* cellType, const QString& name)
+{
+    return dynamic_cast<CZV_CellTypeParameter*>(cellType->GetAllCellTypeParameters()->GetChild(name));
+}
+
+CZV_Value* ParamValue(CZV_CellTypeParameter* profile, qint32 point)
+{
+    return profile->GetDefinitionPointAt(point)->GetParam();
+}
+
+// A model of one cell type "Blasts" with a progression profile "FL1" of two points and a
+// constant profile "FL2".
+CZV_CellType* AddSmallModel(DocumentTree& tree)
+{
+    CZV_CellType* cellType = tree.AddCellType(QStringLiteral("Blasts"));
+    DocumentTree::AddProfile(cellType, QStringLiteral("FL1"), 2, {{20, 0, 3}, {60, 100, 3}});
+    DocumentTree::AddProfile(cellType, QStringLiteral("FL2"), 1, {{40, 0, 3}, {40, 100, 3}});
+    return cellType;
+}
+
+QString Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().left(64)) : QString();
+}
+
+}  // namespace
+
+TEST(ModelDocumentFiles, PathsOfTheDocumentCommands)
+{
+    DocumentTree tree;
+    const QString fitted = tree.MethodFolder() + QStringLiteral("Fitted Models/");
+    ASSERT_TRUE(QDir().mkpath(fitted));
+
+    // Saving: the name, the extension, the free name and the default.
+    struct Save
+    {
+        const char* what;
+        QVariantList arguments;
+        QString written;
+        QString notWritten;
+    };
+    const QString folder = tree.folder.path() + QStringLiteral("/out/");
+    QDir().mkpath(folder);
+    const Save saves[] = {
+        {"a path without extension", {folder + "x", "NoShow"}, folder + "x.zv", folder + "x"},
+        {"the extension in upper case", {folder + "y.ZV", "NoShow"}, folder + "y.ZV", folder + "y.ZV.zv"},
+        {"empty names, no dialog, replacing", {QString(), "NoShow", "Replace"}, fitted + "Model.zv", QString()},
+        {"an existing file without REPLACE", {QString(), "NoShow", "Keep"}, fitted + "Model_1.zv", QString()},
+        {"and again", {QString(), "NoShow", "Keep"}, fitted + "Model_2.zv", QString()},
+    };
+    for (const Save& save : saves) {
+        tree.prompts->ClearPrompts();
+        const CDataTransfer result = tree.Run("SaveDocument", save.arguments);
+        EXPECT_TRUE(ReturnOf(result)) << save.what;
+        EXPECT_TRUE(QFileInfo(save.written).isFile()) << save.what << ": " << save.written.toStdString();
+        if (!save.notWritten.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(save.notWritten)) << save.what;
+        EXPECT_TRUE(PromptsOf(tree, Kind::Files).isEmpty()) << save.what;
+    }
+    // "Replace" overwrote the default name: no numbered name beyond the two asked for.
+    EXPECT_FALSE(QFileInfo::exists(fitted + "Model_3.zv"));
+    const qint64 before = QFileInfo(fitted + "Model.zv").size();
+    tree.AddCellType(QStringLiteral("Grown"));
+    EXPECT_TRUE(ReturnOf(tree.Run("SaveDocument", {QString(), "NoShow", "Replace"})));
+    EXPECT_GT(QFileInfo(fitted + "Model.zv").size(), before) << "the default document was overwritten";
+    EXPECT_FALSE(QFileInfo::exists(fitted + "Model_3.zv"));
+
+    // Opening without arguments while the specimen has a name asks with that name.
+    tree.document->SetStringProperty(Map::kSpecimenNameKey, QStringLiteral(" Tube 1 "), CPropertyManager::kSilent);
+    tree.prompts->ClearPrompts();
+    tree.Run("OpenDocument");
+    EXPECT_EQ(tree.document->GetStringProperty(CSmartObject::kFileNameKey), fitted + "Tube 1.zv");
+    EXPECT_EQ(tree.document->GetStringProperty(CSmartObject::kFilePathKey), fitted);
+    ASSERT_EQ(PromptsOf(tree, Kind::Files).size(), 1);
+
+    // A path without Arg2 is read without a dialog.
+    tree.prompts->ClearPrompts();
+    EXPECT_TRUE(ReturnOf(tree.Run("OpenDocument", {fitted + "Model_1.zv"})));
+    EXPECT_TRUE(PromptsOf(tree, Kind::Files).isEmpty());
+    EXPECT_EQ(tree.document->GetStringProperty(Map::kProtocolNameKey), QStringLiteral("Model_1.zv"));
+    EXPECT_EQ(tree.document->GetStringProperty(Map::kOpenProtocolNameKey), QStringLiteral("Model_1.zv"));
+
+    // Without a method the documents folder takes the place of the method's folder.
+    tree.methods->SetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey, QString(), CPropertyManager::kSilent);
+    tree.document->SetStringProperty(Map::kSpecimenNameKey, QString(), CPropertyManager::kSilent);
+    tree.document->SetStringProperty(Map::kOpenProtocolNameKey, QString(), CPropertyManager::kSilent);
+    EXPECT_TRUE(ReturnOf(tree.Run("SaveDocument", {QString(), "NoShow", "Replace"})));
+    EXPECT_TRUE(QFileInfo(CFileUtils::GetUserDocumentsFolder(false) + "Model.zv").isFile());
+    EXPECT_TRUE(ReturnOf(tree.Run("SaveTemplateDocument", {QString(), "NoShow", "Replace"})));
+    EXPECT_TRUE(QFileInfo(CFileUtils::GetUserDocumentsFolder(false) + "TemplateModel.zv").isFile());
+    EXPECT_FALSE(QFileInfo::exists(CFileUtils::GetUserDocumentsFolder(false) + "History"));
+    EXPECT_TRUE(TimedTexts(tree).isEmpty()) << "no history copy, no message";
+}
+
+TEST(ModelDocumentFiles, AnalysisDocumentIsRecordedOnlyForAWrittenDocument)
+{
+    DocumentTree tree;
+    const QString fitted = tree.MethodFolder() + QStringLiteral("Fitted Models/");
+    ASSERT_TRUE(QDir().mkpath(fitted));
+    const auto recorded = [&tree]() -> QVariant {
+        const CInformationUnit* unit =
+            tree.information->FindUnitInSection(QStringLiteral("General Analysis"), QStringLiteral("AnalysisDocument"));
+        return unit ? unit->GetPropertyValue(CDumbObject::kValueKey) : QVariant();
+    };
+    // A folder where the file should be: the write fails.
+    ASSERT_TRUE(QDir().mkpath(fitted + "Blocked.zv"));
+    EXPECT_FALSE(ReturnOf(tree.Run("SaveDocument", {fitted + "Blocked", "NoShow", "Replace"})));
+    EXPECT_FALSE(recorded().isValid());
+    EXPECT_FALSE(PromptsOf(tree, Kind::Message).isEmpty()) << "the failed write was reported";
+
+    EXPECT_TRUE(ReturnOf(tree.Run("SaveDocument", {QString(), "NoShow", "Keep"})));
+    EXPECT_EQ(recorded().toString(), QStringLiteral("Fitted Models/Model.zv"));
+    EXPECT_TRUE(ReturnOf(tree.Run("SaveDocument", {QString(), "NoShow", "Keep"})));
+    EXPECT_EQ(recorded().toString(), QStringLiteral("Fitted Models/Model_1.zv")) << "the name the save took";
+    // Outside the method folder: recorded, with an empty path.
+    EXPECT_TRUE(ReturnOf(tree.Run("SaveDocument", {tree.folder.path() + "/elsewhere", "NoShow"})));
+    EXPECT_TRUE(recorded().isValid());
+    EXPECT_EQ(recorded().toString(), QString());
+    // Without UPDATEPATH the document's own path is left alone.
+    EXPECT_EQ(tree.document->GetStringProperty(CSmartObject::kFileNameKey), fitted + "Model.zv");
+    EXPECT_TRUE(ReturnOf(tree.Run("SaveDocument", {tree.folder.path() + "/kept", "NoShow", "Replace", "UpdatePath"})));
+    EXPECT_EQ(tree.document->GetStringProperty(CSmartObject::kFileNameKey), tree.folder.path() + "/kept.zv");
+    EXPECT_EQ(tree.document->GetStringProperty(Map::kProtocolNameKey), QStringLiteral("kept.zv"));
+}
+
+TEST(ModelDocumentFiles, TemplateSavesKeepAHistoryAndGiveTheModelBack)
+{
+    CManualClockGuard clock(QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
+    QTemporaryDir kept;
+    {
+        DocumentTree tree;
+        CZV_CellType* cellType = AddSmallModel(tree);
+        CZV_CellTypeParameter* fl1 = ProfileOf(cellType, "FL1");
+        CZV_CellTypeParameter* fl2 = ProfileOf(cellType, "FL2");
+        fl2->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, false, CPropertyManager::kSilent);
+        // The fitted value differs from the initial one.
+        ParamValue(fl1, 0)->SetDoubleProperty(CZV_Value::kCurrentValueKey, 27.0, CPropertyManager::kSilent);
+        ASSERT_NE(ParamValue(fl1, 0)->GetDoubleProperty(CZV_Value::kInitialValueKey), 27.0);
+        tree.document->SetStringProperty(Map::kAutoAnalyzedDateAndTimeKey, QStringLiteral("yesterday"),
+                                         CPropertyManager::kSilent);
+        tree.document->SetStringProperty(Map::kAutoAnalyzedTemplateNameKey, QStringLiteral("T"), CPropertyManager::kSilent);
+        CSmartListMode* buffer = tree.document->GetListModeBuffer();
+        buffer->PerformMemoryAllocations();
+        buffer->SetUsedRows(25);
+
+        EXPECT_TRUE(ReturnOf(tree.Run("SaveTemplateDocument", {QString(), "NoShow", "Replace", "Reset"})));
+        EXPECT_TRUE(ReturnOf(tree.Run("SaveTemplateDocument", {QString(), "NoShow", "Replace"})));
+        const QString templates = tree.MethodFolder() + QStringLiteral("Model Templates/");
+        EXPECT_TRUE(QFileInfo(templates + "TemplateModel.zv").isFile());
+        EXPECT_TRUE(QFileInfo(templates + "History/TemplateModel.zv").isFile());
+        EXPECT_TRUE(QFileInfo(templates + "History/TemplateModel_1.zv").isFile());
+        EXPECT_FALSE(QFileInfo::exists(templates + "History/TemplateModel_2.zv"));
+        EXPECT_EQ(TimedTexts(tree),
+                  QStringList(2, QStringLiteral("Saved a copy of TemplateModel.zv to the template history folder.  ")));
+        EXPECT_EQ(tree.document->GetStringProperty(Map::kTemplateNameKey), QStringLiteral("TemplateModel.zv"));
+
+        // The model is as it was before the save.
+        EXPECT_EQ(buffer->GetUsedRows(), 25);
+        EXPECT_TRUE(fl1->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey));
+        EXPECT_FALSE(fl2->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey));
+        EXPECT_EQ(ParamValue(fl1, 0)->GetDoubleProperty(CZV_Value::kCurrentValueKey), 27.0);
+        // The template saving road asked for an analysis; the open road cancels such lines.
+        EXPECT_TRUE(tree.processor->Texts().contains(QStringLiteral("AnalyzeData();")));
+        ASSERT_TRUE(QFile::copy(templates + "TemplateModel.zv", kept.filePath("TemplateModel.zv")));
+    }
+    // What the file holds.
+    DocumentTree reader;
+    ASSERT_TRUE(ReturnOf(reader.Run("OpenDocument", {kept.filePath("TemplateModel.zv"), "NoShow", "NoUpdate"})));
+    CZV_CellType* cellType = reader.document->FindCellTypeByName(QStringLiteral("Blasts"), false);
+    ASSERT_NE(cellType, nullptr);
+    EXPECT_EQ(reader.document->GetListModeBuffer()->GetUsedRows(), 0);
+    CZV_CellTypeParameter* fl1 = ProfileOf(cellType, "FL1");
+    ASSERT_NE(fl1, nullptr);
+    EXPECT_FALSE(fl1->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey));
+    EXPECT_EQ(ParamValue(fl1, 0)->GetDoubleProperty(CZV_Value::kCurrentValueKey),
+              ParamValue(fl1, 0)->GetDoubleProperty(CZV_Value::kInitialValueKey));
+    EXPECT_EQ(reader.document->GetStringProperty(Map::kTemplateVersionDateStampKey), QStringLiteral("06 May 2024 07:08"));
+    EXPECT_TRUE(reader.document->GetStringProperty(Map::kAutoAnalyzedDateAndTimeKey).isEmpty());
+    EXPECT_TRUE(reader.document->GetStringProperty(Map::kAutoAnalyzedTemplateNameKey).isEmpty());
+    EXPECT_TRUE(reader.document->GetStringProperty(Map::kAutoAnalyzedProblemEPsKey).isEmpty());
+}
+
+TEST(ModelDocumentFiles, ReadOnlyMethodRefusesTheTemplateSave)
+{
+    DocumentTree tree;
+    CZV_CellType* cellType = AddSmallModel(tree);
+    ParamValue(ProfileOf(cellType, "FL1"), 0)->SetDoubleProperty(CZV_Value::kCurrentValueKey, 27.0, CPropertyManager::kSilent);
+    tree.methods->SetBoolProperty(CZV_MethodManager::kIsReadOnlyMethodKey, true, CPropertyManager::kSilent);
+    const QString stamp = tree.document->GetStringProperty(Map::kTemplateVersionDateStampKey);
+
+    const CDataTransfer result = tree.Run("SaveTemplateDocument", {QString(), "NoShow", "Replace"});
+    EXPECT_EQ(DocumentTree::Result(result), nullptr);
+    const auto messages = PromptsOf(tree, Kind::Message);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Save Template Warning"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Sorry, this template is restricted and cannot be changed.\n"
+                                               "Use the Save Project As to create an editable project and template. "));
+    EXPECT_FALSE(QFileInfo::exists(tree.MethodFolder() + "Model Templates"));
+    EXPECT_EQ(ParamValue(ProfileOf(cellType, "FL1"), 0)->GetDoubleProperty(CZV_Value::kCurrentValueKey), 27.0);
+    EXPECT_EQ(tree.document->GetStringProperty(Map::kTemplateVersionDateStampKey), stamp);
+    EXPECT_TRUE(tree.processor->lines.empty());
+}
+
+TEST(ModelDocumentFiles, FailedTemplateReadLeavesAnEmptyModelAndStopsTheBatch)
+{
+    DocumentTree tree;
+    AddSmallModel(tree);
+    ResetUserAbort();
+    const QString missing = tree.folder.path() + QStringLiteral("/none/Missing.zv");
+    const CDataTransfer result = tree.Run("OpenTemplateDocument", {missing, "NoShow"});
+    ASSERT_NE(DocumentTree::Result(result), nullptr);
+    EXPECT_FALSE(ReturnOf(result));
+    EXPECT_EQ(tree.document->GetFirstCellType(), tree.document->GetAllCellTypes()->GetOtherEvents())
+        << "only the fixed member is left";
+    EXPECT_TRUE(IsUserAbortSet());
+    ResetUserAbort();
+    bool shown = false;
+    for (const CScriptedPromptService::Prompt& prompt : PromptsOf(tree, Kind::Window)) {
+        auto* message = qobject_cast<CTimedMessage*>(prompt.widget.data());
+        if (!message)
+            continue;
+        shown = true;
+        EXPECT_EQ(prompt.title, QStringLiteral("Error"));
+        EXPECT_EQ(message->Text(), QStringLiteral("The template document did not open successfully from this folder:\n") +
+                                       missing);
+        EXPECT_EQ(message->SecondsLeft(), 20);
+    }
+    EXPECT_TRUE(shown);
+
+    // A model document that fails without dialog is emptied too, but raises nothing.
+    AddSmallModel(tree);
+    EXPECT_FALSE(ReturnOf(tree.Run("OpenDocument", {missing, "NoShow"})));
+    EXPECT_EQ(tree.document->GetFirstCellType(), tree.document->GetAllCellTypes()->GetOtherEvents());
+    EXPECT_FALSE(IsUserAbortSet());
+}
+
+TEST(ModelDocumentFiles, SavedDocumentBringsBackItsTablesAndCompensation)
+{
+    QTemporaryDir kept;
+    const QString path = kept.filePath("Round.zv");
+    CMatrix<double> spill;
+    spill.SetSize(2, 2, true, true);
+    spill[0][0] = 1.0;
+    spill[0][1] = 0.125;
+    spill[1][0] = -0.5;
+    spill[1][1] = 1.0;
+    spill.SetFirstTag(12);
+    spill.SetSecondTag(-3);
+    {
+        DocumentTree tree;
+        CZV_CellType* cellType = AddSmallModel(tree);
+        tree.document->FileIds().insert(41, QStringLiteral("first.fcs"));
+        tree.document->FileIds().insert(7, QStringLiteral("second.fcs"));
+        tree.document->TrackedStatistics().insert(41, 3);
+        tree.engine->GetCompensatedParamGroup()->SetSpillMatrix(spill, {4, 9});
+        // FL1 is bound to a packet column, FL2 is not: only FL2's distributions travel.
+        ProfileOf(cellType, "FL1")->SetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey, 2,
+                                                   CPropertyManager::kSilent);
+        ProfileOf(cellType, "FL2")->SetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey, -1,
+                                                   CPropertyManager::kSilent);
+        tree.document->SetActiveCellTypeIndex(1);
+        ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"})));
+        for (const qint32 key : {Map::kSerializeAssociatedFileIDsKey, Map::kSerializeStatFileIDsKey})
+            EXPECT_FALSE(tree.document->HasProperty(key)) << "packed tables live only for the save";
+        EXPECT_FALSE(ProfileOf(cellType, "FL1")->GetParamDistributions()->GetBoolProperty(CRowColumn::kSerializeDataKey));
+        EXPECT_TRUE(ProfileOf(cellType, "FL2")->GetParamDistributions()->GetBoolProperty(CRowColumn::kSerializeDataKey));
+        EXPECT_EQ(tree.document->GetIntProperty(Map::kStoredCellTypeIndexKey), 1);
+    }
+    DocumentTree tree;
+    tree.document->FileIds().insert(99, QStringLiteral("stale.fcs"));
+    ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
+    EXPECT_EQ(tree.document->FileIds(),
+              (zv::modeldoc::FileIdTable{{41, QStringLiteral("first.fcs")}, {7, QStringLiteral("second.fcs")}}));
+    EXPECT_EQ(tree.document->TrackedStatistics(), (zv::modeldoc::StatisticsTable{{41, 3}}));
+    for (const qint32 key : {Map::kSerializeAssociatedFileIDsKey, Map::kSerializeStatFileIDsKey,
+                             Map::kBackgroundAdjustmentsKey})
+        EXPECT_TRUE(tree.document->GetByteArrayProperty(key).isEmpty());
+    EXPECT_FALSE(tree.document->GetByteArrayProperty(Map::kCompactCrossOverMatrixKey).isEmpty())
+        << "the compensation stays packed in the document";
+
+    CCompensatedParamGroup* compensated = tree.engine->GetCompensatedParamGroup();
+    const CMatrix<double>& back = compensated->GetSpillMatrix();
+    ASSERT_EQ(back.GetRows(), 2);
+    ASSERT_EQ(back.GetCols(), 2);
+    for (qint32 r = 0; r < 2; ++r)
+        for (qint32 c = 0; c < 2; ++c)
+            EXPECT_EQ(back[r][c], spill[r][c]);
+    EXPECT_EQ(back.GetFirstTag(), 12);
+    EXPECT_EQ(back.GetSecondTag(), -3);
+    EXPECT_EQ(compensated->GetCompactToFullIndex(), (QList<qint32>{4, 9}));
+
+    CZV_CellType* cellType = tree.document->FindCellTypeByName(QStringLiteral("Blasts"), false);
+    ASSERT_NE(cellType, nullptr);
+    EXPECT_TRUE(ProfileOf(cellType, "FL2")->GetParamDistributions()->GetBoolProperty(CRowColumn::kSerializeDataKey));
+    EXPECT_EQ(tree.document->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Zorvane Document"));
+    EXPECT_TRUE(tree.document->GetBoolProperty(Map::kDiagnosticModeKey));
+    EXPECT_EQ(tree.document->GetStringProperty(Map::kSavedProgramVersionKey), QStringLiteral("2.1.7"));
+    EXPECT_TRUE(tree.processor->Pending().contains(QStringLiteral("CZorvaneApp.LockSystem(\"Unlock\");")) ||
+                tree.processor->Texts().contains(QStringLiteral("CZorvaneApp.LockSystem(\"Unlock\");")));
+}
+
+TEST(ModelDocumentFiles, CraftedCompensationSizesOpenWithAnEmptyTable)
+{
+    QTemporaryDir kept;
+    const QString path = kept.filePath("Crafted.zv");
+    {
+        DocumentTree tree;
+        // Without an engine the document keeps the packed values it is given.
+        tree.root->DeleteChild(tree.engine, false, false);
+        tree.document->SetByteArrayProperty(
+            Map::kCompactCrossOverMatrixKey, QByteArray::fromHex("0000" "7FFFFFF0" "7FFFFFF0" "3FF0000000000000"),
+            CPropertyManager::kSilent);
+        tree.document->SetByteArrayProperty(Map::kCompactToFullCompIndiciesKey,
+                                            zv::modeldoc::PackIndexList({0, 1}), CPropertyManager::kSilent);
+        ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"})));
+    }
+    DocumentTree tree;
+    ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
+    CCompensatedParamGroup* compensated = tree.engine->GetCompensatedParamGroup();
+    EXPECT_TRUE(compensated->GetSpillMatrix().IsEmpty());
+    EXPECT_EQ(compensated->GetCompactToFullIndex(), (QList<qint32>{0, 1}));
+    EXPECT_FALSE(compensated->IsMarkedForUpdate()) << "an empty table is not a valid compensation";
+}
+
+// A model document that writes another class version, as older programs did.
+class COlderMap : public CZV_CellTypeMap
+{
+public:
+    explicit COlderMap(quint16 version)
+        : CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system")), m_version(version)
+    {
+    }
+    quint16 GetClassVersion() const override { return m_version; }
+
+private:
+    quint16 m_version;
+};
+
+TEST(ModelDocumentFiles, OlderDocumentsAreUpgraded)
+{
+    struct Case
+    {
+        quint16 version;
+        bool keepsFileManager;
+        bool keepsOwnEntries;
+    };
+    const Case cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
+    for (const Case& c : cases) {
+        QTemporaryDir kept;
+        const QString path = kept.filePath("Old.zv");
+        {
+            DocumentTree tree;
+            // The tree's document is replaced by one of the older version.
+            tree.root->DeleteChild(tree.document, false, false);
+            tree.document = new COlderMap(c.version);
+            tree.root->AddChild(tree.document);
+            tree.database = new CAllCommonParameters(QStringLiteral("Local Parameter Database"), QString());
+            tree.document->AddChild(tree.database);
+            tree.Answer(CAllCommonParameters::LOCAL_DATABASE_REQUEST, QStringLiteral("Parameter Database"),
+                        ObjectAddress(tree.database));
+            tree.document->AddChild(new CSmartObject(QStringLiteral("FileManager"), QString()));
+            tree.database->FindOrCreateParameter(QStringLiteral("Old Entry"), QStringLiteral("Old Entry"));
+            CZV_CellType* cellType = tree.AddCellType(QStringLiteral("Blasts"));
+            DocumentTree::AddProfile(cellType, QStringLiteral("FL1"), 2, {{20, 0, 3}, {60, 100, 3}});
+            ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"})));
+        }
+        DocumentTree tree;
+        ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"}))) << c.version;
+        EXPECT_EQ(tree.document->GetChild(QStringLiteral("FileManager")) != nullptr, c.keepsFileManager) << c.version;
+        EXPECT_EQ(tree.database->FindParameter(QStringLiteral("Old Entry")) != nullptr, c.keepsOwnEntries) << c.version;
+        // Entries that are not read are made again from the profiles.
+        EXPECT_EQ(tree.database->FindParameter(QStringLiteral("FL1")) != nullptr, !c.keepsOwnEntries) << c.version;
+    }
+}
+
+TEST(ModelDocumentFiles, ProfilesAreRenamedToTheirLookupNames)
+{
+    QTemporaryDir kept;
+    const QString path = kept.filePath("Names.zv");
+    {
+        DocumentTree tree;
+        CZV_CellType* cellType = tree.AddCellType(QStringLiteral("Blasts"));
+        CZV_CellTypeParameter* profile =
+            DocumentTree::AddProfile(cellType, QStringLiteral("CD34 old"), 2, {{20, 0, 3}, {60, 100, 3}});
+        profile->SetStringProperty(CZV_CellTypeParameter::kLookupParamNameKey, QStringLiteral("CD34"),
+                                   CPropertyManager::kSilent);
+        DocumentTree::AddProfile(cellType, QStringLiteral("FL2"), 1, {{40, 0, 3}, {40, 100, 3}});
+        ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"})));
+    }
+    DocumentTree tree;
+    ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
+    CZV_CellType* cellType = tree.document->FindCellTypeByName(QStringLiteral("Blasts"), false);
+    ASSERT_NE(cellType, nullptr);
+    EXPECT_EQ(ProfileOf(cellType, "CD34 old"), nullptr);
+    EXPECT_NE(ProfileOf(cellType, "CD34"), nullptr);
+    EXPECT_NE(ProfileOf(cellType, "FL2"), nullptr);
+    EXPECT_FALSE(tree.document->Flags().repairProfileNames);
+}

@@ -1,0 +1,186 @@
+// The model emptied by InitializeCellTypeMap, the panel-tube options and the replay command.
+
+#include "DocumentTestTree.h"
+
+#include "InformationSystem/CInfoEquationManager.h"
+#include "StateModel/Halvex/ZV_Value.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using doctest::DocumentTree;
+using Map = CZV_CellTypeMap;
+using Kind = CScriptedPromptService::Kind;
+
+double FirstParam(CZV_CellTypeParameter* profile)
+{
+    return profile->GetDefinitionPointAt(0)->GetParam()->GetDoubleProperty(CZV_Value::kCurrentValueKey);
+}
+
+void SetFirstParam(CZV_CellTypeParameter* profile, double value)
+{
+    profile->GetDefinitionPointAt(0)->GetParam()->SetDoubleProperty(CZV_Value::kCurrentValueKey, value,
+                                                                   CPropertyManager::kSilent);
+}
+
+bool Matched(CZV_CellTypeParameter* profile)
+{
+    return profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey);
+}
+
+// Counts the document's notifications of one code.
+class CNotificationCounter : public CCommonInterface
+{
+public:
+    CNotificationCounter(CZV_CellTypeMap* document, qint32 code) : m_code(code)
+    {
+        CIRegisterNotify(document, CZV_CellTypeMap::MODEL_NOTIFICATION);
+    }
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override
+    {
+        if (id == CZV_CellTypeMap::MODEL_NOTIFICATION) {
+            count += code == m_code ? 1 : 0;
+            return true;
+        }
+        return CCommonInterface::OnNotify(sender, id, code, packet);
+    }
+    qint32 count = 0;
+
+private:
+    qint32 m_code;
+};
+
+}  // namespace
+
+TEST(ModelDocumentInit, InitializeCellTypeMapEmptiesTheModel)
+{
+    for (const bool configured : {false, true}) {
+        DocumentTree tree;
+        if (configured)
+            tree.configuration->GetSection(QStringLiteral("FCS Files"))
+                ->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 125000, CPropertyManager::kSilent);
+        CZV_CellType* cellType = tree.AddCellType(QStringLiteral("Blasts"));
+        DocumentTree::AddProfile(cellType, QStringLiteral("FL1"), 2, {{20, 0, 3}, {60, 100, 3}});
+        tree.database->FindOrCreateParameter(QStringLiteral("CD3"), QStringLiteral("CD3"));
+        tree.document->SetStringProperty(Map::kProtocolNameKey, QStringLiteral("p.zv"), CPropertyManager::kSilent);
+        tree.document->SetStringProperty(Map::kTemplateNameKey, QStringLiteral("t.zv"), CPropertyManager::kSilent);
+        tree.document->SetBoolProperty(Map::kLockStateIndexFittingKey, true, CPropertyManager::kSilent);
+        tree.document->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 2, CPropertyManager::kSilent);
+        tree.files->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 2, CPropertyManager::kSilent);
+        tree.document->FileIds().insert(5, QStringLiteral("a.fcs"));
+        CDumbObject* equations = tree.document->GetInfoEquationManager();
+        const qint32 equationsAt = tree.document->IndexOfChild(equations);
+        tree.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 17, CPropertyManager::kSilent);
+        tree.processor->lines.clear();
+
+        tree.Run("InitializeCellTypeMap");
+
+        EXPECT_EQ(tree.document->FindCellTypeByName(QStringLiteral("Blasts"), false), nullptr);
+        EXPECT_NE(tree.document->GetAllCellTypes()->GetOtherEvents(), nullptr) << "the fixed member is made again";
+        EXPECT_EQ(tree.database->FindParameter(QStringLiteral("CD3")), nullptr);
+        EXPECT_TRUE(tree.document->GetStringProperty(Map::kProtocolNameKey).isEmpty());
+        EXPECT_TRUE(tree.document->GetStringProperty(Map::kTemplateNameKey).isEmpty());
+        EXPECT_FALSE(tree.document->GetBoolProperty(Map::kLockStateIndexFittingKey));
+        EXPECT_FALSE(tree.document->HasProperty(CFCSFileManager::kDesiredDataSetKey));
+        EXPECT_FALSE(tree.files->HasProperty(CFCSFileManager::kDesiredDataSetKey));
+        EXPECT_EQ(tree.document->GetStringProperty(Map::kCurrentMethodNameKey), QStringLiteral("Panel A"));
+        EXPECT_TRUE(tree.document->FileIds().isEmpty());
+        EXPECT_EQ(tree.engine->GetIntProperty(CListModeEngine::kNumPacketEventsKey), configured ? 125000 : 300000);
+        CDumbObject* renewed = tree.document->GetInfoEquationManager();
+        EXPECT_NE(dynamic_cast<CInfoEquationManager*>(renewed), nullptr);
+        EXPECT_EQ(tree.document->IndexOfChild(renewed), equationsAt) << "in the place of the old one";
+        EXPECT_EQ(renewed->GetIntProperty(CDumbObject::kUserDeletableKey), 0);
+
+        ASSERT_GE(tree.processor->lines.size(), 2u);
+        const auto& last = tree.processor->lines;
+        EXPECT_EQ(last[last.size() - 2].text, QStringLiteral("UpdateAllGraphics();"));
+        EXPECT_TRUE(last[last.size() - 2].forced);
+        EXPECT_EQ(last.back().text, QStringLiteral("ActivateTab(\"Report\");"));
+        EXPECT_FALSE(last.back().forced);
+    }
+}
+
+TEST(ModelDocumentInit, PanelTubeOptionsRejectIllegalValues)
+{
+    DocumentTree tree;
+    CZV_CellType* cellType = tree.AddCellType(QStringLiteral("Blasts"));
+    CZV_CellTypeParameter* profile = DocumentTree::AddProfile(cellType, QStringLiteral("FL1"), 2, {{20, 0, 3}, {60, 100, 3}});
+    for (const QVariantList& arguments : {QVariantList{3}, QVariantList{-1}}) {
+        const CDataTransfer result = tree.Run("PanelTubeOptions", arguments);
+        EXPECT_EQ(result.m_errorCode, 2) << arguments.first().toInt();
+        EXPECT_EQ(result.m_errorMessage, QStringLiteral("Illegal argument. 0: One tube, 1: First tube, 2: Subsequent tube."));
+    }
+    // No argument is option 0: nothing is kept, nothing unmatched.
+    EXPECT_EQ(tree.Run("PanelTubeOptions").m_errorCode, 0);
+    EXPECT_EQ(profile->FindPointSet(2), nullptr);
+    EXPECT_TRUE(Matched(profile));
+    EXPECT_FALSE(tree.document->GetBoolProperty(Map::kLockStateIndexFittingKey));
+}
+
+TEST(ModelDocumentInit, PanelTubesCarryTheFirstTubesPointsOver)
+{
+    DocumentTree tree;
+    CZV_CellType* first = tree.AddCellType(QStringLiteral("Blasts"));
+    CZV_CellTypeParameter* same = DocumentTree::AddProfile(first, QStringLiteral("FL1"), 2, {{20, 0, 3}, {60, 100, 3}});
+    CZV_CellTypeParameter* grown = DocumentTree::AddProfile(first, QStringLiteral("FL2"), 2, {{30, 0, 3}, {70, 100, 3}});
+    CZV_CellType* off = tree.AddCellType(QStringLiteral("Off"));
+    CZV_CellTypeParameter* left = DocumentTree::AddProfile(off, QStringLiteral("FL1"), 2, {{20, 0, 3}, {60, 100, 3}});
+    off->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
+
+    // The first tube: the enabled cell type's profiles keep copy 2.
+    EXPECT_EQ(tree.Run("PanelTubeOptions", {1}).m_errorCode, 0);
+    ASSERT_NE(same->FindPointSet(2), nullptr);
+    ASSERT_NE(grown->FindPointSet(2), nullptr);
+    EXPECT_EQ(left->FindPointSet(2), nullptr) << "a disabled cell type is left alone";
+    EXPECT_FALSE(same->FindPointSet(2)->GetBoolProperty(CSmartObject::kSerializeChildrenKey));
+    EXPECT_FALSE(tree.document->GetBoolProperty(Map::kLockStateIndexFittingKey));
+
+    // The next tube fitted other values; FL2 even got a third point and another type.
+    SetFirstParam(same, 25.0);
+    SetFirstParam(grown, 35.0);
+    grown->GetAllDefinitionPoints()->AddChild(new CZV_ParameterDefinitionPoint(QStringLiteral("P2"), 90, 50, 3));
+    grown->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 3, CPropertyManager::kSilent);
+    same->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 4, CPropertyManager::kSilent);
+
+    CNotificationCounter analyses(tree.document, Map::kAnalysisInitialising);
+    EXPECT_EQ(tree.Run("PanelTubeOptions", {2}).m_errorCode, 0);
+    EXPECT_GE(analyses.count, 1) << "the unmatched model was analysed";
+    EXPECT_FALSE(Matched(same));
+    EXPECT_FALSE(Matched(grown));
+    EXPECT_TRUE(Matched(left));
+    EXPECT_EQ(same->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), 2);
+    EXPECT_EQ(FirstParam(same), 20.0) << "same number of points: the values come back";
+    EXPECT_EQ(grown->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), 2);
+    EXPECT_EQ(FirstParam(grown), 35.0) << "another number of points: only the profile type comes back";
+    EXPECT_TRUE(tree.document->GetBoolProperty(Map::kLockStateIndexFittingKey));
+}
+
+TEST(ModelDocumentInit, SubsequentTubeWithoutCopiesOnlyUnmatchesAndLocks)
+{
+    DocumentTree tree;
+    CZV_CellType* cellType = tree.AddCellType(QStringLiteral("Blasts"));
+    CZV_CellTypeParameter* progression = DocumentTree::AddProfile(cellType, QStringLiteral("FL1"), 2, {{20, 0, 3}, {60, 100, 3}});
+    CZV_CellTypeParameter* untyped = DocumentTree::AddProfile(cellType, QStringLiteral("FL2"), 0, {{40, 0, 3}, {40, 100, 3}});
+    SetFirstParam(progression, 23.0);
+    CNotificationCounter analyses(tree.document, Map::kAnalysisInitialising);
+
+    EXPECT_EQ(tree.Run("PanelTubeOptions", {2}).m_errorCode, 0);
+    EXPECT_GE(analyses.count, 1);
+    EXPECT_FALSE(Matched(progression));
+    EXPECT_TRUE(Matched(untyped)) << "a profile without a type keeps its status";
+    EXPECT_EQ(FirstParam(progression), 23.0);
+    EXPECT_TRUE(tree.document->GetBoolProperty(Map::kLockStateIndexFittingKey));
+}
+
+TEST(ModelDocumentInit, ReplayWithoutAFileSaysSo)
+{
+    DocumentTree tree;
+    tree.Run("ReplayAllData");
+    ASSERT_EQ(tree.prompts->Prompts().size(), 1);
+    const CScriptedPromptService::Prompt& prompt = tree.prompts->Prompts().front();
+    EXPECT_EQ(prompt.kind, Kind::Message);
+    EXPECT_EQ(prompt.title, QStringLiteral("Classify File Data Error"));
+    EXPECT_EQ(prompt.text, QStringLiteral("Classify File needs to have a file loaded to work."));
+    EXPECT_FALSE(tree.document->Flags().replaying);
+}
