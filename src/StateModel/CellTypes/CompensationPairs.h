@@ -11,8 +11,12 @@
 //   3. AddPairs: for every row and every primary measurement j whose value lies strictly above
 //      the global mean of j, the residuals x = v_j - mean(c, s, j) and y = v_k - mean(c, s, k)
 //      are added for every secondary k (k = j included) as count, sum x^2, sum y^2, sum x.y.
-// Count and sum x^2 of a pair depend on the primary only, so they are kept once per primary;
-// the pair pass then costs two multiply-adds per ordered pair of a positive row.
+// Count and sum x^2 of a pair depend on the primary only, so they are kept once per primary.  The
+// other two sums are matrix products over the rows: with p[r][j] = 1 when row r is positive in j
+// (else 0) and x'[r][j] = p[r][j] x[r][j], sum y^2 of (j, k) is the sum over r of p[r][j] y[r][k]^2
+// and sum x.y is that of x'[r][j] y[r][k].  The pair pass lays each run of rows out by measurement
+// (the residuals, their squares, p and x') and accumulates both products in register tiles of
+// four primaries by two secondaries, two rows at a time; the rows outside a primary add exact zeros.
 //
 // The state tables are flat arrays of 100 x C x n doubles (n cell types), laid out cell type,
 // then state, then measurement, so that one row reads one contiguous run of means.  They are
@@ -70,8 +74,8 @@ public:
     // The four sums of the ordered pair (primary j, secondary k).
     qint64 PairCount(qint32 j, qint32 /*k*/) const { return m_primaryCount[size_t(j)]; }
     double SumXX(qint32 j, qint32 /*k*/) const { return m_sumXX[size_t(j)]; }
-    double SumYY(qint32 j, qint32 k) const { return m_sumYY[size_t(j) * size_t(m_c) + size_t(k)]; }
-    double SumXY(qint32 j, qint32 k) const { return m_sumXY[size_t(j) * size_t(m_c) + size_t(k)]; }
+    double SumYY(qint32 j, qint32 k) const { return m_sumYY[size_t(j) * size_t(m_padded) + size_t(k)]; }
+    double SumXY(qint32 j, qint32 k) const { return m_sumXY[size_t(j) * size_t(m_padded) + size_t(k)]; }
     // Rows of cell type c where measurement j was above its global mean.
     qint64 PositiveCount(qint32 j, qint32 cellType) const
     {
@@ -84,6 +88,7 @@ private:
     void Clear();
 
     qint32 m_c = 0;
+    qint32 m_padded = 0;  // C rounded up to the primary tile
     qint32 m_n = 0;
     qint64 m_usedRows = 0;
     std::vector<double> m_globalSum;
@@ -93,10 +98,13 @@ private:
     std::vector<qint64> m_positive;      // [j][c]
     std::vector<qint64> m_primaryCount;  // [j]
     std::vector<double> m_sumXX;         // [j]
-    std::vector<double> m_sumYY;         // [j][k]
-    std::vector<double> m_sumXY;         // [j][k]
-    std::vector<double> m_residual;      // one row's residuals
-    std::vector<double> m_residualSquare;
+    std::vector<double> m_sumYY;         // [j][k], padded x padded
+    std::vector<double> m_sumXY;         // [j][k], padded x padded
+    // One run of rows laid out by measurement: [j][r], padded rows of kRunRows.
+    std::vector<double> m_runY;
+    std::vector<double> m_runYY;
+    std::vector<double> m_runP;
+    std::vector<double> m_runX;
 };
 
 struct Thresholds

@@ -240,6 +240,10 @@ TEST(CompensationPairs, StatisticsAgreeWithAnIndependentComputation)
                                                      boost::math::students_t_distribution<double>(n - 2), t));
             EXPECT_NEAR(statistics.R2(j, k), r * r, 1e-9) << j << ", " << k;
             EXPECT_NEAR(statistics.P(j, k), p, 1e-6 + 1e-6 * p) << j << ", " << k;
+            // A measurement against itself has slope 1, exactly at the default bound, where rounding
+            // decides; it is never offered.
+            if (j == k)
+                continue;
             const bool significant = r * r > thresholds.r2 && p < thresholds.p;
             const double slope = direct.xy[at] / direct.xx[at];
             EXPECT_NEAR(statistics.Slope(j, k), significant && std::fabs(slope) <= 1.0 ? slope : 0.0, 1e-9)
