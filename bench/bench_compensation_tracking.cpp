@@ -6,7 +6,7 @@
 // accumulates the same four sums per ordered pair over the same row-major floats and state means
 // (BenchLimits.cpp, -O3 -march=native).  Ours runs the production pass over blocks of 4096 rows.
 //
-// SyncCorrelationStatistics for T = 200 and 1000 tracked values: the first sync, which makes the
+// SyncCorrelationStatistics for T = 200, 400 and 1000 tracked values: the first sync, which makes the
 // T x (T - 1) correlation statistics, and a sync with all of them in place (the usual case after a
 // change of the value set).  Time and the heap the statistics take are printed; there is no
 // reference.  Each statistic is a full tree object of some 17 kB, so T = 1000 needs about 17 GB:
@@ -308,6 +308,8 @@ void BM_SyncCorrelationStatistics(benchmark::State& state)
                 bytes / expected);
 }
 BENCHMARK(BM_SyncCorrelationStatistics)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// A middle size, to see how the cost grows towards 1000.
+BENCHMARK(BM_SyncCorrelationStatistics)->Arg(400)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SyncCorrelationStatistics)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
