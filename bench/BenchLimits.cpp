@@ -57,4 +57,26 @@ void AsinhColumn(const double* in, std::size_t count, double* out)
         out[i] = std::asinh(in[i]);
 }
 
+void PairSumsLimit(const float* values, const std::int32_t* cellTypes, const std::int32_t* states,
+                   std::size_t rows, std::size_t c, const double* globalMean, const double* stateMean,
+                   std::int64_t* count, double* sxx, double* syy, double* sxy)
+{
+    for (std::size_t r = 0; r < rows; ++r) {
+        const float* row = values + r * c;
+        const double* mean = stateMean + (std::size_t(cellTypes[r]) * 100 + std::size_t(states[r])) * c;
+        for (std::size_t j = 0; j < c; ++j) {
+            if (!(double(row[j]) > globalMean[j]))
+                continue;
+            const double x = double(row[j]) - mean[j];
+            for (std::size_t k = 0; k < c; ++k) {
+                const double y = double(row[k]) - mean[k];
+                count[j * c + k] += 1;
+                sxx[j * c + k] += x * x;
+                syy[j * c + k] += y * y;
+                sxy[j * c + k] += x * y;
+            }
+        }
+    }
+}
+
 }  // namespace zvbench

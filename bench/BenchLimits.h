@@ -24,4 +24,12 @@ void UIntsToFloatsLimit(const std::uint32_t* in, std::size_t count, float* out);
 void Log10Column(const double* in, std::size_t count, double* out);
 void AsinhColumn(const double* in, std::size_t count, double* out);
 
+// The four sums of every ordered pair (j, k) of compensation refinement over rows of c floats:
+// for each row and each j whose value is above globalMean[j], with x and y the residuals of j
+// and k about the row's state means (stateMean + (cellTypes[r] x 100 + states[r]) x c):
+// count[j][k] += 1, sxx[j][k] += x^2, syy[j][k] += y^2, sxy[j][k] += x.y.
+void PairSumsLimit(const float* values, const std::int32_t* cellTypes, const std::int32_t* states,
+                   std::size_t rows, std::size_t c, const double* globalMean, const double* stateMean,
+                   std::int64_t* count, double* sxx, double* syy, double* sxy);
+
 }  // namespace zvbench

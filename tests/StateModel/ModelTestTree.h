@@ -30,6 +30,7 @@ namespace modeltest {
 
 inline constexpr qint64 kApplicationBase = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication"));
 inline constexpr qint64 kConfigurationRequest = zv::CommandBaseOf(zv::ClassIdOf("CBrilliantObject")) + 0;
+inline constexpr qint64 kFileManagerRequest = zv::CommandBaseOf(zv::ClassIdOf("CFCSFileManager")) + 4;
 
 // Keeps every line submitted to it, at once or delayed, instead of running it.
 class CKeepingProcessor : public CActionManager
@@ -68,6 +69,10 @@ public:
             packet->SetArg(QStringLiteral("Parameter Database"), ObjectAddress(database));
             return true;
         }
+        if (packet && id == kFileManagerRequest && fileManager) {
+            packet->SetArg(QStringLiteral("FCS File Manager"), ObjectAddress(fileManager));
+            return true;
+        }
         const auto it = answers.constFind(id);
         if (!packet || it == answers.constEnd())
             return CSmartObject::ProcessRequest(sender, id, packet);
@@ -78,6 +83,8 @@ public:
     CKeepingProcessor processor;
     QHash<qint64, QVariant> answers;
     CAllCommonParameters* database = nullptr;
+    // Answers the file-manager request when set (objects ask for it when they join the tree).
+    CSmartObject* fileManager = nullptr;
 };
 
 inline qulonglong AddressOf(const void* object)

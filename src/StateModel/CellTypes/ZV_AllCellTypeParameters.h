@@ -9,6 +9,7 @@
 
 class CSmartListMode;
 class CZV_CellType;
+class CZV_CellTypeParameter;
 
 class CZV_AllCellTypeParameters : public CSmartObject
 {
@@ -29,6 +30,18 @@ public:
     qint32 IndexOfParameter(const QString& name) const;
 
     CZV_CellType* GetCellType() const { return m_cellType; }
+
+    // --- Members by measurement ---
+    // The first profile at or after *start (0 without start) whose LookupParamName equals the name
+    // exactly; on a hit *start becomes the position after it.  Null when none.
+    CZV_CellTypeParameter* FindParameterByLookupName(const QString& name, qint32* start = nullptr) const;
+    // Shows or hides the profile graphs: only the given profile's, or, without one, the last
+    // ParameterOrganizingMode graphs (mode 0 changes nothing).  Profiles without a graph are
+    // passed over.
+    void OrganizeParameterGraphs(CZV_CellTypeParameter* profile);
+    // A new expression profile named "Param", not yet added.
+    CDumbObject* CreateChild() override;
+    // --- End of members by measurement ---
 
     // --- Binding to the packet of an analysis ---
     // Binds each profile to its column of the packet's "Transformed" group (and sets Branched

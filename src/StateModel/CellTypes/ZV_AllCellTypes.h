@@ -28,6 +28,7 @@
 #include <QtCore/QStringList>
 
 class CZV_CellType;
+class CZV_CorStat;
 class CZV_CellTypeMap;
 
 class CZV_AllCellTypes : public CSmartObject
@@ -123,8 +124,80 @@ public:
     // then the model analyses once.
     void DoShowRarePopulations(CDataTransfer* packet);
 
+    // --- Statistics tracking over files ----------------------------------------------------------
+    //
+    // With the model's TrackStatistics on, every finished analysis of a file not yet added adds
+    // that file's results (each cell type's profiles, stages and values) to the running
+    // statistics; a re-analysis of the last file added replaces its contribution.  Refusals are
+    // status-bar messages only.  The information values "Track Statistics" and "Number Of Stats"
+    // of "General Analysis" are refreshed after every update and every clear.
+
+    // AddFileIDToModel: enters the loaded file's ID and name in the model's table of associated
+    // files; an ID already there keeps its first name, an ID of 0 is not entered.
+    void AddCurrentFileID();
+    // UpdateStats, and the end of every analysis that is not quiet.
+    void UpdateTrackedStatistics();
+    // Brings the correlation statistics in step with the model's tracked values: a value outside
+    // the tracked list loses all its statistics; a tracked value keeps one "CorStat<j>", linked
+    // to the tracked value j, per other tracked value (statistics with no link, a link to the
+    // value itself or to an untracked value are removed, missing ones are made).  Each link path
+    // is resolved once.
+    void SyncCorrelationStatistics();
+    // InitializeStats (fromCommand: tracking starts again and the template is saved with a
+    // reset), map initialisation and UpdateFromStats: every cell type's statistics are reset,
+    // the set of added files is emptied and tracking is switched off.
+    void ClearTrackedStatistics(bool fromCommand);
+    // UpdateFromStats: after the user agrees, every cell type takes its point values from the
+    // statistics (drawn at random for "Random"), the statistics are cleared, the model analyses
+    // once and the template is saved without a reset.
+    void ApplyTrackedStatistics(bool random);
+    // Every correlation statistic under the root whose StatPValue is at most pLimit and whose
+    // |StatCCValue| is at least rLimit, in tree order, into the output (emptied first).  Each
+    // collected statistic carries the significance mark; of a mirrored pair (P linked to L and
+    // L linked to P) only the first keeps it, and both stay in the output.
+    static void CollectSignificantCorrelations(CSmartObject* root, double pLimit, double rLimit,
+                                               QList<CZV_CorStat*>& output);
+
+    void DoAddFileIDToModel(CDataTransfer* packet);
+    void DoInitializeStats(CDataTransfer* packet);
+    void DoUpdateStats(CDataTransfer* packet);
+    void DoUpdateFromStats(CDataTransfer* packet);
+
+    // --- Compensation refinement ----------------------------------------------------------------
+    //
+    // After an analysis every event has a cell type and a state.  A correlation between two
+    // compensated measurements of the events of one cell type at one state is one the model does
+    // not explain: for every ordered pair the residuals about the cell-type-and-state means are
+    // correlated, the user chooses among the significant pairs, and the chosen slopes become the
+    // refinement matrix of the engine's compensated group.  A packet the command cannot read (no
+    // packet, no "Compensated" or "Transformed" group, no model result columns) or state tables
+    // it cannot make is reported in a message and changes nothing.
+
+    // CompensationRefinement.
+    void RunCompensationRefinement();
+    // Whether an offered pair starts ticked: the joined names (primary first), upper-cased,
+    // contain none of "FS", "SS", "TIM", "CENTER", "EVENT", the slope is at most 0.3 and R^2 at
+    // least 0.3.
+    static bool IsCompensationCandidate(const QString& primary, const QString& secondary, double slope, double r2);
+    void DoCompensationRefinement(CDataTransfer* packet);
+    // The last accepted refinement: rows of (primary index, secondary index, slope), and the
+    // measurements involved, in order of first appearance.
+    const QList<QList<double>>& GetRefinementTable() const { return m_refinementTable; }
+    const QList<qint32>& GetRefinementIndices() const { return m_refinementIndices; }
+    const QStringList& GetRefinementNames() const { return m_refinementNames; }
+
+    // --- Adding measurements --------------------------------------------------------------------
+
+    // AddMeasurements: the user picks measurements of the model's parameter database and cell
+    // types; each chosen cell type gets a profile for every chosen measurement it lacks (matched
+    // by LookupParamName).  Either dialog cancelled changes nothing; otherwise "AnalyzeData(); "
+    // is submitted once, delayed.
+    void AddMeasurementsFromCommand();
+    void DoAddMeasurements(CDataTransfer* packet);
+
 private:
     void SetUpList();
+    void WriteTrackingInformation();
     void ShowStatus(const QString& text);
     // Runs the cell type's properties editor; true when it was accepted.
     bool RunCellTypeEditor(CZV_CellType* cellType);

@@ -206,6 +206,24 @@ public:
     const QStringList& GetInformationSections() const { return m_informationSections; }
     // --- End of statistics after analysis -----------------------------------------------------------
 
+    // --- Whole-cell-type profile operations and the shown profile -------------------------------
+    // Every profile's fittable values get their changed mark (MarkFittablePoints of the profile),
+    // then the table builds its event bins again at its next preparation.
+    void MarkAllFittablePoints();
+    // Every profile whose DisableParameterOverride is false takes its point values from their
+    // running statistics over the analysed files, drawn at random with random.
+    void SetPointsFromStatistics(bool random);
+    // Makes the profile the one the page shows: the previously shown profile's ParameterSelected
+    // goes false, this one's true.  Nothing for null or for the profile already shown.  The
+    // property sheet itself is the page's, which this cell type does not have yet.
+    void ShowParameterProperties(CZV_CellTypeParameter* profile);
+    // The profile whose properties the page shows; null when none.
+    CZV_CellTypeParameter* GetShownProfile() const;
+    // Lays out the page's header (design box and version label); a cell type without a page has
+    // nothing to lay out.
+    void RefreshPageHeader();
+    // --- End of whole-cell-type profile operations ----------------------------------------------
+
     // Answers the request of its own command base with its address under "CellType Address".
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     void CreateChildren() override;
@@ -294,6 +312,8 @@ private:
     CPointer m_parameterDatabase;
     // The profiles' MatchStatus before the last OverrideMatchStatus, in list order.
     QList<bool> m_rememberedMatchStatus;
+    // The profile whose properties the page shows.
+    CPointer m_shownProfile;
 
     // --- Preparation for classification (not saved) ---
     QList<CZV_CellTypeParameter*> m_enabledProfiles;

@@ -62,6 +62,11 @@ public:
     CZV_Value* GetLinkedValue() const;
     CZV_Value* GetParentValue() const;
 
+    // The mark of the significant-correlation filter (CZV_AllCellTypes::CollectSignificantCorrelations):
+    // of two statistics that pair the same values both ways only one keeps it.  Not saved.
+    bool HasSignificanceMark() const { return m_significanceMark; }
+    void SetSignificanceMark(bool marked) { m_significanceMark = marked; }
+
     // The parent value is the owner of the statistic's list; true when that is a CZV_Value.
     void CreateAllCommunications() override;
     quint16 GetClassVersion() const override { return 0; }
@@ -74,4 +79,5 @@ private:
 
     CPointer m_linked;
     CPointer m_parent;
+    bool m_significanceMark = false;
 };

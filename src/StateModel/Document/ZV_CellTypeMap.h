@@ -32,6 +32,7 @@
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
 #include "StateModel/Profiles/ZV_ThreadControl.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
@@ -39,12 +40,14 @@
 #include <vector>
 
 class CAllCommonParameters;
+class CFCSFileManager;
 class CListModeEngine;
 class CSmartListMode;
 class CZV_AllCellTypes;
 class CZV_CellType;
 class CZV_CellTypeTable;
 class CZV_OtherCellType;
+class CZV_Value;
 class CRandomArray;
 
 // The document's flags, one set for the whole analysis road.
@@ -57,7 +60,7 @@ struct CZV_DocumentFlags
     bool updateInformation = true;     // finishing writes the information sections
     bool packetChanged = false;        // the next initialisation spreads "StateIndex"
     bool running = false;              // an automatic analysis runs
-    bool automaticWork = false;        // statistics are being updated
+    bool automaticWork = true;         // false while an automatic analysis or a fitting runs: no statistics tracked
     bool correlationRebuild = false;   // the value set changed: correlation statistics rebuild
     bool pointValueChanged = false;
     bool repairProfileNames = false;   // a loaded profile's Name differs from its LookupParamName
@@ -299,6 +302,37 @@ public:
     void MarkValueSetChanged() override { m_flags.correlationRebuild = true; }
     void MarkProfileNamesNeedRepair() override { m_flags.repairProfileNames = true; }
 
+    // --- Statistics tracking over files -----------------------------------------------------------
+    //
+    // The tracked statistics hold the results of a set of files: the tracked-statistics table
+    // (file ID -> the number of files it made when it was added), the last file added (0 for
+    // none) and the table of associated files (file ID -> file name).  Both tables travel with
+    // the document.  The tracked values are the definition-point values the fitter may move, of
+    // the enabled cell types in classification order; each pair of them has its correlation
+    // statistics.
+
+    static constexpr qint32 kStatisticsCleared = 4107;
+    static constexpr qint32 kStatisticsUpdated = 4108;   // packet "FileID"
+    static constexpr qint32 kStatisticsApplied = 4109;
+
+    zv::modeldoc::StatisticsTable& GetTrackedFiles() { return m_trackedStatistics; }
+    qint32 GetLastTrackedFileID() const { return m_lastTrackedFileId; }
+    void SetLastTrackedFileID(qint32 id) { m_lastTrackedFileId = id; }
+    zv::modeldoc::FileIdTable& GetAssociatedFiles() { return m_fileIds; }
+    // The FCS file manager that answered the document's request, as such; null when none did.
+    CFCSFileManager* GetFCSFileManager() const;
+    // Refills and answers the tracked values: for each enabled cell type in classification order
+    // and each of its profiles, the State, Param, SD and special values whose FitStatus and
+    // CanChange are set (CZV_CellTypeParameter::CollectFittablePoints with 0xF8F).
+    const QList<CZV_Value*>& CollectTrackedValues();
+    const QList<CZV_Value*>& GetTrackedValues() const { return m_trackedValues; }
+    void ClearTrackedValues() { m_trackedValues.clear(); }
+    // Empties the list and appends, for every cell type not being removed and each of its
+    // profiles in order, every value of every definition point.
+    void CollectAllProfileValues(QList<CZV_Value*>& values);
+    // Sends the document notification with the code and the packet (an empty one for null).
+    void NotifyModelChange(qint32 code, CDataTransfer* packet);
+
     // --- Overrides --------------------------------------------------------------------------------
 
     // Answers the request of its class (the objects below look for their model document with it)
@@ -345,11 +379,6 @@ public:
     CSmartObject* GetStoredLinParamEquations() const;
     // Asked from the application once and kept; null when nobody answers.
     CAllCommonParameters* GetGlobalParameterDatabase();
-
-    // The files the model's data came from (identifier -> file name) and the tracked-statistics
-    // table (identifier -> value); saved with the document.
-    zv::modeldoc::FileIdTable& FileIds() { return m_fileIds; }
-    zv::modeldoc::StatisticsTable& TrackedStatistics() { return m_trackedStatistics; }
 
     // Writes or reads a compact compensation matrix on the archive's data stream (layout in
     // ModelDocumentTables.h); a damaged or oversized one reads as an empty matrix.
@@ -479,7 +508,8 @@ private:
 
     // --- Documents (ZV_CellTypeMapFiles.cpp, ...Packing.cpp, ...Init.cpp, ...Lock.cpp) ---------
 
-    // The model's tables, the text of the last performance table and the global database.
+    // The model's tables (GetAssociatedFiles, GetTrackedFiles), the text of the last performance
+    // table and the global database.
     zv::modeldoc::FileIdTable m_fileIds;
     zv::modeldoc::StatisticsTable m_trackedStatistics;
     QString m_performanceText;
@@ -504,4 +534,8 @@ private:
     void FinishOpening(const QString& shownName);
     void RememberSettings() { ExchangeSettings(false, QString()); }
     // --- End of documents ---
+
+    // Statistics tracking (the two tables above travel with the document).
+    qint32 m_lastTrackedFileId = 0;
+    QList<CZV_Value*> m_trackedValues;
 };

@@ -350,6 +350,9 @@ void CZV_CellTypeMap::FinishAnalysis()
         if (manager && manager->IsOpen())
             SetStringProperty(kCurrentFCSFileNameKey, manager->GetStringProperty(kFileNameKey), kNotifyWhenKeyNotifies);
         NotifyModel(kAnalysisFinished);
+        // The analysed file joins the tracked statistics (only while TrackStatistics is on).
+        if (CZV_AllCellTypes* list = GetAllCellTypes())
+            list->UpdateTrackedStatistics();
     }
     if (m_flags.updateInformation) {
         auto* manager = dynamic_cast<CInfoEquationManager*>(GetInfoEquationManager());

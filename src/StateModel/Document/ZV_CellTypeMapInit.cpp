@@ -157,7 +157,11 @@ void CZV_CellTypeMap::InitializeMap()
         engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, packetEvents, kNotifyWhenKeyNotifies);
     }
 
+    // A new map carries no statistics over files.
     m_fileIds.clear();
+    if (CZV_AllCellTypes* cellTypes = GetAllCellTypes())
+        cellTypes->ClearTrackedStatistics(false);
+    ClearTrackedValues();
 
     // The summary map belongs to the model it summarised.
     if (CSmartObject* tree = GetTreeManager())

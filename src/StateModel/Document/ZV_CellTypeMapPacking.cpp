@@ -292,6 +292,11 @@ void CZV_CellTypeMap::UnpackAfterOpen()
         manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, desired, kNotifyWhenKeyNotifies);
         manager->SetIntProperty(CFCSFileManager::kLastNumberDataSetsKey, last == -1 ? desired + 1 : last,
                                 kNotifyWhenKeyNotifies);
+    }
+    // The next update of the tracked statistics first rebuilds their statistics objects from the
+    // opened model's fittable values.
+    m_flags.correlationRebuild = true;
+    if (manager) {
         CAllInformation* fileInformation = manager->GetFCSInformation();
         if (CSmartObject* modelInformation = GetInfoForModel(); fileInformation && modelInformation)
             fileInformation->CopyFrom(modelInformation);

@@ -121,6 +121,12 @@ public:
     double GetPutAsideValue() const { return m_putAside; }
     void SetPutAsideValue(double value) { m_putAside = value; }
 
+    // --- Changed mark ---
+    // Set when the value is marked for refitting (CZV_CellTypeParameter::MarkFittablePoints): the
+    // tables built from it are out of date.  Not saved.
+    bool HasChangedMark() const { return m_changedMark; }
+    void SetChangedMark(bool marked) { m_changedMark = marked; }
+
     double GetCurrentValue() const { return GetDoubleProperty(kCurrentValueKey); }
     qint32 GetValueType() const { return GetIntProperty(kValueTypeKey); }
     bool CanChange() const { return GetBoolProperty(kCanChangeKey); }
@@ -163,6 +169,7 @@ private:
     bool m_busy = false;
     double m_putAside = 0.0;
     bool m_propagatingFit = false;
+    bool m_changedMark = false;
 
     static std::vector<JournalEntry> s_journal;
     static int s_commitDepth;

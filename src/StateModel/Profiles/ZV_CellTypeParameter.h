@@ -35,6 +35,7 @@ class CSmartTransform;
 class CZV_AllDefinitionPoints;
 class CZV_CellType;
 class CZV_ParameterDefinitionPoint;
+class CZV_Value;
 
 class CZV_CellTypeParameter : public CSmartObject
 {
@@ -264,6 +265,44 @@ public:
     // without a database.
     void UpdateDatabaseParameter();
     // --- End of parameter-database update ---
+
+    // --- Fittable values and statistics over files ----------------------------------------------------
+
+    // Bits of CollectFittablePoints: conditions on a value, its point or the profile, and the
+    // kinds of value to take.
+    enum FittableBit : qint32 {
+        kFitFitted = 0x1,             // the value's FitStatus and CanChange
+        kFitState = 0x2,              // "State" values (none while the model locks state fitting)
+        kFitParam = 0x4,              // "Param" values
+        kFitSD = 0x8,                 // "SD" values
+        kFitSelectedHandle = 0x10,    // the point's handle on the graph is selected
+        kFitMatched = 0x20,           // the profile's MatchStatus
+        kFitPeakEstimated = 0x40,     // EstimateFromClosestPeak above 0 and CanChange
+        kFitAsymmetry = 0x80,
+        kFitFlatten = 0x100,
+        kFitResponderFraction = 0x200,
+        kFitSplice1 = 0x400,
+        kFitSplice2 = 0x800,
+        kFitEnabled = 0x1000,         // the profile's EnableParameter
+    };
+    // The values marked for refitting.
+    static constexpr qint32 kMarkFittableBits = 0x1EAE;
+    // Appends, point by point, the values the bits select (within a point: Asymmetry, Flatten,
+    // Splice1, Splice2, Responder Fraction, Param, State, SD).  Nothing unless the profile has
+    // more than one point and, with kFitEnabled, EnableParameter is set.  With requireAll every
+    // condition bit must hold; without, a value is taken when its kind is asked for, when the
+    // condition bits hold, or, with kFitMatched, whenever MatchStatus is set.  True when the list
+    // grew.
+    bool CollectFittablePoints(QList<CZV_Value*>& list, qint32 bits, bool requireAll) const;
+    // Appends every value of every point; true when the list grew.
+    bool CollectAllValues(QList<CZV_Value*>& list) const;
+    // Gives the values of kMarkFittableBits their changed mark.
+    void MarkFittablePoints();
+    // Every value of every point takes its running mean over the files (with random, a normal
+    // deviate of that mean and SD); EstimationRange becomes the larger of 10 and the widest
+    // distance from a peak-estimated value's mean to its lowest or highest value.  A value without
+    // statistics (StatNumber 0) keeps its value.  Nothing without a point list.
+    void SetPointsFromStatistics(bool random);
 
     // --- Script commands ---------------------------------------------------------------------------
 

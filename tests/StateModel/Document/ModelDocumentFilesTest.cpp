@@ -69,12 +69,6 @@ CZV_CellType* AddSmallModel(DocumentTree& tree)
     return cellType;
 }
 
-QString Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().left(64)) : QString();
-}
-
 }  // namespace
 
 TEST(ModelDocumentFiles, PathsOfTheDocumentCommands)
@@ -105,8 +99,9 @@ TEST(ModelDocumentFiles, PathsOfTheDocumentCommands)
         const CDataTransfer result = tree.Run("SaveDocument", save.arguments);
         EXPECT_TRUE(ReturnOf(result)) << save.what;
         EXPECT_TRUE(QFileInfo(save.written).isFile()) << save.what << ": " << save.written.toStdString();
-        if (!save.notWritten.isEmpty())
+        if (!save.notWritten.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(save.notWritten)) << save.what;
+        }
         EXPECT_TRUE(PromptsOf(tree, Kind::Files).isEmpty()) << save.what;
     }
     // "Replace" overwrote the default name: no numbered name beyond the two asked for.
@@ -301,9 +296,9 @@ TEST(ModelDocumentFiles, SavedDocumentBringsBackItsTablesAndCompensation)
     {
         DocumentTree tree;
         CZV_CellType* cellType = AddSmallModel(tree);
-        tree.document->FileIds().insert(41, QStringLiteral("first.fcs"));
-        tree.document->FileIds().insert(7, QStringLiteral("second.fcs"));
-        tree.document->TrackedStatistics().insert(41, 3);
+        tree.document->GetAssociatedFiles().insert(41, QStringLiteral("first.fcs"));
+        tree.document->GetAssociatedFiles().insert(7, QStringLiteral("second.fcs"));
+        tree.document->GetTrackedFiles().insert(41, 3);
         tree.engine->GetCompensatedParamGroup()->SetSpillMatrix(spill, {4, 9});
         // FL1 is bound to a packet column, FL2 is not: only FL2's distributions travel.
         ProfileOf(cellType, "FL1")->SetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey, 2,
@@ -319,11 +314,11 @@ TEST(ModelDocumentFiles, SavedDocumentBringsBackItsTablesAndCompensation)
         EXPECT_EQ(tree.document->GetIntProperty(Map::kStoredCellTypeIndexKey), 1);
     }
     DocumentTree tree;
-    tree.document->FileIds().insert(99, QStringLiteral("stale.fcs"));
+    tree.document->GetAssociatedFiles().insert(99, QStringLiteral("stale.fcs"));
     ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
-    EXPECT_EQ(tree.document->FileIds(),
+    EXPECT_EQ(tree.document->GetAssociatedFiles(),
               (zv::modeldoc::FileIdTable{{41, QStringLiteral("first.fcs")}, {7, QStringLiteral("second.fcs")}}));
-    EXPECT_EQ(tree.document->TrackedStatistics(), (zv::modeldoc::StatisticsTable{{41, 3}}));
+    EXPECT_EQ(tree.document->GetTrackedFiles(), (zv::modeldoc::StatisticsTable{{41, 3}}));
     for (const qint32 key : {Map::kSerializeAssociatedFileIDsKey, Map::kSerializeStatFileIDsKey,
                              Map::kBackgroundAdjustmentsKey})
         EXPECT_TRUE(tree.document->GetByteArrayProperty(key).isEmpty());

@@ -68,7 +68,7 @@ TEST(ModelDocumentInit, InitializeCellTypeMapEmptiesTheModel)
         tree.document->SetBoolProperty(Map::kLockStateIndexFittingKey, true, CPropertyManager::kSilent);
         tree.document->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 2, CPropertyManager::kSilent);
         tree.files->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 2, CPropertyManager::kSilent);
-        tree.document->FileIds().insert(5, QStringLiteral("a.fcs"));
+        tree.document->GetAssociatedFiles().insert(5, QStringLiteral("a.fcs"));
         CDumbObject* equations = tree.document->GetInfoEquationManager();
         const qint32 equationsAt = tree.document->IndexOfChild(equations);
         tree.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 17, CPropertyManager::kSilent);
@@ -85,7 +85,7 @@ TEST(ModelDocumentInit, InitializeCellTypeMapEmptiesTheModel)
         EXPECT_FALSE(tree.document->HasProperty(CFCSFileManager::kDesiredDataSetKey));
         EXPECT_FALSE(tree.files->HasProperty(CFCSFileManager::kDesiredDataSetKey));
         EXPECT_EQ(tree.document->GetStringProperty(Map::kCurrentMethodNameKey), QStringLiteral("Panel A"));
-        EXPECT_TRUE(tree.document->FileIds().isEmpty());
+        EXPECT_TRUE(tree.document->GetAssociatedFiles().isEmpty());
         EXPECT_EQ(tree.engine->GetIntProperty(CListModeEngine::kNumPacketEventsKey), configured ? 125000 : 300000);
         CDumbObject* renewed = tree.document->GetInfoEquationManager();
         EXPECT_NE(dynamic_cast<CInfoEquationManager*>(renewed), nullptr);

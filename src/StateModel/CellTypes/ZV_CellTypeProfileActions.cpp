@@ -1,0 +1,62 @@
+// Operations of the cell type that apply one profile operation to every expression profile, and
+// the profile the cell type's page shows.
+
+#include "StateModel/CellTypes/ZV_CellType.h"
+
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+
+namespace {
+
+QList<CZV_CellTypeParameter*> ProfilesOf(const CZV_CellType* cellType)
+{
+    QList<CZV_CellTypeParameter*> profiles;
+    if (const CZV_AllCellTypeParameters* list = cellType->GetAllCellTypeParameters()) {
+        for (CDumbObject* child : list->GetChildren()) {
+            if (auto* profile = dynamic_cast<CZV_CellTypeParameter*>(child))
+                profiles.append(profile);
+        }
+    }
+    return profiles;
+}
+
+}  // namespace
+
+void CZV_CellType::MarkAllFittablePoints()
+{
+    for (CZV_CellTypeParameter* profile : ProfilesOf(this))
+        profile->MarkFittablePoints();
+    m_rebuildRequest = true;
+}
+
+void CZV_CellType::SetPointsFromStatistics(bool random)
+{
+    for (CZV_CellTypeParameter* profile : ProfilesOf(this)) {
+        if (!profile->GetBoolProperty(CZV_CellTypeParameter::kDisableParameterOverrideKey))
+            profile->SetPointsFromStatistics(random);
+    }
+}
+
+CZV_CellTypeParameter* CZV_CellType::GetShownProfile() const
+{
+    return dynamic_cast<CZV_CellTypeParameter*>(m_shownProfile.Get());
+}
+
+void CZV_CellType::ShowParameterProperties(CZV_CellTypeParameter* profile)
+{
+    if (!profile)
+        return;
+    CZV_CellTypeParameter* shown = GetShownProfile();
+    if (shown == profile)
+        return;
+    if (shown)
+        shown->SetBoolProperty(CZV_CellTypeParameter::kParameterSelectedKey, false, kNotifyWhenKeyNotifies);
+    profile->SetBoolProperty(CZV_CellTypeParameter::kParameterSelectedKey, true, kNotifyWhenKeyNotifies);
+    m_shownProfile.Set(profile);
+}
+
+void CZV_CellType::RefreshPageHeader()
+{
+    // The design box and the version label are objects of the page; until the cell type builds
+    // one there is no header to lay out.
+}
