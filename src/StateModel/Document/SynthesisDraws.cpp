@@ -2,6 +2,9 @@
 
 #include "Graphics/CTransformation.h"
 #include "StateModel/CellTypes/ZV_ZoneStat.h"
+#include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "mathematics/CStatistics.h"
 
 #include <algorithm>
@@ -25,6 +28,40 @@ qint32 StateRow(double u, qint32 rows)
 }  // namespace
 
 // --- Profile curves ------------------------------------------------------------------------------
+
+std::vector<CurvePoint> ReadCurvePoints(const CZV_CellTypeParameter& profile)
+{
+    const auto current = [](const CZV_Value* value, double missing) {
+        return value ? value->GetCurrentValue() : missing;
+    };
+    std::vector<CurvePoint> points;
+    const qint32 n = profile.GetPointCount();
+    for (qint32 k = 0; k < n; ++k) {
+        CZV_ParameterDefinitionPoint* point = profile.GetDefinitionPointAt(k);
+        if (!point)
+            continue;
+        CurvePoint p;
+        p.state = current(point->GetState(), 0.0);
+        p.param = current(point->GetParam(), 0.0);
+        p.sd = current(point->GetSD(), 0.0);
+        p.interpolation = point->GetIntProperty(CZV_ParameterDefinitionPoint::kInterpolationTypeKey);
+        p.asymmetry = current(point->GetAsymmetry(), 50.0);
+        p.flatten = current(point->GetFlatten(), 25.0);
+        p.splice1 = current(point->GetSplice1(), 33.0);
+        p.splice2 = current(point->GetSplice2(), 67.0);
+        for (const CZV_ParameterDefinitionPoint* branch : point->BranchList()) {
+            Branch b;
+            if (branch) {
+                b.mean = current(branch->GetParam(), 0.0);
+                b.sd = current(branch->GetSD(), 0.0);
+                b.share = branch->GetNonResponderShare();
+            }
+            p.branches.push_back(b);
+        }
+        points.push_back(std::move(p));
+    }
+    return points;
+}
 
 ProfileCurve::ProfileCurve(const std::vector<CurvePoint>& points)
 {

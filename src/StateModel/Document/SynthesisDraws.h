@@ -21,7 +21,8 @@
 // histograms it gathered (its statistics tree); an event whose state falls in no active stage is
 // left unwritten.
 //
-// Curves are prepared once from the definition points (ProfileCurve) and every per-event input is
+// Curves are prepared once from the definition points (ReadCurvePoints, ProfileCurve; the one
+// place here that reads a model object) and every per-event input is
 // cached in these structures, so the loops allocate nothing, look nothing up and take no lock.
 // The random numbers come from the one shared generator, in a fixed order per event: the cell-type
 // pick, u, then per profile its branch draws and its intensity draw.  Rows are written only below
@@ -38,6 +39,7 @@
 
 class CStatistics;
 class CTransformation;
+class CZV_CellTypeParameter;
 class CZV_ZoneStat;
 
 namespace zv::synthesis {
@@ -70,6 +72,9 @@ struct CurvePoint
     // The branches met up to and including this point, in order (the point's branch list).
     std::vector<Branch> branches;
 };
+
+// The profile's definition points with their current values and branch lists, in list order.
+std::vector<CurvePoint> ReadCurvePoints(const CZV_CellTypeParameter& profile);
 
 // An expression profile's curve along the state values, made once from its points.  Its segment
 // at x is the first pair of neighbouring points with state(k-1) <= x < state(k); the mean and SD

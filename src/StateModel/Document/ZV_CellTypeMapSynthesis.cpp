@@ -75,9 +75,9 @@ const QString& TruthSection()
     return name;
 }
 
-double CurrentOf(const CZV_Value* value, double missing = 0.0)
+double CurrentOf(const CZV_Value* value)
 {
-    return value ? value->GetCurrentValue() : missing;
+    return value ? value->GetCurrentValue() : 0.0;
 }
 
 // A profile whose values the cell type's table uses and whose truth is published.
@@ -87,38 +87,6 @@ bool IsPublishedProfile(const Profile* profile)
            !profile->GetBoolProperty(Profile::kDisableParameterOverrideKey) &&
            profile->GetBoolProperty(Profile::kMatchStatusKey) && profile->GetIntProperty(Profile::kProfileTypeKey) != 0 &&
            profile->GetBoolProperty(Profile::kUseForClassifyingKey);
-}
-
-// The curve of the profile from its points' current values.
-synthesis::ProfileCurve MakeCurve(Profile* profile)
-{
-    std::vector<synthesis::CurvePoint> points;
-    const qint32 n = profile->GetPointCount();
-    for (qint32 k = 0; k < n; ++k) {
-        Point* point = profile->GetDefinitionPointAt(k);
-        if (!point)
-            continue;
-        synthesis::CurvePoint p;
-        p.state = CurrentOf(point->GetState());
-        p.param = CurrentOf(point->GetParam());
-        p.sd = CurrentOf(point->GetSD());
-        p.interpolation = point->GetIntProperty(Point::kInterpolationTypeKey);
-        p.asymmetry = CurrentOf(point->GetAsymmetry(), 50.0);
-        p.flatten = CurrentOf(point->GetFlatten(), 25.0);
-        p.splice1 = CurrentOf(point->GetSplice1(), 33.0);
-        p.splice2 = CurrentOf(point->GetSplice2(), 67.0);
-        for (const Point* branch : point->BranchList()) {
-            synthesis::Branch b;
-            if (branch) {
-                b.mean = CurrentOf(branch->GetParam());
-                b.sd = CurrentOf(branch->GetSD());
-                b.share = branch->GetNonResponderShare();
-            }
-            p.branches.push_back(b);
-        }
-        points.push_back(std::move(p));
-    }
-    return synthesis::ProfileCurve(points);
 }
 
 double DrawFromProfileTable(void* context, double position)
@@ -395,6 +363,7 @@ void CZV_CellTypeMap::PrepareSynthesisBuffer(CSmartListMode* buffer, qint32 even
         engine->UpdateGroupsFrom(0);
     }
     buffer->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, events, kSilent);
+    buffer->SetPending();
     buffer->PerformMemoryAllocations();
 }
 
@@ -430,9 +399,12 @@ void CZV_CellTypeMap::SynthesizeFromModel(qint32 events)
     QList<CZV_CellType*> drawn;
     bool anyBranched = false;
     bool anyClassifying = false;
+    // The cell types that can give an event its values: those of the analysis, which have
+    // expression profiles ("Other Events" and other cell types without profiles draw nothing).
+    const QList<CZV_CellType*> sources = GetAnalysisCellTypes();
     if (database) {
         // What the draws read of the cell types, once.
-        for (CZV_CellType* cellType : ordered) {
+        for (CZV_CellType* cellType : sources) {
             cellType->PrepareForClassification();
             if (cellType->GetIntProperty(CZV_CellType::kRelativeEventsToSynthesizeKey) < 1)
                 cellType->SetIntProperty(CZV_CellType::kRelativeEventsToSynthesizeKey, 1, kWhenFlagged);
@@ -500,7 +472,7 @@ void CZV_CellTypeMap::SynthesizeFromModel(qint32 events)
                 if (!entry)
                     continue;
                 entry->SetBoolProperty(CCommonParameter::kLiveKey, true, kWhenFlagged);
-                curves[size_t(c)].push_back(MakeCurve(profile));
+                curves[size_t(c)].emplace_back(synthesis::ReadCurvePoints(*profile));
                 synthesis::ProfileDraw profileDraw;
                 profileDraw.curve = &curves[size_t(c)].back();
                 profileDraw.column = profile->GetIntProperty(Profile::kAssociatedParameterKey);
@@ -545,7 +517,7 @@ void CZV_CellTypeMap::SynthesizeFromModel(qint32 events)
         }
     } else {
         CPromptService::Warning(GetMainWindow(), tr("Synthesize Data Warning"), tr("No matching parameters in the model."));
-        for (CZV_CellType* cellType : ordered)
+        for (CZV_CellType* cellType : sources)
             cellType->ComputeStatistics();
     }
     FinishAnalysis();
@@ -586,6 +558,7 @@ void CZV_CellTypeMap::SynthesizeFromAnalysis(qint32 events, double lowFactor, do
     if (engine)
         engine->SetCurrentPacket(buffer);
     buffer->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, events, kSilent);
+    buffer->SetPending();
     buffer->PerformMemoryAllocations();
     const qint32 code = InitializeAnalysis();
     if (code != 0) {
