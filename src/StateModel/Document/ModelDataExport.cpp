@@ -3,6 +3,7 @@
 #include "Graphics/CTransformation.h"
 #include "Utilities/CFileUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zv::modelexport {
@@ -28,29 +29,44 @@ void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, 
     if (!rows || !out || first < 0 || count <= 0)
         return;
     const qint64 end = std::min<qint64>(first + count, qint64(selected.size()));
-    // Column by column, so the choice of source is made once per column and block.
-    for (qint32 c = 0; c < columnCount; ++c) {
-        const Column& column = columns[c];
-        float* target = out + c;
-        for (qint64 e = first; e < end; ++e, target += columnCount) {
-            const quint8* cells = rows[selected[size_t(e)]][column.group];
+    // A few hundred events at a time, run of columns by run of columns: neighbouring float
+    // columns of one group are copied together, the choice of source is made once per run and
+    // tile, and the tile's rows stay in the cache while its columns are read.
+    constexpr qint64 kTileEvents = 256;
+    for (qint64 tile = first; tile < end; tile += kTileEvents) {
+        const qint64 tileEnd = std::min(end, tile + kTileEvents);
+        for (qint32 c = 0; c < columnCount;) {
+            const Column& column = columns[c];
+            float* target = out + (tile - first) * columnCount + c;
+            const qint32 group = column.group;
+            const qsizetype at = column.column;
+            qint32 width = 1;
             switch (column.source) {
             case Source::Compensated:
-            case Source::Transformed:
-                *target = reinterpret_cast<const float*>(cells)[column.column];
-                break;
-            case Source::ClusterId: {
-                quint64 id = 0;
-                std::memcpy(&id, cells + qsizetype(column.column) * qsizetype(sizeof id), sizeof id);
-                *target = float(id);
+            case Source::Transformed: {
+                while (c + width < columnCount && columns[c + width].source == column.source &&
+                       columns[c + width].group == group && columns[c + width].column == column.column + width)
+                    ++width;
+                const std::size_t bytes = std::size_t(width) * sizeof(float);
+                for (qint64 e = tile; e < tileEnd; ++e, target += columnCount)
+                    std::memcpy(target, reinterpret_cast<const float*>(rows[selected[size_t(e)]][group]) + at, bytes);
                 break;
             }
+            case Source::ClusterId:
+                for (qint64 e = tile; e < tileEnd; ++e, target += columnCount) {
+                    quint64 id = 0;
+                    std::memcpy(&id, rows[selected[size_t(e)]][group] + at * qsizetype(sizeof id), sizeof id);
+                    *target = float(id);
+                }
+                break;
             case Source::LinearOfTransformed:
-                *target = column.transform
-                              ? float(column.transform->InverseTransform(reinterpret_cast<const float*>(cells)[column.column]))
-                              : reinterpret_cast<const float*>(cells)[column.column];
+                for (qint64 e = tile; e < tileEnd; ++e, target += columnCount) {
+                    const float value = reinterpret_cast<const float*>(rows[selected[size_t(e)]][group])[at];
+                    *target = column.transform ? float(column.transform->InverseTransform(value)) : value;
+                }
                 break;
             }
+            c += width;
         }
     }
 }

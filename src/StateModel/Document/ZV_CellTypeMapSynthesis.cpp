@@ -298,6 +298,10 @@ void CZV_CellTypeMap::PrepareSynthesisBuffer(CSmartListMode* buffer, qint32 even
     CListModeEngine* engine = GetListModeEngine();
     if (!buffer)
         return;
+    // The buffer's old events are given up: emptied first, the layout changes below re-point
+    // and copy no rows, and the buffer is sized for the events once, at the end.
+    buffer->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 0, kSilent);
+    buffer->SetPending();
     if (engine) {
         engine->SetCurrentPacket(buffer);
         engine->ResetGroups(false);

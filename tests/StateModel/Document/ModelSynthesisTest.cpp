@@ -268,6 +268,16 @@ TEST(ModelSynthesis, AnAbortInTheEventLoopKeepsTheLastSynthesisCountsAndFinishes
     CZV_CellTypeZone* total = t.a->GetAllCellTypeZones()->GetZoneAt(0);
     const qint32 totalA = total->GetIntProperty(CZV_CellTypeZone::kZoneSynthesizedEventsKey);
 
+    // An abort set before the start leaves everything alone.
+    t.listener.codes.clear();
+    SetUserAbort();
+    t.f.document->SynthesizeFromModel(3000);
+    t.f.document->SynthesizeFromAnalysis(3000, 1.0, 1.0);
+    ResetUserAbort();
+    EXPECT_TRUE(t.listener.codes.empty());
+    EXPECT_EQ(t.Buffer()->GetUsedRows(), 10000);
+    EXPECT_EQ(t.f.document->GetIntProperty(CZV_CellTypeMap::kTotalEventsInFileKey), 10000);
+
     // The user stops once the progress bar shows the second step.
     QProgressBar bar;
     t.f.tree.root->answers.insert(modeltest::kApplicationBase + 1, modeltest::AddressOf(&bar));
@@ -287,7 +297,8 @@ TEST(ModelSynthesis, AnAbortInTheEventLoopKeepsTheLastSynthesisCountsAndFinishes
     EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 5000);
     EXPECT_FALSE(bar.isVisible());
 
-    EXPECT_EQ(t.Buffer()->GetUsedRows(), 10000);
+    // The buffer gave up its old events when it was prepared and holds none of the stopped draw.
+    EXPECT_EQ(t.Buffer()->GetUsedRows(), 0);
     EXPECT_EQ(t.a->GetIntProperty(CZV_CellType::kRelativeEventsSynthesizedKey), drawnA);
     EXPECT_EQ(total->GetIntProperty(CZV_CellTypeZone::kZoneSynthesizedEventsKey), totalA);
     EXPECT_EQ(t.f.document->GetSynthesizedEvents(), 10000);
@@ -295,15 +306,6 @@ TEST(ModelSynthesis, AnAbortInTheEventLoopKeepsTheLastSynthesisCountsAndFinishes
     EXPECT_EQ(t.listener.codes.back(), CZV_CellTypeMap::kAnalysisFinished);
     EXPECT_FALSE(t.f.document->Flags().busy);
     EXPECT_EQ(t.Buffer()->GetLockCount(), 0);
-
-    // An abort set before the start leaves everything alone.
-    t.listener.codes.clear();
-    SetUserAbort();
-    t.f.document->SynthesizeFromModel(3000);
-    t.f.document->SynthesizeFromAnalysis(3000, 1.0, 1.0);
-    ResetUserAbort();
-    EXPECT_TRUE(t.listener.codes.empty());
-    EXPECT_EQ(t.Buffer()->GetUsedRows(), 10000);
 }
 
 // --- From an analysis -------------------------------------------------------------------------------
@@ -367,8 +369,9 @@ TEST(ModelSynthesis, TheAnalysisSourceImitatesTheStagesWithTheIntensityFactors)
             const double factor = factorText.toString().toDouble();
             EXPECT_GE(factor, c.low);
             EXPECT_LE(factor, c.high);
-            if (c.low == 1.0 && c.high == 1.0)
+            if (c.low == 1.0 && c.high == 1.0) {
                 EXPECT_EQ(factorText.toString(), QStringLiteral("1"));
+            }
         }
         const double factor = t.Unit(QStringLiteral("FL1_SynthFactor")).toString().toDouble();
         const std::vector<float> drawn = t.Transformed(QStringLiteral("FL1"));
