@@ -335,9 +335,10 @@ TEST(ModelDataExport, TheFilterWritesTheEventsOfOneCellTypeOrTheUnclassifiedOnes
         EXPECT_EQ(file.Keyword(QStringLiteral("IU_CellTypeFilter")), QString::fromLatin1(c.text)) << c.filter;
         const zvtest::ReadPass events = file.Events();
         ASSERT_EQ(events.events, c.events) << c.filter;
-        if (c.events < 4000)
+        if (c.events < 4000) {
             for (const std::vector<double>& row : events.rows)
                 ASSERT_EQ(row[4], double(c.filter));
+        }
     }
     EXPECT_GT(count(0.0f), 0);
     EXPECT_LT(count(0.0f), 4000);

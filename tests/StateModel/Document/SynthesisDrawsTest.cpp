@@ -305,12 +305,13 @@ TEST(SynthesisDraws, BranchLinkageTiesTheLaterBranchedProfilesToTheFirstPick)
             firstOnBranch += aBranch;
             secondOnBranch += bBranch;
             both += aBranch && bBranch;
-            if (!k.branched)
+            if (!k.branched) {
                 ASSERT_FALSE(aBranch || bBranch) << r;
-            else if (k.linkage == 1.0)
+            } else if (k.linkage == 1.0) {
                 ASSERT_EQ(aBranch, bBranch) << r;
-            else if (k.linkage == -1.0)
+            } else if (k.linkage == -1.0) {
                 ASSERT_NE(aBranch, bBranch) << r;
+            }
         }
         const qint64 n = rows.Count();
         if (!k.branched)
