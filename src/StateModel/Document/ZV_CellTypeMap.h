@@ -37,6 +37,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
+#include <optional>
 #include <vector>
 
 class CAllCommonParameters;
@@ -296,6 +297,44 @@ public:
     qint64 GetBenchmarkDraws() const { return m_benchmarkDraws; }
     void SetBenchmarkDraws(qint64 draws) { m_benchmarkDraws = draws; }
 
+    // --- Export of model data and data synthesis ------------------------------------------------
+    // (ZV_CellTypeMapExport.cpp, ZV_CellTypeMapSynthesis.cpp)
+
+    // Writes the current packet to a new FCS file: the compensated measurement values, with the
+    // classification columns when asked, the source file's keywords when asked and a file is
+    // open, the export keywords and the cell-type filter (-1 all events, 0 unclassified events,
+    // k the events of cell type k).  The target is resolved against ExportModelPath, chosen in a
+    // save dialog when asked, replaced, asked about or made unique; the old file is replaced only
+    // by a whole new one.  True when the file was written.
+    bool WriteModelDataFile(bool classification, const QString& target, bool showDialog, qint32 batchLevel,
+                            bool copyKeywords, bool replace, bool askBeforeReplacing, qint32 cellTypeFilter);
+    // ExportModelData: format, target, classification, "Show", batch level, copy, replace, ask,
+    // filter; "Return" as WriteModelDataFile.
+    void DoExportModelData(CDataTransfer* packet);
+    // The target when none is given: the method folder, "FCS Files/Synthesized/SynthFile.fcs";
+    // empty without a project manager.
+    QString DefaultExportTarget() const;
+
+    // SynthesizeData: events, "MODEL" or another source, low and high factor; "Return" the
+    // current packet.  Nothing without a main window holding its batch tool bar.
+    void SynthesizeEvents(CDataTransfer* packet);
+    // The number of events asked for in the "User Input" dialog (1000 .. 1000000), starting at
+    // the buffer's requested rows for the model source and at TotalCellTypeEvents for the
+    // analysis source; nothing when cancelled.
+    std::optional<qint32> AskSynthesisEventCount(bool fromModel);
+    // Fills the buffer with events drawn from the cell types' expression profiles, with their
+    // true states and stages, publishes the true point values and finishes an analysis over them.
+    void SynthesizeFromModel(qint32 events);
+    // Analyses the current packet with stage statistics, then fills the buffer with events drawn
+    // from the stages' intensity histograms, each measurement scaled by a random factor between
+    // low and high (none when both are 1), and finishes an analysis over them.
+    void SynthesizeFromAnalysis(qint32 events, double lowFactor, double highFactor);
+    // Makes the engine's groups those of the measurements the cell types' matched profiles name
+    // (plus "Original StateIndex") on the buffer, sized for the events.
+    void PrepareSynthesisBuffer(CSmartListMode* buffer, qint32 events, const QList<CZV_CellType*>& ordered);
+    // Events of the last synthesis that ran to its end.
+    qint64 GetSynthesizedEvents() const { return m_synthesizedEvents; }
+
     // --- Marks from the objects below ------------------------------------------------------------
 
     // A point value joined or left a real point list: the correlation statistics are rebuilt.
@@ -538,4 +577,7 @@ private:
     // Statistics tracking (the two tables above travel with the document).
     qint32 m_lastTrackedFileId = 0;
     QList<CZV_Value*> m_trackedValues;
+
+    // --- Export of model data and data synthesis (not saved) ---
+    qint64 m_synthesizedEvents = 0;
 };

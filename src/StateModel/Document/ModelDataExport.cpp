@@ -1,0 +1,98 @@
+#include "StateModel/Document/ModelDataExport.h"
+
+#include "Graphics/CTransformation.h"
+#include "Utilities/CFileUtils.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zv::modelexport {
+
+std::vector<qint32> SelectRows(CRowColumn::RowTable rows, qint32 used, qint32 group, qint32 column, qint32 filter)
+{
+    std::vector<qint32> selected;
+    if (!rows || used <= 0)
+        return selected;
+    selected.reserve(size_t(used));
+    const bool filtered = filter != -1 && group >= 0 && column >= 0;
+    for (qint32 r = 0; r < used; ++r) {
+        if (filtered && qint32(reinterpret_cast<const float*>(rows[r][group])[column]) != filter)
+            continue;
+        selected.push_back(r);
+    }
+    return selected;
+}
+
+void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, qint64 first, qint32 count,
+                const Column* columns, qint32 columnCount, float* out)
+{
+    if (!rows || !out || first < 0 || count <= 0)
+        return;
+    const qint64 end = std::min<qint64>(first + count, qint64(selected.size()));
+    // A few hundred events at a time, run of columns by run of columns: neighbouring float
+    // columns of one group are copied together, the choice of source is made once per run and
+    // tile, and the tile's rows stay in the cache while its columns are read.
+    constexpr qint64 kTileEvents = 256;
+    for (qint64 tile = first; tile < end; tile += kTileEvents) {
+        const qint64 tileEnd = std::min(end, tile + kTileEvents);
+        for (qint32 c = 0; c < columnCount;) {
+            const Column& column = columns[c];
+            float* target = out + (tile - first) * columnCount + c;
+            const qint32 group = column.group;
+            const qsizetype at = column.column;
+            qint32 width = 1;
+            switch (column.source) {
+            case Source::Compensated:
+            case Source::Transformed: {
+                while (c + width < columnCount && columns[c + width].source == column.source &&
+                       columns[c + width].group == group && columns[c + width].column == column.column + width)
+                    ++width;
+                const std::size_t bytes = std::size_t(width) * sizeof(float);
+                for (qint64 e = tile; e < tileEnd; ++e, target += columnCount)
+                    std::memcpy(target, reinterpret_cast<const float*>(rows[selected[size_t(e)]][group]) + at, bytes);
+                break;
+            }
+            case Source::ClusterId:
+                for (qint64 e = tile; e < tileEnd; ++e, target += columnCount) {
+                    quint64 id = 0;
+                    std::memcpy(&id, rows[selected[size_t(e)]][group] + at * qsizetype(sizeof id), sizeof id);
+                    *target = float(id);
+                }
+                break;
+            case Source::LinearOfTransformed:
+                for (qint64 e = tile; e < tileEnd; ++e, target += columnCount) {
+                    const float value = reinterpret_cast<const float*>(rows[selected[size_t(e)]][group])[at];
+                    *target = column.transform ? float(column.transform->InverseTransform(value)) : value;
+                }
+                break;
+            }
+            c += width;
+        }
+    }
+}
+
+QString KeywordValueText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(value.toDouble(), 'f', 2);
+    return value.toString();
+}
+
+QString ResolveTargetPath(const QString& target, const QString& exportFolder)
+{
+    if (target.isEmpty())
+        return exportFolder;
+    if (target.contains(QLatin1Char('/')))
+        return target;
+    QString folder = exportFolder;
+    CFileUtils::NormalizeFolderPath(folder, true);
+    return folder + target;
+}
+
+QString MapColumnExportName(const QString& columnName)
+{
+    QString name = columnName;
+    return name.replace(QStringLiteral("t-SNE"), QStringLiteral("Ostrel"), Qt::CaseSensitive);
+}
+
+}  // namespace zv::modelexport

@@ -1,0 +1,61 @@
+#pragma once
+// The arithmetic of exporting the model's packet as FCS events, over the packet's locked rows.
+//
+// An exported column takes its value from one column of one packet group: a compensated linear
+// value, a transformed value (the classification columns), a 64-bit cluster identifier converted
+// to float, or a transformed value mapped back to the linear scale through a display transform
+// (map coordinates).  The rows exported are chosen once (every used row, or those of one cell type
+// when a filter applies) and then copied block by block into event-major float rows, so the
+// memory a file costs is one block whatever its size.
+//
+// Also here: the value text of an export keyword, the resolution of the target path against the
+// export folder and the name a map column is written under.
+
+#include "CompactListModeSystem/CRowColumn.h"
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <vector>
+
+class CTransformation;
+
+namespace zv::modelexport {
+
+enum class Source : qint32 {
+    Compensated,         // float of the Compensated group
+    Transformed,         // float of the Transformed group
+    ClusterId,           // 64-bit unsigned of the ClusterIDs group, converted to float
+    LinearOfTransformed  // float of the Transformed group through the inverse transform
+};
+
+struct Column
+{
+    Source source = Source::Compensated;
+    qint32 group = -1;   // the group's index in the packet
+    qint32 column = -1;  // the column within the group
+    const CTransformation* transform = nullptr;  // LinearOfTransformed only
+};
+
+// Rows 0 .. used - 1 that are written: all of them when filter is -1 or the filter column is
+// absent (group or column -1); otherwise those whose filter value, truncated to an integer,
+// equals filter.
+std::vector<qint32> SelectRows(CRowColumn::RowTable rows, qint32 used, qint32 group, qint32 column, qint32 filter);
+
+// Writes the selected rows first .. first + count - 1 as events of columnCount floats each,
+// event after event, into out.
+void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, qint64 first, qint32 count,
+                const Column* columns, qint32 columnCount, float* out);
+
+// The text an export keyword carries for an information value: a double with two decimals in
+// fixed notation, anything else as its text.
+QString KeywordValueText(const QVariant& value);
+
+// The file a target text names: the export folder for an empty text, a bare file name (no '/')
+// inside the export folder, any other path as it is.
+QString ResolveTargetPath(const QString& target, const QString& exportFolder);
+
+// A map column's name as it is exported: every "t-SNE" becomes "Ostrel".
+QString MapColumnExportName(const QString& columnName);
+
+}  // namespace zv::modelexport

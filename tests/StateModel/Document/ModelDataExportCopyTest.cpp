@@ -1,0 +1,161 @@
+// The copy of packet rows into exported events over plain rows: every kind of column, runs of
+// neighbouring columns and columns that break them, the chosen rows only, a window of them that
+// crosses the copy's internal tiles, and the rows the filter selects.
+
+#include "StateModel/Document/ModelDataExport.h"
+
+#include "Graphics/CSmartTransform.h"
+#include "Graphics/CTransformation.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using zv::modelexport::Column;
+using zv::modelexport::Source;
+
+// Rows of three groups: floats (group 0, 5 columns), floats (group 1, 4 columns) and 64-bit
+// identifiers (group 2, 2 columns), every cell a value of its own.
+struct Rows
+{
+    static constexpr qint32 kFirst = 5;
+    static constexpr qint32 kSecond = 4;
+    static constexpr qint32 kIds = 2;
+
+    explicit Rows(qint32 n)
+        : first(size_t(n) * kFirst), second(size_t(n) * kSecond), ids(size_t(n) * kIds), groups(size_t(n) * 3),
+          rows(size_t(n))
+    {
+        for (qint32 r = 0; r < n; ++r) {
+            for (qint32 c = 0; c < kFirst; ++c)
+                first[size_t(r * kFirst + c)] = Value(r, 0, c);
+            for (qint32 c = 0; c < kSecond; ++c)
+                second[size_t(r * kSecond + c)] = Value(r, 1, c);
+            for (qint32 c = 0; c < kIds; ++c)
+                ids[size_t(r * kIds + c)] = quint64(r) * 16 + quint64(c);
+            groups[size_t(r) * 3 + 0] = reinterpret_cast<quint8*>(&first[size_t(r) * kFirst]);
+            groups[size_t(r) * 3 + 1] = reinterpret_cast<quint8*>(&second[size_t(r) * kSecond]);
+            groups[size_t(r) * 3 + 2] = reinterpret_cast<quint8*>(&ids[size_t(r) * kIds]);
+            rows[size_t(r)] = &groups[size_t(r) * 3];
+        }
+    }
+    static float Value(qint32 r, qint32 g, qint32 c) { return float(r) + 0.125f * float(g * 8 + c) / 8.0f; }
+    CRowColumn::RowTable Table() { return rows.data(); }
+
+    std::vector<float> first;
+    std::vector<float> second;
+    std::vector<quint64> ids;
+    std::vector<quint8*> groups;
+    std::vector<quint8**> rows;
+};
+
+// What one exported cell must hold, read straight from the rows.
+float Expected(const Rows& rows, const Column& column, qint32 r)
+{
+    switch (column.source) {
+    case Source::ClusterId:
+        return float(rows.ids[size_t(r * Rows::kIds + column.column)]);
+    case Source::LinearOfTransformed:
+    case Source::Compensated:
+    case Source::Transformed: {
+        const float value = column.group == 0 ? rows.first[size_t(r * Rows::kFirst + column.column)]
+                                              : rows.second[size_t(r * Rows::kSecond + column.column)];
+        return column.source == Source::LinearOfTransformed && column.transform
+                   ? float(column.transform->InverseTransform(value))
+                   : value;
+    }
+    }
+    return 0.0f;
+}
+
+TEST(ModelDataExportCopy, EveryColumnKindLandsInItsPlaceEventAfterEvent)
+{
+    CSmartTransform display(QStringLiteral("T"), 1, 10000, 100, 0, 100);
+    display.SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::Log, CPropertyManager::kSilent);
+    const CTransformation* log = display.AcquireTransformation();
+    constexpr qint32 n = 900;
+    Rows rows(n);
+
+    // Every third row is left out, and the chosen rows run backwards.
+    std::vector<qint32> selected;
+    for (qint32 r = n - 1; r >= 0; --r)
+        if (r % 3 != 1)
+            selected.push_back(r);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Column> columns;
+    };
+    const std::vector<Case> cases = {
+        {"one run of neighbours", {{Source::Compensated, 1, 0}, {Source::Compensated, 1, 1}, {Source::Compensated, 1, 2},
+                                   {Source::Compensated, 1, 3}}},
+        {"runs broken by a gap, a step back, another group and another source",
+         {{Source::Compensated, 1, 1}, {Source::Compensated, 1, 3}, {Source::Compensated, 1, 2},
+          {Source::Compensated, 0, 3}, {Source::Transformed, 0, 4}, {Source::Transformed, 0, 0},
+          {Source::Transformed, 0, 1}}},
+        {"identifiers and linear values between floats",
+         {{Source::Transformed, 0, 2}, {Source::ClusterId, 2, 1}, {Source::Transformed, 0, 3},
+          {Source::LinearOfTransformed, 0, 4, log}, {Source::LinearOfTransformed, 1, 0, nullptr},
+          {Source::ClusterId, 2, 0}}},
+    };
+    // Windows of the chosen rows: from the start, one that crosses tiles and one that runs past
+    // the end (copied up to the last chosen row).
+    struct Window
+    {
+        qint64 first;
+        qint32 count;
+    };
+    for (const Case& c : cases) {
+        const qint32 width = qint32(c.columns.size());
+        for (const Window w : {Window{0, 1}, Window{7, 520}, Window{590, 100}}) {
+            const qint64 copied = std::min<qint64>(w.count, qint64(selected.size()) - w.first);
+            // One event more than is copied, so that a write past the window shows.
+            std::vector<float> out(size_t(copied + 1) * size_t(width), -7.0f);
+            zv::modelexport::CopyEvents(rows.Table(), selected, w.first, w.count, c.columns.data(), width, out.data());
+            for (qint64 e = 0; e < copied; ++e)
+                for (qint32 k = 0; k < width; ++k)
+                    ASSERT_EQ(out[size_t(e * width + k)],
+                              Expected(rows, c.columns[size_t(k)], selected[size_t(w.first + e)]))
+                        << c.what << ", window at " << w.first << ", event " << e << ", column " << k;
+            for (qint32 k = 0; k < width; ++k)
+                EXPECT_EQ(out[size_t(copied * width + k)], -7.0f) << c.what << ", window at " << w.first;
+        }
+    }
+    display.ReleaseTransformation();
+}
+
+TEST(ModelDataExportCopy, TheFilterChoosesTheRowsOfOneValue)
+{
+    constexpr qint32 n = 40;
+    std::vector<float> values(n);
+    std::vector<quint8*> groups(n);
+    std::vector<quint8**> rows(n);
+    for (qint32 r = 0; r < n; ++r) {
+        // Cell-type IDs 0, 1, 2 and a fraction that truncates to its ID.
+        values[size_t(r)] = float(r % 3) + (r % 2 ? 0.75f : 0.0f);
+        groups[size_t(r)] = reinterpret_cast<quint8*>(&values[size_t(r)]);
+        rows[size_t(r)] = &groups[size_t(r)];
+    }
+    struct Case
+    {
+        qint32 used;
+        qint32 group;
+        qint32 column;
+        qint32 filter;
+        qint32 remainder;  // r % 3 of the rows chosen; -1 for every row
+    };
+    for (const Case c : {Case{n, 0, 0, -1, -1}, Case{n, 0, 0, 0, 0}, Case{n, 0, 0, 2, 2}, Case{25, 0, 0, 1, 1},
+                         Case{n, -1, 0, 1, -1}, Case{n, 0, -1, 1, -1}}) {
+        const std::vector<qint32> chosen = zv::modelexport::SelectRows(rows.data(), c.used, c.group, c.column, c.filter);
+        std::vector<qint32> expected;
+        for (qint32 r = 0; r < c.used; ++r)
+            if (c.remainder < 0 || r % 3 == c.remainder)
+                expected.push_back(r);
+        EXPECT_EQ(chosen, expected) << "used " << c.used << ", filter " << c.filter << ", column " << c.column;
+    }
+}
+
+}  // namespace
