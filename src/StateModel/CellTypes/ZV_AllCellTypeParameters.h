@@ -9,6 +9,7 @@
 
 class CSmartListMode;
 class CZV_CellType;
+class CZV_CellTypeParameter;
 
 class CZV_AllCellTypeParameters : public CSmartObject
 {
@@ -43,6 +44,17 @@ public:
     bool HasMatchedProfile() const;
     bool HasMatchedProgression() const;
     bool HasProjectionFit() const;
+
+    // --- Profiles by measurement and phenotype profiles ---
+    // The first profile at or after *start (0 without start) whose LookupParamName equals the
+    // name exactly; on a hit *start moves past it.  Null when none.
+    CZV_CellTypeParameter* FindParameterByLookupName(const QString& name, qint32* start = nullptr) const;
+    // The first profile other than the given one whose ProfileType is PhenotypeProfile (30).
+    CZV_CellTypeParameter* FindOtherPhenotypeProfile(const CZV_CellTypeParameter* profile) const;
+    // Gives the profile the phenotype layout of the first other phenotype profile, its
+    // boundaries tied to that profile's; nothing without one.
+    void SyncPhenotypeProfiles(CZV_CellTypeParameter* profile);
+    // --- End of profiles by measurement and phenotype profiles ---
 
     // A profile whose Name is taken gets a unique name made from it, and the user is warned
     // for 5 seconds that the measurement was chosen twice; the profile is added in any case.
