@@ -100,7 +100,13 @@ TEST(ProfileFittingPass, EachTypeRunsItsPasses)
     for (const Case& c : cases) {
         FitModel m(c.type, c.populations, 2000);
         m.profile->SetBoolProperty(EP::kDebugFittingKey, true, CPropertyManager::kSilent);
-        m.profile->SetBoolProperty(EP::kBranchedKey, c.branched, CPropertyManager::kSilent);
+        if (c.branched) {
+            // A branch at the start of the step; the analysis marks the profile Branched.
+            m.profile->GetDefinitionPointAt(1)->SetBoolProperty(CZV_ParameterDefinitionPoint::kBranchPointKey, true,
+                                                                CPropertyManager::kNotifyAlways);
+            ASSERT_EQ(m.f.document->Analyze(), 0);
+        }
+        ASSERT_EQ(m.profile->GetBoolProperty(EP::kBranchedKey), c.branched) << c.name;
         PassRecorder recorder;
         bool matchedInPass1 = true;
         recorder.atPause = [&](const QString& pass) {
