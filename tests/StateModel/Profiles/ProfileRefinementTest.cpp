@@ -430,34 +430,39 @@ TEST(ProfileStateIndexEstimation, ConditionsThatRefuseAtOnce)
 
 TEST(ProfileStateIndexEstimation, SpreadsTheEventsEvenlyAlongTheStates)
 {
-    // The dim 40 % of the events belong below state 40; the layout starts its step at 50 to 70.
-    FitModel m(L::kStepUp, {{0.4, 30.0}, {0.6, 70.0}}, 3000);
-    for (qint32 i : {0, 1})
-        m.Value(i, "Param")->SetDoubleProperty(V::kCurrentValueKey, 30, CPropertyManager::kSilent);
-    for (qint32 i : {2, 3})
-        m.Value(i, "Param")->SetDoubleProperty(V::kCurrentValueKey, 70, CPropertyManager::kSilent);
-    ASSERT_EQ(m.f.document->Analyze(), 0);
-    CSmartMinimization* minimizer = MinimizerOf(m);
-    ASSERT_NE(minimizer, nullptr);
-    SetUnusualSettings(minimizer);
-    const MinimizerSettings settings = MinimizerSettings::Of(minimizer);
-    const double uniformity = m.cellType->GetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey);
-    const qint64 classifications = m.profile->GetFittingClassifications();
+    // The dim 40 % of the events belong below 40 % of the axis; the layout starts its step at 50 %
+    // to 70 %.  On a longer axis the minimiser keeps the States inside that axis, not inside 1 to 99.
+    for (const double range : {100.0, 1000.0}) {
+        FitModel m(L::kStepUp, {{0.4, 30.0}, {0.6, 70.0}}, 3000, false);
+        m.cellType->SetDoubleProperty(CZV_CellType::kStateDynamicRangeKey, range, CPropertyManager::kSilent);
+        m.profile->UpdateDragPointsForType(L::kStepUp);
+        for (qint32 i : {0, 1})
+            m.Value(i, "Param")->SetDoubleProperty(V::kCurrentValueKey, 30, CPropertyManager::kSilent);
+        for (qint32 i : {2, 3})
+            m.Value(i, "Param")->SetDoubleProperty(V::kCurrentValueKey, 70, CPropertyManager::kSilent);
+        ASSERT_EQ(m.f.document->Analyze(), 0);
+        CSmartMinimization* minimizer = MinimizerOf(m);
+        ASSERT_NE(minimizer, nullptr);
+        SetUnusualSettings(minimizer);
+        const MinimizerSettings settings = MinimizerSettings::Of(minimizer);
+        const double uniformity = m.cellType->GetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey);
+        const qint64 classifications = m.profile->GetFittingClassifications();
 
-    EXPECT_FALSE(m.profile->EstimateStateIndexValues());
-    EXPECT_TRUE(m.profile->IsStateAwarePeakChoice());
-    EXPECT_EQ(MinimizerSettings::Of(minimizer), settings);
-    EXPECT_EQ(minimizer->GetLowerBound(), -std::numeric_limits<double>::max());
-    // Three passes over the two fitted States reclassify twice each, then the minimisation.
-    EXPECT_GT(m.profile->GetFittingClassifications(), classifications + 6);
-    EXPECT_NEAR(m.State(1), 40, 4);
-    EXPECT_NEAR(m.State(2), 40, 4);
-    EXPECT_EQ(m.State(0), 0);
-    EXPECT_EQ(m.State(3), 100);
-    ASSERT_EQ(m.f.document->Analyze(), 0);
-    EXPECT_LT(m.cellType->GetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey), uniformity);
+        EXPECT_FALSE(m.profile->EstimateStateIndexValues()) << range;
+        EXPECT_TRUE(m.profile->IsStateAwarePeakChoice());
+        EXPECT_EQ(MinimizerSettings::Of(minimizer), settings) << range;
+        EXPECT_EQ(minimizer->GetLowerBound(), -std::numeric_limits<double>::max());
+        // Three passes over the two fitted States reclassify twice each, then the minimisation.
+        EXPECT_GT(m.profile->GetFittingClassifications(), classifications + 6) << range;
+        EXPECT_NEAR(m.State(1), 0.4 * range, 0.04 * range);
+        EXPECT_NEAR(m.State(2), 0.4 * range, 0.04 * range);
+        EXPECT_EQ(m.State(0), 0);
+        EXPECT_EQ(m.State(3), range);
+        ASSERT_EQ(m.f.document->Analyze(), 0);
+        EXPECT_LT(m.cellType->GetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey), uniformity) << range;
 
-    // Restoring the values ends the state-aware peak choice.
-    m.profile->RestorePointValues(false, false);
-    EXPECT_FALSE(m.profile->IsStateAwarePeakChoice());
+        // Restoring the values ends the state-aware peak choice.
+        m.profile->RestorePointValues(false, false);
+        EXPECT_FALSE(m.profile->IsStateAwarePeakChoice());
+    }
 }
