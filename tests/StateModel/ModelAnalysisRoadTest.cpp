@@ -397,6 +397,8 @@ TEST(ModelAnalysisRoad, ResetRestoresTheInitialValuesAndReturnsTheResult)
     CZV_CellType* a = AddConstantCellType(f, QStringLiteral("A"));
     CZV_Value* value = FirstChangeableValue(a);
     ASSERT_NE(value, nullptr);
+    // The value knows where it started (a value without a recorded start is left alone).
+    value->SetDoubleProperty(CZV_Value::kInitialValueKey, value->GetCurrentValue(), CPropertyManager::kSilent);
     const double initial = value->GetDoubleProperty(CZV_Value::kInitialValueKey);
     value->SetDoubleProperty(CZV_Value::kCurrentValueKey, initial + 12.5, CPropertyManager::kSilent);
     a->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.37, CPropertyManager::kSilent);

@@ -57,6 +57,14 @@ public:
     bool HasMatchedProgression() const;
     bool HasProjectionFit() const;
 
+    // --- Phenotype profiles ---
+    // The first profile other than the given one whose ProfileType is PhenotypeProfile (30).
+    CZV_CellTypeParameter* FindOtherPhenotypeProfile(const CZV_CellTypeParameter* profile) const;
+    // Gives the profile the phenotype layout of the first other phenotype profile, its
+    // boundaries tied to that profile's; nothing without one.
+    void SyncPhenotypeProfiles(CZV_CellTypeParameter* profile);
+    // --- End of phenotype profiles ---
+
     // A profile whose Name is taken gets a unique name made from it, and the user is warned
     // for 5 seconds that the measurement was chosen twice; the profile is added in any case.
     void OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren) override;

@@ -311,6 +311,7 @@ void CZV_CellTypeTable::UpdateProfileAverages()
     const double events = m_owner->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey);
     for (qint32 i = 0; i < m_enabled.size(); ++i) {
         CZV_CellTypeParameter* profile = m_enabled[i];
+        profile->AutoChooseProfileType();
         const bool enabled = profile->GetBoolProperty(EP::kEnableParameterKey);
         if (enabled)
             profile->SetBoolProperty(EP::kHasValidStatsKey, true, kMode);

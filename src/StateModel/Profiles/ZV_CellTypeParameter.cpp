@@ -100,6 +100,20 @@ ZV_REGISTER_ACTION(CZV_CellTypeParameter, "UpdateDragDefinitionPoints", CRegiste
                    QStringLiteral("Update the drag definition points from this parameter's definition points. e.g. "
                                   "param.UpdateDragDefinitionPoints(); "),
                    ZV_ACTION_HANDLER(CZV_CellTypeParameter, DoUpdateDragDefinitionPoints));
+// --- Profile types and fitting ---
+ZV_REGISTER_ACTION(CZV_CellTypeParameter, "ChooseProfileType", CRegisterAction::USER,
+                   QStringLiteral("Choose a profile type for this parameter.  e.g. param.ChooseProfileType(\"StepUp\"); "),
+                   ZV_ACTION_HANDLER(CZV_CellTypeParameter, DoChooseProfileType));
+ZV_REGISTER_ACTION(CZV_CellTypeParameter, "EstimatePointValues", CRegisterAction::USER,
+                   QStringLiteral("Estimate point values. (0: SI values, 1: Param values, 2: Both, 3: SD Values"),
+                   ZV_ACTION_HANDLER(CZV_CellTypeParameter, DoEstimatePointValues));
+ZV_REGISTER_ACTION(CZV_CellTypeParameter, "EvaluateParameterProfile", CRegisterAction::INTERNAL,
+                   QStringLiteral("Evaluate the expression profile."),
+                   ZV_ACTION_HANDLER(CZV_CellTypeParameter, DoEvaluateParameterProfile));
+ZV_REGISTER_ACTION(CZV_CellTypeParameter, "ResetParameterProfile", CRegisterAction::USER,
+                   QStringLiteral("Reset the expression profile."),
+                   ZV_ACTION_HANDLER(CZV_CellTypeParameter, DoResetParameterProfile));
+// --- End of profile types and fitting ---
 
 namespace {
 
@@ -421,8 +435,12 @@ bool CZV_CellTypeParameter::ProcessMessage(CCommonInterface* sender, qint64 id, 
                                            CDataTransfer* packet)
 {
     if (id == CZV_Value::ESTIMATE_CHANGED) {
-        // The phenotype texts of this and the linked profiles follow the points' estimates; the
-        // automatic profile-type choice computes them.
+        // The phenotype texts of this and the linked profiles follow the points' estimates.
+        UpdatePhenotype();
+        const qint32 linked = CountLinkedConstantProfiles();
+        for (qint32 i = 0; i < linked; ++i)
+            if (CZV_CellTypeParameter* other = FindLinkedConstantProfile(i))
+                other->UpdatePhenotype();
         return true;
     }
     return CSmartObject::ProcessMessage(sender, id, parameter, packet);
@@ -565,7 +583,7 @@ void CZV_CellTypeParameter::OnChildrenLoaded()
 {
     CSmartObject::OnChildrenLoaded();
     ClearGraphHandles();
-    // Marking the fittable points comes with the fitting passes.
+    MarkFittablePoints();
 }
 
 void CZV_CellTypeParameter::ConvertFromVersion(quint16 storedVersion)

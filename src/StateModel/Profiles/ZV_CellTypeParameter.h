@@ -16,6 +16,7 @@
 
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
+#include "StateModel/Profiles/PeakLogic.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QCoreApplication>
@@ -32,10 +33,22 @@ class CStatistics;
 class CRCGroup;
 class CRowColumn;
 class CSmartTransform;
+class CSplinesAndPolys;
 class CZV_AllDefinitionPoints;
 class CZV_CellType;
 class CZV_ParameterDefinitionPoint;
 class CZV_Value;
+
+struct CZV_ProfileFitState;
+namespace zv::layouts {
+struct ProfileLayout;
+}
+
+// Deletes what the fitting keeps (see ProfileFitState.h), so that holders need not know it.
+struct CZV_ProfileFitStateDeleter
+{
+    void operator()(CZV_ProfileFitState* state) const;
+};
 
 class CZV_CellTypeParameter : public CSmartObject
 {
@@ -304,6 +317,128 @@ public:
     // statistics (StatNumber 0) keeps its value.  Nothing without a point list.
     void SetPointsFromStatistics(bool random);
 
+    // --- Profile types and point layouts -------------------------------------------------------
+    //
+    // ProfileType chooses the family of curves; UpdateDragPointsForType throws the points away
+    // and lays out the type's starting points with their fitted values and relations (the layouts
+    // themselves are plain data, ProfileLayouts.h).  The counts of the NLevels, cell-tracking and
+    // phenotype layouts are asked through the prompt service.
+
+    static QString GetProfileTypeName(qint32 type);
+    // The type a keyword text names; peak receives the peak index of a Constant choice
+    // ("BRIGHTEST" counts the profile's peak list).
+    qint32 ParseProfileTypeKeyword(const QString& text, qint32& peak);
+    // Replaces the points by the type's layout and records the type (partners told, not the
+    // profile's own reaction).  Nothing without "AllDefPts".
+    void UpdateDragPointsForType(qint32 type);
+    // A point (spread 3.0) appended to "AllDefPts"; null without the list.
+    CZV_ParameterDefinitionPoint* AddDefinitionPoint(const QString& name, double intensity, double state);
+    // The shared finishing step over the points as they stand.
+    void FinishDefinitionPointLayout();
+    void CreateCustomPoints(qint32 points);
+    void CreateNLevelsPoints();
+    // generations below 2 asks for the number.
+    void CreateCellTrackingPoints(qint32 generations);
+    void CreatePhenotypePoints();
+    // Sets ProfileType (and PredictedPeak) from a keyword text; with AutoEstimateParameters the
+    // estimators run after a progression type.  False for no cell type or type None.
+    bool ApplyProfileTypeKeyword(const QString& text);
+    // 1 selection marker, 2 progression marker, 3 other.
+    qint32 GetMarkerKind() const;
+    void DoChooseProfileType(CDataTransfer* packet);
+
+    // --- Phenotype levels ------------------------------------------------------------------------
+
+    // Inserts a phenotype after the level end at (or just before) the index by splitting the
+    // following phenotype; the level end's index, or -1 when refused (with a warning).
+    qint32 AddLevelOrPhenotypePoints(qint32 index);
+
+    // --- Automatic profile-type choice and peaks -------------------------------------------------
+    //
+    // AutoChooseProfileType finds the peaks of the profile's measurement (the unclassified events,
+    // the profile's own histogram, or its histograms per group of states, as far as the cell type
+    // has been analysed), keeps them in the peak list and says which types fit them.  It does not
+    // change ProfileType.  The peak arithmetic is PeakLogic.h's.
+
+    void AutoChooseProfileType();
+    zv::ProfilePeakList& GetPeaks();
+    const QString& GetProfileSuggestion();
+    const QStringList& GetProfileChoices();
+    double GetTotalSeparationScore();
+    double GetTotalMeanTravel();
+    CSplinesAndPolys& GetWholeHistogramFinder();
+    CSplinesAndPolys& GetStateFinder();
+    CSplinePeak* AddOrMergePeak(qint32 firstState, qint32 lastState, const CSplinePeak& candidate,
+                                CSplinePeak* previous);
+    bool AcceptSecondaryPeak(qint32 firstState, qint32 lastState, const CSplinePeak& secondary, QString& note);
+    double PeakSeparation(const CSplinePeak& peak);
+    CSplinePeak* FindNearestPeak(const CSplinePeak* excluded, double mean, double state, bool skipMarked);
+    double TotalPeakArea();
+    double MeanTravel();
+    double UpdateSeparationScores();
+    // Rebuilds the peak list from the per-state peak slots of "Param Distributions".
+    bool FindStatePeakRuns(qint32 states);
+    bool ArrangeStatePeaks();
+    void SwapPeaks(qint32 i, qint32 j);
+    // ParameterPhenotype from the abbreviation and the sign of the profile (or of its linked
+    // Constant profile).
+    void UpdatePhenotype();
+    static QString PhenotypeSuffix(qint32 profileType, qint32 peakFinder, qint32 inverseMode);
+    // The Constant profiles of other cell types that are tied to this one point by point.
+    CZV_CellTypeParameter* FindLinkedConstantProfile(qint32 index);
+    qint32 CountLinkedConstantProfiles();
+    bool AddValuesToStatistics(qint32 fileId);
+    // Takes a different display transform (refused when locked) and chooses again.
+    bool AdoptTransform(CSmartTransform* transform);
+
+    // --- Fitting passes --------------------------------------------------------------------------
+
+
+    // The whole fitting of the profile; true when it stopped early (user abort or a sub-step
+    // that reported a stop).
+    bool FitProfile(bool organizeGraphs);
+    // Values from the peak list; true when there was nothing to do.
+    bool EstimateFromPeaks(bool reanalyse);
+    bool EstimateSDsFromStatistics(bool reanalyse);
+    // The body of EstimatePointValues (kinds 0 to 5).
+    bool EstimateValues(qint32 kind);
+    // The inner States of step and level profiles from the peaks.
+    void EstimateLevelStates();
+    bool MergePeaksToLevelCount();
+    double ChoosePeakForValue(qint32 finder, bool isParameter, const CSplinePeak* excluded, double currentValue,
+                              double range, bool& found, double state);
+    void ScaleFittablePoints(double factor);
+    // Every value that has an initial value and may change takes its initial value (fromInitial)
+    // or the value put aside; propagate restores the linked Constant profiles too.  Always true.
+    bool RestorePointValues(bool fromInitial, bool propagate);
+    void ResetStateData();
+    void ClearStateData();
+    void ClearPeaks();
+    bool HasLinkedConstantPoints(CZV_CellTypeParameter* other);
+    // The pause between passes (continue dialog, 5 s); true when the user aborted.
+    bool ShowFittingStep(const QString& text);
+    bool IsStateAwarePeakChoice();
+    // Classification runs the fitting of this profile has asked the model for.
+    qint64 GetFittingClassifications();
+    void DoEstimatePointValues(CDataTransfer* packet);
+    void DoResetParameterProfile(CDataTransfer* packet);
+
+    // --- Refinement and state-index estimation ------------------------------------------------
+
+    // Minimises EvaluateParameterProfile over the fitted values; true when the user aborted.
+    bool RefineValuesAndSDs(bool reanalyse);
+    // The objective: rebuilds the tables from the points and writes BestFitResponseVariable.
+    void EvaluateParameterProfile();
+    // Spreads the classified events evenly along the states by moving the fitted States; true on
+    // an error or an abort.
+    bool EstimateStateIndexValues();
+    // 0 done, 1 aborted, 2 the analysis could not be initialised.
+    qint32 DistributeStateIndices();
+    void SetupStateIndexMinimization(quint32 bits);
+    void DoEvaluateParameterProfile(CDataTransfer* packet);
+    // The state-index minimiser's evaluation: classifies the model's events once.
+    void DoClassifyForFitting(CDataTransfer* packet);
+
     // --- Script commands ---------------------------------------------------------------------------
 
     void DoGetParameterGraph(CDataTransfer* packet);
@@ -376,4 +511,14 @@ private:
     // Curve set-up shared by the table build and the queries; random draws.
     std::unique_ptr<CStatistics> m_statistics;
     std::unique_ptr<CNRPlus> m_random;
+
+    // --- Fitting (not saved) ---
+    CZV_ProfileFitState& FitState();
+    // Applies a layout's points and steps to "AllDefPts" (ProfileLayouts.h).
+    void ApplyLayout(const zv::layouts::ProfileLayout& layout, qint32 type);
+    // Re-analyses the model (its quiet switch cleared); the initialisation code, 1 without model.
+    qint32 ReanalyseModel();
+    // One classification run of an initialised model, quiet unless final.
+    void ClassifyModel(bool final);
+    std::unique_ptr<CZV_ProfileFitState, CZV_ProfileFitStateDeleter> m_fitState;
 };

@@ -3,6 +3,7 @@
 
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
+#include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
@@ -95,9 +96,14 @@ bool CZV_CellTypeParameter::CollectAllValues(QList<CZV_Value*>& list) const
 void CZV_CellTypeParameter::MarkFittablePoints()
 {
     QList<CZV_Value*> values;
-    CollectFittablePoints(values, kMarkFittableBits, true);
+    if (!CollectFittablePoints(values, kMarkFittableBits, true))
+        return;
     for (CZV_Value* value : std::as_const(values))
         value->SetChangedMark(true);
+    // Values the fitting may move change the profile's tables: the cell type builds them, and the
+    // events' bins, again at its next preparation.
+    if (CZV_CellType* cellType = GetCellType())
+        cellType->SetRebuildRequest(true);
 }
 
 void CZV_CellTypeParameter::SetPointsFromStatistics(bool random)

@@ -180,8 +180,11 @@ TEST(ModelDocumentFiles, TemplateSavesKeepAHistoryAndGiveTheModelBack)
         CZV_CellTypeParameter* fl1 = ProfileOf(cellType, "FL1");
         CZV_CellTypeParameter* fl2 = ProfileOf(cellType, "FL2");
         fl2->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, false, CPropertyManager::kSilent);
-        // The fitted value differs from the initial one.
-        ParamValue(fl1, 0)->SetDoubleProperty(CZV_Value::kCurrentValueKey, 27.0, CPropertyManager::kSilent);
+        // The fitted value differs from the initial one (the value knows where it started: a value
+        // without a recorded start keeps its value).
+        CZV_Value* fitted = ParamValue(fl1, 0);
+        fitted->SetDoubleProperty(CZV_Value::kInitialValueKey, fitted->GetCurrentValue(), CPropertyManager::kSilent);
+        fitted->SetDoubleProperty(CZV_Value::kCurrentValueKey, 27.0, CPropertyManager::kSilent);
         ASSERT_NE(ParamValue(fl1, 0)->GetDoubleProperty(CZV_Value::kInitialValueKey), 27.0);
         tree.document->SetStringProperty(Map::kAutoAnalyzedDateAndTimeKey, QStringLiteral("yesterday"),
                                          CPropertyManager::kSilent);
