@@ -16,14 +16,13 @@
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/TextDialog.h"
 
 #include <QtCore/QLocale>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QColorDialog>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
-#include <QtWidgets/QTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -288,16 +287,7 @@ void CZV_ParameterDefinitionPoint::CreateResponseFunction()
     sweep(param, p0, *paramRange, [&](double x) { return std::tuple{s0, x, d0}; });
     sweep(sd, d0, *sdRange, [&](double x) { return std::tuple{s0, p0, x}; });
     Submit(QStringLiteral("AnalyzeData();"));
-
-    QDialog dialog(parent);
-    dialog.setWindowTitle(tr("Show Response Surface Data"));
-    auto* layout = new QHBoxLayout(&dialog);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(5);
-    auto* edit = new QTextEdit(&dialog);
-    layout->addWidget(edit);
-    edit->setPlainText(table);
-    CPromptService::Instance().ExecDialog(&dialog);
+    zv::ShowTextDialog(tr("Show Response Surface Data"), table);
 }
 
 // --- Levels ---------------------------------------------------------------------------------------
