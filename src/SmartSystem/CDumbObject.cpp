@@ -256,13 +256,13 @@ void CDumbObject::CopyFrom(CDumbObject* source)
 
     CopyPropertiesFrom(source);
 
-    // Values that only this object held go, system-marked ones excepted.
+    // Values that only this object held go, system-marked and not-stored ones excepted.
     const QList<qint32> keys = GetStoredKeys();
     for (const qint32 key : keys) {
         if (source->HasProperty(key))
             continue;
         const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key);
-        if (descriptor && descriptor->systemMark)
+        if (descriptor && (descriptor->systemMark || descriptor->notStored))
             continue;
         const QVariant removed = GetPropertyValue(key);
         RemoveProperty(key);

@@ -385,7 +385,7 @@ void CPropertyManager::CopyPropertiesFrom(const CPropertyManager* source)
     const ValueList values = source->m_values;
     for (const StoredValue& stored : values) {
         const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored.key);
-        if (!descriptor || descriptor->systemMark)
+        if (!descriptor || descriptor->systemMark || descriptor->notStored)
             continue;
         QVariant copy = stored.value;
         // A default without type gives nothing to convert to; the value is taken as it is.

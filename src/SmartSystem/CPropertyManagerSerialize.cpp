@@ -65,12 +65,15 @@ void CPropertyManager::SerializeProperties(CArchive& archive)
 void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
 {
     // A value of a key that no class registers has no name to be stored under, and a reader would
-    // drop it anyway: such values are left out of the block.
+    // drop it anyway: such values are left out of the block, and so are the values of keys marked
+    // as not stored.
     std::vector<const StoredValue*> values;
     values.reserve(m_values.size());
-    for (const StoredValue& stored : m_values)
-        if (FindPropertyDescriptor(stored.key))
+    for (const StoredValue& stored : m_values) {
+        const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored.key);
+        if (descriptor && !descriptor->notStored)
             values.push_back(&stored);
+    }
     CArchive::CheckBlockCount(qint64(values.size()));
 
     if (archive.IsXml()) {

@@ -103,6 +103,9 @@ public:
     QString alias;  // caption in property lists; empty shows the key name
     QString prompt;
     bool systemMark = false;  // the value belongs to the object's code: not copied, not read from archives
+    // The value is derived by the object's own code: it is not written when the object is stored and
+    // not copied with its properties (an object keeps its own value).
+    bool notStored = false;
     CDataTransfer options;
 
 private:

@@ -63,6 +63,11 @@ public:
     // Gives the profile the phenotype layout of the first other phenotype profile, its
     // boundaries tied to that profile's; nothing without one.
     void SyncPhenotypeProfiles(CZV_CellTypeParameter* profile);
+    // A level inserted after the position into every phenotype profile of the list together (each
+    // at the position the one before it returned); the new boundary of the first one leads the
+    // others' and the state after it is no longer fitted in them.  Only for a phenotype profile;
+    // answers the position of the last insertion, -1 when refused.
+    qint32 AddPhenotypeLevel(CZV_CellTypeParameter* profile, qint32 position);
     // --- End of phenotype profiles ---
 
     // A profile whose Name is taken gets a unique name made from it, and the user is warned

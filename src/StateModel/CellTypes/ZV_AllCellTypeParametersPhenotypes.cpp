@@ -3,22 +3,18 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 
 #include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Profiles/ProfileLayouts.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 
 #include <algorithm>
 
-namespace {
-
-// Relation kinds of CZV_Relation.
-constexpr qint32 kLessThan = 0;
-constexpr qint32 kEqualTo = 2;
-
-}  // namespace
+using zv::layouts::kEqualTo;
+using zv::layouts::kLessThan;
+using zv::layouts::kPhenotypeProfile;
 
 CZV_CellTypeParameter* CZV_AllCellTypeParameters::FindOtherPhenotypeProfile(const CZV_CellTypeParameter* profile) const
 {
-    constexpr qint32 kPhenotypeProfile = 30;
     for (CDumbObject* child : GetChildren()) {
         auto* other = dynamic_cast<CZV_CellTypeParameter*>(child);
         if (other && other != profile && other->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) == kPhenotypeProfile)
@@ -62,4 +58,37 @@ void CZV_AllCellTypeParameters::SyncPhenotypeProfiles(CZV_CellTypeParameter* pro
             source->GetDefinitionPointAt(j)->GetState()->SetRelation(b->GetState(), kEqualTo, 1.0, 0.0, true);
         }
     }
+}
+
+qint32 CZV_AllCellTypeParameters::AddPhenotypeLevel(CZV_CellTypeParameter* profile, qint32 position)
+{
+    if (!profile || profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) != kPhenotypeProfile)
+        return -1;
+    // Every phenotype profile splits the phenotype after the position, each at the position the
+    // one before it returned, so that all of them keep one row of phenotypes.
+    QList<CZV_CellTypeParameter*> phenotypes;
+    for (CDumbObject* child : GetChildren()) {
+        auto* member = dynamic_cast<CZV_CellTypeParameter*>(child);
+        if (member && member->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) == kPhenotypeProfile)
+            phenotypes.append(member);
+    }
+    qint32 at = position;
+    for (CZV_CellTypeParameter* member : std::as_const(phenotypes))
+        at = member->AddLevelOrPhenotypePoints(at);
+    if (phenotypes.size() < 2 || at < 0)
+        return at;
+    // The new boundary of the first phenotype profile leads those of the others; the state after
+    // it is theirs to fit no more.
+    CZV_CellTypeParameter* first = phenotypes.first();
+    CZV_ParameterDefinitionPoint* boundary = first->GetDefinitionPointAt(at);
+    if (!boundary || !boundary->GetState())
+        return at;
+    for (qsizetype k = 1; k < phenotypes.size(); ++k) {
+        CZV_CellTypeParameter* other = phenotypes.at(k);
+        if (CZV_ParameterDefinitionPoint* next = other->GetDefinitionPointAt(at + 1); next && next->GetState())
+            boundary->GetState()->SetRelation(next->GetState(), kEqualTo, 1.0, 0.0, true);
+        if (CZV_ParameterDefinitionPoint* after = other->GetDefinitionPointAt(at + 2); after && after->GetState())
+            after->GetState()->SetBoolProperty(CZV_Value::kFitStatusKey, false, kNotifyWhenKeyNotifies);
+    }
+    return at;
 }

@@ -158,6 +158,7 @@ void CZV_CellTypeParameter::SetUpProfile()
     SetStringProperty(kBinaryExtensionKey, QStringLiteral("par"), kSilent);
     SetStringProperty(kFileDescriptionKey, tr("Parameter"), kSilent);
     SetIntProperty(kFileFormatKey, 1, kSilent);
+    DefineEditProperties();
 }
 
 QPixmap CZV_CellTypeParameter::GetClassIcon()

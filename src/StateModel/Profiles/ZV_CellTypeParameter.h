@@ -21,6 +21,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 
 #include <memory>
 #include <vector>
@@ -34,10 +35,13 @@ class CRCGroup;
 class CRowColumn;
 class CSmartTransform;
 class CSplinesAndPolys;
+class CZV_AllCellTypeParameters;
 class CZV_AllDefinitionPoints;
 class CZV_CellType;
 class CZV_ParameterDefinitionPoint;
 class CZV_Value;
+class QDateTime;
+class QWidget;
 
 struct CZV_ProfileFitState;
 namespace zv::layouts {
@@ -270,14 +274,6 @@ public:
     // point and its copy hold as many values).  Nothing without both lists.
     void RestorePointSet(qint32 slot);
     // --- End of kept point sets ---
-
-    // --- Parameter-database update ---
-    // The profile's database entry takes over the profile's lookup name and transform; a missing
-    // entry is made from the profile (named after it, with its user name, transform, colour and
-    // abbreviation).  The entry then takes the profile's name conditions as its own.  Nothing
-    // without a database.
-    void UpdateDatabaseParameter();
-    // --- End of parameter-database update ---
 
     // --- Fittable values and statistics over files ----------------------------------------------------
 
@@ -521,4 +517,77 @@ private:
     // One classification run of an initialised model, quiet unless final.
     void ClassifyModel(bool final);
     std::unique_ptr<CZV_ProfileFitState, CZV_ProfileFitStateDeleter> m_fitState;
+
+    // =============================================================================================
+    // Editing, the parameter database and linking (ZV_CellTypeParameterEditor.cpp,
+    // ZV_CellTypeParameterDatabase.cpp, ZV_CellTypeParameterLinking.cpp)
+    // =============================================================================================
+public:
+    // --- Editor ---
+    // The profile types the property editors offer, in menu order, and the ProfileType value each
+    // stands for ("None" 0, "Constant" 1, "StepUp" 4, "StepDown" 5, "ThreeLevels" 6, "NLevels" 31).
+    // One list for the class, built on first use.
+    static const QStringList& EditorProfileTypeNames();
+    static const QList<qint32>& EditorProfileTypeValues();
+    // Run by both constructors: the first time in a run it describes the class's keys (captions,
+    // prompts, choice lists, editors, validators, text forms, the keys that report every change,
+    // Branched not stored) and enters the profile's command names; every time it lays out the
+    // profile's property sheet.
+    void DefineEditProperties();
+    // The small dialog of the profile's most used settings, opened from its graph.  Without a
+    // graph that has a confidence-limits layer only UserName reaches the dialog's holder and
+    // nothing opens.
+    void EditCommonProperties();
+    // The holder of the common-properties dialog (made on first use).
+    CDumbObject* GetCommonPropertiesHolder();
+    // The cell type's profile list that holds this profile, once the profile is linked into the
+    // tree; null before.
+    CZV_AllCellTypeParameters* GetParentList() const;
+    // The profile's side of a point's "delete the level after me": only a warning, and only for
+    // profiles of a list that are not phenotype profiles.
+    void DeleteLevelAfterPoint(CZV_ParameterDefinitionPoint* point);
+
+    // --- Parameter database ---
+    // Lets the user map the profile's database entry onto another live entry of the database,
+    // which is merged into it; nothing outside a cell type of a model document.
+    void MatchToCommonParameter();
+    // Stores a copy of the profile as the template named after the cell type's UserName in its
+    // database entry; nothing without an entry.
+    void StoreInDatabase(bool showConfirmation);
+    // The profile takes over its entry's names, colour, abbreviation, spread and transform; without
+    // an entry the measurement is marked absent (EnableParameter false).
+    void UpdateFromDatabaseParameter(bool showMessage);
+    // The profile's database entry takes over the profile's lookup name and transform; a missing
+    // entry is made from the profile (named after it, with its user name, transform, colour and
+    // abbreviation).  The entry then takes the profile's name conditions as its own.  Nothing
+    // without a database.
+    void UpdateDatabaseParameter();
+    // Asks for a file and appends the point values and, for a bound profile with a type, the
+    // per-state model and observed values as one tab-delimited block.
+    void ExportModelPointValues();
+    // The export block with the given time stamp (lines ended by CR LF).
+    QString ModelPointValuesText(const QDateTime& stamp);
+
+    // --- Linking ---
+    // The Constant profiles of the same database parameter in the model's other cell types that
+    // are not disabled, in the model's order.
+    QList<CZV_CellTypeParameter*> GetLinkCandidates() const;
+    // The menu of link candidates (None and Constant profiles only); links or unlinks the entry
+    // chosen.  True when one was chosen.
+    bool ShowLinkMenu(QWidget* parent);
+    // Makes this profile a linked copy of the target: the target's layout and values, the even
+    // points' Param and SD tied "Equal to" both ways, MatchStatus on.
+    void LinkToProfile(CZV_CellTypeParameter* target);
+    // Commits the point values of this profile and, for a Constant profile, of every profile linked
+    // to it, directly or through others; each profile once.
+    void CommitDefinitionPoints();
+
+private:
+    // The graph's confidence-limits layer; null without a graph or layer.
+    CDumbObject* FindConfidenceLimitsLayer() const;
+    // One step of the commit walk; visited holds the profiles committed so far.
+    void CommitLinkedDefinitionPoints(QList<const CZV_CellTypeParameter*>& visited);
+
+    std::unique_ptr<CDumbObject> m_commonHolder;
+    bool m_committing = false;
 };

@@ -130,4 +130,30 @@ private:
     QObject* m_handle = nullptr;
     // The point's own source of branch picks.
     CNRPlus m_random;
+
+    // =============================================================================================
+    // User actions of the point: its children editor, stages made from it, the response surface
+    // around it and levels after it (ZV_ParameterDefinitionPointActions.cpp)
+    // =============================================================================================
+public:
+    // The children editor of the point shows the button set 8832, calls the properties button
+    // "Branch & Interp...", enables the branch and interpolation rows only for points that can be
+    // branch points and is titled after the profile and the point.
+    void SetupEditor(CEditSmart* editor) override;
+    // The two stage buttons, appended to the layout of the first button panel.
+    void AddEditorButtons(CEditSmart* editor, QWidget* first, QWidget* second) override;
+    // A new stage of the cell type that starts (forward) or ends (backward) at this point and
+    // reaches to the neighbouring stage found along the per-state table, or to the end of the axis.
+    // Nothing without cell type, per-state table, stage list or profile.
+    void CreateStage(bool forward);
+
+public slots:
+    void CreateZoneBackwards();
+    void CreateZoneForwards();
+    // Sweeps State, Param and SD in turn around their values, analysing the current file at every
+    // step, shows the cell type's degree of uniformity for each step as a table and puts the point
+    // back.  Stops before changing anything when an input is cancelled.
+    void CreateResponseFunction();
+    void AddLevelAfterwards();
+    void DeleteLevelAfterwards();
 };

@@ -129,3 +129,43 @@ TEST(PhenotypeLevel, LevelEndWithoutAFollowingPhenotypeChangesNothing)
     EXPECT_EQ(f.Names(), before);
     EXPECT_TRUE(f.tree.root.processor.delayed.isEmpty());
 }
+
+// A level added from a point of one phenotype profile goes into every phenotype profile of the
+// cell type, and the new boundary of the first one leads the others.
+TEST(PhenotypeLevel, PointActionAddsTheLevelToEveryPhenotypeProfile)
+{
+    ProfileTree tree;
+    CScriptedPromptGuard prompts;
+    CZV_CellType* cellType = tree.AddCellType(QStringLiteral("CT"));
+    EP* first = ProfileTree::AddProfile(cellType, QStringLiteral("CD4"));
+    EP* second = ProfileTree::AddProfile(cellType, QStringLiteral("CD8"));
+    EP* other = ProfileTree::AddProfile(cellType, QStringLiteral("CD3"));
+    ProfileTree::AddPoint(other, QStringLiteral("P0"), 0.0, 0.0);
+    ProfileTree::AddPoint(other, QStringLiteral("P1"), 10.0, 100.0);
+    for (EP* profile : {first, second}) {
+        prompts->Expect(Answer::Number(3));
+        profile->UpdateDragPointsForType(L::kPhenotypeProfile);
+    }
+    prompts->ClearPrompts();
+    ASSERT_EQ(first->GetPointCount(), 6);
+    ASSERT_EQ(second->GetPointCount(), 6);
+    // Fit marks set so that clearing one shows.
+    for (qint32 i = 0; i < 6; ++i)
+        second->GetDefinitionPointAt(i)->GetState()->SetBoolProperty(CZV_Value::kFitStatusKey, true, CPropertyManager::kNotifyWhenKeyNotifies);
+
+    // Asked from a point of the second profile: the list still goes in its own order.
+    second->GetDefinitionPointAt(1)->AddLevelAfterwards();
+    ASSERT_EQ(first->GetPointCount(), 8);
+    ASSERT_EQ(second->GetPointCount(), 8);
+    EXPECT_EQ(other->GetPointCount(), 2);
+    CZV_ParameterDefinitionPoint* boundary = first->GetDefinitionPointAt(1);
+    EXPECT_NE(boundary->GetState()->FindRelation(second->GetDefinitionPointAt(2)->GetState(), L::kEqualTo), nullptr);
+    EXPECT_NE(second->GetDefinitionPointAt(2)->GetState()->FindRelation(boundary->GetState(), L::kEqualTo), nullptr);
+    EXPECT_FALSE(second->GetDefinitionPointAt(3)->GetState()->GetBoolProperty(CZV_Value::kFitStatusKey));
+    EXPECT_TRUE(first->GetDefinitionPointAt(3)->GetState()->GetBoolProperty(CZV_Value::kFitStatusKey));
+
+    // A point of a profile of another type changes no profile.
+    other->GetDefinitionPointAt(0)->AddLevelAfterwards();
+    EXPECT_EQ(first->GetPointCount(), 8);
+    EXPECT_EQ(other->GetPointCount(), 2);
+}
