@@ -167,8 +167,12 @@ TEST(ProfileActions, PointArrangements)
         std::function<void(CZV_CellTypeParameter*)> action;
         std::vector<double> states;  // empty: as laid out
         std::vector<double> params;  // empty: as laid out
+        double range = 100.0;        // the cell type's StateDynamicRange
     } cases[] = {
         {"distribute four", 4, 2, &CZV_CellTypeParameter::DistributeControlPoints, {0, 100.0 / 3, 200.0 / 3, 100}, {}},
+        // The first and last points sit at the ends of the cell type's axis.
+        {"distribute over a longer axis", 4, 2, &CZV_CellTypeParameter::DistributeControlPoints,
+         {0, 200.0 / 3, 400.0 / 3, 200}, {}, 200.0},
         {"distribute two", 2, 2, &CZV_CellTypeParameter::DistributeControlPoints, {}, {}},
         // Each generation's end moves; the starts keep their States (at 33.3, 66.7 and 100).
         {"distribute a cell-tracking profile", 7, 32, &CZV_CellTypeParameter::DistributeControlPoints,
@@ -181,6 +185,8 @@ TEST(ProfileActions, PointArrangements)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReactionFixture f(c.points);
+        f.cellType->SetDoubleProperty(CZV_CellType::kStateDynamicRangeKey, c.range, CPropertyManager::kSilent);
+        SetValue(f.Point(c.points - 1)->GetState(), c.range);
         f.profile->SetIntProperty(EP::kProfileTypeKey, c.type, CPropertyManager::kSilent);
         SetValue(f.Point(0)->GetSD(), 2.0);
         if (c.points > 2)
