@@ -527,15 +527,8 @@ void CZV_AllCellTypes::DoEnableEPs(CDataTransfer* packet)
         CollectCellTypes(targets);
     else if (CZV_CellTypeMap* owner = GetOwner(); owner && owner->GetActiveCellType())
         targets.append(owner->GetActiveCellType());
-    for (CZV_CellType* cellType : std::as_const(targets)) {
-        CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
-        if (!profiles)
-            continue;
-        for (CDumbObject* profile : profiles->GetChildren()) {
-            if (profile->GetIntProperty(kProfileTypeKey) != 0)
-                profile->SetBoolProperty(kMatchStatusKey, enable, kNotifyWhenKeyNotifies);
-        }
-    }
+    for (CZV_CellType* cellType : std::as_const(targets))
+        cellType->SetMatchStatusOfAll(enable, false);
     Submit(AnalyzeLine());
 }
 

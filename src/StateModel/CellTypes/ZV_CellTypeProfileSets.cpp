@@ -24,8 +24,12 @@ void ForEachProfile(const CZV_CellType& cellType, Step step)
 void CZV_CellType::SetMatchStatusOfAll(bool status, bool analyze)
 {
     ForEachProfile(*this, [status](CZV_CellTypeParameter& profile) {
-        if (profile.GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) != 0)
-            profile.SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, status, kNotifyPartnersOnly);
+        if (profile.GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) == 0)
+            return;
+        // Partners only: the profile's own reaction would analyse once per profile.
+        profile.SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, status, kNotifyPartnersOnly);
+        profile.MarkFittablePoints();
+        profile.CallGraph("UpdateMatchStatusIcon");
     });
     if (!analyze)
         return;

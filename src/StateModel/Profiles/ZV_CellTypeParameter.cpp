@@ -114,6 +114,11 @@ ZV_REGISTER_ACTION(CZV_CellTypeParameter, "ResetParameterProfile", CRegisterActi
                    QStringLiteral("Reset the expression profile."),
                    ZV_ACTION_HANDLER(CZV_CellTypeParameter, DoResetParameterProfile));
 // --- End of profile types and fitting ---
+// --- Utility actions ---
+ZV_REGISTER_ACTION(CZV_CellTypeParameter, "SetDefinitionPoint", CRegisterAction::USER,
+                   QStringLiteral("Set a definition points state and parameter values."),
+                   ZV_ACTION_HANDLER(CZV_CellTypeParameter, DoSetDefinitionPoint));
+// --- End of utility actions ---
 
 namespace {
 

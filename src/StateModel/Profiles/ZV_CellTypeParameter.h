@@ -435,6 +435,69 @@ public:
     // The state-index minimiser's evaluation: classifies the model's events once.
     void DoClassifyForFitting(CDataTransfer* packet);
 
+    // --- Property reactions ---
+    //
+    // OnPropertyChanged tests the changed key against the reaction rows in a fixed order; the
+    // first row that matches applies.  A quiet change ("NotifyControl" 4) only reaches the rows
+    // of MatchStatus and LogLike; nothing reacts while an archive is being read or written.
+
+    // The profile's own notification (type -1) after its low- or high-fraction intensities were
+    // computed again.
+    static constexpr qint64 PROFILE_NOTIFICATION = s_commandBase + 1;
+    // The model document's notification types sent for a profile: peak-detection settings
+    // changed (no packet), colour and abbreviation ("Arg1" the profile's Name, "Arg2" the value).
+    static constexpr qint32 kPeakSettingsChanged = 4096;
+    static constexpr qint32 kColorChanged = 4098;
+    static constexpr qint32 kAbbreviationChanged = 4099;
+
+    // The status label of the tool panel that holds the profile's graph: colour and tool tip
+    // from EnableParameter, DisableParameterOverride, UseForClassifying and ProfileType.
+    // Nothing unless the graph sits in such a panel.
+    void UpdateStatusLabel();
+    void SetLabelToolTip(const QString& text, quint32 mode);
+    // The points' SD values from VarianceSource, LineSpreadValue, CVMode and LogLike.  "Observed
+    // SDs" takes the per-state table's observed SD at each point's state (the SD value's
+    // AverageValue where the table has none) and leaves the SDs alone without valid statistics;
+    // "Manual Point Entry" only touches points shown by a handle, and only with applyToHandles.
+    void ApplyLineSpread(bool applyToHandles);
+    // Cell tracking: Factor1 becomes the offset of the "Linear to" relation of each generation's
+    // end Param to the next generation's Param.  Nothing below 4 points.
+    void ApplyIntensityShift();
+    // Level profiles: MaximumTransition bounds each transition pair's States (a negative value
+    // lifts the bound); 0 also closes the last pair at its middle.  Nothing below 4 points.
+    void ApplyMaximumTransition();
+    // Constant, step and level profiles take their Param, SD and inner States from the peak list;
+    // false for other types or without peaks.
+    bool PlacePointsOnPeaks();
+    // --- End of property reactions ---
+
+    // --- Utility actions and point handles ---
+    //
+    // ParameterUtilityActions runs one rarely used action per choice and falls back to 0 at once,
+    // so that choosing the same action again runs it again.  Point handles live on the profile
+    // graph; points without a handle are passed over.
+
+    void ShowPointEditors(bool show);
+    void DeselectAllPoints();
+    void SetPointsEditable(bool editable);
+    // The whole-histogram finder's peaks, rejected ones with their reasons, in a table; nothing
+    // while the finder is busy.
+    void ShowAllPeaks();
+    // The same for one state chosen by the user ("Enter State"); nothing without a cell type,
+    // while the state finder is busy, when the user cancels or without observed data.
+    void ShowAllPeaksAtState();
+    // Inner States evenly over the axis (cell tracking: each generation's end); nothing below 3
+    // points.
+    void DistributeControlPoints();
+    // Every point takes point 0's Param and SD.  Nothing below 2 points.
+    void LevelControlPoints();
+    // Every second point sits 3.9 SDs above the one two places before it.  Nothing below 2 points.
+    void StackControlPoints();
+    // SetDefinitionPoint(index, state, parameter): errors 2 for a missing argument or an index
+    // outside the points; then State and Param of the point, in that order.
+    void DoSetDefinitionPoint(CDataTransfer* packet);
+    // --- End of utility actions and point handles ---
+
     // --- Script commands ---------------------------------------------------------------------------
 
     void DoGetParameterGraph(CDataTransfer* packet);
@@ -442,6 +505,7 @@ public:
 
     // --- Overrides ---------------------------------------------------------------------------------
 
+    void OnPropertyChanged(CDataTransfer* packet) override;
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     void CreateAllCommunications() override;
@@ -459,7 +523,22 @@ public:
     void OnChildrenSerialized(CArchive& archive) override;
     void CreateChildren() override;
 
+    // Runs a named operation of the profile graph ("UpdateMatchStatusIcon", "InvalidatePlots",
+    // "UpdatePlotArea"); nothing without a graph.
+    void CallGraph(const char* operation) const;
+
 private:
+    // --- Property reactions and utility actions ---
+    // Row 15 of the reactions: the points, peaks and dependent keys after a new ProfileType.
+    void ReactToProfileType(bool changed);
+    // The line every reaction that re-analyses submits, forced past a running script line.
+    void SubmitAnalyzeData();
+    void RunUtilityAction(qint32 action);
+    // The SD a point takes from the per-state table's observed SDs; false where the table has
+    // no positive value for the point's state.
+    bool ObservedSDAtState(double stateValue, double& sd) const;
+    // --- End of property reactions and utility actions ---
+
     void SetUpProfile();
     // The graph's definition-point handles are made again from the points (nothing without graph).
     void ClearGraphHandles();

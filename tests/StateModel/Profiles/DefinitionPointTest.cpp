@@ -165,6 +165,8 @@ TEST(DefinitionPoint, LineSpreadAsConstantCVDividesByAtLeastOne)
     ProfileTree tree;
     CZV_CellTypeParameter* profile = tree.ProfileWithPoints(2);
     P* point = profile->GetDefinitionPointAt(0);
+    // Manual point entry: the new spread leaves the points' SDs as the handles set them.
+    profile->SetIntProperty(CZV_CellTypeParameter::kVarianceSourceKey, 2, CPropertyManager::kSilent);
     point->GetSD()->SetDoubleProperty(V::kCurrentValueKey, 12, CPropertyManager::kSilent);
     point->GetParam()->SetDoubleProperty(V::kCurrentValueKey, 0.5, CPropertyManager::kSilent);
     profile->SetIntProperty(CZV_CellTypeParameter::kCVModeKey, 1, CPropertyManager::kSilent);
