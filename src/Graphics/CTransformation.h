@@ -94,6 +94,31 @@ public:
     double sinhCofactor = 0.3;
     double vlogBeta = 10;
     double vlogAlpha = 0;
+
+    // Works out once, from the fields as they are now, what the per-value mappings would otherwise
+    // work out on every call; the owner calls it after filling the fields.  A mapping notices
+    // fields changed since and works it out per call again, with the same results.
+    void PrepareKernels();
+
+    // What PrepareKernels keeps for the HyperLog curve, and the fields it was made from.
+    struct HyperLogConstants
+    {
+        double bCoefficient = 0;
+        double decades = 0;
+        double maxTransform = 0;
+        double toScale = 0;      // R / (D ln 10)
+        double beta = 0;         // B / ln 10
+        double onePlusBeta = 0;
+        // For the start only, which is consistent with any values near these:
+        double inverseBeta = 0;  // 1 / beta
+        double lnBeta = 0;
+        double linearBound = 0;  // 1 / (1 + beta)
+        double startOffset = 0;  // 1 / beta + 17 - ln beta
+        const double* tables = nullptr;  // null: nothing kept
+    };
+
+private:
+    HyperLogConstants m_hyperLog;
 };
 
 // The VLog curve on its own, for code that fits its coefficients: sign(x) times
