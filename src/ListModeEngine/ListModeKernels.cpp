@@ -9,6 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
+// The block loops below must be inlined into their callers for those to vectorise.
+#if defined(__GNUC__)
+#define ZV_LM_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define ZV_LM_ALWAYS_INLINE inline
+#endif
+
 namespace zv::lm {
 
 namespace {
@@ -246,54 +253,159 @@ SpillBlock ExtractSpillBlock(const CMatrix<double>& m)
     return block;
 }
 
+namespace {
+
+// Rows per block of the compensated road: the block's values, column by column as doubles, stay in
+// the first-level cache while the block product and the clamps walk them.
+constexpr qint32 kCompensationRows = 128;
+
+// The rows of one block: rows r0 .. r0 + count - 1, count <= kCompensationRows.  values holds the
+// block's columns (column l at l * kCompensationRows), product the block product's columns.
+template <bool Compensate>
+ZV_LM_ALWAYS_INLINE void CompensateBlock(const float* linear, qsizetype linearStride, qint32 linearCount,
+                                         const float* calculated, qsizetype calculatedStride, qint32 calculatedCount,
+                                         float* out, qsizetype outStride, qint32 count, const SpillBlock* block,
+                                         const double* factors, ColumnRange* ranges, double* values, double* product)
+{
+    constexpr qint32 R = kCompensationRows;
+    const qint32 total = linearCount + calculatedCount;
+    // The row values as doubles, column by column; rows beyond count are zeros, so that the
+    // product below runs over whole blocks.
+    for (qint32 l = 0; l < total; ++l) {
+        double* column = values + qsizetype(l) * R;
+        if (l < linearCount) {
+            for (qint32 r = 0; r < count; ++r)
+                column[r] = linear[r * linearStride + l];
+        } else if (calculated) {
+            for (qint32 r = 0; r < count; ++r)
+                column[r] = calculated[r * calculatedStride + (l - linearCount)];
+        } else {
+            for (qint32 r = 0; r < count; ++r)
+                column[r] = 0.0;
+        }
+        for (qint32 r = count; r < R; ++r)
+            column[r] = 0.0;
+    }
+    if constexpr (Compensate) {
+        // Output column b of the block is the sum over a of row value a times M[a][b], in the
+        // order of a as the row-vector product sums it; the loop over the rows vectorises.
+        const std::size_t n = block->columns.size();
+        const double* m = block->matrix.data();
+        for (std::size_t b = 0; b < n; ++b) {
+            double* sum = product + b * R;
+            for (qint32 r = 0; r < R; ++r)
+                sum[r] = 0.0;
+            for (std::size_t a = 0; a < n; ++a) {
+                const double factor = m[a * n + b];
+                const double* in = values + qsizetype(block->columns[a]) * R;
+                for (qint32 r = 0; r < R; ++r)
+                    sum[r] += in[r] * factor;
+            }
+        }
+        for (std::size_t b = 0; b < n; ++b) {
+            double* column = values + qsizetype(block->columns[b]) * R;
+            const double* sum = product + b * R;
+            for (qint32 r = 0; r < R; ++r)
+                column[r] = sum[r];
+        }
+    }
+    for (qint32 l = 0; l < total; ++l) {
+        const double* column = values + qsizetype(l) * R;
+        const double factor = factors && l < linearCount ? factors[l] : 1.0;
+        const bool scaled = factors && l < linearCount;
+        ColumnRange& range = ranges[l];
+        double low = range.low;
+        double high = range.high;
+        const double minimum = range.minimum;
+        const double maximum = range.maximum;
+        for (qint32 r = 0; r < count; ++r) {
+            double x = column[r];
+            if (scaled)
+                x *= factor;
+            x = x < minimum ? minimum : (x > maximum ? maximum : x);
+            low = x < low ? x : low;
+            high = x > high ? x : high;
+            out[r * outStride + l] = float(x);
+        }
+        range.low = low;
+        range.high = high;
+    }
+}
+
+template <bool Compensate>
+void CompensateAllRows(const float* linear, qsizetype linearStride, qint32 linearCount, const float* calculated,
+                       qsizetype calculatedStride, qint32 calculatedCount, float* out, qsizetype outStride,
+                       qint32 rows, const SpillBlock* block, const double* factors, ColumnRange* ranges,
+                       double* values, double* product)
+{
+    for (qint32 r0 = 0; r0 < rows; r0 += kCompensationRows) {
+        const qint32 count = std::min(kCompensationRows, rows - r0);
+        CompensateBlock<Compensate>(linear + qsizetype(r0) * linearStride, linearStride, linearCount,
+                                    calculated ? calculated + qsizetype(r0) * calculatedStride : nullptr,
+                                    calculatedStride, calculatedCount, out + qsizetype(r0) * outStride, outStride,
+                                    count, block, factors, ranges, values, product);
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZV_LM_AVX2 1
+// The same loops for processors with AVX2: registers of four doubles instead of two.  Fused
+// multiply-adds stay off (they are not part of the target), so every value is rounded as above.
+template <bool Compensate>
+[[gnu::target("avx2")]] void CompensateAllRowsAvx2(const float* linear, qsizetype linearStride, qint32 linearCount,
+                                                   const float* calculated, qsizetype calculatedStride,
+                                                   qint32 calculatedCount, float* out, qsizetype outStride,
+                                                   qint32 rows, const SpillBlock* block, const double* factors,
+                                                   ColumnRange* ranges, double* values, double* product)
+{
+    for (qint32 r0 = 0; r0 < rows; r0 += kCompensationRows) {
+        const qint32 count = std::min(kCompensationRows, rows - r0);
+        CompensateBlock<Compensate>(linear + qsizetype(r0) * linearStride, linearStride, linearCount,
+                                    calculated ? calculated + qsizetype(r0) * calculatedStride : nullptr,
+                                    calculatedStride, calculatedCount, out + qsizetype(r0) * outStride, outStride,
+                                    count, block, factors, ranges, values, product);
+    }
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+}  // namespace
+
 void CompensateRows(const float* linear, qsizetype linearStride, qint32 linearCount, const float* calculated,
                     qsizetype calculatedStride, qint32 calculatedCount, float* out, qsizetype outStride,
                     qint32 rows, const SpillBlock* block, const double* factors, ColumnRange* ranges)
 {
     const qint32 total = linearCount + calculatedCount;
+    if (rows <= 0 || total <= 0)
+        return;
     const bool compensate = block && !block->empty();
-    const std::size_t n = compensate ? block->columns.size() : 0;
-    std::vector<double> blockIn(n);
-    std::vector<double> blockOut(n);
-    const qint32* blockColumns = compensate ? block->columns.data() : nullptr;
-    const double* bm = compensate ? block->matrix.data() : nullptr;
-    for (qint32 r = 0; r < rows; ++r) {
-        const float* lin = linear + r * linearStride;
-        const float* calc = calculated ? calculated + r * calculatedStride : nullptr;
-        float* dst = out + r * outStride;
-        for (qint32 c = 0; c < linearCount; ++c)
-            dst[c] = lin[c];
-        for (qint32 k = 0; k < calculatedCount; ++k)
-            dst[linearCount + k] = calc ? calc[k] : 0.0f;
-        if (compensate) {
-            for (std::size_t a = 0; a < n; ++a)
-                blockIn[a] = dst[blockColumns[a]];
-            for (std::size_t b = 0; b < n; ++b) {
-                double x = 0;
-                for (std::size_t a = 0; a < n; ++a)
-                    x += blockIn[a] * bm[a * n + b];
-                blockOut[b] = x;
-            }
-        }
-        std::size_t next = 0;
-        for (qint32 l = 0; l < total; ++l) {
-            double x = dst[l];
-            if (compensate && next < n && blockColumns[next] == l)
-                x = blockOut[next++];
-            if (factors && l < linearCount)
-                x *= factors[l];
-            ColumnRange& range = ranges[l];
-            if (x < range.minimum)
-                x = range.minimum;
-            else if (x > range.maximum)
-                x = range.maximum;
-            if (x < range.low)
-                range.low = x;
-            if (x > range.high)
-                range.high = x;
-            dst[l] = float(x);
-        }
+    std::vector<double> values(std::size_t(total) * kCompensationRows);
+    std::vector<double> product(compensate ? block->columns.size() * kCompensationRows : 0);
+    const auto run = [&](auto all) {
+        all(linear, linearStride, linearCount, calculated, calculatedStride, calculatedCount, out, outStride, rows,
+            block, factors, ranges, values.data(), product.data());
+    };
+#if defined(ZV_LM_AVX2)
+    if (HasAvx2()) {
+        if (compensate)
+            run(CompensateAllRowsAvx2<true>);
+        else
+            run(CompensateAllRowsAvx2<false>);
+        return;
     }
+#endif
+    if (compensate)
+        run(CompensateAllRows<true>);
+    else
+        run(CompensateAllRows<false>);
 }
 
 // --- Transformed values --------------------------------------------------------------------------
@@ -310,20 +422,32 @@ void TransformColumn(const float* in, qsizetype inStride, float* out, qsizetype 
     for (qint32 r = 0; r < rows; ++r)
         buffer[r] = in[r * inStride];
     transformation.LinearToTransformedColumn(buffer, buffer, std::size_t(rows));
+    if (scratch.stored.size() < std::size_t(rows))
+        scratch.stored.resize(std::size_t(rows));
+    float* stored = scratch.stored.data();
     float lo = low;
     float hi = high;
-    const bool spreading = spread > 0;
+    if (spread > 0) {
+        for (qint32 r = 0; r < rows; ++r) {
+            float v = float(buffer[r]);
+            if (spread >= v)
+                v = float(CNRPlus::GaussianRandom(v, spread));
+            stored[r] = v > maxHigh ? maxHigh : std::max(minLow, v);
+        }
+    } else {
+        for (qint32 r = 0; r < rows; ++r) {
+            const float v = float(buffer[r]);
+            stored[r] = v > maxHigh ? maxHigh : std::max(minLow, v);
+        }
+    }
     for (qint32 r = 0; r < rows; ++r) {
-        float v = float(buffer[r]);
-        if (spreading && spread >= v)
-            v = float(CNRPlus::GaussianRandom(v, spread));
-        v = v > maxHigh ? maxHigh : std::max(minLow, v);
+        const float v = stored[r];
         out[r * outStride] = v;
-        if (median)
-            median->AddValue(v);
         hi = std::max(v, hi);
         lo = std::min(v, lo);
     }
+    if (median)
+        median->AddValues(stored, rows);
     low = lo;
     high = hi;
 }

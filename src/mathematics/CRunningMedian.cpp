@@ -99,6 +99,40 @@ void CRunningMedian::AddValue(double x)
     ++m_count;
 }
 
+void CRunningMedian::AddValues(const float* values, qsizetype count)
+{
+    if (m_mode == kWindowed || m_bins.isEmpty()) {
+        for (qsizetype i = 0; i < count; ++i)
+            AddValue(values[i]);
+        return;
+    }
+    // The steps of AddValue, in the same order.
+    double sum = m_sum;
+    double squares = m_sumOfSquares;
+    double maximum = m_maximum;
+    double minimum = m_minimum;
+    const double low = m_low;
+    const double high = m_high;
+    const double perUnit = m_binsPerUnit;
+    const int last = int(m_bins.size()) - 1;
+    int* bins = m_bins.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        const double x = values[i];
+        sum += x;
+        squares += x * x;
+        maximum = std::max(maximum, x);
+        minimum = std::min(minimum, x);
+        const double c = std::isnan(x) ? low : std::clamp(x, low, high);
+        const int bin = std::min(zv::TruncateToInt((c - low) * perUnit), last);
+        ++bins[std::max(bin, 0)];
+    }
+    m_sum = sum;
+    m_sumOfSquares = squares;
+    m_maximum = maximum;
+    m_minimum = minimum;
+    m_count += int(count);
+}
+
 void CRunningMedian::TrimWindow()
 {
     if (m_window.isEmpty())
