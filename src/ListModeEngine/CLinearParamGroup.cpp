@@ -413,13 +413,15 @@ void CLinearParamGroup::SetLinearParams(qint32 dataType, CFCSData* data, CUIntBu
             // The dither of row r of column c is table[(c + r) mod count]; a block starting at row
             // r0 starts the index at c + r0.
             const qint32 ditherStart = qint32((qsizetype(c) + r0) % std::max<qsizetype>(ditherCount, 1));
-            if (dataType == 1)
+            if (dataType == 1) {
                 zv::lm::CopyUIntColumn(uints->GetValues() + rawRow + c, rawStride, out, lin.stride, count, ditherStart,
                                        dither, ditherCount, !run.exact);
-            else
-                zv::lm::CopyFloatColumn(floats->GetValues() + rawRow + c, rawStride, out, lin.stride, count,
-                                        ditherStart, dither, ditherCount, run.mode, run.scale);
-            zv::lm::LineariseAndClampColumn(out, lin.stride, count, run.settings, run.low, run.high);
+                zv::lm::LineariseAndClampColumn(out, lin.stride, count, run.settings, run.low, run.high);
+            } else {
+                zv::lm::CopyAndClampFloatColumn(floats->GetValues() + rawRow + c, rawStride, out, lin.stride, count,
+                                                ditherStart, dither, ditherCount, run.mode, run.scale, run.settings,
+                                                run.low, run.high);
+            }
         }
     }
     for (const ColumnRun& run : runs) {

@@ -164,6 +164,56 @@ void LineariseAndClampColumn(float* values, qsizetype stride, qint32 rows, const
     high = h;
 }
 
+namespace {
+
+// The clamp of LineariseAndClampColumn on a value the copy made.
+struct LinearClamp
+{
+    double lo;
+    double hi;
+    double low;
+    double high;
+    ZV_LM_ALWAYS_INLINE float operator()(float v)
+    {
+        const double x = v;
+        const double t = x < lo ? lo : std::min(x, hi);
+        low = std::min(low, t);
+        high = std::max(high, t);
+        return float(t);
+    }
+};
+
+}  // namespace
+
+void CopyAndClampFloatColumn(const float* raw, qsizetype rawStride, float* out, qsizetype outStride, qint32 rows,
+                             qint32 column, const double* table, qsizetype tableCount, FloatDither mode, double scale,
+                             const LinearSettings& settings, double& low, double& high)
+{
+    const bool none = mode == FloatDither::None || tableCount <= 0 || !table;
+    if (settings.decades > 0 || settings.quantOn || rows <= 0) {
+        CopyFloatColumn(raw, rawStride, out, outStride, rows, column, table, tableCount, mode, scale);
+        LineariseAndClampColumn(out, outStride, rows, settings, low, high);
+        return;
+    }
+    LinearClamp clamp{std::min(-settings.resolution, settings.minLow), std::max(settings.maxHigh, settings.resolution),
+                      low, high};
+    if (none) {
+        for (qint32 r = 0; r < rows; ++r)
+            out[r * outStride] = clamp(raw[r * rawStride]);
+    } else {
+        qsizetype t = qsizetype(column) % tableCount;
+        for (qint32 r = 0; r < rows; ++r) {
+            const float v = mode == FloatDither::Full ? float(double(raw[r * rawStride]) + table[t])
+                                                      : float(scale * table[t] + double(raw[r * rawStride]));
+            out[r * outStride] = clamp(v);
+            if (++t == tableCount)
+                t = 0;
+        }
+    }
+    low = clamp.low;
+    high = clamp.high;
+}
+
 double LinearColumnMaximum(double decades, double resolution, bool quantOn, double quantSlope,
                            double quantIntercept)
 {
@@ -259,6 +309,17 @@ namespace {
 // the first-level cache while the block product and the clamps walk them.
 constexpr qint32 kCompensationRows = 128;
 
+// Rows of the block product summed together: their sums stay in registers while the block's
+// columns are added in.
+constexpr qint32 kProductRows = 16;
+
+// sum[k] += in[k] * factor for kProductRows rows: the arrays are apart, so the loop vectorises.
+ZV_LM_ALWAYS_INLINE void AddScaledRows(double* __restrict sum, const double* __restrict in, double factor)
+{
+    for (qint32 k = 0; k < kProductRows; ++k)
+        sum[k] += in[k] * factor;
+}
+
 // The rows of one block: rows r0 .. r0 + count - 1, count <= kCompensationRows.  values holds the
 // block's columns (column l at l * kCompensationRows), product the block product's columns.
 template <bool Compensate>
@@ -292,14 +353,13 @@ ZV_LM_ALWAYS_INLINE void CompensateBlock(const float* linear, qsizetype linearSt
         const std::size_t n = block->columns.size();
         const double* m = block->matrix.data();
         for (std::size_t b = 0; b < n; ++b) {
-            double* sum = product + b * R;
-            for (qint32 r = 0; r < R; ++r)
-                sum[r] = 0.0;
-            for (std::size_t a = 0; a < n; ++a) {
-                const double factor = m[a * n + b];
-                const double* in = values + qsizetype(block->columns[a]) * R;
-                for (qint32 r = 0; r < R; ++r)
-                    sum[r] += in[r] * factor;
+            for (qint32 r0 = 0; r0 < R; r0 += kProductRows) {
+                double sum[kProductRows] = {};
+                for (std::size_t a = 0; a < n; ++a)
+                    AddScaledRows(sum, values + qsizetype(block->columns[a]) * R + r0, m[a * n + b]);
+                double* to = product + b * R + r0;
+                for (qint32 k = 0; k < kProductRows; ++k)
+                    to[k] = sum[k];
             }
         }
         for (std::size_t b = 0; b < n; ++b) {
@@ -427,24 +487,25 @@ void TransformColumn(const float* in, qsizetype inStride, float* out, qsizetype 
     float* stored = scratch.stored.data();
     float lo = low;
     float hi = high;
+    // v > maxHigh ? maxHigh : std::max(minLow, v), then std::max(v, hi) and std::min(v, lo),
+    // written out on values.
+    const auto store = [&](qint32 r, float v) {
+        v = v > maxHigh ? maxHigh : (minLow < v ? v : minLow);
+        stored[r] = v;
+        out[r * outStride] = v;
+        hi = v < hi ? hi : v;
+        lo = lo < v ? lo : v;
+    };
     if (spread > 0) {
         for (qint32 r = 0; r < rows; ++r) {
             float v = float(buffer[r]);
             if (spread >= v)
                 v = float(CNRPlus::GaussianRandom(v, spread));
-            stored[r] = v > maxHigh ? maxHigh : std::max(minLow, v);
+            store(r, v);
         }
     } else {
-        for (qint32 r = 0; r < rows; ++r) {
-            const float v = float(buffer[r]);
-            stored[r] = v > maxHigh ? maxHigh : std::max(minLow, v);
-        }
-    }
-    for (qint32 r = 0; r < rows; ++r) {
-        const float v = stored[r];
-        out[r * outStride] = v;
-        hi = std::max(v, hi);
-        lo = std::min(v, lo);
+        for (qint32 r = 0; r < rows; ++r)
+            store(r, float(buffer[r]));
     }
     if (median)
         median->AddValues(stored, rows);

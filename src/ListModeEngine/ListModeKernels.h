@@ -77,6 +77,12 @@ struct LinearSettings
 void LineariseAndClampColumn(float* values, qsizetype stride, qint32 rows, const LinearSettings& settings,
                              double& low, double& high);
 
+// CopyFloatColumn, then LineariseAndClampColumn, with their results; in one pass over the rows when
+// the settings ask for neither log channels nor quantitation (the usual float data).
+void CopyAndClampFloatColumn(const float* raw, qsizetype rawStride, float* out, qsizetype outStride, qint32 rows,
+                             qint32 column, const double* table, qsizetype tableCount, FloatDither mode, double scale,
+                             const LinearSettings& settings, double& low, double& high);
+
 // The largest linear value of a column after the set-up: e^(x clamped) for log parameters, with
 // x = decades x ln 10 (through the quantitation when it applies), else the resolution.
 double LinearColumnMaximum(double decades, double resolution, bool quantOn, double quantSlope,

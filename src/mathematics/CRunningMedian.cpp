@@ -106,7 +106,14 @@ void CRunningMedian::AddValues(const float* values, qsizetype count)
             AddValue(values[i]);
         return;
     }
-    // The steps of AddValue, in the same order.
+    // The steps of AddValue, in the same order, with std::max, std::min and std::clamp written out
+    // on values (on references the compiler keeps the operands in memory).  A clamped value lies in
+    // [low, high], so with finite bins per unit its position (c - low) * perUnit is a number from
+    // 0 to the bin count and TruncateToInt is the plain conversion.  The counts go to four
+    // interleaved copies of the bins when they are few, so that equal bins in a row do not wait
+    // for each other, and are added up at the end.
+    constexpr int kCopies = 4;
+    constexpr int kLocalBins = 256;
     double sum = m_sum;
     double squares = m_sumOfSquares;
     double maximum = m_maximum;
@@ -114,17 +121,38 @@ void CRunningMedian::AddValues(const float* values, qsizetype count)
     const double low = m_low;
     const double high = m_high;
     const double perUnit = m_binsPerUnit;
-    const int last = int(m_bins.size()) - 1;
+    const int binCount = int(m_bins.size());
+    const int last = binCount - 1;
     int* bins = m_bins.data();
-    for (qsizetype i = 0; i < count; ++i) {
-        const double x = values[i];
-        sum += x;
-        squares += x * x;
-        maximum = std::max(maximum, x);
-        minimum = std::min(minimum, x);
-        const double c = std::isnan(x) ? low : std::clamp(x, low, high);
-        const int bin = std::min(zv::TruncateToInt((c - low) * perUnit), last);
-        ++bins[std::max(bin, 0)];
+    const bool local = binCount <= kLocalBins && std::isfinite(perUnit) && perUnit >= 0;
+    if (local) {
+        int copies[kCopies][kLocalBins];
+        for (int* copy : copies)
+            std::fill(copy, copy + binCount, 0);
+        for (qsizetype i = 0; i < count; ++i) {
+            const double x = values[i];
+            sum += x;
+            squares += x * x;
+            maximum = maximum < x ? x : maximum;
+            minimum = x < minimum ? x : minimum;
+            const double c = std::isnan(x) ? low : (x < low ? low : (high < x ? high : x));
+            const int position = int((c - low) * perUnit);
+            ++copies[i % kCopies][last < position ? last : position];
+        }
+        for (int k = 0; k < binCount; ++k)
+            bins[k] += (copies[0][k] + copies[1][k]) + (copies[2][k] + copies[3][k]);
+    } else {
+        for (qsizetype i = 0; i < count; ++i) {
+            const double x = values[i];
+            sum += x;
+            squares += x * x;
+            maximum = maximum < x ? x : maximum;
+            minimum = x < minimum ? x : minimum;
+            const double c = std::isnan(x) ? low : (x < low ? low : (high < x ? high : x));
+            const int truncated = zv::TruncateToInt((c - low) * perUnit);
+            const int bin = last < truncated ? last : truncated;
+            ++bins[bin < 0 ? 0 : bin];
+        }
     }
     m_sum = sum;
     m_sumOfSquares = squares;

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace zvtest;
 
@@ -29,12 +31,12 @@ struct Road
     CLinearParamGroup* Linear() const { return engine->GetLinearParamGroup(); }
     CCompensatedParamGroup* Compensated() const { return engine->GetCompensatedParamGroup(); }
     CTransformedParamGroup* Transformed() const { return engine->GetTransformedParamGroup(); }
-    bool Run(const FcsDataSetPlan& plan, bool dither = false)
+    bool Run(const FcsDataSetPlan& plan, bool dither = false, qint32 packet = 1000)
     {
         if (!file.Open(plan))
             return false;
         Linear()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, dither, CPropertyManager::kSilent);
-        engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 1000, CPropertyManager::kSilent);
+        engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, packet, CPropertyManager::kSilent);
         engine->SetDataSetObject(file.dataSet.get());
         return engine->ProcessAllPackets();
     }
@@ -127,6 +129,48 @@ TEST(ListModeRoadGroups, FloatDitherFullOrScaledByTheResolution)
     // Fractions get 0.256 of the dither, whole numbers all of it.
     EXPECT_EQ(StoreColumn(small.engine->GetStore(), "LinParams", 0)[2], float(float(0.256) * table[2] + 2.5));
     EXPECT_EQ(StoreColumn(small.engine->GetStore(), "LinParams", 1)[2], float(20 + table[3]));
+}
+
+// The groups take a packet a block of rows at a time: a packet of several blocks and a part block
+// gives every row the dither of its own row and column, the transform of its own value, and each
+// column the observed range of all its rows.
+TEST(ListModeRoadGroups, PacketsOfSeveralBlocksOfRowsGiveEveryRowItsValue)
+{
+    constexpr qint64 kEvents = 2 * zv::lm::kRoadBlockRows + 123;
+    Road road;
+    const std::vector<std::function<float(qint64)>> columns = {
+        [](qint64 e) { return float((e * 7) % 3000) - 100.25f; },
+        [](qint64 e) { return float(e) * 3.25f; },
+        [](qint64 e) { return 1e6f - float(e); },  // beyond the range: clamped
+    };
+    ASSERT_TRUE(road.Run(FloatPlan(kEvents, columns, 262144), true, qint32(kEvents)));
+    const QList<double>& table = road.owner.random->values();
+    for (qint32 c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        const std::vector<float> linear = StoreColumn(road.engine->GetStore(), "LinParams", c);
+        const std::vector<float> comp = StoreColumn(road.engine->GetStore(), "Compensated", c);
+        const std::vector<float> out = StoreColumn(road.engine->GetStore(), "Transformed", c);
+        ASSERT_EQ(linear.size(), std::size_t(kEvents));
+        ASSERT_EQ(out.size(), std::size_t(kEvents));
+        CTransformedParam* column = road.Transformed()->GetColumn(c);
+        const float maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
+        const float minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
+        float low = maxHigh;
+        float high = minLow;
+        for (qint64 r = 0; r < kEvents; ++r) {
+            const float dithered = float(double(columns[std::size_t(c)](r)) +
+                                         table[qsizetype((c + r) % table.size())]);
+            ASSERT_EQ(linear[std::size_t(r)], float(std::clamp(double(dithered), -262144.0, 262144.0))) << r;
+            float v = float(column->TransformValue(comp[std::size_t(r)], true));
+            v = v > maxHigh ? maxHigh : std::max(minLow, v);
+            ASSERT_EQ(out[std::size_t(r)], v) << r;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        EXPECT_EQ(float(column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey)), low);
+        EXPECT_EQ(float(column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey)), high);
+        EXPECT_EQ(column->GetMedian().GetCount(), int(kEvents));
+    }
 }
 
 TEST(ListModeRoadGroups, LogChannelsLinearValuesAndObservedRanges)

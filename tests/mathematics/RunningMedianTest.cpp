@@ -240,6 +240,7 @@ TEST(RunningMedian, AddingABlockEqualsAddingValueByValue)
     };
     const Case cases[] = {
         {"binned", [] { return CRunningMedian(0, 100, 100); }},
+        {"binned, many bins", [] { return CRunningMedian(-5, 95, 1000); }},
         {"windowed", [] { return CRunningMedian(25); }},
     };
     for (const Case& c : cases) {
