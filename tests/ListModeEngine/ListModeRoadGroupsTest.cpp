@@ -223,6 +223,38 @@ TEST(ListModeRoadGroups, SpillMatrixWithAndWithoutHardwareScaling)
     }
 }
 
+TEST(ListModeRoadGroups, ACompensatedGroupMadeThroughTheRegistryCompensatesThroughItsEngine)
+{
+    Road road;
+    auto* compensated = dynamic_cast<CCompensatedParamGroup*>(
+        ReplaceGroupFromRegistry(road.engine, "CCompensatedParamGroup", "CompensatedParamGroup", 2));
+    ASSERT_NE(compensated, nullptr);
+    ASSERT_EQ(road.Compensated(), compensated);
+    EXPECT_EQ(compensated->GetEngine(), road.engine);
+    compensated->SetBoolProperty(CCompensatedParamGroup::kHardwareCompCompatabilityKey, true,
+                                 CPropertyManager::kSilent);
+    ASSERT_TRUE(road.Run(FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024,
+                                   {{"$P1N", "FL1"}, {"$P2N", "FL2"}, {"$SPILLOVER", "2,FL1,FL2,1,0.1,0.2,1"}})));
+    ASSERT_EQ(compensated->GetChildCount(), 2);
+    EXPECT_TRUE(compensated->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+    EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 90.0f);
+    EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 1).at(0), 40.0f);
+    // The transformed columns read the compensated values.
+    ASSERT_EQ(road.Transformed()->GetChildCount(), 2);
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Transformed", 0).size(), 1u);
+
+    // Clearing a refinement asks the engine for a new pass.
+    CMatrix<double> entries(1, 3);
+    entries[0][0] = 0;
+    entries[0][1] = 1;
+    entries[0][2] = 0.05;
+    ASSERT_TRUE(compensated->SetRefinementMatrix({0, 1}, {"FL1", "FL2"}, entries));
+    road.engine->SetUpdateFlags(false, 0);
+    compensated->ClearRefinement();
+    EXPECT_FALSE(compensated->GetBoolProperty(CCompensatedParamGroup::kCompensationRefinementOnKey));
+    EXPECT_TRUE(road.Linear()->GetUpdateFlag());
+}
+
 TEST(ListModeRoadGroups, IdentitySingularAndUnmatchedSpillMatrices)
 {
     const auto plan = [](const QByteArray& spill) {
