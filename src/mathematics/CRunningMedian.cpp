@@ -135,7 +135,9 @@ void CRunningMedian::AddValues(const float* values, qsizetype count)
             squares += x * x;
             maximum = maximum < x ? x : maximum;
             minimum = x < minimum ? x : minimum;
-            const double c = std::isnan(x) ? low : (x < low ? low : (high < x ? high : x));
+            // Not a number fails the first comparison and so takes low, as in AddValue.
+            const double raised = x > low ? x : low;
+            const double c = raised < high ? raised : high;
             const int position = int((c - low) * perUnit);
             ++copies[i % kCopies][last < position ? last : position];
         }
@@ -148,7 +150,8 @@ void CRunningMedian::AddValues(const float* values, qsizetype count)
             squares += x * x;
             maximum = maximum < x ? x : maximum;
             minimum = x < minimum ? x : minimum;
-            const double c = std::isnan(x) ? low : (x < low ? low : (high < x ? high : x));
+            const double raised = x > low ? x : low;
+            const double c = raised < high ? raised : high;
             const int truncated = zv::TruncateToInt((c - low) * perUnit);
             const int bin = last < truncated ? last : truncated;
             ++bins[bin < 0 ? 0 : bin];
