@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The block loops below must be inlined into their callers for those to vectorise.
 #if defined(__GNUC__)
@@ -313,12 +314,42 @@ constexpr qint32 kCompensationRows = 128;
 // columns are added in.
 constexpr qint32 kProductRows = 16;
 
-// sum[k] += in[k] * factor for kProductRows rows: the arrays are apart, so the loop vectorises.
-ZV_LM_ALWAYS_INLINE void AddScaledRows(double* __restrict sum, const double* __restrict in, double factor)
+// Four doubles, for the sums of the block product: two registers where there are only 128-bit
+// ones, one where AVX2 gives 256-bit ones.  Products and sums are rounded one by one (no fused
+// multiply-add), as the scalar loop rounds them.
+using Double4 = double __attribute__((vector_size(32)));
+
+// Output column b of the block for kProductRows rows from r0: the sum over a of row value a times
+// M[a][b], in the order of a as the row-vector product sums it.
+ZV_LM_ALWAYS_INLINE void ProductRows(const double* values, const SpillBlock* block, std::size_t b, qint32 r0,
+                                     double* to)
 {
-    for (qint32 k = 0; k < kProductRows; ++k)
-        sum[k] += in[k] * factor;
+    constexpr qint32 R = kCompensationRows;
+    const std::size_t n = block->columns.size();
+    const double* m = block->matrix.data();
+    Double4 s0 = {0, 0, 0, 0};
+    Double4 s1 = s0;
+    Double4 s2 = s0;
+    Double4 s3 = s0;
+    for (std::size_t a = 0; a < n; ++a) {
+        const double* in = values + qsizetype(block->columns[a]) * R + r0;
+        const double factor = m[a * n + b];
+        Double4 x0, x1, x2, x3;
+        std::memcpy(&x0, in, sizeof x0);
+        std::memcpy(&x1, in + 4, sizeof x1);
+        std::memcpy(&x2, in + 8, sizeof x2);
+        std::memcpy(&x3, in + 12, sizeof x3);
+        s0 += x0 * factor;
+        s1 += x1 * factor;
+        s2 += x2 * factor;
+        s3 += x3 * factor;
+    }
+    std::memcpy(to, &s0, sizeof s0);
+    std::memcpy(to + 4, &s1, sizeof s1);
+    std::memcpy(to + 8, &s2, sizeof s2);
+    std::memcpy(to + 12, &s3, sizeof s3);
 }
+static_assert(kProductRows == 16 && kCompensationRows % kProductRows == 0);
 
 // The rows of one block: rows r0 .. r0 + count - 1, count <= kCompensationRows.  values holds the
 // block's columns (column l at l * kCompensationRows), product the block product's columns.
@@ -348,20 +379,10 @@ ZV_LM_ALWAYS_INLINE void CompensateBlock(const float* linear, qsizetype linearSt
             column[r] = 0.0;
     }
     if constexpr (Compensate) {
-        // Output column b of the block is the sum over a of row value a times M[a][b], in the
-        // order of a as the row-vector product sums it; the loop over the rows vectorises.
         const std::size_t n = block->columns.size();
-        const double* m = block->matrix.data();
-        for (std::size_t b = 0; b < n; ++b) {
-            for (qint32 r0 = 0; r0 < R; r0 += kProductRows) {
-                double sum[kProductRows] = {};
-                for (std::size_t a = 0; a < n; ++a)
-                    AddScaledRows(sum, values + qsizetype(block->columns[a]) * R + r0, m[a * n + b]);
-                double* to = product + b * R + r0;
-                for (qint32 k = 0; k < kProductRows; ++k)
-                    to[k] = sum[k];
-            }
-        }
+        for (std::size_t b = 0; b < n; ++b)
+            for (qint32 r0 = 0; r0 < R; r0 += kProductRows)
+                ProductRows(values, block, b, r0, product + b * R + r0);
         for (std::size_t b = 0; b < n; ++b) {
             double* column = values + qsizetype(block->columns[b]) * R;
             const double* sum = product + b * R;
