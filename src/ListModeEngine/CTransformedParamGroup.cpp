@@ -438,15 +438,27 @@ void CTransformedParamGroup::RebuildMediansFromStore()
         return;
     const zv::lm::FloatRows rowsOf = zv::lm::StoreFloatRows(store, zv::lm::kTransformed);
     const qint32 used = rowsOf.base ? std::min(store->GetUsedRows(), rowsOf.rows) : 0;
-    const qint32 nComp = std::min(CompensatedCount(), GetChildCount());
-    for (qint32 i = 0; i < nComp && i < rowsOf.stride; ++i) {
+    const qint32 nComp = std::min<qint32>(std::min(CompensatedCount(), GetChildCount()), qint32(rowsOf.stride));
+    QList<CRunningMedian*> medians;
+    for (qint32 i = 0; i < nComp; ++i) {
         CTransformedParam* column = GetColumn(i);
-        if (!column || !column->MedianHasBins())
-            continue;
-        CRunningMedian& median = column->GetMedian();
-        median.Reset();
-        for (qint32 r = 0; r < used; ++r)
-            median.AddValue(rowsOf.base[r * rowsOf.stride + i]);
+        CRunningMedian* median = column && column->MedianHasBins() ? &column->GetMedian() : nullptr;
+        if (median)
+            median->Reset();
+        medians.append(median);
+    }
+    // A block of rows at a time, each column's values gathered and added in row order.
+    std::vector<float> values(std::size_t(zv::lm::kRoadBlockRows));
+    for (qint32 r0 = 0; r0 < used; r0 += zv::lm::kRoadBlockRows) {
+        const qint32 count = std::min(zv::lm::kRoadBlockRows, used - r0);
+        const float* rows = rowsOf.base + qsizetype(r0) * rowsOf.stride;
+        for (qint32 i = 0; i < nComp; ++i) {
+            if (!medians.at(i))
+                continue;
+            for (qint32 r = 0; r < count; ++r)
+                values[std::size_t(r)] = rows[qsizetype(r) * rowsOf.stride + i];
+            medians.at(i)->AddValues(values.data(), count);
+        }
     }
     store->UnlockData();
 }

@@ -14,6 +14,7 @@
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "mathematics/CNRPlus.h"
+#include "mathematics/CRunningMedian.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST(ListModeRoadGroups, FloatDitherFullOrScaledByTheResolution)
 
 // The groups take a packet a block of rows at a time: a packet of several blocks and a part block
 // gives every row the dither of its own row and column, the transform of its own value, and each
-// column the observed range of all its rows.
+// column the observed range and the median of all its rows.
 TEST(ListModeRoadGroups, PacketsOfSeveralBlocksOfRowsGiveEveryRowItsValue)
 {
     constexpr qint64 kEvents = 2 * zv::lm::kRoadBlockRows + 123;
@@ -169,7 +170,20 @@ TEST(ListModeRoadGroups, PacketsOfSeveralBlocksOfRowsGiveEveryRowItsValue)
         }
         EXPECT_EQ(float(column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey)), low);
         EXPECT_EQ(float(column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey)), high);
-        EXPECT_EQ(column->GetMedian().GetCount(), int(kEvents));
+        // The median is rebuilt from the stored values at the end of the run: the same bins, sums
+        // and extremes as the values added one by one.
+        const CRunningMedian& median = column->GetMedian();
+        EXPECT_EQ(median.GetCount(), int(kEvents));
+        const int bins = int(median.GetBins().size());
+        ASSERT_GT(bins, 0);
+        CRunningMedian reference(median.GetLow(), median.GetLow() + bins / median.GetBinsPerUnit(), bins);
+        for (const float v : out)
+            reference.AddValue(v);
+        EXPECT_EQ(median.GetBins(), reference.GetBins());
+        EXPECT_EQ(median.GetMean(), reference.GetMean());
+        EXPECT_EQ(median.GetStdDev(), reference.GetStdDev());
+        EXPECT_EQ(median.GetMinimum(), reference.GetMinimum());
+        EXPECT_EQ(median.GetMaximum(), reference.GetMaximum());
     }
 }
 
