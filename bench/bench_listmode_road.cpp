@@ -198,7 +198,7 @@ public:
 // The limit: the road's arithmetic in plain loops over in-memory arrays of one packet.
 struct PlainPacket
 {
-    static constexpr std::size_t kBlock = 2048;
+    static constexpr std::size_t kBlock = std::size_t(zv::lm::kRoadBlockRows);
     std::size_t rows = 0;
     std::vector<float> raw, linear, compensated, transformed;
     std::vector<double> table;

@@ -146,8 +146,10 @@ struct TransformScratch
 // Rows per block when a group walks the columns of a packet: the groups take the packet a block
 // of rows at a time and every column within it, so that the rows stay in the caches while the
 // column kernels walk them (a column of the whole packet would read every row's cache line once
-// per column).  The kernels give the same results for a column in blocks as for it whole.
-constexpr qint32 kRoadBlockRows = 2048;
+// per column).  A store row holds every group, some hundreds of bytes, so a block of this many
+// rows and the buffer rows it reads fit the second-level cache.  The kernels give the same
+// results for a column in blocks as for it whole.
+constexpr qint32 kRoadBlockRows = 512;
 
 // One column of the transformed road: gathers the compensated column, maps it through the
 // transformation (quantitated, then transformed), and for each value: with spread above 0, a
