@@ -174,12 +174,15 @@ struct LinearClamp
     double hi;
     double low;
     double high;
+    // Written on values, in the operand order of the processor's minimum and maximum, so that the
+    // loops stay free of branches; not a number passes through as before.
     ZV_LM_ALWAYS_INLINE float operator()(float v)
     {
         const double x = v;
-        const double t = x < lo ? lo : std::min(x, hi);
-        low = std::min(low, t);
-        high = std::max(high, t);
+        const double raised = x < lo ? lo : x;
+        const double t = hi < raised ? hi : raised;
+        low = t < low ? t : low;
+        high = high < t ? t : high;
         return float(t);
     }
 };
@@ -203,12 +206,16 @@ void CopyAndClampFloatColumn(const float* raw, qsizetype rawStride, float* out, 
             out[r * outStride] = clamp(raw[r * rawStride]);
     } else {
         qsizetype t = qsizetype(column) % tableCount;
-        for (qint32 r = 0; r < rows; ++r) {
-            const float v = mode == FloatDither::Full ? float(double(raw[r * rawStride]) + table[t])
-                                                      : float(scale * table[t] + double(raw[r * rawStride]));
-            out[r * outStride] = clamp(v);
-            if (++t == tableCount)
-                t = 0;
+        if (mode == FloatDither::Full) {
+            for (qint32 r = 0; r < rows; ++r) {
+                out[r * outStride] = clamp(float(double(raw[r * rawStride]) + table[t]));
+                t = t + 1 == tableCount ? 0 : t + 1;
+            }
+        } else {
+            for (qint32 r = 0; r < rows; ++r) {
+                out[r * outStride] = clamp(float(scale * table[t] + double(raw[r * rawStride])));
+                t = t + 1 == tableCount ? 0 : t + 1;
+            }
         }
     }
     low = clamp.low;

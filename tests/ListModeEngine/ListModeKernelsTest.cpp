@@ -118,8 +118,9 @@ TEST(ListModeKernels, CopyAndClampEqualsCopyThenLinearise)
     std::vector<float> raw;
     for (int i = 0; i < 40; ++i)
         raw.push_back(float(i * 137 % 600) - 300.5f);
-    raw[5] = std::numeric_limits<float>::quiet_NaN();
-    raw[9] = 1e9f;
+    // In the column walked (the even places): not a number, and a value above the range.
+    raw[4] = std::numeric_limits<float>::quiet_NaN();
+    raw[8] = 1e9f;
     struct Case
     {
         const char* what;
