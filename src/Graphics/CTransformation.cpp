@@ -1,5 +1,6 @@
 #include "Graphics/CTransformation.h"
 
+#include "Utilities/CpuFeatures.h"
 #include "mathematics/CStatistics.h"
 
 #include <algorithm>
@@ -699,14 +700,6 @@ template <class Kernel, class Pre, class Post>
     MapColumnBody(kernel, in, out, count, pre, post);
 }
 
-bool HasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 template <class Kernel, class Pre, class Post>
@@ -714,7 +707,7 @@ void MapColumn(const Kernel& kernel, const double* in, double* out, std::size_t 
 {
 #if defined(ZV_COLUMN_AVX2)
     if constexpr (requires { Kernel::kBlock; }) {
-        if (HasAvx2()) {
+        if (zv::CpuHasAvx2()) {
             MapColumnAvx2(kernel, in, out, count, pre, post);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "Graphics/CTransformation.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/CpuFeatures.h"
 #include "mathematics/CMatrixOperations.h"
 #include "mathematics/CNRPlus.h"
 #include "mathematics/CRunningMedian.h"
@@ -420,11 +421,13 @@ ZV_LM_ALWAYS_INLINE void CompensateBlock(const float* linear, qsizetype linearSt
     }
 }
 
+// Every block of rows of the packet.
 template <bool Compensate>
-void CompensateAllRows(const float* linear, qsizetype linearStride, qint32 linearCount, const float* calculated,
-                       qsizetype calculatedStride, qint32 calculatedCount, float* out, qsizetype outStride,
-                       qint32 rows, const SpillBlock* block, const double* factors, ColumnRange* ranges,
-                       double* values, double* product)
+ZV_LM_ALWAYS_INLINE void CompensateAllRowsBody(const float* linear, qsizetype linearStride, qint32 linearCount,
+                                               const float* calculated, qsizetype calculatedStride,
+                                               qint32 calculatedCount, float* out, qsizetype outStride, qint32 rows,
+                                               const SpillBlock* block, const double* factors, ColumnRange* ranges,
+                                               double* values, double* product)
 {
     for (qint32 r0 = 0; r0 < rows; r0 += kCompensationRows) {
         const qint32 count = std::min(kCompensationRows, rows - r0);
@@ -433,6 +436,16 @@ void CompensateAllRows(const float* linear, qsizetype linearStride, qint32 linea
                                     calculatedStride, calculatedCount, out + qsizetype(r0) * outStride, outStride,
                                     count, block, factors, ranges, values, product);
     }
+}
+
+template <bool Compensate>
+void CompensateAllRows(const float* linear, qsizetype linearStride, qint32 linearCount, const float* calculated,
+                       qsizetype calculatedStride, qint32 calculatedCount, float* out, qsizetype outStride,
+                       qint32 rows, const SpillBlock* block, const double* factors, ColumnRange* ranges,
+                       double* values, double* product)
+{
+    CompensateAllRowsBody<Compensate>(linear, linearStride, linearCount, calculated, calculatedStride, calculatedCount,
+                                      out, outStride, rows, block, factors, ranges, values, product);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -446,22 +459,8 @@ template <bool Compensate>
                                                    qint32 rows, const SpillBlock* block, const double* factors,
                                                    ColumnRange* ranges, double* values, double* product)
 {
-    for (qint32 r0 = 0; r0 < rows; r0 += kCompensationRows) {
-        const qint32 count = std::min(kCompensationRows, rows - r0);
-        CompensateBlock<Compensate>(linear + qsizetype(r0) * linearStride, linearStride, linearCount,
-                                    calculated ? calculated + qsizetype(r0) * calculatedStride : nullptr,
-                                    calculatedStride, calculatedCount, out + qsizetype(r0) * outStride, outStride,
-                                    count, block, factors, ranges, values, product);
-    }
-}
-
-bool HasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
+    CompensateAllRowsBody<Compensate>(linear, linearStride, linearCount, calculated, calculatedStride, calculatedCount,
+                                      out, outStride, rows, block, factors, ranges, values, product);
 }
 #endif
 
@@ -482,7 +481,7 @@ void CompensateRows(const float* linear, qsizetype linearStride, qint32 linearCo
             block, factors, ranges, values.data(), product.data());
     };
 #if defined(ZV_LM_AVX2)
-    if (HasAvx2()) {
+    if (zv::CpuHasAvx2()) {
         if (compensate)
             run(CompensateAllRowsAvx2<true>);
         else

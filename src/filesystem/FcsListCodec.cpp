@@ -1,6 +1,7 @@
 #include "filesystem/FcsListCodec.h"
 
 #include "ErrorHandling/CErrorCodes.h"
+#include "Utilities/CpuFeatures.h"
 #include "filesystem/CBuffer.h"
 
 #include <QtCore/QStringList>
@@ -365,21 +366,13 @@ template <Kind K>
     return i;
 }
 
-bool HasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 void FloatsToUInts(const float* in, qint64 count, quint32* out)
 {
     qint64 i = 0;
 #if defined(ZV_FLOATS_TO_UINTS_AVX2)
-    if (HasAvx2())
+    if (zv::CpuHasAvx2())
         i = FloatsToUIntsAvx2(in, count, out);
 #endif
 #if defined(__SSE2__)
@@ -636,7 +629,7 @@ qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layo
         // rest of the tile (fewer than eight values then) goes the way of the other layouts.
         qint64 done = 0;
 #if defined(ZV_FLOATS_TO_UINTS_AVX2)
-        if (both && flat && first->width == 4 && flatKind != Kind::Other && HasAvx2())
+        if (both && flat && first->width == 4 && flatKind != Kind::Other && zv::CpuHasAvx2())
             done = flatKind == Kind::Identity ? DecodeFloatsAndUIntsAvx2<Kind::Identity>(src, count, fl + at, u + at)
                    : flatKind == Kind::Reverse ? DecodeFloatsAndUIntsAvx2<Kind::Reverse>(src, count, fl + at, u + at)
                                                : DecodeFloatsAndUIntsAvx2<Kind::PairSwap>(src, count, fl + at, u + at);

@@ -125,10 +125,8 @@ void CRunningMedian::AddValues(const float* values, qsizetype count)
     const int last = binCount - 1;
     int* bins = m_bins.data();
     const bool local = binCount <= kLocalBins && std::isfinite(perUnit) && perUnit >= 0;
-    if (local) {
-        int copies[kCopies][kLocalBins];
-        for (int* copy : copies)
-            std::fill(copy, copy + binCount, 0);
+    // Every value into the sums and extremes, and its clamped value c to place(i, c).
+    const auto walk = [&](auto&& place) {
         for (qsizetype i = 0; i < count; ++i) {
             const double x = values[i];
             sum += x;
@@ -137,25 +135,25 @@ void CRunningMedian::AddValues(const float* values, qsizetype count)
             minimum = x < minimum ? x : minimum;
             // Not a number fails the first comparison and so takes low, as in AddValue.
             const double raised = x > low ? x : low;
-            const double c = raised < high ? raised : high;
+            place(i, raised < high ? raised : high);
+        }
+    };
+    if (local) {
+        int copies[kCopies][kLocalBins];
+        for (int* copy : copies)
+            std::fill(copy, copy + binCount, 0);
+        walk([&](qsizetype i, double c) {
             const int position = int((c - low) * perUnit);
             ++copies[i % kCopies][last < position ? last : position];
-        }
+        });
         for (int k = 0; k < binCount; ++k)
             bins[k] += (copies[0][k] + copies[1][k]) + (copies[2][k] + copies[3][k]);
     } else {
-        for (qsizetype i = 0; i < count; ++i) {
-            const double x = values[i];
-            sum += x;
-            squares += x * x;
-            maximum = maximum < x ? x : maximum;
-            minimum = x < minimum ? x : minimum;
-            const double raised = x > low ? x : low;
-            const double c = raised < high ? raised : high;
+        walk([&](qsizetype, double c) {
             const int truncated = zv::TruncateToInt((c - low) * perUnit);
             const int bin = last < truncated ? last : truncated;
             ++bins[bin < 0 ? 0 : bin];
-        }
+        });
     }
     m_sum = sum;
     m_sumOfSquares = squares;
