@@ -443,6 +443,11 @@ struct VLogCurve
         : alpha(a), beta(b), halfAlpha(a / 2), half(a / 2 + b), invHalf(1 / (a / 2 + b)), lnHalf(std::log(a / 2 + b))
     {
     }
+    explicit VLogCurve(const CTransformation::VLogConstants& kept)
+        : alpha(kept.vlogAlpha), beta(kept.vlogBeta), halfAlpha(kept.halfAlpha), half(kept.half),
+          invHalf(kept.invHalf), lnHalf(kept.lnHalf)
+    {
+    }
 
     double operator()(double y) const
     {
@@ -601,6 +606,22 @@ bool VLogUsable(const CTransformation& t)
     return !(t.vlogAlpha < 0 || t.vlogBeta <= 0 || t.maxTransform <= 0 || t.maxQuant <= 0);
 }
 
+VLogKernel MakeVLogKernel(const CTransformation& t)
+{
+    const VLogCurve curve(t.vlogAlpha, t.vlogBeta);
+    return VLogKernel{curve, t.maxTransform / curve(t.maxQuant)};
+}
+
+bool HyperbolicSineUsable(const CTransformation& t)
+{
+    return !(t.sinhCofactor <= 0 || t.decades <= 0 || t.maxTransform <= 0);
+}
+
+HyperbolicSineKernel MakeHyperbolicSineKernel(const CTransformation& t)
+{
+    return HyperbolicSineKernel{t.sinhCofactor, (std::log(2 * t.sinhCofactor) + t.decades * kLn10) / t.maxTransform};
+}
+
 // Calls the visitor once with the forward kernel of the transformation's type.
 template <class Visitor>
 auto VisitForward(const CTransformation& t, Visitor&& visit)
@@ -622,16 +643,13 @@ auto VisitForward(const CTransformation& t, Visitor&& visit)
         }
         return visit(HyperLogLambertKernel(t));
     case CTransformation::HyperbolicSine:
-        if (t.sinhCofactor <= 0 || t.decades <= 0 || t.maxTransform <= 0)
+        if (!HyperbolicSineUsable(t))
             break;
-        return visit(HyperbolicSineKernel{
-            t.sinhCofactor, (std::log(2 * t.sinhCofactor) + t.decades * kLn10) / t.maxTransform});
-    case CTransformation::VLog: {
+        return visit(MakeHyperbolicSineKernel(t));
+    case CTransformation::VLog:
         if (!VLogUsable(t))
             break;
-        const VLogCurve curve(t.vlogAlpha, t.vlogBeta);
-        return visit(VLogKernel{curve, t.maxTransform / curve(t.maxQuant)});
-    }
+        return visit(MakeVLogKernel(t));
     default:
         break;
     }
@@ -736,16 +754,44 @@ CTransformation::~CTransformation() = default;
 void CTransformation::PrepareKernels()
 {
     m_hyperLog = HyperLogConstants{};
+    m_vlog = VLogConstants{};
+    m_hyperbolicSine = HyperbolicSineConstants{};
     if (type == HyperLog && bCoefficient > 0 && decades > 0 && HyperLogKernel::Serves(*this))
         m_hyperLog = HyperLogKernel::Constants(*this);
+    if (type == VLog && VLogUsable(*this)) {
+        const VLogKernel kernel = MakeVLogKernel(*this);
+        const VLogCurve& c = kernel.curve;
+        m_vlog = VLogConstants{
+            vlogAlpha, vlogBeta, maxTransform, maxQuant, c.halfAlpha, c.half, c.invHalf, c.lnHalf, kernel.factor, true};
+    }
+    if (type == HyperbolicSine && HyperbolicSineUsable(*this)) {
+        const HyperbolicSineKernel kernel = MakeHyperbolicSineKernel(*this);
+        m_hyperbolicSine = HyperbolicSineConstants{sinhCofactor, decades, maxTransform, kernel.k, true};
+    }
 }
 
 double CTransformation::Transform(double q) const
 {
     // The kept constants serve while the fields they were made from are unchanged.
-    if (type == HyperLog && m_hyperLog.tables && SameBits(m_hyperLog.bCoefficient, bCoefficient) &&
-        SameBits(m_hyperLog.decades, decades) && SameBits(m_hyperLog.maxTransform, maxTransform))
-        return HyperLogKernel(m_hyperLog)(q);
+    switch (type) {
+    case HyperLog:
+        if (m_hyperLog.tables && SameBits(m_hyperLog.bCoefficient, bCoefficient) &&
+            SameBits(m_hyperLog.decades, decades) && SameBits(m_hyperLog.maxTransform, maxTransform))
+            return HyperLogKernel(m_hyperLog)(q);
+        break;
+    case VLog:
+        if (m_vlog.kept && SameBits(m_vlog.vlogAlpha, vlogAlpha) && SameBits(m_vlog.vlogBeta, vlogBeta) &&
+            SameBits(m_vlog.maxTransform, maxTransform) && SameBits(m_vlog.maxQuant, maxQuant))
+            return VLogKernel{VLogCurve(m_vlog), m_vlog.factor}(q);
+        break;
+    case HyperbolicSine:
+        if (m_hyperbolicSine.kept && SameBits(m_hyperbolicSine.sinhCofactor, sinhCofactor) &&
+            SameBits(m_hyperbolicSine.decades, decades) && SameBits(m_hyperbolicSine.maxTransform, maxTransform))
+            return HyperbolicSineKernel{m_hyperbolicSine.sinhCofactor, m_hyperbolicSine.k}(q);
+        break;
+    default:
+        break;
+    }
     return TransformAny(*this, q);
 }
 

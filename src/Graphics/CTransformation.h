@@ -117,8 +117,35 @@ public:
         const double* tables = nullptr;  // null: nothing kept
     };
 
+    // What PrepareKernels keeps for the VLog curve, and the fields it was made from.
+    struct VLogConstants
+    {
+        double vlogAlpha = 0;
+        double vlogBeta = 0;
+        double maxTransform = 0;
+        double maxQuant = 0;
+        double halfAlpha = 0;  // alpha / 2
+        double half = 0;       // alpha / 2 + beta
+        double invHalf = 0;
+        double lnHalf = 0;
+        double factor = 0;     // R / V(M)
+        bool kept = false;
+    };
+
+    // What PrepareKernels keeps for the Hyperbolic Sine curve, and the fields it was made from.
+    struct HyperbolicSineConstants
+    {
+        double sinhCofactor = 0;
+        double decades = 0;
+        double maxTransform = 0;
+        double k = 0;  // (ln 2c + D ln 10) / R
+        bool kept = false;
+    };
+
 private:
     HyperLogConstants m_hyperLog;
+    VLogConstants m_vlog;
+    HyperbolicSineConstants m_hyperbolicSine;
 };
 
 // The VLog curve on its own, for code that fits its coefficients: sign(x) times
