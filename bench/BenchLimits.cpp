@@ -2,6 +2,7 @@
 // compiler vectorises it.  Nothing but these loops is compiled with those flags.
 #include "BenchLimits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -77,6 +78,99 @@ void PairSumsLimit(const float* values, const std::int32_t* cellTypes, const std
             }
         }
     }
+}
+
+// --- The list-mode road ---------------------------------------------------------------------------
+
+void DitherClampRowsLimit(const float* raw, float* out, std::size_t rows, std::size_t columns, std::size_t firstRow,
+                          const double* table, std::size_t count, double low, double high, ObservedRange* ranges)
+{
+    // Row after row; the table index of a row starts at row mod count and wraps once at most.
+    std::size_t start = firstRow % count;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const float* in = raw + r * columns;
+        float* o = out + r * columns;
+        for (std::size_t c = 0; c < columns; ++c) {
+            std::size_t t = start + c;
+            t = t >= count ? t - count : t;
+            const double v = std::min(std::max(double(in[c]) + table[t], low), high);
+            ranges[c].low = std::min(ranges[c].low, v);
+            ranges[c].high = std::max(ranges[c].high, v);
+            o[c] = float(v);
+        }
+        start = start + 1 == count ? 0 : start + 1;
+    }
+}
+
+void SpillRowsLimit(const float* in, float* out, std::size_t rows, std::size_t columns,
+                    const std::int32_t* blockColumns, std::size_t n, const double* matrix, double low, double high,
+                    ObservedRange* ranges)
+{
+    // Per row: the block's values gathered, the product by columns of the matrix (the loop over
+    // the output columns vectorises), then every column clamped.
+    double gathered[64];
+    double sums[64];
+    double values[256];
+    for (std::size_t r = 0; r < rows; ++r) {
+        const float* row = in + r * columns;
+        for (std::size_t c = 0; c < columns; ++c)
+            values[c] = row[c];
+        for (std::size_t a = 0; a < n; ++a)
+            gathered[a] = values[std::size_t(blockColumns[a])];
+        for (std::size_t b = 0; b < n; ++b)
+            sums[b] = 0;
+        for (std::size_t a = 0; a < n; ++a)
+            for (std::size_t b = 0; b < n; ++b)
+                sums[b] += gathered[a] * matrix[a * n + b];
+        for (std::size_t b = 0; b < n; ++b)
+            values[std::size_t(blockColumns[b])] = sums[b];
+        float* o = out + r * columns;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const double v = std::min(std::max(values[c], low), high);
+            ranges[c].low = std::min(ranges[c].low, v);
+            ranges[c].high = std::max(ranges[c].high, v);
+            o[c] = float(v);
+        }
+    }
+}
+
+void GatherColumnLimit(const float* in, std::size_t stride, std::size_t count, double* out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = in[i * stride];
+}
+
+void ClampBinColumnLimit(const double* in, std::size_t count, float* out, std::size_t stride, float low, float high,
+                         float& observedLow, float& observedHigh, BinsLimit& bins)
+{
+    float lo = observedLow;
+    float hi = observedHigh;
+    double sum = bins.sum;
+    double squares = bins.squares;
+    double minimum = bins.minimum;
+    double maximum = bins.maximum;
+    const int last = bins.binCount - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = std::min(std::max(float(in[i]), low), high);
+        out[i * stride] = v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        const double x = v;
+        sum += x;
+        squares += x * x;
+        minimum = std::min(minimum, x);
+        maximum = std::max(maximum, x);
+        const double c = std::isnan(x) ? bins.low : std::min(std::max(x, bins.low), bins.high);
+        const int bin = std::min(int((c - bins.low) * bins.perUnit), last);
+        ++bins.bins[std::max(bin, 0)];
+    }
+    observedLow = lo;
+    observedHigh = hi;
+    bins.sum = sum;
+    bins.squares = squares;
+    bins.minimum = minimum;
+    bins.maximum = maximum;
+    bins.count += (long long)count;
 }
 
 }  // namespace zvbench

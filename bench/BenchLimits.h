@@ -32,4 +32,46 @@ void PairSumsLimit(const float* values, const std::int32_t* cellTypes, const std
                    std::size_t rows, std::size_t c, const double* globalMean, const double* stateMean,
                    std::int64_t* count, double* sxx, double* syy, double* sxy);
 
+// --- The list-mode road's arithmetic on rows x columns row-major floats -----------------------------
+
+// The observed range of a column.
+struct ObservedRange
+{
+    double low;
+    double high;
+};
+
+// The linear stage: value + table[(column + row) mod count] in double (row counted from firstRow,
+// and columns < count), clamped to [low, high], to float; the observed range of every column.
+void DitherClampRowsLimit(const float* raw, float* out, std::size_t rows, std::size_t columns, std::size_t firstRow,
+                          const double* table, std::size_t count, double low, double high, ObservedRange* ranges);
+// The compensation stage: every row copied, its block columns (n of them) replaced by the row
+// vector of the block's values times the block (row-major n x n) in double, every value clamped to
+// [low, high], to float; the observed range of every column (up to 256 columns, n up to 64).
+void SpillRowsLimit(const float* in, float* out, std::size_t rows, std::size_t columns,
+                    const std::int32_t* blockColumns, std::size_t n, const double* matrix, double low, double high,
+                    ObservedRange* ranges);
+// One column of the rows (every stride-th float) as doubles.
+void GatherColumnLimit(const float* in, std::size_t stride, std::size_t count, double* out);
+
+// What a binned running median keeps: count, sum, sum of squares, extremes, and the bins over
+// [low, high] (values beyond in the end bins, not a number in the first).
+struct BinsLimit
+{
+    long long count;
+    double sum;
+    double squares;
+    double minimum;
+    double maximum;
+    int* bins;
+    int binCount;
+    double low;
+    double high;
+    double perUnit;
+};
+// The end of the transformed stage for one column: the transformed values clamped to [low, high]
+// as floats, stored every stride-th float, their observed range, and binned.
+void ClampBinColumnLimit(const double* in, std::size_t count, float* out, std::size_t stride, float low, float high,
+                         float& observedLow, float& observedHigh, BinsLimit& bins);
+
 }  // namespace zvbench

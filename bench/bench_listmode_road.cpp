@@ -3,13 +3,23 @@
 // The file repeats Saeys_11.fcs's events (synthetic events without the corpus) and carries its
 // spill matrix as $SPILLOVER; it is written once in the build folder.  The engine runs with the
 // dither on and HyperLog columns (the default transform of a 262144 range), one pass, packets of
-// 300,000 events.  Three figures in parameter-values per second, single thread:
-//   road     ProcessFile as a whole (decode, linear, compensation, transform, sampling);
-//   decode   the FCS decode of the same file alone (ResetFloatRead / ReadNextFloatBuffer);
-//   limit    a plain loop doing the road's arithmetic on in-memory arrays of one packet: dither,
-//            clamp, the spill block product in double, the column transform, clamp, median bin.
-// The compensation and transformed stages are timed against their parts of the plain loop too.
-// The rounds are interleaved (road, limit, road, limit ...) and the median ratio is printed.
+// 300,000 events.  Figures in parameter-values per second, single thread:
+//   BM_ListModeRoad              ProcessFile as a whole (decode, linear, compensation, transform,
+//                                sampling) against the limit: plain loops doing the road's
+//                                arithmetic on in-memory arrays of one packet (its events), a block
+//                                of rows at a time, ten times: dither and clamp, the spill block
+//                                product in double and clamp, and per column the gather, the
+//                                column transform of the road's own transformation, clamp and the
+//                                median's bins (BenchLimits.cpp, -O3 -march=native, except the
+//                                column transform, which is the transformation's own);
+//   BM_ListModeRoadCompensation  the compensated group on the store's packet against the limit's
+//                                compensation part;
+//   BM_ListModeRoadTransformed   the transformed group on the store's packet against the limit's
+//                                transformed part;
+//   BM_ListModeRoadDecode        the FCS decode of the file alone (ResetFloatRead /
+//                                ReadNextFloatBuffer), the median of seven passes.
+// Every pair runs in interleaved rounds (BenchRounds.h): the counters give both times per call, the
+// median ratio ours / limit with its spread, the aim, and both rates in values per second.
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CRandomArray.h"
@@ -18,6 +28,7 @@
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeKernels.h"
 #include "filesystem/CAllFCSParameters.h"
@@ -27,7 +38,9 @@
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSListData.h"
 #include "filesystem/CFCSParameter.h"
-#include "mathematics/CRunningMedian.h"
+
+#include "BenchLimits.h"
+#include "BenchRounds.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -35,8 +48,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -44,20 +58,9 @@ namespace {
 
 constexpr qint64 kEvents = 3000000;
 constexpr qint32 kPacket = 300000;
-constexpr int kRounds = 5;
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+constexpr qint32 kColumns = 20;
+constexpr double kRoadAim = 1.5;
+constexpr double kStageAim = 1.3;
 
 struct RoadFile
 {
@@ -192,192 +195,249 @@ public:
     CListModeEngine* engine = nullptr;
 };
 
-// The plain loop of one packet: the same arithmetic on in-memory arrays.
+// The limit: the road's arithmetic in plain loops over in-memory arrays of one packet.
 struct PlainPacket
 {
-    qint32 rows = kPacket;
-    qint32 columns = 20;
+    static constexpr std::size_t kBlock = std::size_t(zv::lm::kRoadBlockRows);
+    std::size_t rows = 0;
     std::vector<float> raw, linear, compensated, transformed;
     std::vector<double> table;
     std::vector<double> scratch;
-    zv::lm::SpillBlock block;
-    std::vector<zv::lm::ColumnRange> ranges;
-    CSmartTransform transform;
-    std::vector<CRunningMedian> medians;
+    std::vector<std::int32_t> blockColumns;
+    std::vector<double> blockMatrix;
+    std::vector<zvbench::ObservedRange> linearRanges, compensatedRanges;
+    std::vector<const CTransformation*> transformations;
+    std::vector<float> low, high, observedLow, observedHigh;
+    std::vector<std::vector<int>> binCounts;
+    std::vector<zvbench::BinsLimit> bins;
 
-    PlainPacket(const QList<double>& dither, const CMatrix<double>& m)
-        : raw(std::size_t(kPacket) * 20), linear(raw.size()), compensated(raw.size()), transformed(raw.size()),
-          table(dither.begin(), dither.end()), scratch(kPacket), block(zv::lm::ExtractSpillBlock(m)), ranges(20),
-          medians(20)
+    // The packet's events are the data set's first buffer; the transforms and clamps are the
+    // road's own columns'.
+    PlainPacket(const CFloatBuffer& events, const QList<double>& dither, const CMatrix<double>& m,
+                CTransformedParamGroup* group)
+        : rows(std::size_t(events.GetUsedEvents())), raw(events.GetValues(), events.GetValues() + rows * kColumns),
+          linear(raw.size()), compensated(raw.size()), transformed(raw.size()), table(dither.begin(), dither.end()),
+          scratch(kBlock), linearRanges(kColumns), compensatedRanges(kColumns), low(kColumns), high(kColumns),
+          observedLow(kColumns), observedHigh(kColumns), binCounts(kColumns, std::vector<int>(100)), bins(kColumns)
     {
-        std::mt19937 random(5);
-        std::uniform_real_distribution<float> value(-200.0f, 200000.0f);
-        for (float& v : raw)
-            v = value(random);
-        for (auto& r : ranges) {
-            r.minimum = -262144;
-            r.maximum = 262144;
-            r.low = r.maximum;
-            r.high = r.minimum;
+        const zv::lm::SpillBlock block = zv::lm::ExtractSpillBlock(m);
+        blockColumns.assign(block.columns.begin(), block.columns.end());
+        blockMatrix = block.matrix;
+        for (qint32 c = 0; c < kColumns; ++c) {
+            CTransformedParam* column = group->GetColumn(c);
+            transformations.push_back(column->GetTransform().AcquireTransformation());
+            low[std::size_t(c)] = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
+            high[std::size_t(c)] = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
         }
-        transform.SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::HyperLog, 1);
-        transform.SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, 262144, 1);
-        transform.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, -1000, 1);
-        transform.SetDoubleProperty(CSmartTransform::kMaxTransformRangeKey, 100, 1);
-        transform.AcquireTransformation();
-        for (auto& m : medians)
-            m.SetRange(0, 100, 100);
+        Reset();
+    }
+
+    void Reset()
+    {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        for (std::size_t c = 0; c < std::size_t(kColumns); ++c) {
+            linearRanges[c] = {inf, -inf};
+            compensatedRanges[c] = {inf, -inf};
+            observedLow[c] = float(inf);
+            observedHigh[c] = float(-inf);
+            std::fill(binCounts[c].begin(), binCounts[c].end(), 0);
+            bins[c] = zvbench::BinsLimit{0, 0, 0, inf, -inf, binCounts[c].data(), 100, 0, 100, 1};
+        }
+    }
+
+    void Linear(std::size_t r0, std::size_t count)
+    {
+        zvbench::DitherClampRowsLimit(raw.data() + r0 * kColumns, linear.data() + r0 * kColumns, count, kColumns, r0,
+                                      table.data(), table.size(), -262144, 262144, linearRanges.data());
+    }
+
+    void Compensation(std::size_t r0, std::size_t count)
+    {
+        zvbench::SpillRowsLimit(linear.data() + r0 * kColumns, compensated.data() + r0 * kColumns, count, kColumns,
+                                blockColumns.data(), blockColumns.size(), blockMatrix.data(), -262144, 262144,
+                                compensatedRanges.data());
+    }
+
+    void Transform(std::size_t r0, std::size_t count)
+    {
+        for (std::size_t c = 0; c < std::size_t(kColumns); ++c) {
+            zvbench::GatherColumnLimit(compensated.data() + r0 * kColumns + c, kColumns, count, scratch.data());
+            transformations[c]->LinearToTransformedColumn(scratch.data(), scratch.data(), count);
+            zvbench::ClampBinColumnLimit(scratch.data(), count, transformed.data() + r0 * kColumns + c, kColumns,
+                                         low[c], high[c], observedLow[c], observedHigh[c], bins[c]);
+        }
+    }
+
+    template <class Stage>
+    void Blocks(Stage stage)
+    {
+        for (std::size_t r0 = 0; r0 < rows; r0 += kBlock)
+            stage(r0, std::min(kBlock, rows - r0));
     }
 
     void Run()
     {
-        RunLinear();
-        RunCompensation();
-        RunTransform();
+        Reset();
+        Blocks([this](std::size_t r0, std::size_t count) {
+            Linear(r0, count);
+            Compensation(r0, count);
+            Transform(r0, count);
+        });
+        benchmark::DoNotOptimize(transformed.data());
     }
-
-    void RunLinear()
-    {
-        const qsizetype n = qsizetype(table.size());
-        for (qint32 c = 0; c < columns; ++c) {
-            qsizetype k = c % n;
-            for (qint32 r = 0; r < rows; ++r) {
-                double v = double(raw[std::size_t(r) * 20 + c]) + table[std::size_t(k)];
-                if (++k == n)
-                    k = 0;
-                v = std::clamp(v, -262144.0, 262144.0);
-                linear[std::size_t(r) * 20 + c] = float(v);
-            }
-        }
-    }
-
     void RunCompensation()
     {
-        const std::size_t b = block.columns.size();
-        std::vector<double> in(b);
-        for (qint32 r = 0; r < rows; ++r) {
-            const float* src = &linear[std::size_t(r) * 20];
-            float* dst = &compensated[std::size_t(r) * 20];
-            for (qint32 c = 0; c < columns; ++c)
-                dst[c] = src[c];
-            for (std::size_t a = 0; a < b; ++a)
-                in[a] = src[block.columns[a]];
-            for (std::size_t l = 0; l < b; ++l) {
-                double x = 0;
-                for (std::size_t a = 0; a < b; ++a)
-                    x += in[a] * block.matrix[a * b + l];
-                dst[block.columns[l]] = float(std::clamp(x, -262144.0, 262144.0));
-            }
-        }
+        Blocks([this](std::size_t r0, std::size_t count) { Compensation(r0, count); });
+        benchmark::DoNotOptimize(compensated.data());
     }
-
     void RunTransform()
     {
-        const CTransformation& t = *transform.GetTransformation();
-        for (qint32 c = 0; c < columns; ++c) {
-            for (qint32 r = 0; r < rows; ++r)
-                scratch[std::size_t(r)] = compensated[std::size_t(r) * 20 + c];
-            t.LinearToTransformedColumn(scratch.data(), scratch.data(), std::size_t(rows));
-            for (qint32 r = 0; r < rows; ++r) {
-                const float v = std::clamp(float(scratch[std::size_t(r)]), -10.0f, 100.0f);
-                transformed[std::size_t(r) * 20 + c] = v;
-                medians[std::size_t(c)].AddValue(v);
-            }
-        }
+        Blocks([this](std::size_t r0, std::size_t count) { Transform(r0, count); });
         benchmark::DoNotOptimize(transformed.data());
     }
 };
 
+// The engine on the road's file after a first run (which builds the compensation matrix and
+// chooses the transforms), and the limit of its packet.
+struct Road
+{
+    BenchOwner owner;
+    QFile file;
+    CFCSDataSet dataSet{0};
+    CCytometerDictionary dictionary;
+    std::unique_ptr<PlainPacket> plain;
+    CListModeEngine* engine = nullptr;
+    const RoadFile* road = nullptr;
+
+    explicit Road(benchmark::State& state)
+    {
+        road = &File();
+        if (road->path.isEmpty()) {
+            state.SkipWithError("the road's FCS file could not be written in the build folder");
+            return;
+        }
+        CListModeEngine* e = owner.engine;
+        e->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kPacket, CPropertyManager::kSilent);
+        e->SetIntProperty(CListModeEngine::kMaxProcessIterationsKey, 1, CPropertyManager::kSilent);
+        e->GetTransformedParamGroup()->SetDoubleProperty(CTransformedParamGroup::kTransformResolutionKey, 100,
+                                                         CPropertyManager::kSilent);
+        file.setFileName(road->path);
+        bool read = false;
+        try {
+            read = file.open(QIODevice::ReadOnly) && dataSet.Read(&file, &dictionary, 0);
+        } catch (int) {
+        }
+        if (!read) {
+            state.SkipWithError("the road's FCS file does not read");
+            return;
+        }
+        e->SetDataSetObject(&dataSet);
+        e->ProcessAllPackets();
+        // The first packet of the file, for the limit.
+        auto* data = dynamic_cast<CFCSListData*>(dataSet.GetData());
+        bool first = data && data->ResetFloatRead(CFCSData::kFileDevice);
+        if (first) {
+            data->ReadNextFloatBuffer();
+            first = data->EnsureFloatBuffer()->GetUsedEvents() == kPacket;
+        }
+        if (!first || e->GetTransformedParamGroup()->GetChildCount() != kColumns) {
+            state.SkipWithError("the road's first packet does not read");
+            return;
+        }
+        plain = std::make_unique<PlainPacket>(*data->EnsureFloatBuffer(), owner.random->values(),
+                                              e->GetCompensatedParamGroup()->GetCompensationMatrix(),
+                                              e->GetTransformedParamGroup());
+        engine = e;
+    }
+    ~Road()
+    {
+        if (!engine)
+            return;
+        for (qint32 c = 0; c < kColumns; ++c)
+            engine->GetTransformedParamGroup()->GetColumn(c)->GetTransform().ReleaseTransformation();
+    }
+};
+
+void ReportValues(benchmark::State& state, const zvbench::InterleavedRounds& rounds, double values, double aim)
+{
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, aim);
+    rounds.ReportRate(state, "values_per_s", values);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(values));
+}
+
 void BM_ListModeRoad(benchmark::State& state)
 {
-    const RoadFile& road = File();
-    if (road.path.isEmpty()) {
-        state.SkipWithError("the road's FCS file could not be written in the build folder");
+    Road road(state);
+    if (!road.engine)
         return;
-    }
-    BenchOwner owner;
-    CListModeEngine* engine = owner.engine;
-    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kPacket, CPropertyManager::kSilent);
-    engine->SetIntProperty(CListModeEngine::kMaxProcessIterationsKey, 1, CPropertyManager::kSilent);
-    engine->GetTransformedParamGroup()->SetDoubleProperty(CTransformedParamGroup::kTransformResolutionKey, 100,
-                                                          CPropertyManager::kSilent);
-    QFile file(road.path);
-    CFCSDataSet dataSet(0);
-    CCytometerDictionary dictionary;
-    bool read = false;
-    try {
-        read = file.open(QIODevice::ReadOnly) && dataSet.Read(&file, &dictionary, 0);
-    } catch (int) {
-    }
-    if (!read) {
-        state.SkipWithError("the road's FCS file does not read");
-        return;
-    }
-    engine->SetDataSetObject(&dataSet);
-    // A first run builds the compensation matrix and chooses the transforms.
-    engine->ProcessAllPackets();
+    const qint64 packets = kEvents / kPacket;
+    auto ours = [&] { road.engine->ProcessAllPackets(); };
+    auto limit = [&] {
+        for (qint64 p = 0; p < packets; ++p)
+            road.plain->Run();
+    };
+    // Every timing is one run: a run lasts long enough to be read.
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, limit, 0);
+    ReportValues(state, rounds, double(kEvents) * kColumns, kRoadAim);
+    state.SetLabel(road.road->corpus ? "Saeys_11 repeated" : "synthetic");
+}
 
-    PlainPacket plain(owner.random->values(), engine->GetCompensatedParamGroup()->GetCompensationMatrix());
-    const double values = double(kEvents) * 20;
-    std::vector<double> roadRates, limitRates, ratios, decodeRates;
+void BM_ListModeRoadCompensation(benchmark::State& state)
+{
+    Road road(state);
+    if (!road.engine)
+        return;
+    CCompensatedParamGroup* group = road.engine->GetCompensatedParamGroup();
+    auto ours = [&] {
+        group->SetUpdateFlag(true);
+        group->ProcessPacket();
+    };
+    auto limit = [&] { road.plain->RunCompensation(); };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, limit);
+    ReportValues(state, rounds, double(kPacket) * kColumns, kStageAim);
+    state.counters["spill_block"] = double(road.plain->blockColumns.size());
+}
+
+void BM_ListModeRoadTransformed(benchmark::State& state)
+{
+    Road road(state);
+    if (!road.engine)
+        return;
+    CTransformedParamGroup* group = road.engine->GetTransformedParamGroup();
+    group->SetUpdateFlag(true);
+    group->PrepareColumnTransforms();
+    auto ours = [&] {
+        group->SetUpdateFlag(true);
+        group->ProcessPacket();
+    };
+    auto limit = [&] { road.plain->RunTransform(); };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, limit);
+    group->EndPass();
+    ReportValues(state, rounds, double(kPacket) * kColumns, kStageAim);
+}
+
+void BM_ListModeRoadDecode(benchmark::State& state)
+{
+    Road road(state);
+    if (!road.engine)
+        return;
+    auto* data = dynamic_cast<CFCSListData*>(road.dataSet.GetData());
+    std::vector<double> seconds;
     for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            auto start = Clock::now();
-            engine->ProcessAllPackets();
-            const double roadSeconds = Seconds(start);
-            start = Clock::now();
-            for (qint64 done = 0; done < kEvents; done += kPacket)
-                plain.Run();
-            const double limitSeconds = Seconds(start);
-            roadRates.push_back(values / roadSeconds);
-            limitRates.push_back(values / limitSeconds);
-            ratios.push_back(roadSeconds / limitSeconds);
-            // The decode alone.
-            auto* data = dynamic_cast<CFCSListData*>(dataSet.GetData());
-            start = Clock::now();
-            if (data && data->ResetFloatRead(CFCSData::kFileDevice))
-                while (data->ReadNextFloatBuffer()) {
-                }
-            decodeRates.push_back(values / Seconds(start));
-        }
+        const double start = zvbench::ThreadSeconds();
+        if (data->ResetFloatRead(CFCSData::kFileDevice))
+            while (data->ReadNextFloatBuffer()) {
+            }
+        const double pass = zvbench::ThreadSeconds() - start;
+        seconds.push_back(pass);
+        state.SetIterationTime(pass);
     }
-    // The two stages on the store's rows (the kept sample, one packet of rows) against their parts
-    // of the plain loop.
-    std::vector<double> compensationRatios, transformRatios;
-    CCompensatedParamGroup* compensated = engine->GetCompensatedParamGroup();
-    CTransformedParamGroup* transformed = engine->GetTransformedParamGroup();
-    for (int round = 0; round < kRounds; ++round) {
-        compensated->SetUpdateFlag(true);
-        auto start = Clock::now();
-        compensated->ProcessPacket();
-        const double stage = Seconds(start);
-        start = Clock::now();
-        plain.RunCompensation();
-        compensationRatios.push_back(stage / Seconds(start));
-        transformed->SetUpdateFlag(true);
-        transformed->PrepareColumnTransforms();
-        start = Clock::now();
-        transformed->ProcessPacket();
-        const double transformStage = Seconds(start);
-        transformed->EndPass();
-        start = Clock::now();
-        plain.RunTransform();
-        transformRatios.push_back(transformStage / Seconds(start));
-    }
-    state.counters["compensation_over_limit"] = Median(compensationRatios);
-    state.counters["transform_over_limit"] = Median(transformRatios);
-    std::printf("stages on one packet: compensation/limit %.2f, transform/limit %.2f (aim <= 1.3 each)\n",
-                Median(compensationRatios), Median(transformRatios));
-    state.counters["road_values_per_s"] = Median(roadRates);
-    state.counters["limit_values_per_s"] = Median(limitRates);
-    state.counters["decode_values_per_s"] = Median(decodeRates);
-    state.counters["road_over_limit"] = Median(ratios);
-    std::printf("list-mode road (%s): road %.1f M values/s, decode %.1f M values/s, plain loop %.1f M values/s, "
-                "median ratio road/limit %.2f (aim >= 20 M values/s and <= 1.5)\n",
-                road.corpus ? "Saeys_11 repeated" : "synthetic", Median(roadRates) / 1e6, Median(decodeRates) / 1e6,
-                Median(limitRates) / 1e6, Median(ratios));
+    state.counters["values_per_s"] = double(kEvents) * kColumns / zvbench::Median(seconds);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ListModeRoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListModeRoad)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);
+BENCHMARK(BM_ListModeRoadCompensation)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<15>);
+BENCHMARK(BM_ListModeRoadTransformed)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<15>);
+BENCHMARK(BM_ListModeRoadDecode)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);

@@ -1,7 +1,8 @@
 // The compact row/column store on a list-mode packet of 310 000 rows (20 float parameters,
 // 5 + 5 + 5 state bits, 10 cluster identifiers), each operation measured against the plain code
-// that is its limit, in one run: every round times ours (A) and the reference (B) back to back,
-// A B A B ..., and the counters give the median of the per-round ratios with the aim.
+// that is its limit, in one run: interleaved rounds on the thread's processor time (BenchRounds.h),
+// the counters giving both medians, the median of the per-round ratios with its spread, and the
+// aim.
 //
 //   ColumnReadWrite   one float column read and written through the row table under one lock,
 //                     against a plain loop over a std::vector<float> of the same row-major shape
@@ -22,12 +23,12 @@
 #include "Graphics/CTransformation.h"
 #include "mathematics/Crc32.h"
 
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -70,38 +71,11 @@ CSmartListMode& Packet()
     return *packet;
 }
 
-double Seconds(const std::function<void()>& work)
+// Runs the rounds and reports both medians, the median ratio with its spread, and the aim.
+template <class Ours, class Reference>
+void Interleave(benchmark::State& state, double aim, Ours&& ours, Reference&& reference)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-// Runs the rounds, A then B in each, and reports both medians, the median ratio and the aim.
-void Interleave(benchmark::State& state, double aim, const std::function<void()>& ours,
-                const std::function<void()>& reference)
-{
-    std::vector<double> a;
-    std::vector<double> b;
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        const double tA = Seconds(ours);
-        const double tB = Seconds(reference);
-        a.push_back(tA);
-        b.push_back(tB);
-        ratios.push_back(tB > 0 ? tA / tB : 0.0);
-        state.SetIterationTime(tA + tB);
-    }
-    state.counters["ours_ms"] = Median(a) * 1e3;
-    state.counters["reference_ms"] = Median(b) * 1e3;
-    state.counters["ratio"] = Median(ratios);
-    state.counters["aim"] = aim;
+    zvbench::RunRounds(state, ours, reference).Report(state, zvbench::TimeUnit::Millisecond, aim);
 }
 
 void BM_ColumnReadWrite(benchmark::State& state)
@@ -129,7 +103,7 @@ void BM_ColumnReadWrite(benchmark::State& state)
             benchmark::ClobberMemory();
         });
 }
-BENCHMARK(BM_ColumnReadWrite)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnReadWrite)->Apply(zvbench::Rounds<kRounds>)->Unit(benchmark::kMillisecond);
 
 // The same column walked by the group's row-0 address and stride, taken once under the lock.
 void BM_ColumnReadWriteSpan(benchmark::State& state)
@@ -159,7 +133,7 @@ void BM_ColumnReadWriteSpan(benchmark::State& state)
             benchmark::ClobberMemory();
         });
 }
-BENCHMARK(BM_ColumnReadWriteSpan)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnReadWriteSpan)->Apply(zvbench::Rounds<kRounds>)->Unit(benchmark::kMillisecond);
 
 void BM_CopyRows(benchmark::State& state)
 {
@@ -179,7 +153,7 @@ void BM_CopyRows(benchmark::State& state)
             benchmark::ClobberMemory();
         });
 }
-BENCHMARK(BM_CopyRows)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyRows)->Apply(zvbench::Rounds<kRounds>)->Unit(benchmark::kMillisecond);
 
 // The raw bytes of the used rows of every group, bytes per row each.
 std::vector<QByteArray> RawGroupBytes(CSmartListMode& packet)
@@ -211,7 +185,7 @@ void BM_SaveGroups(benchmark::State& state)
                 benchmark::DoNotOptimize(qCompress(bytes, 6));
         });
 }
-BENCHMARK(BM_SaveGroups)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveGroups)->Apply(zvbench::Rounds<zvbench::kMinRounds>)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGroups(benchmark::State& state)
 {
@@ -240,7 +214,7 @@ void BM_LoadGroups(benchmark::State& state)
                 benchmark::DoNotOptimize(qUncompress(bytes));
         });
 }
-BENCHMARK(BM_LoadGroups)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGroups)->Apply(zvbench::Rounds<zvbench::kMinRounds>)->Unit(benchmark::kMillisecond);
 
 void BM_DataCrc(benchmark::State& state)
 {
@@ -264,7 +238,7 @@ void BM_DataCrc(benchmark::State& state)
                 benchmark::DoNotOptimize(Crc32OfBytes(bytes));
         });
 }
-BENCHMARK(BM_DataCrc)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataCrc)->Apply(zvbench::Rounds<kRounds>)->Unit(benchmark::kMillisecond);
 
 void BM_Histogram(benchmark::State& state)
 {
@@ -302,6 +276,6 @@ void BM_Histogram(benchmark::State& state)
             benchmark::DoNotOptimize(counts.data());
         });
 }
-BENCHMARK(BM_Histogram)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Histogram)->Apply(zvbench::Rounds<kRounds>)->Unit(benchmark::kMillisecond);
 
 }  // namespace

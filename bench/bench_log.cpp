@@ -3,15 +3,20 @@
 //    flushed, through the global log call into the log object.  Interleaved in one run with the
 //    same lines through spdlog's file sink flushed on every line (when spdlog is there) and with a
 //    plain QFile write-and-flush loop of the already formatted lines (the limit).  Counters: the
-//    median lines/s of each and the median ratios ours/spdlog and ours/QFile over the rounds.
+//    median lines/s of each, and the median of the per-round time ratios ours / spdlog and
+//    ours / QFile with their spread ("_min", "_max").
 //  - BM_LogVerify: the start of logging on a closed 10 MiB log (read and verify every line, then
 //    the new run's header), interleaved with the plain CRC-16 of the same bytes in memory (the
 //    limit) and with the line verifier alone over the bytes in memory.  Counters: milliseconds of
-//    each (median) and the median ratio start/plain CRC.
+//    each (median) and the median of the per-round ratios start / plain CRC with their spread.
+// Each round sets its files up untimed and times the sides one after the other on the thread's
+// processor time (the flushes' system time included), over seven rounds.
 
 #include "ErrorHandling/CSmartLog.h"
 #include "ErrorHandling/LogLineFormat.h"
 #include "mathematics/CNRPlus.h"
+
+#include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,23 +28,27 @@
 #include <spdlog/spdlog.h>
 #endif
 
-#include <algorithm>
-#include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kLines = 20000;
-constexpr int kRounds = 5;
+constexpr int kRounds = zvbench::kMinRounds;
 
-using Clock = std::chrono::steady_clock;
+using zvbench::Median;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Seconds(double start) { return zvbench::ThreadSeconds() - start; }
 
-double Median(std::vector<double> values)
+// The median of the rounds' ratios ours / reference as "<name>", with "<name>_min" and "<name>_max".
+void ReportRatio(benchmark::State& state, const std::string& name, const zvbench::InterleavedRounds& rounds)
 {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
+    if (rounds.Count() == 0)
+        return;
+    const zvbench::RoundFigures f = rounds.Figures();
+    state.counters[name] = f.ratio;
+    state.counters[name + "_min"] = f.ratioMin;
+    state.counters[name + "_max"] = f.ratioMax;
 }
 
 QString LineText(int i) { return QStringLiteral("SetProperty: CellType%1 ExpressionLevel = %2").arg(i % 97).arg(i * 0.25); }
@@ -50,8 +59,8 @@ void BM_LogLines(benchmark::State& state)
     std::vector<double> ours;
     std::vector<double> spd;
     std::vector<double> plain;
-    std::vector<double> ratioSpd;
-    std::vector<double> ratioPlain;
+    zvbench::InterleavedRounds againstSpd;
+    zvbench::InterleavedRounds againstPlain;
 
     // The formatted lines for the plain loop.
     std::vector<QByteArray> formatted;
@@ -73,7 +82,7 @@ void BM_LogLines(benchmark::State& state)
                                       CPropertyManager::kNotifyAlways);
                 log.SetIntProperty(CSmartLog::kLoggingLevelKey, 1, CPropertyManager::kNotifyAlways);
                 log.SetBoolProperty(CSmartLog::kLogActiveKey, true, CPropertyManager::kNotifyAlways);
-                const auto start = Clock::now();
+                const double start = zvbench::ThreadSeconds();
                 for (int i = 0; i < kLines; ++i)
                     LogMessage(LineText(i), kLogComprehensive);
                 oursSeconds = Seconds(start);
@@ -87,33 +96,33 @@ void BM_LogLines(benchmark::State& state)
                 spdlog::logger logger("bench", sink);
                 logger.set_level(spdlog::level::trace);
                 logger.flush_on(spdlog::level::trace);
-                const auto start = Clock::now();
+                const double start = zvbench::ThreadSeconds();
                 for (int i = 0; i < kLines; ++i)
                     logger.trace(LineText(i).toStdString());
                 const double s = Seconds(start);
                 spd.push_back(kLines / s);
-                ratioSpd.push_back(s / oursSeconds);
+                againstSpd.Add(oursSeconds, s);
             }
 #endif
             {
                 QFile file(dir + QStringLiteral("plain.log"));
                 file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                const auto start = Clock::now();
+                const double start = zvbench::ThreadSeconds();
                 for (const QByteArray& line : formatted) {
                     file.write(line);
                     file.flush();
                 }
                 const double s = Seconds(start);
                 plain.push_back(kLines / s);
-                ratioPlain.push_back(s / oursSeconds);
+                againstPlain.Add(oursSeconds, s);
             }
         }
     }
     state.counters["ours_lines/s"] = Median(ours);
     state.counters["spdlog_lines/s"] = Median(spd);
     state.counters["qfile_lines/s"] = Median(plain);
-    state.counters["ours/spdlog"] = Median(ratioSpd);
-    state.counters["ours/qfile"] = Median(ratioPlain);
+    ReportRatio(state, "ours/spdlog", againstSpd);
+    ReportRatio(state, "ours/qfile", againstPlain);
 }
 BENCHMARK(BM_LogLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -132,7 +141,7 @@ void BM_LogVerify(benchmark::State& state)
     std::vector<double> start;
     std::vector<double> crc;
     std::vector<double> verifier;
-    std::vector<double> ratio;
+    zvbench::InterleavedRounds againstCrc;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             {
@@ -145,19 +154,19 @@ void BM_LogVerify(benchmark::State& state)
                 CSmartLog log;
                 log.SetIntProperty(CSmartLog::kLogSizeLimitKey, CSmartLog::kLimit100MB, CPropertyManager::kNotifyAlways);
                 log.SetStringProperty(CSmartLog::kLogFileLocationKey, path, CPropertyManager::kNotifyAlways);
-                const auto t = Clock::now();
+                const double t = zvbench::ThreadSeconds();
                 log.SetBoolProperty(CSmartLog::kLogActiveKey, true, CPropertyManager::kNotifyAlways);
                 startSeconds = Seconds(t);
             }
             start.push_back(startSeconds * 1e3);
 
-            auto t = Clock::now();
+            double t = zvbench::ThreadSeconds();
             benchmark::DoNotOptimize(CNRPlus::Crc16Update(0, bytes.constData(), bytes.size(), -1, -1));
             const double crcSeconds = Seconds(t);
             crc.push_back(crcSeconds * 1e3);
-            ratio.push_back(startSeconds / crcSeconds);
+            againstCrc.Add(startSeconds, crcSeconds);
 
-            t = Clock::now();
+            t = zvbench::ThreadSeconds();
             zv::logfile::CChainVerifier check;
             check.Add(bytes);
             check.Finish();
@@ -168,7 +177,7 @@ void BM_LogVerify(benchmark::State& state)
     state.counters["start_ms"] = Median(start);
     state.counters["plain_crc_ms"] = Median(crc);
     state.counters["verifier_ms"] = Median(verifier);
-    state.counters["start/crc"] = Median(ratio);
+    ReportRatio(state, "start/crc", againstCrc);
 }
 BENCHMARK(BM_LogVerify)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,9 +6,10 @@
 // (CFCSFileConverter::Convert: delimiter search, header, every line checked, split and parsed,
 // the events written block by block into the DATA object's temporary event file).  The
 // reference: pandas.read_csv (Debian python3-pandas) on the same file, timed inside the Python
-// process so that the interpreter's start is not counted.  The two run interleaved, A B A B ...;
-// the counters are the median lines per second of each and the median of the per-round ratios
-// (ours / pandas; the aim is at least 1).
+// process so that the interpreter's start is not counted.  Both sides are timed on their thread's
+// processor time (pandas' C reader runs on the interpreter's thread).  The two run interleaved,
+// A B A B ..., over seven rounds; the counters are the median lines per second of each and the
+// median of the per-round time ratios ours / pandas with its spread (the aim: at most 1).
 
 #include "ErrorHandling/CAllErrors.h"
 #include "SmartSystem/CSmartObject.h"
@@ -18,10 +19,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -31,7 +32,7 @@ namespace {
 
 constexpr qint64 kLines = 1000000;
 constexpr int kColumns = 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = zvbench::kMinRounds;
 
 const QString& TablePath()
 {
@@ -79,14 +80,14 @@ std::optional<double> OursSeconds()
     root.AddChild(manager);
     manager->GetAllErrors()->SetIntProperty(CAllErrors::kErrorMessageTypeKey, 0, CPropertyManager::kSilent);
     CFCSFileConverter converter(manager);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = zvbench::ThreadSeconds();
     bool read = false;
     try {
         read = converter.Convert(TablePath(), 0);
     } catch (int) {
         return std::nullopt;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = zvbench::ThreadSeconds() - start;
     if (!read || converter.GetEventCount() != kLines || converter.GetParameterCount() != kColumns)
         return std::nullopt;
     return seconds;
@@ -99,9 +100,9 @@ std::optional<double> PandasSeconds()
     const QString script = QStringLiteral(
         "import sys, time\n"
         "import pandas\n"
-        "start = time.perf_counter()\n"
+        "start = time.thread_time()\n"
         "frame = pandas.read_csv(sys.argv[1])\n"
-        "elapsed = time.perf_counter() - start\n"
+        "elapsed = time.thread_time() - start\n"
         "assert frame.shape == (%1, %2)\n"
         "print(elapsed)\n")
                                .arg(kLines)
@@ -118,22 +119,13 @@ std::optional<double> PandasSeconds()
     return ok && seconds > 0 ? std::optional<double>(seconds) : std::nullopt;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void ConvertAgainstPandas(benchmark::State& state)
 {
     if (!MakeTable()) {
         state.SkipWithError("the table could not be written");
         return;
     }
-    std::vector<double> ours;
-    std::vector<double> pandas;
-    std::vector<double> ratios;
+    zvbench::InterleavedRounds rounds;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             const std::optional<double> a = OursSeconds();
@@ -146,14 +138,11 @@ void ConvertAgainstPandas(benchmark::State& state)
                 state.SkipWithError("pandas.read_csv did not run (python3-pandas missing?)");
                 return;
             }
-            ours.push_back(double(kLines) / *a);
-            pandas.push_back(double(kLines) / *b);
-            ratios.push_back(*b / *a);
+            rounds.Add(*a, *b);
         }
     }
-    state.counters["ours_lines_per_s"] = Median(ours);
-    state.counters["pandas_lines_per_s"] = Median(pandas);
-    state.counters["ours_over_pandas"] = Median(ratios);
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.0);
+    rounds.ReportRate(state, "lines_per_s", double(kLines));
 }
 
 }  // namespace

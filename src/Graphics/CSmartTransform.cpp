@@ -372,6 +372,7 @@ void CSmartTransform::UpdateTransformation()
     GuardScaleRange(t->lowScale2, t->highScale2);
     GuardScaleRange(t->lowScale3, t->highScale3);
 
+    t->PrepareKernels();
     t->transformedLow = t->Transform(t->lowQuant);
     t->transformedMin = t->Transform(t->minQuant);
     t->transformedHigh = t->Transform(t->highQuant);

@@ -1,5 +1,6 @@
 #include "Graphics/CTransformation.h"
 
+#include "Utilities/CpuFeatures.h"
 #include "mathematics/CStatistics.h"
 
 #include <algorithm>
@@ -58,55 +59,20 @@ struct LogKernel
     }
 };
 
-// e^y - 1 without calls or branches, so that loops over it vectorise.  y = k ln 2 + r with
-// |r| <= ln 2 / 2 (ln 2 in two parts, the first with trailing zero bits so that k times it is
-// exact); e^r - 1 from its Taylor series to r^13 (a truncation error near 1e-17 relative), then
-// 2^k (e^r - 1) + (2^k - 1), which keeps the relative accuracy near 0.  The series is summed in
-// pairs of terms and powers of r (r^2, r^4, r^8) rather than by Horner's rule: the same work in
-// a chain of four steps instead of eleven, which is what a single value waits for.  For
-// -700 < y < 709.
-ZV_ALWAYS_INLINE double ExpM1(double y)
-{
-    constexpr double kLn2High = 6.93147180369123816490e-01;
-    constexpr double kLn2Low = 1.90821492927058770002e-10;
-    constexpr double kInvLn2 = 1.44269504088896338700e+00;
-    // Adding and subtracting 1.5 * 2^52 rounds to an integer and leaves it in the low bits.
-    constexpr double kShift = 6755399441055744.0;
-    constexpr int kDegree = 13;
-    constexpr auto c = [] {
-        std::array<double, kDegree + 1> inverse{};
-        double f = 1;
-        for (int n = 0; n <= kDegree; ++n) {
-            if (n > 0)
-                f *= n;
-            inverse[n] = 1 / f;
-        }
-        return inverse;
-    }();
-    const double kd = (y * kInvLn2 + kShift) - kShift;
-    const double r = (y - kd * kLn2High) - kd * kLn2Low;
-    // p = c2 + c3 r + ... + c13 r^11.
-    const double r2 = r * r;
-    const double r4 = r2 * r2;
-    const double r8 = r4 * r4;
-    const double p01 = (c[2] + c[3] * r) + (c[4] + c[5] * r) * r2;
-    const double p23 = (c[6] + c[7] * r) + (c[8] + c[9] * r) * r2;
-    const double p45 = (c[10] + c[11] * r) + (c[12] + c[13] * r) * r2;
-    const double p = (p01 + p23 * r4) + p45 * r8;
-    const double em1 = r + r2 * p;
-    const std::uint64_t k = std::bit_cast<std::uint64_t>(kd + kShift) - std::bit_cast<std::uint64_t>(kShift);
-    const double scale = std::bit_cast<double>((k + 1023) << 52);
-    return scale * em1 + (scale - 1);
-}
-
-// The table of the HyperLog start.  g is the inverse of t -> e^t + t (defined on the whole line):
-// with L = ln beta, the root of e^y - 1 + beta y = u is y = L + g((u + 1) / beta - L), one
-// function of one variable for every B.  g(q) is tabulated over p = q + kShift in rows of one
-// octave of p each (2^r <= p < 2^(r + 1)), kSteps entries a row and the first of the next at its
-// end, for linear interpolation; so the row and the entry are the top bits of p's double and the
-// fraction its remaining mantissa bits.  Below p = 1 g(q) is q to 1e-7; from p = 2^kLogRow on it
-// is ln p to 2e-5, and the last row holds ln(1 + j / kSteps), the mantissa part of a logarithm.
-// The interpolation errs by at most 8e-5 (at q near 0, where g bends most), 2e-6 in the last row.
+// The tables of the HyperLog kernel, in one array that the kernel's constants point to.
+//
+// The start: g is the inverse of t -> e^t + t (defined on the whole line): with L = ln beta, the
+// root of e^y - 1 + beta y = u is y = L + g((u + 1) / beta - L), one function of one variable for
+// every B.  g(q) is tabulated over p = q + kShift in rows of one octave of p each
+// (2^r <= p < 2^(r + 1)), kSteps entries a row and the first of the next at its end, for linear
+// interpolation; so the row and the entry are the top bits of p's double and the fraction its
+// remaining mantissa bits.  Below p = 1 g(q) is q to 1e-7; from p = 2^kLogRow on it is ln p to
+// 2e-5, and the last row holds ln(2^kLogRow (1 + j / kSteps)), to which the octaves above add
+// multiples of ln 2.  The interpolation errs by at most 8e-5 (at q near 0, where g bends most),
+// 2e-6 in the last row.
+//
+// The exponential: for j = 0 .. kExpSteps - 1 the pair 2^(j / kExpSteps) and 2^(j / kExpSteps) - 1,
+// each the double nearest, side by side.
 struct HyperLogTables
 {
     static constexpr double kShift = 17;
@@ -114,8 +80,12 @@ struct HyperLogTables
     static constexpr int kSteps = 1 << kStepBits;
     static constexpr int kLogRow = 21;
     static constexpr int kRowLength = kSteps + 1;
+    static constexpr int kExpBits = 7;
+    static constexpr int kExpSteps = 1 << kExpBits;
+    static constexpr std::size_t kExpOffset = (kLogRow + 1) * kRowLength;
+    static_assert(kExpOffset % 2 == 0, "the pairs of the exponential's table are aligned as pairs");
 
-    std::array<double, (kLogRow + 1) * kRowLength> rows{};
+    alignas(64) std::array<double, kExpOffset + 2 * kExpSteps> values{};
 
     // g(q) to double precision: Newton steps from above (the function is convex), from the lesser
     // of q and ln q, both of which lie above the root.
@@ -132,29 +102,99 @@ struct HyperLogTables
         return t;
     }
 
+    // 2^(j / kExpSteps) as a sum of two doubles, to about 2^-100 relative: e^x for x = j ln 2 /
+    // kExpSteps from its Taylor series in double-double arithmetic (the rounding errors of sums and
+    // products recovered exactly, those through fma), with ln 2 in two parts.  The library's
+    // exponential is not exact enough for 2^x - 1 near 0.
+    static std::pair<double, double> TwoToThe(int j)
+    {
+        struct DD
+        {
+            double hi;
+            double lo;
+        };
+        const auto add = [](DD a, DD b) {
+            const double s = a.hi + b.hi;
+            const double v = s - a.hi;
+            const double e = (a.hi - (s - v)) + (b.hi - v) + a.lo + b.lo;
+            const double hi = s + e;
+            return DD{hi, e - (hi - s)};
+        };
+        const auto mul = [](DD a, DD b) {
+            const double p = a.hi * b.hi;
+            const double e = std::fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi);
+            const double hi = p + e;
+            return DD{hi, e - (hi - p)};
+        };
+        const DD ln2{0.6931471805599453094, 2.319046813846299558e-17};
+        const DD x = mul(ln2, DD{double(j) / kExpSteps, 0.0});
+        DD sum{1, 0};
+        DD term{1, 0};
+        const auto divide = [](DD a, double n) {
+            const double q = a.hi / n;
+            const double rest = (std::fma(-q, n, a.hi) + a.lo) / n;
+            const double hi = q + rest;
+            return DD{hi, rest - (hi - q)};
+        };
+        for (int n = 1; n < 30; ++n) {
+            term = divide(mul(term, x), n);
+            sum = add(sum, term);
+        }
+        return {sum.hi, sum.lo};
+    }
+
     HyperLogTables()
     {
         for (int row = 0; row <= kLogRow; ++row) {
             for (int j = 0; j <= kSteps; ++j) {
                 const double m = 1 + double(j) / kSteps;
-                rows[row * kRowLength + j] = row < kLogRow ? Inverse(std::ldexp(m, row) - kShift) : std::log(m);
+                values[row * kRowLength + j] = row < kLogRow ? Inverse(std::ldexp(m, row) - kShift) : std::log(std::ldexp(m, row));
             }
+        }
+        for (int j = 0; j < kExpSteps; ++j) {
+            const auto [high, low] = TwoToThe(j);
+            values[kExpOffset + 2 * j] = high;
+            // 2^(j / kExpSteps) - 1 rounded once: high - 1 is exact, low is far below its last digit.
+            values[kExpOffset + 2 * j + 1] = (high - 1) + low;
         }
     }
 };
 
-ZV_ALWAYS_INLINE const HyperLogTables& TheHyperLogTables()
+// The array of the tables, made on first use (also when first used from several threads).
+const double* TheHyperLogTables()
 {
     static const HyperLogTables tables;
-    return tables;
+    return tables.values.data();
 }
 
-// condition ? a : b through bit masks: the compiler keeps it a select (as it may not keep a
-// conditional expression), so a value in an unforeseeable region costs no mispredicted branch.
-ZV_ALWAYS_INLINE double Select(bool condition, double a, double b)
+// e^y - 1 for 0 <= y < 709 without calls or branches, so that loops over it vectorise.
+// y = (128 k + j) ln 2 / 128 + r with 0 <= r < ln 2 / 128: the floor (through rounding y 128 /
+// ln 2 - 1/2), so that both parts below are positive and nothing cancels; ln 2 / 128 in two
+// parts, the first with trailing zero bits so that its product with the integer is exact.
+// e^r - 1 = p from its Taylor series to r^6 (the terms left out are below 1e-17 of p), summed as
+// two halves and powers of r rather than by Horner's rule, which shortens the chain a single
+// value waits for.  With T = 2^(j / 128) and T - 1 from the table, e^y - 1 = (2^k (T - 1) +
+// (2^k - 1)) + 2^k T p: at k = 0, where the result is small, that is the rounded T - 1 plus T p.
+ZV_ALWAYS_INLINE double ExpM1(const double* tables, double y)
 {
-    const std::uint64_t mask = std::uint64_t(0) - std::uint64_t(condition);
-    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+    using T = HyperLogTables;
+    constexpr double kStepHigh = 6.93147180369123816490e-01 / T::kExpSteps;
+    constexpr double kStepLow = 1.90821492927058770002e-10 / T::kExpSteps;
+    constexpr double kPerStep = T::kExpSteps * 1.44269504088896338700e+00;
+    // Adding and subtracting 1.5 * 2^52 rounds to an integer and leaves it in the low bits.
+    constexpr double kShift = 6755399441055744.0;
+    const double shifted = (y * kPerStep - 0.5) + kShift;
+    const double kd = shifted - kShift;
+    const std::uint64_t n = std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kShift);
+    const double r = (y - kd * kStepHigh) - kd * kStepLow;
+    const std::uint64_t j = n & (T::kExpSteps - 1);
+    const double scale = std::bit_cast<double>(((n - j) << (52 - T::kExpBits)) + (std::uint64_t(1023) << 52));
+    const double power = scale * tables[T::kExpOffset + 2 * j];
+    const double powerLessOne = scale * tables[T::kExpOffset + 2 * j + 1] + (scale - 1);
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double p = (r + r2 * (0.5 + r * (1.0 / 6))) + r4 * ((1.0 / 24 + r * (1.0 / 120)) + r2 * (1.0 / 720));
+    return powerLessOne + power * p;
 }
 
 // The result r >= 0 for x: -r for x < 0, r for every other x (so +0 for -0), without a branch.
@@ -184,34 +224,21 @@ ZV_ALWAYS_INLINE double FractionOf(std::uint64_t bits)
     return std::bit_cast<double>(((bits << HyperLogTables::kStepBits) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
 }
 
-ZV_ALWAYS_INLINE double Interpolate(const HyperLogTables& tables, std::int64_t index, double fraction)
-{
-    const double low = tables.rows[std::size_t(index)];
-    return low + (tables.rows[std::size_t(index) + 1] - low) * fraction;
-}
-
-// ln v for a positive normal v to about 2e-6, from the exponent and the interpolated mantissa
-// row: a start for a solver, not a result.
-ZV_ALWAYS_INLINE double TableLog(const HyperLogTables& tables, double v)
-{
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    return ExponentOf(bits) * kLn2 +
-           Interpolate(tables, HyperLogTables::kLogRow * HyperLogTables::kRowLength + EntryOf(bits), FractionOf(bits));
-}
-
-// g(q) for any finite q to about 1e-4 (see HyperLogTables): arithmetic, table reads and selects
-// only; p is clamped into the table's rows whatever region q lies in.
-ZV_ALWAYS_INLINE double TableInverse(const HyperLogTables& tables, double q)
+// plus + g(q) for any finite q to about 1e-4 (see HyperLogTables), from shifted = q + kShift:
+// arithmetic, minima, maxima and one interpolated table read.  p is clamped into the table's rows
+// whatever region q lies in: from the log row on, the octaves above it add multiples of ln 2, and
+// below p = 1 the rest of q is added to the table's g(-16) (there g(q) = q - e^g(q) is q to
+// 1.2e-7).  What is added to the table's value is summed while the table is read.
+ZV_ALWAYS_INLINE double TableInverse(const double* tables, double shifted, double plus)
 {
     using T = HyperLogTables;
-    const double shifted = q + T::kShift;
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::min(std::max(shifted, 1.0), 1e300));
-    const std::int64_t octave = std::int64_t(bits >> 52) - 1023;
-    const bool logRow = octave >= T::kLogRow;
-    const std::int64_t row = logRow ? std::int64_t(T::kLogRow) : octave;
-    const double table = Select(logRow, ExponentOf(bits) * kLn2, 0.0) +
-                         Interpolate(tables, row * T::kRowLength + EntryOf(bits), FractionOf(bits));
-    return Select(shifted < 1, q, table);
+    const double p = std::min(std::max(shifted, 1.0), 1e300);
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(p);
+    const std::int64_t row = std::min(std::int64_t(bits >> 52) - 1023, std::int64_t(T::kLogRow));
+    const double above = std::max(ExponentOf(bits) - T::kLogRow, 0.0) * kLn2;
+    const double* entry = tables + (row * T::kRowLength + EntryOf(bits));
+    const double low = entry[0];
+    return (low + ((above + (shifted - p)) + plus)) + (entry[1] - low) * FractionOf(bits);
 }
 
 // HyperLog: the decades s of u = |x| solve 10^s - 1 + B s = u; in natural units y = s ln 10
@@ -228,10 +255,14 @@ struct HyperLogLambertKernel
     double threshold;  // g: above it W0 comes from the logarithm of its argument
     double toScale;  // R / (D ln 10)
 
+    HyperLogLambertKernel(double bCoefficient, double range, double decades)
+        : b(bCoefficient), a(kLn10 / bCoefficient), lnA(std::log(kLn10) - std::log(bCoefficient)),
+          threshold((std::log(bCoefficient) + 1 - std::log(kLn10)) * bCoefficient / kLn10 - 1),
+          toScale(range / (decades * kLn10))
+    {
+    }
     explicit HyperLogLambertKernel(const CTransformation& t)
-        : b(t.bCoefficient), a(kLn10 / t.bCoefficient), lnA(std::log(kLn10) - std::log(t.bCoefficient)),
-          threshold((std::log(t.bCoefficient) + 1 - std::log(kLn10)) * t.bCoefficient / kLn10 - 1),
-          toScale(t.maxTransform / (t.decades * kLn10))
+        : HyperLogLambertKernel(t.bCoefficient, t.maxTransform, t.decades)
     {
     }
 
@@ -259,10 +290,13 @@ struct HyperLogLambertKernel
 // kLinearStart (there it is the root to a relative 0.5 %), else L + g((u + 1) / beta - L) from the
 // table, to about 1e-4 absolute.  One step then evaluates f with the accurate ExpM1 and solves the
 // remaining small equation for the correction from its series, which leaves an error of the order
-// of the start's error to the fifth power.  That is arithmetic, table reads and selects only,
-// the same for one value as for a block of values, so the column loop vectorises and gives the
-// per-value results to the bit.  NaN, the infinities and values beyond kLimit go to the Lambert
-// kernel.
+// of the start's error to the fifth power.  That is arithmetic, minima, maxima and table reads
+// only, the same for one value as for a block of values, so the column loop vectorises and gives
+// the per-value results to the bit.  NaN, the infinities and values beyond kLimit go to the
+// Lambert kernel.
+//
+// The kernel reads its constants from a HyperLogConstants: the ones a transformation keeps
+// (PrepareKernels), so that a single value costs no set-up, or ones made for the call.
 struct HyperLogKernel
 {
     // Up to this the root stays far below the range of ExpM1 (y < 346).
@@ -278,63 +312,79 @@ struct HyperLogKernel
         return t.bCoefficient >= kLowestB && t.bCoefficient <= kHighestB;
     }
 
-    const CTransformation* source;  // for the Lambert kernel, made only when a value needs it
-    const HyperLogTables* tables;
-    double toScale;  // R / (D ln 10)
-    double beta;  // B / ln 10
-    double inverseBeta;  // for the start only, like linearBound: to a few units in the last place
-    double lnBeta;  // ln beta from the tables; the start is consistent with any value near it
-    double linearBound;  // 1 / (1 + beta)
+    const CTransformation::HyperLogConstants& k;
 
-    // A single value makes its kernel on every call, so the constructor keeps to two divisions:
-    // 1 / beta = ln 10 (ln 10 + B) / (B (ln 10 + B)) and 1 / (1 + beta) = ln 10 B / (B (ln 10 + B))
-    // share one.
-    explicit HyperLogKernel(const CTransformation& t)
-        : source(&t), tables(&TheHyperLogTables()), toScale(t.maxTransform / (t.decades * kLn10)),
-          beta(t.bCoefficient / kLn10)
+    // The constants of the transformation's coefficients, which must be served.  1 / beta =
+    // ln 10 (ln 10 + B) / (B (ln 10 + B)) and 1 / (1 + beta) = ln 10 B / (B (ln 10 + B)) share a
+    // division.
+    static CTransformation::HyperLogConstants Constants(const CTransformation& t)
     {
+        CTransformation::HyperLogConstants c;
         const double b = t.bCoefficient;
+        c.bCoefficient = b;
+        c.decades = t.decades;
+        c.maxTransform = t.maxTransform;
+        c.toScale = t.maxTransform / (t.decades * kLn10);
+        c.beta = b / kLn10;
+        c.onePlusBeta = 1 + c.beta;
         const double shared = kLn10 / (b * (kLn10 + b));
-        inverseBeta = (kLn10 + b) * shared;
-        linearBound = b * shared;
-        lnBeta = TableLog(*tables, beta);
+        c.inverseBeta = (kLn10 + b) * shared;
+        c.linearBound = b * shared;
+        c.tables = TheHyperLogTables();
+        c.lnBeta = std::log(c.beta);
+        c.startOffset = (c.inverseBeta + HyperLogTables::kShift) - c.lnBeta;
+        return c;
     }
 
-    // For finite u >= 0 up to kLimit.
+    explicit HyperLogKernel(const CTransformation::HyperLogConstants& c) : k(c) {}
+
+    // The start for finite u >= 0 up to kLimit.
     ZV_ALWAYS_INLINE double Start(double u) const
     {
-        const double linear = u * linearBound;
-        const double q = (u + 1) * inverseBeta - lnBeta;
-        return Select(linear < kLinearStart, linear, lnBeta + TableInverse(*tables, q));
+        const double linear = u * k.linearBound;
+        // q + kShift with q = (u + 1) / beta - ln beta.
+        const double shifted = u * k.inverseBeta + k.startOffset;
+        // The linear start is never below the root, and it is the start below kLinearStart: there the
+        // penalty lifts the table's value above it (but within 1e-14 of the bound, where either
+        // serves).  Above, the lesser of the two is the nearer to the root.
+        const double penalty = std::max(kLinearStart - linear, 0.0) * 1e10;
+        return std::min(linear, TableInverse(k.tables, shifted, k.lnBeta + penalty));
     }
 
     // The correction d to y solves (e^y + beta) d + e^y (e^d - 1 - d) = -f(y), that is
     // d + c (e^d - 1 - d) = rho with c = e^y / f'(y) and rho = -f(y) / f'(y); d is the reverted
     // series in rho to rho^4 (for c = 1 it is that of ln(1 + rho)).  The start leaves |rho| below
     // about 1e-4 (and far below y where y is small), so the terms left out are below 1e-20 and a
-    // hundredth of the last digit of y.  The result in axis units.
-    ZV_ALWAYS_INLINE double LastStep(double y, double u) const
+    // hundredth of the last digit of y.  The result times signedScale (the axis units per natural
+    // unit, with the sign of x: applied in one multiplication, which rounds as the unsigned one).
+    ZV_ALWAYS_INLINE double LastStep(double y, double u, double signedScale) const
     {
-        const double e = ExpM1(y);
-        const double inverse = 1 / (e + 1 + beta);
+        const double linearPart = u - k.beta * y;
+        const double e = ExpM1(k.tables, y);
+        const double inverse = 1 / (e + k.onePlusBeta);
         const double c = (e + 1) * inverse;
-        const double rho = (u - e - beta * y) * inverse;
+        const double rho = (linearPart - e) * inverse;
+        const double rho2 = rho * rho;
         const double a2 = -0.5 * c;
         const double a3 = c * (c / 2 - 1.0 / 6);
         const double a4 = c * (c * (5.0 / 12 - c * (5.0 / 8)) - 1.0 / 24);
-        const double d = rho + rho * rho * ((a2 + rho * a3) + (rho * rho) * a4);
-        return (y + d) * toScale;
+        // The terms as a tree, so that the powers of rho and the coefficients are formed together.
+        const double d = rho + (rho2 * a2 + rho2 * (rho * a3 + rho2 * a4));
+        return (y + d) * signedScale;
     }
 
     // The rare values beyond the fast range, kept out of line so that the common path inlines.
-    ZV_NEVER_INLINE double Beyond(double x) const { return HyperLogLambertKernel(*source)(x); }
+    ZV_NEVER_INLINE static double Beyond(double x, double b, double range, double decades)
+    {
+        return HyperLogLambertKernel(b, range, decades)(x);
+    }
 
     ZV_ALWAYS_INLINE double operator()(double x) const
     {
         const double u = std::fabs(x);
         if (!(u <= kLimit))
-            return Beyond(x);
-        return WithSignOf(x, LastStep(Start(u), u));
+            return Beyond(x, k.bCoefficient, k.maxTransform, k.decades);
+        return LastStep(Start(u), u, WithSignOf(x, k.toScale));
     }
 
     // kBlock values at once, each as operator() maps it.  Each loop runs over the block and
@@ -353,12 +403,10 @@ struct HyperLogKernel
         for (std::size_t j = 0; j < kBlock; ++j)
             y[j] = Start(u[j]);
         for (std::size_t j = 0; j < kBlock; ++j)
-            y[j] = LastStep(y[j], u[j]);
-        for (std::size_t j = 0; j < kBlock; ++j)
-            out[j] = WithSignOf(v[j], y[j]);
+            out[j] = LastStep(y[j], u[j], WithSignOf(v[j], k.toScale));
         for (std::size_t j = 0; j < kBlock; ++j) {
             if (!(std::fabs(v[j]) <= kLimit))
-                out[j] = Beyond(v[j]);
+                out[j] = Beyond(v[j], k.bCoefficient, k.maxTransform, k.decades);
         }
     }
 };
@@ -393,6 +441,11 @@ struct VLogCurve
 
     VLogCurve(double a, double b)
         : alpha(a), beta(b), halfAlpha(a / 2), half(a / 2 + b), invHalf(1 / (a / 2 + b)), lnHalf(std::log(a / 2 + b))
+    {
+    }
+    explicit VLogCurve(const CTransformation::VLogConstants& kept)
+        : alpha(kept.vlogAlpha), beta(kept.vlogBeta), halfAlpha(kept.halfAlpha), half(kept.half),
+          invHalf(kept.invHalf), lnHalf(kept.lnHalf)
     {
     }
 
@@ -553,6 +606,22 @@ bool VLogUsable(const CTransformation& t)
     return !(t.vlogAlpha < 0 || t.vlogBeta <= 0 || t.maxTransform <= 0 || t.maxQuant <= 0);
 }
 
+VLogKernel MakeVLogKernel(const CTransformation& t)
+{
+    const VLogCurve curve(t.vlogAlpha, t.vlogBeta);
+    return VLogKernel{curve, t.maxTransform / curve(t.maxQuant)};
+}
+
+bool HyperbolicSineUsable(const CTransformation& t)
+{
+    return !(t.sinhCofactor <= 0 || t.decades <= 0 || t.maxTransform <= 0);
+}
+
+HyperbolicSineKernel MakeHyperbolicSineKernel(const CTransformation& t)
+{
+    return HyperbolicSineKernel{t.sinhCofactor, (std::log(2 * t.sinhCofactor) + t.decades * kLn10) / t.maxTransform};
+}
+
 // Calls the visitor once with the forward kernel of the transformation's type.
 template <class Visitor>
 auto VisitForward(const CTransformation& t, Visitor&& visit)
@@ -568,19 +637,19 @@ auto VisitForward(const CTransformation& t, Visitor&& visit)
         if (t.bCoefficient <= 0 || t.decades <= 0)
             break;
         if (HyperLogKernel::Serves(t))
-            return visit(HyperLogKernel(t));
+        {
+            const CTransformation::HyperLogConstants constants = HyperLogKernel::Constants(t);
+            return visit(HyperLogKernel(constants));
+        }
         return visit(HyperLogLambertKernel(t));
     case CTransformation::HyperbolicSine:
-        if (t.sinhCofactor <= 0 || t.decades <= 0 || t.maxTransform <= 0)
+        if (!HyperbolicSineUsable(t))
             break;
-        return visit(HyperbolicSineKernel{
-            t.sinhCofactor, (std::log(2 * t.sinhCofactor) + t.decades * kLn10) / t.maxTransform});
-    case CTransformation::VLog: {
+        return visit(MakeHyperbolicSineKernel(t));
+    case CTransformation::VLog:
         if (!VLogUsable(t))
             break;
-        const VLogCurve curve(t.vlogAlpha, t.vlogBeta);
-        return visit(VLogKernel{curve, t.maxTransform / curve(t.maxQuant)});
-    }
+        return visit(MakeVLogKernel(t));
     default:
         break;
     }
@@ -649,14 +718,6 @@ template <class Kernel, class Pre, class Post>
     MapColumnBody(kernel, in, out, count, pre, post);
 }
 
-bool HasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 template <class Kernel, class Pre, class Post>
@@ -664,7 +725,7 @@ void MapColumn(const Kernel& kernel, const double* in, double* out, std::size_t 
 {
 #if defined(ZV_COLUMN_AVX2)
     if constexpr (requires { Kernel::kBlock; }) {
-        if (HasAvx2()) {
+        if (zv::CpuHasAvx2()) {
             MapColumnAvx2(kernel, in, out, count, pre, post);
             return;
         }
@@ -675,13 +736,63 @@ void MapColumn(const Kernel& kernel, const double* in, double* out, std::size_t 
 
 constexpr auto kIdentity = [](double x) { return x; };
 
+ZV_ALWAYS_INLINE bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Every type, kept out of line so that the prepared HyperLog path needs no stack frame.
+ZV_NEVER_INLINE double TransformAny(const CTransformation& t, double q)
+{
+    return VisitForward(t, [q](const auto& kernel) { return kernel(q); });
+}
+
 }  // namespace
 
 CTransformation::~CTransformation() = default;
 
+void CTransformation::PrepareKernels()
+{
+    m_hyperLog = HyperLogConstants{};
+    m_vlog = VLogConstants{};
+    m_hyperbolicSine = HyperbolicSineConstants{};
+    if (type == HyperLog && bCoefficient > 0 && decades > 0 && HyperLogKernel::Serves(*this))
+        m_hyperLog = HyperLogKernel::Constants(*this);
+    if (type == VLog && VLogUsable(*this)) {
+        const VLogKernel kernel = MakeVLogKernel(*this);
+        const VLogCurve& c = kernel.curve;
+        m_vlog = VLogConstants{
+            vlogAlpha, vlogBeta, maxTransform, maxQuant, c.halfAlpha, c.half, c.invHalf, c.lnHalf, kernel.factor, true};
+    }
+    if (type == HyperbolicSine && HyperbolicSineUsable(*this)) {
+        const HyperbolicSineKernel kernel = MakeHyperbolicSineKernel(*this);
+        m_hyperbolicSine = HyperbolicSineConstants{sinhCofactor, decades, maxTransform, kernel.k, true};
+    }
+}
+
 double CTransformation::Transform(double q) const
 {
-    return VisitForward(*this, [q](const auto& kernel) { return kernel(q); });
+    // The kept constants serve while the fields they were made from are unchanged.
+    switch (type) {
+    case HyperLog:
+        if (m_hyperLog.tables && SameBits(m_hyperLog.bCoefficient, bCoefficient) &&
+            SameBits(m_hyperLog.decades, decades) && SameBits(m_hyperLog.maxTransform, maxTransform))
+            return HyperLogKernel(m_hyperLog)(q);
+        break;
+    case VLog:
+        if (m_vlog.kept && SameBits(m_vlog.vlogAlpha, vlogAlpha) && SameBits(m_vlog.vlogBeta, vlogBeta) &&
+            SameBits(m_vlog.maxTransform, maxTransform) && SameBits(m_vlog.maxQuant, maxQuant))
+            return VLogKernel{VLogCurve(m_vlog), m_vlog.factor}(q);
+        break;
+    case HyperbolicSine:
+        if (m_hyperbolicSine.kept && SameBits(m_hyperbolicSine.sinhCofactor, sinhCofactor) &&
+            SameBits(m_hyperbolicSine.decades, decades) && SameBits(m_hyperbolicSine.maxTransform, maxTransform))
+            return HyperbolicSineKernel{m_hyperbolicSine.sinhCofactor, m_hyperbolicSine.k}(q);
+        break;
+    default:
+        break;
+    }
+    return TransformAny(*this, q);
 }
 
 double CTransformation::InverseTransform(double t) const

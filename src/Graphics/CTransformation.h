@@ -94,6 +94,58 @@ public:
     double sinhCofactor = 0.3;
     double vlogBeta = 10;
     double vlogAlpha = 0;
+
+    // Works out once, from the fields as they are now, what the per-value mappings would otherwise
+    // work out on every call; the owner calls it after filling the fields.  A mapping notices
+    // fields changed since and works it out per call again, with the same results.
+    void PrepareKernels();
+
+    // What PrepareKernels keeps for the HyperLog curve, and the fields it was made from.
+    struct HyperLogConstants
+    {
+        double bCoefficient = 0;
+        double decades = 0;
+        double maxTransform = 0;
+        double toScale = 0;      // R / (D ln 10)
+        double beta = 0;         // B / ln 10
+        double onePlusBeta = 0;
+        // For the start only, which is consistent with any values near these:
+        double inverseBeta = 0;  // 1 / beta
+        double lnBeta = 0;
+        double linearBound = 0;  // 1 / (1 + beta)
+        double startOffset = 0;  // 1 / beta + 17 - ln beta
+        const double* tables = nullptr;  // null: nothing kept
+    };
+
+    // What PrepareKernels keeps for the VLog curve, and the fields it was made from.
+    struct VLogConstants
+    {
+        double vlogAlpha = 0;
+        double vlogBeta = 0;
+        double maxTransform = 0;
+        double maxQuant = 0;
+        double halfAlpha = 0;  // alpha / 2
+        double half = 0;       // alpha / 2 + beta
+        double invHalf = 0;
+        double lnHalf = 0;
+        double factor = 0;     // R / V(M)
+        bool kept = false;
+    };
+
+    // What PrepareKernels keeps for the Hyperbolic Sine curve, and the fields it was made from.
+    struct HyperbolicSineConstants
+    {
+        double sinhCofactor = 0;
+        double decades = 0;
+        double maxTransform = 0;
+        double k = 0;  // (ln 2c + D ln 10) / R
+        bool kept = false;
+    };
+
+private:
+    HyperLogConstants m_hyperLog;
+    VLogConstants m_vlog;
+    HyperbolicSineConstants m_hyperbolicSine;
 };
 
 // The VLog curve on its own, for code that fits its coefficients: sign(x) times

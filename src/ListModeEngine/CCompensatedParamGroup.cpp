@@ -125,14 +125,20 @@ CCompensatedParam* CCompensatedParamGroup::GetColumn(qint32 index) const
     return dynamic_cast<CCompensatedParam*>(GetChildAt(index));
 }
 
+CListModeEngine* CCompensatedParamGroup::GetEngine() const
+{
+    return m_engine ? m_engine : dynamic_cast<CListModeEngine*>(GetParentObject());
+}
+
 qint32 CCompensatedParamGroup::LinearCount() const
 {
-    return CLinearParamGroup::GetColumnCount(m_engine);
+    return CLinearParamGroup::GetColumnCount(GetEngine());
 }
 
 CSmartObject* CCompensatedParamGroup::CalculatedGroup() const
 {
-    return m_engine ? m_engine->GetCalculatedLinParamGroup() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    return engine ? engine->GetCalculatedLinParamGroup() : nullptr;
 }
 
 qint32 CCompensatedParamGroup::CalculatedCount() const
@@ -159,7 +165,8 @@ void CCompensatedParamGroup::SetupFromDataSet()
     SetBoolProperty(kCompOnKey, false, kNotify2);
     SetBoolProperty(kNormOnKey, false, kNotify2);
     m_factors.clear();
-    CLinearParamGroup* linear = m_engine ? m_engine->GetLinearParamGroup() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    CLinearParamGroup* linear = engine ? engine->GetLinearParamGroup() : nullptr;
     CSmartObject* calculated = CalculatedGroup();
     const qint32 L = LinearCount();
     const qint32 K = CalculatedCount();
@@ -181,7 +188,7 @@ void CCompensatedParamGroup::SetupFromDataSet()
             addFrom(linear->GetChildAt(j));
         for (qint32 k = 0; k < K; ++k)
             addFrom(calculated->GetChildAt(k));
-        zv::lm::SetRequestedColumns(m_engine ? m_engine->GetStore() : nullptr, zv::lm::kCompensated, T);
+        zv::lm::SetRequestedColumns(engine ? engine->GetStore() : nullptr, zv::lm::kCompensated, T);
         if (T == 0)
             return;
         SetIdentity(m_matrix, T);
@@ -216,7 +223,8 @@ void CCompensatedParamGroup::SetupFromDataSet()
 void CCompensatedParamGroup::RemoveAllColumns()
 {
     RemoveChildren(false);
-    zv::lm::SetRequestedColumns(m_engine ? m_engine->GetStore() : nullptr, zv::lm::kCompensated, 0);
+    CListModeEngine* engine = GetEngine();
+    zv::lm::SetRequestedColumns(engine ? engine->GetStore() : nullptr, zv::lm::kCompensated, 0);
 }
 
 // --- The spill matrix ----------------------------------------------------------------------------
@@ -283,6 +291,8 @@ void CCompensatedParamGroup::SetSpillMatrix(const CMatrix<double>& spill, const 
 
 void CCompensatedParamGroup::UpdateCompensation()
 {
+    CListModeEngine* engine = GetEngine();
+    const bool fileOpen = engine && engine->GetDataSet();
     bool refined = false;
     const bool refinementOn = GetBoolProperty(kCompensationRefinementOnKey);
     const qint32 T = GetChildCount();
@@ -334,7 +344,7 @@ void CCompensatedParamGroup::UpdateCompensation()
         const qint32 n = m_spill.GetRows();
         if (!zv::lm::InvertSpillMatrix(m_spill, GetBoolProperty(kHardwareCompCompatabilityKey), m_inverse)) {
             SetBoolProperty(kCompOnKey, false, kNotify2);
-            if (m_engine && m_engine->GetDataSet())
+            if (fileOpen)
                 ShowInversionFailure();
             StoreStatus(tr("Comp Off"));
             m_needsUpdate = false;
@@ -345,7 +355,7 @@ void CCompensatedParamGroup::UpdateCompensation()
         return;
     }
     SetBoolProperty(kCompOnKey, false, kNotify2);
-    if (m_engine && m_engine->GetDataSet() && refined)
+    if (fileOpen && refined)
         ShowInversionFailure();
     StoreStatus(tr("Comp Off"));
     m_needsUpdate = false;
@@ -380,7 +390,8 @@ void CCompensatedParamGroup::StoreStatus(const QString& status)
 
 void CCompensatedParamGroup::WarnRefinementIncompatible()
 {
-    if (!m_engine || !m_engine->GetDataSet())
+    CListModeEngine* engine = GetEngine();
+    if (!engine || !engine->GetDataSet())
         return;
     if (QStatusBar* bar = GetStatusBar())
         bar->showMessage(QStringLiteral("Branvik compensation refinement incompatible with current loaded file."));
@@ -432,14 +443,15 @@ bool CCompensatedParamGroup::SetRefinementMatrix(const QList<qint32>& columns, c
     }
     SetBoolProperty(kCompensationRefinementOnKey, true, kNotify2);
     m_needsUpdate = true;
-    if (m_engine)
-        m_engine->SetUpdateFlags(true, 1);
+    if (CListModeEngine* engine = GetEngine())
+        engine->SetUpdateFlags(true, 1);
     return true;
 }
 
 void CCompensatedParamGroup::ClearRefinement()
 {
-    if (!m_engine)
+    CListModeEngine* engine = GetEngine();
+    if (!engine)
         return;
     m_refinementIndex.clear();
     m_reverseIndex.clear();
@@ -450,7 +462,7 @@ void CCompensatedParamGroup::ClearRefinement()
         GetChildAt(i)->SetBoolProperty(CCompensatedParam::kCompParamOnKey, false, kNotify2);
         GetChildAt(i)->SetIntProperty(CCompensatedParam::kCompactMatrixIndexKey, -1, kNotify2);
     }
-    m_engine->SetUpdateFlags(true, 0);
+    engine->SetUpdateFlags(true, 0);
     m_identity = false;
     m_needsUpdate = true;
 }
@@ -483,7 +495,8 @@ void CCompensatedParamGroup::OnCalculatedParamChanged(qint32 index, bool added)
         DeleteChild(column, false, false);
     }
     const qint32 T = GetChildCount();
-    zv::lm::SetRequestedColumns(m_engine ? m_engine->GetStore() : nullptr, zv::lm::kCompensated, T);
+    CListModeEngine* engine = GetEngine();
+    zv::lm::SetRequestedColumns(engine ? engine->GetStore() : nullptr, zv::lm::kCompensated, T);
     m_ranges.resize(std::size_t(T));
     m_previous = m_matrix;
     const qint32 old = m_previous.GetRows();
@@ -551,7 +564,8 @@ void CCompensatedParamGroup::ProcessPacket()
 {
     if (!GetUpdateFlag())
         return;
-    CSmartListMode* store = m_engine ? m_engine->GetStore() : nullptr;
+    CListModeEngine* engine = GetEngine();
+    CSmartListMode* store = engine ? engine->GetStore() : nullptr;
     const qint32 n = store ? store->GetUsedRows() : 0;
     if (n == 0) {
         SetUpdateFlag(false);

@@ -57,6 +57,9 @@ public:
     bool IsMarkedForUpdate() const { return m_needsUpdate; }
 
     CCompensatedParam* GetColumn(qint32 index) const;
+    // The engine given when made, or else the engine the group sits under (a group made through
+    // the class registry is given none).
+    CListModeEngine* GetEngine() const;
     const CMatrix<double>& GetCompensationMatrix() const { return m_matrix; }
     const CMatrix<double>& GetSpillMatrix() const { return m_spill; }
     const QStringList& GetSpillNames() const { return m_spillNames; }

@@ -361,33 +361,38 @@ void CLinearParamGroup::SetLinearParams(qint32 dataType, CFCSData* data, CUIntBu
     const bool ditherOn = GetBoolProperty(kDitherDataKey);
     const double minimumDitherRes = GetDoubleProperty(kMinimumDitherResKey);
     const bool bdQuant = GetBoolProperty(kUseBDQuantKeywordsKey);
-    for (qint32 c = 0; c < cols; ++c) {
-        CLinearParam* column = GetColumn(c);
-        float* out = lin.base + c;
-        if (dataType == 1) {
-            const bool exact = !ditherOn || column->GetBoolProperty(CLinearParam::kContainsClusterIDsKey);
-            zv::lm::CopyUIntColumn(uints->GetValues() + c, rawStride, out, lin.stride, rows, c, dither, ditherCount,
-                                   !exact);
-        } else {
-            const float* raw = floats->GetValues() + c;
-            zv::lm::FloatDither mode = zv::lm::FloatDither::None;
-            double scale = 0;
-            if (ditherOn) {
-                const float ratio = float(column->GetDoubleProperty(CLinearParam::kOriginalResolutionKey)
-                                          / minimumDitherRes);
-                if (ratio > 1) {
-                    CNRPlus::SetRandomSeed(kDitherSeed);
-                    mode = zv::lm::FloatDither::Full;
-                } else {
-                    if (column->GetFractionState() < 0)
-                        column->SetFractionState(zv::lm::FractionState(raw, rawStride, rows));
-                    mode = column->GetFractionState() == 1 ? zv::lm::FloatDither::Scaled : zv::lm::FloatDither::Full;
-                    scale = ratio;
-                }
-            }
-            zv::lm::CopyFloatColumn(raw, rawStride, out, lin.stride, rows, c, dither, ditherCount, mode, scale);
-        }
+    // The settings of every column first, then the packet a block of rows at a time and every
+    // column within it (the dither index runs on with the packet's row).
+    struct ColumnRun
+    {
+        CLinearParam* column = nullptr;
+        bool exact = false;  // integers: no dither
+        zv::lm::FloatDither mode = zv::lm::FloatDither::None;
+        double scale = 0;
         zv::lm::LinearSettings settings;
+        double low = 0;
+        double high = 0;
+    };
+    std::vector<ColumnRun> runs(std::size_t(std::max(cols, 0)));
+    for (qint32 c = 0; c < cols; ++c) {
+        ColumnRun& run = runs[std::size_t(c)];
+        CLinearParam* column = GetColumn(c);
+        run.column = column;
+        if (dataType == 1) {
+            run.exact = !ditherOn || column->GetBoolProperty(CLinearParam::kContainsClusterIDsKey);
+        } else if (ditherOn) {
+            const float ratio = float(column->GetDoubleProperty(CLinearParam::kOriginalResolutionKey) / minimumDitherRes);
+            if (ratio > 1) {
+                CNRPlus::SetRandomSeed(kDitherSeed);
+                run.mode = zv::lm::FloatDither::Full;
+            } else {
+                if (column->GetFractionState() < 0)
+                    column->SetFractionState(zv::lm::FractionState(floats->GetValues() + c, rawStride, rows));
+                run.mode = column->GetFractionState() == 1 ? zv::lm::FloatDither::Scaled : zv::lm::FloatDither::Full;
+                run.scale = ratio;
+            }
+        }
+        zv::lm::LinearSettings& settings = run.settings;
         settings.decades = column->GetDoubleProperty(CLinearParam::kOriginalLogDecadesKey);
         settings.resolution = column->GetDoubleProperty(CLinearParam::kOriginalResolutionKey);
         settings.quantOn = column->GetBoolProperty(CLinearParam::kQuantOnKey);
@@ -396,11 +401,32 @@ void CLinearParamGroup::SetLinearParams(qint32 dataType, CFCSData* data, CUIntBu
         settings.bdQuant = bdQuant;
         settings.minLow = column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey);
         settings.maxHigh = column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey);
-        double low = column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey);
-        double high = column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey);
-        zv::lm::LineariseAndClampColumn(out, lin.stride, rows, settings, low, high);
-        column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, low, kNotify2);
-        column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, high, kNotify2);
+        run.low = column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey);
+        run.high = column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey);
+    }
+    for (qint32 r0 = 0; r0 < rows; r0 += zv::lm::kRoadBlockRows) {
+        const qint32 count = std::min(zv::lm::kRoadBlockRows, rows - r0);
+        const qsizetype rawRow = qsizetype(r0) * rawStride;
+        for (qint32 c = 0; c < cols; ++c) {
+            ColumnRun& run = runs[std::size_t(c)];
+            float* out = lin.base + qsizetype(r0) * lin.stride + c;
+            // The dither of row r of column c is table[(c + r) mod count]; a block starting at row
+            // r0 starts the index at c + r0.
+            const qint32 ditherStart = qint32((qsizetype(c) + r0) % std::max<qsizetype>(ditherCount, 1));
+            if (dataType == 1) {
+                zv::lm::CopyUIntColumn(uints->GetValues() + rawRow + c, rawStride, out, lin.stride, count, ditherStart,
+                                       dither, ditherCount, !run.exact);
+                zv::lm::LineariseAndClampColumn(out, lin.stride, count, run.settings, run.low, run.high);
+            } else {
+                zv::lm::CopyAndClampFloatColumn(floats->GetValues() + rawRow + c, rawStride, out, lin.stride, count,
+                                                ditherStart, dither, ditherCount, run.mode, run.scale, run.settings,
+                                                run.low, run.high);
+            }
+        }
+    }
+    for (const ColumnRun& run : runs) {
+        run.column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, run.low, kNotify2);
+        run.column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, run.high, kNotify2);
     }
     SetUpdateFlag(false);
     packet->UnlockData();

@@ -281,28 +281,56 @@ void CTransformedParamGroup::ProcessPacket()
     bool databaseAsked = false;
     const qint32 rows = in.base && out.base ? std::min({n, in.rows, out.rows}) : 0;
     const qint32 columns = in.base && out.base ? qint32(std::min<qsizetype>({nComp, in.stride, out.stride})) : 0;
+    // What each column needs through the packet.
+    struct ColumnRun
+    {
+        CTransformedParam* column = nullptr;
+        const CTransformation* transformation = nullptr;
+        float minLow = 0;
+        float maxHigh = 0;
+        float low = 0;
+        float high = 0;
+        bool binned = false;
+        bool heldBefore = false;
+    };
+    std::vector<ColumnRun> runs;
+    runs.reserve(std::size_t(std::max(columns, 0)));
+    std::vector<qint32> blocked;
     for (qint32 i = 0; i < columns; ++i) {
-        CTransformedParam* column = GetColumn(i);
-        if (!column)
+        ColumnRun run;
+        run.column = GetColumn(i);
+        CTransformedParam* column = run.column;
+        if (!column) {
+            runs.push_back(run);
             continue;
-        float maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
-        float minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
+        }
+        run.maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
+        run.minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
         const float high = float(column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey));
         const float low = float(column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey));
+        run.binned = column->MedianHasBins();
+        if (run.binned)
+            column->GetMedian().Reset();
+        run.high = high;
+        run.low = low;
+        run.heldBefore = column->GetTransformation() != nullptr;
+        run.transformation = column->AcquireTransformation();
+        CRunningMedian* median = run.binned ? &column->GetMedian() : nullptr;
+        // The spread draws from the shared generator column after column, and a column still to
+        // choose its transform needs its whole packet first: those go column by column.  The
+        // others go a block of rows at a time, below.
+        if (s <= 0 && !(column->IsAutoAdjustPending() && rows >= 1)) {
+            blocked.push_back(i);
+            runs.push_back(run);
+            continue;
+        }
         if (s > 0)
             CNRPlus::SetRandomSeed(kSpreadSeed);
-        const bool binned = column->MedianHasBins();
-        if (binned)
-            column->GetMedian().Reset();
-        float hi = high;
-        float lo = low;
-        const bool heldBefore = column->GetTransformation() != nullptr;
-        const CTransformation* tf = column->AcquireTransformation();
-        zv::lm::TransformColumn(in.base + i, in.stride, out.base + i, out.stride, rows, *tf, s, minLow, maxHigh,
-                                binned ? &column->GetMedian() : nullptr, lo, hi, m_scratch);
+        zv::lm::TransformColumn(in.base + i, in.stride, out.base + i, out.stride, rows, *run.transformation, s,
+                                run.minLow, run.maxHigh, median, run.low, run.high, m_scratch);
         if (column->IsAutoAdjustPending() && rows >= 1) {
-            column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, lo, kNotify2);
-            column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, hi, kNotify2);
+            column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, run.low, kNotify2);
+            column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, run.high, kNotify2);
             column->AutoAdjustTransform(engine, i);
             if (!databaseAsked && engine) {
                 database = dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase());
@@ -310,20 +338,39 @@ void CTransformedParamGroup::ProcessPacket()
             }
             if (database)
                 database->UpdateTransformFromColumn(column);
-            maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
-            minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
-            if (binned)
+            run.maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
+            run.minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
+            if (run.binned)
                 column->GetMedian().Reset();
-            hi = high;
-            lo = low;
-            tf = column->AcquireTransformation();
-            zv::lm::TransformColumn(in.base + i, in.stride, out.base + i, out.stride, rows, *tf, s, minLow, maxHigh,
-                                    binned ? &column->GetMedian() : nullptr, lo, hi, m_scratch);
+            run.high = high;
+            run.low = low;
+            run.transformation = column->AcquireTransformation();
+            if (s > 0)
+                CNRPlus::SetRandomSeed(kSpreadSeed);
+            zv::lm::TransformColumn(in.base + i, in.stride, out.base + i, out.stride, rows, *run.transformation, s,
+                                    run.minLow, run.maxHigh, median, run.low, run.high, m_scratch);
         }
-        column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, lo, kNotify2);
-        column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, hi, kNotify2);
+        runs.push_back(run);
+    }
+    for (qint32 r0 = 0; r0 < rows; r0 += zv::lm::kRoadBlockRows) {
+        const qint32 count = std::min(zv::lm::kRoadBlockRows, rows - r0);
+        const qsizetype inRow = qsizetype(r0) * in.stride;
+        const qsizetype outRow = qsizetype(r0) * out.stride;
+        for (const qint32 i : blocked) {
+            ColumnRun& run = runs[std::size_t(i)];
+            zv::lm::TransformColumn(in.base + inRow + i, in.stride, out.base + outRow + i, out.stride, count,
+                                    *run.transformation, 0, run.minLow, run.maxHigh,
+                                    run.binned ? &run.column->GetMedian() : nullptr, run.low, run.high, m_scratch);
+        }
+    }
+    for (const ColumnRun& run : runs) {
+        CTransformedParam* column = run.column;
+        if (!column)
+            continue;
+        column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, run.low, kNotify2);
+        column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, run.high, kNotify2);
         column->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kNotify2);
-        if (!heldBefore && !m_transformsAcquired)
+        if (!run.heldBefore && !m_transformsAcquired)
             column->ReleaseTransformation();
     }
     SetUpdateFlag(false);
@@ -391,15 +438,27 @@ void CTransformedParamGroup::RebuildMediansFromStore()
         return;
     const zv::lm::FloatRows rowsOf = zv::lm::StoreFloatRows(store, zv::lm::kTransformed);
     const qint32 used = rowsOf.base ? std::min(store->GetUsedRows(), rowsOf.rows) : 0;
-    const qint32 nComp = std::min(CompensatedCount(), GetChildCount());
-    for (qint32 i = 0; i < nComp && i < rowsOf.stride; ++i) {
+    const qint32 nComp = std::min<qint32>(std::min(CompensatedCount(), GetChildCount()), qint32(rowsOf.stride));
+    QList<CRunningMedian*> medians;
+    for (qint32 i = 0; i < nComp; ++i) {
         CTransformedParam* column = GetColumn(i);
-        if (!column || !column->MedianHasBins())
-            continue;
-        CRunningMedian& median = column->GetMedian();
-        median.Reset();
-        for (qint32 r = 0; r < used; ++r)
-            median.AddValue(rowsOf.base[r * rowsOf.stride + i]);
+        CRunningMedian* median = column && column->MedianHasBins() ? &column->GetMedian() : nullptr;
+        if (median)
+            median->Reset();
+        medians.append(median);
+    }
+    // A block of rows at a time, each column's values gathered and added in row order.
+    std::vector<float> values(std::size_t(zv::lm::kRoadBlockRows));
+    for (qint32 r0 = 0; r0 < used; r0 += zv::lm::kRoadBlockRows) {
+        const qint32 count = std::min(zv::lm::kRoadBlockRows, used - r0);
+        const float* rows = rowsOf.base + qsizetype(r0) * rowsOf.stride;
+        for (qint32 i = 0; i < nComp; ++i) {
+            if (!medians.at(i))
+                continue;
+            for (qint32 r = 0; r < count; ++r)
+                values[std::size_t(r)] = rows[qsizetype(r) * rowsOf.stride + i];
+            medians.at(i)->AddValues(values.data(), count);
+        }
     }
     store->UnlockData();
 }

@@ -2,12 +2,21 @@
 
 #include "Graphics/CTransformation.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/CpuFeatures.h"
 #include "mathematics/CMatrixOperations.h"
 #include "mathematics/CNRPlus.h"
 #include "mathematics/CRunningMedian.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+// The block loops below must be inlined into their callers for those to vectorise.
+#if defined(__GNUC__)
+#define ZV_LM_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define ZV_LM_ALWAYS_INLINE inline
+#endif
 
 namespace zv::lm {
 
@@ -157,6 +166,63 @@ void LineariseAndClampColumn(float* values, qsizetype stride, qint32 rows, const
     high = h;
 }
 
+namespace {
+
+// The clamp of LineariseAndClampColumn on a value the copy made.
+struct LinearClamp
+{
+    double lo;
+    double hi;
+    double low;
+    double high;
+    // Written on values, in the operand order of the processor's minimum and maximum, so that the
+    // loops stay free of branches; not a number passes through as before.
+    ZV_LM_ALWAYS_INLINE float operator()(float v)
+    {
+        const double x = v;
+        const double raised = x < lo ? lo : x;
+        const double t = hi < raised ? hi : raised;
+        low = t < low ? t : low;
+        high = high < t ? t : high;
+        return float(t);
+    }
+};
+
+}  // namespace
+
+void CopyAndClampFloatColumn(const float* raw, qsizetype rawStride, float* out, qsizetype outStride, qint32 rows,
+                             qint32 column, const double* table, qsizetype tableCount, FloatDither mode, double scale,
+                             const LinearSettings& settings, double& low, double& high)
+{
+    const bool none = mode == FloatDither::None || tableCount <= 0 || !table;
+    if (settings.decades > 0 || settings.quantOn || rows <= 0) {
+        CopyFloatColumn(raw, rawStride, out, outStride, rows, column, table, tableCount, mode, scale);
+        LineariseAndClampColumn(out, outStride, rows, settings, low, high);
+        return;
+    }
+    LinearClamp clamp{std::min(-settings.resolution, settings.minLow), std::max(settings.maxHigh, settings.resolution),
+                      low, high};
+    if (none) {
+        for (qint32 r = 0; r < rows; ++r)
+            out[r * outStride] = clamp(raw[r * rawStride]);
+    } else {
+        qsizetype t = qsizetype(column) % tableCount;
+        if (mode == FloatDither::Full) {
+            for (qint32 r = 0; r < rows; ++r) {
+                out[r * outStride] = clamp(float(double(raw[r * rawStride]) + table[t]));
+                t = t + 1 == tableCount ? 0 : t + 1;
+            }
+        } else {
+            for (qint32 r = 0; r < rows; ++r) {
+                out[r * outStride] = clamp(float(scale * table[t] + double(raw[r * rawStride])));
+                t = t + 1 == tableCount ? 0 : t + 1;
+            }
+        }
+    }
+    low = clamp.low;
+    high = clamp.high;
+}
+
 double LinearColumnMaximum(double decades, double resolution, bool quantOn, double quantSlope,
                            double quantIntercept)
 {
@@ -246,54 +312,187 @@ SpillBlock ExtractSpillBlock(const CMatrix<double>& m)
     return block;
 }
 
+namespace {
+
+// Rows per block of the compensated road: the block's values, column by column as doubles, stay in
+// the first-level cache while the block product and the clamps walk them.
+constexpr qint32 kCompensationRows = 128;
+
+// Rows of the block product summed together: their sums stay in registers while the block's
+// columns are added in.
+constexpr qint32 kProductRows = 16;
+
+// Four doubles, for the sums of the block product: two registers where there are only 128-bit
+// ones, one where AVX2 gives 256-bit ones.  Products and sums are rounded one by one (no fused
+// multiply-add), as the scalar loop rounds them.
+using Double4 = double __attribute__((vector_size(32)));
+
+// Output column b of the block for kProductRows rows from r0: the sum over a of row value a times
+// M[a][b], in the order of a as the row-vector product sums it.
+ZV_LM_ALWAYS_INLINE void ProductRows(const double* values, const SpillBlock* block, std::size_t b, qint32 r0,
+                                     double* to)
+{
+    constexpr qint32 R = kCompensationRows;
+    const std::size_t n = block->columns.size();
+    const double* m = block->matrix.data();
+    Double4 s0 = {0, 0, 0, 0};
+    Double4 s1 = s0;
+    Double4 s2 = s0;
+    Double4 s3 = s0;
+    for (std::size_t a = 0; a < n; ++a) {
+        const double* in = values + qsizetype(block->columns[a]) * R + r0;
+        const double factor = m[a * n + b];
+        Double4 x0, x1, x2, x3;
+        std::memcpy(&x0, in, sizeof x0);
+        std::memcpy(&x1, in + 4, sizeof x1);
+        std::memcpy(&x2, in + 8, sizeof x2);
+        std::memcpy(&x3, in + 12, sizeof x3);
+        s0 += x0 * factor;
+        s1 += x1 * factor;
+        s2 += x2 * factor;
+        s3 += x3 * factor;
+    }
+    std::memcpy(to, &s0, sizeof s0);
+    std::memcpy(to + 4, &s1, sizeof s1);
+    std::memcpy(to + 8, &s2, sizeof s2);
+    std::memcpy(to + 12, &s3, sizeof s3);
+}
+static_assert(kProductRows == 16 && kCompensationRows % kProductRows == 0);
+
+// The rows of one block: rows r0 .. r0 + count - 1, count <= kCompensationRows.  values holds the
+// block's columns (column l at l * kCompensationRows), product the block product's columns.
+template <bool Compensate>
+ZV_LM_ALWAYS_INLINE void CompensateBlock(const float* linear, qsizetype linearStride, qint32 linearCount,
+                                         const float* calculated, qsizetype calculatedStride, qint32 calculatedCount,
+                                         float* out, qsizetype outStride, qint32 count, const SpillBlock* block,
+                                         const double* factors, ColumnRange* ranges, double* values, double* product)
+{
+    constexpr qint32 R = kCompensationRows;
+    const qint32 total = linearCount + calculatedCount;
+    // The row values as doubles, column by column; rows beyond count are zeros, so that the
+    // product below runs over whole blocks.
+    for (qint32 l = 0; l < total; ++l) {
+        double* column = values + qsizetype(l) * R;
+        if (l < linearCount) {
+            for (qint32 r = 0; r < count; ++r)
+                column[r] = linear[r * linearStride + l];
+        } else if (calculated) {
+            for (qint32 r = 0; r < count; ++r)
+                column[r] = calculated[r * calculatedStride + (l - linearCount)];
+        } else {
+            for (qint32 r = 0; r < count; ++r)
+                column[r] = 0.0;
+        }
+        for (qint32 r = count; r < R; ++r)
+            column[r] = 0.0;
+    }
+    if constexpr (Compensate) {
+        const std::size_t n = block->columns.size();
+        for (std::size_t b = 0; b < n; ++b)
+            for (qint32 r0 = 0; r0 < R; r0 += kProductRows)
+                ProductRows(values, block, b, r0, product + b * R + r0);
+        for (std::size_t b = 0; b < n; ++b) {
+            double* column = values + qsizetype(block->columns[b]) * R;
+            const double* sum = product + b * R;
+            for (qint32 r = 0; r < R; ++r)
+                column[r] = sum[r];
+        }
+    }
+    for (qint32 l = 0; l < total; ++l) {
+        const double* column = values + qsizetype(l) * R;
+        const double factor = factors && l < linearCount ? factors[l] : 1.0;
+        const bool scaled = factors && l < linearCount;
+        ColumnRange& range = ranges[l];
+        double low = range.low;
+        double high = range.high;
+        const double minimum = range.minimum;
+        const double maximum = range.maximum;
+        for (qint32 r = 0; r < count; ++r) {
+            double x = column[r];
+            if (scaled)
+                x *= factor;
+            x = x < minimum ? minimum : (x > maximum ? maximum : x);
+            low = x < low ? x : low;
+            high = x > high ? x : high;
+            out[r * outStride + l] = float(x);
+        }
+        range.low = low;
+        range.high = high;
+    }
+}
+
+// Every block of rows of the packet.
+template <bool Compensate>
+ZV_LM_ALWAYS_INLINE void CompensateAllRowsBody(const float* linear, qsizetype linearStride, qint32 linearCount,
+                                               const float* calculated, qsizetype calculatedStride,
+                                               qint32 calculatedCount, float* out, qsizetype outStride, qint32 rows,
+                                               const SpillBlock* block, const double* factors, ColumnRange* ranges,
+                                               double* values, double* product)
+{
+    for (qint32 r0 = 0; r0 < rows; r0 += kCompensationRows) {
+        const qint32 count = std::min(kCompensationRows, rows - r0);
+        CompensateBlock<Compensate>(linear + qsizetype(r0) * linearStride, linearStride, linearCount,
+                                    calculated ? calculated + qsizetype(r0) * calculatedStride : nullptr,
+                                    calculatedStride, calculatedCount, out + qsizetype(r0) * outStride, outStride,
+                                    count, block, factors, ranges, values, product);
+    }
+}
+
+template <bool Compensate>
+void CompensateAllRows(const float* linear, qsizetype linearStride, qint32 linearCount, const float* calculated,
+                       qsizetype calculatedStride, qint32 calculatedCount, float* out, qsizetype outStride,
+                       qint32 rows, const SpillBlock* block, const double* factors, ColumnRange* ranges,
+                       double* values, double* product)
+{
+    CompensateAllRowsBody<Compensate>(linear, linearStride, linearCount, calculated, calculatedStride, calculatedCount,
+                                      out, outStride, rows, block, factors, ranges, values, product);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZV_LM_AVX2 1
+// The same loops for processors with AVX2: registers of four doubles instead of two.  Fused
+// multiply-adds stay off (they are not part of the target), so every value is rounded as above.
+template <bool Compensate>
+[[gnu::target("avx2")]] void CompensateAllRowsAvx2(const float* linear, qsizetype linearStride, qint32 linearCount,
+                                                   const float* calculated, qsizetype calculatedStride,
+                                                   qint32 calculatedCount, float* out, qsizetype outStride,
+                                                   qint32 rows, const SpillBlock* block, const double* factors,
+                                                   ColumnRange* ranges, double* values, double* product)
+{
+    CompensateAllRowsBody<Compensate>(linear, linearStride, linearCount, calculated, calculatedStride, calculatedCount,
+                                      out, outStride, rows, block, factors, ranges, values, product);
+}
+#endif
+
+}  // namespace
+
 void CompensateRows(const float* linear, qsizetype linearStride, qint32 linearCount, const float* calculated,
                     qsizetype calculatedStride, qint32 calculatedCount, float* out, qsizetype outStride,
                     qint32 rows, const SpillBlock* block, const double* factors, ColumnRange* ranges)
 {
     const qint32 total = linearCount + calculatedCount;
+    if (rows <= 0 || total <= 0)
+        return;
     const bool compensate = block && !block->empty();
-    const std::size_t n = compensate ? block->columns.size() : 0;
-    std::vector<double> blockIn(n);
-    std::vector<double> blockOut(n);
-    const qint32* blockColumns = compensate ? block->columns.data() : nullptr;
-    const double* bm = compensate ? block->matrix.data() : nullptr;
-    for (qint32 r = 0; r < rows; ++r) {
-        const float* lin = linear + r * linearStride;
-        const float* calc = calculated ? calculated + r * calculatedStride : nullptr;
-        float* dst = out + r * outStride;
-        for (qint32 c = 0; c < linearCount; ++c)
-            dst[c] = lin[c];
-        for (qint32 k = 0; k < calculatedCount; ++k)
-            dst[linearCount + k] = calc ? calc[k] : 0.0f;
-        if (compensate) {
-            for (std::size_t a = 0; a < n; ++a)
-                blockIn[a] = dst[blockColumns[a]];
-            for (std::size_t b = 0; b < n; ++b) {
-                double x = 0;
-                for (std::size_t a = 0; a < n; ++a)
-                    x += blockIn[a] * bm[a * n + b];
-                blockOut[b] = x;
-            }
-        }
-        std::size_t next = 0;
-        for (qint32 l = 0; l < total; ++l) {
-            double x = dst[l];
-            if (compensate && next < n && blockColumns[next] == l)
-                x = blockOut[next++];
-            if (factors && l < linearCount)
-                x *= factors[l];
-            ColumnRange& range = ranges[l];
-            if (x < range.minimum)
-                x = range.minimum;
-            else if (x > range.maximum)
-                x = range.maximum;
-            if (x < range.low)
-                range.low = x;
-            if (x > range.high)
-                range.high = x;
-            dst[l] = float(x);
-        }
+    std::vector<double> values(std::size_t(total) * kCompensationRows);
+    std::vector<double> product(compensate ? block->columns.size() * kCompensationRows : 0);
+    const auto run = [&](auto all) {
+        all(linear, linearStride, linearCount, calculated, calculatedStride, calculatedCount, out, outStride, rows,
+            block, factors, ranges, values.data(), product.data());
+    };
+#if defined(ZV_LM_AVX2)
+    if (zv::CpuHasAvx2()) {
+        if (compensate)
+            run(CompensateAllRowsAvx2<true>);
+        else
+            run(CompensateAllRowsAvx2<false>);
+        return;
     }
+#endif
+    if (compensate)
+        run(CompensateAllRows<true>);
+    else
+        run(CompensateAllRows<false>);
 }
 
 // --- Transformed values --------------------------------------------------------------------------
@@ -310,20 +509,33 @@ void TransformColumn(const float* in, qsizetype inStride, float* out, qsizetype 
     for (qint32 r = 0; r < rows; ++r)
         buffer[r] = in[r * inStride];
     transformation.LinearToTransformedColumn(buffer, buffer, std::size_t(rows));
+    if (scratch.stored.size() < std::size_t(rows))
+        scratch.stored.resize(std::size_t(rows));
+    float* stored = scratch.stored.data();
     float lo = low;
     float hi = high;
-    const bool spreading = spread > 0;
-    for (qint32 r = 0; r < rows; ++r) {
-        float v = float(buffer[r]);
-        if (spreading && spread >= v)
-            v = float(CNRPlus::GaussianRandom(v, spread));
-        v = v > maxHigh ? maxHigh : std::max(minLow, v);
+    // v > maxHigh ? maxHigh : std::max(minLow, v), then std::max(v, hi) and std::min(v, lo),
+    // written out on values.
+    const auto store = [&](qint32 r, float v) {
+        v = v > maxHigh ? maxHigh : (minLow < v ? v : minLow);
+        stored[r] = v;
         out[r * outStride] = v;
-        if (median)
-            median->AddValue(v);
-        hi = std::max(v, hi);
-        lo = std::min(v, lo);
+        hi = v < hi ? hi : v;
+        lo = lo < v ? lo : v;
+    };
+    if (spread > 0) {
+        for (qint32 r = 0; r < rows; ++r) {
+            float v = float(buffer[r]);
+            if (spread >= v)
+                v = float(CNRPlus::GaussianRandom(v, spread));
+            store(r, v);
+        }
+    } else {
+        for (qint32 r = 0; r < rows; ++r)
+            store(r, float(buffer[r]));
     }
+    if (median)
+        median->AddValues(stored, rows);
     low = lo;
     high = hi;
 }

@@ -77,6 +77,12 @@ struct LinearSettings
 void LineariseAndClampColumn(float* values, qsizetype stride, qint32 rows, const LinearSettings& settings,
                              double& low, double& high);
 
+// CopyFloatColumn, then LineariseAndClampColumn, with their results; in one pass over the rows when
+// the settings ask for neither log channels nor quantitation (the usual float data).
+void CopyAndClampFloatColumn(const float* raw, qsizetype rawStride, float* out, qsizetype outStride, qint32 rows,
+                             qint32 column, const double* table, qsizetype tableCount, FloatDither mode, double scale,
+                             const LinearSettings& settings, double& low, double& high);
+
 // The largest linear value of a column after the set-up: e^(x clamped) for log parameters, with
 // x = decades x ln 10 (through the quantitation when it applies), else the resolution.
 double LinearColumnMaximum(double decades, double resolution, bool quantOn, double quantSlope,
@@ -134,7 +140,16 @@ void CompensateRows(const float* linear, qsizetype linearStride, qint32 linearCo
 struct TransformScratch
 {
     std::vector<double> values;
+    std::vector<float> stored;
 };
+
+// Rows per block when a group walks the columns of a packet: the groups take the packet a block
+// of rows at a time and every column within it, so that the rows stay in the caches while the
+// column kernels walk them (a column of the whole packet would read every row's cache line once
+// per column).  A store row holds every group, some hundreds of bytes, so a block of this many
+// rows and the buffer rows it reads fit the second-level cache.  The kernels give the same
+// results for a column in blocks as for it whole.
+constexpr qint32 kRoadBlockRows = 512;
 
 // One column of the transformed road: gathers the compensated column, maps it through the
 // transformation (quantitated, then transformed), and for each value: with spread above 0, a

@@ -1,6 +1,7 @@
 #include "filesystem/FcsListCodec.h"
 
 #include "ErrorHandling/CErrorCodes.h"
+#include "Utilities/CpuFeatures.h"
 #include "filesystem/CBuffer.h"
 
 #include <QtCore/QStringList>
@@ -313,9 +314,8 @@ inline quint32 RoundToUInt(float f)
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define ZV_FLOATS_TO_UINTS_AVX2 1
-// The steps of RoundToUInt eight at a time, for processors with AVX2; the first whole multiple of
-// eight values is done, the count of them returned.
-[[gnu::target("avx2")]] qint64 FloatsToUIntsAvx2(const float* in, qint64 count, quint32* out)
+// The steps of RoundToUInt on eight values, for processors with AVX2.
+[[gnu::target("avx2")]] inline __m256i RoundToUInts8(__m256 f)
 {
     const __m256 zero = _mm256_setzero_ps();
     const __m256 half = _mm256_set1_ps(0.5f);
@@ -323,37 +323,56 @@ inline quint32 RoundToUInt(float f)
     const __m256 two32 = _mm256_set1_ps(4294967296.0f);
     const __m256 top = _mm256_set1_ps(4294967040.0f);
     const __m256i topBit = _mm256_set1_epi32(qint32(0x80000000u));
+    const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(f, two32, _CMP_GE_OQ));
+    __m256 c = _mm256_min_ps(_mm256_max_ps(f, zero), top);
+    const __m256 high = _mm256_cmp_ps(c, two31, _CMP_GE_OQ);
+    c = _mm256_sub_ps(c, _mm256_and_ps(high, two31));
+    const __m256i whole = _mm256_cvttps_epi32(c);
+    const __m256 fraction = _mm256_sub_ps(c, _mm256_cvtepi32_ps(whole));
+    __m256i r = _mm256_sub_epi32(whole, _mm256_castps_si256(_mm256_cmp_ps(fraction, half, _CMP_GE_OQ)));
+    r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), topBit));
+    return _mm256_or_si256(r, big);
+}
+
+// The first whole multiple of eight values converted; the count of them returned.
+[[gnu::target("avx2")]] qint64 FloatsToUIntsAvx2(const float* in, qint64 count, quint32* out)
+{
+    qint64 i = 0;
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), RoundToUInts8(_mm256_loadu_ps(in + i)));
+    return i;
+}
+
+// Float fields decoded and converted to integers in one pass, eight at a time, with the results
+// of DecodeFloats followed by FloatsToUInts; the count of values done is returned.
+template <Kind K>
+[[gnu::target("avx2")]] qint64 DecodeFloatsAndUIntsAvx2(const quint8* src, qint64 count, float* floats, quint32* uints)
+{
+    // Bytes put in significance order inside each 32-bit field.
+    const __m256i order = K == Kind::Reverse ? _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
+                                                                3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12)
+                                             : _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14,
+                                                                1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i exponent = _mm256_set1_epi32(0x7F800000);
     qint64 i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256 f = _mm256_loadu_ps(in + i);
-        const __m256i big = _mm256_castps_si256(_mm256_cmp_ps(f, two32, _CMP_GE_OQ));
-        __m256 c = _mm256_min_ps(_mm256_max_ps(f, zero), top);
-        const __m256 high = _mm256_cmp_ps(c, two31, _CMP_GE_OQ);
-        c = _mm256_sub_ps(c, _mm256_and_ps(high, two31));
-        const __m256i whole = _mm256_cvttps_epi32(c);
-        const __m256 fraction = _mm256_sub_ps(c, _mm256_cvtepi32_ps(whole));
-        __m256i r = _mm256_sub_epi32(whole, _mm256_castps_si256(_mm256_cmp_ps(fraction, half, _CMP_GE_OQ)));
-        r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), topBit));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(r, big));
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        if constexpr (K != Kind::Identity)
+            x = _mm256_shuffle_epi8(x, order);
+        x = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(x, exponent), exponent), x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(floats + i), x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(uints + i), RoundToUInts8(_mm256_castsi256_ps(x)));
     }
     return i;
 }
 
-bool HasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 void FloatsToUInts(const float* in, qint64 count, quint32* out)
 {
     qint64 i = 0;
 #if defined(ZV_FLOATS_TO_UINTS_AVX2)
-    if (HasAvx2())
+    if (zv::CpuHasAvx2())
         i = FloatsToUIntsAvx2(in, count, out);
 #endif
 #if defined(__SSE2__)
@@ -606,12 +625,24 @@ qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layo
                 UIntsToFloats(u + at, count, fl + at);
             continue;
         }
+        // Floats that are also wanted as integers are converted while they are in registers; the
+        // rest of the tile (fewer than eight values then) goes the way of the other layouts.
+        qint64 done = 0;
+#if defined(ZV_FLOATS_TO_UINTS_AVX2)
+        if (both && flat && first->width == 4 && flatKind != Kind::Other && zv::CpuHasAvx2())
+            done = flatKind == Kind::Identity ? DecodeFloatsAndUIntsAvx2<Kind::Identity>(src, count, fl + at, u + at)
+                   : flatKind == Kind::Reverse ? DecodeFloatsAndUIntsAvx2<Kind::Reverse>(src, count, fl + at, u + at)
+                                               : DecodeFloatsAndUIntsAvx2<Kind::PairSwap>(src, count, fl + at, u + at);
+#endif
+        const qint64 left = count - done;
+        const quint8* from = src + 4 * done;
+        float* fo = fl + at + done;
         if (flat && first->width == 4) {
             switch (flatKind) {
-            case Kind::Identity: DecodeFloats<Kind::Identity>(src, count, fl + at); break;
-            case Kind::Reverse: DecodeFloats<Kind::Reverse>(src, count, fl + at); break;
-            case Kind::PairSwap: DecodeFloats<Kind::PairSwap>(src, count, fl + at); break;
-            case Kind::Other: DecodeFloatsOther(src, count, first->order.data(), fl + at); break;
+            case Kind::Identity: DecodeFloats<Kind::Identity>(from, left, fo); break;
+            case Kind::Reverse: DecodeFloats<Kind::Reverse>(from, left, fo); break;
+            case Kind::PairSwap: DecodeFloats<Kind::PairSwap>(from, left, fo); break;
+            case Kind::Other: DecodeFloatsOther(from, left, first->order.data(), fo); break;
             }
         } else if (flat && first->width == 8) {
             if (first->order[0] == 0)
@@ -620,7 +651,7 @@ qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layo
                 DecodeDoubles<true>(src, count, fl + at);
         }
         if (both)
-            FloatsToUInts(fl + at, count, u + at);
+            FloatsToUInts(fo, left, u + at + done);
     }
     const qint32 used = static_cast<qint32>(before + events);
     if (fillUInts)

@@ -99,6 +99,69 @@ void CRunningMedian::AddValue(double x)
     ++m_count;
 }
 
+void CRunningMedian::AddValues(const float* values, qsizetype count)
+{
+    if (m_mode == kWindowed || m_bins.isEmpty()) {
+        for (qsizetype i = 0; i < count; ++i)
+            AddValue(values[i]);
+        return;
+    }
+    // The steps of AddValue, in the same order, with std::max, std::min and std::clamp written out
+    // on values (on references the compiler keeps the operands in memory).  A clamped value lies in
+    // [low, high], so with finite bins per unit its position (c - low) * perUnit is a number from
+    // 0 to the bin count and TruncateToInt is the plain conversion.  The counts go to four
+    // interleaved copies of the bins when they are few, so that equal bins in a row do not wait
+    // for each other, and are added up at the end.
+    constexpr int kCopies = 4;
+    constexpr int kLocalBins = 256;
+    double sum = m_sum;
+    double squares = m_sumOfSquares;
+    double maximum = m_maximum;
+    double minimum = m_minimum;
+    const double low = m_low;
+    const double high = m_high;
+    const double perUnit = m_binsPerUnit;
+    const int binCount = int(m_bins.size());
+    const int last = binCount - 1;
+    int* bins = m_bins.data();
+    const bool local = binCount <= kLocalBins && std::isfinite(perUnit) && perUnit >= 0;
+    // Every value into the sums and extremes, and its clamped value c to place(i, c).
+    const auto walk = [&](auto&& place) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const double x = values[i];
+            sum += x;
+            squares += x * x;
+            maximum = maximum < x ? x : maximum;
+            minimum = x < minimum ? x : minimum;
+            // Not a number fails the first comparison and so takes low, as in AddValue.
+            const double raised = x > low ? x : low;
+            place(i, raised < high ? raised : high);
+        }
+    };
+    if (local) {
+        int copies[kCopies][kLocalBins];
+        for (int* copy : copies)
+            std::fill(copy, copy + binCount, 0);
+        walk([&](qsizetype i, double c) {
+            const int position = int((c - low) * perUnit);
+            ++copies[i % kCopies][last < position ? last : position];
+        });
+        for (int k = 0; k < binCount; ++k)
+            bins[k] += (copies[0][k] + copies[1][k]) + (copies[2][k] + copies[3][k]);
+    } else {
+        walk([&](qsizetype, double c) {
+            const int truncated = zv::TruncateToInt((c - low) * perUnit);
+            const int bin = last < truncated ? last : truncated;
+            ++bins[bin < 0 ? 0 : bin];
+        });
+    }
+    m_sum = sum;
+    m_sumOfSquares = squares;
+    m_maximum = maximum;
+    m_minimum = minimum;
+    m_count += int(count);
+}
+
 void CRunningMedian::TrimWindow()
 {
     if (m_window.isEmpty())

@@ -39,6 +39,9 @@ public:
     // Empties the accumulator for reuse with the same settings.
     void Reset();
     void AddValue(double x);
+    // AddValue for each of count values in order, with the same results; in binned mode one loop
+    // that keeps the sums, the extremes and the bins at hand (for the hot loops over events).
+    void AddValues(const float* values, qsizetype count);
     // Adds another accumulator into this one (see the source file).
     void Merge(const CRunningMedian* other);
 

@@ -21,7 +21,8 @@ constexpr double kLn10 = 2.302585092994046;
 constexpr double kRange = 100;
 constexpr double kDecades = 4.5;
 
-CTransformation MakeHyperLog(double b)
+// Prepared, as its owner hands it out, unless told otherwise.
+CTransformation MakeHyperLog(double b, bool prepared = true)
 {
     CTransformation t;
     t.type = CTransformation::HyperLog;
@@ -31,6 +32,8 @@ CTransformation MakeHyperLog(double b)
     t.maxQuant = 1e5;
     // A scale range that is not the axis (an offset would cost the small values their digits).
     t.scaleFactor = 0.75;
+    if (prepared)
+        t.PrepareKernels();
     return t;
 }
 
@@ -208,6 +211,51 @@ TEST(HyperLogTransform, ColumnsEqualSingleValuesForEveryKindOfValue)
             EXPECT_TRUE(SameBits(inPlace[i], expected) || (std::isnan(inPlace[i]) && std::isnan(expected)))
                 << "in place, " << in[i];
         }
+    }
+}
+
+// A transformation keeps constants for single values; they give what the fields give without them,
+// and once a field they were made from changes they are not used.
+TEST(HyperLogTransform, KeptConstantsGiveTheResultsOfTheFieldsAsTheyAre)
+{
+    struct Change
+    {
+        const char* what;
+        void (*apply)(CTransformation&);
+    };
+    const Change changes[] = {
+        {"nothing", [](CTransformation&) {}},
+        {"B", [](CTransformation& t) { t.bCoefficient *= 3; }},
+        {"decades", [](CTransformation& t) { t.decades = 5.25; }},
+        {"axis range", [](CTransformation& t) { t.maxTransform = 1024; }},
+        {"type", [](CTransformation& t) { t.type = CTransformation::Log; }},
+    };
+    for (const double b : {1e-3, 10.0, 4.2e4, 1e20}) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(testing::Message() << "B = " << b << ", changed " << change.what);
+            CTransformation kept = MakeHyperLog(b);
+            CTransformation plain = MakeHyperLog(b, false);
+            change.apply(kept);
+            change.apply(plain);
+            int failures = 0;
+            for (const double u : Magnitudes(b)) {
+                for (const double x : {u, -u}) {
+                    if (!SameBits(kept.Transform(x), plain.Transform(x)) && ++failures <= 5)
+                        ADD_FAILURE() << "x = " << x << ": " << kept.Transform(x) << " against " << plain.Transform(x);
+                }
+            }
+            EXPECT_EQ(failures, 0);
+        }
+    }
+    // A copy keeps them too, and preparing again after a change serves the new fields.
+    CTransformation t = MakeHyperLog(10);
+    const CTransformation copy = t;
+    t.bCoefficient = 300;
+    t.PrepareKernels();
+    const CTransformation fresh = MakeHyperLog(300, false);
+    for (const double x : {-2000.0, 0.5, 77.0, 262144.0}) {
+        EXPECT_TRUE(SameBits(copy.Transform(x), MakeHyperLog(10, false).Transform(x))) << x;
+        EXPECT_TRUE(SameBits(t.Transform(x), fresh.Transform(x))) << x;
     }
 }
 

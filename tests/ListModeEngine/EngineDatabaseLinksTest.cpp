@@ -322,18 +322,8 @@ TEST(EngineDatabaseLinks, GroupsMadeThroughTheRegistryReachTheDatabaseThroughThe
                                                            QStringLiteral("FL1-A"), QStringLiteral("CD4"));
     cd4->GetNewLinearTransform()->SetIntProperty(CSmartTransform::kTransformTypeKey, 1, kSilent);
     CListModeEngine* engine = run.engine;
-    const auto replace = [engine](const char* className, const char* name, qint32 index) -> CLMGroup* {
-        bool found = false;
-        const qint32 id = CIdentificationSystem::FindClassId(QString::fromLatin1(className), &found);
-        EXPECT_TRUE(found) << className;
-        auto* group = dynamic_cast<CLMGroup*>(CIdentificationSystem::CreateObject(id));
-        if (!group)
-            return nullptr;
-        delete engine->GetChild(QString::fromLatin1(name));
-        group->SetStringProperty(CDumbObject::kNameKey, QString::fromLatin1(name), kSilent);
-        engine->AddChild(group);
-        engine->MoveChildToIndex(group, index);
-        return group;
+    const auto replace = [engine](const char* className, const char* name, qint32 index) {
+        return ReplaceGroupFromRegistry(engine, className, name, index);
     };
     auto* linear = dynamic_cast<CLinearParamGroup*>(replace("CLinearParamGroup", "LinearParamGroup", 0));
     auto* transformed =

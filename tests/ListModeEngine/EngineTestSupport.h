@@ -8,6 +8,7 @@
 #include "ListModeEngine/CLMGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CIdentificationSystem.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "filesystem/CCytometerDictionary.h"
@@ -197,6 +198,23 @@ inline std::vector<float> StoreColumn(CSmartListMode* store, const QString& grou
         values.push_back(reinterpret_cast<const float*>(span.row0 + r * span.stride)[column]);
     store->UnlockData();
     return values;
+}
+
+// Puts a group made through the class registry in the place of the engine's group of that name,
+// as a document read from disk does; null when the registry does not know the class.
+inline CLMGroup* ReplaceGroupFromRegistry(CListModeEngine* engine, const char* className, const char* name,
+                                          qint32 index)
+{
+    bool found = false;
+    const qint32 id = CIdentificationSystem::FindClassId(QString::fromLatin1(className), &found);
+    auto* group = found ? dynamic_cast<CLMGroup*>(CIdentificationSystem::CreateObject(id)) : nullptr;
+    if (!group)
+        return nullptr;
+    delete engine->GetChild(QString::fromLatin1(name));
+    group->SetStringProperty(CDumbObject::kNameKey, QString::fromLatin1(name), CPropertyManager::kSilent);
+    engine->AddChild(group);
+    engine->MoveChildToIndex(group, index);
+    return group;
 }
 
 }  // namespace zvtest

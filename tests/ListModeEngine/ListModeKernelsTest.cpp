@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace zv::lm;
@@ -107,6 +108,52 @@ TEST(ListModeKernels, FloatDitherFullScaledAndFractionState)
     CopyFloatColumn(fractional.data(), 1, out.data(), 1, 3, 1, table.data(), qsizetype(table.size()),
                     FloatDither::None, 0);
     EXPECT_EQ(out, fractional);
+}
+
+// The copy with the clamp in one pass gives what the copy and then the linearisation give, for every
+// dither and for settings that take the two passes (log channels, quantitation).
+TEST(ListModeKernels, CopyAndClampEqualsCopyThenLinearise)
+{
+    const std::vector<double> table = Table(7);
+    std::vector<float> raw;
+    for (int i = 0; i < 40; ++i)
+        raw.push_back(float(i * 137 % 600) - 300.5f);
+    // In the column walked (the even places): not a number, and a value above the range.
+    raw[4] = std::numeric_limits<float>::quiet_NaN();
+    raw[8] = 1e9f;
+    struct Case
+    {
+        const char* what;
+        FloatDither mode;
+        double decades;
+        bool quantOn;
+    };
+    const Case cases[] = {
+        {"no dither", FloatDither::None, 0, false},      {"full", FloatDither::Full, 0, false},
+        {"scaled", FloatDither::Scaled, 0, false},       {"log channels", FloatDither::Full, 2, false},
+        {"quantitation", FloatDither::Scaled, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinearSettings s;
+        s.decades = c.decades;
+        s.resolution = 256;
+        s.quantOn = c.quantOn;
+        s.quantSlope = 1.5;
+        s.minLow = -100;
+        s.maxHigh = 400;
+        // Every second value of a row of two, from table index 3 on.
+        std::vector<float> expected(raw.size(), -1.0f), fused(raw.size(), -1.0f);
+        double lowE = 1e300, highE = -1e300, lowF = 1e300, highF = -1e300;
+        const qint32 rows = qint32(raw.size() / 2);
+        CopyFloatColumn(raw.data(), 2, expected.data(), 2, rows, 3, table.data(), 7, c.mode, 0.25);
+        LineariseAndClampColumn(expected.data(), 2, rows, s, lowE, highE);
+        CopyAndClampFloatColumn(raw.data(), 2, fused.data(), 2, rows, 3, table.data(), 7, c.mode, 0.25, s, lowF, highF);
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            EXPECT_TRUE(fused[i] == expected[i] || (std::isnan(fused[i]) && std::isnan(expected[i]))) << i;
+        EXPECT_EQ(lowF, lowE);
+        EXPECT_EQ(highF, highE);
+    }
 }
 
 TEST(ListModeKernels, LogChannelsBecomeLinearValues)
@@ -277,8 +324,9 @@ TEST(ListModeKernels, CompensationOfOneEvent)
 
 TEST(ListModeKernels, BlockProductEqualsTheFullProductBitForBit)
 {
-    // Five linear and two calculated columns; the block covers linear columns 1, 3 and 4.
-    const int L = 5, K = 2, T = L + K, rows = 64;
+    // Five linear and two calculated columns; the block covers linear columns 1, 3 and 4.  The rows
+    // are more than two of the kernel's blocks of rows, the last one part filled.
+    const int L = 5, K = 2, T = L + K, rows = 300;
     std::mt19937 gen(7);
     std::uniform_real_distribution<float> value(-200.0f, 5000.0f);
     std::uniform_real_distribution<double> spill(-0.3, 0.3);

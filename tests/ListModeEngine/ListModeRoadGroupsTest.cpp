@@ -14,10 +14,13 @@
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "mathematics/CNRPlus.h"
+#include "mathematics/CRunningMedian.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace zvtest;
 
@@ -29,12 +32,12 @@ struct Road
     CLinearParamGroup* Linear() const { return engine->GetLinearParamGroup(); }
     CCompensatedParamGroup* Compensated() const { return engine->GetCompensatedParamGroup(); }
     CTransformedParamGroup* Transformed() const { return engine->GetTransformedParamGroup(); }
-    bool Run(const FcsDataSetPlan& plan, bool dither = false)
+    bool Run(const FcsDataSetPlan& plan, bool dither = false, qint32 packet = 1000)
     {
         if (!file.Open(plan))
             return false;
         Linear()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, dither, CPropertyManager::kSilent);
-        engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 1000, CPropertyManager::kSilent);
+        engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, packet, CPropertyManager::kSilent);
         engine->SetDataSetObject(file.dataSet.get());
         return engine->ProcessAllPackets();
     }
@@ -129,6 +132,61 @@ TEST(ListModeRoadGroups, FloatDitherFullOrScaledByTheResolution)
     EXPECT_EQ(StoreColumn(small.engine->GetStore(), "LinParams", 1)[2], float(20 + table[3]));
 }
 
+// The groups take a packet a block of rows at a time: a packet of several blocks and a part block
+// gives every row the dither of its own row and column, the transform of its own value, and each
+// column the observed range and the median of all its rows.
+TEST(ListModeRoadGroups, PacketsOfSeveralBlocksOfRowsGiveEveryRowItsValue)
+{
+    constexpr qint64 kEvents = 2 * zv::lm::kRoadBlockRows + 123;
+    Road road;
+    const std::vector<std::function<float(qint64)>> columns = {
+        [](qint64 e) { return float((e * 7) % 3000) - 100.25f; },
+        [](qint64 e) { return float(e) * 3.25f; },
+        [](qint64 e) { return 1e6f - float(e); },  // beyond the range: clamped
+    };
+    ASSERT_TRUE(road.Run(FloatPlan(kEvents, columns, 262144), true, qint32(kEvents)));
+    const QList<double>& table = road.owner.random->values();
+    for (qint32 c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        const std::vector<float> linear = StoreColumn(road.engine->GetStore(), "LinParams", c);
+        const std::vector<float> comp = StoreColumn(road.engine->GetStore(), "Compensated", c);
+        const std::vector<float> out = StoreColumn(road.engine->GetStore(), "Transformed", c);
+        ASSERT_EQ(linear.size(), std::size_t(kEvents));
+        ASSERT_EQ(out.size(), std::size_t(kEvents));
+        CTransformedParam* column = road.Transformed()->GetColumn(c);
+        const float maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
+        const float minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
+        float low = maxHigh;
+        float high = minLow;
+        for (qint64 r = 0; r < kEvents; ++r) {
+            const float dithered = float(double(columns[std::size_t(c)](r)) +
+                                         table[qsizetype((c + r) % table.size())]);
+            ASSERT_EQ(linear[std::size_t(r)], float(std::clamp(double(dithered), -262144.0, 262144.0))) << r;
+            float v = float(column->TransformValue(comp[std::size_t(r)], true));
+            v = v > maxHigh ? maxHigh : std::max(minLow, v);
+            ASSERT_EQ(out[std::size_t(r)], v) << r;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        EXPECT_EQ(float(column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey)), low);
+        EXPECT_EQ(float(column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey)), high);
+        // The median is rebuilt from the stored values at the end of the run: the same bins, sums
+        // and extremes as the values added one by one.
+        const CRunningMedian& median = column->GetMedian();
+        EXPECT_EQ(median.GetCount(), int(kEvents));
+        const int bins = int(median.GetBins().size());
+        ASSERT_GT(bins, 0);
+        CRunningMedian reference(median.GetLow(), median.GetLow() + bins / median.GetBinsPerUnit(), bins);
+        for (const float v : out)
+            reference.AddValue(v);
+        EXPECT_EQ(median.GetBins(), reference.GetBins());
+        EXPECT_EQ(median.GetMean(), reference.GetMean());
+        EXPECT_EQ(median.GetStdDev(), reference.GetStdDev());
+        EXPECT_EQ(median.GetMinimum(), reference.GetMinimum());
+        EXPECT_EQ(median.GetMaximum(), reference.GetMaximum());
+    }
+}
+
 TEST(ListModeRoadGroups, LogChannelsLinearValuesAndObservedRanges)
 {
     Road road;
@@ -177,6 +235,38 @@ TEST(ListModeRoadGroups, SpillMatrixWithAndWithoutHardwareScaling)
         EXPECT_TRUE(road.Compensated()->GetColumn(1)->GetBoolProperty(CCompensatedParam::kCompParamOnKey));
         EXPECT_EQ(road.Compensated()->GetColumn(1)->GetIntProperty(CCompensatedParam::kCompactMatrixIndexKey), 1);
     }
+}
+
+TEST(ListModeRoadGroups, ACompensatedGroupMadeThroughTheRegistryCompensatesThroughItsEngine)
+{
+    Road road;
+    auto* compensated = dynamic_cast<CCompensatedParamGroup*>(
+        ReplaceGroupFromRegistry(road.engine, "CCompensatedParamGroup", "CompensatedParamGroup", 2));
+    ASSERT_NE(compensated, nullptr);
+    ASSERT_EQ(road.Compensated(), compensated);
+    EXPECT_EQ(compensated->GetEngine(), road.engine);
+    compensated->SetBoolProperty(CCompensatedParamGroup::kHardwareCompCompatabilityKey, true,
+                                 CPropertyManager::kSilent);
+    ASSERT_TRUE(road.Run(FloatPlan(1, {[](qint64) { return 100.0f; }, [](qint64) { return 50.0f; }}, 1024,
+                                   {{"$P1N", "FL1"}, {"$P2N", "FL2"}, {"$SPILLOVER", "2,FL1,FL2,1,0.1,0.2,1"}})));
+    ASSERT_EQ(compensated->GetChildCount(), 2);
+    EXPECT_TRUE(compensated->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+    EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 90.0f);
+    EXPECT_FLOAT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 1).at(0), 40.0f);
+    // The transformed columns read the compensated values.
+    ASSERT_EQ(road.Transformed()->GetChildCount(), 2);
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Transformed", 0).size(), 1u);
+
+    // Clearing a refinement asks the engine for a new pass.
+    CMatrix<double> entries(1, 3);
+    entries[0][0] = 0;
+    entries[0][1] = 1;
+    entries[0][2] = 0.05;
+    ASSERT_TRUE(compensated->SetRefinementMatrix({0, 1}, {"FL1", "FL2"}, entries));
+    road.engine->SetUpdateFlags(false, 0);
+    compensated->ClearRefinement();
+    EXPECT_FALSE(compensated->GetBoolProperty(CCompensatedParamGroup::kCompensationRefinementOnKey));
+    EXPECT_TRUE(road.Linear()->GetUpdateFlag());
 }
 
 TEST(ListModeRoadGroups, IdentitySingularAndUnmatchedSpillMatrices)

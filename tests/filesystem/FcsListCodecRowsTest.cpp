@@ -1,7 +1,8 @@
 // The codec on many events at once, against a one-value-at-a-time reference written here: the
-// paths that take several fields or events together (float fields four at a time, 16-bit integer
-// events eight at a time) give the same values as field-by-field decoding, whatever the number of
-// events and parameters, and blocks decoded piece by piece into their rows equal one decode.
+// paths that take several fields or events together (float fields four at a time, or eight at a
+// time with their integers, 16-bit integer events eight at a time) give the same values as
+// field-by-field decoding, whatever the number of events and parameters, and blocks decoded piece
+// by piece into their rows equal one decode.
 #include "filesystem/CBuffer.h"
 #include "filesystem/FcsListCodec.h"
 
@@ -39,6 +40,7 @@ std::vector<RowsCase> Cases()
     return {
         {"F big, 3 fields, 13 events", kTypeFloat, {4, 4, 4}, {0, 0, 0}, kBig, 13},
         {"F little, 1 field, 7 events", kTypeFloat, {4}, {0}, kLittle, 7},
+        {"F little, 4 fields, 37 events", kTypeFloat, {4, 4, 4, 4}, {0, 0, 0, 0}, kLittle, 37},
         {"F pairs, 5 fields, 300 events", kTypeFloat, {4, 4, 4, 4, 4}, {0, 0, 0, 0, 0}, kPairs, 300},
         {"F other order, 2 fields, 9 events", kTypeFloat, {4, 4}, {0, 0}, kOdd, 9},
         {"I16 big, 4 fields of other ranges, 301 events", kTypeInteger, {2, 2, 2, 2}, four, kBig, 301},

@@ -219,3 +219,57 @@ TEST(RunningMedian, ColumnPercentilesWithoutInterpolation)
 }
 
 }  // namespace
+
+namespace {
+
+// Adding a block of values gives what adding them one at a time gives, in both modes: the sums to
+// the bit over ordinary values, then counts, bins, extremes and the window also with values
+// outside the range, the infinities and not a number.
+TEST(RunningMedian, AddingABlockEqualsAddingValueByValue)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> ordinary;
+    for (int i = 0; i < 500; ++i)
+        ordinary.push_back(float(std::sin(i * 0.37) * 70 + 40));
+    const std::vector<float> special = {-300.0f, 1e6f, nan, 55.5f, inf, -inf, 100.0f, 0.0f};
+    struct Case
+    {
+        const char* what;
+        CRunningMedian (*make)();
+    };
+    const Case cases[] = {
+        {"binned", [] { return CRunningMedian(0, 100, 100); }},
+        {"binned, many bins", [] { return CRunningMedian(-5, 95, 1000); }},
+        {"windowed", [] { return CRunningMedian(25); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRunningMedian one = c.make();
+        CRunningMedian block = c.make();
+        const auto compare = [&](bool sums) {
+            EXPECT_EQ(block.GetCount(), one.GetCount());
+            if (sums) {
+                EXPECT_EQ(block.GetMean(), one.GetMean());
+                EXPECT_EQ(block.GetStdDev(), one.GetStdDev());
+            }
+            EXPECT_EQ(block.GetMinimum(), one.GetMinimum());
+            EXPECT_EQ(block.GetMaximum(), one.GetMaximum());
+            EXPECT_EQ(block.GetBins(), one.GetBins());
+            EXPECT_EQ(block.GetWindow(), one.GetWindow());
+        };
+        one.AddValue(3);
+        block.AddValue(3);  // a block continues what is there
+        for (const float v : ordinary)
+            one.AddValue(v);
+        block.AddValues(ordinary.data(), qsizetype(ordinary.size()));
+        compare(true);
+        EXPECT_EQ(block.GetMedian(), one.GetMedian());
+        for (const float v : special)
+            one.AddValue(v);
+        block.AddValues(special.data(), qsizetype(special.size()));
+        compare(false);
+    }
+}
+
+}  // namespace
