@@ -9,6 +9,7 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSFileManager.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -271,4 +272,26 @@ void CZorvaneApp::DoGetAllCommonParameters(CDataTransfer* packet)
     if (!database)
         return Fail(packet, tr("All Common Parameters Not Found."));
     ReturnObject(packet, database);
+}
+
+// --- Editor ---------------------------------------------------------------------------------------
+
+int CZorvaneApp::Edit(bool modal, QWidget* parent)
+{
+    if (auto* open = dynamic_cast<CTreeEditProperties*>(FindOpenEditor(TREE_EDITOR, 0))) {
+        open->OnOK();
+        CloseTreeEditor();
+    }
+    CTreeEditProperties* editor = CObjectEditorFactory::CreateTreeEditor(this, modal, parent);
+    if (!editor) {
+        LogMessage(tr("The tree properties editor is not available."), kLogBasic);
+        return 0;
+    }
+    RegisterOpenEditor(editor, TREE_EDITOR);
+    editor->SetShowReset(false);
+    editor->SetShowDelete(true);
+    const int answer = editor->Run(false);
+    if (modal)
+        CloseTreeEditor();
+    return answer;
 }

@@ -164,6 +164,9 @@ public:
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    // The whole object tree in the tree properties editor: Delete offered, neither Reset nor
+    // Cancel.  Answers the editor's result; 0 when no editor can be made.
+    int Edit(bool modal, QWidget* parent) override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;

@@ -27,6 +27,8 @@
 #include "filesystem/CFCSFileManager.h"
 #include "support/FcsCorpus.h"
 #include "support/OwnProcessTest.h"
+#include "support/StandInEditors.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -416,6 +418,37 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, LockSystemTellsEveryObjectOfTheTree)
     EXPECT_EQ(freeze.m_errorMessage, "Illegal command entered.");
     EXPECT_EQ(probe->received.size(), 3);
     EXPECT_TRUE(window->IsSystemLocked());
+}
+
+ZV_OWN_PROCESS_TEST(ZorvaneApp, EditShowsTheWholeTreeWithDeleteAndWithoutResetOrCancel)
+{
+    ZorvaneAppRun run;
+    CTestZorvaneApp& app = *run.app;
+    run.Start();
+    CZorvaneMainWindow* window = app.GetZorvaneMainWindow();
+    CScriptedPromptGuard prompts;
+    {
+        CStandInEditorsGuard editors;
+        g_editorLog.Reset();
+        prompts->Expect(CScriptedPromptService::Answer::DialogResult(1));
+        EXPECT_EQ(app.Edit(true, window), 1);
+        EXPECT_EQ(g_editorLog.made, 1);
+        EXPECT_EQ(g_editorLog.object, &app);
+        EXPECT_TRUE(g_editorLog.modal);
+        EXPECT_EQ(g_editorLog.parent, window);
+        EXPECT_FALSE(g_editorLog.offerCancel);
+        auto* editor = dynamic_cast<CTreeEditProperties*>(g_editorLog.last.data());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->IsShowReset());
+        EXPECT_TRUE(editor->IsShowDelete());
+        // The modal editor is closed once it answered.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(g_editorLog.last.isNull());
+    }
+    // Without a tree editor in the factory nothing opens.
+    const auto kept = CObjectEditorFactory::SetTreeEditorCreator(nullptr);
+    EXPECT_EQ(app.Edit(true, window), 0);
+    CObjectEditorFactory::SetTreeEditorCreator(kept);
 }
 
 ZV_OWN_PROCESS_TEST(ZorvaneApp, BatchSystemIsSavedOpenedAndClearedByItsFlags)

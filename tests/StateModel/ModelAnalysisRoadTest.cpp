@@ -316,8 +316,10 @@ TEST(ModelAnalysisRoad, ClusterAnalysisChangesNothingAndResetClearsTheStateLock)
     EXPECT_TRUE(listener.codes.empty());
 
     f.document->SetBoolProperty(CZV_CellTypeMap::kLockStateIndexFittingKey, true, CPropertyManager::kSilent);
+    f.document->Flags().correlationRebuild = false;
     f.Run("ResetDocument");
     EXPECT_FALSE(f.document->GetBoolProperty(CZV_CellTypeMap::kLockStateIndexFittingKey));
+    EXPECT_TRUE(f.document->Flags().correlationRebuild);
     // The profiles with a type lose their match; the analysis still ran its road.
     for (CDumbObject* child : a->GetAllCellTypeParameters()->GetChildren())
         EXPECT_FALSE(child->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey));

@@ -415,6 +415,8 @@ CZV_CellType* CZV_AllCellTypes::CopyCellType(CZV_CellType* source, bool link, bo
             DeleteChild(copy, false, false);
         return nullptr;
     }
+    // The copy's profiles are fitted again on the next analysis.
+    copy->MarkAllFittablePoints();
     return copy;
 }
 

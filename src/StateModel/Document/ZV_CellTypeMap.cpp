@@ -6,6 +6,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CArchive.h"
@@ -27,6 +28,7 @@
 #include <QtCore/QDateTime>
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
 
 using Map = CZV_CellTypeMap;
 
@@ -531,6 +533,18 @@ void CZV_CellTypeMap::CreateAllCommunications()
             m_fileManager.Set(::FindLiveObject<CSmartObject>(*answer));
     }
     CSmartObject::CreateAllCommunications();
+}
+
+void CZV_CellTypeMap::PrepareEditProperties(CEditProperties* dialog)
+{
+    CSmartObject::PrepareEditProperties(dialog);
+    // The packet size is the engine's setting, edited here beside the model's own.
+    CListModeEngine* engine = GetListModeEngine();
+    if (engine && !FindPropertyItem(CListModeEngine::kNumPacketEventsKey))
+        AddProperty(CListModeEngine::kNumPacketEventsKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow,
+                    engine);
+    if (auto* window = dynamic_cast<QWidget*>(dialog))
+        window->setWindowTitle(tr("Edit Model Properties"));
 }
 
 void CZV_CellTypeMap::OnActionProperty(qint32 propertyId)

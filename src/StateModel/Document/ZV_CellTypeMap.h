@@ -383,6 +383,8 @@ public:
     // The result columns of the packet are made once the document is in the tree.
     void OnFinishAdd() override;
     void OnActionProperty(qint32 propertyId) override;
+    // Adds the engine's NumPacketEvents to the model's properties (once) and titles the dialog.
+    void PrepareEditProperties(CEditProperties* dialog) override;
     quint16 GetClassVersion() const override { return 2; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_CellTypeMap"); }

@@ -135,6 +135,8 @@ void CZV_CellTypeMap::DoResetDocument(CDataTransfer* packet)
             cellType->OverrideMatchStatus(false);
     }
     MarkProfileValuesChanged();
+    // The restored values are a new value set: the correlation statistics follow it.
+    m_flags.correlationRebuild = true;
     SetBoolProperty(kLockStateIndexFittingKey, false, kNotifyWhenKeyNotifies);
     if (InitializeAnalysis() == 0) {
         ClassifyAllEvents();

@@ -3,7 +3,9 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "ListModeEngine/CListModeEngine.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/ArchiveTestSupport.h"
@@ -22,6 +24,7 @@
 #include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QDateTime>
+#include <QtWidgets/QDialog>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +247,29 @@ TEST(CellTypeMap, PropertySheetGroupsInOrder)
     EXPECT_EQ(document.FindPropertyItem(CSmartObject::kFileNameKey)->lockState, CEditPropertyItem::Hidden);
     EXPECT_EQ(document.FindPropertyItem(M::kModelAuthorKey)->lockState, CEditPropertyItem::Unlocked);
     EXPECT_FALSE(document.FindPropertyItem(M::kLockSystemKey)->takesPartInSystemLock);
+}
+
+TEST(CellTypeMap, PropertiesDialogAddsThePacketSizeOfTheEngineOnce)
+{
+    DocumentFixture f;
+    ASSERT_EQ(f.document->GetListModeEngine(), f.tree.engine);
+    struct Dialog : QDialog, CEditProperties
+    {
+        int Execute() override { return 0; }
+        void OnOK() override {}
+    } dialog;
+    for (int pass = 0; pass < 2; ++pass)
+        f.document->PrepareEditProperties(&dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Model Properties"));
+    qsizetype rows = 0;
+    for (const CEditPropertyItem* item : f.document->GetPropertyItems()) {
+        if (item->propertyId != CListModeEngine::kNumPacketEventsKey)
+            continue;
+        ++rows;
+        EXPECT_EQ(item->owner, f.tree.engine);
+        EXPECT_EQ(item->lockState, CEditPropertyItem::Unlocked);
+    }
+    EXPECT_EQ(rows, 1);
 }
 
 TEST(CellTypeMap, CreateChildMakesACellTypeNamedCellType)
