@@ -7,7 +7,9 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "filesystem/CFCSFileManager.h"
 
 namespace {
 
@@ -49,6 +51,11 @@ void CZV_AllCellTypeParameters::PrepareForAnalysis(CSmartListMode* packet)
         return;
     CAllCommonParameters* database = cellType->GetParameterDatabase();
     CRCGroup* transformed = CSmartListMode::GetTransformed(packet);
+    // A profile bound while a file is open remembers the file its data came from.
+    const CSmartObject* cellTypes = cellType->GetParentObject();
+    const auto* model = cellTypes ? dynamic_cast<const CZV_CellTypeMap*>(cellTypes->GetParentObject()) : nullptr;
+    const CFCSFileManager* files = model ? model->GetFCSFileManager() : nullptr;
+    const bool fileOpen = files && files->IsOpen();
     for (CDumbObject* child : GetChildren()) {
         auto* profile = dynamic_cast<Profile*>(child);
         if (!profile)
@@ -67,6 +74,8 @@ void CZV_AllCellTypeParameters::PrepareForAnalysis(CSmartListMode* packet)
         }
         profile->SetBoolProperty(Profile::kEnableParameterKey, column >= 0, kNotifyWhenKeyNotifies);
         profile->SetIntProperty(Profile::kAssociatedParameterKey, column, kNotifyWhenKeyNotifies);
+        if (column >= 0 && fileOpen)
+            profile->RecordSourceFile(files->GetUniqueFileID(), files->GetStringProperty(kFileNameKey));
     }
 }
 

@@ -271,6 +271,18 @@ public:
     void RestorePointSet(qint32 slot);
     // --- End of kept point sets ---
 
+    // --- The file the profile's data came from ---
+    // Recorded when the profile is bound to a packet while an FCS file is open: the file's
+    // UniqueFileID and name (0 and empty before).
+    void RecordSourceFile(qint32 fileId, const QString& fileName)
+    {
+        m_recordedFileId = fileId;
+        m_recordedFileName = fileName;
+    }
+    qint32 GetRecordedFileId() const { return m_recordedFileId; }
+    const QString& GetRecordedFileName() const { return m_recordedFileName; }
+    // --- End of the file the profile's data came from ---
+
     // --- Parameter-database update ---
     // The profile's database entry takes over the profile's lookup name and transform; a missing
     // entry is made from the profile (named after it, with its user name, transform, colour and
@@ -521,4 +533,8 @@ private:
     // One classification run of an initialised model, quiet unless final.
     void ClassifyModel(bool final);
     std::unique_ptr<CZV_ProfileFitState, CZV_ProfileFitStateDeleter> m_fitState;
+
+    // --- The file the profile's data came from (not saved) ---
+    qint32 m_recordedFileId = 0;
+    QString m_recordedFileName;
 };
