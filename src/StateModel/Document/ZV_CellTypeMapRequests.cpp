@@ -15,6 +15,8 @@
 #include "Utilities/UserAbort.h"
 #include "filesystem/CFCSFileManager.h"
 
+#include <QtWidgets/QTabWidget>
+
 namespace {
 
 constexpr qint64 kInfoEquationsRequest = zv::CommandBaseOf(zv::ClassIdOf("CAllInfoEquations")) + 0;
@@ -90,6 +92,15 @@ bool CZV_CellTypeMap::OnNotify(CCommonInterface* sender, qint64 id, qint32 code,
             break;
         }
         return true;
+    }
+
+    if (id == APP_HAS_STARTED) {
+        // The active cell type follows the page of the main window's cell-type tabs.
+        QWidget* window = GetMainWindow();
+        if (auto* tabs = window ? window->findChild<QTabWidget*>(QStringLiteral("CTTabWidget")) : nullptr)
+            connect(tabs, &QTabWidget::currentChanged, this, &CZV_CellTypeMap::OnCellTypeChanged,
+                    Qt::UniqueConnection);
+        return CSmartObject::OnNotify(sender, id, code, packet);
     }
 
     if (id == SYSTEM_LOCKED || id == SYSTEM_UNLOCKED) {

@@ -10,6 +10,8 @@
 #include "InformationSystem/CInfoEquationManager.h"
 #include "SmartSystem/CLiveObjects.h"
 
+#include <QtWidgets/QTabWidget>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -174,6 +176,24 @@ TEST(ModelDocumentLinks, TheSystemLockSetsTheModelsLockWithoutAsking)
         EXPECT_EQ(l.m.document->GetBoolProperty(Map::kLockSystemKey), locked);
     }
     EXPECT_TRUE(l.m.tree.prompts->Prompts().isEmpty()) << l.m.tree.prompts->UnansweredReport().toStdString();
+}
+
+TEST(ModelDocumentLinks, OnceTheApplicationStartedTheCellTypeTabsChooseTheActiveCellType)
+{
+    LinkModel l;
+    auto* tabs = new QTabWidget(l.m.Window());
+    tabs->setObjectName(QStringLiteral("CTTabWidget"));
+    for (const char* page : {"Other Events", "A", "B"})
+        tabs->addTab(new QWidget, QString::fromLatin1(page));
+    l.m.document->OnCellTypeChanged(0);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(l.m.document->GetActiveCellTypeIndex(), 0) << "not connected before the start";
+    // Twice: the tabs are connected once.
+    for (qint32 i = 0; i < 2; ++i)
+        l.m.document->OnNotify(l.m.tree.root.get(), APP_HAS_STARTED, -2, nullptr);
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(l.m.document->GetActiveCellTypeIndex(), 2);
+    EXPECT_EQ(l.m.document->GetActiveCellType(), l.m.document->FindCellTypeByName(QStringLiteral("B"), false));
 }
 
 }  // namespace
