@@ -28,6 +28,7 @@
 
 class CAllCommonParameters;
 class CSmartListMode;
+class CZV_CellTypeMap;
 class CZV_CellTypeParameter;
 class CZV_AllCellTypeParameters;
 class CZV_AllCellTypeZones;
@@ -289,6 +290,8 @@ public:
     // --- Automatic fitting and state positions (ZV_CellTypeAutoFit.cpp, ZV_CellTypeXPositions.cpp)
     // The profile kind of a fitting pass that takes every profile with a type.
     static constexpr qint32 kEveryProfileKind = -1;
+    // The model document the cell type belongs to (its grandparent); null outside a model.
+    CZV_CellTypeMap* GetOwningModel() const;
     // Whether a pass of the kind takes the profile: kind -1 takes ProfileType 1 and above, kind k
     // ProfileType k, except that ProfileType 5 belongs to kind 4 (kind 5 takes nothing); Branched
     // must equal branched, the profile must be enabled and not overridden, and for the kinds -1

@@ -25,12 +25,6 @@ constexpr qint32 kRefreshGraphs = 4096;
 // A StateIndexRCS above this asks for the state positions to be estimated again.
 constexpr double kStateFitLimit = 1.5;
 
-CZV_CellTypeMap* ModelOf(const CZV_CellType* cellType)
-{
-    const CSmartObject* list = cellType->GetParentObject();
-    return list ? dynamic_cast<CZV_CellTypeMap*>(list->GetParentObject()) : nullptr;
-}
-
 void NotifyModel(CZV_CellTypeMap* model, qint32 code)
 {
     if (model)
@@ -82,6 +76,12 @@ void Pause(CZV_CellType* cellType, CZV_CellTypeMap* model, Profile* profile, con
 
 }  // namespace
 
+CZV_CellTypeMap* CZV_CellType::GetOwningModel() const
+{
+    const CSmartObject* list = GetParentObject();
+    return list ? dynamic_cast<CZV_CellTypeMap*>(list->GetParentObject()) : nullptr;
+}
+
 bool CZV_CellType::IsTakenByFittingPass(const CZV_CellTypeParameter* profile, qint32 kind, bool branched,
                                         bool forEnrichment)
 {
@@ -123,7 +123,7 @@ qint32 CZV_CellType::AutoFitParameters(qint32 kind, bool& aborted, bool branched
     CZV_AllCellTypeParameters* profiles = GetAllCellTypeParameters();
     if (!profiles)
         return 0;
-    CZV_CellTypeMap* model = ModelOf(this);
+    CZV_CellTypeMap* model = GetOwningModel();
     const auto stopped = [&aborted] { return aborted || IsUserAbortSet(); };
 
     qint32 count = 0;

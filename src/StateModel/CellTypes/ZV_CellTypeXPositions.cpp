@@ -33,12 +33,6 @@ constexpr qint32 kMarquardt = 2;
 constexpr double kLowestPosition = 0.01;
 constexpr double kHighestPosition = 0.99;
 
-CZV_CellTypeMap* ModelOf(const CZV_CellType* cellType)
-{
-    const CSmartObject* list = cellType->GetParentObject();
-    return list ? dynamic_cast<CZV_CellTypeMap*>(list->GetParentObject()) : nullptr;
-}
-
 bool InUse(const Profile* profile)
 {
     return profile->GetBoolProperty(Profile::kEnableParameterKey) && profile->GetBoolProperty(Profile::kMatchStatusKey) &&
@@ -77,7 +71,7 @@ private:
 
 void CZV_CellType::EstimateXPositions()
 {
-    CZV_CellTypeMap* model = ModelOf(this);
+    CZV_CellTypeMap* model = GetOwningModel();
     CZV_AllCellTypeParameters* profiles = GetAllCellTypeParameters();
     if (!model || !profiles || model->GetBoolProperty(CZV_CellTypeMap::kLockStateIndexFittingKey))
         return;
@@ -146,7 +140,7 @@ void CZV_CellType::EstimateXPositions()
 
 void CZV_CellType::DoClassifyForXPositions(CDataTransfer* packet)
 {
-    CZV_CellTypeMap* model = ModelOf(this);
+    CZV_CellTypeMap* model = GetOwningModel();
     if (!model)
         return;
     CDataTransfer ignored;

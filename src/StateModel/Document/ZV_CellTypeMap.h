@@ -694,6 +694,9 @@ private:
     // The enrichment after a selection fit: the file (with the status text) when a measurement
     // is live, else the buffer alone.
     void EnrichAfterSelectionFit(bool live, const QString& liveText);
+    // The progressions of the cell type, then its branched progressions kind by kind, each with
+    // its status text; false when a stop or the user abort ended the fitting.
+    bool FitProgressionsAndBranches(CZV_CellType* cellType, bool& stop);
     QList<CZV_Value*> m_fitValues;
     QList<CZV_CellType*> m_cellTypeList;
     QMap<QString, CCommonParameter*> m_usedParameters;

@@ -128,6 +128,21 @@ void CZV_CellTypeMap::EnrichAfterSelectionFit(bool live, const QString& liveText
     }
 }
 
+bool CZV_CellTypeMap::FitProgressionsAndBranches(CZV_CellType* cellType, bool& stop)
+{
+    ShowStatusText(tr("Fitting progression parameters for ") + cellType->GetStringProperty(kUserNameKey));
+    cellType->AutoFitParameters(CZV_CellType::kEveryProfileKind, stop, false, false);
+    if (stop || IsUserAbortSet())
+        return false;
+    ShowStatusText(tr("Analyzing branched progressions..."));
+    for (qint32 kind = kFirstBranchKind; kind <= kLastBranchKind; ++kind) {
+        cellType->AutoFitParameters(kind, stop, true, false);
+        if (stop || IsUserAbortSet())
+            return false;
+    }
+    return true;
+}
+
 QWidget* CZV_CellTypeMap::GetAutoAbortBox() const
 {
     return m_autoAbortBox;
@@ -261,16 +276,8 @@ void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
             if (pauses)
                 NotifyModelChange(kLeaveLightDisplay, nullptr);
             showTab(cellType);
-            ShowStatusText(tr("Fitting progression parameters for ") + userName(cellType));
-            cellType->AutoFitParameters(CZV_CellType::kEveryProfileKind, stop, false, false);
-            if (stop || aborted())
+            if (!FitProgressionsAndBranches(cellType, stop))
                 return;
-            ShowStatusText(tr("Analyzing branched progressions..."));
-            for (qint32 kind = kFirstBranchKind; kind <= kLastBranchKind; ++kind) {
-                cellType->AutoFitParameters(kind, stop, true, false);
-                if (stop || aborted())
-                    return;
-            }
             if (pauses)
                 NotifyModelChange(kEnterLightDisplay, nullptr);
             if (independent && ClassificationTypeOf(cellType) == kCompetitive)
@@ -425,16 +432,7 @@ void CZV_CellTypeMap::AutoAnalyzeActiveCellType(CDataTransfer* packet)
             if (engine)
                 engine->SetHoldReprocessing(true);
             m_flags.updateInformation = false;
-            ShowStatusText(tr("Fitting progression parameters for ") + name);
-            active->AutoFitParameters(CZV_CellType::kEveryProfileKind, stop, false, false);
-            if (stop || aborted())
-                return;
-            ShowStatusText(tr("Analyzing branched progressions..."));
-            for (qint32 kind = kFirstBranchKind; kind <= kLastBranchKind; ++kind) {
-                active->AutoFitParameters(kind, stop, true, false);
-                if (stop || aborted())
-                    return;
-            }
+            FitProgressionsAndBranches(active, stop);
         }();
     }
 
