@@ -94,6 +94,30 @@ TEST(ModelDocumentLinks, ARenamedEntryRenamesItsProfilesAndTellsTheGraphs)
     }
 }
 
+TEST(ModelDocumentLinks, AnEntrysAbbreviationAndColourReachItsProfiles)
+{
+    LinkModel l;
+    CModelListener listener(l.m.document);
+    l.Entry("FL1")->SetStringProperty(CCommonParameter::kAbbreviationKey, QStringLiteral("CD"),
+                                      CPropertyManager::kNotifyAlways);
+    for (Profile* profile : l.fl1)
+        EXPECT_EQ(profile->GetStringProperty(Profile::kParameterAbbreviationKey), QStringLiteral("CD"));
+    EXPECT_EQ(l.Codes(listener, {Map::kProfileNamesChanged}),
+              std::vector<qint32>(2, Map::kProfileNamesChanged));
+    l.Entry("FL2")->SetUIntProperty(CCommonParameter::kCPColorKey, 0xFF123456u, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(l.fl2->GetUIntProperty(Profile::kParameterColorKey), 0xFF123456u);
+    EXPECT_NE(l.fl1[0]->GetUIntProperty(Profile::kParameterColorKey), 0xFF123456u);
+}
+
+TEST(ModelDocumentLinks, TheUsedEntriesAreThoseTheEnabledCellTypesMeasure)
+{
+    LinkModel l;
+    EXPECT_EQ(l.m.document->BuildUsedParameterMap().keys(), QStringList({QStringLiteral("FL1"), QStringLiteral("FL2")}));
+    l.m.document->FindCellTypeByName(QStringLiteral("A"), false)
+        ->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
+    EXPECT_EQ(l.m.document->BuildUsedParameterMap().keys(), QStringList({QStringLiteral("FL1")}));
+}
+
 TEST(ModelDocumentLinks, ANewTransformReanalysesOnlyWhenTheGraphsAskForIt)
 {
     for (const bool update : {true, false}) {
