@@ -95,6 +95,12 @@ bool CZorvaneMainWindow::OnNotify(CCommonInterface* sender, qint64 id, qint32 co
     return CSmartMainWindow::OnNotify(sender, id, code, packet);
 }
 
+void CZorvaneMainWindow::ReviewMode(bool review)
+{
+    m_reviewMode = review;
+    LogNameValue(QStringLiteral("Review Mode"), review, kLogBasic);
+}
+
 QPixmap CZorvaneMainWindow::GetClassIcon()
 {
     return zv::ClassIcon<CZorvaneMainWindow>();

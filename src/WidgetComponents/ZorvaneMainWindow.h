@@ -43,6 +43,8 @@ public:
     bool IsSystemLocked() const { return m_systemLocked; }
     // The page that holds the maps; null while the main tab widget does not exist.
     QWidget* GetMapsPage() const { return m_mapsPage; }
+    // Step review: the automatic analysis pauses before and after every expression profile.
+    bool IsReviewMode() const { return m_reviewMode; }
 
     // The base's actions, Help menu and status bar; the ribbon comes later.
     void CreateActionsMenusAndTools() override;
@@ -52,6 +54,10 @@ public:
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
+
+public slots:
+    // Stores the step-review flag and logs it ("Review Mode").
+    void ReviewMode(bool review);
 
 private:
     // A child of the registered class, added to the parent; null (logged) when missing.
@@ -63,4 +69,5 @@ private:
     QPointer<QWidget> m_mapsPage;
     int m_fileInfoIndex = 0;
     bool m_systemLocked = false;
+    bool m_reviewMode = false;
 };

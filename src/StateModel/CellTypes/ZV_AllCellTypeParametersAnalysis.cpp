@@ -7,7 +7,9 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "filesystem/CFCSFileManager.h"
 
 namespace {
 
@@ -49,6 +51,10 @@ void CZV_AllCellTypeParameters::PrepareForAnalysis(CSmartListMode* packet)
         return;
     CAllCommonParameters* database = cellType->GetParameterDatabase();
     CRCGroup* transformed = CSmartListMode::GetTransformed(packet);
+    // A profile bound while a file is open remembers the file its data came from.
+    const CZV_CellTypeMap* model = cellType->GetOwningModel();
+    const CFCSFileManager* files = model ? model->GetFCSFileManager() : nullptr;
+    const bool fileOpen = files && files->IsOpen();
     for (CDumbObject* child : GetChildren()) {
         auto* profile = dynamic_cast<Profile*>(child);
         if (!profile)
@@ -67,6 +73,8 @@ void CZV_AllCellTypeParameters::PrepareForAnalysis(CSmartListMode* packet)
         }
         profile->SetBoolProperty(Profile::kEnableParameterKey, column >= 0, kNotifyWhenKeyNotifies);
         profile->SetIntProperty(Profile::kAssociatedParameterKey, column, kNotifyWhenKeyNotifies);
+        if (column >= 0 && fileOpen)
+            profile->RecordSourceFile(files->GetUniqueFileID(), files->GetStringProperty(kFileNameKey));
     }
 }
 

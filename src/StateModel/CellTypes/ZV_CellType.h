@@ -22,10 +22,13 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+#include <vector>
+
 #include "mathematics/CMatrix.h"
 
 class CAllCommonParameters;
 class CSmartListMode;
+class CZV_CellTypeMap;
 class CZV_CellTypeParameter;
 class CZV_AllCellTypeParameters;
 class CZV_AllCellTypeZones;
@@ -284,6 +287,39 @@ public:
     static bool IsMatchedProfile(CZV_CellTypeParameter* profile);
     // --- End of preparation for classification -------------------------------------------------
 
+    // --- Automatic fitting and state positions (ZV_CellTypeAutoFit.cpp, ZV_CellTypeXPositions.cpp)
+    // The profile kind of a fitting pass that takes every profile with a type.
+    static constexpr qint32 kEveryProfileKind = -1;
+    // The model document the cell type belongs to (its grandparent); null outside a model.
+    CZV_CellTypeMap* GetOwningModel() const;
+    // Whether a pass of the kind takes the profile: kind -1 takes ProfileType 1 and above, kind k
+    // ProfileType k, except that ProfileType 5 belongs to kind 4 (kind 5 takes nothing); Branched
+    // must equal branched, the profile must be enabled and not overridden, and for the kinds -1
+    // and 1 a Constant profile's UseForEnriching must equal forEnrichment.
+    static bool IsTakenByFittingPass(const CZV_CellTypeParameter* profile, qint32 kind, bool branched,
+                                     bool forEnrichment);
+    // One pass of the automatic fitting over the profiles the kind takes, in list order: each is
+    // fitted (its FitProfile), and the cell type's state positions are estimated again after a
+    // progression's fit when StateIndexRCS is above 1.5.  Review Mode, the profile's or the cell
+    // type's pause shows a continue dialog before and after each profile ("Skip to next cell
+    // type" ends the pauses, not the fitting).  aborted is set when the user stopped (Cancel of a
+    // dialog) or a fit reported a stop; the pass then ends.  The number of profiles taken,
+    // including the one the pass ended at.
+    qint32 AutoFitParameters(qint32 kind, bool& aborted, bool branched, bool forEnrichment);
+    // Whether the fit of a profile asks for the state positions to be estimated again: the
+    // StateIndexRCS is above 1.5, the profile a progression with a fitted State value.
+    static bool WantsStatePositionEstimate(double stateIndexRCS, qint32 profileType, bool hasFittedStates);
+    // Moves the fitted State values of the matched progressions together so that the classified
+    // events spread evenly along the states: every such profile is refined first, then one
+    // Marquardt minimisation of DegreeOfUniformity over the States of the classifying ones, kept
+    // inside 1 % .. 99 % of StateDynamicRange.  Nothing while the model locks state fitting; a
+    // refinement abort or an analysis that cannot start sets the user abort.
+    void EstimateXPositions();
+    // The minimisation's evaluation: one classification of the model (its ExecuteModel) and the
+    // per-state counts of this cell type's table copied into the function data.
+    void DoClassifyForXPositions(CDataTransfer* packet);
+    // --- End of automatic fitting and state positions ---
+
 private:
     void SetUpCellType();
     // Builds the shown-property list of this object; the descriptors are completed once per run.
@@ -327,4 +363,9 @@ private:
     qint32 m_cachedClassificationType = 0;
     double m_cellTypeShareTotal = 0.0;
     bool m_rebuildRequest = false;
+
+    // --- State positions (not saved): the function data of the minimisation, expected events
+    // and observed weight per state, refreshed after every classification ---
+    std::vector<double> m_xPositionExpected;
+    std::vector<double> m_xPositionObserved;
 };

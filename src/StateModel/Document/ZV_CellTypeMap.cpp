@@ -348,15 +348,6 @@ CDumbObject* CZV_CellTypeMap::AddFixedChild(const char* className, const QString
     return child;
 }
 
-bool CZV_CellTypeMap::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
-{
-    if (id == ModelRequestId() && packet) {
-        packet->SetArg(QString::fromLatin1(kModelAddressEntry), ObjectAddress(static_cast<CCommonInterface*>(this)));
-        return true;
-    }
-    return CSmartObject::ProcessRequest(sender, id, packet);
-}
-
 void CZV_CellTypeMap::CreateChildren()
 {
     CSmartObject::CreateChildren();
@@ -447,15 +438,6 @@ CListModeEngine* CZV_CellTypeMap::GetListModeEngine() const
 CSmartObject* CZV_CellTypeMap::GetFileManager() const
 {
     return AsTree(dynamic_cast<CDumbObject*>(m_fileManager.Get()));
-}
-
-CAllCommonParameters* CZV_CellTypeMap::GetParameterDatabase()
-{
-    CDataTransfer request;
-    if (!SendRequest(CAllCommonParameters::LOCAL_DATABASE_REQUEST, &request))
-        return nullptr;
-    const QVariant* answer = request.GetArg(QStringLiteral("Parameter Database"));
-    return answer ? ::FindLiveObject<CAllCommonParameters>(*answer) : nullptr;
 }
 
 CSmartObject* CZV_CellTypeMap::GetProjectManager() const

@@ -34,13 +34,18 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
 
 #include <optional>
 #include <vector>
 
 class CAllCommonParameters;
+class CCommonParameter;
+class CSmartMinimization;
 class CFCSFileManager;
 class CListModeEngine;
 class CSmartListMode;
@@ -156,8 +161,9 @@ public:
     CListModeEngine* GetListModeEngine() const;
     // The FCS file manager that answered the document's request; null when none did.
     CSmartObject* GetFileManager() const;
-    // The model's parameter database, as the application answers the request for it; null when
-    // nobody answers.
+    // The model's parameter database, as the application answers the request for it, kept once
+    // found (the document then hears the database's notifications); null when nobody answers,
+    // and without asking for a document outside the tree.
     CAllCommonParameters* GetParameterDatabase();
     // The application's child "Project Manager"; null when there is none.
     CSmartObject* GetProjectManager() const;
@@ -462,6 +468,99 @@ public slots:
     void OnCopyPerformanceToClipboard();
 
 public:
+    // --- Automatic analyses, best fit and enrichment --------------------------------------------
+    // (ZV_CellTypeMapAutoAnalysis.cpp, ZV_CellTypeMapBestFit.cpp, ZV_CellTypeMapEnrichment.cpp)
+    //
+    // The automatic analysis fits the whole model to the current packet: first the selection
+    // markers of the cell types, with an enrichment of the packet when any was fitted, then cell
+    // type by cell type the progressions and the branched progressions, optionally a best fit,
+    // and last a diagnostic analysis that measures how well the cell types are told apart.  The
+    // cell-type analysis does the same for the active cell type alone.  Both keep the running
+    // flag: a second request of either kind returns at once.  Each puts back the enable state
+    // and the classification type of every cell type it listed at its end, whichever way it ends.
+
+    // The document notification's codes of these operations (graph refresh, a profile's names,
+    // the light optimisation display, the end of an automatic analysis).
+    static constexpr qint32 kRefreshGraphs = 4096;
+    static constexpr qint32 kProfileNamesChanged = 4097;
+    static constexpr qint32 kEnterLightDisplay = 4104;
+    static constexpr qint32 kLeaveLightDisplay = 4105;
+    static constexpr qint32 kAutoAnalysisEnded = 4110;
+
+    // AutoAnalyzeData: "Return" true when it ran (also when it stopped early); nothing set when
+    // another automatic analysis runs or the application has no information or no method library.
+    void RunAutoAnalysis(CDataTransfer* packet);
+    // The contingency table of the last diagnostic analysis normalised column by column; each
+    // listed cell type's ClassificationPerformance is its diagonal entry, ModelPerformance the
+    // mean of the positive diagonal entries (0 when there is none).  A table that does not match
+    // the analysis list gives the warning "No contingency table found." and changes nothing.
+    void ComputeModelPerformance();
+    // CTAutoAnalysis on the active cell type, with the "Abort Auto" box in the status bar.
+    void AutoAnalyzeActiveCellType(CDataTransfer* packet);
+    // The "Abort Auto" box of a running cell-type analysis; null otherwise.
+    QWidget* GetAutoAbortBox() const;
+
+    // The minimiser child "SmartMinimization"; null when there is none.
+    CSmartMinimization* GetSmartMinimization() const;
+    // The best fit: the fitted values of every enabled, matched profile move at once so that
+    // OverallDegreeOfUniformity becomes as small as possible; with MaximumAccuracy the passes
+    // repeat while each lowers it by at least 0.2.  False when there was nothing to fit (with
+    // showMessage the 20-second "Warning" says so) or the analysis could not start.
+    bool RunBestFit(bool showMessage);
+    // Fills the minimiser with the values to move; false, nothing given, when there are none.
+    bool PrepareBestFit(bool showMessage);
+    // Refills the list of collected values from every enabled cell type in classification order
+    // and each of its profiles: with skipConstant, Constant profiles without FitProjection are
+    // left out; the values are those of CollectFittablePoints with 0x1026, or with byProjection
+    // 0x1FAF for a profile with FitProjection and 0x1FA7 otherwise.
+    const QList<CZV_Value*>& CollectFitValues(bool byProjection, bool skipConstant);
+    const QList<CZV_Value*>& GetCollectedFitValues() const { return m_fitValues; }
+    // BestFitData: Arg1 the message flag (false when absent); "Return" the result.
+    void DoBestFitData(CDataTransfer* packet);
+
+    // The enrichment: with a data set open in the engine the whole file is read again and the
+    // classified events of every packet are gathered into the buffer until it is full (events of
+    // cell types whose EnableCellTypeEnriching is false are left out); otherwise the 10-second
+    // "Enriching Warning" says so and the buffer alone is enriched.  The model is analysed after.
+    void EnrichPacket();
+    // The packet-only form: the buffer is classified and keeps only its classified events, in
+    // their order.  Nothing for an empty buffer.
+    void EnrichBuffer();
+    // EnrichData: "Return" the buffer.
+    void DoEnrichData(CDataTransfer* packet);
+
+    // --- Parameter-database links and profile collections (ZV_CellTypeMapDatabase.cpp) -------
+
+    // An entry got a new name: every profile measuring it takes the user name, with one 4097 per
+    // profile and, when a user name changed, one 4096.
+    void OnDatabaseEntryRenamed(const QString& lookupName, const QString& name, const QString& userName);
+    // An entry's display transform changed: the profiles measuring it adopt it (unless locked)
+    // and follow its log scale; with update, a profile that adopted it asks for a re-analysis.
+    void OnDatabaseTransformChanged(const QString& lookupName, bool update);
+    // One property of an entry changed ("Lookup Name", "PropertyID", "PropertyValue").
+    void OnDatabasePropertyChanged(CDataTransfer* packet);
+    // Every cell type of the list not being removed, in list order (refilled on every call).
+    const QList<CZV_CellType*>& GetCellTypeList();
+    // Every relation of every profile value whose RelationLinkPath is oldPath links to the value
+    // at newPath; nothing when newPath finds nothing.
+    void RelinkRenamedValue(const QString& oldPath, const QString& newPath);
+    // The used database entries of the enabled cell types' profiles, by entry Name.
+    const QMap<QString, CCommonParameter*>& BuildUsedParameterMap();
+    // The table of associated files takes every profile's recorded file that it lacks; an
+    // identifier already there keeps its first name.
+    void CollectAssociatedFiles();
+
+    // --- Requests, notifications and the active cell type (ZV_CellTypeMapRequests.cpp) --------
+
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+
+public slots:
+    // Logs "On Cell Type Changed" and makes the index the active cell-type index.
+    void OnCellTypeChanged(int index);
+    // Logs "On Auto Abort" and sets the user abort (either toggle of the "Abort Auto" box).
+    void OnAutoAbort();
+
+public:
     // --- End of model and template documents ----------------------------------------------------
 
 private:
@@ -582,4 +681,27 @@ private:
 
     // --- Export of model data and data synthesis (not saved) ---
     qint64 m_synthesizedEvents = 0;
+
+    // --- Automatic analyses, best fit, enrichment and database links (not saved) ---
+    // The enable state and classification type of every cell type an automatic analysis listed,
+    // put back at its end.
+    struct KeptCellTypeState
+    {
+        qulonglong cellType = 0;  // live-object address: a cell type deleted meanwhile is passed over
+        bool enabled = false;
+        qint32 classificationType = 0;
+    };
+    QList<KeptCellTypeState> KeepCellTypeStates(const QList<CZV_CellType*>& cellTypes) const;
+    static void RestoreCellTypeStates(const QList<KeptCellTypeState>& kept);
+    // The enrichment after a selection fit: the file (with the status text) when a measurement
+    // is live, else the buffer alone.
+    void EnrichAfterSelectionFit(bool live, const QString& liveText);
+    // The progressions of the cell type, then its branched progressions kind by kind, each with
+    // its status text; false when a stop or the user abort ended the fitting.
+    bool FitProgressionsAndBranches(CZV_CellType* cellType, bool& stop);
+    QList<CZV_Value*> m_fitValues;
+    QList<CZV_CellType*> m_cellTypeList;
+    QMap<QString, CCommonParameter*> m_usedParameters;
+    CPointer m_parameterDatabase;
+    QPointer<QWidget> m_autoAbortBox;
 };

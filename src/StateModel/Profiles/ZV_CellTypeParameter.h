@@ -275,6 +275,18 @@ public:
     void RestorePointSet(qint32 slot);
     // --- End of kept point sets ---
 
+    // --- The file the profile's data came from ---
+    // Recorded when the profile is bound to a packet while an FCS file is open: the file's
+    // UniqueFileID and name (0 and empty before).
+    void RecordSourceFile(qint32 fileId, const QString& fileName)
+    {
+        m_recordedFileId = fileId;
+        m_recordedFileName = fileName;
+    }
+    qint32 GetRecordedFileId() const { return m_recordedFileId; }
+    const QString& GetRecordedFileName() const { return m_recordedFileName; }
+    // --- End of the file the profile's data came from ---
+
     // --- Fittable values and statistics over files ----------------------------------------------------
 
     // Bits of CollectFittablePoints: conditions on a value, its point or the profile, and the
@@ -669,4 +681,8 @@ private:
 
     std::unique_ptr<CDumbObject> m_commonHolder;
     bool m_committing = false;
+
+    // --- The file the profile's data came from (not saved) ---
+    qint32 m_recordedFileId = 0;
+    QString m_recordedFileName;
 };
