@@ -18,14 +18,15 @@ namespace zvbench {
 class CBenchApplication : public CSmartObject
 {
 public:
-    CBenchApplication() : CSmartObject(QStringLiteral("AppRoot"), QString())
+    // randomCount: the size of the shared random table.
+    explicit CBenchApplication(qint32 randomCount = 100000) : CSmartObject(QStringLiteral("AppRoot"), QString())
     {
         CDumbObject::ResetWellKnownObjects();
         SetIntProperty(kSmartSystemTypeKey, 2, kSilent);
         AttachToTree(this, &processor);
         database = new CAllCommonParameters(QStringLiteral("Local Parameter Database"), QString());
         AddChild(database);
-        random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
+        random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, randomCount, -4321);
         AddChild(random);
         engine = new CListModeEngine(QStringLiteral("ListModeEngine"), QString());
         AddChild(engine);

@@ -13,6 +13,7 @@
 // a size the free memory of the machine cannot hold (keeping 6 GB for others) is skipped with the
 // estimate printed.
 
+#include "BenchApplication.h"
 #include "BenchLimits.h"
 #include "BenchRounds.h"
 
@@ -132,51 +133,11 @@ BENCHMARK(BM_CompensationPairPass)->Arg(20)->Arg(50)->Apply(zvbench::Rounds<>);
 
 // --- Syncing the correlation statistics ---------------------------------------------------------
 
-class CTrackingApplication : public CSmartObject
-{
-public:
-    CTrackingApplication() : CSmartObject(QStringLiteral("AppRoot"), QString())
-    {
-        CDumbObject::ResetWellKnownObjects();
-        SetIntProperty(kSmartSystemTypeKey, 2, kSilent);
-        AttachToTree(this, &processor);
-        database = new CAllCommonParameters(QStringLiteral("Local Parameter Database"), QString());
-        AddChild(database);
-        random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 1000, -4321);
-        AddChild(random);
-        engine = new CListModeEngine(QStringLiteral("ListModeEngine"), QString());
-        AddChild(engine);
-        engine->SetHoldReprocessing(true);
-    }
-    ~CTrackingApplication() override
-    {
-        RemoveChildren(false);
-        AttachToTree(nullptr, nullptr);
-        CDumbObject::ResetWellKnownObjects();
-    }
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == CAllCommonParameters::LOCAL_DATABASE_REQUEST) {
-            packet->SetArg(QStringLiteral("Parameter Database"), ObjectAddress(database));
-            return true;
-        }
-        if (packet && id == CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(random));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-
-    CActionManager processor;
-    CAllCommonParameters* database = nullptr;
-    CRandomArray* random = nullptr;
-    CListModeEngine* engine = nullptr;
-};
 
 // A model whose tracked values are the fitted Param values of profiles of ten points each.
 struct TrackedModel
 {
-    CTrackingApplication application;
+    zvbench::CBenchApplication application{1000};
     CZV_CellTypeMap* document = nullptr;
     std::vector<CZV_Value*> tracked;
 

@@ -18,6 +18,7 @@
 //
 // All pairs run in interleaved rounds (BenchRounds.h); the files are removed afterwards.
 
+#include "BenchApplication.h"
 #include "BenchRounds.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
@@ -78,47 +79,25 @@ constexpr qint32 kExportMeasurements = 20;
 constexpr qint64 kAppInfoRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 7;
 constexpr qint64 kInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 5;
 
-// The application: the parameter database, the engine, the information, the shared random
-// table, the batch system's file columns and the settings (in a folder of their own).
-class CBenchApplication : public CSmartObject
+// The bench application with the information, the batch system's file columns and the settings
+// (in a folder of their own).
+class CSynthesisApplication : public zvbench::CBenchApplication
 {
 public:
-    CBenchApplication() : CSmartObject(QStringLiteral("AppRoot"), QString())
+    CSynthesisApplication()
     {
-        CDumbObject::ResetWellKnownObjects();
-        SetIntProperty(kSmartSystemTypeKey, 2, kSilent);
-        AttachToTree(this, &processor);
         settings.SetArg(CAppInfo::kAppSettingsPath, settingsFolder.path() + QStringLiteral("/user/"));
         settings.SetArg(CAppInfo::kAppSharedSettingsPath, settingsFolder.path() + QStringLiteral("/shared/"));
-        database = new CAllCommonParameters(QStringLiteral("Local Parameter Database"), QString());
-        AddChild(database);
         information = new CAllInformation(QStringLiteral("All Information"), QString());
         AddChild(information);
-        random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
-        AddChild(random);
-        engine = new CListModeEngine(QStringLiteral("ListModeEngine"), QString());
-        AddChild(engine);
-        engine->SetHoldReprocessing(true);
         auto* batch = new CSmartObject(QStringLiteral("Batch System"), QString());
         AddChild(batch);
         batch->AddChild(new CSmartObject(QStringLiteral("Batch File Columns"), QString()));
     }
-    ~CBenchApplication() override
-    {
-        RemoveChildren(false);
-        AttachToTree(nullptr, nullptr);
-        CDumbObject::ResetWellKnownObjects();
-    }
+    // The children go while the settings they may ask for still exist.
+    ~CSynthesisApplication() override { RemoveChildren(false); }
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
     {
-        if (packet && id == CAllCommonParameters::LOCAL_DATABASE_REQUEST) {
-            packet->SetArg(QStringLiteral("Parameter Database"), ObjectAddress(database));
-            return true;
-        }
-        if (packet && id == CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(random));
-            return true;
-        }
         if (packet && id == kInformationRequest) {
             packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(information));
             return true;
@@ -127,16 +106,12 @@ public:
             packet->SetArg(CDataTransfer::ReturnName(), qulonglong(reinterpret_cast<quintptr>(&settings)));
             return true;
         }
-        return CSmartObject::ProcessRequest(sender, id, packet);
+        return zvbench::CBenchApplication::ProcessRequest(sender, id, packet);
     }
 
-    CActionManager processor;
     QTemporaryDir settingsFolder;
     CAppInfo settings;
-    CAllCommonParameters* database = nullptr;
     CAllInformation* information = nullptr;
-    CRandomArray* random = nullptr;
-    CListModeEngine* engine = nullptr;
 };
 
 // Builds, fills and closes the statistics tree of every active stage after an analysis that asked
@@ -244,7 +219,7 @@ public:
 
 private:
     CScriptedPromptGuard m_prompts;
-    CBenchApplication m_application;
+    CSynthesisApplication m_application;
 };
 
 // The limit of the synthesis: one normal deviate per event and measurement into a float array.

@@ -11,6 +11,7 @@
 //     packet (40 % of the events at 30, the rest at 70), by the wall clock, with the number of
 //     classifications it ran and the levels and transition it found.
 
+#include "BenchApplication.h"
 #include "BenchRounds.h"
 #include "PlainClassification.h"
 
@@ -46,46 +47,6 @@ namespace {
 
 constexpr int kBins = 120;
 
-class CFitApplication : public CSmartObject
-{
-public:
-    CFitApplication() : CSmartObject(QStringLiteral("AppRoot"), QString())
-    {
-        CDumbObject::ResetWellKnownObjects();
-        SetIntProperty(kSmartSystemTypeKey, 2, kSilent);
-        AttachToTree(this, &processor);
-        database = new CAllCommonParameters(QStringLiteral("Local Parameter Database"), QString());
-        AddChild(database);
-        random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
-        AddChild(random);
-        engine = new CListModeEngine(QStringLiteral("ListModeEngine"), QString());
-        AddChild(engine);
-        engine->SetHoldReprocessing(true);
-    }
-    ~CFitApplication() override
-    {
-        RemoveChildren(false);
-        AttachToTree(nullptr, nullptr);
-        CDumbObject::ResetWellKnownObjects();
-    }
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == CAllCommonParameters::LOCAL_DATABASE_REQUEST) {
-            packet->SetArg(QStringLiteral("Parameter Database"), ObjectAddress(database));
-            return true;
-        }
-        if (packet && id == CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(random));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-
-    CActionManager processor;
-    CAllCommonParameters* database = nullptr;
-    CRandomArray* random = nullptr;
-    CListModeEngine* engine = nullptr;
-};
 
 qint32 AllCores()
 {
@@ -168,7 +129,7 @@ public:
     CZV_CellTypeParameter* profile = nullptr;
 
 private:
-    CFitApplication m_application;
+    zvbench::CBenchApplication m_application;
 };
 
 // The objective written as one plain loop over the profile's own observation: the model table
