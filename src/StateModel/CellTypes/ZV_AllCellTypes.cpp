@@ -330,17 +330,7 @@ qint32 CZV_AllCellTypes::GetMaxClassifyingEPCount() const
 
 bool CZV_AllCellTypes::RunCellTypeEditor(CZV_CellType* cellType)
 {
-    LogNameValue(QStringLiteral("Cell Type Edit Common Properties"), cellType->GetStringProperty(kUserNameKey),
-                 kLogBasic);
-    CTabEditProperties* editor = CObjectEditorFactory::CreateTabEditor(cellType, true, GetMainWindow());
-    if (!editor)
-        return false;
-    const bool accepted = editor->Run(true) == 1;
-    if (auto* dialog = dynamic_cast<QObject*>(editor))
-        dialog->deleteLater();
-    else
-        delete editor;
-    return accepted;
+    return cellType->EditCommonProperties() == 1;
 }
 
 CZV_CellType* CZV_AllCellTypes::AddCellTypeFromCommand(const QString& userName, bool showEditor)
@@ -415,6 +405,8 @@ CZV_CellType* CZV_AllCellTypes::CopyCellType(CZV_CellType* source, bool link, bo
             DeleteChild(copy, false, false);
         return nullptr;
     }
+    copy->MarkAllFittablePoints();
+    copy->RefreshPageHeader();
     return copy;
 }
 
@@ -527,15 +519,9 @@ void CZV_AllCellTypes::DoEnableEPs(CDataTransfer* packet)
         CollectCellTypes(targets);
     else if (CZV_CellTypeMap* owner = GetOwner(); owner && owner->GetActiveCellType())
         targets.append(owner->GetActiveCellType());
-    for (CZV_CellType* cellType : std::as_const(targets)) {
-        CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
-        if (!profiles)
-            continue;
-        for (CDumbObject* profile : profiles->GetChildren()) {
-            if (profile->GetIntProperty(kProfileTypeKey) != 0)
-                profile->SetBoolProperty(kMatchStatusKey, enable, kNotifyWhenKeyNotifies);
-        }
-    }
+    // One analysis for all of them, below.
+    for (CZV_CellType* cellType : std::as_const(targets))
+        cellType->SetMatchStatusOfAll(enable, false);
     Submit(AnalyzeLine());
 }
 
