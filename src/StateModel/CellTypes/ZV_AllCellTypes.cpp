@@ -519,9 +519,15 @@ void CZV_AllCellTypes::DoEnableEPs(CDataTransfer* packet)
         CollectCellTypes(targets);
     else if (CZV_CellTypeMap* owner = GetOwner(); owner && owner->GetActiveCellType())
         targets.append(owner->GetActiveCellType());
-    // One analysis for all of them, below.
-    for (CZV_CellType* cellType : std::as_const(targets))
-        cellType->SetMatchStatusOfAll(enable, false);
+    for (CZV_CellType* cellType : std::as_const(targets)) {
+        CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
+        if (!profiles)
+            continue;
+        for (CDumbObject* profile : profiles->GetChildren()) {
+            if (profile->GetIntProperty(kProfileTypeKey) != 0)
+                profile->SetBoolProperty(kMatchStatusKey, enable, kNotifyWhenKeyNotifies);
+        }
+    }
     Submit(AnalyzeLine());
 }
 

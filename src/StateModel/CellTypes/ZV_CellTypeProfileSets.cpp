@@ -24,12 +24,8 @@ void ForEachProfile(const CZV_CellType& cellType, Step step)
 void CZV_CellType::SetMatchStatusOfAll(bool status, bool analyze)
 {
     ForEachProfile(*this, [status](CZV_CellTypeParameter& profile) {
-        if (profile.GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) != 0) {
+        if (profile.GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) != 0)
             profile.SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, status, kNotifyPartnersOnly);
-            // The profile is refitted from its new state; its graph's on/off icon follows the
-            // key once the profile has a graph.
-            profile.MarkFittablePoints();
-        }
     });
     if (!analyze)
         return;

@@ -134,6 +134,27 @@ TEST(CellTypeReactions, ValuesFromArchivesAndCopiesHaveNoSideEffects)
     EXPECT_EQ(ct->GetIntProperty(CT::kStateResolutionKey), 20);
 }
 
+TEST(CellTypeReactions, KeysAheadOfTheQuietRowReactToQuietWritesTheOthersDoNot)
+{
+    AnalysisFixture f;
+    CT* ct = f.AddCellType(QStringLiteral("CD4"), 0);
+    EP* profile = AnalysisFixture::AddProfile(ct, QStringLiteral("FL1"), 2, {{10, 2.4}, {20, 57.5}});
+    // StartAnimation comes before the row that stops quiet writes ...
+    ct->SetBoolProperty(CT::kStartAnimationKey, true, CPropertyManager::kSilent);
+    DeliverChange(ct, CT::kStartAnimationKey, CPropertyManager::kNotifyLoaded);
+    EXPECT_NE(ct->GetProgressionTimerId(), -1);
+    ct->SetBoolProperty(CT::kStartAnimationKey, false, CPropertyManager::kNotifyAlways);
+
+    // ... the utility actions come after it.
+    ct->SetIntProperty(CT::kCellTypeUtilityActionsKey, 11, CPropertyManager::kSilent);
+    DeliverChange(ct, CT::kCellTypeUtilityActionsKey, CPropertyManager::kNotifyLoaded);
+    EXPECT_EQ(ct->GetIntProperty(CT::kCellTypeUtilityActionsKey), 11);
+    EXPECT_DOUBLE_EQ(profile->GetDefinitionPointAt(0)->GetState()->GetCurrentValue(), 2.4);
+    DeliverChange(ct, CT::kCellTypeUtilityActionsKey, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(ct->GetIntProperty(CT::kCellTypeUtilityActionsKey), 0);
+    EXPECT_DOUBLE_EQ(profile->GetDefinitionPointAt(0)->GetState()->GetCurrentValue(), 2.0);
+}
+
 TEST(CellTypeReactions, CellTypeAndFirstStageShareTheirColour)
 {
     PlacedCellType p;
