@@ -21,6 +21,8 @@ struct EditorLog
     bool offerCancel = false;
     QWidget* parent = nullptr;
     CSmartObject* object = nullptr;
+    // The object of the last properties dialog (which edits any object, not only tree objects).
+    CDumbObject* edited = nullptr;
     QPointer<QDialog> last;
 
     void Reset() { *this = EditorLog(); }
@@ -74,6 +76,34 @@ public:
     using CStandInEditor::CStandInEditor;
     int Run() override { return RunDialog(); }
 };
+
+// The properties dialog of one object.
+class CStandInPropertiesDialog : public QDialog, public CEditProperties
+{
+public:
+    CStandInPropertiesDialog(CDumbObject* object, bool modal, QWidget* parent) : QDialog(parent), m_modal(modal)
+    {
+        ++g_editorLog.made;
+        g_editorLog.modal = modal;
+        g_editorLog.parent = parent;
+        g_editorLog.edited = object;
+        g_editorLog.last = this;
+    }
+    int Execute() override { return RunEditorDialog(this, m_modal); }
+    void OnOK() override
+    {
+        ++g_editorLog.accepted;
+        accept();
+    }
+
+private:
+    bool m_modal;
+};
+
+inline CEditProperties* MakeStandInPropertiesDialog(CDumbObject* object, bool modal, QWidget* parent)
+{
+    return new CStandInPropertiesDialog(object, modal, parent);
+}
 
 template <class Editor, class Interface>
 Interface* Make(CSmartObject* object, bool modal, QWidget* parent)

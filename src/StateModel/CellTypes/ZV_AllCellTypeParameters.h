@@ -6,6 +6,7 @@
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QStringList>
 
 class CSmartListMode;
 class CZV_CellType;
@@ -39,6 +40,10 @@ public:
     // ParameterOrganizingMode graphs (mode 0 changes nothing).  Profiles without a graph are
     // passed over.
     void OrganizeParameterGraphs(CZV_CellTypeParameter* profile);
+    // In column order, the columns of the cell type's packet's "Transformed" group whose name is a
+    // lookup name of the parameter database that no profile of the list measures; empty without
+    // a packet or a database.
+    QStringList GetUnassignedMeasurementNames() const;
     // A new expression profile named "Param", not yet added.
     CDumbObject* CreateChild() override;
     // --- End of members by measurement ---

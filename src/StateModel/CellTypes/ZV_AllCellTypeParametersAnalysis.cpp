@@ -52,7 +52,7 @@ void CZV_AllCellTypeParameters::PrepareForAnalysis(CSmartListMode* packet)
     CAllCommonParameters* database = cellType->GetParameterDatabase();
     CRCGroup* transformed = CSmartListMode::GetTransformed(packet);
     // A profile bound while a file is open remembers the file its data came from.
-    const CZV_CellTypeMap* model = cellType->GetOwningModel();
+    const CZV_CellTypeMap* model = cellType->GetModelDocument();
     const CFCSFileManager* files = model ? model->GetFCSFileManager() : nullptr;
     const bool fileOpen = files && files->IsOpen();
     for (CDumbObject* child : GetChildren()) {

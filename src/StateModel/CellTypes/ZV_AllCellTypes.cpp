@@ -330,17 +330,7 @@ qint32 CZV_AllCellTypes::GetMaxClassifyingEPCount() const
 
 bool CZV_AllCellTypes::RunCellTypeEditor(CZV_CellType* cellType)
 {
-    LogNameValue(QStringLiteral("Cell Type Edit Common Properties"), cellType->GetStringProperty(kUserNameKey),
-                 kLogBasic);
-    CTabEditProperties* editor = CObjectEditorFactory::CreateTabEditor(cellType, true, GetMainWindow());
-    if (!editor)
-        return false;
-    const bool accepted = editor->Run(true) == 1;
-    if (auto* dialog = dynamic_cast<QObject*>(editor))
-        dialog->deleteLater();
-    else
-        delete editor;
-    return accepted;
+    return cellType->EditCommonProperties() == 1;
 }
 
 CZV_CellType* CZV_AllCellTypes::AddCellTypeFromCommand(const QString& userName, bool showEditor)
@@ -417,6 +407,7 @@ CZV_CellType* CZV_AllCellTypes::CopyCellType(CZV_CellType* source, bool link, bo
     }
     // The copy's profiles are fitted again on the next analysis.
     copy->MarkAllFittablePoints();
+    copy->RefreshPageHeader();
     return copy;
 }
 

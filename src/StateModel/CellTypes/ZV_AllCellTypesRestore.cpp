@@ -31,18 +31,9 @@ bool CZV_AllCellTypes::RestoreInitialValues(bool keepCurrent)
             all = false;
             continue;
         }
-        cellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, cellType->GetKeptExclusionProbability(),
-                                    kNotifyWhenKeyNotifies);
-        CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
-        if (!profiles) {
+        // Each cell type for itself: linked profiles of other cell types restore with their own.
+        if (!cellType->RestoreInitialValues(keepCurrent, false))
             all = false;
-            continue;
-        }
-        for (CDumbObject* item : profiles->GetChildren()) {
-            auto* profile = dynamic_cast<CZV_CellTypeParameter*>(item);
-            if (profile && !profile->RestorePointValues(keepCurrent))
-                all = false;
-        }
     }
     if (CZV_CellTypeMap* model = GetOwner())
         model->Flags().pointValueChanged = false;

@@ -104,7 +104,7 @@ const QList<CZV_CellTypeCommand>& CZV_CellType::CommandTable()
          "Open a cell type. Example: ct = GetCellType(\"CellType1\"); ct.OpenCellType(\"C:\\\\CellTypes\\\\CD4.typ\");", 0},
         {"ResetCellType", "Reset all the CDP's in the cell type.  e.g. ct.ResetCellType();", 0},
         {"SaveCellType",
-         "Open a cell type. Example: ct = GetCellType(\"CellType1\"); ct.SaveCellType(\"C:\\\\CellTypes\\\\CD4.typ\");", 0},
+         "Save a cell type. Example: ct = GetCellType(\"CellType1\"); ct.SaveCellType(\"C:\\\\CellTypes\\\\CD4.typ\");", 0},
         {"SelectAllParameters", "Select all the parameters for a cell type. SelectAllParameters();", 0},
         {"SelectParameter",
          "Select a parameter for a cell type. SelectParameter(<commonParamName>|<shortName>,<longName>);", 0},
@@ -147,13 +147,7 @@ CSmartObject* CZV_CellType::CreateInstance()
 void CZV_CellType::SetUpCellType()
 {
     RegisterFirstUse();
-    SetBoolProperty(kCellTypeEnableKey, false, kSilent);
-    SetStringProperty(kBinaryExtensionKey, QStringLiteral("typ"), kSilent);
-    SetStringProperty(kFileDescriptionKey, tr("Cell Type"), kSilent);
-    SetIntProperty(kFileFormatKey, 0, kSilent);
-    SetUIntProperty(kColorKey, GetUIntProperty(kCellTypeColorKey), kSilent);
-    m_stateCount = GetIntProperty(kStateResolutionKey);
-    m_dynamicRange = GetDoubleProperty(kStateDynamicRangeKey);
+    InitMembers();
 }
 
 CZV_CellType::~CZV_CellType()
@@ -263,6 +257,8 @@ void CZV_CellType::OnChildrenLoaded()
     CSmartObject::OnChildrenLoaded();
     m_table = dynamic_cast<CZV_CellTypeTable*>(GetChild(QStringLiteral("CT_Table")));
     m_keptExclusionProbability = GetDoubleProperty(kExclusionProbabilityKey);
+    MarkAllFittablePoints();
+    UpdateRelationLinkPaths();
 }
 
 void CZV_CellType::OnChildrenSerialized(CArchive& archive)
@@ -280,35 +276,6 @@ void CZV_CellType::OnAddedToParent()
 {
     CSmartObject::OnAddedToParent();
     m_keptExclusionProbability = GetDoubleProperty(kExclusionProbabilityKey);
-}
-
-void CZV_CellType::OnPropertyChanged(CDataTransfer* packet)
-{
-    CSmartObject::OnPropertyChanged(packet);
-    // The two copies follow their keys whatever announced them.  A new number of states asks
-    // the table to build its event bins again.
-    if (GetIntProperty(kStateResolutionKey) != m_stateCount)
-        m_rebuildRequest = true;
-    m_stateCount = GetIntProperty(kStateResolutionKey);
-    m_dynamicRange = GetDoubleProperty(kStateDynamicRangeKey);
-}
-
-void CZV_CellType::ConvertFromVersion(quint16 storedVersion)
-{
-    CSmartObject::ConvertFromVersion(storedVersion);
-    if (storedVersion <= 0) {
-        const qint32 states = GetIntProperty(kStateResolutionKey);
-        qint32 choice = 1;
-        for (qint32 c = 0; c < 4; ++c) {
-            if (StatesOfResolutionChoice(c) == states)
-                choice = c;
-        }
-        SetIntProperty(kChooseStateResolutionKey, choice, kSilent);
-    }
-    if (storedVersion <= 1) {
-        SetStringProperty(kCellTypeDescriptionKey, GetStringProperty(kDescriptionKey), kSilent);
-        SetStringProperty(kDescriptionKey, QString(), kSilent);
-    }
 }
 
 namespace {

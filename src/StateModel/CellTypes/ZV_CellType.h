@@ -18,13 +18,16 @@
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
-#include <vector>
-
 #include "mathematics/CMatrix.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 class CAllCommonParameters;
 class CSmartListMode;
@@ -33,6 +36,10 @@ class CZV_CellTypeParameter;
 class CZV_AllCellTypeParameters;
 class CZV_AllCellTypeZones;
 class CZV_CellTypeTable;
+class CZV_CellTypeMap;
+class QContextMenuEvent;
+class QMouseEvent;
+class QTimerEvent;
 
 // One script command of the cell type: name, help text and registration flag.  Its identifier is
 // the class's command base plus its position in CZV_CellType::CommandTable().
@@ -213,6 +220,8 @@ public:
     // Every profile's fittable values get their changed mark (MarkFittablePoints of the profile),
     // then the table builds its event bins again at its next preparation.
     void MarkAllFittablePoints();
+    // The expression profiles of the cell type, in list order.
+    QList<CZV_CellTypeParameter*> GetProfiles() const;
     // Every profile whose DisableParameterOverride is false takes its point values from their
     // running statistics over the analysed files, drawn at random with random.
     void SetPointsFromStatistics(bool random);
@@ -290,8 +299,6 @@ public:
     // --- Automatic fitting and state positions (ZV_CellTypeAutoFit.cpp, ZV_CellTypeXPositions.cpp)
     // The profile kind of a fitting pass that takes every profile with a type.
     static constexpr qint32 kEveryProfileKind = -1;
-    // The model document the cell type belongs to (its grandparent); null outside a model.
-    CZV_CellTypeMap* GetOwningModel() const;
     // Whether a pass of the kind takes the profile: kind -1 takes ProfileType 1 and above, kind k
     // ProfileType k, except that ProfileType 5 belongs to kind 4 (kind 5 takes nothing); Branched
     // must equal branched, the profile must be enabled and not overridden, and for the kinds -1
@@ -309,16 +316,148 @@ public:
     // Whether the fit of a profile asks for the state positions to be estimated again: the
     // StateIndexRCS is above 1.5, the profile a progression with a fitted State value.
     static bool WantsStatePositionEstimate(double stateIndexRCS, qint32 profileType, bool hasFittedStates);
-    // Moves the fitted State values of the matched progressions together so that the classified
-    // events spread evenly along the states: every such profile is refined first, then one
-    // Marquardt minimisation of DegreeOfUniformity over the States of the classifying ones, kept
-    // inside 1 % .. 99 % of StateDynamicRange.  Nothing while the model locks state fitting; a
-    // refinement abort or an analysis that cannot start sets the user abort.
-    void EstimateXPositions();
-    // The minimisation's evaluation: one classification of the model (its ExecuteModel) and the
-    // per-state counts of this cell type's table copied into the function data.
-    void DoClassifyForXPositions(CDataTransfer* packet);
+    // EstimateXPositions and its evaluation are with the expert analysis below.
     // --- End of automatic fitting and state positions ---
+
+    // --- Model document, identity and object-model hooks -----------------------------------------
+    // The model document two levels up (the cell type sits in its cell-type list); null outside a
+    // model.
+    CZV_CellTypeMap* GetModelDocument() const;
+    // "G<position among the parent's children + 1>", "G0" without a parent: the name of the cell
+    // type's gate state and cluster state in the engine.
+    QString GetGateStateName() const;
+    // CellTypeTotalEvents when the cell type took part in the last analysis, else the model's
+    // unclassified count ("Waste"); 0 without either.
+    qint32 GetEventCount() const;
+    // The packet the model analyses; null outside a model.
+    CSmartListMode* GetModelListModePacket() const;
+    // A t-SNE map of the model lists this cell type (a check-box item named after its UserName
+    // that is ticked).
+    bool IsUsedByMaps() const;
+    // Every point value of every profile drops its repeated relations.
+    void RemoveDuplicateRelations();
+    // Every relation below the cell type resolves its link path again.
+    void UpdateRelationLinkPaths();
+    // Links (or unlinks) the State values of the selected handles of the enabled profiles to the
+    // first of them that is fitted, "Linear to" at their present distance; nothing with fewer
+    // than two such values or none fitted.
+    void LinkSelectedPoints(bool link);
+    // The page header's frequency label (with the RCS) and title; nothing without a page.
+    void UpdateStateFrequencyLabel();
+    void RefreshPageTitle();
+
+    void InitMembers();
+    void OnCopied(CDumbObject* source) override;
+    void OnRemoveFromParent() override;
+    void ProcessObject(CDataTransfer* packet) override;
+    QString GetDescription() override;
+    void PrepareSerialize(CArchive& archive) override;
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+
+    // --- Animations ----------------------------------------------------------------------------
+    // The progression animation sweeps two markers, AnimationPercentSeparation apart, along the
+    // state axis (0 to 100), one step per AnimationSpeed ms, and rests AnimationPause ms between
+    // sweeps; the classification animation flashes the cell type's partners (notification 9,
+    // 4097 and 4098 in turn).  Both run on widget timers; the ticks are public so that they can
+    // be driven without an event loop.
+    void UpdateProgressionAnimation();
+    void OnProgressionTick();
+    void OnClassificationTick();
+    qint32 GetProgressionTimerId() const { return m_progressionTimer; }
+    // The step counter: the next window start, or minus the resting ticks left.
+    qint32 GetProgressionPosition() const { return m_progressionTick; }
+    // The marker positions the animation placed last (0 and 100 when it stopped).
+    std::pair<qint32, qint32> GetProgressionWindow() const { return m_progressionWindow; }
+    qint32 GetClassificationTimerId() const { return m_animationTimer; }
+    qint32 GetClassificationTicks() const { return m_animationTick; }
+
+    // --- Expert analysis and x-positions ------------------------------------------------------
+    // Moves the fitted States of the matched, classifying progression profiles together so that
+    // the events spread evenly along the states (minimising DegreeOfUniformity); nothing while
+    // the model locks state-index fitting.  A failed initialisation sets the user-abort flag.
+    void EstimateXPositions();
+    // The profile to give its suggested type next (see zv::expert::SuggestNext), with that type.
+    CZV_CellTypeParameter* SuggestNextProfile(qint32& chosenType, bool branchedPhase);
+    // Picks, types and fits profiles until none is left (at most 21), then optimises the model;
+    // true when it stopped on an abort or a fitting step that reported a stop.
+    bool RunExpertAnalysis(bool autoStage, bool createGraphics);
+    // Shows the graph panels of the enabled profiles (showEnabled) or hides them all; nothing
+    // for profiles without a graph panel.
+    void ShowParameterPanels(bool showEnabled);
+    // Every profile shows or hides its definition-point handles.
+    void ShowPointEditors(bool show);
+    // How often the running expert analysis picked the profile.
+    qint32 GetExpertAttempts(const CZV_CellTypeParameter* profile) const;
+    // After a type change of the profile: when StateIndexRCS rose by more than 0.3 above
+    // rcsBefore, the profile takes back its kept point set 1 (its points and type before the
+    // change), the x-positions are estimated again when the RCS is still above 1.5, and the pick
+    // counts once more.  True when it reverted.
+    bool RevertWorseProfileType(CZV_CellTypeParameter* profile, double rcsBefore);
+    // The x-position minimiser's evaluation: classifies the model's events once.
+    void DoClassifyForXPositions(CDataTransfer* packet);
+
+    // --- Commands and whole-cell-type operations ------------------------------------------------
+    // Reads the ".typ" file at the path; an empty path asks, starting in FilePath.
+    bool OpenCellType(const QString& path);
+    // Writes the ".typ" file at the path; an empty path asks, proposing the UserName.
+    bool SaveCellType(const QString& path);
+    // The profile named by the text, else at the text's index (no number reads as 0); the first
+    // without text.  Null when none.
+    CZV_CellTypeParameter* GetParameter(const QString* nameOrIndex) const;
+    // The profile of the measurement (looked up in the parameter database), added before
+    // `before` (at the end for null) when the cell type has none; with show its graph and sheet
+    // are shown.  Null when the database does not know the measurement.
+    CZV_CellTypeParameter* AddParameterForMeasurement(const QString& name, bool show, CDumbObject* before);
+    // A profile for every measurement of the packet that the database knows and the cell type
+    // lacks, in display-name order when SortParameterNames (numeric, case-insensitive).
+    void SelectAllParameters();
+    // ExclusionProbability back to its kept value and every profile's points restored; true when
+    // the profile list exists and every profile succeeded.  ResetCellType also re-analyses.
+    bool RestoreInitialValues(bool fromInitial, bool propagate);
+    bool ResetCellType();
+    // ExclusionProbability 0 (Show) or back to OldExclusionProbability (Hide); with all, the
+    // other cell types of the model first, and "AnalyzeData();" submitted when this one changed.
+    void ShowRarePopulations(bool all);
+    void HideRarePopulations(bool all);
+    void ShowCellTypeTable();
+    // The common-properties object (made on first use) refreshed from the cell type, and its
+    // modal editor: 1 when accepted.
+    CDumbObject* GetCommonPropertiesObject();
+    int EditCommonProperties();
+    // The page's context menu at the global position (nothing while the system is locked).
+    void RunContextMenu(const QPoint& globalPos);
+    bool IsContextMenuEnabled() const { return m_editingUnlocked; }
+    // The action of a CellTypeUtilityActions choice (1 to 12; others do nothing).
+    void RunUtilityAction(qint32 action);
+
+    void DoDeleteParameter(CDataTransfer* packet);
+    void DoEditCellTypeParameters(CDataTransfer* packet);
+    void DoEditCellTypeZones(CDataTransfer* packet);
+    void DoEstimateAllXPositions(CDataTransfer* packet);
+    void DoExpertAnalysis(CDataTransfer* packet);
+    void DoFidelityAnalysis(CDataTransfer* packet);
+    void DoGetCanvasWidget(CDataTransfer* packet);
+    void DoGetParameter(CDataTransfer* packet);
+    void DoOpenCellType(CDataTransfer* packet);
+    void DoResetCellType(CDataTransfer* packet);
+    void DoSaveCellType(CDataTransfer* packet);
+    void DoSelectAllParameters(CDataTransfer* packet);
+    void DoSelectParameter(CDataTransfer* packet);
+    void DoShowCellTypeTable(CDataTransfer* packet);
+    void DoShowRareCellTypePopulations(CDataTransfer* packet);
+
+    // --- Fidelity analysis --------------------------------------------------------------------
+    // Analyses the model once for every subset of the matched progression profiles (all
+    // switched on or off), shows the fidelity and RCS of each and writes them as a tab-delimited
+    // file; every candidate ends matched.  Asks before more than 8 candidates and refuses more
+    // than 16.  False when nothing was analysed (no model, refused, declined).
+    bool FidelityAnalysis();
+    // --- End of expert analysis, commands, reactions, animations and fidelity ----------------
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void SetUpCellType();
@@ -364,8 +503,11 @@ private:
     double m_cellTypeShareTotal = 0.0;
     bool m_rebuildRequest = false;
 
-    // --- State positions (not saved): the function data of the minimisation, expected events
-    // and observed weight per state, refreshed after every classification ---
-    std::vector<double> m_xPositionExpected;
-    std::vector<double> m_xPositionObserved;
+    // --- Expert analysis, commands and animations (not saved) ---
+    QHash<const CDumbObject*, qint32> m_expertAttempts;
+    // The function data of the x-position minimisation, refreshed after every classification.
+    std::vector<double> m_expectedPerState;
+    std::vector<double> m_observedPerState;
+    std::unique_ptr<CDumbObject> m_commonProperties;
+    std::pair<qint32, qint32> m_progressionWindow{0, 100};
 };

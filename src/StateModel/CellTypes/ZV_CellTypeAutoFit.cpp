@@ -76,12 +76,6 @@ void Pause(CZV_CellType* cellType, CZV_CellTypeMap* model, Profile* profile, con
 
 }  // namespace
 
-CZV_CellTypeMap* CZV_CellType::GetOwningModel() const
-{
-    const CSmartObject* list = GetParentObject();
-    return list ? dynamic_cast<CZV_CellTypeMap*>(list->GetParentObject()) : nullptr;
-}
-
 bool CZV_CellType::IsTakenByFittingPass(const CZV_CellTypeParameter* profile, qint32 kind, bool branched,
                                         bool forEnrichment)
 {
@@ -123,7 +117,7 @@ qint32 CZV_CellType::AutoFitParameters(qint32 kind, bool& aborted, bool branched
     CZV_AllCellTypeParameters* profiles = GetAllCellTypeParameters();
     if (!profiles)
         return 0;
-    CZV_CellTypeMap* model = GetOwningModel();
+    CZV_CellTypeMap* model = GetModelDocument();
     const auto stopped = [&aborted] { return aborted || IsUserAbortSet(); };
 
     qint32 count = 0;

@@ -47,12 +47,11 @@ void CZV_CellType::RestoreMatchStatus()
 
 void CZV_CellType::RegisterGateAndClusterStates()
 {
-    CSmartObject* parent = GetParentObject();
-    auto* model = parent ? dynamic_cast<CZV_CellTypeMap*>(parent->GetParentObject()) : nullptr;
+    CZV_CellTypeMap* model = GetModelDocument();
     CListModeEngine* engine = model ? model->GetListModeEngine() : nullptr;
     if (!engine)
         return;
-    const qint32 position = parent->IndexOfChild(this);
+    const qint32 position = GetParentObject()->IndexOfChild(this);
     const QString name = QStringLiteral("G%1").arg(position + 1);
     if (auto* gates = dynamic_cast<CGateStateGroup*>(engine->GetGateStateGroup())) {
         const bool existed = gates->GetChild(name) != nullptr;
@@ -66,8 +65,7 @@ void CZV_CellType::RegisterGateAndClusterStates()
 
 void CZV_CellType::ClearInformationSections()
 {
-    CSmartObject* parent = GetParentObject();
-    auto* model = parent ? dynamic_cast<CZV_CellTypeMap*>(parent->GetParentObject()) : nullptr;
+    CZV_CellTypeMap* model = GetModelDocument();
     if (!model || model->Flags().quiet || !model->Flags().updateInformation)
         return;
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());

@@ -6,12 +6,10 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
-namespace {
-
-QList<CZV_CellTypeParameter*> ProfilesOf(const CZV_CellType* cellType)
+QList<CZV_CellTypeParameter*> CZV_CellType::GetProfiles() const
 {
     QList<CZV_CellTypeParameter*> profiles;
-    if (const CZV_AllCellTypeParameters* list = cellType->GetAllCellTypeParameters()) {
+    if (const CZV_AllCellTypeParameters* list = GetAllCellTypeParameters()) {
         for (CDumbObject* child : list->GetChildren()) {
             if (auto* profile = dynamic_cast<CZV_CellTypeParameter*>(child))
                 profiles.append(profile);
@@ -20,18 +18,16 @@ QList<CZV_CellTypeParameter*> ProfilesOf(const CZV_CellType* cellType)
     return profiles;
 }
 
-}  // namespace
-
 void CZV_CellType::MarkAllFittablePoints()
 {
-    for (CZV_CellTypeParameter* profile : ProfilesOf(this))
+    for (CZV_CellTypeParameter* profile : GetProfiles())
         profile->MarkFittablePoints();
     m_rebuildRequest = true;
 }
 
 void CZV_CellType::SetPointsFromStatistics(bool random)
 {
-    for (CZV_CellTypeParameter* profile : ProfilesOf(this)) {
+    for (CZV_CellTypeParameter* profile : GetProfiles()) {
         if (!profile->GetBoolProperty(CZV_CellTypeParameter::kDisableParameterOverrideKey))
             profile->SetPointsFromStatistics(random);
     }

@@ -6,49 +6,36 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
-namespace {
-
-template <typename Step>
-void ForEachProfile(const CZV_CellType& cellType, Step step)
-{
-    CZV_AllCellTypeParameters* profiles = cellType.GetAllCellTypeParameters();
-    if (!profiles)
-        return;
-    for (CDumbObject* child : profiles->GetChildren())
-        if (auto* profile = dynamic_cast<CZV_CellTypeParameter*>(child))
-            step(*profile);
-}
-
-} // namespace
-
 void CZV_CellType::SetMatchStatusOfAll(bool status, bool analyze)
 {
-    ForEachProfile(*this, [status](CZV_CellTypeParameter& profile) {
-        if (profile.GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) == 0)
-            return;
+    for (CZV_CellTypeParameter* profile : GetProfiles()) {
+        if (profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) == 0)
+            continue;
         // Partners only: the profile's own reaction would analyse once per profile.
-        profile.SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, status, kNotifyPartnersOnly);
-        profile.MarkFittablePoints();
-        profile.CallGraph("UpdateMatchStatusIcon");
-    });
+        profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, status, kNotifyPartnersOnly);
+        profile->MarkFittablePoints();
+        profile->CallGraph("UpdateMatchStatusIcon");
+    }
     if (!analyze)
         return;
-    CSmartObject* parent = GetParentObject();
-    if (auto* model = parent ? dynamic_cast<CZV_CellTypeMap*>(parent->GetParentObject()) : nullptr)
+    if (CZV_CellTypeMap* model = GetModelDocument())
         model->Analyze();
 }
 
 void CZV_CellType::UpdateDatabaseFromParameters()
 {
-    ForEachProfile(*this, [](CZV_CellTypeParameter& profile) { profile.UpdateDatabaseParameter(); });
+    for (CZV_CellTypeParameter* profile : GetProfiles())
+        profile->UpdateDatabaseParameter();
 }
 
 void CZV_CellType::KeepPointSets(qint32 slot)
 {
-    ForEachProfile(*this, [slot](CZV_CellTypeParameter& profile) { profile.KeepPointSet(slot); });
+    for (CZV_CellTypeParameter* profile : GetProfiles())
+        profile->KeepPointSet(slot);
 }
 
 void CZV_CellType::RestorePointSets(qint32 slot)
 {
-    ForEachProfile(*this, [slot](CZV_CellTypeParameter& profile) { profile.RestorePointSet(slot); });
+    for (CZV_CellTypeParameter* profile : GetProfiles())
+        profile->RestorePointSet(slot);
 }

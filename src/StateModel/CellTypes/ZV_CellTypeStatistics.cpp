@@ -25,18 +25,6 @@ namespace {
 using EP = CZV_CellTypeParameter;
 constexpr quint32 kMode = CPropertyManager::kNotifyWhenKeyNotifies;
 
-QList<CZV_CellTypeParameter*> ProfilesOf(const CZV_CellType* cellType)
-{
-    QList<CZV_CellTypeParameter*> profiles;
-    if (const CZV_AllCellTypeParameters* list = cellType->GetAllCellTypeParameters()) {
-        for (qint32 i = 0; i < list->GetChildCount(); ++i) {
-            if (auto* profile = dynamic_cast<CZV_CellTypeParameter*>(list->GetChildAt(i)))
-                profiles.append(profile);
-        }
-    }
-    return profiles;
-}
-
 // The values of a definition point in child order.
 QList<CZV_Value*> ValuesOf(const CZV_ParameterDefinitionPoint* point)
 {
@@ -76,7 +64,7 @@ QString CZV_CellType::MeasurementLabelName(const CZV_CellTypeParameter* profile)
 QString CZV_CellType::GetPhenotypeText() const
 {
     QString text;
-    for (const CZV_CellTypeParameter* profile : ProfilesOf(this)) {
+    for (const CZV_CellTypeParameter* profile : GetProfiles()) {
         if (!profile->GetBoolProperty(EP::kEnableParameterKey) ||
             profile->GetBoolProperty(EP::kDisableParameterOverrideKey) ||
             profile->GetIntProperty(EP::kProfileTypeKey) == 0 || !profile->GetBoolProperty(EP::kUseForClassifyingKey))
@@ -161,7 +149,7 @@ bool CZV_CellType::UpdateTrackedStatistics(qint32 fileId)
         if (QStatusBar* bar = GetStatusBar())
             bar->showMessage(text);
     };
-    for (CZV_CellTypeParameter* profile : ProfilesOf(this)) {
+    for (CZV_CellTypeParameter* profile : GetProfiles()) {
         if (profile->GetBoolProperty(EP::kEnableParameterKey) && profile->GetBoolProperty(EP::kMatchStatusKey) &&
             !profile->GetBoolProperty(EP::kDisableParameterOverrideKey)) {
             for (qint32 j = 0; j < profile->GetPointCount(); ++j) {

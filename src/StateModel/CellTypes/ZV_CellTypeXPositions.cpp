@@ -71,7 +71,7 @@ private:
 
 void CZV_CellType::EstimateXPositions()
 {
-    CZV_CellTypeMap* model = GetOwningModel();
+    CZV_CellTypeMap* model = GetModelDocument();
     CZV_AllCellTypeParameters* profiles = GetAllCellTypeParameters();
     if (!model || !profiles || model->GetBoolProperty(CZV_CellTypeMap::kLockStateIndexFittingKey))
         return;
@@ -119,17 +119,17 @@ void CZV_CellType::EstimateXPositions()
 
         // The minimiser keeps the addresses: the arrays are sized once, here.
         const qint32 stateCount = std::max(2, GetIntProperty(kStateResolutionKey));
-        m_xPositionExpected.assign(size_t(stateCount), 0.0);
-        m_xPositionObserved.assign(size_t(stateCount), 0.0);
+        m_expectedPerState.assign(size_t(stateCount), 0.0);
+        m_observedPerState.assign(size_t(stateCount), 0.0);
         if (CZV_CellTypeTable* table = GetTable()) {
             const std::vector<double>& expected = table->ExpectedRow();
             const std::vector<double>& weights = table->WeightRow();
-            std::copy_n(expected.begin(), std::min(expected.size(), m_xPositionExpected.size()),
-                        m_xPositionExpected.begin());
-            std::copy_n(weights.begin(), std::min(weights.size(), m_xPositionObserved.size()),
-                        m_xPositionObserved.begin());
+            std::copy_n(expected.begin(), std::min(expected.size(), m_expectedPerState.size()),
+                        m_expectedPerState.begin());
+            std::copy_n(weights.begin(), std::min(weights.size(), m_observedPerState.size()),
+                        m_observedPerState.begin());
         }
-        minimizer->SetFunctionData(0, stateCount - 1, m_xPositionExpected.data(), m_xPositionObserved.data(),
+        minimizer->SetFunctionData(0, stateCount - 1, m_expectedPerState.data(), m_observedPerState.data(),
                                    nullptr);
         minimizer->SetCallback(this, ZV_ACTION_HANDLER(CZV_CellType, DoClassifyForXPositions));
         minimizer->SetProgressParent(GetMainWindow());
@@ -140,7 +140,7 @@ void CZV_CellType::EstimateXPositions()
 
 void CZV_CellType::DoClassifyForXPositions(CDataTransfer* packet)
 {
-    CZV_CellTypeMap* model = GetOwningModel();
+    CZV_CellTypeMap* model = GetModelDocument();
     if (!model)
         return;
     CDataTransfer ignored;
@@ -150,8 +150,8 @@ void CZV_CellType::DoClassifyForXPositions(CDataTransfer* packet)
         return;
     const std::vector<double>& expected = table->ExpectedRow();
     const std::vector<double>& weights = table->WeightRow();
-    for (size_t s = 0; s < m_xPositionExpected.size(); ++s) {
-        m_xPositionExpected[s] = s < expected.size() ? expected[s] : 0.0;
-        m_xPositionObserved[s] = s < weights.size() ? weights[s] : 0.0;
+    for (size_t s = 0; s < m_expectedPerState.size(); ++s) {
+        m_expectedPerState[s] = s < expected.size() ? expected[s] : 0.0;
+        m_observedPerState[s] = s < weights.size() ? weights[s] : 0.0;
     }
 }

@@ -11,6 +11,7 @@
 #include "Utilities/CIntValidator.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
@@ -471,9 +472,13 @@ void CZV_CellTypeZone::OnPropertyChanged(CDataTransfer* packet)
     } else if (key == kStartDefPointPathKey) {
         if (GetRoot())
             m_startPoint.Set(ResolvePoint(GetStringProperty(kStartDefPointPathKey)));
+    } else if (key == kZoneColorKey) {
+        // The cell type's colour is its first stage's.
+        CZV_CellType* cellType = GetCellType();
+        const CZV_AllCellTypeZones* zones = cellType ? cellType->GetAllCellTypeZones() : nullptr;
+        if (zones && zones->GetZoneAt(0) == this)
+            cellType->SyncColorWithFirstStage(false, false);
     }
-    // A change of ZoneColor reaches the cell type's colour through its first stage once the cell
-    // type follows its stages' colours.
 }
 
 void CZV_CellTypeZone::StateValueItemsTop(double top)

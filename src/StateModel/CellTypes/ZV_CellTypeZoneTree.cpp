@@ -18,16 +18,6 @@
 
 #include <cmath>
 
-namespace {
-
-CZV_CellTypeMap* ModelOf(const CZV_CellType* cellType)
-{
-    const CSmartObject* list = cellType ? cellType->GetParentObject() : nullptr;
-    return list ? dynamic_cast<CZV_CellTypeMap*>(list->GetParentObject()) : nullptr;
-}
-
-}  // namespace
-
 void CZV_CellTypeZone::ShowTreeStatus(const QString& text)
 {
     if (QStatusBar* bar = GetStatusBar())
@@ -56,7 +46,7 @@ void CZV_CellTypeZone::BuildStatisticsTree(const QList<StatisticLevel>& levels)
 {
     m_treeReady = false;
     CZV_CellType* cellType = GetCellType();
-    CZV_CellTypeMap* model = ModelOf(cellType);
+    CZV_CellTypeMap* model = cellType ? cellType->GetModelDocument() : nullptr;
     CSmartListMode* packet = model ? model->GetCurrentPacket() : nullptr;
     CListModeEngine* engine = model ? model->GetListModeEngine() : nullptr;
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
@@ -97,7 +87,7 @@ void CZV_CellTypeZone::RecomputeStatistics()
     if (!m_treeReady)
         return;
     CZV_CellType* cellType = GetCellType();
-    CZV_CellTypeMap* model = ModelOf(cellType);
+    CZV_CellTypeMap* model = cellType ? cellType->GetModelDocument() : nullptr;
     CSmartListMode* packet = model ? model->GetCurrentPacket() : nullptr;
     CZV_AllCellTypeZones* stages = cellType ? cellType->GetAllCellTypeZones() : nullptr;
     if (!packet || !stages)

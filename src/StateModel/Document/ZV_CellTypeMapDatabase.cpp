@@ -24,14 +24,9 @@ using Profile = CZV_CellTypeParameter;
 template <class Visit>
 void ForEachProfile(const QList<CZV_CellType*>& cellTypes, Visit&& visit)
 {
-    for (CZV_CellType* cellType : cellTypes) {
-        const CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
-        if (!profiles)
-            continue;
-        for (CDumbObject* child : profiles->GetChildren())
-            if (auto* profile = dynamic_cast<Profile*>(child))
-                visit(cellType, profile);
-    }
+    for (CZV_CellType* cellType : cellTypes)
+        for (Profile* profile : cellType->GetProfiles())
+            visit(cellType, profile);
 }
 
 // The packet of the document notification that a profile's names changed.

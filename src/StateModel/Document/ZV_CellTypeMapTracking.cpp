@@ -14,20 +14,6 @@ namespace {
 // State, Param and SD values and the five special values, each with FitStatus and CanChange.
 constexpr qint32 kTrackedValueBits = 0xF8F;
 
-template <class Visit>
-void ForEachProfile(const QList<CZV_CellType*>& cellTypes, Visit&& visit)
-{
-    for (CZV_CellType* cellType : cellTypes) {
-        const CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
-        if (!profiles)
-            continue;
-        for (CDumbObject* child : profiles->GetChildren()) {
-            if (auto* profile = dynamic_cast<CZV_CellTypeParameter*>(child))
-                visit(profile);
-        }
-    }
-}
-
 }  // namespace
 
 CFCSFileManager* CZV_CellTypeMap::GetFCSFileManager() const
@@ -41,9 +27,9 @@ const QList<CZV_Value*>& CZV_CellTypeMap::CollectTrackedValues()
     QList<CZV_CellType*> ordered;
     if (CZV_AllCellTypes* list = GetAllCellTypes())
         list->CollectEnabledCellTypesInOrder(ordered);
-    ForEachProfile(ordered, [this](CZV_CellTypeParameter* profile) {
-        profile->CollectFittablePoints(m_trackedValues, kTrackedValueBits, true);
-    });
+    for (const CZV_CellType* cellType : ordered)
+        for (CZV_CellTypeParameter* profile : cellType->GetProfiles())
+            profile->CollectFittablePoints(m_trackedValues, kTrackedValueBits, true);
     return m_trackedValues;
 }
 
@@ -53,7 +39,9 @@ void CZV_CellTypeMap::CollectAllProfileValues(QList<CZV_Value*>& values)
     QList<CZV_CellType*> members;
     if (CZV_AllCellTypes* list = GetAllCellTypes())
         list->CollectCellTypes(members);
-    ForEachProfile(members, [&values](CZV_CellTypeParameter* profile) { profile->CollectAllValues(values); });
+    for (const CZV_CellType* cellType : members)
+        for (CZV_CellTypeParameter* profile : cellType->GetProfiles())
+            profile->CollectAllValues(values);
 }
 
 void CZV_CellTypeMap::NotifyModelChange(qint32 code, CDataTransfer* packet)

@@ -240,7 +240,8 @@ TEST(AllCellTypes, CancelledEditorRemovesTheNewCellType)
     ListFixture f;
     ScriptedPrompts prompts;
     g_editorLog.Reset();
-    auto previous = CObjectEditorFactory::SetTabEditorCreator(&Make<CStandInTabEditor, CTabEditProperties>);
+    // The cell type's common properties are edited in their own properties dialog.
+    auto previous = CObjectEditorFactory::SetPropertiesDialogCreator(&MakeStandInPropertiesDialog);
     prompts.service->Expect(Answer::DialogResult(0));
     CDataTransfer cancelled = f.Run("AddCellType", {QStringLiteral("Gone")});
     EXPECT_EQ(g_editorLog.made, 1);
@@ -249,10 +250,10 @@ TEST(AllCellTypes, CancelledEditorRemovesTheNewCellType)
 
     prompts.service->Expect(Answer::DialogResult(1));
     CDataTransfer accepted = f.Run("AddCellType", {QStringLiteral("Kept")});
-    CObjectEditorFactory::SetTabEditorCreator(previous);
+    CObjectEditorFactory::SetPropertiesDialogCreator(previous);
     auto* kept = ::FindLiveObject<CZV_CellType>(*accepted.GetArg(CDataTransfer::ReturnName()));
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(g_editorLog.object, kept);
+    EXPECT_EQ(g_editorLog.edited, kept->GetCommonPropertiesObject());
     EXPECT_EQ(kept->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Kept"));
     EXPECT_EQ(f.list->GetChildCount(), 2);
 }
@@ -306,7 +307,8 @@ TEST(AllCellTypes, DuplicateAsksAboutLinkingAndCopiesOneStage)
     auto* copy = ::FindLiveObject<CZV_CellType>(*made.GetArg(CDataTransfer::ReturnName()));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetName(), QStringLiteral("CellType2"));
-    EXPECT_EQ(copy->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Blasts"));
+    // The copy is told apart by its own unique name.
+    EXPECT_EQ(copy->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("CellType2"));
     EXPECT_EQ(copy->GetIntProperty(CZV_CellType::kClassificationTypeKey), 1);
     EXPECT_EQ(copy->GetAllCellTypeZones()->GetChildCount(), 1);
     EXPECT_EQ(source->GetAllCellTypeZones()->GetChildCount(), 3);
@@ -324,7 +326,8 @@ TEST(AllCellTypes, DuplicateAsksAboutLinkingAndCopiesOneStage)
     CDataTransfer active = f.Run("DuplicateCellType", {QVariant(), QStringLiteral("Yes"), false});
     auto* fromActive = ::FindLiveObject<CZV_CellType>(*active.GetArg(CDataTransfer::ReturnName()));
     ASSERT_NE(fromActive, nullptr);
-    EXPECT_EQ(fromActive->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Blasts"));
+    EXPECT_EQ(fromActive->GetIntProperty(CZV_CellType::kClassificationTypeKey), 1);
+    EXPECT_EQ(fromActive->GetStringProperty(CDumbObject::kUserNameKey), fromActive->GetName());
 }
 
 // Whether a value of the copy is tied to the source's value, both ways, and no longer fitted on

@@ -368,13 +368,15 @@ TEST(StageList, StageDataOfTotalAloneIsExactlyTheHeaderOneLineAndTwoEmptyLines)
 
 TEST(CellType, OlderVersionsMoveTheDescriptionAndDeriveTheResolutionChoice)
 {
-    struct Case { quint16 version; qint32 states; qint32 choice; bool moved; };
-    for (const Case& c : {Case{0, 20, 3, true}, Case{0, 1000, 2, true}, Case{1, 20, 1, true}, Case{2, 20, 1, false}}) {
+    struct Case { quint16 version; qint32 states; qint32 choice; qint32 statesAfter; bool moved; };
+    for (const Case& c : {Case{0, 20, 1, 100, true}, Case{0, 1000, 2, 1000, true}, Case{0, 500, 1, 500, true},
+                          Case{1, 20, 1, 20, true}, Case{2, 20, 1, 20, false}}) {
         SCOPED_TRACE(c.version);
         CZV_CellType ct(nullptr, QStringLiteral("T"), QStringLiteral("old text"));
         ct.SetIntProperty(CZV_CellType::kStateResolutionKey, c.states, CPropertyManager::kSilent);
         ct.ConvertFromVersion(c.version);
         EXPECT_EQ(ct.GetIntProperty(CZV_CellType::kChooseStateResolutionKey), c.choice);
+        EXPECT_EQ(ct.GetIntProperty(CZV_CellType::kStateResolutionKey), c.statesAfter);
         EXPECT_EQ(ct.GetStringProperty(CZV_CellType::kCellTypeDescriptionKey),
                   c.moved ? QStringLiteral("old text") : QString());
         EXPECT_EQ(ct.GetStringProperty(CDumbObject::kDescriptionKey), c.moved ? QString() : QStringLiteral("old text"));
