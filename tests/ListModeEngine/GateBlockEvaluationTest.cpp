@@ -1,6 +1,7 @@
-// Several gates of a packet evaluated together, a byte of columns at a time: each row's bits
-// against the test's own reading of the equations over the same bits, across byte boundaries of
-// both groups, with kept and all-pass gates and a row count that is no multiple of 8 or 64.
+// Several gates of a packet evaluated together over blocks of rows: each row's bits against the
+// test's own reading of the equations over the same bits, across byte boundaries of both groups,
+// with kept and all-pass gates, row counts below one block, of whole blocks and with a tail that
+// is no multiple of 8 or 64, rows whose bytes are spread or one after the other, and every kernel.
 
 #include "ListModeEngine/GateEquationKernel.h"
 
@@ -13,10 +14,10 @@
 namespace {
 
 using zv::gate::BitColumns;
+using zv::gate::GateKernel;
 using zv::gate::GateProgram;
 using zv::gate::GateTask;
 
-constexpr int kRows = 203;
 constexpr int kRegionColumns = 12;  // two bytes per row
 constexpr int kRegionStride = 3;    // and one spare
 constexpr int kGateColumns = 11;
@@ -27,13 +28,27 @@ bool Bit(const std::vector<quint8>& bytes, int stride, int row, int column)
     return (bytes[size_t(row * stride + (column >> 3))] >> (column & 7)) & 1u;
 }
 
-TEST(GateBlockEvaluation, EveryRowFollowsItsGatesInOrder)
+const std::vector<std::pair<GateKernel, const char*>>& Kernels()
+{
+    static const std::vector<std::pair<GateKernel, const char*>> kernels = {
+        {GateKernel::kPortable, "portable"}, {GateKernel::kSse2, "SSE2"}, {GateKernel::kAvx2, "AVX2"}};
+    return kernels;
+}
+
+// Row counts: within one block, two whole blocks, and blocks with a tail.
+const std::vector<int>& RowCounts()
+{
+    static const std::vector<int> counts = {203, 4096, 5000};
+    return counts;
+}
+
+void EveryRowFollowsItsGates(int rows, GateKernel kernel)
 {
     std::mt19937 random(11);
-    std::vector<quint8> regionBytes(size_t(kRows) * kRegionStride);
+    std::vector<quint8> regionBytes(size_t(rows) * kRegionStride);
     for (quint8& b : regionBytes)
         b = quint8(random());
-    std::vector<quint8> gateBytes(size_t(kRows) * kGateStride);
+    std::vector<quint8> gateBytes(size_t(rows) * kGateStride);
     for (quint8& b : gateBytes)
         b = quint8(random());
     const std::vector<quint8> before = gateBytes;
@@ -41,7 +56,7 @@ TEST(GateBlockEvaluation, EveryRowFollowsItsGatesInOrder)
     const BitColumns regions{regionBytes.data(), kRegionStride, kRegionColumns};
     const BitColumns gates{gateBytes.data(), kGateStride, kGateColumns};
     // R(k), G(k) numbered from 1 as in the equations; G reads the expected bits computed so far.
-    std::vector<std::vector<bool>> expected(kGateColumns, std::vector<bool>(kRows));
+    std::vector<std::vector<bool>> expected(kGateColumns, std::vector<bool>(rows));
     const auto R = [&](int r, int k) { return Bit(regionBytes, kRegionStride, r, k - 1); };
     const auto G = [&](int r, int k) { return bool(expected[size_t(k - 1)][size_t(r)]); };
 
@@ -79,12 +94,12 @@ TEST(GateBlockEvaluation, EveryRowFollowsItsGatesInOrder)
             ASSERT_EQ(programs[j].Check(regions, gates), 0);
             tasks[j].program = &programs[j];
         }
-        for (int r = 0; r < kRows; ++r)
+        for (int r = 0; r < rows; ++r)
             expected[j][size_t(r)] = list[j].truth(r);
     }
 
-    zv::gate::EvaluateGates(regions, gates, gateBytes.data(), kGateStride, kRows, tasks);
-    for (int r = 0; r < kRows; ++r) {
+    zv::gate::EvaluateGates(regions, gates, gateBytes.data(), kGateStride, rows, tasks, kernel);
+    for (int r = 0; r < rows; ++r) {
         for (int j = 0; j < kGateColumns; ++j)
             ASSERT_EQ(Bit(gateBytes, kGateStride, r, j), expected[size_t(j)][size_t(r)]) << "row " << r << " gate " << j;
         // The bits beyond the gates stay.
@@ -97,12 +112,66 @@ TEST(GateBlockEvaluation, EveryRowFollowsItsGatesInOrder)
     for (size_t j = 0; j < list.size(); ++j) {
         int errorRow = 0;
         if (list[j].mode == GateTask::kEvaluate)
-            ASSERT_EQ(programs[j].EvaluateRows(regions, singleGates, kRows, single.data(), kGateStride, int(j), errorRow), 0);
+            ASSERT_EQ(programs[j].EvaluateRows(regions, singleGates, rows, single.data(), kGateStride, int(j), errorRow), 0);
         else if (list[j].mode == GateTask::kAllPass)
-            for (int r = 0; r < kRows; ++r)
+            for (int r = 0; r < rows; ++r)
                 single[size_t(r * kGateStride + (j >> 3))] |= quint8(1u << (j & 7));
     }
     EXPECT_EQ(single, gateBytes);
+}
+
+TEST(GateBlockEvaluation, EveryRowFollowsItsGatesInOrder)
+{
+    for (const auto& [kernel, name] : Kernels()) {
+        for (const int rows : RowCounts()) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(rows) + " rows");
+            EveryRowFollowsItsGates(rows, kernel);
+        }
+    }
+}
+
+// One byte per row in both groups, so the kernels read and write the rows where they are: the
+// gates of the list-mode benchmark and a kept gate read as stored, the bits beyond the gates
+// kept, against row by row.
+TEST(GateBlockEvaluation, RowsOfOneByteAreEvaluatedInPlace)
+{
+    const std::vector<const char*> equations = {"R3", "R1&!R2|G1", nullptr, "R1&R2|!R3&R4|(R5&!G1)|G2&!G3"};
+    for (const auto& [kernel, name] : Kernels()) {
+        for (const int rows : {31, 2048, 4096 + 96, 6001}) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(rows) + " rows");
+            std::mt19937 random(5);
+            std::vector<quint8> regionBytes(static_cast<size_t>(rows));
+            std::vector<quint8> gateBytes(static_cast<size_t>(rows));
+            for (quint8& b : regionBytes)
+                b = quint8(random());
+            for (quint8& b : gateBytes)
+                b = quint8(random());
+            const BitColumns regions{regionBytes.data(), 1, 5};
+            const BitColumns gates{gateBytes.data(), 1, int(equations.size())};
+            std::vector<GateProgram> programs(equations.size());
+            std::vector<GateTask> tasks(equations.size());
+            for (size_t j = 0; j < equations.size(); ++j) {
+                if (!equations[j])
+                    continue;
+                QString code;
+                CGateEqError error;
+                ASSERT_TRUE(zv::gate::CompileGateEquation(QString::fromLatin1(equations[j]), int(j), nullptr, code, error));
+                programs[j] = GateProgram(code);
+                tasks[j] = {GateTask::kEvaluate, &programs[j]};
+            }
+
+            std::vector<quint8> single = gateBytes;
+            const BitColumns singleGates{single.data(), 1, int(equations.size())};
+            for (size_t j = 0; j < equations.size(); ++j) {
+                int errorRow = 0;
+                if (equations[j]) {
+                    ASSERT_EQ(programs[j].EvaluateRows(regions, singleGates, rows, single.data(), 1, int(j), errorRow), 0);
+                }
+            }
+            zv::gate::EvaluateGates(regions, gates, gateBytes.data(), 1, rows, tasks, kernel);
+            EXPECT_EQ(gateBytes, single);
+        }
+    }
 }
 
 TEST(GateBlockEvaluation, ChecksFindTheErrorsOfTheCodeWithoutRows)
