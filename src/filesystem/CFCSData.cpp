@@ -24,6 +24,8 @@ constexpr qint64 kCopyPieceBytes = 1024 * 1024;
 // Bytes per read and write of the copy from a staged save's source: small enough that the piece
 // is still in the processor's cache when the CRC and the write read it.
 constexpr qint64 kStagedCopyPieceBytes = 256 * 1024;
+// The page size the pieces of a staged copy are lined up with.
+constexpr qint64 kStagedCopyPageBytes = 4096;
 
 // Closes and reopens a device in the mode.  A file is never opened in a mode that truncates it
 // (the bytes before the DATA are the data set's HEADER and TEXT), and a save file, which can be
@@ -359,10 +361,14 @@ void CFCSData::CopyFromStagedSource(QIODevice* source, quint64 sourceOffset, qui
     m_bytesRead = 0;
     // A source shortened meanwhile ends the copy early; the data-set writer then finds DATA
     // shorter than its room and fails the save.
+    // The first piece ends where a page of the written file does, so every later write covers
+    // whole pages: a write that starts or ends inside a page costs the file system more.
+    qint64 piece = kStagedCopyPieceBytes - m_writePosition % kStagedCopyPageBytes;
     bool more = true;
     while (more) {
-        more = ReadPiece(kStagedCopyPieceBytes);
+        more = ReadPiece(piece);
         WriteBlock(crc);
+        piece = kStagedCopyPieceBytes;
     }
 }
 

@@ -29,6 +29,7 @@
 #include "filesystem/CFCSData.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSOtherSegment.h"
+#include "filesystem/CFCSSaveFile.h"
 #include "filesystem/FCSVersion.h"
 #include "mathematics/CNRPlus.h"
 
@@ -239,6 +240,9 @@ void CFCSDataSet::WriteToDevice(QIODevice* device, qint64 offset)
 
     // DATA must fill exactly the room laid out for it: anything else would shift ANALYSIS and the
     // CRC field away from where the HEADER and the keywords put them.
+    // A staged file has the blocks of DATA set aside in one go before they are written.
+    if (auto* staged = dynamic_cast<CFCSSaveFile*>(device))
+        staged->Reserve(offset + data.start, data.GetLength());
     GetData()->WriteDataSegment(device, quint64(offset + data.start), &m_writeCrc);
     if (device->pos() != offset + data.start + data.GetLength())
         CErrorCodes::Throw(CErrorCodes::DataWriteError);

@@ -25,12 +25,12 @@ using zvtest::FcsDataSetPlan;
 using zvtest::FcsFixture;
 
 // Two list-mode data sets of integer events, the second with an OTHER segment, which a save
-// also copies from the held file.
-QList<FcsDataSetPlan> TwoDataSets()
+// also copies from the held file.  The first one's DATA is firstEvents x 8 bytes.
+QList<FcsDataSetPlan> TwoDataSets(qint64 firstEvents = 700)
 {
     QList<FcsDataSetPlan> plans;
     for (int set = 0; set < 2; ++set) {
-        const qint64 events = 700 + 300 * set;
+        const qint64 events = set == 0 ? firstEvents : 1000;
         FcsDataSetPlan plan;
         plan.keywords = FcsFixture::ListModeKeywords(3, events, "I", {16, 16, 32});
         QList<QList<quint64>> rows;
@@ -83,7 +83,8 @@ TEST(FcsStagedSave, AFileSavedOverItselfReadsTheSame)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("user.fcs");
-    ASSERT_TRUE(FcsFixture::WriteFile(path, TwoDataSets()));
+    // DATA of 560 000 bytes is copied in several pieces, the first one ending inside it.
+    ASSERT_TRUE(FcsFixture::WriteFile(path, TwoDataSets(70000)));
     const QStringList entries = zvtest::FolderEntries(folder.path());
 
     std::unique_ptr<CFCSFileManager> manager = Manager();
