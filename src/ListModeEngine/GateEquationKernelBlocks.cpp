@@ -9,12 +9,15 @@
 // back into their bytes, the other bits of those bytes kept.
 //
 // Between bytes and vectors the kernels work on 32 (AVX2) or 16 (SSE2) rows at once.  Gathering:
-// adding a vector of row bytes to itself moves every byte's bits one place up, so bit k reaches
-// the top after 7 - k additions, and the movemask of the bytes is column k of those rows.  Writing
-// back: each bit of a column is spread over its row's byte (a shuffle that repeats each mask byte
-// eight times, then a compare with the byte's bit), masked to the column's bit and merged.  Rows
-// whose bytes are not one after the other (a stride above 1), and the last rows of the packet,
-// are first copied into a staging array.  The portable kernel does the same a row at a time.
+// bit k of every byte of a vector of row bytes is moved to the top of its byte (7 - k additions
+// of the vector to itself, or one 16-bit shift), and the movemask of the bytes is column k of
+// those rows; AVX2 loads the bytes of 64 rows once for all columns and stores each column's word
+// whole.  Writing back: each bit of a column is spread over its row's byte (a shuffle that repeats
+// each mask byte eight times, then a compare with the byte's bit), masked to the column's bit and
+// merged.  The AVX2 kernel takes rows of 2 to 16 bytes where they are, their byte picked out and
+// put back by shuffles; other rows whose bytes are not one after the other, and the last rows of
+// the packet, are first copied into a staging array.  The portable kernel does the same a row at
+// a time.
 
 #include "ListModeEngine/GateEquationKernel.h"
 
@@ -180,21 +183,49 @@ struct PickedColumns
     }
 };
 
-// Column bits of row bytes that follow one another, count a multiple of 32: a 16-bit shift by
-// 7 - k takes bit k of both bytes of a lane to the top of its byte, where the movemask finds it.
-// One column after the other, so that each loop is a load, a shift, a movemask and a store.
-[[gnu::target("avx2")]] inline void ColumnsOf(const quint8* bytes, int count, const PickedColumns<quint8>& picked)
+// Column bits of 32 row bytes held in a register: a 16-bit shift by 7 - k takes bit k of both
+// bytes of a lane to the top of its byte, where the movemask finds it.
+[[gnu::target("avx2")]] inline quint32 ColumnBits32(__m256i bytes, __m128i shift)
 {
-    for (int t = 0; t < picked.count; ++t) {
-        const __m128i shift = _mm_cvtsi32_si128(7 - picked.bit[t]);
-        quint8* out = picked.bytes[t];
-        for (int i = 0; i < count; i += 32) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-            const quint32 mask = quint32(_mm256_movemask_epi8(_mm256_sll_epi16(v, shift)));
-            std::memcpy(out + i / 8, &mask, sizeof mask);
+    return quint32(_mm256_movemask_epi8(_mm256_sll_epi16(bytes, shift)));
+}
+
+// The picked columns of rows [0, count), count a multiple of 32, whose bytes load(i) gives 32 at
+// a time from row i on.  64 rows at a time: each column's word is stored whole, and the bytes of
+// the rows are loaded once for all columns.
+template <class Load>
+[[gnu::target("avx2")]] inline void ColumnsOf(const Load& load, int count, const PickedColumns<quint8>& picked)
+{
+    __m128i shifts[8];
+    for (int t = 0; t < picked.count; ++t)
+        shifts[t] = _mm_cvtsi32_si128(7 - picked.bit[t]);
+    int i = 0;
+    for (; i + 64 <= count; i += 64) {
+        const __m256i low = load(i);
+        const __m256i high = load(i + 32);
+        for (int t = 0; t < picked.count; ++t) {
+            const quint64 word = quint64(ColumnBits32(low, shifts[t])) | quint64(ColumnBits32(high, shifts[t])) << 32;
+            std::memcpy(picked.bytes[t] + i / 8, &word, sizeof word);
+        }
+    }
+    if (i < count) {
+        const __m256i last = load(i);
+        for (int t = 0; t < picked.count; ++t) {
+            const quint32 half = ColumnBits32(last, shifts[t]);
+            std::memcpy(picked.bytes[t] + i / 8, &half, sizeof half);
         }
     }
 }
+
+// 32 row bytes that follow one another.
+struct ContiguousRows
+{
+    const quint8* bytes;
+    [[gnu::target("avx2")]] __m256i operator()(int i) const
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+    }
+};
 
 // The written bits of 32 rows, each in its row's byte.
 [[gnu::target("avx2")]] inline __m256i BitsOf32(int at, const PickedColumns<const quint8>& picked, const __m256i* bits)
@@ -223,7 +254,7 @@ struct PickedColumns
 
 [[gnu::target("avx2")]] void GatherAvx2(const quint8* bytes, int count, quint8 needed, Columns columns, int at0)
 {
-    ColumnsOf(bytes, count, PickedColumns<quint8>(needed, columns, at0));
+    ColumnsOf(ContiguousRows{bytes}, count, PickedColumns<quint8>(needed, columns, at0));
 }
 
 [[gnu::target("avx2")]] void ScatterAvx2(quint8* bytes, int count, quint8 written, ConstColumns columns, int at0)
@@ -245,31 +276,55 @@ struct PickedColumns
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
 }
 
-// Rows of several bytes, 32 at a time: rows 0-15 in the low lanes, rows 16-31 in the high ones,
-// so that the in-lane shuffles of StrideShuffles apply to both halves.  count is a multiple of
-// 32; rows is the first byte of the first row.
-[[gnu::target("avx2")]] void GatherAvx2Strided(const quint8* rows, const StrideShuffles& shuffles, int count,
-                                                quint8 needed, Columns columns, quint8* packed)
+// The byte of 32 rows of several bytes: rows 0-15 in the low lanes, rows 16-31 in the high
+// ones, so that the in-lane shuffles of StrideShuffles apply to both halves; rows is the first
+// byte of the first row.
+struct StridedRows
 {
-    const int s = shuffles.stride;
+    const quint8* rows;
+    int stride;
     __m256i pack[StrideShuffles::kMaxStride];
-    for (int j = 0; j < s; ++j)
-        pack[j] = LaneTable(shuffles.pack[size_t(j)]);
-    // The bytes of the rows one after the other (into packed, count bytes), then their columns.
-    for (int i = 0; i < count; i += 32) {
-        const quint8* low = rows + qsizetype(i) * s;
-        const quint8* high = low + 16 * s;
-        __m256i bytes = _mm256_setzero_si256();
-        for (int j = 0; j < s; ++j) {
+
+    [[gnu::target("avx2")]] StridedRows(const quint8* r, const StrideShuffles& shuffles)
+        : rows(r), stride(shuffles.stride)
+    {
+        for (int j = 0; j < stride; ++j)
+            pack[j] = LaneTable(shuffles.pack[size_t(j)]);
+    }
+
+    [[gnu::target("avx2")]] __m256i operator()(int i) const
+    {
+        const quint8* low = rows + qsizetype(i) * stride;
+        const quint8* high = low + 16 * stride;
+        __m256i bytes = _mm256_shuffle_epi8(
+            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high), reinterpret_cast<const __m128i*>(low)), pack[0]);
+        for (int j = 1; j < stride; ++j) {
             const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high + 16 * j),
                                                   reinterpret_cast<const __m128i*>(low + 16 * j));
             bytes = _mm256_or_si256(bytes, _mm256_shuffle_epi8(v, pack[j]));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed + i), bytes);
+        return bytes;
     }
-    ColumnsOf(packed, count, PickedColumns<quint8>(needed, columns, 0));
+};
+
+// Rows of several bytes, count a multiple of 32.
+[[gnu::target("avx2")]] void GatherAvx2Strided(const quint8* rows, const StrideShuffles& shuffles, int count,
+                                                quint8 needed, Columns columns)
+{
+    ColumnsOf(StridedRows(rows, shuffles), count, PickedColumns<quint8>(needed, columns, 0));
 }
 
+// The two 16-byte tables of a 32-byte piece, in its low and its high lane.
+[[gnu::target("avx2")]] inline __m256i LanePair(const std::array<quint8, 16>& low, const std::array<quint8, 16>& high)
+{
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high.data()),
+                               reinterpret_cast<const __m128i*>(low.data()));
+}
+
+// Rows of several bytes, count a multiple of 32.  With an even stride the 32 s bytes of 32 rows
+// are s pieces of 32 bytes, each within rows 0-15 or within rows 16-31: the bits of those 16 rows
+// are repeated in both lanes and spread by the tables of the piece's two halves, one load and one
+// store a piece.  An odd stride is taken in pieces of 16 bytes, two at once from both halves.
 [[gnu::target("avx2")]] void ScatterAvx2Strided(quint8* rows, const StrideShuffles& shuffles, int count, quint8 written,
                                                  ConstColumns columns)
 {
@@ -280,15 +335,30 @@ struct PickedColumns
     __m256i spread[StrideShuffles::kMaxStride];
     __m256i keep[StrideShuffles::kMaxStride];
     const __m256i writtenBits = _mm256_set1_epi8(char(written));
+    const __m256i ones = _mm256_set1_epi8(char(0xFF));
+    const bool even = s % 2 == 0;
     for (int j = 0; j < s; ++j) {
-        spread[j] = LaneTable(shuffles.spread[size_t(j)]);
+        // Piece j: 16 bytes of both halves, or, with an even stride, 32 bytes of one half.
+        const size_t a = even ? size_t(2 * j % s) : size_t(j);
+        const size_t b = even ? a + 1 : size_t(j);
+        spread[j] = LanePair(shuffles.spread[a], shuffles.spread[b]);
         // Every bit but the written ones of the rows' byte.
-        keep[j] = _mm256_xor_si256(_mm256_and_si256(LaneTable(shuffles.rows[size_t(j)]), writtenBits),
-                                   _mm256_set1_epi8(char(0xFF)));
+        keep[j] = _mm256_xor_si256(_mm256_and_si256(LanePair(shuffles.rows[a], shuffles.rows[b]), writtenBits), ones);
     }
     for (int i = 0; i < count; i += 32) {
         const __m256i bits = BitsOf32(i, picked, bitsOf);
         quint8* low = rows + qsizetype(i) * s;
+        if (even) {
+            // Pieces 0 .. s/2 - 1 hold rows 0-15, the others rows 16-31.
+            const __m256i firstHalf = _mm256_permute2x128_si256(bits, bits, 0x00);
+            const __m256i secondHalf = _mm256_permute2x128_si256(bits, bits, 0x11);
+            for (int j = 0; j < s; ++j) {
+                auto* at = reinterpret_cast<__m256i*>(low + 32 * j);
+                const __m256i fresh = _mm256_shuffle_epi8(j < s / 2 ? firstHalf : secondHalf, spread[j]);
+                _mm256_storeu_si256(at, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(at), keep[j]), fresh));
+            }
+            continue;
+        }
         quint8* high = low + 16 * s;
         for (int j = 0; j < s; ++j) {
             auto* lowAt = reinterpret_cast<__m128i*>(low + 16 * j);
@@ -387,7 +457,7 @@ void GatherByte(const Kernel& kernel, const quint8* bytes, qsizetype stride, con
         if (stride == 1)
             GatherAvx2(bytes, done, needed, columns, 0);
         else
-            GatherAvx2Strided(bytes - shuffles->byte, *shuffles, done, needed, columns, staging);
+            GatherAvx2Strided(bytes - shuffles->byte, *shuffles, done, needed, columns);
     }
 #endif
     if (done == count)
