@@ -7,8 +7,9 @@
 //     doing the same probability-table arithmetic on the same tables and event bins (gather of
 //     each profile's bin row, product and sum per state, cumulative pick, tail probability, the
 //     pick among cell types and the posterior accumulation of the winner): the limit.  Workers
-//     0 means every core of the machine (at most 16).  Counters: events per second of both, per
-//     core for ours, and the table build and merge times beside them.
+//     0 means every core of the machine (at most 16); 2 and 4 workers at 100 states show how the
+//     run scales.  Counters: events per second of both, per core for ours, the processor time of
+//     all threads per event, and the table build and merge times beside them.
 //   BM_InitialiseAndFinish/<states>: initialisation plus finishing against one ClassifyAllEvents
 //     on the same packet, both by the wall clock; aim below 10 %.
 
@@ -37,6 +38,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -247,6 +249,14 @@ private:
     qint64 m_randomCount = 1;
 };
 
+// The processor time of every thread of the process.
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 qint32 AllCores()
 {
     return std::clamp(QThread::idealThreadCount(), 1, 16);
@@ -266,8 +276,11 @@ void BM_ClassifyAllEvents(benchmark::State& state)
     // Interleaved rounds by the wall clock: the run's work is done on worker threads, which the
     // processor time of this thread does not see.
     zvbench::InterleavedRounds rounds;
+    std::vector<double> processor;
     for (auto _ : state) {
+        const double used = ProcessSeconds();
         const double ours = fixture.Classify(workers);
+        processor.push_back(ProcessSeconds() - used);
         const double start = zvbench::WallSeconds();
         fixture.Reference();
         const double reference = zvbench::WallSeconds() - start;
@@ -290,6 +303,9 @@ void BM_ClassifyAllEvents(benchmark::State& state)
         additional.push_back(zvbench::WallSeconds() - begin);
     }
     state.counters["workers_and_merge_ms"] = zvbench::Median(additional) * 1e3;
+    // The processor time of all threads per event: what the run costs apart from how many cores
+    // the machine gives it; where it grows with the workers, they hinder one another.
+    state.counters["cpu_us_per_event"] = zvbench::Median(processor) / kEvents * 1e6;
     const double ourSeconds = rounds.Figures().oursSeconds;
     state.counters["workers"] = workers;
     state.counters["events_per_s_per_worker"] = ourSeconds > 0 ? kEvents / ourSeconds / workers : 0.0;
@@ -298,6 +314,8 @@ void BM_ClassifyAllEvents(benchmark::State& state)
 }
 BENCHMARK(BM_ClassifyAllEvents)
     ->Args({100, 1})
+    ->Args({100, 2})
+    ->Args({100, 4})
     ->Args({100, 0})
     ->Args({1000, 1})
     ->Args({1000, 0})

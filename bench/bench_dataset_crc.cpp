@@ -5,7 +5,8 @@
 // no final inversion; both values must agree, else the benchmark fails) and zlib's crc32.  Each
 // pair runs in interleaved rounds (BenchRounds.h): the times per pass, the median ratio ours /
 // reference with its spread, MB_per_s and ref_MB_per_s.  A third pair times the kernel alone on
-// the pieces in memory against Boost.CRC, so that the cost of reading is seen apart.
+// the pieces in memory against Boost.CRC, so that the cost of reading is seen apart.  The
+// counters clmul and vclmul tell which folding kernel the processor ran.
 //
 // The file lives in the system's temporary folder and is made once (1 GiB of pseudo-random
 // bytes); it is left there for later runs of the benchmark.
@@ -133,6 +134,7 @@ void Report(benchmark::State& state, const zvbench::InterleavedRounds& rounds)
     rounds.Report(state, zvbench::TimeUnit::Millisecond);
     rounds.ReportRate(state, "MB_per_s", double(kFileBytes) / 1e6);
     state.counters["clmul"] = zv::Crc16KermitHasClmul() ? 1 : 0;
+    state.counters["vclmul"] = zv::Crc16KermitHasVclmul() ? 1 : 0;
 }
 
 void BM_DataSetCrcAgainstBoost(benchmark::State& state)

@@ -9,8 +9,8 @@
 // same bytes into a fresh file.
 //
 // BM_FcsSaveFile: the whole save of a file manager that holds the file written above, SaveFile
-// into another file (DATA copied aside, staging file, the road, flush to disk and rename over the
-// target).  The reference is what cp does across file systems: the written file copied into a
+// into another file (staging file, the road with DATA copied straight from the held file, the
+// read back, flush to disk and rename over the target).  The reference is what cp does across file systems: the written file copied into a
 // fresh file through one buffer, read and write in pieces of 1 MiB.  Each round saves the file
 // the previous round wrote, alternating between two targets, so every round starts where a user
 // who saves a file that is open does.

@@ -270,111 +270,23 @@ int GateProgram::Check(const BitColumns& regions, const BitColumns& gates, QStri
     return Run(regions, gates, 0, 1, word, detail);
 }
 
-namespace {
-
-// The 8 x 8 bit matrix in x (byte i = row i) transposed: byte j of the result holds bit j of the
-// eight rows (bit i = row i).  Its own inverse.
-inline quint64 Transpose8(quint64 x)
+std::vector<GateProgram::Step> GateProgram::Steps() const
 {
-    quint64 t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-    x ^= t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-    x ^= t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    x ^= t ^ (t << 28);
-    return x;
-}
-
-// The eight columns of byte `byte` of a bit group over rows [first, first + count) as eight
-// words (bit i = row first + i).
-inline void GatherByte(const quint8* row0, qsizetype stride, int byte, int first, int count, quint64 words[8])
-{
-    for (int k = 0; k < 8; ++k)
-        words[k] = 0;
-    const quint8* p = row0 + qsizetype(first) * stride + byte;
-    for (int g = 0; g < count; g += 8) {
-        const int n = std::min(8, count - g);
-        quint64 x = 0;
-        for (int i = 0; i < n; ++i, p += stride)
-            x |= quint64(*p) << (8 * i);
-        x = Transpose8(x);
-        for (int k = 0; k < 8; ++k)
-            words[k] |= ((x >> (8 * k)) & 0xFFu) << g;
-    }
-}
-
-// Writes the columns of byte `byte` that mask selects from eight words into the rows.
-inline void ScatterByte(quint8* row0, qsizetype stride, int byte, int first, int count, const quint64 words[8],
-                        quint8 mask)
-{
-    quint8* p = row0 + qsizetype(first) * stride + byte;
-    for (int g = 0; g < count; g += 8) {
-        quint64 x = 0;
-        for (int k = 0; k < 8; ++k)
-            x |= ((words[k] >> g) & 0xFFu) << (8 * k);
-        x = Transpose8(x);
-        const int n = std::min(8, count - g);
-        for (int i = 0; i < n; ++i, p += stride)
-            *p = quint8((*p & ~mask) | (quint8(x >> (8 * i)) & mask));
-    }
-}
-
-}  // namespace
-
-void EvaluateGates(const BitColumns& regions, const BitColumns& gates, quint8* out0, qsizetype outStride, int rows,
-                   const std::vector<GateTask>& tasks)
-{
-    const int gateCount = int(tasks.size());
-    if (rows <= 0 || gateCount == 0 || !out0)
-        return;
-    const int regionBytes = regions.row0 ? (regions.columns + 7) / 8 : 0;
-    const int gateBytes = (gateCount + 7) / 8;
-    // Words of this block, a byte (eight columns) at a time; a byte is gathered the first time
-    // one of its columns is read in the block (stamp = block number + 1).
-    std::vector<quint64> regionWords(size_t(regionBytes) * 8);
-    std::vector<int> regionStamp(size_t(regionBytes), 0);
-    std::vector<quint64> gateWords(size_t(gateBytes) * 8);
-    // Per gate byte: the columns computed in this block (their words are current, and they are
-    // written at the end of the block).
-    std::vector<quint8> written(size_t(gateBytes), 0);
-
-    int stamp = 0;
-    for (int first = 0; first < rows; first += 64) {
-        ++stamp;
-        const int count = std::min(64, rows - first);
-        std::fill(written.begin(), written.end(), quint8(0));
-        const auto operand = [&](bool gate, int column) -> quint64 {
-            const int byte = column >> 3;
-            if (!gate) {
-                if (regionStamp[size_t(byte)] != stamp) {
-                    GatherByte(regions.row0, regions.stride, byte, first, count, &regionWords[size_t(byte) * 8]);
-                    regionStamp[size_t(byte)] = stamp;
-                }
-                return regionWords[size_t(column)];
-            }
-            // A gate before this one: computed in this block, or as stored.
-            if (column < gateCount && (written[size_t(byte)] >> (column & 7)) & 1u)
-                return gateWords[size_t(column)];
-            quint64 stored[8];
-            GatherByte(gates.row0, gates.stride, byte, first, count, stored);
-            return stored[column & 7];
-        };
-        for (int j = 0; j < gateCount; ++j) {
-            const GateTask& task = tasks[size_t(j)];
-            quint64 word;
-            if (task.mode == GateTask::kEvaluate && task.program)
-                word = task.program->RunChecked(regions, gates, operand);
-            else if (task.mode == GateTask::kAllPass)
-                word = ~quint64(0);
-            else
-                continue;
-            gateWords[size_t(j)] = word;
-            written[size_t(j >> 3)] |= quint8(1u << (j & 7));
+    std::vector<Step> steps;
+    const size_t size = m_units.size();
+    for (size_t pc = 0; pc < size;) {
+        const quint8 unit = m_units[pc++];
+        if (unit == kOr || unit == kAnd || unit == kNot) {
+            steps.push_back({unit, 0});
+        } else if ((unit == kRegion || unit == kGate) && pc + 2 <= size) {
+            const int n = int(m_units[pc]) | (int(m_units[pc + 1]) << 8);
+            pc += 2;
+            steps.push_back({unit, n - 1});
+        } else {
+            break;  // the end unit (Check refuses any other)
         }
-        for (int byte = 0; byte < gateBytes; ++byte)
-            if (written[size_t(byte)])
-                ScatterByte(out0, outStride, byte, first, count, &gateWords[size_t(byte) * 8], written[size_t(byte)]);
     }
+    return steps;
 }
 
 bool GateProgram::EvaluateRow(const BitColumns& regions, const BitColumns& gates, int row, int& errorCode) const

@@ -9,7 +9,7 @@
 //
 // The evaluator runs 64 rows at a time on bit words: each reference gathers the column's bits of
 // 64 rows into one word and the operators combine words, so a row costs a few word operations
-// whatever the equation.  An error (an operand beyond the group's columns, an unknown unit) does
+// whatever the equation.  EvaluateGates runs all gates of a packet over longer bit vectors.  An error (an operand beyond the group's columns, an unknown unit) does
 // not depend on the row, so it is met at the first row; it is reported with that row, as a row by
 // row evaluation would.  A reference into a group without any column pushes 0.
 
@@ -62,10 +62,15 @@ public:
     // The error the code meets with these groups (0: none).  No error depends on the row, so a
     // program that passes here evaluates every row.
     int Check(const BitColumns& regions, const BitColumns& gates, QString* detail = nullptr) const;
-    // The result word of a program that passed Check; operand(gate, column) answers the word of
-    // a referenced column (from 0), and a reference into a group without columns pushes 0.
-    template <class Operand>
-    quint64 RunChecked(const BitColumns& regions, const BitColumns& gates, Operand&& operand) const;
+    // One step of a program that passed Check, for evaluation over whole blocks of rows: an
+    // operator (kOr, kAnd, kNot) or a reference (kRegion, kGate) to a column (from 0).
+    struct Step
+    {
+        quint8 unit = kEnd;
+        int column = 0;
+    };
+    // The steps up to the end unit, in postfix order.
+    std::vector<Step> Steps() const;
 
 private:
     int Run(const BitColumns& regions, const BitColumns& gates, int firstRow, int count, quint64& result,
@@ -74,40 +79,6 @@ private:
     std::vector<quint8> m_units;
     mutable std::vector<quint64> m_stack;
 };
-
-template <class Operand>
-quint64 GateProgram::RunChecked(const BitColumns& regions, const BitColumns& gates, Operand&& operand) const
-{
-    m_stack.clear();
-    const size_t size = m_units.size();
-    for (size_t pc = 0; pc < size;) {
-        const quint8 unit = m_units[pc++];
-        switch (unit) {
-        case kEnd: return m_stack.empty() ? 0 : m_stack.back();
-        case kOr: {
-            const quint64 b = m_stack.back();
-            m_stack.pop_back();
-            m_stack.back() |= b;
-            break;
-        }
-        case kAnd: {
-            const quint64 b = m_stack.back();
-            m_stack.pop_back();
-            m_stack.back() &= b;
-            break;
-        }
-        case kNot: m_stack.back() = ~m_stack.back(); break;
-        default: {
-            const int n = int(m_units[pc]) | (int(m_units[pc + 1]) << 8);
-            pc += 2;
-            const BitColumns& group = unit == kRegion ? regions : gates;
-            m_stack.push_back(group.columns == 0 || !group.row0 ? 0 : operand(unit == kGate, n - 1));
-            break;
-        }
-        }
-    }
-    return m_stack.empty() ? 0 : m_stack.back();
-}
 
 // One gate of EvaluateGates: evaluated by its program (which passed Check), passing every row, or
 // kept as stored.
@@ -118,12 +89,22 @@ struct GateTask
     const GateProgram* program = nullptr;
 };
 
-// Evaluates the gates of a packet together, 64 rows at a time: task j writes bit column j of the
-// gate group (gates, which is also what G references read), the rows [0, rows).  A gate reads the
-// region columns and the gate columns before it: those evaluated here as just computed, the kept
-// ones as stored.  Each row's bits are those that EvaluateRows gives gate after gate; every
-// column is read and written a byte (eight columns) at a time.
+// How EvaluateGates moves bits between the rows' bytes and its bit vectors.
+enum class GateKernel { kBest, kPortable, kSse2, kAvx2 };
+// Whether this processor runs the AVX2 kernel (kBest then takes it; else SSE2 where there is
+// SSE2, else the portable one).
+bool GateKernelHasAvx2();
+
+// Evaluates the gates of a packet together: task j writes bit column j of the gate group (gates,
+// which is also what G references read), the rows [0, rows).  A gate reads the region columns
+// and the gate columns before it: those evaluated here as just computed, the kept ones as stored.
+// Each row's bits are those that EvaluateRows gives gate after gate, whatever the kernel.
+//
+// The rows go in blocks of a few thousand: every column a gate reads is gathered once per block
+// into a bit vector, each gate's steps combine whole vectors, and the computed columns are
+// written back into the rows at the end of the block.  A kernel not available here (kAvx2 on a
+// processor without it) falls back to the best one there is.
 void EvaluateGates(const BitColumns& regions, const BitColumns& gates, quint8* out0, qsizetype outStride, int rows,
-                   const std::vector<GateTask>& tasks);
+                   const std::vector<GateTask>& tasks, GateKernel kernel = GateKernel::kBest);
 
 }  // namespace zv::gate

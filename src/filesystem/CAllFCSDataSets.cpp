@@ -10,8 +10,11 @@
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CDictionaryKeywords.h"
+#include "filesystem/CFCSConfig.h"
+#include "filesystem/CFCSData.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
+#include "filesystem/CFCSOtherSegment.h"
 #include "filesystem/CThesaurus.h"
 #include "filesystem/FcsIcons.h"
 
@@ -354,7 +357,7 @@ QList<CFCSDataSet*> CAllFCSDataSets::DataSetsForExport() const
     return exported;
 }
 
-void CAllFCSDataSets::PrepareDataSetsForWrite()
+void CAllFCSDataSets::PrepareDataSetsForWrite(bool sourceKept)
 {
     const CSmartObject* manager = GetFileManager();
     auto* recognition =
@@ -364,7 +367,30 @@ void CAllFCSDataSets::PrepareDataSetsForWrite()
         CFCSDataSet* dataSet = exported.at(j);
         // Without a recognition object the data set writes the standard keywords.
         CCytometerDictionary* dictionary = recognition ? recognition->SelectDictionary(dataSet) : nullptr;
-        dataSet->WriteDataSet(j + 1 == exported.size(), dictionary);
+        dataSet->WriteDataSet(j + 1 == exported.size(), dictionary, sourceKept);
+    }
+}
+
+void CAllFCSDataSets::EndStagedWrite(bool committed, const QString& writtenFile)
+{
+    for (CFCSDataSet* dataSet : DataSetsForExport()) {
+        // A data set whose preparation was not reached has no DATA object to give back.
+        if (dataSet->GetBoolProperty(CFCSDataSet::kDataCreatedKey))
+            dataSet->GetData()->EndStagedWrite(committed);
+        if (!committed)
+            continue;
+        const QList<CDumbObject*> others = dataSet->GetOtherSegments()->GetChildren();
+        const QList<CFCSConfigSection*> sections = dataSet->GetConfig()->GetSections();
+        // OTHER segment k filled the (k + 1)-th OTHER section of the written data set.
+        for (qsizetype k = 0; k < others.size(); ++k) {
+            auto* segment = dynamic_cast<CFCSOtherSegment*>(others.at(k));
+            const qsizetype s = CFCSConfigHeader::FirstOther + k;
+            if (!segment || segment->GetSourceType() != CFCSOtherSegment::SourceFileRange || s >= sections.size() ||
+                sections.at(s)->GetLength() <= 0)
+                continue;
+            const qint64 base = dataSet->GetAbsoluteOffset();
+            segment->SetSourceRange(writtenFile, base + sections.at(s)->GetStart(), base + sections.at(s)->GetEnd());
+        }
     }
 }
 

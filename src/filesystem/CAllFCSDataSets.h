@@ -78,8 +78,16 @@ public:
     // source file must still be readable); the last of them ends the chain.  The second writes
     // them one after the other into the device, each at the previous one's offset plus its
     // $NEXTDATA, and answers whether the list has a data set at all; write errors pass through.
-    void PrepareDataSetsForWrite();
+    // With sourceKept the device is a staged file that replaces the source only once it is
+    // whole: DATA still in the source is copied straight from it while it is written (see
+    // CFCSData::PrepareForWrite), and EndStagedWrite ends the save.
+    void PrepareDataSetsForWrite(bool sourceKept = false);
     bool WriteDataSets(QIODevice* device);
+    // After a staged save of the data sets marked for export.  Committed: their OTHER segments
+    // copied from a range of a file point at their place in the written file, so a later save
+    // copies them from there (the file they came from may be the one replaced).  Not committed:
+    // their DATA is where it was before the save.
+    void EndStagedWrite(bool committed, const QString& writtenFile);
 
     // The list's owner, the file manager.
     CSmartObject* GetFileManager() const;

@@ -21,6 +21,11 @@ namespace {
 
 // Bytes per read and write of a raw copy of the DATA.
 constexpr qint64 kCopyPieceBytes = 1024 * 1024;
+// Bytes per read and write of the copy from a staged save's source: small enough that the piece
+// is still in the processor's cache when the CRC and the write read it.
+constexpr qint64 kStagedCopyPieceBytes = 256 * 1024;
+// The page size the pieces of a staged copy are lined up with.
+constexpr qint64 kStagedCopyPageBytes = 4096;
 
 // Closes and reopens a device in the mode.  A file is never opened in a mode that truncates it
 // (the bytes before the DATA are the data set's HEADER and TEXT), and a save file, which can be
@@ -248,11 +253,7 @@ bool CFCSData::ReadPiece(qint64 bytes)
     m_rawBlock->SetFilled(got);
     if (got != want) {
         m_dataLength = m_bytesRead;
-        LogNameValue(QStringLiteral("Truncated FCS data segment"), DeviceName(m_readDevice), kLogComprehensive);
-        if (GetMainWindow()) {
-            if (QStatusBar* bar = GetStatusBar())
-                bar->showMessage(tr("FCS File Warning: truncated data segment"), 2000);
-        }
+        NoteTruncation(m_readDevice);
     }
     const bool more = m_bytesRead < m_dataLength;
     if (!more) {
@@ -260,6 +261,15 @@ bool CFCSData::ReadPiece(qint64 bytes)
         m_readDevice = nullptr;
     }
     return more;
+}
+
+void CFCSData::NoteTruncation(const QIODevice* device)
+{
+    LogNameValue(QStringLiteral("Truncated FCS data segment"), DeviceName(device), kLogComprehensive);
+    if (GetMainWindow()) {
+        if (QStatusBar* bar = GetStatusBar())
+            bar->showMessage(tr("FCS File Warning: truncated data segment"), 2000);
+    }
 }
 
 void CFCSData::WriteBytes(const quint8* bytes, qint64 count, quint16* crc)
@@ -304,10 +314,24 @@ void CFCSData::CopyBlocks(qint32 source, qint32 target, quint16* crc)
     }
 }
 
-void CFCSData::PrepareForWrite()
+void CFCSData::PrepareForWrite(bool sourceKept)
 {
+    m_stagedSource = nullptr;
+    m_staged = sourceKept;
+    m_deviceBeforeWrite = m_device;
+    m_offsetBeforeWrite = m_dataOffset;
     if (IsDataLoaded() || m_tempFile)
         return;
+    if (sourceKept && m_device && !m_device->isSequential()) {
+        // Only the bytes the source holds are written, as a copy aside would have them.
+        const qint64 present = DataBytesPresent();
+        if (present < m_dataLength) {
+            m_dataLength = present;
+            NoteTruncation(m_device);
+        }
+        m_stagedSource = m_device;
+        return;
+    }
     if (!CreateTempFile())
         CErrorCodes::Throw(CErrorCodes::CannotBeCreated);
     try {
@@ -321,10 +345,43 @@ void CFCSData::PrepareForWrite()
     m_writeDevice = nullptr;
 }
 
+void CFCSData::CopyFromStagedSource(QIODevice* source, quint64 sourceOffset, quint16* crc)
+{
+    StartWrite(kFileDevice);
+    if (m_dataLength < 1)
+        return;
+    // The file manager keeps its file closed between reads: opened here, closed after the last
+    // piece (ReadPiece).
+    if ((!source->isOpen() || !source->isReadable()) && !ReopenDevice(source, QIODevice::ReadOnly))
+        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    if (!source->seek(qint64(sourceOffset)))
+        CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
+    m_readDevice = source;
+    m_readPosition = qint64(sourceOffset);
+    m_bytesRead = 0;
+    // A source shortened meanwhile ends the copy early; the data-set writer then finds DATA
+    // shorter than its room and fails the save.
+    // The first piece ends where a page of the written file does, so every later write covers
+    // whole pages: a write that starts or ends inside a page costs the file system more.
+    qint64 piece = kStagedCopyPieceBytes - m_writePosition % kStagedCopyPageBytes;
+    bool more = true;
+    while (more) {
+        more = ReadPiece(piece);
+        WriteBlock(crc);
+        piece = kStagedCopyPieceBytes;
+    }
+}
+
 void CFCSData::WriteDataSegment(QIODevice* device, quint64 offset, quint16* crc)
 {
     if (device && (!device->isOpen() || !device->isWritable()))
         ReopenDevice(device, QIODevice::WriteOnly);
+    QIODevice* const source = m_stagedSource;
+    const quint64 sourceOffset = m_dataOffset;
+    m_stagedSource = nullptr;
+    // Reading and writing through one device would overwrite DATA not yet read.
+    if (source && source == device)
+        CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
     m_device = device;
     m_dataOffset = offset;
     if (!device || !device->isOpen() || !device->isWritable() || !device->seek(qint64(offset)))
@@ -333,12 +390,33 @@ void CFCSData::WriteDataSegment(QIODevice* device, quint64 offset, quint16* crc)
         WriteData(crc);
         return;
     }
+    if (source) {
+        CopyFromStagedSource(source, sourceOffset, crc);
+        return;
+    }
     if (!m_tempFile)
         return;
     if (!ReopenTempFile() || !m_tempFile->seek(0))
         CErrorCodes::Throw(CErrorCodes::CannotBeOpened);
     CopyBlocks(kTempFile, kFileDevice, crc);
     m_tempFile->close();
+}
+
+void CFCSData::EndStagedWrite(bool committed)
+{
+    m_stagedSource = nullptr;
+    if (!m_staged)
+        return;
+    m_staged = false;
+    if (!committed) {
+        if (m_readDevice == m_device || m_writeDevice == m_device) {
+            m_readDevice = nullptr;
+            m_writeDevice = nullptr;
+        }
+        m_device = m_deviceBeforeWrite;
+        m_dataOffset = m_offsetBeforeWrite;
+    }
+    m_deviceBeforeWrite = nullptr;
 }
 
 // --- Object overrides -----------------------------------------------------------------------------

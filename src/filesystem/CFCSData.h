@@ -107,10 +107,19 @@ public:
     // --- Writing a data set ---------------------------------------------------------------------
     // Before a data set is laid out: an object that holds no data of its own and has no
     // temporary file copies its DATA bytes, unchanged, into a new temporary file.
-    void PrepareForWrite();
+    //
+    // With sourceKept the data set is written into a new file that replaces its source only once
+    // it is whole (a staged save), so the source stays readable until then: the DATA bytes are
+    // not copied aside but straight from the source while the data set is written.  The DATA
+    // length becomes the bytes the source really holds, as a copy aside would make it.
+    void PrepareForWrite(bool sourceKept = false);
     // Writes the DATA into the destination device at the offset (which become the object's
-    // device and DATA offset) from the object's data or its temporary file, advancing the CRC.
+    // device and DATA offset) from the object's data, its temporary file or, after
+    // PrepareForWrite(true), its source, advancing the CRC.
     void WriteDataSegment(QIODevice* device, quint64 offset, quint16* crc);
+    // Ends a staged save prepared with PrepareForWrite(true): when the new file did not replace
+    // the source, the object reads its DATA from the source again, where it was before.
+    void EndStagedWrite(bool committed);
 
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;
@@ -128,6 +137,11 @@ protected:
     void CopyBlocks(qint32 source, qint32 target, quint16* crc);
     // Writes bytes to the write device at the write position; DataWriteError when short.
     void WriteBytes(const quint8* bytes, qint64 count, quint16* crc);
+    // Logs and shows that the DATA of the device ends early.
+    void NoteTruncation(const QIODevice* device);
+    // The DATA bytes of a staged save's source, from the offset on, to the DATA position of the
+    // object's device.
+    void CopyFromStagedSource(QIODevice* source, quint64 sourceOffset, quint16* crc);
 
     QIODevice* m_device = nullptr;  // not owned
     quint64 m_dataOffset = 0;
@@ -145,4 +159,11 @@ protected:
 
     std::unique_ptr<QFile> m_tempFile;
     QString m_tempFileName;
+
+    // A staged save: the source the DATA is copied from while it is written (cleared once it
+    // is), and where the DATA was before the write, for a save that is given up.
+    QIODevice* m_stagedSource = nullptr;  // not owned
+    QIODevice* m_deviceBeforeWrite = nullptr;  // not owned
+    quint64 m_offsetBeforeWrite = 0;
+    bool m_staged = false;
 };

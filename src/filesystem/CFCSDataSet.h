@@ -104,9 +104,11 @@ public:
     // Prepares the data set for writing: the parameter keywords (when the DATA object holds its
     // data), DATA still in its source file copied aside, the dictionary's keywords, and the
     // layout.  isLast: the data set is the last one written to its file.  A null dictionary
-    // writes the standard keywords.  Throws the codes of the parameter list, the dictionary and
+    // writes the standard keywords.  sourceKept: written into a staged file that replaces the
+    // source only once it is whole, so DATA is copied straight from the source instead of aside
+    // (CFCSData::PrepareForWrite).  Throws the codes of the parameter list, the dictionary and
     // the DATA object.
-    void WriteDataSet(bool isLast, CCytometerDictionary* dictionary);
+    void WriteDataSet(bool isLast, CCytometerDictionary* dictionary, bool sourceKept = false);
     // Places HEADER, TEXT, the reserve of blanks, OTHER, DATA and ANALYSIS, and sets $NEXTDATA,
     // $BEGINDATA, $ENDDATA, $BEGINANALYSIS and $ENDANALYSIS (and @Acquisition Protocol Offset
     // when present).  A version that is not recognised becomes FCS3.0.

@@ -57,9 +57,12 @@ bool MappedCrc(QIODevice* device, qint64 first, qint64 count, quint16* crc)
         const qint64 aligned = at - at % pageSize;
         const qint64 piece = std::min(count - done, kCrcMapWindow);
         const size_t length = size_t(at - aligned + piece);
-        void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, file->handle(), off_t(aligned));
+        // The pages are mapped as the CRC reaches them, a batch around each fault: cheaper than
+        // having every page mapped one by one up front.
+        void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, file->handle(), off_t(aligned));
         if (map == MAP_FAILED)
             return false;
+        (void)::madvise(map, length, MADV_SEQUENTIAL);
         value = zv::Crc16Kermit(value, static_cast<const char*>(map) + (at - aligned), std::size_t(piece));
         ::munmap(map, length);
         done += piece;

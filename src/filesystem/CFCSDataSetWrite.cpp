@@ -1,8 +1,9 @@
 // The write road of a data set and where every byte of it lies in the file.
 //
 // A file is written in two passes.  WriteDataSet prepares one data set: the parameter list and the
-// dictionary write their keywords, DATA that still lives in the source file is copied aside, and
-// LayOutSegments fixes every offset.  WriteToDevice then writes the data set front to back at its
+// dictionary write their keywords, DATA that still lives in the source file is copied aside (or,
+// in a staged save, left to be copied straight from the source), and LayOutSegments fixes every
+// offset.  WriteToDevice then writes the data set front to back at its
 // place in the file and reads it back to check the CRC.  The data sets of a file follow one
 // another: each next one starts at the previous one's offset plus its $NEXTDATA.
 //
@@ -28,6 +29,7 @@
 #include "filesystem/CFCSData.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSOtherSegment.h"
+#include "filesystem/CFCSSaveFile.h"
 #include "filesystem/FCSVersion.h"
 #include "mathematics/CNRPlus.h"
 
@@ -88,7 +90,7 @@ struct ClosedAgain
 
 }  // namespace
 
-void CFCSDataSet::WriteDataSet(bool isLast, CCytometerDictionary* dictionary)
+void CFCSDataSet::WriteDataSet(bool isLast, CCytometerDictionary* dictionary, bool sourceKept)
 {
     CreateChildren();
     // Without a dictionary the standard keywords are written as the standard has them.
@@ -108,7 +110,7 @@ void CFCSDataSet::WriteDataSet(bool isLast, CCytometerDictionary* dictionary)
     // itself is as long as the object says, whether or not its creator set the section to match.
     data->SetDataLength(data->IsDataLoaded() ? data->GetDataSize()
                                              : GetConfig()->GetSection(CFCSConfig::DATA)->GetLength());
-    data->PrepareForWrite();
+    data->PrepareForWrite(sourceKept);
     // The ANALYSIS keywords are written again, so those still in the source file are read now,
     // from the device the data set was read from when nothing up the tree offers its file.  An
     // ANALYSIS that cannot be read fails the save rather than being left out of it.
@@ -238,6 +240,9 @@ void CFCSDataSet::WriteToDevice(QIODevice* device, qint64 offset)
 
     // DATA must fill exactly the room laid out for it: anything else would shift ANALYSIS and the
     // CRC field away from where the HEADER and the keywords put them.
+    // A staged file has the blocks of DATA set aside in one go before they are written.
+    if (auto* staged = dynamic_cast<CFCSSaveFile*>(device))
+        staged->Reserve(offset + data.start, data.GetLength());
     GetData()->WriteDataSegment(device, quint64(offset + data.start), &m_writeCrc);
     if (device->pos() != offset + data.start + data.GetLength())
         CErrorCodes::Throw(CErrorCodes::DataWriteError);

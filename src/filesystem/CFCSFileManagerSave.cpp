@@ -14,6 +14,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QStatusBar>
 
+#include <memory>
+
 namespace {
 
 constexpr quint32 kWhenFlagged = CPropertyManager::kNotifyWhenKeyNotifies;
@@ -68,44 +70,57 @@ qint32 CFCSFileManager::SaveFile(const QString& target)
         text->SetKeyword(QStringLiteral("$FIL"), fileName, true, true);
     }
 
+    // The save is staged: the new file replaces the target only once it is whole, so the held
+    // file stays readable until then, even when it is the target, and DATA still in it is copied
+    // straight from it while the data sets are written.
     try {
-        list->PrepareDataSetsForWrite();
+        list->PrepareDataSetsForWrite(true);
     } catch (int code) {
+        list->EndStagedWrite(false, QString());
         ShowError(code, GetStringProperty(kFileNameKey));
         CloseDevice();
         return code;
     }
 
-    // What the data sets still needed of the held file is copied aside: the file goes, and no
-    // data set keeps a reference to it.
+    // The data sets read nothing more through their own reference to the held file; their DATA
+    // objects keep it until they are written.
     for (qint32 i = 0; i < list->GetDataSetCount(); ++i)
         list->GetDataSet(i)->ForgetDevice();
     CloseDevice();
-    delete m_device;
+    std::unique_ptr<QFile> held(m_device);
     m_device = nullptr;
 
-    auto* device = new CFCSSaveFile(target);
-    m_device = device;
+    auto device = std::make_unique<CFCSSaveFile>(target);
+    // A save that does not replace the target leaves the manager with the file it held, its
+    // DATA objects reading it as before.
+    const auto giveUp = [&](qint32 code, const QString& context) {
+        list->EndStagedWrite(false, QString());
+        device->Discard();
+        device.reset();
+        m_device = held.release();
+        ShowError(code, context);
+        CloseDevice();
+        return code;
+    };
     try {
         device->OpenStaging();
     } catch (int) {
-        ShowError(CErrorCodes::CannotBeOpened, target);
-        return CErrorCodes::CannotBeOpened;
+        return giveUp(CErrorCodes::CannotBeOpened, target);
     }
 
     const CWaitCursor waiting;
     try {
-        list->WriteDataSets(device);
+        list->WriteDataSets(device.get());
         device->Commit();
-        CFileUtils::InheritParentPermissions(target);
     } catch (int code) {
         // Every code is shown, the failed CRC check among them: a caller that writes several
         // files learns from the table which one failed and why.
-        ShowError(code, target);
-        device->Discard();
-        CloseDevice();
-        return code;
+        return giveUp(code, target);
     }
+    // The written file is the manager's device now; the DATA objects read it.
+    list->EndStagedWrite(true, QFileInfo(target).absoluteFilePath());
+    m_device = device.release();
+    CFileUtils::InheritParentPermissions(target);
     CloseDevice();
     if (GetMainWindow()) {
         if (QStatusBar* bar = GetStatusBar())

@@ -12,6 +12,9 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -56,11 +59,26 @@ void CFCSSaveFile::OpenStaging()
     CErrorCodes::Throw(CErrorCodes::CannotBeCreated);
 }
 
+void CFCSSaveFile::Reserve(qint64 offset, qint64 count)
+{
+#ifdef Q_OS_LINUX
+    if (!m_staging.isEmpty() && isOpen() && offset >= 0 && count > 0)
+        (void)::fallocate(handle(), FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(count));
+#else
+    Q_UNUSED(offset);
+    Q_UNUSED(count);
+#endif
+}
+
 void CFCSSaveFile::Commit()
 {
     if (m_staging.isEmpty() || !isOpen() || !flush())
         CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
 #ifdef Q_OS_UNIX
+    // Blocks reserved beyond what was written are given back: cutting the file to its own size
+    // frees them.
+    if (::ftruncate(handle(), off_t(size())) != 0)
+        CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
     // On disk before it takes the target's name, so that a crash leaves the old file or the new
     // one, never a truncated one.
     if (::fsync(handle()) != 0)

@@ -31,7 +31,12 @@ public:
     // is dropped.  Throws CannotBeCreated when none can be made (the folder is missing or cannot
     // be written).
     void OpenStaging();
-    // Replaces the target by the staged bytes; the object then names the target, closed.  Throws
+    // Has the file system set aside the blocks of count bytes from offset on before they are
+    // written, in one request rather than page by page as the writes arrive; the file's size does
+    // not change.  Best effort: where that cannot be done the writes allocate as they go.
+    void Reserve(qint64 offset, qint64 count);
+    // Replaces the target by the staged bytes, blocks reserved beyond them given back; the object
+    // then names the target, closed.  Throws
     // CannotBeWritten when the staged bytes cannot be flushed or the replacement fails; the target
     // is then unchanged and the staged bytes stay, open, for another try.
     void Commit();

@@ -6,9 +6,11 @@
 // polynomial with bit 0 of its first byte the highest power, a lane X = H x^64 + L is moved
 // forward by d bits as H (x^(d+63) mod P) x + L (x^(d-1) mod P) x: carry-less multiplication of
 // two reflected 64-bit values yields the reflected product times x, hence the powers one short.
-// The lanes move 512 bits per step, are then merged into one, which takes the remaining whole
-// blocks; the last lane, congruent to everything read so far, is reduced to 16 bits by the table
-// kernel over its 16 bytes from a register of 0, and the table kernel also takes the tail.
+// The lanes move 512 bits per step (1024 in the wide kernel, whose eight lanes sit two to a
+// 256-bit register, for processors with VPCLMULQDQ), are then merged into one, which takes the
+// remaining whole blocks; the last lane, congruent to everything read so far, is reduced to 16
+// bits by the table kernel over its 16 bytes from a register of 0, and the table kernel also
+// takes the tail.
 
 #include "mathematics/Crc16Kermit.h"
 
@@ -86,17 +88,34 @@ constexpr FoldConstants Fold(int d)
     return {Reflected64(PowerModP(d + 63)), Reflected64(PowerModP(d - 1))};
 }
 
+constexpr FoldConstants kFold1024 = Fold(1024);
 constexpr FoldConstants kFold512 = Fold(512);
 constexpr FoldConstants kFold128 = Fold(128);
 
 // Below this length the table kernel is as fast as setting up the lanes.
 constexpr std::size_t kClmulMinimum = 128;
+// Below this length the 128-bit lanes are as fast as the wide ones.
+constexpr std::size_t kVclmulMinimum = 256;
 
 __attribute__((target("pclmul,sse2"))) inline __m128i FoldLane(__m128i lane, __m128i constants, __m128i next)
 {
     const __m128i a = _mm_clmulepi64_si128(lane, constants, 0x00);
     const __m128i b = _mm_clmulepi64_si128(lane, constants, 0x11);
     return _mm_xor_si128(_mm_xor_si128(a, b), next);
+}
+
+__attribute__((target("vpclmulqdq,pclmul,avx2"))) inline __m256i Load256(const unsigned char* at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// FoldLane on both lanes of a 256-bit register.
+__attribute__((target("vpclmulqdq,pclmul,avx2"))) inline __m256i FoldLanes(__m256i lanes, __m256i constants,
+                                                                           __m256i next)
+{
+    const __m256i a = _mm256_clmulepi64_epi128(lanes, constants, 0x00);
+    const __m256i b = _mm256_clmulepi64_epi128(lanes, constants, 0x11);
+    return _mm256_xor_si256(_mm256_xor_si256(a, b), next);
 }
 
 #endif
@@ -172,11 +191,75 @@ __attribute__((target("pclmul,sse2"))) quint16 zv::Crc16KermitClmul(quint16 crc,
     return Crc16KermitSlicing(folded, p, length);
 }
 
+bool zv::Crc16KermitHasVclmul()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return Crc16KermitHasClmul() && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
+    }();
+    return has;
+}
+
+__attribute__((target("vpclmulqdq,pclmul,avx2"))) quint16 zv::Crc16KermitVclmul(quint16 crc, const void* data,
+                                                                                 std::size_t length)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    if (length < kVclmulMinimum)
+        return Crc16KermitClmul(crc, p, length);
+
+    const __m256i fold1024 = _mm256_set_epi64x(std::int64_t(kFold1024.low), std::int64_t(kFold1024.high),
+                                               std::int64_t(kFold1024.low), std::int64_t(kFold1024.high));
+
+    // Eight 128-bit lanes, two to a register; the register stands in front of the data.
+    __m256i y0 = _mm256_xor_si256(Load256(p), _mm256_zextsi128_si256(_mm_cvtsi32_si128(int(crc))));
+    __m256i y1 = Load256(p + 32);
+    __m256i y2 = Load256(p + 64);
+    __m256i y3 = Load256(p + 96);
+    p += 128;
+    length -= 128;
+    while (length >= 128) {
+        y0 = FoldLanes(y0, fold1024, Load256(p));
+        y1 = FoldLanes(y1, fold1024, Load256(p + 32));
+        y2 = FoldLanes(y2, fold1024, Load256(p + 64));
+        y3 = FoldLanes(y3, fold1024, Load256(p + 96));
+        p += 128;
+        length -= 128;
+    }
+    // The lanes in the order of their bytes, merged into the last one.
+    const __m128i fold128 = _mm_set_epi64x(std::int64_t(kFold128.low), std::int64_t(kFold128.high));
+    const __m128i lanes[8] = {_mm256_castsi256_si128(y0), _mm256_extracti128_si256(y0, 1),
+                              _mm256_castsi256_si128(y1), _mm256_extracti128_si256(y1, 1),
+                              _mm256_castsi256_si128(y2), _mm256_extracti128_si256(y2, 1),
+                              _mm256_castsi256_si128(y3), _mm256_extracti128_si256(y3, 1)};
+    __m128i x = lanes[0];
+    for (int i = 1; i < 8; ++i)
+        x = FoldLane(x, fold128, lanes[i]);
+    while (length >= 16) {
+        x = FoldLane(x, fold128, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        p += 16;
+        length -= 16;
+    }
+    alignas(16) unsigned char lane[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lane), x);
+    const quint16 folded = Crc16KermitSlicing(0, lane, sizeof lane);
+    return Crc16KermitSlicing(folded, p, length);
+}
+
 #else
 
 bool zv::Crc16KermitHasClmul()
 {
     return false;
+}
+
+bool zv::Crc16KermitHasVclmul()
+{
+    return false;
+}
+
+quint16 zv::Crc16KermitVclmul(quint16 crc, const void* data, std::size_t length)
+{
+    return Crc16KermitSlicing(crc, data, length);
 }
 
 quint16 zv::Crc16KermitClmul(quint16 crc, const void* data, std::size_t length)
@@ -189,6 +272,8 @@ quint16 zv::Crc16KermitClmul(quint16 crc, const void* data, std::size_t length)
 quint16 zv::Crc16Kermit(quint16 crc, const void* data, std::size_t length)
 {
     using Kernel = quint16 (*)(quint16, const void*, std::size_t);
-    static const Kernel kernel = Crc16KermitHasClmul() ? &Crc16KermitClmul : &Crc16KermitSlicing;
+    static const Kernel kernel = Crc16KermitHasVclmul() ? &Crc16KermitVclmul
+                                 : Crc16KermitHasClmul() ? &Crc16KermitClmul
+                                                         : &Crc16KermitSlicing;
     return kernel(crc, data, length);
 }

@@ -1,6 +1,7 @@
-// Several gates of a packet evaluated together, a byte of columns at a time: each row's bits
-// against the test's own reading of the equations over the same bits, across byte boundaries of
-// both groups, with kept and all-pass gates and a row count that is no multiple of 8 or 64.
+// Several gates of a packet evaluated together over blocks of rows: each row's bits against the
+// test's own reading of the equations over the same bits, across byte boundaries of both groups,
+// with kept and all-pass gates, row counts below one block, of whole blocks and with a tail that
+// is no multiple of 8 or 64, rows of odd and even numbers of bytes or of one, and every kernel.
 
 #include "ListModeEngine/GateEquationKernel.h"
 
@@ -13,36 +14,62 @@
 namespace {
 
 using zv::gate::BitColumns;
+using zv::gate::GateKernel;
 using zv::gate::GateProgram;
 using zv::gate::GateTask;
 
-constexpr int kRows = 203;
 constexpr int kRegionColumns = 12;  // two bytes per row
-constexpr int kRegionStride = 3;    // and one spare
-constexpr int kGateColumns = 11;
-constexpr int kGateStride = 2;
+constexpr int kGateColumns = 11;    // two bytes per row
+
+// Bytes per row of both groups: the columns' bytes and spare ones, odd and even strides.
+struct Strides
+{
+    int regions;
+    int gates;
+};
+const std::vector<Strides>& StrideCases()
+{
+    static const std::vector<Strides> cases = {{3, 2}, {2, 3}, {4, 4}, {5, 6}};
+    return cases;
+}
 
 bool Bit(const std::vector<quint8>& bytes, int stride, int row, int column)
 {
     return (bytes[size_t(row * stride + (column >> 3))] >> (column & 7)) & 1u;
 }
 
-TEST(GateBlockEvaluation, EveryRowFollowsItsGatesInOrder)
+const std::vector<std::pair<GateKernel, const char*>>& Kernels()
 {
+    static const std::vector<std::pair<GateKernel, const char*>> kernels = {
+        {GateKernel::kPortable, "portable"}, {GateKernel::kSse2, "SSE2"}, {GateKernel::kAvx2, "AVX2"}};
+    return kernels;
+}
+
+// Row counts: within one block, two whole blocks, and blocks with a tail.
+const std::vector<int>& RowCounts()
+{
+    static const std::vector<int> counts = {203, 4096, 5000};
+    return counts;
+}
+
+void EveryRowFollowsItsGates(int rows, GateKernel kernel, Strides strides)
+{
+    const int regionStride = strides.regions;
+    const int gateStride = strides.gates;
     std::mt19937 random(11);
-    std::vector<quint8> regionBytes(size_t(kRows) * kRegionStride);
+    std::vector<quint8> regionBytes(size_t(rows) * regionStride);
     for (quint8& b : regionBytes)
         b = quint8(random());
-    std::vector<quint8> gateBytes(size_t(kRows) * kGateStride);
+    std::vector<quint8> gateBytes(size_t(rows) * gateStride);
     for (quint8& b : gateBytes)
         b = quint8(random());
     const std::vector<quint8> before = gateBytes;
 
-    const BitColumns regions{regionBytes.data(), kRegionStride, kRegionColumns};
-    const BitColumns gates{gateBytes.data(), kGateStride, kGateColumns};
+    const BitColumns regions{regionBytes.data(), regionStride, kRegionColumns};
+    const BitColumns gates{gateBytes.data(), gateStride, kGateColumns};
     // R(k), G(k) numbered from 1 as in the equations; G reads the expected bits computed so far.
-    std::vector<std::vector<bool>> expected(kGateColumns, std::vector<bool>(kRows));
-    const auto R = [&](int r, int k) { return Bit(regionBytes, kRegionStride, r, k - 1); };
+    std::vector<std::vector<bool>> expected(kGateColumns, std::vector<bool>(rows));
+    const auto R = [&](int r, int k) { return Bit(regionBytes, regionStride, r, k - 1); };
     const auto G = [&](int r, int k) { return bool(expected[size_t(k - 1)][size_t(r)]); };
 
     struct Gate
@@ -54,14 +81,14 @@ TEST(GateBlockEvaluation, EveryRowFollowsItsGatesInOrder)
     const std::vector<Gate> list = {
         {"R1&!R9", GateTask::kEvaluate, [&](int r) { return R(r, 1) && !R(r, 9); }},
         {"R10|G1", GateTask::kEvaluate, [&](int r) { return R(r, 10) || G(r, 1); }},
-        {nullptr, GateTask::kKeep, [&](int r) { return Bit(before, kGateStride, r, 2); }},
+        {nullptr, GateTask::kKeep, [&](int r) { return Bit(before, gateStride, r, 2); }},
         {"G3&R12", GateTask::kEvaluate, [&](int r) { return G(r, 3) && R(r, 12); }},
         {nullptr, GateTask::kAllPass, [](int) { return true; }},
         {"!G5|R2", GateTask::kEvaluate, [&](int r) { return !G(r, 5) || R(r, 2); }},
         {"", GateTask::kEvaluate, [](int) { return false; }},
         {"(R3|R4)&!(R5vR11)", GateTask::kEvaluate, [&](int r) { return (R(r, 3) || R(r, 4)) && !(R(r, 5) || R(r, 11)); }},
         {"G2&G4|!R11", GateTask::kEvaluate, [&](int r) { return (G(r, 2) && G(r, 4)) || !R(r, 11); }},
-        {nullptr, GateTask::kKeep, [&](int r) { return Bit(before, kGateStride, r, 9); }},
+        {nullptr, GateTask::kKeep, [&](int r) { return Bit(before, gateStride, r, 9); }},
         {"G10^G8|G3", GateTask::kEvaluate, [&](int r) { return (G(r, 10) && G(r, 8)) || G(r, 3); }},
     };
     ASSERT_EQ(int(list.size()), kGateColumns);
@@ -79,30 +106,89 @@ TEST(GateBlockEvaluation, EveryRowFollowsItsGatesInOrder)
             ASSERT_EQ(programs[j].Check(regions, gates), 0);
             tasks[j].program = &programs[j];
         }
-        for (int r = 0; r < kRows; ++r)
+        for (int r = 0; r < rows; ++r)
             expected[j][size_t(r)] = list[j].truth(r);
     }
 
-    zv::gate::EvaluateGates(regions, gates, gateBytes.data(), kGateStride, kRows, tasks);
-    for (int r = 0; r < kRows; ++r) {
+    zv::gate::EvaluateGates(regions, gates, gateBytes.data(), gateStride, rows, tasks, kernel);
+    for (int r = 0; r < rows; ++r) {
         for (int j = 0; j < kGateColumns; ++j)
-            ASSERT_EQ(Bit(gateBytes, kGateStride, r, j), expected[size_t(j)][size_t(r)]) << "row " << r << " gate " << j;
-        // The bits beyond the gates stay.
-        ASSERT_EQ(gateBytes[size_t(r * kGateStride + 1)] & 0xF8, before[size_t(r * kGateStride + 1)] & 0xF8) << r;
+            ASSERT_EQ(Bit(gateBytes, gateStride, r, j), expected[size_t(j)][size_t(r)]) << "row " << r << " gate " << j;
+        // The bits beyond the gates stay, and so do the spare bytes.
+        ASSERT_EQ(gateBytes[size_t(r * gateStride + 1)] & 0xF8, before[size_t(r * gateStride + 1)] & 0xF8) << r;
+        for (int b = 2; b < gateStride; ++b)
+            ASSERT_EQ(gateBytes[size_t(r * gateStride + b)], before[size_t(r * gateStride + b)]) << r;
     }
 
     // The same gates one after the other, row by row, give the same bits.
     std::vector<quint8> single = before;
-    const BitColumns singleGates{single.data(), kGateStride, kGateColumns};
+    const BitColumns singleGates{single.data(), gateStride, kGateColumns};
     for (size_t j = 0; j < list.size(); ++j) {
         int errorRow = 0;
         if (list[j].mode == GateTask::kEvaluate)
-            ASSERT_EQ(programs[j].EvaluateRows(regions, singleGates, kRows, single.data(), kGateStride, int(j), errorRow), 0);
+            ASSERT_EQ(programs[j].EvaluateRows(regions, singleGates, rows, single.data(), gateStride, int(j), errorRow), 0);
         else if (list[j].mode == GateTask::kAllPass)
-            for (int r = 0; r < kRows; ++r)
-                single[size_t(r * kGateStride + (j >> 3))] |= quint8(1u << (j & 7));
+            for (int r = 0; r < rows; ++r)
+                single[size_t(r * gateStride + (j >> 3))] |= quint8(1u << (j & 7));
     }
     EXPECT_EQ(single, gateBytes);
+}
+
+TEST(GateBlockEvaluation, EveryRowFollowsItsGatesInOrder)
+{
+    for (const auto& [kernel, name] : Kernels()) {
+        for (const Strides strides : StrideCases()) {
+            for (const int rows : RowCounts()) {
+                SCOPED_TRACE(std::string(name) + ", " + std::to_string(rows) + " rows of " +
+                             std::to_string(strides.regions) + " and " + std::to_string(strides.gates) + " bytes");
+                EveryRowFollowsItsGates(rows, kernel, strides);
+            }
+        }
+    }
+}
+
+// One byte per row in both groups, so the kernels read and write the rows where they are: the
+// gates of the list-mode benchmark and a kept gate read as stored, the bits beyond the gates
+// kept, against row by row.
+TEST(GateBlockEvaluation, RowsOfOneByteAreEvaluatedInPlace)
+{
+    const std::vector<const char*> equations = {"R3", "R1&!R2|G1", nullptr, "R1&R2|!R3&R4|(R5&!G1)|G2&!G3"};
+    for (const auto& [kernel, name] : Kernels()) {
+        for (const int rows : {31, 2048, 4096 + 96, 6001}) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(rows) + " rows");
+            std::mt19937 random(5);
+            std::vector<quint8> regionBytes(static_cast<size_t>(rows));
+            std::vector<quint8> gateBytes(static_cast<size_t>(rows));
+            for (quint8& b : regionBytes)
+                b = quint8(random());
+            for (quint8& b : gateBytes)
+                b = quint8(random());
+            const BitColumns regions{regionBytes.data(), 1, 5};
+            const BitColumns gates{gateBytes.data(), 1, int(equations.size())};
+            std::vector<GateProgram> programs(equations.size());
+            std::vector<GateTask> tasks(equations.size());
+            for (size_t j = 0; j < equations.size(); ++j) {
+                if (!equations[j])
+                    continue;
+                QString code;
+                CGateEqError error;
+                ASSERT_TRUE(zv::gate::CompileGateEquation(QString::fromLatin1(equations[j]), int(j), nullptr, code, error));
+                programs[j] = GateProgram(code);
+                tasks[j] = {GateTask::kEvaluate, &programs[j]};
+            }
+
+            std::vector<quint8> single = gateBytes;
+            const BitColumns singleGates{single.data(), 1, int(equations.size())};
+            for (size_t j = 0; j < equations.size(); ++j) {
+                int errorRow = 0;
+                if (equations[j]) {
+                    ASSERT_EQ(programs[j].EvaluateRows(regions, singleGates, rows, single.data(), 1, int(j), errorRow), 0);
+                }
+            }
+            zv::gate::EvaluateGates(regions, gates, gateBytes.data(), 1, rows, tasks, kernel);
+            EXPECT_EQ(gateBytes, single);
+        }
+    }
 }
 
 TEST(GateBlockEvaluation, ChecksFindTheErrorsOfTheCodeWithoutRows)

@@ -20,6 +20,7 @@
 #include "filesystem/CThesaurusItem.h"
 #include "filesystem/FcsListDataSupport.h"
 #include "support/FcsCorpus.h"
+#include "support/FcsCorpusOpen.h"
 #include "support/FcsFixture.h"
 
 #include <QtCore/QDir>
@@ -438,14 +439,7 @@ TEST_F(FileManagerCommands, CorpusRoundTripThroughTheScriptCommands)
     ZV_REQUIRE_FCS_CORPUS();
     manager->GetAllErrors()->SetIntProperty(CAllErrors::kErrorMessageTypeKey, CAllErrors::kShowTimedMessage,
                                             CPropertyManager::kSilent);
-    // Files the road refuses, with the code shown; no other file may be refused.
     const QString cytoflow = "cytoflow__cytoflow/FACEJava/src/org/flowcyt/facejava/fcsdata/test/files/";
-    const QMap<QString, int> refusedFiles{
-        {cytoflow + "ascii-2_events_missing_parameter_names.fcs", 27},
-        {cytoflow + "ascii-4_events.fcs", 27},
-        {cytoflow + "invalid-no_crc.fcs", 27},
-        {"eyurtsev__fcsparser/fcsparser/tests/data/FlowCytometers/corrupted/corrupted.fcs", 6},
-    };
     // Keywords the dictionary writes in its own form for a file, beyond those set by rule: the
     // gains of a histogram data set, whose parameter keywords are written from its loaded counts.
     const QHash<QString, QStringList> rewritten{
@@ -453,7 +447,7 @@ TEST_F(FileManagerCommands, CorpusRoundTripThroughTheScriptCommands)
     };
     const QSet<QString> beckmanCoulter{"whitews__FlowIO/data/fcs_files/coulter.lmd",
                                        "cytoflow__cytoflow/cytoflow/tests/data/instruments/Beckman Coulter - Gallios.LMD"};
-    QMap<QString, int> refused;
+    QMap<QString, qint32> refused;
     QHash<QString, int> dataSetsInFile;
     for (const zvtest::FcsCorpusRow& row : zvtest::FcsCorpusManifest())
         dataSetsInFile[row.Value("file")] = row.Value("datasets_in_file").toInt();
@@ -544,7 +538,8 @@ TEST_F(FileManagerCommands, CorpusRoundTripThroughTheScriptCommands)
     }
     for (auto it = refused.cbegin(); it != refused.cend(); ++it)
         std::cout << "[ refused  ] " << it.key().toStdString() << " error " << it.value() << "\n";
-    EXPECT_EQ(refused, refusedFiles);
+    // Files the road refuses, with the code shown; no other file may be refused.
+    EXPECT_EQ(refused, zvtest::CorpusRefusedFiles());
     EXPECT_GT(written, 50);
 }
 

@@ -1,11 +1,12 @@
-// The list-mode DATA of every readable data set of the shared corpus, decoded through the data
-// set's own read road, against what two public readers decoded (expected.jsonl) where they agree,
+// The list-mode DATA of every data set of the shared corpus, opened as the file manager opens it
+// and decoded through the data set's own read road, against what two public readers decoded (expected.jsonl) where they agree,
 // and against the file's own keywords where they fail or disagree.
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSParameter.h"
 #include "filesystem/FcsListDataSupport.h"
 #include "support/FcsCorpus.h"
+#include "support/FcsCorpusOpen.h"
 #include "support/ThrownCode.h"
 
 #include <QtCore/QDir>
@@ -96,31 +97,22 @@ TEST(FcsListDataCorpus, DecodedEventsMatchTheReadersAndTheKeywords)
     ZV_REQUIRE_FCS_CORPUS();
     const QHash<QString, QList<Expected>> expected = ExpectedByDataSet();
     ASSERT_FALSE(expected.isEmpty()) << "expected.jsonl not readable";
-    QHash<QString, qint64> nextOffset;
     int compared = 0, fromKeywords = 0;
-    for (const zvtest::FcsCorpusRow& row : zvtest::FcsCorpusManifest()) {
+    const QMap<QString, qint32> refused = zvtest::VisitCorpusDataSets([&](const zvtest::FcsCorpusRow& row,
+                                                                          zvtest::OpenedCorpusFile&,
+                                                                          CFCSDataSet& dataSet) {
         const QString name = row.Value("file");
         const QString type = row.Value("$DATATYPE");
-        SCOPED_TRACE(name.toStdString() + " data set " + row.Value("dataset").toStdString());
-        std::unique_ptr<zvtest::OpenedFcs> opened;
-        const qint64 offset = nextOffset.value(name, 0);
-        const std::optional<int> code = zvtest::ThrownCode(
-            [&] { opened = zvtest::OpenFcs(zvtest::FcsCorpusPath(name), offset, row.Value("dataset").toInt() - 1); });
-        // Files this road does not read (not FCS, keyword names padded with blanks, no DATA)
-        // are the read road's concern.
-        if (code || !opened)
-            continue;
-        nextOffset[name] = offset + opened->dataSet.GetNextDataSetOffset();
-        if (row.Value("$MODE") != "L" || (type != "I" && type != "F" && type != "D"))
-            continue;
+        if (row.Value("$MODE") != "L")
+            return;
         CFCSListData* data = nullptr;
-        const std::optional<int> made = zvtest::ThrownCode([&] { data = opened->List(); });
+        const std::optional<int> made = zvtest::ThrownCode([&] { data = dynamic_cast<CFCSListData*>(dataSet.GetData()); });
         ASSERT_FALSE(made.has_value()) << "error " << *made;
         ASSERT_NE(data, nullptr);
         // Blocks of 4096 events, so that most files take several blocks.
         data->SetEventsPerBlock(4096);
         const zvtest::ReadPass pass = zvtest::ReadAllEvents(data, type != "I");
-        const CAllFCSParameters* parameters = opened->dataSet.GetParameters();
+        const CAllFCSParameters* parameters = dataSet.GetParameters();
         std::vector<double> ranges;
         for (qint32 p = 0; p < parameters->GetParameterCount(); ++p)
             ranges.push_back(parameters->GetResolution(p));
@@ -150,13 +142,13 @@ TEST(FcsListDataCorpus, DecodedEventsMatchTheReadersAndTheKeywords)
                     EXPECT_NEAR(pass.sums[p], sum, tolerance) << "p" << p;
                 }
             }
-            continue;
+            return;
         }
         // The readers fail (24-bit data, blank HEADER offsets, damaged files) or disagree: the
         // file's own keywords decide.
         ++fromKeywords;
         const qint64 total = row.Value("$TOT").toLongLong();
-        const CFCSKeywords* text = opened->dataSet.GetTextKeywords();
+        const CFCSKeywords* text = dataSet.GetTextKeywords();
         if (pass.events < total) {
             EXPECT_EQ(text->GetKeywordValue("FCS_READ_WARNING"),
                       QStringLiteral("Truncated data detected, missing %1 events").arg(total - pass.events));
@@ -171,7 +163,8 @@ TEST(FcsListDataCorpus, DecodedEventsMatchTheReadersAndTheKeywords)
                     EXPECT_LE(values[p], ranges[p] >= 1.0 ? std::max(0.0, std::floor(ranges[p]) - 1.0) : 4294967295.0);
             }
         }
-    }
+    });
+    EXPECT_EQ(refused, zvtest::CorpusRefusedFiles());
     EXPECT_GT(compared, 50);
     EXPECT_GT(fromKeywords, 0);
     std::cout << "[          ] " << compared << " data sets compared with the readers, " << fromKeywords

@@ -11,6 +11,10 @@
 
 #include <filesystem>
 
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 std::filesystem::path Path(const QString& path)
@@ -91,4 +95,27 @@ TEST(FcsSaveFile, AReaderOfTheOldFileKeepsReadingItAfterTheCommit)
     save.Commit();
     EXPECT_EQ(reader.readAll(), QByteArray("old bytes that a data set still reads"));
     EXPECT_EQ(zvtest::FileBytes(target), QByteArray("new"));
+}
+
+TEST(FcsSaveFile, BlocksReservedBeyondTheWrittenBytesAreGivenBackAtTheCommit)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath("reserved.fcs");
+    constexpr qint64 kReserved = 8 * 1024 * 1024;
+
+    CFCSSaveFile save(target);
+    save.Reserve(-1, 100);  // no range: ignored
+    save.OpenStaging();
+    ASSERT_EQ(save.write("HEAD"), 4);
+    // More is reserved than is written, from inside the written bytes on.
+    save.Reserve(2, kReserved);
+    EXPECT_EQ(save.size(), 4) << "a reservation changed the size of the staged file";
+    ASSERT_EQ(save.write("DATA"), 4);
+    save.Commit();
+    EXPECT_EQ(zvtest::FileBytes(target), QByteArray("HEADDATA"));
+#ifdef Q_OS_LINUX
+    struct stat written {};
+    ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &written), 0);
+    EXPECT_LT(qint64(written.st_blocks) * 512, kReserved / 2) << "the reserved blocks stayed with the saved file";
+#endif
 }

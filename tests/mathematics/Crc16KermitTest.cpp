@@ -29,6 +29,8 @@ std::vector<NamedKernel> Kernels()
     std::vector<NamedKernel> kernels = {{"dispatch", &zv::Crc16Kermit}, {"slicing", &zv::Crc16KermitSlicing}};
     if (zv::Crc16KermitHasClmul())
         kernels.push_back({"clmul", &zv::Crc16KermitClmul});
+    if (zv::Crc16KermitHasVclmul())
+        kernels.push_back({"vclmul", &zv::Crc16KermitVclmul});
     return kernels;
 }
 
@@ -50,6 +52,9 @@ TEST(Crc16Kermit, ProcessorKernelIsReportedAndUsed)
     // A length long enough for the folding lanes, where a wrong constant changes the value.
     const auto data = RandomBytes(1000, 7);
     EXPECT_EQ(zv::Crc16KermitClmul(0x1234, data.data(), data.size()), Definition(0x1234, data.data(), data.size()));
+    if (zv::Crc16KermitHasVclmul()) {
+        EXPECT_EQ(zv::Crc16KermitVclmul(0x1234, data.data(), data.size()), Definition(0x1234, data.data(), data.size()));
+    }
 }
 
 TEST(Crc16Kermit, CheckValueOfEachKernel)
@@ -63,13 +68,14 @@ TEST(Crc16Kermit, CheckValueOfEachKernel)
 
 TEST(Crc16Kermit, EveryLengthAndAlignmentMatchesDefinition)
 {
-    // Lengths 0..300 cover the table tail, the shortest folding input and every count of whole
-    // blocks and tail bytes after the lanes; 16 offsets cover every alignment of the loads.
-    const auto data = RandomBytes(300 + 16, 20261217);
+    // Lengths 0..600 cover the table tail, the shortest input of each folding kernel and every
+    // count of whole blocks and tail bytes after their lanes; 16 offsets cover every alignment of
+    // the loads.
+    const auto data = RandomBytes(600 + 16, 20261217);
     std::mt19937 gen(5);
     for (const NamedKernel& k : Kernels()) {
         for (std::size_t offset = 0; offset < 16; ++offset) {
-            for (std::size_t length = 0; length <= 300; ++length) {
+            for (std::size_t length = 0; length <= 600; ++length) {
                 const auto start = static_cast<quint16>(gen());
                 const unsigned char* p = data.data() + offset;
                 ASSERT_EQ(k.kernel(start, p, length), Definition(start, p, length))

@@ -2,9 +2,13 @@
 // the accumulation of the events it takes.  Both run on the classification workers and read only
 // the state cached by the preparations; they allocate nothing and take no lock.  The loops over
 // the states are element by element, in one order, so the results do not depend on how the
-// compiler vectorises them.
+// compiler vectorises them; the innermost one has SSE2 and AVX2 forms that give the same bits
+// (ZV_CellTypeTableClassifyRuns.h).  The table rows of the next event and the bin × state rows
+// an event adds to are asked for ahead of their use: they lie in tables larger than the nearer
+// caches, and the loops would otherwise wait for memory.
 
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "StateModel/CellTypes/ZV_CellTypeTableClassifyRuns.h"
 
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/CellTypes/ZV_ThreadData.h"
@@ -16,51 +20,119 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 // --- Per event (worker threads) ----------------------------------------------------------------------------------------
 
 namespace {
 
-// The smallest of chi[first .. end) and m, over four independent lanes (the minimum does not
-// depend on the order it is taken in).
-double MinimumOf(const double* __restrict chi, qint32 first, qint32 end, double m)
-{
-    double m0 = m, m1 = m, m2 = m, m3 = m;
-    qint32 s = first;
-    for (; s + 4 <= end; s += 4) {
-        m0 = chi[s] < m0 ? chi[s] : m0;
-        m1 = chi[s + 1] < m1 ? chi[s + 1] : m1;
-        m2 = chi[s + 2] < m2 ? chi[s + 2] : m2;
-        m3 = chi[s + 3] < m3 ? chi[s + 3] : m3;
-    }
-    for (; s < end; ++s)
-        m0 = chi[s] < m0 ? chi[s] : m0;
-    return std::min(std::min(m0, m1), std::min(m2, m3));
-}
-
-// The first profile of an event: its row values are the state values.
-void SetRuns(const std::vector<std::pair<qint32, qint32>>& runs, const double* __restrict pb,
-             const double* __restrict cb, double* __restrict probability, double* __restrict chi, double& m)
+// The forms of ScoreStateRuns.
+template <bool kFirst>
+void RunsPlain(const zv::StateRuns& runs, const double* __restrict pb, const double* __restrict cb,
+               double* __restrict probability, double* __restrict chi, double& m)
 {
     for (const auto& [first, end] : runs) {
         for (qint32 s = first; s < end; ++s) {
-            probability[s] = pb[s];
-            chi[s] = cb[s];
+            probability[s] = kFirst ? pb[s] : probability[s] * pb[s];
+            chi[s] = kFirst ? cb[s] : chi[s] + cb[s];
+            m = chi[s] < m ? chi[s] : m;
         }
-        m = MinimumOf(chi, first, end, m);
     }
 }
 
-// Every further profile multiplies its row into the probabilities and adds it to the chi-squares.
-void CombineRuns(const std::vector<std::pair<qint32, qint32>>& runs, const double* __restrict pb,
-                 const double* __restrict cb, double* __restrict probability, double* __restrict chi, double& m)
+#if defined(__SSE2__)
+template <bool kFirst>
+void RunsSse2(const zv::StateRuns& runs, const double* __restrict pb, const double* __restrict cb,
+              double* __restrict probability, double* __restrict chi, double& m)
 {
+    __m128d lanes = _mm_set1_pd(m);
+    double scalar = m;
     for (const auto& [first, end] : runs) {
-        for (qint32 s = first; s < end; ++s) {
-            probability[s] *= pb[s];
-            chi[s] += cb[s];
+        qint32 s = first;
+        for (; s + 2 <= end; s += 2) {
+            const __m128d p =
+                kFirst ? _mm_loadu_pd(pb + s) : _mm_mul_pd(_mm_loadu_pd(probability + s), _mm_loadu_pd(pb + s));
+            const __m128d c = kFirst ? _mm_loadu_pd(cb + s) : _mm_add_pd(_mm_loadu_pd(chi + s), _mm_loadu_pd(cb + s));
+            _mm_storeu_pd(probability + s, p);
+            _mm_storeu_pd(chi + s, c);
+            lanes = _mm_min_pd(c, lanes);
         }
-        m = MinimumOf(chi, first, end, m);
+        for (; s < end; ++s) {
+            probability[s] = kFirst ? pb[s] : probability[s] * pb[s];
+            chi[s] = kFirst ? cb[s] : chi[s] + cb[s];
+            scalar = chi[s] < scalar ? chi[s] : scalar;
+        }
     }
+    alignas(16) double both[2];
+    _mm_store_pd(both, lanes);
+    for (const double v : both)
+        scalar = v < scalar ? v : scalar;
+    m = scalar;
+}
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZV_RUNS_AVX2 1
+template <bool kFirst>
+[[gnu::target("avx2")]] void RunsAvx2(const zv::StateRuns& runs, const double* __restrict pb,
+                                      const double* __restrict cb, double* __restrict probability,
+                                      double* __restrict chi, double& m)
+{
+    __m256d lanes = _mm256_set1_pd(m);
+    double scalar = m;
+    for (const auto& [first, end] : runs) {
+        qint32 s = first;
+        for (; s + 4 <= end; s += 4) {
+            const __m256d p = kFirst ? _mm256_loadu_pd(pb + s)
+                                     : _mm256_mul_pd(_mm256_loadu_pd(probability + s), _mm256_loadu_pd(pb + s));
+            const __m256d c =
+                kFirst ? _mm256_loadu_pd(cb + s) : _mm256_add_pd(_mm256_loadu_pd(chi + s), _mm256_loadu_pd(cb + s));
+            _mm256_storeu_pd(probability + s, p);
+            _mm256_storeu_pd(chi + s, c);
+            lanes = _mm256_min_pd(c, lanes);
+        }
+        for (; s < end; ++s) {
+            probability[s] = kFirst ? pb[s] : probability[s] * pb[s];
+            chi[s] = kFirst ? cb[s] : chi[s] + cb[s];
+            scalar = chi[s] < scalar ? chi[s] : scalar;
+        }
+    }
+    alignas(32) double four[4];
+    _mm256_store_pd(four, lanes);
+    for (const double v : four)
+        scalar = v < scalar ? v : scalar;
+    m = scalar;
+}
+#endif
+
+using RunsFunction = void (*)(const zv::StateRuns&, const double*, const double*, double*, double*, double&);
+
+// {first profile, further profiles} of a kernel; the best one there is for one not available.
+struct RunsFunctions
+{
+    RunsFunction first;
+    RunsFunction further;
+};
+
+RunsFunctions RunsOf(zv::RunsKernel wanted)
+{
+#if defined(ZV_RUNS_AVX2)
+    if ((wanted == zv::RunsKernel::kBest || wanted == zv::RunsKernel::kAvx2) && zv::RunsKernelHasAvx2())
+        return {&RunsAvx2<true>, &RunsAvx2<false>};
+#endif
+#if defined(__SSE2__)
+    if (wanted != zv::RunsKernel::kPlain)
+        return {&RunsSse2<true>, &RunsSse2<false>};
+#endif
+    return {&RunsPlain<true>, &RunsPlain<false>};
+}
+
+const RunsFunctions& BestRuns()
+{
+    static const RunsFunctions best = RunsOf(zv::RunsKernel::kBest);
+    return best;
 }
 
 // Weighted sums of one intensity over the states; a weight of 0 adds 0.
@@ -80,7 +152,36 @@ void AddRow(const double* __restrict posterior, qint32 n, double* __restrict row
         row[s] += posterior[s];
 }
 
+// Asks for the cache lines of count doubles from p on, to be read soon.
+void PrefetchDoubles(const double* p, qint32 count)
+{
+    const char* at = reinterpret_cast<const char*>(p);
+    const char* end = reinterpret_cast<const char*>(p + count);
+    for (; at < end; at += 64)
+        __builtin_prefetch(at, 0, 3);
+}
+
 }  // namespace
+
+bool zv::RunsKernelHasAvx2()
+{
+#if defined(ZV_RUNS_AVX2)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return bool(__builtin_cpu_supports("avx2"));
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+void zv::ScoreStateRuns(RunsKernel kernel, bool firstProfile, const StateRuns& runs, const double* pb, const double* cb,
+                        double* probability, double* chi, double& m)
+{
+    const RunsFunctions functions = RunsOf(kernel);
+    (firstProfile ? functions.first : functions.further)(runs, pb, cb, probability, chi, m);
+}
 
 double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_ThreadData& data) const
 {
@@ -104,6 +205,21 @@ double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_Threa
     bool first = true;
     bool allConstant = true;
     const size_t classifying = std::min(m_classifying.size(), m_classifyingBins.size());
+    const RunsFunctions& kernels = BestRuns();
+    // The table rows of the next event's bins are fetched while this event is scored: the rows
+    // are spread over tables larger than the processor's nearer caches, and a row read only when
+    // it is needed waits for memory.
+    if (row + 1 < m_eventBins.GetRows()) {
+        const qint16* nextBins = eventBins + columns;
+        for (size_t j = 0; j < classifying; ++j) {
+            if (m_classifyingConstant[j])
+                continue;
+            const CZV_CellTypeParameter* profile = m_classifying[j];
+            const qint32 b = std::clamp<qint32>(nextBins[j], 0, m_classifyingBins[j] - 1);
+            PrefetchDoubles(profile->ProbabilityRow(b), n);
+            PrefetchDoubles(profile->ChiSquareRow(b), n);
+        }
+    }
     for (size_t j = 0; j < classifying; ++j) {
         const CZV_CellTypeParameter* profile = m_classifying[j];
         const qint32 b = std::clamp<qint32>(eventBins[j], 0, m_classifyingBins[j] - 1);
@@ -127,10 +243,7 @@ double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_Threa
             m = std::min(m, chi[0]);
         } else {
             allConstant = false;
-            if (first)
-                SetRuns(m_computedRuns, pb, cb, probability, chi, m);
-            else
-                CombineRuns(m_computedRuns, pb, cb, probability, chi, m);
+            (first ? kernels.first : kernels.further)(m_computedRuns, pb, cb, probability, chi, m);
         }
         first = false;
         if (m >= m_threshold)
@@ -214,6 +327,10 @@ void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* value
             const float raw = values[column];
             const double v = raw;
             const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
+            // The bin × state row that the event's weights are added to below: one of many
+            // rows, fetched while the sums are added.
+            if (!m_fittingPass)
+                PrefetchDoubles(p.binState[b] + lo, std::min(hi, p.States()) - lo);
             if (histograms)
                 p.binHistogram[size_t(b)] += 1;
             if (sums && v != 0.0) {

@@ -6,7 +6,10 @@
 // and share; the accumulation of the event adds into the per-state sums and counts and into the
 // profile and stage accumulators.  Everything is allocated at construction on the GUI thread, so
 // the per-event calls allocate nothing.  The merge of the per-state table adds it into the table.
+// The object and its arrays own their cache lines (ZV_ThreadDataLines.h): the accumulators of
+// chunks that other workers classify at the same time never share a line with them.
 
+#include "StateModel/CellTypes/ZV_ThreadDataLines.h"
 #include "StateModel/CellTypes/ZV_ThreadParamData.h"
 #include "StateModel/CellTypes/ZV_ThreadZoneData.h"
 
@@ -17,7 +20,7 @@
 
 class CZV_CellType;
 
-class CZV_ThreadData
+class alignas(zv::kCacheLineBytes) CZV_ThreadData
 {
 public:
     // N = the cell type's state count; one profile accumulator per enabled profile of the cell
@@ -33,16 +36,16 @@ public:
     qint32 States() const { return m_states; }
 
     // Per event.
-    std::vector<double> stateProbabilities;
-    std::vector<double> stateChiSquares;
+    zv::LineVector<double> stateProbabilities;
+    zv::LineVector<double> stateChiSquares;
     qint32 pickedState = -1;
     double pickedChiSquare = 0.0;
     double pickedShare = 0.0;
 
     // Per run.
-    std::vector<double> pickShareSums;
-    std::vector<double> posteriorSums;
-    std::vector<qint32> stateCounts;
+    zv::LineVector<double> pickShareSums;
+    zv::LineVector<double> posteriorSums;
+    zv::LineVector<qint32> stateCounts;
     qint32 eventCount = 0;
     double cellTypeShareTotal = 0.0;
 

@@ -3,8 +3,10 @@
 // posterior-weighted sum and sum of squares of the profile's intensity and the smallest and
 // largest intensity of the events classified into the state; a bins × states matrix of posterior
 // weight per intensity bin; and a histogram of the events' intensity bins.  Built on the GUI
-// thread, written by one worker, merged into the per-state table by the GUI thread.
+// thread, written by one worker, merged into the per-state table by the GUI thread; the object
+// and its arrays own their cache lines (ZV_ThreadDataLines.h).
 
+#include "StateModel/CellTypes/ZV_ThreadDataLines.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QtGlobal>
@@ -13,7 +15,7 @@
 
 class CZV_CellTypeParameter;
 
-class CZV_ThreadParamData
+class alignas(zv::kCacheLineBytes) CZV_ThreadParamData
 {
 public:
     // bins = the profile's MaxParamResolution (at least 1), states = its cell type's state count.
@@ -26,11 +28,11 @@ public:
     qint32 States() const { return m_states; }
 
     CMatrix<double> binState;            // bins × states posterior weights, zeroed
-    std::vector<double> weightedSum;     // per state, 0
-    std::vector<double> weightedSumSq;   // per state, 0
-    std::vector<double> minimum;         // per state, 100
-    std::vector<double> maximum;         // per state, -100
-    std::vector<qint32> binHistogram;    // per bin, 0
+    zv::LineVector<double> weightedSum;    // per state, 0
+    zv::LineVector<double> weightedSumSq;  // per state, 0
+    zv::LineVector<double> minimum;        // per state, 100
+    zv::LineVector<double> maximum;        // per state, -100
+    zv::LineVector<qint32> binHistogram;   // per bin, 0
 
 private:
     void Allocate();

@@ -3,8 +3,10 @@
 // stage and, when the stage is active and keeps intensity statistics, one running median per
 // enabled profile.  A median of a profile that does not classify, on a stage that counts only
 // "events above normal", has per-state thresholds (model mean + ParameterNormalRange × model SD
-// of the state) below which an intensity is not added.
+// of the state) below which an intensity is not added.  The object owns its cache lines: its
+// count is written per event.
 
+#include "StateModel/CellTypes/ZV_ThreadDataLines.h"
 #include "mathematics/CRunningMedian.h"
 
 #include <QtCore/QList>
@@ -17,7 +19,7 @@ class CZV_CellType;
 class CZV_CellTypeParameter;
 class CZV_CellTypeZone;
 
-class CZV_ThreadZoneData
+class alignas(zv::kCacheLineBytes) CZV_ThreadZoneData
 {
 public:
     struct Entry

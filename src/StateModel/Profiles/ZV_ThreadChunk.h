@@ -7,8 +7,11 @@
 // A run cuts the packet's rows into a fixed grid of chunks whatever the number of workers; a
 // worker classifies whole consecutive chunks, and the chunks are merged in chunk order.  So the
 // floating-point sums are added in one order for every worker count.  Chunks are made and
-// destroyed on the GUI thread; during the run only the worker that owns a chunk touches it.
+// destroyed on the GUI thread; during the run only the worker that owns a chunk touches it.  The
+// chunk and its weights own their cache lines, so chunks classified side by side by two workers
+// do not share one.
 
+#include "StateModel/CellTypes/ZV_ThreadDataLines.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QList>
@@ -20,7 +23,7 @@
 class CZV_CellType;
 class CZV_ThreadData;
 
-class CZV_ThreadChunk
+class alignas(zv::kCacheLineBytes) CZV_ThreadChunk
 {
 public:
     // Builds the accumulators of every cell type (GUI thread); with diagnostic a zeroed
@@ -49,7 +52,7 @@ private:
     qint32 m_firstRow = 0;
     qint32 m_lastRow = -1;
     std::vector<std::unique_ptr<CZV_ThreadData>> m_accumulators;
-    std::vector<double> m_weights;
+    zv::LineVector<double> m_weights;
     CMatrix<double> m_diagnostic;
     quint32 m_unclassified = 0;
 };

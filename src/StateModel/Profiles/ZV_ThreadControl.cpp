@@ -8,6 +8,7 @@
 #include "StateModel/Profiles/ZV_ThreadChunk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -45,14 +46,12 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
         chunkTable.push_back(chunks.back().get());
     }
 
+    // The workers take the chunks one at a time, in chunk order, as they become free.
+    std::atomic<qint32> next{0};
     std::vector<std::unique_ptr<CZV_Thread>> threads;
     threads.reserve(size_t(workers));
-    for (qint32 w = 0; w < workers; ++w) {
-        qint32 first = 0;
-        qint32 last = -1;
-        SplitRange(kChunkCount, workers, w, first, last);
-        threads.push_back(std::make_unique<CZV_Thread>(classifier, chunkTable.data(), first, last));
-    }
+    for (qint32 w = 0; w < workers; ++w)
+        threads.push_back(std::make_unique<CZV_Thread>(classifier, chunkTable.data(), kChunkCount, &next));
     for (auto& thread : threads)
         thread->start(QThread::InheritPriority);
     for (auto& thread : threads)

@@ -1,12 +1,13 @@
 #pragma once
 // The controller of a classification run: cuts the packet's rows into a fixed grid of
-// kChunkCount contiguous chunks, gives each worker whole consecutive chunks, starts the workers,
-// waits for all of them and merges the chunks into the cell types' per-state tables, chunk by
-// chunk in chunk order and, within a chunk, cell type by cell type in analysis order.  Because
-// the grid does not depend on the worker count, every sum is added in the same order for any
-// number of workers, and the results are bit-identical.
+// kChunkCount contiguous chunks, starts the workers, which take whole chunks one at a time in
+// chunk order as each becomes free (a worker the machine holds back leaves the rest to the
+// others), waits for all of them and merges the chunks into the cell types' per-state tables,
+// chunk by chunk in chunk order and, within a chunk, cell type by cell type in analysis order.
+// Because neither the grid nor the merge depends on the workers, every sum is added in the same
+// order for any number of workers, and the results are bit-identical.
 //
-// Both cuts use one split: `count` parts of `items` each get items / count consecutive items
+// The grid uses SplitRange: `count` parts of `items` each get items / count consecutive items
 // and the last part also takes the remainder (10 over 4: 0-1, 2-3, 4-5, 6-9; 3 over 8: seven
 // empty parts and 0-2 last).  A count below 1 is one part.
 //

@@ -1,7 +1,8 @@
 // The classification workers and their controller: the split of rows and chunks, runs over a
 // synthetic packet with three cell types of the three classification types whose every result
 // and sum is byte-identical for any worker count, the merge into the Waste and the diagnostic
-// matrix, and no allocation inside the per-event calls.
+// matrix, no allocation inside the per-event calls, workers that share the chunks through a
+// counter, and accumulators that own their cache lines.
 
 #include "StateModel/CellTypes/ClassifyTestTree.h"
 
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using classifytest::ClassifyTree;
@@ -269,5 +273,68 @@ TEST(ThreadControl, WorkersClassifyTheirChunksWithTheirOwnCrashHandler)
     CZV_ThreadControl control;
     EXPECT_EQ(control.Run(synthetic.t.model, 64, 0), 1);
     synthetic.t.model->EndRun();
+    synthetic.t.Finish();
+}
+
+// What the events of a chunk write starts on a cache line of its own (the blocks are whole lines),
+// so chunks that two workers classify at once share none.
+TEST(ThreadControl, AccumulatorsOwnTheirCacheLines)
+{
+    Synthetic synthetic(64);
+    synthetic.t.PrepareRun();
+    const auto chunk = std::make_unique<CZV_ThreadChunk>(synthetic.t.model->cellTypes, 0, 63, false);
+    std::vector<std::pair<const char*, const void*>> starts = {{"chunk", chunk.get()}, {"weights", chunk->Weights()}};
+    for (qint32 k = 0; k < chunk->CellTypeCount(); ++k) {
+        const CZV_ThreadData& data = chunk->Accumulator(k);
+        starts.insert(starts.end(), {{"accumulator", &data},
+                                     {"probabilities", data.stateProbabilities.data()},
+                                     {"chi-squares", data.stateChiSquares.data()},
+                                     {"posterior sums", data.posteriorSums.data()},
+                                     {"pick shares", data.pickShareSums.data()},
+                                     {"state counts", data.stateCounts.data()}});
+        for (const auto& profile : data.profiles)
+            starts.insert(starts.end(), {{"profile", profile.get()},
+                                         {"weighted sums", profile->weightedSum.data()},
+                                         {"squares", profile->weightedSumSq.data()},
+                                         {"minima", profile->minimum.data()},
+                                         {"maxima", profile->maximum.data()},
+                                         {"histogram", profile->binHistogram.data()}});
+        for (const auto& stage : data.stages)
+            starts.push_back({"stage", stage.get()});
+    }
+    for (const auto& [what, start] : starts)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % 64, 0u) << what;
+    synthetic.t.Finish();
+}
+
+TEST(ThreadControl, WorkersSharingACounterClassifyEveryChunkOnce)
+{
+    Synthetic synthetic(100);
+    synthetic.t.PrepareRun();
+    synthetic.t.model->BeginRun();
+    // Five chunks of unequal length, one empty, taken by three workers.
+    const std::vector<std::pair<qint32, qint32>> ranges = {{0, 9}, {10, 10}, {11, 10}, {11, 60}, {61, 99}};
+    std::vector<std::unique_ptr<CZV_ThreadChunk>> chunks;
+    std::vector<CZV_ThreadChunk*> table;
+    for (const auto& [first, last] : ranges) {
+        chunks.push_back(std::make_unique<CZV_ThreadChunk>(synthetic.t.model->cellTypes, first, last, false));
+        table.push_back(chunks.back().get());
+    }
+    std::atomic<qint32> next{0};
+    std::vector<std::unique_ptr<CZV_Thread>> workers;
+    for (int w = 0; w < 3; ++w)
+        workers.push_back(std::make_unique<CZV_Thread>(synthetic.t.model, table.data(), qint32(table.size()), &next));
+    for (auto& worker : workers)
+        worker->start();
+    for (auto& worker : workers)
+        worker->wait();
+    synthetic.t.model->EndRun();
+    // Each chunk holds its own events exactly: a chunk classified twice would count them twice.
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        qint64 counted = chunks[c]->UnclassifiedCount();
+        for (qint32 k = 0; k < chunks[c]->CellTypeCount(); ++k)
+            counted += chunks[c]->Accumulator(k).eventCount;
+        EXPECT_EQ(counted, std::max(0, ranges[c].second - ranges[c].first + 1)) << "chunk " << c;
+    }
     synthetic.t.Finish();
 }
