@@ -20,6 +20,7 @@
 // a time.
 
 #include "ListModeEngine/GateEquationKernel.h"
+#include "Utilities/CpuFeatures.h"
 
 #include <algorithm>
 #include <array>
@@ -605,11 +606,7 @@ const quint64* ZeroVector()
 bool GateKernelHasAvx2()
 {
 #if defined(ZV_GATE_AVX2)
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
+    return zv::CpuHasAvx2();
 #else
     return false;
 #endif

@@ -14,6 +14,7 @@
 #include "StateModel/CellTypes/ZV_ThreadData.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
+#include "Utilities/CpuFeatures.h"
 #include "mathematics/CNRPlus.h"
 #include "mathematics/CStatistics.h"
 
@@ -166,11 +167,7 @@ void PrefetchDoubles(const double* p, qint32 count)
 bool zv::RunsKernelHasAvx2()
 {
 #if defined(ZV_RUNS_AVX2)
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return bool(__builtin_cpu_supports("avx2"));
-    }();
-    return has;
+    return zv::CpuHasAvx2();
 #else
     return false;
 #endif
