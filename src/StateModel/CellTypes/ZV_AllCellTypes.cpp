@@ -413,11 +413,10 @@ CZV_CellType* CZV_AllCellTypes::CopyCellType(CZV_CellType* source, bool link, bo
 
 namespace {
 
-// A selection marker: a Constant profile used for classifying.
+// Marker kind 1: a Constant profile used for classifying.
 bool IsSelectionMarker(const CZV_CellTypeParameter* profile)
 {
-    return profile && profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) == 1 &&
-           profile->GetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey);
+    return profile && profile->GetMarkerKind() == 1;
 }
 
 // The copy's value follows the source's: not estimated from the peaks, not fitted, and equal to
