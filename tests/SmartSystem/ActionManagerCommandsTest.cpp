@@ -4,6 +4,7 @@
 #include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableWidget>
@@ -396,6 +397,21 @@ TEST_F(ActionManagerCommandsTest, ShowAllPropertiesListsEveryKey)
     EXPECT_FALSE(text.contains(QStringLiteral("built-in")));
     intKey->alias.clear();
     intKey->prompt = QStringLiteral("Enter the appropriate value for this property.");
+}
+
+TEST_F(ActionManagerCommandsTest, ListingsOverAndOverLeaveNoWindowBehind)
+{
+    // A script that lists again and again (fuzzing ran one until memory ran out) must not pile up
+    // windows, whatever answers the dialogs.
+    CScriptedPromptGuard prompts;
+    const qsizetype before = QApplication::topLevelWidgets().size();
+    for (int round = 0; round < 3; ++round) {
+        for (const char* command : {"ShowAllProperties", "ShowAllActions"}) {
+            EXPECT_EQ(RunCommand(&child, command).m_errorCode, 0) << command;
+            EXPECT_EQ(QApplication::topLevelWidgets().size(), before) << command;
+        }
+    }
+    EXPECT_TRUE(prompts->Windows().isEmpty());
 }
 
 }  // namespace
