@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -38,6 +39,9 @@ struct Process
     QTemporaryDir* temp = nullptr;
     QApplication* app = nullptr;
     CScriptedPromptGuard* prompts = nullptr;
+    // The top-level widgets that existed before the first input; every other one belongs to the
+    // input that made it.
+    QList<QPointer<QWidget>> lasting;
 };
 
 Process& State()
@@ -143,6 +147,8 @@ void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds)
             std::exit(1);
     }
     process.prompts = new CScriptedPromptGuard();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        process.lasting.append(widget);
 }
 
 QString TempFolder()
@@ -177,6 +183,28 @@ void BeginInput()
 {
     Prompts().ClearPrompts();
     Prompts().ClearAnswers();
+    ResetUserAbort();
+}
+
+void EndInput()
+{
+    const QList<QPointer<QWidget>>& lasting = State().lasting;
+    // Deleting a window may post further deletions (an editor's panels, a timer's owner), and a
+    // deferred deletion may leave a window; a few rounds reach the end.
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QPointer<QWidget>> left;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!lasting.contains(widget))
+                left.append(widget);
+        }
+        if (left.isEmpty())
+            break;
+        // Guarded: deleting one window deletes the windows it owns.
+        for (const QPointer<QWidget>& widget : left)
+            delete widget.data();
+    }
+    Prompts().ClearPrompts();
     ResetUserAbort();
 }
 

@@ -38,5 +38,20 @@ void WriteSeed(const QString& folder, const QString& name, const QByteArray& byt
 CScriptedPromptService& Prompts();
 // Clears what the previous input left in the process-wide state the targets share.
 void BeginInput();
+// Ends an input as an event loop and a user would: the deletions the input deferred run, and
+// every top-level widget it left (listing windows, timed messages, editors of objects that are
+// gone) is deleted, so that no input leaves memory or windows to the next.
+void EndInput();
+
+// BeginInput for its lifetime: declared first in LLVMFuzzerTestOneInput, it ends the input after
+// every other local of the input is gone, whichever way the input returns.
+class InputScope
+{
+public:
+    InputScope() { BeginInput(); }
+    ~InputScope() { EndInput(); }
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+};
 
 }  // namespace zvfuzz

@@ -71,9 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The open road finds the file by the extension of the form it reads.
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    zvfuzz::BeginInput();
-    Load(zvfuzz::WriteTempFile(QStringLiteral("input.xml"), bytes), 1);
-    zvfuzz::BeginInput();
+    {
+        const zvfuzz::InputScope input;
+        Load(zvfuzz::WriteTempFile(QStringLiteral("input.xml"), bytes), 1);
+    }
+    const zvfuzz::InputScope input;
     Load(zvfuzz::WriteTempFile(QStringLiteral("input.bin"), bytes), 0);
     return 0;
 }

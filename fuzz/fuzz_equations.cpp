@@ -215,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096)
         return 0;
-    zvfuzz::BeginInput();
+    const zvfuzz::InputScope input;
     const int language = (data[0] & 0x0f) % 3;
     const QString text = Text(data + 1, size - 1, (data[0] & 0x80) != 0);
     Packet packet;

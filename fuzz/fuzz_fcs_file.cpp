@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    zvfuzz::BeginInput();
+    const zvfuzz::InputScope input;
     const QString path = zvfuzz::WriteTempFile(
         QStringLiteral("input.fcs"), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     treetest::CTestRoot root;

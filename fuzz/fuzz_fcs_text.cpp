@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    zvfuzz::BeginInput();
+    const zvfuzz::InputScope input;
     const int version = (data[0] & 0x0f) % 6 - 1;  // -1 (unknown) to 4
     const bool givenDelimiter = (data[0] & 0x80) != 0;
     const QByteArray segment(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));

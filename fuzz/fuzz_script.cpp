@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    zvfuzz::BeginInput();
+    const zvfuzz::InputScope input;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     {
         CBrilliantObject root(QStringLiteral("AppRoot"), QStringLiteral("Application root"));

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    zvfuzz::BeginInput();
+    const zvfuzz::InputScope input;
     const quint8 settings = data[0];
     const QByteArray text(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const QString path = zvfuzz::WriteTempFile(QStringLiteral("input.txt"), text);

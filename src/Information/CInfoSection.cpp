@@ -158,14 +158,9 @@ CInformationUnit* CInfoSection::FindUnitIn(CLinkageSystem* holder, const QString
     const CSmartObject* target = dynamic_cast<const CSmartObject*>(ResolveLinkTarget(holder));
     if (!target)
         return nullptr;
-    // Child names hold "\" where a "/" was given.
-    QString wanted = name;
-    wanted.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    for (CDumbObject* child : target->GetChildren()) {
-        if (child->GetName().compare(wanted, Qt::CaseInsensitive) == 0)
-            return dynamic_cast<CInformationUnit*>(child);
-    }
-    return nullptr;
+    // Through the target's index of names ignoring case, which reads a "/" as the "\" that child
+    // names hold: a section of thousands of keywords is filled one unit at a time.
+    return dynamic_cast<CInformationUnit*>(target->FindChildIgnoringCase(name));
 }
 
 CInformationUnit* CInfoSection::FindInformationUnit(const QString& name)

@@ -448,7 +448,7 @@ void CTransformedParamGroup::RebuildMediansFromStore()
         medians.append(median);
     }
     // A block of rows at a time, each column's values gathered and added in row order.
-    std::vector<float> values(std::size_t(zv::lm::kRoadBlockRows));
+    std::vector<float> values(static_cast<std::size_t>(zv::lm::kRoadBlockRows));
     for (qint32 r0 = 0; r0 < used; r0 += zv::lm::kRoadBlockRows) {
         const qint32 count = std::min(zv::lm::kRoadBlockRows, used - r0);
         const float* rows = rowsOf.base + qsizetype(r0) * rowsOf.stride;

@@ -9,9 +9,12 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QTableWidget>
+
+#include <memory>
 
 ZV_REGISTER_ACTION(CActionManager, "GetRoot", CRegisterAction::USER,
                    CActionManager::tr("Gets the root of all objects (e.g. t1 = GetRoot();)"),
@@ -53,17 +56,18 @@ void Fail(CDataTransfer* packet, const QString& message)
 // One row of a listing: the cells of its table row.
 using Row = QStringList;
 
-// Shows a listing in a table of its own window: every column sized to its contents, the rows
-// sorted by one column.  The window deletes itself when it is closed.
+// Shows a listing in the table of a modal dialog over the main window, every column sized to its
+// contents and the rows sorted by one column, and waits until it is closed; the dialog goes with
+// the command, so that a script that lists again and again leaves no windows behind.
 void ShowListing(const QString& title, const QStringList& headers, const QList<Row>& rows, int sortColumn)
 {
-    auto* dialog = new QDialog(CUtils::GetMainWindow(nullptr));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    std::unique_ptr<QDialog> dialog(new QDialog(CUtils::GetMainWindow(nullptr)));
+    const QPointer<QDialog> alive(dialog.get());
     dialog->setWindowTitle(title);
-    auto* layout = new QHBoxLayout(dialog);
+    auto* layout = new QHBoxLayout(dialog.get());
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(5);
-    auto* table = new QTableWidget(int(rows.size()), int(headers.size()), dialog);
+    auto* table = new QTableWidget(int(rows.size()), int(headers.size()), dialog.get());
     table->setHorizontalHeaderLabels(headers);
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < headers.size() && c < rows[r].size(); ++c) {
@@ -75,7 +79,10 @@ void ShowListing(const QString& title, const QStringList& headers, const QList<R
     table->resizeColumnsToContents();
     table->sortItems(sortColumn, Qt::AscendingOrder);
     layout->addWidget(table);
-    CPromptService::Instance().ShowWindow(dialog);
+    CPromptService::Instance().ExecDialog(dialog.get());
+    // A main window closed while the dialog ran took the dialog with it.
+    if (!alive)
+        (void)dialog.release();
 }
 
 // Fields joined by tabs, each line ended by a line feed.  Tabs and line feeds inside a field (a

@@ -1,5 +1,7 @@
 #include "SmartSystem/CCommonInterface.h"
 
+#include "SmartSystem/UniqueListIndex.h"
+
 #include <algorithm>
 
 CCommonInterface::~CCommonInterface()
@@ -86,7 +88,7 @@ bool CCommonInterface::SetOwner(CCommonInterface* object)
     if (!object || object->m_owner == this || !CanOwn(object))
         return false;
     if (object->m_owner)
-        object->m_owner->m_owned.removeOne(object);
+        object->m_owner->TakeOwned(object);
     m_owned.append(object);
     object->m_owner = this;
     return true;
@@ -94,9 +96,19 @@ bool CCommonInterface::SetOwner(CCommonInterface* object)
 
 bool CCommonInterface::RemoveOwned(CCommonInterface* object)
 {
-    if (!object || !m_owned.removeOne(object))
+    if (!object || !TakeOwned(object))
         return false;
     object->m_owner = nullptr;
+    return true;
+}
+
+bool CCommonInterface::TakeOwned(const CCommonInterface* object)
+{
+    // An object is owned once at most; children are usually released from either end of the list.
+    const qsizetype index = zv::IndexOfUniqueEntry(m_owned, object);
+    if (index < 0)
+        return false;
+    m_owned.removeAt(index);
     return true;
 }
 

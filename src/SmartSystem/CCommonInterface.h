@@ -141,6 +141,8 @@ private:
     void PurgeRemovedItems();
     void Broadcast(qint64 id, CDataTransfer* packet);
     bool CanOwn(const CCommonInterface* object) const;
+    // Drops the object from the owned list; false when it is not on it.
+    bool TakeOwned(const CCommonInterface* object);
 
     CCommonInterface* m_owner = nullptr;
     QList<CCommonInterface*> m_owned;

@@ -558,6 +558,12 @@ CSmartObject* CDumbObject::GetParentObject() const
     return dynamic_cast<CSmartObject*>(GetParent());
 }
 
+void CDumbObject::OnStoredNameChanged()
+{
+    if (CSmartObject* parent = GetParentObject())
+        parent->ForgetFoldedNames();
+}
+
 CDumbObject* CDumbObject::GetAncestor(qint32 n) const
 {
     CDumbObject* ancestor = GetParentObject();

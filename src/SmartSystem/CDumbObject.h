@@ -273,6 +273,8 @@ public:
 protected:
     // The parent's shown-property entry of the key.
     const CShowPropertyItem* FindParentShownProperty(qint32 id) const override;
+    // Tells the parent, whose look-up of names ignoring case must hear of it.
+    void OnStoredNameChanged() override;
     // Closes the editor linked under the identifier: drops the link and deletes it once control
     // is back in the event loop.
     void CloseLinkedEditor(qint64 id);

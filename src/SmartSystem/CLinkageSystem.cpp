@@ -2,6 +2,8 @@
 
 #include "SmartSystem/CDataTransfer.h"
 
+#include <algorithm>
+
 ZV_REGISTER_PROPERTY_KEY(CLinkageSystem::kNameKey, "Name", PropertyType::Text, QString());
 ZV_REGISTER_PROPERTY_KEY(CLinkageSystem::kLinkTypeKey, "LinkType", PropertyType::Integer, CLinkageSystem::kOrdinaryObject);
 ZV_REGISTER_PROPERTY_KEY(CLinkageSystem::kLinkPathKey, "LinkPath", PropertyType::Text, QString());
@@ -124,6 +126,13 @@ void CLinkageSystem::AnnounceDestruction()
     if (m_destructionAnnounced)
         return;
     m_destructionAnnounced = true;
+    // Most objects have nobody to tell (a keyword, an information unit); the packet is made only
+    // when a link would carry it.
+    const QList<CNotifyItem*>& items = GetNotifyItems();
+    if (std::none_of(items.cbegin(), items.cend(), [](const CNotifyItem* item) {
+            return !item->removed && item->notifyId == OBJECT_DESTROYED;
+        }))
+        return;
     CDataTransfer packet;
     packet.SetArg(QStringLiteral("DumbObjectPtr"), ObjectAddress(this));
     Notify(OBJECT_DESTROYED, kNotifyPlain, &packet);

@@ -2,6 +2,7 @@
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLinkageSystem.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -298,8 +299,10 @@ void CPropertyManager::SetValue(qint32 id, const QVariant& value, quint32 type)
     } else {
         m_values.insert(it, StoredValue{id, value});
     }
-    if (changed)
+    if (changed) {
         m_modified = true;
+        StoredValueChanged(id);
+    }
     if (typeAnnounces(type))
         NotifyPropertyChanged(id, changed, type);
 }
@@ -307,11 +310,24 @@ void CPropertyManager::SetValue(qint32 id, const QVariant& value, quint32 type)
 void CPropertyManager::StorePropertyValue(qint32 id, const QVariant& value)
 {
     const auto it = LowerBound(id);
-    if (it != m_values.end() && it->key == id)
+    bool changed = true;
+    if (it != m_values.end() && it->key == id) {
+        changed = it->value != value;
         it->value = value;
-    else
+    } else {
         m_values.insert(it, StoredValue{id, value});
+    }
+    if (changed)
+        StoredValueChanged(id);
 }
+
+void CPropertyManager::StoredValueChanged(qint32 id)
+{
+    if (id == CLinkageSystem::kNameKey)
+        OnStoredNameChanged();
+}
+
+void CPropertyManager::OnStoredNameChanged() {}
 
 bool CPropertyManager::IsNotifying(qint32 id) const
 {
@@ -361,6 +377,7 @@ bool CPropertyManager::RemoveProperty(qint32 id)
     if (it == m_values.end() || it->key != id)
         return false;
     m_values.erase(it);
+    StoredValueChanged(id);
     return true;
 }
 
@@ -372,6 +389,7 @@ bool CPropertyManager::RemovePropertyAnnounced(qint32 id)
     const bool notifies = IsNotifying(id);
     const QVariant removed = notifies ? it->value : QVariant();
     m_values.erase(it);
+    StoredValueChanged(id);
     if (notifies)
         NotifyPropertyChanged(id, GetPropertyValue(id) != removed, kNotifyLoaded);
     return true;

@@ -267,6 +267,9 @@ protected:
     // The shown-property entry of the key in the list of the object's tree parent; objects in the
     // tree answer it, a plain property store has no parent.
     virtual const CShowPropertyItem* FindParentShownProperty(qint32 id) const;
+    // Called whenever the stored value of Name changes, by whatever road (set, stored, removed,
+    // read); a tree object tells its parent, whose look-ups by name depend on it.
+    virtual void OnStoredNameChanged();
 
 private:
     struct StoredValue
@@ -276,6 +279,8 @@ private:
     };
     using ValueList = std::vector<StoredValue>;
 
+    // Calls OnStoredNameChanged when the key is Name.
+    void StoredValueChanged(qint32 id);
     ValueList::iterator LowerBound(qint32 id);
     ValueList::const_iterator LowerBound(qint32 id) const;
     void SetValue(qint32 id, const QVariant& value, quint32 notificationType);

@@ -2,6 +2,7 @@
 
 #include "PropertySystem/CShowPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/UniqueListIndex.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
@@ -10,6 +11,7 @@
 #include <QtWidgets/QStatusBar>
 
 #include <algorithm>
+#include <cstring>
 
 ZV_REGISTER_PROPERTY_KEY(CSmartObject::kCreateChildEnabledKey, "CreateChildEnabled", PropertyType::Switch, false);
 ZV_REGISTER_PROPERTY_KEY(CSmartObject::kChildBaseNameKey, "ChildBaseName", PropertyType::Text, QStringLiteral("Child"));
@@ -56,6 +58,26 @@ bool SortsAsNumber(qint32 typeCode)
 {
     return typeCode == PropertyType::Integer || typeCode == PropertyType::Switch
            || typeCode == PropertyType::UnsignedInteger || typeCode == PropertyType::Real;
+}
+
+// The name as QString::compare folds it when it ignores case: every UTF-16 unit folded, a low
+// surrogate after a high one folded as the pair's code point, each result kept whole as four
+// bytes, so that two names compare equal ignoring case exactly when their folded forms are equal.
+QByteArray FoldedName(QStringView name)
+{
+    QByteArray folded(name.size() * qsizetype(sizeof(char32_t)), Qt::Uninitialized);
+    char* out = folded.data();
+    char32_t last = 0;
+    for (const QChar unit : name) {
+        char32_t code = unit.unicode();
+        if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
+            code = QChar::surrogateToUcs4(char16_t(last), char16_t(code));
+        last = unit.unicode();
+        const char32_t result = QChar::toCaseFolded(code);
+        std::memcpy(out, &result, sizeof result);
+        out += sizeof result;
+    }
+    return folded;
 }
 
 // The default locale, unless it is the C locale, whose collation compares code points and knows no
@@ -147,7 +169,15 @@ CDumbObject* CSmartObject::GetChildAt(qint32 index) const
 
 qint32 CSmartObject::IndexOfChild(const CDumbObject* child) const
 {
-    return qint32(m_children.indexOf(const_cast<CDumbObject*>(child)));
+    // A child stands in the list once; the first and the last are found at once.
+    return qint32(zv::IndexOfUniqueEntry(m_children, child));
+}
+
+qint32 CSmartObject::PositionOfChild(const CDumbObject* child, qsizetype hint) const
+{
+    if (hint >= 0 && hint < m_children.size() && m_children.at(hint) == child)
+        return qint32(hint);
+    return IndexOfChild(child);
 }
 
 CDumbObject* CSmartObject::GetNextChild(const CDumbObject* child) const
@@ -196,18 +226,46 @@ CDumbObject* CSmartObject::GetChild(const QString& name) const
     return m_nameIndex.value(StoredChildName(name), nullptr);
 }
 
+CDumbObject* CSmartObject::FindChildIgnoringCase(const QString& name) const
+{
+    if (m_children.isEmpty())
+        return nullptr;
+    if (!m_foldedIndexValid) {
+        m_foldedIndex.clear();
+        m_foldedIndex.reserve(m_children.size());
+        for (CDumbObject* child : m_children)
+            m_foldedIndex.insert(FoldedName(child->GetName()), child);
+        m_foldedIndexValid = true;
+    }
+    const QByteArray wanted = FoldedName(StoredChildName(name));
+    auto it = m_foldedIndex.constFind(wanted);
+    if (it == m_foldedIndex.constEnd())
+        return nullptr;
+    CDumbObject* first = it.value();
+    // Names that differ only in letter case: the one nearest the front of the list.
+    qint32 firstIndex = -1;
+    for (++it; it != m_foldedIndex.constEnd() && it.key() == wanted; ++it) {
+        if (firstIndex < 0)
+            firstIndex = IndexOfChild(first);
+        const qint32 index = IndexOfChild(it.value());
+        if (index >= 0 && index < firstIndex) {
+            first = it.value();
+            firstIndex = index;
+        }
+    }
+    return first;
+}
+
+void CSmartObject::RemoveFromFoldedIndex(const CDumbObject* child)
+{
+    if (m_foldedIndexValid)
+        m_foldedIndex.remove(FoldedName(child->GetName()), const_cast<CDumbObject*>(child));
+}
+
 CDumbObject* CSmartObject::FindChildRecursive(const QString& name, bool recursive, bool useIndex) const
 {
     const QString wanted = StoredChildName(name);
-    CDumbObject* found = nullptr;
-    if (useIndex) {
-        found = GetChild(wanted);
-    } else {
-        const auto it = std::find_if(m_children.cbegin(), m_children.cend(), [&wanted](const CDumbObject* child) {
-            return child->GetName().compare(wanted, Qt::CaseInsensitive) == 0;
-        });
-        found = it != m_children.cend() ? *it : nullptr;
-    }
+    CDumbObject* found = useIndex ? GetChild(wanted) : FindChildIgnoringCase(wanted);
     if (found || !recursive)
         return found;
     for (CDumbObject* child : m_children) {
@@ -348,6 +406,8 @@ CDumbObject* CSmartObject::AddChild(CDumbObject* child, CDumbObject* before, boo
     else
         m_children.append(child);
     m_nameIndex.insert(name, child);
+    if (m_foldedIndexValid)
+        m_foldedIndex.insert(FoldedName(name), child);
 
     CLinkageSystem* root = GetRoot();
     if (root && child->GetBoolProperty(kRegisterForFastFindKey)) {
@@ -431,6 +491,11 @@ void CSmartObject::AttachToTree(CLinkageSystem* root, CActionManager* commandPro
 
 void CSmartObject::RemoveChild(CDumbObject* child)
 {
+    RemoveChildNear(child, -1);
+}
+
+void CSmartObject::RemoveChildNear(CDumbObject* child, qsizetype hint)
+{
     if (!child || child->GetParent() != this)
         return;
     child->SetObsolete(true);
@@ -440,22 +505,28 @@ void CSmartObject::RemoveChild(CDumbObject* child)
     OnChildRemoved(child);
     if (!IsLiveObject(child) || child->GetParent() != this)
         return;
-    DetachChild(child);
+    DetachChildNear(child, hint);
     child->SetBeingRemoved(true);
     delete child;
 }
 
 bool CSmartObject::DetachChild(CDumbObject* child)
 {
-    const qint32 index = IndexOfChild(child);
+    return DetachChildNear(child, -1);
+}
+
+bool CSmartObject::DetachChildNear(CDumbObject* child, qsizetype hint)
+{
+    const qint32 index = PositionOfChild(child, hint);
     if (index < 0)
         return false;
     if (GetRoot() && child->GetBoolProperty(kRegisterForFastFindKey))
         TellRootAboutChild(OBJECT_REMOVED, child);
     child->m_fastFindId = 0;
     RemoveFromNameIndex(child);
+    RemoveFromFoldedIndex(child);
     // The message above may have run code that changed the list.
-    const qint32 position = IndexOfChild(child);
+    const qint32 position = PositionOfChild(child, index);
     if (position >= 0)
         m_children.removeAt(position);
     child->SetParent(nullptr);
@@ -536,7 +607,8 @@ bool CSmartObject::DeleteMarkedChildren()
             break;
         CDumbObject* child = m_children.at(i);
         if (child->IsObsolete()) {
-            RemoveChild(child);
+            // The position is known: the removal need not look the child up.
+            RemoveChildNear(child, i);
             deleted = true;
         }
     }
@@ -593,11 +665,17 @@ void CSmartObject::MoveChild(CDumbObject* a, CDumbObject* b, bool notify, bool r
     const qint32 indexB = IndexOfChild(b);
     if (indexA < 0 || indexB < 0)
         return;
-    m_children.swapItemsAt(indexA, indexB);
-    if (notify && m_broadcastsChildList)
-        NotifyChildListChange(a, indexA, kChildMoved);
+    SwapChildrenAt(indexA, indexB, notify);
     if (refresh)
         NotifyChildrenChanged();
+}
+
+void CSmartObject::SwapChildrenAt(qsizetype a, qsizetype b, bool notify)
+{
+    CDumbObject* moved = m_children.at(a);
+    m_children.swapItemsAt(a, b);
+    if (notify && m_broadcastsChildList)
+        NotifyChildListChange(moved, qint32(a), kChildMoved);
 }
 
 bool CSmartObject::MoveChildToIndex(CDumbObject* child, qint32 index)
@@ -638,10 +716,27 @@ void CSmartObject::SortChildren(qint32 keyId, bool descending, Qt::CaseSensitivi
                                   : collator.compare(x.text, y.text);
         return descending ? order > 0 : order < 0;
     });
+    // Each position in turn takes its child by one exchange, announced as a move.  The positions
+    // are kept in a table rather than looked up in the list, checked before use: an announcement
+    // may have changed the list.
+    QHash<const CDumbObject*, qsizetype> positions;
+    positions.reserve(m_children.size());
+    for (qsizetype i = 0; i < m_children.size(); ++i)
+        positions.insert(m_children.at(i), i);
     for (size_t i = 0; i < records.size() && qsizetype(i) < m_children.size(); ++i) {
-        CDumbObject* here = m_children.at(qsizetype(i));
-        if (here != records[i].child)
-            MoveChild(here, records[i].child, true, false);
+        const qsizetype here = qsizetype(i);
+        CDumbObject* current = m_children.at(here);
+        CDumbObject* wanted = records[i].child;
+        if (current == wanted)
+            continue;
+        qsizetype there = positions.value(wanted, -1);
+        if (there < 0 || there >= m_children.size() || m_children.at(there) != wanted)
+            there = IndexOfChild(wanted);
+        if (there < 0)
+            continue;
+        SwapChildrenAt(here, there, true);
+        positions.insert(current, there);
+        positions.insert(wanted, here);
     }
     NotifyChildrenChanged();
 }

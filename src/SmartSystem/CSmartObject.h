@@ -92,6 +92,10 @@ public:
 
     // The direct child of that name, exact and case-sensitive, through the name index.
     CDumbObject* GetChild(const QString& name) const;
+    // The first direct child whose name equals the name when letter case is ignored (as
+    // QString::compare with Qt::CaseInsensitive compares), through an index of the folded names
+    // that is made on the first such look-up and kept in step after.
+    CDumbObject* FindChildIgnoringCase(const QString& name) const;
     // Own children first (through the index, or case-insensitively by scanning), then, when
     // recursive, the subtree of each child in order.
     CDumbObject* FindChildRecursive(const QString& name, bool recursive, bool useIndex) const;
@@ -279,6 +283,9 @@ public:
     void DoEditTreeProperties(CDataTransfer* packet);
 
 private:
+    // A child tells its parent when its Name changes.
+    friend class CDumbObject;
+
     void SetUpTreeObject();
     // File dialogs and paths of Save and Open.
     QString BinaryFilter() const;
@@ -300,6 +307,17 @@ private:
     // Links the child again to the object at its LinkPath when it is a link without target.
     void ResolvePendingLink(CDumbObject* child);
     void RemoveFromNameIndex(const CDumbObject* child);
+    void RemoveFromFoldedIndex(const CDumbObject* child);
+    // A child's Name changed: the folded index is made again on its next use.
+    void ForgetFoldedNames() { m_foldedIndexValid = false; }
+    // The child's position, taken from the hint when the child stands there.
+    qint32 PositionOfChild(const CDumbObject* child, qsizetype hint) const;
+    // RemoveChild and DetachChild for a child expected at the hinted position.
+    void RemoveChildNear(CDumbObject* child, qsizetype hint);
+    bool DetachChildNear(CDumbObject* child, qsizetype hint);
+    // Exchanges the children at two positions, announcing the move to the mirrors when notify is
+    // set.
+    void SwapChildrenAt(qsizetype a, qsizetype b, bool notify);
     // OBJECT_ADDED or OBJECT_REMOVED to the root, with the child's class id and address.
     void TellRootAboutChild(qint64 message, CDumbObject* child);
     // A copy of the child list whose walk skips children deleted or moved away meanwhile.
@@ -314,6 +332,10 @@ private:
 
     QList<CDumbObject*> m_children;
     QHash<QString, CDumbObject*> m_nameIndex;
+    // Children by their case-folded name (several may share one); valid only while the flag is
+    // set.
+    mutable QMultiHash<QByteArray, CDumbObject*> m_foldedIndex;
+    mutable bool m_foldedIndexValid = false;
     QList<CShowPropertyItem*> m_shownProperties;
     bool m_broadcastsChildList = false;
     bool m_isMirror = false;

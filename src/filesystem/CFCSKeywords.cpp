@@ -271,8 +271,7 @@ void CFCSKeywords::OnChildRemoved(CDumbObject* child)
 void CFCSKeywords::Clear()
 {
     // Front first: the first child is found at once and leaves the list without the others
-    // moving, so a list of n keywords goes in time linear in n (from the back, every removal
-    // would look its child up from the front of the list).
+    // moving, so a list of n keywords goes in time linear in n.
     m_index.clear();
     MarkAllChildren(true);
     qint32 at = 0;

@@ -3,6 +3,8 @@
 #include "SmartSystem/CActionManager.h"
 #include "Utilities/CScriptedPromptService.h"
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableWidget>
@@ -277,12 +279,16 @@ TEST_F(ActionManagerCommandsTest, CreateAllCommunicationsSetsTheFlag)
     EXPECT_EQ(packet.GetArg(CDataTransfer::ReturnName())->toBool(), true);
 }
 
-// What a listing command showed (the cells of its window's table, row by row) and returned.
+// What a listing command showed (the cells of its dialog's table, row by row, read while the
+// dialog ran) and returned.
 struct CListing
 {
     qint32 errorCode = -1;
     QString text;
-    int windows = 0;
+    // Dialogs run through the prompt service, as every modal dialog is.
+    int dialogs = 0;
+    // The dialog was gone when the command had returned.
+    bool deleted = false;
     QStringList headers;
     QList<QStringList> rows;
 };
@@ -291,24 +297,28 @@ CListing ShowListing(CActionManager* object, const char* command)
 {
     CListing listing;
     CScriptedPromptGuard prompts;
+    QPointer<QDialog> shown;
+    prompts->Expect(CScriptedPromptService::Answer::Dialog([&](QDialog* dialog) {
+        shown = dialog;
+        if (const auto* table = dialog->findChild<QTableWidget*>()) {
+            for (int c = 0; c < table->columnCount(); ++c)
+                listing.headers << table->horizontalHeaderItem(c)->text();
+            for (int r = 0; r < table->rowCount(); ++r) {
+                QStringList row;
+                for (int c = 0; c < table->columnCount(); ++c)
+                    row << (table->item(r, c) ? table->item(r, c)->text() : QString());
+                listing.rows << row;
+            }
+        }
+        return int(QDialog::Accepted);
+    }));
     const CDataTransfer packet = RunCommand(object, command);
     listing.errorCode = packet.m_errorCode;
     listing.text = ReturnText(packet);
-    listing.windows = int(prompts->Windows().size());
-    if (listing.windows != 1)
-        return listing;
-    const std::unique_ptr<QWidget> window(prompts->Windows().first());
-    const auto* table = window->findChild<QTableWidget*>();
-    if (!table)
-        return listing;
-    for (int c = 0; c < table->columnCount(); ++c)
-        listing.headers << table->horizontalHeaderItem(c)->text();
-    for (int r = 0; r < table->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < table->columnCount(); ++c)
-            row << (table->item(r, c) ? table->item(r, c)->text() : QString());
-        listing.rows << row;
-    }
+    for (const CScriptedPromptService::Prompt& prompt : prompts->Prompts())
+        listing.dialogs += prompt.kind == CScriptedPromptService::Kind::Dialog ? 1 : 0;
+    listing.deleted = listing.dialogs == 1 && !shown;
+    EXPECT_TRUE(prompts->Windows().isEmpty());
     return listing;
 }
 
@@ -324,7 +334,9 @@ TEST_F(ActionManagerCommandsTest, ShowAllActionsListsUserCommands)
 {
     const CListing listing = ShowListing(&child, "ShowAllActions");
     EXPECT_EQ(listing.errorCode, 0);
-    ASSERT_EQ(listing.windows, 1);
+    // A modal dialog that the command waits for and takes down again.
+    ASSERT_EQ(listing.dialogs, 1);
+    EXPECT_TRUE(listing.deleted);
     EXPECT_EQ(listing.headers, (QStringList{QStringLiteral("ClassName"), QStringLiteral("ActionName"),
                                             QStringLiteral("ActionType"), QStringLiteral("Description")}));
 
@@ -360,7 +372,8 @@ TEST_F(ActionManagerCommandsTest, ShowAllPropertiesListsEveryKey)
 
     const CListing listing = ShowListing(&child, "ShowAllProperties");
     EXPECT_EQ(listing.errorCode, 0);
-    ASSERT_EQ(listing.windows, 1);
+    ASSERT_EQ(listing.dialogs, 1);
+    EXPECT_TRUE(listing.deleted);
     EXPECT_EQ(listing.headers, (QStringList{QStringLiteral("Name"), QStringLiteral("Alias"), QStringLiteral("DefaultValue"),
                                             QStringLiteral("Type"), QStringLiteral("Prompt")}));
     EXPECT_EQ(listing.rows.size(), CPropertyManager::GetKeyRegistry().size());
@@ -384,6 +397,21 @@ TEST_F(ActionManagerCommandsTest, ShowAllPropertiesListsEveryKey)
     EXPECT_FALSE(text.contains(QStringLiteral("built-in")));
     intKey->alias.clear();
     intKey->prompt = QStringLiteral("Enter the appropriate value for this property.");
+}
+
+TEST_F(ActionManagerCommandsTest, ListingsOverAndOverLeaveNoWindowBehind)
+{
+    // A script that lists again and again (fuzzing ran one until memory ran out) must not pile up
+    // windows, whatever answers the dialogs.
+    CScriptedPromptGuard prompts;
+    const qsizetype before = QApplication::topLevelWidgets().size();
+    for (int round = 0; round < 3; ++round) {
+        for (const char* command : {"ShowAllProperties", "ShowAllActions"}) {
+            EXPECT_EQ(RunCommand(&child, command).m_errorCode, 0) << command;
+            EXPECT_EQ(QApplication::topLevelWidgets().size(), before) << command;
+        }
+    }
+    EXPECT_TRUE(prompts->Windows().isEmpty());
 }
 
 }  // namespace
