@@ -13,6 +13,7 @@
 //   BM_InitialiseAndFinish/<states>: initialisation plus finishing against one ClassifyAllEvents
 //     on the same packet, both by the wall clock; aim below 10 %.
 
+#include "BenchApplication.h"
 #include "BenchRounds.h"
 #include "PlainClassification.h"
 
@@ -49,47 +50,7 @@ constexpr int kCellTypes = zvbench::kClassifyCellTypes;
 constexpr int kClassifying = zvbench::kClassifyingProfiles;
 constexpr int kEnabled = zvbench::kEnabledProfiles;
 
-// The application: the parameter database, the engine and the shared random table.
-class CBenchApplication : public CSmartObject
-{
-public:
-    CBenchApplication() : CSmartObject(QStringLiteral("AppRoot"), QString())
-    {
-        CDumbObject::ResetWellKnownObjects();
-        SetIntProperty(kSmartSystemTypeKey, 2, kSilent);
-        AttachToTree(this, &processor);
-        database = new CAllCommonParameters(QStringLiteral("Local Parameter Database"), QString());
-        AddChild(database);
-        random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
-        AddChild(random);
-        engine = new CListModeEngine(QStringLiteral("ListModeEngine"), QString());
-        AddChild(engine);
-        engine->SetHoldReprocessing(true);
-    }
-    ~CBenchApplication() override
-    {
-        RemoveChildren(false);
-        AttachToTree(nullptr, nullptr);
-        CDumbObject::ResetWellKnownObjects();
-    }
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == CAllCommonParameters::LOCAL_DATABASE_REQUEST) {
-            packet->SetArg(QStringLiteral("Parameter Database"), ObjectAddress(database));
-            return true;
-        }
-        if (packet && id == CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(random));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-
-    CActionManager processor;
-    CAllCommonParameters* database = nullptr;
-    CRandomArray* random = nullptr;
-    CListModeEngine* engine = nullptr;
-};
+using zvbench::CBenchApplication;
 
 // The mean of measurement c of cell type k at the fraction f of its progression: rising,
 // falling or bent by measurement and cell type.
