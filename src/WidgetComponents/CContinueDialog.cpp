@@ -100,6 +100,12 @@ void CContinueDialog::OnEscape()
     accept();
 }
 
+void CContinueDialog::reject()
+{
+    SetUserAbort();
+    QDialog::reject();
+}
+
 void CContinueDialog::Tick()
 {
     --m_remaining;

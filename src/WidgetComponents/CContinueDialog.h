@@ -6,7 +6,8 @@
 // The prompt does not block the program: while it is up the event loop turns and the user can
 // inspect and change things before going on.  Clicking elsewhere during a count-down stops it, so
 // the prompt then waits for a button.  Cancel sets the user-abort flag, which the caller tests
-// afterwards; the Escape key ends the prompt without setting it.
+// afterwards; the Escape key (or closing the window) sets it too, as for any prompt the user
+// escapes from.
 //
 // Use it as a local object: construct, Exec once, read IsChecked, destroy.  Exec runs the prompt
 // through the prompt service, so tests and batch runs answer it by script; the count-down reads
@@ -45,6 +46,8 @@ public:
     // How the prompt runs when the real dialogs are in use: shown without modality, events
     // processed until it has ended.
     int exec() override;
+    // Escape and closing the window: the prompt ends as rejected with the user-abort flag set.
+    void reject() override;
 
     QLabel* CountdownLabel() const { return m_countdownLabel; }
     QPushButton* ContinueButton() const { return m_continueButton; }

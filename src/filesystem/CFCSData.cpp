@@ -402,6 +402,22 @@ void CFCSData::WriteDataSegment(QIODevice* device, quint64 offset, quint16* crc)
     m_tempFile->close();
 }
 
+void CFCSData::ForgetDevice(const QIODevice* device)
+{
+    if (!device)
+        return;
+    if (m_device == device)
+        m_device = nullptr;
+    if (m_readDevice == device)
+        m_readDevice = nullptr;
+    if (m_writeDevice == device)
+        m_writeDevice = nullptr;
+    if (m_stagedSource == device)
+        m_stagedSource = nullptr;
+    if (m_deviceBeforeWrite == device)
+        m_deviceBeforeWrite = nullptr;
+}
+
 void CFCSData::EndStagedWrite(bool committed)
 {
     m_stagedSource = nullptr;

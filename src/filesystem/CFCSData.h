@@ -61,6 +61,9 @@ public:
 
     // --- Fields ---------------------------------------------------------------------------------
     QIODevice* GetDevice() const { return m_device; }
+    // Drops every reference to the device, which is about to be destroyed: the DATA reads as
+    // having no file until it is given one again.
+    void ForgetDevice(const QIODevice* device);
     CAllFCSParameters* GetParameterList() const { return m_parameters; }
     QFile* GetTempFile() const { return m_tempFile.get(); }
     QString GetTempFileName() const { return m_tempFileName; }

@@ -6,6 +6,7 @@
 #include "Utilities/CFileUtils.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CFCSConfig.h"
+#include "filesystem/CFCSData.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSSaveFile.h"
@@ -119,6 +120,13 @@ qint32 CFCSFileManager::SaveFile(const QString& target)
     }
     // The written file is the manager's device now; the DATA objects read it.
     list->EndStagedWrite(true, QFileInfo(target).absoluteFilePath());
+    // The data sets left out of the export are not in the written file, and the file they were
+    // read from goes now: their DATA objects must not keep reading it.
+    for (qint32 i = 0; i < list->GetDataSetCount(); ++i) {
+        CFCSDataSet* dataSet = list->GetDataSet(i);
+        if (dataSet->GetBoolProperty(CFCSDataSet::kDataCreatedKey))
+            dataSet->GetData()->ForgetDevice(held.get());
+    }
     m_device = device.release();
     CFileUtils::InheritParentPermissions(target);
     CloseDevice();

@@ -115,7 +115,7 @@ TEST_F(ContinueDialogTest, LeavingTheContinueButtonStopsTheCountdown)
     EXPECT_EQ(result, QDialog::Accepted);
 }
 
-TEST_F(ContinueDialogTest, CancelSetsTheUserAbortFlagAndEscapeDoesNot)
+TEST_F(ContinueDialogTest, CancelAndEscapeBothSetTheUserAbortFlag)
 {
     {
         CContinueDialog dialog(nullptr, "t", {}, nullptr, {});
@@ -135,7 +135,7 @@ TEST_F(ContinueDialogTest, CancelSetsTheUserAbortFlagAndEscapeDoesNot)
             return QDialog::Accepted;
         });
         EXPECT_EQ(result, QDialog::Rejected);
-        EXPECT_FALSE(IsUserAbortSet());
+        EXPECT_TRUE(IsUserAbortSet());
     }
 }
 

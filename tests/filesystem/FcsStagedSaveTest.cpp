@@ -146,4 +146,39 @@ TEST(FcsStagedSave, AFailedSaveOverTheHeldFileKeepsItAndItsReader)
     ExpectSameEvents(Events(*reader), expected);
 }
 
+TEST(FcsStagedSave, DataSetsLeftOutOfTheSaveLetGoOfTheFileTheyWereReadFrom)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("user.fcs");
+    const QString target = folder.filePath("first only.fcs");
+    ASSERT_TRUE(FcsFixture::WriteFile(path, TwoDataSets()));
+    std::unique_ptr<CFCSFileManager> manager = Manager();
+    ASSERT_TRUE(manager->OpenFile(path));
+    const std::vector<zvtest::ReadPass> before = Events(*manager);
+    CAllFCSDataSets* list = manager->GetAllDataSets();
+    ASSERT_EQ(list->GetDataSetCount(), 2);
+    list->GetDataSet(1)->SetBoolProperty(CFCSDataSet::kIncludeInExportKey, false, CPropertyManager::kSilent);
+
+    ASSERT_EQ(manager->SaveFile(target), 0) << manager->GetAllErrors()->GetLastError();
+    // The held file is gone; the left-out data set reads no file rather than the destroyed one.
+    const QIODevice* device = list->GetDataSet(1)->GetData()->GetDevice();
+    EXPECT_TRUE(device == nullptr || device == manager->GetDevice());
+    auto* first = dynamic_cast<CFCSListData*>(list->GetDataSet(0)->GetData());
+    ASSERT_NE(first, nullptr);
+    const zvtest::ReadPass after = zvtest::ReadAllEvents(first, false, false, true);
+    EXPECT_EQ(after.events, before[0].events);
+    EXPECT_EQ(after.rows, before[0].rows);
+    auto* second = dynamic_cast<CFCSListData*>(list->GetDataSet(1)->GetData());
+    ASSERT_NE(second, nullptr);
+    try {
+        EXPECT_EQ(zvtest::ReadAllEvents(second, false, false, true).events, 0);
+    } catch (int code) {
+        EXPECT_GT(code, 0);
+    }
+
+    std::unique_ptr<CFCSFileManager> reader = Manager();
+    ASSERT_TRUE(reader->OpenFile(target));
+    EXPECT_EQ(reader->GetAllDataSets()->GetDataSetCount(), 1);
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ struct PassRecorder
                     atPause(pass);
                 if (pass == abortAt)
                     static_cast<CContinueDialog*>(dialog)->CancelButton()->click();
-                return int(QDialog::Rejected);
+                return int(QDialog::Accepted);
             }));
         }
     }
