@@ -627,5 +627,14 @@ CScriptedPromptGuard::CScriptedPromptGuard()
 
 CScriptedPromptGuard::~CScriptedPromptGuard()
 {
+    // Windows shown without a parent and still up (a timed message whose clock never ran out)
+    // end with the scope that answered them; a parent deletes its own.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : m_service->Windows())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && !window->parentWidget())
+            delete window.data();
+    }
     CPromptService::Install(std::move(m_previous));
 }

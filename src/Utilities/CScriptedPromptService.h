@@ -172,7 +172,8 @@ private:
 };
 
 // Installs a scripted service for the lifetime of the guard (a test's scope) and restores the
-// previous service after.
+// previous service after; the windows it was shown that are still up and have no parent are
+// deleted then.
 class CScriptedPromptGuard
 {
 public:

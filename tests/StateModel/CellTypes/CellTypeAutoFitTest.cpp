@@ -231,13 +231,15 @@ TEST(CellTypeAutoFit, CountDownFollowsTheProfilesOwnPause)
         std::vector<std::pair<bool, bool>> ended;
         p.AnswerDialogs(2, [&](CContinueDialog* dialog) {
             bool finished = false;
-            QObject::connect(dialog, &QDialog::finished,
-                             [&](int result) { finished = result == CContinueDialog::kCountdownEnded; });
+            // Disconnected before the answer closes the dialog: the flag lives only in this call.
+            const QMetaObject::Connection watch = QObject::connect(
+                dialog, &QDialog::finished, [&](int result) { finished = result == CContinueDialog::kCountdownEnded; });
             for (qint32 s = 0; s < 4; ++s)
                 clock.Advance(1000);
             const bool afterFour = finished;
             clock.Advance(1000);
             ended.emplace_back(afterFour, finished);
+            QObject::disconnect(watch);
             return int(QDialog::Accepted);
         });
         bool aborted = false;
