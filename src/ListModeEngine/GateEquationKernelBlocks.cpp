@@ -322,53 +322,89 @@ struct StridedRows
                                reinterpret_cast<const __m128i*>(low.data()));
 }
 
-// Rows of several bytes, count a multiple of 32.  With an even stride the 32 s bytes of 32 rows
-// are s pieces of 32 bytes, each within rows 0-15 or within rows 16-31: the bits of those 16 rows
-// are repeated in both lanes and spread by the tables of the piece's two halves, one load and one
-// store a piece.  An odd stride is taken in pieces of 16 bytes, two at once from both halves.
-[[gnu::target("avx2")]] void ScatterAvx2Strided(quint8* rows, const StrideShuffles& shuffles, int count, quint8 written,
-                                                 ConstColumns columns)
+// Writes the bytes of 32 rows (rows 0-15 in the low lanes, rows 16-31 in the high ones, as
+// StridedRows reads them) into one byte of rows of 2 to 16 bytes: the bits in written are
+// replaced, the others kept; the bytes given have no bit outside written.  With an even stride
+// the 32 s bytes of 32 rows are s pieces of 32 bytes, each within rows 0-15 or within rows
+// 16-31: the bytes of those 16 rows are repeated in both lanes and spread by the tables of the
+// piece's two halves, one load and one store a piece.  An odd stride is taken in pieces of 16
+// bytes, two at once from both halves.  rows is the first byte of the first row.
+struct StridedWriter
 {
-    const PickedColumns<const quint8> picked(written, columns, 0);
-    __m256i bitsOf[8];
-    BitsOf(picked, bitsOf);
-    const int s = shuffles.stride;
+    quint8* rows;
+    int stride;
+    bool even;
     __m256i spread[StrideShuffles::kMaxStride];
     __m256i keep[StrideShuffles::kMaxStride];
-    const __m256i writtenBits = _mm256_set1_epi8(char(written));
-    const __m256i ones = _mm256_set1_epi8(char(0xFF));
-    const bool even = s % 2 == 0;
-    for (int j = 0; j < s; ++j) {
-        // Piece j: 16 bytes of both halves, or, with an even stride, 32 bytes of one half.
-        const size_t a = even ? size_t(2 * j % s) : size_t(j);
-        const size_t b = even ? a + 1 : size_t(j);
-        spread[j] = LanePair(shuffles.spread[a], shuffles.spread[b]);
-        // Every bit but the written ones of the rows' byte.
-        keep[j] = _mm256_xor_si256(_mm256_and_si256(LanePair(shuffles.rows[a], shuffles.rows[b]), writtenBits), ones);
+
+    [[gnu::target("avx2")]] StridedWriter(quint8* r, const StrideShuffles& shuffles, quint8 written)
+        : rows(r), stride(shuffles.stride), even(shuffles.stride % 2 == 0)
+    {
+        const __m256i writtenBits = _mm256_set1_epi8(char(written));
+        const __m256i ones = _mm256_set1_epi8(char(0xFF));
+        for (int j = 0; j < stride; ++j) {
+            // Piece j: 16 bytes of both halves, or, with an even stride, 32 bytes of one half.
+            const size_t a = even ? size_t(2 * j % stride) : size_t(j);
+            const size_t b = even ? a + 1 : size_t(j);
+            spread[j] = LanePair(shuffles.spread[a], shuffles.spread[b]);
+            // Every bit but the written ones of the rows' byte.
+            keep[j] = _mm256_xor_si256(_mm256_and_si256(LanePair(shuffles.rows[a], shuffles.rows[b]), writtenBits), ones);
+        }
     }
-    for (int i = 0; i < count; i += 32) {
-        const __m256i bits = BitsOf32(i, picked, bitsOf);
+
+    [[gnu::target("avx2")]] void operator()(int i, __m256i bytes) const
+    {
+        const int s = stride;
         quint8* low = rows + qsizetype(i) * s;
         if (even) {
             // Pieces 0 .. s/2 - 1 hold rows 0-15, the others rows 16-31.
-            const __m256i firstHalf = _mm256_permute2x128_si256(bits, bits, 0x00);
-            const __m256i secondHalf = _mm256_permute2x128_si256(bits, bits, 0x11);
+            const __m256i firstHalf = _mm256_permute2x128_si256(bytes, bytes, 0x00);
+            const __m256i secondHalf = _mm256_permute2x128_si256(bytes, bytes, 0x11);
             for (int j = 0; j < s; ++j) {
                 auto* at = reinterpret_cast<__m256i*>(low + 32 * j);
                 const __m256i fresh = _mm256_shuffle_epi8(j < s / 2 ? firstHalf : secondHalf, spread[j]);
                 _mm256_storeu_si256(at, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(at), keep[j]), fresh));
             }
-            continue;
+            return;
         }
         quint8* high = low + 16 * s;
         for (int j = 0; j < s; ++j) {
             auto* lowAt = reinterpret_cast<__m128i*>(low + 16 * j);
             auto* highAt = reinterpret_cast<__m128i*>(high + 16 * j);
             const __m256i old = _mm256_loadu2_m128i(highAt, lowAt);
-            const __m256i fresh = _mm256_shuffle_epi8(bits, spread[j]);
+            const __m256i fresh = _mm256_shuffle_epi8(bytes, spread[j]);
             _mm256_storeu2_m128i(highAt, lowAt, _mm256_or_si256(_mm256_and_si256(old, keep[j]), fresh));
         }
     }
+};
+
+// The same for rows of one byte.
+struct ContiguousWriter
+{
+    quint8* bytes;
+    __m256i keep;
+
+    [[gnu::target("avx2")]] ContiguousWriter(quint8* b, quint8 written)
+        : bytes(b), keep(_mm256_set1_epi8(char(quint8(~written))))
+    {
+    }
+    [[gnu::target("avx2")]] void operator()(int i, __m256i fresh) const
+    {
+        auto* at = reinterpret_cast<__m256i*>(bytes + i);
+        _mm256_storeu_si256(at, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(at), keep), fresh));
+    }
+};
+
+// Rows of several bytes, count a multiple of 32.
+[[gnu::target("avx2")]] void ScatterAvx2Strided(quint8* rows, const StrideShuffles& shuffles, int count, quint8 written,
+                                                 ConstColumns columns)
+{
+    const PickedColumns<const quint8> picked(written, columns, 0);
+    __m256i bitsOf[8];
+    BitsOf(picked, bitsOf);
+    const StridedWriter write(rows, shuffles, written);
+    for (int i = 0; i < count; i += 32)
+        write(i, BitsOf32(i, picked, bitsOf));
 }
 
 #endif
@@ -601,6 +637,253 @@ const quint64* ZeroVector()
     return zeros.data();
 }
 
+// --- One region byte in, one gate byte out ----------------------------------------------------------
+//
+// When every region column the gates read lies in one byte of the region rows, no gate reads a
+// gate column as stored (only gates computed before it here), and every computed gate lies in one
+// byte of the gate rows, the computed bits of a row are a function of that one region byte.  The
+// function is made once per call as a table: the gates' steps run over all 256 values of the byte
+// at once (bit x of a 256-bit vector is the value for byte x), and the table keeps, for the bits
+// of the byte that are read, the computed gate bits.  The rows are then gone through once, each
+// row's region byte looked up and the result merged into its gate byte, the other bits kept.
+
+using ByteVector = std::array<quint64, 4>;
+
+struct ByteTable
+{
+    int inputByte = -1;  // of the region rows; -1: no region column is read
+    int shift = 0;       // the bits read are [shift, shift + width) of that byte
+    int width = 0;
+    int outputByte = 0;
+    quint8 written = 0;
+    std::array<quint8, 256> values{};  // by (byte >> shift) & (2^width - 1)
+};
+
+// The values of bit k of a byte, over the 256 bytes: bits 0 .. 5 follow the bit's place within a
+// word, bits 6 and 7 the word.
+ByteVector BitOfByte(int k)
+{
+    constexpr quint64 kWithinWord[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
+                                        0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
+    ByteVector vector{};
+    for (size_t w = 0; w < vector.size(); ++w)
+        vector[w] = k < 6 ? kWithinWord[k] : ((w >> (k - 6)) & 1u) ? ~quint64(0) : 0;
+    return vector;
+}
+
+// The table of the call, when the gates allow one.
+bool MakeByteTable(const BitColumns& regions, const BitColumns& gates, const std::vector<GateTask>& tasks,
+                   const std::vector<std::vector<GateProgram::Step>>& steps, const std::vector<bool>& computed,
+                   ByteTable& table)
+{
+    const bool haveRegions = regions.row0 && regions.columns > 0;
+    const bool haveGates = gates.row0 && gates.columns > 0;
+    const int gateCount = int(tasks.size());
+    int inputByte = -1;
+    int outputByte = -1;
+    quint8 read = 0;
+    quint8 written = 0;
+    for (int j = 0; j < gateCount; ++j) {
+        if (!computed[size_t(j)])
+            continue;
+        if (outputByte >= 0 && outputByte != (j >> 3))
+            return false;
+        outputByte = j >> 3;
+        written |= quint8(1u << (j & 7));
+        for (const GateProgram::Step& step : steps[size_t(j)]) {
+            if (step.unit == kRegion && haveRegions) {
+                if (inputByte >= 0 && inputByte != (step.column >> 3))
+                    return false;
+                inputByte = step.column >> 3;
+                read |= quint8(1u << (step.column & 7));
+            } else if (step.unit == kGate && haveGates && !(step.column < j && computed[size_t(step.column)])) {
+                return false;
+            }
+        }
+    }
+    if (outputByte < 0)
+        return false;
+
+    std::vector<ByteVector> values(static_cast<size_t>(gateCount));
+    std::vector<ByteVector> stack;
+    for (int j = 0; j < gateCount; ++j) {
+        if (!computed[size_t(j)])
+            continue;
+        if (tasks[size_t(j)].mode == GateTask::kAllPass) {
+            values[size_t(j)].fill(~quint64(0));
+            continue;
+        }
+        stack.clear();
+        for (const GateProgram::Step& step : steps[size_t(j)]) {
+            switch (step.unit) {
+            case kRegion:
+                stack.push_back(haveRegions ? BitOfByte(step.column & 7) : ByteVector{});
+                break;
+            case kGate:
+                stack.push_back(haveGates ? values[size_t(step.column)] : ByteVector{});
+                break;
+            case kNot:
+                for (quint64& w : stack.back())
+                    w = ~w;
+                break;
+            default: {
+                const ByteVector b = stack.back();
+                stack.pop_back();
+                for (size_t w = 0; w < b.size(); ++w)
+                    stack.back()[w] = step.unit == kAnd ? stack.back()[w] & b[w] : stack.back()[w] | b[w];
+                break;
+            }
+            }
+        }
+        values[size_t(j)] = stack.empty() ? ByteVector{} : stack.back();
+    }
+
+    table.inputByte = inputByte;
+    table.shift = read ? __builtin_ctz(read) : 0;
+    table.width = read ? 32 - __builtin_clz(unsigned(read)) - table.shift : 0;
+    table.outputByte = outputByte;
+    table.written = written;
+    table.values.fill(0);
+    for (int y = 0; y < (1 << table.width); ++y) {
+        const int x = y << table.shift;
+        quint8 bits = 0;
+        for (int j = outputByte * 8; j < gateCount && j < outputByte * 8 + 8; ++j) {
+            if (computed[size_t(j)] && ((values[size_t(j)][size_t(x >> 6)] >> (x & 63)) & 1u))
+                bits = quint8(bits | (1u << (j & 7)));
+        }
+        table.values[size_t(y)] = bits;
+    }
+    return true;
+}
+
+// Rows [first, rows) one at a time; in is the region byte of row 0 (null: none is read), out the
+// gate byte of row 0.
+void LookUpPortable(const quint8* in, qsizetype inStride, quint8* out, qsizetype outStride, int first, int rows,
+                    const ByteTable& table)
+{
+    const unsigned mask = (1u << table.width) - 1;
+    const quint8 keep = quint8(~table.written);
+    for (int r = first; r < rows; ++r) {
+        const unsigned x = in ? in[qsizetype(r) * inStride] : 0u;
+        quint8& o = out[qsizetype(r) * outStride];
+        o = quint8((o & keep) | table.values[(x >> table.shift) & mask]);
+    }
+}
+
+#if defined(ZV_GATE_AVX2)
+
+// The table in shuffles: 16 entries a shuffle, the entries of the bits above the fourth chosen
+// by blends on those bits, one after the other.
+struct TableShuffles
+{
+    int count = 1;
+    __m128i shift;
+    __m256i mask;
+    __m256i tables[16];
+
+    [[gnu::target("avx2")]] explicit TableShuffles(const ByteTable& table)
+        : count(table.width > 4 ? 1 << (table.width - 4) : 1),
+          shift(_mm_cvtsi32_si128(table.shift)),
+          mask(_mm256_set1_epi8(char((1u << table.width) - 1)))
+    {
+        for (int h = 0; h < count; ++h)
+            tables[h] = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.values.data() + 16 * h)));
+    }
+
+    // The table's values of 32 bytes.
+    [[gnu::target("avx2")]] __m256i operator()(__m256i x) const
+    {
+        const __m256i y = _mm256_and_si256(_mm256_srl_epi16(x, shift), mask);
+        if (count == 1)
+            return _mm256_shuffle_epi8(tables[0], y);
+        const __m256i low = _mm256_and_si256(y, _mm256_set1_epi8(0x0F));
+        // The blends look at the top bit of each byte: bit 4 + k moved there.
+        if (count == 2)
+            return _mm256_blendv_epi8(_mm256_shuffle_epi8(tables[0], low), _mm256_shuffle_epi8(tables[1], low),
+                                      _mm256_slli_epi16(y, 3));
+        __m256i r[16];
+        for (int h = 0; h < count; ++h)
+            r[h] = _mm256_shuffle_epi8(tables[h], low);
+        for (int k = 0, n = count; n > 1; ++k, n /= 2) {
+            const __m256i by = _mm256_sll_epi16(y, _mm_cvtsi32_si128(3 - k));
+            for (int m = 0; m < n / 2; ++m)
+                r[m] = _mm256_blendv_epi8(r[2 * m], r[2 * m + 1], by);
+        }
+        return r[0];
+    }
+};
+
+// No region byte: every row looks up byte 0.
+struct NoRows
+{
+    [[gnu::target("avx2")]] __m256i operator()(int) const { return _mm256_setzero_si256(); }
+};
+
+template <class Load, class Write>
+[[gnu::target("avx2")]] void LookUpRows(const Load& load, const Write& write, int count, const TableShuffles& lookUp)
+{
+    for (int i = 0; i < count; i += 32)
+        write(i, lookUp(load(i)));
+}
+
+template <class Load>
+[[gnu::target("avx2")]] void LookUpInto(const Load& load, quint8* out, qsizetype outStride, int count,
+                                        const ByteTable& table, const TableShuffles& lookUp)
+{
+    if (outStride == 1) {
+        LookUpRows(load, ContiguousWriter(out, table.written), count, lookUp);
+        return;
+    }
+    const StrideShuffles shuffles(int(outStride), table.outputByte);
+    LookUpRows(load, StridedWriter(out - table.outputByte, shuffles, table.written), count, lookUp);
+}
+
+// Whole 32 rows where both groups have rows of 1 to 16 bytes; the rows done.
+[[gnu::target("avx2")]] int LookUpAvx2(const quint8* in, qsizetype inStride, quint8* out, qsizetype outStride, int rows,
+                                       const ByteTable& table)
+{
+    const auto fits = [](qsizetype stride) { return stride >= 1 && stride <= StrideShuffles::kMaxStride; };
+    if (!fits(outStride) || (in && !fits(inStride)))
+        return 0;
+    const int count = rows / 32 * 32;
+    const TableShuffles lookUp(table);
+    if (!in)
+        LookUpInto(NoRows{}, out, outStride, count, table, lookUp);
+    else if (inStride == 1)
+        LookUpInto(ContiguousRows{in}, out, outStride, count, table, lookUp);
+    else
+        LookUpInto(StridedRows(in - table.inputByte, StrideShuffles(int(inStride), table.inputByte)), out, outStride,
+                   count, table, lookUp);
+    return count;
+}
+
+#endif
+
+// The rows by the table: the AVX2 kernel takes whole 32 rows, the other kernels and the last rows
+// go one at a time.  The region rows and the gate rows must not share memory.
+void LookUpRowsOf(const Kernel& kernel, const BitColumns& regions, quint8* out0, qsizetype outStride, int rows,
+                  const ByteTable& table)
+{
+    const quint8* in = table.inputByte >= 0 ? regions.row0 + table.inputByte : nullptr;
+    quint8* out = out0 + table.outputByte;
+    int done = 0;
+#if defined(ZV_GATE_AVX2)
+    if (kernel.avx2)
+        done = LookUpAvx2(in, regions.stride, out, outStride, rows, table);
+#else
+    (void)kernel;
+#endif
+    LookUpPortable(in, regions.stride, out, outStride, done, rows, table);
+}
+
+// Whether the rows of two groups lie apart.
+bool Apart(const quint8* a, qsizetype aStride, const quint8* b, qsizetype bStride, int rows)
+{
+    const auto end = [rows](const quint8* p, qsizetype stride) { return p + qsizetype(rows) * stride; };
+    return !a || end(a, aStride) <= b || end(b, bStride) <= a;
+}
+
 }  // namespace
 
 bool GateKernelHasAvx2()
@@ -642,6 +925,14 @@ void EvaluateGates(const BitColumns& regions, const BitColumns& gates, quint8* o
             }
         }
         computedBefore[size_t(j)] = task.mode == GateTask::kAllPass || (task.mode == GateTask::kEvaluate && task.program);
+    }
+
+    // One region byte in and one gate byte out: the rows by a table, in one pass.
+    ByteTable table;
+    if (Apart(regions.row0, regions.stride, out0, outStride, rows)
+        && MakeByteTable(regions, gates, tasks, steps, computedBefore, table)) {
+        LookUpRowsOf(kernel, regions, out0, outStride, rows, table);
+        return;
     }
 
     // The steps with the vectors they push, and one vector per stack level.
