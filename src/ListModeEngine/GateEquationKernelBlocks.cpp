@@ -279,7 +279,9 @@ struct ContiguousRows
 
 // The byte of 32 rows of several bytes: rows 0-15 in the low lanes, rows 16-31 in the high
 // ones, so that the in-lane shuffles of StrideShuffles apply to both halves; rows is the first
-// byte of the first row.
+// byte of the first row.  S is the stride where it is known when compiling (the loops over the
+// pieces then unrolled), else 0.
+template <int S = 0>
 struct StridedRows
 {
     const quint8* rows;
@@ -287,7 +289,7 @@ struct StridedRows
     __m256i pack[StrideShuffles::kMaxStride];
 
     [[gnu::target("avx2")]] StridedRows(const quint8* r, const StrideShuffles& shuffles)
-        : rows(r), stride(shuffles.stride)
+        : rows(r), stride(S ? S : shuffles.stride)
     {
         for (int j = 0; j < stride; ++j)
             pack[j] = LaneTable(shuffles.pack[size_t(j)]);
@@ -295,6 +297,7 @@ struct StridedRows
 
     [[gnu::target("avx2")]] __m256i operator()(int i) const
     {
+        const int stride = S ? S : this->stride;
         const quint8* low = rows + qsizetype(i) * stride;
         const quint8* high = low + 16 * stride;
         __m256i bytes = _mm256_shuffle_epi8(
@@ -312,7 +315,7 @@ struct StridedRows
 [[gnu::target("avx2")]] void GatherAvx2Strided(const quint8* rows, const StrideShuffles& shuffles, int count,
                                                 quint8 needed, Columns columns)
 {
-    ColumnsOf(StridedRows(rows, shuffles), count, PickedColumns<quint8>(needed, columns, 0));
+    ColumnsOf(StridedRows<>(rows, shuffles), count, PickedColumns<quint8>(needed, columns, 0));
 }
 
 // The two 16-byte tables of a 32-byte piece, in its low and its high lane.
@@ -328,20 +331,22 @@ struct StridedRows
 // the 32 s bytes of 32 rows are s pieces of 32 bytes, each within rows 0-15 or within rows
 // 16-31: the bytes of those 16 rows are repeated in both lanes and spread by the tables of the
 // piece's two halves, one load and one store a piece.  An odd stride is taken in pieces of 16
-// bytes, two at once from both halves.  rows is the first byte of the first row.
+// bytes, two at once from both halves.  rows is the first byte of the first row; S as in
+// StridedRows.
+template <int S = 0>
 struct StridedWriter
 {
     quint8* rows;
     int stride;
-    bool even;
     __m256i spread[StrideShuffles::kMaxStride];
     __m256i keep[StrideShuffles::kMaxStride];
 
     [[gnu::target("avx2")]] StridedWriter(quint8* r, const StrideShuffles& shuffles, quint8 written)
-        : rows(r), stride(shuffles.stride), even(shuffles.stride % 2 == 0)
+        : rows(r), stride(S ? S : shuffles.stride)
     {
         const __m256i writtenBits = _mm256_set1_epi8(char(written));
         const __m256i ones = _mm256_set1_epi8(char(0xFF));
+        const bool even = stride % 2 == 0;
         for (int j = 0; j < stride; ++j) {
             // Piece j: 16 bytes of both halves, or, with an even stride, 32 bytes of one half.
             const size_t a = even ? size_t(2 * j % stride) : size_t(j);
@@ -354,9 +359,9 @@ struct StridedWriter
 
     [[gnu::target("avx2")]] void operator()(int i, __m256i bytes) const
     {
-        const int s = stride;
+        const int s = S ? S : stride;
         quint8* low = rows + qsizetype(i) * s;
-        if (even) {
+        if (s % 2 == 0) {
             // Pieces 0 .. s/2 - 1 hold rows 0-15, the others rows 16-31.
             const __m256i firstHalf = _mm256_permute2x128_si256(bytes, bytes, 0x00);
             const __m256i secondHalf = _mm256_permute2x128_si256(bytes, bytes, 0x11);
@@ -402,7 +407,7 @@ struct ContiguousWriter
     const PickedColumns<const quint8> picked(written, columns, 0);
     __m256i bitsOf[8];
     BitsOf(picked, bitsOf);
-    const StridedWriter write(rows, shuffles, written);
+    const StridedWriter<> write(rows, shuffles, written);
     for (int i = 0; i < count; i += 32)
         write(i, BitsOf32(i, picked, bitsOf));
 }
@@ -791,15 +796,17 @@ struct TableShuffles
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.values.data() + 16 * h)));
     }
 
-    // The table's values of 32 bytes.
-    [[gnu::target("avx2")]] __m256i operator()(__m256i x) const
+    // The table's values of 32 bytes; Count is count where it is known when compiling (1 or 2),
+    // else 0.
+    template <int Count>
+    [[gnu::target("avx2")]] __m256i LookUp(__m256i x) const
     {
         const __m256i y = _mm256_and_si256(_mm256_srl_epi16(x, shift), mask);
-        if (count == 1)
+        if constexpr (Count == 1)
             return _mm256_shuffle_epi8(tables[0], y);
         const __m256i low = _mm256_and_si256(y, _mm256_set1_epi8(0x0F));
         // The blends look at the top bit of each byte: bit 4 + k moved there.
-        if (count == 2)
+        if constexpr (Count == 2)
             return _mm256_blendv_epi8(_mm256_shuffle_epi8(tables[0], low), _mm256_shuffle_epi8(tables[1], low),
                                       _mm256_slli_epi16(y, 3));
         __m256i r[16];
@@ -820,26 +827,52 @@ struct NoRows
     [[gnu::target("avx2")]] __m256i operator()(int) const { return _mm256_setzero_si256(); }
 };
 
-template <class Load, class Write>
-[[gnu::target("avx2")]] void LookUpRows(const Load& load, const Write& write, int count, const TableShuffles& lookUp)
+template <int Count, class Load, class Write>
+[[gnu::target("avx2")]] void LookUpRows(const Load& load, const Write& write, int count, const TableShuffles& table)
 {
     for (int i = 0; i < count; i += 32)
-        write(i, lookUp(load(i)));
+        write(i, table.LookUp<Count>(load(i)));
+}
+
+template <class Load, class Write>
+[[gnu::target("avx2")]] void LookUpRows(const Load& load, const Write& write, int count, const TableShuffles& table)
+{
+    if (table.count == 1)
+        LookUpRows<1>(load, write, count, table);
+    else if (table.count == 2)
+        LookUpRows<2>(load, write, count, table);
+    else
+        LookUpRows<0>(load, write, count, table);
+}
+
+// Both groups with rows of S bytes, S known when compiling.
+template <int S>
+[[gnu::target("avx2")]] void LookUpSameStride(const quint8* in, quint8* out, int count, const ByteTable& table,
+                                              const TableShuffles& shuffles)
+{
+    if constexpr (S == 1) {
+        LookUpRows(ContiguousRows{in}, ContiguousWriter(out, table.written), count, shuffles);
+    } else {
+        const StridedRows<S> load(in - table.inputByte, StrideShuffles(S, table.inputByte));
+        const StridedWriter<S> write(out - table.outputByte, StrideShuffles(S, table.outputByte), table.written);
+        LookUpRows(load, write, count, shuffles);
+    }
 }
 
 template <class Load>
 [[gnu::target("avx2")]] void LookUpInto(const Load& load, quint8* out, qsizetype outStride, int count,
-                                        const ByteTable& table, const TableShuffles& lookUp)
+                                        const ByteTable& table, const TableShuffles& shuffles)
 {
     if (outStride == 1) {
-        LookUpRows(load, ContiguousWriter(out, table.written), count, lookUp);
+        LookUpRows(load, ContiguousWriter(out, table.written), count, shuffles);
         return;
     }
-    const StrideShuffles shuffles(int(outStride), table.outputByte);
-    LookUpRows(load, StridedWriter(out - table.outputByte, shuffles, table.written), count, lookUp);
+    const StridedWriter<> write(out - table.outputByte, StrideShuffles(int(outStride), table.outputByte), table.written);
+    LookUpRows(load, write, count, shuffles);
 }
 
-// Whole 32 rows where both groups have rows of 1 to 16 bytes; the rows done.
+// Whole 32 rows where both groups have rows of 1 to 16 bytes; the rows done.  The usual strides,
+// the same in both groups, have forms of their own.
 [[gnu::target("avx2")]] int LookUpAvx2(const quint8* in, qsizetype inStride, quint8* out, qsizetype outStride, int rows,
                                        const ByteTable& table)
 {
@@ -847,14 +880,30 @@ template <class Load>
     if (!fits(outStride) || (in && !fits(inStride)))
         return 0;
     const int count = rows / 32 * 32;
-    const TableShuffles lookUp(table);
-    if (!in)
-        LookUpInto(NoRows{}, out, outStride, count, table, lookUp);
-    else if (inStride == 1)
-        LookUpInto(ContiguousRows{in}, out, outStride, count, table, lookUp);
-    else
-        LookUpInto(StridedRows(in - table.inputByte, StrideShuffles(int(inStride), table.inputByte)), out, outStride,
-                   count, table, lookUp);
+    const TableShuffles shuffles(table);
+    if (in && inStride == outStride && inStride <= 4) {
+        switch (inStride) {
+        case 1:
+            LookUpSameStride<1>(in, out, count, table, shuffles);
+            break;
+        case 2:
+            LookUpSameStride<2>(in, out, count, table, shuffles);
+            break;
+        case 3:
+            LookUpSameStride<3>(in, out, count, table, shuffles);
+            break;
+        default:
+            LookUpSameStride<4>(in, out, count, table, shuffles);
+            break;
+        }
+    } else if (!in) {
+        LookUpInto(NoRows{}, out, outStride, count, table, shuffles);
+    } else if (inStride == 1) {
+        LookUpInto(ContiguousRows{in}, out, outStride, count, table, shuffles);
+    } else {
+        const StridedRows<> load(in - table.inputByte, StrideShuffles(int(inStride), table.inputByte));
+        LookUpInto(load, out, outStride, count, table, shuffles);
+    }
     return count;
 }
 
