@@ -144,17 +144,23 @@ struct StrideShuffles
     std::array<std::array<quint8, 16>, kMaxStride> spread{};
     std::array<std::array<quint8, 16>, kMaxStride> rows{};
 
+    // s from 2 to kMaxStride, b below s.
     StrideShuffles(int s, int b) : stride(s), byte(b)
     {
-        for (int j = 0; j < s && j < kMaxStride; ++j) {
-            for (int i = 0; i < 16; ++i) {
-                const int at = i * s + b - 16 * j;
-                pack[size_t(j)][size_t(i)] = at >= 0 && at < 16 ? quint8(at) : quint8(0x80);
-                const int q = 16 * j + i - b;
-                const bool row = q >= 0 && q % s == 0 && q / s < 16;
-                spread[size_t(j)][size_t(i)] = row ? quint8(q / s) : quint8(0x80);
-                rows[size_t(j)][size_t(i)] = row ? quint8(0xFF) : quint8(0);
-            }
+        for (auto& table : pack)
+            table.fill(0x80);
+        for (auto& table : spread)
+            table.fill(0x80);
+        // The byte of row r is byte at % 16 of vector at / 16.
+        for (int r = 0; r < 16; ++r) {
+            const int at = r * s + b;
+            const size_t j = size_t(at >> 4);
+            const size_t i = size_t(at & 15);
+            if (j >= size_t(kMaxStride))
+                continue;
+            pack[j][size_t(r)] = quint8(i);
+            spread[j][i] = quint8(r);
+            rows[j][i] = 0xFF;
         }
     }
 };
@@ -952,27 +958,13 @@ void EvaluateGates(const BitColumns& regions, const BitColumns& gates, quint8* o
         return;
     const Kernel kernel = ChooseKernel(kernelWanted);
 
-    // The vectors of a block: region columns and stored gate columns that are read, one computed
-    // vector per gate.
-    ColumnVectors regionColumns(regions);
-    ColumnVectors storedGates(gates);
-    std::vector<Vector> computed(static_cast<size_t>(gateCount));
+    // The steps of each gate, and which gates are computed here.
     std::vector<bool> computedBefore(size_t(gateCount), false);
     std::vector<std::vector<GateProgram::Step>> steps(static_cast<size_t>(gateCount));
     for (int j = 0; j < gateCount; ++j) {
         const GateTask& task = tasks[size_t(j)];
-        if (task.mode == GateTask::kEvaluate && task.program) {
+        if (task.mode == GateTask::kEvaluate && task.program)
             steps[size_t(j)] = task.program->Steps();
-            for (const GateProgram::Step& step : steps[size_t(j)]) {
-                if (step.unit == kRegion && regions.row0 && regions.columns > 0)
-                    regionColumns.Need(step.column);
-                // A gate before this one that is computed here is read as just computed, any
-                // other as stored.
-                else if (step.unit == kGate && gates.row0 && gates.columns > 0 &&
-                         !(step.column < j && computedBefore[size_t(step.column)]))
-                    storedGates.Need(step.column);
-            }
-        }
         computedBefore[size_t(j)] = task.mode == GateTask::kAllPass || (task.mode == GateTask::kEvaluate && task.program);
     }
 
@@ -982,6 +974,23 @@ void EvaluateGates(const BitColumns& regions, const BitColumns& gates, quint8* o
         && MakeByteTable(regions, gates, tasks, steps, computedBefore, table)) {
         LookUpRowsOf(kernel, regions, out0, outStride, rows, table);
         return;
+    }
+
+    // The vectors of a block: region columns and stored gate columns that are read, one computed
+    // vector per gate.
+    ColumnVectors regionColumns(regions);
+    ColumnVectors storedGates(gates);
+    std::vector<Vector> computed(static_cast<size_t>(gateCount));
+    for (int j = 0; j < gateCount; ++j) {
+        for (const GateProgram::Step& step : steps[size_t(j)]) {
+            if (step.unit == kRegion && regions.row0 && regions.columns > 0)
+                regionColumns.Need(step.column);
+            // A gate before this one that is computed here is read as just computed, any other
+            // as stored.
+            else if (step.unit == kGate && gates.row0 && gates.columns > 0
+                     && !(step.column < j && computedBefore[size_t(step.column)]))
+                storedGates.Need(step.column);
+        }
     }
 
     // The steps with the vectors they push, and one vector per stack level.
