@@ -193,8 +193,8 @@ TEST(GateBlockEvaluation, RowsOfOneByteAreEvaluatedInPlace)
 
 // Gates whose region columns all lie in one byte of the region rows, that read no gate as stored
 // and that all lie in one byte of the gate rows: a row's computed bits depend on that one region
-// byte, and the rows are gone through once.  Every width of the bits read (one bit, five, six,
-// all eight, none), both bytes of the rows, rows of the same and of other lengths in both groups
+// byte, and the rows are gone through once.  Every width of the bits read (one bit, the four at
+// the top of the byte, five, six, all eight, none), both bytes of the rows, rows of the same and of other lengths in both groups
 // (up to beyond what the shuffles take), tails of rows below 32, against the gates one after the
 // other row by row, every bit of both groups compared.
 TEST(GateBlockEvaluation, GatesOfOneRegionByteIntoOneGateByte)
@@ -212,6 +212,7 @@ TEST(GateBlockEvaluation, GatesOfOneRegionByteIntoOneGateByte)
         {"five bits", 0, 0, {"R3", "R1&!R2|G1", "R1&R2|!R3&R4|(R5&!G1)|G2"}},
         {"six bits of the second byte", 1, 0, {"R10&R15|!R12", "G1vR11^R13", "*", "!(G2|G3)&R14"}},
         {"all eight bits", 1, 0, {"R9&R16|R12", "!R10^G1|R11&R13&!R14|R15", "G2&!G1"}},
+        {"the top four bits", 1, 0, {"R13&!R16", "R14|G1&R15"}},
         {"no region bit", 0, 0, {"", "*", "G2&!G1|G1"}},
         {"the second gate byte", 0, 1,
          {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "R2&!R5", "*", "G9|R4", "R8"}},
