@@ -851,6 +851,39 @@ template <class Load, class Write>
         LookUpRows<0>(load, write, count, table);
 }
 
+// Both groups with rows of two bytes: 16 rows a register as 16-bit lanes.  The bytes of 32 rows
+// are packed into one register (rows 0-7 and 16-23 in the low lane, 8-15 and 24-31 in the high
+// one), looked up, and unpacked back into the lanes, which undoes the packing's order.
+template <int Count>
+[[gnu::target("avx2")]] void LookUpTwoByteRows(const quint8* in, quint8* out, int count, const ByteTable& table,
+                                               const TableShuffles& shuffles)
+{
+    const quint8* inRows = in - table.inputByte;
+    quint8* outRows = out - table.outputByte;
+    const __m256i lowByte = _mm256_set1_epi16(0x00FF);
+    const __m256i keep = _mm256_set1_epi16(qint16(~(quint16(table.written) << (8 * table.outputByte))));
+    const __m256i zero = _mm256_setzero_si256();
+    for (int i = 0; i < count; i += 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(inRows + qsizetype(i) * 2);
+        __m256i first16 = _mm256_loadu_si256(at);
+        __m256i second16 = _mm256_loadu_si256(at + 1);
+        if (table.inputByte) {
+            first16 = _mm256_srli_epi16(first16, 8);
+            second16 = _mm256_srli_epi16(second16, 8);
+        } else {
+            first16 = _mm256_and_si256(first16, lowByte);
+            second16 = _mm256_and_si256(second16, lowByte);
+        }
+        const __m256i bytes = _mm256_packus_epi16(first16, second16);
+        const __m256i values = shuffles.LookUp<Count>(bytes);
+        const __m256i first = table.outputByte ? _mm256_unpacklo_epi8(zero, values) : _mm256_unpacklo_epi8(values, zero);
+        const __m256i second = table.outputByte ? _mm256_unpackhi_epi8(zero, values) : _mm256_unpackhi_epi8(values, zero);
+        auto* o = reinterpret_cast<__m256i*>(outRows + qsizetype(i) * 2);
+        _mm256_storeu_si256(o, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(o), keep), first));
+        _mm256_storeu_si256(o + 1, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(o + 1), keep), second));
+    }
+}
+
 // Both groups with rows of S bytes, S known when compiling.
 template <int S>
 [[gnu::target("avx2")]] void LookUpSameStride(const quint8* in, quint8* out, int count, const ByteTable& table,
@@ -858,6 +891,13 @@ template <int S>
 {
     if constexpr (S == 1) {
         LookUpRows(ContiguousRows{in}, ContiguousWriter(out, table.written), count, shuffles);
+    } else if constexpr (S == 2) {
+        if (shuffles.count == 1)
+            LookUpTwoByteRows<1>(in, out, count, table, shuffles);
+        else if (shuffles.count == 2)
+            LookUpTwoByteRows<2>(in, out, count, table, shuffles);
+        else
+            LookUpTwoByteRows<0>(in, out, count, table, shuffles);
     } else {
         const StridedRows<S> load(in - table.inputByte, StrideShuffles(S, table.inputByte));
         const StridedWriter<S> write(out - table.outputByte, StrideShuffles(S, table.outputByte), table.written);

@@ -216,6 +216,8 @@ TEST(GateBlockEvaluation, GatesOfOneRegionByteIntoOneGateByte)
         {"no region bit", 0, 0, {"", "*", "G2&!G1|G1"}},
         {"the second gate byte", 0, 1,
          {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "R2&!R5", "*", "G9|R4", "R8"}},
+        {"the second byte of both", 1, 1,
+         {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "R10&!R13", "G9|R12", "R16"}},
     };
     const std::vector<Strides> strides = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {2, 3}, {3, 2}, {1, 4}, {6, 5}, {17, 17}, {2, 18}};
     for (const Case& c : cases) {
