@@ -716,7 +716,11 @@ bool MakeByteTable(const BitColumns& regions, const BitColumns& gates, const std
         return false;
 
     std::vector<ByteVector> values(static_cast<size_t>(gateCount));
+    size_t longest = 0;
+    for (const std::vector<GateProgram::Step>& gate : steps)
+        longest = std::max(longest, gate.size());
     std::vector<ByteVector> stack;
+    stack.reserve(longest);
     for (int j = 0; j < gateCount; ++j) {
         if (!computed[size_t(j)])
             continue;
@@ -755,14 +759,18 @@ bool MakeByteTable(const BitColumns& regions, const BitColumns& gates, const std
     table.outputByte = outputByte;
     table.written = written;
     table.values.fill(0);
+    int outputs[8];
+    int outputCount = 0;
+    for (int j = outputByte * 8; j < gateCount && j < outputByte * 8 + 8; ++j) {
+        if (computed[size_t(j)])
+            outputs[outputCount++] = j;
+    }
     for (int y = 0; y < (1 << table.width); ++y) {
         const int x = y << table.shift;
-        quint8 bits = 0;
-        for (int j = outputByte * 8; j < gateCount && j < outputByte * 8 + 8; ++j) {
-            if (computed[size_t(j)] && ((values[size_t(j)][size_t(x >> 6)] >> (x & 63)) & 1u))
-                bits = quint8(bits | (1u << (j & 7)));
-        }
-        table.values[size_t(y)] = bits;
+        unsigned bits = 0;
+        for (int t = 0; t < outputCount; ++t)
+            bits |= unsigned((values[size_t(outputs[t])][size_t(x >> 6)] >> (x & 63)) & 1u) << (outputs[t] & 7);
+        table.values[size_t(y)] = quint8(bits);
     }
     return true;
 }
@@ -772,13 +780,21 @@ bool MakeByteTable(const BitColumns& regions, const BitColumns& gates, const std
 void LookUpPortable(const quint8* in, qsizetype inStride, quint8* out, qsizetype outStride, int first, int rows,
                     const ByteTable& table)
 {
-    const unsigned mask = (1u << table.width) - 1;
+    // Everything the loop reads of the table in locals: its byte stores could alias them.
     const quint8 keep = quint8(~table.written);
-    for (int r = first; r < rows; ++r) {
-        const unsigned x = in ? in[qsizetype(r) * inStride] : 0u;
-        quint8& o = out[qsizetype(r) * outStride];
-        o = quint8((o & keep) | table.values[(x >> table.shift) & mask]);
+    quint8* o = out + qsizetype(first) * outStride;
+    if (!in) {
+        const quint8 value = table.values[0];
+        for (int r = first; r < rows; ++r, o += outStride)
+            *o = quint8((*o & keep) | value);
+        return;
     }
+    const unsigned mask = (1u << table.width) - 1;
+    const int shift = table.shift;
+    const quint8* values = table.values.data();
+    const quint8* x = in + qsizetype(first) * inStride;
+    for (int r = first; r < rows; ++r, o += outStride, x += inStride)
+        *o = quint8((*o & keep) | values[(unsigned(*x) >> shift) & mask]);
 }
 
 #if defined(ZV_GATE_AVX2)
