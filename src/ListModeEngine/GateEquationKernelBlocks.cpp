@@ -1,4 +1,6 @@
-// The gates of a packet evaluated together over blocks of rows (EvaluateGates).
+// The gates of a packet evaluated together (EvaluateGates): by a table of one region byte's
+// values where the gates allow it (the section "One region byte in, one gate byte out" below),
+// else over blocks of rows.
 //
 // A block of kBlockRows rows is held as bit vectors of kBlockWords words (bit i of word w is row
 // 64 w + i of the block).  At the start of a block every column some gate reads is gathered from
