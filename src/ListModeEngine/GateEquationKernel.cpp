@@ -274,6 +274,7 @@ std::vector<GateProgram::Step> GateProgram::Steps() const
 {
     std::vector<Step> steps;
     const size_t size = m_units.size();
+    steps.reserve(size);
     for (size_t pc = 0; pc < size;) {
         const quint8 unit = m_units[pc++];
         if (unit == kOr || unit == kAnd || unit == kNot) {

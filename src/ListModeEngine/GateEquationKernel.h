@@ -9,7 +9,7 @@
 //
 // The evaluator runs 64 rows at a time on bit words: each reference gathers the column's bits of
 // 64 rows into one word and the operators combine words, so a row costs a few word operations
-// whatever the equation.  EvaluateGates runs all gates of a packet over longer bit vectors.  An error (an operand beyond the group's columns, an unknown unit) does
+// whatever the equation.  EvaluateGates runs all gates of a packet together (see there).  An error (an operand beyond the group's columns, an unknown unit) does
 // not depend on the row, so it is met at the first row; it is reported with that row, as a row by
 // row evaluation would.  A reference into a group without any column pushes 0.
 
@@ -100,10 +100,17 @@ bool GateKernelHasAvx2();
 // and the gate columns before it: those evaluated here as just computed, the kept ones as stored.
 // Each row's bits are those that EvaluateRows gives gate after gate, whatever the kernel.
 //
-// The rows go in blocks of a few thousand: every column a gate reads is gathered once per block
-// into a bit vector, each gate's steps combine whole vectors, and the computed columns are
-// written back into the rows at the end of the block.  A kernel not available here (kAvx2 on a
-// processor without it) falls back to the best one there is.
+// When the region columns the gates read all lie in one byte of the region rows, no gate reads a
+// gate column as stored (only gates computed before it in this call), every computed gate lies in
+// one byte of the gate rows and the two groups do not share memory, a row's computed bits are a
+// function of that one region byte: a table of its values is made once per call and the rows are
+// gone through once, each row's region byte read and its gate byte rewritten (AVX2: 32 rows at a
+// time by byte shuffles; the other kernels a row at a time).
+//
+// Otherwise the rows go in blocks of a few thousand: every column a gate reads is gathered once
+// per block into a bit vector, each gate's steps combine whole vectors, and the computed columns
+// are written back into the rows at the end of the block.  A kernel not available here (kAvx2 on
+// a processor without it) falls back to the best one there is.
 void EvaluateGates(const BitColumns& regions, const BitColumns& gates, quint8* out0, qsizetype outStride, int rows,
                    const std::vector<GateTask>& tasks, GateKernel kernel = GateKernel::kBest);
 

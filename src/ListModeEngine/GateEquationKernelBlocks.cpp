@@ -1,4 +1,6 @@
-// The gates of a packet evaluated together over blocks of rows (EvaluateGates).
+// The gates of a packet evaluated together (EvaluateGates): by a table of one region byte's
+// values where the gates allow it (the section "One region byte in, one gate byte out" below),
+// else over blocks of rows.
 //
 // A block of kBlockRows rows is held as bit vectors of kBlockWords words (bit i of word w is row
 // 64 w + i of the block).  At the start of a block every column some gate reads is gathered from
@@ -144,17 +146,23 @@ struct StrideShuffles
     std::array<std::array<quint8, 16>, kMaxStride> spread{};
     std::array<std::array<quint8, 16>, kMaxStride> rows{};
 
+    // s from 2 to kMaxStride, b below s.
     StrideShuffles(int s, int b) : stride(s), byte(b)
     {
-        for (int j = 0; j < s && j < kMaxStride; ++j) {
-            for (int i = 0; i < 16; ++i) {
-                const int at = i * s + b - 16 * j;
-                pack[size_t(j)][size_t(i)] = at >= 0 && at < 16 ? quint8(at) : quint8(0x80);
-                const int q = 16 * j + i - b;
-                const bool row = q >= 0 && q % s == 0 && q / s < 16;
-                spread[size_t(j)][size_t(i)] = row ? quint8(q / s) : quint8(0x80);
-                rows[size_t(j)][size_t(i)] = row ? quint8(0xFF) : quint8(0);
-            }
+        for (auto& table : pack)
+            table.fill(0x80);
+        for (auto& table : spread)
+            table.fill(0x80);
+        // The byte of row r is byte at % 16 of vector at / 16.
+        for (int r = 0; r < 16; ++r) {
+            const int at = r * s + b;
+            const size_t j = size_t(at >> 4);
+            const size_t i = size_t(at & 15);
+            if (j >= size_t(kMaxStride))
+                continue;
+            pack[j][size_t(r)] = quint8(i);
+            spread[j][i] = quint8(r);
+            rows[j][i] = 0xFF;
         }
     }
 };
@@ -279,7 +287,9 @@ struct ContiguousRows
 
 // The byte of 32 rows of several bytes: rows 0-15 in the low lanes, rows 16-31 in the high
 // ones, so that the in-lane shuffles of StrideShuffles apply to both halves; rows is the first
-// byte of the first row.
+// byte of the first row.  S is the stride where it is known when compiling (the loops over the
+// pieces then unrolled), else 0.
+template <int S = 0>
 struct StridedRows
 {
     const quint8* rows;
@@ -287,7 +297,7 @@ struct StridedRows
     __m256i pack[StrideShuffles::kMaxStride];
 
     [[gnu::target("avx2")]] StridedRows(const quint8* r, const StrideShuffles& shuffles)
-        : rows(r), stride(shuffles.stride)
+        : rows(r), stride(S ? S : shuffles.stride)
     {
         for (int j = 0; j < stride; ++j)
             pack[j] = LaneTable(shuffles.pack[size_t(j)]);
@@ -295,6 +305,7 @@ struct StridedRows
 
     [[gnu::target("avx2")]] __m256i operator()(int i) const
     {
+        const int stride = S ? S : this->stride;
         const quint8* low = rows + qsizetype(i) * stride;
         const quint8* high = low + 16 * stride;
         __m256i bytes = _mm256_shuffle_epi8(
@@ -312,7 +323,7 @@ struct StridedRows
 [[gnu::target("avx2")]] void GatherAvx2Strided(const quint8* rows, const StrideShuffles& shuffles, int count,
                                                 quint8 needed, Columns columns)
 {
-    ColumnsOf(StridedRows(rows, shuffles), count, PickedColumns<quint8>(needed, columns, 0));
+    ColumnsOf(StridedRows<>(rows, shuffles), count, PickedColumns<quint8>(needed, columns, 0));
 }
 
 // The two 16-byte tables of a 32-byte piece, in its low and its high lane.
@@ -322,53 +333,91 @@ struct StridedRows
                                reinterpret_cast<const __m128i*>(low.data()));
 }
 
-// Rows of several bytes, count a multiple of 32.  With an even stride the 32 s bytes of 32 rows
-// are s pieces of 32 bytes, each within rows 0-15 or within rows 16-31: the bits of those 16 rows
-// are repeated in both lanes and spread by the tables of the piece's two halves, one load and one
-// store a piece.  An odd stride is taken in pieces of 16 bytes, two at once from both halves.
-[[gnu::target("avx2")]] void ScatterAvx2Strided(quint8* rows, const StrideShuffles& shuffles, int count, quint8 written,
-                                                 ConstColumns columns)
+// Writes the bytes of 32 rows (rows 0-15 in the low lanes, rows 16-31 in the high ones, as
+// StridedRows reads them) into one byte of rows of 2 to 16 bytes: the bits in written are
+// replaced, the others kept; the bytes given have no bit outside written.  With an even stride
+// the 32 s bytes of 32 rows are s pieces of 32 bytes, each within rows 0-15 or within rows
+// 16-31: the bytes of those 16 rows are repeated in both lanes and spread by the tables of the
+// piece's two halves, one load and one store a piece.  An odd stride is taken in pieces of 16
+// bytes, two at once from both halves.  rows is the first byte of the first row; S as in
+// StridedRows.
+template <int S = 0>
+struct StridedWriter
 {
-    const PickedColumns<const quint8> picked(written, columns, 0);
-    __m256i bitsOf[8];
-    BitsOf(picked, bitsOf);
-    const int s = shuffles.stride;
+    quint8* rows;
+    int stride;
     __m256i spread[StrideShuffles::kMaxStride];
     __m256i keep[StrideShuffles::kMaxStride];
-    const __m256i writtenBits = _mm256_set1_epi8(char(written));
-    const __m256i ones = _mm256_set1_epi8(char(0xFF));
-    const bool even = s % 2 == 0;
-    for (int j = 0; j < s; ++j) {
-        // Piece j: 16 bytes of both halves, or, with an even stride, 32 bytes of one half.
-        const size_t a = even ? size_t(2 * j % s) : size_t(j);
-        const size_t b = even ? a + 1 : size_t(j);
-        spread[j] = LanePair(shuffles.spread[a], shuffles.spread[b]);
-        // Every bit but the written ones of the rows' byte.
-        keep[j] = _mm256_xor_si256(_mm256_and_si256(LanePair(shuffles.rows[a], shuffles.rows[b]), writtenBits), ones);
+
+    [[gnu::target("avx2")]] StridedWriter(quint8* r, const StrideShuffles& shuffles, quint8 written)
+        : rows(r), stride(S ? S : shuffles.stride)
+    {
+        const __m256i writtenBits = _mm256_set1_epi8(char(written));
+        const __m256i ones = _mm256_set1_epi8(char(0xFF));
+        const bool even = stride % 2 == 0;
+        for (int j = 0; j < stride; ++j) {
+            // Piece j: 16 bytes of both halves, or, with an even stride, 32 bytes of one half.
+            const size_t a = even ? size_t(2 * j % stride) : size_t(j);
+            const size_t b = even ? a + 1 : size_t(j);
+            spread[j] = LanePair(shuffles.spread[a], shuffles.spread[b]);
+            // Every bit but the written ones of the rows' byte.
+            keep[j] = _mm256_xor_si256(_mm256_and_si256(LanePair(shuffles.rows[a], shuffles.rows[b]), writtenBits), ones);
+        }
     }
-    for (int i = 0; i < count; i += 32) {
-        const __m256i bits = BitsOf32(i, picked, bitsOf);
+
+    [[gnu::target("avx2")]] void operator()(int i, __m256i bytes) const
+    {
+        const int s = S ? S : stride;
         quint8* low = rows + qsizetype(i) * s;
-        if (even) {
+        if (s % 2 == 0) {
             // Pieces 0 .. s/2 - 1 hold rows 0-15, the others rows 16-31.
-            const __m256i firstHalf = _mm256_permute2x128_si256(bits, bits, 0x00);
-            const __m256i secondHalf = _mm256_permute2x128_si256(bits, bits, 0x11);
+            const __m256i firstHalf = _mm256_permute2x128_si256(bytes, bytes, 0x00);
+            const __m256i secondHalf = _mm256_permute2x128_si256(bytes, bytes, 0x11);
             for (int j = 0; j < s; ++j) {
                 auto* at = reinterpret_cast<__m256i*>(low + 32 * j);
                 const __m256i fresh = _mm256_shuffle_epi8(j < s / 2 ? firstHalf : secondHalf, spread[j]);
                 _mm256_storeu_si256(at, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(at), keep[j]), fresh));
             }
-            continue;
+            return;
         }
         quint8* high = low + 16 * s;
         for (int j = 0; j < s; ++j) {
             auto* lowAt = reinterpret_cast<__m128i*>(low + 16 * j);
             auto* highAt = reinterpret_cast<__m128i*>(high + 16 * j);
             const __m256i old = _mm256_loadu2_m128i(highAt, lowAt);
-            const __m256i fresh = _mm256_shuffle_epi8(bits, spread[j]);
+            const __m256i fresh = _mm256_shuffle_epi8(bytes, spread[j]);
             _mm256_storeu2_m128i(highAt, lowAt, _mm256_or_si256(_mm256_and_si256(old, keep[j]), fresh));
         }
     }
+};
+
+// The same for rows of one byte.
+struct ContiguousWriter
+{
+    quint8* bytes;
+    __m256i keep;
+
+    [[gnu::target("avx2")]] ContiguousWriter(quint8* b, quint8 written)
+        : bytes(b), keep(_mm256_set1_epi8(char(quint8(~written))))
+    {
+    }
+    [[gnu::target("avx2")]] void operator()(int i, __m256i fresh) const
+    {
+        auto* at = reinterpret_cast<__m256i*>(bytes + i);
+        _mm256_storeu_si256(at, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(at), keep), fresh));
+    }
+};
+
+// Rows of several bytes, count a multiple of 32.
+[[gnu::target("avx2")]] void ScatterAvx2Strided(quint8* rows, const StrideShuffles& shuffles, int count, quint8 written,
+                                                 ConstColumns columns)
+{
+    const PickedColumns<const quint8> picked(written, columns, 0);
+    __m256i bitsOf[8];
+    BitsOf(picked, bitsOf);
+    const StridedWriter<> write(rows, shuffles, written);
+    for (int i = 0; i < count; i += 32)
+        write(i, BitsOf32(i, picked, bitsOf));
 }
 
 #endif
@@ -601,6 +650,353 @@ const quint64* ZeroVector()
     return zeros.data();
 }
 
+// --- One region byte in, one gate byte out ----------------------------------------------------------
+//
+// When every region column the gates read lies in one byte of the region rows, no gate reads a
+// gate column as stored (only gates computed before it here), and every computed gate lies in one
+// byte of the gate rows, the computed bits of a row are a function of that one region byte.  The
+// function is made once per call as a table: the gates' steps run over all 256 values of the byte
+// at once (bit x of a 256-bit vector is the value for byte x), and the table keeps, for the bits
+// of the byte that are read, the computed gate bits.  The rows are then gone through once, each
+// row's region byte looked up and the result merged into its gate byte, the other bits kept.
+
+using ByteVector = std::array<quint64, 4>;
+
+struct ByteTable
+{
+    int inputByte = -1;  // of the region rows; -1: no region column is read
+    int shift = 0;       // the bits read are [shift, shift + width) of that byte
+    int width = 0;
+    int outputByte = 0;
+    quint8 written = 0;
+    std::array<quint8, 256> values{};  // by (byte >> shift) & (2^width - 1)
+};
+
+// The values of bit k of a byte, over the 256 bytes: bits 0 .. 5 follow the bit's place within a
+// word, bits 6 and 7 the word.
+ByteVector BitOfByte(int k)
+{
+    constexpr quint64 kWithinWord[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
+                                        0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
+    ByteVector vector{};
+    for (size_t w = 0; w < vector.size(); ++w)
+        vector[w] = k < 6 ? kWithinWord[k] : ((w >> (k - 6)) & 1u) ? ~quint64(0) : 0;
+    return vector;
+}
+
+// The table of the call, when the gates allow one.
+bool MakeByteTable(const BitColumns& regions, const BitColumns& gates, const std::vector<GateTask>& tasks,
+                   const std::vector<std::vector<GateProgram::Step>>& steps, const std::vector<bool>& computed,
+                   ByteTable& table)
+{
+    const bool haveRegions = regions.row0 && regions.columns > 0;
+    const bool haveGates = gates.row0 && gates.columns > 0;
+    const int gateCount = int(tasks.size());
+    int inputByte = -1;
+    int outputByte = -1;
+    quint8 read = 0;
+    quint8 written = 0;
+    for (int j = 0; j < gateCount; ++j) {
+        if (!computed[size_t(j)])
+            continue;
+        if (outputByte >= 0 && outputByte != (j >> 3))
+            return false;
+        outputByte = j >> 3;
+        written |= quint8(1u << (j & 7));
+        for (const GateProgram::Step& step : steps[size_t(j)]) {
+            if (step.unit == kRegion && haveRegions) {
+                if (inputByte >= 0 && inputByte != (step.column >> 3))
+                    return false;
+                inputByte = step.column >> 3;
+                read |= quint8(1u << (step.column & 7));
+            } else if (step.unit == kGate && haveGates && !(step.column < j && computed[size_t(step.column)])) {
+                return false;
+            }
+        }
+    }
+    if (outputByte < 0)
+        return false;
+
+    std::vector<ByteVector> values(static_cast<size_t>(gateCount));
+    size_t longest = 0;
+    for (const std::vector<GateProgram::Step>& gate : steps)
+        longest = std::max(longest, gate.size());
+    std::vector<ByteVector> stack;
+    stack.reserve(longest);
+    for (int j = 0; j < gateCount; ++j) {
+        if (!computed[size_t(j)])
+            continue;
+        if (tasks[size_t(j)].mode == GateTask::kAllPass) {
+            values[size_t(j)].fill(~quint64(0));
+            continue;
+        }
+        stack.clear();
+        for (const GateProgram::Step& step : steps[size_t(j)]) {
+            switch (step.unit) {
+            case kRegion:
+                stack.push_back(haveRegions ? BitOfByte(step.column & 7) : ByteVector{});
+                break;
+            case kGate:
+                stack.push_back(haveGates ? values[size_t(step.column)] : ByteVector{});
+                break;
+            case kNot:
+                for (quint64& w : stack.back())
+                    w = ~w;
+                break;
+            default: {
+                const ByteVector b = stack.back();
+                stack.pop_back();
+                for (size_t w = 0; w < b.size(); ++w)
+                    stack.back()[w] = step.unit == kAnd ? stack.back()[w] & b[w] : stack.back()[w] | b[w];
+                break;
+            }
+            }
+        }
+        values[size_t(j)] = stack.empty() ? ByteVector{} : stack.back();
+    }
+
+    table.inputByte = inputByte;
+    table.shift = read ? __builtin_ctz(read) : 0;
+    table.width = read ? 32 - __builtin_clz(unsigned(read)) - table.shift : 0;
+    table.outputByte = outputByte;
+    table.written = written;
+    table.values.fill(0);
+    int outputs[8];
+    int outputCount = 0;
+    for (int j = outputByte * 8; j < gateCount && j < outputByte * 8 + 8; ++j) {
+        if (computed[size_t(j)])
+            outputs[outputCount++] = j;
+    }
+    for (int y = 0; y < (1 << table.width); ++y) {
+        const int x = y << table.shift;
+        unsigned bits = 0;
+        for (int t = 0; t < outputCount; ++t)
+            bits |= unsigned((values[size_t(outputs[t])][size_t(x >> 6)] >> (x & 63)) & 1u) << (outputs[t] & 7);
+        table.values[size_t(y)] = quint8(bits);
+    }
+    return true;
+}
+
+// Rows [first, rows) one at a time; in is the region byte of row 0 (null: none is read), out the
+// gate byte of row 0.
+void LookUpPortable(const quint8* in, qsizetype inStride, quint8* out, qsizetype outStride, int first, int rows,
+                    const ByteTable& table)
+{
+    // Everything the loop reads of the table in locals: its byte stores could alias them.
+    const quint8 keep = quint8(~table.written);
+    quint8* o = out + qsizetype(first) * outStride;
+    if (!in) {
+        const quint8 value = table.values[0];
+        for (int r = first; r < rows; ++r, o += outStride)
+            *o = quint8((*o & keep) | value);
+        return;
+    }
+    const unsigned mask = (1u << table.width) - 1;
+    const int shift = table.shift;
+    const quint8* values = table.values.data();
+    const quint8* x = in + qsizetype(first) * inStride;
+    for (int r = first; r < rows; ++r, o += outStride, x += inStride)
+        *o = quint8((*o & keep) | values[(unsigned(*x) >> shift) & mask]);
+}
+
+#if defined(ZV_GATE_AVX2)
+
+// The table in shuffles: 16 entries a shuffle, the entries of the bits above the fourth chosen
+// by blends on those bits, one after the other.
+struct TableShuffles
+{
+    int count = 1;
+    __m128i shift;
+    __m256i mask;
+    __m256i tables[16];
+
+    [[gnu::target("avx2")]] explicit TableShuffles(const ByteTable& table)
+        : count(table.width > 4 ? 1 << (table.width - 4) : 1),
+          shift(_mm_cvtsi32_si128(table.shift)),
+          mask(_mm256_set1_epi8(char((1u << table.width) - 1)))
+    {
+        for (int h = 0; h < count; ++h)
+            tables[h] = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.values.data() + 16 * h)));
+    }
+
+    // The table's values of 32 bytes; Count is count where it is known when compiling (1 or 2),
+    // else 0.
+    template <int Count>
+    [[gnu::target("avx2")]] __m256i LookUp(__m256i x) const
+    {
+        const __m256i y = _mm256_and_si256(_mm256_srl_epi16(x, shift), mask);
+        if constexpr (Count == 1)
+            return _mm256_shuffle_epi8(tables[0], y);
+        const __m256i low = _mm256_and_si256(y, _mm256_set1_epi8(0x0F));
+        // The blends look at the top bit of each byte: bit 4 + k moved there.
+        if constexpr (Count == 2)
+            return _mm256_blendv_epi8(_mm256_shuffle_epi8(tables[0], low), _mm256_shuffle_epi8(tables[1], low),
+                                      _mm256_slli_epi16(y, 3));
+        __m256i r[16];
+        for (int h = 0; h < count; ++h)
+            r[h] = _mm256_shuffle_epi8(tables[h], low);
+        for (int k = 0, n = count; n > 1; ++k, n /= 2) {
+            const __m256i by = _mm256_sll_epi16(y, _mm_cvtsi32_si128(3 - k));
+            for (int m = 0; m < n / 2; ++m)
+                r[m] = _mm256_blendv_epi8(r[2 * m], r[2 * m + 1], by);
+        }
+        return r[0];
+    }
+};
+
+// No region byte: every row looks up byte 0.
+struct NoRows
+{
+    [[gnu::target("avx2")]] __m256i operator()(int) const { return _mm256_setzero_si256(); }
+};
+
+template <int Count, class Load, class Write>
+[[gnu::target("avx2")]] void LookUpRows(const Load& load, const Write& write, int count, const TableShuffles& table)
+{
+    for (int i = 0; i < count; i += 32)
+        write(i, table.LookUp<Count>(load(i)));
+}
+
+template <class Load, class Write>
+[[gnu::target("avx2")]] void LookUpRows(const Load& load, const Write& write, int count, const TableShuffles& table)
+{
+    if (table.count == 1)
+        LookUpRows<1>(load, write, count, table);
+    else if (table.count == 2)
+        LookUpRows<2>(load, write, count, table);
+    else
+        LookUpRows<0>(load, write, count, table);
+}
+
+// Both groups with rows of two bytes: 16 rows a register as 16-bit lanes.  The bytes of 32 rows
+// are packed into one register (rows 0-7 and 16-23 in the low lane, 8-15 and 24-31 in the high
+// one), looked up, and unpacked back into the lanes, which undoes the packing's order.
+template <int Count>
+[[gnu::target("avx2")]] void LookUpTwoByteRows(const quint8* in, quint8* out, int count, const ByteTable& table,
+                                               const TableShuffles& shuffles)
+{
+    const quint8* inRows = in - table.inputByte;
+    quint8* outRows = out - table.outputByte;
+    const __m256i lowByte = _mm256_set1_epi16(0x00FF);
+    const __m256i keep = _mm256_set1_epi16(qint16(~(quint16(table.written) << (8 * table.outputByte))));
+    const __m256i zero = _mm256_setzero_si256();
+    for (int i = 0; i < count; i += 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(inRows + qsizetype(i) * 2);
+        __m256i first16 = _mm256_loadu_si256(at);
+        __m256i second16 = _mm256_loadu_si256(at + 1);
+        if (table.inputByte) {
+            first16 = _mm256_srli_epi16(first16, 8);
+            second16 = _mm256_srli_epi16(second16, 8);
+        } else {
+            first16 = _mm256_and_si256(first16, lowByte);
+            second16 = _mm256_and_si256(second16, lowByte);
+        }
+        const __m256i bytes = _mm256_packus_epi16(first16, second16);
+        const __m256i values = shuffles.LookUp<Count>(bytes);
+        const __m256i first = table.outputByte ? _mm256_unpacklo_epi8(zero, values) : _mm256_unpacklo_epi8(values, zero);
+        const __m256i second = table.outputByte ? _mm256_unpackhi_epi8(zero, values) : _mm256_unpackhi_epi8(values, zero);
+        auto* o = reinterpret_cast<__m256i*>(outRows + qsizetype(i) * 2);
+        _mm256_storeu_si256(o, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(o), keep), first));
+        _mm256_storeu_si256(o + 1, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(o + 1), keep), second));
+    }
+}
+
+// Both groups with rows of S bytes, S known when compiling.
+template <int S>
+[[gnu::target("avx2")]] void LookUpSameStride(const quint8* in, quint8* out, int count, const ByteTable& table,
+                                              const TableShuffles& shuffles)
+{
+    if constexpr (S == 1) {
+        LookUpRows(ContiguousRows{in}, ContiguousWriter(out, table.written), count, shuffles);
+    } else if constexpr (S == 2) {
+        if (shuffles.count == 1)
+            LookUpTwoByteRows<1>(in, out, count, table, shuffles);
+        else if (shuffles.count == 2)
+            LookUpTwoByteRows<2>(in, out, count, table, shuffles);
+        else
+            LookUpTwoByteRows<0>(in, out, count, table, shuffles);
+    } else {
+        const StridedRows<S> load(in - table.inputByte, StrideShuffles(S, table.inputByte));
+        const StridedWriter<S> write(out - table.outputByte, StrideShuffles(S, table.outputByte), table.written);
+        LookUpRows(load, write, count, shuffles);
+    }
+}
+
+template <class Load>
+[[gnu::target("avx2")]] void LookUpInto(const Load& load, quint8* out, qsizetype outStride, int count,
+                                        const ByteTable& table, const TableShuffles& shuffles)
+{
+    if (outStride == 1) {
+        LookUpRows(load, ContiguousWriter(out, table.written), count, shuffles);
+        return;
+    }
+    const StridedWriter<> write(out - table.outputByte, StrideShuffles(int(outStride), table.outputByte), table.written);
+    LookUpRows(load, write, count, shuffles);
+}
+
+// Whole 32 rows where both groups have rows of 1 to 16 bytes; the rows done.  The usual strides,
+// the same in both groups, have forms of their own.
+[[gnu::target("avx2")]] int LookUpAvx2(const quint8* in, qsizetype inStride, quint8* out, qsizetype outStride, int rows,
+                                       const ByteTable& table)
+{
+    const auto fits = [](qsizetype stride) { return stride >= 1 && stride <= StrideShuffles::kMaxStride; };
+    if (!fits(outStride) || (in && !fits(inStride)))
+        return 0;
+    const int count = rows / 32 * 32;
+    const TableShuffles shuffles(table);
+    if (in && inStride == outStride && inStride <= 4) {
+        switch (inStride) {
+        case 1:
+            LookUpSameStride<1>(in, out, count, table, shuffles);
+            break;
+        case 2:
+            LookUpSameStride<2>(in, out, count, table, shuffles);
+            break;
+        case 3:
+            LookUpSameStride<3>(in, out, count, table, shuffles);
+            break;
+        default:
+            LookUpSameStride<4>(in, out, count, table, shuffles);
+            break;
+        }
+    } else if (!in) {
+        LookUpInto(NoRows{}, out, outStride, count, table, shuffles);
+    } else if (inStride == 1) {
+        LookUpInto(ContiguousRows{in}, out, outStride, count, table, shuffles);
+    } else {
+        const StridedRows<> load(in - table.inputByte, StrideShuffles(int(inStride), table.inputByte));
+        LookUpInto(load, out, outStride, count, table, shuffles);
+    }
+    return count;
+}
+
+#endif
+
+// The rows by the table: the AVX2 kernel takes whole 32 rows, the other kernels and the last rows
+// go one at a time.  The region rows and the gate rows must not share memory.
+void LookUpRowsOf(const Kernel& kernel, const BitColumns& regions, quint8* out0, qsizetype outStride, int rows,
+                  const ByteTable& table)
+{
+    const quint8* in = table.inputByte >= 0 ? regions.row0 + table.inputByte : nullptr;
+    quint8* out = out0 + table.outputByte;
+    int done = 0;
+#if defined(ZV_GATE_AVX2)
+    if (kernel.avx2)
+        done = LookUpAvx2(in, regions.stride, out, outStride, rows, table);
+#else
+    (void)kernel;
+#endif
+    LookUpPortable(in, regions.stride, out, outStride, done, rows, table);
+}
+
+// Whether the rows of two groups lie apart.
+bool Apart(const quint8* a, qsizetype aStride, const quint8* b, qsizetype bStride, int rows)
+{
+    const auto end = [rows](const quint8* p, qsizetype stride) { return p + qsizetype(rows) * stride; };
+    return !a || end(a, aStride) <= b || end(b, bStride) <= a;
+}
+
 }  // namespace
 
 bool GateKernelHasAvx2()
@@ -620,28 +1016,39 @@ void EvaluateGates(const BitColumns& regions, const BitColumns& gates, quint8* o
         return;
     const Kernel kernel = ChooseKernel(kernelWanted);
 
+    // The steps of each gate, and which gates are computed here.
+    std::vector<bool> computedBefore(size_t(gateCount), false);
+    std::vector<std::vector<GateProgram::Step>> steps(static_cast<size_t>(gateCount));
+    for (int j = 0; j < gateCount; ++j) {
+        const GateTask& task = tasks[size_t(j)];
+        if (task.mode == GateTask::kEvaluate && task.program)
+            steps[size_t(j)] = task.program->Steps();
+        computedBefore[size_t(j)] = task.mode == GateTask::kAllPass || (task.mode == GateTask::kEvaluate && task.program);
+    }
+
+    // One region byte in and one gate byte out: the rows by a table, in one pass.
+    ByteTable table;
+    if (Apart(regions.row0, regions.stride, out0, outStride, rows)
+        && MakeByteTable(regions, gates, tasks, steps, computedBefore, table)) {
+        LookUpRowsOf(kernel, regions, out0, outStride, rows, table);
+        return;
+    }
+
     // The vectors of a block: region columns and stored gate columns that are read, one computed
     // vector per gate.
     ColumnVectors regionColumns(regions);
     ColumnVectors storedGates(gates);
     std::vector<Vector> computed(static_cast<size_t>(gateCount));
-    std::vector<bool> computedBefore(size_t(gateCount), false);
-    std::vector<std::vector<GateProgram::Step>> steps(static_cast<size_t>(gateCount));
     for (int j = 0; j < gateCount; ++j) {
-        const GateTask& task = tasks[size_t(j)];
-        if (task.mode == GateTask::kEvaluate && task.program) {
-            steps[size_t(j)] = task.program->Steps();
-            for (const GateProgram::Step& step : steps[size_t(j)]) {
-                if (step.unit == kRegion && regions.row0 && regions.columns > 0)
-                    regionColumns.Need(step.column);
-                // A gate before this one that is computed here is read as just computed, any
-                // other as stored.
-                else if (step.unit == kGate && gates.row0 && gates.columns > 0 &&
-                         !(step.column < j && computedBefore[size_t(step.column)]))
-                    storedGates.Need(step.column);
-            }
+        for (const GateProgram::Step& step : steps[size_t(j)]) {
+            if (step.unit == kRegion && regions.row0 && regions.columns > 0)
+                regionColumns.Need(step.column);
+            // A gate before this one that is computed here is read as just computed, any other
+            // as stored.
+            else if (step.unit == kGate && gates.row0 && gates.columns > 0
+                     && !(step.column < j && computedBefore[size_t(step.column)]))
+                storedGates.Need(step.column);
         }
-        computedBefore[size_t(j)] = task.mode == GateTask::kAllPass || (task.mode == GateTask::kEvaluate && task.program);
     }
 
     // The steps with the vectors they push, and one vector per stack level.

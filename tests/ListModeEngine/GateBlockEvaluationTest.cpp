@@ -191,6 +191,95 @@ TEST(GateBlockEvaluation, RowsOfOneByteAreEvaluatedInPlace)
     }
 }
 
+// Gates whose region columns all lie in one byte of the region rows, that read no gate as stored
+// and that all lie in one byte of the gate rows: a row's computed bits depend on that one region
+// byte, and the rows are gone through once.  Every width of the bits read (one bit, the four at
+// the top of the byte, five, six, all eight, none), both bytes of the rows, rows of the same and of other lengths in both groups
+// (up to beyond what the shuffles take), tails of rows below 32, against the gates one after the
+// other row by row, every bit of both groups compared.
+TEST(GateBlockEvaluation, GatesOfOneRegionByteIntoOneGateByte)
+{
+    // "*": a gate that passes every event; null: a gate kept as stored, read by no other.
+    struct Case
+    {
+        const char* what;
+        int regionByte;  // the highest byte of the region rows read
+        int gateByte;    // the byte of the gate rows written
+        std::vector<const char*> equations;
+    };
+    const std::vector<Case> cases = {
+        {"one bit", 0, 0, {"R1", "!G1", ""}},
+        {"five bits", 0, 0, {"R3", "R1&!R2|G1", "R1&R2|!R3&R4|(R5&!G1)|G2"}},
+        {"six bits of the second byte", 1, 0, {"R10&R15|!R12", "G1vR11^R13", "*", "!(G2|G3)&R14"}},
+        {"all eight bits", 1, 0, {"R9&R16|R12", "!R10^G1|R11&R13&!R14|R15", "G2&!G1"}},
+        {"the top four bits", 1, 0, {"R13&!R16", "R14|G1&R15"}},
+        {"no region bit", 0, 0, {"", "*", "G2&!G1|G1"}},
+        {"the second gate byte", 0, 1,
+         {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "R2&!R5", "*", "G9|R4", "R8"}},
+        {"the second byte of both", 1, 1,
+         {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "R10&!R13", "G9|R12", "R16"}},
+    };
+    const std::vector<Strides> strides = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {2, 3}, {3, 2}, {1, 4}, {6, 5}, {17, 17}, {2, 18}};
+    for (const Case& c : cases) {
+        for (const auto& [kernel, name] : Kernels()) {
+            for (const Strides s : strides) {
+                if (s.regions <= c.regionByte || s.gates <= c.gateByte)
+                    continue;
+                for (const int rows : {31, 32, 203, 2048 + 96 + 5}) {
+                    SCOPED_TRACE(std::string(c.what) + ", " + name + ", " + std::to_string(rows) + " rows of " +
+                                 std::to_string(s.regions) + " and " + std::to_string(s.gates) + " bytes");
+                    std::mt19937 random(7);
+                    std::vector<quint8> regionBytes(size_t(rows) * s.regions);
+                    std::vector<quint8> gateBytes(size_t(rows) * s.gates);
+                    for (quint8& b : regionBytes)
+                        b = quint8(random());
+                    for (quint8& b : gateBytes)
+                        b = quint8(random());
+                    const std::vector<quint8> regionsBefore = regionBytes;
+                    const int gateColumns = int(c.equations.size());
+                    const BitColumns regions{regionBytes.data(), s.regions, 8 * (c.regionByte + 1)};
+                    const BitColumns gates{gateBytes.data(), s.gates, gateColumns};
+
+                    std::vector<GateProgram> programs(c.equations.size());
+                    std::vector<GateTask> tasks(c.equations.size());
+                    for (size_t j = 0; j < c.equations.size(); ++j) {
+                        const char* text = c.equations[j];
+                        if (!text)
+                            continue;
+                        if (std::string(text) == "*") {
+                            tasks[j].mode = GateTask::kAllPass;
+                            continue;
+                        }
+                        QString code;
+                        CGateEqError error;
+                        ASSERT_TRUE(zv::gate::CompileGateEquation(QString::fromLatin1(text), int(j), nullptr, code, error))
+                            << text;
+                        programs[j] = GateProgram(code);
+                        ASSERT_EQ(programs[j].Check(regions, gates), 0) << text;
+                        tasks[j] = {GateTask::kEvaluate, &programs[j]};
+                    }
+
+                    std::vector<quint8> single = gateBytes;
+                    const BitColumns singleGates{single.data(), s.gates, gateColumns};
+                    for (size_t j = 0; j < tasks.size(); ++j) {
+                        int errorRow = 0;
+                        if (tasks[j].mode == GateTask::kEvaluate)
+                            ASSERT_EQ(programs[j].EvaluateRows(regions, singleGates, rows, single.data(), s.gates,
+                                                               int(j), errorRow),
+                                      0);
+                        else if (tasks[j].mode == GateTask::kAllPass)
+                            for (int r = 0; r < rows; ++r)
+                                single[size_t(r * s.gates) + (j >> 3)] |= quint8(1u << (j & 7));
+                    }
+                    zv::gate::EvaluateGates(regions, gates, gateBytes.data(), s.gates, rows, tasks, kernel);
+                    EXPECT_EQ(gateBytes, single);
+                    EXPECT_EQ(regionBytes, regionsBefore);
+                }
+            }
+        }
+    }
+}
+
 TEST(GateBlockEvaluation, ChecksFindTheErrorsOfTheCodeWithoutRows)
 {
     std::vector<quint8> bytes(8, 0xFF);
