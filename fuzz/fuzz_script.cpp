@@ -3,7 +3,7 @@
 // answers every question with its default (Cancel), and the fence of the fuzz support keeps every
 // file the script may save, open or delete inside the temporary folder.  A script that loops (a
 // Goto back to its own label) runs until the user-abort flag is set: a watchdog sets it, as a
-// user pressing Escape would, once one input has used 100 ms of the processor, or has waited two
+// user pressing Escape would, once one input has used 50 ms of the processor, or has waited two
 // seconds without using it.  Ordinary scripts take a few milliseconds; a loop found by the fuzzer
 // then costs that much rather than seconds on every mutation of it.  Processor time, not the
 // clock, measures a busy input, so that a loaded machine does not abort more inputs than an idle one.
@@ -45,7 +45,7 @@ void WriteSeeds(const QString& folder)
         zvfuzz::WriteSeed(folder, QStringLiteral("script-%1.txt").arg(++number), QByteArray(script));
 }
 
-constexpr qint64 kInputCpuLimitUs = 100000;
+constexpr qint64 kInputCpuLimitUs = 50000;
 constexpr qint64 kInputWaitLimitUs = 2000000;
 
 clockid_t g_inputClock = CLOCK_THREAD_CPUTIME_ID;  // the processor clock of the thread that runs inputs
