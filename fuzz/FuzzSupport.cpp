@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -98,6 +99,17 @@ bool FenceWrites(const QStringList& folders)
     return ok;
 }
 
+// Where the temporary folder goes: the memory file system where there is one.  Every input is
+// written to a file there, and on a disk file system rewriting a file written a moment before
+// waits for the disk (milliseconds, more than most inputs take to run).
+QString TempParent()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    if (memory.isDir() && memory.isWritable())
+        return memory.absoluteFilePath();
+    return QDir::tempPath();
+}
+
 }  // namespace
 
 void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds)
@@ -105,7 +117,7 @@ void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds)
     Process& process = State();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Nothing the target does may reach the real user's settings and documents.
-    process.temp = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/zorvane-fuzz-XXXXXX"));
+    process.temp = new QTemporaryDir(TempParent() + QStringLiteral("/zorvane-fuzz-XXXXXX"));
     if (!process.temp->isValid()) {
         std::fprintf(stderr, "zorvane fuzz: no temporary folder\n");
         std::exit(1);
@@ -159,6 +171,9 @@ QString TempFolder()
 QString WriteTempFile(const QString& name, const QByteArray& bytes)
 {
     const QString path = TempFolder() + name;
+    // A new file rather than the old one cut to nothing, which a disk file system would first
+    // write out.
+    QFile::remove(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "zorvane fuzz: cannot write %s\n", qPrintable(path));

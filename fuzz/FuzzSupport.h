@@ -28,7 +28,8 @@ using SeedWriter = std::function<void(const QString& folder)>;
 
 void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds);
 
-// The target's temporary folder (exists for the whole run), with a trailing '/'.
+// The target's temporary folder (in memory when /dev/shm is there; exists for the whole run),
+// with a trailing '/'.
 QString TempFolder();
 // Writes the bytes to the file of that name in the temporary folder and answers its path.
 QString WriteTempFile(const QString& name, const QByteArray& bytes);

@@ -2,15 +2,19 @@
 // application root with its fixed children and every built-in command.  The prompt service
 // answers every question with its default (Cancel), and the fence of the fuzz support keeps every
 // file the script may save, open or delete inside the temporary folder.  A script that loops (a
-// Goto back to its own label) runs until the user-abort flag is set: a watchdog sets it when one
-// input has run for two seconds, as a user pressing Escape would.
+// Goto back to its own label) runs until the user-abort flag is set: a watchdog sets it, as a
+// user pressing Escape would, once one input has used 50 ms of the processor, or has waited two
+// seconds without using it.  Ordinary scripts take a few milliseconds; a loop found by the fuzzer
+// then costs that much rather than seconds on every mutation of it.  Processor time, not the
+// clock, measures a busy input, so that a loaded machine does not abort more inputs than an idle one.
 #include "FuzzSupport.h"
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "Utilities/UserAbort.h"
 
-#include <QtCore/QElapsedTimer>
+#include <pthread.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -41,20 +45,32 @@ void WriteSeeds(const QString& folder)
         zvfuzz::WriteSeed(folder, QStringLiteral("script-%1.txt").arg(++number), QByteArray(script));
 }
 
-std::atomic<qint64> g_inputStarted{0};  // milliseconds of the steady clock; 0 while idle
+constexpr qint64 kInputCpuLimitUs = 50000;
+constexpr qint64 kInputWaitLimitUs = 2000000;
 
-qint64 NowMs()
+clockid_t g_inputClock = CLOCK_THREAD_CPUTIME_ID;  // the processor clock of the thread that runs inputs
+std::atomic<quint64> g_inputNumber{0};             // odd while an input runs
+std::atomic<qint64> g_startCpu{0};                 // microseconds of that clock when the input began
+std::atomic<qint64> g_startWall{0};                // microseconds of the steady clock then
+
+qint64 Microseconds(clockid_t clock)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 void Watchdog()
 {
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const qint64 started = g_inputStarted.load();
-        if (started != 0 && NowMs() - started > 2000 && !IsUserAbortSet())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const quint64 number = g_inputNumber.load();
+        if (number % 2 == 0 || IsUserAbortSet())
+            continue;
+        const bool over = Microseconds(g_inputClock) - g_startCpu.load() > kInputCpuLimitUs
+                          || Microseconds(CLOCK_MONOTONIC) - g_startWall.load() > kInputWaitLimitUs;
+        // Only the input that ran over the limit is stopped, not the one after it.
+        if (over && g_inputNumber.load() == number)
             SetUserAbort();
     }
 }
@@ -64,6 +80,8 @@ void Watchdog()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     zvfuzz::Initialize(argc, argv, WriteSeeds);
+    if (pthread_getcpuclockid(pthread_self(), &g_inputClock) != 0)
+        g_inputClock = CLOCK_MONOTONIC;  // no processor clock of another thread: the clock alone
     std::thread(Watchdog).detach();
     return 0;
 }
@@ -77,9 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         root.CreateChildren();
         auto* processor = dynamic_cast<CCommandProcessor*>(root.GetChild(QStringLiteral("CommandProcessor")));
         if (processor) {
-            g_inputStarted = NowMs();
+            g_startCpu = Microseconds(g_inputClock);
+            g_startWall = Microseconds(CLOCK_MONOTONIC);
+            ++g_inputNumber;
             processor->Submit(text);
-            g_inputStarted = 0;
+            ++g_inputNumber;
         }
     }
     ResetUserAbort();

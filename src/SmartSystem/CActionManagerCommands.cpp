@@ -9,6 +9,7 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -56,6 +57,30 @@ void Fail(CDataTransfer* packet, const QString& message)
 // One row of a listing: the cells of its table row.
 using Row = QStringList;
 
+// Sizes every column of a table to its contents when the table is first shown.  Measuring the
+// text of hundreds of rows is most of the cost of a listing, and a listing that a script answers
+// is never shown: it pays nothing for widths nobody sees.
+class CSizeColumnsWhenShown : public QObject
+{
+public:
+    explicit CSizeColumnsWhenShown(QTableWidget* table) : QObject(table), m_table(table)
+    {
+        table->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_table && event->type() == QEvent::Show) {
+            m_table->removeEventFilter(this);
+            m_table->resizeColumnsToContents();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableWidget* m_table;
+};
+
 // Shows a listing in the table of a modal dialog over the main window, every column sized to its
 // contents and the rows sorted by one column, and waits until it is closed; the dialog goes with
 // the command, so that a script that lists again and again leaves no windows behind.
@@ -76,8 +101,8 @@ void ShowListing(const QString& title, const QStringList& headers, const QList<R
             table->setItem(r, c, item);
         }
     }
-    table->resizeColumnsToContents();
     table->sortItems(sortColumn, Qt::AscendingOrder);
+    new CSizeColumnsWhenShown(table);
     layout->addWidget(table);
     CPromptService::Instance().ExecDialog(dialog.get());
     // A main window closed while the dialog ran took the dialog with it.

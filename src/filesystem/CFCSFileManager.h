@@ -100,6 +100,10 @@ public:
     // Rebuilds "FCS Keywords": number of data sets, detected cytometer of the current data set,
     // the keywords of the current data set (of every one with AllKeywordsToInformation), sorted.
     void UpdateKeywordInformation();
+    // Shows in "FCS Keywords" what a data set's keyword list gained after the file was opened
+    // (the warning of a DATA that ends early): the units of that data set are set again and new
+    // ones added, when the section describes that data set; the rest of the section stays.
+    void UpdateKeywordInformation(const CFCSKeywords* changed);
     // Rebuilds "External Information" from name + ".xml", else the file's base name + ".xml".
     void ReadExternalKeywords(const QString& name);
     // Sets the seven units of "File Attribs" from the file's information.

@@ -86,6 +86,27 @@ void CFCSFileManager::UpdateKeywordInformation()
     SortByName(section);
 }
 
+void CFCSFileManager::UpdateKeywordInformation(const CFCSKeywords* changed)
+{
+    CInfoSection* section = SectionOf(this, QStringLiteral("FCS Keywords"));
+    CAllFCSDataSets* list = GetAllDataSets();
+    if (!section || !list || !changed)
+        return;
+    const CFCSDataSet* current = GetCurrentDataSet();
+    const qint32 currentIndex = current ? current->GetDataSetIndex() : 0;
+    const bool all = GetBoolProperty(kAllKeywordsToInformationKey);
+    bool shown = false;
+    for (qint32 i = 0; i < list->GetDataSetCount(); ++i) {
+        CFCSDataSet* dataSet = list->GetDataSet(i);
+        if ((i == currentIndex || all) && dataSet && dataSet->GetTextKeywords() == changed) {
+            dataSet->AddDescriptiveInformation(section);
+            shown = true;
+        }
+    }
+    if (shown)
+        SortByName(section);
+}
+
 void CFCSFileManager::ReadExternalKeywords(const QString& name)
 {
     CInfoSection* section = SectionOf(this, QStringLiteral("External Information"));

@@ -271,12 +271,13 @@ bool CFCSListData::ReadNext(Kind kind)
                                           tr("Truncated data detected, missing %1 events")
                                               .arg(m_totalEvents - m_eventsRead),
                                           false, false);
-            // The file manager shows the warning with the file's other keywords.
+            // The file manager shows the warning with the file's other keywords; only this list
+            // changed, so the section is not built again from nothing.
             CDataTransfer reply;
             if (SendRequest(CFCSFileManager::FILE_MANAGER_REQUEST, &reply)) {
                 const QVariant* entry = reply.GetArg(QStringLiteral("FCS File Manager"));
                 if (auto* manager = entry ? ::FindLiveObject<CFCSFileManager>(*entry) : nullptr)
-                    manager->UpdateKeywordInformation();
+                    manager->UpdateKeywordInformation(m_warningKeywords);
             }
         }
         m_totalEvents = m_eventsRead;

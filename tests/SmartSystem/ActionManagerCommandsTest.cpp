@@ -399,6 +399,33 @@ TEST_F(ActionManagerCommandsTest, ShowAllPropertiesListsEveryKey)
     intKey->prompt = QStringLiteral("Enter the appropriate value for this property.");
 }
 
+TEST_F(ActionManagerCommandsTest, ShownListingsFitTheirColumnsToTheText)
+{
+    // A user who looks at a listing sees every column as wide as its widest cell or its header.
+    for (const char* command : {"ShowAllProperties", "ShowAllActions"}) {
+        CScriptedPromptGuard prompts;
+        QList<int> widths;
+        QList<int> fitted;
+        prompts->Expect(CScriptedPromptService::Answer::Dialog([&](QDialog* dialog) {
+            dialog->show();
+            if (const auto* table = dialog->findChild<QTableWidget*>()) {
+                const QHeaderView* header = table->horizontalHeader();
+                const QAbstractItemView* view = table;  // the table view's own measure, public here
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    widths << table->columnWidth(c);
+                    fitted << qBound(header->minimumSectionSize(),
+                                     qMax(view->sizeHintForColumn(c), header->sectionSizeHint(c)),
+                                     header->maximumSectionSize());
+                }
+            }
+            return int(QDialog::Accepted);
+        }));
+        EXPECT_EQ(RunCommand(&child, command).m_errorCode, 0) << command;
+        EXPECT_FALSE(widths.isEmpty()) << command;
+        EXPECT_EQ(widths, fitted) << command;
+    }
+}
+
 TEST_F(ActionManagerCommandsTest, ListingsOverAndOverLeaveNoWindowBehind)
 {
     // A script that lists again and again (fuzzing ran one until memory ran out) must not pile up

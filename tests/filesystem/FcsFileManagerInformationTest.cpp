@@ -510,19 +510,67 @@ TEST(FcsFileInformation, HeldFileIdentityRespectsLetterCaseAndResolvesLinks)
 
 TEST(FcsFileInformation, TruncatedDataWarningReachesTheKeywordSection)
 {
-    Manager m;
-    FcsDataSetPlan plan = Plan(10);
-    QByteArray bytes = FcsFixture::Build(plan);
-    bytes.chop(8 + 12);  // the CRC field and three events
-    const QString path = m.WriteBytes("short.fcs", bytes);
-    CScriptedPromptGuard prompts;
-    if (!m.manager->OpenFile(path))
-        GTEST_SKIP() << "the read road refuses DATA that ends beyond the file";
-    EXPECT_EQ(m.Unit("FCS Keywords", "FCS_READ_WARNING").contains("Truncated"), false);
-    auto* list = dynamic_cast<CFCSListData*>(m.manager->GetCurrentDataSet()->GetData());
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(zvtest::ReadAllEvents(list, false).events, 7);
-    EXPECT_EQ(m.Unit("FCS Keywords", "FCS_READ_WARNING"), "Truncated data detected, missing 3 events");
+    // The last data set of the file loses its CRC field and three events; the section shows the
+    // warning of a data set it describes, and nothing else of it changes.
+    struct Case
+    {
+        const char* name;
+        int dataSets;
+        bool allKeywords;
+        QString warningUnit;  // empty: the section does not describe the cut data set
+    };
+    const Case cases[] = {
+        {"one data set", 1, false, "FCS_READ_WARNING"},
+        {"the second, not described", 2, false, ""},
+        {"the second, every data set described", 2, true, "DS2_FCS_READ_WARNING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager m;
+        QList<FcsDataSetPlan> plans;
+        for (int i = 0; i < c.dataSets; ++i)
+            plans.append(Plan(10, {{"Tube", QByteArray::number(i + 1)}}));
+        QByteArray bytes = FcsFixture::Build(plans);
+        bytes.chop(8 + 12);
+        const QString path = m.WriteBytes("short.fcs", bytes);
+        CScriptedPromptGuard prompts;
+        m.manager->SetBoolProperty(CFCSFileManager::kAllKeywordsToInformationKey, c.allKeywords,
+                                   CPropertyManager::kSilent);
+        // The first data set is the current one, without asking.
+        m.manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 0, CPropertyManager::kSilent);
+        if (!m.manager->OpenFile(path))
+            GTEST_SKIP() << "the read road refuses DATA that ends beyond the file";
+        const auto units = [&] {
+            QMap<QString, QString> values;
+            for (const QString& name : m.UnitNames("FCS Keywords"))
+                values[name] = m.Unit("FCS Keywords", name);
+            return values;
+        };
+        QMap<QString, QString> before = units();
+        ASSERT_TRUE(before.contains("TUBE"));
+
+        CAllFCSDataSets* list = m.manager->GetAllDataSets();
+        ASSERT_EQ(list->GetDataSetCount(), c.dataSets);
+        auto* data = dynamic_cast<CFCSListData*>(list->GetDataSet(c.dataSets - 1)->GetData());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(zvtest::ReadAllEvents(data, false).events, 7);
+
+        QMap<QString, QString> after = units();
+        if (!c.warningUnit.isEmpty()) {
+            const QString status = QString(c.warningUnit).replace("WARNING", "STATUS");
+            EXPECT_NE(before.value(c.warningUnit), after.value(c.warningUnit));
+            EXPECT_EQ(after.take(c.warningUnit), "Truncated data detected, missing 3 events");
+            EXPECT_EQ(after.take(status), "WARNING");
+            before.remove(c.warningUnit);
+            before.remove(status);
+        }
+        EXPECT_EQ(after, before);
+        QStringList names = m.UnitNames("FCS Keywords");
+        QStringList sorted = names;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        EXPECT_EQ(names, sorted);
+    }
 }
 
 // --- Real files -------------------------------------------------------------------------------------
