@@ -51,6 +51,20 @@ bool FitsLatin1(const QString& text)
     return true;
 }
 
+// Whether ISO 8859-1 text, written as its bytes, would read back as other text where values are
+// decoded as UTF-8: its bytes are not plain ASCII and form valid UTF-8 (the trimming of a value
+// can leave such bytes from a value that as a whole was not UTF-8).
+bool Latin1ReadsAsOtherUtf8(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    if (IsAscii(bytes.constData(), bytes.size()))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoding runs when its result becomes text.
+    const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError() && !decoded.isEmpty();
+}
+
 QByteArray Encoded(const QString& text, bool latin1)
 {
     return latin1 && FitsLatin1(text) ? text.toLatin1() : text.toUtf8();
@@ -179,6 +193,10 @@ QList<CFCSKeywordText> CFCSKeywordsText::Parse(QByteArrayView block, char delimi
         QString value = DecodeValue(valueBytes, decodeUtf8, &latin1).trimmed();
         if (value.isEmpty())
             value = QStringLiteral(" ");
+        // A value that is written as it was read must read back the same: one that keeps ISO
+        // 8859-1 only where its bytes cannot be mistaken for UTF-8.
+        if (latin1 && decodeUtf8 && Latin1ReadsAsOtherUtf8(value))
+            latin1 = false;
 
         const qsizetype nameLength = nameEnd - nameBegin;
         if (nameLength == 0)

@@ -70,4 +70,36 @@ TEST(FcsTextFindings, KeywordListKeepsTheLettersOfANameWhoseCapitalsHoldTheLette
     EXPECT_FALSE(back.contains(QStringLiteral("AB$T")));
 }
 
+TEST(FcsTextFindings, ValuesKeptInLatin1ReadBackTheSameWhereValuesAreDecodedAsUtf8)
+{
+    // Each value as a whole is not UTF-8 and is read as ISO 8859-1; trimming then leaves bytes
+    // (here 0xDC 0xAF, and 0xC3 0xA9) that are valid UTF-8 on their own.
+    struct Case
+    {
+        const char* name;
+        QByteArray value;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no-break spaces before", QByteArray(3, char(0xa0)) + "\xdc\xaf$1E", QString::fromLatin1("\xdc\xaf$1E")},
+        {"no-break spaces after", QByteArray("\xc3\xa9") + QByteArray(4, char(0xa0)), QString::fromLatin1("\xc3\xa9")},
+        {"a lone high byte stays Latin-1", QByteArray("caf\xe9"), QString::fromLatin1("caf\xe9")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool decodeUtf8 : {true, false}) {
+            const QByteArray segment = QByteArray("/$X/") + c.value + "/";
+            const QList<CFCSKeywordText> read = CFCSKeywordsText::Parse(segment, '/', decodeUtf8);
+            ASSERT_EQ(read.size(), 1);
+            if (decodeUtf8)
+                EXPECT_EQ(read[0].value, c.expected);
+            QByteArray written(1, '/');
+            CFCSKeywordsText::AppendPair(written, read[0].name, read[0].value, '/', read[0].latin1Value);
+            const QList<CFCSKeywordText> back = CFCSKeywordsText::Parse(written, '/', decodeUtf8);
+            ASSERT_EQ(back.size(), 1);
+            EXPECT_EQ(back[0].value, read[0].value) << "decoding UTF-8: " << decodeUtf8;
+        }
+    }
+}
+
 }  // namespace
