@@ -134,7 +134,8 @@ private:
 
 // The objective written as one plain loop over the profile's own observation: the model table
 // of the four points (linear mean and SD between them, the kernel and its chi-square evaluated
-// at each bin's centre), the column and row normalisations, then the deviation of every state.
+// at each bin's centre, a mean counted from the bin of intensity 0), the column and row
+// normalisations, then the deviation of every state.
 class PlainObjective
 {
 public:
@@ -142,6 +143,7 @@ public:
     {
         CZV_CellTypeParameter* profile = fixture.profile;
         m_bins = profile->GetTableBins();
+        m_offset = profile->GetTableOffset();
         m_states = profile->GetTableStates();
         m_range = fixture.cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
         m_events = fixture.cellType->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey);
@@ -190,9 +192,10 @@ public:
                 continue;
             }
             const double inverse = 1.0 / m_sd[size_t(s)];
+            const double centre = m_offset + mean;
             double sum = 0;
             for (qint32 b = 0; b < m_bins; ++b) {
-                const double z = (b - 0.5 - mean) * inverse;
+                const double z = (b - 0.5 - centre) * inverse;
                 const double p = std::exp(-0.5 * z * z);
                 m_model[size_t(b) * n + size_t(s)] = p;
                 m_chiSquare[size_t(b) * n + size_t(s)] = std::min(100.0, z * z);
@@ -237,6 +240,7 @@ public:
 private:
     FitFixture& m_fixture;
     qint32 m_bins = 0;
+    qint32 m_offset = 0;  // the bin of intensity 0
     qint32 m_states = 0;
     double m_range = 100;
     double m_events = 0;

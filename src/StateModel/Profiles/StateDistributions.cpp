@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zv::states {
 
@@ -192,49 +197,156 @@ void SpreadEntries(const Tables& tables, const Segment& segment, double weight, 
     }
 }
 
+namespace {
+
+// total[i] += row[i] for i < n.
+void AddRow(double* __restrict total, const double* __restrict row, qint32 n)
+{
+    qint32 i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2)
+        _mm_storeu_pd(total + i, _mm_add_pd(_mm_loadu_pd(total + i), _mm_loadu_pd(row + i)));
+#endif
+    for (; i < n; ++i)
+        total[i] += row[i];
+}
+
+// row[i] /= divisor[i] for i < n.
+void DivideRow(double* __restrict row, const double* __restrict divisor, qint32 n)
+{
+    qint32 i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2)
+        _mm_storeu_pd(row + i, _mm_div_pd(_mm_loadu_pd(row + i), _mm_loadu_pd(divisor + i)));
+#endif
+    for (; i < n; ++i)
+        row[i] /= divisor[i];
+}
+
+// row[i] /= divisor for i < n.
+void DivideRow(double* __restrict row, double divisor, qint32 n)
+{
+    qint32 i = 0;
+#if defined(__SSE2__)
+    const __m128d d = _mm_set1_pd(divisor);
+    for (; i + 2 <= n; i += 2)
+        _mm_storeu_pd(row + i, _mm_div_pd(_mm_loadu_pd(row + i), d));
+#endif
+    for (; i < n; ++i)
+        row[i] /= divisor;
+}
+
+// The sum (in state order) and the largest value of each of `count` rows (at most 4).
+void SumAndLargest(const double* const* rows, qint32 count, qint32 n, double* sums, double* largest)
+{
+    double s[4] = {0, 0, 0, 0};
+    double m[4] = {0, 0, 0, 0};
+    if (count == 4) {
+        const double* __restrict r0 = rows[0];
+        const double* __restrict r1 = rows[1];
+        const double* __restrict r2 = rows[2];
+        const double* __restrict r3 = rows[3];
+#if defined(__SSE2__)
+        // Rows 0 and 1 in one register, 2 and 3 in the other: each lane is one row's chain.
+        // max(x, m) keeps m unless x is larger, as std::max(m, x) does.
+        __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
+        __m128d m01 = _mm_setzero_pd(), m23 = _mm_setzero_pd();
+        for (qint32 i = 0; i < n; ++i) {
+            const __m128d v01 = _mm_loadh_pd(_mm_load_sd(r0 + i), r1 + i);
+            const __m128d v23 = _mm_loadh_pd(_mm_load_sd(r2 + i), r3 + i);
+            s01 = _mm_add_pd(s01, v01);
+            s23 = _mm_add_pd(s23, v23);
+            m01 = _mm_max_pd(v01, m01);
+            m23 = _mm_max_pd(v23, m23);
+        }
+        _mm_storeu_pd(s, s01);
+        _mm_storeu_pd(s + 2, s23);
+        _mm_storeu_pd(m, m01);
+        _mm_storeu_pd(m + 2, m23);
+#else
+        for (qint32 i = 0; i < n; ++i) {
+            s[0] += r0[i];
+            s[1] += r1[i];
+            s[2] += r2[i];
+            s[3] += r3[i];
+            m[0] = std::max(m[0], r0[i]);
+            m[1] = std::max(m[1], r1[i]);
+            m[2] = std::max(m[2], r2[i]);
+            m[3] = std::max(m[3], r3[i]);
+        }
+#endif
+    } else {
+        for (qint32 r = 0; r < count; ++r)
+            for (qint32 i = 0; i < n; ++i) {
+                s[r] += rows[r][i];
+                m[r] = std::max(m[r], rows[r][i]);
+            }
+    }
+    std::copy_n(s, count, sums);
+    std::copy_n(m, count, largest);
+}
+
+}  // namespace
+
 void NormalizeTables(const Tables& tables, StateColumn<qint32> repeatFlags, bool inverseShape,
-                     double* binStatistics)
+                     double* binStatistics, NormalizeScratch* scratch)
 {
     const qint32 bins = tables.bins;
     const qint32 states = tables.states;
     if (bins <= 0 || states <= 0)
         return;
-    for (qint32 i = 0; i < states; ++i) {
-        if (i > 0 && repeatFlags.IsPresent() && repeatFlags[i] == 1) {
-            for (qint32 j = 0; j < bins; ++j) {
-                double* probability = tables.Probability(j);
-                double* chiSquare = probability + states;
-                probability[i] = probability[i - 1];
+    NormalizeScratch own;
+    if (!scratch)
+        scratch = &own;
+    scratch->divisors.resize(size_t(states));
+    scratch->repeated.clear();
+    if (repeatFlags.IsPresent())
+        for (qint32 i = 1; i < states; ++i)
+            if (repeatFlags[i] == 1)
+                scratch->repeated.push_back(i);
+    // Each state's divisor: its column total (kSqrtTwoPi for the inverse shapes), 1 for a column
+    // that stays as it is (total 0).  The totals are gathered row by row, each in bin order.
+    double* divisor = scratch->divisors.data();
+    if (inverseShape) {
+        std::fill_n(divisor, states, kSqrtTwoPi);
+    } else {
+        std::copy_n(tables.Probability(0), states, divisor);
+        for (qint32 j = 1; j < bins; ++j)
+            AddRow(divisor, tables.Probability(j), states);
+        for (qint32 i = 0; i < states; ++i)
+            divisor[i] = divisor[i] == 0 ? 1.0 : divisor[i];
+    }
+    const qint32* repeated = scratch->repeated.data();
+    const qsizetype repeatCount = qsizetype(scratch->repeated.size());
+
+    // One pass over the rows, four at a time: the column scaling, the copies of repeated states
+    // (after the state they repeat is scaled), the rows' statistics and their scaling by their
+    // largest values.  Each row's sum is a serial chain in state order; four rows keep four
+    // chains in flight.
+    for (qint32 j = 0; j < bins; j += 4) {
+        const qint32 count = std::min(4, bins - j);
+        double* rows[4] = {};
+        for (qint32 r = 0; r < count; ++r) {
+            double* row = tables.Probability(j + r);
+            rows[r] = row;
+            DivideRow(row, divisor, states);
+            double* chiSquare = row + states;
+            for (qsizetype k = 0; k < repeatCount; ++k) {
+                const qint32 i = repeated[k];
+                row[i] = row[i - 1];
                 chiSquare[i] = chiSquare[i - 1];
             }
-            continue;
         }
-        double total = kSqrtTwoPi;
-        if (!inverseShape) {
-            total = 0;
-            for (qint32 j = 0; j < bins; ++j)
-                total += tables.Probability(j)[i];
+        double sums[4], largest[4];
+        SumAndLargest(rows, count, states, sums, largest);
+        for (qint32 r = 0; r < count; ++r) {
+            if (binStatistics) {
+                binStatistics[qsizetype(j + r) * 3 + 0] = largest[r];
+                binStatistics[qsizetype(j + r) * 3 + 1] = sums[r] / states;
+            }
+            if (largest[r] > 0)
+                DivideRow(rows[r], largest[r], states);
         }
-        if (total == 0)
-            continue;
-        for (qint32 j = 0; j < bins; ++j)
-            tables.Probability(j)[i] /= total;
-    }
-    for (qint32 j = 0; j < bins; ++j) {
-        double* row = tables.Probability(j);
-        double sum = 0;
-        double largest = 0;
-        for (qint32 i = 0; i < states; ++i) {
-            sum += row[i];
-            largest = std::max(largest, row[i]);
-        }
-        if (binStatistics) {
-            binStatistics[qsizetype(j) * 3 + 0] = largest;
-            binStatistics[qsizetype(j) * 3 + 1] = sum / states;
-        }
-        if (largest > 0)
-            for (qint32 i = 0; i < states; ++i)
-                row[i] /= largest;
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <QtCore/QtGlobal>
 
+#include <vector>
+
 class CStatistics;
 
 namespace zv::states {
@@ -63,6 +65,14 @@ struct Segment
     qint32 count = 0;
 };
 
+// Working storage of NormalizeTables: the states' divisors and the states that repeat the one
+// before.
+struct NormalizeScratch
+{
+    std::vector<double> divisors;
+    std::vector<qint32> repeated;
+};
+
 enum class Curve : qint32 { Linear = 0, Parabolic = 1, Cubic = 2, ParabolicLinear = 3 };
 
 // A segment's curve from (x0, mean0, sd0) to (x1, mean1, sd1) with its shape values.
@@ -107,8 +117,9 @@ void SpreadEntries(const Tables& tables, const Segment& segment, double weight, 
 // Scales every state's probability column to total 1 (kSqrtTwoPi is the total of an inverse
 // shape) or copies the previous state's columns when the state repeats it; then divides every
 // bin row by its largest value.  binStatistics (bins x 3, row-major) receives per bin the largest
-// value before that division (column 0) and the row's mean (column 1).
+// value before that division (column 0) and the row's mean (column 1).  A scratch kept by the
+// caller spares the call its allocations.
 void NormalizeTables(const Tables& tables, StateColumn<qint32> repeatFlags, bool inverseShape,
-                     double* binStatistics);
+                     double* binStatistics, NormalizeScratch* scratch = nullptr);
 
 }  // namespace zv::states

@@ -17,6 +17,7 @@
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
 #include "StateModel/Profiles/PeakLogic.h"
+#include "StateModel/Profiles/StateDistributions.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QCoreApplication>
@@ -577,6 +578,7 @@ private:
     qint32 m_tableOffset = 0;
     std::vector<double> m_segmentTable;  // 5 rows of states + 1
     std::vector<double> m_binStatistics;  // bins x 3
+    zv::states::NormalizeScratch m_normalizeScratch;
     std::vector<double> m_drawBuffer;     // one per bin
     CMatrix<double> m_evaluationTable;
     qint32 m_cachedProfileType = 0;

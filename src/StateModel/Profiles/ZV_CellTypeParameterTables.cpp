@@ -354,7 +354,7 @@ void CZV_CellTypeParameter::NormalizeStateDistributions()
     const Tables tables{m_tables.data(), m_tableBins, m_tableStates};
     auto repeatCell = [this](qint32 state) { return StateDataCell(false, state, kRepeatColumn); };
     const StateColumn<qint32> repeat = ColumnOf<qint32>(repeatCell, m_tableStates);
-    NormalizeTables(tables, repeat, m_cachedInverse != 0, m_binStatistics.data());
+    NormalizeTables(tables, repeat, m_cachedInverse != 0, m_binStatistics.data(), &m_normalizeScratch);
 }
 
 void CZV_CellTypeParameter::ResetFittingState()

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -468,4 +469,87 @@ TEST(ProfileTables, StatesOutsideThePointsTakeTheNeighbouringDistribution)
         filled = filled || p[9] > 0;
     }
     EXPECT_TRUE(filled);
+}
+
+// The row-by-row normalisation against the plain order of the work (each column scaled to its
+// total, repeated states copied after the state they repeat, then each row divided by its
+// largest), bit for bit, over shapes that leave partial blocks of rows and an odd state.
+TEST(StateDistributions, NormalizationMatchesColumnThenRowOrder)
+{
+    using namespace zv::states;
+    struct Case
+    {
+        const char* name;
+        qint32 bins, states;
+        bool inverse, repeats;
+    };
+    const Case cases[] = {
+        {"blocks of four rows, even states", 8, 6, false, false},
+        {"partial block, odd states", 7, 5, false, true},
+        {"one row, one state", 1, 1, false, true},
+        {"inverse shape", 5, 3, true, true},
+    };
+    for (const Case& c : cases) {
+        const qsizetype cells = qsizetype(c.bins) * 2 * c.states;
+        std::vector<double> values(static_cast<size_t>(cells), 0.0);
+        for (qsizetype k = 0; k < cells; ++k)
+            values[size_t(k)] = std::fmod(0.37 * double(k * k + 3), 1.7);
+        // An empty column and an empty row stay as they are.
+        for (qint32 j = 0; j < c.bins; ++j)
+            values[size_t(qsizetype(j) * 2 * c.states)] = 0.0;
+        if (c.bins > 2)
+            std::fill_n(values.begin() + 2 * 2 * c.states, c.states, 0.0);
+        std::vector<qint32> flags(size_t(c.states), 0);
+        if (c.repeats)
+            for (qint32 i = 2; i < c.states; i += 2)
+                flags[size_t(i)] = 1;
+        const StateColumn<qint32> repeat{reinterpret_cast<quint8*>(flags.data()), sizeof(qint32)};
+
+        std::vector<double> expected = values;
+        const Tables plain{expected.data(), c.bins, c.states};
+        for (qint32 i = 0; i < c.states; ++i) {
+            if (i > 0 && flags[size_t(i)] == 1) {
+                for (qint32 j = 0; j < c.bins; ++j) {
+                    plain.Probability(j)[i] = plain.Probability(j)[i - 1];
+                    plain.ChiSquare(j)[i] = plain.ChiSquare(j)[i - 1];
+                }
+                continue;
+            }
+            double total = kSqrtTwoPi;
+            if (!c.inverse) {
+                total = 0;
+                for (qint32 j = 0; j < c.bins; ++j)
+                    total += plain.Probability(j)[i];
+            }
+            if (total != 0)
+                for (qint32 j = 0; j < c.bins; ++j)
+                    plain.Probability(j)[i] /= total;
+        }
+        std::vector<double> expectedStatistics(size_t(c.bins) * 3, 0.0);
+        for (qint32 j = 0; j < c.bins; ++j) {
+            double* row = plain.Probability(j);
+            double sum = 0, largest = 0;
+            for (qint32 i = 0; i < c.states; ++i) {
+                sum += row[i];
+                largest = std::max(largest, row[i]);
+            }
+            expectedStatistics[size_t(j) * 3] = largest;
+            expectedStatistics[size_t(j) * 3 + 1] = sum / c.states;
+            if (largest > 0)
+                for (qint32 i = 0; i < c.states; ++i)
+                    row[i] /= largest;
+        }
+
+        // Twice through one scratch: the second call must not depend on what the first left.
+        NormalizeScratch scratch;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<double> actual = values;
+            std::vector<double> statistics(size_t(c.bins) * 3, 0.0);
+            NormalizeTables(Tables{actual.data(), c.bins, c.states}, repeat, c.inverse, statistics.data(), &scratch);
+            for (qsizetype k = 0; k < cells; ++k)
+                ASSERT_EQ(actual[size_t(k)], expected[size_t(k)]) << c.name << " cell " << k << " pass " << pass;
+            for (size_t k = 0; k < statistics.size(); ++k)
+                ASSERT_EQ(statistics[k], expectedStatistics[k]) << c.name << " statistic " << k << " pass " << pass;
+        }
+    }
 }
