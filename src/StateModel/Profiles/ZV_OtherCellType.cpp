@@ -16,7 +16,9 @@
 
 #include <QtGui/QPixmap>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 ZV_REGISTER_PROPERTY_KEY(CZV_OtherCellType::kUnclassifiedNumEventsKey, "UnclassifiedNumEvents", PropertyType::Integer,
                          0);
@@ -37,14 +39,30 @@ int zv::IntensityBin(float value, int offset, int bins)
     return int(bin);
 }
 
-void zv::AccumulateUnclassified(const FloatColumn& classes, const FloatColumn& values, int rows, int offset, int bins,
-                                double* histogram)
+void zv::AccumulateUnclassified(const FloatColumn& classes, const UnclassifiedHistogram* histograms, int count,
+                                int rows)
 {
-    if (bins < 1 || !histogram || !classes.row0 || !values.row0 || classes.column < 0 || values.column < 0)
+    if (!classes.row0 || classes.column < 0 || !histograms)
         return;
-    for (int r = 0; r < rows; ++r) {
-        if (classes.At(r) == 0.0f)
-            histogram[IntensityBin(values.At(r), offset, bins)] += 1.0;
+    // The histograms that can be added to, in their order; the caller's array is left as given.
+    constexpr int kAtOnce = 64;
+    for (int first = 0; first < count; first += kAtOnce) {
+        UnclassifiedHistogram usable[kAtOnce];
+        int n = 0;
+        for (int i = first; i < std::min(count, first + kAtOnce); ++i) {
+            const UnclassifiedHistogram& h = histograms[i];
+            if (h.column >= 0 && h.bins >= 1 && h.counts)
+                usable[n++] = h;
+        }
+        if (n == 0)
+            continue;
+        for (int r = 0; r < rows; ++r) {
+            if (classes.At(r) != 0.0f)
+                continue;
+            const float* row = reinterpret_cast<const float*>(classes.row0 + r * classes.stride);
+            for (int i = 0; i < n; ++i)
+                usable[i].counts[IntensityBin(row[usable[i].column], usable[i].offset, usable[i].bins)] += 1.0;
+        }
     }
 }
 
@@ -189,6 +207,8 @@ void CZV_OtherCellType::UpdateAfterClassification(CSmartListMode* packet)
     const CRowColumn::GroupSpan span = packet->GetGroupSpan(transformedIndex);
     const qint32 rows = qMin(events, span.rows);
     const zv::FloatColumn classValues{span.row0, span.stride, classColumn};
+    std::vector<zv::UnclassifiedHistogram> histograms;
+    histograms.reserve(size_t(m_usedParameters.size()));
     for (const qulonglong address : std::as_const(m_usedParameters)) {
         const CCommonParameter* parameter = ::FindLiveObject<CCommonParameter>(address);
         if (!parameter)
@@ -198,11 +218,10 @@ void CZV_OtherCellType::UpdateAfterClassification(CSmartListMode* packet)
         // A column index beyond the group (a stale database entry) is no column.
         if (column < 0 || column >= columns || found == m_histograms.end() || found->isEmpty())
             continue;
-        const zv::FloatColumn values{span.row0, span.stride, column};
-        zv::AccumulateUnclassified(classValues, values, rows,
-                                   parameter->GetIntProperty(CCommonParameter::kNegativeNumberOffsetKey),
-                                   qint32(found->size()), found->data());
+        histograms.push_back({column, parameter->GetIntProperty(CCommonParameter::kNegativeNumberOffsetKey),
+                              qint32(found->size()), found->data()});
     }
+    zv::AccumulateUnclassified(classValues, histograms.data(), qint32(histograms.size()), rows);
     packet->UnlockData();
 }
 

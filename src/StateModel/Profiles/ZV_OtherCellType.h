@@ -11,7 +11,7 @@
 // The model is the parent; its list-mode engine is the application's child "ListModeEngine" (the
 // parent's sibling), and the parameter database the one that engine is linked to.  The
 // histogram pass is the plain kernel AccumulateUnclassified below: one walk over the packet's
-// rows per measurement, no allocation, no look-up per event.  GUI thread only.
+// rows for all measurements, no allocation, no look-up per event.  GUI thread only.
 
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
@@ -48,10 +48,23 @@ struct FloatColumn
 // value that is not a number counts in bin 0.  bins must be at least 1.
 int IntensityBin(float value, int offset, int bins);
 
-// Adds 1 to histogram[IntensityBin(values(r), offset, bins)] for every row r < rows whose class
-// value is 0 (unclassified).  histogram holds bins entries; nothing happens for bins < 1.
-void AccumulateUnclassified(const FloatColumn& classes, const FloatColumn& values, int rows, int offset, int bins,
-                            double* histogram);
+// The histogram of one measurement's intensities over the unclassified events: the measurement's
+// column in the rows, its offset and its bins entries of counts.
+struct UnclassifiedHistogram
+{
+    int column = -1;
+    int offset = 0;
+    int bins = 0;
+    double* counts = nullptr;
+};
+
+// For every row r < rows whose class value is 0 (unclassified), adds 1 to each histogram's
+// counts[IntensityBin(value of its column in row r, offset, bins)].  The rows are walked once for
+// all histograms (a walk per measurement would read every row once per measurement), and each
+// histogram is added to in row order.  Histograms without a column, counts or at least one bin
+// are left alone.
+void AccumulateUnclassified(const FloatColumn& classes, const UnclassifiedHistogram* histograms, int count,
+                            int rows);
 
 }  // namespace zv
 

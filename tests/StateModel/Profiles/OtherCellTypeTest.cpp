@@ -12,9 +12,9 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
-#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -273,4 +273,31 @@ TEST(OtherCellTypeKernel, BinsAreOffsetTruncatedAndClamped)
     };
     for (const Case& c : cases)
         EXPECT_EQ(zv::IntensityBin(c.value, c.offset, c.bins), c.bin) << c.value << " +" << c.offset << " /" << c.bins;
+}
+
+TEST(OtherCellTypeKernel, OneWalkFillsEveryMeasurementsHistogramOfTheUnclassifiedRows)
+{
+    // Rows of {class, a, b}: only rows of class 0 count, each measurement in its own bins.
+    const float rows[][3] = {
+        {0.0f, 1.0f, 7.0f}, {2.0f, 1.0f, 1.0f}, {0.0f, 3.5f, -4.0f}, {0.0f, 1.2f, 2.0f}, {1.0f, 0.0f, 0.0f},
+    };
+    const zv::FloatColumn classes{reinterpret_cast<const unsigned char*>(rows), sizeof rows[0], 0};
+    double a[4] = {};
+    double b[3] = {};
+    double untouched[2] = {5.0, 5.0};
+    const zv::UnclassifiedHistogram histograms[] = {
+        {1, 0, 4, a},
+        {2, 1, 3, b},
+        {1, 0, 0, untouched},   // no bins: left alone
+        {-1, 0, 2, untouched},  // no column: left alone
+    };
+    zv::AccumulateUnclassified(classes, histograms, 4, 5);
+    EXPECT_EQ(std::vector<double>(a, a + 4), (std::vector<double>{0, 2, 0, 1}));  // bins 1, 3, 1
+    EXPECT_EQ(std::vector<double>(b, b + 3), (std::vector<double>{1, 0, 2}));     // 1+7, 1-4, 1+2 clamped
+    EXPECT_EQ(untouched[0], 5.0);
+    EXPECT_EQ(untouched[1], 5.0);
+    // Fewer rows than the table holds: only those are walked.
+    zv::AccumulateUnclassified(classes, histograms, 2, 1);
+    EXPECT_EQ(a[1], 3.0);
+    EXPECT_EQ(b[2], 3.0);
 }
