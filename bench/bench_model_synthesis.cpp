@@ -20,6 +20,7 @@
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
+#include "../tests/StateModel/Document/StageStatisticsDriver.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
@@ -112,46 +113,6 @@ public:
     QTemporaryDir settingsFolder;
     CAppInfo settings;
     CAllInformation* information = nullptr;
-};
-
-// Builds, fills and closes the statistics tree of every active stage after an analysis that asked
-// for stage statistics, as the program's driver of the stage statistics does.
-class StageStatisticsDriver : public CCommonInterface
-{
-public:
-    explicit StageStatisticsDriver(CZV_CellTypeMap* document) : m_document(document)
-    {
-        CIRegisterNotify(document, CZV_CellTypeMap::MODEL_NOTIFICATION);
-    }
-    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override
-    {
-        if (id != CZV_CellTypeMap::MODEL_NOTIFICATION)
-            return CCommonInterface::OnNotify(sender, id, code, packet);
-        if (code != CZV_CellTypeMap::kAnalysisFinished || !m_document->GetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey))
-            return true;
-        QList<CZV_CellType*> members;
-        m_document->GetAllCellTypes()->CollectCellTypes(members);
-        for (CZV_CellType* cellType : members) {
-            if (!cellType->GetBoolProperty(CZV_CellType::kCellTypeEnableKey))
-                continue;
-            CZV_AllCellTypeZones* zones = cellType->GetAllCellTypeZones();
-            const qint32 count = zones->GetChildCount();
-            for (qint32 i = count > 1 ? 1 : 0; i < count; ++i) {
-                CZV_CellTypeZone* stage = zones->GetZoneAt(i);
-                if (!stage->GetBoolProperty(CZV_CellTypeZone::kZoneActiveKey))
-                    continue;
-                stage->BuildStatisticsTree();
-                stage->RecomputeStatistics();
-                stage->FinalizeStatistics(stage->GetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey),
-                                          stage->GetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey));
-            }
-        }
-        m_document->SetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey, false, CPropertyManager::kSilent);
-        return true;
-    }
-
-private:
-    CZV_CellTypeMap* m_document;
 };
 
 QString MeasurementName(qint32 m)
@@ -259,7 +220,7 @@ BENCHMARK(BM_SynthesizeFromModel)->Apply(zvbench::Rounds<>);
 void BM_SynthesizeFromAnalysis(benchmark::State& state)
 {
     SynthesisModel model(kSynthesisMeasurements, {3, 1});
-    StageStatisticsDriver driver(model.document);
+    zvtest::StageStatisticsDriver driver(model.document);
     CZV_CellTypeMap* document = model.document;
     CListModeEngine* engine = model.Engine();
     // The analysed packet: events of the model in the engine's own packet, laid out as the buffer.

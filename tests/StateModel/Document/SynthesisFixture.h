@@ -4,10 +4,6 @@
 // cell types added here carry progression profiles on them.  The engine's groups are made by the
 // synthesis itself, so the measurements are the first columns of "Transformed", "Compensated" and
 // "LinParams".
-//
-// StageStatisticsDriver stands in for the program's driver of the stage statistics: after an
-// analysis that had EnableZoneStats set it builds, fills and closes the statistics tree of every
-// active stage and clears the switch again.
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "Graphics/CSmartTransform.h"
@@ -15,6 +11,7 @@
 #include "Information/CInformationUnit.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/Document/StageStatisticsDriver.h"
 #include "StateModel/ModelAnalysisFixture.h"
 
 #include <QtCore/QStringList>
@@ -25,46 +22,7 @@ namespace synthesistest {
 
 using analysistest::AnalysisFixture;
 using analysistest::PointSetup;
-
-class StageStatisticsDriver : public CCommonInterface
-{
-public:
-    explicit StageStatisticsDriver(CZV_CellTypeMap* document) : m_document(document)
-    {
-        CIRegisterNotify(document, CZV_CellTypeMap::MODEL_NOTIFICATION);
-    }
-    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override
-    {
-        if (id != CZV_CellTypeMap::MODEL_NOTIFICATION)
-            return CCommonInterface::OnNotify(sender, id, code, packet);
-        if (code != CZV_CellTypeMap::kAnalysisFinished || !m_document->GetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey))
-            return true;
-        QList<CZV_CellType*> members;
-        m_document->GetAllCellTypes()->CollectCellTypes(members);
-        for (CZV_CellType* cellType : members) {
-            if (!cellType->GetBoolProperty(CZV_CellType::kCellTypeEnableKey))
-                continue;
-            CZV_AllCellTypeZones* zones = cellType->GetAllCellTypeZones();
-            const qint32 count = zones->GetChildCount();
-            for (qint32 i = count > 1 ? 1 : 0; i < count; ++i) {
-                CZV_CellTypeZone* stage = zones->GetZoneAt(i);
-                if (!stage->GetBoolProperty(CZV_CellTypeZone::kZoneActiveKey))
-                    continue;
-                stage->BuildStatisticsTree();
-                stage->RecomputeStatistics();
-                stage->FinalizeStatistics(stage->GetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey),
-                                          stage->GetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey));
-                ++builds;
-            }
-        }
-        m_document->SetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey, false, CPropertyManager::kSilent);
-        return true;
-    }
-    qint32 builds = 0;
-
-private:
-    CZV_CellTypeMap* m_document;
-};
+using zvtest::StageStatisticsDriver;
 
 struct SynthesisFixture
 {
