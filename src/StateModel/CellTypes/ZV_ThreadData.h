@@ -6,7 +6,8 @@
 // and share; the accumulation of the event adds into the per-state sums and counts and into the
 // profile and stage accumulators.  Everything is allocated at construction on the GUI thread
 // (the profiles' bins × states matrices, when asked, by MakeBinStates on the worker before its
-// first event), so the per-event calls allocate nothing.  The merge of the per-state table adds it into the table.
+// first event), so the per-event calls allocate nothing.  The merge of the per-state table adds
+// it into the table.
 // The object and its arrays own their cache lines (ZV_ThreadDataLines.h): the accumulators of
 // chunks that other workers classify at the same time never share a line with them.
 
