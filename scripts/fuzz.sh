@@ -9,6 +9,7 @@
 # the shared FCS corpus beside the checkout (read in place, never copied into the project).
 #   ZORVANE_FUZZ_JOBS   compile jobs (default: the number of cores)
 #   ZORVANE_FUZZ_ARGS   more libFuzzer arguments (for example -runs=10000000)
+#   ZORVANE_FUZZ_SEGMENT  the longest single run in seconds (default 600); longer runs are cut
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVANE_FUZZ_BUILD_DIR:-$here/build-fuzz}"
@@ -45,13 +46,24 @@ run_one() {
     fuzz_archive) extra+=("$here/tests/data/archive") ;;
   esac
   echo "== $name for ${seconds}s"
-  local options=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_total_time="$seconds"
-                 -artifact_prefix="$out/artifacts/" -print_final_stats=1)
-  # The fuzz support lets the target write only below its temporary folder and these folders.
-  ZORVANE_FUZZ_WRITABLE="$out" QT_QPA_PLATFORM=offscreen \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
-    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
-    "$build/fuzz/$name" "${options[@]}" ${ZORVANE_FUZZ_ARGS:-} "$out/corpus" "$out/seeds" "${extra[@]}"
+  # A long run is cut into runs of at most ZORVANE_FUZZ_SEGMENT seconds on the same corpus: the
+  # sanitizer keeps every distinct allocation stack it has seen, and adding to that store slows a
+  # process down as it grows (the script target halves its rate within half an hour).  A run that
+  # ends with a finding ends the whole run.
+  local left="$seconds"
+  local segment="${ZORVANE_FUZZ_SEGMENT:-600}"
+  [ "$segment" -ge 1 ] || segment=600
+  while [ "$left" -gt 0 ]; do
+    local part=$(( left < segment ? left : segment ))
+    local options=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_total_time="$part"
+                   -artifact_prefix="$out/artifacts/" -print_final_stats=1)
+    # The fuzz support lets the target write only below its temporary folder and these folders.
+    ZORVANE_FUZZ_WRITABLE="$out" QT_QPA_PLATFORM=offscreen \
+      ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
+      UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
+      "$build/fuzz/$name" "${options[@]}" ${ZORVANE_FUZZ_ARGS:-} "$out/corpus" "$out/seeds" "${extra[@]}"
+    left=$(( left - part ))
+  done
 }
 
 if [ "$target" = "all" ]; then
