@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-CZV_ThreadData::CZV_ThreadData(CZV_CellType* cellType, bool binStatesNow) : m_cellType(cellType)
+CZV_ThreadData::CZV_ThreadData(CZV_CellType* cellType) : m_cellType(cellType)
 {
     if (cellType)
         m_states = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);
@@ -16,7 +16,7 @@ CZV_ThreadData::CZV_ThreadData(CZV_CellType* cellType, bool binStatesNow) : m_ce
     const QList<CZV_CellTypeParameter*>& enabled = cellType->GetEnabledProfiles();
     profiles.reserve(size_t(enabled.size()));
     for (CZV_CellTypeParameter* profile : enabled)
-        profiles.push_back(std::make_unique<CZV_ThreadParamData>(profile, binStatesNow));
+        profiles.push_back(std::make_unique<CZV_ThreadParamData>(profile));
     if (CZV_AllCellTypeZones* zones = cellType->GetAllCellTypeZones()) {
         for (qint32 i = 0; CZV_CellTypeZone* stage = zones->GetZoneAt(i); ++i)
             stages.push_back(std::make_unique<CZV_ThreadZoneData>(cellType, stage, enabled));
@@ -29,12 +29,6 @@ CZV_ThreadData::CZV_ThreadData(CZV_CellType* cellType, qint32 states) : m_cellTy
 }
 
 CZV_ThreadData::~CZV_ThreadData() = default;
-
-void CZV_ThreadData::MakeBinStates()
-{
-    for (const auto& profile : profiles)
-        profile->MakeBinState();
-}
 
 void CZV_ThreadData::Allocate()
 {

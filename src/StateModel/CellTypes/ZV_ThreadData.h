@@ -4,10 +4,8 @@
 // The per-event likelihood of the cell type's per-state table fills the two per-state work
 // arrays (probabilities, then posterior weights; chi-squares) and the picked state, chi-square
 // and share; the accumulation of the event adds into the per-state sums and counts and into the
-// profile and stage accumulators.  Everything is allocated at construction on the GUI thread
-// (the profiles' bins × states matrices, when asked, by MakeBinStates on the worker before its
-// first event), so the per-event calls allocate nothing.  The merge of the per-state table adds
-// it into the table.
+// profile and stage accumulators.  Everything is allocated at construction on the GUI thread, so
+// the per-event calls allocate nothing.  The merge of the per-state table adds it into the table.
 // The object and its arrays own their cache lines (ZV_ThreadDataLines.h): the accumulators of
 // chunks that other workers classify at the same time never share a line with them.
 
@@ -27,8 +25,7 @@ class alignas(zv::kCacheLineBytes) CZV_ThreadData
 public:
     // N = the cell type's state count; one profile accumulator per enabled profile of the cell
     // type's last preparation and one stage accumulator per stage, both in order.
-    // binStatesNow false leaves the profiles' bins × states matrices to MakeBinStates.
-    explicit CZV_ThreadData(CZV_CellType* cellType, bool binStatesNow = true);
+    explicit CZV_ThreadData(CZV_CellType* cellType);
     // The per-state arrays of N states only, without profiles and stages (tests, benchmarks).
     CZV_ThreadData(CZV_CellType* cellType, qint32 states);
     ~CZV_ThreadData();
@@ -37,8 +34,6 @@ public:
 
     CZV_CellType* CellType() const { return m_cellType; }
     qint32 States() const { return m_states; }
-    // Makes the profiles' bins × states matrices that are not made yet.
-    void MakeBinStates();
 
     // Per event.
     zv::LineVector<double> stateProbabilities;

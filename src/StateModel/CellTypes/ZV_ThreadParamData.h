@@ -5,11 +5,6 @@
 // weight per intensity bin; and a histogram of the events' intensity bins.  Built on the GUI
 // thread, written by one worker, merged into the per-state table by the GUI thread; the object
 // and its arrays own their cache lines (ZV_ThreadDataLines.h).
-//
-// The bins × states matrix is by far the largest array (bins × states doubles per profile, per
-// cell type, per chunk of a run).  Made later, by the worker that classifies the chunk, its
-// memory is first touched there and by all workers at once instead of one after another on the
-// GUI thread before the run; until then it has no rows, and a merge adds nothing from it.
 
 #include "StateModel/CellTypes/ZV_ThreadDataLines.h"
 #include "mathematics/CMatrix.h"
@@ -24,18 +19,15 @@ class alignas(zv::kCacheLineBytes) CZV_ThreadParamData
 {
 public:
     // bins = the profile's MaxParamResolution (at least 1), states = its cell type's state count.
-    // binStateNow false leaves the bins × states matrix to MakeBinState.
-    explicit CZV_ThreadParamData(CZV_CellTypeParameter* profile, bool binStateNow = true);
+    explicit CZV_ThreadParamData(CZV_CellTypeParameter* profile);
     // Without a profile object: the given shape (used by tests and benchmarks of the kernel).
     CZV_ThreadParamData(CZV_CellTypeParameter* profile, qint32 bins, qint32 states);
 
     CZV_CellTypeParameter* Profile() const { return m_profile; }
     qint32 Bins() const { return m_bins; }
     qint32 States() const { return m_states; }
-    // Makes the zeroed bins × states matrix if it is not made yet.
-    void MakeBinState();
 
-    CMatrix<double> binState;            // bins × states posterior weights, zeroed (see MakeBinState)
+    CMatrix<double> binState;            // bins × states posterior weights, zeroed
     zv::LineVector<double> weightedSum;    // per state, 0
     zv::LineVector<double> weightedSumSq;  // per state, 0
     zv::LineVector<double> minimum;        // per state, 100
@@ -43,7 +35,7 @@ public:
     zv::LineVector<qint32> binHistogram;   // per bin, 0
 
 private:
-    void Allocate(bool binStateNow);
+    void Allocate();
 
     CZV_CellTypeParameter* m_profile = nullptr;
     qint32 m_bins = 1;

@@ -29,10 +29,8 @@ void CZV_Thread::ClassifyChunks()
         return;
     const auto classify = [this](qint32 c) {
         CZV_ThreadChunk* chunk = m_chunks[c];
-        if (chunk && chunk->LastRow() >= chunk->FirstRow()) {
-            chunk->MakeBinStates();
+        if (chunk && chunk->LastRow() >= chunk->FirstRow())
             m_classifier->ClassifyEventRange(chunk->FirstRow(), chunk->LastRow(), *chunk);
-        }
     };
     if (!m_next) {
         for (qint32 c = m_firstChunk; c <= m_lastChunk; ++c)

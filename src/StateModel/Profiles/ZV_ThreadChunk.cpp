@@ -4,21 +4,15 @@
 #include "StateModel/CellTypes/ZV_ThreadData.h"
 
 CZV_ThreadChunk::CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 firstRow, qint32 lastRow,
-                                 bool diagnostic, BinStates binStates)
+                                 bool diagnostic)
     : m_firstRow(firstRow), m_lastRow(lastRow), m_diagnostic(0, 0)
 {
     m_accumulators.reserve(size_t(cellTypes.size()));
     for (CZV_CellType* cellType : cellTypes)
-        m_accumulators.push_back(std::make_unique<CZV_ThreadData>(cellType, binStates == BinStates::kNow));
+        m_accumulators.push_back(std::make_unique<CZV_ThreadData>(cellType));
     m_weights.assign(size_t(std::max<qsizetype>(1, cellTypes.size())), 0.0);
     if (diagnostic && !cellTypes.isEmpty())
         m_diagnostic.SetSize(qint32(cellTypes.size()), qint32(cellTypes.size()), true, true);
 }
 
 CZV_ThreadChunk::~CZV_ThreadChunk() = default;
-
-void CZV_ThreadChunk::MakeBinStates()
-{
-    for (const auto& accumulator : m_accumulators)
-        accumulator->MakeBinStates();
-}

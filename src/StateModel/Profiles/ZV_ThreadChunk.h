@@ -7,10 +7,7 @@
 // A run cuts the packet's rows into a fixed grid of chunks whatever the number of workers; a
 // worker classifies whole consecutive chunks, and the chunks are merged in chunk order.  So the
 // floating-point sums are added in one order for every worker count.  Chunks are made and
-// destroyed on the GUI thread; during the run only the worker that owns a chunk touches it.  A
-// run's chunks leave their largest arrays, the bins × states matrices, to MakeBinStates, which
-// the worker calls before the chunk's first event: that memory is then first touched by every
-// worker at once rather than by the GUI thread alone before the workers start.  The
+// destroyed on the GUI thread; during the run only the worker that owns a chunk touches it.  The
 // chunk and its weights own their cache lines, so chunks classified side by side by two workers
 // do not share one.
 
@@ -29,13 +26,9 @@ class CZV_ThreadData;
 class alignas(zv::kCacheLineBytes) CZV_ThreadChunk
 {
 public:
-    // When the accumulators' bins × states matrices are made: with the chunk, or by MakeBinStates.
-    enum class BinStates { kNow, kLater };
-
     // Builds the accumulators of every cell type (GUI thread); with diagnostic a zeroed
     // cell types × cell types matrix, else none.
-    CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 firstRow, qint32 lastRow, bool diagnostic,
-                    BinStates binStates = BinStates::kNow);
+    CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 firstRow, qint32 lastRow, bool diagnostic);
     ~CZV_ThreadChunk();
     CZV_ThreadChunk(const CZV_ThreadChunk&) = delete;
     CZV_ThreadChunk& operator=(const CZV_ThreadChunk&) = delete;
@@ -43,9 +36,6 @@ public:
     qint32 FirstRow() const { return m_firstRow; }
     qint32 LastRow() const { return m_lastRow; }
     qint32 CellTypeCount() const { return qint32(m_accumulators.size()); }
-    // Makes the bins × states matrices a chunk built with BinStates::kLater lacks (the worker, before
-    // the first event); nothing for those already made.
-    void MakeBinStates();
     // The accumulator of cell type i of the analysis order.
     CZV_ThreadData& Accumulator(qint32 i) { return *m_accumulators[size_t(i)]; }
     const CZV_ThreadData& Accumulator(qint32 i) const { return *m_accumulators[size_t(i)]; }

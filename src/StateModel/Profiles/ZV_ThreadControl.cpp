@@ -34,8 +34,7 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
     const QList<CZV_CellType*>& cellTypes = classifier->ClassificationCellTypes();
     const bool diagnostic = classifier->ClassificationDiagnostic();
 
-    // The fixed grid of chunks, each with its own accumulators, built here on the GUI thread; the
-    // workers make their bins × states matrices.
+    // The fixed grid of chunks, each with its own accumulators, built here on the GUI thread.
     std::vector<std::unique_ptr<CZV_ThreadChunk>> chunks;
     std::vector<CZV_ThreadChunk*> chunkTable;
     chunks.reserve(kChunkCount);
@@ -43,8 +42,7 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
         qint32 first = 0;
         qint32 last = -1;
         SplitRange(rows, kChunkCount, c, first, last);
-        chunks.push_back(
-            std::make_unique<CZV_ThreadChunk>(cellTypes, first, last, diagnostic, CZV_ThreadChunk::BinStates::kLater));
+        chunks.push_back(std::make_unique<CZV_ThreadChunk>(cellTypes, first, last, diagnostic));
         chunkTable.push_back(chunks.back().get());
     }
 
