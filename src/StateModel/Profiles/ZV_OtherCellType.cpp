@@ -16,7 +16,6 @@
 
 #include <QtGui/QPixmap>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,24 +43,14 @@ void zv::AccumulateUnclassified(const FloatColumn& classes, const UnclassifiedHi
 {
     if (!classes.row0 || classes.column < 0 || !histograms)
         return;
-    // The histograms that can be added to, in their order; the caller's array is left as given.
-    constexpr int kAtOnce = 64;
-    for (int first = 0; first < count; first += kAtOnce) {
-        UnclassifiedHistogram usable[kAtOnce];
-        int n = 0;
-        for (int i = first; i < std::min(count, first + kAtOnce); ++i) {
+    for (int r = 0; r < rows; ++r) {
+        if (classes.At(r) != 0.0f)
+            continue;
+        const float* row = reinterpret_cast<const float*>(classes.row0 + r * classes.stride);
+        for (int i = 0; i < count; ++i) {
             const UnclassifiedHistogram& h = histograms[i];
             if (h.column >= 0 && h.bins >= 1 && h.counts)
-                usable[n++] = h;
-        }
-        if (n == 0)
-            continue;
-        for (int r = 0; r < rows; ++r) {
-            if (classes.At(r) != 0.0f)
-                continue;
-            const float* row = reinterpret_cast<const float*>(classes.row0 + r * classes.stride);
-            for (int i = 0; i < n; ++i)
-                usable[i].counts[IntensityBin(row[usable[i].column], usable[i].offset, usable[i].bins)] += 1.0;
+                h.counts[IntensityBin(row[h.column], h.offset, h.bins)] += 1.0;
         }
     }
 }
