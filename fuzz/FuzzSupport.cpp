@@ -51,6 +51,17 @@ Process& State()
     return process;
 }
 
+// Where the temporary folder goes: the memory file system where there is one.  Every input is
+// written to a file there, and on a disk file system rewriting a file written a moment before
+// waits for the disk (milliseconds, more than most inputs take to run).
+QString TempParent()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    if (memory.isDir() && memory.isWritable())
+        return memory.absoluteFilePath();
+    return QDir::tempPath();
+}
+
 // The rights that change the file system; reading stays open everywhere.
 constexpr __u64 kWriteRights = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR
                                | LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR
@@ -90,6 +101,9 @@ bool FenceWrites(const QStringList& folders)
     bool ok = true;
     for (const QString& folder : folders)
         ok = AllowBelow(ruleset, folder, rights) && ok;
+    // The exit handler removes the temporary folder itself, which is a change of its parent.  Only
+    // an empty folder can be removed, so this right touches nothing else there.
+    AllowBelow(ruleset, TempParent(), LANDLOCK_ACCESS_FS_REMOVE_DIR);
     // Writing to the null device and the terminal is no change of the file system.
     for (const char* device : {"/dev/null", "/dev/tty"})
         AllowBelow(ruleset, QString::fromLatin1(device), LANDLOCK_ACCESS_FS_WRITE_FILE);
@@ -97,17 +111,6 @@ bool FenceWrites(const QStringList& folders)
          && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
     close(ruleset);
     return ok;
-}
-
-// Where the temporary folder goes: the memory file system where there is one.  Every input is
-// written to a file there, and on a disk file system rewriting a file written a moment before
-// waits for the disk (milliseconds, more than most inputs take to run).
-QString TempParent()
-{
-    const QFileInfo memory(QStringLiteral("/dev/shm"));
-    if (memory.isDir() && memory.isWritable())
-        return memory.absoluteFilePath();
-    return QDir::tempPath();
 }
 
 }  // namespace
