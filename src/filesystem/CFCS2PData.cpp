@@ -99,23 +99,27 @@ void CFCS2PData::LoadData()
         return;
     PrepareMatrix(true);
     SetBlockSize(m_dataSize);
-    if (StartRead(kFileDevice)) {
+    const bool read = StartRead(kFileDevice);
+    if (read) {
         ReadBlock();
         // DATA beyond the matrix is not read.
         if (m_readDevice) {
             m_readDevice->close();
             m_readDevice = nullptr;
         }
-        const CBuffer* raw = GetRawBlock();
-        const qint64 x = m_xChannels;
-        if (x > 0 && m_yChannels > 0) {
-            const HistogramField field =
-                MakeHistogramField(Width(), m_parameters->GetReadOrders(), m_parameters->IsByteSwapOnRead());
-            // The file's rows run along x: file row j fills column j of the matrix.
-            for (qint64 j = 0; j < m_yChannels; ++j)
-                DecodeCounts(raw->GetBlock(), raw->GetFilled(), j * x * field.width, x, field, m_block.get() + j,
-                             m_yChannels);
-        }
+    }
+    // A data set without DATA bytes still loads: every cell is 0, also after a reload of a matrix
+    // that was changed.
+    const CBuffer* raw = GetRawBlock();
+    const quint8* bytes = read && raw ? raw->GetBlock() : nullptr;
+    const qint64 filled = read && raw ? raw->GetFilled() : 0;
+    const qint64 x = m_xChannels;
+    if (x > 0 && m_yChannels > 0) {
+        const HistogramField field =
+            MakeHistogramField(Width(), m_parameters->GetReadOrders(), m_parameters->IsByteSwapOnRead());
+        // The file's rows run along x: file row j fills column j of the matrix.
+        for (qint64 j = 0; j < m_yChannels; ++j)
+            DecodeCounts(bytes, filled, j * x * field.width, x, field, m_block.get() + j, m_yChannels);
     }
     m_loaded = true;
 }

@@ -64,12 +64,16 @@ void DecodeCounts(const quint8* bytes, qint64 filled, qint64 start, qint64 count
     // Fields wholly within the filled bytes; the rest lie beyond a short DATA segment.
     const qint64 whole = filled > start ? std::min(count, (filled - start) / w) : 0;
     const qint32 significant = qint32(std::min<qint64>(w, 4));
-    const quint8* p = bytes + start;
-    for (qint64 n = 0; n < whole; ++n, p += w) {
-        quint32 value = 0;
-        for (qint32 k = 0; k < significant; ++k)
-            value |= quint32(p[field.order[size_t(k)]]) << (8 * k);
-        out[n * stride] = value;
+    // The field pointer is made only for fields that lie in the bytes: past them (or with no bytes
+    // at all, for DATA wholly beyond the file) bytes + start would point outside any array.
+    if (whole > 0) {
+        const quint8* p = bytes + start;
+        for (qint64 n = 0; n < whole; ++n, p += w) {
+            quint32 value = 0;
+            for (qint32 k = 0; k < significant; ++k)
+                value |= quint32(p[field.order[size_t(k)]]) << (8 * k);
+            out[n * stride] = value;
+        }
     }
     for (qint64 n = whole; n < count; ++n)
         out[n * stride] = 0;

@@ -6,6 +6,7 @@
 #include "filesystem/CFCS1PData.h"
 #include "filesystem/CFCS2PData.h"
 #include "filesystem/CFCSParameter.h"
+#include "filesystem/FcsHistogramCodec.h"
 #include "filesystem/FcsListDataSupport.h"
 #include "support/FcsFixture.h"
 #include "support/ThrownCode.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 using zvtest::FcsDataSetPlan;
@@ -384,6 +386,59 @@ TEST_F(FcsHistogramDataTest, ShortDataLoadsWhatIsThere)
     ASSERT_TRUE(target.open(QIODevice::ReadWrite));
     histogram->WriteDataSegment(&target, 0, nullptr);
     EXPECT_EQ(DeviceBytes(&target), data.left(1536 - 700) + QByteArray(700, 0));
+}
+
+TEST_F(FcsHistogramDataTest, DataWhollyBeyondTheEndOfTheFileLoadsAsZeros)
+{
+    // The file ends where its DATA would begin, so nothing of the DATA is read.  Small histograms
+    // are still made, every count 0: the later histograms and the later rows of a matrix start
+    // beyond the bytes read, of which there are none.
+    const FcsDataSetPlan oneParameter =
+        Plan("U", {16, 16}, {"64", "64"}, "1,2,3,4", CountFields(Counts(128, 16, 7), 16, "1,2,3,4"));
+    FcsFixture::Build(oneParameter, &layout);
+    auto cutOne = Open(oneParameter, qint64(DataStart()));
+    for (qint32 parameter = 0; parameter < 2; ++parameter) {
+        SCOPED_TRACE(parameter);
+        CFCS1PData histogram(&cutOne->file, DataStart(), layout.data.Length(), cutOne->dataSet.GetParameters(),
+                             parameter);
+        const quint32* counts = histogram.GetCounts();
+        EXPECT_EQ(std::vector<quint32>(counts, counts + 64), std::vector<quint32>(64, 0u));
+    }
+
+    const qint32 x = 16;
+    const qint32 y = 8;
+    const FcsDataSetPlan twoParameter =
+        Plan("C", {16, 16}, {"16", "8"}, "1,2,3,4", CountFields(Counts(x * y, 16, 9), 16, "1,2,3,4"));
+    FcsFixture::Build(twoParameter, &layout);
+    auto cutTwo = Open(twoParameter, qint64(DataStart()));
+    auto* matrix = dynamic_cast<CFCS2PData*>(cutTwo->dataSet.GetData());
+    ASSERT_NE(matrix, nullptr);
+    quint32** rows = matrix->GetMatrix();
+    rows[x - 1][y - 1] = 0xDEAD;
+    matrix->LoadData();
+    EXPECT_TRUE(matrix->IsLoaded());
+    for (qint32 i = 0; i < x; ++i)
+        for (qint32 j = 0; j < y; ++j)
+            ASSERT_EQ(rows[i][j], 0u) << "x " << i << " y " << j;
+
+    // The decoder itself: fields that start past the bytes there are, or where there are none.
+    const quint8 some[4] = {1, 2, 3, 4};
+    const struct
+    {
+        const char* name;
+        const quint8* bytes;
+        qint64 filled;
+    } cases[] = {{"no bytes", nullptr, 0}, {"four bytes", some, 4}};
+    std::array<std::array<quint8, 4>, 4> orders{};
+    for (auto& order : orders)
+        order = {0, 1, 2, 3};
+    const zv::fcs::HistogramField field = zv::fcs::MakeHistogramField(2, orders, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<quint32> decoded(8, 0xDEAD);
+        zv::fcs::DecodeCounts(c.bytes, c.filled, 2048, 8, field, decoded.data(), 1);
+        EXPECT_EQ(decoded, std::vector<quint32>(8, 0u));
+    }
 }
 
 struct CraftedCase
