@@ -113,6 +113,28 @@ bool FenceWrites(const QStringList& folders)
     return ok;
 }
 
+// libFuzzer's -merge, -fork, -jobs and -minimize_crash make this process a driver: it runs no
+// input itself but starts child processes of the same target with those flags removed (or, for a
+// merge, with -merge_inner added), and each child fences its own writes.  A fence set here would
+// pass on to every child, which could then not make its own temporary folder.
+bool DrivesChildProcesses(int argc, char** argv)
+{
+    bool merge = false;
+    bool inner = false;
+    bool other = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        const auto isSet = [&argument](const char* flag) {
+            const QByteArray prefix = QByteArray(flag) + '=';
+            return argument.startsWith(prefix) && argument.mid(prefix.size()).toInt() != 0;
+        };
+        merge = merge || isSet("-merge") || isSet("-set_cover_merge");
+        inner = inner || isSet("-merge_inner");
+        other = other || isSet("-fork") || isSet("-jobs") || isSet("-minimize_crash");
+    }
+    return (merge && !inner) || other;
+}
+
 }  // namespace
 
 void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds)
@@ -156,7 +178,9 @@ void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds)
     QStringList writable{process.temp->path()};
     for (const QString& folder : qEnvironmentVariable("ZORVANE_FUZZ_WRITABLE").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         writable.append(folder);
-    if (!FenceWrites(writable)) {
+    if (DrivesChildProcesses(*argc, *argv)) {
+        std::fprintf(stderr, "zorvane fuzz: this process only starts child processes; each of them fences its own writes\n");
+    } else if (!FenceWrites(writable)) {
         std::fprintf(stderr, "zorvane fuzz: the kernel offers no Landlock; writes are not fenced\n");
         if (qEnvironmentVariableIntValue("ZORVANE_FUZZ_REQUIRE_FENCE") != 0)
             std::exit(1);
