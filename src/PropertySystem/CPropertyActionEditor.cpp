@@ -1,6 +1,7 @@
 #include "PropertySystem/CPropertyActionEditor.h"
 
 #include "PropertySystem/CPropertyEditorFactory.h"
+#include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyManager.h"
 
@@ -41,10 +42,13 @@ CPropertyActionEditor::CPropertyActionEditor(qint32 propertyId)
 }
 
 QWidget* CPropertyActionEditor::CreateEditor(QWidget* parent, qint32 propertyId, CPropertyManager* object,
-                                             CSmartTableItem* /*cell*/)
+                                             CSmartTableItem* cell)
 {
     auto* button = new QPushButton(buttonText, parent);
-    if (m_bCallHandlers) {
+    if (cell) {
+        // The cell runs the handlers or submits the value as script.
+        QObject::connect(button, &QPushButton::clicked, cell, &CSmartTableItem::OnActionButtonClicked);
+    } else if (m_bCallHandlers) {
         // The button lives only while its cell is being edited, inside a table that shows the
         // object, so the object outlives it.
         auto* target = dynamic_cast<CActionManager*>(object);

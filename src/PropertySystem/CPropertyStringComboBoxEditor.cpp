@@ -1,6 +1,7 @@
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 
 #include "PropertySystem/CPropertyEditorFactory.h"
+#include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyManager.h"
 
@@ -95,7 +96,7 @@ QString CPropertyStringComboBoxEditor::DisplayText(CPropertyManager* object, qin
 }
 
 QWidget* CPropertyStringComboBoxEditor::CreateEditor(QWidget* parent, qint32 propertyId, CPropertyManager* object,
-                                                     CSmartTableItem* /*cell*/)
+                                                     CSmartTableItem* cell)
 {
     const QVariant current = object ? object->GetPropertyValue(propertyId) : QVariant();
     QString display = DisplayText(object, propertyId, current);
@@ -132,6 +133,9 @@ QWidget* CPropertyStringComboBoxEditor::CreateEditor(QWidget* parent, qint32 pro
             box->setCurrentIndex(int(m_texts.indexOf(display)));
         }
     }
+    // Every choice reaches the cell at once.
+    if (cell)
+        QObject::connect(box, &QComboBox::activated, cell, &CSmartTableItem::OnEditorChange);
     return box;
 }
 

@@ -1,0 +1,49 @@
+#include "PropertySystem/CPropertyBrushStyleEditor.h"
+
+#include "PropertySystem/CPropertyEditorFactory.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QComboBox>
+
+ZV_REGISTER_PROPERTY_EDITOR(14, CPropertyBrushStyleEditor);
+
+CPropertyBrushStyleEditor::CPropertyBrushStyleEditor()
+{
+    ++s_liveEditors;
+}
+
+CPropertyBrushStyleEditor::~CPropertyBrushStyleEditor()
+{
+    if (--s_liveEditors == 0) {
+        delete s_sharedBox;
+        s_sharedBox = nullptr;
+    }
+}
+
+QString CPropertyBrushStyleEditor::NoneText() const
+{
+    return tr("None");
+}
+
+QPixmap CPropertyBrushStyleEditor::EntryPixmap(int style, const QSize& iconSize, bool) const
+{
+    QPixmap pixmap(iconSize);
+    pixmap.fill(QColor(0, 0, 0, 0));
+    QPainter painter(&pixmap);
+    painter.fillRect(pixmap.rect(), QBrush(Qt::black, Qt::BrushStyle(style)));
+    return pixmap;
+}
+
+QComboBox* CPropertyBrushStyleEditor::SharedBox()
+{
+    if (!s_sharedBox)
+        s_sharedBox = MakeSharedBox();
+    return s_sharedBox;
+}
+
+void CPropertyBrushStyleEditor::PaintPlain(QPainter* painter, const QRect& cell, int style, const QSize& cachedSize,
+                                           int frame) const
+{
+    painter->fillRect(QRect(cell.left() + frame + 3, cell.top() + frame, cachedSize.width(), cachedSize.height() - 2 * frame),
+                      QBrush(Qt::black, Qt::BrushStyle(style)));
+}
