@@ -20,6 +20,8 @@ public:
     ~CEditTextDlg() override;
 
     int Run();
+    // Builds the editor and the buttons once; Run calls it.
+    void BuildLayout();
     // The text given, or after OK the edited text.
     QString GetText() const { return m_text; }
     QTextEdit* GetEditor() const { return m_editor; }
@@ -30,8 +32,6 @@ public slots:
     void OnHelp();
 
 private:
-    void BuildLayout();
-
     QString m_text;
     bool m_modal;
     QTextEdit* m_editor = nullptr;
