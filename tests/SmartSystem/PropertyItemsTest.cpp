@@ -18,9 +18,11 @@ namespace {
 constexpr qint32 kCountKey = zv::KeyIdOf("PropItemTestCount");
 constexpr qint32 kLabelKey = zv::KeyIdOf("PropItemTestLabel");
 constexpr qint32 kPathKey = zv::KeyIdOf("PropItemTestPath");
+constexpr qint32 kNoValueKey = zv::KeyIdOf("PropItemTestNoValue");
 ZV_REGISTER_PROPERTY_KEY(kCountKey, "PropItemTestCount", PropertyType::Integer, 0);
 ZV_REGISTER_PROPERTY_KEY(kLabelKey, "PropItemTestLabel", PropertyType::Text, QString());
 ZV_REGISTER_PROPERTY_KEY(kPathKey, "PropItemTestPath", PropertyType::FilePath, QString());
+ZV_REGISTER_PROPERTY_KEY(kNoValueKey, "PropItemTestNoValue", PropertyType::NoValue, QVariant());
 
 // A store whose tree parent lists shown properties.
 class ChildStore : public CPropertyManager
@@ -129,7 +131,7 @@ TEST(PropertyItems, EditorConverterValidatorAndOptionsInEffect)
     object.WriteEditorValue(nullptr, kCountKey, 5);
     EXPECT_EQ(own->shown, QVariant(5));
     EXPECT_FALSE(registered->shown.isValid());
-    EXPECT_FALSE(object.DrawPropertyCell(kLabelKey, nullptr, nullptr, nullptr, QStyleOptionViewItem(), 1))
+    EXPECT_FALSE(object.DrawPropertyCell(kNoValueKey, nullptr, nullptr, nullptr, QStyleOptionViewItem(), 1))
         << "no editor, nothing drawn";
 
     EXPECT_EQ(object.GetPropertyValidator(kCountKey), descriptor->GetValidator());
@@ -172,7 +174,7 @@ TEST(PropertyItems, ReadEditorValuePassesThroughTheValidator)
     EXPECT_EQ(unchanged, QVariant(2.5));
     EXPECT_EQ(unchanged.typeId(), QMetaType::Double);
 
-    EXPECT_FALSE(object.ReadEditorValue(kPathKey, nullptr).isValid()) << "no registered editor";
+    EXPECT_FALSE(object.ReadEditorValue(kNoValueKey, nullptr).isValid()) << "no registered editor";
     count->SetEditor(new FixedEditor(QVariant()));
     EXPECT_FALSE(object.ReadEditorValue(kCountKey, nullptr).isValid()) << "no value is not clamped into one";
     EXPECT_TRUE(TakeTimedMessages(prompts.Service()).isEmpty());
