@@ -1,0 +1,155 @@
+#pragma once
+// A paint device that records what is drawn on it instead of drawing: texts with their pen colour
+// and font, filled rectangles with their brush, lines with their pen, and pixmaps with their
+// target rectangle.  For checks that pixels cannot make (which text, in which colour, how many
+// characters), independent of the fonts of the machine.
+
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
+
+#include <vector>
+
+class CRecordingPaintEngine : public QPaintEngine
+{
+public:
+    struct Text
+    {
+        QString text;
+        QPointF at;
+        QColor color;
+        QFont font;
+    };
+    struct Fill
+    {
+        QRectF rect;
+        QBrush brush;
+    };
+    struct Line
+    {
+        QLineF line;
+        QPen pen;
+    };
+    struct Picture
+    {
+        QRectF target;
+        QSize size;
+    };
+
+    CRecordingPaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush();
+        if (state.state() & DirtyFont)
+            m_font = state.font();
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override
+    {
+        texts.push_back({item.text(), m_transform.map(at), m_pen.color(), item.font()});
+    }
+    void drawRects(const QRectF* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            fills.push_back({m_transform.mapRect(rects[i]), m_brush});
+    }
+    void drawRects(const QRect* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            fills.push_back({m_transform.mapRect(QRectF(rects[i])), m_brush});
+    }
+    void drawLines(const QLineF* lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            this->lines.push_back({m_transform.map(lines[i]), m_pen});
+    }
+    void drawLines(const QLine* lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            this->lines.push_back({m_transform.map(QLineF(lines[i])), m_pen});
+    }
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF&) override
+    {
+        pictures.push_back({m_transform.mapRect(target), pixmap.size()});
+    }
+    void drawImage(const QRectF& target, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override
+    {
+        pictures.push_back({m_transform.mapRect(target), image.size()});
+    }
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawPoints(const QPointF*, int) override {}
+
+    // All recorded texts joined, in drawing order.
+    QStringList TextList() const
+    {
+        QStringList list;
+        for (const Text& text : texts)
+            list << text.text;
+        return list;
+    }
+
+    std::vector<Text> texts;
+    std::vector<Fill> fills;
+    std::vector<Line> lines;
+    std::vector<Picture> pictures;
+
+private:
+    QPen m_pen;
+    QBrush m_brush;
+    QFont m_font;
+    QTransform m_transform;
+};
+
+class CRecordingPaintDevice : public QPaintDevice
+{
+public:
+    explicit CRecordingPaintDevice(QSize size = QSize(400, 100)) : m_size(size) {}
+    ~CRecordingPaintDevice() override = default;
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable CRecordingPaintEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+};
