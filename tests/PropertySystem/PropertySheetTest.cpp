@@ -1,0 +1,381 @@
+// The property sheet: rows, icons and titles, rebuilds, messages, the status bar, keys, the
+// context menu, show-all mode, the size hint, dialog edits and the cost of a burst of changes.
+#include "PropertySystem/PropertySheetFixture.h"
+
+#include "PropertySystem/CObjectEditors.h"
+#include "PropertySystem/CSmartItemDelegate.h"
+#include "Utilities/CClock.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QIcon>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+
+namespace sheettest {
+namespace {
+
+using PropertySheet = SheetFixture;
+using Answer = CScriptedPromptService::Answer;
+
+QImage IconImage(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int RowOf(CSmartPropertyListTable& sheet, qint32 key)
+{
+    CSmartTableItem* cell = sheet.FindValueCell(key);
+    return cell ? cell->row() : -1;
+}
+
+TEST_F(PropertySheet, OneRowPerShownItemWithLockIconsAndTitles)
+{
+    object.AddNamedProperty(QStringLiteral("Display"), Qt::blue, Qt::white);
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kCount, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kSwitch, CEditPropertyItem::Hidden, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)->visible = false;
+    object.AddProperty(kBytes, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kNoValue, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+
+    for (const bool description : {false, true}) {
+        SCOPED_TRACE(description ? "with the description column" : "without it");
+        auto sheet = MakeSheet(description);
+        ASSERT_EQ(sheet->rowCount(), 5) << "the heading, Label, Count, Bytes, Nothing";
+        ASSERT_EQ(sheet->columnCount(), description ? 3 : 2);
+        EXPECT_EQ(sheet->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+        EXPECT_EQ(sheet->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
+        if (description)
+            EXPECT_EQ(sheet->horizontalHeaderItem(2)->text(), QStringLiteral("Description"));
+        for (int column = 0; column < sheet->columnCount(); ++column) {
+            const CSmartTableItem* heading = CSmartTableItem::FromItem(sheet->item(0, column));
+            ASSERT_NE(heading, nullptr) << "a heading cell in every column";
+            EXPECT_EQ(heading->GetKind(), CSmartTableItem::HeadingCell);
+        }
+
+        const QImage unlock = IconImage(QIcon(QStringLiteral(":/PropertySystem/Unlock.png")));
+        const QImage lock = IconImage(QIcon(QStringLiteral(":/PropertySystem/Lock.png")));
+        ASSERT_FALSE(unlock.isNull());
+        ASSERT_NE(unlock, lock);
+        const struct
+        {
+            qint32 key;
+            const char* name;
+            bool editable;
+        } rows[] = {{kText, "Label", true}, {kCount, "Count", false}, {kBytes, "Bytes", false}, {kNoValue, "Nothing", false}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            const int r = RowOf(*sheet, row.key);
+            ASSERT_GE(r, 0);
+            EXPECT_EQ(sheet->item(r, 0)->text(), QString::fromLatin1(row.name));
+            EXPECT_EQ(IconImage(sheet->item(r, 0)->icon()), row.editable ? unlock : lock);
+            EXPECT_EQ(sheet->FindValueCell(row.key)->IsEditable(), row.editable);
+            EXPECT_EQ(sheet->item(r, 0)->toolTip(), QStringLiteral("Enter the appropriate value for this property.") +
+                                                        (row.key == kCount ? QStringLiteral(" (... to ...)") : QString()));
+        }
+        const QFontMetrics metrics(sheet->font());
+        const int frame = sheet->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, sheet.get());
+        EXPECT_EQ(sheet->GetMinimumRowHeight(), std::max(22, metrics.height() + 2 * frame));
+        for (int r = 0; r < sheet->rowCount(); ++r)
+            EXPECT_GE(sheet->rowHeight(r), sheet->GetMinimumRowHeight());
+    }
+}
+
+TEST_F(PropertySheet, VisibilityChangesRebuildOnceLaterAndKeepTheCurrentCell)
+{
+    CManualClockGuard clock;
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kCount, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    sheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sheet->setCurrentCell(1, 1);
+    const int built = sheet->RebuildCount();
+
+    object.NotifyPropertyVisible(kReal, false);
+    object.NotifyPropertyVisible(kReal, true);
+    object.NotifyPropertyVisible(kText, false);
+    EXPECT_EQ(sheet->RebuildCount(), built);
+    clock.Advance(CSmartPropertyListTable::kRebuildDelayMs - 1);
+    EXPECT_EQ(sheet->RebuildCount(), built);
+    clock.Advance(1);
+    EXPECT_EQ(sheet->RebuildCount(), built + 1) << "one rebuild for the three changes";
+    EXPECT_EQ(sheet->rowCount(), 2);
+    EXPECT_EQ(RowOf(*sheet, kText), -1);
+    EXPECT_EQ(sheet->currentRow(), 1);
+    EXPECT_EQ(sheet->currentColumn(), 1);
+
+    // A current cell that no longer exists leaves none.
+    object.NotifyPropertyVisible(kReal, false);
+    clock.Advance(CSmartPropertyListTable::kRebuildDelayMs);
+    EXPECT_EQ(sheet->rowCount(), 1);
+    EXPECT_EQ(sheet->currentItem(), nullptr);
+}
+
+TEST_F(PropertySheet, CurrentCellGoesToTheOwnerAndThePromptToTheStatusBar)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddNamedProperty(QStringLiteral("Numbers"), Qt::blue, QColor());
+    object.AddProperty(kCount, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)->prompt =
+        QStringLiteral("How many.");
+    auto sheet = MakeSheet();
+    sheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    sheet->setCurrentCell(2, 1);
+    EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("How many. (... to ...)"));
+    ASSERT_FALSE(owner.messages.empty());
+    EXPECT_EQ(owner.messages.back().id, CSmartPropertyListTable::CURRENT_CELL_CHANGED);
+    EXPECT_EQ(owner.messages.back().rowCol.toInt(), 2 + 1 * 65536);
+
+    sheet->setCurrentCell(0, 0);
+    EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Enter the appropriate value for this property."));
+    EXPECT_EQ(owner.messages.back().rowCol.toInt(), 0);
+    sheet->setCurrentCell(1, 1);
+    EXPECT_TRUE(statusBar.currentMessage().isEmpty()) << "a heading clears the status bar";
+}
+
+TEST_F(PropertySheet, TabMovesBetweenEditableRowsAndLeavesAtTheEnds)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kCount, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    sheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sheet->setCurrentCell(0, 1);
+    EXPECT_TRUE(sheet->Key(Qt::Key_Tab));
+    EXPECT_EQ(sheet->currentRow(), 2) << "the locked row is passed over";
+    EXPECT_FALSE(sheet->Key(Qt::Key_Tab)) << "from the last editable row the focus leaves the sheet";
+    EXPECT_EQ(sheet->currentRow(), 2);
+    EXPECT_TRUE(sheet->Key(Qt::Key_Backtab));
+    EXPECT_EQ(sheet->currentRow(), 0);
+    EXPECT_FALSE(sheet->Key(Qt::Key_Backtab));
+    EXPECT_TRUE(sheet->Key(Qt::Key_Tab, Qt::ShiftModifier) == false) << "Shift+Tab goes up, and there is nothing above";
+    sheet->setCurrentCell(0, 0);
+    EXPECT_TRUE(sheet->Key(Qt::Key_Tab));
+    EXPECT_EQ(sheet->currentRow(), 0) << "from the name column Tab starts at the row itself";
+    sheet->hide();
+    EXPECT_FALSE(sheet->Key(Qt::Key_Tab)) << "a hidden sheet lets the focus move on";
+}
+
+TEST_F(PropertySheet, EnterWhileEditingMovesDownExceptOnTheLastRow)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    CSmartTableItem* first = sheet->FindValueCell(kText);
+    qobject_cast<QLineEdit*>(OpenEditor(*sheet, first))->setText(QStringLiteral("beta"));
+    EXPECT_TRUE(sheet->Key(Qt::Key_Return));
+    EXPECT_NE(first->GetOpenEditor(), nullptr) << "Return itself closes nothing";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->currentRow(), 1) << "the posted Down made the next row current";
+    EXPECT_EQ(object.GetStringProperty(kText), QStringLiteral("beta")) << "leaving the row committed the edit";
+
+    CSmartTableItem* last = sheet->FindValueCell(kReal);
+    ASSERT_NE(OpenEditor(*sheet, last), nullptr);
+    EXPECT_FALSE(sheet->Key(Qt::Key_Enter)) << "the last row lets Enter reach the dialog";
+}
+
+TEST_F(PropertySheet, DelegateEndsEditsByKeyAndFocus)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    CSmartTableItem* cell = sheet->FindValueCell(kText);
+
+    // Tab: commit, close, then the sheet moves on.
+    auto* edit = qobject_cast<QLineEdit*>(OpenEditor(*sheet, cell));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("one"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_TRUE(sheet->GetDelegate()->eventFilter(edit, &tab));
+    EXPECT_EQ(object.GetStringProperty(kText), QStringLiteral("one"));
+    EXPECT_EQ(cell->GetOpenEditor(), nullptr);
+    EXPECT_EQ(sheet->currentRow(), 1);
+
+    // Return is left to the editor and the sheet.
+    edit = qobject_cast<QLineEdit*>(OpenEditor(*sheet, cell));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(sheet->GetDelegate()->eventFilter(edit, &enter));
+    EXPECT_EQ(cell->GetOpenEditor(), edit);
+
+    // Losing the focus commits and leaves the editor open...
+    edit->setText(QStringLiteral("two"));
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+    EXPECT_FALSE(sheet->GetDelegate()->eventFilter(edit, &focusOut));
+    EXPECT_EQ(object.GetStringProperty(kText), QStringLiteral("two"));
+    EXPECT_EQ(cell->GetOpenEditor(), edit);
+
+    // ... unless the table asks for the base delegate's rules: commit and close.
+    sheet->GetDelegate()->noCommitOnFocusLoss = true;
+    edit->setText(QStringLiteral("three"));
+    sheet->GetDelegate()->eventFilter(edit, &focusOut);
+    EXPECT_EQ(object.GetStringProperty(kText), QStringLiteral("three"));
+    EXPECT_EQ(cell->GetOpenEditor(), nullptr);
+}
+
+TEST_F(PropertySheet, DelegateOpensInlineEditorsOnlyForEditableInlineCells)
+{
+    object.AddProperty(kText, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kColour, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddNamedProperty(QStringLiteral("Heading"), Qt::blue, QColor());
+    object.AddProperty(kReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    CSmartItemDelegate* delegate = sheet->GetDelegate();
+    const auto editorAt = [&](int row, int column) {
+        return delegate->createEditor(sheet->viewport(), QStyleOptionViewItem(), sheet->model()->index(row, column));
+    };
+    EXPECT_EQ(editorAt(RowOf(*sheet, kText), 1), nullptr) << "locked";
+    EXPECT_EQ(editorAt(RowOf(*sheet, kColour), 1), nullptr) << "edited through a dialog";
+    EXPECT_EQ(editorAt(2, 0), nullptr) << "heading";
+    EXPECT_EQ(editorAt(RowOf(*sheet, kReal), 0), nullptr) << "name cell";
+    QWidget* editor = editorAt(RowOf(*sheet, kReal), 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parentWidget(), sheet->viewport());
+    EXPECT_EQ(sheet->FindValueCell(kReal)->GetOpenEditor(), editor);
+    delete editor;
+}
+
+TEST_F(PropertySheet, ContextMenuIsLogged)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    sheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sheet->setCurrentCell(0, 1);
+    sheet->ContextMenuAt(sheet->visualItemRect(sheet->item(0, 1)).center());
+    EXPECT_TRUE(LogTexts().contains(QStringLiteral("Panel property table context menu: 0, 1"))) << LogTexts().join('\n').toStdString();
+    sheet->SetObject(nullptr);
+    sheet->ContextMenuAt(QPoint(5, 5));
+    EXPECT_TRUE(LogTexts().contains(QStringLiteral("Empty child table context menu: -1, -1")));
+}
+
+TEST_F(PropertySheet, ShowAllListsEveryStoredValueUnlockedInSignedKeyOrder)
+{
+    object.AddProperty(kText, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+    object.SetIntProperty(kCount, 7, CPropertyManager::kSilent);
+    object.SetDoubleProperty(kReal, 2.5, CPropertyManager::kSilent);
+    object.SetStringProperty(kText, QStringLiteral("x"), CPropertyManager::kSilent);
+    auto sheet = MakeSheet();
+    sheet->SetShowAllMode(true);
+    sheet->SetObject(&object);
+    QList<qint32> keys = object.GetStoredKeys();
+    std::sort(keys.begin(), keys.end());
+    ASSERT_EQ(sheet->rowCount(), keys.size());
+    for (int row = 0; row < sheet->rowCount(); ++row) {
+        const CSmartTableItem* cell = CSmartTableItem::FromItem(sheet->item(row, 1));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->GetPropertyId(), keys[row]);
+        EXPECT_EQ(cell->IsEditable(), CPropertyManager::FindPropertyDescriptor(keys[row])->editKind != 0)
+            << "every stored value is listed unlocked";
+    }
+}
+
+TEST_F(PropertySheet, SizeHintFollowsAnObjectThatPrefersAWiderSheet)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.SetObjectSize(QSize(900, 150));
+    auto sheet = MakeSheet();
+    const QMargins margins = sheet->contentsMargins();
+    EXPECT_EQ(sheet->sizeHint().width(), 900 + 2 * sheet->frameWidth() + margins.left() + margins.right());
+    object.SetObjectSize(QSize(10, 10));
+    sheet->SetObject(&object);
+    EXPECT_LT(sheet->sizeHint().width(), 900);
+    EXPECT_GT(sheet->sizeHint().width(), 10) << "the columns are wider than the object's wish";
+}
+
+TEST_F(PropertySheet, DialogEditsSetAndLogEvenTheSameColour)
+{
+    object.AddProperty(kColour, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    CSmartTableItem* cell = sheet->FindValueCell(kColour);
+    const QColor green(0, 255, 0);
+
+    prompts->Expect(Answer::Cancel());
+    sheet->ItemClicked(cell);
+    EXPECT_FALSE(object.HasProperty(kColour)) << "a cancelled dialog changes nothing";
+    EXPECT_FALSE(cell->IsEdited());
+
+    prompts->Expect(Answer::Dialog([green](QDialog* dialog) {
+        static_cast<QColorDialog*>(dialog)->setCurrentColor(green);
+        return int(QDialog::Accepted);
+    }));
+    sheet->ItemClicked(cell);
+    EXPECT_TRUE(object.HasProperty(kColour)) << "the same colour is still set";
+    EXPECT_EQ(CPropertyManager::VariantToColor(object.GetPropertyValue(kColour)), green);
+    EXPECT_TRUE(cell->IsEdited());
+    const QString text = object.FormatPropertyValue(kColour, object.GetPropertyValue(kColour), true);
+    EXPECT_TRUE(LogTexts().contains(QStringLiteral("Value of Panel:Colour edited from: %1 to: %1").arg(text)))
+        << LogTexts().join('\n').toStdString();
+    ASSERT_FALSE(g_heard.empty());
+    EXPECT_NE(g_heard.back().control, 5) << "a dialog edit is no inline commit";
+
+    sheet->MarkEditedProperties();
+    EXPECT_TRUE(object.FindPropertyItem(kColour)->marked);
+}
+
+TEST_F(PropertySheet, ABurstOfChangesRepaintsEachChangedCellOnceWithoutRebuild)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kCount, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    sheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int built = sheet->RebuildCount();
+    CSmartTableItem* count = sheet->FindValueCell(kCount);
+    CSmartTableItem* real = sheet->FindValueCell(kReal);
+    CSmartTableItem* text = sheet->FindValueCell(kText);
+    const int before[] = {count->RepaintRequestCount(), real->RepaintRequestCount(), text->RepaintRequestCount()};
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 2)
+            object.SetIntProperty(kCount, i, CPropertyManager::kNotifyAlways);
+        else
+            object.SetDoubleProperty(kReal, i, CPropertyManager::kNotifyAlways);
+    }
+    EXPECT_EQ(sheet->RebuildCount(), built);
+    EXPECT_EQ(count->RepaintRequestCount() - before[0], 500);
+    EXPECT_EQ(real->RepaintRequestCount() - before[1], 500);
+    EXPECT_EQ(text->RepaintRequestCount() - before[2], 0);
+    EXPECT_EQ(count->text(), QStringLiteral("999"));
+    // The same value again is no change: nothing to repaint.
+    object.SetIntProperty(kCount, 999, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(count->RepaintRequestCount() - before[0], 500);
+}
+
+TEST_F(PropertySheet, TheDeletedObjectEmptiesTheSheet)
+{
+    auto shown = std::make_unique<RecordingObject>(QStringLiteral("Shown"));
+    shown->AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    sheet->SetObject(shown.get());
+    ASSERT_EQ(sheet->rowCount(), 1);
+    shown.reset();
+    EXPECT_EQ(sheet->GetObject(), nullptr);
+    EXPECT_EQ(sheet->rowCount(), 0);
+    EXPECT_TRUE(sheet->horizontalHeader()->isHidden());
+    sheet->MarkEditedProperties();  // nothing to mark, and no object to reach
+}
+
+TEST_F(PropertySheet, TheObjectModelReachesTheSheetThroughTheFactory)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    std::unique_ptr<QWidget> widget(CObjectEditorFactory::CreatePropertySheet(&object, nullptr));
+    auto* sheet = qobject_cast<CSmartPropertyListTable*>(widget.get());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetObject(), &object);
+    EXPECT_EQ(sheet->rowCount(), 1);
+}
+
+TEST_F(PropertySheet, ColumnTitlesCanBeReplaced)
+{
+    auto sheet = MakeSheet(true);
+    sheet->SetColumnTitle(QStringLiteral("Setting"), 0);
+    sheet->SetColumnTitle(QStringLiteral("Ignored"), 3);
+    EXPECT_EQ(sheet->horizontalHeaderItem(0)->text(), QStringLiteral("Setting"));
+    sheet->SetObject(&object);
+    EXPECT_EQ(sheet->horizontalHeaderItem(0)->text(), QStringLiteral("Setting")) << "kept through a rebuild";
+    EXPECT_EQ(sheet->horizontalHeaderItem(2)->text(), QStringLiteral("Description"));
+}
+
+}  // namespace
+}  // namespace sheettest
