@@ -174,7 +174,7 @@ TEST_F(SmartTableItem, PaintsAgainAfterEveryPaint)
             EXPECT_TRUE(cell->Paint(&painter, OptionFor(*sheet, cell)));
         }
         // Both rounds drew the cell's text.
-        EXPECT_EQ(device.engine.texts.size(), 2u) << device.engine.TextList().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(device.engine.record.texts.size(), 2u) << device.engine.record.TextList().join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class CRecordingPaintEngine : public QPaintEngine
+class CPaintRecord
 {
 public:
     struct Text
@@ -37,6 +37,25 @@ public:
         QSize size;
     };
 
+    // All recorded texts joined, in drawing order.
+    QStringList TextList() const
+    {
+        QStringList list;
+        for (const Text& text : texts)
+            list << text.text;
+        return list;
+    }
+
+    std::vector<Text> texts;
+    std::vector<Fill> fills;
+    std::vector<Line> lines;
+    std::vector<Picture> pictures;
+
+};
+
+class CRecordingPaintEngine : public QPaintEngine
+{
+public:
     CRecordingPaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
 
     bool begin(QPaintDevice*) override { return true; }
@@ -55,35 +74,35 @@ public:
     }
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
-        texts.push_back({item.text(), m_transform.map(at), m_pen.color(), item.font()});
+        record.texts.push_back({item.text(), m_transform.map(at), m_pen.color(), item.font()});
     }
     void drawRects(const QRectF* rects, int count) override
     {
         for (int i = 0; i < count; ++i)
-            fills.push_back({m_transform.mapRect(rects[i]), m_brush});
+            record.fills.push_back({m_transform.mapRect(rects[i]), m_brush});
     }
     void drawRects(const QRect* rects, int count) override
     {
         for (int i = 0; i < count; ++i)
-            fills.push_back({m_transform.mapRect(QRectF(rects[i])), m_brush});
+            record.fills.push_back({m_transform.mapRect(QRectF(rects[i])), m_brush});
     }
     void drawLines(const QLineF* lines, int count) override
     {
         for (int i = 0; i < count; ++i)
-            this->lines.push_back({m_transform.map(lines[i]), m_pen});
+            record.lines.push_back({m_transform.map(lines[i]), m_pen});
     }
     void drawLines(const QLine* lines, int count) override
     {
         for (int i = 0; i < count; ++i)
-            this->lines.push_back({m_transform.map(QLineF(lines[i])), m_pen});
+            record.lines.push_back({m_transform.map(QLineF(lines[i])), m_pen});
     }
     void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF&) override
     {
-        pictures.push_back({m_transform.mapRect(target), pixmap.size()});
+        record.pictures.push_back({m_transform.mapRect(target), pixmap.size()});
     }
     void drawImage(const QRectF& target, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override
     {
-        pictures.push_back({m_transform.mapRect(target), image.size()});
+        record.pictures.push_back({m_transform.mapRect(target), image.size()});
     }
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
@@ -91,19 +110,7 @@ public:
     void drawEllipse(const QRectF&) override {}
     void drawPoints(const QPointF*, int) override {}
 
-    // All recorded texts joined, in drawing order.
-    QStringList TextList() const
-    {
-        QStringList list;
-        for (const Text& text : texts)
-            list << text.text;
-        return list;
-    }
-
-    std::vector<Text> texts;
-    std::vector<Fill> fills;
-    std::vector<Line> lines;
-    std::vector<Picture> pictures;
+    CPaintRecord record;
 
 private:
     QPen m_pen;
