@@ -95,6 +95,11 @@ QString CSmartPropertyListTable::GetName() const
            (m_object ? m_object->GetStringProperty(kNameKey) : QStringLiteral("Null?"));
 }
 
+QString CSmartPropertyListTable::GetSourceFileName()
+{
+    return QStringLiteral("SmartPropertyListTable");
+}
+
 bool CSmartPropertyListTable::HasRow(const CEditPropertyItem* item)
 {
     return item && item->lockState != CEditPropertyItem::Hidden && item->visible;

@@ -69,6 +69,8 @@ public:
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     QString GetName() const override;
+    // "SmartPropertyListTable".
+    QString GetSourceFileName() override;
 
 public slots:
     void ItemClicked(QTableWidgetItem* item);
