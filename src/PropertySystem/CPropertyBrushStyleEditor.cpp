@@ -7,19 +7,6 @@
 
 ZV_REGISTER_PROPERTY_EDITOR(14, CPropertyBrushStyleEditor);
 
-CPropertyBrushStyleEditor::CPropertyBrushStyleEditor()
-{
-    ++s_liveEditors;
-}
-
-CPropertyBrushStyleEditor::~CPropertyBrushStyleEditor()
-{
-    if (--s_liveEditors == 0) {
-        delete s_sharedBox;
-        s_sharedBox = nullptr;
-    }
-}
-
 QString CPropertyBrushStyleEditor::NoneText() const
 {
     return tr("None");
@@ -32,13 +19,6 @@ QPixmap CPropertyBrushStyleEditor::EntryPixmap(int style, const QSize& iconSize,
     QPainter painter(&pixmap);
     painter.fillRect(pixmap.rect(), QBrush(Qt::black, Qt::BrushStyle(style)));
     return pixmap;
-}
-
-QComboBox* CPropertyBrushStyleEditor::SharedBox()
-{
-    if (!s_sharedBox)
-        s_sharedBox = MakeSharedBox();
-    return s_sharedBox;
 }
 
 void CPropertyBrushStyleEditor::PaintPlain(QPainter* painter, const QRect& cell, int style, const QSize& cachedSize,

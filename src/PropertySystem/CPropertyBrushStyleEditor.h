@@ -11,20 +11,17 @@ class CPropertyBrushStyleEditor : public CStyleComboEditor
 public:
     static constexpr int kEntries = 15;
 
-    CPropertyBrushStyleEditor();
-    ~CPropertyBrushStyleEditor() override;
+    CPropertyBrushStyleEditor() : CStyleComboEditor(s_slot) {}
 
     int EntryCount() const override { return kEntries; }
     QString NoneText() const override;
     QPixmap EntryPixmap(int style, const QSize& iconSize, bool fullWidth) const override;
     // The hidden box of the class; null while no editable cell was painted.
-    static const QComboBox* CurrentSharedBox() { return s_sharedBox; }
+    static const QComboBox* CurrentSharedBox() { return s_slot.box; }
 
 protected:
-    QComboBox* SharedBox() override;
     void PaintPlain(QPainter* painter, const QRect& cell, int style, const QSize& cachedSize, int frame) const override;
 
 private:
-    static inline int s_liveEditors = 0;
-    static inline QComboBox* s_sharedBox = nullptr;
+    static inline SharedBoxSlot s_slot;
 };

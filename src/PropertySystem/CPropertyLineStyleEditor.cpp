@@ -7,19 +7,6 @@
 
 ZV_REGISTER_PROPERTY_EDITOR(13, CPropertyLineStyleEditor);
 
-CPropertyLineStyleEditor::CPropertyLineStyleEditor()
-{
-    ++s_liveEditors;
-}
-
-CPropertyLineStyleEditor::~CPropertyLineStyleEditor()
-{
-    if (--s_liveEditors == 0) {
-        delete s_sharedBox;
-        s_sharedBox = nullptr;
-    }
-}
-
 QString CPropertyLineStyleEditor::NoneText() const
 {
     return tr("None");
@@ -34,13 +21,6 @@ QPixmap CPropertyLineStyleEditor::EntryPixmap(int style, const QSize& iconSize, 
     const int y = iconSize.height() / 2;
     painter.drawLine(0, y, fullWidth ? iconSize.width() : iconSize.width() - 4, y);
     return pixmap;
-}
-
-QComboBox* CPropertyLineStyleEditor::SharedBox()
-{
-    if (!s_sharedBox)
-        s_sharedBox = MakeSharedBox();
-    return s_sharedBox;
 }
 
 void CPropertyLineStyleEditor::PaintPlain(QPainter* painter, const QRect& cell, int style, const QSize& cachedSize,

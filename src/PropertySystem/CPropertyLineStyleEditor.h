@@ -11,19 +11,16 @@ class CPropertyLineStyleEditor : public CStyleComboEditor
 public:
     static constexpr int kEntries = 6;
 
-    CPropertyLineStyleEditor();
-    ~CPropertyLineStyleEditor() override;
+    CPropertyLineStyleEditor() : CStyleComboEditor(s_slot) {}
 
     int EntryCount() const override { return kEntries; }
     QString NoneText() const override;
     QPixmap EntryPixmap(int style, const QSize& iconSize, bool fullWidth) const override;
-    static const QComboBox* CurrentSharedBox() { return s_sharedBox; }
+    static const QComboBox* CurrentSharedBox() { return s_slot.box; }
 
 protected:
-    QComboBox* SharedBox() override;
     void PaintPlain(QPainter* painter, const QRect& cell, int style, const QSize& cachedSize, int frame) const override;
 
 private:
-    static inline int s_liveEditors = 0;
-    static inline QComboBox* s_sharedBox = nullptr;
+    static inline SharedBoxSlot s_slot;
 };

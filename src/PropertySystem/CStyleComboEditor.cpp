@@ -19,12 +19,27 @@ int CStyleComboEditor::StyleIndex(const QVariant& value) const
     return ok && style >= 1 && style < EntryCount() ? style : 0;
 }
 
-QComboBox* CStyleComboEditor::MakeSharedBox()
+CStyleComboEditor::CStyleComboEditor(SharedBoxSlot& slot) : m_slot(slot)
 {
-    auto* box = new QComboBox;
-    box->setWindowFlags(Qt::SubWindow);
-    box->grab();
-    return box;
+    ++m_slot.liveEditors;
+}
+
+CStyleComboEditor::~CStyleComboEditor()
+{
+    if (--m_slot.liveEditors == 0) {
+        delete m_slot.box;
+        m_slot.box = nullptr;
+    }
+}
+
+QComboBox* CStyleComboEditor::SharedBox()
+{
+    if (!m_slot.box) {
+        m_slot.box = new QComboBox;
+        m_slot.box->setWindowFlags(Qt::SubWindow);
+        m_slot.box->grab();
+    }
+    return m_slot.box;
 }
 
 QWidget* CStyleComboEditor::CreateEditor(QWidget* parent, qint32 propertyId, CPropertyManager* object,

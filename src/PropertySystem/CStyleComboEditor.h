@@ -39,10 +39,23 @@ public:
     virtual QPixmap EntryPixmap(int style, const QSize& iconSize, bool fullWidth) const = 0;
 
 protected:
-    // The class's hidden combo box, made on first use.
-    virtual QComboBox* SharedBox() = 0;
+    // The hidden box of one class and the count of that class's live editors.
+    struct SharedBoxSlot
+    {
+        int liveEditors = 0;
+        QComboBox* box = nullptr;
+    };
+    // Counts the editor in its class's slot; the last editor of the class deletes the box.
+    explicit CStyleComboEditor(SharedBoxSlot& slot);
+    ~CStyleComboEditor() override;
+
     // The read-only picture of a style other than 0 in the cell rectangle.
     virtual void PaintPlain(QPainter* painter, const QRect& cell, int style, const QSize& cachedSize, int frame) const = 0;
-    // Makes a hidden box: no parent, a sub-window, rendered once so that it is polished.
-    static QComboBox* MakeSharedBox();
+
+private:
+    // The class's hidden box, made on first use: no parent, a sub-window, rendered once so that
+    // it is polished.
+    QComboBox* SharedBox();
+
+    SharedBoxSlot& m_slot;
 };

@@ -1,5 +1,6 @@
 #include "PropertySystem/PropertySheetFixture.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
@@ -74,6 +75,16 @@ QStyleOptionViewItem OptionFor(QTableWidget& table, QTableWidgetItem* item)
         option.state |= QStyle::State_Enabled;
     option.widget = table.viewport();
     return option;
+}
+
+CPaintRecord PaintCell(QTableWidget& table, CSmartTableItem* cell)
+{
+    CRecordingPaintDevice device(table.viewport()->size());
+    {
+        QPainter painter(&device);
+        EXPECT_TRUE(cell->Paint(&painter, OptionFor(table, cell)));
+    }
+    return device.engine.record;
 }
 
 std::unique_ptr<TestSheet> SheetFixture::MakeSheet(bool showDescription)

@@ -11,6 +11,7 @@
 #include "SmartSystem/CDumbObject.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
+#include "support/RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,8 @@ public:
 // A view option for painting one cell of a table as the view would: the cell's rectangle, and
 // State_Enabled when the item is enabled.
 QStyleOptionViewItem OptionFor(QTableWidget& table, QTableWidgetItem* item);
+// What painting one cell draws, with that option; the cell must paint itself.
+CPaintRecord PaintCell(QTableWidget& table, CSmartTableItem* cell);
 
 class SheetFixture : public ::testing::Test
 {

@@ -47,8 +47,9 @@ TEST_F(PropertySheet, OneRowPerShownItemWithLockIconsAndTitles)
         ASSERT_EQ(sheet->columnCount(), description ? 3 : 2);
         EXPECT_EQ(sheet->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
         EXPECT_EQ(sheet->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
-        if (description)
+        if (description) {
             EXPECT_EQ(sheet->horizontalHeaderItem(2)->text(), QStringLiteral("Description"));
+        }
         for (int column = 0; column < sheet->columnCount(); ++column) {
             const CSmartTableItem* heading = CSmartTableItem::FromItem(sheet->item(0, column));
             ASSERT_NE(heading, nullptr) << "a heading cell in every column";

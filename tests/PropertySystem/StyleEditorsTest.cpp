@@ -24,16 +24,6 @@ namespace {
 using Answer = CScriptedPromptService::Answer;
 using StyleEditors = SheetFixture;
 
-CPaintRecord PaintCell(QTableWidget& table, CSmartTableItem* cell)
-{
-    CRecordingPaintDevice device(table.viewport()->size());
-    {
-        QPainter painter(&device);
-        EXPECT_TRUE(cell->Paint(&painter, OptionFor(table, cell)));
-    }
-    return device.engine.record;
-}
-
 QImage RenderCell(QTableWidget& table, CSmartTableItem* cell)
 {
     QImage image(table.viewport()->size(), QImage::Format_ARGB32);

@@ -69,17 +69,6 @@ TEST(DefaultEditors, EveryTypeCodeHasItsEditor)
 
 using TextEditor = SheetFixture;
 
-// What painting one value cell draws.
-CPaintRecord PaintCell(QTableWidget& table, CSmartTableItem* cell)
-{
-    CRecordingPaintDevice device(table.viewport()->size());
-    {
-        QPainter painter(&device);
-        EXPECT_TRUE(cell->Paint(&painter, OptionFor(table, cell)));
-    }
-    return device.engine.record;
-}
-
 TEST_F(TextEditor, PasswordsPaintDotsAndHideTyping)
 {
     object.SetStringProperty(kPassword, QStringLiteral("abcd"), CPropertyManager::kSilent);
