@@ -3,12 +3,21 @@
 #include "PropertySystem/PropertySheetFixture.h"
 
 #include "PropertySystem/CObjectEditors.h"
+#include "PropertySystem/CPropertyCheckBoxEditor.h"
+#include "PropertySystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSmartItemDelegate.h"
 #include "Utilities/CClock.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QIcon>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QColorDialog>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
@@ -376,6 +385,110 @@ TEST_F(PropertySheet, ColumnTitlesCanBeReplaced)
     sheet->SetObject(&object);
     EXPECT_EQ(sheet->horizontalHeaderItem(0)->text(), QStringLiteral("Setting")) << "kept through a rebuild";
     EXPECT_EQ(sheet->horizontalHeaderItem(2)->text(), QStringLiteral("Description"));
+}
+
+}  // namespace
+}  // namespace sheettest
+
+namespace sheettest {
+namespace {
+
+void Mouse(QWidget* viewport, QEvent::Type type, const QPoint& at)
+{
+    QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+TEST_F(PropertySheet, AReleaseInsideAnOpenCheckBoxClicksIt)
+{
+    object.AddProperty(kSwitch, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    sheet->setColumnWidth(1, 300);
+    sheet->setCurrentCell(1, 1);
+    CSmartTableItem* cell = sheet->FindValueCell(kSwitch);
+    const QRect rect = sheet->visualItemRect(cell);
+    const QPoint onBox(rect.left() + 6, rect.center().y());
+    Mouse(sheet->viewport(), QEvent::MouseButtonPress, onBox);
+    ASSERT_NE(cell->GetOpenEditor(), nullptr) << "the press made the cell current and opened its editor";
+    cell->GetOpenEditor()->layout()->activate();
+    QCheckBox* box = CPropertyCheckBoxEditor::FindCheckBox(cell->GetOpenEditor());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->geometry().contains(cell->GetOpenEditor()->mapFrom(sheet->viewport(), onBox)));
+    Mouse(sheet->viewport(), QEvent::MouseButtonRelease, onBox);
+    EXPECT_TRUE(object.GetBoolProperty(kSwitch));
+    EXPECT_EQ(cell->text(), QStringLiteral("On"));
+
+    // A release beside the box changes nothing.
+    const QPoint beside(rect.right() - 2, rect.center().y());
+    ASSERT_FALSE(box->geometry().contains(cell->GetOpenEditor()->mapFrom(sheet->viewport(), beside)));
+    Mouse(sheet->viewport(), QEvent::MouseButtonPress, beside);
+    Mouse(sheet->viewport(), QEvent::MouseButtonRelease, beside);
+    EXPECT_TRUE(object.GetBoolProperty(kSwitch));
+}
+
+TEST_F(PropertySheet, APressOnAStyleCellOpensItsListAtOnce)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kFill, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    sheet->setCurrentCell(0, 1);
+    CSmartTableItem* cell = sheet->FindValueCell(kFill);
+    Mouse(sheet->viewport(), QEvent::MouseButtonPress, sheet->visualItemRect(cell).center());
+    auto* box = qobject_cast<QComboBox*>(cell->GetOpenEditor());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->view()->isVisible()) << "the list is shown without a second click";
+    box->hidePopup();
+    Mouse(sheet->viewport(), QEvent::MouseButtonRelease, sheet->visualItemRect(cell).center());
+    // Choosing an entry reaches the object at once.
+    box->setCurrentIndex(3);
+    emit box->activated(3);
+    EXPECT_EQ(object.GetIntProperty(kFill), 3);
+}
+
+class ActionObject : public RecordingObject
+{
+public:
+    ActionObject() : RecordingObject(QStringLiteral("Actions")) {}
+    void ActionButtonClicked(const QString& text) override { calls << QStringLiteral("clicked ") + text; }
+    void OnActionProperty(qint32 propertyId) override { calls << QStringLiteral("action %1").arg(propertyId == kText); }
+    QStringList calls;
+};
+
+TEST_F(PropertySheet, AnActionButtonRunsTheObjectsHandlers)
+{
+    ActionObject actions;
+    actions.SetStringProperty(kText, QStringLiteral("Normalize();"), CPropertyManager::kSilent);
+    auto* editor = CPropertyEditorFactory::CreateActionEditor(QStringLiteral("Run"), true);
+    ASSERT_NE(editor, nullptr);
+    actions.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::ActionRow)->SetEditor(editor);
+    auto sheet = MakeSheet();
+    sheet->SetObject(&actions);
+    CSmartTableItem* cell = sheet->FindValueCell(kText);
+    auto* button = qobject_cast<QPushButton*>(OpenEditor(*sheet, cell));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(actions.calls, (QStringList{"clicked Normalize();", "action 1"}));
+    EXPECT_TRUE(LogTexts().contains(QStringLiteral("Action button clicked: Normalize();")));
+    cell->CommitEdit();
+    EXPECT_TRUE(g_heard.empty()) << "an action row commits nothing";
+    sheet->SetObject(nullptr);
+}
+
+TEST_F(PropertySheet, TheRefreshNotificationRereadsEveryCell)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kCount, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    const int built = sheet->RebuildCount();
+    object.SetStringProperty(kText, QStringLiteral("quiet"), CPropertyManager::kSilent);
+    object.SetIntProperty(kCount, 42, CPropertyManager::kSilent);
+    EXPECT_EQ(sheet->FindValueCell(kText)->text(), QStringLiteral("alpha")) << "silent changes are not heard";
+    object.Notify(REFRESH, CCommonInterface::kNotifyPlain, nullptr);
+    EXPECT_EQ(sheet->FindValueCell(kText)->text(), QStringLiteral("quiet"));
+    EXPECT_EQ(sheet->FindValueCell(kCount)->text(), QStringLiteral("42"));
+    EXPECT_EQ(sheet->RebuildCount(), built) << "no rebuild";
 }
 
 }  // namespace
