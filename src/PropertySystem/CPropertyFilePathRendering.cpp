@@ -28,10 +28,13 @@ using namespace zv::propertycell;
 
 namespace {
 
-const QPixmap& OpenFilePixmap()
+// The open-file icon, drawn at 16 x 16 (from its larger picture on a high-resolution screen).
+constexpr QSize kOpenFileSize(16, 16);
+
+QPixmap OpenFilePixmap(QIcon::Mode mode = QIcon::Normal)
 {
-    static const QPixmap pixmap(QStringLiteral(":/PropertySystem/OpenFile.png"));
-    return pixmap;
+    static const QIcon icon(QStringLiteral(":/PropertySystem/OpenFile.png"));
+    return icon.pixmap(kOpenFileSize, mode, QIcon::Off);
 }
 
 }  // namespace
@@ -122,10 +125,9 @@ QSize CPropertyFilePathRendering::SizeHint(CSmartTableItem* cell, CPropertyManag
                                    storedSize.width());
     const int f = StyleOf(table, option)->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, table);
     const bool editable = IsCellEditable(cell);
-    const QPixmap& icon = OpenFilePixmap();
-    const int width = 4 * f + textWidth + (editable ? icon.width() : 0);
+    const int width = 4 * f + textWidth + (editable ? kOpenFileSize.width() : 0);
     const int height =
-        2 * f + std::max({bounds.height() + 1, storedSize.height(), editable ? icon.height() : 0});
+        2 * f + std::max({bounds.height() + 1, storedSize.height(), editable ? kOpenFileSize.height() : 0});
     return {width, height};
 }
 
@@ -147,18 +149,15 @@ bool CPropertyFilePathRendering::Paint(QTableWidget* table, CSmartTableItem* cel
     painter->setClipRect(option.rect);
     ApplyColorRule(painter, option, table);
     if (IsCellEditable(cell)) {
-        QPixmap icon = OpenFilePixmap();
-        if (!IsCellEnabled(cell)) {
-            icon = QIcon(icon).pixmap(icon.size(), QIcon::Disabled, QIcon::Off);
+        const bool enabled = IsCellEnabled(cell);
+        if (!enabled)
             painter->setPen(option.palette.color(QPalette::Disabled, QPalette::WindowText));
-        }
-        const QSize iconSize = icon.deviceIndependentSize().toSize();
-        const int iconLeft = option.rect.right() + 1 - f - iconSize.width();
+        const int iconLeft = option.rect.right() + 1 - f - kOpenFileSize.width();
         textRect.setRight(iconLeft - f - 1);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
         // Centred on the row, which may be taller than the cell asked for.
-        painter->drawPixmap(QPoint(iconLeft, option.rect.top() + std::max(0, (option.rect.height() - iconSize.height()) / 2)),
-                            icon);
+        const QPoint at(iconLeft, option.rect.top() + std::max(0, (option.rect.height() - kOpenFileSize.height()) / 2));
+        painter->drawPixmap(QRect(at, kOpenFileSize), OpenFilePixmap(enabled ? QIcon::Normal : QIcon::Disabled));
         if (IsPropertySheet(table))
             DrawLineEditFrame(painter, option, table);
     } else {
