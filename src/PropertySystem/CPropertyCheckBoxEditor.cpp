@@ -127,7 +127,8 @@ bool CPropertyCheckBoxEditor::Paint(QTableWidget* table, CSmartTableItem* cell, 
         button.rect = QRect(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2, width,
                             height);
     }
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &button, painter, widget);
+    // The box alone: its label is drawn above, in the text rectangle.
+    style->drawControl(QStyle::CE_CheckBox, &button, painter, widget);
     painter->restore();
     return true;
 }
