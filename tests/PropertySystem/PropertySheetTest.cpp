@@ -493,3 +493,31 @@ TEST_F(PropertySheet, TheRefreshNotificationRereadsEveryCell)
 
 }  // namespace
 }  // namespace sheettest
+
+namespace sheettest {
+namespace {
+
+TEST_F(PropertySheet, MarkingCommitsTheOpenCellFirstWhenAsked)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kCount, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    for (const bool commitFirst : {false, true}) {
+        SCOPED_TRACE(commitFirst ? "committing first" : "as it is");
+        object.SetStringProperty(kText, QStringLiteral("alpha"), CPropertyManager::kSilent);
+        TestSheet sheet(nullptr, nullptr, false, commitFirst);
+        sheet.resize(500, 300);
+        sheet.show();
+        sheet.SetObject(&object);
+        auto* edit = qobject_cast<QLineEdit*>(OpenEditor(sheet, sheet.FindValueCell(kText)));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QStringLiteral("omega"));
+        sheet.MarkEditedProperties();
+        EXPECT_EQ(object.GetStringProperty(kText), commitFirst ? QStringLiteral("omega") : QStringLiteral("alpha"));
+        EXPECT_EQ(object.FindPropertyItem(kText)->marked, commitFirst);
+        EXPECT_FALSE(object.FindPropertyItem(kCount)->marked);
+        sheet.SetObject(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace sheettest
