@@ -491,12 +491,6 @@ TEST_F(PropertySheet, TheRefreshNotificationRereadsEveryCell)
     EXPECT_EQ(sheet->RebuildCount(), built) << "no rebuild";
 }
 
-}  // namespace
-}  // namespace sheettest
-
-namespace sheettest {
-namespace {
-
 TEST_F(PropertySheet, MarkingCommitsTheOpenCellFirstWhenAsked)
 {
     object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
