@@ -161,7 +161,7 @@ TEST_F(PropertySheet, TabMovesBetweenEditableRowsAndLeavesAtTheEnds)
     EXPECT_TRUE(sheet->Key(Qt::Key_Backtab));
     EXPECT_EQ(sheet->currentRow(), 0);
     EXPECT_FALSE(sheet->Key(Qt::Key_Backtab));
-    EXPECT_TRUE(sheet->Key(Qt::Key_Tab, Qt::ShiftModifier) == false) << "Shift+Tab goes up, and there is nothing above";
+    EXPECT_FALSE(sheet->Key(Qt::Key_Tab, Qt::ShiftModifier)) << "Shift+Tab goes up, and there is nothing above";
     sheet->setCurrentCell(0, 0);
     EXPECT_TRUE(sheet->Key(Qt::Key_Tab));
     EXPECT_EQ(sheet->currentRow(), 0) << "from the name column Tab starts at the row itself";
