@@ -101,29 +101,32 @@ void CSplitter::SetPartition(int index, double fraction)
     m_fractions[index] = fraction;
 }
 
-void CSplitter::ApplyPartitions()
+QList<int> CSplitter::PartitionSizes(const QList<double>& fractions, const QList<quint8>& hidden, int count, int extent)
 {
-    SyncPartitionCount();
-    const int n = count();
-    if (n == 0)
-        return;
-    QList<double> values(n, 0.0);
+    QList<double> values(count, 0.0);
     double sum = 0;
-    for (int i = 0; i < n; ++i) {
-        values[i] = IsPartitionHidden(i) ? 0.0 : (i < m_fractions.size() ? m_fractions.at(i) : 0.0);
+    for (int i = 0; i < count; ++i) {
+        const bool isHidden = i < hidden.size() && hidden.at(i) != 0;
+        values[i] = isHidden ? 0.0 : (i < fractions.size() ? fractions.at(i) : 0.0);
         sum += values[i];
     }
     if (sum <= 0) {
         values.fill(1.0);
-        sum = n;
+        sum = count;
     }
-    if (width() == 0 || height() == 0)
+    QList<int> sizes(count, 0);
+    for (int i = 0; i < count; ++i)
+        sizes[i] = int(std::trunc(extent * (values.at(i) / sum)));
+    return sizes;
+}
+
+void CSplitter::ApplyPartitions()
+{
+    SyncPartitionCount();
+    if (count() == 0 || width() == 0 || height() == 0)
         return;
     const int extent = orientation() == Qt::Horizontal ? width() : height();
-    QList<int> sizes(n, 0);
-    for (int i = 0; i < n; ++i)
-        sizes[i] = int(std::trunc(extent * (values.at(i) / sum)));
-    setSizes(sizes);
+    setSizes(PartitionSizes(m_fractions, m_hidden, count(), extent));
 }
 
 void CSplitter::UpdatePartitions()

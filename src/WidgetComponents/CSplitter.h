@@ -70,6 +70,10 @@ public:
     // The partitions file's text for the fractions, and the fractions a file's text holds (at most
     // kMaxStoredPartitions, never more than the lines present; a count that is no number reads 0).
     static QByteArray FormatPartitions(const QList<double>& fractions);
+    // The pixel sizes of count partitions over extent: hidden ones (non-zero flag) count 0, a
+    // missing fraction 0, the rest normalised to their sum (all equal when that is not positive),
+    // each truncated toward zero.
+    static QList<int> PartitionSizes(const QList<double>& fractions, const QList<quint8>& hidden, int count, int extent);
     static QList<double> ParsePartitions(const QByteArray& text);
 
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
