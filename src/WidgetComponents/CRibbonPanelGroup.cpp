@@ -1,10 +1,12 @@
 #include "WidgetComponents/CRibbonPanelGroup.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QToolButton>
 
 CRibbonPanelGroup::CRibbonPanelGroup(int horizontal) : m_bHorizontal(horizontal)
@@ -28,7 +30,10 @@ QString CRibbonPanelGroup::ColumnStyleSheetFor(const QWidget* widget)
     if (qobject_cast<const QToolButton*>(widget))
         return QString();
     if (qobject_cast<const QCheckBox*>(widget)) {
-        const int margin = widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
+        // The application style's margin, as a tool button reports it: the widget's own style may
+        // already be a style-sheet style that reports none.
+        QStyleOptionToolButton option;
+        const int margin = QApplication::style()->pixelMetric(QStyle::PM_ButtonMargin, &option, nullptr);
         return QStringLiteral("margin-left: %1px; margin-top: 4px; ").arg(margin);
     }
     if (qobject_cast<const QComboBox*>(widget))
