@@ -16,7 +16,6 @@
 #include "WidgetComponents/IClipboardTarget.h"
 
 #include <QtCore/QMimeData>
-#include <QtCore/QUrlQuery>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QLineEdit>
@@ -365,9 +364,8 @@ QUrl CSmartMainWindow::UpdatePageUrl(const QString& programId)
     url.setScheme(QStringLiteral("https"));
     url.setHost(kUpdateHost);
     url.setPath(QStringLiteral("/Updates/programSummary.asp"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("programID"), programId);
-    url.setQuery(query);
+    // The key stays followed by "=" when the program has no identifier.
+    url.setQuery(QStringLiteral("programID=") + QString::fromLatin1(QUrl::toPercentEncoding(programId)));
     return url;
 }
 
