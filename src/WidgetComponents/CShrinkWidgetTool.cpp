@@ -34,40 +34,41 @@ ZV_REGISTER_PROPERTY_KEY(CShrinkWidgetTool::kShrinkToolLabelKey, "ShrinkToolLabe
 
 namespace {
 
-const QColor kInk(0x20, 0x20, 0x20);
+// The pictures are drawn in the panel's text colour on a transparent ground, so that they read on
+// light and dark palettes alike.
 
 // Open: a two-pixel bar at the bottom of an 8 x 8 square.
-QPixmap MinimiseImage()
+QPixmap MinimiseImage(const QColor& ink)
 {
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (int y = 6; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            image.setPixelColor(x, y, kInk);
+            image.setPixelColor(x, y, ink);
     return QPixmap::fromImage(image);
 }
 
 // Shrunk: an 8 x 8 frame with a two-pixel top.
-QPixmap RestoreImage()
+QPixmap RestoreImage(const QColor& ink)
 {
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (int i = 0; i < 8; ++i) {
-        image.setPixelColor(i, 0, kInk);
-        image.setPixelColor(i, 1, kInk);
-        image.setPixelColor(i, 7, kInk);
-        image.setPixelColor(0, i, kInk);
-        image.setPixelColor(7, i, kInk);
+        image.setPixelColor(i, 0, ink);
+        image.setPixelColor(i, 1, ink);
+        image.setPixelColor(i, 7, ink);
+        image.setPixelColor(0, i, ink);
+        image.setPixelColor(7, i, ink);
     }
     return QPixmap::fromImage(image);
 }
 
 // The pin, 8 x 7: upright (head on top, needle below) or lying down (head at the left).
-QPixmap PinImage(bool lying)
+QPixmap PinImage(bool lying, const QColor& ink)
 {
     QImage image(8, 7, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    auto dot = [&](int x, int y) { image.setPixelColor(lying ? y + 1 : x, lying ? x - 1 : y, kInk); };
+    auto dot = [&](int x, int y) { image.setPixelColor(lying ? y + 1 : x, lying ? x - 1 : y, ink); };
     // Upright: a head three wide over two rows, a crossbar, a needle.
     for (int x = 3; x <= 5; ++x) {
         dot(x, 0);
@@ -83,11 +84,11 @@ QPixmap PinImage(bool lying)
     return QPixmap::fromImage(image);
 }
 
-QIcon LockPinIcon()
+QIcon LockPinIcon(const QColor& ink)
 {
     QIcon icon;
-    icon.addPixmap(PinImage(true), QIcon::Normal, QIcon::On);
-    icon.addPixmap(PinImage(false), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(PinImage(true, ink), QIcon::Normal, QIcon::On);
+    icon.addPixmap(PinImage(false, ink), QIcon::Normal, QIcon::Off);
     return icon;
 }
 
@@ -152,7 +153,7 @@ QString CShrinkWidgetTool::CaptionText() const
 QToolButton* CShrinkWidgetTool::MakeLockPin()
 {
     auto* pin = new QToolButton(this);
-    pin->setIcon(LockPinIcon());
+    pin->setIcon(LockPinIcon(palette().color(QPalette::WindowText)));
     pin->setAutoRaise(true);
     pin->setCheckable(true);
     pin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -242,9 +243,8 @@ void CShrinkWidgetTool::UpdateState()
     if (!m_mainLayout)
         return;
     const bool shrunk = IsShrunk();
-    static const QPixmap minimise = MinimiseImage();
-    static const QPixmap restore = RestoreImage();
-    m_hideShowButton->setIcon(QIcon(shrunk ? restore : minimise));
+    const QColor ink = palette().color(QPalette::WindowText);
+    m_hideShowButton->setIcon(QIcon(shrunk ? RestoreImage(ink) : MinimiseImage(ink)));
     m_hideShowButton->show();
     UpdateLockPins();
     if (shrunk) {
