@@ -374,21 +374,32 @@ void CShrinkWidgetTool::ReleaseContent()
 
 // --- Object model ---------------------------------------------------------------------------------
 
+void CShrinkWidgetTool::ApplyRequest(int code)
+{
+    if (code == kOpen || code == kShrink)
+        ShowTool(code);
+    else if (code == kToggle)
+        ShowTool(IsShrunk() ? kOpen : kShrink);
+}
+
+void CShrinkWidgetTool::ApplyLabelRequest(const CDataTransfer* packet)
+{
+    if (const QVariant* label = packet ? packet->GetArg(QStringLiteral("Label")) : nullptr)
+        SetLabel(label->toString(), kNotifyAlways);
+}
+
 bool CShrinkWidgetTool::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
 {
     if (!GetBoolProperty(kIgnoreSendsKey)) {
         if (id == SHOW_REQUEST) {
+            // "IsHidden" opens or shrinks; without either value the parameter may ask for a toggle.
             const QVariant* hidden = packet ? packet->GetArg(QStringLiteral("IsHidden")) : nullptr;
             const int request = hidden ? hidden->toInt() : 0;
-            if (request == kOpen || request == kShrink)
-                ShowTool(request);
-            else if (parameter == kToggle)
-                ShowTool(IsShrunk() ? kOpen : kShrink);
+            ApplyRequest(request == kOpen || request == kShrink ? request : parameter == kToggle ? kToggle : 0);
             return true;
         }
         if (id == LABEL_REQUEST) {
-            if (const QVariant* label = packet ? packet->GetArg(QStringLiteral("Label")) : nullptr)
-                SetLabel(label->toString(), kNotifyAlways);
+            ApplyLabelRequest(packet);
             return true;
         }
     }
@@ -408,15 +419,11 @@ bool CShrinkWidgetTool::OnNotify(CCommonInterface* sender, qint64 id, qint32 cod
         return CDumbObject::OnNotify(sender, id, code, packet);
     }
     if (id == SHOW_REQUEST) {
-        if (code == kOpen || code == kShrink)
-            ShowTool(code);
-        else if (code == kToggle)
-            ShowTool(IsShrunk() ? kOpen : kShrink);
+        ApplyRequest(code);
         return true;
     }
     if (id == LABEL_REQUEST) {
-        if (const QVariant* label = packet ? packet->GetArg(QStringLiteral("Label")) : nullptr)
-            SetLabel(label->toString(), kNotifyAlways);
+        ApplyLabelRequest(packet);
         return true;
     }
     return CDumbObject::OnNotify(sender, id, code, packet);

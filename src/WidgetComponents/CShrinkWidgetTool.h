@@ -113,6 +113,9 @@ private:
     QToolButton* MakeLockPin();
     QString CaptionText() const;
     void ReleaseContent();
+    // 4096 opens, 4097 shrinks, 4098 toggles; anything else does nothing.
+    void ApplyRequest(int code);
+    void ApplyLabelRequest(const CDataTransfer* packet);
 
     QVBoxLayout* m_mainLayout = nullptr;
     QHBoxLayout* m_headerRow = nullptr;

@@ -125,9 +125,12 @@ void CSmartMainWindow::SetMainWindowTitle(const QString& title)
 QWidget* CSmartMainWindow::FindChildWidget(const QString& name)
 {
     QStatusBar* bar = statusBar();  // creates the status bar when there is none
-    Q_UNUSED(bar);
     if (name.isEmpty())
         return nullptr;
+    // The status-bar fields first; the application's request for a widget by name may name any
+    // other widget of the window too.
+    if (QWidget* field = bar->findChild<QWidget*>(name))
+        return field;
     return findChild<QWidget*>(name);
 }
 
@@ -252,16 +255,16 @@ void CSmartMainWindow::CreateComplianceActions()
 
 // --- Slots ----------------------------------------------------------------------------------------
 
-void CSmartMainWindow::SetToolIconSize(bool big)
+void CSmartMainWindow::SetToolIconSize(bool bBig)
 {
-    const int edge = big ? 32 : 16;
+    const int edge = bBig ? 32 : 16;
     setIconSize(QSize(edge, edge));
     SetIntProperty(kToolButtonSizeKey, edge, kSilent);
 }
 
-void CSmartMainWindow::SetUsesBigToolButtons(bool big)
+void CSmartMainWindow::SetUsesBigToolButtons(bool bBig)
 {
-    SetIntProperty(kToolButtonSizeKey, big ? 32 : 16, kNotifyAlways);
+    SetIntProperty(kToolButtonSizeKey, bBig ? 32 : 16, kNotifyAlways);
 }
 
 void CSmartMainWindow::OnComplianceMode()

@@ -48,8 +48,8 @@ public:
 
     // Sets the window title; a pre-release build appends " - <PRE-RELEASE>".
     void SetMainWindowTitle(const QString& title);
-    // The widget of this object name anywhere below the window (the status bar is created first
-    // when there is none); null when there is none.
+    // The widget of this object name below the status bar (created first when there is none),
+    // else anywhere else below the window; null when there is none.
     QWidget* FindChildWidget(const QString& name);
     // "Support Email" and "Support Website" of the application information, or the built-in
     // defaults when missing (also without information).
@@ -123,10 +123,10 @@ public:
     QAction* m_sharedFolderAction = nullptr;
 
 public slots:
-    // 32 x 32 icons when big, else 16 x 16, applied at once and stored in ToolButtonSize.
-    void SetToolIconSize(bool big);
+    // 32 x 32 icons when bBig, else 16 x 16, applied at once and stored in ToolButtonSize.
+    void SetToolIconSize(bool bBig);
     // Only stores ToolButtonSize; the icon size follows through OnPropertyChanged.
-    void SetUsesBigToolButtons(bool big);
+    void SetUsesBigToolButtons(bool bBig);
     void OnHelpIndex();
     void OnComplianceMode();
     void OnHelpAbout();

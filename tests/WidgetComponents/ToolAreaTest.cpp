@@ -2,6 +2,7 @@
 // background runs across tall areas and down wide and square ones.
 
 #include "WidgetComponents/CToolArea.h"
+#include "support/CMessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,9 @@
 
 namespace {
 
-class CTarget : public CCommonInterface
-{
-public:
-    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
-    {
-        messages.append({sender, id, parameter, packet});
-        return true;
-    }
-    struct Message
-    {
-        CCommonInterface* sender;
-        qint64 id;
-        qint32 parameter;
-        CDataTransfer* packet;
-    };
-    QList<Message> messages;
-};
-
 TEST(ToolArea, ThePressedActionsDataIsTheMessage)
 {
-    CTarget target;
+    CMessageRecorder target;
     CToolArea area(nullptr, &target);
     QAction numbered(QStringLiteral("Zoom"));
     numbered.setData(0x51234);
