@@ -9,6 +9,7 @@
 #include "WidgetComponents/CRibbonTabPanel.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 #include "WidgetComponents/CSplitterToolButton.h"
+#include "support/PaletteGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +25,7 @@
 
 namespace {
 
-class PaletteGuard
-{
-public:
-    explicit PaletteGuard(const QPalette& palette) : m_saved(QApplication::palette()) { QApplication::setPalette(palette); }
-    ~PaletteGuard() { QApplication::setPalette(m_saved); }
-
-private:
-    QPalette m_saved;
-};
-
-QPalette PaletteWith(QColor window)
-{
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Active, QPalette::Window, window);
-    palette.setColor(QPalette::Active, QPalette::WindowText, QColor(0x10, 0x20, 0x30));
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0x40, 0x50, 0x60));
-    return palette;
-}
+QPalette PaletteWith(QColor window) { return PaletteWith(window, QColor(0x10, 0x20, 0x30), QColor(0x40, 0x50, 0x60)); }
 
 TEST(RibbonBar, TheFirstTabStylesTheBarWithFlagsThree)
 {
