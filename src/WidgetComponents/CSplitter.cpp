@@ -13,7 +13,9 @@
 
 #include <cmath>
 
-ZV_REGISTER_CLASS(CSplitter, CCommonInterface);
+// Registered below CDumbObject, which it is: the object model finds, adds and addresses tree
+// objects by the registered class line, and a splitter outside it could not be reached by scripts.
+ZV_REGISTER_CLASS(CSplitter, CDumbObject);
 
 namespace {
 

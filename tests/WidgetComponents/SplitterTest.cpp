@@ -297,3 +297,33 @@ TEST(Splitter, CountsPartitionsAsWidgetsComeAndGo)
 }
 
 }  // namespace
+
+// In the running program the application information can mark the settings read-only.
+#include "App/TestApplication.h"
+#include "Platform/FakeSpecialFolders.h"
+#include "Utilities/CClock.h"
+#include "Utilities/CScriptedPromptService.h"
+#include "support/OwnProcessTest.h"
+
+ZV_OWN_PROCESS_TEST(SplitterApp, ReadOnlySettingsWriteNothing)
+{
+    CManualClockGuard clock;
+    CSpecialFoldersGuard folders(CFakeSpecialFolders::Below(qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT")));
+    CScriptedPromptGuard prompts;
+    CTestArguments arguments;
+    CTestApplication app(arguments);
+    QCoreApplication::processEvents();
+    ASSERT_NE(app.window, nullptr);
+    CSplitter::SetSplitterFolder(qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT") + "/SplitterPartitions");
+
+    for (const bool readOnly : {true, false}) {
+        app.GetApplicationInfo()->SetArg(QStringLiteral("ReadOnlySettings"), readOnly);
+        const QString name = readOnly ? QStringLiteral("Kept") : QStringLiteral("Written");
+        auto* splitter = new CSplitter(nullptr, name);
+        ASSERT_TRUE(app.AddChild(splitter));
+        splitter->SetPartition(0, 0.5);
+        const QString path = splitter->GetFilePath();
+        app.RemoveChild(splitter);
+        EXPECT_EQ(QFile::exists(path), !readOnly) << path.toStdString();
+    }
+}
