@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QContextMenuEvent>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
@@ -289,6 +290,33 @@ TEST_F(NavigationWidget, TheContextMenuTellsWhatCanBeDoneAndLogsTheChoice)
     EXPECT_EQ(Paths(), QStringList{"A"}) << "the menu's clear keeps the first entry";
     EXPECT_TRUE(log.Texts().contains("Navigation object context menu: Clear History"));
     CPromptService::Install(std::move(previous));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavigationWidgetSettings, FavouritesTravelWithTheSettingsFile)
+{
+    QTemporaryDir folder;
+    CScriptedPromptGuard prompts;
+    {
+        CNavigationWidget bar(nullptr, QStringLiteral("Navigation Controls"), Qt::WindowFlags());
+        bar.BuildButtons();
+        CDataTransfer shown;
+        shown.SetArg(CNavigationPathObject::NavPathKey(), QStringLiteral("/Root/Gates"));
+        bar.OnNotify(nullptr, CNavigationWidget::LOCATION_SHOWN, -1, &shown);
+        prompts->Expect(CScriptedPromptService::Answer::Text(QStringLiteral("Gates")));
+        bar.OnAddToFavorites();
+        ASSERT_TRUE(bar.SaveSettings(folder.path()));
+    }
+    CNavigationWidget again(nullptr, QStringLiteral("Navigation Controls"), Qt::WindowFlags());
+    again.BuildButtons();
+    ASSERT_TRUE(again.LoadSettings(folder.path()));
+    again.RefreshFavorites();
+    ASSERT_EQ(again.GetFavoritesBox()->count(), 1);
+    EXPECT_EQ(again.GetFavoritesBox()->itemText(0), "Gates");
+    EXPECT_EQ(again.GetChildren().value(0)->GetStringProperty(CNavigationPathObject::kNavPathKey), "/Root/Gates");
 }
 
 }  // namespace
