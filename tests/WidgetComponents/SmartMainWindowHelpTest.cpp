@@ -1,6 +1,7 @@
 // The main-window base without an application: the support mail texts, the update and web-site
 // links, the company logo and the clipboard walk over widgets that handle the commands or not.
 
+#include "SmartSystem/CDataTransfer.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 #include "WidgetComponents/IClipboardTarget.h"
 
@@ -122,6 +123,32 @@ TEST(SmartMainWindowClipboard, TheWalkStopsAtTheFirstWidgetThatHandlesTheCommand
     EXPECT_TRUE(note->toPlainText().isEmpty());
 
     EXPECT_FALSE(CSmartMainWindow::RunClipboardCommandFrom(nullptr, Command::Paste)) << "no focus: nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the script text the window submits instead of running it.
+class CSubmitRecorder : public CSmartMainWindow
+{
+public:
+    CDataTransfer Submit(const QString& text, bool) override
+    {
+        submitted << text;
+        return CDataTransfer();
+    }
+    QStringList submitted;
+};
+
+TEST(SmartMainWindowScripts, ApplicationInfoOpensTheApplicationSectionsEditor)
+{
+    CSubmitRecorder window;
+    window.OnHelpApplicationInfo();
+    EXPECT_EQ(window.submitted,
+              QStringList{"t1 = GetRoot(); t2 = t1.FindChildUsingClassName(\"CAllInformation\"); "
+                          "t3 = t2.FindChild(\"Application\"); t3.Edit();"});
+    EXPECT_TRUE(window.windowTitle().isEmpty()) << "built without a title";
 }
 
 }  // namespace
