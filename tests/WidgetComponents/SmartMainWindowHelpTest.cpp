@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QDragEnterEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTextEdit>
@@ -149,6 +151,40 @@ TEST(SmartMainWindowScripts, ApplicationInfoOpensTheApplicationSectionsEditor)
               QStringList{"t1 = GetRoot(); t2 = t1.FindChildUsingClassName(\"CAllInformation\"); "
                           "t3 = t2.FindChild(\"Application\"); t3.Edit();"});
     EXPECT_TRUE(window.windowTitle().isEmpty()) << "built without a title";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SmartMainWindowDrops, DragsWithLinksAreTakenWhileTheWindowAcceptsDrops)
+{
+    CSmartMainWindow window;
+    QMimeData links;
+    links.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/Lab.zvs"))});
+    QMimeData text;
+    text.setText(QStringLiteral("plain"));
+    const auto enter = [&](const QMimeData* data) {
+        QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        event.ignore();
+        static_cast<QObject*>(&window)->event(&event);
+        return event.isAccepted();
+    };
+    const auto move = [&](const QMimeData* data) {
+        QDragMoveEvent event(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        event.ignore();
+        static_cast<QObject*>(&window)->event(&event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(enter(&links));
+    EXPECT_TRUE(move(&links));
+    EXPECT_FALSE(enter(&text));
+    EXPECT_FALSE(move(&text));
+    window.setAcceptDrops(false);
+    EXPECT_FALSE(enter(&links));
+    window.setAcceptDrops(true);
+    window.setEnabled(false);
+    EXPECT_FALSE(move(&links));
 }
 
 }  // namespace
