@@ -178,6 +178,11 @@ private:
         pageColumn->setContentsMargins(4, 4, 4, 4);
         auto* navigation = new CNavigationWidget(page, QStringLiteral("Navigation Controls"), Qt::WindowFlags());
         navigation->SetRememberActive(false);
+        for (const char* favourite : {"Gates favorite folder", "Cell types"}) {
+            CDumbObject* path = navigation->CreateChild();
+            path->SetStringProperty(CDumbObject::kUserNameKey, QString::fromLatin1(favourite), CPropertyManager::kSilent);
+            navigation->AddChild(path);
+        }
         navigation->BuildButtons();
         for (const char* path : {"/Application/Configuration", "/Application/Cell Types", "/Application/Gates"}) {
             navigation->AddHistoryItem(new CHistoryItem(QString::fromLatin1(path), QString(), 0));
