@@ -317,6 +317,10 @@ TEST(NavigationWidgetSettings, FavouritesTravelWithTheSettingsFile)
     ASSERT_EQ(again.GetFavoritesBox()->count(), 1);
     EXPECT_EQ(again.GetFavoritesBox()->itemText(0), "Gates");
     EXPECT_EQ(again.GetChildren().value(0)->GetStringProperty(CNavigationPathObject::kNavPathKey), "/Root/Gates");
+    // Reading again replaces the favourites rather than adding a second copy.
+    ASSERT_TRUE(again.LoadSettings(folder.path()));
+    again.RefreshFavorites();
+    EXPECT_EQ(again.GetFavoritesBox()->count(), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Utilities/CQlxHtml.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "Utilities/CUtils.h"
+#include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
 #include "support/OwnProcessTest.h"
 
@@ -20,6 +21,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -165,5 +167,12 @@ ZV_OWN_PROCESS_TEST(SmartMainWindowApp, HelpMenuMailsLinksPlacementAndDrops)
     EXPECT_FALSE(Drop(window, {QUrl::fromLocalFile(package)}));
     info->SetArg(CAppInfo::kUserGroup, 3);
     EXPECT_TRUE(Drop(window, {QUrl::fromLocalFile(package)}));
+
+    // The ribbon's corner names the mode.
+    {
+        CRibbonBar compliance(nullptr);
+        EXPECT_EQ(compliance.GetComplianceButton()->text(), "Compliance");
+        EXPECT_EQ(compliance.GetComplianceButton()->defaultAction(), window->m_complianceStatusAction);
+    }
     info->SetArg(CAppInfo::kComplianceMode, false);
 }
