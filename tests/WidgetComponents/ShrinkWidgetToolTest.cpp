@@ -351,3 +351,37 @@ TEST(ShrinkWidgetTool, APressOnTheHeaderReachesTheContentOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShrinkWidgetTool, TheCaptionFollowsItsStyleKeys)
+{
+    auto panel = MakePanel();
+    panel->AttachContent(new QLabel(QStringLiteral("content")), nullptr);
+    QLabel* caption = panel->GetCaption();
+    const QColor inherited = caption->palette().color(caption->foregroundRole());
+
+    panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabel2Key, QStringLiteral(" (4 files)"),
+                             CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(caption->text(), "Batch (4 files)");
+    EXPECT_EQ(panel->GetHideShowButton()->toolTip(), "Hide/Show Batch (4 files)");
+
+    panel->SetIntProperty(CShrinkWidgetTool::kLabelStateKey, 1, CPropertyManager::kNotifyAlways);
+    EXPECT_TRUE(caption->autoFillBackground());
+    EXPECT_EQ(caption->palette().color(caption->backgroundRole()), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(caption->palette().color(caption->foregroundRole()), inherited) << "no own colour yet";
+    panel->SetUIntProperty(CShrinkWidgetTool::kLabelColorKey, 0xFF2040A0u, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(caption->palette().color(QPalette::Inactive, caption->foregroundRole()), QColor(0x20, 0x40, 0xA0));
+    panel->SetStringProperty(CShrinkWidgetTool::kLabelToolTipKey, QStringLiteral("The files of the batch"),
+                             CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(caption->toolTip(), "The files of the batch");
+    QFont font(QStringLiteral("Liberation Serif"), 15);
+    panel->SetFontProperty(CShrinkWidgetTool::kShrinkLabelFontKey, font, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(caption->font().pointSize(), 15);
+    panel->SetIntProperty(CShrinkWidgetTool::kLabelStateKey, 0, CPropertyManager::kNotifyAlways);
+    EXPECT_FALSE(caption->autoFillBackground());
+    panel->SetIntProperty(CShrinkWidgetTool::kLabelStateKey, 7, CPropertyManager::kNotifyAlways);
+    EXPECT_FALSE(caption->autoFillBackground()) << "other values leave it";
+}
+
+}  // namespace
