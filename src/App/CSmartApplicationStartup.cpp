@@ -19,6 +19,7 @@
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
+#include "WidgetComponents/CSplitter.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 
 #include <QtCore/QDir>
@@ -168,17 +169,10 @@ void CSmartApplication::AbortStartup(int exitCode, const QString& logLine)
     m_startupAbortLine = logLine;
 }
 
-namespace {
-QString& splitterFolder()
-{
-    static QString folder;
-    return folder;
-}
-}  // namespace
+// The remembered splitters keep the folder; the application only sets it.
+QString CSmartApplication::GetSplitterFolder() { return CSplitter::GetSplitterFolder(); }
 
-QString CSmartApplication::GetSplitterFolder() { return splitterFolder(); }
-
-void CSmartApplication::SetSplitterFolder(const QString& folder) { splitterFolder() = folder; }
+void CSmartApplication::SetSplitterFolder(const QString& folder) { CSplitter::SetSplitterFolder(folder); }
 
 void CSmartApplication::PrepareCrashReport()
 {

@@ -52,6 +52,13 @@ CDriveInfo& CDriveInfo::Instance()
     return installed ? *installed : platformProvider;
 }
 
+CDriveInfo::NetListing CDriveInfo::ListNetworkChildren(const NetResource*) const
+{
+    NetListing listing;
+    listing.opened = true;
+    return listing;
+}
+
 std::unique_ptr<CDriveInfo> CDriveInfo::Install(std::unique_ptr<CDriveInfo> provider)
 {
     auto previous = std::move(InstalledProvider());

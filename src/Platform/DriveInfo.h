@@ -8,6 +8,7 @@
 // empty and no error is ever shown for them.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
@@ -41,6 +42,30 @@ public:
     virtual QStringList NetworkDomains() const = 0;
     virtual QStringList NetworkServers(const QString& domain) const = 0;
     virtual QStringList NetworkShares(const QString& server) const = 0;
+
+    // One resource of the browsable network: its remote name ("//server/share" style, as the
+    // network names it), its display type (1 domain, 2 server, 3 share, 6 network, 7 root, other
+    // values as the network gives them) and whether it holds further resources.
+    struct NetResource
+    {
+        QString remoteName;
+        int displayType = 0;
+        bool container = false;
+    };
+    // The children of one resource, or why they could not be listed.  A provider error names the
+    // provider and its text (either may be empty when the provider cannot say); any other failure
+    // to open the listing is neither.
+    struct NetListing
+    {
+        bool opened = false;
+        bool providerError = false;
+        QString providerName;
+        QString errorText;
+        QList<NetResource> children;
+    };
+    // The disk resources directly under start (the whole network when null), in the order found.
+    // The base lists nothing and reports the listing opened: a machine without a browsable network.
+    virtual NetListing ListNetworkChildren(const NetResource* start) const;
 
     // The installed provider; the one of this platform unless another was installed.
     static CDriveInfo& Instance();

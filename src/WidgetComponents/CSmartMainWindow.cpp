@@ -1,6 +1,7 @@
 #include "WidgetComponents/CSmartMainWindow.h"
 
 #include "Configuration/CAppInfo.h"
+#include "Configuration/CImportExportSettings.h"
 #include "ErrorHandling/CSmartLog.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
@@ -9,7 +10,16 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CQlxHtml.h"
+#include "Utilities/CTimedMessage.h"
 #include "Utilities/CUtils.h"
+#include "WidgetComponents/IClipboardTarget.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTextEdit>
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QScreen>
@@ -23,6 +33,9 @@
 ZV_REGISTER_CLASS(CSmartMainWindow, CRemember);
 ZV_REGISTER_PROPERTY_KEY(CSmartMainWindow::kShowToolTextKey, "ShowToolText", PropertyType::Switch, false);
 ZV_REGISTER_PROPERTY_KEY(CSmartMainWindow::kToolButtonSizeKey, "ToolButtonSize", PropertyType::Integer, 16);
+ZV_REGISTER_ACTION(CSmartMainWindow, "Copy", CRegisterAction::USER, QString(), ZV_ACTION_HANDLER(CSmartMainWindow, DoCopy));
+ZV_REGISTER_ACTION(CSmartMainWindow, "Cut", CRegisterAction::USER, QString(), ZV_ACTION_HANDLER(CSmartMainWindow, DoCut));
+ZV_REGISTER_ACTION(CSmartMainWindow, "Paste", CRegisterAction::USER, QString(), ZV_ACTION_HANDLER(CSmartMainWindow, DoPaste));
 
 const QString CSmartMainWindow::kGeometrySetting = QStringLiteral("MainWindowGeometry");
 
@@ -37,6 +50,7 @@ constexpr bool kPreRelease = false;
 
 const QString kDefaultSupportEmail = QStringLiteral("support@zorvane.example");
 const QString kDefaultSupportWebsite = QStringLiteral("www.zorvane.example");
+const QString kUpdateHost = QStringLiteral("www.zorvane.example");
 
 const zv::KeyCaption kKeyTexts[] = {
     {CSmartMainWindow::kShowToolTextKey, QT_TRANSLATE_NOOP("CSmartMainWindow", "Show Tool Button Labels"),
@@ -91,6 +105,12 @@ void CSmartMainWindow::CommonInitialisation()
     setAcceptDrops(true);
     SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
     m_helpMenuEnabled = true;
+    m_userGuideAction = nullptr;
+    m_supportAction = nullptr;
+    m_suggestionAction = nullptr;
+    m_problemReportAction = nullptr;
+    m_checkForUpdatesAction = nullptr;
+    m_webSiteAction = nullptr;
     m_applicationInfoAction = nullptr;
     m_aboutAction = nullptr;
     m_complianceStatusAction = nullptr;
@@ -105,9 +125,12 @@ void CSmartMainWindow::SetMainWindowTitle(const QString& title)
 QWidget* CSmartMainWindow::FindChildWidget(const QString& name)
 {
     QStatusBar* bar = statusBar();  // creates the status bar when there is none
-    Q_UNUSED(bar);
     if (name.isEmpty())
         return nullptr;
+    // The status-bar fields first; the application's request for a widget by name may name any
+    // other widget of the window too.
+    if (QWidget* field = bar->findChild<QWidget*>(name))
+        return field;
     return findChild<QWidget*>(name);
 }
 
@@ -119,6 +142,25 @@ QString CSmartMainWindow::GetSupportEmail(const CAppInfo* info)
 QString CSmartMainWindow::GetSupportWebsite(const CAppInfo* info)
 {
     return TextOf(info, QStringLiteral("Support Website"), kDefaultSupportWebsite);
+}
+
+QPixmap CSmartMainWindow::GetCompanyLogo(const CAppInfo* info)
+{
+    if (info) {
+        if (const QVariant* value = info->GetArg(QStringLiteral("CompanyLogo")); value && value->isValid()) {
+            if (value->canConvert<QPixmap>()) {
+                const QPixmap pixmap = value->value<QPixmap>();
+                if (!pixmap.isNull())
+                    return pixmap;
+            }
+            if (value->canConvert<QImage>()) {
+                const QImage image = value->value<QImage>();
+                if (!image.isNull())
+                    return QPixmap::fromImage(image);
+            }
+        }
+    }
+    return QPixmap(QStringLiteral(":Qlx.png"));
 }
 
 // --- Operations -----------------------------------------------------------------------------------
@@ -168,15 +210,32 @@ void CSmartMainWindow::CreateHelpMenu()
     if (!m_helpMenuEnabled)
         return;
     m_helpMenu = menuBar()->addMenu(tr("Help"));
-    m_applicationInfoAction = new QAction(QIcon(QStringLiteral(":/HelpMenu/Info.png")), tr("Application Info"), this);
-    m_applicationInfoAction->setIconText(QStringLiteral("App Info"));
-    connect(m_applicationInfoAction, &QAction::triggered, this, &CSmartMainWindow::OnHelpApplicationInfo);
-    m_helpMenu->addAction(m_applicationInfoAction);
-    m_aboutAction = new QAction(QIcon(QStringLiteral(":/HelpMenu/About.png")), tr("About"), this);
-    m_aboutAction->setIconText(QStringLiteral("About"));
+    auto entry = [this](const QIcon& icon, const QString& text, const QString& iconText, void (CSmartMainWindow::*slot)()) {
+        auto* action = new QAction(icon, text, this);
+        action->setIconText(iconText);
+        connect(action, &QAction::triggered, this, slot);
+        m_helpMenu->addAction(action);
+        return action;
+    };
+    const CAppInfo* info = GetAppInfo();
+    const QIcon mail(QStringLiteral(":/HelpMenu/Email.png"));
+    m_userGuideAction = entry(QIcon(QStringLiteral(":/HelpMenu/Help.png")), tr("User Guide"), tr("User Guide"),
+                              &CSmartMainWindow::OnHelpIndex);
+    m_helpMenu->addSeparator();
+    m_supportAction = entry(mail, tr("Support"), QStringLiteral("Contact"), &CSmartMainWindow::OnAskTech);
+    m_suggestionAction = entry(mail, tr("Make a Suggestion"), QStringLiteral("Suggest"), &CSmartMainWindow::OnSuggestion);
+    m_problemReportAction = entry(mail, tr("Report a Problem"), QStringLiteral("Report"), &CSmartMainWindow::OnReportProblem);
+    m_helpMenu->addSeparator();
+    m_checkForUpdatesAction = entry(QIcon(QStringLiteral(":/HelpMenu/Updates.png")), tr("Check for Updates"),
+                                    QStringLiteral("Updates"), &CSmartMainWindow::OnCheckForUpdates);
+    m_webSiteAction = entry(QIcon(GetCompanyLogo(info)), tr("Visit %1").arg(GetSupportWebsite(info)),
+                            QStringLiteral("Website"), &CSmartMainWindow::OnVisitWebsite);
+    m_helpMenu->addSeparator();
+    m_applicationInfoAction = entry(QIcon(QStringLiteral(":/HelpMenu/Info.png")), tr("Application Info"),
+                                    QStringLiteral("App Info"), &CSmartMainWindow::OnHelpApplicationInfo);
+    m_aboutAction = entry(QIcon(QStringLiteral(":/HelpMenu/About.png")), tr("About"), QStringLiteral("About"),
+                          &CSmartMainWindow::OnHelpAbout);
     m_aboutAction->setMenuRole(QAction::AboutRole);
-    connect(m_aboutAction, &QAction::triggered, this, &CSmartMainWindow::OnHelpAbout);
-    m_helpMenu->addAction(m_aboutAction);
 }
 
 void CSmartMainWindow::CreateComplianceActions()
@@ -196,16 +255,16 @@ void CSmartMainWindow::CreateComplianceActions()
 
 // --- Slots ----------------------------------------------------------------------------------------
 
-void CSmartMainWindow::SetToolIconSize(bool big)
+void CSmartMainWindow::SetToolIconSize(bool bBig)
 {
-    const int edge = big ? 32 : 16;
+    const int edge = bBig ? 32 : 16;
     setIconSize(QSize(edge, edge));
     SetIntProperty(kToolButtonSizeKey, edge, kSilent);
 }
 
-void CSmartMainWindow::SetUsesBigToolButtons(bool big)
+void CSmartMainWindow::SetUsesBigToolButtons(bool bBig)
 {
-    SetIntProperty(kToolButtonSizeKey, big ? 32 : 16, kNotifyAlways);
+    SetIntProperty(kToolButtonSizeKey, bBig ? 32 : 16, kNotifyAlways);
 }
 
 void CSmartMainWindow::OnComplianceMode()
@@ -234,6 +293,102 @@ void CSmartMainWindow::OnComplianceMode()
 }
 
 void CSmartMainWindow::OnHelpAbout() { ShowAboutBox(); }
+
+void CSmartMainWindow::OnHelpIndex()
+{
+    const QString path = CQlxHtml::GetHelpPath() + QStringLiteral("index.htm");
+    if (!CQlxHtml::OpenFileLink(path))
+        CPromptService::Information(this, QStringLiteral("Help System Problem"),
+                                    tr("Sorry, the online help could not be opened in your browser.  ")
+                                        + QStringLiteral("\n\n") + path);
+}
+
+// --- Support e-mails ------------------------------------------------------------------------------
+
+QString CSmartMainWindow::SupportMailBody(MailKind kind, const QString& extra, const QString& report)
+{
+    QString section;
+    switch (kind) {
+    case MailKind::AskTech:
+        section = tr("\nHow do I:  \n\n\n\n\n");
+        break;
+    case MailKind::Suggestion:
+        section = tr("\nSuggestion:  \n\n\n\n\n");
+        break;
+    case MailKind::ReportProblem:
+        section = tr("\nProblem description:  \n\n\n\n\n")
+                  + tr("Steps to reproduce the problem (please attach any files that may help us reproduce the "
+                       "issue):  \n\n\n\n\n");
+        break;
+    }
+    return tr("Name: \nPhone: \n") + extra + section
+           + tr("The following information is included so that we are better equipped to help you with your "
+                "question.\n")
+           + report;
+}
+
+QString CSmartMainWindow::SupportMailSubject(MailKind kind, const QString& appShortName)
+{
+    switch (kind) {
+    case MailKind::AskTech:
+        return QStringLiteral("[%1]:  Ask Tech Support").arg(appShortName);
+    case MailKind::Suggestion:
+        return QStringLiteral("[%1]:  Suggestions and Comments").arg(appShortName);
+    case MailKind::ReportProblem:
+        break;
+    }
+    return QStringLiteral("[%1]:  Report a Problem").arg(appShortName);
+}
+
+void CSmartMainWindow::SendSupportMail(MailKind kind)
+{
+    CAppInfo* info = GetAppInfo();
+    const QString extra = TextOf(info, QStringLiteral("Extra Support Info"), QString());
+    const QString report = info ? info->BuildSystemInformationReport(this) : QString();
+    const QString shortName = info ? info->GetAppShortName() : QString();
+    const QString address = GetSupportEmail(info);
+    if (!CQlxHtml::SendEmail(address, SupportMailSubject(kind, shortName), SupportMailBody(kind, extra, report)))
+        CPromptService::Information(
+            this, tr("Email Problem"),
+            tr("Sorry, the system could not open your email app.\nPlease email your comment to %1.").arg(address));
+}
+
+void CSmartMainWindow::OnAskTech() { SendSupportMail(MailKind::AskTech); }
+
+void CSmartMainWindow::OnSuggestion() { SendSupportMail(MailKind::Suggestion); }
+
+void CSmartMainWindow::OnReportProblem() { SendSupportMail(MailKind::ReportProblem); }
+
+// --- Links ----------------------------------------------------------------------------------------
+
+QUrl CSmartMainWindow::UpdatePageUrl(const QString& programId)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(kUpdateHost);
+    url.setPath(QStringLiteral("/Updates/programSummary.asp"));
+    // The key stays followed by "=" when the program has no identifier.
+    url.setQuery(QStringLiteral("programID=") + QString::fromLatin1(QUrl::toPercentEncoding(programId)));
+    return url;
+}
+
+QString CSmartMainWindow::WebsiteLink(const QString& website)
+{
+    return website.startsWith(QLatin1String("http")) ? website : QStringLiteral("https://") + website;
+}
+
+void CSmartMainWindow::OnCheckForUpdates()
+{
+    const CAppInfo* info = GetAppInfo();
+    CPromptService::Instance().OpenUrl(UpdatePageUrl(info ? info->GetProgramID() : QString()));
+}
+
+void CSmartMainWindow::OnVisitWebsite()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CQlxHtml::OpenUrl(WebsiteLink(GetSupportWebsite(GetAppInfo())));
+    QApplication::restoreOverrideCursor();
+}
 
 void CSmartMainWindow::OnHelpApplicationInfo()
 {
@@ -289,3 +444,88 @@ void CSmartMainWindow::closeEvent(QCloseEvent* event)
     }
     LogNameValue(QStringLiteral("Main Window"), QStringLiteral("CloseEvent End"), kLogComprehensive);
 }
+
+// --- Settings files dropped on the window ---------------------------------------------------------
+
+bool CSmartMainWindow::MayTakeDrop(const QMimeData* data) const
+{
+    return isEnabled() && acceptDrops() && data && data->hasFormat(QStringLiteral("text/uri-list"));
+}
+
+void CSmartMainWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void CSmartMainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (MayTakeDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void CSmartMainWindow::dropEvent(QDropEvent* event)
+{
+    if (!MayTakeDrop(event->mimeData()))
+        return;
+    CAppInfo* info = GetAppInfo();
+    if (info && info->IsComplianceMode() && info->GetUserGroup() < 3)
+        return;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1)
+        return;
+    const QString path = urls.first().toLocalFile();
+    auto* root = dynamic_cast<CSmartObject*>(GetRoot());
+    auto* manager = root ? dynamic_cast<CImportExportSettings*>(root->FindChildByClassName(QStringLiteral("CImportExportSettings")))
+                         : nullptr;
+    if (!manager)
+        return;
+    const QString ending = QStringLiteral(".") + manager->GetSettingsFileExtension();
+    if (path.isEmpty() || !path.endsWith(ending, Qt::CaseSensitive))
+        return;
+    if (manager->ImportSettingsFile(path)) {
+        LogNameValue(QStringLiteral("Successful settings drop event: "), path, kLogBasic);
+        new CTimedMessage(tr("Settings Updated") + QStringLiteral("\n") + tr("New settings were loaded."), 5,
+                          CUtils::GetMainWindow(), true);
+    } else {
+        // The drop is still taken, so that the derived window does not treat the file again; the
+        // user learns why nothing changed.
+        const QString reason = manager->GetSharedFolder().isEmpty()
+                                   ? tr("no shared settings folder is set")
+                                   : tr("the file could not be unpacked into the shared settings folder");
+        CPromptService::Warning(this, tr("Settings Not Loaded"),
+                                tr("The settings in %1 could not be loaded: %2.").arg(path, reason));
+    }
+    event->acceptProposedAction();
+}
+
+// --- Clipboard commands ---------------------------------------------------------------------------
+
+bool CSmartMainWindow::RunClipboardCommandFrom(QWidget* widget, ClipboardCommand command)
+{
+    for (QWidget* current = widget; current; current = current->parentWidget()) {
+        if (auto* target = dynamic_cast<IClipboardTarget*>(current)) {
+            const bool handled = command == ClipboardCommand::Copy  ? target->ClipboardCopy()
+                                 : command == ClipboardCommand::Cut ? target->ClipboardCut()
+                                                                    : target->ClipboardPaste();
+            if (handled)
+                return true;
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(current)) {
+            command == ClipboardCommand::Copy ? line->copy() : command == ClipboardCommand::Cut ? line->cut() : line->paste();
+            return true;
+        }
+        if (auto* text = qobject_cast<QTextEdit*>(current)) {
+            command == ClipboardCommand::Copy ? text->copy() : command == ClipboardCommand::Cut ? text->cut() : text->paste();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CSmartMainWindow::RunClipboardCommand(ClipboardCommand command)
+{
+    return RunClipboardCommandFrom(QApplication::focusWidget(), command);
+}
+
+void CSmartMainWindow::DoCopy(CDataTransfer*) { RunClipboardCommand(ClipboardCommand::Copy); }
+
+void CSmartMainWindow::DoCut(CDataTransfer*) { RunClipboardCommand(ClipboardCommand::Cut); }
+
+void CSmartMainWindow::DoPaste(CDataTransfer*) { RunClipboardCommand(ClipboardCommand::Paste); }

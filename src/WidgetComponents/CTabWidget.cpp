@@ -33,19 +33,24 @@ CTabWidget::~CTabWidget()
 
 // --- Style --------------------------------------------------------------------------------------
 
-QString CTabWidget::StyleSheetFor(const QColor& window, const QColor& text, const QColor& inactiveText)
+void CTabWidget::TabColorsFor(const QColor& window, QColor* tab, QColor* border)
 {
     const double brightness = 0.299 * window.red() + 0.587 * window.green() + 0.114 * window.blue();
-    QColor tab;
-    QColor border;
     if (brightness < 186) {
-        tab = window.lighter(130);
-        border = tab.lighter(120);
+        *tab = window.lighter(130);
+        *border = tab->lighter(120);
     } else {
         const bool pureWhite = window.rgba() == qRgba(255, 255, 255, 255);
-        tab = pureWhite ? window.darker(130) : QColor(Qt::white);
-        border = tab.darker(110);
+        *tab = pureWhite ? window.darker(130) : QColor(Qt::white);
+        *border = tab->darker(110);
     }
+}
+
+QString CTabWidget::StyleSheetFor(const QColor& window, const QColor& text, const QColor& inactiveText)
+{
+    QColor tab;
+    QColor border;
+    TabColorsFor(window, &tab, &border);
     QString sheet;
     sheet += QStringLiteral("QTabBar {font-weight: 500; background: %1;}\n").arg(window.name());
     sheet += QStringLiteral("QTabBar::tab {color: %1; padding: .3em .8em .1em .8em; border-top-left-radius: .4em; "

@@ -44,6 +44,9 @@ public:
     // pure white on any other light bar.
     static QString StyleSheetFor(const QColor& window, const QColor& text, const QColor& inactiveText);
     static QString StyleSheetFor(const QPalette& palette);
+    // The selected tab's colour and its border for a window colour, by the rule above; the ribbon
+    // paints its pane in the same colours.
+    static void TabColorsFor(const QColor& window, QColor* tab, QColor* border);
 
     // Puts the content into a new dock area as a page; answers the new tab's index.
     int AddDockableTab(QWidget* content, const QIcon& icon, const QString& label);

@@ -7,6 +7,7 @@
 
 #include "PropertySystem/CObjectEditors.h"
 #include "support/CTestLogSink.h"
+#include "support/PaletteGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Puts a palette in place for a test's lifetime.
-class PaletteGuard
-{
-public:
-    explicit PaletteGuard(const QPalette& palette) : m_saved(QApplication::palette()) { QApplication::setPalette(palette); }
-    ~PaletteGuard() { QApplication::setPalette(m_saved); }
-
-private:
-    QPalette m_saved;
-};
-
-QPalette PaletteWith(QColor window, QColor text, QColor inactiveText)
-{
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Active, QPalette::Window, window);
-    palette.setColor(QPalette::Active, QPalette::WindowText, text);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, inactiveText);
-    return palette;
-}
 
 // The sheet text as the style rules write it, from colour names worked out by hand.
 QString ExpectedSheet(const char* window, const char* text, const char* inactive, const char* tab, const char* border)
