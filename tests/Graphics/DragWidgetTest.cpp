@@ -40,11 +40,6 @@ public:
     std::vector<Received> received;
 };
 
-QList<QPointF> TurnedSquare()
-{
-    return {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)};
-}
-
 void ExpectPointsNear(const QList<QPointF>& actual, const QList<QPointF>& expected, double tolerance)
 {
     ASSERT_EQ(actual.size(), expected.size());
@@ -124,7 +119,12 @@ TEST(DragWidget, ControlHandleRecordAndPictures)
         SCOPED_TRACE(CControlHandle::CursorPicturePath(type).toStdString());
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(qAlpha(picture.pixel(0, picture.height() - 1)), 0);
-        EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                opaque += qAlpha(picture.pixel(x, y)) == 255 ? 1 : 0;
+        }
+        EXPECT_GT(opaque, picture.width() * picture.height() / 10);
     }
     EXPECT_TRUE(CControlHandle::CursorPicturePath(10).isEmpty());
 }

@@ -8,7 +8,7 @@
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
+#include <boost/geometry/geometries/linestring.hpp>
 
 #include <cmath>
 #include <random>
@@ -135,7 +135,9 @@ TEST(GraphUtils, SimplePolygonAgreesWithBoostGeometry)
 {
     namespace bg = boost::geometry;
     using BoostPoint = bg::model::d2::point_xy<double>;
-    using BoostPolygon = bg::model::polygon<BoostPoint, true, false>;
+    // The outline as a closed line string: one that meets itself only at its closing point is
+    // simple.
+    using BoostRing = bg::model::linestring<BoostPoint>;
     std::mt19937 random(20261218);
     std::uniform_real_distribution<double> coordinate(0.0, 100.0);
     std::uniform_int_distribution<int> size(3, 8);
@@ -143,14 +145,15 @@ TEST(GraphUtils, SimplePolygonAgreesWithBoostGeometry)
     int crossed = 0;
     for (int round = 0; round < 600; ++round) {
         Points points;
-        BoostPolygon polygon;
+        BoostRing ring;
         const int n = size(random);
         for (int i = 0; i < n; ++i) {
             const QPointF p(coordinate(random), coordinate(random));
             points.append(p);
-            bg::append(polygon.outer(), BoostPoint(p.x(), p.y()));
+            bg::append(ring, BoostPoint(p.x(), p.y()));
         }
-        const bool expected = bg::is_simple(polygon);
+        bg::append(ring, BoostPoint(points.first().x(), points.first().y()));
+        const bool expected = bg::is_simple(ring);
         SCOPED_TRACE(Describe(points));
         EXPECT_EQ(CGraphUtils::IsSimplePolygon(points), expected);
         (expected ? simple : crossed)++;

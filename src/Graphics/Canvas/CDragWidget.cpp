@@ -220,7 +220,10 @@ bool CDragWidget::LinkTo(CDragWidget* other)
 {
     if (!other || other == this || HasNotify(other, DRAG_WIDGET_LINK))
         return false;
-    return CIRegisterNotify(other, DRAG_WIDGET_LINK, kAliasSameAsId, kDefaultPriority);
+    // Both ways, so that each finds the other among its partners under the same identifier.
+    const bool forward = CIRegisterNotify(other, DRAG_WIDGET_LINK, kAliasSameAsId, kDefaultPriority);
+    const bool back = other->CIRegisterNotify(this, DRAG_WIDGET_LINK, kAliasSameAsId, kDefaultPriority);
+    return forward && back;
 }
 
 CDragWidget* CDragWidget::GetLinkedDragWidget() const
