@@ -1,0 +1,102 @@
+// The page background as a canvas shows it at 96 dots per inch: a Letter page with mat, shadow and
+// margin guide at zoom 100, the same at zoom 50, and a metric A4 page at zoom 50.  Rendered through
+// a widget, as the canvas paints it on screen.
+
+#include "SceneRegistry.h"
+
+#include "Graphics/Canvas/CDrawPageBackground.h"
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
+
+#include <functional>
+
+namespace {
+
+using K = CDrawPageBackground;
+
+// What the background reads of its canvas: the screen resolution.
+class CSceneCanvas : public CSmartObject
+{
+public:
+    CSceneCanvas() : CSmartObject(QStringLiteral("Canvas"), QString())
+    {
+        SetIntProperty(zv::canvas::kCanvasXScreenDPIKey, 96, kSilent);
+        SetIntProperty(zv::canvas::kCanvasYScreenDPIKey, 96, kSilent);
+    }
+};
+
+class CBackgroundHost : public QWidget
+{
+public:
+    explicit CBackgroundHost(CDrawPageBackground* background) : m_background(background) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        m_background->DrawBackground(&painter, event->rect());
+    }
+
+private:
+    CDrawPageBackground* m_background;
+};
+
+QImage RenderBackground(const std::function<void(CDrawPageBackground&)>& setUp)
+{
+    CSceneCanvas canvas;
+    auto* background = new CDrawPageBackground(QStringLiteral("BackgroundDrawing"), QString());
+    canvas.AddChild(background);
+    background->CreateAllCommunications();
+    background->SetBoolProperty(K::kShowMarginGuideKey, true, CPropertyManager::kSilent);
+    setUp(*background);
+    CBackgroundHost host(background);
+    host.resize(background->GetDrawingRect().size());
+    QImage image(host.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    host.render(&image);
+    return image;
+}
+
+}  // namespace
+
+ZV_FILE_SCENE("Canvas", "page-background", 2414, 1292)
+{
+    const QImage letter100 = RenderBackground([](CDrawPageBackground&) {});
+    const QImage letter50 = RenderBackground([](CDrawPageBackground& b) {
+        b.SetDoubleProperty(K::kZoomPercentageKey, 50, CPropertyManager::kNotifyWhenKeyNotifies);
+    });
+    const QImage metric50 = RenderBackground([](CDrawPageBackground& b) {
+        b.SetIntProperty(K::kUseMetricKey, 1, CPropertyManager::kNotifyWhenKeyNotifies);
+        b.SetDoubleProperty(K::kPageWidthKey, 21.0, CPropertyManager::kNotifyWhenKeyNotifies);
+        b.SetDoubleProperty(K::kPageHeightKey, 29.7, CPropertyManager::kNotifyWhenKeyNotifies);
+        b.SetDoubleProperty(K::kRightMatMarginKey, 2.0, CPropertyManager::kNotifyWhenKeyNotifies);
+        b.SetDoubleProperty(K::kBottomMatMarginKey, 1.0, CPropertyManager::kNotifyWhenKeyNotifies);
+        b.SetDoubleProperty(K::kZoomPercentageKey, 50, CPropertyManager::kNotifyWhenKeyNotifies);
+    });
+
+    QImage sheet(scene.size, QImage::Format_ARGB32);
+    sheet.fill(QColor(236, 236, 236));
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 13));
+    painter.setPen(QColor(30, 30, 30));
+    const int caption = 34;
+    const int gap = 20;
+    const auto place = [&](const QImage& image, int x, int y, const QString& text) {
+        painter.drawText(QRect(x, y, image.width(), caption - 6), Qt::AlignLeft | Qt::AlignBottom, text);
+        painter.drawImage(x, y + caption, image);
+        return y + caption + image.height();
+    };
+    place(letter100, 0, 0, QStringLiteral("Letter 8.5 x 11 in, zoom 100 %"));
+    const int right = letter100.width() + gap;
+    const int below = place(letter50, right, 0, QStringLiteral("Letter, zoom 50 %"));
+    place(metric50, right, below, QStringLiteral("A4 21 x 29.7 cm, metric, zoom 50 %"));
+    painter.end();
+    if (sheet.width() < right + letter50.width() || sheet.height() < below + caption + metric50.height())
+        return QStringLiteral("the pages do not fit the scene");
+    return sheet.save(scene.PngPath()) ? QString() : QStringLiteral("%1 could not be written").arg(scene.PngPath());
+}
