@@ -3,11 +3,11 @@
 // stand-in that carries the canvas's resolution keys and records the messages that reach it.
 
 #include "Graphics/Canvas/CDrawPageBackground.h"
-#include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CUtils.h"
 #include "support/ArchiveRoundTrip.h"
+#include "support/PageBackgroundHost.h"
 
 #include <gtest/gtest.h>
 
@@ -28,43 +28,24 @@ namespace {
 
 using K = CDrawPageBackground;
 
-// The canvas as the background sees it: resolution keys and a record of the messages.
-class CCanvasStandIn : public CSmartObject
+// The canvas stand-in, recording the messages that reach it.
+class CCanvasStandIn : public zvtest::CResolutionCanvas
 {
 public:
-    explicit CCanvasStandIn(int dpi = 96) : CSmartObject(QStringLiteral("Canvas"), QString())
-    {
-        SetIntProperty(zv::canvas::kCanvasXScreenDPIKey, dpi, kSilent);
-        SetIntProperty(zv::canvas::kCanvasYScreenDPIKey, dpi, kSilent);
-    }
+    explicit CCanvasStandIn(int dpi = 96) : CResolutionCanvas(dpi) {}
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
     {
         if (id == K::REPAINT || id == K::RESIZE) {
             messages.emplace_back(id == K::REPAINT ? 0 : 1, parameter);
             return true;
         }
-        return CSmartObject::ProcessMessage(sender, id, parameter, packet);
+        return CResolutionCanvas::ProcessMessage(sender, id, parameter, packet);
     }
     // (message, parameter): 0 repaint, 1 resize.
     std::vector<std::pair<int, int>> messages;
 };
 
-// A widget that paints the background, as the canvas will.
-class CBackgroundHost : public QWidget
-{
-public:
-    explicit CBackgroundHost(CDrawPageBackground* background) : m_background(background) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        m_background->DrawBackground(&painter, event->rect());
-    }
-
-private:
-    CDrawPageBackground* m_background;
-};
+using zvtest::CBackgroundHost;
 
 struct Tree
 {

@@ -4,12 +4,9 @@
 
 #include "SceneRegistry.h"
 
-#include "Graphics/Canvas/CDrawPageBackground.h"
-#include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "SmartSystem/CSmartObject.h"
+#include "support/PageBackgroundHost.h"
 
 #include <QtGui/QImage>
-#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 
 #include <functional>
@@ -18,42 +15,15 @@ namespace {
 
 using K = CDrawPageBackground;
 
-// What the background reads of its canvas: the screen resolution.
-class CSceneCanvas : public CSmartObject
-{
-public:
-    CSceneCanvas() : CSmartObject(QStringLiteral("Canvas"), QString())
-    {
-        SetIntProperty(zv::canvas::kCanvasXScreenDPIKey, 96, kSilent);
-        SetIntProperty(zv::canvas::kCanvasYScreenDPIKey, 96, kSilent);
-    }
-};
-
-class CBackgroundHost : public QWidget
-{
-public:
-    explicit CBackgroundHost(CDrawPageBackground* background) : m_background(background) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        m_background->DrawBackground(&painter, event->rect());
-    }
-
-private:
-    CDrawPageBackground* m_background;
-};
-
 QImage RenderBackground(const std::function<void(CDrawPageBackground&)>& setUp)
 {
-    CSceneCanvas canvas;
+    zvtest::CResolutionCanvas canvas;
     auto* background = new CDrawPageBackground(QStringLiteral("BackgroundDrawing"), QString());
     canvas.AddChild(background);
     background->CreateAllCommunications();
     background->SetBoolProperty(K::kShowMarginGuideKey, true, CPropertyManager::kSilent);
     setUp(*background);
-    CBackgroundHost host(background);
+    zvtest::CBackgroundHost host(background);
     host.resize(background->GetDrawingRect().size());
     QImage image(host.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);

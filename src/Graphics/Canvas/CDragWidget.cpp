@@ -5,6 +5,7 @@
 #include "Graphics/Canvas/CDragWidget.h"
 
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
+#include "Graphics/Canvas/PropertyChange.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"
@@ -282,18 +283,10 @@ bool CDragWidget::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDa
 void CDragWidget::OnPropertyChanged(CDataTransfer* packet)
 {
     CDragObject::OnPropertyChanged(packet);
-    if (!packet)
+    const std::optional<zv::canvas::PropertyChange> change = zv::canvas::ReadPropertyChange(packet);
+    if (!change)
         return;
-    const QVariant* control = packet->GetArg(QStringLiteral("NotifyControl"));
-    if (control && control->toInt() == kNotifyLoaded)
-        return;
-    const QVariant* id = packet->GetArg(QStringLiteral("PropID"));
-    if (!id)
-        return;
-    const QVariant* changedArg = packet->GetArg(QStringLiteral("PropChanged"));
-    const bool changed = changedArg && changedArg->toBool();
-    const qint32 key = id->toInt();
-    switch (key) {
+    switch (change->key) {
     case kSelectedKey:
         OnSelectionChanged(GetBoolProperty(kSelectedKey));
         break;
@@ -305,7 +298,7 @@ void CDragWidget::OnPropertyChanged(CDataTransfer* packet)
         break;
     }
     case kRotationAngleKey:
-        if (changed)
+        if (change->changed)
             RecomputeGeometry(false);
         break;
     case kXPositionInInchesKey:

@@ -1,11 +1,11 @@
 #include "Graphics/Canvas/CDrawPageBackground.h"
 
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
+#include "Graphics/Canvas/PropertyChange.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
-#include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CDoubleValidator.h"
@@ -286,15 +286,10 @@ void CDrawPageBackground::CopyFrom(CDumbObject* source)
 void CDrawPageBackground::OnPropertyChanged(CDataTransfer* packet)
 {
     CDumbObject::OnPropertyChanged(packet);
-    if (!packet)
+    const std::optional<zv::canvas::PropertyChange> change = zv::canvas::ReadPropertyChange(packet);
+    if (!change)
         return;
-    const QVariant* control = packet->GetArg(QStringLiteral("NotifyControl"));
-    if (control && control->toInt() == kNotifyLoaded)
-        return;
-    const QVariant* id = packet->GetArg(QStringLiteral("PropID"));
-    if (!id)
-        return;
-    const qint32 key = id->toInt();
+    const qint32 key = change->key;
 
     const bool widthMat = key == kRightMatMarginKey || key == kLeftMatMarginKey;
     const bool heightMat = key == kTopMatMarginKey || key == kBottomMatMarginKey;
@@ -318,8 +313,7 @@ void CDrawPageBackground::OnPropertyChanged(CDataTransfer* packet)
         ComputeGeometry();
         SendMessage(RESIZE, kZoomChanged, nullptr);
     } else if (key == kUseMetricKey) {
-        const QVariant* changed = packet->GetArg(QStringLiteral("PropChanged"));
-        if (changed && changed->toBool()) {
+        if (change->changed) {
             const bool metric = GetIntProperty(kUseMetricKey) != 0;
             for (const qint32 length : kLengthKeys) {
                 const double value = GetDoubleProperty(length);
