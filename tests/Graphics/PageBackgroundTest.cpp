@@ -12,10 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QValidator>
+#include <QtPrintSupport/QPrinter>
 #include <QtSvg/QSvgGenerator>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QStatusBar>
@@ -311,4 +315,37 @@ TEST(PageBackground, NothingIsComputedBeforeTheCanvasIsKnown)
     background.CreateAllCommunications();
     EXPECT_EQ(background.GetPageRect(), Inclusive(10, 10, 10 + 576 - 1, 1065));
     canvas.DetachChild(&background);
+}
+
+TEST(PageBackground, APrinterGetsThePageColourOnly)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is missing (scripts/install-deps.sh installs it)";
+    Tree tree;
+    K& b = *tree.background;
+    b.SetBoolProperty(K::kShowMarginGuideKey, true, CPropertyManager::kSilent);
+    b.SetUIntProperty(K::kPageColorKey, 0xFFFFFF00u, CPropertyManager::kSilent);  // yellow, to tell it from the paper
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("page.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setFullPage(true);
+        printer.setResolution(96);
+        printer.setPageSize(QPageSize(QSizeF(17, 14), QPageSize::Inch));
+        QPainter painter(&printer);
+        b.DrawBackground(&painter, QRect());
+    }
+    ASSERT_EQ(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                           QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("page"))}),
+              0);
+    const QImage printed(folder.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_EQ(printed.pixel(400, 400), 0xFFFFFF00u);   // the page
+    EXPECT_EQ(printed.pixel(58, 300), 0xFFFFFF00u);    // no guide
+    EXPECT_EQ(printed.pixel(1200, 600), 0xFFFFFFFFu);  // no mat: the paper
+    EXPECT_EQ(printed.pixel(830, 500), 0xFFFFFFFFu);   // no shadow
 }
