@@ -68,16 +68,26 @@ def in_polygon(points):
     return inside
 
 
-def grown(points, cx, cy, by):
-    out = []
-    for x, y in points:
-        d = math.hypot(x - cx, y - cy) or 1.0
-        out.append((x + (x - cx) / d * by, y + (y - cy) / d * by))
-    return out
-
-
 BLACK = (0, 0, 0, 255)
 WHITE = (255, 255, 255, 255)
+
+
+def outlined(size, shapes, fill, rim=1.5):
+    """The union of the shapes in the fill colour with a black rim of the given width round it."""
+    canvas = Canvas(size)
+    mask = [[any(inside(x + 0.5, y + 0.5) for inside in shapes) for x in range(size)] for y in range(size)]
+    reach = int(math.ceil(rim))
+    for y in range(size):
+        for x in range(size):
+            if mask[y][x]:
+                canvas.put(x, y, fill)
+                continue
+            near = any(mask[y + dy][x + dx]
+                       for dy in range(-reach, reach + 1) for dx in range(-reach, reach + 1)
+                       if 0 <= y + dy < size and 0 <= x + dx < size and math.hypot(dx, dy) <= rim)
+            if near:
+                canvas.put(x, y, BLACK)
+    return canvas
 
 
 def double_arrow(size, angle):
@@ -85,37 +95,26 @@ def double_arrow(size, angle):
     c = size / 2
     ux, uy = math.cos(math.radians(angle)), -math.sin(math.radians(angle))
     vx, vy = -uy, ux
-    half = size * 0.42
-    head = size * 0.2
-    wing = size * 0.16
-
-    def arrow_heads():
-        heads = []
-        for s in (1, -1):
-            tip = (c + s * ux * half, c + s * uy * half)
-            base = (tip[0] - s * ux * head, tip[1] - s * uy * head)
-            heads.append([tip, (base[0] + vx * wing, base[1] + vy * wing), (base[0] - vx * wing, base[1] - vy * wing)])
-        return heads
-
-    canvas = Canvas(size)
+    half = size * 0.40
+    head = size * 0.22
+    wing = size * 0.17
+    shapes = []
     a = (c - ux * (half - head), c - uy * (half - head))
     b = (c + ux * (half - head), c + uy * (half - head))
-    for outline, color, r, grow in ((True, BLACK, 2.6, 1.6), (False, WHITE, 1.2, 0.0)):
-        canvas.shape(near_segment(a[0], a[1], b[0], b[1], r), color)
-        for tri in arrow_heads():
-            cx = sum(p[0] for p in tri) / 3
-            cy = sum(p[1] for p in tri) / 3
-            canvas.shape(in_polygon(grown(tri, cx, cy, grow)), color)
-    return canvas
+    shapes.append(near_segment(a[0], a[1], b[0], b[1], 1.3))
+    for s in (1, -1):
+        tip = (c + s * ux * half, c + s * uy * half)
+        base = (tip[0] - s * ux * head, tip[1] - s * uy * head)
+        shapes.append(in_polygon([tip, (base[0] + vx * wing, base[1] + vy * wing),
+                                  (base[0] - vx * wing, base[1] - vy * wing)]))
+    return outlined(size, shapes, WHITE)
 
 
 def cross(size):
-    canvas = Canvas(size)
     c = size / 2
-    arm = size * 0.42
-    for color, r in ((BLACK, 2.4), (WHITE, 1.0)):
-        canvas.shape(near_segment(c - arm, c, c + arm, c, r), color)
-        canvas.shape(near_segment(c, c - arm, c, c + arm, r), color)
+    arm = size * 0.40
+    canvas = outlined(size, [near_segment(c - arm, c, c + arm, c, 1.0), near_segment(c, c - arm, c, c + arm, 1.0)],
+                      WHITE)
     canvas.shape(lambda x, y: math.hypot(x - c, y - c) <= 1.6, (200, 0, 0, 255))
     return canvas
 
@@ -129,25 +128,18 @@ def handle(size):
 
 
 def rotate(size):
-    canvas = Canvas(size)
     c = size / 2
-    radius = size * 0.32
+    radius = size * 0.30
 
-    def ring(width):
-        def inside(x, y):
-            d = math.hypot(x - c, y - c)
-            a = math.degrees(math.atan2(c - y, x - c)) % 360
-            return abs(d - radius) <= width and not (20 < a < 80)
-        return inside
+    def ring(x, y):
+        d = math.hypot(x - c, y - c)
+        a = math.degrees(math.atan2(c - y, x - c)) % 360
+        return abs(d - radius) <= 0.9 and not (20 < a < 80)
 
     tip_angle = math.radians(20)
     tx, ty = c + radius * math.cos(tip_angle), c - radius * math.sin(tip_angle)
-    tri = [(tx - 3.6, ty - 1.0), (tx + 3.6, ty - 1.0), (tx, ty + 4.0)]
-    canvas.shape(ring(2.1), BLACK)
-    canvas.shape(in_polygon(grown(tri, tx, ty + 0.7, 1.2)), BLACK)
-    canvas.shape(ring(0.9), (20, 120, 40, 255))
-    canvas.shape(in_polygon(tri), (20, 120, 40, 255))
-    return canvas
+    tri = [(tx - 3.2, ty - 1.0), (tx + 3.2, ty - 1.0), (tx, ty + 3.6)]
+    return outlined(size, [ring, in_polygon(tri)], (20, 120, 40, 255), rim=1.0)
 
 
 def main():
