@@ -420,3 +420,20 @@ TEST(DragWidget, DamagedStoredPointsLeaveAnEmptyShape)
     EXPECT_EQ(read.GetObjectRect(), QRectF(0, 0, 0, 0));
     EXPECT_FALSE(read.HasProperty(CDragWidget::kSerializeObjectPointsKey));
 }
+
+TEST(DragWidget, CanvasNotificationsRebuildTheGeometry)
+{
+    for (const qint64 notification : {CDragWidget::CANVAS_ZOOMED, CDragWidget::CANVAS_GEOMETRY_CHANGED}) {
+        CDragWidget object;
+        object.SetObjectPoints({{0, 0}, {40, 0}, {40, 20}, {0, 20}});
+        // The angle arrives unannounced; the canvas's notification brings the outline along.
+        object.SetDoubleProperty(CDragWidget::kRotationAngleKey, 90, CPropertyManager::kSilent);
+        ASSERT_EQ(object.GetDisplayedRect(), QRectF(0, 0, 40, 20));
+        EXPECT_TRUE(object.OnNotify(nullptr, notification, CCommonInterface::kNotifyPlain, nullptr));
+        EXPECT_NEAR(object.GetDisplayedRect().width(), 20, 1e-9) << notification;
+        EXPECT_NEAR(object.GetDisplayedRect().height(), 40, 1e-9) << notification;
+    }
+    // Other notifications are not taken.
+    CDragWidget object;
+    EXPECT_FALSE(object.OnNotify(nullptr, CDragWidget::kCanvasCommandBase + 7, CCommonInterface::kNotifyPlain, nullptr));
+}
