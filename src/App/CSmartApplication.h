@@ -27,6 +27,7 @@
 // GUI thread only, apart from the user-abort flag (UserAbort.h), which worker threads poll.
 
 #include "SmartSystem/CBrilliantObject.h"
+#include "Utilities/CPromptService.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 
 #include <QtCore/QElapsedTimer>
@@ -129,6 +130,10 @@ public:
     virtual bool OnSessionEnding();
     // Offers the recovery copies of an earlier run.
     virtual void RecoverAutoSaveFiles();
+    // The question RecoverAutoSaveFiles asks about that many recovery copies of the program named:
+    // Yes (view and recover), No (delete them), Ask Later.
+    static CPromptService::ButtonChoice AutoRecoverChoice(qsizetype fileCount, const QString& appShortName,
+                                                          QWidget* parent);
     // Copies the chosen recovery copies into "RecoveredDocuments" under their documents' names.
     virtual void RecoverDocuments(const QStringList& paths);
 

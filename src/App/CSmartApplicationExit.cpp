@@ -181,6 +181,30 @@ bool CSmartApplication::DoBackgroundProcessing()
 
 // --- Auto-recovery ----------------------------------------------------------------------------------------
 
+CPromptService::ButtonChoice CSmartApplication::AutoRecoverChoice(qsizetype fileCount, const QString& appShortName,
+                                                                QWidget* parent)
+{
+    QString text = QStringLiteral("<b>") + tr("Oops!") + QStringLiteral("</b><br><br>")
+                   + tr("It looks like %1 did not close properly.  ").arg(appShortName);
+    if (fileCount == 1) {
+        text += tr("One file was found in the AutoRecover folder.  ") + QStringLiteral("<br><br>")
+                + tr("Would you like to view and recover the file ? ");
+    } else {
+        text += tr("%1 files were found in the AutoRecover folder.  ").arg(fileCount) + QStringLiteral("<br><br>")
+                + tr("Would you like to view and recover these files ? ");
+    }
+
+    CPromptService::ButtonChoice choice;
+    choice.message.title = tr("Auto Recover");
+    choice.message.text = text;
+    choice.message.icon = CPromptService::Icon::Warning;
+    choice.message.parent = parent;
+    choice.buttons = {{tr("Yes"), QMessageBox::AcceptRole},
+                      {tr("No"), QMessageBox::RejectRole},
+                      {tr("Ask Later"), QMessageBox::RejectRole}};
+    return choice;
+}
+
 void CSmartApplication::RecoverAutoSaveFiles()
 {
     const QString folder = CFileUtils::GetAutoRecoverFolder(true);
@@ -190,24 +214,8 @@ void CSmartApplication::RecoverAutoSaveFiles()
         return;
     LogNameValue(QStringLiteral("Auto Recover"), int(entries.size()), kLogComprehensive);
 
-    QString text = QStringLiteral("<b>") + tr("Oops!") + QStringLiteral("</b><br><br>")
-                   + tr("It looks like %1 did not close properly.  ").arg(m_appInfo->GetAppShortName());
-    if (entries.size() == 1) {
-        text += tr("One file was found in the AutoRecover folder.  ") + QStringLiteral("<br><br>")
-                + tr("Would you like to view and recover the file ? ");
-    } else {
-        text += tr("%1 files were found in the AutoRecover folder.  ").arg(entries.size()) + QStringLiteral("<br><br>")
-                + tr("Would you like to view and recover these files ? ");
-    }
-
-    CPromptService::ButtonChoice choice;
-    choice.message.title = tr("Auto Recover");
-    choice.message.text = text;
-    choice.message.icon = CPromptService::Icon::Warning;
-    choice.message.parent = CUtils::GetMainWindow();
-    choice.buttons = {{tr("Yes"), QMessageBox::AcceptRole},
-                      {tr("No"), QMessageBox::RejectRole},
-                      {tr("Ask Later"), QMessageBox::RejectRole}};
+    const CPromptService::ButtonChoice choice =
+        AutoRecoverChoice(entries.size(), m_appInfo->GetAppShortName(), CUtils::GetMainWindow());
     const int answer = CPromptService::Instance().ChooseButton(choice);
     if (answer == 0) {
         CPromptService::FileRequest request;

@@ -4,6 +4,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Data/CRandomArray.h"
 #include "Graphics/CColorPalette.h"
+#include "Graphics/Canvas/CGraphUtils.h"
 #include "App/CAppNetworkProxy.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "ErrorHandling/LogCalls.h"
@@ -318,14 +319,11 @@ void CSmartApplication::OnStartApplication()
 {
     LogStep("CSmartApplication::OnStartApplication");
     installEventFilter(this);
-    // The one-time set-up of the static drawing helpers runs in their constructor; until that
-    // class is part of the program it is left out.
-    if (CIdentificationSystem* helpers = CIdentificationSystem::CreateObject(zv::ClassIdOf("CGraphUtils")))
-        delete helpers;
-    else
-        LogMessage(QStringLiteral("CGraphUtils is not available; its set-up is left out"), kLogComprehensive);
+    // The helper classes' one-time set-up runs in their constructors.
+    CGraphUtils graphUtils;
     CUtils utils;
     CFileUtils fileUtils;
+    Q_UNUSED(graphUtils);
     Q_UNUSED(utils);
     Q_UNUSED(fileUtils);
 }

@@ -421,7 +421,7 @@ void CPropertyManager::RestorePropertiesFrom(const CPropertyManager* savedCopy)
     const QList<qint32> keys = GetStoredKeys();
     for (const qint32 key : keys) {
         const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key);
-        if (descriptor && descriptor->systemMark)
+        if (descriptor && (descriptor->systemMark || descriptor->keepOnCancel))
             continue;
         const QVariant* saved = savedCopy->FindStoredValue(key);
         if (!saved) {

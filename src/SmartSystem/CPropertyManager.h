@@ -149,8 +149,8 @@ public:
     // the system mark; values are converted to the key's registered type (code 16 excepted) and
     // set with type 4.
     void CopyPropertiesFrom(const CPropertyManager* source);
-    // Puts back the values of a saved copy for the keys this object stores (system-marked keys
-    // excepted); values the copy lacks are removed with announcement.
+    // Puts back the values of a saved copy for the keys this object stores (system-marked keys and
+    // keys kept on cancel excepted); values the copy lacks are removed with announcement.
     void RestorePropertiesFrom(const CPropertyManager* savedCopy);
     // Gives every listed key (property and action items) an explicit value.
     void StoreEffectiveValues();

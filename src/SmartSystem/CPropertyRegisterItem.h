@@ -106,6 +106,8 @@ public:
     // The value is derived by the object's own code: it is not written when the object is stored and
     // not copied with its properties (an object keeps its own value).
     bool notStored = false;
+    // A cancelled properties dialog leaves the value as it is instead of restoring it.
+    bool keepOnCancel = false;
     CDataTransfer options;
 
 private:

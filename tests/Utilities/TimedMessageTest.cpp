@@ -8,16 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QPixmap>
-#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMainWindow>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
@@ -379,58 +372,6 @@ TEST_F(TimedMessageTest, DestroyingTheParentEndsTheMessage)
     EXPECT_FALSE(message);
     EXPECT_EQ(clock.Clock().ActiveTimerCount(), 0);
     Advance(10000);  // nothing left to fire
-}
-
-// Pictures of the popup and of the count-down dialog over a window, for a look by eye.  Runs only
-// on a real display with ZORVANE_SCREENSHOT_DIR naming the folder for the pictures
-// (scripts/screenshot-messages.sh runs it under Xvfb).
-TEST(TimedMessageScreenshot, PopupAndDialog)
-{
-    const QString folder = qEnvironmentVariable("ZORVANE_SCREENSHOT_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        GTEST_SKIP() << "set ZORVANE_SCREENSHOT_DIR and run on a display (see scripts/screenshot-messages.sh)";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    CManualClockGuard clock;  // the real prompt service shows the windows; the clock stands still
-
-    const auto settle = [] {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 500)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-    };
-    const auto save = [&](const QWidget& window, const QString& name) {
-        const QRect area = window.frameGeometry();
-        const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + name)) << name.toStdString();
-    };
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zorvane"));
-    auto* editor = new QPlainTextEdit(QStringLiteral("List-mode data of run 12 loaded.\n"), &window);
-    window.setCentralWidget(editor);
-    window.setGeometry(40, 40, 720, 480);
-    window.show();
-    settle();
-
-    QPointer<CTimedMessage> popup =
-        new CTimedMessage(QString(), QStringLiteral("The method was saved."), 5, &window, true,
-                          QStringLiteral("<a href=\"open\">Open the folder</a>"));
-    clock.Advance(25 * 40);  // fully slid in
-    settle();
-    ASSERT_TRUE(popup);
-    EXPECT_TRUE(popup->isVisible());
-    save(window, QStringLiteral("timed-message-popup.png"));
-    delete popup;
-
-    QPointer<CTimedMessage> dialog = new CTimedMessage(
-        QStringLiteral("Warning"), QStringLiteral("The measurement CD45 is missing from the file."), 10, &window, false);
-    clock.Advance(3000);
-    settle();
-    ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->isVisible());
-    save(*dialog, QStringLiteral("timed-message-dialog.png"));
-    save(window, QStringLiteral("timed-message-dialog-over-window.png"));
-    delete dialog;
 }
 
 }  // namespace

@@ -10,28 +10,17 @@
 #include "SceneRegistry.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
-#include <QtGui/QPixmap>
-#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-}
 
 QString RenderWidgetScene(const zvscenes::SceneEntry& entry, const zvscenes::SceneContext& context)
 {
@@ -41,19 +30,8 @@ QString RenderWidgetScene(const zvscenes::SceneEntry& entry, const zvscenes::Sce
     widget->resize(entry.size);
     widget->move(40, 40);
     widget->show();
-    Settle();
-    QPixmap shot;
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        shot = widget->grab();
-    } else {
-        const QRect area = widget->frameGeometry();
-        shot = widget->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    }
-    if (shot.isNull())
-        return QStringLiteral("the widget could not be grabbed");
-    if (!shot.save(context.PngPath()))
-        return QStringLiteral("%1 could not be written").arg(context.PngPath());
-    return {};
+    zvscenes::SettleWindows();
+    return zvscenes::ShootWindow(widget.get(), context.PngPath());
 }
 
 void PrintList(FILE* to)

@@ -1,6 +1,11 @@
 #include "SceneRegistry.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -22,6 +27,30 @@ QStringList& Duplicates()
 }
 
 }  // namespace
+
+void SettleWindows()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+QString ShootWindow(QWidget* window, const QString& path)
+{
+    QPixmap shot;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        shot = window->grab();
+    } else {
+        const QRect area = window->frameGeometry();
+        shot = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    }
+    if (shot.isNull())
+        return QStringLiteral("the window could not be grabbed");
+    if (!shot.save(path))
+        return QStringLiteral("%1 could not be written").arg(path);
+    return {};
+}
 
 bool RegisterScene(SceneEntry entry)
 {

@@ -43,6 +43,12 @@ struct SceneEntry
     FileSceneFn file;
 };
 
+// Lets windows just shown lay out and paint (about 300 ms of events).
+void SettleWindows();
+// Saves the window's picture at path: from the screen with its frame under a real display, from
+// the widget itself on the offscreen platform.  Empty on success, else what went wrong.
+QString ShootWindow(QWidget* window, const QString& path);
+
 // Enters a scene; a name entered twice is refused (false) and reported when the program starts.
 bool RegisterScene(SceneEntry entry);
 // Every scene entered, in the order of their names.

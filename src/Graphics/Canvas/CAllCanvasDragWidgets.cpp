@@ -1,0 +1,96 @@
+#include "Graphics/Canvas/CAllCanvasDragWidgets.h"
+
+#include "Graphics/Canvas/CDragWidget.h"
+#include "SmartSystem/CArchive.h"
+#include "SmartSystem/ClassIconCache.h"
+
+ZV_REGISTER_CLASS(CAllCanvasDragWidgets, CSmartObject);
+
+CAllCanvasDragWidgets::CAllCanvasDragWidgets()
+{
+    SetUp();
+}
+
+CAllCanvasDragWidgets::CAllCanvasDragWidgets(const QString& name, const QString& description)
+    : CSmartObject(name, description)
+{
+    SetUp();
+}
+
+void CAllCanvasDragWidgets::SetUp()
+{
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
+    SetStringProperty(kBinaryExtensionKey, QStringLiteral("drg"), kNotifyWhenKeyNotifies);
+    SetStringProperty(kFileDescriptionKey, tr("Canvas Drag Objects"), kNotifyWhenKeyNotifies);
+    SetIntProperty(kFileFormatKey, CArchive::kBinary, kNotifyWhenKeyNotifies);
+}
+
+void CAllCanvasDragWidgets::OnChildAdded(CDumbObject* child)
+{
+    CSmartObject::OnChildAdded(child);
+    auto* widget = dynamic_cast<CDragWidget*>(child);
+    if (!widget)
+        return;
+    if (widget->GetCanvasWidget() != m_canvas) {
+        widget->SetCanvasWidget(m_canvas);
+        widget->setParent(m_canvas);
+    }
+    widget->RecomputeGeometry(false);
+    // Selection and page visibility come from the canvas; without one the object stays hidden.
+    widget->setVisible(false);
+}
+
+void CAllCanvasDragWidgets::OnChildrenSerialized(CArchive& archive)
+{
+    CSmartObject::OnChildrenSerialized(archive);
+    if (archive.IsStoring())
+        return;
+    for (CDumbObject* child : GetChildren()) {
+        if (auto* widget = dynamic_cast<CDragWidget*>(child))
+            widget->raise();
+    }
+}
+
+void CAllCanvasDragWidgets::MoveTowards(CDragWidget* object, qint32 target, qint32 step)
+{
+    qint32 index = IndexOfChild(object);
+    if (index < 0)
+        return;
+    while (index != target) {
+        MoveChild(object, GetChildAt(index + step), true, false);
+        index += step;
+    }
+    NotifyChildrenChanged();
+}
+
+void CAllCanvasDragWidgets::MoveTowardsFront(CDragWidget* object, qint32 places)
+{
+    const qint32 index = IndexOfChild(object);
+    if (index < 0)
+        return;
+    const qint32 last = GetChildCount() - 1;
+    MoveTowards(object, places == -1 ? last : std::min(last, index + std::max(places, 0)), 1);
+}
+
+void CAllCanvasDragWidgets::MoveTowardsBack(CDragWidget* object, qint32 places)
+{
+    const qint32 index = IndexOfChild(object);
+    if (index < 0)
+        return;
+    MoveTowards(object, places == -1 ? 0 : std::max(0, index - std::max(places, 0)), -1);
+}
+
+quint16 CAllCanvasDragWidgets::GetClassVersion() const
+{
+    return 0;
+}
+
+QPixmap CAllCanvasDragWidgets::GetClassIcon()
+{
+    return zv::ClassIcon<CAllCanvasDragWidgets>();
+}
+
+QString CAllCanvasDragWidgets::GetSourceFileName()
+{
+    return QStringLiteral("AllCanvasDragWidgets");
+}

@@ -1,0 +1,275 @@
+#pragma once
+// The on-screen base of every movable canvas object: a widget that is also a persisted drag object.
+//
+// The object's shape is a list of points in canvas pixels (y downwards), the object points, as
+// drawn without rotation; RotationAngle (degrees, positive turns counter-clockwise on screen)
+// turns it about its centre into the displayed outline.  Five derived members follow every change
+// through RecomputeGeometry: the object rectangle (bounds of the object points), the displayed
+// outline and its bounds (the displayed rectangle, which the inch keys mirror), the frame
+// rectangle (bounds of the turned object rectangle) and the centre (mean of the points).  The
+// widget is the frame rectangle widened by the handle margin (ControlSize + 1) on every side and
+// aligned outwards to whole pixels.
+//
+// Ten control handles (CControlHandle) live in the object's unrotated frame: the four corners, the
+// four edge middles, the rotation centre (hidden by default) and the rotation grip.
+//
+// Moving, sizing, mapping and turning go through MoveTo, SetSize, ResizeTo, MapPoints, RotateTo and
+// ResizeWithHandle; a subclass may refuse a new outline in SetOutlinePoints.  Each is guarded
+// against being re-entered from its own notifications.  Without a canvas there is no grid or angle
+// snapping, no conform test, no position constraint and no inch keys: the object keeps its point
+// lists and answers geometry only.
+//
+// Two drag widgets can be linked (a region and its label): the partner follows PageNumber and the
+// override state.  The object points travel through archives in SerializeObjectPoints, a byte
+// array that lives only while the archive is written or read.  GUI thread only.
+
+#include "Graphics/Canvas/CControlHandle.h"
+#include "Graphics/Canvas/CDragObject.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtWidgets/QWidget>
+
+#include <array>
+#include <memory>
+
+class CTransform;
+class QAction;
+
+class CDragWidget : public QWidget, public CDragObject
+{
+    Q_OBJECT
+    ZV_CLASS(CDragWidget)
+
+public:
+    static constexpr qint32 kCanShowControlsKey = zv::KeyIdOf("CanShowControls");
+    static constexpr qint32 kCanZoomKey = zv::KeyIdOf("CanZoom");
+    static constexpr qint32 kConformModeKey = zv::KeyIdOf("ConformMode");
+    static constexpr qint32 kControlSizeKey = zv::KeyIdOf("ControlSize");
+    static constexpr qint32 kEnableCopyKey = zv::KeyIdOf("EnableCopy");
+    static constexpr qint32 kEnableMovingKey = zv::KeyIdOf("EnableMoving");
+    static constexpr qint32 kEnableMultiplySelectingKey = zv::KeyIdOf("EnableMultiplySelecting");
+    static constexpr qint32 kEnableRotatingKey = zv::KeyIdOf("EnableRotating");
+    static constexpr qint32 kEnableSelectingKey = zv::KeyIdOf("EnableSelecting");
+    static constexpr qint32 kEnableSizingKey = zv::KeyIdOf("EnableSizing");
+    static constexpr qint32 kFlagForSavingImageKey = zv::KeyIdOf("FlagForSavingImage");
+    static constexpr qint32 kFreezeDragWidgetKey = zv::KeyIdOf("FreezeDragWidget");
+    static constexpr qint32 kImageFilePathKey = zv::KeyIdOf("ImageFilePath");
+    static constexpr qint32 kImageFormatKey = zv::KeyIdOf("ImageFormat");
+    static constexpr qint32 kOnlyOneAllowedKey = zv::KeyIdOf("OnlyOneAllowed");
+    static constexpr qint32 kOutputHeightKey = zv::KeyIdOf("OutputHeight");
+    static constexpr qint32 kOutputResolutionKey = zv::KeyIdOf("OutputResolution");
+    static constexpr qint32 kOutputWidthKey = zv::KeyIdOf("OutputWidth");
+    static constexpr qint32 kPageNumberKey = zv::KeyIdOf("PageNumber");
+    static constexpr qint32 kPcntTransparencyKey = zv::KeyIdOf("PcntTransparency");
+    static constexpr qint32 kRestrictiveKey = zv::KeyIdOf("Restrictive");
+    static constexpr qint32 kRotationAngleKey = zv::KeyIdOf("RotationAngle");
+    static constexpr qint32 kSavedImageSubFolderKey = zv::KeyIdOf("SavedImageSubFolder");
+    static constexpr qint32 kSelectedKey = zv::KeyIdOf("Selected");
+    static constexpr qint32 kSerializeObjectPointsKey = zv::KeyIdOf("SerializeObjectPoints");
+    static constexpr qint32 kShowStatusPositionKey = zv::KeyIdOf("ShowStatusPosition");
+    static constexpr qint32 kXDefaultSizeInInchesKey = zv::KeyIdOf("XDefaultSizeInInches");
+    static constexpr qint32 kXPositionInInchesKey = zv::KeyIdOf("XPositionInInches");
+    static constexpr qint32 kXSizeInInchesKey = zv::KeyIdOf("XSizeInInches");
+    static constexpr qint32 kYDefaultSizeInInchesKey = zv::KeyIdOf("YDefaultSizeInInches");
+    static constexpr qint32 kYPositionInInchesKey = zv::KeyIdOf("YPositionInInches");
+    static constexpr qint32 kYSizeInInchesKey = zv::KeyIdOf("YSizeInInches");
+
+    // Notification identifiers: the link between two drag widgets, a linked widget changed, the
+    // override state changed ("OverrideState").  Messages from hosted graphs: copy to the
+    // clipboard, save as an image.
+    static constexpr qint64 DRAG_WIDGET_LINK = s_commandBase + 0;
+    static constexpr qint64 DRAG_WIDGET_CHANGED = s_commandBase + 1;
+    static constexpr qint64 OVERRIDE_STATE_CHANGED = s_commandBase + 2;
+    static constexpr qint64 COPY_TO_CLIPBOARD = s_commandBase + 3;
+    static constexpr qint64 SAVE_AS_IMAGE = s_commandBase + 4;
+
+    // The canvas's notifications that make the object rebuild its geometry (zoom, and the other
+    // geometry change).
+    static constexpr qint64 kCanvasCommandBase = zv::CommandBaseOf(zv::ClassIdOf("CCanvasWidget"));
+    static constexpr qint64 CANVAS_ZOOMED = kCanvasCommandBase + 0;
+    static constexpr qint64 CANVAS_GEOMETRY_CHANGED = kCanvasCommandBase + 1;
+
+    // Rotation uses this ten-decimal pi, so that turned outlines stay what they always were.
+    static QPointF RotatePoint(const QPointF& point, const QPointF& centre, double degrees);
+    // Every point turned; the bounds of the result go to bounds when given.
+    static QList<QPointF> RotatePoints(const QList<QPointF>& points, const QPointF& centre, double degrees,
+                                       QRectF* bounds = nullptr);
+
+    CDragWidget();
+    CDragWidget(const QString& name, const QString& description);
+    ~CDragWidget() override;
+
+    // --- Shape and geometry -----------------------------------------------------------------------
+
+    const QList<QPointF>& GetObjectPoints() const { return m_objectPoints; }
+    // Replaces the object points and rebuilds the geometry from them.
+    void SetObjectPoints(const QList<QPointF>& points);
+    const QList<QPointF>& GetDisplayedOutline() const { return m_displayedOutline; }
+    QRectF GetObjectRect() const { return m_objectRect; }
+    QRectF GetDisplayedRect() const { return m_displayedRect; }
+    QRectF GetFrameRect() const { return m_frameRect; }
+    QPointF GetCentre() const { return m_centre; }
+    // The frozen centre while a rotation grip is dragged, otherwise the centre.
+    QPointF GetRotationCenter() const { return m_centreFrozen ? m_frozenCentre : m_centre; }
+    // Freezes the rotation centre where it is now (a rotation drag), or lets it follow again.
+    void FreezeRotationCenter(bool frozen);
+
+    // Rebuilds every derived member from the object points (false) or from the displayed outline
+    // (true), then the widget geometry.  A call while one runs does nothing.
+    void RecomputeGeometry(bool fromDisplayed);
+
+    // --- Handles ----------------------------------------------------------------------------------
+
+    // The handle of that type, or null.
+    CControlHandle* GetControlHandle(int type);
+    const std::array<CControlHandle, CControlHandle::kDragHandleCount>& GetControlHandles() const { return m_handles; }
+    // The first visible handle (in type order) under a point of the widget, in the object's turned
+    // frame; null when there is none or CanShowControls is off.
+    CControlHandle* FindHandleAtPoint(const QPointF& widgetPoint);
+
+    // --- Links and states -------------------------------------------------------------------------
+
+    // Links the two widgets two ways under DRAG_WIDGET_LINK (priority 10); false when they were
+    // linked already.
+    bool LinkTo(CDragWidget* other);
+    // The first partner linked under DRAG_WIDGET_LINK, or null.
+    CDragWidget* GetLinkedDragWidget() const;
+    bool GetOverrideState() const { return m_overrideState; }
+    bool IsContextMenuEnabled() const { return m_contextMenuEnabled; }
+    bool IsLocked() const { return m_locked; }
+    bool IsFrozen() const { return m_frozen; }
+    bool IsBypassGrid() const { return m_bypassGrid; }
+    void SetBypassGrid(bool bypass) { m_bypassGrid = bypass; }
+    bool IsDragging() const { return m_dragging; }
+    void SetDragging(bool dragging) { m_dragging = dragging; }
+    bool IsConformActive() const { return m_conformActive; }
+    double GetMinimumVisiblePercentage() const { return m_minimumVisiblePercentage; }
+    bool IsHoverFrameEnabled() const { return m_hoverFrameEnabled; }
+    // The canvas widget the object lives on; null until a canvas takes it.
+    QWidget* GetCanvasWidget() const { return m_canvas; }
+    void SetCanvasWidget(QWidget* canvas) { m_canvas = canvas; }
+    CControlHandle* GetCurrentHandle() const { return m_currentHandle; }
+
+    // --- Virtual interface ------------------------------------------------------------------------
+
+    // Hook run after a new object was placed; empty.
+    virtual void RefreshContents();
+    // Moves the displayed rectangle's top-left corner to the target (constrained); the offset
+    // really applied goes to offset when given, (0, 0) when the move was refused.  Moves within
+    // 1e-6 change nothing.
+    virtual void MoveTo(const QPointF& target, QPointF* offset = nullptr);
+    // Gives the displayed rectangle the width and height, keeping its top-left corner.
+    virtual void SetSize(double width, double height);
+    // Turns the object points to the angle; RotationAngle keeps the remainder modulo 360 with the
+    // angle's sign.  Only with EnableRotating on and the object not frozen.
+    virtual void RotateTo(double degrees);
+    // Drags handle type 0 to 7 by an offset given in the object's unrotated frame; the clamp keeps
+    // the object at least ControlSize wide and high.
+    virtual void ResizeWithHandle(int type, const QPointF& offset);
+    // Maps the object points from one rectangle onto another and turns them by RotationAngle: the
+    // unrotated shape is stretched, then turned.  False when the rectangles are equal or the
+    // outline is refused.
+    virtual bool MapPoints(const QRectF& from, const QRectF& to);
+    // Maps the displayed outline from one rectangle onto another; false when they are equal or the
+    // target has no positive width and height.
+    virtual bool ResizeTo(const QRectF& from, const QRectF& to);
+    // ResizeTo, then OnResized when it changed anything.
+    virtual bool ResizeAndReport(const QRectF& from, const QRectF& to);
+    virtual void CallPaintTo(QPainter* painter);
+    // Sets the override state (the whole widget shows and takes the mouse), hands it to the
+    // linked widget and announces it under OVERRIDE_STATE_CHANGED; nothing for the current value.
+    virtual void SetOverrideState(bool state);
+    // Margin of the widget round the frame rectangle: ControlSize + 1.
+    virtual double GetHandleMargin();
+    // Geometry from the four inch keys and the canvas's resolutions; nothing without a canvas.
+    virtual void ApplyPositionFromInches();
+    virtual void SetDragCursor(const QCursor& cursor);
+    // Keys the canvas offers to the selection; not handled here.
+    virtual bool HandleKeyPress(QKeyEvent* event);
+    virtual void PaintOverlay(QPainter* painter, const QRect& area);
+    virtual void CreateCustomMenuActions();
+    virtual void CallCreateCustomMenuActions();
+    virtual void HandleMousePress(QMouseEvent* event);
+    virtual void HandleMouseRelease(QMouseEvent* event);
+    // Reactions to accepted changes (the position logs of the mouse input come with it); empty.
+    virtual void OnMoved(const QPointF& oldTopLeft, const QPointF& newTopLeft);
+    virtual void OnSelectionChanged(bool selected);
+    virtual void OnResized();
+    virtual void OnRotated(double oldAngle, double newAngle);
+    // Keeps at least a quarter of the object on the canvas; the point unchanged without a canvas.
+    virtual QPointF ConstrainPosition(const QPointF& position);
+    // The displayed outline with every point moved by the offset.
+    virtual QList<QPointF> TranslatePoints(const QPointF& offset);
+    virtual QRectF AdjustRect(const QRectF& rect);
+    virtual QPointF AdjustPoint(const QPointF& point, int handleType);
+    // The widget's geometry from the frame rectangle, then the handles.
+    virtual void UpdateWidgetGeometry();
+    // Draws the content; empty here.
+    virtual void DrawObject(QPainter* painter);
+    virtual QPointF ClampHandlePoint(const QPointF& point, int handleType);
+    virtual void PlaceHandle(CControlHandle& handle);
+    // Places every visible handle.
+    virtual void PlaceHandles();
+    // Asked before a moved, mapped or turned outline is accepted; true here.
+    virtual bool SetOutlinePoints(const QList<QPointF>& candidate);
+
+    // --- Object model -----------------------------------------------------------------------------
+
+    QWidget* GetAssociatedWidget() const override;
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void CreateAllCommunications() override;
+    void CopyFrom(CDumbObject* source) override;
+    void OnCopied(CDumbObject* source) override;
+    int EditProperties(bool modal, QWidget* parent) override;
+    void PrepareSerialize(CArchive& archive) override;
+    void OnChildrenSerialized(CArchive& archive) override;
+    quint16 GetClassVersion() const override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+    // The stored form of a point list: a data stream of version 8 (big-endian) holding a 32-bit
+    // signed count and then x and y of every point as 64-bit doubles.
+    static QByteArray EncodeObjectPoints(const QList<QPointF>& points);
+    // The converse, with the stream version the bytes were written with.  A negative count, or
+    // fewer bytes than the count needs, gives an empty list, before anything is reserved.
+    static QList<QPointF> DecodeObjectPoints(const QByteArray& bytes, int streamVersion);
+
+private:
+    void SetUp();
+    void SetUpPropertyList();
+    void MoveDisplayedOutline(const QList<QPointF>& candidate);
+
+    QWidget* m_canvas = nullptr;
+    std::array<CControlHandle, CControlHandle::kDragHandleCount> m_handles;
+    CControlHandle* m_currentHandle = nullptr;
+    bool m_pressed = false;
+    bool m_bypassGrid = false;
+    QPointF m_pressOffset;
+    QList<QAction*> m_customMenuActions;
+    bool m_contextMenuEnabled = true;
+    bool m_savedContextMenuEnabled = true;
+    bool m_overrideState = false;
+    QList<QPointF> m_objectPoints;
+    QRectF m_objectRect;
+    QList<QPointF> m_displayedOutline;
+    QRectF m_displayedRect;
+    QRectF m_frameRect;
+    std::unique_ptr<CTransform> m_transform;
+    bool m_centreFrozen = false;
+    QPointF m_frozenCentre;
+    QPointF m_centre;
+    bool m_moving = false;
+    bool m_sizing = false;
+    bool m_conformActive = false;
+    bool m_dragging = false;
+    bool m_geometryChanged = false;
+    bool m_locked = false;
+    bool m_recomputing = false;
+    bool m_hovered = false;
+    bool m_frozen = false;
+    bool m_hoverFrameEnabled = true;
+    double m_minimumVisiblePercentage = 25;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The property change a change packet ("PropID", "PropChanged", "NotifyControl") announces, as the
+// canvas objects react to it: values read from an archive or a copy (notify control 4) are not
+// reacted to.
+
+#include <QtCore/QtGlobal>
+
+#include <optional>
+
+class CDataTransfer;
+
+namespace zv::canvas {
+
+struct PropertyChange
+{
+    qint32 key = 0;
+    bool changed = false;  // the value in use really changed
+};
+
+// Nothing for no packet, a packet without key, or a value that was read rather than set.
+std::optional<PropertyChange> ReadPropertyChange(const CDataTransfer* packet);
+
+}  // namespace zv::canvas

@@ -1,0 +1,82 @@
+// The assertion dialog, the progress window, the splash screen and the auto-recovery question.
+
+#include "SceneRegistry.h"
+
+#include "App/CSmartApplication.h"
+#include "Utilities/CPromptService.h"
+#include "WidgetComponents/CAssertMessage.h"
+#include "WidgetComponents/CProgressDlg.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QSplashScreen>
+#include <QtWidgets/QTextEdit>
+
+ZV_WIDGET_SCENE("Dialogs", "assert-dialog", 560, 380)
+{
+    auto dialog = std::make_unique<CAssertMessage>();
+    dialog->GetTextView()->setHtml(CAssertMessage::DisplayText(QStringLiteral("Index out of range: row < count"),
+                                                              QStringLiteral("CRowColumn.cpp, line 212")));
+    return dialog;
+}
+
+ZV_WIDGET_SCENE("Dialogs", "progress-window", 460, 200)
+{
+    auto progress = std::make_unique<CProgressDlg>();
+    progress->SetTitle(QStringLiteral("Packing the settings"));
+    progress->SetRange1(0, 12, 5);
+    progress->SetProgress1(QStringLiteral("Folder: Methods/Tube panel"), 5);
+    progress->SetRange2(0, 40, 31);
+    progress->SetProgress2(QStringLiteral("File: Fitted Models/Tube 1.zv"), 31);
+    return progress;
+}
+
+// The program shows its splash picture in a plain splash screen while it starts.
+ZV_WIDGET_SCENE("Dialogs", "splash", 480, 300)
+{
+    return std::make_unique<QSplashScreen>(QPixmap(QStringLiteral(":/SplashPicture.png")));
+}
+
+// The question the program asks at start-up when an earlier run left recovery copies behind, as the
+// prompt service shows it; the box keeps its own size and is pictured in the middle of the scene.
+ZV_FILE_SCENE("Dialogs", "auto-recover", 640, 300)
+{
+    QString error = QStringLiteral("the question was not shown");
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        zvscenes::SettleWindows();
+        const QString shot = scene.folder + QStringLiteral("/.") + scene.name + QStringLiteral("-box.png");
+        error = zvscenes::ShootWindow(box, shot);
+        if (error.isEmpty()) {
+            const QImage picture(shot);
+            QFile::remove(shot);
+            QImage sheet(scene.size, QImage::Format_ARGB32);
+            sheet.fill(QApplication::palette().color(QPalette::Window).darker(115));
+            QPainter painter(&sheet);
+            painter.drawImage((sheet.width() - picture.width()) / 2, (sheet.height() - picture.height()) / 2, picture);
+            painter.end();
+            if (picture.width() > sheet.width() || picture.height() > sheet.height())
+                error = QStringLiteral("the question does not fit the scene");
+            else if (!sheet.save(scene.PngPath()))
+                error = QStringLiteral("%1 could not be written").arg(scene.PngPath());
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QLatin1String("Ask Later"))
+                button->click();
+        }
+    });
+    poll.start(100);
+    CPromptService::ButtonChoice choice = CSmartApplication::AutoRecoverChoice(1, QStringLiteral("Zorvane"), nullptr);
+    CPromptService::Instance().ChooseButton(choice);
+    return error;
+}
