@@ -413,6 +413,11 @@ public:
     void OpenTemplateModelDocument(CDataTransfer* packet);
     void SaveModelDocument(CDataTransfer* packet);
     void SaveTemplateModelDocument(CDataTransfer* packet);
+    // Makes the folder of a save's given path when it is missing; when it cannot be made the
+    // packet fails (Return false, error code 2 and the reason; in a box too with show).
+    bool PrepareSaveFolder(const QString& path, bool show, CDataTransfer* packet);
+    // A save that did not write its file fails the packet with error code 2 and a message.
+    static void FailSave(CDataTransfer* packet, const QString& path);
     // Makes the page at the index of the main window's cell-type tabs current; nothing for a
     // negative index or without those tabs.
     void ShowCellTypeTab(qint32 index);
