@@ -90,11 +90,22 @@ double LinearColumnMaximum(double decades, double resolution, bool quantOn, doub
 
 // --- Compensation ----------------------------------------------------------------------------------
 
-// The FCS parameter index of every spill-matrix name through find (-1: no such parameter).  False,
-// with index empty and the first unmatched name in *unmatched, when any name matches nothing: such
-// a matrix cannot be placed.
-bool PlaceSpillNames(const QStringList& names, const std::function<qint32(const QString&)>& find,
-                     QList<qint32>& index, QString* unmatched);
+// The spill-matrix names placed on the FCS parameters through find (-1: no such parameter).  A
+// name that matches nothing, or a parameter an earlier name already took, is left out: placed at
+// column 0 it would overwrite that column with a mixture.  kept lists the positions of the placed
+// names in the matrix, index their FCS parameters (in step, ascending: the data set's order),
+// unmatched the names left out.
+struct SpillPlacement
+{
+    QList<qint32> kept;
+    QList<qint32> index;
+    QStringList unmatched;
+};
+SpillPlacement PlaceSpillNames(const QStringList& names, const std::function<qint32(const QString&)>& find);
+
+// The rows and columns of the square matrix at the positions, in their order; empty when the
+// matrix is not square or a position lies outside it.
+CMatrix<double> SelectSpillRowsAndColumns(const CMatrix<double>& spill, const QList<qint32>& positions);
 
 // True for a square matrix whose every element equals the identity's when both are written with
 // the decimals.
