@@ -565,6 +565,11 @@ void TransformColumn(const float* in, qsizetype inStride, float* out, qsizetype 
     high = hi;
 }
 
+double PercentOfAreaMinimum(double x, double maximum)
+{
+    return std::max(std::min(x, -1.0), -0.1 * maximum);
+}
+
 double SearchBCoefficient(double target, double decades,
                           const std::function<void(double b, double& neg, double& pos)>& evaluate)
 {

@@ -171,6 +171,10 @@ void TransformColumn(const float* in, qsizetype inStride, float* out, qsizetype 
                      const CTransformation& transformation, float spread, float minLow, float maxHigh,
                      CRunningMedian* median, float& low, float& high, TransformScratch& scratch);
 
+// The automatic axis minimum of "Percent of Area" from the linear value x below which the chosen
+// share of the events lies: at -1 or below, and not below -10 % of the axis maximum.
+double PercentOfAreaMinimum(double x, double maximum);
+
 // The search of the B coefficient that gives the negative part of a HyperLog or Hyperbolic Sine
 // axis the fraction target of the positive part.  evaluate(B) answers (neg, pos) for that B;
 // pos is replaced by 1 when not above 0.  Answers the final B.

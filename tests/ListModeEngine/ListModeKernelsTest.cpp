@@ -282,6 +282,19 @@ TEST(ListModeKernels, SelectingSpillRowsAndColumnsKeepsTheirOrder)
     EXPECT_EQ(SelectSpillRowsAndColumns(MatrixOf({{1, 0}}), {0}).GetRows(), 0);
 }
 
+TEST(ListModeKernels, PercentOfAreaMinimumLiesBetweenMinusOneAndATenthOfTheMaximum)
+{
+    struct Case
+    {
+        double x;
+        double maximum;
+        double minimum;
+    };
+    const Case cases[] = {{-200, 262144, -200}, {-0.5, 262144, -1}, {350, 1000, -1}, {-500, 1000, -100}, {-100, 1000, -100}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(PercentOfAreaMinimum(c.x, c.maximum), c.minimum) << c.x << " of " << c.maximum;
+}
+
 TEST(ListModeKernels, IdentityWithinEightDecimals)
 {
     EXPECT_TRUE(IsIdentityAtPrecision(MatrixOf({{1.000000001, -1e-10}, {0, 1}}), 8));

@@ -450,6 +450,52 @@ TEST(ListModeRoadGroups, EmptyPacketKeepsTheAutomaticChoicePendingAndLogMinimum)
     EXPECT_FALSE(column.IsAutoAdjustPending());
 }
 
+TEST(ListModeRoadGroups, PercentOfAreaTakesTheMinimumFromTheLowestEvents)
+{
+    constexpr qint64 kEvents = 10000;
+    struct Case
+    {
+        const char* label;
+        std::function<float(qint64)> values;
+        double lowest;   // the range MinLinearRange must fall in
+        double highest;
+    };
+    const Case cases[] = {
+        // 0.15 % of the events at -200, the rest spread over 100 .. 10000.
+        {"the lowest events lie below -40", [](qint64 e) { return e < 15 ? -200.0f : float(100 + e % 9900); }, -300, -40},
+        {"no negative value", [](qint64 e) { return float(100 + e % 9900); }, -1, -1},
+        // Far below the axis: the minimum stops at -10 % of the maximum.
+        {"the lowest events far below", [](qint64 e) { return e < 15 ? -200000.0f : float(100 + e % 9900); }, -26214.4,
+         -26214.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Road road;
+        ASSERT_TRUE(road.Run(FloatPlan(kEvents, {c.values}, 262144)));
+        CTransformedParam* column = road.Transformed()->GetColumn(0);
+        ASSERT_NE(column, nullptr);
+        CSmartTransform& t = column->GetTransform();
+        ASSERT_EQ(t.GetIntProperty(CSmartTransform::kTransformTypeKey), CTransformation::HyperLog);
+        const double maximum = t.GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey);
+        ASSERT_GT(maximum, 0);
+        // A stale minimum that the data must replace.
+        t.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, -5000.0, CPropertyManager::kSilent);
+        t.SetIntProperty(CSmartTransform::kMinLinearOptionKey, CTransformedParam::kPercentOfArea,
+                         CPropertyManager::kSilent);
+        column->AutoAdjustTransform(road.engine, 0);
+        const double minimum = t.GetDoubleProperty(CSmartTransform::kMinLinearRangeKey);
+        EXPECT_GE(minimum, c.lowest) << minimum;
+        EXPECT_LE(minimum, c.highest) << minimum;
+        EXPECT_GE(minimum, -0.1 * maximum - 1e-9);
+        EXPECT_LE(minimum, -1.0);
+        // The axis of the column ends at the new minimum.
+        CTransformation* tf = column->AcquireTransformation();
+        EXPECT_DOUBLE_EQ(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey),
+                         tf->Transform(tf->LinearToQuantitated(minimum)));
+        column->ReleaseTransformation();
+    }
+}
+
 TEST(ListModeRoadGroups, RefinementMatrixReplacesAMissingSpillMatrixUntilCleared)
 {
     Road road;
