@@ -56,6 +56,49 @@ QString ScriptForFile(const QString& built, const QString& path)
     return script;
 }
 
+// The application started for the corpus file, its engine holding the whole file in one packet.
+struct FileRun
+{
+    QString path;
+    qint32 events = 0;
+    ZorvaneAppRun run;
+    CZV_CellTypeMap* document = nullptr;
+    CCommandProcessor* processor = nullptr;
+
+    void Start()
+    {
+        const zvtest::FcsCorpusRow row = InstrumentListModeFile();
+        ASSERT_FALSE(row.Value(QStringLiteral("file")).isEmpty()) << "the corpus has no list-mode file";
+        path = zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
+        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        events = row.Value(QStringLiteral("$TOT")).toInt();
+        run.Start();
+        ASSERT_TRUE(run.app->GetAppHasStarted());
+        CListModeEngine* engine = run.app->GetListModeEngine();
+        ASSERT_NE(engine, nullptr);
+        engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, std::max(events, 1000), CPropertyManager::kSilent);
+        document = dynamic_cast<CZV_CellTypeMap*>(run.app->FindCellTypeMap());
+        ASSERT_NE(document, nullptr);
+        processor = dynamic_cast<CCommandProcessor*>(run.app->GetChild(QStringLiteral("CommandProcessor")));
+        ASSERT_NE(processor, nullptr);
+    }
+
+    // The level's script for the file, set as the level's own actions and submitted as the batch
+    // submits it for every file; the text submitted.
+    QString SubmitForFile(CZorvaneFunction* level)
+    {
+        level->RefreshLevelActionCommand();
+        const QString built = level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey);
+        EXPECT_TRUE(built.contains(QStringLiteral("curFile = GetCurrentFile(); "))) << built.toStdString();
+        const QString script = ScriptForFile(built, path);
+        EXPECT_FALSE(script.contains(QStringLiteral("curFile"))) << script.toStdString();
+        level->SetBoolProperty(CGroupLevelFunction::kCustomActionKey, true, CPropertyManager::kSilent);
+        level->SetStringProperty(CGroupLevelFunction::kLevelActionCommandKey, script, CPropertyManager::kSilent);
+        level->SubmitLevelActions(nullptr);
+        return script;
+    }
+};
+
 QStringList ProfileNames(const CZV_CellType* cellType)
 {
     QStringList names;
@@ -69,78 +112,38 @@ QStringList ProfileNames(const CZV_CellType* cellType)
 ZV_OWN_PROCESS_TEST(ZorvaneFunctionEndToEnd, TheLevelsScriptReadsAndAnalysesAListModeFile)
 {
     ZV_REQUIRE_FCS_CORPUS();
-    const zvtest::FcsCorpusRow row = InstrumentListModeFile();
-    ASSERT_FALSE(row.Value(QStringLiteral("file")).isEmpty()) << "the corpus has no list-mode file";
-    const QString path = zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
-    ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-    const qint32 events = row.Value(QStringLiteral("$TOT")).toInt();
-
-    ZorvaneAppRun run;
-    CTestZorvaneApp& app = *run.app;
-    run.Start();
-    ASSERT_TRUE(app.GetAppHasStarted());
-    CListModeEngine* engine = app.GetListModeEngine();
-    ASSERT_NE(engine, nullptr);
-    // One packet holds the whole file.
-    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, std::max(events, 1000), CPropertyManager::kSilent);
-    auto* document = dynamic_cast<CZV_CellTypeMap*>(app.FindCellTypeMap());
-    ASSERT_NE(document, nullptr);
+    FileRun f;
+    ASSERT_NO_FATAL_FAILURE(f.Start());
 
     auto* level = new CZorvaneFunction(QStringLiteral("Level 1"), QString());
-    ASSERT_NE(app.GetBatchSystem()->AddChild(level), nullptr);
+    ASSERT_NE(f.run.app->GetBatchSystem()->AddChild(level), nullptr);
     level->SetBoolProperty(CZorvaneFunction::kCreateMapKey, false, CPropertyManager::kSilent);
-    level->RefreshLevelActionCommand();
-    const QString built = level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey);
-    ASSERT_TRUE(built.contains(QStringLiteral("curFile = GetCurrentFile(); "))) << built.toStdString();
-    EXPECT_FALSE(built.contains(QStringLiteral("CreateZorvaneMap")));
+    const QString script = f.SubmitForFile(level);
+    EXPECT_FALSE(script.contains(QStringLiteral("CreateZorvaneMap")));
 
-    // The batch's current file is the one command of the script that this program lacks: the
-    // statement is left out and the file's quoted path stands where the script reads curFile.
-    QString script = built;
-    script.remove(QStringLiteral("curFile = GetCurrentFile(); "));
-    script.replace(QStringLiteral("(curFile,"), QStringLiteral("(") + ScriptQuote(path) + QStringLiteral(","));
-    ASSERT_FALSE(script.contains(QStringLiteral("curFile"))) << script.toStdString();
-    level->SetBoolProperty(CGroupLevelFunction::kCustomActionKey, true, CPropertyManager::kSilent);
-    level->SetStringProperty(CGroupLevelFunction::kLevelActionCommandKey, script, CPropertyManager::kSilent);
-
-    auto* processor = dynamic_cast<CCommandProcessor*>(app.GetChild(QStringLiteral("CommandProcessor")));
-    ASSERT_NE(processor, nullptr);
-    level->SubmitLevelActions(nullptr);
-
-    const CDataTransfer& outcome = processor->SubmitPacket();
+    const CDataTransfer& outcome = f.processor->SubmitPacket();
     EXPECT_EQ(outcome.m_errorCode, CDataTransfer::kSuccess) << outcome.m_errorMessage.toStdString();
     EXPECT_EQ(outcome.m_errorMessage, QString());
     EXPECT_EQ(outcome.GetArg(CDataTransfer::ArgName(1))->toString(),
               CGroupLevelFunction::WrapForSubmission(script).trimmed());
-    EXPECT_EQ(run.prompts->UnansweredReport(), QString());
+    EXPECT_EQ(f.run.prompts->UnansweredReport(), QString());
 
     // The model holds the packet of the file's events.
-    CSmartListMode* packet = document->GetCurrentPacket();
+    CSmartListMode* packet = f.document->GetCurrentPacket();
     ASSERT_NE(packet, nullptr);
-    EXPECT_EQ(packet->GetUsedRows(), events);
+    EXPECT_EQ(packet->GetUsedRows(), f.events);
     EXPECT_NE(outcome.GetArg(QStringLiteral("packet")), nullptr);
 }
 
 ZV_OWN_PROCESS_TEST(ZorvaneFunctionEndToEnd, ATwoCellTypeModelCountsEveryEventOnceAndSavesIntoAMissingFolder)
 {
     ZV_REQUIRE_FCS_CORPUS();
-    const zvtest::FcsCorpusRow row = InstrumentListModeFile();
-    ASSERT_FALSE(row.Value(QStringLiteral("file")).isEmpty()) << "the corpus has no list-mode file";
-    const QString path = zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
-    ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-    const qint32 events = row.Value(QStringLiteral("$TOT")).toInt();
-
-    ZorvaneAppRun run;
-    CTestZorvaneApp& app = *run.app;
-    run.Start();
-    ASSERT_TRUE(app.GetAppHasStarted());
-    CListModeEngine* engine = app.GetListModeEngine();
-    ASSERT_NE(engine, nullptr);
-    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, std::max(events, 1000), CPropertyManager::kSilent);
-    auto* document = dynamic_cast<CZV_CellTypeMap*>(app.FindCellTypeMap());
-    ASSERT_NE(document, nullptr);
-    auto* processor = dynamic_cast<CCommandProcessor*>(app.GetChild(QStringLiteral("CommandProcessor")));
-    ASSERT_NE(processor, nullptr);
+    FileRun f;
+    ASSERT_NO_FATAL_FAILURE(f.Start());
+    const QString& path = f.path;
+    const qint32 events = f.events;
+    CZV_CellTypeMap* document = f.document;
+    CCommandProcessor* processor = f.processor;
 
     // The file is read once to learn its measurements; the model measures the first two.
     const CDataTransfer read = processor->Submit(
@@ -173,7 +176,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneFunctionEndToEnd, ATwoCellTypeModelCountsEveryEventOn
     ASSERT_TRUE(method.isValid());
     const QString saved = method.path() + QStringLiteral("/Method/Fitted Models/Analysed.zv");
     auto* level = new CZorvaneFunction(QStringLiteral("Level 1"), QString());
-    ASSERT_NE(app.GetBatchSystem()->AddChild(level), nullptr);
+    ASSERT_NE(f.run.app->GetBatchSystem()->AddChild(level), nullptr);
     level->SetBoolProperty(CZorvaneFunction::kCreateMapKey, false, CPropertyManager::kSilent);
     level->SetBoolProperty(CZorvaneFunction::kSaveDocumentKey, true, CPropertyManager::kSilent);
     CFileIOOptions* options = level->GetSaveDocumentOptions();
@@ -182,13 +185,8 @@ ZV_OWN_PROCESS_TEST(ZorvaneFunctionEndToEnd, ATwoCellTypeModelCountsEveryEventOn
     options->SetBoolProperty(CFileIOOptions::kFileIORelativePathModeKey, false, CPropertyManager::kSilent);
     options->SetStringProperty(CFileIOOptions::kFileIOCompleteFileNameKey, saved, CPropertyManager::kSilent);
     options->SetBoolProperty(CFileIOOptions::kFileIOValidateSelectionKey, false, CPropertyManager::kSilent);
-    level->RefreshLevelActionCommand();
-    const QString built = level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey);
-    ASSERT_TRUE(built.contains(QStringLiteral("SaveDocument("))) << built.toStdString();
-    const QString script = ScriptForFile(built, path);
-    level->SetBoolProperty(CGroupLevelFunction::kCustomActionKey, true, CPropertyManager::kSilent);
-    level->SetStringProperty(CGroupLevelFunction::kLevelActionCommandKey, script, CPropertyManager::kSilent);
-    level->SubmitLevelActions(nullptr);
+    const QString script = f.SubmitForFile(level);
+    ASSERT_TRUE(script.contains(QStringLiteral("SaveDocument("))) << script.toStdString();
 
     // Every statement succeeded, the stamp lines of the analysis included: the outcome is the
     // script's own.
@@ -197,7 +195,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneFunctionEndToEnd, ATwoCellTypeModelCountsEveryEventOn
     EXPECT_EQ(outcome.m_errorMessage, QString());
     EXPECT_EQ(outcome.GetArg(CDataTransfer::ArgName(1))->toString(),
               CGroupLevelFunction::WrapForSubmission(script).trimmed());
-    EXPECT_EQ(run.prompts->UnansweredReport(), QString());
+    EXPECT_EQ(f.run.prompts->UnansweredReport(), QString());
 
     // The analysis stamped its date and time in the information.
     auto* information = dynamic_cast<CAllInformation*>(document->GetAllInformation());
