@@ -25,6 +25,8 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CGroupSelectedFiles", "ExportBatchDatabase", ZV_SUBSYSTEM("the batch system")},
     {"CBatchToolBar", "ProcessBatchToolBarCommand", ZV_SUBSYSTEM("the batch system")},
     {"CZV_MethodManager", "CompactFCSFile", ZV_SUBSYSTEM("the compacting of FCS files")},
+    {"CZV_MethodManager", "LoadMethod", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "ReadFCSFile", ZV_SUBSYSTEM("the method library's commands")},
     {"CZorvaneMainWindow", "ActivateTab", ZV_SUBSYSTEM("the main window's tabs")},
     {"CZV_AllCellTypes", "UpdateAllGraphics", ZV_SUBSYSTEM("the cell-type graphs and reports")},
     {"CZV_AllCellTypes", "PrintAllCellTypes", ZV_SUBSYSTEM("the cell-type graphs and reports")},

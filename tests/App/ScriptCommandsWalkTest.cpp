@@ -10,6 +10,7 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/ScriptParser.h"
+#include "ActionSystem/ScriptQuoting.h"
 #include "App/UnbuiltCommands.h"
 #include "App/ZorvaneFunction.h"
 #include "ErrorHandling/LogCalls.h"
@@ -18,9 +19,13 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
+#include "Utilities/CFileUtils.h"
 #include "Utilities/CFileIOOptions.h"
 #include "support/OwnProcessTest.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 
@@ -45,6 +50,8 @@ const NotYetBuilt kNotYetBuilt[] = {
     {"CGroupSelectedFiles", "ExportBatchDatabase", "the batch system"},
     {"CBatchToolBar", "ProcessBatchToolBarCommand", "the batch system"},
     {"CZV_MethodManager", "CompactFCSFile", "the compacting of FCS files"},
+    {"CZV_MethodManager", "LoadMethod", "the method library's commands"},
+    {"CZV_MethodManager", "ReadFCSFile", "the method library's commands"},
     {"CZorvaneMainWindow", "ActivateTab", "the main window's tabs"},
     {"CZV_AllCellTypes", "UpdateAllGraphics", "the cell-type graphs and reports"},
     {"CZV_AllCellTypes", "PrintAllCellTypes", "the cell-type graphs and reports"},
@@ -209,6 +216,32 @@ ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, EveryBuiltScriptCallsOnlyRegisteredComma
         for (const QString& text : log.lines)
             texts.Add(text, QStringLiteral("a line submitted by the model"));
     }
+    // The lines the application queues: the auto-save of the batch, the batch's request for the
+    // next file, and the restoring of an auto-saved batch into its method, which loads the method.
+    const QString method = zv::test::WorkspaceRoot() + QStringLiteral("Project Library/Walked.zvm");
+    {
+        auto* manager = dynamic_cast<CZV_MethodManager*>(app.FindMethodManager());
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(QDir().mkpath(method + QStringLiteral("/Batch System")));
+        manager->SetStringProperty(CZV_MethodManager::kCurrentMethodNameKey, QStringLiteral("Walked"),
+                                   CPropertyManager::kSilent);
+        manager->SetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey, method, CPropertyManager::kSilent);
+        ASSERT_TRUE(app.SaveRecoveryFiles());
+        app.OnNotify(nullptr, CZorvaneApp::kReadNextFileNotification, 0, nullptr);
+        QString recovered = CFileUtils::GetAutoRecoverFolder(true);
+        recovered = CFileUtils::NormalizeFolderPath(recovered, true) + QStringLiteral("Walked_BatchSystem_Auto_08-00-00.zbv");
+        QFile saved(recovered);
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly)) << recovered.toStdString();
+        saved.write("batch");
+        saved.close();
+        app.RecoverDocuments({recovered});
+        for (const QString& text : run.Pending())
+            texts.Add(text, QStringLiteral("a queued line of the application"));
+    }
+    EXPECT_EQ(texts.origins.value(QStringLiteral("ReadFCSFile();")), QStringLiteral("a queued line of the application"));
+    EXPECT_EQ(texts.origins.value(QStringLiteral("LoadMethod(") + ScriptQuote(method) + QStringLiteral(");")),
+              QStringLiteral("a queued line of the application"));
+
     // The walk saw the model's own lines, queued and run.
     for (const QString& line : {QStringLiteral("AnalyzeData();"),
                                 QStringLiteral("cellType = GetCellType(\"Walked\"); cellType.EditCellTypeParameters(); "
