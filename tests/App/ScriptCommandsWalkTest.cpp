@@ -20,6 +20,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CFileIOOptions.h"
 #include "support/OwnProcessTest.h"
@@ -28,6 +29,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
+#include <QtWidgets/QDialog>
 
 #include <algorithm>
 #include <vector>
@@ -202,7 +204,18 @@ ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, EveryBuiltScriptCallsOnlyRegisteredComma
         CSubmitLog log;
         CZV_CellType* cellType = document->AddNewCellType(QStringLiteral("Walked"));
         ASSERT_NE(cellType, nullptr);
-        cellType->AddNamedParameter(QStringLiteral("FL1"), 2);
+        CZV_CellTypeParameter* profile = cellType->AddNamedParameter(QStringLiteral("FL1"), 2);
+        ASSERT_NE(profile, nullptr);
+        // The one-shot action menus: the profile's reset and the cell type's fidelity analysis.
+        profile->SetIntProperty(CZV_CellTypeParameter::kParameterUtilityActionsKey, 1, CPropertyManager::kNotifyAlways);
+        cellType->SetIntProperty(CZV_CellType::kCellTypeUtilityActionsKey, 10, CPropertyManager::kNotifyAlways);
+        // The cell type's context menu; each entry asked about is answered yes.
+        for (const char* entry : {"Add Celltype", "Duplicate Celltype", "Reorder Celltypes"}) {
+            run.prompts->Expect(CScriptedPromptService::Answer::Choice(QString::fromLatin1(entry)));
+            if (QByteArray(entry) == "Duplicate Celltype")
+                run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+            cellType->RunContextMenu(QPoint());
+        }
         cellType->SubmitParameterSelection();
         cellType->GetAllCellTypeZones()->AutoCalculateParameterStages();
         cellType->GetAllCellTypeZones()->DeleteAllStages(true);
@@ -210,6 +223,10 @@ ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, EveryBuiltScriptCallsOnlyRegisteredComma
         cellType->ShowRarePopulations(true);
         for (const QString& text : run.Pending())
             texts.Add(text, QStringLiteral("a queued line of the model"));
+        // The fidelity analysis, when its queued line runs: its table is closed and nothing saved.
+        run.prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Rejected)
+                                .ForTitle(QStringLiteral("Fidelity Analysis")));
+        run.prompts->Expect(CScriptedPromptService::Answer::Cancel().ForTitle(QStringLiteral("Save Fidelity Analysis")));
         ASSERT_TRUE(run.Delayed()->RunDelayedCommandsNow());
         // A new model: the document submits its own lines at once.
         document->InitializeMap();
@@ -247,6 +264,12 @@ ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, EveryBuiltScriptCallsOnlyRegisteredComma
                                 QStringLiteral("cellType = GetCellType(\"Walked\"); cellType.EditCellTypeParameters(); "
                                                "AnalyzeData();")})
         EXPECT_TRUE(texts.origins.contains(line)) << line.toStdString();
+    for (const QString& line :
+         {QStringLiteral("cellType = GetCellType(\"Walked\"); cellType.FidelityAnalysis();"),
+          QStringLiteral("cellType = GetCellType(\"Walked\"); param = cellType.GetParameter(\"FL1\"); "
+                         "param.ResetParameterProfile();"),
+          QStringLiteral("CZV_AllCellTypes.Edit(\"Modeless\");")})
+        EXPECT_TRUE(texts.origins.contains(line)) << line.toStdString();
     EXPECT_EQ(texts.origins.value(QStringLiteral("UpdateAllGraphics();")), QStringLiteral("a line submitted by the model"));
 
     QMap<QString, QString> expectedUnbuilt;
@@ -271,6 +294,7 @@ ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, EveryBuiltScriptCallsOnlyRegisteredComma
                 EXPECT_FALSE(expectedUnbuilt.contains(key)) << key.toStdString() << " has landed: take it off the list";
         }
     }
+    EXPECT_EQ(run.prompts->UnansweredReport().toStdString(), std::string());
 }
 
 ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, CommandsOfMissingSubsystemsFailSayingWhatIsMissing)
