@@ -107,7 +107,7 @@ bool CDelayedCommands::RunDelayed(bool force)
             continue;
         const QString text = command->GetActionCommand();
         const CActionCommand* next = WaitingCommandAt(index + 1);
-        if (!next || next->GetActionCommand() != text) {
+        if (!next || next->GetActionCommand().compare(text, Qt::CaseInsensitive) != 0) {
             LogNameValue(QStringLiteral("DelayedSubmit"), text, kLogComprehensive);
             command->SetBoolProperty(CActionCommand::kIsInSubmitKey, true, kSilent);
             processor->Submit(text, force);

@@ -6,7 +6,8 @@
 // from the root's background tick (order value 100) while no script runs, or at once when asked
 // (RunDelayed with force).  A walk reads the number of children anew at every step, so that a
 // text queued by a running one runs in the same walk; of identical texts queued one after the
-// other only the last runs (texts compare exactly, as the script language is case-sensitive).
+// other only the last runs (texts compare ignoring case, so "AnalyzeData();" followed by
+// "analyzedata();" runs once).  Cancelling compares texts exactly.
 
 #include "SmartSystem/CSmartObject.h"
 

@@ -87,12 +87,17 @@ CDataTransfer CScriptInterpreter::Submit(const QString& text, bool force, int ta
     }
 
     const bool outermost = m_depth == 0;
-    if (outermost)
+    if (outermost) {
         ++g_runningInterpreters;
+        m_lateFailure.reset();
+    }
     // A submission inside a running one shares the submit packet; its outcome is its caller's,
-    // not the outcome of the script it interrupted, which keeps its own error code and message.
+    // not the outcome of the script it interrupted, which keeps its own text, error code and
+    // message.
     const qint32 outerCode = m_submitPacket.m_errorCode;
     const QString outerMessage = m_submitPacket.m_errorMessage;
+    const QVariant* outerTextEntry = m_submitPacket.GetArg(CDataTransfer::ArgName(1));
+    const QVariant outerText = outerTextEntry ? *outerTextEntry : QVariant();
     ++m_depth;
     m_submitPacket.SetArg(CDataTransfer::ArgName(1), text.trimmed());
     if (CurrentLogSink())
@@ -107,11 +112,29 @@ CDataTransfer CScriptInterpreter::Submit(const QString& text, bool force, int ta
     if (!outermost) {
         m_submitPacket.m_errorCode = outerCode;
         m_submitPacket.m_errorMessage = outerMessage;
+        if (outerText.isValid())
+            m_submitPacket.SetArg(CDataTransfer::ArgName(1), outerText);
+        else
+            m_submitPacket.RemoveArg(CDataTransfer::ArgName(1));
+        return result;
     }
-    if (m_depth == 0)
-        RunDeniedSubmits();
-    if (outermost)
-        --g_runningInterpreters;
+    // The texts deferred while this one ran are part of its run: they run now, but the outcome
+    // stays this text's own unless one of them failed where this text did not.
+    const qint32 ownCode = m_submitPacket.m_errorCode;
+    const QString ownMessage = m_submitPacket.m_errorMessage;
+    const QVariant ownText = text.trimmed();
+    RunDeniedSubmits();
+    m_submitPacket.SetArg(CDataTransfer::ArgName(1), ownText);
+    m_submitPacket.m_errorCode = ownCode;
+    m_submitPacket.m_errorMessage = ownMessage;
+    if (ownCode == CDataTransfer::kSuccess && m_lateFailure) {
+        m_submitPacket.m_errorCode = m_lateFailure->first;
+        m_submitPacket.m_errorMessage = m_lateFailure->second;
+        result.m_errorCode = m_lateFailure->first;
+        result.m_errorMessage = m_lateFailure->second;
+    }
+    m_lateFailure.reset();
+    --g_runningInterpreters;
     return result;
 }
 
@@ -162,7 +185,11 @@ void CScriptInterpreter::RunDeniedSubmits()
             continue;  // of identical texts in a row only the last runs
         if (CurrentLogSink())
             LogMessage(QStringLiteral("Submit Denied: ") + LogText(text), kLogComprehensive);
-        Submit(text, false, tag);
+        // Run inside a submission, the deferred text's outcome would be put back to its caller's;
+        // its failure is kept for the outermost submission to report.
+        const CDataTransfer outcome = Submit(text, false, tag);
+        if (outcome.m_errorCode != CDataTransfer::kSuccess)
+            m_lateFailure.emplace(outcome.m_errorCode, outcome.m_errorMessage);
     }
     m_runningDenied = false;
 }

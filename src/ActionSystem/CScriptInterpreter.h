@@ -75,6 +75,10 @@ public:
     // Runs the text now, or defers it when another submission runs and recursion is not allowed
     // (unless forced).  The result is a copy of the submit packet after the run (variables,
     // "Arg1", "Return", error code and message), or an empty packet when the text was deferred.
+    // A nested submission leaves the submit packet's text, error code and message as its caller
+    // had them.  The texts deferred during an outermost submission run at its end; the submit
+    // packet keeps the outermost text, and its outcome is its own failure, else the last failure
+    // of a deferred text, else success.
     // A non-zero tag is kept with a deferred text and announced around its run (OnTaggedSubmit).
     CDataTransfer Submit(const QString& text, bool force = false, int tag = 0);
     // Runs the text in the packet's "Arg1" with the packet as variables packet.  Without "Arg1":
@@ -120,4 +124,6 @@ private:
     bool m_runningDenied = false;
     QStringList m_denied;
     QList<int> m_deniedTags;  // the tag of each denied text, in step with m_denied
+    // The last failure of a deferred text run during the outermost submission.
+    std::optional<std::pair<qint32, QString>> m_lateFailure;
 };

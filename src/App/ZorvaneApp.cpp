@@ -1,6 +1,8 @@
 // Registration, construction and the script commands of the state-model application.
 #include "App/ZorvaneApp.h"
 
+#include "App/UnbuiltCommands.h"
+
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "Configuration/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
@@ -134,6 +136,9 @@ void CZorvaneApp::RegisterFirstUse()
                                     "ClearBatchSystem", "OpenBatchSystem", "SaveBatchSystem", "LockSystem",
                                     "GetAllCommonParameters"})
             AddActionName(QString::fromLatin1(command), className);
+        // The program's own scripts call commands of subsystems this build lacks: they fail
+        // with a message that says so instead of going unanswered.
+        zv::RegisterUnbuiltCommands();
     });
     if (!FindPropertyItem(kMultipleProcessorsOptionKey))
         AddProperty(kMultipleProcessorsOptionKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
@@ -205,11 +210,23 @@ void CZorvaneApp::OpenBatchSystemFile(CDataTransfer* packet)
         update = *word == QStringLiteral("UPDATE");
     CSmartObject* batch = GetBatchSystem();
     if (!batch)
-        return;
+        return RefuseWithoutBatchSystem(packet, QStringLiteral("OpenBatchSystem"));
     packet->SetArg(CDataTransfer::ReturnName(), batch->Open(path, show, update));
 }
 
-void CZorvaneApp::ClearBatchSystem(CDataTransfer* /*packet*/) { DoClearBatchSystem(); }
+void CZorvaneApp::ClearBatchSystem(CDataTransfer* packet)
+{
+    if (!GetBatchSystem())
+        return RefuseWithoutBatchSystem(packet, QStringLiteral("ClearBatchSystem"));
+    DoClearBatchSystem();
+}
+
+void CZorvaneApp::RefuseWithoutBatchSystem(CDataTransfer* packet, const QString& command)
+{
+    packet->SetArg(CDataTransfer::ReturnName(), false);
+    packet->m_errorCode = CDataTransfer::kCriticalError;
+    packet->m_errorMessage = zv::UnbuiltCommandMessage(command, tr("the batch system"));
+}
 
 void CZorvaneApp::DoClearBatchSystem()
 {
@@ -227,7 +244,7 @@ void CZorvaneApp::SaveBatchSystemFile(CDataTransfer* packet)
 {
     CSmartObject* batch = GetBatchSystem();
     if (!batch)
-        return;
+        return RefuseWithoutBatchSystem(packet, QStringLiteral("SaveBatchSystem"));
     QString path;
     const QVariant* pathArgument = packet->GetArg(CDataTransfer::ArgName(1));
     if (pathArgument && !pathArgument->toString().isEmpty()) {

@@ -117,6 +117,9 @@ public:
     void DoGetAllCommonParameters(CDataTransfer* packet);
     // Clears the batch's run state and the batch columns; also used by the method library.
     void DoClearBatchSystem();
+    // The batch-system commands without a batch system: error code 2 and a message that says the
+    // batch system is not part of this build; Return false.
+    static void RefuseWithoutBatchSystem(CDataTransfer* packet, const QString& command);
 
     // The script line that opens a model document named on the command line.
     static QString BuildOpenDocumentLine(const QString& path);

@@ -235,30 +235,52 @@ void CCompensatedParamGroup::AutoCompensate(CFCSDataSet* dataSet)
     if (!GetBoolProperty(kAutoCompensateOnKey) || !dataSet)
         return;
     QStringList names;
-    if (!dataSet->ReadSpilloverMatrix(m_spill, &names)) {
+    // A matrix that names a parameter the data set lacks is read as written; the names that match
+    // no parameter are left out below.
+    if (!dataSet->ReadSpilloverMatrix(m_spill, &names) && !dataSet->ReadSpilloverMatrixAsWritten(m_spill, names)) {
         m_spill.Free();
         m_spillNames.clear();
         return;
     }
     const CAllFCSParameters* parameters = dataSet->GetParameters();
-    QList<qint32> index;
-    QString unmatched;
-    const bool placed = parameters && zv::lm::PlaceSpillNames(
-                                          names, [parameters](const QString& name) {
-                                              return parameters->FindByShortName(name);
-                                          },
-                                          index, &unmatched);
-    if (!placed || m_spill.GetRows() != names.size() || m_spill.GetCols() != names.size()) {
-        // Placed at column 0, an unmatched name would overwrite that column with a mixture.
-        LogMessage(QStringLiteral("CCompensatedParamGroup: spill matrix dropped, the name \"%1\" matches no "
-                                  "parameter of the data set")
-                       .arg(unmatched),
+    if (!parameters || m_spill.GetRows() != names.size() || m_spill.GetCols() != names.size()) {
+        LogMessage(QStringLiteral("CCompensatedParamGroup: spill matrix dropped, it is not square with one name "
+                                  "per row"),
                    kLogBasic);
         m_spill.Free();
         m_spillNames.clear();
         m_compactToFull.clear();
         SetBoolProperty(kCompOnKey, false, kNotify2);
         return;
+    }
+    const zv::lm::SpillPlacement placement = zv::lm::PlaceSpillNames(
+        names, [parameters](const QString& name) { return parameters->FindByShortName(name); });
+    QList<qint32> index = placement.index;
+    if (!placement.unmatched.isEmpty()) {
+        // The others are compensated with the matrix of the names that were placed.
+        const QString warning =
+            tr("The spillover names %1 match no parameter of the data set; their rows and columns are left out of "
+               "the compensation.")
+                .arg(placement.unmatched.join(QStringLiteral(", ")));
+        LogMessage(QStringLiteral("CCompensatedParamGroup: ") + warning, kLogBasic);
+        dataSet->SetReadWarning(warning);
+        CMatrix<double> reduced = zv::lm::SelectSpillRowsAndColumns(m_spill, placement.kept);
+        reduced.SetFirstTag(m_spill.GetFirstTag());
+        reduced.SetSecondTag(m_spill.GetSecondTag());
+        QStringList keptNames;
+        for (const qint32 position : placement.kept)
+            keptNames.append(names.at(position));
+        m_spill = reduced;
+        m_spill.SetFirstTag(reduced.GetFirstTag());
+        m_spill.SetSecondTag(reduced.GetSecondTag());
+        names = keptNames;
+        if (names.isEmpty()) {
+            m_spill.Free();
+            m_spillNames.clear();
+            m_compactToFull.clear();
+            SetBoolProperty(kCompOnKey, false, kNotify2);
+            return;
+        }
     }
     m_autoCompensated = true;
     m_spillNames = names;

@@ -1,6 +1,10 @@
 #include "ListModeEngine/CTransformedParam.h"
 
+#include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
+#include "Data/CData.h"
+#include "Graphics/CSmartTransform.h"
+#include "ListModeEngine/CListModeEngine.h"
 #include "Graphics/CTransformation.h"
 #include "ListModeEngine/ListModeKernels.h"
 #include "SmartSystem/CArchive.h"
@@ -132,10 +136,40 @@ void CTransformedParam::SetDefaultTransformFromRange(const CDumbObject* source)
     }
 }
 
+void CTransformedParam::SetMinimumFromArea(CListModeEngine* engine, qint32 columnIndex)
+{
+    CSmartListMode* store = engine ? engine->GetStore() : nullptr;
+    if (!store || columnIndex < 0)
+        return;
+    CSmartTransform& t = m_transform;
+    const double maximum = t.GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey);
+    // The histogram's axis runs from -M to M in the column's transform.
+    t.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, -maximum, kNotify2);
+    CData histogram(QStringLiteral("Percent of Area"), QString());
+    histogram.SetIntProperty(CData::kNumDimensionsKey, 1, kNotify2);
+    histogram.SetIntProperty(CData::kXDataResolutionKey, kAreaBins, kNotify2);
+    histogram.SetIntProperty(CData::kXParameterKey, columnIndex, kNotify2);
+    histogram.SetDimensions(kAreaBins, 1, 1);
+    CSmartTransform* axis = histogram.GetAxisTransform(0);
+    if (!axis)
+        return;
+    axis->CopyTransform(&t);
+    axis->SetDoubleProperty(CSmartTransform::kLowScaleRangeKey, 0.0, kNotify2);
+    axis->SetDoubleProperty(CSmartTransform::kHighScaleRangeKey, double(kAreaBins), kNotify2);
+    // Events beyond the axis count at its ends: the lowest share still counts the most negative.
+    store->Compute1PHistogram(&histogram, -1, 0, -1, 0, true, true, true, -1, 0);
+    const double position =
+        histogram.GetPercentilePosition(100.0 - t.GetDoubleProperty(CSmartTransform::kAutoMinVisibleAreaKey));
+    const CTransformation* tf = axis->AcquireTransformation();
+    if (!tf)
+        return;
+    const double x = tf->QuantitatedToLinear(tf->ScaleToLinear(position));
+    axis->ReleaseTransformation();
+    t.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, zv::lm::PercentOfAreaMinimum(x, maximum), kNotify1);
+}
+
 void CTransformedParam::AutoAdjustTransform(CListModeEngine* engine, qint32 columnIndex)
 {
-    Q_UNUSED(engine);
-    Q_UNUSED(columnIndex);
     AcquireTransformation();
     CSmartTransform& t = m_transform;
     const qint32 type = t.GetIntProperty(CSmartTransform::kTransformTypeKey);
@@ -147,8 +181,8 @@ void CTransformedParam::AutoAdjustTransform(CListModeEngine* engine, qint32 colu
         t.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey, 0.9, kNotify1);
         m = 1;
     } else {
-        // The minimum from the distribution of the data (Percent of Area) needs the store's
-        // one-parameter histogram; without it the transform's own minimum stands.
+        if (t.GetIntProperty(CSmartTransform::kMinLinearOptionKey) == kPercentOfArea)
+            SetMinimumFromArea(engine, columnIndex);
         m = t.GetDoubleProperty(CSmartTransform::kMinLinearRangeKey);
         if (type == CTransformation::HyperLog || type == CTransformation::HyperbolicSine) {
             const bool autoB = t.GetBoolProperty(CSmartTransform::kAutoBKey);

@@ -45,8 +45,19 @@ public:
     virtual void MarkForUpdate();
     // HyperLog with B 100 for a source range of 10000 or more, else Linear.
     void SetDefaultTransformFromRange(const CDumbObject* source);
-    // Chooses the column's transform from the rows now in the store (the first packet).
+    // Chooses the column's transform from the rows now in the store (the first packet).  For a
+    // transform other than Log with MinLinearOption "Percent of Area" the axis minimum comes from
+    // the data (SetMinimumFromArea) before the B coefficient is searched.
     void AutoAdjustTransform(CListModeEngine* engine, qint32 columnIndex);
+    // MinLinearRange from the 200-bin histogram of the store's "Transformed" column on an axis
+    // from -MaxLinearRange to MaxLinearRange: the linear value below which 100 - AutoMinVisibleArea
+    // percent of the events lie, at -1 or below and not below -10 % of MaxLinearRange.  Nothing
+    // without the engine's store.
+    void SetMinimumFromArea(CListModeEngine* engine, qint32 columnIndex);
+
+    // MinLinearOption choosing the minimum from the distribution of the data, and its histogram.
+    static constexpr qint32 kPercentOfArea = 1;
+    static constexpr qint32 kAreaBins = 200;
 
     void CreateAllCommunications() override;
     QString GetSourceFileName() override;

@@ -8,6 +8,7 @@
 #include "mathematics/CRunningMedian.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 #include <cstring>
 
@@ -236,23 +237,47 @@ double LinearColumnMaximum(double decades, double resolution, bool quantOn, doub
 
 // --- Compensation ----------------------------------------------------------------------------------
 
-bool PlaceSpillNames(const QStringList& names, const std::function<qint32(const QString&)>& find,
-                     QList<qint32>& index, QString* unmatched)
+SpillPlacement PlaceSpillNames(const QStringList& names, const std::function<qint32(const QString&)>& find)
 {
-    index.clear();
-    QList<qint32> placed;
-    placed.reserve(names.size());
-    for (const QString& name : names) {
-        const qint32 k = find ? find(name) : -1;
-        if (k < 0 || placed.contains(k)) {
-            if (unmatched)
-                *unmatched = name;
-            return false;
+    SpillPlacement placement;
+    for (qint32 i = 0; i < qint32(names.size()); ++i) {
+        const qint32 k = find ? find(names[i]) : -1;
+        if (k < 0 || placement.index.contains(k)) {
+            placement.unmatched.append(names[i]);
+            continue;
         }
-        placed.append(k);
+        placement.kept.append(i);
+        placement.index.append(k);
     }
-    index = placed;
-    return true;
+    // In the order of the parameters, as a matrix read in the data set's order has them.
+    QList<qint32> order(placement.kept.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&placement](qint32 a, qint32 b) { return placement.index[a] < placement.index[b]; });
+    SpillPlacement sorted;
+    sorted.unmatched = placement.unmatched;
+    for (const qint32 o : order) {
+        sorted.kept.append(placement.kept[o]);
+        sorted.index.append(placement.index[o]);
+    }
+    return sorted;
+}
+
+CMatrix<double> SelectSpillRowsAndColumns(const CMatrix<double>& spill, const QList<qint32>& positions)
+{
+    const int n = spill.GetRows();
+    if (n != spill.GetCols())
+        return CMatrix<double>();
+    for (const qint32 p : positions) {
+        if (p < 0 || p >= n)
+            return CMatrix<double>();
+    }
+    const int m = int(positions.size());
+    CMatrix<double> selected(m, m);
+    for (int r = 0; r < m; ++r)
+        for (int c = 0; c < m; ++c)
+            selected[r][c] = spill[positions[r]][positions[c]];
+    return selected;
 }
 
 bool IsIdentityAtPrecision(const CMatrix<double>& matrix, int decimals)
@@ -538,6 +563,11 @@ void TransformColumn(const float* in, qsizetype inStride, float* out, qsizetype 
         median->AddValues(stored, rows);
     low = lo;
     high = hi;
+}
+
+double PercentOfAreaMinimum(double x, double maximum)
+{
+    return std::max(std::min(x, -1.0), -0.1 * maximum);
 }
 
 double SearchBCoefficient(double target, double decades,

@@ -90,11 +90,22 @@ double LinearColumnMaximum(double decades, double resolution, bool quantOn, doub
 
 // --- Compensation ----------------------------------------------------------------------------------
 
-// The FCS parameter index of every spill-matrix name through find (-1: no such parameter).  False,
-// with index empty and the first unmatched name in *unmatched, when any name matches nothing: such
-// a matrix cannot be placed.
-bool PlaceSpillNames(const QStringList& names, const std::function<qint32(const QString&)>& find,
-                     QList<qint32>& index, QString* unmatched);
+// The spill-matrix names placed on the FCS parameters through find (-1: no such parameter).  A
+// name that matches nothing, or a parameter an earlier name already took, is left out: placed at
+// column 0 it would overwrite that column with a mixture.  kept lists the positions of the placed
+// names in the matrix, index their FCS parameters (in step, ascending: the data set's order),
+// unmatched the names left out.
+struct SpillPlacement
+{
+    QList<qint32> kept;
+    QList<qint32> index;
+    QStringList unmatched;
+};
+SpillPlacement PlaceSpillNames(const QStringList& names, const std::function<qint32(const QString&)>& find);
+
+// The rows and columns of the square matrix at the positions, in their order; empty when the
+// matrix is not square or a position lies outside it.
+CMatrix<double> SelectSpillRowsAndColumns(const CMatrix<double>& spill, const QList<qint32>& positions);
 
 // True for a square matrix whose every element equals the identity's when both are written with
 // the decimals.
@@ -159,6 +170,10 @@ constexpr qint32 kRoadBlockRows = 512;
 void TransformColumn(const float* in, qsizetype inStride, float* out, qsizetype outStride, qint32 rows,
                      const CTransformation& transformation, float spread, float minLow, float maxHigh,
                      CRunningMedian* median, float& low, float& high, TransformScratch& scratch);
+
+// The automatic axis minimum of "Percent of Area" from the linear value x below which the chosen
+// share of the events lies: at -1 or below, and not below -10 % of the axis maximum.
+double PercentOfAreaMinimum(double x, double maximum);
 
 // The search of the B coefficient that gives the negative part of a HyperLog or Hyperbolic Sine
 // axis the fraction target of the positive part.  evaluate(B) answers (neg, pos) for that B;

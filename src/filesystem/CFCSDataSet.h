@@ -169,6 +169,10 @@ public:
     // below are tried in turn and the first that finds a matrix wins.  False, with both outputs
     // empty, when none finds one or the matrix names a parameter that the data set lacks.
     bool ReadSpilloverMatrix(CMatrix<double>& matrix, QStringList* names = nullptr) const;
+    // The matrix of the first dialect reader that finds one, with its names as the keywords write
+    // them (in their order, whether or not the data set has such parameters).  False, with both
+    // outputs empty, when none finds one.
+    bool ReadSpilloverMatrixAsWritten(CMatrix<double>& matrix, QStringList& names) const;
     // The dialect readers give the matrix and the row names in the keyword's own order, or false
     // with both outputs empty.  $SPILLOVER with parameter names (FCS 3.1 on, and the FCS 3.0
     // writers that use names):

@@ -149,13 +149,19 @@ void Empty(CMatrix<double>& matrix, QStringList* names)
 
 }  // namespace
 
+bool CFCSDataSet::ReadSpilloverMatrixAsWritten(CMatrix<double>& matrix, QStringList& names) const
+{
+    Empty(matrix, &names);
+    return AutoCompensateFCSSpillover(matrix, &names) || AutoCompensateFC500(matrix, &names) ||
+           AutoCompensateSpill(matrix, &names) || AutoCompensateOther(matrix, &names);
+}
+
 bool CFCSDataSet::ReadSpilloverMatrix(CMatrix<double>& matrix, QStringList* names) const
 {
     Empty(matrix, names);
     CMatrix<double> found;
     QStringList foundNames;
-    if (!AutoCompensateFCSSpillover(found, &foundNames) && !AutoCompensateFC500(found, &foundNames) &&
-        !AutoCompensateSpill(found, &foundNames) && !AutoCompensateOther(found, &foundNames))
+    if (!ReadSpilloverMatrixAsWritten(found, foundNames))
         return false;
 
     // Each row of the keyword goes to the parameter of its name, in the data set's order.  A

@@ -552,8 +552,9 @@ TEST_F(CommandProcessorTest, IdenticalDelayedCommandsInARowRunOnce)
     const std::vector<Case> cases = {
         {{"a", "a", "a"}, {"a"}},
         {{"a", "b", "a"}, {"a", "b", "a"}},
-        // The language is case-sensitive: these are two different commands.
-        {{"a", "A"}, {"a", "A"}},
+        // Texts that differ only in case are one command queued twice: the last one runs.
+        {{"a", "A"}, {"A"}},
+        {{"a", "A", "b", "B", "a"}, {"A", "B", "a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queued.join(QLatin1Char(',')).toStdString());

@@ -418,6 +418,45 @@ TEST_F(ScriptInterpreterTest, AnalysisWrappingRunsTheDeniedTextsWhenRecursionIsR
     EXPECT_TRUE(env.interpreter.AllowSubmitRecursion());
 }
 
+TEST_F(ScriptInterpreterTest, DeferredTextsNeverHideTheOutcomeOfTheScriptThatDeferredThem)
+{
+    struct Case
+    {
+        const char* label;
+        QString script;
+        int status;
+        QString error;
+    };
+    const QString failed = CriticalError(QString(), QStringLiteral("fail"), QStringLiteral("it failed"));
+    const std::vector<Case> cases = {
+        {"a deferred text that succeeds leaves the script's success",
+         "b = SetAllowSubmitRecursion(0); Dialog(\"f(1);\"); g();", 0, {}},
+        {"a deferred text that fails is the last failing statement",
+         "b = SetAllowSubmitRecursion(0); Dialog(\"fail();\"); g();", 2, failed},
+        {"run when recursion comes back inside the script, its failure still counts",
+         "b = SetAllowSubmitRecursion(0); Dialog(\"fail();\"); SetAllowSubmitRecursion(b); g();", 2, failed},
+        {"the script's own failure comes after the deferred text's success",
+         "b = SetAllowSubmitRecursion(0); Dialog(\"f(1);\"); fail();", 2, failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        env.interpreter.SetAllowSubmitRecursion(true);
+        const CDataTransfer result = env.interpreter.Submit(c.script);
+        for (const CDataTransfer* packet : {&result, static_cast<const CDataTransfer*>(&env.interpreter.SubmitPacket())}) {
+            EXPECT_EQ(packet->m_errorCode, c.status);
+            EXPECT_EQ(packet->m_errorMessage, c.error);
+            // The packet names the script that ran, not the deferred text that ran last.
+            ASSERT_NE(packet->GetArg(QStringLiteral("Arg1")), nullptr);
+            EXPECT_EQ(packet->GetArg(QStringLiteral("Arg1"))->toString(), c.script);
+        }
+        EXPECT_TRUE(env.interpreter.DeniedTexts().isEmpty());
+    }
+    // The next script starts with a clean outcome.
+    const CDataTransfer next = env.interpreter.Submit(QStringLiteral("g();"));
+    EXPECT_EQ(next.m_errorCode, 0);
+    EXPECT_TRUE(next.m_errorMessage.isEmpty());
+}
+
 TEST_F(ScriptInterpreterTest, AFailedOutermostScriptAllowsRecursionAgain)
 {
     env.interpreter.Submit(QStringLiteral("SetAllowSubmitRecursion(0);"));

@@ -3,6 +3,7 @@
 // commands, the file and engine messages, the batch notification and the command line.
 
 #include "App/ZorvaneAppTestSupport.h"
+#include "App/UnbuiltCommands.h"
 
 #include "ActionSystem/ScriptQuoting.h"
 #include "App/ParallelProcessing.h"
@@ -529,11 +530,17 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, BatchSystemIsSavedOpenedAndClearedByItsFlags)
     run.Run("ClearBatchSystem");
     EXPECT_EQ(columns->GetChildCount(), 0);
 
-    // Without a batch system the commands do nothing and answer nothing.
+    // Without a batch system the commands change nothing and fail, saying that it is missing.
     app.RemoveChild(batch);
-    EXPECT_EQ(run.Run("SaveBatchSystem", {path, QStringLiteral("NoShow")}).GetArg("Return"), nullptr);
-    EXPECT_EQ(run.Run("OpenBatchSystem", {path}).GetArg("Return"), nullptr);
-    EXPECT_EQ(run.Run("ClearBatchSystem").m_errorCode, 0);
+    for (const char* command : {"SaveBatchSystem", "OpenBatchSystem", "ClearBatchSystem"}) {
+        SCOPED_TRACE(command);
+        const CDataTransfer outcome = run.Run(command, {path, QStringLiteral("NoShow")});
+        EXPECT_EQ(outcome.m_errorCode, CDataTransfer::kCriticalError);
+        EXPECT_EQ(outcome.m_errorMessage,
+                  zv::UnbuiltCommandMessage(QString::fromLatin1(command), QStringLiteral("the batch system")));
+        ASSERT_NE(outcome.GetArg("Return"), nullptr);
+        EXPECT_FALSE(outcome.GetArg("Return")->toBool());
+    }
 }
 
 // Runs in a process of its own like the others, once the parent has seen the corpus.

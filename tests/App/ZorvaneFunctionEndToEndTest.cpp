@@ -10,11 +10,18 @@
 #include "App/ZorvaneFunction.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "CompactListModeSystem/CRCGroup.h"
+#include "Information/CAllInformation.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "Utilities/CFileIOOptions.h"
 #include "support/FcsCorpus.h"
 #include "support/OwnProcessTest.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 
 using zv::test::ZorvaneAppRun;
 
@@ -39,59 +46,186 @@ zvtest::FcsCorpusRow InstrumentListModeFile()
     return best;
 }
 
+// The level's script with the batch's current file replaced by the file's quoted path (the batch
+// system that answers GetCurrentFile is not part of this program yet).
+QString ScriptForFile(const QString& built, const QString& path)
+{
+    QString script = built;
+    script.remove(QStringLiteral("curFile = GetCurrentFile(); "));
+    script.replace(QStringLiteral("(curFile,"), QStringLiteral("(") + ScriptQuote(path) + QStringLiteral(","));
+    return script;
+}
+
+// The application started for the corpus file, its engine holding the whole file in one packet.
+struct FileRun
+{
+    QString path;
+    qint32 events = 0;
+    ZorvaneAppRun run;
+    CZV_CellTypeMap* document = nullptr;
+    CCommandProcessor* processor = nullptr;
+
+    void Start()
+    {
+        const zvtest::FcsCorpusRow row = InstrumentListModeFile();
+        ASSERT_FALSE(row.Value(QStringLiteral("file")).isEmpty()) << "the corpus has no list-mode file";
+        path = zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
+        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        events = row.Value(QStringLiteral("$TOT")).toInt();
+        run.Start();
+        ASSERT_TRUE(run.app->GetAppHasStarted());
+        CListModeEngine* engine = run.app->GetListModeEngine();
+        ASSERT_NE(engine, nullptr);
+        engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, std::max(events, 1000), CPropertyManager::kSilent);
+        document = dynamic_cast<CZV_CellTypeMap*>(run.app->FindCellTypeMap());
+        ASSERT_NE(document, nullptr);
+        processor = dynamic_cast<CCommandProcessor*>(run.app->GetChild(QStringLiteral("CommandProcessor")));
+        ASSERT_NE(processor, nullptr);
+    }
+
+    // The level's script for the file, set as the level's own actions and submitted as the batch
+    // submits it for every file; the text submitted.
+    QString SubmitForFile(CZorvaneFunction* level)
+    {
+        level->RefreshLevelActionCommand();
+        const QString built = level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey);
+        EXPECT_TRUE(built.contains(QStringLiteral("curFile = GetCurrentFile(); "))) << built.toStdString();
+        const QString script = ScriptForFile(built, path);
+        EXPECT_FALSE(script.contains(QStringLiteral("curFile"))) << script.toStdString();
+        level->SetBoolProperty(CGroupLevelFunction::kCustomActionKey, true, CPropertyManager::kSilent);
+        level->SetStringProperty(CGroupLevelFunction::kLevelActionCommandKey, script, CPropertyManager::kSilent);
+        level->SubmitLevelActions(nullptr);
+        return script;
+    }
+};
+
+QStringList ProfileNames(const CZV_CellType* cellType)
+{
+    QStringList names;
+    for (const CZV_CellTypeParameter* profile : cellType->GetProfiles())
+        names << profile->GetName();
+    return names;
+}
+
 }  // namespace
 
 ZV_OWN_PROCESS_TEST(ZorvaneFunctionEndToEnd, TheLevelsScriptReadsAndAnalysesAListModeFile)
 {
     ZV_REQUIRE_FCS_CORPUS();
-    const zvtest::FcsCorpusRow row = InstrumentListModeFile();
-    ASSERT_FALSE(row.Value(QStringLiteral("file")).isEmpty()) << "the corpus has no list-mode file";
-    const QString path = zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
-    ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-    const qint32 events = row.Value(QStringLiteral("$TOT")).toInt();
-
-    ZorvaneAppRun run;
-    CTestZorvaneApp& app = *run.app;
-    run.Start();
-    ASSERT_TRUE(app.GetAppHasStarted());
-    CListModeEngine* engine = app.GetListModeEngine();
-    ASSERT_NE(engine, nullptr);
-    // One packet holds the whole file.
-    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, std::max(events, 1000), CPropertyManager::kSilent);
-    auto* document = dynamic_cast<CZV_CellTypeMap*>(app.FindCellTypeMap());
-    ASSERT_NE(document, nullptr);
+    FileRun f;
+    ASSERT_NO_FATAL_FAILURE(f.Start());
 
     auto* level = new CZorvaneFunction(QStringLiteral("Level 1"), QString());
-    ASSERT_NE(app.GetBatchSystem()->AddChild(level), nullptr);
+    ASSERT_NE(f.run.app->GetBatchSystem()->AddChild(level), nullptr);
     level->SetBoolProperty(CZorvaneFunction::kCreateMapKey, false, CPropertyManager::kSilent);
-    level->RefreshLevelActionCommand();
-    const QString built = level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey);
-    ASSERT_TRUE(built.contains(QStringLiteral("curFile = GetCurrentFile(); "))) << built.toStdString();
-    EXPECT_FALSE(built.contains(QStringLiteral("CreateZorvaneMap")));
+    const QString script = f.SubmitForFile(level);
+    EXPECT_FALSE(script.contains(QStringLiteral("CreateZorvaneMap")));
 
-    // The batch's current file is the one command of the script that this program lacks: the
-    // statement is left out and the file's quoted path stands where the script reads curFile.
-    QString script = built;
-    script.remove(QStringLiteral("curFile = GetCurrentFile(); "));
-    script.replace(QStringLiteral("(curFile,"), QStringLiteral("(") + ScriptQuote(path) + QStringLiteral(","));
-    ASSERT_FALSE(script.contains(QStringLiteral("curFile"))) << script.toStdString();
-    level->SetBoolProperty(CGroupLevelFunction::kCustomActionKey, true, CPropertyManager::kSilent);
-    level->SetStringProperty(CGroupLevelFunction::kLevelActionCommandKey, script, CPropertyManager::kSilent);
+    const CDataTransfer& outcome = f.processor->SubmitPacket();
+    EXPECT_EQ(outcome.m_errorCode, CDataTransfer::kSuccess) << outcome.m_errorMessage.toStdString();
+    EXPECT_EQ(outcome.m_errorMessage, QString());
+    EXPECT_EQ(outcome.GetArg(CDataTransfer::ArgName(1))->toString(),
+              CGroupLevelFunction::WrapForSubmission(script).trimmed());
+    EXPECT_EQ(f.run.prompts->UnansweredReport(), QString());
 
-    auto* processor = dynamic_cast<CCommandProcessor*>(app.GetChild(QStringLiteral("CommandProcessor")));
-    ASSERT_NE(processor, nullptr);
-    level->SubmitLevelActions(nullptr);
+    // The model holds the packet of the file's events.
+    CSmartListMode* packet = f.document->GetCurrentPacket();
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->GetUsedRows(), f.events);
+    EXPECT_NE(outcome.GetArg(QStringLiteral("packet")), nullptr);
+}
 
+ZV_OWN_PROCESS_TEST(ZorvaneFunctionEndToEnd, ATwoCellTypeModelCountsEveryEventOnceAndSavesIntoAMissingFolder)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    FileRun f;
+    ASSERT_NO_FATAL_FAILURE(f.Start());
+    const QString& path = f.path;
+    const qint32 events = f.events;
+    CZV_CellTypeMap* document = f.document;
+    CCommandProcessor* processor = f.processor;
+
+    // The file is read once to learn its measurements; the model measures the first two.
+    const CDataTransfer read = processor->Submit(
+        QStringLiteral("FCSOpen(") + ScriptQuote(path) + QStringLiteral(",openDataSet); riDizuvi = GetListModeEngine(); "
+                                                       "riDizuvi.SetDataSet(openDataSet); packet = riDizuvi.ProcessFile(); "
+                                                       "SetListModePacket(packet);"),
+        false);
+    ASSERT_EQ(read.m_errorCode, CDataTransfer::kSuccess) << read.m_errorMessage.toStdString();
+    CSmartListMode* packet = document->GetCurrentPacket();
+    ASSERT_NE(packet, nullptr);
+    CRCGroup* transformed = packet->GetTransformed();
+    ASSERT_NE(transformed, nullptr);
+    ASSERT_GE(transformed->GetChildCount(), 2);
+    const QStringList measurements = {transformed->GetChildAt(0)->GetName(), transformed->GetChildAt(1)->GetName()};
+
+    for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        CZV_CellType* cellType = document->AddNewCellType(name);
+        ASSERT_NE(cellType, nullptr);
+        cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, 0, CPropertyManager::kSilent);  // Competitive
+        cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
+        for (const QString& measurement : measurements) {
+            CZV_CellTypeParameter* profile = cellType->AddNamedParameter(measurement, 1);  // Constant
+            ASSERT_NE(profile, nullptr) << measurement.toStdString();
+            EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), 1);
+        }
+    }
+
+    // The document is saved into a method folder that has no "Fitted Models" yet.
+    QTemporaryDir method;
+    ASSERT_TRUE(method.isValid());
+    const QString saved = method.path() + QStringLiteral("/Method/Fitted Models/Analysed.zv");
+    auto* level = new CZorvaneFunction(QStringLiteral("Level 1"), QString());
+    ASSERT_NE(f.run.app->GetBatchSystem()->AddChild(level), nullptr);
+    level->SetBoolProperty(CZorvaneFunction::kCreateMapKey, false, CPropertyManager::kSilent);
+    level->SetBoolProperty(CZorvaneFunction::kSaveDocumentKey, true, CPropertyManager::kSilent);
+    CFileIOOptions* options = level->GetSaveDocumentOptions();
+    ASSERT_NE(options, nullptr);
+    options->SetIntProperty(CFileIOOptions::kFileIOOptionsKey, CFileIOOptions::TargetFile, CPropertyManager::kSilent);
+    options->SetBoolProperty(CFileIOOptions::kFileIORelativePathModeKey, false, CPropertyManager::kSilent);
+    options->SetStringProperty(CFileIOOptions::kFileIOCompleteFileNameKey, saved, CPropertyManager::kSilent);
+    options->SetBoolProperty(CFileIOOptions::kFileIOValidateSelectionKey, false, CPropertyManager::kSilent);
+    const QString script = f.SubmitForFile(level);
+    ASSERT_TRUE(script.contains(QStringLiteral("SaveDocument("))) << script.toStdString();
+
+    // Every statement succeeded, the stamp lines of the analysis included: the outcome is the
+    // script's own.
     const CDataTransfer& outcome = processor->SubmitPacket();
     EXPECT_EQ(outcome.m_errorCode, CDataTransfer::kSuccess) << outcome.m_errorMessage.toStdString();
     EXPECT_EQ(outcome.m_errorMessage, QString());
     EXPECT_EQ(outcome.GetArg(CDataTransfer::ArgName(1))->toString(),
               CGroupLevelFunction::WrapForSubmission(script).trimmed());
-    EXPECT_EQ(run.prompts->UnansweredReport(), QString());
+    EXPECT_EQ(f.run.prompts->UnansweredReport(), QString());
 
-    // The model holds the packet of the file's events.
-    CSmartListMode* packet = document->GetCurrentPacket();
-    ASSERT_NE(packet, nullptr);
-    EXPECT_EQ(packet->GetUsedRows(), events);
-    EXPECT_NE(outcome.GetArg(QStringLiteral("packet")), nullptr);
+    // The analysis stamped its date and time in the information.
+    auto* information = dynamic_cast<CAllInformation*>(document->GetAllInformation());
+    ASSERT_NE(information, nullptr);
+    for (const char* stamp : {"AnalysisDate", "AnalysisTime"})
+        EXPECT_NE(information->FindUnitInSection(QStringLiteral("General Analysis"), QString::fromLatin1(stamp)), nullptr)
+            << stamp;
+
+    // Every event is counted once: in one of the cell types or among the unclassified.
+    qint64 counted = document->GetIntProperty(CZV_CellTypeMap::kTotalUnclassifiedEventsKey);
+    const CZV_AllCellTypes* cellTypes = document->GetAllCellTypes();
+    for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        const auto* cellType = dynamic_cast<const CZV_CellType*>(cellTypes->GetChild(name));
+        ASSERT_NE(cellType, nullptr) << name.toStdString();
+        counted += cellType->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey);
+    }
+    EXPECT_EQ(counted, events);
+    EXPECT_EQ(document->GetIntProperty(CZV_CellTypeMap::kTotalAnalyzedEventsKey), events);
+
+    // The saved document reopens with its cell types and their profiles.
+    ASSERT_TRUE(QFileInfo(saved).isFile()) << saved.toStdString();
+    const CDataTransfer reset = processor->Submit(QStringLiteral("InitializeCellTypeMap();"), false);
+    ASSERT_EQ(reset.m_errorCode, CDataTransfer::kSuccess) << reset.m_errorMessage.toStdString();
+    ASSERT_EQ(document->GetAllCellTypes()->GetChild(QStringLiteral("First")), nullptr);
+    const CDataTransfer reopened =
+        processor->Submit(QStringLiteral("OpenDocument(") + ScriptQuote(saved) + QStringLiteral(",\"NoShow\");"), false);
+    EXPECT_EQ(reopened.m_errorCode, CDataTransfer::kSuccess) << reopened.m_errorMessage.toStdString();
+    for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        const auto* cellType = dynamic_cast<const CZV_CellType*>(document->GetAllCellTypes()->GetChild(name));
+        ASSERT_NE(cellType, nullptr) << name.toStdString();
+        EXPECT_EQ(ProfileNames(cellType), measurements);
+    }
 }

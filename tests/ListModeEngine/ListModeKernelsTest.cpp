@@ -238,19 +238,61 @@ TEST(ListModeKernels, LogQuantitationWithAndWithoutTheBdRule)
     EXPECT_FLOAT_EQ(plain[0], float(std::exp(512 * k) * 0.5 + 100));
 }
 
-TEST(ListModeKernels, SpillNamesMustAllMatchParameters)
+TEST(ListModeKernels, SpillNamesThatMatchNoFreeParameterAreLeftOut)
 {
     const QStringList fcs = {"FSC-A", "FL1-A", "FL2-A"};
     const auto find = [&](const QString& name) { return qint32(fcs.indexOf(name)); };
-    QList<qint32> index;
-    QString unmatched;
-    ASSERT_TRUE(PlaceSpillNames({"FL2-A", "FL1-A"}, find, index, &unmatched));
-    EXPECT_EQ(index, (QList<qint32>{2, 1}));
-    EXPECT_FALSE(PlaceSpillNames({"FL1-A", "FL9-A"}, find, index, &unmatched));
-    EXPECT_TRUE(index.isEmpty());
-    EXPECT_EQ(unmatched, "FL9-A");
-    // Two names on one column would corrupt it as well.
-    EXPECT_FALSE(PlaceSpillNames({"FL1-A", "FL1-A"}, find, index, &unmatched));
+    struct Case
+    {
+        QStringList names;
+        QList<qint32> kept;
+        QList<qint32> index;
+        QStringList unmatched;
+    };
+    const Case cases[] = {
+        // The placed names come in the order of the parameters.
+        {{"FL2-A", "FL1-A"}, {1, 0}, {1, 2}, {}},
+        {{"FL1-A", "FL9-A"}, {0}, {1}, {"FL9-A"}},
+        {{"FL9-A", "FL2-A", "FL1-A"}, {2, 1}, {1, 2}, {"FL9-A"}},
+        // Two names on one column would corrupt it: the second is left out.
+        {{"FL1-A", "FL1-A"}, {0}, {1}, {"FL1-A"}},
+        {{"X", "Y"}, {}, {}, {"X", "Y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.join(QLatin1Char(',')).toStdString());
+        const SpillPlacement placement = PlaceSpillNames(c.names, find);
+        EXPECT_EQ(placement.kept, c.kept);
+        EXPECT_EQ(placement.index, c.index);
+        EXPECT_EQ(placement.unmatched, c.unmatched);
+    }
+}
+
+TEST(ListModeKernels, SelectingSpillRowsAndColumnsKeepsTheirOrder)
+{
+    const CMatrix<double> spill = MatrixOf({{1, 0.1, 0.2}, {0.3, 1, 0.4}, {0.5, 0.6, 1}});
+    const CMatrix<double> outer = SelectSpillRowsAndColumns(spill, {0, 2});
+    ASSERT_EQ(outer.GetRows(), 2);
+    ASSERT_EQ(outer.GetCols(), 2);
+    EXPECT_EQ(outer[0][0], 1);
+    EXPECT_EQ(outer[0][1], 0.2);
+    EXPECT_EQ(outer[1][0], 0.5);
+    EXPECT_EQ(outer[1][1], 1);
+    EXPECT_EQ(SelectSpillRowsAndColumns(spill, {2, 1})[0][1], 0.6);
+    EXPECT_EQ(SelectSpillRowsAndColumns(spill, {0, 3}).GetRows(), 0);
+    EXPECT_EQ(SelectSpillRowsAndColumns(MatrixOf({{1, 0}}), {0}).GetRows(), 0);
+}
+
+TEST(ListModeKernels, PercentOfAreaMinimumLiesBetweenMinusOneAndATenthOfTheMaximum)
+{
+    struct Case
+    {
+        double x;
+        double maximum;
+        double minimum;
+    };
+    const Case cases[] = {{-200, 262144, -200}, {-0.5, 262144, -1}, {350, 1000, -1}, {-500, 1000, -100}, {-100, 1000, -100}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(PercentOfAreaMinimum(c.x, c.maximum), c.minimum) << c.x << " of " << c.maximum;
 }
 
 TEST(ListModeKernels, IdentityWithinEightDecimals)

@@ -13,6 +13,8 @@
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
+#include "filesystem/CFCSDataSet.h"
+#include "filesystem/CFCSKeywords.h"
 #include "mathematics/CNRPlus.h"
 #include "mathematics/CRunningMedian.h"
 
@@ -295,13 +297,47 @@ TEST(ListModeRoadGroups, IdentitySingularAndUnmatchedSpillMatrices)
         EXPECT_TRUE(shown);
     }
     {
-        // A name matching no parameter would land on column 0: the matrix is dropped.
+        // Only names that match no parameter: nothing is left to compensate.
         Road road;
-        ASSERT_TRUE(road.Run(plan("2,FL1,FL9,1,0.1,0.2,1")));
+        ASSERT_TRUE(road.Run(plan("2,FL8,FL9,1,0.1,0.2,1")));
         EXPECT_FALSE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
         EXPECT_EQ(road.Compensated()->GetSpillMatrix().GetRows(), 0);
         EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 100.0f);
     }
+}
+
+TEST(ListModeRoadGroups, AnUnmatchedSpillNameIsLeftOutAndTheOthersAreCompensated)
+{
+    const auto values = std::vector<std::function<float(qint64)>>{
+        [](qint64) { return 100.0f; }, [](qint64) { return 70.0f; }, [](qint64) { return 50.0f; }};
+    const FcsKeywordPairs names = {{"$P1N", "FL1"}, {"$P2N", "FL2"}, {"$P3N", "FL3"}};
+    // FL9 is no parameter of the file; the matrix of FL1 and FL3 alone is the reference.
+    FcsKeywordPairs withUnknown = names;
+    withUnknown.push_back({"$SPILLOVER", "3,FL1,FL9,FL3,1,0.7,0.1,0.8,1,0.9,0.2,0.6,1"});
+    FcsKeywordPairs reduced = names;
+    reduced.push_back({"$SPILLOVER", "2,FL1,FL3,1,0.1,0.2,1"});
+
+    Road reference;
+    ASSERT_TRUE(reference.Run(FloatPlan(1, values, 1024, reduced)));
+    Road road;
+    ASSERT_TRUE(road.Run(FloatPlan(1, values, 1024, withUnknown)));
+    EXPECT_TRUE(road.Compensated()->GetBoolProperty(CCompensatedParamGroup::kCompOnKey));
+    EXPECT_EQ(road.Info("AutoComp").toString(), "Comp On");
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", column),
+                  StoreColumn(reference.engine->GetStore(), "Compensated", column))
+            << column;
+    // FL2 is not compensated; FL1 and FL3 are.
+    EXPECT_EQ(StoreColumn(road.engine->GetStore(), "Compensated", 1).at(0), 70.0f);
+    EXPECT_NE(StoreColumn(road.engine->GetStore(), "Compensated", 0).at(0), 100.0f);
+    EXPECT_FALSE(road.Compensated()->GetColumn(1)->GetBoolProperty(CCompensatedParam::kCompParamOnKey));
+    EXPECT_EQ(road.Compensated()->GetColumn(2)->GetIntProperty(CCompensatedParam::kCompactMatrixIndexKey), 1);
+
+    // The data set says why among its read problems.
+    const CFCSKeywords* keywords = road.file.dataSet->GetTextKeywords();
+    ASSERT_NE(keywords, nullptr);
+    EXPECT_TRUE(keywords->GetKeywordValue(QStringLiteral("FCS_READ_WARNING")).contains(QStringLiteral("FL9")));
+    EXPECT_EQ(keywords->GetKeywordValue(QStringLiteral("FCS_READ_STATUS")), QStringLiteral("WARNING"));
 }
 
 TEST(ListModeRoadGroups, RefinementIgnoredWhileTheFileMatrixIsUsedAndNormalisation)
@@ -412,6 +448,52 @@ TEST(ListModeRoadGroups, EmptyPacketKeepsTheAutomaticChoicePendingAndLogMinimum)
     EXPECT_DOUBLE_EQ(column.GetTransform().GetDoubleProperty(CSmartTransform::kMinLinearRangeKey), 0.9);
     EXPECT_DOUBLE_EQ(column.GetTransform().GetDoubleProperty(CSmartTransform::kLowLinearRangeKey), 0.9);
     EXPECT_FALSE(column.IsAutoAdjustPending());
+}
+
+TEST(ListModeRoadGroups, PercentOfAreaTakesTheMinimumFromTheLowestEvents)
+{
+    constexpr qint64 kEvents = 10000;
+    struct Case
+    {
+        const char* label;
+        std::function<float(qint64)> values;
+        double lowest;   // the range MinLinearRange must fall in
+        double highest;
+    };
+    const Case cases[] = {
+        // 0.15 % of the events at -200, the rest spread over 100 .. 10000.
+        {"the lowest events lie below -40", [](qint64 e) { return e < 15 ? -200.0f : float(100 + e % 9900); }, -300, -40},
+        {"no negative value", [](qint64 e) { return float(100 + e % 9900); }, -1, -1},
+        // Far below the axis: the minimum stops at -10 % of the maximum.
+        {"the lowest events far below", [](qint64 e) { return e < 15 ? -200000.0f : float(100 + e % 9900); }, -26214.4,
+         -26214.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Road road;
+        ASSERT_TRUE(road.Run(FloatPlan(kEvents, {c.values}, 262144)));
+        CTransformedParam* column = road.Transformed()->GetColumn(0);
+        ASSERT_NE(column, nullptr);
+        CSmartTransform& t = column->GetTransform();
+        ASSERT_EQ(t.GetIntProperty(CSmartTransform::kTransformTypeKey), CTransformation::HyperLog);
+        const double maximum = t.GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey);
+        ASSERT_GT(maximum, 0);
+        // A stale minimum that the data must replace.
+        t.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, -5000.0, CPropertyManager::kSilent);
+        t.SetIntProperty(CSmartTransform::kMinLinearOptionKey, CTransformedParam::kPercentOfArea,
+                         CPropertyManager::kSilent);
+        column->AutoAdjustTransform(road.engine, 0);
+        const double minimum = t.GetDoubleProperty(CSmartTransform::kMinLinearRangeKey);
+        EXPECT_GE(minimum, c.lowest) << minimum;
+        EXPECT_LE(minimum, c.highest) << minimum;
+        EXPECT_GE(minimum, -0.1 * maximum - 1e-9);
+        EXPECT_LE(minimum, -1.0);
+        // The axis of the column ends at the new minimum.
+        CTransformation* tf = column->AcquireTransformation();
+        EXPECT_DOUBLE_EQ(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey),
+                         tf->Transform(tf->LinearToQuantitated(minimum)));
+        column->ReleaseTransformation();
+    }
 }
 
 TEST(ListModeRoadGroups, RefinementMatrixReplacesAMissingSpillMatrixUntilCleared)

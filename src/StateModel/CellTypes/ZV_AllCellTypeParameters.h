@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
 
+class CCommonParameter;
 class CSmartListMode;
 class CZV_CellType;
 class CZV_CellTypeParameter;
@@ -44,6 +45,24 @@ public:
     // lookup name of the parameter database that no profile of the list measures; empty without
     // a packet or a database.
     QStringList GetUnassignedMeasurementNames() const;
+    // As FindParameterByLookupName, matching the profile whose parameter-database entry is the
+    // entry (null entry: null).
+    CZV_CellTypeParameter* FindParameterForDatabaseParameter(const CCommonParameter* entry,
+                                                             qint32* start = nullptr) const;
+    // The Name of every profile in list order; with a marker kind other than 0 only those of that
+    // kind (1 selection marker, 2 progression marker, 3 any other).
+    QStringList GetParameterNames(qint32 markerKind = 0) const;
+    // The names of the live entries of the cell type's parameter database, one occurrence of a
+    // name taken away for every profile of that Name (case-sensitive); empty without a database.
+    QStringList GetUnusedLiveParameterNames() const;
+    // Profiles in use (MatchStatus and EnableParameter, not overridden) that have a ProfileType
+    // and UseForClassifying.
+    qint32 CountClassifyingParameters() const;
+    // From the cell type's shown profile to the next (previous) enabled one in list order: its
+    // graph alone expanded, its properties shown, its graph focused.  The shown profile stays
+    // when there is no such profile or it is not in the list; nothing without one.
+    void ShowNextParameter();
+    void ShowPreviousParameter();
     // A new expression profile named "Param", not yet added.
     CDumbObject* CreateChild() override;
     // --- End of members by measurement ---
@@ -79,12 +98,23 @@ public:
     // for 5 seconds that the measurement was chosen twice; the profile is added in any case.
     void OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren) override;
     void CreateAllCommunications() override;
+    // The children editor picks from the model's parameter database (the global one when the
+    // model's is empty), by name with the live entries first, with the option set 0x2DD5.
+    void SetupEditor(CEditSmart* editor) override;
+    // Accepting it marks every profile for refitting, organises the graphs and asks for a new
+    // analysis.
+    void OnEditSmartAccepted(CEditSmart* editor) override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_AllCellTypeParameters"); }
 
+    // The children editor's buttons: pick list and tree with Insert and Add, Replace, Up, Down,
+    // Delete, the selected item's properties and Cancel.
+    static constexpr quint32 kEditorOptions = 0x2DD5;
+
 private:
     void SetUpList();
+    void ShowNeighbourParameter(qint32 step);
 
     CZV_CellType* m_cellType = nullptr;
 };

@@ -29,6 +29,16 @@ public:
     qint32 FindZoneAtState(double position) const;
     // Members with ZoneActive and ZoneShow both true.
     qint32 CountVisibleZones() const;
+    // Stages from the separations between the intensity levels of the usable progression profiles
+    // (enabled, matched, IncludeForAutoStaging): Stg1, Stg2, ... contiguous from state 0 to 100,
+    // each ending at the best-separated point of a group of candidates closer together than
+    // StageSeparationThreshold.  Without a candidate only "Total" stays and nothing is submitted;
+    // otherwise the list announces its children and asks for a new analysis.
+    void AutoCalculateStages();
+    // One stage per pair of neighbouring points of every enabled, matched profile with a type,
+    // named <profile>_1, <profile>_2, ...; the first starts at 0 and the last ends at 100.  Ends
+    // by announcing the children and asking for a new analysis.
+    void AutoCalculateParameterStages();
     // Deletes every stage but "Total", with the user checks of the tree.
     void DeleteAllStages(bool analyze);
     // Replaces the leading part of every non-empty start and end path by the owning cell type's
@@ -63,6 +73,9 @@ public:
 
 private:
     void SetUpList();
+    // A new stage of that name added at the end, its label placed at its start; null when the
+    // list refused it.
+    CZV_CellTypeZone* AppendStage(const QString& name);
 
     CZV_CellType* m_cellType = nullptr;
 };

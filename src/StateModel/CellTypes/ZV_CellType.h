@@ -408,6 +408,16 @@ public:
     // `before` (at the end for null) when the cell type has none; with show its graph and sheet
     // are shown.  Null when the database does not know the measurement.
     CZV_CellTypeParameter* AddParameterForMeasurement(const QString& name, bool show, CDumbObject* before);
+    // A new profile of the measurement name and profile type, added at the end: the database
+    // entry of the name's lookup name is taken (made, and SelectedForEdit, when there is none),
+    // the profile named by its LookupParamName copies it and lays out the type's points.  Null
+    // without a database or a profile list.
+    CZV_CellTypeParameter* AddNamedParameter(const QString& name, qint32 profileType);
+    // Queues the script that opens the profile list's editor and then analyses again:
+    // cellType = GetCellType("<Name>"); cellType.EditCellTypeParameters(); AnalyzeData();
+    void SubmitParameterSelection();
+    // Removes and deletes every expression profile.
+    void RemoveAllParameters();
     // A profile for every measurement of the packet that the database knows and the cell type
     // lacks, in display-name order when SortParameterNames (numeric, case-insensitive).
     void SelectAllParameters();
@@ -430,7 +440,9 @@ public:
     // The action of a CellTypeUtilityActions choice (1 to 12; others do nothing).
     void RunUtilityAction(qint32 action);
 
+    void DoAutoCalculateZones(CDataTransfer* packet);
     void DoDeleteParameter(CDataTransfer* packet);
+    void DoDoParamSelection(CDataTransfer* packet);
     void DoEditCellTypeParameters(CDataTransfer* packet);
     void DoEditCellTypeZones(CDataTransfer* packet);
     void DoEstimateAllXPositions(CDataTransfer* packet);

@@ -8,6 +8,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CommonParameterSystem/ParameterNames.h"
+#include "ActionSystem/ScriptQuoting.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
@@ -43,7 +44,9 @@ qint64 RegisterCommand(const char* name, ActionHandler handler)
 #define ZV_CELL_TYPE_COMMAND(Name)                                                                 \
     [[maybe_unused]] const qint64 kCommand##Name = RegisterCommand(#Name, ZV_ACTION_HANDLER(CZV_CellType, Do##Name))
 
+ZV_CELL_TYPE_COMMAND(AutoCalculateZones);
 ZV_CELL_TYPE_COMMAND(DeleteParameter);
+ZV_CELL_TYPE_COMMAND(DoParamSelection);
 ZV_CELL_TYPE_COMMAND(EditCellTypeParameters);
 ZV_CELL_TYPE_COMMAND(EditCellTypeZones);
 ZV_CELL_TYPE_COMMAND(EstimateAllXPositions);
@@ -151,6 +154,34 @@ CZV_CellTypeParameter* CZV_CellType::AddParameterForMeasurement(const QString& n
     return profile;
 }
 
+CZV_CellTypeParameter* CZV_CellType::AddNamedParameter(const QString& name, qint32 profileType)
+{
+    CAllCommonParameters* database = GetParameterDatabase();
+    CZV_AllCellTypeParameters* list = GetAllCellTypeParameters();
+    if (!database || !list)
+        return nullptr;
+    const QString lookupName = MakeShortLongParameterName(name, QString(), QString());
+    CCommonParameter* entry = database->FindParameter(lookupName);
+    if (!entry) {
+        entry = database->FindOrCreateParameter(name, lookupName);
+        entry->SetBoolProperty(CCommonParameter::kSelectedForEditKey, true, kNotifyWhenKeyNotifies);
+    }
+    auto* profile = new CZV_CellTypeParameter(entry->GetStringProperty(CCommonParameter::kLookupParamNameKey), QString());
+    profile->CopyFrom(entry);
+    if (!list->AddChild(profile)) {
+        delete profile;
+        return nullptr;
+    }
+    profile->UpdateDragPointsForType(profileType);
+    return profile;
+}
+
+void CZV_CellType::RemoveAllParameters()
+{
+    if (CZV_AllCellTypeParameters* list = GetAllCellTypeParameters())
+        list->RemoveChildren(false);
+}
+
 void CZV_CellType::SelectAllParameters()
 {
     CZV_AllCellTypeParameters* list = GetAllCellTypeParameters();
@@ -256,6 +287,34 @@ void CZV_CellType::ShowCellTypeTable()
 }
 
 // --- Command handlers -------------------------------------------------------------------------------
+
+void CZV_CellType::SubmitParameterSelection()
+{
+    DelayedSubmit(QStringLiteral("cellType = GetCellType(") + ScriptQuote(GetName())
+                  + QStringLiteral("); cellType.EditCellTypeParameters(); AnalyzeData();"));
+}
+
+void CZV_CellType::DoAutoCalculateZones(CDataTransfer* packet)
+{
+    QString holder;
+    const QString* word = TextArgument(packet, 1, holder);
+    const QString mode = word ? *word : QStringLiteral("Stage");
+    CZV_AllCellTypeZones* stages = GetAllCellTypeZones();
+    if (mode.compare(QLatin1String("Stage"), Qt::CaseInsensitive) == 0) {
+        if (stages)
+            stages->AutoCalculateStages();
+    } else if (mode.compare(QLatin1String("Params"), Qt::CaseInsensitive) == 0) {
+        if (stages)
+            stages->AutoCalculateParameterStages();
+    } else {
+        Fail(packet, tr("Wrong syntax. Either \"Stage\" or \"Params\"."));
+    }
+}
+
+void CZV_CellType::DoDoParamSelection(CDataTransfer* /*packet*/)
+{
+    SubmitParameterSelection();
+}
 
 void CZV_CellType::DoDeleteParameter(CDataTransfer* packet)
 {

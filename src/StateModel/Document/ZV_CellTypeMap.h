@@ -246,6 +246,16 @@ public:
     void FinishAnalysis();
     // InitializeAnalysis, then on 0 ClassifyAllEvents and FinishAnalysis; the initialisation code.
     qint32 Analyze();
+    // A new cell type from the events of a region of the cell type (classified: the events of
+    // that cell type; otherwise the unclassified ones): after an analysis, the engine measures the
+    // region's mean and SD for every profile with a column and a type (temporary results
+    // "RegionStats<i> mean" / "RegionStats<i> sd", removed again), the cell-type list copies the
+    // cell type, and the copy's measured profiles become Constant, flat at those values, with their
+    // fit locked and their spread entered by hand; then the model is analysed again.
+    void CreateCellTypeRegionStats(CZV_CellType* cellType, const QString& region, bool classified);
+    // The result equation of a region statistic: function "(C" k "," region ";P" column + 1 ")".
+    static QString RegionStatsEquation(const char* function, qint32 cellTypeNumber, const QString& region,
+                                       qint32 column);
     // The totals over everything classified since the last initialisation, then FinishAnalysis.
     void UpdateTotals();
     // The totals right after a classification run over n events.
@@ -413,6 +423,11 @@ public:
     void OpenTemplateModelDocument(CDataTransfer* packet);
     void SaveModelDocument(CDataTransfer* packet);
     void SaveTemplateModelDocument(CDataTransfer* packet);
+    // Makes the folder of a save's given path when it is missing; when it cannot be made the
+    // packet fails (Return false, error code 2 and the reason; in a box too with show).
+    bool PrepareSaveFolder(const QString& path, bool show, CDataTransfer* packet);
+    // A save that did not write its file fails the packet with error code 2 and a message.
+    static void FailSave(CDataTransfer* packet, const QString& path);
     // Makes the page at the index of the main window's cell-type tabs current; nothing for a
     // negative index or without those tabs.
     void ShowCellTypeTab(qint32 index);

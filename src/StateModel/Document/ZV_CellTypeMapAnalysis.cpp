@@ -330,8 +330,11 @@ void CZV_CellTypeMap::FinishAnalysis()
                    QLatin1Char(',') + ScriptQuote(kGeneralAnalysis) + QLatin1Char(',') + ScriptQuote(description) +
                    QStringLiteral(");");
         };
-        Submit(stampLine("AddDateStamp", "AnalysisDate", tr("Date of the last analysis.  ")));
-        Submit(stampLine("AddTimeStamp", "AnalysisTime", tr("Time of the last analysis.  ")));
+        // The stamps belong to this analysis: they run now even inside a script that holds
+        // nested submissions back (a batch level does), so that what the same script saves or
+        // exports next carries them, and they never run after that script as texts of their own.
+        Submit(stampLine("AddDateStamp", "AnalysisDate", tr("Date of the last analysis.  ")), true);
+        Submit(stampLine("AddTimeStamp", "AnalysisTime", tr("Time of the last analysis.  ")), true);
         if (CAllCommonParameters* database = GetParameterDatabase())
             information->AddInformation(QStringLiteral("Live Params"),
                                         database->GetLiveParameterNames().join(QLatin1Char(',')), kGeneralAnalysis,

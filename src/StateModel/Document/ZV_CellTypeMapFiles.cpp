@@ -26,6 +26,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QStatusBar>
@@ -315,10 +316,36 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
 
 // --- Saving ------------------------------------------------------------------------------------
 
+bool CZV_CellTypeMap::PrepareSaveFolder(const QString& path, bool show, CDataTransfer* packet)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir() || (CFileUtils::CreateFolder(folder) && QFileInfo(folder).isDir()))
+        return true;
+    packet->SetArg(CDataTransfer::ReturnName(), false);
+    packet->m_errorCode = CDataTransfer::kCriticalError;
+    packet->m_errorMessage = tr("The folder %1 does not exist and could not be created, so %2 was not saved.")
+                                 .arg(QDir::toNativeSeparators(folder), QFileInfo(path).fileName());
+    if (show)
+        CPromptService::Warning(GetMainWindow(), tr("Document Not Saved"), packet->m_errorMessage);
+    return false;
+}
+
+void CZV_CellTypeMap::FailSave(CDataTransfer* packet, const QString& path)
+{
+    // The save itself has told the user why in its box; the packet carries the failure on, so
+    // that a script stops or skips this file instead of going on as if the document were saved.
+    packet->m_errorCode = CDataTransfer::kCriticalError;
+    packet->m_errorMessage = tr("The document could not be saved to %1.").arg(QDir::toNativeSeparators(path));
+}
+
 void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
 {
-    if (!GetProjectManager())
+    if (!GetProjectManager()) {
+        packet->SetArg(CDataTransfer::ReturnName(), false);
+        packet->m_errorCode = CDataTransfer::kCriticalError;
+        packet->m_errorMessage = tr("There is no method library to save the document in.");
         return;
+    }
     SendMessage(BUSY_STATE, 1, nullptr);
     const QString extension = GetStringProperty(kBinaryExtensionKey);
     const QString methodFolder = CurrentMethodFolder();
@@ -326,6 +353,12 @@ void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
     QString path = ArgText(packet, 1);
     if (!path.isEmpty()) {
         path = WithExtension(path, extension);
+        // A batch names a file in the method's "Fitted Models" folder, which a new method may not
+        // have yet: the folder is made as the method library makes its folders.
+        if (!PrepareSaveFolder(path, IsNonEmpty(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true, packet)) {
+            SendMessage(BUSY_STATE, 0, nullptr);
+            return;
+        }
     } else {
         const QString folder = DocumentFolder(methodFolder, QString::fromLatin1(kFittedModelsFolder));
         CFileUtils::CreateFolder(folder);
@@ -360,6 +393,8 @@ void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
     if (updatePath)
         SetStringProperty(kProtocolNameKey, FileNamePart(GetStringProperty(kFileNameKey)), kNotifyWhenKeyNotifies);
     packet->SetArg(CDataTransfer::ReturnName(), saved);
+    if (!saved)
+        FailSave(packet, path);
     SendMessage(BUSY_STATE, 0, nullptr);
 }
 
@@ -384,6 +419,13 @@ void CZV_CellTypeMap::SaveTemplateModelDocument(CDataTransfer* packet)
     const QString methodFolder = CurrentMethodFolder();
     QString path = ArgText(packet, 1);
     QString historyFolder;
+    if (!path.isEmpty()
+        && !PrepareSaveFolder(path, IsPresent(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true, packet)) {
+        if (list)
+            list->RestoreInitialValues(false);
+        SendMessage(BUSY_STATE, 0, nullptr);
+        return;
+    }
     if (path.isEmpty()) {
         const QString folder = DocumentFolder(methodFolder, QString::fromLatin1(kModelTemplatesFolder));
         CFileUtils::CreateFolder(folder);
@@ -437,6 +479,8 @@ void CZV_CellTypeMap::SaveTemplateModelDocument(CDataTransfer* packet)
         cellType->RestoreMatchStatus();
     SetStringProperty(kTemplateNameKey, FileNamePart(GetStringProperty(kFileNameKey)), kNotifyWhenKeyNotifies);
     packet->SetArg(CDataTransfer::ReturnName(), saved);
+    if (!saved)
+        FailSave(packet, path);
     Analyze();
     m_flags.pointValueChanged = false;
     SendMessage(BUSY_STATE, 0, nullptr);

@@ -170,6 +170,55 @@ TEST(ModelDocumentFiles, AnalysisDocumentIsRecordedOnlyForAWrittenDocument)
     EXPECT_EQ(tree.document->GetStringProperty(Map::kProtocolNameKey), QStringLiteral("kept.zv"));
 }
 
+TEST(ModelDocumentFiles, ASaveMakesAMissingFolderAndFailsVisiblyWhenNothingIsWritten)
+{
+    DocumentTree tree;
+    AddSmallModel(tree);
+    const QString method = tree.MethodFolder();
+    // A file where a folder of the path should be: that folder cannot be made.
+    QFile blocker(tree.folder.path() + QStringLiteral("/plain-file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(QDir().mkpath(tree.folder.path() + QStringLiteral("/taken/Run.zv")));
+
+    struct Case
+    {
+        const char* command;
+        QString path;
+        bool written;
+        QString message;  // the start of the packet's message when the save fails
+    };
+    const QString unmade = blocker.fileName() + QStringLiteral("/Fitted Models/Run.zv");
+    const Case cases[] = {
+        {"SaveDocument", method + QStringLiteral("Fitted Models/Run.zv"), true, {}},
+        {"SaveTemplateDocument", method + QStringLiteral("Model Templates/Template.zv"), true, {}},
+        {"SaveDocument", unmade, false, QStringLiteral("The folder ")},
+        {"SaveTemplateDocument", unmade, false, QStringLiteral("The folder ")},
+        // The folder exists, the file cannot be written (a folder has its name).
+        {"SaveDocument", tree.folder.path() + QStringLiteral("/taken/Run.zv"), false,
+         QStringLiteral("The document could not be saved to ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.path.toStdString());
+        ASSERT_FALSE(QFileInfo(c.path).isFile());
+        tree.prompts->ClearPrompts();
+        const CDataTransfer result = tree.Run(c.command, {c.path, "NoShow", "Replace"});
+        EXPECT_EQ(ReturnOf(result), c.written);
+        EXPECT_EQ(QFileInfo(c.path).isFile(), c.written);
+        if (c.written) {
+            EXPECT_EQ(result.m_errorCode, CDataTransfer::kSuccess) << result.m_errorMessage.toStdString();
+            EXPECT_TRUE(result.m_errorMessage.isEmpty());
+        } else {
+            EXPECT_EQ(result.m_errorCode, CDataTransfer::kCriticalError);
+            EXPECT_TRUE(result.m_errorMessage.startsWith(c.message)) << result.m_errorMessage.toStdString();
+            EXPECT_TRUE(result.m_errorMessage.contains(QStringLiteral("Run.zv"))) << result.m_errorMessage.toStdString();
+        }
+    }
+    // The model is whole after the failed saves: it saves where it can.
+    EXPECT_TRUE(ReturnOf(tree.Run("SaveDocument", {method + QStringLiteral("Fitted Models/Again.zv"), "NoShow", "Replace"})));
+    EXPECT_NE(tree.document->GetAllCellTypes()->GetChild(QStringLiteral("Blasts")), nullptr);
+}
+
 TEST(ModelDocumentFiles, TemplateSavesKeepAHistoryAndGiveTheModelBack)
 {
     CManualClockGuard clock(QDateTime(QDate(2024, 5, 6), QTime(7, 8)));

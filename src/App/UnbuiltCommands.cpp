@@ -1,0 +1,125 @@
+#include "App/UnbuiltCommands.h"
+
+#include "SmartSystem/CActionManager.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+
+#include <array>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+struct UnbuiltCommand
+{
+    const char* className;
+    const char* command;
+    const char* subsystem;  // translated in the context "UnbuiltCommands"
+};
+
+#define ZV_SUBSYSTEM(text) QT_TRANSLATE_NOOP("UnbuiltCommands", text)
+const UnbuiltCommand kUnbuilt[] = {
+    {"CGroupSelectedFiles", "GetCurrentFile", ZV_SUBSYSTEM("the batch system")},
+    {"CGroupSelectedFiles", "CreateFilePath", ZV_SUBSYSTEM("the batch system")},
+    {"CGroupSelectedFiles", "ExportBatchDatabase", ZV_SUBSYSTEM("the batch system")},
+    {"CBatchToolBar", "ProcessBatchToolBarCommand", ZV_SUBSYSTEM("the batch system")},
+    {"CZV_MethodManager", "CompactFCSFile", ZV_SUBSYSTEM("the compacting of FCS files")},
+    {"CZV_MethodManager", "LoadMethod", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "ReadFCSFile", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZorvaneMainWindow", "ActivateTab", ZV_SUBSYSTEM("the main window's tabs")},
+    {"CZV_AllCellTypes", "UpdateAllGraphics", ZV_SUBSYSTEM("the cell-type graphs and reports")},
+    {"CZV_AllCellTypes", "PrintAllCellTypes", ZV_SUBSYSTEM("the cell-type graphs and reports")},
+    {"CZV_AllCellTypes", "SavePDF", ZV_SUBSYSTEM("the cell-type graphs and reports")},
+    {"CZV_AllCellTypes", "SaveAllSelectedImages", ZV_SUBSYSTEM("the cell-type graphs and reports")},
+    {"CZV_Report", "OpenReport", ZV_SUBSYSTEM("the reports")},
+    {"CZV_Report", "SaveReport", ZV_SUBSYSTEM("the reports")},
+    {"CZV_Report", "SaveReportPDF", ZV_SUBSYSTEM("the reports")},
+    {"CZV_Report", "PrintReport", ZV_SUBSYSTEM("the reports")},
+    {"CZV_TreeManager", "CreateZorvaneMap", ZV_SUBSYSTEM("the maps")},
+    {"CZV_CellTypeMap", "BuildOstrelMaps", ZV_SUBSYSTEM("the maps")},
+    {"CZV_CellTypeMap", "CellTypeWizard", ZV_SUBSYSTEM("the wizards")},
+    {"CZV_CellTypeMap", "MeasurementWizard", ZV_SUBSYSTEM("the wizards")},
+    {"CZV_CellTypeMap", "CreateRandomModelData", ZV_SUBSYSTEM("the proxy models")},
+    {"CZV_NormalizeData", "NormalizeData", ZV_SUBSYSTEM("the normalisation of data")},
+    {"CZV_ExportData", "StartToMergeFiles", ZV_SUBSYSTEM("the merging of files")},
+    {"CZV_ExportData", "AddToMergedFile", ZV_SUBSYSTEM("the merging of files")},
+    {"CZV_ExportData", "FinishMergingFiles", ZV_SUBSYSTEM("the merging of files")},
+};
+#undef ZV_SUBSYSTEM
+
+// The commands this table registered, by registry key, with their row of the table.
+QHash<QString, qint32>& Refused()
+{
+    static QHash<QString, qint32> refused;
+    return refused;
+}
+
+QString Translated(const char* subsystem)
+{
+    return QCoreApplication::translate("UnbuiltCommands", subsystem);
+}
+
+// A handler is not told which command it runs, so each row of the table has its own handler that
+// knows its row.
+void Refuse(CActionManager* /*object*/, CDataTransfer* packet, qint32 row)
+{
+    const UnbuiltCommand& entry = kUnbuilt[row];
+    packet->m_errorCode = CDataTransfer::kCriticalError;
+    packet->m_errorMessage = zv::UnbuiltCommandMessage(QString::fromLatin1(entry.command), Translated(entry.subsystem));
+}
+
+template <qint32 Row>
+void RefuseRow(CActionManager* object, CDataTransfer* packet)
+{
+    Refuse(object, packet, Row);
+}
+
+template <qint32... Rows>
+constexpr auto MakeHandlers(std::integer_sequence<qint32, Rows...>)
+{
+    return std::array<ActionHandler, sizeof...(Rows)>{&RefuseRow<Rows>...};
+}
+
+constexpr qint32 kRows = qint32(std::size(kUnbuilt));
+const auto kHandlers = MakeHandlers(std::make_integer_sequence<qint32, kRows>());
+
+}  // namespace
+
+namespace zv {
+
+QString UnbuiltCommandMessage(const QString& command, const QString& subsystem)
+{
+    return QCoreApplication::translate("UnbuiltCommands", "%1 is not available in this build: %2 are not part of it yet.")
+        .arg(command, subsystem);
+}
+
+void RegisterUnbuiltCommands()
+{
+    for (qint32 row = 0; row < kRows; ++row) {
+        const UnbuiltCommand& entry = kUnbuilt[row];
+        const QString className = QString::fromLatin1(entry.className);
+        const QString command = QString::fromLatin1(entry.command);
+        if (!CActionManager::IsGlobalActionName(command))
+            CActionManager::AddActionName(command, className);
+        if (CActionManager::FindAction(className, command))
+            continue;  // its own subsystem answers it, or it was registered here before
+        CActionManager::RegisterAction(className, command, CRegisterAction::INTERNAL, -1,
+                                       UnbuiltCommandMessage(command, Translated(entry.subsystem)), kHandlers[size_t(row)],
+                                       QString());
+        Refused().insert(CActionManager::ActionKey(className, command), row);
+    }
+}
+
+QString UnbuiltCommandSubsystem(const QString& className, const QString& command)
+{
+    const auto it = Refused().constFind(CActionManager::ActionKey(className, command));
+    if (it == Refused().constEnd())
+        return QString();
+    // A subsystem that has landed since replaced the record with its own handler.
+    const CRegisterAction* record = CActionManager::FindAction(className, command);
+    return record && record->handler == kHandlers[size_t(it.value())] ? Translated(kUnbuilt[it.value()].subsystem)
+                                                                        : QString();
+}
+
+}  // namespace zv
