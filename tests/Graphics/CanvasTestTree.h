@@ -14,6 +14,7 @@
 #include <QtGui/QPainter>
 
 #include <memory>
+#include <type_traits>
 
 namespace zvtest {
 
@@ -21,13 +22,16 @@ namespace zvtest {
 class CEllipseDragWidget : public CDragWidget
 {
 public:
-    explicit CEllipseDragWidget(const QString& name) : CDragWidget(name, QString()) {}
+    explicit CEllipseDragWidget(const QString& name) : CDragWidget(name, QString())
+    {
+        SetIntProperty(kPcntTransparencyKey, 0, kSilent);
+    }
 
     void DrawObject(QPainter* painter) override
     {
         ++drawn;
         painter->setPen(Qt::NoPen);
-        painter->setBrush(MakeBrush(fill, Qt::SolidPattern, 0, painter));
+        painter->setBrush(MakeBrush(fill, Qt::SolidPattern, GetIntProperty(kPcntTransparencyKey), painter));
         painter->drawEllipse(GetObjectRect());
     }
 
@@ -113,7 +117,11 @@ public:
     template <class T = CDragWidget, class... Args>
     T* Add(const QString& name, qint32 page, const QRectF& rect, Args&&... args)
     {
-        auto* object = new T(name, std::forward<Args>(args)...);
+        T* object = nullptr;
+        if constexpr (sizeof...(Args) == 0 && !std::is_constructible_v<T, const QString&>)
+            object = new T(name, QString());
+        else
+            object = new T(name, std::forward<Args>(args)...);
         object->SetIntProperty(CDragWidget::kPageNumberKey, page, CPropertyManager::kSilent);
         object->SetObjectPoints({rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()});
         canvas->AddDragWidget(object, false);

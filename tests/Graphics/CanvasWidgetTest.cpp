@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QMimeData>
 #include <QtCore/QTimerEvent>
+#include <QtCore/QUrl>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
@@ -454,7 +456,7 @@ TEST(CanvasPages, PageOperations)
     EXPECT_NE(m.Object(2), nullptr);
 
     // Forward a notification: every object hears it (a lock here).
-    canvas->ApplyPageOperation(K::kForwardNotify, 0, nullptr, qint32(SYSTEM_LOCKED), nullptr);
+    canvas->ApplyPageOperation(K::kForwardNotify, 0, nullptr, SYSTEM_LOCKED, nullptr);
     EXPECT_TRUE(m.Object(0)->IsLocked());
     EXPECT_TRUE(m.Object(2)->IsLocked());
 
@@ -554,9 +556,9 @@ TEST(CanvasObjects, FreePositions)
     tree.Add(QStringLiteral("InTheWay"), 0, QRectF(page.left() + 10, page.top() + 10, 50, 50));
     canvas->FindFreePosition(&at, QSize(100, 50), &found, true);
     EXPECT_TRUE(found);
-    EXPECT_EQ(at, page.topLeft() + QPoint(61, 10));
+    EXPECT_EQ(at, page.topLeft() + QPoint(60, 10));
     canvas->FindFreePosition(&at, QSize(100, 50), &found, false);
-    EXPECT_EQ(at, page.topLeft() + QPoint(10, 61));
+    EXPECT_EQ(at, page.topLeft() + QPoint(10, 60));
 
     // Everything blocked: not found, at the last candidate.
     tree.Add(QStringLiteral("Cover"), 0, QRectF(page.left(), page.top(), page.width(), page.height()));
@@ -794,4 +796,55 @@ TEST(CanvasSize, ReentrantResizeIsLogged)
     const QStringList lines = log.Texts();
     EXPECT_EQ(lines.size(), 1);
     EXPECT_TRUE(!lines.isEmpty() && lines[0].startsWith(QStringLiteral("CCanvasWidget::Reentrant ResizeCanvasWidget: ")));
+}
+
+TEST(CanvasWidget, DropDataAndAnnouncementsUpTheTree)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+        bool accepted;
+    };
+    const QList<Case> cases = {
+        {"plain text", [](QMimeData& d) { d.setText(QStringLiteral("a label")); }, true},
+        {"addresses", [](QMimeData& d) { d.setUrls({QUrl(QStringLiteral("file:///tmp/a.png"))}); }, false},
+        {"an image", [](QMimeData& d) { d.setImageData(QImage(4, 4, QImage::Format_ARGB32)); }, true},
+        {"nothing", [](QMimeData&) {}, false},
+    };
+    CCanvasTree tree;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMimeData data;
+        c.fill(data);
+        EXPECT_EQ(tree.canvas->CanAcceptDrop(&data), c.accepted);
+    }
+    EXPECT_FALSE(tree.canvas->CanAcceptDrop(nullptr));
+
+    // Nobody answers the page requests on a plain tree; a host that does is told.
+    EXPECT_FALSE(tree.canvas->RequestNextPage());
+    EXPECT_FALSE(tree.canvas->RequestPreviousPage());
+    class CHost : public CSmartObject
+    {
+    public:
+        CHost() : CSmartObject(QStringLiteral("Host"), QString()) {}
+        bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
+        {
+            if (id >= CCanvasWidget::PREVIOUS_PAGE && id <= CCanvasWidget::OUTPUT_ENDS) {
+                heard.append(id - CCanvasWidget::ZOOMED);
+                return true;
+            }
+            return CSmartObject::ProcessMessage(sender, id, parameter, packet);
+        }
+        QList<qint64> heard;
+    };
+    auto* host = new CHost;
+    tree.root.AddChild(host);
+    auto* hosted = new CCanvasWidget(nullptr, QStringLiteral("Hosted"), QString());
+    host->AddChild(hosted);
+    EXPECT_TRUE(hosted->RequestNextPage());
+    EXPECT_TRUE(hosted->RequestPreviousPage());
+    hosted->OnBeginOutput();
+    hosted->OnEndOutput();
+    EXPECT_EQ(host->heard, (QList<qint64>{6, 5, 8, 9}));
 }

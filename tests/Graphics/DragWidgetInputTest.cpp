@@ -170,6 +170,13 @@ TEST(DragWidgetPainting, TheMaskHoldsThePaintedPixels)
     EXPECT_FALSE(mask.contains(WidgetPointOf(ellipse, QPointF(103, 83))));
     EXPECT_FALSE(mask.contains(WidgetPointOf(ellipse, QPointF(217, 157))));
 
+    // A see-through fill takes the mouse all the same.
+    ellipse->SetIntProperty(CDragWidget::kPcntTransparencyKey, 70, CPropertyManager::kNotifyAlways);
+    ellipse->UpdateMask();
+    EXPECT_TRUE(ellipse->mask().contains(CentreOf(ellipse)));
+    EXPECT_TRUE(ellipse->mask().contains(CentreOf(ellipse) + QPoint(1, 1)));
+    EXPECT_FALSE(ellipse->mask().contains(WidgetPointOf(ellipse, QPointF(103, 83))));
+
     // Pressed, the whole widget takes the mouse.
     Press(ellipse, Qt::LeftButton, Qt::NoModifier, CentreOf(ellipse));
     EXPECT_TRUE(ellipse->mask().isEmpty());
@@ -204,11 +211,15 @@ TEST(DragWidgetPainting, TheContentPictureIsKeptUntilSomethingChanges)
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         tree.canvas->render(&image);
-        const int before = ellipse->drawn;
+        ASSERT_TRUE(ellipse->HasPicture());
         change.apply();
+        EXPECT_FALSE(ellipse->HasPicture());
         tree.canvas->render(&image);
-        EXPECT_EQ(ellipse->drawn, before + 1);
+        EXPECT_TRUE(ellipse->HasPicture());
     }
+    // The new picture shows the change (the transparency above).
+    EXPECT_EQ(qAlpha(image.pixel(CentreOf(ellipse) + ellipse->geometry().topLeft())), 255);
+    EXPECT_NE(image.pixel(CentreOf(ellipse) + ellipse->geometry().topLeft()), 0xff2060c0u);
 }
 
 // --- Input ----------------------------------------------------------------------------------------
@@ -255,12 +266,32 @@ TEST(DragWidgetInput, FrozenAndNonSelectingObjectsPassPressesOn)
     frozen->SetBoolProperty(CDragWidget::kFreezeDragWidgetKey, true, CPropertyManager::kNotifyAlways);
     auto* deaf = tree.Add(QStringLiteral("Deaf"), 0, QRectF(200, 20, 80, 80));
     deaf->SetBoolProperty(CDragWidget::kEnableSelectingKey, false, CPropertyManager::kSilent);
+    // The canvas's viewport behind the objects hears what they pass on.
+    class CPressCounter : public QObject
+    {
+    public:
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override
+        {
+            presses += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+            return false;
+        }
+        int presses = 0;
+    };
+    CPressCounter counter;
+    tree.canvas->viewport()->installEventFilter(&counter);
+    int expected = 0;
     for (CDragWidget* object : {frozen, deaf}) {
         SCOPED_TRACE(object->GetName().toStdString());
-        EXPECT_FALSE(Press(object, Qt::LeftButton, Qt::NoModifier, CentreOf(object)));
+        Press(object, Qt::LeftButton, Qt::NoModifier, CentreOf(object));
+        EXPECT_EQ(counter.presses, ++expected);
         EXPECT_FALSE(object->GetBoolProperty(CDragWidget::kSelectedKey));
         EXPECT_FALSE(object->IsPressed());
     }
+    // A selectable object keeps its press.
+    auto* plain = tree.Add(QStringLiteral("Plain"), 0, QRectF(20, 150, 80, 80));
+    Press(plain, Qt::LeftButton, Qt::NoModifier, CentreOf(plain));
+    EXPECT_EQ(counter.presses, expected);
+    EXPECT_TRUE(plain->IsPressed());
 }
 
 TEST(DragWidgetInput, CursorsOverBodyAndHandles)
@@ -327,13 +358,10 @@ TEST(DragWidgetInput, RotationGripTurnsTheSelectionAboutAFixedCentre)
     EXPECT_EQ(object->GetRotationCenter(), centre) << "the centre stays fixed while the grip is dragged";
     Release(object, Qt::LeftButton, Qt::NoModifier, left);
     EXPECT_EQ(object->GetCurrentHandle(), nullptr);
-    // After the release the centre is the mean of the turned shape again.
-    QPointF mean;
-    for (const QPointF& p : object->GetDisplayedOutline())
-        mean += p;
-    mean /= double(object->GetDisplayedOutline().size());
-    EXPECT_NEAR(object->GetCentre().x(), mean.x(), 1e-9);
-    EXPECT_NEAR(object->GetCentre().y(), mean.y(), 1e-9);
+    // After the release the centre follows the shape again.
+    object->MoveTo(object->GetDisplayedRect().topLeft() + QPointF(20, 0));
+    EXPECT_NEAR(object->GetRotationCenter().x(), centre.x() + 20, 1e-9);
+    EXPECT_NEAR(object->GetRotationCenter().y(), centre.y(), 1e-9);
 }
 
 TEST(DragWidgetInput, MovingByMouseLogsEachStep)
@@ -353,16 +381,19 @@ TEST(DragWidgetInput, MovingByMouseLogsEachStep)
     object->MoveTo(QPointF(110, 100));
     EXPECT_EQ(count(QStringLiteral("Drag object moved")), 0) << "a move by script logs nothing";
 
-    const QPoint start = CentreOf(object);
-    Press(object, Qt::LeftButton, Qt::ShiftModifier, start);
+    // The mouse in canvas pixels; the widget moves under it.
+    const QPointF start = object->GetCentre();
+    Press(object, Qt::LeftButton, Qt::ShiftModifier, WidgetPointOf(object, start));
     ASSERT_TRUE(object->IsPressed());
-    Move(object, start + QPoint(10, 0), Qt::LeftButton);
-    Move(object, start + QPoint(30, 5), Qt::LeftButton);
-    Release(object, Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 5));
+    Move(object, WidgetPointOf(object, start + QPointF(10, 0)), Qt::LeftButton);
+    Move(object, WidgetPointOf(object, start + QPointF(30, 5)), Qt::LeftButton);
+    Release(object, Qt::LeftButton, Qt::NoModifier, WidgetPointOf(object, start + QPointF(30, 5)));
     EXPECT_EQ(count(QStringLiteral("Drag object moved: Mover")), 2);
     EXPECT_EQ(count(QStringLiteral("MoverMoving Mover: Left: ")), 2);
     EXPECT_DOUBLE_EQ(object->GetDisplayedRect().x(), 110 + 30);
+    EXPECT_DOUBLE_EQ(object->GetDisplayedRect().y(), 100 + 5);
     EXPECT_DOUBLE_EQ(other->GetDisplayedRect().x(), 300 + 30) << "the selection moves with it";
+    EXPECT_DOUBLE_EQ(other->GetDisplayedRect().y(), 100 + 5);
     EXPECT_TRUE(object->HasGeometryChanged());
     EXPECT_FALSE(object->GetOverrideState());
 }

@@ -40,6 +40,7 @@ class CHotSpotGroup;
 class CLinkageSystem;
 class QKeyEvent;
 class QMdiSubWindow;
+class QMimeData;
 
 class CCanvasWidget : public QMdiArea, public CSmartObject
 {
@@ -133,7 +134,8 @@ public:
     virtual void ShowCurrentPage();
     virtual bool RequestNextPage();
     virtual bool RequestPreviousPage();
-    int ApplyPageOperation(int operation, int page, CCommonInterface* sender, qint32 argument,
+    // Walks the objects last first; argument is the notification forwarded by kForwardNotify.
+    int ApplyPageOperation(int operation, int page, CCommonInterface* sender, qint64 argument,
                            CDataTransfer* packet);
     bool IsOnCurrentPage(const CDragWidget* object) const;
     int GetPageCount() const;
@@ -183,6 +185,11 @@ public:
     int GetScreenDpiX() const { return m_screenDpiX; }
     int GetScreenDpiY() const { return m_screenDpiY; }
     bool IsInteractionEnabled() const { return m_interactionEnabled; }
+    // Data the canvas takes when dropped: plain text that is no list of addresses, or an image.
+    virtual bool CanAcceptDrop(const QMimeData* data);
+    // Announce, up the tree, that output of the canvas begins and ends.
+    virtual void OnBeginOutput();
+    virtual void OnEndOutput();
     // Drops the cached background picture (the next paint draws it afresh).
     void DropBackgroundPicture() { m_backgroundPicture = QImage(); }
 

@@ -17,10 +17,10 @@ namespace {
 const QString kMasterPageName = QStringLiteral("Master Page");
 const QString kSinglePageName = QStringLiteral("Page");
 
-// Name and label together, as the set-up renames pages.
-void NamePage(CDumbObject* page, const QString& name)
+// Name and label together, as the set-up renames pages; the collection keeps its names.
+void NamePage(CSmartObject* pages, CDumbObject* page, const QString& name)
 {
-    page->SetStringProperty(CLinkageSystem::kNameKey, name, CPropertyManager::kSilent);
+    pages->RenameChild(page, name);
     page->SetStringProperty(CDumbObject::kUserNameKey, name, CPropertyManager::kNotifyWhenKeyNotifies);
 }
 
@@ -171,7 +171,7 @@ bool CCanvasWidget::RequestPreviousPage()
     return SendMessage(PREVIOUS_PAGE, -1, nullptr);
 }
 
-int CCanvasWidget::ApplyPageOperation(int operation, int page, CCommonInterface* sender, qint32 argument,
+int CCanvasWidget::ApplyPageOperation(int operation, int page, CCommonInterface* sender, qint64 argument,
                                       CDataTransfer* packet)
 {
     CAllCanvasDragWidgets* objects = GetDragWidgetCollection();
@@ -274,7 +274,7 @@ void CCanvasWidget::SetUpPages()
 
         const auto fixedPage = [pages](int index, const QString& name) {
             if (CDumbObject* page = pages->GetChildAt(index)) {
-                NamePage(page, name);
+                NamePage(pages, page, name);
                 return;
             }
             auto* page = new CCanvasPage(name, true, QString());
@@ -284,7 +284,7 @@ void CCanvasWidget::SetUpPages()
         if (m_multiPage) {
             fixedPage(0, kMasterPageName);
             if (CDumbObject* first = pages->GetChildAt(1))
-                NamePage(first, MakePageName(1));
+                NamePage(pages, first, MakePageName(1));
             else
                 AddPage(QString(), -1);
         } else {

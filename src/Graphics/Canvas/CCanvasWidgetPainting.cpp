@@ -8,6 +8,7 @@
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "SmartSystem/CArchive.h"
 
+#include <QtCore/QMimeData>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
@@ -19,6 +20,21 @@ bool CCanvasWidget::IsOnPageArea(CDragWidget* object)
     if (!background || !object)
         return true;
     return object->GetDisplayedRect().toRect().intersects(background->GetPageRect());
+}
+
+bool CCanvasWidget::CanAcceptDrop(const QMimeData* data)
+{
+    return data && ((data->hasText() && !data->hasUrls()) || data->hasImage());
+}
+
+void CCanvasWidget::OnBeginOutput()
+{
+    SendMessage(OUTPUT_BEGINS, -1, nullptr);
+}
+
+void CCanvasWidget::OnEndOutput()
+{
+    SendMessage(OUTPUT_ENDS, -1, nullptr);
 }
 
 void CCanvasWidget::PaintCanvas(QPainter* painter, const QRect& area)

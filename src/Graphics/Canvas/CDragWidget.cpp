@@ -269,6 +269,11 @@ QWidget* CDragWidget::GetAssociatedWidget() const
 
 bool CDragWidget::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
+    if (id == DRAG_WIDGET_CHANGED) {
+        // The partner rebuilt its mask; the guard of UpdateMask stops the echo.
+        UpdateMask();
+        return true;
+    }
     if (id == CANVAS_ZOOMED || id == CANVAS_GEOMETRY_CHANGED) {
         RecomputeGeometry(false);
         return true;

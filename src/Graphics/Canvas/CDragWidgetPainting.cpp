@@ -33,9 +33,11 @@ QPen CDragWidget::MakePen(quint32 argb, double width, Qt::PenStyle style)
 QBrush CDragWidget::MakeBrush(quint32 argb, Qt::BrushStyle style, double transparencyPercent, QPainter* painter) const
 {
     QColor color = QColor::fromRgb(QColor::fromRgba(argb).rgb());
-    color.setAlpha(int(std::trunc((100.0 - transparencyPercent) * 255.0 / 100.0)));
+    // The mask covers every filled pixel, however see-through the fill: a half-transparent
+    // colour would leave every other pixel out of it.
     if (m_maskUpdating)
         return QBrush(color, style == Qt::NoBrush ? Qt::NoBrush : Qt::SolidPattern);
+    color.setAlpha(int(std::trunc((100.0 - transparencyPercent) * 255.0 / 100.0)));
     QBrush brush(color, style);
     if (painter && style != Qt::NoBrush && style != Qt::SolidPattern)
         brush.setTransform(painter->worldTransform().inverted());
