@@ -17,7 +17,7 @@
 
 namespace {
 
-// Fills its outline with a colour and draws a dark rim, so that stacking and turns show.
+// Fills its outline with a colour and writes its name, so that stacking and turns show.
 class CFilledShape : public CDragWidget
 {
 public:
@@ -25,7 +25,8 @@ public:
 
     void DrawObject(QPainter* painter) override
     {
-        painter->setPen(MakePen(0xff303030, 1.5, Qt::SolidLine));
+        // No rim of its own, so that the hover frame round the hovered one shows.
+        painter->setPen(Qt::NoPen);
         painter->setBrush(MakeBrush(m_colour, Qt::SolidPattern, 15, painter));
         painter->drawPolygon(QPolygonF(GetObjectPoints()));
         painter->setPen(QColor(0x20, 0x20, 0x20));
@@ -75,7 +76,7 @@ public:
         };
         add(QStringLiteral("Master header"), 0, QRectF(60, 50, 700, 70), 0xffd8e4f0);
         add(QStringLiteral("Page 1 only"), 1, QRectF(120, 300, 300, 200), 0xffff0000);
-        add(QStringLiteral("Back"), 2, QRectF(100, 200, 260, 200), 0xff7fb3d5);
+        add(QStringLiteral("Back"), 2, QRectF(80, 170, 260, 180), 0xff7fb3d5);
         CDragWidget* middle = add(QStringLiteral("Middle (selected)"), 2, QRectF(220, 300, 260, 180), 0xfff5b041);
         CDragWidget* turned = add(QStringLiteral("Turned 30"), 2, QRectF(450, 420, 240, 140), 0xff82e0aa);
         CDragWidget* hovered = add(QStringLiteral("Hovered"), 2, QRectF(120, 620, 260, 160), 0xffd7bde2);
@@ -103,7 +104,7 @@ private:
 
 }  // namespace
 
-ZV_WIDGET_SCENE("Canvas", "canvas-page", 940, 1180)
+ZV_WIDGET_SCENE("Canvas", "canvas-page", 932, 1172)
 {
     return std::make_unique<CCanvasPageScene>();
 }
