@@ -4,6 +4,7 @@
 
 #include "CanvasTestTree.h"
 
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "support/CTestLogSink.h"
 
@@ -419,4 +420,78 @@ TEST(DragWidgetInput, DoubleClickEditsUnlessRefused)
     object->OnNotify(nullptr, SYSTEM_LOCKED, 0, nullptr);
     DoubleClick(object, Qt::LeftButton, CentreOf(object));
     EXPECT_EQ(object->edits, 2) << "locked";
+}
+
+TEST(DragWidgetOnCanvas, RandomExerciseMovesAndSizesInCanvasPixels)
+{
+    // Records the moves and sizes asked for; it shows no property rows, so that the random
+    // property of the exercise changes nothing that moves it.
+    class CRecorder : public CDragWidget
+    {
+    public:
+        CRecorder(const QString& name, const QString& description) : CDragWidget(name, description)
+        {
+            ClearProperties();
+        }
+        void MoveTo(const QPointF& target, QPointF* offset) override
+        {
+            targets.append(target);
+            CDragWidget::MoveTo(target, offset);
+        }
+        void SetSize(double width, double height) override
+        {
+            sizes.append(QSizeF(width, height));
+            CDragWidget::SetSize(width, height);
+        }
+        QList<QPointF> targets;
+        QList<QSizeF> sizes;
+    };
+    CCanvasTree tree(QSize(400, 300));
+    auto* object = tree.Add<CRecorder>(QStringLiteral("Exercised"), 0, QRectF(20, 20, 50, 50), QString());
+    object->targets.clear();
+    object->sizes.clear();
+    for (int i = 0; i < 20; ++i)
+        object->ExerciseRandomly();
+    ASSERT_EQ(object->targets.size(), 20);
+    ASSERT_EQ(object->sizes.size(), 20);
+    double largest = 0;
+    for (qsizetype i = 0; i < 20; ++i) {
+        const QPointF t = object->targets[i];
+        const QSizeF s = object->sizes[i];
+        EXPECT_NEAR(t.x() / 400.0, t.y() / 300.0, 1e-9);
+        EXPECT_NEAR(s.width() / 400.0, s.height() / 300.0, 1e-9);
+        EXPECT_TRUE(t.x() >= 0 && t.x() <= 400 && s.width() >= 0 && s.width() <= 400);
+        largest = std::max({largest, t.x(), s.width()});
+    }
+    EXPECT_GT(largest, 400.0 / 96.0) << "pixels of the canvas, not inches";
+
+    // Frozen: the exercise neither moves nor sizes it; without a canvas nothing either.
+    object->SetBoolProperty(CDragWidget::kFreezeDragWidgetKey, true, CPropertyManager::kNotifyAlways);
+    object->ExerciseRandomly();
+    EXPECT_EQ(object->targets.size(), 20);
+    CRecorder loose(QStringLiteral("Loose"), QString());
+    loose.ExerciseRandomly();
+    EXPECT_TRUE(loose.targets.isEmpty());
+}
+
+TEST(DragWidgetOnCanvas, UserDeletableAndInchKeys)
+{
+    CCanvasTree tree(QSize(400, 300));
+    auto* object = tree.Add(QStringLiteral("Object"), 0, QRectF(48, 96, 96, 48));
+    const double dpi = tree.canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
+    EXPECT_DOUBLE_EQ(object->GetDoubleProperty(CDragWidget::kXPositionInInchesKey), 48 / dpi);
+    EXPECT_DOUBLE_EQ(object->GetDoubleProperty(CDragWidget::kXSizeInInchesKey), 96 / dpi);
+    object->SetDoubleProperty(CDragWidget::kYPositionInInchesKey, 0.5, CPropertyManager::kNotifyAlways);
+    EXPECT_DOUBLE_EQ(object->GetDisplayedRect().y(), 0.5 * dpi);
+
+    object->SetIntProperty(CDumbObject::kUserDeletableKey, CDumbObject::kNotDeletable, CPropertyManager::kSilent);
+    EXPECT_TRUE(object->IsUserDeletable()) << "it can move";
+    for (const qint32 key : {CDragWidget::kEnableMovingKey, CDragWidget::kEnableSizingKey, CDragWidget::kEnableRotatingKey})
+        object->SetBoolProperty(key, false, CPropertyManager::kSilent);
+    EXPECT_FALSE(object->IsUserDeletable());
+    object->SetIntProperty(CDumbObject::kUserDeletableKey, CDumbObject::kDeletable, CPropertyManager::kSilent);
+    EXPECT_TRUE(object->IsUserDeletable());
+    CDragWidget loose;
+    loose.SetIntProperty(CDumbObject::kUserDeletableKey, CDumbObject::kNotDeletable, CPropertyManager::kSilent);
+    EXPECT_FALSE(loose.IsUserDeletable());
 }

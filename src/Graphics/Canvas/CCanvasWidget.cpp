@@ -265,6 +265,10 @@ void CCanvasWidget::OnPropertyChanged(CDataTransfer* packet)
         ShowCurrentPage();
         break;
     }
+    case kCanvasZoomPercentKey:
+        if (change->changed)
+            ApplyZoomToObjects();
+        break;
     case kGridSizeKey:
         if (change->changed)
             viewport()->update();
@@ -325,11 +329,16 @@ bool CCanvasWidget::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, C
 void CCanvasWidget::ResetPropertiesToDefaults()
 {
     CSmartObject::ResetPropertiesToDefaults();
-    const double zoom = GetDoubleProperty(kCanvasZoomPercentKey) / 100.0;
+    ApplyZoomToObjects();
+}
+
+void CCanvasWidget::ApplyZoomToObjects()
+{
+    const double percent = GetDoubleProperty(kCanvasZoomPercentKey);
     for (CDragWidget* widget : DragWidgets())
-        widget->SetDoubleProperty(CDragObject::kZoomFactorKey, zoom, kNotifyWhenKeyNotifies);
+        widget->SetDoubleProperty(CDragObject::kZoomFactorKey, percent / 100.0, kNotifyWhenKeyNotifies);
     if (CDrawPageBackground* background = GetBackgroundDrawing())
-        background->SetDoubleProperty(CDrawPageBackground::kZoomPercentageKey, zoom * 100.0, kNotifyWhenKeyNotifies);
+        background->SetDoubleProperty(CDrawPageBackground::kZoomPercentageKey, percent, kNotifyWhenKeyNotifies);
 }
 
 // --- Animations -----------------------------------------------------------------------------------

@@ -178,6 +178,8 @@ public:
     virtual void ResizeCanvasWidget(const QRectF& oldRect, const QRectF& newRect);
     virtual bool IsOnPageArea(CDragWidget* object);
     virtual void PaintCanvas(QPainter* painter, const QRect& area);
+    // Every drag object takes the zoom as its ZoomFactor, the page background as its percentage.
+    void ApplyZoomToObjects();
     CSmartTransform& GetXTransform() { return m_xTransform; }
     CSmartTransform& GetYTransform() { return m_yTransform; }
     bool IsSizeKnown() const { return m_sizeKnown; }
