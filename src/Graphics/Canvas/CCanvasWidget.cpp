@@ -20,7 +20,6 @@
 #include "mathematics/CHotSpotGroup.h"
 
 #include <QtCore/QTimerEvent>
-#include <QtWidgets/QMdiSubWindow>
 
 #include <algorithm>
 
@@ -111,7 +110,6 @@ void CCanvasWidget::SetUp()
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(this, &QMdiArea::subWindowActivated, this, &CCanvasWidget::OnActivateWindow);
 
     SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
     SetIntProperty(kFileFormatKey, 0, kSilent);
@@ -272,9 +270,6 @@ void CCanvasWidget::OnPropertyChanged(CDataTransfer* packet)
     case kGridSizeKey:
         if (change->changed)
             viewport()->update();
-        break;
-    case kCanvasBackgroundColorKey:
-        viewport()->update();
         break;
     default:
         break;
@@ -437,14 +432,6 @@ bool CCanvasWidget::SetHotSpotItem(const QString& name, int item, const QPolygon
         m_xTransform.ReleaseTransformation();
     }
     return group->SetItem(item, polygon);
-}
-
-// --- Sub-windows ----------------------------------------------------------------------------------
-
-void CCanvasWidget::OnActivateWindow(QMdiSubWindow* window)
-{
-    // Canvas frames show their tool areas only while active; they come with the frame class.
-    Q_UNUSED(window);
 }
 
 // --- Class ----------------------------------------------------------------------------------------

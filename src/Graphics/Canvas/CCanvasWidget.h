@@ -39,7 +39,6 @@ class CDrawPageBackground;
 class CHotSpotGroup;
 class CLinkageSystem;
 class QKeyEvent;
-class QMdiSubWindow;
 class QMimeData;
 
 class CCanvasWidget : public QMdiArea, public CSmartObject
@@ -212,7 +211,6 @@ public:
 
 public slots:
     void StopCanvasAnimations();
-    void OnActivateWindow(QMdiSubWindow* window);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
