@@ -848,3 +848,42 @@ TEST(CanvasWidget, DropDataAndAnnouncementsUpTheTree)
     hosted->OnEndOutput();
     EXPECT_EQ(host->heard, (QList<qint64>{6, 5, 8, 9}));
 }
+
+TEST(CanvasPainting, BackgroundFromItsPictureThenEveryOverlay)
+{
+    // Marks its overlay with a red dot at its top-left corner and counts the calls.
+    class COverlay : public CDragWidget
+    {
+    public:
+        using CDragWidget::CDragWidget;
+        void PaintOverlay(QPainter* painter, const QRect& /*area*/) override
+        {
+            ++calls;
+            painter->fillRect(QRect(GetDisplayedRect().topLeft().toPoint(), QSize(3, 3)), Qt::red);
+        }
+        int calls = 0;
+    };
+    CCanvasTree tree;
+    CCanvasWidget* canvas = tree.canvas;
+    CDrawPageBackground* background = tree.AddBackground();
+    canvas->SetMultiPage(true);
+    auto* shown = tree.Add<COverlay>(QStringLiteral("Shown"), 1, QRectF(200, 200, 40, 40), QString());
+    auto* hidden = tree.Add<COverlay>(QStringLiteral("Hidden"), 2, QRectF(300, 200, 40, 40), QString());
+    ASSERT_FALSE(hidden->isVisible());
+
+    QImage image(canvas->size(), QImage::Format_ARGB32);
+    canvas->render(&image);
+    EXPECT_EQ(shown->calls, 1);
+    EXPECT_EQ(hidden->calls, 1) << "overlays are painted for the objects of every page";
+    EXPECT_EQ(image.pixel(201, 201), 0xffff0000u);
+    EXPECT_EQ(image.pixel(301, 201), 0xffff0000u);
+    const QPoint onPage = background->GetPageRect().topLeft() + QPoint(30, 30);
+    const QPoint onMat(2, 2);
+    EXPECT_EQ(image.pixel(onPage), 0xffffffffu);
+    EXPECT_EQ(image.pixel(onMat), QColor::fromRgba(background->GetUIntProperty(CDrawPageBackground::kMatColorKey)).rgb());
+
+    // A new page colour reaches the screen: the background's repaint drops the picture.
+    background->SetUIntProperty(CDrawPageBackground::kPageColorKey, 0xff00ff00u, CPropertyManager::kNotifyAlways);
+    canvas->render(&image);
+    EXPECT_EQ(image.pixel(onPage), 0xff00ff00u);
+}
