@@ -291,7 +291,7 @@ void CZV_CellTypeMap::PrepareCellTypeGateStates()
     CSmartListMode* packet = GetCurrentPacket();
     for (CZV_CellType* cellType : m_analysisCellTypes) {
         if (CZV_CellTypeTable* table = cellType->GetTable())
-            table->PrepareGateStates(packet);
+            table->PrepareGateStates(packet, ClassificationWorkerCount());
     }
 }
 
