@@ -2,6 +2,8 @@
 
 #include "Platform/CrashReporting.h"
 
+#include <QtCore/QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -43,6 +45,11 @@ void zv::RunBlocks(qint32 items, qint32 blocks, qint32 workers, const std::funct
     take();
     for (std::thread& thread : started)
         thread.join();
+}
+
+qint32 zv::MachineThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 16);
 }
 
 qint32 zv::BlocksFor(qint32 items, qint32 workers, qint32 minimumItems)

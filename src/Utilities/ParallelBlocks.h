@@ -20,6 +20,9 @@ namespace zv {
 
 void RunBlocks(qint32 items, qint32 blocks, qint32 workers, const std::function<void(qint32, qint32, qint32)>& work);
 
+// The threads the machine offers for such work: its ideal thread count, 1 to 16.
+qint32 MachineThreads();
+
 // The number of parts RunBlocks gives `items` for `workers`: one per worker, at most one per
 // `minimumItems` items, at least 1.
 qint32 BlocksFor(qint32 items, qint32 workers, qint32 minimumItems);

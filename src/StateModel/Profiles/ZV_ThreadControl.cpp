@@ -13,8 +13,6 @@
 #include <atomic>
 #include <memory>
 #include <vector>
-#include <chrono>
-#include <cstdio>
 
 void CZV_ThreadControl::SplitRange(qint32 items, qint32 count, qint32 index, qint32& first, qint32& last)
 {
