@@ -14,6 +14,7 @@
 #include "SmartSystem/ClassIconCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -354,7 +355,7 @@ QByteArray CRCGroup::CompressedColumnData()
 qint32 CRCGroup::ReadColumnData(int streamVersion)
 {
     StoredColumnData stored = TakeStoredColumnData(streamVersion);
-    DecodeStoredColumnData(stored);
+    DecodeStoredColumnData(stored, zv::MachineThreads());
     return FinishStoredColumnData(stored);
 }
 
@@ -374,18 +375,30 @@ CRCGroup::StoredColumnData CRCGroup::TakeStoredColumnData(int streamVersion)
     return stored;
 }
 
-void CRCGroup::DecodeStoredColumnData(StoredColumnData& stored)
+void CRCGroup::DecodeStoredColumnData(StoredColumnData& stored, qint32 workers)
 {
     if (stored.compressed.isEmpty() || stored.perRow < 0)
         return;
     bool ok = false;
-    const QByteArray bytes = zv::rowcolumn::UncompressBounded(stored.compressed, stored.perRow * stored.rows, &ok);
+    const QByteArray bytes =
+        zv::rowcolumn::UncompressInBlocks(stored.compressed, stored.perRow * stored.rows, workers, &ok);
     stored.compressed = QByteArray();
     stored.damaged = !ok;
-    if (ok)
-        stored.rowsRead = zv::rowcolumn::ReadStreamRows(bytes.constData(), bytes.size(), stored.row0, stored.stride,
-                                                        stored.rows, stored.elementType, stored.bits, stored.columns,
-                                                        stored.streamVersion);
+    if (!ok || stored.perRow <= 0 || !stored.row0)
+        return;
+    // The rows the bytes hold, read in blocks of rows side by side.
+    const qint32 rows = qint32(std::min<qint64>(stored.rows, bytes.size() / stored.perRow));
+    constexpr qint32 kRowsPerBlock = 16384;
+    std::atomic<qint32> read{0};
+    zv::RunBlocks(rows, zv::BlocksFor(rows, workers, kRowsPerBlock), workers, [&](qint32, qint32 first, qint32 end) {
+        read.fetch_add(zv::rowcolumn::ReadStreamRows(bytes.constData() + stored.perRow * first,
+                                                     stored.perRow * (end - first),
+                                                     stored.row0 + qsizetype(first) * stored.stride, stored.stride,
+                                                     end - first, stored.elementType, stored.bits, stored.columns,
+                                                     stored.streamVersion),
+                       std::memory_order_relaxed);
+    });
+    stored.rowsRead = read.load();
 }
 
 qint32 CRCGroup::FinishStoredColumnData(const StoredColumnData& stored)

@@ -115,10 +115,10 @@ public:
     // whole rows they hold.  The number of rows read.
     qint32 ReadColumnData(int streamVersion);
 
-    // ReadColumnData in three steps, so that a table can decode its groups on several threads:
-    // the stored bytes and the block's layout are taken (GUI thread; the property is removed),
-    // decoded into the block (any thread; touches only the block and `stored`), and the result is
-    // logged and answered (GUI thread).  The block must not be reallocated in between.
+    // ReadColumnData in three steps: the stored bytes and the block's layout are taken (GUI
+    // thread; the property is removed), decoded into the block on up to `workers` threads (which
+    // touch only the block and `stored`), and the result is logged and answered (GUI thread).
+    // The block must not be reallocated in between.
     struct StoredColumnData
     {
         QByteArray compressed;
@@ -134,7 +134,7 @@ public:
         qint32 rowsRead = 0;
     };
     StoredColumnData TakeStoredColumnData(int streamVersion);
-    static void DecodeStoredColumnData(StoredColumnData& stored);
+    static void DecodeStoredColumnData(StoredColumnData& stored, qint32 workers);
     qint32 FinishStoredColumnData(const StoredColumnData& stored);
     // Rows of the block that hold used rows of the table: min(UsedNumberOfRows, allocated rows).
     qint32 GetUsedRowsInBlock() const;

@@ -1,7 +1,5 @@
 #include "CompactListModeSystem/CRowColumn.h"
 
-#include "Utilities/ParallelBlocks.h"
-
 #include "CompactListModeSystem/CRCException.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
@@ -451,20 +449,10 @@ void CRowColumn::ReadGroupData(int streamVersion)
     }
     // A stored count above the rows allocated is lowered to them.
     SetIntProperty(kUsedNumberOfRowsKey, std::clamp(stored, 0, m_allocatedRows), kSilent);
-    // The groups are decoded side by side, each by one thread into its own block.
-    std::vector<CRCGroup*> groups;
-    std::vector<CRCGroup::StoredColumnData> data;
     for (CDumbObject* child : GetChildren()) {
-        if (auto* group = dynamic_cast<CRCGroup*>(child)) {
-            groups.push_back(group);
-            data.push_back(group->TakeStoredColumnData(streamVersion));
-        }
+        if (auto* group = dynamic_cast<CRCGroup*>(child))
+            group->ReadColumnData(streamVersion);
     }
-    const qint32 count = qint32(groups.size());
-    zv::RunBlocks(count, count, zv::MachineThreads(),
-                  [&](qint32 g, qint32, qint32) { CRCGroup::DecodeStoredColumnData(data[size_t(g)]); });
-    for (size_t g = 0; g < groups.size(); ++g)
-        groups[g]->FinishStoredColumnData(data[g]);
 }
 
 CDumbObject* CRowColumn::CreateChild()

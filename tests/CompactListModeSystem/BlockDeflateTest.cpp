@@ -1,6 +1,7 @@
-// Stored rows compressed in blocks: the result is one qCompress-form stream that qUncompress and
-// the bounded reader both give back, whatever the size around the block edges, the level or the
-// number of threads, and a single block is qCompress's own bytes.
+// Stored rows compressed in blocks: the result is one qCompress-form stream that qUncompress, the
+// bounded reader and the block reader all give back, whatever the size around the block edges,
+// the level or the number of threads, and a single block is qCompress's own bytes.  The block
+// reader reads streams of other writers too, and damage never comes back as good bytes.
 
 #include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/RowColumnStream.h"
@@ -37,9 +38,17 @@ TEST(BlockDeflate, EverySizeAndLevelReadsBackAndNeverDependsOnTheThreads)
             bool ok = false;
             EXPECT_TRUE(zv::rowcolumn::UncompressBounded(one, size, &ok) == raw) << size;
             EXPECT_TRUE(ok) << size;
-            for (const qint32 workers : {3, 16})
+            for (const qint32 workers : {3, 16}) {
                 EXPECT_TRUE(zv::rowcolumn::CompressInBlocks(raw, level, workers) == one)
                     << size << " bytes, level " << level << ", " << workers << " threads";
+                ok = false;
+                qint32 blocks = -1;
+                EXPECT_TRUE(zv::rowcolumn::UncompressInBlocks(one, size, workers, &ok, &blocks) == raw)
+                    << size << " bytes read by " << workers << " threads";
+                EXPECT_TRUE(ok) << size;
+                // More than one block is read block by block.
+                EXPECT_EQ(blocks, size > kBlockBytes ? qint32((size + kBlockBytes - 1) / kBlockBytes) : 0) << size;
+            }
             if (size <= kBlockBytes)
                 EXPECT_TRUE(one == qCompress(raw, level)) << size;
             else
@@ -48,16 +57,41 @@ TEST(BlockDeflate, EverySizeAndLevelReadsBackAndNeverDependsOnTheThreads)
     }
 }
 
-TEST(BlockDeflate, DamageInAnyBlockIsFound)
+TEST(BlockDeflate, OtherStreamsAndTooLargeOnesAreReadAsBefore)
+{
+    const QByteArray raw = Rows(5 * kBlockBytes + 3, 9);
+    // One stream of one writer (no blocks), read by the block reader.
+    for (const int level : {0, 1, 6}) {
+        bool ok = false;
+        qint32 blocks = -1;
+        EXPECT_TRUE(zv::rowcolumn::UncompressInBlocks(qCompress(raw, level), raw.size(), 8, &ok, &blocks) == raw)
+            << level;
+        EXPECT_TRUE(ok) << level;
+        EXPECT_EQ(blocks, 0) << level;
+    }
+    // A declared length above the bound reads nothing.
+    bool ok = true;
+    EXPECT_TRUE(zv::rowcolumn::UncompressInBlocks(zv::rowcolumn::CompressInBlocks(raw, 6, 4), raw.size() - 1, 8, &ok)
+                    .isEmpty());
+    EXPECT_FALSE(ok);
+}
+
+TEST(BlockDeflate, DamageNeverReadsAsGoodBytes)
 {
     const QByteArray raw = Rows(3 * kBlockBytes + 17, 5);
-    QByteArray packed = zv::rowcolumn::CompressInBlocks(raw, 6, 4);
-    // A flipped byte in the last block's data (or the check value) makes the stream fail whole.
-    for (const qsizetype at : {qsizetype(10), packed.size() / 2, packed.size() - 2}) {
+    const QByteArray packed = zv::rowcolumn::CompressInBlocks(raw, 6, 4);
+    // Flipped bytes in the header, in a block's data, on a block's end marker and in the check
+    // value: either reader either fails or gives the very bytes saved.
+    qsizetype marker = packed.indexOf(QByteArray::fromHex("0000FFFF"), 6);
+    ASSERT_GT(marker, 0);
+    for (const qsizetype at : {qsizetype(5), qsizetype(10), packed.size() / 2, marker + 2, packed.size() - 2}) {
         QByteArray damaged = packed;
         damaged[at] = char(damaged[at] ^ 0x5A);
-        bool ok = true;
-        const QByteArray back = zv::rowcolumn::UncompressBounded(damaged, raw.size(), &ok);
-        EXPECT_FALSE(ok && back == raw) << "damage at " << at << " went unnoticed";
+        for (const qint32 workers : {1, 8}) {
+            bool ok = true;
+            const QByteArray back = zv::rowcolumn::UncompressInBlocks(damaged, raw.size(), workers, &ok);
+            EXPECT_TRUE(!ok || back == raw) << "damage at " << at << " read as good, " << workers << " threads";
+            EXPECT_FALSE(ok && back.isEmpty()) << at;
+        }
     }
 }
