@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Exclusion, WorkerCounts, ::testing::Values(0.0, 0.05),
                          });
 
 // A million events, more than one block of every stage of a run (the bins built over the rows,
-// the chunks, the merged matrices), give the same bytes with 1, 3 and 16 workers; the second run
-// with one worker also reuses the matrices of the runs before it.
+// the chunks, the merged matrices), give the same bytes with 1, 3 and 16 workers, and with one
+// worker again after them.
 TEST(ModelClassification, MillionEventsGiveTheSameBytesForEveryWorkerCount)
 {
     constexpr qint32 kEvents = 1000000;
@@ -182,6 +182,35 @@ TEST(ModelClassification, MillionEventsGiveTheSameBytesForEveryWorkerCount)
         EXPECT_EQ(other.unclassified, one.unclassified) << workers;
         EXPECT_EQ(other.cellTypeEvents, one.cellTypeEvents) << workers;
     }
+}
+
+// Runs within one analysis (as a best fit makes them) take over the bins x states matrices of the
+// run before, values and all: each run still starts from zero and gives the same bytes.
+TEST(ModelClassification, RunsOfOneAnalysisGiveTheSameBytesWithTheMatricesTheyTakeOver)
+{
+    ThreeTypeModel m(5000, 0.05);
+    CZV_CellTypeMap* document = m.f.document;
+    ASSERT_EQ(document->InitializeAnalysis(), 0);
+    QList<QByteArray> first;
+    for (const qint32 workers : {1, 4, 16, 1}) {
+        document->SetClassificationWorkers(workers);
+        document->ClassifyAllEvents();
+        QList<QByteArray> bytes;
+        for (CZV_CellType* cellType : {m.selective, m.competitive, m.nonCompetitive}) {
+            bytes.append(StoreBytes(cellType->GetTable()));
+            for (CZV_CellTypeParameter* profile : cellType->GetTable()->GetEnabledProfiles())
+                bytes.append(ObservedBytes(profile));
+        }
+        if (first.isEmpty()) {
+            first = bytes;
+            continue;
+        }
+        ASSERT_EQ(bytes.size(), first.size());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            EXPECT_TRUE(bytes[i] == first[i]) << "run with " << workers << " workers, table or matrix " << i;
+    }
+    EXPECT_GT(m.competitive->GetTable()->GetTotalEvents(), 0);
+    document->FinishAnalysis();
 }
 
 TEST(ModelClassification, FewerRowsThanWorkers)

@@ -17,7 +17,10 @@
 // cached state, the profiles' table rows and the packet row, write only the accumulator and the
 // caller's outputs, allocate nothing and take no lock (they live in ZV_CellTypeTableClassify.cpp,
 // the preparations and the merge in ZV_CellTypeTable.cpp).  After the run the GUI thread merges
-// each accumulator into the table (MergeThreadData), chunk by chunk in a fixed order.
+// each accumulator into the table (MergeThreadData), chunk by chunk in a fixed order; the
+// profiles' bins × states matrices are merged by the workers, bin blocks side by side and chunks
+// in the same order (MergeBinStates).  The event bins are built over row blocks on several
+// threads (PrepareGateStates), each block writing only its own rows.
 //
 // Locks: PrepareColumns takes eleven store locks (three for its own rows, eight for the reset);
 // UnlockAnalysis releases exactly the locks still held.  A new PrepareColumns first releases the
