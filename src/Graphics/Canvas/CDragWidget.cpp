@@ -11,6 +11,7 @@
 #include "mathematics/CNRPlus.h"
 #include "Graphics/Canvas/PropertyChange.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -121,6 +122,8 @@ void SetUpDescriptors()
         controlSize->keepOnCancel = true;
 
     SetValidator(CDragWidget::kPcntTransparencyKey, new CIntValidator(0, 100));
+    if (CPropertyRegisterItem* transparency = CPropertyManager::FindPropertyDescriptor(CDragWidget::kPcntTransparencyKey))
+        transparency->SetEditor(CPropertyEditorFactory::CreateSliderEditor(0, 2));
     SetValidator(CDragWidget::kRotationAngleKey, new CDoubleValidator(-360.0, 360.0, 2));
     if (CPropertyRegisterItem* angle = CPropertyManager::FindPropertyDescriptor(CDragWidget::kRotationAngleKey))
         angle->SetTextConversion(new CPropertyTextConversion(CDragWidget::kRotationAngleKey, 2));
