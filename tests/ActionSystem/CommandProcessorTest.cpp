@@ -336,6 +336,39 @@ TEST_F(CommandProcessorTest, StatementsRunOnTheirObjectsAndFailCleanlyOnBadRefer
     EXPECT_EQ(CExecTestObject::records, (QStringList{"on t", "by class", "no object"}));
 }
 
+TEST_F(CommandProcessorTest, TheCommandObserverTimesEveryCommandAtItsDepth)
+{
+    struct Seen
+    {
+        QString command;
+        int depth;
+        double seconds;
+    };
+    std::vector<Seen> seen;
+    processor->SetCommandObserver(
+        [&seen](const QString& command, int depth, double seconds) { seen.push_back({command, depth, seconds}); });
+    processor->SetAllowSubmitRecursion(true);
+    const CDataTransfer result = Run(QStringLiteral("t.XRecord(\"a\"); t.XAsk(\"t.XRecord(\"\"b\"\");\"); t.NoSuchCommand();"));
+    EXPECT_EQ(result.m_errorCode, CDataTransfer::kCriticalError);
+    EXPECT_EQ(CExecTestObject::records, (QStringList{"a", "b"}));
+    // The nested statement is told before the command that submitted it, one level deeper; a
+    // command that fails is timed too.
+    ASSERT_EQ(seen.size(), 4U);
+    const std::vector<std::pair<QString, int>> expected = {
+        {"XRecord", 1}, {"XRecord", 2}, {"XAsk", 1}, {"NoSuchCommand", 1}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(seen[i].command, expected[i].first) << i;
+        EXPECT_EQ(seen[i].depth, expected[i].second) << i;
+        EXPECT_GE(seen[i].seconds, 0.0) << i;
+    }
+    EXPECT_GE(seen[2].seconds, seen[1].seconds);
+
+    // Without an observer nothing is told.
+    processor->SetCommandObserver({});
+    EXPECT_EQ(Run(QStringLiteral("t.XRecord(\"c\");")).m_errorCode, CDataTransfer::kSuccess);
+    EXPECT_EQ(seen.size(), 4U);
+}
+
 TEST_F(CommandProcessorTest, ACommandThatCallsItselfEndsAtTheNestingCap)
 {
     const CDataTransfer result = Run(QStringLiteral("XRecurse();"));

@@ -23,6 +23,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
+using zv::test::ScriptForFile;
 using zv::test::ZorvaneAppRun;
 
 namespace {
@@ -44,16 +45,6 @@ zvtest::FcsCorpusRow InstrumentListModeFile()
         }
     }
     return best;
-}
-
-// The level's script with the batch's current file replaced by the file's quoted path (the batch
-// system that answers GetCurrentFile is not part of this program yet).
-QString ScriptForFile(const QString& built, const QString& path)
-{
-    QString script = built;
-    script.remove(QStringLiteral("curFile = GetCurrentFile(); "));
-    script.replace(QStringLiteral("(curFile,"), QStringLiteral("(") + ScriptQuote(path) + QStringLiteral(","));
-    return script;
 }
 
 // The application started for the corpus file, its engine holding the whole file in one packet.
