@@ -618,4 +618,37 @@ TEST_F(CommandProcessorTest, CancellingPendingCommandsComparesTextsExactly)
     EXPECT_EQ(processor->CancelPendingCommands({}), 0);
 }
 
+TEST_F(CommandProcessorTest, CancellingLeadingCommandsStopsAtTheFirstOtherText)
+{
+    const QString analyse = QStringLiteral("XRecord(\"again\");");
+    const QString other = QStringLiteral("XRecord(\"other\");");
+    struct Case
+    {
+        const char* name;
+        QStringList queued;
+        int cancelled;
+        QStringList left;
+    };
+    const std::vector<Case> cases = {
+        {"all of the text", {analyse, " " + analyse + " "}, 2, {}},
+        {"another text first", {other, analyse}, 0, {other, analyse}},
+        {"the text after another one stays", {analyse, analyse, other, analyse}, 2, {other, analyse}},
+        {"only the exact text", {QStringLiteral("xrecord(\"again\");"), analyse}, 0,
+         {QStringLiteral("xrecord(\"again\");"), analyse}},
+        {"an empty queue", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& text : c.queued)
+            processor->DelayedSubmit(text);
+        EXPECT_EQ(delayed->CancelLeadingCommands(analyse), c.cancelled);
+        QStringList left;
+        for (const QString& text : c.left)
+            left << text.trimmed();
+        EXPECT_EQ(delayed->PendingTexts(), left);
+        processor->CancelPendingCommands({analyse, other, QStringLiteral("xrecord(\"again\");")});
+        ASSERT_EQ(delayed->PendingTexts(), QStringList());
+    }
+}
+
 }  // namespace
