@@ -228,6 +228,10 @@ public:
             const double read = ReadKernel();
             const double engine = EngineKernel();
             const double save = SaveKernel();
+            // The engine's kernel chose the transforms again, and the model asked for an analysis
+            // of its own: the benchmark's, not the road's, so it does not run before the next
+            // round's script.
+            m_processor->CancelPendingCommands({QStringLiteral("AnalyzeData();")});
             figures["k_read_ms"].push_back(1e3 * read);
             figures["k_engine_ms"].push_back(1e3 * engine);
             figures["k_save_ms"].push_back(1e3 * save);
