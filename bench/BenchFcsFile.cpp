@@ -1,7 +1,6 @@
 #include "BenchFcsFile.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -20,16 +19,20 @@ QByteArray BigEndianFloats(const float* values, qsizetype count)
     return bytes;
 }
 
-bool WriteFcsFloatFile(const QString& path, const FcsFloatFile& layout, const QByteArray& block)
+qint64 FcsDataBytes(const FcsListFile& layout)
+{
+    return layout.events * layout.bytesPerValue * qint64(layout.shortNames.size());
+}
+
+bool WriteFcsListFile(const QString& path, const FcsListFile& layout, const QByteArray& block)
 {
     const qint32 parameters = qint32(layout.shortNames.size());
-    const qint64 bytesPerEvent = 4 * qint64(parameters);
-    const qint64 dataBytes = layout.events * bytesPerEvent;
+    const qint64 bytesPerEvent = layout.bytesPerValue * qint64(parameters);
+    const qint64 dataBytes = FcsDataBytes(layout);
     if (parameters == 0 || block.isEmpty() || block.size() % bytesPerEvent != 0)
         return false;
-    if (QFileInfo(path).size() > dataBytes)
-        return true;
-    QByteArray keywords = "/$MODE/L/$DATATYPE/F/$BYTEORD/4,3,2,1/$PAR/" + QByteArray::number(parameters) + "/$TOT/" +
+    QByteArray keywords = "/$MODE/L/$DATATYPE/" + layout.dataType + "/$BYTEORD/4,3,2,1/$PAR/" +
+                          QByteArray::number(parameters) + "/$TOT/" +
                           QByteArray::number(layout.events) + "/$NEXTDATA/0/";
     if (!layout.spillNames.isEmpty()) {
         QByteArray spillText = QByteArray::number(layout.spillNames.size());
@@ -41,10 +44,11 @@ bool WriteFcsFloatFile(const QString& path, const FcsFloatFile& layout, const QB
         keywords += "$SPILLOVER/" + spillText + "/";
     }
     const QByteArray range = QByteArray::number(layout.range, 'g', 17);
+    const QByteArray bits = QByteArray::number(8 * layout.bytesPerValue);
     for (qint32 p = 1; p <= parameters; ++p) {
         const QByteArray n = QByteArray::number(p);
-        keywords += "$P" + n + "N/" + layout.shortNames[p - 1].toLatin1() + "/$P" + n + "B/32/$P" + n + "R/" + range +
-                    "/$P" + n + "E/0,0/";
+        keywords += "$P" + n + "N/" + layout.shortNames[p - 1].toLatin1() + "/$P" + n + "B/" + bits + "/$P" + n + "R/" +
+                    range + "/$P" + n + "E/0,0/";
     }
     const qint64 textStart = 58;
     const qint64 offsetsLength =
@@ -52,7 +56,7 @@ bool WriteFcsFloatFile(const QString& path, const FcsFloatFile& layout, const QB
     const qint64 dataStart = textStart + keywords.size() + offsetsLength + 1;
     keywords += "$BEGINDATA/" + QByteArray::number(dataStart).rightJustified(20, '0') + "/$ENDDATA/" +
                 QByteArray::number(dataStart + dataBytes - 1).rightJustified(20, '0') + "/";
-    QByteArray header = "FCS3.1    ";
+    QByteArray header = layout.version.leftJustified(10, ' ');
     for (const qint64 field : {textStart, textStart + qint64(keywords.size()) - 1, qint64(0), qint64(0), qint64(0),
                                qint64(0)})
         header += QByteArray::number(field).rightJustified(8, ' ');

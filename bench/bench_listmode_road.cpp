@@ -128,13 +128,14 @@ const RoadFile& File()
         }
     }
     road.path = QStringLiteral(ZORVANE_BENCH_DATA_DIR "/listmode_road_%1.fcs").arg(road.corpus ? "corpus" : "synthetic");
-    zvbench::FcsFloatFile layout;
+    zvbench::FcsListFile layout;
     layout.events = kEvents;
     for (int p = 1; p <= 20; ++p)
         layout.shortNames << road.shortNames.value(p - 1, QStringLiteral("P%1").arg(p));
     layout.spillNames = road.names;
     layout.spill = road.spill;
-    if (!zvbench::WriteFcsFloatFile(road.path, layout, block))
+    if (QFileInfo(road.path).size() <= zvbench::FcsDataBytes(layout) &&
+        !zvbench::WriteFcsListFile(road.path, layout, block))
         road.path.clear();
     return road;
 }

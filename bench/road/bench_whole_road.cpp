@@ -97,7 +97,7 @@ double Decades(int k, int c, double f)
 QString SyntheticFile(qint64 events)
 {
     const QString path = QStringLiteral(ZORVANE_BENCH_DATA_DIR "/whole_road_%1.fcs").arg(events);
-    zvbench::FcsFloatFile layout;
+    zvbench::FcsListFile layout;
     layout.events = events;
     layout.shortNames << QStringLiteral("FSC-A") << QStringLiteral("SSC-A");
     for (int d = 1; d <= 10; ++d)
@@ -107,7 +107,7 @@ QString SyntheticFile(qint64 events)
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j)
             layout.spill[i][j] = i == j ? 1.0 : (std::abs(i - j) == 1 ? 0.04 : 0.0);
-    if (QFileInfo(path).size() > events * 4 * kParameters)
+    if (QFileInfo(path).size() > zvbench::FcsDataBytes(layout))
         return path;
     std::mt19937 random(67);
     std::uniform_real_distribution<double> along(0.0, 1.0);
@@ -121,7 +121,7 @@ QString SyntheticFile(qint64 events)
             values[std::size_t(r) * kParameters + c] = float(std::pow(10.0, 1.0 + Decades(k, c, f) + noise(random)));
     }
     const QByteArray block = zvbench::BigEndianFloats(values.data(), qsizetype(values.size()));
-    return zvbench::WriteFcsFloatFile(path, layout, block) ? path : QString();
+    return zvbench::WriteFcsListFile(path, layout, block) ? path : QString();
 }
 
 // The largest list-mode file of the corpus that holds one data set; empty without the corpus.
