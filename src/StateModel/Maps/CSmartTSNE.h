@@ -202,6 +202,7 @@ public:
     const CArray2D<double>& GetRepulsiveForces() const { return m_repulsive; }
     const CArray2D<double>& GetAttractiveForces() const { return m_attractive; }
     const CArray2D<float>& GetGains() const { return m_gains; }
+    const CArray2D<float>& GetGradient() const { return m_gradient; }
     float GetLearningRate() const { return m_learningRate; }
     // The exaggeration each descent iteration used so far (kept for checks of the schedule).
     const std::vector<float>& GetExaggerationLog() const { return m_exaggerationLog; }
