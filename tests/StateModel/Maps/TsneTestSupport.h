@@ -6,6 +6,7 @@
 #include "StateModel/Maps/CSmartTSNE.h"
 #include "StateModel/Maps/CSmartVpTree.h"
 #include "StateModel/Maps/CtSNE_BaseProgress.h"
+#include "StateModel/Maps/TsneRandom.h"
 
 #include <QtCore/QByteArray>
 
