@@ -5,13 +5,9 @@
 
 void CSPTreeCell::Destroy()
 {
+    m_cells.clear();
     m_centre.clear();
     m_halfWidth.clear();
-    m_mass.clear();
-    m_maxWidth.clear();
-    m_size.clear();
-    m_point.clear();
-    m_firstChild.clear();
 }
 
 void CSPTreeCell::Build(const float* data, qint32 n, qint32 dims, float gamma, bool multivariate)
@@ -19,7 +15,7 @@ void CSPTreeCell::Build(const float* data, qint32 n, qint32 dims, float gamma, b
     Destroy();
     m_data = data;
     m_count = n;
-    m_dims = std::max(1, dims);
+    m_dims = std::clamp(dims, 1, kMaxDims);
     m_children = 1 << m_dims;
     m_gamma = gamma;
     m_gamma2 = gamma * gamma;
@@ -50,14 +46,13 @@ void CSPTreeCell::Build(const float* data, qint32 n, qint32 dims, float gamma, b
 qint32 CSPTreeCell::Init(qint32 /*parent*/, const float* centre, const float* halfWidth)
 {
     // The settings every cell shares are the tree's own; a cell starts as an empty leaf.
-    const qint32 cell = qint32(m_size.size());
-    m_centre.insert(m_centre.end(), centre, centre + m_dims);
-    m_halfWidth.insert(m_halfWidth.end(), halfWidth, halfWidth + m_dims);
-    m_mass.insert(m_mass.end(), std::size_t(m_dims), 0.0f);
-    m_maxWidth.push_back(*std::max_element(halfWidth, halfWidth + m_dims));
-    m_size.push_back(0);
-    m_point.push_back(-1);
-    m_firstChild.push_back(-1);
+    const qint32 cell = qint32(m_cells.size());
+    for (qint32 k = 0; k < m_dims; ++k) {
+        m_centre.push_back(centre[k]);
+        m_halfWidth.push_back(halfWidth[k]);
+    }
+    const float widest = *std::max_element(halfWidth, halfWidth + m_dims);
+    m_cells.push_back(Cell{0, -1, -1, widest * widest, {0.0f, 0.0f, 0.0f, 0.0f}});
     return cell;
 }
 
@@ -77,16 +72,17 @@ bool CSPTreeCell::Insert(qint32 cell, qint32 p)
         if (y[k] < c - h || y[k] > c + h)
             return false;
     }
-    const qint32 n = ++m_size[std::size_t(cell)];
+    Cell& c = m_cells[std::size_t(cell)];
+    const qint32 n = ++c.size;
     const float keep = float(n - 1) / float(n);
     const float add = 1.0f / float(n);
     for (qint32 k = 0; k < m_dims; ++k)
-        m_mass[base + k] = m_mass[base + k] * keep + y[k] * add;
+        c.mass[k] = c.mass[k] * keep + y[k] * add;
 
-    const bool leaf = m_firstChild[std::size_t(cell)] < 0;
-    const qint32 held = m_point[std::size_t(cell)];
+    const bool leaf = c.firstChild < 0;
+    const qint32 held = c.point;
     if (leaf && held < 0) {
-        m_point[std::size_t(cell)] = p;
+        c.point = p;
         return true;
     }
     if (held >= 0) {
@@ -98,8 +94,8 @@ bool CSPTreeCell::Insert(qint32 cell, qint32 p)
             return true;
     }
     if (leaf)
-        Subdivide(cell);
-    const qint32 first = m_firstChild[std::size_t(cell)];
+        Subdivide(cell);  // moves the cells: c is not used after this
+    const qint32 first = m_cells[std::size_t(cell)].firstChild;
     for (qint32 c = 0; c < m_children; ++c) {
         if (Insert(first + c, p))
             return true;
@@ -128,9 +124,9 @@ void CSPTreeCell::Subdivide(qint32 cell)
         if (c == 0)
             first = child;
     }
-    m_firstChild[std::size_t(cell)] = first;
-    const qint32 held = m_point[std::size_t(cell)];
-    m_point[std::size_t(cell)] = -1;
+    m_cells[std::size_t(cell)].firstChild = first;
+    const qint32 held = m_cells[std::size_t(cell)].point;
+    m_cells[std::size_t(cell)].point = -1;
     if (held >= 0) {
         for (qint32 c = 0; c < m_children; ++c) {
             if (Insert(first + c, held))
@@ -141,33 +137,35 @@ void CSPTreeCell::Subdivide(qint32 cell)
 
 qint32 CSPTreeCell::StoredPointCount() const
 {
-    return qint32(std::count_if(m_point.begin(), m_point.end(), [](qint32 p) { return p >= 0; }));
+    return qint32(std::count_if(m_cells.begin(), m_cells.end(), [](const Cell& c) { return c.point >= 0; }));
 }
 
 void CSPTreeCell::ComputeNonEdgeForces(qint32 p, float theta, double* rep, double& zPart) const
 {
-    if (m_size.empty())
+    if (m_cells.empty())
         return;
-    ForcesFrom(0, p, m_data + std::size_t(p) * m_dims, theta, rep, zPart);
+    ForcesFrom(0, p, m_data + std::size_t(p) * m_dims, theta * theta, rep, zPart);
 }
 
-void CSPTreeCell::ForcesFrom(qint32 cell, qint32 p, const float* y, float theta, double* rep, double& zPart) const
+void CSPTreeCell::ForcesFrom(qint32 cell, qint32 p, const float* y, float theta2, double* rep, double& zPart) const
 {
-    const std::size_t c = std::size_t(cell);
-    const qint32 n = m_size[c];
-    const bool leaf = m_firstChild[c] < 0;
-    if (n == 0 || (leaf && m_point[c] == p))
+    const Cell& c = m_cells[std::size_t(cell)];
+    const qint32 n = c.size;
+    const bool leaf = c.firstChild < 0;
+    if (n == 0 || (leaf && c.point == p))
         return;
-    const float* mass = m_mass.data() + c * std::size_t(m_dims);
     float d2 = 0.0f;
     for (qint32 k = 0; k < m_dims; ++k) {
-        const float d = y[k] - mass[k];
+        const float d = y[k] - c.mass[k];
         d2 += d * d;
     }
-    if (!leaf && !(m_maxWidth[c] / std::sqrt(d2) < theta)) {
-        const qint32 first = m_firstChild[c];
-        for (qint32 child = 0; child < m_children; ++child)
-            ForcesFrom(first + child, p, y, theta, rep, zPart);
+    // Opened unless maxW / sqrt(d2) < theta, tested as maxW^2 < theta^2 d2 (a cell at the point is
+    // always opened).
+    if (!leaf && !(c.maxWidth2 < theta2 * d2)) {
+        const qint32 first = c.firstChild;
+        for (qint32 child = first; child < first + m_children; ++child)
+            if (m_cells[std::size_t(child)].size > 0)
+                ForcesFrom(child, p, y, theta2, rep, zPart);
         return;
     }
     const float count = float(n);
@@ -176,5 +174,33 @@ void CSPTreeCell::ForcesFrom(qint32 cell, qint32 p, const float* y, float theta,
     zPart += double(count * q);
     const float m = (m_multivariate ? 1.0f / (1.0f + d2) : q) * count * q;
     for (qint32 k = 0; k < m_dims; ++k)
-        rep[k] += double((y[k] - mass[k]) * m);
+        rep[k] += double((y[k] - c.mass[k]) * m);
+}
+
+void CSPTreeCell::PointsInTreeOrder(std::vector<qint32>& order) const
+{
+    order.clear();
+    order.reserve(std::size_t(m_count));
+    std::vector<char> listed(std::size_t(m_count), 0);
+    if (!m_cells.empty()) {
+        std::vector<qint32> stack{0};
+        while (!stack.empty()) {
+            const Cell& c = m_cells[std::size_t(stack.back())];
+            stack.pop_back();
+            if (c.firstChild < 0) {
+                if (c.point >= 0) {
+                    order.push_back(c.point);
+                    listed[std::size_t(c.point)] = 1;
+                }
+                continue;
+            }
+            for (qint32 child = c.firstChild + m_children - 1; child >= c.firstChild; --child)
+                if (m_cells[std::size_t(child)].size > 0)
+                    stack.push_back(child);
+        }
+    }
+    // Duplicates and points the tree did not take, in row order.
+    for (qint32 i = 0; i < m_count; ++i)
+        if (!listed[std::size_t(i)])
+            order.push_back(i);
 }

@@ -11,7 +11,10 @@
 //
 // The cells live in one flat array that is reused from step to step: building allocates only while
 // the tree grows past its largest size so far, and the force walk allocates nothing.  Children of a
-// cell are 2^S consecutive cells.  Several threads may walk one built tree at once.
+// cell are 2^S consecutive cells.  What the force walk reads of a cell (size, point, children, the
+// square of its largest half-width and its centre of mass) is packed in one record; the opening test
+// "largest half-width / distance not below theta" is made on the squares.  A map has at most
+// kMaxDims dimensions.  Several threads may walk one built tree at once.
 
 #include <QtCore/QtGlobal>
 
@@ -20,6 +23,8 @@
 class CSPTreeCell
 {
 public:
+    static constexpr qint32 kMaxDims = 4;
+
     CSPTreeCell() = default;
 
     // Makes the root over the n points of data (row per point, dims coordinates) and inserts them
@@ -32,9 +37,13 @@ public:
     // normaliser to zPart.
     void ComputeNonEdgeForces(qint32 p, float theta, double* rep, double& zPart) const;
 
-    qint32 GetCellCount() const { return qint32(m_size.size()); }
+    // Every point once: the stored points as a depth-first walk meets them, then the others in row
+    // order.  Walking neighbouring points one after the other keeps the cells they read at hand.
+    void PointsInTreeOrder(std::vector<qint32>& order) const;
+
+    qint32 GetCellCount() const { return qint32(m_cells.size()); }
     // The root's cumulative size (points counted, duplicates included).
-    qint32 GetRootSize() const { return m_size.empty() ? 0 : m_size[0]; }
+    qint32 GetRootSize() const { return m_cells.empty() ? 0 : m_cells[0].size; }
     // Points stored in leaves (each duplicate once).
     qint32 StoredPointCount() const;
 
@@ -43,7 +52,7 @@ private:
     bool Insert(qint32 cell, qint32 p);
     void InsertAll();
     void Subdivide(qint32 cell);
-    void ForcesFrom(qint32 cell, qint32 p, const float* y, float theta, double* rep, double& zPart) const;
+    void ForcesFrom(qint32 cell, qint32 p, const float* y, float theta2, double* rep, double& zPart) const;
 
     const float* m_data = nullptr;
     qint32 m_count = 0;
@@ -53,13 +62,17 @@ private:
     float m_gamma2 = 1.0f;
     bool m_multivariate = false;
 
-    // Per cell: dims values each of centre, half-width and centre of mass.
+    struct Cell
+    {
+        qint32 size;        // cumulative size
+        qint32 point;       // the point a leaf holds, -1 for none
+        qint32 firstChild;  // -1 for a leaf
+        float maxWidth2;    // square of the largest half-width
+        float mass[kMaxDims];
+    };
+    std::vector<Cell> m_cells;
+    // Per cell, dims values each: centre and half-width (used while building).
     std::vector<float> m_centre;
     std::vector<float> m_halfWidth;
-    std::vector<float> m_mass;
-    std::vector<float> m_maxWidth;
-    std::vector<qint32> m_size;
-    std::vector<qint32> m_point;
-    std::vector<qint32> m_firstChild;  // -1 for a leaf
     std::vector<float> m_scratch;
 };

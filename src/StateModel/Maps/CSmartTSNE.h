@@ -185,7 +185,8 @@ public:
     void GradientStep();
     void ComputeForces(double& z);
     void AttractiveForces(qint32 firstRow, qint32 lastRow, double* out) const;
-    // Repulsion, attraction and normaliser shares of a row range (the body of a gradient worker).
+    // Repulsion, attraction and normaliser shares of the rows at positions first ... last of the
+    // tree's order (the body of a gradient worker).
     void ForceRows(const CSPTreeCell& tree, qint32 firstRow, qint32 lastRow);
     double EvaluateError();
 
@@ -294,6 +295,7 @@ private:
     std::vector<float> m_mean;
     std::vector<qint32> m_counter;
     std::vector<double> m_rowZ;
+    std::vector<qint32> m_forceOrder;  // the rows in the order the force workers share them
     std::unique_ptr<CSPTreeCell> m_spTree;
     std::vector<float> m_exaggerationLog;
 

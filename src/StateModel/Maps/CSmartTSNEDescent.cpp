@@ -145,6 +145,9 @@ void CSmartTSNE::ComputeForces(double& z)
     if (!m_spTree)
         m_spTree = std::make_unique<CSPTreeCell>();
     m_spTree->Build(YData.GetData(), m_n, m_s, m_gammaY, m_multivariate);
+    // The rows are shared out in the tree's order; each row's forces depend on nothing but the
+    // row, so who computes it changes no bit.
+    m_spTree->PointsInTreeOrder(m_forceOrder);
     CArray2D<qint32> ranges;
     const qint32 t = SplitRows(m_n, ranges);
     if (t <= 1) {
@@ -171,14 +174,15 @@ void CSmartTSNE::ComputeForces(double& z)
 void CSmartTSNE::ForceRows(const CSPTreeCell& tree, qint32 firstRow, qint32 lastRow)
 {
     double* rep = m_repulsive.GetData();
-    for (qint32 i = firstRow; i <= lastRow; ++i) {
+    for (qint32 position = firstRow; position <= lastRow; ++position) {
+        const qint32 i = m_forceOrder.empty() ? position : m_forceOrder[std::size_t(position)];
         double* row = rep + std::size_t(i) * m_s;
         std::fill(row, row + m_s, 0.0);
         double zPart = 0.0;
         tree.ComputeNonEdgeForces(i, m_theta, row, zPart);
         m_rowZ[std::size_t(i)] = zPart;
+        AttractiveForces(i, i, m_attractive.GetData());
     }
-    AttractiveForces(firstRow, lastRow, m_attractive.GetData());
 }
 
 void CSmartTSNE::AttractiveForces(qint32 firstRow, qint32 lastRow, double* out) const
