@@ -1,17 +1,16 @@
 #include "TsneHarnessData.h"
 
+#include "../BenchApplication.h"
+
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Data/CRandomArray.h"
-#include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"
-#include "SmartSystem/CDataTransfer.h"
-#include "SmartSystem/CIdentificationSystem.h"
-#include "SmartSystem/CSmartObject.h"
 #include "StateModel/Maps/CSmartTSNE.h"
 #include "StateModel/Maps/CSmartVpTree.h"
 #include "StateModel/Maps/CVpTreePoint.h"
+#include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSDataSet.h"
+#include "filesystem/CFCSParameter.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -23,41 +22,6 @@
 namespace tsneharness {
 
 namespace {
-
-constexpr qint64 kRandomNumbersRequest = zv::CommandBaseOf(zv::ClassIdOf("CRandomArray")) + 0;
-constexpr qint64 kInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 5;
-
-// The application side the list-mode engine asks for: its dither table and the information object.
-class EngineOwner : public CSmartObject
-{
-public:
-    EngineOwner() : CSmartObject(QStringLiteral("App"), QString())
-    {
-        CDumbObject::ResetWellKnownObjects();
-        random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
-        AddChild(random);
-        information = new CAllInformation(QStringLiteral("AllInformation"), QString());
-        AddChild(information);
-        engine = new CListModeEngine(QStringLiteral("ListModeEngine"), QString());
-        AddChild(engine);
-    }
-    ~EngineOwner() override { CDumbObject::ResetWellKnownObjects(); }
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kRandomNumbersRequest) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(random));
-            return true;
-        }
-        if (packet && id == kInformationRequest) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(information));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-    CRandomArray* random = nullptr;
-    CAllInformation* information = nullptr;
-    CListModeEngine* engine = nullptr;
-};
 
 template <class Body>
 void Parallel(int threads, int rows, Body body)
@@ -80,7 +44,7 @@ void Parallel(int threads, int rows, Body body)
 Events ReadTransformedEvents(const QString& path)
 {
     Events events;
-    EngineOwner owner;
+    zvbench::CBenchApplication owner;
     QFile file(path);
     CCytometerDictionary dictionary;
     CFCSDataSet dataSet(0);
@@ -94,6 +58,7 @@ Events ReadTransformedEvents(const QString& path)
         return events;
     }
     CListModeEngine* engine = owner.engine;
+    engine->SetHoldReprocessing(false);
     engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 100000, CPropertyManager::kSilent);
     engine->SetDataSetObject(&dataSet);
     if (!engine->ProcessAllPackets()) {
@@ -111,8 +76,12 @@ Events ReadTransformedEvents(const QString& path)
     const qint32 index = store->GetTransformedIndex();
     const CRowColumn::GroupSpan span = store->GetGroupSpan(index);
     std::vector<int> columns;
+    // The transformed columns follow the file's parameters; Time is known by its short name.
+    CAllFCSParameters* parameters = dataSet.GetParameters();
     for (qint32 c = 0; c < group->GetChildCount(); ++c) {
-        const QString name = group->GetChildAt(c)->GetName();
+        QString name = group->GetChildAt(c)->GetName();
+        if (parameters && c < parameters->GetParameterCount() && parameters->GetParameterAt(c))
+            name = parameters->GetParameterAt(c)->GetShortName();
         if (name.startsWith(QLatin1String("Time"), Qt::CaseInsensitive))
             continue;
         columns.push_back(c);

@@ -8,7 +8,7 @@
 #include "StateModel/Maps/CSPTreeCell.h"
 #include "Utilities/CUtils.h"
 #include "Utilities/UserAbort.h"
-#include "mathematics/PearsonCorrelation.h"
+#include "mathematics/CStatistics.h"
 
 #include <QtCore/QElapsedTimer>
 
@@ -21,6 +21,17 @@ namespace {
 int Sign(float v)
 {
     return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0);
+}
+
+// The squared map distance of two rows, summed in single precision in dimension order.
+float SquaredDistance(const float* a, const float* b, qint32 dims)
+{
+    float d2 = 0.0f;
+    for (qint32 k = 0; k < dims; ++k) {
+        const float d = a[k] - b[k];
+        d2 += d * d;
+    }
+    return d2;
 }
 
 }  // namespace
@@ -204,11 +215,7 @@ void CSmartTSNE::AttractiveForces(qint32 firstRow, qint32 lastRow, double* out) 
             if (c < 0)
                 continue;
             const float* yc = y + std::size_t(c) * s;
-            float d2 = 0.0f;
-            for (qint32 dim = 0; dim < s; ++dim) {
-                const float d = ya[dim] - yc[dim];
-                d2 += d * d;
-            }
+            const float d2 = SquaredDistance(ya, yc, s);
             const float w = c0 / (gamma2 + d2) * similarity[std::size_t(a) * k + m];
             for (qint32 dim = 0; dim < s; ++dim)
                 row[dim] += double((ya[dim] - yc[dim]) * w);
@@ -239,12 +246,7 @@ double CSmartTSNE::EvaluateError()
             const qint32 c = indices[slot];
             if (c < 0)
                 continue;
-            const float* yc = y + std::size_t(c) * s;
-            float d2 = 0.0f;
-            for (qint32 dim = 0; dim < s; ++dim) {
-                const float d = ya[dim] - yc[dim];
-                d2 += d * d;
-            }
+            const float d2 = SquaredDistance(ya, y + std::size_t(c) * s, s);
             // The kernel that Z sums, so that the loss is a divergence between two distributions.
             const float q = m_multivariate ? std::exp(std::log(1.0f + d2) * exponent) : gamma / (d2 + gamma2);
             qValues[slot] = q;
@@ -257,7 +259,7 @@ double CSmartTSNE::EvaluateError()
     const double loss = l / total - std::log(total) + std::log(z);
     SetResult(kQtoPRatioKey, qNeighbours / total);
     double slope = 0.0, reverse = 0.0, r = 0.0, r2 = 0.0;
-    zv::PearsonCorrelation(similarity, qValues, qint64(m_n) * k, slope, reverse, r, r2, true);
+    CStatistics::CorrelateArrays(similarity, qValues, m_n * k, slope, reverse, r, r2, true);
     SetResult(kR2Key, r2);
     SetResult(kFinalErrorKey, loss);
     if (m_similarityEntropy > 0.0)
