@@ -1,6 +1,14 @@
 #include "StateModel/Maps/CSmartVpTree.h"
+#include "filesystem/CBuffer.h"
+#include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CFCSData.h"
+#include "filesystem/CFCSDataSet.h"
+#include "filesystem/CFCSListData.h"
+#include "support/FcsCorpus.h"
 #include "StateModel/Maps/TsneRandom.h"
 #include "mathematics/CArray2D.h"
+
+#include <QtCore/QFile>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +239,31 @@ TEST(VpTree, EqualsBruteForceOnCoarseDataWithManyTies)
     for (float& v : values)
         v = std::round(v * 2.0f);
     ExpectBruteForceEqual(values, 4, 10, 0);
+}
+
+TEST(VpTree, EqualsBruteForceOnCorpusEvents)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    const QString path = zvtest::FcsCorpusPath(
+        QStringLiteral("eyurtsev__fcsparser/fcsparser/tests/data/FlowCytometers/FACS_Diva/facs_diva_test.fcs"));
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "the FACS Diva file of the corpus is absent: " << path.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    CCytometerDictionary dictionary;
+    CFCSDataSet dataSet(0);
+    ASSERT_TRUE(dataSet.Read(&file, &dictionary, 0));
+    auto* data = dynamic_cast<CFCSListData*>(dataSet.GetData());
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->ResetFloatRead(CFCSData::kFileDevice));
+    data->ReadNextFloatBuffer();
+    const CFloatBuffer* buffer = data->EnsureFloatBuffer();
+    const int dims = buffer->GetParameters();
+    const int rows = std::min(4000, buffer->GetUsedEvents());
+    ASSERT_GT(rows, 1000);
+    // The file's own channel values: integer-like, with ties and repeated events.
+    const std::vector<float> values(buffer->GetValues(), buffer->GetValues() + std::size_t(rows) * dims);
+    ExpectBruteForceEqual(values, dims, 20, 0);
 }
 
 }  // namespace
