@@ -9,5 +9,5 @@ CGradientThread::CGradientThread(CSmartTSNE* engine, const CSPTreeCell* tree, qi
 
 void CGradientThread::Work()
 {
-    m_engine->ForceRows(*m_tree, m_firstRow, m_lastRow);
+    m_engine->ForceChunks(*m_tree);
 }

@@ -33,6 +33,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
 
+#include <atomic>
+
 #include <memory>
 #include <vector>
 
@@ -188,6 +190,11 @@ public:
     // Repulsion, attraction and normaliser shares of the rows at positions first ... last of the
     // tree's order (the body of a gradient worker).
     void ForceRows(const CSPTreeCell& tree, qint32 firstRow, qint32 lastRow);
+    // The body of a gradient worker: takes chunks of kForceChunk positions from the step's shared
+    // counter until none is left, so that a worker the machine holds back leaves its share to the
+    // others.  Which worker computes a row changes nothing in the results.
+    void ForceChunks(const CSPTreeCell& tree);
+    static constexpr qint32 kForceChunk = 256;
     double EvaluateError();
 
     // --- Template mapping ---
@@ -296,6 +303,7 @@ private:
     std::vector<qint32> m_counter;
     std::vector<double> m_rowZ;
     std::vector<qint32> m_forceOrder;  // the rows in the order the force workers share them
+    std::atomic<qint32> m_nextForceChunk{0};
     std::unique_ptr<CSPTreeCell> m_spTree;
     std::vector<float> m_exaggerationLog;
 

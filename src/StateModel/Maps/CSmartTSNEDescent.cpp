@@ -164,6 +164,7 @@ void CSmartTSNE::ComputeForces(double& z)
     if (t <= 1) {
         ForceRows(*m_spTree, 0, m_n - 1);
     } else {
+        m_nextForceChunk.store(0);
         for (qint32 i = 0; i < t; ++i)
             m_gradientThreads.push_back(
                 std::make_unique<CGradientThread>(this, m_spTree.get(), ranges.At(i, 0), ranges.At(i, 1)));
@@ -193,6 +194,16 @@ void CSmartTSNE::ForceRows(const CSPTreeCell& tree, qint32 firstRow, qint32 last
         tree.ComputeNonEdgeForces(i, m_theta, row, zPart);
         m_rowZ[std::size_t(i)] = zPart;
         AttractiveForces(i, i, m_attractive.GetData());
+    }
+}
+
+void CSmartTSNE::ForceChunks(const CSPTreeCell& tree)
+{
+    for (;;) {
+        const qint32 first = m_nextForceChunk.fetch_add(1) * kForceChunk;
+        if (first >= m_n)
+            return;
+        ForceRows(tree, first, std::min(m_n - 1, first + kForceChunk - 1));
     }
 }
 
