@@ -259,8 +259,9 @@ int main(int argc, char** argv)
             PrintRow(RunReference(QStringLiteral("scikit-learn"), events, p, threads, folder), &*rtsne1);
         }
         if (ours1.error.isEmpty() && oursT.error.isEmpty())
-            std::printf("  speed-up of the standard configuration, 1 -> %d threads: %.2fx (maps %s)\n", threads,
-                        ours1.total / oursT.total, ours1.hash == oursT.hash ? "identical" : "DIFFER");
+            std::printf("  speed-up of the standard configuration, 1 -> %d threads: %.2fx (map %s, %s)\n", threads,
+                        ours1.total / oursT.total, qPrintable(ours1.hash),
+                        ours1.hash == oursT.hash ? "identical" : "DIFFERENT");
         if (rtsne1 && rtsne1->error.isEmpty() && ours1.error.isEmpty())
             std::printf("  aim on one core: KL %.4f <= Rtsne %.4f: %s; time %.2fs <= 0.5 x %.2fs: %s\n", ours1.divergence,
                         rtsne1->divergence, ours1.divergence <= rtsne1->divergence ? "met" : "MISSED", ours1.total,

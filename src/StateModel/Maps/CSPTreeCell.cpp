@@ -144,37 +144,42 @@ void CSPTreeCell::ComputeNonEdgeForces(qint32 p, float theta, double* rep, doubl
 {
     if (m_cells.empty())
         return;
-    ForcesFrom(0, p, m_data + std::size_t(p) * m_dims, theta * theta, rep, zPart);
-}
-
-void CSPTreeCell::ForcesFrom(qint32 cell, qint32 p, const float* y, float theta2, double* rep, double& zPart) const
-{
-    const Cell& c = m_cells[std::size_t(cell)];
-    const qint32 n = c.size;
-    const bool leaf = c.firstChild < 0;
-    if (n == 0 || (leaf && c.point == p))
-        return;
-    float d2 = 0.0f;
-    for (qint32 k = 0; k < m_dims; ++k) {
-        const float d = y[k] - c.mass[k];
-        d2 += d * d;
+    const float* y = m_data + std::size_t(p) * m_dims;
+    const float theta2 = theta * theta;
+    // The depth-first walk with its own stack (children pushed last first, so they are met in
+    // order): the same cells in the same order as the recursive walk, so the same sums.  The stack
+    // of a thread is kept from walk to walk.
+    thread_local std::vector<qint32> stack;
+    stack.clear();
+    stack.push_back(0);
+    while (!stack.empty()) {
+        const Cell& c = m_cells[std::size_t(stack.back())];
+        stack.pop_back();
+        const qint32 n = c.size;
+        const bool leaf = c.firstChild < 0;
+        if (n == 0 || (leaf && c.point == p))
+            continue;
+        float d2 = 0.0f;
+        for (qint32 k = 0; k < m_dims; ++k) {
+            const float d = y[k] - c.mass[k];
+            d2 += d * d;
+        }
+        // Opened unless maxW / sqrt(d2) < theta, tested as maxW^2 < theta^2 d2 (a cell at the point
+        // is always opened).
+        if (!leaf && !(c.maxWidth2 < theta2 * d2)) {
+            for (qint32 child = c.firstChild + m_children - 1; child >= c.firstChild; --child)
+                if (m_cells[std::size_t(child)].size > 0)
+                    stack.push_back(child);
+            continue;
+        }
+        const float count = float(n);
+        const float q = m_multivariate ? std::exp(std::log(1.0f + d2) * (-float(m_dims + 1) * 0.5f))
+                                       : m_gamma / (d2 + m_gamma2);
+        zPart += double(count * q);
+        const float m = (m_multivariate ? 1.0f / (1.0f + d2) : q) * count * q;
+        for (qint32 k = 0; k < m_dims; ++k)
+            rep[k] += double((y[k] - c.mass[k]) * m);
     }
-    // Opened unless maxW / sqrt(d2) < theta, tested as maxW^2 < theta^2 d2 (a cell at the point is
-    // always opened).
-    if (!leaf && !(c.maxWidth2 < theta2 * d2)) {
-        const qint32 first = c.firstChild;
-        for (qint32 child = first; child < first + m_children; ++child)
-            if (m_cells[std::size_t(child)].size > 0)
-                ForcesFrom(child, p, y, theta2, rep, zPart);
-        return;
-    }
-    const float count = float(n);
-    const float q = m_multivariate ? std::exp(std::log(1.0f + d2) * (-float(m_dims + 1) * 0.5f))
-                                   : m_gamma / (d2 + m_gamma2);
-    zPart += double(count * q);
-    const float m = (m_multivariate ? 1.0f / (1.0f + d2) : q) * count * q;
-    for (qint32 k = 0; k < m_dims; ++k)
-        rep[k] += double((y[k] - c.mass[k]) * m);
 }
 
 void CSPTreeCell::PointsInTreeOrder(std::vector<qint32>& order) const

@@ -52,7 +52,6 @@ private:
     bool Insert(qint32 cell, qint32 p);
     void InsertAll();
     void Subdivide(qint32 cell);
-    void ForcesFrom(qint32 cell, qint32 p, const float* y, float theta2, double* rep, double& zPart) const;
 
     const float* m_data = nullptr;
     qint32 m_count = 0;
