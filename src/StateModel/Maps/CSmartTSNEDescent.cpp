@@ -168,13 +168,7 @@ void CSmartTSNE::ComputeForces(double& z)
         for (qint32 i = 0; i < t; ++i)
             m_gradientThreads.push_back(
                 std::make_unique<CGradientThread>(this, m_spTree.get(), ranges.At(i, 0), ranges.At(i, 1)));
-        try {
-            RunTsneWorkers(m_gradientThreads, m_priority);
-        } catch (...) {
-            m_gradientThreads.clear();
-            throw;
-        }
-        m_gradientThreads.clear();
+        RunTsneWorkers(m_gradientThreads, m_priority);
     }
     // In row order, whatever the split.
     z = 0.0;

@@ -69,13 +69,7 @@ qint32 CSmartTSNE::MapNewEvents(CArray2D<float>& newEvents, CArray2D<float>& map
         for (qint32 i = 0; i < t; ++i)
             m_searchThreads.push_back(std::make_unique<CSearchNNThread>(this, &points, &distances, &indices,
                                                                         ranges.At(i, 0), ranges.At(i, 1)));
-        try {
-            RunTsneWorkers(m_searchThreads, GetIntProperty(kThreadPriorityKey));
-        } catch (...) {
-            m_searchThreads.clear();
-            throw;
-        }
-        m_searchThreads.clear();
+        RunTsneWorkers(m_searchThreads, GetIntProperty(kThreadPriorityKey));
     }
 
     // Placement, on the calling thread: the draws come in row and dimension order.

@@ -80,13 +80,7 @@ void CSmartTSNE::ComputeSimilaritiesThreaded(CSmartVpTree* tree, const std::vect
     for (qint32 i = 0; i < t; ++i)
         m_similarityThreads.push_back(std::make_unique<CSimilarityThread>(this, tree, &points, ranges.At(i, 0),
                                                                           ranges.At(i, 1), m_k, normalKernel, normalise));
-    try {
-        RunTsneWorkers(m_similarityThreads, m_priority);
-    } catch (...) {
-        m_similarityThreads.clear();
-        throw;
-    }
-    m_similarityThreads.clear();
+    RunTsneWorkers(m_similarityThreads, m_priority);
 }
 
 void CSmartTSNE::SimilarityRows(const CSmartVpTree& tree, const std::vector<CVpTreePoint>& points, qint32 firstRow,
@@ -223,19 +217,10 @@ void CSmartTSNE::CollectPairsThreaded(std::vector<CSymmetricPair>& pairs)
     const qint32 t = SplitRows(m_n, ranges);
     for (qint32 i = 0; i < t; ++i)
         m_symmetrizeThreads.push_back(std::make_unique<CSymmetrizeThread>(this, ranges.At(i, 0), ranges.At(i, 1)));
-    try {
-        RunTsneWorkers(m_symmetrizeThreads, m_priority);
-    } catch (...) {
-        m_symmetrizeThreads.clear();
-        throw;
-    }
-    std::size_t total = pairs.size();
-    for (const auto& worker : m_symmetrizeThreads)
-        total += worker->Pairs().size();
-    pairs.reserve(total);
-    for (const auto& worker : m_symmetrizeThreads)
-        pairs.insert(pairs.end(), worker->Pairs().begin(), worker->Pairs().end());
-    m_symmetrizeThreads.clear();
+    RunTsneWorkers(m_symmetrizeThreads, m_priority, [&pairs](CSymmetrizeThread& worker) {
+        pairs.insert(pairs.end(), worker.Pairs().begin(), worker.Pairs().end());
+        std::vector<CSymmetricPair>().swap(worker.Pairs());
+    });
 }
 
 qint32 CSmartTSNE::Symmetrize()

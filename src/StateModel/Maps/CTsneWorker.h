@@ -36,9 +36,10 @@ private:
 #include <vector>
 
 // Starts every worker with the priority (Qt's thread priorities, 0 idle ... 7 inherit), waits for all
-// of them without a time limit, and throws when one of them failed.
-template <class Worker>
-void RunTsneWorkers(std::vector<std::unique_ptr<Worker>>& workers, qint32 priority)
+// of them without a time limit, then hands each finished worker to `gather` in list order (when
+// given) and empties the list.  Throws, after emptying the list, when one of them failed.
+template <class Worker, class Gather>
+void RunTsneWorkers(std::vector<std::unique_ptr<Worker>>& workers, qint32 priority, Gather gather)
 {
     const auto p = QThread::Priority(priority >= 0 && priority <= 7 ? priority : QThread::InheritPriority);
     for (auto& worker : workers)
@@ -48,6 +49,16 @@ void RunTsneWorkers(std::vector<std::unique_ptr<Worker>>& workers, qint32 priori
         worker->wait();
         failed = failed || worker->Failed();
     }
+    if (!failed)
+        for (auto& worker : workers)
+            gather(*worker);
+    workers.clear();
     if (failed)
         throw std::runtime_error("a map worker failed");
+}
+
+template <class Worker>
+void RunTsneWorkers(std::vector<std::unique_ptr<Worker>>& workers, qint32 priority)
+{
+    RunTsneWorkers(workers, priority, [](Worker&) {});
 }
