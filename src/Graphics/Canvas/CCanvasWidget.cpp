@@ -70,7 +70,8 @@ void SetUpDescriptors(int screenDpi)
 {
     zv::MarkKeysNotifying({CCanvasWidget::kGridSizeKey, CCanvasWidget::kCanvasZoomPercentKey,
                            CCanvasWidget::kCanvasBackgroundColorKey, CCanvasWidget::kCanvasModeKey,
-                           CCanvasWidget::kCurrentPageKey, CCanvasWidget::kShowPageNumberKey});
+                           CCanvasWidget::kCurrentPageKey, CCanvasWidget::kShowPageNumberKey,
+                           CCanvasWidget::kGridSnapOnKey});
     if (CPropertyRegisterItem* dpi = CPropertyManager::FindPropertyDescriptor(CCanvasWidget::kCanvasCopyDPIKey)) {
         if (dpi->defaultValue.toInt() == 0)
             dpi->defaultValue = screenDpi;
@@ -264,12 +265,23 @@ void CCanvasWidget::OnPropertyChanged(CDataTransfer* packet)
         break;
     }
     case kCanvasZoomPercentKey:
-        if (change->changed)
+        if (change->changed) {
             ApplyZoomToObjects();
+            UpdateGridSpacing();
+            viewport()->update();
+        }
         break;
     case kGridSizeKey:
-        if (change->changed)
+        if (change->changed) {
+            UpdateGridSpacing();
             viewport()->update();
+        }
+        break;
+    case kGridSnapOnKey:
+        if (change->changed) {
+            DropBackgroundPicture();
+            viewport()->update();
+        }
         break;
     default:
         break;
@@ -325,6 +337,7 @@ void CCanvasWidget::ResetPropertiesToDefaults()
 {
     CSmartObject::ResetPropertiesToDefaults();
     ApplyZoomToObjects();
+    UpdateGridSpacing();
 }
 
 void CCanvasWidget::ApplyZoomToObjects()

@@ -177,6 +177,31 @@ public:
     virtual void ResizeCanvasWidget(const QRectF& oldRect, const QRectF& newRect);
     virtual bool IsOnPageArea(CDragWidget* object);
     virtual void PaintCanvas(QPainter* painter, const QRect& area);
+    // The page background over the painter's clip, then the grid.
+    void PaintBackground(QPainter* painter);
+    // Grid spacing in pixels: screen dots per inch x GridSize / 100 x zoom / 100.
+    virtual void UpdateGridSpacing();
+    double GetGridSpacing() const { return m_gridSpacing; }
+    // Rounds to the grid (half down, negatives towards zero) while the grid is on and at least
+    // 5 pixels wide; the point otherwise.
+    QPointF SnapToGrid(const QPointF& point) const;
+    double SnapAngle(double degrees) const;
+    // The conform region: the outlines of the other visible restrictive objects, built when a
+    // conforming object starts to move on a conforming canvas; empty means no constraint.
+    void BuildConformRegion(CDragWidget* moving);
+    bool FitsConformRegion(const QPolygonF& outline) const;
+    bool OverlapsConformRegion(const QRectF& rect) const;
+    const QRegion& GetConformRegion() const { return m_conformRegion; }
+    void SetXTransform(CSmartTransform* transform);
+    void SetYTransform(CSmartTransform* transform);
+    // Zooms the transforms to a pixel area (inclusive corners) and accumulates the zoom mapping.
+    void ZoomToArea(const QRect& area);
+    void ResetZoom();
+    // Zoom mapping: a coordinate u of the unzoomed canvas shows at scale x u + offset.
+    double GetZoomScaleX() const { return m_zoomScaleX; }
+    double GetZoomOffsetX() const { return m_zoomOffsetX; }
+    double GetZoomScaleY() const { return m_zoomScaleY; }
+    double GetZoomOffsetY() const { return m_zoomOffsetY; }
     // Every drag object takes the zoom as its ZoomFactor, the page background as its percentage.
     void ApplyZoomToObjects();
     CSmartTransform& GetXTransform() { return m_xTransform; }
@@ -230,7 +255,14 @@ private:
 
     QList<QPointer<CDragWidget>> m_selection;
     QMap<QString, CHotSpotGroup*> m_hotSpotGroups;
+    void PaintGrid(QPainter* painter) const;
+
     QRegion m_conformRegion;
+    double m_gridSpacing = 5.0;
+    double m_zoomScaleX = 1.0;
+    double m_zoomOffsetX = 0.0;
+    double m_zoomScaleY = 1.0;
+    double m_zoomOffsetY = 0.0;
     CSmartTransform m_xTransform;
     CSmartTransform m_yTransform;
     bool m_printing = false;

@@ -149,6 +149,7 @@ public:
     bool IsDragging() const { return m_dragging; }
     void SetDragging(bool dragging) { m_dragging = dragging; }
     bool IsConformActive() const { return m_conformActive; }
+    void SetConformActive(bool active) { m_conformActive = active; }
     double GetMinimumVisiblePercentage() const { return m_minimumVisiblePercentage; }
     bool IsHoverFrameEnabled() const { return m_hoverFrameEnabled; }
     // The canvas widget the object lives on; null until a canvas takes it.
@@ -307,6 +308,9 @@ private:
     QPointF ToCanvas(const QPointF& widgetPoint) const;
     void PaintContent(QPainter* painter);
     void MoveDisplayedOutline(const QList<QPointF>& candidate);
+    // The canvas's conform test of a candidate outline, deforming it towards the boundary while
+    // conforming: false refuses the operation; the candidate may come back deformed.
+    bool ConformCandidate(QList<QPointF>& candidate) const;
 
     QWidget* m_canvas = nullptr;
     std::array<CControlHandle, CControlHandle::kDragHandleCount> m_handles;

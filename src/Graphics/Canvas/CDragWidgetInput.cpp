@@ -135,6 +135,8 @@ void CDragWidget::DragMove(QMouseEvent* event)
     CCanvasWidget* canvas = GetCanvas();
     if (!GetBoolProperty(kEnableMovingKey) || m_frozen)
         return;
+    if (canvas)
+        canvas->BuildConformRegion(this);
     const QPointF m = AdjustPoint(ToCanvas(QPointF(event->position().toPoint())), -1);
     const QPointF offset = m - (GetRotationCenter() + m_pressOffset);
     if (canvas)
@@ -147,6 +149,8 @@ void CDragWidget::DragHandle(QMouseEvent* event, CControlHandle* handle)
 {
     if (!handle)
         return;
+    if (CCanvasWidget* canvas = GetCanvas())
+        canvas->BuildConformRegion(this);
     const QPointF c = GetRotationCenter();
     const double angle = GetDoubleProperty(kRotationAngleKey);
     const QPointF m = RotatePoint(AdjustPoint(ToCanvas(event->position()), handle->type), c, -angle);
@@ -185,6 +189,8 @@ void CDragWidget::DragRotate(QMouseEvent* event)
 {
     if (!GetBoolProperty(kEnableRotatingKey) || m_frozen)
         return;
+    if (CCanvasWidget* canvas = GetCanvas())
+        canvas->BuildConformRegion(this);
     const double degrees = AngleTowards(ToCanvas(QPointF(event->position().toPoint())));
     const double change = degrees - GetDoubleProperty(kRotationAngleKey);
     if (CCanvasWidget* canvas = GetCanvas())
