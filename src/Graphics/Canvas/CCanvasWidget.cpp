@@ -138,6 +138,7 @@ void CCanvasWidget::SetUp()
 
 CCanvasWidget::~CCanvasWidget()
 {
+    DeleteActionModes();
     if (m_animationTimer != -1)
         killTimer(m_animationTimer);
     m_animationTimer = -1;
@@ -252,6 +253,9 @@ void CCanvasWidget::OnPropertyChanged(CDataTransfer* packet)
     if (!change)
         return;
     switch (change->key) {
+    case kCanvasModeKey:
+        OnCanvasModeChanged();
+        break;
     case kCurrentPageKey: {
         if (!change->changed)
             return;
@@ -327,8 +331,10 @@ bool CCanvasWidget::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, C
     if (id == SYSTEM_LOCKED) {
         m_savedInteractionEnabled = m_interactionEnabled;
         m_interactionEnabled = false;
+        EnableModeActions(false);
     } else if (id == SYSTEM_UNLOCKED) {
         m_interactionEnabled = m_savedInteractionEnabled;
+        EnableModeActions(true);
     }
     return CSmartObject::OnNotify(sender, id, code, packet);
 }

@@ -31,6 +31,10 @@
 #include <memory>
 
 class CAllCanvasDragWidgets;
+class CCanvasActionMode;
+class QActionGroup;
+class QBoxLayout;
+class QToolButton;
 class CAllCanvasPages;
 class CAllCanvasTemplates;
 class CDataTransfer;
@@ -173,6 +177,24 @@ public:
     void RotateSelection(double change);
     virtual bool ForwardKeyToSelection(QKeyEvent* event);
 
+    // --- Action modes -----------------------------------------------------------------------------
+    // The canvas owns the mode (and becomes its parent when it has none); with a button, a tool
+    // button for it joins the mode-button layout before one closing stretch.
+    CCanvasActionMode* AddActionMode(CCanvasActionMode* mode, bool makeButton);
+    void DeleteActionModes();
+    CCanvasActionMode* FindActionMode(const QString& name) const;
+    QToolButton* FindModeButton(const CCanvasActionMode* mode) const;
+    const QList<CCanvasActionMode*>& GetActionModes() const { return m_actionModes; }
+    CCanvasActionMode* GetCurrentMode() const;
+    int GetDefaultModeIndex() const { return m_defaultModeIndex; }
+    void SetDefaultModeIndex(int index) { m_defaultModeIndex = index; }
+    // The host's box layout in its tool area; its parent widget holds the mode buttons.
+    void SetModeButtonLayout(QBoxLayout* layout);
+    QBoxLayout* GetModeButtonLayout() const;
+    // An optional mode that takes double clicks on the empty canvas.
+    void SetDoubleClickMode(CCanvasActionMode* mode);
+    CCanvasActionMode* GetDoubleClickMode() const;
+
     // --- Geometry and painting --------------------------------------------------------------------
     virtual void ResizeCanvasWidget(const QRectF& oldRect, const QRectF& newRect);
     virtual bool IsOnPageArea(CDragWidget* object);
@@ -256,6 +278,16 @@ private:
     QList<QPointer<CDragWidget>> m_selection;
     QMap<QString, CHotSpotGroup*> m_hotSpotGroups;
     void PaintGrid(QPainter* painter) const;
+    // The current mode after a change of CanvasMode: check its action, run a mode that acts at
+    // once and announce the change up the tree.
+    void OnCanvasModeChanged();
+    void EnableModeActions(bool enabled);
+
+    QList<CCanvasActionMode*> m_actionModes;
+    QActionGroup* m_actionGroup = nullptr;
+    QPointer<QBoxLayout> m_modeButtonLayout;
+    QPointer<QObject> m_doubleClickMode;
+    bool m_modeChangeGuard = false;
 
     QRegion m_conformRegion;
     double m_gridSpacing = 5.0;

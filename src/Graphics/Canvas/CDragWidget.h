@@ -172,6 +172,10 @@ public:
 
     // Hook run after a new object was placed; empty.
     virtual void RefreshContents();
+    // Lets the user draw the object with a rubber band from the press (snapped unless the object
+    // bypasses the grid): false when the gesture was aborted; else the object takes the band's
+    // top-left corner and size.
+    virtual bool CreateByMouse(QMouseEvent* event);
     // Moves the displayed rectangle's top-left corner to the target (constrained); the offset
     // really applied goes to offset when given, (0, 0) when the move was refused.  Moves within
     // 1e-6 change nothing.

@@ -7,6 +7,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "mathematics/MathConstants.h"
@@ -39,6 +40,29 @@ CCanvasWidget* CDragWidget::GetCanvas() const
 QPointF CDragWidget::ToCanvas(const QPointF& widgetPoint) const
 {
     return widgetPoint + QPointF(geometry().topLeft());
+}
+
+bool CDragWidget::CreateByMouse(QMouseEvent* event)
+{
+    CCanvasWidget* canvas = GetCanvas();
+    if (!canvas || !event)
+        return false;
+    CShapeShifter shifter(canvas->viewport(), event->position().toPoint());
+    if (!m_bypassGrid)
+        shifter.BeginCreation(canvas);
+    const double xDpi = canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
+    const double yDpi = canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
+    shifter.defaultSize = QSize(int(GetDoubleProperty(kXDefaultSizeInInchesKey) * xDpi),
+                                int(GetDoubleProperty(kYDefaultSizeInInchesKey) * yDpi));
+    const int control = GetIntProperty(kControlSizeKey);
+    shifter.minimumSize = QSize(control, control);
+    shifter.Exec();
+    if (shifter.IsAborted())
+        return false;
+    const QRect band = shifter.GetRect();
+    MoveTo(QPointF(band.topLeft()));
+    SetSize(band.width(), band.height());
+    return true;
 }
 
 void CDragWidget::SelectThroughCanvas(bool shift)
