@@ -267,6 +267,15 @@ protected:
     // The viewport's resize and paint events reach the handlers above; the area's own resize is
     // handled once, through the viewport's.
     bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The subclasses' hook before the context menu shows; empty here.
+    virtual void AddCustomMenuActions(Qt::KeyboardModifiers modifiers);
 
 private:
     void SetUp();
@@ -278,6 +287,10 @@ private:
     QList<QPointer<CDragWidget>> m_selection;
     QMap<QString, CHotSpotGroup*> m_hotSpotGroups;
     void PaintGrid(QPainter* painter) const;
+    // Logs UserName followed by the text.
+    void LogCanvasAction(const QString& text, int level) const;
+    void LogCanvasValue(const QString& text, const QVariant& value, int level) const;
+    void DeleteSelectedObjects();
     // The current mode after a change of CanvasMode: check its action, run a mode that acts at
     // once and announce the change up the tree.
     void OnCanvasModeChanged();
@@ -287,6 +300,7 @@ private:
     QActionGroup* m_actionGroup = nullptr;
     QPointer<QBoxLayout> m_modeButtonLayout;
     QPointer<QObject> m_doubleClickMode;
+    QPoint m_lastContextMenuPosition;
     bool m_modeChangeGuard = false;
 
     QRegion m_conformRegion;
