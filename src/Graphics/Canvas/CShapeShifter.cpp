@@ -113,11 +113,14 @@ void CShapeShifter::Exec()
     grabMouse();
     grabKeyboard();
     // The loop waits for events instead of polling; Finish ends it.
+    // The shifter may be destroyed by an event handled inside the loop.
     QEventLoop loop;
     m_loop = &loop;
+    const QPointer<CShapeShifter> alive(this);
     if (m_running)
         loop.exec();
-    m_loop = nullptr;
+    if (alive)
+        m_loop = nullptr;
 }
 
 void CShapeShifter::Finish(QMouseEvent* event)
