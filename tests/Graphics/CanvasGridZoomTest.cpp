@@ -333,3 +333,21 @@ TEST(CanvasZoom, TransformsFollowResizes)
     EXPECT_EQ(tree.canvas->GetYTransform().GetDoubleProperty(CSmartTransform::kLowScaleRangeKey), 249);
     EXPECT_EQ(tree.canvas->GetYTransform().GetDoubleProperty(CSmartTransform::kHighScaleRangeKey), 0);
 }
+
+TEST(CanvasZoom, ObjectsOnTheCanvasRebuildTheirGeometryOnZoomAndReset)
+{
+    CCanvasTree tree;
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "zoom");
+        CDragWidget* w = tree.Add(reset ? QStringLiteral("R") : QStringLiteral("Z"), 0, QRectF(10, 10, 40, 20));
+        // The angle arrives unannounced; only a rebuild brings the outline along.
+        w->SetDoubleProperty(CDragWidget::kRotationAngleKey, 90, CPropertyManager::kSilent);
+        ASSERT_NEAR(w->GetDisplayedRect().width(), 40, 1e-9);
+        if (reset)
+            tree.canvas->ResetZoom();
+        else
+            tree.canvas->ZoomToArea(QRect(QPoint(0, 0), QPoint(99, 99)));
+        EXPECT_NEAR(w->GetDisplayedRect().width(), 20, 1e-9);
+        EXPECT_NEAR(w->GetDisplayedRect().height(), 40, 1e-9);
+    }
+}
