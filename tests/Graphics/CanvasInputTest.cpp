@@ -13,6 +13,9 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 using zvtest::Press;
 using K = CCanvasWidget;
@@ -161,6 +164,19 @@ TEST(CanvasInput, PressesGoToHotSpotsOrTheCurrentMode)
     zvtest::SendMouse(tree.canvas->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier, QPoint(100, 100));
     EXPECT_EQ(twice->presses, 1);
+
+    // Over an item of the interactive group the canvas shows its cursor, elsewhere the arrow.
+    const auto hover = [&](const QPoint& at) {
+        QCursor::setPos(tree.canvas->viewport()->mapToGlobal(at));
+        zvtest::Move(tree.canvas->viewport(), at);
+        return tree.canvas->viewport()->cursor().shape();
+    };
+    QCursor::setPos(tree.canvas->viewport()->mapToGlobal(QPoint(20, 20)));
+    ASSERT_EQ(QCursor::pos(), tree.canvas->viewport()->mapToGlobal(QPoint(20, 20))) << "the platform must move the cursor";
+    EXPECT_EQ(hover(QPoint(20, 20)), Qt::PointingHandCursor);
+    EXPECT_EQ(hover(QPoint(100, 100)), Qt::ArrowCursor);
+    group->enabled = false;
+    EXPECT_EQ(hover(QPoint(20, 20)), Qt::ArrowCursor);
 }
 
 TEST(CanvasInput, ShiftWheelZoomsAndThePlainWheelGoesOn)
@@ -235,6 +251,22 @@ TEST(CanvasInput, ContextMenuRequestSendsItsModifiersWhileInteractionIsOn)
     };
     request();
     EXPECT_EQ(tree.root.menus, QList<int>{int(Qt::ControlModifier)});
+
+    // With actions of its own the canvas shows them as a pop-up menu.
+    auto* action = new QAction(QStringLiteral("Tidy up"), tree.canvas);
+    tree.canvas->addAction(action);
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                shown.append(a->text());
+            menu->close();
+        }
+    });
+    request();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Tidy up")});
+    EXPECT_EQ(tree.root.menus.size(), 2);
+    tree.root.menus.removeLast();
     tree.canvas->OnNotify(nullptr, SYSTEM_LOCKED, -1, nullptr);
     request();
     EXPECT_EQ(tree.root.menus.size(), 1);
