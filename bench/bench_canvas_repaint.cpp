@@ -3,6 +3,7 @@
 // into an image, in interleaved rounds (BenchRounds.h) beside the limit: a plain loop drawing a
 // page picture and 200 prepared pictures of the objects' sizes onto an image of the same size.
 // Both times per repaint, the median ratio ours / plain loop; the target is 16 ms, the aim 2.
+// The second run shows the grid ("Snap and Grid"), which belongs to the cached background.
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDragWidget.h"
@@ -38,7 +39,7 @@ public:
     }
 };
 
-void BM_CanvasRepaint(benchmark::State& state)
+void BM_CanvasRepaint(benchmark::State& state, int gridMode)
 {
     CSmartObject root(QStringLiteral("Root"), QString());
     root.AttachToTree(&root, nullptr);
@@ -47,6 +48,7 @@ void BM_CanvasRepaint(benchmark::State& state)
     canvas->SetBoolProperty(CCanvasWidget::kCanvasResizeContentsKey, false, CPropertyManager::kSilent);
     auto* background = new CDrawPageBackground(QStringLiteral("BackgroundDrawing"), QString());
     canvas->SetBackgroundDrawing(background);
+    canvas->SetIntProperty(CCanvasWidget::kGridSnapOnKey, gridMode, CPropertyManager::kNotifyWhenKeyNotifies);
     canvas->show();
     QCoreApplication::processEvents();
     const QRect page = background->GetPageRect();
@@ -100,4 +102,5 @@ void BM_CanvasRepaint(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK_CAPTURE(BM_CanvasRepaint, NoGrid, 0)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK_CAPTURE(BM_CanvasRepaint, SnapAndGrid, 1)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);

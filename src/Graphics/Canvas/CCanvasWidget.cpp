@@ -70,7 +70,8 @@ void SetUpDescriptors(int screenDpi)
 {
     zv::MarkKeysNotifying({CCanvasWidget::kGridSizeKey, CCanvasWidget::kCanvasZoomPercentKey,
                            CCanvasWidget::kCanvasBackgroundColorKey, CCanvasWidget::kCanvasModeKey,
-                           CCanvasWidget::kCurrentPageKey, CCanvasWidget::kShowPageNumberKey});
+                           CCanvasWidget::kCurrentPageKey, CCanvasWidget::kShowPageNumberKey,
+                           CCanvasWidget::kGridSnapOnKey});
     if (CPropertyRegisterItem* dpi = CPropertyManager::FindPropertyDescriptor(CCanvasWidget::kCanvasCopyDPIKey)) {
         if (dpi->defaultValue.toInt() == 0)
             dpi->defaultValue = screenDpi;
@@ -137,6 +138,7 @@ void CCanvasWidget::SetUp()
 
 CCanvasWidget::~CCanvasWidget()
 {
+    DeleteActionModes();
     if (m_animationTimer != -1)
         killTimer(m_animationTimer);
     m_animationTimer = -1;
@@ -251,6 +253,9 @@ void CCanvasWidget::OnPropertyChanged(CDataTransfer* packet)
     if (!change)
         return;
     switch (change->key) {
+    case kCanvasModeKey:
+        OnCanvasModeChanged();
+        break;
     case kCurrentPageKey: {
         if (!change->changed)
             return;
@@ -264,12 +269,23 @@ void CCanvasWidget::OnPropertyChanged(CDataTransfer* packet)
         break;
     }
     case kCanvasZoomPercentKey:
-        if (change->changed)
+        if (change->changed) {
             ApplyZoomToObjects();
+            UpdateGridSpacing();
+            viewport()->update();
+        }
         break;
     case kGridSizeKey:
-        if (change->changed)
+        if (change->changed) {
+            UpdateGridSpacing();
             viewport()->update();
+        }
+        break;
+    case kGridSnapOnKey:
+        if (change->changed) {
+            DropBackgroundPicture();
+            viewport()->update();
+        }
         break;
     default:
         break;
@@ -315,8 +331,10 @@ bool CCanvasWidget::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, C
     if (id == SYSTEM_LOCKED) {
         m_savedInteractionEnabled = m_interactionEnabled;
         m_interactionEnabled = false;
+        EnableModeActions(false);
     } else if (id == SYSTEM_UNLOCKED) {
         m_interactionEnabled = m_savedInteractionEnabled;
+        EnableModeActions(true);
     }
     return CSmartObject::OnNotify(sender, id, code, packet);
 }
@@ -325,6 +343,7 @@ void CCanvasWidget::ResetPropertiesToDefaults()
 {
     CSmartObject::ResetPropertiesToDefaults();
     ApplyZoomToObjects();
+    UpdateGridSpacing();
 }
 
 void CCanvasWidget::ApplyZoomToObjects()

@@ -31,6 +31,10 @@
 #include <memory>
 
 class CAllCanvasDragWidgets;
+class CCanvasActionMode;
+class QActionGroup;
+class QBoxLayout;
+class QToolButton;
 class CAllCanvasPages;
 class CAllCanvasTemplates;
 class CDataTransfer;
@@ -173,10 +177,53 @@ public:
     void RotateSelection(double change);
     virtual bool ForwardKeyToSelection(QKeyEvent* event);
 
+    // --- Action modes -----------------------------------------------------------------------------
+    // The canvas owns the mode (and becomes its parent when it has none); with a button, a tool
+    // button for it joins the mode-button layout before one closing stretch.
+    CCanvasActionMode* AddActionMode(CCanvasActionMode* mode, bool makeButton);
+    void DeleteActionModes();
+    CCanvasActionMode* FindActionMode(const QString& name) const;
+    QToolButton* FindModeButton(const CCanvasActionMode* mode) const;
+    const QList<CCanvasActionMode*>& GetActionModes() const { return m_actionModes; }
+    CCanvasActionMode* GetCurrentMode() const;
+    int GetDefaultModeIndex() const { return m_defaultModeIndex; }
+    void SetDefaultModeIndex(int index) { m_defaultModeIndex = index; }
+    // The host's box layout in its tool area; its parent widget holds the mode buttons.
+    void SetModeButtonLayout(QBoxLayout* layout);
+    QBoxLayout* GetModeButtonLayout() const;
+    // An optional mode that takes double clicks on the empty canvas.
+    void SetDoubleClickMode(CCanvasActionMode* mode);
+    CCanvasActionMode* GetDoubleClickMode() const;
+
     // --- Geometry and painting --------------------------------------------------------------------
     virtual void ResizeCanvasWidget(const QRectF& oldRect, const QRectF& newRect);
     virtual bool IsOnPageArea(CDragWidget* object);
     virtual void PaintCanvas(QPainter* painter, const QRect& area);
+    // The page background over the painter's clip, then the grid.
+    void PaintBackground(QPainter* painter);
+    // Grid spacing in pixels: screen dots per inch x GridSize / 100 x zoom / 100.
+    virtual void UpdateGridSpacing();
+    double GetGridSpacing() const { return m_gridSpacing; }
+    // Rounds to the grid (half down, negatives towards zero) while the grid is on and at least
+    // 5 pixels wide; the point otherwise.
+    QPointF SnapToGrid(const QPointF& point) const;
+    double SnapAngle(double degrees) const;
+    // The conform region: the outlines of the other visible restrictive objects, built when a
+    // conforming object starts to move on a conforming canvas; empty means no constraint.
+    void BuildConformRegion(CDragWidget* moving);
+    bool FitsConformRegion(const QPolygonF& outline) const;
+    bool OverlapsConformRegion(const QRectF& rect) const;
+    const QRegion& GetConformRegion() const { return m_conformRegion; }
+    void SetXTransform(CSmartTransform* transform);
+    void SetYTransform(CSmartTransform* transform);
+    // Zooms the transforms to a pixel area (inclusive corners) and accumulates the zoom mapping.
+    void ZoomToArea(const QRect& area);
+    void ResetZoom();
+    // Zoom mapping: a coordinate u of the unzoomed canvas shows at scale x u + offset.
+    double GetZoomScaleX() const { return m_zoomScaleX; }
+    double GetZoomOffsetX() const { return m_zoomOffsetX; }
+    double GetZoomScaleY() const { return m_zoomScaleY; }
+    double GetZoomOffsetY() const { return m_zoomOffsetY; }
     // Every drag object takes the zoom as its ZoomFactor, the page background as its percentage.
     void ApplyZoomToObjects();
     CSmartTransform& GetXTransform() { return m_xTransform; }
@@ -220,6 +267,15 @@ protected:
     // The viewport's resize and paint events reach the handlers above; the area's own resize is
     // handled once, through the viewport's.
     bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The subclasses' hook before the context menu shows; empty here.
+    virtual void AddCustomMenuActions(Qt::KeyboardModifiers modifiers);
 
 private:
     void SetUp();
@@ -230,7 +286,29 @@ private:
 
     QList<QPointer<CDragWidget>> m_selection;
     QMap<QString, CHotSpotGroup*> m_hotSpotGroups;
+    void PaintGrid(QPainter* painter) const;
+    // Logs UserName followed by the text.
+    void LogCanvasAction(const QString& text, int level) const;
+    void LogCanvasValue(const QString& text, const QVariant& value, int level) const;
+    void DeleteSelectedObjects();
+    // The current mode after a change of CanvasMode: check its action, run a mode that acts at
+    // once and announce the change up the tree.
+    void OnCanvasModeChanged();
+    void EnableModeActions(bool enabled);
+
+    QList<CCanvasActionMode*> m_actionModes;
+    QActionGroup* m_actionGroup = nullptr;
+    QPointer<QBoxLayout> m_modeButtonLayout;
+    QPointer<QObject> m_doubleClickMode;
+    QPoint m_lastContextMenuPosition;
+    bool m_modeChangeGuard = false;
+
     QRegion m_conformRegion;
+    double m_gridSpacing = 5.0;
+    double m_zoomScaleX = 1.0;
+    double m_zoomOffsetX = 0.0;
+    double m_zoomScaleY = 1.0;
+    double m_zoomOffsetY = 0.0;
     CSmartTransform m_xTransform;
     CSmartTransform m_yTransform;
     bool m_printing = false;

@@ -47,9 +47,12 @@ void CCanvasWidget::PaintCanvas(QPainter* painter, const QRect& area)
             m_backgroundPicture.fill(Qt::transparent);
             QPainter picture(&m_backgroundPicture);
             background->DrawBackgroundFor(&picture, true);
+            PaintGrid(&picture);
         }
         if (!m_backgroundPicture.isNull())
             painter->drawImage(area.topLeft(), m_backgroundPicture, area);
+    } else {
+        PaintGrid(painter);
     }
     for (CDragWidget* widget : DragWidgets())
         widget->PaintOverlay(painter, area);
@@ -124,6 +127,7 @@ void CCanvasWidget::resizeEvent(QResizeEvent* event)
         SetBoolProperty(kCanvasResizeContentsKey, m_resizeContentsToRestore, kNotifyWhenKeyNotifies);
     }
     DropBackgroundPicture();
+    UpdateGridSpacing();
     QMdiArea::resizeEvent(event);
 }
 

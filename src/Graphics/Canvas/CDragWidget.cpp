@@ -350,6 +350,9 @@ void CDragWidget::CreateAllCommunications()
             m_canvas = canvas;
             if (parentWidget() != canvas->viewport())
                 setParent(canvas->viewport());
+            // The canvas's zoom and its reset rebuild the geometry.
+            CIRegisterNotify(canvas, CANVAS_ZOOMED);
+            CIRegisterNotify(canvas, CANVAS_GEOMETRY_CHANGED);
         }
     }
     CDragObject::CreateAllCommunications();

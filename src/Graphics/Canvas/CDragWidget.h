@@ -149,6 +149,7 @@ public:
     bool IsDragging() const { return m_dragging; }
     void SetDragging(bool dragging) { m_dragging = dragging; }
     bool IsConformActive() const { return m_conformActive; }
+    void SetConformActive(bool active) { m_conformActive = active; }
     double GetMinimumVisiblePercentage() const { return m_minimumVisiblePercentage; }
     bool IsHoverFrameEnabled() const { return m_hoverFrameEnabled; }
     // The canvas widget the object lives on; null until a canvas takes it.
@@ -171,6 +172,10 @@ public:
 
     // Hook run after a new object was placed; empty.
     virtual void RefreshContents();
+    // Lets the user draw the object with a rubber band from the press (snapped unless the object
+    // bypasses the grid): false when the gesture was aborted; else the object takes the band's
+    // top-left corner and size.
+    virtual bool CreateByMouse(QMouseEvent* event);
     // Moves the displayed rectangle's top-left corner to the target (constrained); the offset
     // really applied goes to offset when given, (0, 0) when the move was refused.  Moves within
     // 1e-6 change nothing.
@@ -307,6 +312,9 @@ private:
     QPointF ToCanvas(const QPointF& widgetPoint) const;
     void PaintContent(QPainter* painter);
     void MoveDisplayedOutline(const QList<QPointF>& candidate);
+    // The canvas's conform test of a candidate outline, deforming it towards the boundary while
+    // conforming: false refuses the operation; the candidate may come back deformed.
+    bool ConformCandidate(QList<QPointF>& candidate) const;
 
     QWidget* m_canvas = nullptr;
     std::array<CControlHandle, CControlHandle::kDragHandleCount> m_handles;

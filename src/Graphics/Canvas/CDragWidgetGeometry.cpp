@@ -188,12 +188,36 @@ void CDragWidget::MoveDisplayedOutline(const QList<QPointF>& candidate)
     RecomputeGeometry(true);
 }
 
+bool CDragWidget::ConformCandidate(QList<QPointF>& candidate) const
+{
+    const CCanvasWidget* canvas = GetCanvas();
+    if (!canvas || canvas->FitsConformRegion(QPolygonF(candidate)))
+        return true;
+    if (!m_conformActive || !canvas->FitsConformRegion(QPolygonF(m_displayedOutline))
+        || candidate.size() != m_displayedOutline.size())
+        return false;
+    // Each vertex in turn takes its new place and goes back when the outline no longer fits, so
+    // the vertices that can move do and the others stay at the boundary.
+    QList<QPointF> deformed = m_displayedOutline;
+    for (qsizetype i = 0; i < deformed.size(); ++i) {
+        const QPointF old = deformed.at(i);
+        deformed[i] = candidate.at(i);
+        if (!canvas->FitsConformRegion(QPolygonF(deformed)))
+            deformed[i] = old;
+    }
+    candidate = deformed;
+    return true;
+}
+
 void CDragWidget::MoveTo(const QPointF& target, QPointF* offset)
 {
     if (m_moving)
         return;
     CReentryGuard guard(m_moving);
-    const QPointF p = ConstrainPosition(target);
+    QPointF p = target;
+    if (const CCanvasWidget* canvas = GetCanvas(); canvas && !m_bypassGrid)
+        p = canvas->SnapToGrid(p);
+    p = ConstrainPosition(p);
     const QPointF oldTopLeft = m_displayedRect.topLeft();
     QPointF applied = p - oldTopLeft;
     const bool finite = std::isfinite(applied.x()) && std::isfinite(applied.y());
@@ -202,7 +226,12 @@ void CDragWidget::MoveTo(const QPointF& target, QPointF* offset)
             *offset = applied;
         return;
     }
-    const QList<QPointF> candidate = TranslatePoints(applied);
+    QList<QPointF> candidate = TranslatePoints(applied);
+    if (!ConformCandidate(candidate)) {
+        if (offset)
+            *offset = QPointF(0, 0);
+        return;
+    }
     if (SetOutlinePoints(candidate)) {
         MoveDisplayedOutline(candidate);
         OnMoved(oldTopLeft, m_displayedRect.topLeft());
@@ -219,7 +248,9 @@ void CDragWidget::SetSize(double width, double height)
         return;
     CReentryGuard guard(m_sizing);
     const QPointF topLeft = m_displayedRect.topLeft();
-    const QPointF corner = topLeft + QPointF(width, height);
+    QPointF corner = topLeft + QPointF(width, height);
+    if (const CCanvasWidget* canvas = GetCanvas(); canvas && !m_bypassGrid)
+        corner = canvas->SnapToGrid(corner);
     const QRectF wanted = AdjustRect(QRectF(topLeft.x(), topLeft.y(), corner.x() - topLeft.x(), corner.y() - topLeft.y()));
     if (ResizeTo(m_displayedRect, wanted))
         OnResized();
@@ -229,7 +260,10 @@ bool CDragWidget::ResizeTo(const QRectF& from, const QRectF& to)
 {
     if (from == to || !(to.width() > 0) || !(to.height() > 0))
         return false;
-    MoveDisplayedOutline(MapBetween(*m_transform, from, to, m_displayedOutline));
+    QList<QPointF> candidate = MapBetween(*m_transform, from, to, m_displayedOutline);
+    if (!ConformCandidate(candidate))
+        return false;
+    MoveDisplayedOutline(candidate);
     return true;
 }
 
@@ -246,9 +280,8 @@ bool CDragWidget::MapPoints(const QRectF& from, const QRectF& to)
     if (from == to)
         return false;
     const QList<QPointF> stretched = MapBetween(*m_transform, from, to, m_objectPoints);
-    const QList<QPointF> candidate =
-        RotatePoints(stretched, GetRotationCenter(), GetDoubleProperty(kRotationAngleKey));
-    if (!SetOutlinePoints(candidate))
+    QList<QPointF> candidate = RotatePoints(stretched, GetRotationCenter(), GetDoubleProperty(kRotationAngleKey));
+    if (!ConformCandidate(candidate) || !SetOutlinePoints(candidate))
         return false;
     MoveDisplayedOutline(candidate);
     return true;
@@ -258,8 +291,10 @@ void CDragWidget::RotateTo(double degrees)
 {
     if (!GetBoolProperty(kEnableRotatingKey) || m_frozen)
         return;
-    const QList<QPointF> candidate = RotatePoints(m_objectPoints, GetRotationCenter(), degrees);
-    if (!SetOutlinePoints(candidate))
+    if (const CCanvasWidget* canvas = GetCanvas(); canvas && !m_bypassGrid)
+        degrees = canvas->SnapAngle(degrees);
+    QList<QPointF> candidate = RotatePoints(m_objectPoints, GetRotationCenter(), degrees);
+    if (!ConformCandidate(candidate) || !SetOutlinePoints(candidate))
         return;
     m_displayedOutline = candidate;
     const double oldAngle = GetDoubleProperty(kRotationAngleKey);
@@ -276,7 +311,12 @@ void CDragWidget::ResizeWithHandle(int type, const QPointF& offset)
         return;
     CReentryGuard guard(m_sizing);
     const CControlHandle& handle = m_handles[std::size_t(type)];
-    const QPointF p = ClampHandlePoint(handle.rect.center() + offset, type);
+    QPointF p = ClampHandlePoint(handle.rect.center() + offset, type);
+    if (const CCanvasWidget* canvas = GetCanvas(); canvas && !m_bypassGrid) {
+        const double angle = GetDoubleProperty(kRotationAngleKey);
+        const QPointF c = GetRotationCenter();
+        p = RotatePoint(canvas->SnapToGrid(RotatePoint(p, c, angle)), c, -angle);
+    }
     const double x = m_objectRect.x();
     const double y = m_objectRect.y();
     const double w = m_objectRect.width();

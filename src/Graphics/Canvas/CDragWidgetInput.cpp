@@ -7,6 +7,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "mathematics/MathConstants.h"
@@ -39,6 +40,29 @@ CCanvasWidget* CDragWidget::GetCanvas() const
 QPointF CDragWidget::ToCanvas(const QPointF& widgetPoint) const
 {
     return widgetPoint + QPointF(geometry().topLeft());
+}
+
+bool CDragWidget::CreateByMouse(QMouseEvent* event)
+{
+    CCanvasWidget* canvas = GetCanvas();
+    if (!canvas || !event)
+        return false;
+    CShapeShifter shifter(canvas->viewport(), event->position().toPoint());
+    if (!m_bypassGrid)
+        shifter.BeginCreation(canvas);
+    const double xDpi = canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
+    const double yDpi = canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
+    shifter.defaultSize = QSize(int(GetDoubleProperty(kXDefaultSizeInInchesKey) * xDpi),
+                                int(GetDoubleProperty(kYDefaultSizeInInchesKey) * yDpi));
+    const int control = GetIntProperty(kControlSizeKey);
+    shifter.minimumSize = QSize(control, control);
+    shifter.Exec();
+    if (shifter.IsAborted())
+        return false;
+    const QRect band = shifter.GetRect();
+    MoveTo(QPointF(band.topLeft()));
+    SetSize(band.width(), band.height());
+    return true;
 }
 
 void CDragWidget::SelectThroughCanvas(bool shift)
@@ -135,6 +159,8 @@ void CDragWidget::DragMove(QMouseEvent* event)
     CCanvasWidget* canvas = GetCanvas();
     if (!GetBoolProperty(kEnableMovingKey) || m_frozen)
         return;
+    if (canvas)
+        canvas->BuildConformRegion(this);
     const QPointF m = AdjustPoint(ToCanvas(QPointF(event->position().toPoint())), -1);
     const QPointF offset = m - (GetRotationCenter() + m_pressOffset);
     if (canvas)
@@ -147,6 +173,8 @@ void CDragWidget::DragHandle(QMouseEvent* event, CControlHandle* handle)
 {
     if (!handle)
         return;
+    if (CCanvasWidget* canvas = GetCanvas())
+        canvas->BuildConformRegion(this);
     const QPointF c = GetRotationCenter();
     const double angle = GetDoubleProperty(kRotationAngleKey);
     const QPointF m = RotatePoint(AdjustPoint(ToCanvas(event->position()), handle->type), c, -angle);
@@ -185,6 +213,8 @@ void CDragWidget::DragRotate(QMouseEvent* event)
 {
     if (!GetBoolProperty(kEnableRotatingKey) || m_frozen)
         return;
+    if (CCanvasWidget* canvas = GetCanvas())
+        canvas->BuildConformRegion(this);
     const double degrees = AngleTowards(ToCanvas(QPointF(event->position().toPoint())));
     const double change = degrees - GetDoubleProperty(kRotationAngleKey);
     if (CCanvasWidget* canvas = GetCanvas())

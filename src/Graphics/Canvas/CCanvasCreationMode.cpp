@@ -1,0 +1,64 @@
+#include "Graphics/Canvas/CCanvasCreationMode.h"
+
+#include "Graphics/Canvas/CAllCanvasDragWidgets.h"
+#include "Graphics/Canvas/CAllCanvasTemplates.h"
+#include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CDragWidget.h"
+#include "Graphics/Canvas/CanvasModeIcons.h"
+
+#include <QtGui/QMouseEvent>
+
+CCanvasCreationMode::CCanvasCreationMode(const QString& name, CCanvasWidget* canvas, CDragWidget* prototype)
+    : CCanvasActionMode(name), m_owner(canvas), m_prototype(prototype)
+{
+    setIcon(QIcon(zv::canvas::CreationModePicture()));
+    if (!prototype)
+        return;
+    if (canvas) {
+        if (CAllCanvasTemplates* templates = canvas->GetAllCanvasTemplates())
+            templates->AddChild(prototype);
+    }
+    prototype->hide();
+}
+
+CCanvasCreationMode::~CCanvasCreationMode()
+{
+    if (!m_prototype || !m_owner)
+        return;
+    if (CAllCanvasTemplates* templates = m_owner->GetAllCanvasTemplates())
+        templates->DeleteChild(m_prototype, true, false);
+}
+
+bool CCanvasCreationMode::HandleMousePress(QMouseEvent* event)
+{
+    CCanvasWidget* canvas = GetCanvas();
+    if (!canvas || !m_prototype || !event)
+        return false;
+    canvas->DeselectAll();
+    if (m_prototype->GetBoolProperty(CDragWidget::kOnlyOneAllowedKey)
+        && !canvas->GetDragWidgetsOfClass(m_prototype->GetClassName()).isEmpty())
+        return false;
+    auto* clone = dynamic_cast<CDragWidget*>(m_prototype->Clone(0));
+    if (!clone)
+        return false;
+    clone->SetCanvasWidget(canvas);
+    if (!clone->CreateByMouse(event)) {
+        delete clone;
+        if (CAllCanvasTemplates* templates = canvas->GetAllCanvasTemplates())
+            templates->DeleteMarkedChildren();
+        canvas->DeleteMarkedChildren();
+        return false;
+    }
+    QString name = m_prototype->GetName();
+    CAllCanvasDragWidgets* objects = canvas->GetDragWidgetCollection();
+    if (objects && objects->GetChild(name))
+        name = objects->MakeUniqueChildName(nullptr, name);
+    clone->SetStringProperty(CLinkageSystem::kNameKey, name, CPropertyManager::kNotifyWhenKeyNotifies);
+    clone->SetIntProperty(CDragWidget::kPageNumberKey, canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey),
+                          CPropertyManager::kNotifyWhenKeyNotifies);
+    canvas->AddDragWidget(clone, false);
+    canvas->SelectDragWidget(clone, false);
+    clone->RefreshContents();
+    clone->show();
+    return true;
+}
