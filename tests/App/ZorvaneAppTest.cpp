@@ -3,7 +3,7 @@
 // commands, the file and engine messages, the batch notification and the command line.
 
 #include "App/ZorvaneAppTestSupport.h"
-#include "App/UnbuiltCommands.h"
+#include "ActionSystem/UnbuiltCommands.h"
 
 #include "ActionSystem/ScriptQuoting.h"
 #include "App/ParallelProcessing.h"
@@ -23,7 +23,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/ZorvaneMainWindow.h"
+#include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/CAllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/FcsCorpus.h"
