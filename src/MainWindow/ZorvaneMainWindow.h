@@ -184,6 +184,9 @@ public:
     QCheckBox* GetDevelopCheckBox() const { return m_pDevelopCheckBox; }
     QAction* GetFileMenuSeparator() const;
 
+    // A tenth for the batch panel, eight tenths for the pages and a tenth after them, unless the
+    // splitter read stored partitions.
+    static void SetDefaultPartitions(CSplitter* splitter);
     // The start-page text with its five image links.
     static QString StartPageText();
 

@@ -52,6 +52,15 @@ QString CZorvaneMainWindow::StartPageText()
                     QStringLiteral("<a href=\"OpenTemplate\"><img src=:/Ribbon/OpenFile.png></a>"));
 }
 
+void CZorvaneMainWindow::SetDefaultPartitions(CSplitter* splitter)
+{
+    if (!splitter || splitter->PartitionsLoaded())
+        return;
+    splitter->SetPartition(0, 0.1);
+    splitter->SetPartition(1, 0.8);
+    splitter->SetPartition(2, 0.1);
+}
+
 void CZorvaneMainWindow::DoApplicationLayout()
 {
     // 1 - 3: the ribbon above a row that takes the rest.
@@ -83,6 +92,7 @@ void CZorvaneMainWindow::DoApplicationLayout()
 
     // 6. The main tab widget and its pages.
     m_pMainTabWidget = new CTabWidget(m_pMainSplitter, QStringLiteral("MainTabWidget"), QString());
+    m_pMainTabWidget->setObjectName(QStringLiteral("MainTabWidget"));
     m_pMainTabWidget->setTabPosition(QTabWidget::South);
     m_pReportPage = new QWidget;
     m_pReportPage->setObjectName(QStringLiteral("ReportPage"));
@@ -106,6 +116,7 @@ void CZorvaneMainWindow::DoApplicationLayout()
     connect(m_pStartPage, &QLabel::linkActivated, this, &CZorvaneMainWindow::OnStartPageLink);
     cellTypesLayout->addWidget(m_pStartPage);
     m_pCellTypeTabWidget = new CTabWidget(m_pCellTypesPage, QStringLiteral("CTTabWidget"), QString());
+    m_pCellTypeTabWidget->setObjectName(QStringLiteral("CTTabWidget"));
     m_pCellTypeTabWidget->setTabPosition(QTabWidget::South);
     m_pCellTypeTabWidget->SetBoolProperty(CTabWidget::kColorPanesKey, true, kSilent);
     m_pCellTypeTabWidget->hide();
@@ -131,11 +142,7 @@ void CZorvaneMainWindow::DoApplicationLayout()
 
     // 10. Fractions: the stored ones, or a tenth for the panel and eight tenths for the pages.
     m_pMainSplitter->setChildrenCollapsible(false);
-    if (!m_pMainSplitter->PartitionsLoaded()) {
-        m_pMainSplitter->SetPartition(0, 0.1);
-        m_pMainSplitter->SetPartition(1, 0.8);
-        m_pMainSplitter->SetPartition(2, 0.1);
-    }
+    SetDefaultPartitions(m_pMainSplitter);
 
     // 11. The batch tool bar, bottom only.
     if (auto* batchBar = dynamic_cast<QToolBar*>(GetChild(QStringLiteral("File Batch Toolbar")))) {

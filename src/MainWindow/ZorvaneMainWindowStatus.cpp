@@ -156,6 +156,7 @@ void CZorvaneMainWindow::UpdateStatusBar()
 void CZorvaneMainWindow::CreateFileInfoPanel(CTabWidget* mainTabWidget)
 {
     m_pFileInfoTabWidget = new CTabWidget(mainTabWidget, QStringLiteral("FCSInfo"), QString());
+    m_pFileInfoTabWidget->setObjectName(QStringLiteral("FCSInfo"));
     m_pFileInfoTabWidget->setTabPosition(QTabWidget::South);
     m_pFileInfoTabWidget->addTab(NoFileLabel(tr("No File")), QStringLiteral("Keywords"));
     m_pFileInfoTabWidget->addTab(NoFileLabel(tr("No File")), QStringLiteral("Measurements"));

@@ -44,7 +44,8 @@ QString ButtonLine(const QToolButton* button)
 {
     QString line = QStringLiteral("button ");
     const QAction* action = button->defaultAction();
-    line += action ? QLatin1Char('"') + action->text() + QLatin1Char('"') : QLatin1Char('"') + button->text() + QLatin1Char('"');
+    QString text = action ? action->text() : button->text();
+    line += QLatin1Char('"') + text.replace(QLatin1Char('\n'), QLatin1String("\\n")) + QLatin1Char('"');
     line += QStringLiteral(" %1").arg(button->iconSize().width());
     line += button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon ? QStringLiteral(" under") : QStringLiteral(" beside");
     if (button->menu()) {
@@ -235,8 +236,11 @@ ZV_OWN_PROCESS_TEST(MainWindowActions, ShortcutsWorkWhereTheirActionIsReachable)
             carriers << widget;
     }
     ASSERT_FALSE(carriers.isEmpty());
-    for (QWidget* carrier : carriers)
-        EXPECT_TRUE(w.window->GetDevelopTab()->isAncestorOf(carrier)) << carrier->metaObject()->className();
+    for (QWidget* carrier : carriers) {
+        // A menu is a window of its own: the button it belongs to counts.
+        QWidget* holder = qobject_cast<QMenu*>(carrier) ? carrier->parentWidget() : carrier;
+        EXPECT_TRUE(w.window->GetDevelopTab()->isAncestorOf(holder)) << carrier->metaObject()->className();
+    }
 
     // A shortcut of the window runs its slot: triggered as the key would.
     w.Clear();
@@ -361,8 +365,7 @@ tab "Options"
     button "Logging" 32 under
     button "Colors" 32 under
     button "Preferences" 32 under
-    button "Manage
-Settings" 32 under
+    button "Manage\nSettings" 32 under
   stretch
 tab "Develop"
   panel "Project"
@@ -376,8 +379,7 @@ tab "Develop"
     button "Read File" 32 under menu("Change Dataset")
   panel "Model"
     button "Measurement Wizard" 32 under menu("Select Measurements", "Calculated Measurements")
-    button "Cell Type
-Wizard" 32 under
+    button "Cell Type\nWizard" 32 under
     group
       button "Stages" 16 beside
       button "User Equations" 16 beside

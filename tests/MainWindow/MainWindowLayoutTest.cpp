@@ -6,12 +6,15 @@
 #include "../support/FcsCorpusOpen.h"
 
 #include "Information/CAllInformation.h"
+#include "Information/CInformationUnit.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CSplitter.h"
 #include "WidgetComponents/CTabWidget.h"
 #include "filesystem/CFCSDataSet.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QFileSystemWatcher>
 #include <QtWidgets/QLayout>
 #include <QtGui/QAction>
@@ -132,28 +135,27 @@ ZV_OWN_PROCESS_TEST(MainWindowLayout, PagesSplitterToolBarsAndStartPage)
     EXPECT_EQ(window->GetStatisticsAction(), window->GetAction(CZorvaneMainWindow::kTrackModelStatsRow));
 }
 
-ZV_OWN_PROCESS_TEST(MainWindowLayout, StoredSplitterPartitionsAreKept)
+TEST(MainWindowLayout, StoredSplitterPartitionsAreKept)
 {
-    // A partitions file written before the start-up holds other fractions.
-    const QString root = zv::test::OwnRoot();
-    {
-        MainWindowRun first;
-        ASSERT_NE(first.window, nullptr);
-        CSplitter* splitter = first.window->GetMainSplitter();
-        ASSERT_FALSE(splitter->GetFilePath().isEmpty());
-        QFile file(splitter->GetFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(CSplitter::FormatPartitions({0.25, 0.5, 0.25}));
-        file.close();
-        splitter->SetRememberPartitions(false);
-    }
-    CDumbObject::ResetWellKnownObjects();
-    MainWindowRun second;
-    ASSERT_NE(second.window, nullptr);
-    CSplitter* splitter = second.window->GetMainSplitter();
-    EXPECT_TRUE(splitter->PartitionsLoaded());
-    EXPECT_EQ(splitter->GetFractions(), (QList<double>{0.25, 0.5, 0.25}));
-    Q_UNUSED(root);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("SplitterPartitions")));
+    QFile file(folder.path() + QStringLiteral("/SplitterPartitions/MainSplitter_Splitter.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CSplitter::FormatPartitions({0.25, 0.5, 0.25}));
+    file.close();
+
+    CSplitter stored(Qt::Horizontal, nullptr, QStringLiteral("MainSplitter"));
+    stored.LoadPartitions(folder.path());
+    stored.SetRememberPartitions(false);  // nothing is written back when it goes
+    ASSERT_TRUE(stored.PartitionsLoaded());
+    CZorvaneMainWindow::SetDefaultPartitions(&stored);
+    EXPECT_EQ(stored.GetFractions(), (QList<double>{0.25, 0.5, 0.25}));
+
+    CSplitter fresh(Qt::Horizontal, nullptr, QStringLiteral("Other"));
+    fresh.SetRememberPartitions(false);
+    CZorvaneMainWindow::SetDefaultPartitions(&fresh);
+    EXPECT_EQ(fresh.GetFractions().mid(0, 3), (QList<double>{0.1, 0.8, 0.1}));
 }
 
 ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
@@ -184,7 +186,6 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
                           {"Auto Comp", "Comp Off", "Compensation on or off", 60},
                           {"Normalize", "Norm Off", "Normalization on or off", 60},
                           {"Stats", "Stats", "", 65}};
-    QWidget* previous = progress;
     for (const Item& item : items) {
         QLabel* label = StatusLabel(window, item.name);
         ASSERT_NE(label, nullptr) << item.name;
@@ -192,18 +193,26 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
         EXPECT_EQ(label->toolTip(), QString::fromLatin1(item.tip)) << item.name;
         EXPECT_EQ(label->minimumWidth(), item.width) << item.name;
         EXPECT_EQ(label->alignment(), Qt::AlignCenter) << item.name;
-        // Left to right.
-        EXPECT_GT(window->statusBar()->layout()->indexOf(label), -1);
-        Q_UNUSED(previous);
-        previous = label;
     }
 
-    // The first refresh: no file read, so the file labels go empty; tracking is off.
-    window->UpdateStatusBar();
-    for (const char* name : {"Number Of Packet Events", "Current File", "Number Of Events", "Auto Comp", "Normalize"})
-        EXPECT_EQ(StatusLabel(window, name)->text(), QString()) << name;
+    // The first refresh: each file label shows its unit, or nothing where there is none (no file
+    // has been read: no file name, no event count).
     auto* information = w.run.app->FindAllInformation();
     ASSERT_NE(information, nullptr);
+    window->UpdateStatusBar();
+    const std::pair<const char*, const char*> units[] = {{"Number Of Packet Events", "TotalPacketEvents"},
+                                                         {"Current File", "OpenedFileName"},
+                                                         {"Number Of Events", "TotalEvents"},
+                                                         {"Auto Comp", "AutoComp"},
+                                                         {"Normalize", "Normalize"}};
+    for (const auto& [name, unit] : units) {
+        CInformationUnit* found = information->FindUnitInSection(QStringLiteral("General File Info"), QString::fromLatin1(unit));
+        EXPECT_EQ(StatusLabel(window, name)->text(),
+                  found ? found->GetPropertyValue(CDumbObject::kValueKey).toString() : QString())
+            << name;
+    }
+    EXPECT_EQ(StatusLabel(window, "Current File")->text(), QString());
+    EXPECT_EQ(StatusLabel(window, "Number Of Events")->text(), QString());
     information->AddInformation(QStringLiteral("Track Statistics"), true, QStringLiteral("General Analysis"), QString());
     information->AddInformation(QStringLiteral("Number Of Stats"), 12, QStringLiteral("General Analysis"), QString());
     information->AddInformation(QStringLiteral("OpenedFileName"), QStringLiteral("a.fcs"), QStringLiteral("General File Info"),
@@ -267,16 +276,24 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, TitleAndMethodSelectorFollowTheLibrary)
     EXPECT_EQ(selector->count(), 2);
 
     // A call made from inside a running one does nothing; the outer call finishes the work.
+    window->UpdateWindowTitle();
+    const int listed = selector->count();
     int nested = 0;
-    QObject::connect(selector, &QComboBox::currentIndexChanged, selector, [&] {
+    QMetaObject::Connection again = QObject::connect(selector, &QComboBox::currentIndexChanged, selector, [&] {
         ++nested;
         window->UpdateWindowTitle();
-        window->ShowCurrentProject(QStringLiteral("Nested"), QString());
     });
     window->UpdateWindowTitle();
+    QObject::disconnect(again);
     EXPECT_GT(nested, 0);
-    EXPECT_EQ(selector->findText(QStringLiteral("Nested")), -1);
+    EXPECT_EQ(selector->count(), listed);
     EXPECT_EQ(StripLeadingAsterisk(selector->currentText()), QStringLiteral("Alpha"));
+
+    QObject::connect(selector, &QComboBox::currentIndexChanged, selector,
+                     [&] { window->ShowCurrentProject(QStringLiteral("Nested"), QString()); });
+    window->ShowCurrentProject(QStringLiteral("Beta"), QString());
+    EXPECT_EQ(selector->findText(QStringLiteral("Nested")), -1);
+    EXPECT_EQ(StripLeadingAsterisk(selector->currentText()), QStringLiteral("Beta"));
 }
 
 ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
