@@ -1,5 +1,6 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 
+#include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/FixedChild.h"
@@ -19,6 +20,13 @@ ZV_REGISTER_CLASS(CZorvaneMainWindow, CSmartMainWindow);
 CZorvaneMainWindow::CZorvaneMainWindow()
 {
     SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
+    // Scripts name the window's own command without its class.
+    static const bool named = [] {
+        if (!CActionManager::IsGlobalActionName(QStringLiteral("ActivateTab")))
+            CActionManager::AddActionName(QStringLiteral("ActivateTab"), QString::fromLatin1(s_className));
+        return true;
+    }();
+    Q_UNUSED(named);
 
     QIcon icon;
     icon.addPixmap(QPixmap(QStringLiteral(":/ZorvaneNew.png")), QIcon::Normal, QIcon::Off);

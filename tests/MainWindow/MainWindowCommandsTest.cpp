@@ -117,7 +117,25 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, ComposedTextsFollowTheClick)
     QComboBox* selector = w.window->GetMethodSelector();
     ASSERT_NE(selector, nullptr);
 
-    // The method selector's text, with one leading "*" removed, becomes the argument.
+    // SelectMethod is answered by the method library, which is not part of this build: the
+    // caption is logged and the command's error shown; nothing is queued.
+    const QString manager = QStringLiteral("CZV_MethodManager");
+    const QString command = QStringLiteral("SelectMethod");
+    const QString subsystem = zv::UnbuiltCommandSubsystem(manager, command);
+    ASSERT_FALSE(subsystem.isEmpty());
+    selector->clear();
+    selector->addItem(QStringLiteral("A"));
+    w.Clear();
+    w.window->SelectMethod(0);
+    EXPECT_EQ(BasicLines(w.log), (QStringList{QStringLiteral("Select Project"), zv::UnbuiltCommandMessage(command, subsystem)}));
+    EXPECT_TRUE(w.Queued().isEmpty());
+
+    // Once the library answers it, the selector's text with one leading "*" removed becomes the
+    // argument, quoted so that a name cannot end the statement.
+    CActionManager::RemoveAction(manager, command);
+    CActionManager::RegisterAction(manager, command, CRegisterAction::USER, -1, QString(),
+                                   [](CActionManager*, CDataTransfer*) {}, QString());
+    ASSERT_TRUE(zv::UnbuiltCommandSubsystem(manager, command).isEmpty());
     struct Case
     {
         QString text;
@@ -132,15 +150,9 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, ComposedTextsFollowTheClick)
         if (!c.text.isEmpty())
             selector->addItem(c.text);
         w.Clear();
-        // SelectMethod is answered by the method library, which is not part of this build: the
-        // caption is logged and the command's error shown; nothing is queued.
-        w.window->SelectMethod(0);
-        const QString error = zv::UnbuiltCommandMessage(QStringLiteral("SelectMethod"),
-                                                        zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"),
-                                                                                    QStringLiteral("SelectMethod")));
-        ASSERT_FALSE(zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"), QStringLiteral("SelectMethod")).isEmpty());
-        EXPECT_EQ(BasicLines(w.log), (QStringList{QStringLiteral("Select Project"), error})) << c.text.toStdString();
-        EXPECT_TRUE(w.Queued().isEmpty());
+        w.window->SelectMethod(5);  // the index is not what counts
+        EXPECT_EQ(BasicLines(w.log), QStringList{QStringLiteral("Select Project")}) << c.text.toStdString();
+        EXPECT_EQ(w.Queued(), QStringList{c.queued}) << c.text.toStdString();
     }
 
     // Without an active cell type nothing is logged or queued.

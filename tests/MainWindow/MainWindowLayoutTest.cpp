@@ -5,6 +5,8 @@
 #include "../support/FcsCorpus.h"
 #include "../support/FcsCorpusOpen.h"
 
+#include "ActionSystem/CCommandProcessor.h"
+#include "ActionSystem/ScriptQuoting.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
@@ -335,4 +337,31 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
     EXPECT_EQ(info->currentIndex(), 1);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(qobject_cast<QLabel*>(info->widget(i))->text(), QStringLiteral("No File Has Been Read")) << i;
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowStatus, AFileReadByScriptShowsInTheStatusBarAndTheFilePages)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    auto* processor = dynamic_cast<CCommandProcessor*>(w.run.app->GetChild(QStringLiteral("CommandProcessor")));
+    ASSERT_NE(processor, nullptr);
+    const QString path = zvtest::FcsCorpusPath(QStringLiteral("RGLab__flowCore/inst/extdata/0877408774.B08"));
+
+    const CDataTransfer read = processor->Submit(
+        QStringLiteral("FCSOpen(") + ScriptQuote(path)
+            + QStringLiteral(",openDataSet); riDizuvi = GetListModeEngine(); riDizuvi.SetDataSet(openDataSet); "
+                             "packet = riDizuvi.ProcessFile();"),
+        false);
+    ASSERT_EQ(read.m_errorCode, CDataTransfer::kSuccess) << read.m_errorMessage.toStdString();
+    window->UpdateStatusBar();
+    EXPECT_EQ(StatusLabel(window, "Current File")->text(), QStringLiteral("0877408774.B08"));
+    EXPECT_EQ(StatusLabel(window, "Number Of Events")->text(), QStringLiteral("10000"));  // its $TOT
+
+    CTabWidget* info = window->GetFileInfoTabWidget();
+    auto* keywords = qobject_cast<QTableWidget*>(info->widget(0));
+    auto* measurements = qobject_cast<QTableWidget*>(info->widget(1));
+    ASSERT_TRUE(keywords && measurements);
+    EXPECT_EQ(measurements->rowCount(), 8);
 }
