@@ -6,13 +6,20 @@
 
 #include "MainWindowRun.h"
 
+#include "ActionSystem/CCommandProcessor.h"
+#include "ActionSystem/CDelayedCommands.h"
+#include "ActionSystem/ScriptQuoting.h"
 #include "ActionSystem/UnbuiltCommands.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "WidgetComponents/CTabWidget.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QMetaMethod>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
@@ -238,5 +245,63 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, StartPageLinksTriggerOnlyEnabledActions)
         w.window->OnStartPageLink(link);
         EXPECT_TRUE(w.Queued().isEmpty()) << link.toStdString();
         EXPECT_TRUE(BasicLines(w.log).isEmpty()) << link.toStdString();
+    }
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, OpenRunsItsLineAndTheDocumentPickedComesIn)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    // This test lets the window's line run on the program's own command processor.
+    w.window->SetCommandProcessor(w.realProcessor);
+    auto* processor = dynamic_cast<CCommandProcessor*>(w.realProcessor);
+    ASSERT_NE(processor, nullptr);
+    auto* document = dynamic_cast<CZV_CellTypeMap*>(w.run.app->FindCellTypeMap());
+    ASSERT_NE(document, nullptr);
+
+    // A document with one cell type, saved and then replaced by a new empty one.
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/Two.zv");
+    ASSERT_NE(document->AddNewCellType(QStringLiteral("Lymphocytes")), nullptr);
+    CDataTransfer saved = processor->Submit(QStringLiteral("SaveDocument(") + ScriptQuote(path)
+                                                + QStringLiteral(",\"NoShow\",\"Replace\");"),
+                                            false);
+    ASSERT_EQ(saved.m_errorCode, CDataTransfer::kSuccess) << saved.m_errorMessage.toStdString();
+    ASSERT_TRUE(QFile::exists(path));
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    processor->Submit(QStringLiteral("InitializeCellTypeMap();"), false);
+    const auto names = [&] {
+        QStringList out;
+        QList<CZV_CellType*> cellTypes;
+        if (CZV_AllCellTypes* all = document->GetAllCellTypes())
+            all->CollectCellTypes(cellTypes);
+        for (const CZV_CellType* cellType : cellTypes)
+            out << cellType->GetStringProperty(CDumbObject::kNameKey);
+        return out;
+    };
+    ASSERT_FALSE(names().contains(QStringLiteral("Lymphocytes")));
+    w.run.prompts->ClearAnswers();
+
+    // Open: the caption, then the queued line, which asks for the file and opens it.
+    w.Clear();
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Files({path}));
+    w.window->OpenDocument();
+    EXPECT_EQ(BasicLines(w.log).value(0), QStringLiteral("Open Document"));
+    EXPECT_TRUE(processor->GetDelayedCommands()->PendingTexts().contains(QStringLiteral("OpenDocument();")));
+    processor->GetDelayedCommands()->RunDelayedCommandsNow();
+    EXPECT_TRUE(names().contains(QStringLiteral("Lymphocytes")));
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, CommandsNoPartOfTheProgramOffersFailSayingSo)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    auto* document = dynamic_cast<CZV_CellTypeMap*>(w.run.app->FindCellTypeMap());
+    ASSERT_NE(document, nullptr);
+    for (const QString& command : {QStringLiteral("RandomizeData"), QStringLiteral("AccuracyTests")}) {
+        CDataTransfer packet;
+        CActionManager::ExecuteAction(document, QStringLiteral("CZV_CellTypeMap"), command, &packet);
+        EXPECT_EQ(packet.m_errorCode, CDataTransfer::kCriticalError) << command.toStdString();
+        EXPECT_EQ(packet.m_errorMessage, command + QStringLiteral(" is not provided by this program."));
     }
 }
