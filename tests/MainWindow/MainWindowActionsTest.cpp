@@ -180,6 +180,20 @@ ZV_OWN_PROCESS_TEST(MainWindowActions, CheckableToolAndWindowWideActions)
     EXPECT_TRUE(w.window->GetAction(CZorvaneMainWindow::kShowToolTextRow)->isChecked());
     EXPECT_FALSE(w.window->GetAction(CZorvaneMainWindow::kStepReviewRow)->isChecked());
 
+    // The labels switch and the window's ShowToolText property follow each other.
+    QAction* labels = w.window->GetAction(CZorvaneMainWindow::kShowToolTextRow);
+    labels->setChecked(false);
+    EXPECT_FALSE(w.window->GetBoolProperty(CSmartMainWindow::kShowToolTextKey));
+    EXPECT_EQ(w.window->GetMainToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    w.window->SetBoolProperty(CSmartMainWindow::kShowToolTextKey, true, CPropertyManager::kNotifyAlways);
+    EXPECT_TRUE(labels->isChecked());
+    EXPECT_EQ(w.window->GetMainToolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+    // Step Review sets the flag the automatic analysis reads.
+    w.window->GetAction(CZorvaneMainWindow::kStepReviewRow)->setChecked(true);
+    EXPECT_TRUE(w.window->IsReviewMode());
+    EXPECT_TRUE(w.window->property("reviewMode").toBool());
+
     // The canvas tools: 22 keys, one exclusive group, "Select" checked; another tool unchecks it.
     const QStringList keys = {"Selector", "Text", "Keywords", "Line", "Arrow", "Rectangle", "Ellipse", "Graph1P",
                               "Graph2P", "ParamGraph", "GraphOverlay", "HalvexGraph", "ModelGraph", "Drag Info Table",

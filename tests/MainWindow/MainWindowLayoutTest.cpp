@@ -102,6 +102,8 @@ ZV_OWN_PROCESS_TEST(MainWindowLayout, PagesSplitterToolBarsAndStartPage)
     for (const char* link : {"AddFiles", "ReadFCS", "MeasurementWizard", "CelltypeWizard", "OpenTemplate"})
         EXPECT_TRUE(start->text().contains(QStringLiteral("<a href=\"%1\"><img src=:/Ribbon/").arg(QLatin1String(link)))) << link;
     EXPECT_EQ(start->text().count(QStringLiteral("<img")), 5);
+    for (const char* picture : {"Plus", "Update", "MeasurementWizard", "CellTypeWizard", "OpenFile"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/Ribbon/%1.png").arg(QLatin1String(picture)))) << picture;
     EXPECT_TRUE(start->text().startsWith(QStringLiteral("<p>To create a new template:  </p>")));
 
     // Without a stored file the splitter divides a tenth, eight tenths and a tenth.
