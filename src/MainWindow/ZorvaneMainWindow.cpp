@@ -131,6 +131,12 @@ void CZorvaneMainWindow::CreateActionsMenusAndTools()
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 }
 
+void CZorvaneMainWindow::UpdateActions()
+{
+    UpdateStatusBar();
+    CSmartMainWindow::UpdateActions();
+}
+
 void CZorvaneMainWindow::SelectCanvasTool(const QString& name, CSmartObject* canvas)
 {
     const auto found = m_CanvasToolActions.constFind(name);

@@ -193,6 +193,10 @@ public:
     // The script command ActivateTab: Arg1 "CellTypes" or "Report" (any case) shows that page.
     void DoActivateTab(CDataTransfer* packet);
 
+    // The background tick: refreshes the status bar.  (Which commands are available, and the
+    // develop-mode views, are decided here too once that logic is part of the window.)
+    void UpdateActions() override;
+
     // Start-up steps.
     void CreateActionsMenusAndTools() override;
     void DoApplicationLayout() override;

@@ -203,7 +203,7 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
     // has been read: no file name, no event count).
     auto* information = w.run.app->FindAllInformation();
     ASSERT_NE(information, nullptr);
-    window->UpdateStatusBar();
+    window->RunBackgroundStep();  // the first tick
     const std::pair<const char*, const char*> units[] = {{"Number Of Packet Events", "TotalPacketEvents"},
                                                          {"Current File", "OpenedFileName"},
                                                          {"Number Of Events", "TotalEvents"},
@@ -217,6 +217,10 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
     }
     EXPECT_EQ(StatusLabel(window, "Current File")->text(), QString());
     EXPECT_EQ(StatusLabel(window, "Number Of Events")->text(), QString());
+    EXPECT_EQ(StatusLabel(window, "Stats")->text(),
+              information->FindUnitInSection(QStringLiteral("General Analysis"), QStringLiteral("Number Of Stats"))
+                  ? QStringLiteral("Stats Off [0]")
+                  : QString());
     information->AddInformation(QStringLiteral("Track Statistics"), true, QStringLiteral("General Analysis"), QString());
     information->AddInformation(QStringLiteral("Number Of Stats"), 12, QStringLiteral("General Analysis"), QString());
     information->AddInformation(QStringLiteral("OpenedFileName"), QStringLiteral("a.fcs"), QStringLiteral("General File Info"),
