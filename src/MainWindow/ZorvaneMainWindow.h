@@ -187,6 +187,9 @@ public:
     // A tenth for the batch panel, eight tenths for the pages and a tenth after them, unless the
     // splitter read stored partitions.
     static void SetDefaultPartitions(CSplitter* splitter);
+    // The first command named in the script text whose handler says it is not available in this
+    // build, as its error message; empty when every named command is available.
+    static QString PendingCommandError(const QString& script);
     // The start-page text with its five image links.
     static QString StartPageText();
 
@@ -367,9 +370,6 @@ private:
     // names a command this build does not provide queues nothing and shows that command's error.
     void RunCommandSlot(const char* slot);
     void RunCommand(const QString& caption, const QString& script);
-    // The first command named in the script text whose handler says it is not available in this
-    // build, as its error message; empty when every named command is available.
-    static QString PendingCommandError(const QString& script);
     // The slots whose work belongs to the window's own logic (the confirmations, the canvas
     // tools, the batch tool bar, the switches, the developer tools): until that logic is built
     // they say so in the status bar and the log and change nothing.

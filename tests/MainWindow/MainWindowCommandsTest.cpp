@@ -305,3 +305,28 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, CommandsNoPartOfTheProgramOffersFailSayi
         EXPECT_EQ(packet.m_errorMessage, command + QStringLiteral(" is not provided by this program."));
     }
 }
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, APendingCommandIsFoundWhereverTheLineNamesIt)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    const QString readFile = zv::UnbuiltCommandMessage(
+        QStringLiteral("ReadFCSFile"), zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"), QStringLiteral("ReadFCSFile")));
+    struct Case
+    {
+        const char* script;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"ReadFCSFile();", true},
+        {"AnalyzeData(); ReadFCSFile ( );", true},                 // not first, blanks before the bracket
+        {"CZV_MethodManager.ReadFCSFile();", true},                // addressed through its class
+        {"x = GetCellType(\"ReadFCSFile()\"); x.Edit();", false},  // only inside a quoted text
+        {"AnalyzeData(); SaveDocument();", false},
+        {"NoSuchCommandAnywhere();", false},                       // the processor reports that one
+    };
+    for (const Case& c : cases) {
+        const QString error = CZorvaneMainWindow::PendingCommandError(QString::fromLatin1(c.script));
+        EXPECT_EQ(error, c.pending ? readFile : QString()) << c.script;
+    }
+}
