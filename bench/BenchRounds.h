@@ -5,7 +5,8 @@
 // One iteration of a benchmark's loop is one round: our work is timed, then the reference's, each
 // over a number of calls fixed beforehand so that a timing lasts long enough to be read.  Before
 // the rounds each side runs once untimed, so no pass that first touches its memory is counted.
-// Times are the thread's processor time (ThreadSeconds).  The benchmark's own time (manual time)
+// Times are the thread's processor time (ThreadSeconds), or the wall clock for work spread over
+// threads (RunWallRounds).  The benchmark's own time (manual time)
 // is ours per call; the counters give, per call, the
 // median of our times ("ours_ms" or the unit chosen), the median of the reference's ("ref_ms"),
 // the median of the per-round ratios ours / reference ("ratio") with its spread ("ratio_min",
@@ -68,24 +69,25 @@ double ThreadSeconds();
 // The wall clock in seconds, for work spread over several threads (whose processor times add up).
 double WallSeconds();
 
-// Seconds (of the thread's processor time) per call of calls calls of the work.
+// Seconds (of the thread's processor time, or of the clock given) per call of calls calls of the
+// work.
 template <class Work>
-double TimeCalls(Work& work, std::int64_t calls)
+double TimeCalls(Work& work, std::int64_t calls, double (*clock)() = &ThreadSeconds)
 {
-    const double start = ThreadSeconds();
+    const double start = clock();
     for (std::int64_t i = 0; i < calls; ++i)
         work();
     benchmark::ClobberMemory();
-    return (ThreadSeconds() - start) / double(calls);
+    return (clock() - start) / double(calls);
 }
 
 // How many calls of the work last at least the given seconds: from one call up, doubling.
 template <class Work>
-std::int64_t CallsFor(Work& work, double seconds)
+std::int64_t CallsFor(Work& work, double seconds, double (*clock)() = &ThreadSeconds)
 {
     std::int64_t calls = 1;
     while (calls < (std::int64_t(1) << 40)) {
-        const double perCall = TimeCalls(work, calls);
+        const double perCall = TimeCalls(work, calls, clock);
         if (perCall * double(calls) >= seconds)
             break;
         // Straight to about the time wanted once a timing is long enough to be trusted.
@@ -100,20 +102,30 @@ std::int64_t CallsFor(Work& work, double seconds)
 // The loop of a pair: a warm-up call of each side, the call counts, then one round per iteration
 // of the state.  Returns the rounds for reporting.
 template <class Ours, class Reference>
-InterleavedRounds RunRounds(benchmark::State& state, Ours&& ours, Reference&& reference, double secondsPerTiming = 0.02)
+InterleavedRounds RunRounds(benchmark::State& state, Ours&& ours, Reference&& reference, double secondsPerTiming = 0.02,
+                            double (*clock)() = &ThreadSeconds)
 {
     ours();
     reference();
-    const std::int64_t oursCalls = CallsFor(ours, secondsPerTiming);
-    const std::int64_t referenceCalls = CallsFor(reference, secondsPerTiming);
+    const std::int64_t oursCalls = CallsFor(ours, secondsPerTiming, clock);
+    const std::int64_t referenceCalls = CallsFor(reference, secondsPerTiming, clock);
     InterleavedRounds rounds;
     for (auto _ : state) {
-        const double a = TimeCalls(ours, oursCalls);
-        const double b = TimeCalls(reference, referenceCalls);
+        const double a = TimeCalls(ours, oursCalls, clock);
+        const double b = TimeCalls(reference, referenceCalls, clock);
         rounds.Add(a, b);
         state.SetIterationTime(a);
     }
     return rounds;
+}
+
+// The same by the wall clock, for work that spreads over threads: the calling thread's processor
+// time would leave out what the other threads do.
+template <class Ours, class Reference>
+InterleavedRounds RunWallRounds(benchmark::State& state, Ours&& ours, Reference&& reference,
+                                double secondsPerTiming = 0.02)
+{
+    return RunRounds(state, ours, reference, secondsPerTiming, &WallSeconds);
 }
 
 // Manual time and a fixed count of rounds, for Apply.

@@ -7,8 +7,8 @@
 //     doing the same probability-table arithmetic on the same tables and event bins (gather of
 //     each profile's bin row, product and sum per state, cumulative pick, tail probability, the
 //     pick among cell types and the posterior accumulation of the winner): the limit.  Workers
-//     0 means every core of the machine (at most 16); 2 and 4 workers at 100 states show how the
-//     run scales.  Counters: events per second of both, per core for ours, the processor time of
+//     0 means every core of the machine (at most 16); 2, 4, 8 and 16 workers at 100 states show
+//     how the run scales.  Counters: events per second of both, per core for ours, the processor time of
 //     all threads per event, and the table build and merge times beside them.
 //   BM_InitialiseAndFinish/<states>: initialisation plus finishing against one ClassifyAllEvents
 //     on the same packet, both by the wall clock; aim below 10 %.
@@ -277,6 +277,8 @@ BENCHMARK(BM_ClassifyAllEvents)
     ->Args({100, 1})
     ->Args({100, 2})
     ->Args({100, 4})
+    ->Args({100, 8})
+    ->Args({100, 16})
     ->Args({100, 0})
     ->Args({1000, 1})
     ->Args({1000, 0})

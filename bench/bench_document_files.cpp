@@ -1,6 +1,6 @@
 // Saving and opening a model document whose list-mode buffer holds 10 000 or 300 000 rows of 20
 // float parameters (with 5 region, 5 gate and 5 cluster-state columns), in interleaved rounds
-// (BenchRounds.h) beside its reference.
+// (BenchRounds.h, by the wall clock) beside its reference.
 //
 //  - BM_DocumentSaveOpen/rows: one save of the model tree to a file and one open of that file,
 //    against a QDataStream writing the same bytes to a file and reading them back (the least a
@@ -196,7 +196,8 @@ void DocumentRounds(benchmark::State& state, bool withCodec)
             StreamBytes(referencePath, fileBytes);
         }
     };
-    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference, 0);
+    // By the wall clock: the save and the open spread the stored rows' compression over threads.
+    const zvbench::InterleavedRounds rounds = zvbench::RunWallRounds(state, ours, reference, 0);
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.5);
     state.counters["MB"] = double(fileBytes.size()) / 1e6;
     state.counters["raw_MB"] = double(tree.rawBytes.size()) / 1e6;

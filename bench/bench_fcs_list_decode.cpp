@@ -25,6 +25,7 @@
 #include "filesystem/CFCSListData.h"
 #include "filesystem/FcsListCodec.h"
 
+#include "BenchFcsFile.h"
 #include "BenchLimits.h"
 #include "BenchRounds.h"
 
@@ -148,41 +149,18 @@ QByteArray CorpusData(const QString& relative, qint32* parameters)
 }
 
 // An FCS 3.0 data set of big-endian list-mode DATA: the block repeated to at least 400 MB of whole
-// events.  The HEADER gives the DATA offsets as 0 (they need more than 8 digits); the keywords hold
-// them.
+// events.
 bool WriteLargeFile(const LargeFile& large, const QByteArray& block, const QByteArray& type, quint64 range)
 {
-    const qint64 bytesPerEvent = qint64(large.width) * large.parameters;
-    QByteArray keywords = "/$MODE/L/$DATATYPE/" + type + "/$BYTEORD/4,3,2,1/$PAR/" +
-                          QByteArray::number(large.parameters) + "/$TOT/" + QByteArray::number(large.events) +
-                          "/$NEXTDATA/0/";
-    for (int p = 1; p <= large.parameters; ++p) {
-        const QByteArray n = QByteArray::number(p);
-        keywords += "$P" + n + "N/P" + n + "/$P" + n + "B/" + QByteArray::number(8 * large.width) + "/$P" + n + "R/" +
-                    QByteArray::number(range) + "/$P" + n + "E/0,0/";
-    }
-    // Fixed-width offset values, so that the TEXT length does not depend on them.
-    const qint64 textStart = 58;
-    const qint64 offsetsLength = QByteArray("$BEGINDATA/" + QByteArray(20, '0') + "/$ENDDATA/" + QByteArray(20, '0') + "/").size();
-    const qint64 dataStart = textStart + keywords.size() + offsetsLength + 1;  // one byte more: an odd start
-    const qint64 dataEnd = dataStart + large.dataBytes - 1;
-    keywords += "$BEGINDATA/" + QByteArray::number(dataStart).rightJustified(20, '0') + "/$ENDDATA/" +
-                QByteArray::number(dataEnd).rightJustified(20, '0') + "/";
-    QByteArray header = "FCS3.0    ";
-    for (const qint64 field : {textStart, textStart + qint64(keywords.size()) - 1, qint64(0), qint64(0), qint64(0),
-                               qint64(0)})
-        header += QByteArray::number(field).rightJustified(8, ' ');
-    QFile out(large.path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(header);
-    out.write(keywords);
-    out.write(QByteArray(dataStart - textStart - keywords.size(), ' '));
-    const qint64 blockEvents = block.size() / bytesPerEvent;
-    for (qint64 events = 0; events < large.events; events += blockEvents)
-        out.write(block.constData(), std::min(blockEvents, large.events - events) * bytesPerEvent);
-    out.write("00000000");
-    return out.error() == QFileDevice::NoError;
+    zvbench::FcsListFile layout;
+    layout.events = large.events;
+    for (int p = 1; p <= large.parameters; ++p)
+        layout.shortNames << QStringLiteral("P%1").arg(p);
+    layout.range = double(range);
+    layout.dataType = type;
+    layout.bytesPerValue = large.width;
+    layout.version = "FCS3.0";
+    return zvbench::WriteFcsListFile(large.path, layout, block);
 }
 
 // The float32 or int16 file, made on the first call.

@@ -39,6 +39,7 @@
 #include "filesystem/CFCSListData.h"
 #include "filesystem/CFCSParameter.h"
 
+#include "BenchFcsFile.h"
 #include "BenchLimits.h"
 #include "BenchRounds.h"
 
@@ -127,46 +128,14 @@ const RoadFile& File()
         }
     }
     road.path = QStringLiteral(ZORVANE_BENCH_DATA_DIR "/listmode_road_%1.fcs").arg(road.corpus ? "corpus" : "synthetic");
-    const qint64 bytesPerEvent = 4 * 20;
-    const qint64 dataBytes = kEvents * bytesPerEvent;
-    if (QFileInfo(road.path).size() > dataBytes)
-        return road;
-    QByteArray spillText = QByteArray::number(road.names.size());
-    for (const QString& name : road.names)
-        spillText += "," + name.toLatin1();
-    for (int i = 0; i < road.spill.GetRows(); ++i)
-        for (int j = 0; j < road.spill.GetCols(); ++j)
-            spillText += "," + QByteArray::number(road.spill[i][j], 'g', 17);
-    QByteArray keywords = "/$MODE/L/$DATATYPE/F/$BYTEORD/4,3,2,1/$PAR/20/$TOT/" + QByteArray::number(kEvents) +
-                          "/$NEXTDATA/0/$SPILLOVER/" + spillText + "/";
-    for (int p = 1; p <= 20; ++p) {
-        const QByteArray n = QByteArray::number(p);
-        const QByteArray name = road.shortNames.value(p - 1, QStringLiteral("P%1").arg(p)).toLatin1();
-        keywords += "$P" + n + "N/" + name + "/$P" + n + "B/32/$P" + n + "R/262144/$P" + n + "E/0,0/";
-    }
-    const qint64 textStart = 58;
-    const qint64 offsetsLength =
-        QByteArray("$BEGINDATA/" + QByteArray(20, '0') + "/$ENDDATA/" + QByteArray(20, '0') + "/").size();
-    const qint64 dataStart = textStart + keywords.size() + offsetsLength + 1;
-    keywords += "$BEGINDATA/" + QByteArray::number(dataStart).rightJustified(20, '0') + "/$ENDDATA/" +
-                QByteArray::number(dataStart + dataBytes - 1).rightJustified(20, '0') + "/";
-    QByteArray header = "FCS3.1    ";
-    for (const qint64 field : {textStart, textStart + qint64(keywords.size()) - 1, qint64(0), qint64(0), qint64(0),
-                               qint64(0)})
-        header += QByteArray::number(field).rightJustified(8, ' ');
-    QFile out(road.path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        road.path.clear();
-        return road;
-    }
-    out.write(header);
-    out.write(keywords);
-    out.write(QByteArray(dataStart - textStart - keywords.size(), ' '));
-    const qint64 blockEvents = block.size() / bytesPerEvent;
-    for (qint64 events = 0; events < kEvents; events += blockEvents)
-        out.write(block.constData(), std::min(blockEvents, kEvents - events) * bytesPerEvent);
-    out.write("00000000");
-    if (out.error() != QFileDevice::NoError)
+    zvbench::FcsListFile layout;
+    layout.events = kEvents;
+    for (int p = 1; p <= 20; ++p)
+        layout.shortNames << road.shortNames.value(p - 1, QStringLiteral("P%1").arg(p));
+    layout.spillNames = road.names;
+    layout.spill = road.spill;
+    if (QFileInfo(road.path).size() <= zvbench::FcsDataBytes(layout) &&
+        !zvbench::WriteFcsListFile(road.path, layout, block))
         road.path.clear();
     return road;
 }

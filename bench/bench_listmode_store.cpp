@@ -10,8 +10,9 @@
 //                     address and stride;
 //   CopyRows          CopyRowsFrom of 300 000 rows, against one memcpy of the same bytes (2x);
 //   SaveGroups        the groups' stream form compressed at level 6, against qCompress of the
-//                     same raw bytes (1.3x);
-//   LoadGroups        reading the compressed groups back, against qUncompress (1.3x);
+//                     same raw bytes (1.3x), by the wall clock (ours uses the machine's threads);
+//   LoadGroups        reading the compressed groups back, against qUncompress (1.3x), by the
+//                     wall clock;
 //   DataCrc           GetDataCrc of the groups, against Crc32OfBytes over the stream bytes (1.5x);
 //   Histogram         Compute1PHistogram of 300 000 rows into 256 bins, against a plain loop with
 //                     the same affine map and increment (1.5x).
@@ -76,6 +77,13 @@ template <class Ours, class Reference>
 void Interleave(benchmark::State& state, double aim, Ours&& ours, Reference&& reference)
 {
     zvbench::RunRounds(state, ours, reference).Report(state, zvbench::TimeUnit::Millisecond, aim);
+}
+
+// The same by the wall clock, for operations that spread over threads.
+template <class Ours, class Reference>
+void InterleaveWall(benchmark::State& state, double aim, Ours&& ours, Reference&& reference)
+{
+    zvbench::RunWallRounds(state, ours, reference).Report(state, zvbench::TimeUnit::Millisecond, aim);
 }
 
 void BM_ColumnReadWrite(benchmark::State& state)
@@ -174,7 +182,7 @@ void BM_SaveGroups(benchmark::State& state)
 {
     CSmartListMode& packet = Packet();
     const std::vector<QByteArray> raw = RawGroupBytes(packet);
-    Interleave(
+    InterleaveWall(
         state, 1.3,
         [&] {
             for (qint32 g = 0; g < packet.GetChildCount(); ++g)
@@ -199,7 +207,7 @@ void BM_LoadGroups(benchmark::State& state)
     std::vector<QByteArray> compressedRaw;
     for (const QByteArray& bytes : RawGroupBytes(packet))
         compressedRaw.push_back(qCompress(bytes, 6));
-    Interleave(
+    InterleaveWall(
         state, 1.3,
         [&] {
             for (qint32 g = 0; g < target.GetChildCount(); ++g) {

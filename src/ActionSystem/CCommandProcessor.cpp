@@ -12,6 +12,7 @@
 #include "WidgetComponents/CContinueDialog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -277,7 +278,17 @@ void CCommandProcessor::ExecuteCommand(const CScriptCall& call, CDataTransfer& a
     // An object named in the statement was live when the statement began; a command before this one
     // may have deleted it, so it is looked up again.
     CActionManager* target = call.object ? ::FindLiveObject<CActionManager>(*call.object) : DefaultTarget(call.className);
+    if (!m_commandObserver) {
+        ExecuteAction(target, call.className, call.statement.command, &arguments);
+        return;
+    }
+    // The observer may be cleared by the command it times: a copy is told.
+    const CommandObserver observer = m_commandObserver;
+    const int depth = m_interpreter.Depth();
+    const auto start = std::chrono::steady_clock::now();
     ExecuteAction(target, call.className, call.statement.command, &arguments);
+    observer(call.statement.command, depth,
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void CCommandProcessor::OnCommandSucceeded(CDataTransfer& arguments)

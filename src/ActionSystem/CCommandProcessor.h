@@ -21,6 +21,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 class CDelayedCommands;
 
 class CCommandProcessor : public CSmartObject, private CScriptEnvironment
@@ -87,6 +89,14 @@ public:
 
     CDelayedCommands* GetDelayedCommands() const;
 
+    // --- Timing -----------------------------------------------------------------------------------
+
+    // Told after every command that ran: its name, the depth of the submission it ran in (1 for a
+    // statement of the outermost script) and its wall time in seconds, nested commands included.
+    // Profiles of a script's road use it; nothing is timed while no observer is set.
+    using CommandObserver = std::function<void(const QString& command, int depth, double seconds)>;
+    void SetCommandObserver(CommandObserver observer) { m_commandObserver = std::move(observer); }
+
     // --- Overrides --------------------------------------------------------------------------------
 
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
@@ -131,4 +141,5 @@ private:
     QString m_pendingRedo;
     // The pending texts of the undo runs that an inner undo run interrupted, innermost last.
     QStringList m_outerPendingRedo;
+    CommandObserver m_commandObserver;
 };

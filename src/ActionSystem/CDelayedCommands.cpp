@@ -166,6 +166,24 @@ int CDelayedCommands::CancelCommands(const QStringList& texts)
     return count;
 }
 
+int CDelayedCommands::CancelLeadingCommands(const QString& text)
+{
+    const QString wanted = text.trimmed();
+    int count = 0;
+    for (qint32 index = 0; index < GetChildCount(); ++index) {
+        CActionCommand* command = WaitingCommandAt(index);
+        if (!command)
+            continue;
+        if (command->GetActionCommand().trimmed() != wanted)
+            break;
+        command->SetObsolete(true);
+        ++count;
+    }
+    if (count > 0)
+        DeleteMarkedChildren();
+    return count;
+}
+
 QStringList CDelayedCommands::PendingTexts() const
 {
     QStringList texts;

@@ -43,6 +43,11 @@ public:
     // Marks and deletes the waiting commands (not the running one) whose trimmed text equals one of
     // the texts; returns how many.
     int CancelCommands(const QStringList& texts);
+    // Marks and deletes the waiting commands at the head of the queue whose trimmed text equals
+    // the text, up to the first waiting command of another text (which, with everything after it,
+    // stays); returns how many.  A command that is about to do now what such texts ask for later
+    // takes their place this way without passing anything queued after other work.
+    int CancelLeadingCommands(const QString& text);
     // The texts waiting, oldest first (commands marked done are left out).
     QStringList PendingTexts() const;
 

@@ -3,7 +3,9 @@
 #include "CompactListModeSystem/CRCColumn.h"
 #include "CompactListModeSystem/CRCException.h"
 #include "CompactListModeSystem/CRowColumn.h"
+#include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/RowColumnStream.h"
+#include "Utilities/ParallelBlocks.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
@@ -12,6 +14,7 @@
 #include "SmartSystem/ClassIconCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -332,21 +335,75 @@ quint32 CRCGroup::GetDataCrc()
 
 QByteArray CRCGroup::CompressedColumnData()
 {
-    const QByteArray stream = zv::rowcolumn::StreamRows(m_block.get(), m_stride, GetUsedRowsInBlock(), m_elementType,
-                                                        m_bits, m_requestedColumns, kSavedStreamVersion);
-    return qCompress(stream, kCompressionLevel);
+    // The stream form and its compression both run in blocks over the machine's threads; the
+    // bytes are those of one thread.
+    const qint32 rows = GetUsedRowsInBlock();
+    const qint64 perRow = zv::rowcolumn::StreamBytesPerRow(m_elementType, m_bits, m_requestedColumns, kSavedStreamVersion);
+    if (!m_block || rows <= 0 || perRow <= 0)
+        return qCompress(QByteArray(), kCompressionLevel);
+    const qint32 workers = zv::MachineThreads();
+    QByteArray stream(qsizetype(perRow * rows), Qt::Uninitialized);
+    constexpr qint32 kRowsPerBlock = 16384;
+    zv::RunBlocks(rows, zv::BlocksFor(rows, workers, kRowsPerBlock), workers, [&](qint32, qint32 first, qint32 end) {
+        zv::rowcolumn::WriteStreamRows(stream.data() + perRow * first, m_block.get() + qsizetype(first) * m_stride,
+                                       m_stride, end - first, m_elementType, m_bits, m_requestedColumns,
+                                       kSavedStreamVersion);
+    });
+    return zv::rowcolumn::CompressInBlocks(stream, kCompressionLevel, workers);
 }
 
 qint32 CRCGroup::ReadColumnData(int streamVersion)
 {
-    const QByteArray compressed = GetByteArrayProperty(kSerializeColumnDataKey);
+    StoredColumnData stored = TakeStoredColumnData(streamVersion);
+    DecodeStoredColumnData(stored, zv::MachineThreads());
+    return FinishStoredColumnData(stored);
+}
+
+CRCGroup::StoredColumnData CRCGroup::TakeStoredColumnData(int streamVersion)
+{
+    StoredColumnData stored;
+    stored.compressed = GetByteArrayProperty(kSerializeColumnDataKey);
     RemoveProperty(kSerializeColumnDataKey);
-    if (compressed.isEmpty())
-        return 0;
-    const qint32 rows = GetUsedRowsInBlock();
-    const qint64 perRow =
-        zv::rowcolumn::StreamBytesPerRow(m_elementType, m_bits, m_requestedColumns, streamVersion);
-    if (perRow < 0) {
+    stored.streamVersion = streamVersion;
+    stored.rows = GetUsedRowsInBlock();
+    stored.perRow = zv::rowcolumn::StreamBytesPerRow(m_elementType, m_bits, m_requestedColumns, streamVersion);
+    stored.row0 = m_block.get();
+    stored.stride = m_stride;
+    stored.elementType = m_elementType;
+    stored.bits = m_bits;
+    stored.columns = m_requestedColumns;
+    return stored;
+}
+
+void CRCGroup::DecodeStoredColumnData(StoredColumnData& stored, qint32 workers)
+{
+    if (stored.compressed.isEmpty() || stored.perRow < 0)
+        return;
+    bool ok = false;
+    const QByteArray bytes =
+        zv::rowcolumn::UncompressInBlocks(stored.compressed, stored.perRow * stored.rows, workers, &ok);
+    stored.compressed = QByteArray();
+    stored.damaged = !ok;
+    if (!ok || stored.perRow <= 0 || !stored.row0)
+        return;
+    // The rows the bytes hold, read in blocks of rows side by side.
+    const qint32 rows = qint32(std::min<qint64>(stored.rows, bytes.size() / stored.perRow));
+    constexpr qint32 kRowsPerBlock = 16384;
+    std::atomic<qint32> read{0};
+    zv::RunBlocks(rows, zv::BlocksFor(rows, workers, kRowsPerBlock), workers, [&](qint32, qint32 first, qint32 end) {
+        read.fetch_add(zv::rowcolumn::ReadStreamRows(bytes.constData() + stored.perRow * first,
+                                                     stored.perRow * (end - first),
+                                                     stored.row0 + qsizetype(first) * stored.stride, stored.stride,
+                                                     end - first, stored.elementType, stored.bits, stored.columns,
+                                                     stored.streamVersion),
+                       std::memory_order_relaxed);
+    });
+    stored.rowsRead = read.load();
+}
+
+qint32 CRCGroup::FinishStoredColumnData(const StoredColumnData& stored)
+{
+    if (stored.perRow < 0 && !stored.compressed.isEmpty()) {
         LogMessage(QStringLiteral("CRCGroup::ReadColumnData() %1: the stored element type %2 of %3 bits has no data "
                                   "form; the data are not read")
                        .arg(GetName())
@@ -355,18 +412,15 @@ qint32 CRCGroup::ReadColumnData(int streamVersion)
                    kLogBasic);
         return 0;
     }
-    bool ok = false;
-    const QByteArray bytes = zv::rowcolumn::UncompressBounded(compressed, perRow * rows, &ok);
-    if (!ok) {
+    if (stored.damaged) {
         LogMessage(QStringLiteral("CRCGroup::ReadColumnData() %1: the stored data are damaged or larger than %2 rows; "
                                   "the data are not read")
                        .arg(GetName())
-                       .arg(rows),
+                       .arg(stored.rows),
                    kLogBasic);
         return 0;
     }
-    return zv::rowcolumn::ReadStreamRows(bytes.constData(), bytes.size(), m_block.get(), m_stride, rows, m_elementType,
-                                         m_bits, m_requestedColumns, streamVersion);
+    return stored.rowsRead;
 }
 
 void CRCGroup::PrepareSerialize(CArchive& archive)

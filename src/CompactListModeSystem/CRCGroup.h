@@ -114,6 +114,28 @@ public:
     // belong to the element type or damaged bytes read nothing; fewer bytes than rows read the
     // whole rows they hold.  The number of rows read.
     qint32 ReadColumnData(int streamVersion);
+
+    // ReadColumnData in three steps: the stored bytes and the block's layout are taken (GUI
+    // thread; the property is removed), decoded into the block on up to `workers` threads (which
+    // touch only the block and `stored`), and the result is logged and answered (GUI thread).
+    // The block must not be reallocated in between.
+    struct StoredColumnData
+    {
+        QByteArray compressed;
+        qint64 perRow = -1;
+        qint32 rows = 0;
+        quint8* row0 = nullptr;
+        qsizetype stride = 0;
+        qint32 elementType = 0;
+        qint32 bits = 0;
+        qint32 columns = 0;
+        int streamVersion = 0;
+        bool damaged = false;
+        qint32 rowsRead = 0;
+    };
+    StoredColumnData TakeStoredColumnData(int streamVersion);
+    static void DecodeStoredColumnData(StoredColumnData& stored, qint32 workers);
+    qint32 FinishStoredColumnData(const StoredColumnData& stored);
     // Rows of the block that hold used rows of the table: min(UsedNumberOfRows, allocated rows).
     qint32 GetUsedRowsInBlock() const;
 

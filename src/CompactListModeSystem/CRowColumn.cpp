@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 ZV_REGISTER_CLASS(CRowColumn, CSmartObject);
 ZV_REGISTER_PROPERTY_KEY(CRowColumn::kRequestedNumberOfRowsKey, "RequestedNumberOfRows", PropertyType::Integer, 1024);
@@ -271,16 +272,24 @@ qint32 CRowColumn::AllocateGroupPtrs()
 
 void CRowColumn::FillGroupPtrs()
 {
+    // Row by row, so that the table is written in one pass in address order.
+    struct Source
+    {
+        quint8* block;
+        qsizetype stride;
+        qint32 rows;
+    };
+    std::vector<Source> sources(static_cast<size_t>(std::max(0, m_tableGroups)));
     for (qint32 g = 0; g < m_tableGroups; ++g) {
         const auto* group = dynamic_cast<const CRCGroup*>(GetChildAt(g));
         quint8* block = group ? group->GetBlock() : nullptr;
-        const qsizetype stride = group ? group->GetStride() : 0;
-        const qint32 rows = group && block ? std::min(group->GetAllocatedRows(), m_allocatedRows) : 0;
-        quint8** entry = m_groupPtrs.get() + g;
-        for (qint32 r = 0; r < rows; ++r, entry += m_tableGroups)
-            *entry = block + qsizetype(r) * stride;
-        for (qint32 r = rows; r < m_allocatedRows; ++r, entry += m_tableGroups)
-            *entry = nullptr;
+        sources[size_t(g)] = {block, group ? group->GetStride() : 0,
+                              group && block ? std::min(group->GetAllocatedRows(), m_allocatedRows) : 0};
+    }
+    quint8** entry = m_groupPtrs.get();
+    for (qint32 r = 0; r < m_allocatedRows; ++r) {
+        for (const Source& source : sources)
+            *entry++ = r < source.rows ? source.block + qsizetype(r) * source.stride : nullptr;
     }
 }
 

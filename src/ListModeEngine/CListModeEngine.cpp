@@ -564,11 +564,6 @@ bool CListModeEngine::ProcessAllPackets()
     AddChild(sample);
 
     const qint32 N = GetIntProperty(kNumPacketEventsKey);
-    store->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, N, kNotify2);
-    store->PerformMemoryAllocations();
-    store->SetUsedRows(0);
-    sample->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, N, kNotify2);
-    sample->SetUsedRows(0);
     dataSet->SetIntProperty(CFCSDataSet::kEventsPerBufferKey, N, kNotify2);
 
     CFCSData* data = nullptr;
@@ -591,6 +586,14 @@ bool CListModeEngine::ProcessAllPackets()
     }
     const qint64 T = list ? list->GetTotalEvents() : 0;
     const double step = std::max(1.0, double(T) / double(N));
+    // The store and the sample hold a packet: the file's events when it has fewer, so that a small
+    // file does not prepare (and clear, and copy) the rows of a whole packet.
+    const qint32 rows = T > 0 && T < N ? qint32(T) : N;
+    store->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, rows, kNotify2);
+    store->PerformMemoryAllocations();
+    store->SetUsedRows(0);
+    sample->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, rows, kNotify2);
+    sample->SetUsedRows(0);
     SetIntProperty(kTotalNumberOfEventsKey, qint32(T), kNotify2);
     qint64 sampleRow = 0;
     double samplePosition = 0.0;

@@ -317,8 +317,8 @@ void CTransformedParamGroup::ProcessPacket()
         run.transformation = column->AcquireTransformation();
         CRunningMedian* median = run.binned ? &column->GetMedian() : nullptr;
         // The spread draws from the shared generator column after column, and a column still to
-        // choose its transform needs its whole packet first: those go column by column.  The
-        // others go a block of rows at a time, below.
+        // choose its transform needs its whole packet first: those go column by column (the
+        // latter only to choose).  The others go a block of rows at a time, below.
         if (s <= 0 && !(column->IsAutoAdjustPending() && rows >= 1)) {
             blocked.push_back(i);
             runs.push_back(run);
@@ -345,8 +345,14 @@ void CTransformedParamGroup::ProcessPacket()
             run.high = high;
             run.low = low;
             run.transformation = column->AcquireTransformation();
-            if (s > 0)
-                CNRPlus::SetRandomSeed(kSpreadSeed);
+            // Without the spread the column's values under its chosen transform go with the
+            // blocks below: every value is the same, only the memory is walked once.
+            if (s <= 0) {
+                blocked.push_back(i);
+                runs.push_back(run);
+                continue;
+            }
+            CNRPlus::SetRandomSeed(kSpreadSeed);
             zv::lm::TransformColumn(in.base + i, in.stride, out.base + i, out.stride, rows, *run.transformation, s,
                                     run.minLow, run.maxHigh, median, run.low, run.high, m_scratch);
         }

@@ -48,6 +48,10 @@ QWidget* CPropertyActionEditor::CreateEditor(QWidget* parent, qint32 propertyId,
     if (cell) {
         // The cell runs the handlers or submits the value as script.
         QObject::connect(button, &QPushButton::clicked, cell, &CSmartTableItem::OnActionButtonClicked);
+        const int indicator =
+            parent ? parent->style()->pixelMetric(QStyle::PM_ButtonDefaultIndicator, nullptr, parent) : 0;
+        if (const QSize size = cell->GetCachedSize(); size.isValid())
+            button->resize(size - QSize(2 * indicator, 2 * indicator));
     } else if (m_bCallHandlers) {
         // The button lives only while its cell is being edited, inside a table that shows the
         // object, so the object outlives it.
@@ -79,13 +83,20 @@ QSize CPropertyActionEditor::SizeHint(CSmartTableItem*, CPropertyManager*, QWidg
     return {frame + extraWidth, table->fontMetrics().height() + frame + extraHeight};
 }
 
-bool CPropertyActionEditor::Paint(QTableWidget* table, CSmartTableItem* /*cell*/, QPainter* painter,
+bool CPropertyActionEditor::Paint(QTableWidget* table, CSmartTableItem* tableCell, QPainter* painter,
                                   const QStyleOptionViewItem& option, const QVariant& /*value*/)
 {
     ButtonCell cell;
-    cell.size = option.rect.size();
-    cell.pressable = option.state.testFlag(QStyle::State_Enabled)
-                     && (!option.index.isValid() || option.index.flags().testFlag(Qt::ItemIsEditable));
+    if (tableCell) {
+        // The cell's own size and flags: the editable flag and the enabled state of the cell.
+        const QSize cached = tableCell->GetCachedSize();
+        cell.size = cached.isValid() ? cached : option.rect.size();
+        cell.pressable = tableCell->IsEditable() && tableCell->flags().testFlag(Qt::ItemIsEnabled);
+    } else {
+        cell.size = option.rect.size();
+        cell.pressable = option.state.testFlag(QStyle::State_Enabled)
+                         && (!option.index.isValid() || option.index.flags().testFlag(Qt::ItemIsEditable));
+    }
     PaintButton(painter, option, table, cell);
     return true;
 }

@@ -17,6 +17,12 @@ CPropertyEditorFactory::ActionCreator& actionCreator()
     return creator;
 }
 
+CPropertyEditorFactory::SliderCreator& sliderCreator()
+{
+    static CPropertyEditorFactory::SliderCreator creator = nullptr;
+    return creator;
+}
+
 }  // namespace
 
 CPropertyEditorFactory::Creator CPropertyEditorFactory::SetCreator(qint32 typeCode, Creator creator)
@@ -52,4 +58,17 @@ CPropertyCreateEditor* CPropertyEditorFactory::CreateActionEditor(const QString&
 {
     const ActionCreator creator = actionCreator();
     return creator ? creator(buttonText, callHandlers) : nullptr;
+}
+
+CPropertyEditorFactory::SliderCreator CPropertyEditorFactory::SetSliderCreator(SliderCreator creator)
+{
+    const SliderCreator previous = sliderCreator();
+    sliderCreator() = creator;
+    return previous;
+}
+
+CPropertyCreateEditor* CPropertyEditorFactory::CreateSliderEditor(int positionCount, int widthFactor)
+{
+    const SliderCreator creator = sliderCreator();
+    return creator ? creator(positionCount, widthFactor) : nullptr;
 }

@@ -33,6 +33,13 @@ public:
     // A new action editor showing the text, owned by the caller; null when none is entered.  With
     // callHandlers a press runs the object's own action handlers for the key.
     static CPropertyCreateEditor* CreateActionEditor(const QString& buttonText, bool callHandlers);
+
+    // The line-edit-and-slider editor that objects attach to numeric keys with a validator range.
+    using SliderCreator = CPropertyCreateEditor* (*)(int positionCount, int widthFactor);
+    static SliderCreator SetSliderCreator(SliderCreator creator);
+    // A new slider editor owned by the caller (position count 0: one position per unit of the
+    // last decimal); null when none is entered.
+    static CPropertyCreateEditor* CreateSliderEditor(int positionCount, int widthFactor);
 };
 
 // Enters an editor class, constructed without arguments, as the default editor of a type code.

@@ -118,7 +118,8 @@ bool CPropertyTextEditor::Paint(QTableWidget* table, CSmartTableItem* cell, QPai
         else if (option.state.testFlag(QStyle::State_Selected))
             mode = QIcon::Selected;
         const QSize size = icon.actualSize(option.decorationSize, mode, QIcon::Off);
-        iconRect = QRect(option.rect.topLeft() + QPoint(margin, 0), size);
+        // Centred in the row's height.
+        iconRect = QRect(option.rect.topLeft() + QPoint(margin, (option.rect.height() - size.height()) / 2), size);
     }
     CPropertyManager* object = cell ? cell->GetObject() : nullptr;
     const qint32 id = cell ? cell->GetPropertyId() : 0;

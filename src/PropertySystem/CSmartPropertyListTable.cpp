@@ -419,29 +419,8 @@ void CSmartPropertyListTable::Clear()
 
 void CSmartPropertyListTable::ItemClicked(QTableWidgetItem* clicked)
 {
-    CSmartTableItem* cell = CSmartTableItem::FromItem(clicked);
-    if (!cell || cell->GetKind() == CSmartTableItem::HeadingCell || !cell->IsEditable() ||
-        cell->GetEditMode() != CPropertyRegisterItem::EditByBrowsing || !cell->flags().testFlag(Qt::ItemIsEnabled))
-        return;
-    CPropertyManager* object = cell->GetObject();
-    if (!object)
-        return;
-    const qint32 id = cell->GetPropertyId();
-    const QVariant before = object->GetPropertyValue(id);
-    const QVariant chosen = object->BrowseForPath(id, before, this);
-    if (!chosen.isValid())
-        return;
-    object->SetVariantProperty(id, chosen, CPropertyManager::kNotifyWhenKeyNotifies);
-    if (CPropertyManager* sheetObject = cell->GetSheetObject(); sheetObject && sheetObject != object)
-        sheetObject->SetVariantProperty(id, chosen, CPropertyManager::kNotifyWhenKeyNotifies);
-    cell->Refresh();
-    LogMessage(QStringLiteral("Value of %1:%2 edited from: %3 to: %4")
-                   .arg(object->GetStringProperty(kUserNameKey), object->GetPropertyCaption(id),
-                        object->FormatPropertyValueForLog(id, before, true),
-                        object->FormatPropertyValueForLog(id, object->GetPropertyValue(id), true)),
-               kLogBasic);
-    cell->RepaintCell();
-    cell->SetEdited(true);
+    if (CSmartTableItem* cell = CSmartTableItem::FromItem(clicked))
+        cell->EditByDialog(this, cell->GetSheetObject());
 }
 
 void CSmartPropertyListTable::SelectionChanged(QTableWidgetItem* current, QTableWidgetItem* previous)

@@ -1,5 +1,6 @@
 // The property sheet's keys and mouse: Tab moves between editable rows, Return moves down while
-// editing, a press opens a combo box's list at once, a release inside an open check box clicks it.
+// editing, a press opens a combo box's list at once or starts a drag of an open slider, a release
+// inside an open check box clicks it.
 #include "PropertySystem/CSmartPropertyListTable.h"
 
 #include "ErrorHandling/LogCalls.h"
@@ -9,9 +10,7 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QPushButton>
 
 void CSmartPropertyListTable::keyPressEvent(QKeyEvent* event)
 {
@@ -53,27 +52,19 @@ void CSmartPropertyListTable::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = itemAt(event->position().toPoint());
     QTableWidget::mousePressEvent(event);
-    const CSmartTableItem* cell = CSmartTableItem::FromItem(m_pressed);
+    CSmartTableItem* cell = CSmartTableItem::FromItem(m_pressed);
     if (!cell || !cell->GetOpenEditor())
         return;
     if (auto* box = qobject_cast<QComboBox*>(cell->GetOpenEditor()))
         box->showPopup();
+    else
+        cell->ForwardPressToEditor(viewport(), event);
 }
 
 void CSmartPropertyListTable::mouseReleaseEvent(QMouseEvent* event)
 {
-    CSmartTableItem* cell = CSmartTableItem::FromItem(m_pressed);
-    if (QWidget* editor = cell ? cell->GetOpenEditor() : nullptr) {
-        const QPoint at = event->position().toPoint();
-        auto* box = editor->findChild<QCheckBox*>(QStringLiteral("PropertyCheckbox"));
-        if (box && box->rect().contains(box->mapFrom(viewport(), at))) {
-            box->click();
-            cell->Refresh();
-        } else if (auto* button = qobject_cast<QPushButton*>(editor);
-                   button && button->rect().contains(button->mapFrom(viewport(), at))) {
-            button->click();
-        }
-    }
+    if (CSmartTableItem* cell = CSmartTableItem::FromItem(m_pressed))
+        cell->ForwardReleaseToEditor(viewport(), event->position().toPoint());
     QTableWidget::mouseReleaseEvent(event);
     m_pressed = nullptr;
 }

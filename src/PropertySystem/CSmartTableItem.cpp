@@ -5,11 +5,16 @@
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyCreateEditor.h"
 #include "PropertySystem/CShowPropertyItem.h"
+#include "PropertySystem/CSliderEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "SmartSystem/CSmartObject.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTableWidget>
 
@@ -377,4 +382,58 @@ bool CSmartTableItem::OnNotify(CCommonInterface* sender, qint64 id, qint32 code,
         return true;
     }
     return CIdentificationSystem::OnNotify(sender, id, code, packet);
+}
+
+bool CSmartTableItem::EditByDialog(QWidget* parent, CPropertyManager* alsoSet)
+{
+    if (m_kind == HeadingCell || !m_editable || m_editMode != CPropertyRegisterItem::EditByBrowsing ||
+        !flags().testFlag(Qt::ItemIsEnabled) || !m_object)
+        return false;
+    CPropertyManager* object = m_object;
+    const qint32 id = m_propertyId;
+    const QVariant before = object->GetPropertyValue(id);
+    const QVariant chosen = object->BrowseForPath(id, before, parent);
+    if (!chosen.isValid())
+        return false;
+    object->SetVariantProperty(id, chosen, CPropertyManager::kNotifyWhenKeyNotifies);
+    if (alsoSet && alsoSet != object)
+        alsoSet->SetVariantProperty(id, chosen, CPropertyManager::kNotifyWhenKeyNotifies);
+    Refresh();
+    LogMessage(QStringLiteral("Value of %1:%2 edited from: %3 to: %4")
+                   .arg(object->GetStringProperty(kUserNameKey), object->GetPropertyCaption(id),
+                        object->FormatPropertyValueForLog(id, before, true),
+                        object->FormatPropertyValueForLog(id, object->GetPropertyValue(id), true)),
+               kLogBasic);
+    RepaintCell();
+    m_edited = true;
+    return true;
+}
+
+void CSmartTableItem::ForwardPressToEditor(QWidget* viewport, QMouseEvent* event)
+{
+    auto* slider = qobject_cast<CSliderEditor*>(m_openEditor.data());
+    if (!slider || !viewport)
+        return;
+    slider->SetEventSource(viewport);
+    const QPointF at = slider->mapFrom(viewport, event->position());
+    QCoreApplication::postEvent(slider, new QMouseEvent(QEvent::MouseButtonPress, at, event->globalPosition(),
+                                                        Qt::LeftButton, Qt::LeftButton, event->modifiers(),
+                                                        event->pointingDevice()));
+}
+
+void CSmartTableItem::ForwardReleaseToEditor(QWidget* viewport, const QPoint& at)
+{
+    QWidget* editor = m_openEditor;
+    if (!editor || !viewport)
+        return;
+    auto* box = editor->findChild<QCheckBox*>(QStringLiteral("PropertyCheckbox"));
+    if (box && box->rect().contains(box->mapFrom(viewport, at))) {
+        box->click();
+        Refresh();
+    } else if (auto* button = qobject_cast<QPushButton*>(editor);
+               button && button->rect().contains(button->mapFrom(viewport, at))) {
+        button->click();
+    } else if (auto* slider = qobject_cast<CSliderEditor*>(editor)) {
+        slider->ClearEventSource(viewport);
+    }
 }

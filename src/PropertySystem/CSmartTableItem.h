@@ -28,6 +28,7 @@ class CPropertyManager;
 class QContextMenuEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QMouseEvent;
 class QPainter;
 class QStyleOptionViewItem;
 class QWidget;
@@ -73,6 +74,18 @@ public:
     QWidget* GetOpenEditor() const { return m_openEditor; }
     // Reads the value again: display text, open editor and tool tip, then repaints.
     void Refresh();
+    // For an editable, enabled cell edited through a dialog: opens the key's dialog on the value
+    // (parented to the widget) and, when the user chose one, sets it on the object (and on the
+    // second object, when given) with notify control 2, refreshes, logs the edit, repaints and
+    // marks the cell edited.  True when a value was set.
+    bool EditByDialog(QWidget* parent, CPropertyManager* alsoSet);
+    // A press on the cell while its editor is open: an open slider editor follows the viewport's
+    // moves and releases and gets the press, so that the press goes on as a drag of its slider.
+    void ForwardPressToEditor(QWidget* viewport, QMouseEvent* event);
+    // The release that ends a press on the cell: inside an open check box it toggles the box
+    // (and the cell reads its value again), inside an open push button it clicks it, and an open
+    // slider editor stops following the viewport.
+    void ForwardReleaseToEditor(QWidget* viewport, const QPoint& at);
     // Marks the cached size stale.
     void Update() { m_sizeStale = true; }
     // Repaints the cell's rectangle in the table's viewport (not while it is being painted).

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <typename T>
@@ -183,6 +184,19 @@ public:
     const T* const* GetRowPointers() const { return m_rowPointers; }
     T* operator[](int row) { return m_rowPointers[row]; }
     const T* operator[](int row) const { return m_rowPointers[row]; }
+
+    // Exchanges shapes, elements and tags with the other matrix; nothing is copied or allocated.
+    void Swap(CMatrix& other) noexcept
+    {
+        std::swap(m_rows, other.m_rows);
+        std::swap(m_cols, other.m_cols);
+        std::swap(m_elements, other.m_elements);
+        std::swap(m_rowPointers, other.m_rowPointers);
+        std::swap(m_elementCapacity, other.m_elementCapacity);
+        std::swap(m_rowCapacity, other.m_rowCapacity);
+        std::swap(m_firstTag, other.m_firstTag);
+        std::swap(m_secondTag, other.m_secondTag);
+    }
 
     // Two integers that travel with the matrix in the stream; the matrix itself never sets them.
     int GetFirstTag() const { return m_firstTag; }

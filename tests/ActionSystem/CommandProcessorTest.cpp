@@ -336,6 +336,39 @@ TEST_F(CommandProcessorTest, StatementsRunOnTheirObjectsAndFailCleanlyOnBadRefer
     EXPECT_EQ(CExecTestObject::records, (QStringList{"on t", "by class", "no object"}));
 }
 
+TEST_F(CommandProcessorTest, TheCommandObserverTimesEveryCommandAtItsDepth)
+{
+    struct Seen
+    {
+        QString command;
+        int depth;
+        double seconds;
+    };
+    std::vector<Seen> seen;
+    processor->SetCommandObserver(
+        [&seen](const QString& command, int depth, double seconds) { seen.push_back({command, depth, seconds}); });
+    processor->SetAllowSubmitRecursion(true);
+    const CDataTransfer result = Run(QStringLiteral("t.XRecord(\"a\"); t.XAsk(\"t.XRecord(\"\"b\"\");\"); t.NoSuchCommand();"));
+    EXPECT_EQ(result.m_errorCode, CDataTransfer::kCriticalError);
+    EXPECT_EQ(CExecTestObject::records, (QStringList{"a", "b"}));
+    // The nested statement is told before the command that submitted it, one level deeper; a
+    // command that fails is timed too.
+    ASSERT_EQ(seen.size(), 4U);
+    const std::vector<std::pair<QString, int>> expected = {
+        {"XRecord", 1}, {"XRecord", 2}, {"XAsk", 1}, {"NoSuchCommand", 1}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(seen[i].command, expected[i].first) << i;
+        EXPECT_EQ(seen[i].depth, expected[i].second) << i;
+        EXPECT_GE(seen[i].seconds, 0.0) << i;
+    }
+    EXPECT_GE(seen[2].seconds, seen[1].seconds);
+
+    // Without an observer nothing is told.
+    processor->SetCommandObserver({});
+    EXPECT_EQ(Run(QStringLiteral("t.XRecord(\"c\");")).m_errorCode, CDataTransfer::kSuccess);
+    EXPECT_EQ(seen.size(), 4U);
+}
+
 TEST_F(CommandProcessorTest, ACommandThatCallsItselfEndsAtTheNestingCap)
 {
     const CDataTransfer result = Run(QStringLiteral("XRecurse();"));
@@ -583,6 +616,39 @@ TEST_F(CommandProcessorTest, CancellingPendingCommandsComparesTextsExactly)
     EXPECT_EQ(processor->CancelPendingCommands({QStringLiteral("  DeleteChild(\"A\"); ")}), 1);
     EXPECT_EQ(delayed->PendingTexts(), QStringList{QStringLiteral("DeleteChild(\"a\");")});
     EXPECT_EQ(processor->CancelPendingCommands({}), 0);
+}
+
+TEST_F(CommandProcessorTest, CancellingLeadingCommandsStopsAtTheFirstOtherText)
+{
+    const QString analyse = QStringLiteral("XRecord(\"again\");");
+    const QString other = QStringLiteral("XRecord(\"other\");");
+    struct Case
+    {
+        const char* name;
+        QStringList queued;
+        int cancelled;
+        QStringList left;
+    };
+    const std::vector<Case> cases = {
+        {"all of the text", {analyse, " " + analyse + " "}, 2, {}},
+        {"another text first", {other, analyse}, 0, {other, analyse}},
+        {"the text after another one stays", {analyse, analyse, other, analyse}, 2, {other, analyse}},
+        {"only the exact text", {QStringLiteral("xrecord(\"again\");"), analyse}, 0,
+         {QStringLiteral("xrecord(\"again\");"), analyse}},
+        {"an empty queue", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& text : c.queued)
+            processor->DelayedSubmit(text);
+        EXPECT_EQ(delayed->CancelLeadingCommands(analyse), c.cancelled);
+        QStringList left;
+        for (const QString& text : c.left)
+            left << text.trimmed();
+        EXPECT_EQ(delayed->PendingTexts(), left);
+        processor->CancelPendingCommands({analyse, other, QStringLiteral("xrecord(\"again\");")});
+        ASSERT_EQ(delayed->PendingTexts(), QStringList());
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "App/ZorvaneApp.h"
 
 #include "ActionSystem/CDelayedCommands.h"
+#include "ActionSystem/ScriptQuoting.h"
 #include "Configuration/CRemember.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -122,6 +123,16 @@ struct ZorvaneAppRun
     CTestArguments args;
     std::unique_ptr<CTestZorvaneApp> app;
 };
+
+// A state-model level's script with the batch's current file replaced by the file's quoted path
+// (the batch system that answers GetCurrentFile is not part of this program yet).
+inline QString ScriptForFile(const QString& built, const QString& path)
+{
+    QString script = built;
+    script.remove(QStringLiteral("curFile = GetCurrentFile(); "));
+    script.replace(QStringLiteral("(curFile,"), QStringLiteral("(") + ScriptQuote(path) + QStringLiteral(","));
+    return script;
+}
 
 // The object a packet's "Return" names; 0 when it has none.
 inline qulonglong ReturnAddress(const CDataTransfer& packet)

@@ -23,6 +23,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
+using zv::test::ScriptForFile;
 using zv::test::ZorvaneAppRun;
 
 namespace {
@@ -44,16 +45,6 @@ zvtest::FcsCorpusRow InstrumentListModeFile()
         }
     }
     return best;
-}
-
-// The level's script with the batch's current file replaced by the file's quoted path (the batch
-// system that answers GetCurrentFile is not part of this program yet).
-QString ScriptForFile(const QString& built, const QString& path)
-{
-    QString script = built;
-    script.remove(QStringLiteral("curFile = GetCurrentFile(); "));
-    script.replace(QStringLiteral("(curFile,"), QStringLiteral("(") + ScriptQuote(path) + QStringLiteral(","));
-    return script;
 }
 
 // The application started for the corpus file, its engine holding the whole file in one packet.
@@ -228,4 +219,36 @@ ZV_OWN_PROCESS_TEST(ZorvaneFunctionEndToEnd, ATwoCellTypeModelCountsEveryEventOn
         ASSERT_NE(cellType, nullptr) << name.toStdString();
         EXPECT_EQ(ProfileNames(cellType), measurements);
     }
+}
+
+ZV_OWN_PROCESS_TEST(ZorvaneFunctionEndToEnd, TheAnalysisTakesOverTheAnalysesThatTheFilesTransformsAskedFor)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    FileRun f;
+    ASSERT_NO_FATAL_FAILURE(f.Start());
+    const QString read = QStringLiteral("FCSOpen(") + ScriptQuote(f.path) +
+                         QStringLiteral(",openDataSet); riDizuvi = GetListModeEngine(); riDizuvi.SetDataSet(openDataSet); "
+                                        "packet = riDizuvi.ProcessFile(); SetListModePacket(packet);");
+    ASSERT_EQ(f.processor->Submit(read, false).m_errorCode, CDataTransfer::kSuccess);
+    CRCGroup* transformed = f.document->GetCurrentPacket()->GetTransformed();
+    ASSERT_GE(transformed->GetChildCount(), 2);
+    CZV_CellType* cellType = f.document->AddNewCellType(QStringLiteral("Only"));
+    ASSERT_NE(cellType, nullptr);
+    cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
+    for (qint32 c = 0; c < 2; ++c)
+        ASSERT_NE(cellType->AddNamedParameter(transformed->GetChildAt(c)->GetName(), 1), nullptr);
+    f.run.Delayed()->RunDelayedCommandsNow();
+    ASSERT_EQ(f.run.Pending(), QStringList());
+
+    // Processing the file again chooses the measurements' transforms again: the profiles take
+    // them and ask for an analysis, which waits for the script to end.
+    ASSERT_EQ(f.processor->Submit(read, false).m_errorCode, CDataTransfer::kSuccess);
+    ASSERT_TRUE(f.run.Pending().contains(QStringLiteral("AnalyzeData();"))) << f.run.Pending().join(' ').toStdString();
+    // The script's own analysis is that analysis; what waits behind other work still runs.
+    f.processor->DelayedSubmit(QStringLiteral("ZVTimer(\"Start\");"));
+    f.processor->DelayedSubmit(QStringLiteral("AnalyzeData();"));
+    const CDataTransfer analysed = f.processor->Submit(QStringLiteral("AnalyzeData(0);"), false);
+    EXPECT_EQ(analysed.m_errorCode, CDataTransfer::kSuccess) << analysed.m_errorMessage.toStdString();
+    EXPECT_EQ(f.run.Pending(), (QStringList{QStringLiteral("ZVTimer(\"Start\");"), QStringLiteral("AnalyzeData();")}));
+    EXPECT_EQ(f.document->GetIntProperty(CZV_CellTypeMap::kTotalAnalyzedEventsKey), f.events);
 }

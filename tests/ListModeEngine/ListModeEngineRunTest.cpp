@@ -67,6 +67,31 @@ TEST(ListModeEngineRun, AFileWithinOnePacketIsKeptWhole)
     EXPECT_FALSE(run.engine->IsProcessing());
 }
 
+TEST(ListModeEngineRun, TheStoreTakesTheRowsOfAFileSmallerThanAPacket)
+{
+    // A small file, a file of ten packets, and the small file again: the store holds the small
+    // file's events in rows of their own count and a whole packet for the large one, and every
+    // run keeps the values it would keep in packet-sized rows.
+    struct Case
+    {
+        qint64 events;
+        qint32 rows;
+        double step;
+    };
+    const Case cases[] = {{60, 60, 1.0}, {1000, 100, 10.0}, {60, 60, 1.0}};
+    EngineRun run;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events);
+        ASSERT_TRUE(run.Attach(c.events));
+        ASSERT_TRUE(run.engine->ProcessAllPackets());
+        CSmartListMode* store = run.engine->GetStore();
+        EXPECT_EQ(store->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey), c.rows);
+        EXPECT_EQ(store->GetUsedRows(), c.rows);
+        EXPECT_EQ(StoreColumn(store, "LinParams", 0), Expected(c.rows, c.step));
+        EXPECT_EQ(run.engine->GetIntProperty(CListModeEngine::kTotalNumberOfEventsKey), c.events);
+    }
+}
+
 TEST(ListModeEngineRun, TenPacketsAreSampledAtStepTenWithProgress)
 {
     EngineRun run;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 
 #include <cmath>
 
@@ -78,10 +79,19 @@ QByteArray StoreBytes(CRowColumn* store)
     return bytes;
 }
 
+// The bytes of a profile's observed bins × states matrix.
+QByteArray ObservedBytes(CZV_CellTypeParameter* profile)
+{
+    const CMatrix<double>& m = profile->ObservedBinStateMatrix();
+    return QByteArray(reinterpret_cast<const char*>(m.GetElements()),
+                      qsizetype(sizeof(double)) * m.GetRows() * m.GetCols());
+}
+
 struct RunResult
 {
     QByteArray packet;
     QList<QByteArray> tables;
+    QHash<CZV_CellType*, QList<QByteArray>> observed;
     quint32 unclassified = 0;
     qint32 cellTypeEvents = 0;
     qint32 processors = 0;
@@ -93,8 +103,11 @@ RunResult Analyse(ThreeTypeModel& m, qint32 workers)
     RunResult result;
     EXPECT_EQ(m.f.document->Analyze(), 0);
     result.packet = StoreBytes(m.f.packet);
-    for (CZV_CellType* cellType : {m.selective, m.competitive, m.nonCompetitive})
+    for (CZV_CellType* cellType : {m.selective, m.competitive, m.nonCompetitive}) {
         result.tables.append(StoreBytes(cellType->GetTable()));
+        for (CZV_CellTypeParameter* profile : cellType->GetTable()->GetEnabledProfiles())
+            result.observed[cellType].append(ObservedBytes(profile));
+    }
     result.unclassified = m.f.document->GetWaste()->GetUnclassifiedCount();
     result.cellTypeEvents = m.f.document->GetIntProperty(CZV_CellTypeMap::kTotalCellTypeEventsKey);
     result.processors = m.f.document->GetIntProperty(CZV_CellTypeMap::kNumberOfProcessorsKey);
@@ -139,6 +152,66 @@ INSTANTIATE_TEST_SUITE_P(Exclusion, WorkerCounts, ::testing::Values(0.0, 0.05),
                          [](const ::testing::TestParamInfo<double>& info) {
                              return std::string(info.param > 0 ? "On" : "Off");
                          });
+
+// A million events, more than one block of every stage of a run (the bins built over the rows,
+// the chunks, the merged matrices), give the same bytes with 1, 3 and 16 workers, and with one
+// worker again after them.
+TEST(ModelClassification, MillionEventsGiveTheSameBytesForEveryWorkerCount)
+{
+    constexpr qint32 kEvents = 1000000;
+    ThreeTypeModel m(kEvents, 0.05);
+    const RunResult one = Analyse(m, 1);
+    ASSERT_FALSE(one.packet.isEmpty());
+    EXPECT_GT(one.cellTypeEvents, 0);
+    EXPECT_GT(one.unclassified, 0u);
+    // The matrices compared below are there after the finishing.
+    ASSERT_FALSE(one.observed.value(m.competitive).isEmpty());
+    EXPECT_FALSE(one.observed.value(m.competitive).first().isEmpty());
+    for (const qint32 workers : {3, 16, 1}) {
+        const RunResult other = Analyse(m, workers);
+        EXPECT_EQ(other.processors, workers);
+        EXPECT_TRUE(other.packet == one.packet) << workers << " workers changed the packet";
+        for (qsizetype t = 0; t < one.tables.size(); ++t)
+            EXPECT_TRUE(other.tables[t] == one.tables[t]) << workers << " workers changed table " << t;
+        for (CZV_CellType* cellType : {m.selective, m.competitive, m.nonCompetitive}) {
+            const auto& profiles = cellType->GetTable()->GetEnabledProfiles();
+            for (qsizetype i = 0; i < profiles.size(); ++i)
+                EXPECT_TRUE(ObservedBytes(profiles[i]) == one.observed.value(cellType).value(i))
+                    << workers << " workers changed the bins x states of " << qPrintable(cellType->GetName());
+        }
+        EXPECT_EQ(other.unclassified, one.unclassified) << workers;
+        EXPECT_EQ(other.cellTypeEvents, one.cellTypeEvents) << workers;
+    }
+}
+
+// Runs within one analysis (as a best fit makes them) take over the bins x states matrices of the
+// run before, values and all: each run still starts from zero and gives the same bytes.
+TEST(ModelClassification, RunsOfOneAnalysisGiveTheSameBytesWithTheMatricesTheyTakeOver)
+{
+    ThreeTypeModel m(5000, 0.05);
+    CZV_CellTypeMap* document = m.f.document;
+    ASSERT_EQ(document->InitializeAnalysis(), 0);
+    QList<QByteArray> first;
+    for (const qint32 workers : {1, 4, 16, 1}) {
+        document->SetClassificationWorkers(workers);
+        document->ClassifyAllEvents();
+        QList<QByteArray> bytes;
+        for (CZV_CellType* cellType : {m.selective, m.competitive, m.nonCompetitive}) {
+            bytes.append(StoreBytes(cellType->GetTable()));
+            for (CZV_CellTypeParameter* profile : cellType->GetTable()->GetEnabledProfiles())
+                bytes.append(ObservedBytes(profile));
+        }
+        if (first.isEmpty()) {
+            first = bytes;
+            continue;
+        }
+        ASSERT_EQ(bytes.size(), first.size());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            EXPECT_TRUE(bytes[i] == first[i]) << "run with " << workers << " workers, table or matrix " << i;
+    }
+    EXPECT_GT(m.competitive->GetTable()->GetTotalEvents(), 0);
+    document->FinishAnalysis();
+}
 
 TEST(ModelClassification, FewerRowsThanWorkers)
 {

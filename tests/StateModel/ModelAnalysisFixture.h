@@ -98,7 +98,8 @@ struct AnalysisFixture
     void Fill(const std::vector<std::vector<float>>& rows)
     {
         if (qint32(rows.size()) > packet->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey))
-            packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, qint32(rows.size()), CPropertyManager::kSilent);
+            packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, qint32(rows.size()),
+                                   CPropertyManager::kNotifyAlways);
         CRowColumn::RowTable data = packet->LockData();
         ASSERT_NE(data, nullptr);
         const qint32 t = packet->GetTransformedIndex();

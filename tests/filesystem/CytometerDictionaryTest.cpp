@@ -76,14 +76,19 @@ const Reader kDisplay = [](CCytometerDictionary& d) {
     return QStringLiteral("%1 %2 %3 %4").arg(found).arg(transform).arg(Real(minimum), Real(range));
 };
 
-const int kLog = CCytometerDictionary::LogarithmicTransformCode();
+// Read when a test runs, not while statics are made: the code comes from a registered key, whose
+// registration may run after this file's statics.
+int LogCode()
+{
+    return CCytometerDictionary::LogarithmicTransformCode();
+}
 
 TEST(CytometerDictionary, ReadsStandardKeywordsOrThrowsTheirCodes)
 {
     const QString L = CCytometerDictionary::LittleEndianList();
     const QString B = CCytometerDictionary::BigEndianList();
     const QString W = CCytometerDictionary::WordSwappedList();
-    const QString log4 = QString::number(kLog);
+    const QString log4 = QString::number(LogCode());
     const std::vector<ReadCase> cases = {
         {"mode L", {{"$MODE", "L"}}, kMode, "FCS_LIST"},
         {"mode U", {{"$MODE", "U"}}, kMode, "FCS_1P"},
@@ -209,8 +214,8 @@ TEST(CytometerDictionary, LogarithmicCodeIsTheRegisteredDisplayDefault)
         CPropertyManager::FindPropertyDescriptor(CSmartTransform::kPreferredTransformKey);
     ASSERT_NE(descriptor, nullptr);
     const int preferred = descriptor->defaultValue.toInt();
-    EXPECT_EQ(kLog, preferred == 0 ? 2 : preferred);
-    EXPECT_NE(kLog, 0);
+    EXPECT_EQ(LogCode(), preferred == 0 ? 2 : preferred);
+    EXPECT_NE(LogCode(), 0);
 }
 
 struct WriteCase
@@ -274,7 +279,7 @@ TEST(CytometerDictionary, WritersStoreTheStandardForms)
 TEST(CytometerDictionary, DisplayWrittenIsReadBack)
 {
     struct Display { int transform; double minimum; double range; };
-    for (const Display& d : {Display{0, 10, 1000}, Display{0, -50, 250.5}, Display{kLog, 0.5, 4.5}}) {
+    for (const Display& d : {Display{0, 10, 1000}, Display{0, -50, 250.5}, Display{LogCode(), 0.5, 4.5}}) {
         DictionaryFixture fixture({{"$DATATYPE", "F"}, {"$P1R", "1024"}});
         fixture.dictionary.WriteDisplay(0, d.transform, d.minimum, d.range);
         int transform = -1;

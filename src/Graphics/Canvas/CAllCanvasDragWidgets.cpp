@@ -1,6 +1,9 @@
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 
+#include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDragWidget.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 
@@ -31,13 +34,31 @@ void CAllCanvasDragWidgets::OnChildAdded(CDumbObject* child)
     auto* widget = dynamic_cast<CDragWidget*>(child);
     if (!widget)
         return;
-    if (widget->GetCanvasWidget() != m_canvas) {
+    auto* canvas = qobject_cast<CCanvasWidget*>(m_canvas);
+    // Drag objects live on the canvas's viewport, as its sub-windows do.
+    QWidget* host = canvas ? canvas->viewport() : m_canvas;
+    if (widget->GetCanvasWidget() != m_canvas || widget->parentWidget() != host) {
         widget->SetCanvasWidget(m_canvas);
-        widget->setParent(m_canvas);
+        widget->setParent(host);
+    }
+    if (canvas && widget->GetBoolProperty(CDragWidget::kSelectedKey)) {
+        canvas->SelectDragWidget(widget, false);
+        widget->SetBoolProperty(CDragWidget::kSelectedKey, true, kNotifyWhenKeyNotifies);
     }
     widget->RecomputeGeometry(false);
-    // Selection and page visibility come from the canvas; without one the object stays hidden.
-    widget->setVisible(false);
+    // Without a canvas the object stays hidden.
+    widget->setVisible(canvas && canvas->IsOnCurrentPage(widget));
+}
+
+void CAllCanvasDragWidgets::CreateAllCommunications()
+{
+    CDataTransfer request;
+    if (SendRequest(CCanvasWidget::CANVAS_REQUEST, &request)) {
+        const QVariant* address = request.GetArg(QStringLiteral("Canvas Widget"));
+        if (CCanvasWidget* canvas = address ? ::FindLiveObject<CCanvasWidget>(*address) : nullptr)
+            m_canvas = canvas;
+    }
+    CSmartObject::CreateAllCommunications();
 }
 
 void CAllCanvasDragWidgets::OnChildrenSerialized(CArchive& archive)

@@ -33,6 +33,8 @@ public:
     // A drag widget joining takes the collection's canvas (and the canvas widget as its parent
     // widget), rebuilds its geometry from its points and is shown only on a known canvas.
     void OnChildAdded(CDumbObject* child) override;
+    // Asks the owners for their canvas (the canvas request).
+    void CreateAllCommunications() override;
     // After reading, raises the children from first to last so that the stacking equals the list.
     void OnChildrenSerialized(CArchive& archive) override;
 

@@ -5,8 +5,13 @@
 #include "Graphics/Canvas/CDragWidget.h"
 
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
+#include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "mathematics/CNRPlus.h"
 #include "Graphics/Canvas/PropertyChange.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -117,6 +122,8 @@ void SetUpDescriptors()
         controlSize->keepOnCancel = true;
 
     SetValidator(CDragWidget::kPcntTransparencyKey, new CIntValidator(0, 100));
+    if (CPropertyRegisterItem* transparency = CPropertyManager::FindPropertyDescriptor(CDragWidget::kPcntTransparencyKey))
+        transparency->SetEditor(CPropertyEditorFactory::CreateSliderEditor(0, 2));
     SetValidator(CDragWidget::kRotationAngleKey, new CDoubleValidator(-360.0, 360.0, 2));
     if (CPropertyRegisterItem* angle = CPropertyManager::FindPropertyDescriptor(CDragWidget::kRotationAngleKey))
         angle->SetTextConversion(new CPropertyTextConversion(CDragWidget::kRotationAngleKey, 2));
@@ -265,6 +272,11 @@ QWidget* CDragWidget::GetAssociatedWidget() const
 
 bool CDragWidget::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
+    if (id == DRAG_WIDGET_CHANGED) {
+        // The partner rebuilt its mask; the guard of UpdateMask stops the echo.
+        UpdateMask();
+        return true;
+    }
     if (id == CANVAS_ZOOMED || id == CANVAS_GEOMETRY_CHANGED) {
         RecomputeGeometry(false);
         return true;
@@ -286,11 +298,20 @@ void CDragWidget::OnPropertyChanged(CDataTransfer* packet)
     const std::optional<zv::canvas::PropertyChange> change = zv::canvas::ReadPropertyChange(packet);
     if (!change)
         return;
+    // Whatever the object draws may have changed: the next paint draws it afresh.
+    DropPicture();
     switch (change->key) {
     case kSelectedKey:
+        if (change->changed)
+            UpdateMask();
         OnSelectionChanged(GetBoolProperty(kSelectedKey));
         break;
+    case kCanShowControlsKey:
+        if (change->changed)
+            UpdateMask();
+        break;
     case kPageNumberKey: {
+        ShowByPage();
         const qint32 page = GetIntProperty(kPageNumberKey);
         CDragWidget* linked = GetLinkedDragWidget();
         if (linked && linked->GetIntProperty(kPageNumberKey) != page)
@@ -322,7 +343,80 @@ void CDragWidget::CreateAllCommunications()
     const CSmartObject* parent = GetParentObject();
     if (parent && !dynamic_cast<const CAllCanvasDragWidgets*>(parent))
         SetMarkerFlag(true);
+    CDataTransfer request;
+    if (SendRequest(CCanvasWidget::CANVAS_REQUEST, &request)) {
+        const QVariant* address = request.GetArg(QStringLiteral("Canvas Widget"));
+        if (CCanvasWidget* canvas = address ? ::FindLiveObject<CCanvasWidget>(*address) : nullptr) {
+            m_canvas = canvas;
+            if (parentWidget() != canvas->viewport())
+                setParent(canvas->viewport());
+        }
+    }
     CDragObject::CreateAllCommunications();
+}
+
+void CDragWidget::ShowByPage()
+{
+    CCanvasWidget* canvas = GetCanvas();
+    if (!canvas)
+        return;
+    const bool show = canvas->IsOnCurrentPage(this);
+    if (isVisible() != show)
+        setVisible(show);
+}
+
+bool CDragWidget::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
+{
+    // An accepted properties dialog hands the marked values on to the rest of a selection of the
+    // same kind.
+    if (id == FLAG_MESSAGE && parameter == 1) {
+        if (CCanvasWidget* canvas = GetCanvas()) {
+            const QList<CDragWidget*> selection = canvas->GetSelection();
+            if (selection.size() > 1) {
+                for (CDragWidget* other : selection) {
+                    if (other != this && CIdentificationSystem::IsDerivedFrom(other->GetClassID(), GetClassID()))
+                        CopyMarkedPropertiesTo(other);
+                }
+            }
+        }
+    }
+    return CDragObject::ProcessMessage(sender, id, parameter, packet);
+}
+
+void CDragWidget::OnChildrenLoaded()
+{
+    CDragObject::OnChildrenLoaded();
+    if (GetCanvas() && dynamic_cast<CAllCanvasDragWidgets*>(GetParentObject())) {
+        ShowByPage();
+        RecomputeGeometry(false);
+    }
+}
+
+bool CDragWidget::IsUserDeletable()
+{
+    if (GetCanvas()
+        && (GetBoolProperty(kEnableMovingKey) || GetBoolProperty(kEnableSizingKey) || GetBoolProperty(kEnableRotatingKey))
+        && !m_frozen)
+        return true;
+    return GetIntProperty(kUserDeletableKey) != kNotDeletable;
+}
+
+void CDragWidget::ExerciseRandomly()
+{
+    RandomizeProperty();
+    CCanvasWidget* canvas = GetCanvas();
+    if (!canvas || canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey) == 0
+        || canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey) == 0)
+        return;
+    const double w = canvas->width();
+    const double h = canvas->height();
+    // Pixels of the canvas: the fractions of its width and height.
+    const double r1 = std::trunc(CNRPlus::UniformRandom() * 32767.0) / 32767.0;
+    if (GetBoolProperty(kEnableMovingKey) && !m_frozen)
+        MoveTo(QPointF(w * r1, h * r1));
+    const double r2 = std::trunc(CNRPlus::UniformRandom() * 32767.0) / 32767.0;
+    if (GetBoolProperty(kEnableSizingKey) && !m_frozen)
+        SetSize(w * r2, h * r2);
 }
 
 int CDragWidget::EditProperties(bool modal, QWidget* parent)
@@ -378,13 +472,5 @@ void CDragWidget::CallCreateCustomMenuActions()
 void CDragWidget::HandleMousePress(QMouseEvent* /*event*/) {}
 
 void CDragWidget::HandleMouseRelease(QMouseEvent* /*event*/) {}
-
-void CDragWidget::OnMoved(const QPointF& /*oldTopLeft*/, const QPointF& /*newTopLeft*/) {}
-
-void CDragWidget::OnSelectionChanged(bool /*selected*/) {}
-
-void CDragWidget::OnResized() {}
-
-void CDragWidget::OnRotated(double /*oldAngle*/, double /*newAngle*/) {}
 
 void CDragWidget::DrawObject(QPainter* /*painter*/) {}

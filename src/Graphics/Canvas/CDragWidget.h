@@ -29,11 +29,15 @@
 #include <QtCore/QList>
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
+#include <QtGui/QBrush>
+#include <QtGui/QImage>
+#include <QtGui/QPen>
 #include <QtWidgets/QWidget>
 
 #include <array>
 #include <memory>
 
+class CCanvasWidget;
 class CTransform;
 class QAction;
 
@@ -150,6 +154,17 @@ public:
     // The canvas widget the object lives on; null until a canvas takes it.
     QWidget* GetCanvasWidget() const { return m_canvas; }
     void SetCanvasWidget(QWidget* canvas) { m_canvas = canvas; }
+    // The same as the canvas class, null for any other host widget.
+    CCanvasWidget* GetCanvas() const;
+    bool IsPressed() const { return m_pressed; }
+    bool IsHovered() const { return m_hovered; }
+    bool HasGeometryChanged() const { return m_geometryChanged; }
+    // True while the mask is being rebuilt: brushes then fill solid.
+    bool IsBuildingMask() const { return m_maskUpdating; }
+    // Drops the cached picture of the content; the next paint draws DrawObject afresh.  A subclass
+    // calls it when something its DrawObject reads changes outside its properties.
+    void DropPicture() { m_picture = QImage(); }
+    bool HasPicture() const { return !m_picture.isNull(); }
     CControlHandle* GetCurrentHandle() const { return m_currentHandle; }
 
     // --- Virtual interface ------------------------------------------------------------------------
@@ -215,8 +230,45 @@ public:
     // Asked before a moved, mapped or turned outline is accepted; true here.
     virtual bool SetOutlinePoints(const QList<QPointF>& candidate);
 
+    // --- Painting and input (painting, mask, logs) ---------------------------------------------
+
+    // The whole object: content (turned), hover frame, then the upright handles.
+    void PaintTo(QPainter* painter) override;
+    virtual void UpdateMask();
+    virtual void DragMove(QMouseEvent* event);
+    virtual void DrawOutlineFrame(QPainter* painter);
+    // Remembers the handle under the widget point as the current one; false when there is none.
+    virtual bool FindHandleAt(const QPointF& widgetPoint);
+    virtual void BeginHandleDrag(const QPointF& widgetPoint);
+    virtual void DrawHandle(QPainter* painter, const CControlHandle& handle);
+    virtual void DragRotate(QMouseEvent* event);
+    virtual void DragHandle(QMouseEvent* event, CControlHandle* handle);
+    virtual void DrawHandles(QPainter* painter);
+    // The angle in degrees (0 to 360, counter-clockwise from the right) of a canvas point seen
+    // from the rotation centre.
+    double AngleTowards(const QPointF& canvasPoint) const;
+    static QPen MakePen(quint32 argb, double width, Qt::PenStyle style);
+    // The colour's RGB with the alpha of the transparency percent; solid while the mask is built;
+    // patterns stay fixed to the device when a painter is given.
+    QBrush MakeBrush(quint32 argb, Qt::BrushStyle style, double transparencyPercent, QPainter* painter) const;
+    // The label and the position line, logged and shown in the status bar; only with a canvas.
+    void LogPosition(const QString& label);
+    // True with a canvas when the object can move, size or turn and is not frozen; else whether
+    // UserDeletable allows it.
+    virtual bool IsUserDeletable();
+    // A random property, then with a canvas a random move and size.
+    virtual void ExerciseRandomly();
+
+public slots:
+    // Opens the properties dialog unless this or a later selected object refuses editing.
+    void EditDragWidget();
+    void OnScreenChanged();
+
+public:
     // --- Object model -----------------------------------------------------------------------------
 
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
+    void OnChildrenLoaded() override;
     QWidget* GetAssociatedWidget() const override;
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
@@ -237,9 +289,23 @@ public:
     // fewer bytes than the count needs, gives an empty list, before anything is reserved.
     static QList<QPointF> DecodeObjectPoints(const QByteArray& bytes, int streamVersion);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void SetUp();
     void SetUpPropertyList();
+    void ShowByPage();
+    void SelectThroughCanvas(bool shift);
+    QPointF ToCanvas(const QPointF& widgetPoint) const;
+    void PaintContent(QPainter* painter);
     void MoveDisplayedOutline(const QList<QPointF>& candidate);
 
     QWidget* m_canvas = nullptr;
@@ -272,4 +338,9 @@ private:
     bool m_frozen = false;
     bool m_hoverFrameEnabled = true;
     double m_minimumVisiblePercentage = 25;
+    bool m_maskUpdating = false;
+    bool m_screenPaint = false;
+    QPixmap m_maskPixmap;
+    QImage m_picture;
+    QMetaObject::Connection m_screenConnection;
 };

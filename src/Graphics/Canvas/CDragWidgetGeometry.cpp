@@ -3,7 +3,9 @@
 
 #include "Graphics/Canvas/CDragWidget.h"
 
+#include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Utilities/CTransform.h"
 #include "mathematics/MathConstants.h"
 
@@ -106,14 +108,28 @@ void CDragWidget::RecomputeGeometry(bool fromDisplayed)
         RotatePoints(CGraphUtils::RectToPoints(m_objectRect), GetRotationCenter(), angle, &m_frameRect);
     else
         m_frameRect = m_objectRect;
+    if (const CCanvasWidget* canvas = GetCanvas()) {
+        const double xDpi = canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
+        const double yDpi = canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
+        if (xDpi > 0 && yDpi > 0) {
+            SetDoubleProperty(kXPositionInInchesKey, m_displayedRect.x() / xDpi, kSilent);
+            SetDoubleProperty(kYPositionInInchesKey, m_displayedRect.y() / yDpi, kSilent);
+            SetDoubleProperty(kXSizeInInchesKey, m_displayedRect.width() / xDpi, kSilent);
+            SetDoubleProperty(kYSizeInInchesKey, m_displayedRect.height() / yDpi, kSilent);
+        }
+    }
     m_geometryChanged = true;
     UpdateWidgetGeometry();
+    UpdateMask();
 }
 
 void CDragWidget::UpdateWidgetGeometry()
 {
     const double margin = GetHandleMargin();
-    setGeometry(CGraphUtils::ToAlignedRect(m_frameRect.adjusted(-margin, -margin, margin, margin)));
+    const QRect wanted = CGraphUtils::ToAlignedRect(m_frameRect.adjusted(-margin, -margin, margin, margin));
+    // The content is drawn afresh for the new geometry.
+    DropPicture();
+    setGeometry(wanted);
     PlaceHandles();
     m_conformActive = false;
     CGraphUtils::UpdateWidget(this);
@@ -126,8 +142,25 @@ double CDragWidget::GetHandleMargin()
 
 QPointF CDragWidget::ConstrainPosition(const QPointF& position)
 {
-    // The canvas's size bounds the position once the object lives on a canvas.
-    return position;
+    const QWidget* canvas = GetCanvas();
+    if (!canvas)
+        return position;
+    // At least the minimum visible part of the object's width and height stays on the canvas.
+    const double v = m_minimumVisiblePercentage / 100.0;
+    const double w = m_displayedRect.width();
+    const double h = m_displayedRect.height();
+    const double cw = canvas->width();
+    const double ch = canvas->height();
+    QPointF p = position;
+    if (p.x() < -(w - w * v))
+        p.setX(-(w - w * v));
+    else if (p.x() > cw - w * v)
+        p.setX(cw - w * v);
+    if (p.y() > ch - h * v)
+        p.setY(ch - h * v);
+    else if (p.y() < -(h - h * v))
+        p.setY(-(h - h * v));
+    return p;
 }
 
 QList<QPointF> CDragWidget::TranslatePoints(const QPointF& offset)
@@ -293,8 +326,14 @@ QPointF CDragWidget::ClampHandlePoint(const QPointF& point, int handleType)
 
 void CDragWidget::ApplyPositionFromInches()
 {
-    // The inch keys are turned into pixels with the canvas's resolutions; without a canvas the
-    // object keeps its point lists.
+    // Without a canvas the object keeps its point lists.
+    const CCanvasWidget* canvas = GetCanvas();
+    if (!canvas)
+        return;
+    const double xDpi = canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
+    const double yDpi = canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
+    MoveTo(QPointF(GetDoubleProperty(kXPositionInInchesKey) * xDpi, GetDoubleProperty(kYPositionInInchesKey) * yDpi));
+    SetSize(GetDoubleProperty(kXSizeInInchesKey) * xDpi, GetDoubleProperty(kYSizeInInchesKey) * yDpi);
 }
 
 void CDragWidget::PlaceHandle(CControlHandle& handle)

@@ -62,8 +62,10 @@ void CDragWidget::OnChildrenSerialized(CArchive& archive)
     if (archive.IsLoading()) {
         m_frozen = GetBoolProperty(kFreezeDragWidgetKey);
         m_objectPoints = DecodeObjectPoints(GetByteArrayProperty(kSerializeObjectPointsKey), archive.GetStreamVersion());
-        // Page renumbering and visibility by page belong to the canvas; the geometry follows the
-        // points and angle read in any case.
+        // Page renumbering of old files comes with the canvas's reading; visibility by page and
+        // the geometry follow what was read.
+        if (GetParentObject())
+            ShowByPage();
         RecomputeGeometry(false);
     }
     RemoveProperty(kSerializeObjectPointsKey);

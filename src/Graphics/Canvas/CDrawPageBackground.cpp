@@ -214,10 +214,16 @@ void CDrawPageBackground::DrawBackground(QPainter* painter, const QRect& /*area*
 {
     if (!painter)
         return;
+    const QPaintDevice* device = painter->device();
+    DrawBackgroundFor(painter, device && device->devType() == QInternal::Widget);
+}
+
+void CDrawPageBackground::DrawBackgroundFor(QPainter* painter, bool onScreen)
+{
+    if (!painter)
+        return;
     painter->save();
     painter->setPen(QPen());
-    const QPaintDevice* device = painter->device();
-    const bool onScreen = device && device->devType() == QInternal::Widget;
     const auto fill = [&](const QRect& rect, qint32 colorKey) {
         painter->fillRect(rect, QBrush(OpaqueColor(GetUIntProperty(colorKey)), Qt::SolidPattern));
     };

@@ -56,6 +56,9 @@ public:
     // Fills the mat, the page and the shadows and draws the margin guide; on anything but a widget
     // (printer, image, SVG) only the page is filled.  The area is not used.
     virtual void DrawBackground(QPainter* painter, const QRect& area);
+    // The same for a screen (mat, shadows, guide) or for output (the page only), whatever the
+    // painter's device: the canvas keeps its screen picture in an image.
+    void DrawBackgroundFor(QPainter* painter, bool onScreen);
     // The mat rectangle when the mat is shown, else the page rectangle.
     virtual QRect GetDrawingRect() const;
 

@@ -5,12 +5,14 @@
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "StateModel/CellTypes/EventBins.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_EventRangeClassifier.h"
 #include "mathematics/CNRPlus.h"
+#include "Utilities/ParallelBlocks.h"
 #include "mathematics/CStatistics.h"
 #include "StateModel/CellTypes/ZV_ThreadData.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
@@ -422,7 +424,7 @@ void CZV_CellTypeTable::PrepareGateStates()
     PrepareGateStates(classifier ? classifier->ClassificationPacket() : nullptr);
 }
 
-void CZV_CellTypeTable::PrepareGateStates(CSmartListMode* packet)
+void CZV_CellTypeTable::PrepareGateStates(CSmartListMode* packet, qint32 workers)
 {
     if (!packet || !m_owner)
         return;
@@ -442,6 +444,8 @@ void CZV_CellTypeTable::PrepareGateStates(CSmartListMode* packet)
     const qint32 gates = packet->GetGateStatesIndex();
     const qint32 transformedColumns =
         transformed >= 0 ? packet->GetGroup(transformed)->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey) : 0;
+    const CRowColumn::GroupSpan values = transformed >= 0 ? packet->GetGroupSpan(transformed) : CRowColumn::GroupSpan();
+    const CRowColumn::GroupSpan gateBits = gates >= 0 ? packet->GetGroupSpan(gates) : CRowColumn::GroupSpan();
 
     // What the bins depend on: which profile reads which column with which offset and width.
     std::vector<BinKey> key;
@@ -453,18 +457,35 @@ void CZV_CellTypeTable::PrepareGateStates(CSmartListMode* packet)
     }
     const bool rebuild = !m_eventBins.IsValid() || sizeChanged || packet->GetSignature() != m_binSignature
                          || m_owner->IsRebuildRequested() || key != m_binKey;
+    // A column the packet does not have leaves its bins at 0; so does a packet without rows.
+    std::vector<zv::EventBinColumn> binColumns(static_cast<size_t>(columns));
+    for (size_t j = 0; j < key.size(); ++j) {
+        const BinKey& k = key[j];
+        if (values.row0 && k.column >= 0 && k.column < transformedColumns)
+            binColumns[j] = {k.column, k.offset, k.bins};
+    }
+    const qint32 gate = m_owner->GetGateIndex();
+    const bool gated = m_owner->GetBoolProperty(CZV_CellType::kCellTypeGateOnKey) && gateBits.row0 && gate >= 0;
+    m_gatePass.assign(size_t(events), 1);
+
+    // Rows in blocks over the workers; every block writes only its own rows.
+    const qint32 usable = std::min(events, std::max(values.rows, gateBits.rows));
+    qint16* bins = m_eventBins.GetData();
+    const auto build = [&](qint32, qint32 first, qint32 end) {
+        if (rebuild)
+            zv::FillEventBins(values.row0, values.stride, binColumns.data(), columns, first, std::min(end, values.rows),
+                              bins);
+        if (gated)
+            zv::FillGatePasses(gateBits.row0, gateBits.stride, gate, first, std::min(end, gateBits.rows),
+                               m_gatePass.data());
+    };
+    if (rebuild && values.rows < events)
+        std::fill(bins + size_t(std::max(0, values.rows)) * size_t(columns), bins + m_eventBins.GetSize(), qint16(0));
+    if (rebuild || gated) {
+        constexpr qint32 kRowsPerBlock = 16384;
+        zv::RunBlocks(usable, zv::BlocksFor(usable, workers, kRowsPerBlock), workers, build);
+    }
     if (rebuild) {
-        qint16* bins = m_eventBins.GetData();
-        std::fill(bins, bins + m_eventBins.GetSize(), qint16(0));
-        for (size_t j = 0; j < key.size(); ++j) {
-            const BinKey& k = key[j];
-            if (transformed < 0 || k.column < 0 || k.column >= transformedColumns)
-                continue;
-            for (qint32 r = 0; r < events; ++r) {
-                const float v = reinterpret_cast<const float*>(data[r][transformed])[k.column];
-                bins[size_t(r) * size_t(columns) + j] = qint16(zv::IntensityBin(v, k.offset, k.bins));
-            }
-        }
         m_eventBins.SetValid(true);
         if (!m_matched.isEmpty()) {
             m_owner->SetRebuildRequest(false);
@@ -472,20 +493,13 @@ void CZV_CellTypeTable::PrepareGateStates(CSmartListMode* packet)
             m_binKey = key;
         }
     }
-
-    m_gatePass.assign(size_t(events), 1);
-    const qint32 gate = m_owner->GetGateIndex();
-    if (m_owner->GetBoolProperty(CZV_CellType::kCellTypeGateOnKey) && gates >= 0 && gate >= 0) {
-        for (qint32 r = 0; r < events; ++r)
-            m_gatePass[size_t(r)] = CRowColumn::GetBit(packet, data, r, gates, gate) ? 1 : 0;
-    }
     packet->UnlockData();
     packet->UnlockData();
 }
 
 // --- After the run -----------------------------------------------------------------------------------
 
-void CZV_CellTypeTable::MergeThreadData(const CZV_ThreadData& data)
+void CZV_CellTypeTable::MergeThreadData(const CZV_ThreadData& data, bool binStates)
 {
     const qint32 n = std::min(m_states, data.States());
     m_totalEvents += data.eventCount;
@@ -527,14 +541,16 @@ void CZV_CellTypeTable::MergeThreadData(const CZV_ThreadData& data)
 
     for (size_t i = 0; i < profiles; ++i) {
         const CZV_ThreadParamData& p = *data.profiles[i];
-        CMatrix<double>& observed = m_enabled[qsizetype(i)]->ObservedBinStateMatrix();
-        const qint32 rows = std::min(observed.GetRows(), p.binState.GetRows());
-        const qint32 cols = std::min(observed.GetCols(), p.binState.GetCols());
-        for (qint32 b = 0; b < rows; ++b) {
-            double* target = observed[b];
-            const double* source = p.binState[b];
-            for (qint32 s = 0; s < cols; ++s)
-                target[s] += source[s];
+        if (binStates && !p.BinStatePending()) {
+            CMatrix<double>& observed = m_enabled[qsizetype(i)]->ObservedBinStateMatrix();
+            const qint32 rows = std::min(observed.GetRows(), p.binState.GetRows());
+            const qint32 cols = std::min(observed.GetCols(), p.binState.GetCols());
+            for (qint32 b = 0; b < rows; ++b) {
+                double* target = observed[b];
+                const double* source = p.binState[b];
+                for (qint32 s = 0; s < cols; ++s)
+                    target[s] += source[s];
+            }
         }
         const qint32 column = m_enabledIndices[i];
         if (column < 0 || column >= columns)
@@ -560,6 +576,37 @@ void CZV_CellTypeTable::MergeThreadData(const CZV_ThreadData& data)
         for (size_t j = 0; j < zone.entries.size(); ++j)
             medians[qsizetype(j)]->Merge(zone.entries[j].median.get());
     }
+}
+
+void CZV_CellTypeTable::MergeBinStates(const CZV_ThreadData* const* accumulators, qint32 count, qint32 profile,
+                                       qint32 firstBin, qint32 endBin)
+{
+    if (m_fittingPass || profile < 0 || profile >= m_enabled.size() || !accumulators)
+        return;
+    CMatrix<double>& observed = m_enabled[profile]->ObservedBinStateMatrix();
+    for (qint32 a = 0; a < count; ++a) {
+        const CZV_ThreadData* data = accumulators[a];
+        if (!data || size_t(profile) >= data->profiles.size())
+            continue;
+        const CZV_ThreadParamData& p = *data->profiles[size_t(profile)];
+        if (p.BinStatePending())
+            continue;
+        const qint32 rows = std::min({observed.GetRows(), p.binState.GetRows(), endBin});
+        const qint32 cols = std::min(observed.GetCols(), p.binState.GetCols());
+        for (qint32 b = std::max(0, firstBin); b < rows; ++b) {
+            double* target = observed[b];
+            const double* source = p.binState[b];
+            for (qint32 s = 0; s < cols; ++s)
+                target[s] += source[s];
+        }
+    }
+}
+
+qint32 CZV_CellTypeTable::MergedBinRows(qint32 profile) const
+{
+    if (m_fittingPass || profile < 0 || profile >= m_enabled.size())
+        return 0;
+    return m_enabled[profile]->ObservedBinStateMatrix().GetRows();
 }
 
 void CZV_CellTypeTable::ReleaseAnalysis()

@@ -17,7 +17,10 @@
 // cached state, the profiles' table rows and the packet row, write only the accumulator and the
 // caller's outputs, allocate nothing and take no lock (they live in ZV_CellTypeTableClassify.cpp,
 // the preparations and the merge in ZV_CellTypeTable.cpp).  After the run the GUI thread merges
-// each accumulator into the table (MergeThreadData), chunk by chunk in a fixed order.
+// each accumulator into the table (MergeThreadData), chunk by chunk in a fixed order; the
+// profiles' bins × states matrices are merged by the workers, bin blocks side by side and chunks
+// in the same order (MergeBinStates).  The event bins are built over row blocks on several
+// threads (PrepareGateStates), each block writing only its own rows.
 //
 // Locks: PrepareColumns takes eleven store locks (three for its own rows, eight for the reset);
 // UnlockAnalysis releases exactly the locks still held.  A new PrepareColumns first releases the
@@ -82,8 +85,9 @@ public:
     // AssociatedParameter, NegativeNumberOffset, MaxParamResolution, in order) changed, or the
     // owner asks for a rebuild; the gate row every time.
     void PrepareGateStates();
-    // The same for a given packet (the model's packet is the default above).
-    void PrepareGateStates(CSmartListMode* packet);
+    // The same for a given packet (the model's packet is the default above), the rows cut into
+    // blocks over up to `workers` threads; the bins and the gate row are the same for any count.
+    void PrepareGateStates(CSmartListMode* packet, qint32 workers = 1);
     void SetProjectionFit(bool on) { m_projectionFit = on; }
 
     // --- Per event (worker threads) ---------------------------------------------------------------
@@ -108,7 +112,17 @@ public:
     // --- After the run (GUI thread) ---------------------------------------------------------------
 
     // Adds one accumulator into the table (chunks in order, cell types in analysis order).
-    void MergeThreadData(const CZV_ThreadData& data);
+    // Without binStates the profiles' bins × states matrices are left to MergeBinStates.
+    void MergeThreadData(const CZV_ThreadData& data, bool binStates = true);
+    // Adds the bins [firstBin, endBin) of enabled profile `profile`'s bins × states matrix of the
+    // accumulators, one after the other in the order given, into the profile's observed matrix:
+    // every element receives the same additions in the same order as from MergeThreadData, so
+    // disjoint bin ranges can be merged on different threads.  Nothing in a fitting pass (which
+    // keeps no matrices) or for a profile outside the enabled list.
+    void MergeBinStates(const CZV_ThreadData* const* accumulators, qint32 count, qint32 profile, qint32 firstBin,
+                        qint32 endBin);
+    // The bins of enabled profile `profile` that MergeBinStates adds into (0 when none).
+    qint32 MergedBinRows(qint32 profile) const;
     // Frees the per-analysis arrays and lets every matched profile leave its classification state
     // (once; a second call does nothing).
     void ReleaseAnalysis();

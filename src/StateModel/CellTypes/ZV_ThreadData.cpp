@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-CZV_ThreadData::CZV_ThreadData(CZV_CellType* cellType) : m_cellType(cellType)
+CZV_ThreadData::CZV_ThreadData(CZV_CellType* cellType) : CZV_ThreadData(cellType, false) {}
+
+CZV_ThreadData::CZV_ThreadData(CZV_CellType* cellType, bool deferBinStates) : m_cellType(cellType)
 {
     if (cellType)
         m_states = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);
@@ -16,7 +18,7 @@ CZV_ThreadData::CZV_ThreadData(CZV_CellType* cellType) : m_cellType(cellType)
     const QList<CZV_CellTypeParameter*>& enabled = cellType->GetEnabledProfiles();
     profiles.reserve(size_t(enabled.size()));
     for (CZV_CellTypeParameter* profile : enabled)
-        profiles.push_back(std::make_unique<CZV_ThreadParamData>(profile));
+        profiles.push_back(std::make_unique<CZV_ThreadParamData>(profile, deferBinStates));
     if (CZV_AllCellTypeZones* zones = cellType->GetAllCellTypeZones()) {
         for (qint32 i = 0; CZV_CellTypeZone* stage = zones->GetZoneAt(i); ++i)
             stages.push_back(std::make_unique<CZV_ThreadZoneData>(cellType, stage, enabled));

@@ -26,6 +26,9 @@ public:
     // N = the cell type's state count; one profile accumulator per enabled profile of the cell
     // type's last preparation and one stage accumulator per stage, both in order.
     explicit CZV_ThreadData(CZV_CellType* cellType);
+    // The same with the profiles' bins × states matrices left to the run (see
+    // CZV_ThreadParamData::AdoptBinState) when deferBinStates is set.
+    CZV_ThreadData(CZV_CellType* cellType, bool deferBinStates);
     // The per-state arrays of N states only, without profiles and stages (tests, benchmarks).
     CZV_ThreadData(CZV_CellType* cellType, qint32 states);
     ~CZV_ThreadData();

@@ -5,14 +5,16 @@
 
 #include <algorithm>
 
-CZV_ThreadParamData::CZV_ThreadParamData(CZV_CellTypeParameter* profile) : m_profile(profile)
+CZV_ThreadParamData::CZV_ThreadParamData(CZV_CellTypeParameter* profile) : CZV_ThreadParamData(profile, false) {}
+
+CZV_ThreadParamData::CZV_ThreadParamData(CZV_CellTypeParameter* profile, bool deferBinState) : m_profile(profile)
 {
     if (profile) {
         m_bins = profile->GetIntProperty(CZV_CellTypeParameter::kMaxParamResolutionKey);
         if (CZV_CellType* cellType = profile->GetCellType())
             m_states = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);
     }
-    Allocate();
+    Allocate(!deferBinState);
 }
 
 CZV_ThreadParamData::CZV_ThreadParamData(CZV_CellTypeParameter* profile, qint32 bins, qint32 states)
@@ -21,14 +23,39 @@ CZV_ThreadParamData::CZV_ThreadParamData(CZV_CellTypeParameter* profile, qint32 
     Allocate();
 }
 
-void CZV_ThreadParamData::Allocate()
+void CZV_ThreadParamData::Allocate(bool withBinState)
 {
     m_bins = std::max(1, m_bins);
     m_states = std::max(1, m_states);
-    binState.SetSize(m_bins, m_states, true, true);
+    if (withBinState)
+        binState.SetSize(m_bins, m_states, true, true);
     weightedSum.assign(size_t(m_states), 0.0);
     weightedSumSq.assign(size_t(m_states), 0.0);
     minimum.assign(size_t(m_states), 100.0);
     maximum.assign(size_t(m_states), -100.0);
     binHistogram.assign(size_t(m_bins), 0);
+}
+
+bool CZV_ThreadParamData::AdoptBinState(CMatrix<double>& spare)
+{
+    if (spare.GetRows() != m_bins || spare.GetCols() != m_states || !spare.GetElements())
+        return false;
+    binState.Swap(spare);
+    m_binStatePending = true;
+    return true;
+}
+
+void CZV_ThreadParamData::MakeBinState()
+{
+    binState.SetSize(m_bins, m_states, true, true);
+    m_binStatePending = false;
+}
+
+void CZV_ThreadParamData::ClearAdoptedBinState()
+{
+    if (!m_binStatePending)
+        return;
+    double* elements = binState.GetElements();
+    std::fill(elements, elements + size_t(binState.GetRows()) * size_t(binState.GetCols()), 0.0);
+    m_binStatePending = false;
 }

@@ -3,8 +3,13 @@
 // posterior-weighted sum and sum of squares of the profile's intensity and the smallest and
 // largest intensity of the events classified into the state; a bins × states matrix of posterior
 // weight per intensity bin; and a histogram of the events' intensity bins.  Built on the GUI
-// thread, written by one worker, merged into the per-state table by the GUI thread; the object
-// and its arrays own their cache lines (ZV_ThreadDataLines.h).
+// thread, written by one worker, merged into the per-state table after the run; the object and
+// its arrays own their cache lines (ZV_ThreadDataLines.h).
+//
+// The bins × states matrix is the accumulator's one large array.  A run can hand it a matrix of
+// an earlier run instead of a new one (AdoptBinState, on the GUI thread): that matrix is zeroed
+// by the worker that takes the chunk (ClearAdoptedBinState), so that neither the allocation nor
+// the zeroing falls on the GUI thread.
 
 #include "StateModel/CellTypes/ZV_ThreadDataLines.h"
 #include "mathematics/CMatrix.h"
@@ -20,12 +25,26 @@ class alignas(zv::kCacheLineBytes) CZV_ThreadParamData
 public:
     // bins = the profile's MaxParamResolution (at least 1), states = its cell type's state count.
     explicit CZV_ThreadParamData(CZV_CellTypeParameter* profile);
+    // The same with the bins × states matrix left empty (0 × 0) until AdoptBinState or
+    // MakeBinState gives it one.
+    CZV_ThreadParamData(CZV_CellTypeParameter* profile, bool deferBinState);
     // Without a profile object: the given shape (used by tests and benchmarks of the kernel).
     CZV_ThreadParamData(CZV_CellTypeParameter* profile, qint32 bins, qint32 states);
 
     CZV_CellTypeParameter* Profile() const { return m_profile; }
     qint32 Bins() const { return m_bins; }
     qint32 States() const { return m_states; }
+
+    // Takes the matrix in exchange for the one held when it has Bins() rows and States() columns
+    // (its values are cleared later, by ClearAdoptedBinState); false, with nothing changed,
+    // otherwise.
+    bool AdoptBinState(CMatrix<double>& spare);
+    // A new zeroed matrix of the accumulator's shape.
+    void MakeBinState();
+    // Zeroes an adopted matrix (worker thread, before the chunk's events); nothing otherwise.
+    void ClearAdoptedBinState();
+    // An adopted matrix whose values have not been cleared yet: it must not be read.
+    bool BinStatePending() const { return m_binStatePending; }
 
     CMatrix<double> binState;            // bins × states posterior weights, zeroed
     zv::LineVector<double> weightedSum;    // per state, 0
@@ -35,9 +54,10 @@ public:
     zv::LineVector<qint32> binHistogram;   // per bin, 0
 
 private:
-    void Allocate();
+    void Allocate(bool withBinState = true);
 
     CZV_CellTypeParameter* m_profile = nullptr;
+    bool m_binStatePending = false;
     qint32 m_bins = 1;
     qint32 m_states = 1;
 };

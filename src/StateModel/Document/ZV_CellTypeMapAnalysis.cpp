@@ -291,7 +291,7 @@ void CZV_CellTypeMap::PrepareCellTypeGateStates()
     CSmartListMode* packet = GetCurrentPacket();
     for (CZV_CellType* cellType : m_analysisCellTypes) {
         if (CZV_CellTypeTable* table = cellType->GetTable())
-            table->PrepareGateStates(packet);
+            table->PrepareGateStates(packet, ClassificationWorkerCount());
     }
 }
 
@@ -316,6 +316,8 @@ void CZV_CellTypeMap::FinishAnalysis()
     SetStringProperty(kSpecimenKeywordKey, GetStringProperty(kSpecimenKeywordKey), kNotifyWhenKeyNotifies);
     for (CZV_CellType* cellType : m_analysisCellTypes)
         cellType->ReleaseClassificationData();
+    // The runs of this analysis are over: the matrices kept for the next run go.
+    m_threadControl.ReleaseSpareMatrices();
     QCoreApplication::processEvents();
     m_thresholds.clear();
     m_zoneBases.clear();

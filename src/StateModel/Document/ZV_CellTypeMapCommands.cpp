@@ -4,6 +4,8 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
+#include "ActionSystem/CCommandProcessor.h"
+#include "ActionSystem/CDelayedCommands.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -70,6 +72,12 @@ void CZV_CellTypeMap::DoAnalyzeData(CDataTransfer* packet)
         packet->SetArg(CDataTransfer::ReturnName(), false);
         return;
     }
+    // The analyses asked for by the changes before this one (a file's processing asks for one each
+    // time a measurement's transform is chosen) are this analysis: waiting, they would run it again
+    // on the same packet after the script.  Those queued behind other work stay.
+    auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
+    if (CDelayedCommands* delayed = processor ? processor->GetDelayedCommands() : nullptr)
+        delayed->CancelLeadingCommands(QStringLiteral("AnalyzeData();"));
     ClassifyAllEvents();
     FinishAnalysis();
     packet->SetArg(CDataTransfer::ReturnName(), true);

@@ -27,17 +27,6 @@ ZV_REGISTER_CLASS(CZV_OtherCellType, CSmartObject);
 
 // --- Kernel ------------------------------------------------------------------------------------
 
-int zv::IntensityBin(float value, int offset, int bins)
-{
-    // Computed in double so that neither a huge value nor a large offset overflows the int.
-    const double bin = double(offset) + std::trunc(double(value));
-    if (!(bin > 0.0))  // also NaN
-        return 0;
-    if (bin >= double(bins - 1))
-        return bins - 1;
-    return int(bin);
-}
-
 void zv::AccumulateUnclassified(const FloatColumn& classes, const UnclassifiedHistogram* histograms, int count,
                                 int rows)
 {

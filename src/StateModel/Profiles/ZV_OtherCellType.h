@@ -21,6 +21,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
+#include <cmath>
 #include <cstddef>
 
 class CAllCommonParameters;
@@ -46,7 +47,17 @@ struct FloatColumn
 
 // The intensity bin of a transformed value: offset + trunc(value), clamped to 0 .. bins - 1.  A
 // value that is not a number counts in bin 0.  bins must be at least 1.
-int IntensityBin(float value, int offset, int bins);
+// Inline: the event-bin builds and the accumulation call it for every value.
+inline int IntensityBin(float value, int offset, int bins)
+{
+    // Computed in double so that neither a huge value nor a large offset overflows the int.
+    const double bin = double(offset) + std::trunc(double(value));
+    if (!(bin > 0.0))  // also NaN
+        return 0;
+    if (bin >= double(bins - 1))
+        return bins - 1;
+    return int(bin);
+}
 
 // The histogram of one measurement's intensities over the unclassified events: the measurement's
 // column in the rows, its offset and its bins entries of counts.

@@ -5,14 +5,27 @@
 
 CZV_ThreadChunk::CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 firstRow, qint32 lastRow,
                                  bool diagnostic)
+    : CZV_ThreadChunk(cellTypes, firstRow, lastRow, diagnostic, false)
+{
+}
+
+CZV_ThreadChunk::CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 firstRow, qint32 lastRow,
+                                 bool diagnostic, bool deferBinStates)
     : m_firstRow(firstRow), m_lastRow(lastRow), m_diagnostic(0, 0)
 {
     m_accumulators.reserve(size_t(cellTypes.size()));
     for (CZV_CellType* cellType : cellTypes)
-        m_accumulators.push_back(std::make_unique<CZV_ThreadData>(cellType));
+        m_accumulators.push_back(std::make_unique<CZV_ThreadData>(cellType, deferBinStates));
     m_weights.assign(size_t(std::max<qsizetype>(1, cellTypes.size())), 0.0);
     if (diagnostic && !cellTypes.isEmpty())
         m_diagnostic.SetSize(qint32(cellTypes.size()), qint32(cellTypes.size()), true, true);
 }
 
 CZV_ThreadChunk::~CZV_ThreadChunk() = default;
+
+void CZV_ThreadChunk::ClearAdoptedBinStates()
+{
+    for (const auto& accumulator : m_accumulators)
+        for (const auto& profile : accumulator->profiles)
+            profile->ClearAdoptedBinState();
+}

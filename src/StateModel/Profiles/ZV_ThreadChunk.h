@@ -29,6 +29,10 @@ public:
     // Builds the accumulators of every cell type (GUI thread); with diagnostic a zeroed
     // cell types × cell types matrix, else none.
     CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 firstRow, qint32 lastRow, bool diagnostic);
+    // The same with the profiles' bins × states matrices left to the run (deferBinStates): it
+    // adopts earlier matrices or makes new ones before the workers start.
+    CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 firstRow, qint32 lastRow, bool diagnostic,
+                    bool deferBinStates);
     ~CZV_ThreadChunk();
     CZV_ThreadChunk(const CZV_ThreadChunk&) = delete;
     CZV_ThreadChunk& operator=(const CZV_ThreadChunk&) = delete;
@@ -46,6 +50,9 @@ public:
     const CMatrix<double>& DiagnosticMatrix() const { return m_diagnostic; }
     bool HasDiagnosticMatrix() const { return m_diagnostic.GetRows() > 0; }
     quint32 UnclassifiedCount() const { return m_unclassified; }
+    // Zeroes the adopted bins × states matrices of every accumulator: the worker that takes the
+    // chunk calls it before the chunk's events, so that the zeroing is spread over the workers.
+    void ClearAdoptedBinStates();
     void CountUnclassified() { ++m_unclassified; }
 
 private:

@@ -6,6 +6,8 @@
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "StateModel/Profiles/ZV_Thread.h"
 #include "StateModel/Profiles/ZV_ThreadChunk.h"
+#include "StateModel/CellTypes/ZV_ThreadData.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,17 +36,28 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
     const QList<CZV_CellType*>& cellTypes = classifier->ClassificationCellTypes();
     const bool diagnostic = classifier->ClassificationDiagnostic();
 
-    // The fixed grid of chunks, each with its own accumulators, built here on the GUI thread.
+    // The fixed grid of chunks, each with its own accumulators, built here on the GUI thread.  The
+    // bins × states matrices of the last run are taken over where their shapes still fit (the
+    // workers zero them); only the others are made here.
     std::vector<std::unique_ptr<CZV_ThreadChunk>> chunks;
     std::vector<CZV_ThreadChunk*> chunkTable;
     chunks.reserve(kChunkCount);
+    size_t spare = 0;
     for (qint32 c = 0; c < kChunkCount; ++c) {
         qint32 first = 0;
         qint32 last = -1;
         SplitRange(rows, kChunkCount, c, first, last);
-        chunks.push_back(std::make_unique<CZV_ThreadChunk>(cellTypes, first, last, diagnostic));
+        chunks.push_back(std::make_unique<CZV_ThreadChunk>(cellTypes, first, last, diagnostic, true));
         chunkTable.push_back(chunks.back().get());
+        for (qint32 k = 0; k < chunks.back()->CellTypeCount(); ++k) {
+            for (const auto& profile : chunks.back()->Accumulator(k).profiles) {
+                if (!(spare < m_spareBinStates.size() && profile->AdoptBinState(*m_spareBinStates[spare])))
+                    profile->MakeBinState();
+                ++spare;
+            }
+        }
     }
+    m_spareBinStates.clear();
 
     // The workers take the chunks one at a time, in chunk order, as they become free.
     std::atomic<qint32> next{0};
@@ -58,13 +71,18 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
         thread->wait();
     threads.clear();
 
-    // Merge in chunk order, cell type by cell type, so that every sum is added in one order.
+    // The profiles' bins × states matrices, the bulk of the merge, are merged by the workers: each
+    // takes blocks of bins of one profile and adds the chunks into them in chunk order, so that
+    // every element is summed in the same order as by a merge on one thread.
+    MergeBinStates(cellTypes, chunkTable, workers);
+
+    // The rest in chunk order, cell type by cell type, so that every sum is added in one order.
     CMatrix<double>* modelMatrix = diagnostic ? classifier->ClassificationCellTypeMatrix() : nullptr;
     CZV_OtherCellType* waste = classifier->ClassificationWaste();
     for (auto& chunk : chunks) {
         for (qint32 k = 0; k < chunk->CellTypeCount() && k < cellTypes.size(); ++k) {
             if (CZV_CellTypeTable* table = cellTypes[k] ? cellTypes[k]->GetTable() : nullptr)
-                table->MergeThreadData(chunk->Accumulator(k));
+                table->MergeThreadData(chunk->Accumulator(k), false);
         }
         if (modelMatrix && chunk->HasDiagnosticMatrix()) {
             const CMatrix<double>& m = chunk->DiagnosticMatrix();
@@ -76,7 +94,61 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
         }
         if (waste)
             waste->AddUnclassified(chunk->UnclassifiedCount());
+        // The chunk's matrices wait for the next run.
+        for (qint32 k = 0; k < chunk->CellTypeCount(); ++k) {
+            for (const auto& profile : chunk->Accumulator(k).profiles) {
+                m_spareBinStates.push_back(std::make_unique<CMatrix<double>>());
+                m_spareBinStates.back()->Swap(profile->binState);
+            }
+        }
         chunk.reset();
     }
     return workers;
+}
+
+void CZV_ThreadControl::MergeBinStates(const QList<CZV_CellType*>& cellTypes,
+                                       const std::vector<CZV_ThreadChunk*>& chunks, qint32 workers)
+{
+    // One item per block of bins of one profile of one cell type.
+    struct Item
+    {
+        CZV_CellTypeTable* table;
+        qint32 cellType;
+        qint32 profile;
+        qint32 firstBin;
+        qint32 endBin;
+    };
+    constexpr qint32 kBinsPerItem = 8;
+    std::vector<Item> items;
+    for (qint32 k = 0; k < cellTypes.size(); ++k) {
+        CZV_CellTypeTable* table = cellTypes[k] ? cellTypes[k]->GetTable() : nullptr;
+        if (!table)
+            continue;
+        for (qint32 i = 0; i < table->GetEnabledProfiles().size(); ++i) {
+            const qint32 bins = table->MergedBinRows(i);
+            for (qint32 b = 0; b < bins; b += kBinsPerItem)
+                items.push_back({table, k, i, b, std::min(bins, b + kBinsPerItem)});
+        }
+    }
+    if (items.empty())
+        return;
+    const qint32 types = qint32(cellTypes.size());
+    // The accumulators of each cell type in chunk order.
+    std::vector<const CZV_ThreadData*> accumulators(size_t(types) * chunks.size(), nullptr);
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        for (qint32 k = 0; k < chunks[c]->CellTypeCount() && k < types; ++k)
+            accumulators[size_t(k) * chunks.size() + c] = &chunks[c]->Accumulator(k);
+    }
+    const qint32 count = qint32(items.size());
+    zv::RunBlocks(count, count, workers, [&](qint32 part, qint32, qint32) {
+        const Item& item = items[size_t(part)];
+        item.table->MergeBinStates(accumulators.data() + size_t(item.cellType) * chunks.size(), qint32(chunks.size()),
+                                   item.profile, item.firstBin, item.endBin);
+    });
+}
+
+void CZV_ThreadControl::ReleaseSpareMatrices()
+{
+    m_spareBinStates.clear();
+    m_spareBinStates.shrink_to_fit();
 }

@@ -7,6 +7,14 @@
 // Because neither the grid nor the merge depends on the workers, every sum is added in the same
 // order for any number of workers, and the results are bit-identical.
 //
+// The profiles' bins × states matrices, by far the largest accumulators, are merged by the
+// workers after the run: each takes blocks of bins of one profile and adds the chunks' rows into
+// them in chunk order, which gives every element the additions of a merge on one thread.  Their
+// storage is kept for the next run of the same analysis while the shapes stay (the model gives it
+// back with ReleaseSpareMatrices when it finishes the analysis), and the worker that takes a chunk
+// zeroes the kept matrices it received, so that neither the allocation nor the zeroing of the
+// later runs (a best fit classifies once per evaluation) is done on the GUI thread.
+//
 // The grid uses SplitRange: `count` parts of `items` each get items / count consecutive items
 // and the last part also takes the remainder (10 over 4: 0-1, 2-3, 4-5, 6-9; 3 over 8: seven
 // empty parts and 0-2 last).  A count below 1 is one part.
@@ -14,9 +22,17 @@
 // The model owns one controller for its lifetime; a run's workers and chunks live only inside
 // Run.  GUI thread only.
 
+#include "mathematics/CMatrix.h"
+
+#include <QtCore/QList>
 #include <QtCore/QObject>
 
+#include <memory>
+#include <vector>
+
+class CZV_CellType;
 class CZV_EventRangeClassifier;
+class CZV_ThreadChunk;
 
 class CZV_ThreadControl : public QObject
 {
@@ -37,4 +53,15 @@ public:
     // the classifier's cell types, the diagnostic matrices into the model's, and the unclassified
     // counts into the Waste.  The number of workers used.
     qint32 Run(CZV_EventRangeClassifier* classifier, qint32 rows, qint32 count);
+    // Gives back the bins × states matrices kept from the last run.
+    void ReleaseSpareMatrices();
+    // The matrices kept from the last run (chunk by chunk, cell type by cell type, profile by
+    // profile).
+    qint32 SpareMatrixCount() const { return qint32(m_spareBinStates.size()); }
+
+private:
+    void MergeBinStates(const QList<CZV_CellType*>& cellTypes, const std::vector<CZV_ThreadChunk*>& chunks,
+                        qint32 workers);
+
+    std::vector<std::unique_ptr<CMatrix<double>>> m_spareBinStates;
 };

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using classifytest::ClassifyTree;
 
 TEST(CellTypePreparation, EnabledAndMatchedProfilesAndTheirColumns)
@@ -186,5 +189,47 @@ TEST(CellTypePreparation, GateRowFollowsTheGateBits)
     for (qint32 r = 0; r < 8; ++r)
         EXPECT_EQ(table->EventPassesGate(r), r % 3 == 0) << r;
     EXPECT_FALSE(table->EventPassesGate(8));
+    t.Finish();
+}
+
+// The bins and the gate row of a packet larger than one block of rows are the same whether one
+// thread or several build them, and each is the bin of its own row's value.
+TEST(CellTypePreparation, EventBinsAndGateRowDoNotDependOnTheWorkers)
+{
+    constexpr qint32 kEvents = 70001;
+    ClassifyTree t(kEvents, 3);
+    auto* gates = dynamic_cast<CGateStateGroup*>(t.tree.engine->GetGateStateGroup());
+    gates->AddGateState(QStringLiteral("G0"), QString(), true);
+    CZV_CellType* cellType = t.AddCellType(QStringLiteral("CT"), 20);
+    ClassifyTree::AddProfile(cellType, QStringLiteral("A"), 0, {{0, 10, 3}, {100, 50, 3}});
+    ClassifyTree::AddProfile(cellType, QStringLiteral("B"), 2, {{0, 60, 3}, {100, 20, 3}});
+    // Values inside the bins and beyond both edges.
+    const auto value = [](qint32 r, qint32 c) { return double((r * 7 + c * 13) % 160) - 30.0 + 0.5; };
+    t.Fill(3, value);
+    CRowColumn::RowTable rows = t.packet.LockData();
+    const qint32 g = t.packet.GetGateStatesIndex();
+    for (qint32 r = 0; r < kEvents; ++r)
+        CRowColumn::SetBit(&t.packet, rows, r, g, 0, r % 5 != 1);
+    t.packet.UnlockData();
+    cellType->SetBoolProperty(CZV_CellType::kCellTypeGateOnKey, true, CPropertyManager::kSilent);
+    t.Prepare();
+    CZV_CellTypeTable* table = cellType->GetTable();
+    const auto expectedBin = [&](qint32 r, qint32 c) { return std::clamp(qint32(std::trunc(value(r, c))), 0, 100); };
+    for (const qint32 workers : {1, 3, 16}) {
+        // A new packet signature makes the bins be built again.
+        t.packet.SetSignature(t.packet.GetSignature() + 1);
+        table->PrepareGateStates(&t.packet, workers);
+        ASSERT_TRUE(table->EventBinsValid());
+        qint32 wrongBins = 0;
+        qint32 wrongGates = 0;
+        for (qint32 r = 0; r < kEvents; ++r) {
+            wrongBins += table->EventBin(r, 0) != expectedBin(r, 0) ? 1 : 0;
+            wrongBins += table->EventBin(r, 1) != expectedBin(r, 2) ? 1 : 0;
+            wrongGates += table->EventPassesGate(r) != (r % 5 != 1) ? 1 : 0;
+        }
+        EXPECT_EQ(wrongBins, 0) << workers << " workers";
+        EXPECT_EQ(wrongGates, 0) << workers << " workers";
+        EXPECT_EQ(table->EventBin(kEvents, 0), -1);
+    }
     t.Finish();
 }

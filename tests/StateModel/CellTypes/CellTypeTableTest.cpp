@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -478,6 +479,60 @@ TEST(CellTypeTable, AccumulationAndMergeGiveThePlainSums)
                 EXPECT_NEAR(observed[bin][s], plain.binState[size_t(i)][size_t(bin) * 20 + size_t(s)], 1e-12);
         }
     }
+    k.t.Finish();
+}
+
+// The bins × states matrices merged block by block (as the workers merge them, in any order of
+// the blocks) hold the very bytes of the whole merge, chunk after chunk; an adopted matrix that no
+// worker has cleared yet adds nothing.
+TEST(CellTypeTable, BinStateBlocksMergeToTheBytesOfTheWholeMerge)
+{
+    AccumulationCase k;
+    k.t.Prepare();
+    CZV_CellTypeTable* table = k.cellType->GetTable();
+    const qint32 bins = k.a->GetTableBins();
+    CZV_ThreadData first(k.cellType);
+    CZV_ThreadData second(k.cellType);
+    CZV_ThreadData third(k.cellType);
+    k.Classify(first, nullptr, 0, 29);
+    k.Classify(second, nullptr, 30, 59);
+    k.Classify(third, nullptr, 60, AccumulationCase::kEvents - 1);
+    // A fourth accumulator whose adopted matrices hold another run's values, not yet cleared.
+    CZV_ThreadData stale(k.cellType, true);
+    for (const auto& profile : stale.profiles) {
+        CMatrix<double> spare(profile->Bins(), profile->States());
+        spare[3][2] = 1e6;
+        ASSERT_TRUE(profile->AdoptBinState(spare));
+        ASSERT_TRUE(profile->BinStatePending());
+    }
+    const CZV_ThreadData* const order[] = {&first, &second, &stale, &third};
+
+    for (const CZV_ThreadData* data : order)
+        table->MergeThreadData(*data);
+    std::vector<QByteArray> whole;
+    for (CZV_CellTypeParameter* profile : table->GetEnabledProfiles()) {
+        const CMatrix<double>& m = profile->ObservedBinStateMatrix();
+        whole.emplace_back(reinterpret_cast<const char*>(m.GetElements()),
+                           qsizetype(sizeof(double)) * m.GetRows() * m.GetCols());
+    }
+
+    k.t.PrepareRun();
+    for (const CZV_ThreadData* data : order)
+        table->MergeThreadData(*data, false);
+    for (qint32 i = 0; i < table->GetEnabledProfiles().size(); ++i) {
+        EXPECT_EQ(table->MergedBinRows(i), bins);
+        for (const auto& [from, to] : {std::pair{60, bins}, std::pair{0, 25}, std::pair{25, 60}})
+            table->MergeBinStates(order, 4, i, from, to);
+    }
+    for (qint32 i = 0; i < table->GetEnabledProfiles().size(); ++i) {
+        const CMatrix<double>& m = table->GetEnabledProfiles()[i]->ObservedBinStateMatrix();
+        const QByteArray blocks(reinterpret_cast<const char*>(m.GetElements()),
+                                qsizetype(sizeof(double)) * m.GetRows() * m.GetCols());
+        EXPECT_TRUE(blocks == whole[size_t(i)]) << "profile " << i;
+        EXPECT_LT(m[3][2], 1e5) << "the stale matrix was merged";
+    }
+    // Outside the enabled profiles nothing is merged.
+    EXPECT_EQ(table->MergedBinRows(3), 0);
     k.t.Finish();
 }
 

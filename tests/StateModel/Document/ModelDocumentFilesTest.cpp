@@ -495,3 +495,116 @@ TEST(ModelDocumentFiles, ProfilesAreRenamedToTheirLookupNames)
     EXPECT_NE(ProfileOf(cellType, "FL2"), nullptr);
     EXPECT_FALSE(tree.document->Flags().repairProfileNames);
 }
+
+namespace {
+
+constexpr qint32 kSavedColumns = 20;
+
+// The list-mode rows of the documents below: every float cell and every byte of the state groups
+// follows from its row, column and group, so that a wrong or shifted decode shows at once.
+float RowValue(qint32 row, qint32 column)
+{
+    return float((row * 37 + column * 101) % 1000) * 0.25f;
+}
+
+quint8 RowByte(qint32 row, qint32 group, qsizetype index)
+{
+    return quint8((row * 13 + group * 7 + qint32(index) * 3) & 0xFF);
+}
+
+void FillRows(CSmartListMode& packet, qint32 rows)
+{
+    CRowColumn::RowTable data = packet.LockData();
+    ASSERT_NE(data, nullptr);
+    for (qint32 g = 0; g < packet.GetChildCount(); ++g) {
+        const CRCGroup* group = packet.GetGroup(g);
+        for (qint32 r = 0; r < rows; ++r) {
+            if (group->GetElementType() == CRCGroup::kFloat) {
+                for (qint32 c = 0; c < group->GetRequestedColumns(); ++c)
+                    reinterpret_cast<float*>(data[r][g])[c] = RowValue(r, c);
+            } else {
+                for (qsizetype i = 0; i < group->GetBytesPerRow(); ++i)
+                    data[r][g][i] = RowByte(r, g, i);
+            }
+        }
+    }
+    packet.SetUsedRows(rows);
+    packet.UnlockData();
+}
+
+// Checks that the buffer holds `rows` rows of FillRows, in float and in byte groups: the saved
+// parameter columns (an opened document adds its result columns to "Transformed") and the bytes
+// of every state group but "ClusterStates", whose bits belong to the model's cell types.
+void ExpectFilledRows(CSmartListMode* buffer, qint32 rows)
+{
+    ASSERT_EQ(buffer->GetUsedRows(), rows);
+    CRowColumn::RowTable data = buffer->LockData();
+    ASSERT_NE(data, nullptr);
+    qint64 wrong = 0;
+    qint32 floatGroups = 0;
+    qint32 byteGroups = 0;
+    for (qint32 g = 0; g < buffer->GetChildCount(); ++g) {
+        const CRCGroup* group = buffer->GetGroup(g);
+        if (!group || group->GetBytesPerRow() <= 0 || g == buffer->GetClusterStatesIndex())
+            continue;
+        const bool floats = group->GetElementType() == CRCGroup::kFloat;
+        (floats ? floatGroups : byteGroups) += 1;
+        for (qint32 r = 0; r < rows; ++r) {
+            if (floats) {
+                for (qint32 c = 0; c < std::min(kSavedColumns, group->GetRequestedColumns()); ++c)
+                    wrong += reinterpret_cast<const float*>(data[r][g])[c] != RowValue(r, c) ? 1 : 0;
+            } else {
+                for (qsizetype i = 0; i < group->GetBytesPerRow(); ++i)
+                    wrong += data[r][g][i] != RowByte(r, g, i) ? 1 : 0;
+            }
+        }
+    }
+    buffer->UnlockData();
+    EXPECT_GT(floatGroups, 0);
+    EXPECT_GT(byteGroups, 0);
+    EXPECT_EQ(wrong, 0) << "cells differ from the rows saved";
+}
+
+// A document that an earlier build wrote (tests/data/documents/EarlierModel.zv: the small model
+// and 1200 list-mode rows of FillRows, saved before the stored rows were compressed in blocks)
+// opens with its model and every byte of its rows.
+TEST(ModelDocumentFiles, DocumentOfAnEarlierBuildOpensWithItsRows)
+{
+    const QString stored = QStringLiteral(ZORVANE_TEST_DATA "/documents/EarlierModel.zv");
+    ASSERT_TRUE(QFile::exists(stored));
+    QTemporaryDir kept;
+    const QString path = kept.filePath("EarlierModel.zv");
+    ASSERT_TRUE(QFile::copy(stored, path));
+    DocumentTree tree;
+    ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
+    CZV_CellType* cellType = tree.document->FindCellTypeByName(QStringLiteral("Blasts"), false);
+    ASSERT_NE(cellType, nullptr);
+    EXPECT_NE(ProfileOf(cellType, "FL1"), nullptr);
+    EXPECT_NE(ProfileOf(cellType, "FL2"), nullptr);
+    ExpectFilledRows(tree.document->GetListModeBuffer(), 1200);
+}
+
+// Saved now and opened again, small and large buffers keep every byte (a large group is stored in
+// several compressed blocks).
+TEST(ModelDocumentFiles, SavedRowsOpenUnchanged)
+{
+    for (const qint32 rows : {1, 1200, 70001}) {
+        QTemporaryDir kept;
+        const QString path = kept.filePath("Rows.zv");
+        {
+            DocumentTree tree;
+            AddSmallModel(tree);
+            CSmartListMode source(QStringLiteral("Source"), rows, kSavedColumns, 5, 5, 5);
+            source.CreateChildren();
+            FillRows(source, rows);
+            tree.document->GetListModeBuffer()->CopyFrom(&source);
+            ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"}))) << rows;
+        }
+        DocumentTree tree;
+        ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"}))) << rows;
+        SCOPED_TRACE(rows);
+        ExpectFilledRows(tree.document->GetListModeBuffer(), rows);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "CompactListModeSystem/BlockDeflate.h"
+
+#include "CompactListModeSystem/RowColumnStream.h"
+#include "Utilities/ParallelBlocks.h"
+
+#include <QtCore/QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Raw deflate of one block from an empty history; false when zlib fails.
+bool DeflateBlock(const char* data, qint64 first, qint64 end, bool last, int level, QByteArray& out)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    const uLong bound = deflateBound(&stream, uLong(end - first)) + 16;
+    out.resize(qsizetype(bound));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + first));
+    stream.avail_in = uInt(end - first);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(bound);
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0);
+    out.resize(qsizetype(bound - stream.avail_out));
+    deflateEnd(&stream);
+    return ok;
+}
+
+// Raw inflate of compressed[first, end) into exactly `size` bytes at out; true when the block
+// gives exactly those bytes and uses exactly its input (the last one ending the stream).
+bool InflateBlock(const char* compressed, qint64 first, qint64 end, bool last, char* out, qint64 size)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed + first));
+    stream.avail_in = uInt(end - first);
+    stream.next_out = reinterpret_cast<Bytef*>(out);
+    stream.avail_out = uInt(size);
+    const int result = inflate(&stream, Z_SYNC_FLUSH);
+    bool ok = stream.avail_out == 0 && stream.avail_in == 0;
+    ok = ok && (last ? result == Z_STREAM_END : result == Z_OK);
+    inflateEnd(&stream);
+    return ok;
+}
+
+}  // namespace
+
+QByteArray zv::rowcolumn::CompressInBlocks(const QByteArray& raw, int level, qint32 workers)
+{
+    const qint64 size = raw.size();
+    if (size > qint64(std::numeric_limits<quint32>::max()))
+        return {};
+    if (size <= kBlockBytes)
+        return qCompress(raw, level);
+    const qint32 blocks = qint32((size + kBlockBytes - 1) / kBlockBytes);
+    std::vector<QByteArray> packed(static_cast<size_t>(blocks));
+    std::vector<uLong> adlers(static_cast<size_t>(blocks), 0);
+    std::atomic<bool> failed{false};
+    const char* data = raw.constData();
+    zv::RunBlocks(blocks, blocks, workers, [&](qint32 block, qint32, qint32) {
+        const qint64 first = qint64(block) * kBlockBytes;
+        const qint64 end = std::min(size, first + kBlockBytes);
+        if (!DeflateBlock(data, first, end, block == blocks - 1, level, packed[size_t(block)]))
+            failed.store(true, std::memory_order_relaxed);
+        adlers[size_t(block)] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data + first),
+                                        uInt(end - first));
+    });
+    if (failed.load())
+        return {};
+
+    // The zlib header of the level (as deflateInit writes it: 32 KiB window, deflate, the level's
+    // class, no dictionary, check bits), the blocks, and the combined Adler-32.
+    const int effective = level < 0 ? Z_DEFAULT_COMPRESSION : level;
+    const int levelClass = effective == Z_DEFAULT_COMPRESSION ? 2 : effective < 2 ? 0 : effective < 6 ? 1 : effective == 6 ? 2 : 3;
+    unsigned header = (0x78u << 8) | unsigned(levelClass << 6);
+    header += 31 - header % 31;
+    qint64 total = 4 + 2 + 4;
+    for (const QByteArray& block : packed)
+        total += block.size();
+    QByteArray out(qsizetype(total), Qt::Uninitialized);
+    char* at = out.data();
+    qToBigEndian<quint32>(quint32(size), at);
+    at[4] = char(header >> 8);
+    at[5] = char(header & 0xFF);
+    at += 6;
+    uLong adler = adlers[0];
+    for (qint32 b = 0; b < blocks; ++b) {
+        std::copy(packed[size_t(b)].constData(), packed[size_t(b)].constData() + packed[size_t(b)].size(), at);
+        at += packed[size_t(b)].size();
+        if (b > 0) {
+            const qint64 first = qint64(b) * kBlockBytes;
+            adler = adler32_combine(adler, adlers[size_t(b)], z_off_t(std::min(size, first + kBlockBytes) - first));
+        }
+    }
+    qToBigEndian<quint32>(quint32(adler), at);
+    return out;
+}
+
+QByteArray zv::rowcolumn::UncompressInBlocks(const QByteArray& compressed, qint64 maxBytes, qint32 workers, bool* ok,
+                                             qint32* blocksRead)
+{
+    if (blocksRead)
+        *blocksRead = 0;
+    const qint64 size = compressed.size();
+    if (size < 4 + 2 + 4 || workers < 2)
+        return UncompressBounded(compressed, maxBytes, ok);
+    const char* data = compressed.constData();
+    const qint64 declared = qFromBigEndian<quint32>(data);
+    const auto header = [&](qint64 i) { return unsigned(quint8(data[i])); };
+    // A plain zlib header (32 KiB window, deflate, no dictionary) and more than one block.
+    if (declared > maxBytes || declared <= kBlockBytes || header(4) != 0x78 || (header(4) * 256 + header(5)) % 31 != 0
+        || (header(5) & 0x20) != 0)
+        return UncompressBounded(compressed, maxBytes, ok);
+    const qint64 blocks = (declared + kBlockBytes - 1) / kBlockBytes;
+    std::vector<qint64> starts{6};
+    static const char kSync[4] = {0, 0, char(0xFF), char(0xFF)};
+    const qint64 end = size - 4;  // the Adler-32 follows the deflate data
+    // Every place after 00 00 FF FF, where the last position that holds four bytes is end - 4.
+    const char* at = data + 6;
+    const char* const limit = data + end - 3;
+    while (at < limit && qint64(starts.size()) <= blocks) {
+        const void* zero = std::memchr(at, 0, size_t(limit - at));
+        if (!zero)
+            break;
+        at = static_cast<const char*>(zero);
+        if (std::memcmp(at, kSync, 4) == 0) {
+            starts.push_back(qint64(at - data) + 4);
+            at += 4;
+        } else {
+            ++at;
+        }
+    }
+    // A block may end at the very end of the data only when it is the last one.
+    if (qint64(starts.size()) != blocks || starts.back() >= end)
+        return UncompressBounded(compressed, maxBytes, ok);
+
+    QByteArray bytes(qsizetype(declared), Qt::Uninitialized);
+    std::vector<uLong> adlers(static_cast<size_t>(blocks), 0);
+    std::atomic<bool> failed{false};
+    zv::RunBlocks(qint32(blocks), qint32(blocks), workers, [&](qint32 b, qint32, qint32) {
+        const qint64 first = qint64(b) * kBlockBytes;
+        const qint64 length = std::min(declared, first + kBlockBytes) - first;
+        const bool last = b == blocks - 1;
+        const qint64 to = last ? end : starts[size_t(b) + 1];
+        if (!InflateBlock(data, starts[size_t(b)], to, last, bytes.data() + first, length)) {
+            failed.store(true, std::memory_order_relaxed);
+            return;
+        }
+        adlers[size_t(b)] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData() + first),
+                                    uInt(length));
+    });
+    uLong adler = adlers[0];
+    for (qint64 b = 1; b < blocks && !failed.load(); ++b) {
+        const qint64 first = b * kBlockBytes;
+        adler = adler32_combine(adler, adlers[size_t(b)], z_off_t(std::min(declared, first + kBlockBytes) - first));
+    }
+    if (failed.load() || quint32(adler) != qFromBigEndian<quint32>(data + end))
+        return UncompressBounded(compressed, maxBytes, ok);
+    if (ok)
+        *ok = true;
+    if (blocksRead)
+        *blocksRead = qint32(blocks);
+    return bytes;
+}

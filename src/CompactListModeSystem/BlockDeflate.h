@@ -1,0 +1,40 @@
+#pragma once
+// Compression of a group's stored rows in blocks on several threads, into the very form a single
+// qCompress gives: a 4-byte big-endian length of the uncompressed bytes, then one zlib stream
+// (header, deflate data, Adler-32 of all bytes).  Any reader of that form (qUncompress, zlib's
+// uncompress) reads it unchanged.
+//
+// Writing: the input is cut into blocks of kBlockBytes (256 KiB: enough blocks for the threads
+// even in a group of a few MB).  Each block is deflated on its own with the given level, from an
+// empty history, and ends on a byte boundary with an empty stored block (a sync flush: the bytes
+// 00 00 FF FF), the last one with the final block.  The blocks' deflate data are joined in order
+// behind the zlib header, and their Adler-32 values are combined into the stream's.  The result
+// depends on the bytes and the level only, never on the number of threads.  An input of at most
+// one block is compressed by qCompress itself.
+//
+// Reading: a stream of that shape can be inflated block by block on several threads.  The block
+// starts are found as the places after 00 00 FF FF; the attempt is taken only when there are as
+// many as the declared length needs blocks, when every block inflates to exactly its share of the
+// bytes and ends where the next begins, and when the Adler-32 of all the bytes matches the
+// stream's.  Anything else (a stream of another writer, a damaged one) is read by one thread as
+// before, which also judges the damage.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QtGlobal>
+
+namespace zv::rowcolumn {
+
+inline constexpr qint64 kBlockBytes = qint64(1) << 18;
+
+// The compressed form of `raw` at `level` (0 .. 9; -1 is zlib's default) on up to `workers`
+// threads; empty when zlib fails (no memory) or raw is larger than 4 GiB - 1.
+QByteArray CompressInBlocks(const QByteArray& raw, int level, qint32 workers);
+
+// The bytes of a compressed form, as UncompressBounded gives them (nothing, ok false, when the
+// declared length exceeds maxBytes or the data are damaged), on up to `workers` threads when the
+// stream is one of blocks.  *blocks (when given) receives the number of blocks read side by
+// side, 0 when the stream was read as one.
+QByteArray UncompressInBlocks(const QByteArray& compressed, qint64 maxBytes, qint32 workers, bool* ok,
+                              qint32* blocks = nullptr);
+
+}  // namespace zv::rowcolumn

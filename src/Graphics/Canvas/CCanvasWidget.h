@@ -1,0 +1,252 @@
+#pragma once
+// The multi-page layout surface: a scrollable multiple-document area that is also a persisted,
+// scriptable tree object.
+//
+// Three collections are its children: "AllCanvasPages" (one CCanvasPage per page; the position is
+// the page index), "AllCanvasDragWidgets" (every drag object of every page in one list whose order
+// is the stacking order, last on top) and "AllCanvasTemplates" (prototypes, never saved).  Drag
+// objects are widgets on the area's viewport and carry PageNumber: 0 shows them on every page, -1
+// on none, 1 and up on that page of a multi-page canvas (whose page 0 is the "Master Page").
+// "BackgroundDrawing" is the optional page background, which sizes the canvas through its
+// messages.
+//
+// The canvas keeps the selection (guarded pointers in collection order, mirroring each object's
+// Selected) and applies moves, resizes, turns and keys to it.  Its messages, request 3 ("Canvas
+// Widget": its live address) and notifications are numbered from its command base.  Paints: the
+// background from a cached picture that the background's messages drop, then the overlay hook of
+// every object; the objects paint themselves.  GUI thread only.
+
+#include "SmartSystem/CSmartObject.h"
+#include "Graphics/CSmartTransform.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
+#include <QtGui/QImage>
+#include <QtGui/QPolygon>
+#include <QtGui/QRegion>
+#include <QtWidgets/QMdiArea>
+
+#include <memory>
+
+class CAllCanvasDragWidgets;
+class CAllCanvasPages;
+class CAllCanvasTemplates;
+class CDataTransfer;
+class CDragWidget;
+class CDrawPageBackground;
+class CHotSpotGroup;
+class CLinkageSystem;
+class QKeyEvent;
+class QMimeData;
+
+class CCanvasWidget : public QMdiArea, public CSmartObject
+{
+    Q_OBJECT
+    ZV_CLASS(CCanvasWidget)
+
+public:
+    static constexpr qint32 kAllowReorderPagesKey = zv::KeyIdOf("AllowReorderPages");
+    static constexpr qint32 kAngleSnapOnKey = zv::KeyIdOf("AngleSnapOn");
+    static constexpr qint32 kAngleSnapSizeKey = zv::KeyIdOf("AngleSnapSize");
+    static constexpr qint32 kCanvasActionButtonSizeKey = zv::KeyIdOf("CanvasActionButtonSize");
+    static constexpr qint32 kCanvasBackgroundColorKey = zv::KeyIdOf("CanvasBackgroundColor");
+    static constexpr qint32 kCanvasConformModeKey = zv::KeyIdOf("CanvasConformMode");
+    static constexpr qint32 kCanvasCopyDPIKey = zv::KeyIdOf("CanvasCopyDPI");
+    static constexpr qint32 kCanvasCopyXSizeKey = zv::KeyIdOf("CanvasCopyXSize");
+    static constexpr qint32 kCanvasCopyYSizeKey = zv::KeyIdOf("CanvasCopyYSize");
+    static constexpr qint32 kCanvasModeKey = zv::KeyIdOf("CanvasMode");
+    static constexpr qint32 kCanvasResizeContentsKey = zv::KeyIdOf("CanvasResizeContents");
+    static constexpr qint32 kCanvasSaveFormatKey = zv::KeyIdOf("CanvasSaveFormat");
+    static constexpr qint32 kCanvasSaveImagePathKey = zv::KeyIdOf("CanvasSaveImagePath");
+    static constexpr qint32 kCanvasSaveImageSubFolderKey = zv::KeyIdOf("CanvasSaveImageSubFolder");
+    static constexpr qint32 kCanvasZoomPercentKey = zv::KeyIdOf("CanvasZoomPercent");
+    static constexpr qint32 kCurrentPageKey = zv::KeyIdOf("CurrentPage");
+    static constexpr qint32 kFlagForPrintingCanvasKey = zv::KeyIdOf("FlagForPrintingCanvas");
+    static constexpr qint32 kFlagForSavingImageKey = zv::KeyIdOf("FlagForSavingImage");
+    static constexpr qint32 kGridSizeKey = zv::KeyIdOf("GridSize");
+    static constexpr qint32 kGridSnapOnKey = zv::KeyIdOf("GridSnapOn");
+    static constexpr qint32 kOldVisibleRectKey = zv::KeyIdOf("OldVisibleRect");
+    static constexpr qint32 kSavedMultiPageKey = zv::KeyIdOf("SavedMultiPage");
+    static constexpr qint32 kShowPageNumberKey = zv::KeyIdOf("ShowPageNumber");
+
+    // Messages (up the tree), the request that finds the canvas, and notifications (to partners).
+    static constexpr qint64 ZOOMED = s_commandBase + 0;
+    static constexpr qint64 ZOOM_RESET = s_commandBase + 1;
+    static constexpr qint64 PAGE_EVENT = s_commandBase + 2;
+    static constexpr qint64 CANVAS_REQUEST = s_commandBase + 3;
+    static constexpr qint64 MOUSE_PRESSED = s_commandBase + 4;
+    static constexpr qint64 PREVIOUS_PAGE = s_commandBase + 5;
+    static constexpr qint64 NEXT_PAGE = s_commandBase + 6;
+    static constexpr qint64 CONTEXT_MENU = s_commandBase + 7;
+    static constexpr qint64 OUTPUT_BEGINS = s_commandBase + 8;
+    static constexpr qint64 OUTPUT_ENDS = s_commandBase + 9;
+    static constexpr qint64 ANIMATION = s_commandBase + 10;
+    static constexpr qint64 MODE_CHANGED = s_commandBase + 11;
+
+    // Codes of PAGE_EVENT.
+    enum PageEvent : qint32 { kPageAppended = 0, kPageInserted = 1, kPageDeleted = 2, kPageRenamed = 3,
+                              kPagesRebuilt = 4 };
+    // Codes of ANIMATION.
+    enum AnimationCode : qint32 { kAnimateEven = 0, kAnimateOdd = 1, kAnimationRemoved = 2, kAnimationsStopped = 3,
+                                  kAnimationTick = 4 };
+    // ApplyPageOperation's operations.
+    enum PageOperation : qint32 { kShowPage = 0, kDeletePage = 1, kCountPage = 2, kRenumberAfter = 3,
+                                  kCopyPageTo = 4, kMovePageTo = 5, kForwardNotify = 6, kGeometryFromInches = 7 };
+
+    static constexpr int kAnimationPeriodMs = 500;
+
+    CCanvasWidget();
+    CCanvasWidget(QWidget* parent, const QString& name, const QString& description);
+    ~CCanvasWidget() override;
+
+    // --- Children ---------------------------------------------------------------------------------
+    CAllCanvasPages* GetAllCanvasPages() const;
+    CAllCanvasDragWidgets* GetDragWidgetCollection() const;
+    CAllCanvasTemplates* GetAllCanvasTemplates() const;
+    CDrawPageBackground* GetBackgroundDrawing() const;
+    // Replaces any "BackgroundDrawing" child by this one (renamed so).
+    void SetBackgroundDrawing(CDrawPageBackground* background);
+    bool IsMultiPage() const { return m_multiPage; }
+
+    // --- Hot-spot groups --------------------------------------------------------------------------
+    CHotSpotGroup* GetOrCreateHotSpotGroup(const QString& name, CLinkageSystem* owner, const QCursor& cursor);
+    CHotSpotGroup* GetHotSpotGroup(const QString& name) const;
+    bool DeleteHotSpotGroup(const QString& name);
+    // The item gets the polygon, first mapped from the second scale of the transforms when map is
+    // set; false for an unknown group or an index outside its items.
+    bool SetHotSpotItem(const QString& name, int item, const QPolygon& points, bool map);
+
+    // --- Animations -------------------------------------------------------------------------------
+    // Stores ("Animate On" true) or removes the packet under "Animate Name"; the 500 ms timer runs
+    // while any is stored.
+    void SetAnimation(CDataTransfer* packet);
+    int GetAnimationTimerId() const { return m_animationTimer; }
+    qsizetype GetAnimationCount() const { return m_animations ? m_animations->size() : 0; }
+
+    // --- Pages ------------------------------------------------------------------------------------
+    virtual QString MakePageName(int index);
+    virtual void AddPage(const QString& name, int insertIndex);
+    virtual void DeletePage();
+    void RenamePage(int index, const QString& label);
+    virtual void ShowCurrentPage();
+    virtual bool RequestNextPage();
+    virtual bool RequestPreviousPage();
+    // Walks the objects last first; argument is the notification forwarded by kForwardNotify.
+    int ApplyPageOperation(int operation, int page, CCommonInterface* sender, qint64 argument,
+                           CDataTransfer* packet);
+    bool IsOnCurrentPage(const CDragWidget* object) const;
+    int GetPageCount() const;
+    int IndexOfPage(const QString& name) const;
+    QStringList GetPageUserNames() const;
+    void DeletePageObjects(int page);
+    void DeleteCanvasFrames();
+    void SetMultiPage(bool on);
+    void SetUpPages();
+    void ResetPages() { SetUpPages(); }
+
+    // --- Drag objects -----------------------------------------------------------------------------
+    // Puts the object on the canvas: the viewport becomes its parent widget, the collection (or
+    // its own parent object) its parent; with setPage it takes the current page.
+    CDragWidget* AddDragWidget(CDragWidget* object, bool setPage, bool noCreateChildren = false);
+    CDragWidget* FindDragWidgetByName(const QString& name) const;
+    QList<CDragWidget*> GetDragWidgetsOfClass(const QString& className) const;
+    void DeleteDragWidget(CDragWidget* object);
+    void DeleteDragWidget(const QString& name);
+    void DeleteDragWidgetsOfClass(const QString& className, bool all);
+    // onlyDeletable true takes only user-deletable, unfrozen objects; false every object.
+    void DeleteAllDragWidgets(bool onlyDeletable);
+    void FindFreePosition(QPoint* position, const QSize& size, bool* found, bool rowWise);
+    void FindFreePositionInRange(QPoint* position, const QSize& size, bool* found, int* startX, int* startY,
+                                 int lastX, int lastY, bool rowWise);
+
+    // --- Selection --------------------------------------------------------------------------------
+    void SelectDragWidget(CDragWidget* object, bool add);
+    void DeselectAll();
+    void RebuildSelection();
+    void SelectInRect(const QRect& rect);
+    // The live selected objects, in selection order.
+    QList<CDragWidget*> GetSelection() const;
+    void MoveSelection(CDragWidget* dragged, QPointF offset, bool keyboard);
+    void ResizeSelection(int handle, const QPointF& point);
+    void RotateSelection(double change);
+    virtual bool ForwardKeyToSelection(QKeyEvent* event);
+
+    // --- Geometry and painting --------------------------------------------------------------------
+    virtual void ResizeCanvasWidget(const QRectF& oldRect, const QRectF& newRect);
+    virtual bool IsOnPageArea(CDragWidget* object);
+    virtual void PaintCanvas(QPainter* painter, const QRect& area);
+    // Every drag object takes the zoom as its ZoomFactor, the page background as its percentage.
+    void ApplyZoomToObjects();
+    CSmartTransform& GetXTransform() { return m_xTransform; }
+    CSmartTransform& GetYTransform() { return m_yTransform; }
+    bool IsSizeKnown() const { return m_sizeKnown; }
+    // The screen resolution seen when the canvas was built.
+    int GetScreenDpiX() const { return m_screenDpiX; }
+    int GetScreenDpiY() const { return m_screenDpiY; }
+    bool IsInteractionEnabled() const { return m_interactionEnabled; }
+    // Data the canvas takes when dropped: plain text that is no list of addresses, or an image.
+    virtual bool CanAcceptDrop(const QMimeData* data);
+    // Announce, up the tree, that output of the canvas begins and ends.
+    virtual void OnBeginOutput();
+    virtual void OnEndOutput();
+    // Drops the cached background picture (the next paint draws it afresh).
+    void DropBackgroundPicture() { m_backgroundPicture = QImage(); }
+
+    // --- Object model -----------------------------------------------------------------------------
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void CreateAllCommunications() override;
+    void ResetPropertiesToDefaults() override;
+    void OnChildrenLoaded() override;
+    void CreateChildren() override;
+    void OnChildAdded(CDumbObject* child) override;
+    QWidget* GetAssociatedWidget() const override;
+    quint16 GetClassVersion() const override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+public slots:
+    void StopCanvasAnimations();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The viewport's resize and paint events reach the handlers above; the area's own resize is
+    // handled once, through the viewport's.
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void SetUp();
+    void SetVisibleRect(const QSize& size);
+    QList<CDragWidget*> DragWidgets() const;
+    void SendPageEvent(qint32 code, const QString& label, int index);
+    CDumbObject* FindNamedChild(const QString& name) const;
+
+    QList<QPointer<CDragWidget>> m_selection;
+    QMap<QString, CHotSpotGroup*> m_hotSpotGroups;
+    QRegion m_conformRegion;
+    CSmartTransform m_xTransform;
+    CSmartTransform m_yTransform;
+    bool m_printing = false;
+    int m_defaultModeIndex = 0;
+    bool m_interactionEnabled = true;
+    bool m_savedInteractionEnabled = true;
+    int m_screenDpiX = 96;
+    int m_screenDpiY = 96;
+    bool m_resizing = false;
+    bool m_restoreResizeContents = false;
+    bool m_resizeContentsToRestore = false;
+    bool m_sizeKnown = false;
+    std::unique_ptr<QMap<QString, std::shared_ptr<CDataTransfer>>> m_animations;
+    int m_animationTimer = -1;
+    int m_animationTicks = 0;
+    bool m_multiPage = false;
+    QImage m_backgroundPicture;
+    bool m_inViewportEvent = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Work over a range of items cut into contiguous blocks and run on short-lived threads.
+//
+// RunBlocks cuts [0, items) into `blocks` contiguous parts the way the classification grid does
+// (each part items / blocks consecutive items, the last also the remainder) and calls
+// work(part, first, end) once for every non-empty part.  The parts are taken one at a time, in
+// order, from a shared counter by `workers` threads, the calling thread being one of them; it
+// returns when every part is done.  A work function that writes only what its part owns gives
+// the same result for any number of workers.  workers < 2 or a single part runs everything on the
+// calling thread, without a thread.
+//
+// The threads live only inside the call; each gives itself the crash reporter's per-thread handler
+// for its run.  The work function must not throw.
+
+#include <QtCore/QtGlobal>
+
+#include <functional>
+
+namespace zv {
+
+void RunBlocks(qint32 items, qint32 blocks, qint32 workers, const std::function<void(qint32, qint32, qint32)>& work);
+
+// The threads the machine offers for such work: its ideal thread count, 1 to 16.
+qint32 MachineThreads();
+
+// The number of parts RunBlocks gives `items` for `workers`: one per worker, at most one per
+// `minimumItems` items, at least 1.
+qint32 BlocksFor(qint32 items, qint32 workers, qint32 minimumItems);
+
+}  // namespace zv
