@@ -6,7 +6,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
-#include "MainWindow/FileInfoTable.h"
+#include "PropertySystem/CSmartChildListTable.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CTabWidget.h"
 #include "filesystem/CAllFCSParameters.h"
@@ -175,8 +175,13 @@ void CZorvaneMainWindow::ShowFileInfo(CFCSDataSet* dataSet)
         delete page;
     }
     if (dataSet) {
-        tabs->insertTab(0, MakeFileInfoTable(dataSet->GetTextKeywords(), tabs), QStringLiteral("Keywords"));
-        tabs->insertTab(1, MakeFileInfoTable(dataSet->GetParameters(), tabs), QStringLiteral("Measurements"));
+        const auto table = [tabs](CDumbObject* subject) -> QWidget* {
+            if (!subject)
+                return NoFileLabel(tr("No File Has Been Read"));
+            return new CSmartChildListTable(subject, tabs, QAbstractItemView::ExtendedSelection, false);
+        };
+        tabs->insertTab(0, table(dataSet->GetTextKeywords()), QStringLiteral("Keywords"));
+        tabs->insertTab(1, table(dataSet->GetParameters()), QStringLiteral("Measurements"));
     } else {
         tabs->insertTab(0, NoFileLabel(tr("No File Has Been Read")), QStringLiteral("Keywords"));
         tabs->insertTab(1, NoFileLabel(tr("No File Has Been Read")), QStringLiteral("Measurements"));

@@ -8,6 +8,9 @@
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/ScriptQuoting.h"
 #include "Information/CAllInformation.h"
+#include "PropertySystem/CSmartChildListTable.h"
+#include "filesystem/CAllFCSParameters.h"
+#include "filesystem/CFCSKeywords.h"
 #include "Information/CInformationUnit.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CSplitter.h"
@@ -327,9 +330,11 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
     EXPECT_EQ(info->tabText(0), QStringLiteral("Keywords"));
     EXPECT_EQ(info->tabText(1), QStringLiteral("Measurements"));
     EXPECT_EQ(info->currentIndex(), 1);
-    auto* keywords = qobject_cast<QTableWidget*>(info->widget(0));
-    auto* measurements = qobject_cast<QTableWidget*>(info->widget(1));
+    auto* keywords = qobject_cast<CSmartChildListTable*>(info->widget(0));
+    auto* measurements = qobject_cast<CSmartChildListTable*>(info->widget(1));
     ASSERT_TRUE(keywords && measurements);
+    EXPECT_EQ(keywords->GetObject(), dataSet->GetTextKeywords());
+    EXPECT_EQ(measurements->GetObject(), dataSet->GetParameters());
     EXPECT_GT(keywords->rowCount(), 10);
     EXPECT_EQ(measurements->rowCount(), 8);  // $PAR of the file
     bool hasTot = false;
