@@ -1,7 +1,7 @@
 // Registration, construction and the script commands of the state-model application.
 #include "App/ZorvaneApp.h"
 
-#include "App/UnbuiltCommands.h"
+#include "ActionSystem/UnbuiltCommands.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "Configuration/CAppInfo.h"

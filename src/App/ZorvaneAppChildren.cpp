@@ -17,7 +17,7 @@
 #include "StateModel/Methods/ZV_ListModeEngine.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/ZorvaneMainWindow.h"
+#include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/CAllFileSelectedInformation.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSFileManager.h"

@@ -21,7 +21,7 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/CTimedMessage.h"
 #include "Utilities/CUtils.h"
-#include "WidgetComponents/ZorvaneMainWindow.h"
+#include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/CAllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 

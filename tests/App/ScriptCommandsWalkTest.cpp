@@ -11,7 +11,7 @@
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/ScriptParser.h"
 #include "ActionSystem/ScriptQuoting.h"
-#include "App/UnbuiltCommands.h"
+#include "ActionSystem/UnbuiltCommands.h"
 #include "App/ZorvaneFunction.h"
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CActionManager.h"
@@ -54,7 +54,22 @@ const NotYetBuilt kNotYetBuilt[] = {
     {"CZV_MethodManager", "CompactFCSFile", "the compacting of FCS files"},
     {"CZV_MethodManager", "LoadMethod", "the method library's commands"},
     {"CZV_MethodManager", "ReadFCSFile", "the method library's commands"},
-    {"CZorvaneMainWindow", "ActivateTab", "the main window's tabs"},
+    {"CZV_MethodManager", "NewMethod", "the method library's commands"},
+    {"CZV_MethodManager", "SaveMethod", "the method library's commands"},
+    {"CZV_MethodManager", "SaveMethodAs", "the method library's commands"},
+    {"CZV_MethodManager", "SelectMethod", "the method library's commands"},
+    {"CZV_MethodManager", "CleanMethod", "the method library's commands"},
+    {"CZV_MethodManager", "DeleteMethod", "the method library's commands"},
+    {"CZV_MethodManager", "ArchiveMethod", "the method library's commands"},
+    {"CZV_MethodManager", "SearchArchives", "the method library's commands"},
+    {"CZV_MethodManager", "SaveAcquisitionTemplate", "the method library's commands"},
+    {"CZV_MethodManager", "OpenMethodModel", "the method library's commands"},
+    {"CZV_MethodManager", "MethodManager", "the method library's commands"},
+    {"COutlineFileWidget", "RemoveFCSFiles", "the batch system"},
+    {"COutlineFileWidget", "IndentSelectedFiles", "the batch system"},
+    {"COutlineFileWidget", "OutdentSelectedFiles", "the batch system"},
+    {"COutlineFileWidget", "EditDatabase", "the batch system"},
+    {"CZV_TreeManager", "DeleteZorvaneMap", "the maps"},
     {"CZV_AllCellTypes", "UpdateAllGraphics", "the cell-type graphs and reports"},
     {"CZV_AllCellTypes", "PrintAllCellTypes", "the cell-type graphs and reports"},
     {"CZV_AllCellTypes", "SavePDF", "the cell-type graphs and reports"},

@@ -11,7 +11,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CTimedMessage.h"
-#include "WidgetComponents/ZorvaneMainWindow.h"
+#include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/CAllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/OwnProcessTest.h"

@@ -6,7 +6,7 @@
 #include "App/ZorvaneApp.h"
 #include "StateModel/Methods/ZV_ListModeEngine.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
-#include "WidgetComponents/ZorvaneMainWindow.h"
+#include "MainWindow/ZorvaneMainWindow.h"
 
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

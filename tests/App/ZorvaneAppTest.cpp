@@ -3,7 +3,7 @@
 // commands, the file and engine messages, the batch notification and the command line.
 
 #include "App/ZorvaneAppTestSupport.h"
-#include "App/UnbuiltCommands.h"
+#include "ActionSystem/UnbuiltCommands.h"
 
 #include "ActionSystem/ScriptQuoting.h"
 #include "App/ParallelProcessing.h"
@@ -23,7 +23,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/ZorvaneMainWindow.h"
+#include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/CAllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/FcsCorpus.h"
@@ -142,7 +142,8 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, StartupBuildsTheManagersWithTheirNamesAndMarks)
     ASSERT_NE(app.GetZorvaneMainWindow(), nullptr);
     EXPECT_EQ(order.last(), "MainWindow");
     EXPECT_EQ(app.GetZorvaneMainWindow()->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
-    EXPECT_EQ(app.GetZorvaneMainWindow()->windowTitle(), "Untitled - Zorvane 2.1");
+    // After the layout the title names the current method (none yet) and the short name.
+    EXPECT_EQ(app.GetZorvaneMainWindow()->windowTitle(), "Untitled - Zorvane");
     EXPECT_EQ(app.GetMainWindow(), static_cast<QWidget*>(app.GetZorvaneMainWindow()));
     // Children of classes not in the program are left out, not faked.
     struct Optional
@@ -307,11 +308,13 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, RequestsAnswerTheManagersUnderTheirReplyKeys)
     CDataTransfer fromBelow;
     EXPECT_TRUE(app.GetListModeEngine()->SendRequest(CZorvaneApp::kGlobalDatabaseRequest, &fromBelow));
     EXPECT_EQ(fromBelow.GetArg("Global Parameter Database")->toULongLong(), ObjectAddress(app.FindGlobalParameterDatabase()));
-    // With a main window the map-tab request is answered (no map page yet).
+    // With a main window the map-tab request carries its Maps page.
     CDataTransfer mapTab;
     EXPECT_TRUE(app.SendRequest(CZorvaneApp::kMapTabRequest, &mapTab));
     ASSERT_NE(mapTab.GetArg("Map Tab"), nullptr);
-    EXPECT_EQ(mapTab.GetArg("Map Tab")->toULongLong(), 0ULL);
+    ASSERT_NE(app.GetZorvaneMainWindow()->GetMapsPage(), nullptr);
+    EXPECT_EQ(mapTab.GetArg("Map Tab")->toULongLong(),
+              qulonglong(reinterpret_cast<quintptr>(app.GetZorvaneMainWindow()->GetMapsPage())));
 }
 
 ZV_OWN_PROCESS_TEST(ZorvaneApp, CommandsReturnTheManagersAndFailWithTheirMessages)

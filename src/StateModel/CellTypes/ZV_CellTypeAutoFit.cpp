@@ -11,7 +11,6 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/UserAbort.h"
 #include "WidgetComponents/CContinueDialog.h"
-#include "WidgetComponents/ZorvaneMainWindow.h"
 
 namespace {
 
@@ -109,8 +108,9 @@ qint32 CZV_CellType::AutoFitParameters(qint32 kind, bool& aborted, bool branched
     aborted = false;
     PassSetting setting;
     setting.window = GetMainWindow();
-    if (const auto* window = qobject_cast<const CZorvaneMainWindow*>(setting.window))
-        setting.review = window->IsReviewMode();
+    // The main window publishes its step-review switch as the property "reviewMode".
+    if (setting.window)
+        setting.review = setting.window->property("reviewMode").toBool();
     if (setting.review)
         Submit(QStringLiteral("ActivateTab(\"CellTypes\");"), false);
 

@@ -152,6 +152,11 @@ public:
     // --- Children and well-known neighbours ---------------------------------------------------
 
     CZV_AllCellTypes* GetAllCellTypes() const;
+    // The UserName of each parameter-database entry that a profile of an enabled cell type (in
+    // classification order, profiles in list order) measures and the open file does not hold
+    // live; profiles that do not override their parameter are skipped, and with requiredOnly
+    // those that are not Required.  Listed once per profile.
+    QStringList GetMissingMeasurements(bool requiredOnly);
     CZV_OtherCellType* GetWaste() const;
     CSmartListMode* GetListModeBuffer() const;
     CSmartObject* GetInfoEquationManager() const;

@@ -11,7 +11,7 @@
 #include "StateModel/ModelAnalysisFixture.h"
 #include "StateModel/Profiles/ProfileLayouts.h"
 #include "Utilities/UserAbort.h"
-#include "WidgetComponents/ZorvaneMainWindow.h"
+#include "MainWindow/ZorvaneMainWindow.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>

@@ -21,6 +21,10 @@ void RegisterUnbuiltCommands();
 // the command has a handler of its own (or none at all).
 QString UnbuiltCommandSubsystem(const QString& className, const QString& command);
 
+// The message of a command that the program's texts name but no part of the program offers
+// ("RandomizeData is not provided by this program.").
+QString NotProvidedCommandMessage(const QString& command);
+
 // The message of a refused command.
 QString UnbuiltCommandMessage(const QString& command, const QString& subsystem);
 

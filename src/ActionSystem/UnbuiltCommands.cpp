@@ -1,4 +1,4 @@
-#include "App/UnbuiltCommands.h"
+#include "ActionSystem/UnbuiltCommands.h"
 
 #include "SmartSystem/CActionManager.h"
 
@@ -27,7 +27,22 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CZV_MethodManager", "CompactFCSFile", ZV_SUBSYSTEM("the compacting of FCS files")},
     {"CZV_MethodManager", "LoadMethod", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "ReadFCSFile", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZorvaneMainWindow", "ActivateTab", ZV_SUBSYSTEM("the main window's tabs")},
+    {"CZV_MethodManager", "NewMethod", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "SaveMethod", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "SaveMethodAs", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "SelectMethod", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "CleanMethod", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "DeleteMethod", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "ArchiveMethod", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "SearchArchives", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "SaveAcquisitionTemplate", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "OpenMethodModel", ZV_SUBSYSTEM("the method library's commands")},
+    {"CZV_MethodManager", "MethodManager", ZV_SUBSYSTEM("the method library's commands")},
+    {"COutlineFileWidget", "RemoveFCSFiles", ZV_SUBSYSTEM("the batch system")},
+    {"COutlineFileWidget", "IndentSelectedFiles", ZV_SUBSYSTEM("the batch system")},
+    {"COutlineFileWidget", "OutdentSelectedFiles", ZV_SUBSYSTEM("the batch system")},
+    {"COutlineFileWidget", "EditDatabase", ZV_SUBSYSTEM("the batch system")},
+    {"CZV_TreeManager", "DeleteZorvaneMap", ZV_SUBSYSTEM("the maps")},
     {"CZV_AllCellTypes", "UpdateAllGraphics", ZV_SUBSYSTEM("the cell-type graphs and reports")},
     {"CZV_AllCellTypes", "PrintAllCellTypes", ZV_SUBSYSTEM("the cell-type graphs and reports")},
     {"CZV_AllCellTypes", "SavePDF", ZV_SUBSYSTEM("the cell-type graphs and reports")},
@@ -47,6 +62,18 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CZV_ExportData", "FinishMergingFiles", ZV_SUBSYSTEM("the merging of files")},
 };
 #undef ZV_SUBSYSTEM
+
+// Commands that the program's own texts name but that no part of the program offers: they fail
+// saying so, instead of "No such action".
+struct NotProvidedCommand
+{
+    const char* className;
+    const char* command;
+};
+const NotProvidedCommand kNotProvided[] = {
+    {"CZV_CellTypeMap", "RandomizeData"},
+    {"CZV_CellTypeMap", "AccuracyTests"},
+};
 
 // The commands this table registered, by registry key, with their row of the table.
 QHash<QString, qint32>& Refused()
@@ -81,6 +108,13 @@ constexpr auto MakeHandlers(std::integer_sequence<qint32, Rows...>)
     return std::array<ActionHandler, sizeof...(Rows)>{&RefuseRow<Rows>...};
 }
 
+template <qint32 Row>
+void RefuseNotProvidedRow(CActionManager* /*object*/, CDataTransfer* packet)
+{
+    packet->m_errorCode = CDataTransfer::kCriticalError;
+    packet->m_errorMessage = zv::NotProvidedCommandMessage(QString::fromLatin1(kNotProvided[Row].command));
+}
+
 constexpr qint32 kRows = qint32(std::size(kUnbuilt));
 const auto kHandlers = MakeHandlers(std::make_integer_sequence<qint32, kRows>());
 
@@ -94,8 +128,24 @@ QString UnbuiltCommandMessage(const QString& command, const QString& subsystem)
         .arg(command, subsystem);
 }
 
+QString NotProvidedCommandMessage(const QString& command)
+{
+    return QCoreApplication::translate("UnbuiltCommands", "%1 is not provided by this program.").arg(command);
+}
+
 void RegisterUnbuiltCommands()
 {
+    static const ActionHandler kNotProvidedHandlers[] = {&RefuseNotProvidedRow<0>, &RefuseNotProvidedRow<1>};
+    static_assert(std::size(kNotProvidedHandlers) == std::size(kNotProvided));
+    for (size_t row = 0; row < std::size(kNotProvided); ++row) {
+        const QString className = QString::fromLatin1(kNotProvided[row].className);
+        const QString command = QString::fromLatin1(kNotProvided[row].command);
+        if (!CActionManager::IsGlobalActionName(command))
+            CActionManager::AddActionName(command, className);
+        if (!CActionManager::FindAction(className, command))
+            CActionManager::RegisterAction(className, command, CRegisterAction::INTERNAL, -1,
+                                           NotProvidedCommandMessage(command), kNotProvidedHandlers[row], QString());
+    }
     for (qint32 row = 0; row < kRows; ++row) {
         const UnbuiltCommand& entry = kUnbuilt[row];
         const QString className = QString::fromLatin1(entry.className);

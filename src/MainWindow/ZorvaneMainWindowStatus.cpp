@@ -1,0 +1,254 @@
+// What the main window tells without being asked: the status bar, the window title with the method
+// selector, and the file-information pages.
+
+#include "MainWindow/ZorvaneMainWindow.h"
+
+#include "Configuration/CAppInfo.h"
+#include "Information/CAllInformation.h"
+#include "Information/CInformationUnit.h"
+#include "PropertySystem/CSmartChildListTable.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
+#include "WidgetComponents/CTabWidget.h"
+#include "filesystem/CAllFCSParameters.h"
+#include "filesystem/CFCSDataSet.h"
+#include "filesystem/CFCSKeywords.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileSystemWatcher>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QStatusBar>
+
+namespace {
+
+struct StatusLabel
+{
+    const char* objectName;
+    const char* text;
+    const char* toolTip;  // null: none
+    int minimumWidth;
+};
+
+// The labels right of the progress bar, left to right.
+const StatusLabel kStatusLabels[] = {
+    {"Number Of Packet Events", QT_TRANSLATE_NOOP("CZorvaneMainWindow", "0 Events"),
+     QT_TRANSLATE_NOOP("CZorvaneMainWindow", "Packet size"), 50},
+    {"Current File", QT_TRANSLATE_NOOP("CZorvaneMainWindow", "File Name"),
+     QT_TRANSLATE_NOOP("CZorvaneMainWindow", "FCS File name"), 160},
+    {"Number Of Events", QT_TRANSLATE_NOOP("CZorvaneMainWindow", "0 Events"),
+     QT_TRANSLATE_NOOP("CZorvaneMainWindow", "File events"), 60},
+    {"Auto Comp", QT_TRANSLATE_NOOP("CZorvaneMainWindow", "Comp Off"),
+     QT_TRANSLATE_NOOP("CZorvaneMainWindow", "Compensation on or off"), 60},
+    {"Normalize", QT_TRANSLATE_NOOP("CZorvaneMainWindow", "Norm Off"),
+     QT_TRANSLATE_NOOP("CZorvaneMainWindow", "Normalization on or off"), 60},
+    {"Stats", QT_TRANSLATE_NOOP("CZorvaneMainWindow", "Stats"), nullptr, 65},
+};
+
+// The file labels and the information unit each shows.
+struct FileUnit
+{
+    const char* unit;
+    const char* label;
+};
+const FileUnit kFileUnits[] = {
+    {"OpenedFileName", "Current File"},        {"TotalEvents", "Number Of Events"},
+    {"TotalPacketEvents", "Number Of Packet Events"}, {"AutoComp", "Auto Comp"},
+    {"Normalize", "Normalize"},
+};
+
+const QString kFileSection = QStringLiteral("General File Info");
+const QString kAnalysisSection = QStringLiteral("General Analysis");
+
+const QVariant* UnitValue(CAllInformation* information, const QString& section, const char* unit)
+{
+    CInformationUnit* found = information ? information->FindUnitInSection(section, QString::fromLatin1(unit)) : nullptr;
+    return found ? &found->GetPropertyValue(CDumbObject::kValueKey) : nullptr;
+}
+
+// Sets a flag for the lifetime of a call; a nested call sees it set.
+class ReentryGuard
+{
+public:
+    explicit ReentryGuard(bool& flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
+    ~ReentryGuard()
+    {
+        if (m_entered)
+            m_flag = false;
+    }
+    bool Entered() const { return m_entered; }
+
+private:
+    bool& m_flag;
+    bool m_entered;
+};
+
+QLabel* NoFileLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+}  // namespace
+
+namespace zv::mainwindow {
+
+QString StatusStatsText(const QVariant* tracking, const QVariant* count)
+{
+    if (!tracking || !count)
+        return QString();
+    return QStringLiteral("Stats") + (tracking->toBool() ? QStringLiteral(" On [") : QStringLiteral(" Off ["))
+           + count->toString() + QStringLiteral("]");
+}
+
+}  // namespace zv::mainwindow
+
+// --- Status bar -----------------------------------------------------------------------------------
+
+void CZorvaneMainWindow::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    auto* progress = new QProgressBar(bar);
+    progress->setObjectName(QStringLiteral("Progress"));
+    progress->setRange(0, 100);
+    progress->setAlignment(Qt::AlignCenter);
+    progress->setFixedWidth(200);
+    bar->addPermanentWidget(progress, 0);
+    progress->hide();
+
+    for (const StatusLabel& item : kStatusLabels) {
+        auto* label = new QLabel(tr(item.text), bar);
+        label->setObjectName(QString::fromLatin1(item.objectName));
+        if (item.toolTip)
+            label->setToolTip(tr(item.toolTip));
+        label->setMinimumWidth(item.minimumWidth);
+        label->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(label, 0);
+    }
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item {border: 0; border-left: 1px solid #A0A0A0; } \n"
+                                      "QStatusBar QLabel {border: 0;} \n"));
+}
+
+void CZorvaneMainWindow::UpdateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
+    for (const FileUnit& item : kFileUnits) {
+        auto* label = bar->findChild<QLabel*>(QString::fromLatin1(item.label));
+        if (!label)
+            continue;
+        const QVariant* value = UnitValue(information, kFileSection, item.unit);
+        const QString text = value ? value->toString() : QString();
+        if (label->text() != text)
+            label->setText(text);
+    }
+    if (auto* stats = bar->findChild<QLabel*>(QStringLiteral("Stats"))) {
+        const QString text = zv::mainwindow::StatusStatsText(UnitValue(information, kAnalysisSection, "Track Statistics"),
+                                             UnitValue(information, kAnalysisSection, "Number Of Stats"));
+        if (stats->text() != text)
+            stats->setText(text);
+    }
+}
+
+// --- File information -----------------------------------------------------------------------------
+
+void CZorvaneMainWindow::CreateFileInfoPanel(CTabWidget* mainTabWidget)
+{
+    m_pFileInfoTabWidget = new CTabWidget(mainTabWidget, QStringLiteral("FCSInfo"), QString());
+    m_pFileInfoTabWidget->setObjectName(QStringLiteral("FCSInfo"));
+    m_pFileInfoTabWidget->setTabPosition(QTabWidget::South);
+    m_pFileInfoTabWidget->addTab(NoFileLabel(tr("No File")), QStringLiteral("Keywords"));
+    m_pFileInfoTabWidget->addTab(NoFileLabel(tr("No File")), QStringLiteral("Measurements"));
+    mainTabWidget->AddTab(m_pFileInfoTabWidget, QStringLiteral("File Info"));
+}
+
+void CZorvaneMainWindow::ShowFileInfo(CFCSDataSet* dataSet)
+{
+    CTabWidget* tabs = m_pFileInfoTabWidget;
+    if (!tabs)
+        return;
+    m_nFileInfoIndex = tabs->currentIndex();
+    for (int i = 0; i < 2 && tabs->count() > 0; ++i) {
+        QWidget* page = tabs->widget(0);
+        tabs->removeTab(0);
+        delete page;
+    }
+    if (dataSet) {
+        const auto table = [tabs](CDumbObject* subject) -> QWidget* {
+            if (!subject)
+                return NoFileLabel(tr("No File Has Been Read"));
+            return new CSmartChildListTable(subject, tabs, QAbstractItemView::ExtendedSelection, false);
+        };
+        tabs->insertTab(0, table(dataSet->GetTextKeywords()), QStringLiteral("Keywords"));
+        tabs->insertTab(1, table(dataSet->GetParameters()), QStringLiteral("Measurements"));
+    } else {
+        tabs->insertTab(0, NoFileLabel(tr("No File Has Been Read")), QStringLiteral("Keywords"));
+        tabs->insertTab(1, NoFileLabel(tr("No File Has Been Read")), QStringLiteral("Measurements"));
+    }
+    if (m_nFileInfoIndex < 0 || m_nFileInfoIndex >= tabs->count())
+        m_nFileInfoIndex = 0;
+    tabs->setCurrentIndex(m_nFileInfoIndex);
+    tabs->update();
+}
+
+// --- Title and method selector --------------------------------------------------------------------
+
+void CZorvaneMainWindow::UpdateWindowTitle()
+{
+    const ReentryGuard guard(m_bUpdatingTitle);
+    if (!guard.Entered())
+        return;
+    CSmartObject* root = GetParentObject();
+    auto* manager = root ? dynamic_cast<CZV_MethodManager*>(
+                               root->GetChild(QStringLiteral("%1 Manager").arg(GetMethodTerm())))
+                         : nullptr;
+    if (!manager || !m_pMethodSelector)
+        return;
+
+    const QString library = manager->GetStringProperty(CZV_MethodManager::kMethodLibraryPathwayKey);
+    if (m_pMethodLibraryWatcher && !library.isEmpty() && !m_pMethodLibraryWatcher->directories().contains(library))
+        m_pMethodLibraryWatcher->addPath(library);
+
+    QStringList names;
+    QList<bool> flags;
+    manager->ListLibraryMethods(names, flags);
+
+    m_pMethodSelector->setUpdatesEnabled(false);
+    m_pMethodSelector->clear();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        m_pMethodSelector->addItem(PrefixModifiedMark(names[i], i < flags.size() && flags[i]));
+        // The plain name is the item's tool tip.
+        m_pMethodSelector->setItemData(m_pMethodSelector->count() - 1, names[i], Qt::ToolTipRole);
+    }
+
+    const QString current = manager->GetStringProperty(CZV_MethodManager::kCurrentMethodNameKey);
+    ShowCurrentProject(current, manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey));
+
+    const CAppInfo* info = GetAppInfo();
+    const QString first = current.isEmpty() ? tr("Untitled") : current;
+    SetMainWindowTitle(QStringLiteral("%1 - %2").arg(first, info ? info->GetAppShortName() : QString()));
+    m_pMethodSelector->setUpdatesEnabled(true);
+}
+
+void CZorvaneMainWindow::ShowCurrentProject(const QString& name, const QString& folder)
+{
+    const ReentryGuard guard(m_bShowingProject);
+    if (!guard.Entered() || !m_pMethodSelector)
+        return;
+    if (StripLeadingAsterisk(m_pMethodSelector->currentText()) != name) {
+        int index = -1;
+        for (int i = 0; i < m_pMethodSelector->count(); ++i) {
+            if (StripLeadingAsterisk(m_pMethodSelector->itemText(i)) == name) {
+                index = i;
+                break;
+            }
+        }
+        if (index < 0) {
+            m_pMethodSelector->addItem(name);
+            index = m_pMethodSelector->count() - 1;
+        }
+        m_pMethodSelector->setCurrentIndex(index);
+    }
+    m_pMethodSelector->setToolTip(QDir::toNativeSeparators(folder));
+}

@@ -1,0 +1,332 @@
+// The main window's command slots on the running application: what each logs and queues.
+//
+// The golden file holds, for every slot in declaration order, the Basic log lines it wrote, the
+// texts it queued and the status-bar message it left.  Set ZORVANE_UPDATE_GOLDEN=1 to write it
+// anew from the program (then read the difference before committing it).
+
+#include "MainWindowRun.h"
+
+#include "ActionSystem/CCommandProcessor.h"
+#include "ActionSystem/CDelayedCommands.h"
+#include "ActionSystem/ScriptQuoting.h"
+#include "ActionSystem/UnbuiltCommands.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "SmartSystem/CActionManager.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "WidgetComponents/CTabWidget.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QMetaMethod>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using zv::test::MainWindowRun;
+
+namespace {
+
+const QString kGolden = QStringLiteral(ZORVANE_TEST_DATA "/MainWindow/main-window-commands.golden");
+
+// The slots the class itself declares, in declaration order.
+QList<QMetaMethod> OwnSlots()
+{
+    QList<QMetaMethod> found;
+    const QMetaObject& meta = CZorvaneMainWindow::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Slot && method.access() == QMetaMethod::Public)
+            found.append(method);
+    }
+    return found;
+}
+
+bool Invoke(CZorvaneMainWindow* window, const QMetaMethod& slot)
+{
+    const QByteArray signature = slot.methodSignature();
+    if (signature == "SelectMethod(int)")
+        return slot.invoke(window, Qt::DirectConnection, Q_ARG(int, 0));
+    if (signature == "ActivateCompensationRefinement(bool)" || signature == "ReviewMode(bool)"
+        || signature == "TrackStatistics(bool)" || signature == "ShowToolText(bool)")
+        return slot.invoke(window, Qt::DirectConnection, Q_ARG(bool, signature != "ActivateCompensationRefinement(bool)"));
+    if (signature == "OnStartPageLink(QString)")
+        return slot.invoke(window, Qt::DirectConnection, Q_ARG(QString, QStringLiteral("Unknown")));
+    return slot.invoke(window, Qt::DirectConnection);
+}
+
+QStringList BasicLines(const CTestLogSink& log)
+{
+    QStringList lines;
+    for (const CTestLogSink::Line& line : log.Lines()) {
+        if (line.level == kLogBasic)
+            lines << line.text;
+    }
+    return lines;
+}
+
+// One golden line: slot, log lines, queued texts and the status message, quoted so that trailing
+// blanks show.
+QString Describe(const QByteArray& signature, const QStringList& log, const QStringList& queued, const QString& status)
+{
+    const auto quoted = [](const QStringList& texts) {
+        QStringList out;
+        for (const QString& text : texts)
+            out << QLatin1Char('[') + text + QLatin1Char(']');
+        return out.join(QLatin1Char(' '));
+    };
+    return QString::fromLatin1(signature) + QStringLiteral("\n  log: ") + quoted(log) + QStringLiteral("\n  queued: ")
+           + quoted(queued) + QStringLiteral("\n  status: [") + status + QStringLiteral("]");
+}
+
+}  // namespace
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, EverySlotLogsAndQueuesWhatTheGoldenFileSays)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    QStringList produced;
+    for (const QMetaMethod& slot : OwnSlots()) {
+        const QByteArray signature = slot.methodSignature();
+        // Exit closes the window under test; its own test is below.
+        if (signature == "ExitProgram()")
+            continue;
+        w.Clear();
+        w.window->statusBar()->clearMessage();
+        ASSERT_TRUE(Invoke(w.window, slot)) << signature.constData();
+        produced << Describe(signature, BasicLines(w.log), w.Queued(), w.window->statusBar()->currentMessage());
+    }
+    const QString text = produced.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (qEnvironmentVariableIntValue("ZORVANE_UPDATE_GOLDEN") == 1) {
+        QFile out(kGolden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.toUtf8());
+        GTEST_SKIP() << "golden file written";
+    }
+    QFile in(kGolden);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing " << kGolden.toStdString();
+    const QStringList expected = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    const QStringList actual = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < qMax(expected.size(), actual.size()); ++i)
+        ASSERT_EQ(actual.value(i).toStdString(), expected.value(i).toStdString()) << "line " << i + 1;
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, ComposedTextsFollowTheClick)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    QComboBox* selector = w.window->GetMethodSelector();
+    ASSERT_NE(selector, nullptr);
+
+    // SelectMethod is answered by the method library, which is not part of this build: the
+    // caption is logged and the command's error shown; nothing is queued.
+    const QString manager = QStringLiteral("CZV_MethodManager");
+    const QString command = QStringLiteral("SelectMethod");
+    const QString subsystem = zv::UnbuiltCommandSubsystem(manager, command);
+    ASSERT_FALSE(subsystem.isEmpty());
+    selector->clear();
+    selector->addItem(QStringLiteral("A"));
+    w.Clear();
+    w.window->SelectMethod(0);
+    EXPECT_EQ(BasicLines(w.log), (QStringList{QStringLiteral("Select Project"), zv::UnbuiltCommandMessage(command, subsystem)}));
+    EXPECT_TRUE(w.Queued().isEmpty());
+
+    // Once the library answers it, the selector's text with one leading "*" removed becomes the
+    // argument, quoted so that a name cannot end the statement.
+    CActionManager::RemoveAction(manager, command);
+    CActionManager::RegisterAction(manager, command, CRegisterAction::USER, -1, QString(),
+                                   [](CActionManager*, CDataTransfer*) {}, QString());
+    ASSERT_TRUE(zv::UnbuiltCommandSubsystem(manager, command).isEmpty());
+    struct Case
+    {
+        QString text;
+        QString queued;
+    };
+    const Case cases[] = {{QStringLiteral("*A"), QStringLiteral("SelectMethod(\"A\");")},
+                          {QStringLiteral("**A"), QStringLiteral("SelectMethod(\"*A\");")},
+                          {QString(), QStringLiteral("SelectMethod(\"\");")},
+                          {QStringLiteral("x\");Exit(\""), QStringLiteral("SelectMethod(\"x\"\");Exit(\"\"\");")}};
+    for (const Case& c : cases) {
+        selector->clear();
+        if (!c.text.isEmpty())
+            selector->addItem(c.text);
+        w.Clear();
+        w.window->SelectMethod(5);  // the index is not what counts
+        EXPECT_EQ(BasicLines(w.log), QStringList{QStringLiteral("Select Project")}) << c.text.toStdString();
+        EXPECT_EQ(w.Queued(), QStringList{c.queued}) << c.text.toStdString();
+    }
+
+    // Without an active cell type nothing is logged or queued.
+    w.Clear();
+    w.window->SelectMeasurements();
+    EXPECT_TRUE(BasicLines(w.log).isEmpty());
+    EXPECT_TRUE(w.Queued().isEmpty());
+
+    // The switch logs its name with the value and queues "On" or "Off"; two clicks queue two texts.
+    w.Clear();
+    w.window->ActivateCompensationRefinement(false);
+    w.window->ActivateCompensationRefinement(true);
+    EXPECT_EQ(BasicLines(w.log), (QStringList{QStringLiteral("ActivateCompensationRefinement: false"),
+                                              QStringLiteral("ActivateCompensationRefinement: true")}));
+    EXPECT_EQ(w.Queued(), (QStringList{QStringLiteral("CZV_ListModeEngine.ActivateCompensationRefinement(\"Off\"); AnalyzeData(); "),
+                                       QStringLiteral("CZV_ListModeEngine.ActivateCompensationRefinement(\"On\"); AnalyzeData(); ")}));
+
+    // A text naming a command of a subsystem not built yet changes nothing: Change Dataset would
+    // otherwise switch the data set before GetCurrentFile fails.
+    w.Clear();
+    w.window->OnChangeDataset();
+    EXPECT_TRUE(w.Queued().isEmpty());
+    ASSERT_EQ(BasicLines(w.log).size(), 2);
+    EXPECT_EQ(BasicLines(w.log).first(), QStringLiteral("On Change Dataset"));
+    EXPECT_TRUE(w.window->statusBar()->currentMessage().startsWith(QStringLiteral("GetCurrentFile is not available")));
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, ActivateTabShowsTheNamedPage)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    CTabWidget* tabs = w.window->GetMainTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    const auto run = [&](std::optional<QString> name) {
+        CDataTransfer packet;
+        if (name)
+            packet.SetArg(CDataTransfer::ArgName(1), *name);
+        CActionManager::ExecuteAction(w.window, QStringLiteral("CZorvaneMainWindow"), QStringLiteral("ActivateTab"), &packet);
+        return packet;
+    };
+
+    CDataTransfer none = run(std::nullopt);
+    EXPECT_EQ(none.m_errorCode, 1);
+    EXPECT_EQ(none.m_errorMessage, QStringLiteral("No tab specified for ActivateTab."));
+
+    for (const QString& name : {QStringLiteral("report"), QStringLiteral("REPORT")}) {
+        tabs->SetCurrentTabWidget(w.window->GetMapsPage());
+        EXPECT_EQ(run(name).m_errorCode, 0);
+        EXPECT_EQ(tabs->GetCurrentTabWidget(), w.window->GetReportPage()) << name.toStdString();
+    }
+    EXPECT_EQ(run(QStringLiteral("CellTypes")).m_errorCode, 0);
+    EXPECT_EQ(tabs->GetCurrentTabWidget(), w.window->GetCellTypesPage());
+
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+    w.log.Clear();
+    EXPECT_EQ(run(QStringLiteral("Maps")).m_errorCode, 0);
+    EXPECT_EQ(tabs->GetCurrentTabWidget(), w.window->GetCellTypesPage());
+    ASSERT_FALSE(w.run.prompts->Prompts().isEmpty());
+    EXPECT_EQ(w.run.prompts->Prompts().last().title, QStringLiteral("Activate Tab"));
+    EXPECT_EQ(w.run.prompts->Prompts().last().text, QStringLiteral("No tab was specified."));
+    bool logged = false;
+    for (const CTestLogSink::Line& line : w.log.Lines())
+        logged = logged || (line.level == kLogComprehensive && line.text == QStringLiteral("ActivateTab: Maps"));
+    EXPECT_TRUE(logged);
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, StartPageLinksTriggerOnlyEnabledActions)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    QAction* open = w.window->GetAction(CZorvaneMainWindow::kOpenTemplateRow);
+    ASSERT_NE(open, nullptr);
+
+    w.Clear();
+    w.window->OnStartPageLink(QStringLiteral("OpenTemplate"));
+    EXPECT_EQ(w.Queued(), QStringList{QStringLiteral("OpenTemplateDocument();")});
+    EXPECT_EQ(BasicLines(w.log), QStringList{QStringLiteral("Open Template")});
+
+    // A disabled action, or a link whose case differs, does nothing.
+    for (const QString& link : {QStringLiteral("OpenTemplate"), QStringLiteral("opentemplate"), QStringLiteral("addfiles")}) {
+        open->setEnabled(link != QStringLiteral("OpenTemplate"));
+        w.Clear();
+        w.window->OnStartPageLink(link);
+        EXPECT_TRUE(w.Queued().isEmpty()) << link.toStdString();
+        EXPECT_TRUE(BasicLines(w.log).isEmpty()) << link.toStdString();
+    }
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, OpenRunsItsLineAndTheDocumentPickedComesIn)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    // This test lets the window's line run on the program's own command processor.
+    w.window->SetCommandProcessor(w.realProcessor);
+    auto* processor = dynamic_cast<CCommandProcessor*>(w.realProcessor);
+    ASSERT_NE(processor, nullptr);
+    auto* document = dynamic_cast<CZV_CellTypeMap*>(w.run.app->FindCellTypeMap());
+    ASSERT_NE(document, nullptr);
+
+    // A document with one cell type, saved and then replaced by a new empty one.
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/Two.zv");
+    ASSERT_NE(document->AddNewCellType(QStringLiteral("Lymphocytes")), nullptr);
+    CDataTransfer saved = processor->Submit(QStringLiteral("SaveDocument(") + ScriptQuote(path)
+                                                + QStringLiteral(",\"NoShow\",\"Replace\");"),
+                                            false);
+    ASSERT_EQ(saved.m_errorCode, CDataTransfer::kSuccess) << saved.m_errorMessage.toStdString();
+    ASSERT_TRUE(QFile::exists(path));
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    processor->Submit(QStringLiteral("InitializeCellTypeMap();"), false);
+    const auto names = [&] {
+        QStringList out;
+        QList<CZV_CellType*> cellTypes;
+        if (CZV_AllCellTypes* all = document->GetAllCellTypes())
+            all->CollectCellTypes(cellTypes);
+        for (const CZV_CellType* cellType : cellTypes)
+            out << cellType->GetStringProperty(CDumbObject::kNameKey);
+        return out;
+    };
+    ASSERT_FALSE(names().contains(QStringLiteral("Lymphocytes")));
+    w.run.prompts->ClearAnswers();
+
+    // Open: the caption, then the queued line, which asks for the file and opens it.
+    w.Clear();
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Files({path}));
+    w.window->OpenDocument();
+    EXPECT_EQ(BasicLines(w.log).value(0), QStringLiteral("Open Document"));
+    EXPECT_TRUE(processor->GetDelayedCommands()->PendingTexts().contains(QStringLiteral("OpenDocument();")));
+    processor->GetDelayedCommands()->RunDelayedCommandsNow();
+    EXPECT_TRUE(names().contains(QStringLiteral("Lymphocytes")));
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, CommandsNoPartOfTheProgramOffersFailSayingSo)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    auto* document = dynamic_cast<CZV_CellTypeMap*>(w.run.app->FindCellTypeMap());
+    ASSERT_NE(document, nullptr);
+    for (const QString& command : {QStringLiteral("RandomizeData"), QStringLiteral("AccuracyTests")}) {
+        CDataTransfer packet;
+        CActionManager::ExecuteAction(document, QStringLiteral("CZV_CellTypeMap"), command, &packet);
+        EXPECT_EQ(packet.m_errorCode, CDataTransfer::kCriticalError) << command.toStdString();
+        EXPECT_EQ(packet.m_errorMessage, command + QStringLiteral(" is not provided by this program."));
+    }
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, APendingCommandIsFoundWhereverTheLineNamesIt)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    const QString readFile = zv::UnbuiltCommandMessage(
+        QStringLiteral("ReadFCSFile"), zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"), QStringLiteral("ReadFCSFile")));
+    struct Case
+    {
+        const char* script;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"ReadFCSFile();", true},
+        {"AnalyzeData(); ReadFCSFile ( );", true},                 // not first, blanks before the bracket
+        {"CZV_MethodManager.ReadFCSFile();", true},                // addressed through its class
+        {"x = GetCellType(\"ReadFCSFile()\"); x.Edit();", false},  // only inside a quoted text
+        {"AnalyzeData(); SaveDocument();", false},
+        {"NoSuchCommandAnywhere();", false},                       // the processor reports that one
+    };
+    for (const Case& c : cases) {
+        const QString error = CZorvaneMainWindow::PendingCommandError(QString::fromLatin1(c.script));
+        EXPECT_EQ(error, c.pending ? readFile : QString()) << c.script;
+    }
+}

@@ -1,0 +1,378 @@
+// The main window's layout, status bar, title and file information on the running application.
+
+#include "MainWindowRun.h"
+
+#include "../support/FcsCorpus.h"
+#include "../support/FcsCorpusOpen.h"
+
+#include "ActionSystem/CCommandProcessor.h"
+#include "ActionSystem/ScriptQuoting.h"
+#include "Information/CAllInformation.h"
+#include "PropertySystem/CSmartChildListTable.h"
+#include "filesystem/CAllFCSParameters.h"
+#include "filesystem/CFCSKeywords.h"
+#include "Information/CInformationUnit.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
+#include "WidgetComponents/CSplitter.h"
+#include "WidgetComponents/CTabWidget.h"
+#include "filesystem/CFCSDataSet.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QFileSystemWatcher>
+#include <QtWidgets/QLayout>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolBar>
+
+#include <gtest/gtest.h>
+
+using zv::test::MainWindowRun;
+
+namespace zv::mainwindow {
+QString StatusStatsText(const QVariant* tracking, const QVariant* count);
+}
+
+namespace {
+
+QLabel* StatusLabel(CZorvaneMainWindow* window, const char* name)
+{
+    return window->statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+CZV_MethodManager* MethodManager(MainWindowRun& w)
+{
+    return dynamic_cast<CZV_MethodManager*>(w.run.app->FindMethodManager());
+}
+
+void MakeMethod(const QString& library, const QString& name)
+{
+    ASSERT_TRUE(QDir().mkpath(library + QLatin1Char('/') + name + QStringLiteral(".zvm")));
+}
+
+}  // namespace
+
+TEST(MainWindowStatus, StatsTextFromTheTwoUnits)
+{
+    const QVariant on(true), off(false), twelve(12), zero(0);
+    struct Case
+    {
+        const QVariant* tracking;
+        const QVariant* count;
+        const char* text;
+    };
+    const Case cases[] = {{&on, &twelve, "Stats On [12]"},
+                          {&off, &zero, "Stats Off [0]"},
+                          {nullptr, &zero, ""},
+                          {&on, nullptr, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(zv::mainwindow::StatusStatsText(c.tracking, c.count), QString::fromLatin1(c.text)) << c.text;
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLayout, PagesSplitterToolBarsAndStartPage)
+{
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+
+    // The pages, in order, with their object names; the cell-type tabs hide behind the start page.
+    CTabWidget* tabs = window->GetMainTabWidget();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->objectName(), QStringLiteral("MainTabWidget"));
+    EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    EXPECT_EQ(titles, (QStringList{"Report", "File Info", "Cell Types", "Maps"}));
+    EXPECT_EQ(tabs->GetTabWidget(0), window->GetReportPage());
+    EXPECT_EQ(tabs->GetTabWidget(1), window->GetFileInfoTabWidget());
+    EXPECT_EQ(tabs->GetTabWidget(2), window->GetCellTypesPage());
+    EXPECT_EQ(tabs->GetTabWidget(3), window->GetMapsPage());
+    for (const char* name : {"ReportPage", "FCSInfo", "CellTypesPage", "MapsPage", "StartPage", "CTTabWidget"})
+        EXPECT_NE(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_FALSE(window->GetCellTypeTabWidget()->isVisibleTo(window->GetCellTypesPage()));
+    EXPECT_TRUE(window->GetCellTypeTabWidget()->GetBoolProperty(CTabWidget::kColorPanesKey));
+
+    // The start page: five image links at 20 points.
+    QLabel* start = window->GetStartPage();
+    EXPECT_EQ(start->font().pointSize(), 20);
+    EXPECT_EQ(start->textFormat(), Qt::RichText);
+    for (const char* link : {"AddFiles", "ReadFCS", "MeasurementWizard", "CelltypeWizard", "OpenTemplate"})
+        EXPECT_TRUE(start->text().contains(QStringLiteral("<a href=\"%1\"><img src=:/Ribbon/").arg(QLatin1String(link)))) << link;
+    EXPECT_EQ(start->text().count(QStringLiteral("<img")), 5);
+    for (const char* picture : {"Plus", "Update", "MeasurementWizard", "CellTypeWizard", "OpenFile"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/Ribbon/%1.png").arg(QLatin1String(picture)))) << picture;
+    EXPECT_TRUE(start->text().startsWith(QStringLiteral("<p>To create a new template:  </p>")));
+
+    // Without a stored file the splitter divides a tenth, eight tenths and a tenth.
+    CSplitter* splitter = window->GetMainSplitter();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->objectName(), QStringLiteral("MainSplitter"));
+    EXPECT_FALSE(splitter->PartitionsLoaded());
+    ASSERT_GE(splitter->GetFractions().size(), 3);
+    EXPECT_DOUBLE_EQ(splitter->GetFractions()[0], 0.1);
+    EXPECT_DOUBLE_EQ(splitter->GetFractions()[1], 0.8);
+    EXPECT_DOUBLE_EQ(splitter->GetFractions()[2], 0.1);
+    EXPECT_FALSE(splitter->childrenCollapsible());
+    EXPECT_EQ(splitter->GetParentObject(), window);
+
+    // The progress tool bar: hidden, not offered in the context menu, its label large and bold.
+    QToolBar* progress = window->GetProgressToolBar();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(progress->toggleViewAction()->isVisible());
+    EXPECT_FALSE(progress->toggleViewAction()->isEnabled());
+    EXPECT_EQ(window->toolBarArea(progress), Qt::BottomToolBarArea);
+    EXPECT_EQ(window->GetProgressLabel()->minimumWidth(), 300);
+    EXPECT_EQ(window->GetProgressLabel()->font().weight(), QFont::Bold);
+    EXPECT_EQ(window->GetProgressLabel()->font().pointSize(), int(std::lround(QLabel().font().pointSizeF() * 1.3)));
+    EXPECT_EQ(progress->font(), window->GetProgressLabel()->font());
+    EXPECT_NE(window->GetProgressBar(), nullptr);
+
+    // The window icon holds both sizes.
+    EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(16, 16)));
+    EXPECT_GE(window->windowIcon().availableSizes().size(), 2);
+
+    // The statistics action the model document asks for.
+    EXPECT_EQ(window->GetStatisticsAction(), window->GetAction(CZorvaneMainWindow::kTrackModelStatsRow));
+}
+
+TEST(MainWindowLayout, StoredSplitterPartitionsAreKept)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("SplitterPartitions")));
+    QFile file(folder.path() + QStringLiteral("/SplitterPartitions/MainSplitter_Splitter.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CSplitter::FormatPartitions({0.25, 0.5, 0.25}));
+    file.close();
+
+    CSplitter stored(Qt::Horizontal, nullptr, QStringLiteral("MainSplitter"));
+    stored.LoadPartitions(folder.path());
+    stored.SetRememberPartitions(false);  // nothing is written back when it goes
+    ASSERT_TRUE(stored.PartitionsLoaded());
+    CZorvaneMainWindow::SetDefaultPartitions(&stored);
+    EXPECT_EQ(stored.GetFractions(), (QList<double>{0.25, 0.5, 0.25}));
+
+    CSplitter fresh(Qt::Horizontal, nullptr, QStringLiteral("Other"));
+    fresh.SetRememberPartitions(false);
+    CZorvaneMainWindow::SetDefaultPartitions(&fresh);
+    EXPECT_EQ(fresh.GetFractions().mid(0, 3), (QList<double>{0.1, 0.8, 0.1}));
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
+{
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+
+    auto* progress = window->statusBar()->findChild<QProgressBar*>(QStringLiteral("Progress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisibleTo(window->statusBar()));
+    EXPECT_EQ(progress->minimumWidth(), 200);
+    EXPECT_EQ(progress->maximumWidth(), 200);
+    EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_EQ(window->FindChildWidget(QStringLiteral("Progress")), progress);
+    EXPECT_TRUE(window->statusBar()->styleSheet().contains(QStringLiteral("border-left: 1px solid #A0A0A0")));
+
+    struct Item
+    {
+        const char* name;
+        const char* text;
+        const char* tip;
+        int width;
+    };
+    const Item items[] = {{"Number Of Packet Events", "0 Events", "Packet size", 50},
+                          {"Current File", "File Name", "FCS File name", 160},
+                          {"Number Of Events", "0 Events", "File events", 60},
+                          {"Auto Comp", "Comp Off", "Compensation on or off", 60},
+                          {"Normalize", "Norm Off", "Normalization on or off", 60},
+                          {"Stats", "Stats", "", 65}};
+    for (const Item& item : items) {
+        QLabel* label = StatusLabel(window, item.name);
+        ASSERT_NE(label, nullptr) << item.name;
+        EXPECT_EQ(label->text(), QString::fromLatin1(item.text)) << item.name;
+        EXPECT_EQ(label->toolTip(), QString::fromLatin1(item.tip)) << item.name;
+        EXPECT_EQ(label->minimumWidth(), item.width) << item.name;
+        EXPECT_EQ(label->alignment(), Qt::AlignCenter) << item.name;
+    }
+
+    // The first refresh: each file label shows its unit, or nothing where there is none (no file
+    // has been read: no file name, no event count).
+    auto* information = w.run.app->FindAllInformation();
+    ASSERT_NE(information, nullptr);
+    window->RunBackgroundStep();  // the first tick
+    const std::pair<const char*, const char*> units[] = {{"Number Of Packet Events", "TotalPacketEvents"},
+                                                         {"Current File", "OpenedFileName"},
+                                                         {"Number Of Events", "TotalEvents"},
+                                                         {"Auto Comp", "AutoComp"},
+                                                         {"Normalize", "Normalize"}};
+    for (const auto& [name, unit] : units) {
+        CInformationUnit* found = information->FindUnitInSection(QStringLiteral("General File Info"), QString::fromLatin1(unit));
+        EXPECT_EQ(StatusLabel(window, name)->text(),
+                  found ? found->GetPropertyValue(CDumbObject::kValueKey).toString() : QString())
+            << name;
+    }
+    EXPECT_EQ(StatusLabel(window, "Current File")->text(), QString());
+    EXPECT_EQ(StatusLabel(window, "Number Of Events")->text(), QString());
+    EXPECT_EQ(StatusLabel(window, "Stats")->text(),
+              information->FindUnitInSection(QStringLiteral("General Analysis"), QStringLiteral("Number Of Stats"))
+                  ? QStringLiteral("Stats Off [0]")
+                  : QString());
+    information->AddInformation(QStringLiteral("Track Statistics"), true, QStringLiteral("General Analysis"), QString());
+    information->AddInformation(QStringLiteral("Number Of Stats"), 12, QStringLiteral("General Analysis"), QString());
+    information->AddInformation(QStringLiteral("OpenedFileName"), QStringLiteral("a.fcs"), QStringLiteral("General File Info"),
+                                QString());
+    window->UpdateStatusBar();
+    EXPECT_EQ(StatusLabel(window, "Stats")->text(), QStringLiteral("Stats On [12]"));
+    EXPECT_EQ(StatusLabel(window, "Current File")->text(), QStringLiteral("a.fcs"));
+
+    // A unit that goes empties its label instead of leaving the old value.
+    information->DeleteSection(QStringLiteral("General File Info"));
+    window->UpdateStatusBar();
+    EXPECT_EQ(StatusLabel(window, "Current File")->text(), QString());
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowStatus, TitleAndMethodSelectorFollowTheLibrary)
+{
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    CZV_MethodManager* manager = MethodManager(w);
+    ASSERT_NE(manager, nullptr);
+    QComboBox* selector = window->GetMethodSelector();
+    const QString shortName = window->GetAppInfo()->GetAppShortName();
+
+    manager->SetStringProperty(CZV_MethodManager::kCurrentMethodNameKey, QString(), CPropertyManager::kSilent);
+    window->UpdateWindowTitle();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled - ") + shortName);
+
+    const QString library = manager->GetStringProperty(CZV_MethodManager::kMethodLibraryPathwayKey);
+    ASSERT_FALSE(library.isEmpty());
+    MakeMethod(library, QStringLiteral("Alpha"));
+    MakeMethod(library, QStringLiteral("Beta"));
+    window->UpdateWindowTitle();
+    EXPECT_TRUE(window->GetMethodLibraryWatcher()->directories().contains(library));
+    QStringList items;
+    for (int i = 0; i < selector->count(); ++i)
+        items << selector->itemText(i);
+    EXPECT_TRUE(items.contains(QStringLiteral("Alpha")) || items.contains(QStringLiteral("*Alpha")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Beta")) || items.contains(QStringLiteral("*Beta")));
+
+    // A current method outside the library is appended and selected; the next rebuild drops it.
+    manager->SetStringProperty(CZV_MethodManager::kCurrentMethodNameKey, QStringLiteral("Elsewhere"), CPropertyManager::kSilent);
+    manager->SetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey, QStringLiteral("/m/Elsewhere.zvm"),
+                               CPropertyManager::kSilent);
+    window->UpdateWindowTitle();
+    EXPECT_EQ(selector->currentText(), QStringLiteral("Elsewhere"));
+    EXPECT_EQ(selector->toolTip(), QDir::toNativeSeparators(QStringLiteral("/m/Elsewhere.zvm")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Elsewhere - ") + shortName);
+    manager->SetStringProperty(CZV_MethodManager::kCurrentMethodNameKey, QStringLiteral("Alpha"), CPropertyManager::kSilent);
+    window->UpdateWindowTitle();
+    EXPECT_EQ(selector->findText(QStringLiteral("Elsewhere")), -1);
+    EXPECT_EQ(StripLeadingAsterisk(selector->currentText()), QStringLiteral("Alpha"));
+
+    // A marked entry is found by its plain name, without adding another.
+    selector->clear();
+    selector->addItem(QStringLiteral("*Gamma"));
+    selector->addItem(QStringLiteral("Delta"));
+    selector->setCurrentIndex(1);
+    window->ShowCurrentProject(QStringLiteral("Gamma"), QString());
+    EXPECT_EQ(selector->currentIndex(), 0);
+    EXPECT_EQ(selector->count(), 2);
+
+    // A call made from inside a running one does nothing; the outer call finishes the work.
+    window->UpdateWindowTitle();
+    const int listed = selector->count();
+    int nested = 0;
+    QMetaObject::Connection again = QObject::connect(selector, &QComboBox::currentIndexChanged, selector, [&] {
+        ++nested;
+        window->UpdateWindowTitle();
+    });
+    window->UpdateWindowTitle();
+    QObject::disconnect(again);
+    EXPECT_GT(nested, 0);
+    EXPECT_EQ(selector->count(), listed);
+    EXPECT_EQ(StripLeadingAsterisk(selector->currentText()), QStringLiteral("Alpha"));
+
+    QObject::connect(selector, &QComboBox::currentIndexChanged, selector,
+                     [&] { window->ShowCurrentProject(QStringLiteral("Nested"), QString()); });
+    window->ShowCurrentProject(QStringLiteral("Beta"), QString());
+    EXPECT_EQ(selector->findText(QStringLiteral("Nested")), -1);
+    EXPECT_EQ(StripLeadingAsterisk(selector->currentText()), QStringLiteral("Beta"));
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    CTabWidget* info = window->GetFileInfoTabWidget();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->count(), 2);
+    EXPECT_EQ(qobject_cast<QLabel*>(info->widget(0))->text(), QStringLiteral("No File"));
+
+    std::unique_ptr<zvtest::OpenedCorpusFile> file =
+        zvtest::OpenCorpusFile(QStringLiteral("RGLab__flowCore/inst/extdata/0877408774.B08"));
+    ASSERT_TRUE(file->opened) << file->error;
+    CFCSDataSet* dataSet = file->DataSet(0);
+    ASSERT_NE(dataSet, nullptr);
+
+    info->setCurrentIndex(1);
+    window->ShowFileInfo(dataSet);
+    ASSERT_EQ(info->count(), 2);
+    EXPECT_EQ(info->tabText(0), QStringLiteral("Keywords"));
+    EXPECT_EQ(info->tabText(1), QStringLiteral("Measurements"));
+    EXPECT_EQ(info->currentIndex(), 1);
+    auto* keywords = qobject_cast<CSmartChildListTable*>(info->widget(0));
+    auto* measurements = qobject_cast<CSmartChildListTable*>(info->widget(1));
+    ASSERT_TRUE(keywords && measurements);
+    EXPECT_EQ(keywords->GetObject(), dataSet->GetTextKeywords());
+    EXPECT_EQ(measurements->GetObject(), dataSet->GetParameters());
+    EXPECT_GT(keywords->rowCount(), 10);
+    EXPECT_EQ(measurements->rowCount(), 8);  // $PAR of the file
+    bool hasTot = false;
+    for (int row = 0; row < keywords->rowCount(); ++row) {
+        for (int column = 0; column < keywords->columnCount(); ++column)
+            hasTot = hasTot || (keywords->item(row, column) && keywords->item(row, column)->text() == QStringLiteral("$TOT"));
+    }
+    EXPECT_TRUE(hasTot);
+
+    window->ShowFileInfo(nullptr);
+    EXPECT_EQ(info->currentIndex(), 1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(qobject_cast<QLabel*>(info->widget(i))->text(), QStringLiteral("No File Has Been Read")) << i;
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowStatus, AFileReadByScriptShowsInTheStatusBarAndTheFilePages)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    auto* processor = dynamic_cast<CCommandProcessor*>(w.run.app->GetChild(QStringLiteral("CommandProcessor")));
+    ASSERT_NE(processor, nullptr);
+    const QString path = zvtest::FcsCorpusPath(QStringLiteral("RGLab__flowCore/inst/extdata/0877408774.B08"));
+
+    const CDataTransfer read = processor->Submit(
+        QStringLiteral("FCSOpen(") + ScriptQuote(path)
+            + QStringLiteral(",openDataSet); riDizuvi = GetListModeEngine(); riDizuvi.SetDataSet(openDataSet); "
+                             "packet = riDizuvi.ProcessFile();"),
+        false);
+    ASSERT_EQ(read.m_errorCode, CDataTransfer::kSuccess) << read.m_errorMessage.toStdString();
+    window->UpdateStatusBar();
+    EXPECT_EQ(StatusLabel(window, "Current File")->text(), QStringLiteral("0877408774.B08"));
+    EXPECT_EQ(StatusLabel(window, "Number Of Events")->text(), QStringLiteral("10000"));  // its $TOT
+
+    CTabWidget* info = window->GetFileInfoTabWidget();
+    auto* keywords = qobject_cast<QTableWidget*>(info->widget(0));
+    auto* measurements = qobject_cast<QTableWidget*>(info->widget(1));
+    ASSERT_TRUE(keywords && measurements);
+    EXPECT_EQ(measurements->rowCount(), 8);
+}

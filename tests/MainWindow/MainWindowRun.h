@@ -1,0 +1,65 @@
+#pragma once
+// The state-model application started in a test process of its own, with the main window built
+// and laid out, and every log line captured (the capture is installed before the application, so
+// the application's own log does not take the lines).
+
+#include "../App/ZorvaneAppTestSupport.h"
+#include "../support/CTestLogSink.h"
+#include "../support/OwnProcessTest.h"
+
+#include "MainWindow/ZorvaneMainWindow.h"
+
+#include <QtCore/QStringList>
+
+namespace zv::test {
+
+// Takes the window's submissions in place of the command processor and keeps their texts exactly
+// as handed over (trailing blanks included).
+class CRecordingProcessor : public CSmartObject
+{
+public:
+    void DelayedSubmit(const QString& text) override { delayed << text; }
+    CDataTransfer Submit(const QString& text, bool /*force*/) override
+    {
+        submitted << text;
+        return CDataTransfer();
+    }
+    QStringList delayed;
+    QStringList submitted;
+};
+
+struct MainWindowRun
+{
+    MainWindowRun()
+    {
+        run.Start();
+        window = run.app->GetZorvaneMainWindow();
+        if (window) {
+            realProcessor = window->GetCommandProcessor();
+            window->SetCommandProcessor(&recorder);
+        }
+    }
+    ~MainWindowRun()
+    {
+        if (window)
+            window->SetCommandProcessor(realProcessor);
+    }
+
+    // The log lines and queued texts since the last Clear.
+    QStringList Log() const { return log.Texts(); }
+    QStringList Queued() const { return recorder.delayed; }
+    void Clear()
+    {
+        log.Clear();
+        recorder.delayed.clear();
+        recorder.submitted.clear();
+    }
+
+    CTestLogSink log;
+    ZorvaneAppRun run;
+    CRecordingProcessor recorder;
+    CZorvaneMainWindow* window = nullptr;
+    CActionManager* realProcessor = nullptr;
+};
+
+}  // namespace zv::test
