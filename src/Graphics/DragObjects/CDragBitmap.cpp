@@ -73,7 +73,10 @@ void CDragBitmap::DrawObject(QPainter* painter)
         painter->drawRect(GetObjectRect());
         return;
     }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->drawPixmap(ToWholePixels(GetObjectRect()), m_pixmap);
+    painter->restore();
 }
 
 void CDragBitmap::CopyFrom(CDumbObject* source)

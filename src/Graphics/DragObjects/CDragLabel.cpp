@@ -292,6 +292,9 @@ void CDragLabel::BeginTextEdit()
     m_editor->setFocus(Qt::MouseFocusReason);
     if (CControlHandle* grip = GetControlHandle(CControlHandle::kRotationGrip))
         grip->visible = false;
+    // The shown text goes while the editor covers it.
+    DropPicture();
+    UpdateMask();
     update();
 }
 

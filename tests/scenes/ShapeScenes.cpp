@@ -1,0 +1,212 @@
+// The canvas shapes on a page: rectangles and ellipses straight and turned, with patterns and
+// transparency; labels centred, top-left, wrapped and with an information keyword; lines with
+// none, one and two heads and a short one whose heads overlap; a stretched picture.  A second
+// scene shows a label's in-place editor open over its text.
+
+#include "SceneRegistry.h"
+
+#include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CDrawPageBackground.h"
+#include "Graphics/DragObjects/CDragBitmap.h"
+#include "Graphics/DragObjects/CDragLabel.h"
+#include "Graphics/DragObjects/CDragLine.h"
+#include "Graphics/DragObjects/CDragRectangle.h"
+#include "Graphics/DragObjects/CDragTwoPointLine.h"
+#include "Information/CAllInformation.h"
+#include "PropertySystem/CInfoLineEdit.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLinkageSystem.h"
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 kAllInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 5;
+
+// A root that hands out the information collection, as the application does.
+class CSceneRoot : public CSmartObject
+{
+public:
+    CSceneRoot() : CSmartObject(QStringLiteral("Root"), QString()) {}
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
+    {
+        if (id == kAllInformationRequest && packet && information) {
+            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(information));
+            return true;
+        }
+        return CSmartObject::ProcessRequest(sender, id, packet);
+    }
+    CAllInformation* information = nullptr;
+};
+
+QPixmap ScenePicture()
+{
+    QImage image(160, 120, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 120);
+    sky.setColorAt(0, QColor(0x5d, 0xad, 0xe2));
+    sky.setColorAt(1, QColor(0xd6, 0xea, 0xf8));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xf4, 0xd0, 0x3f));
+    painter.drawEllipse(QPointF(120, 30), 16, 16);
+    painter.setBrush(QColor(0x27, 0xae, 0x60));
+    painter.drawPolygon(QPolygonF({QPointF(0, 120), QPointF(50, 60), QPointF(100, 120)}));
+    painter.setBrush(QColor(0x1e, 0x84, 0x49));
+    painter.drawPolygon(QPolygonF({QPointF(60, 120), QPointF(115, 70), QPointF(160, 120)}));
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+class CShapesScene : public QWidget
+{
+public:
+    explicit CShapesScene(bool editing)
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0x60, 0x60, 0x60));
+        setPalette(p);
+        CDumbObject::ResetWellKnownObjects();
+        m_root.AttachToTree(&m_root, nullptr);
+        m_root.information = new CAllInformation(QStringLiteral("All Information"), QString());
+        m_root.AddChild(m_root.information);
+        m_root.information->AddInformation(QStringLiteral("Events"), 48213, QStringLiteral("Sample"), QString());
+        canvas = new CCanvasWidget(this, QStringLiteral("CanvasWidget"), QString());
+        m_root.AddChild(canvas);
+        canvas->SetBoolProperty(CCanvasWidget::kCanvasResizeContentsKey, false, CPropertyManager::kSilent);
+        auto* background = new CDrawPageBackground(QStringLiteral("BackgroundDrawing"), QString());
+        canvas->SetBackgroundDrawing(background);
+        canvas->move(0, 0);
+        m_page = background->GetPageRect().topLeft();
+        if (editing)
+            BuildEditing();
+        else
+            BuildShapes();
+        canvas->show();
+    }
+
+    ~CShapesScene() override
+    {
+        m_root.RemoveChildren(false);
+        CDumbObject::ResetWellKnownObjects();
+    }
+
+    CCanvasWidget* canvas = nullptr;
+
+private:
+    template <class T>
+    T* Add(T* object, const QRectF& rect)
+    {
+        const QRectF r = rect.translated(m_page);
+        object->SetObjectPoints({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()});
+        canvas->AddDragWidget(object, false);
+        return object;
+    }
+
+    template <class T>
+    T* AddLine(T* line, double x, double y, double length, double angle)
+    {
+        const QPointF a = m_page + QPointF(x, y);
+        line->SetObjectPoints({a, a + QPointF(length, 0)});
+        canvas->AddDragWidget(line, false);
+        if (angle != 0)
+            line->RotateTo(angle);
+        return line;
+    }
+
+    CDragRectangle* Shape(qint32 type, const QRectF& rect, quint32 fill, int fillStyle, int transparency,
+                          double angle = 0)
+    {
+        auto* shape = Add(new CDragRectangle(type, QStringLiteral("Shape"), QString()), rect);
+        shape->SetUIntProperty(CDragRectangle::kFillColorKey, fill, CPropertyManager::kNotifyWhenKeyNotifies);
+        shape->SetIntProperty(CDragRectangle::kFillStyleKey, fillStyle, CPropertyManager::kNotifyWhenKeyNotifies);
+        shape->SetIntProperty(CDragWidget::kPcntTransparencyKey, transparency, CPropertyManager::kNotifyWhenKeyNotifies);
+        if (angle != 0)
+            shape->RotateTo(angle);
+        return shape;
+    }
+
+    CDragLabel* Label(const QString& text, const QRectF& rect, bool centred)
+    {
+        auto* label = Add(new CDragLabel(text, QStringLiteral("Label"), QString()), rect);
+        label->SetBoolProperty(CDragLabel::kLabelCenterKey, centred, CPropertyManager::kNotifyWhenKeyNotifies);
+        return label;
+    }
+
+    void BuildShapes()
+    {
+        // Row 1: rectangles and ellipses, plain, patterned, see-through and turned.
+        Shape(CDragRectangle::kRectangle, QRectF(40, 40, 150, 90), 0xffffffff, 0, 50);
+        Shape(CDragRectangle::kRectangle, QRectF(220, 40, 150, 90), 0xff2e86c1, Qt::DiagCrossPattern, 0);
+        Shape(CDragRectangle::kEllipse, QRectF(400, 40, 150, 90), 0xffe74c3c, Qt::SolidPattern, 0);
+        Shape(CDragRectangle::kEllipse, QRectF(580, 40, 150, 90), 0xff27ae60, Qt::SolidPattern, 50);
+        // Row 2: the same turned by 30 degrees, and a pattern that keeps to the page.
+        Shape(CDragRectangle::kRectangle, QRectF(50, 180, 130, 80), 0xfff39c12, Qt::SolidPattern, 30, 30);
+        CDragRectangle* thick =
+            Shape(CDragRectangle::kRectangle, QRectF(230, 180, 130, 80), 0xff8e44ad, Qt::HorPattern, 0, 30);
+        thick->SetIntProperty(CDragRectangle::kPenWidthKey, 4, CPropertyManager::kNotifyWhenKeyNotifies);
+        Shape(CDragRectangle::kEllipse, QRectF(410, 180, 130, 80), 0xff16a085, Qt::Dense4Pattern, 0, 30);
+        CDragRectangle* dashed = Shape(CDragRectangle::kRectangle, QRectF(590, 180, 130, 80), 0xffffffff, 0, 0);
+        dashed->SetIntProperty(CDragRectangle::kPenStyleKey, Qt::DashLine, CPropertyManager::kNotifyWhenKeyNotifies);
+        dashed->SetIntProperty(CDragRectangle::kPenWidthKey, 2, CPropertyManager::kNotifyWhenKeyNotifies);
+
+        // Row 3: labels.
+        Label(QStringLiteral("Label Text"), QRectF(40, 310, 160, 70), true);
+        Label(QStringLiteral("Top left"), QRectF(220, 310, 160, 70), false);
+        Label(QStringLiteral("A longer text that wraps onto several lines inside the label"), QRectF(400, 310, 160, 70),
+              true);
+        CDragLabel* keyword = Label(QStringLiteral("Events: [Events]"), QRectF(580, 310, 160, 70), true);
+        keyword->SetIntProperty(CDragRectangle::kFillStyleKey, Qt::SolidPattern, CPropertyManager::kNotifyWhenKeyNotifies);
+        keyword->SetIntProperty(CDragWidget::kPcntTransparencyKey, 0, CPropertyManager::kNotifyWhenKeyNotifies);
+
+        // Row 4: lines and arrows.
+        AddLine(new CDragLine(CDragLine::kNoHeads, QStringLiteral("Line"), QString()), 40, 440, 160, 0);
+        AddLine(new CDragLine(CDragLine::kOneHead, QStringLiteral("Arrow"), QString()), 230, 440, 160, 0);
+        AddLine(new CDragLine(CDragLine::kTwoHeads, QStringLiteral("Arrows"), QString()), 420, 440, 160, 0);
+        AddLine(new CDragLine(CDragLine::kTwoHeads, QStringLiteral("Short"), QString()), 640, 440, 20, 0);
+        AddLine(new CDragTwoPointLine(CDragLine::kOneHead, QStringLiteral("Arrow"), QString()), 60, 540, 150, 30);
+        CDragLine* red = AddLine(new CDragLine(CDragLine::kOneHead, QStringLiteral("Arrow"), QString()), 260, 520, 160, 330);
+        red->SetUIntProperty(CDragRectangle::kFillColorKey, 0xffc0392b, CPropertyManager::kNotifyWhenKeyNotifies);
+        red->SetUIntProperty(CDragRectangle::kPenColorKey, 0xffc0392b, CPropertyManager::kNotifyWhenKeyNotifies);
+
+        // Row 5: the picture at its size and stretched.
+        auto* picture = Add(new CDragBitmap(ScenePicture()), QRectF(480, 500, 10, 10));
+        picture->MoveTo(m_page + QPointF(480, 500));
+        picture->FitToPixmap();
+        Add(new CDragBitmap(ScenePicture()), QRectF(40, 640, 300, 90));
+        Add(new CDragBitmap(), QRectF(660, 500, 100, 100));
+    }
+
+    void BuildEditing()
+    {
+        CDragLabel* label = Label(QStringLiteral("Events: [Events]"), QRectF(80, 80, 320, 90), true);
+        label->SetBoolProperty(CDumbObject::kEditEnableKey, true, CPropertyManager::kSilent);
+        label->SetIntProperty(CDragRectangle::kFillStyleKey, Qt::SolidPattern, CPropertyManager::kNotifyWhenKeyNotifies);
+        label->SetIntProperty(CDragWidget::kPcntTransparencyKey, 0, CPropertyManager::kNotifyWhenKeyNotifies);
+        canvas->SelectDragWidget(label, false);
+        label->grab();
+        label->BeginTextEdit();
+        Label(QStringLiteral("Another label, not edited"), QRectF(80, 220, 320, 60), false);
+    }
+
+    CSceneRoot m_root;
+    QPointF m_page;
+};
+
+}  // namespace
+
+ZV_WIDGET_SCENE("Shapes", "shapes", 900, 900)
+{
+    return std::make_unique<CShapesScene>(false);
+}
+
+ZV_WIDGET_SCENE("Shapes", "label-editing", 600, 420)
+{
+    return std::make_unique<CShapesScene>(true);
+}
