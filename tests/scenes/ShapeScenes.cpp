@@ -12,6 +12,7 @@
 #include "Graphics/DragObjects/CDragLine.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
 #include "Graphics/DragObjects/CDragTwoPointLine.h"
+#include "Graphics/DragObjects/CDrawSuperPie.h"
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CInfoLineEdit.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -199,7 +200,74 @@ private:
     QPointF m_page;
 };
 
+// Three pies in cells of a plot grid, drawn in thousandths of an inch: labels on both sides, a
+// slice split into concentric parts with patterns, and one full slice.
+class CPiesScene : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(logicalDpiX() / 1000.0, logicalDpiY() / 1000.0);
+        const auto cell = [&](CDrawSuperPie& pie, double x, double y) {
+            painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 10));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(x, y, 3000, 2800));
+            pie.cellRect = QRectF(x, y, 3000, 2800);
+            pie.centreX = x + 1500;
+            pie.centreY = y + 1500;
+            pie.width = pie.height = 1400;
+            pie.font = QFont(QStringLiteral("Liberation Sans"));
+            pie.font.setPointSize(9);
+            pie.baseColour = 0xffffff;
+        };
+        {
+            CDrawSuperPie pie;
+            cell(pie, 100, 100);
+            const struct
+            {
+                double value;
+                quint32 colour;
+                const char* label;
+            } parts[] = {{42, 0x2e86c1, "CD4+"}, {18, 0xe74c3c, "CD8+"}, {9, 0xf39c12, "NK"}, {6, 0x27ae60, "B"},
+                         {4, 0x8e44ad, "Mono"}, {3, 0x16a085, "DC"}, {3, 0xd35400, "Baso"}, {15, 0x7f8c8d, "Other"}};
+            for (const auto& p : parts)
+                pie.AddSlice(p.value, p.colour, 1)->label = QString::fromLatin1(p.label);
+            pie.SetPercentLabel(87.456, 1);
+            pie.Draw(&painter, true);
+        }
+        {
+            CDrawSuperPie pie;
+            cell(pie, 3200, 100);
+            CDrawSuperPie::Slice* a = pie.AddSlice(55, 0x2e86c1, 1);
+            a->parts.push_back({0x85c1e9, Qt::Dense4Pattern});
+            a->parts.push_back({0x1b4f72, 1});
+            a->label = QStringLiteral("Three parts");
+            CDrawSuperPie::Slice* b = pie.AddSlice(30, 0xe74c3c, 1);
+            b->parts.push_back({0xe74c3c, Qt::DiagCrossPattern});
+            b->label = QStringLiteral("Two parts");
+            pie.AddSlice(15, 0xf4d03f, Qt::BDiagPattern)->label = QStringLiteral("Pattern");
+            pie.SetPercentLabel(12.345, 1);
+            pie.Draw(&painter, true);
+        }
+        {
+            CDrawSuperPie pie;
+            cell(pie, 6300, 100);
+            pie.AddSlice(1, 0x27ae60, 1)->label = QStringLiteral("All events");
+            pie.SetPercentLabel(100, 0);
+            pie.Draw(&painter, true);
+        }
+    }
+};
+
 }  // namespace
+
+ZV_WIDGET_SCENE("Shapes", "pies", 900, 300)
+{
+    return std::make_unique<CPiesScene>();
+}
 
 ZV_WIDGET_SCENE("Shapes", "shapes", 900, 900)
 {
