@@ -8,6 +8,7 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/DragObjects/CDragBitmap.h"
+#include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Graphics/DragObjects/CDragLine.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
@@ -22,6 +23,7 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 
 #include <memory>
 
@@ -182,6 +184,28 @@ private:
         picture->FitToPixmap();
         Add(new CDragBitmap(ScenePicture()), QRectF(40, 640, 300, 90));
         Add(new CDragBitmap(), QRectF(660, 500, 100, 100));
+
+        // Row 6: framed containers with three titles and outlines -1, 0 and 5.
+        const int widths[] = {-1, 0, 5};
+        for (int i = 0; i < 3; ++i) {
+            auto* frame = new CDragContainer(QStringLiteral("Frame"), QString());
+            frame->SetStringProperty(CDragContainer::kLeftTitleKey, QStringLiteral("[Events]"),
+                                     CPropertyManager::kSilent);
+            frame->SetStringProperty(CDragContainer::kCenterTitleKey, QStringLiteral("Line %1").arg(widths[i]),
+                                     CPropertyManager::kSilent);
+            frame->SetStringProperty(CDragContainer::kRightTitleKey, QStringLiteral("[Events]"),
+                                     CPropertyManager::kNotifyWhenKeyNotifies);
+            frame->SetIntProperty(CDragContainer::kContainerLineWidthKey, widths[i],
+                                  CPropertyManager::kNotifyWhenKeyNotifies);
+            Add(frame, QRectF(365 + i * 150, 640, 145, 110));
+            auto* content = new QWidget(frame);
+            content->setAutoFillBackground(true);
+            content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            QPalette contentPalette = content->palette();
+            contentPalette.setColor(QPalette::Window, QColor(0xd6, 0xea, 0xf8));
+            content->setPalette(contentPalette);
+            frame->GetVerticalLayout()->addWidget(content, 0);
+        }
     }
 
     void BuildEditing()
