@@ -207,6 +207,7 @@ void CCanvasWidget::CreateChildren()
     }
     if (templates)
         templates->SetBoolProperty(kSearchModeKey, false, kSilent);
+    EnsurePageNumberLabel();
 }
 
 void CCanvasWidget::OnChildAdded(CDumbObject* child)
@@ -271,6 +272,9 @@ void CCanvasWidget::OnPropertyChanged(CDataTransfer* packet)
         if (change->changed)
             viewport()->update();
         break;
+    case kShowPageNumberKey:
+        UpdatePageNumberLabel();
+        break;
     default:
         break;
     }
@@ -291,6 +295,7 @@ bool CCanvasWidget::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 p
         DropBackgroundPicture();
         if (background)
             resize(background->GetDrawingRect().size());
+        EnsurePageNumberLabel();
         return true;
     }
     if (id == CDrawPageBackground::REPAINT) {
@@ -325,6 +330,8 @@ void CCanvasWidget::ResetPropertiesToDefaults()
 {
     CSmartObject::ResetPropertiesToDefaults();
     ApplyZoomToObjects();
+    EnsurePageNumberLabel();
+    UpdatePageNumberLabel();
 }
 
 void CCanvasWidget::ApplyZoomToObjects()

@@ -35,6 +35,13 @@ void CDragBitmap::SetUpBitmap()
     SetIntProperty(kFillStyleKey, Qt::NoBrush, kNotifyWhenKeyNotifies);
 }
 
+void CDragBitmap::SetPixmap(const QPixmap& pixmap)
+{
+    m_pixmap = pixmap;
+    DropPicture();
+    update();
+}
+
 void CDragBitmap::FitToPixmap()
 {
     if (m_pixmap.isNull())

@@ -26,8 +26,10 @@ public:
     explicit CDragBitmap(const QPixmap& pixmap);
 
     const QPixmap& GetPixmap() const { return m_pixmap; }
+    // Replaces the picture (the canvas reaches it by name, as it makes bitmaps by class name).
+    Q_INVOKABLE void SetPixmap(const QPixmap& pixmap);
     // Gives the object the pixmap's size in pixels (kEmptySize square without a picture).
-    void FitToPixmap();
+    Q_INVOKABLE void FitToPixmap();
 
     // The pixmap as stored, and back (an empty pixmap for bytes that do not decode).
     static QByteArray EncodePixmap(const QPixmap& pixmap, int streamVersion);
