@@ -8,6 +8,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLinkageSystem.h"
 #include "CanvasTestTree.h"
+#include "InformedRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +20,6 @@
 #include <QtWidgets/QLabel>
 
 namespace {
-
-constexpr qint64 kAllInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 5;
-
-class CInformedRoot : public CSmartObject
-{
-public:
-    CInformedRoot() : CSmartObject(QStringLiteral("Root"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (id == kAllInformationRequest && packet && information) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(information));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-    CAllInformation* information = nullptr;
-};
 
 QImage Draw(CDragContainer& container)
 {
@@ -85,11 +69,7 @@ TEST(DragContainer, WhitePanelAndOutlineWidths)
 
 TEST(DragContainer, TitlesShowKeywordValuesAndFollowTheInformation)
 {
-    CDumbObject::ResetWellKnownObjects();
-    CInformedRoot root;
-    root.AttachToTree(&root, nullptr);
-    root.information = new CAllInformation(QStringLiteral("All Information"), QString());
-    root.AddChild(root.information);
+    zvtest::CInformedRoot root;
     root.information->AddInformation(QStringLiteral("Tube"), QStringLiteral("A1"), QStringLiteral("S"), QString());
     auto* canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
     root.AddChild(canvas);
@@ -136,9 +116,6 @@ TEST(DragContainer, TitlesShowKeywordValuesAndFollowTheInformation)
     EXPECT_EQ(content->y(), container->GetIntProperty(CDragWidget::kControlSizeKey) + 4);
     EXPECT_GT(withTitle, content->y());
     EXPECT_FALSE(container->GetLeftLabel()->isVisibleTo(container));
-
-    root.RemoveChildren(false);
-    CDumbObject::ResetWellKnownObjects();
 }
 
 TEST(DragContainer, SaveFlagFollowsTheBoxAndRepaintsSkipReadValues)

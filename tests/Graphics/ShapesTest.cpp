@@ -12,6 +12,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLinkageSystem.h"
 #include "CanvasTestTree.h"
+#include "InformedRoot.h"
 #include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>
@@ -25,43 +26,17 @@
 
 namespace {
 
-constexpr qint64 kAllInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 5;
 constexpr quint32 kRed = 0xffff0000u;
-
-// A canvas whose root answers the request for the information collection, as the application does.
-class CInformedRoot : public CSmartObject
-{
-public:
-    CInformedRoot() : CSmartObject(QStringLiteral("Root"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (id == kAllInformationRequest && packet && information) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(information));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-    CAllInformation* information = nullptr;
-};
 
 struct CInformedCanvas
 {
     CInformedCanvas()
     {
-        CDumbObject::ResetWellKnownObjects();
-        root.AttachToTree(&root, nullptr);
-        root.information = new CAllInformation(QStringLiteral("All Information"), QString());
-        root.AddChild(root.information);
         canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
         root.AddChild(canvas);
         canvas->resize(500, 400);
         canvas->show();
         QCoreApplication::processEvents();
-    }
-    ~CInformedCanvas()
-    {
-        root.RemoveChildren(false);
-        CDumbObject::ResetWellKnownObjects();
     }
     template <class T>
     T* Place(T* object, const QRectF& rect)
@@ -70,7 +45,7 @@ struct CInformedCanvas
         canvas->AddDragWidget(object, false);
         return object;
     }
-    CInformedRoot root;
+    zvtest::CInformedRoot root;
     CCanvasWidget* canvas = nullptr;
 };
 

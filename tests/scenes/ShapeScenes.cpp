@@ -5,6 +5,8 @@
 
 #include "SceneRegistry.h"
 
+#include "../Graphics/InformedRoot.h"
+
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/DragObjects/CDragBitmap.h"
@@ -28,24 +30,6 @@
 #include <memory>
 
 namespace {
-
-constexpr qint64 kAllInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 5;
-
-// A root that hands out the information collection, as the application does.
-class CSceneRoot : public CSmartObject
-{
-public:
-    CSceneRoot() : CSmartObject(QStringLiteral("Root"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (id == kAllInformationRequest && packet && information) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(information));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-    CAllInformation* information = nullptr;
-};
 
 QPixmap ScenePicture()
 {
@@ -75,10 +59,6 @@ public:
         QPalette p = palette();
         p.setColor(QPalette::Window, QColor(0x60, 0x60, 0x60));
         setPalette(p);
-        CDumbObject::ResetWellKnownObjects();
-        m_root.AttachToTree(&m_root, nullptr);
-        m_root.information = new CAllInformation(QStringLiteral("All Information"), QString());
-        m_root.AddChild(m_root.information);
         m_root.information->AddInformation(QStringLiteral("Events"), 48213, QStringLiteral("Sample"), QString());
         canvas = new CCanvasWidget(this, QStringLiteral("CanvasWidget"), QString());
         m_root.AddChild(canvas);
@@ -96,8 +76,8 @@ public:
 
     ~CShapesScene() override
     {
+        // The tree deletes the canvas before the window's widgets go.
         m_root.RemoveChildren(false);
-        CDumbObject::ResetWellKnownObjects();
     }
 
     CCanvasWidget* canvas = nullptr;
@@ -220,7 +200,7 @@ private:
         Label(QStringLiteral("Another label, not edited"), QRectF(80, 220, 320, 60), false);
     }
 
-    CSceneRoot m_root;
+    zvtest::CInformedRoot m_root;
     QPointF m_page;
 };
 

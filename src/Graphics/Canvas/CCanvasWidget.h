@@ -241,6 +241,9 @@ private:
     void SendPageEvent(qint32 code, const QString& label, int index);
     CDumbObject* FindNamedChild(const QString& name) const;
     CDragWidget* MakeDragObject(const char* className) const;
+    // A picture on the current page, and a named label not yet on the canvas.
+    CDragWidget* MakePicture(const QImage& image);
+    CDragWidget* MakeTextLabel(const QString& name, const QString& text);
     void PlaceNewObject(CDragWidget* object);
 
     QList<QPointer<CDragWidget>> m_selection;

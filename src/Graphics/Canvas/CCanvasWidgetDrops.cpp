@@ -118,14 +118,31 @@ void CCanvasWidget::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
 }
 
-CDragWidget* CCanvasWidget::DropImage(const QImage& image, const QPoint& at)
+CDragWidget* CCanvasWidget::MakePicture(const QImage& image)
 {
-    LogMessage(QStringLiteral("Image dropped to the canvas"), kLogBasic);
     CDragWidget* bitmap = MakeDragObject("CDragBitmap");
     if (!bitmap)
         return nullptr;
     QMetaObject::invokeMethod(bitmap, "SetPixmap", Q_ARG(QPixmap, QPixmap::fromImage(image)));
-    if (!AddDragWidget(bitmap, true))
+    return AddDragWidget(bitmap, true);
+}
+
+CDragWidget* CCanvasWidget::MakeTextLabel(const QString& name, const QString& text)
+{
+    CDragWidget* label = MakeDragObject("CDragLabel");
+    if (!label)
+        return nullptr;
+    label->SetStringProperty(kNameKey, name, kRename);
+    label->SetStringProperty(kUserNameKey, name, kSilent);
+    label->SetStringProperty(kLabelTextKey, text, kNotifyWhenKeyNotifies);
+    return label;
+}
+
+CDragWidget* CCanvasWidget::DropImage(const QImage& image, const QPoint& at)
+{
+    LogMessage(QStringLiteral("Image dropped to the canvas"), kLogBasic);
+    CDragWidget* bitmap = MakePicture(image);
+    if (!bitmap)
         return nullptr;
     bitmap->MoveTo(QPointF(at));
     QMetaObject::invokeMethod(bitmap, "FitToPixmap");
@@ -135,12 +152,9 @@ CDragWidget* CCanvasWidget::DropImage(const QImage& image, const QPoint& at)
 CDragWidget* CCanvasWidget::DropText(const QString& text, const QPoint& at)
 {
     LogMessage(QStringLiteral("Text dropped to the canvas"), kLogBasic);
-    CDragWidget* label = MakeDragObject("CDragLabel");
+    CDragWidget* label = MakeTextLabel(QStringLiteral("DroppedText"), text);
     if (!label)
         return nullptr;
-    label->SetStringProperty(kNameKey, QStringLiteral("DroppedText"), kRename);
-    label->SetStringProperty(kUserNameKey, QStringLiteral("DroppedText"), kSilent);
-    label->SetStringProperty(kLabelTextKey, text, kNotifyWhenKeyNotifies);
     const QFontMetrics metrics(label->GetFontProperty(kLabelFontKey));
     const QRect bounds = metrics.boundingRect(text);
     if (!AddDragWidget(label, true))
@@ -167,12 +181,9 @@ void CCanvasWidget::PlaceNewObject(CDragWidget* object)
 CDragWidget* CCanvasWidget::PasteTextLabel(const QString& text)
 {
     LogMessage(QStringLiteral("Text pasted to the canvas"), kLogBasic);
-    CDragWidget* label = MakeDragObject("CDragLabel");
+    CDragWidget* label = MakeTextLabel(QStringLiteral("Label"), text);
     if (!label)
         return nullptr;
-    label->SetStringProperty(kNameKey, QStringLiteral("Label"), kRename);
-    label->SetStringProperty(kUserNameKey, QStringLiteral("Label"), kSilent);
-    label->SetStringProperty(kLabelTextKey, text, kNotifyWhenKeyNotifies);
     const QFontMetrics metrics(label->GetFontProperty(kLabelFontKey));
     const QRect area = geometry();
     const QRect bounds = metrics.boundingRect(area, int(Qt::AlignCenter | Qt::TextWordWrap), text);
@@ -190,11 +201,8 @@ CDragWidget* CCanvasWidget::PasteTextLabel(const QString& text)
 CDragWidget* CCanvasWidget::PastePicture(const QImage& image)
 {
     LogMessage(QStringLiteral("Image pasted to the canvas"), kLogBasic);
-    CDragWidget* bitmap = MakeDragObject("CDragBitmap");
+    CDragWidget* bitmap = MakePicture(image);
     if (!bitmap)
-        return nullptr;
-    QMetaObject::invokeMethod(bitmap, "SetPixmap", Q_ARG(QPixmap, QPixmap::fromImage(image)));
-    if (!AddDragWidget(bitmap, true))
         return nullptr;
     PlaceNewObject(bitmap);
     QMetaObject::invokeMethod(bitmap, "FitToPixmap");
