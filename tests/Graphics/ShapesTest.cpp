@@ -359,10 +359,26 @@ TEST(DragLabel, ClickOnTheTextEditsTheRawTextAndReturnStoresIt)
                              QRectF(40, 40, 240, 80));
     label->SetBoolProperty(CDumbObject::kEditEnableKey, true, CPropertyManager::kSilent);
     label->show();
+    // Selected first, so that the click itself changes nothing else that redraws the label.
+    tree.canvas->SelectDragWidget(label, false);
     label->grab();
     const QPoint onText = (label->GetTextRect().center() - QPointF(label->geometry().topLeft())).toPoint();
     zvtest::Click(label, Qt::LeftButton, Qt::NoModifier, onText);
     ASSERT_TRUE(label->IsEditing());
+    EXPECT_FALSE(label->HasPicture()) << "the shown text goes while the editor covers it";
+    {
+        QImage image(QSize(400, 200), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        label->DrawObject(&painter);
+        painter.end();
+        const QRect text = label->GetTextRect().toAlignedRect();
+        int dark = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                dark += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_EQ(dark, 0) << "no text under the editor";
+    }
     CInfoLineEdit* editor = label->GetEditor();
     EXPECT_EQ(editor->text(), QStringLiteral("[Count] cells"));
     EXPECT_EQ(editor->font().pointSize(), 12);
