@@ -429,8 +429,9 @@ TEST(CanvasPages, PageOperations)
 
     // Copy page 1 to page 2: a new unselected object of another name.
     canvas->ApplyPageOperation(K::kCopyPageTo, 2, nullptr, 0, nullptr);
+    // The page-number footer is the canvas's first object.
     const QList<CDragWidget*> all = canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget"));
-    ASSERT_EQ(all.size(), 4);
+    ASSERT_EQ(all.size(), 5);
     CDragWidget* copy = all.last();
     EXPECT_NE(copy->GetName(), QStringLiteral("P1"));
     EXPECT_EQ(PageOf(copy), 2);
@@ -502,8 +503,9 @@ TEST(CanvasObjects, FindListAndDelete)
 
     EXPECT_EQ(canvas->FindDragWidgetByName(QStringLiteral("Derived")), derived);
     EXPECT_EQ(canvas->FindDragWidgetByName(QStringLiteral("NotADragWidget")), nullptr);
+    // The page-number footer comes first, made with the canvas.
     EXPECT_EQ(Names(canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget"))),
-              (QStringList{"Plain", "Derived", "Frozen", "Fixed"}));
+              (QStringList{"DragPageNumber", "Plain", "Derived", "Frozen", "Fixed"}));
     EXPECT_EQ(Names(canvas->GetDragWidgetsOfClass(QStringLiteral("CDerivedDragWidget"))), QStringList{"Derived"});
     EXPECT_EQ(plain->parentWidget(), canvas->viewport());
     EXPECT_EQ(plain->GetCanvas(), canvas);
@@ -521,13 +523,13 @@ TEST(CanvasObjects, FindListAndDelete)
     canvas->DeleteDragWidget(fixed);
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_TRUE(prompts->Prompts()[0].text.contains(QStringLiteral("Fixed")));
-    EXPECT_EQ(canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget")).size(), 4);
+    EXPECT_EQ(canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget")).size(), 5);
     EXPECT_EQ(other.canvas->FindDragWidgetByName(QStringLiteral("Foreign")), foreign);
     canvas->DeleteDragWidget(QStringLiteral("Plain"));
     EXPECT_EQ(canvas->FindDragWidgetByName(QStringLiteral("Plain")), nullptr);
 
     canvas->DeleteAllDragWidgets(true);
-    EXPECT_EQ(Names(canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget"))), (QStringList{"Frozen", "Fixed"}));
+    EXPECT_EQ(Names(canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget"))), (QStringList{"DragPageNumber", "Frozen", "Fixed"}));
     canvas->DeleteAllDragWidgets(false);
     EXPECT_TRUE(canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget")).isEmpty());
     EXPECT_NE(canvas->GetDragWidgetCollection()->GetChild(QStringLiteral("NotADragWidget")), nullptr);
@@ -605,7 +607,7 @@ TEST(CanvasObjects, AddedObjectsTakeSelectionPageAndStacking)
             if (const auto* widget = qobject_cast<const CDragWidget*>(child))
                 stacking.append(widget->GetName());
         }
-        EXPECT_EQ(stacking, (QStringList{"A", "B", "C", "Elsewhere", "Everywhere"}));
+        EXPECT_EQ(stacking, (QStringList{"DragPageNumber", "A", "B", "C", "Elsewhere", "Everywhere"}));
         ASSERT_NE(copy.canvas->FindDragWidgetByName(QStringLiteral("Elsewhere")), nullptr);
         EXPECT_EQ(PageOf(copy.canvas->FindDragWidgetByName(QStringLiteral("Elsewhere"))), 2);
         EXPECT_FALSE(copy.canvas->FindDragWidgetByName(QStringLiteral("Elsewhere"))->isVisible());

@@ -209,6 +209,7 @@ void CCanvasWidget::CreateChildren()
     }
     if (templates)
         templates->SetBoolProperty(kSearchModeKey, false, kSilent);
+    EnsurePageNumberLabel();
 }
 
 void CCanvasWidget::OnChildAdded(CDumbObject* child)
@@ -287,6 +288,9 @@ void CCanvasWidget::OnPropertyChanged(CDataTransfer* packet)
             viewport()->update();
         }
         break;
+    case kShowPageNumberKey:
+        UpdatePageNumberLabel();
+        break;
     default:
         break;
     }
@@ -307,6 +311,7 @@ bool CCanvasWidget::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 p
         DropBackgroundPicture();
         if (background)
             resize(background->GetDrawingRect().size());
+        EnsurePageNumberLabel();
         return true;
     }
     if (id == CDrawPageBackground::REPAINT) {
@@ -344,6 +349,8 @@ void CCanvasWidget::ResetPropertiesToDefaults()
     CSmartObject::ResetPropertiesToDefaults();
     ApplyZoomToObjects();
     UpdateGridSpacing();
+    EnsurePageNumberLabel();
+    UpdatePageNumberLabel();
 }
 
 void CCanvasWidget::ApplyZoomToObjects()

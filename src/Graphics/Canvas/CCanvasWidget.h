@@ -235,6 +235,16 @@ public:
     bool IsInteractionEnabled() const { return m_interactionEnabled; }
     // Data the canvas takes when dropped: plain text that is no list of addresses, or an image.
     virtual bool CanAcceptDrop(const QMimeData* data);
+    // The page-number footer "DragPageNumber": made once and laid along the bottom margin; shown
+    // on every page in multi-page use with ShowPageNumber on, else on none.
+    void EnsurePageNumberLabel();
+    void UpdatePageNumberLabel();
+    CDragWidget* GetPageNumberLabel() const;
+    // Labels and pictures made from dropped or pasted data (classes made by name).
+    CDragWidget* DropImage(const QImage& image, const QPoint& at);
+    CDragWidget* DropText(const QString& text, const QPoint& at);
+    CDragWidget* PasteTextLabel(const QString& text);
+    CDragWidget* PastePicture(const QImage& image);
     // Announce, up the tree, that output of the canvas begins and ends.
     virtual void OnBeginOutput();
     virtual void OnEndOutput();
@@ -264,6 +274,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The viewport's resize and paint events reach the handlers above; the area's own resize is
     // handled once, through the viewport's.
     bool viewportEvent(QEvent* event) override;
@@ -283,6 +296,11 @@ private:
     QList<CDragWidget*> DragWidgets() const;
     void SendPageEvent(qint32 code, const QString& label, int index);
     CDumbObject* FindNamedChild(const QString& name) const;
+    CDragWidget* MakeDragObject(const char* className) const;
+    // A picture on the current page, and a named label not yet on the canvas.
+    CDragWidget* MakePicture(const QImage& image);
+    CDragWidget* MakeTextLabel(const QString& name, const QString& text);
+    void PlaceNewObject(CDragWidget* object);
 
     QList<QPointer<CDragWidget>> m_selection;
     QMap<QString, CHotSpotGroup*> m_hotSpotGroups;

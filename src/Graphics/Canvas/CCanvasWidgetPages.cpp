@@ -157,6 +157,7 @@ void CCanvasWidget::RenamePage(int index, const QString& label)
 
 void CCanvasWidget::ShowCurrentPage()
 {
+    UpdatePageNumberLabel();
     ApplyPageOperation(kShowPage, GetIntProperty(kCurrentPageKey), nullptr, 0, nullptr);
     viewport()->update();
 }

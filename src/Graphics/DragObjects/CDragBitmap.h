@@ -1,0 +1,51 @@
+#pragma once
+// The picture object of the canvas: a rectangle without outline or fill that draws its pixmap
+// stretched over the object rectangle (the aspect ratio is not kept), or, with an empty pixmap,
+// only the rectangle as a placeholder.  The canvas makes one for every pasted or dropped image
+// and fits it to the image.
+//
+// The pixmap travels in the saved object as SerializePixmapData (a data stream of the archive's
+// version), which exists only while the object is written or read; bytes that do not decode
+// leave the pixmap empty and say so in the log.
+
+#include "Graphics/DragObjects/CDragRectangle.h"
+
+#include <QtGui/QPixmap>
+
+class CDragBitmap : public CDragRectangle
+{
+    Q_OBJECT
+    ZV_CLASS(CDragBitmap)
+
+public:
+    static constexpr qint32 kSerializePixmapDataKey = zv::KeyIdOf("SerializePixmapData");
+    // Size of an object without picture, in pixels.
+    static constexpr int kEmptySize = 100;
+
+    CDragBitmap();
+    explicit CDragBitmap(const QPixmap& pixmap);
+
+    const QPixmap& GetPixmap() const { return m_pixmap; }
+    // Replaces the picture (the canvas reaches it by name, as it makes bitmaps by class name).
+    Q_INVOKABLE void SetPixmap(const QPixmap& pixmap);
+    // Gives the object the pixmap's size in pixels (kEmptySize square without a picture).
+    Q_INVOKABLE void FitToPixmap();
+
+    // The pixmap as stored, and back (an empty pixmap for bytes that do not decode).
+    static QByteArray EncodePixmap(const QPixmap& pixmap, int streamVersion);
+    static QPixmap DecodePixmap(const QByteArray& bytes, int streamVersion, bool* ok = nullptr);
+
+    void DrawObject(QPainter* painter) override;
+    void CopyFrom(CDumbObject* source) override;
+    void ResetPropertiesToDefaults() override;
+    void PrepareSerialize(CArchive& archive) override;
+    void OnChildrenSerialized(CArchive& archive) override;
+    quint16 GetClassVersion() const override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+private:
+    void SetUpBitmap();
+
+    QPixmap m_pixmap;
+};

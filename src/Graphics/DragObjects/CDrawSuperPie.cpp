@@ -1,0 +1,145 @@
+// The super pie: normalising, the concentric sectors, the labels on leader lines.
+
+#include "Graphics/DragObjects/CDrawSuperPie.h"
+
+#include "Utilities/CUtils.h"
+#include "mathematics/MathConstants.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
+CDrawSuperPie::CDrawSuperPie() = default;
+
+CDrawSuperPie::~CDrawSuperPie() = default;
+
+CDrawSuperPie::Slice* CDrawSuperPie::AddSlice(double value, quint32 colour, qint32 fillStyle)
+{
+    auto slice = std::make_unique<Slice>();
+    slice->value = value;
+    slice->parts.push_back(Part{colour, fillStyle});
+    slices.push_back(std::move(slice));
+    return slices.back().get();
+}
+
+void CDrawSuperPie::ClearSlices()
+{
+    slices.clear();
+}
+
+void CDrawSuperPie::SetPercentLabel(double value, int decimals)
+{
+    percentLabel = CUtils::DoubleToString(value, decimals) + QLatin1Char('%');
+}
+
+void CDrawSuperPie::NormalizeSlices()
+{
+    double sum = 0;
+    for (const auto& slice : slices)
+        sum += slice->value;
+    // A total of zero (or less) has no percentages; the values stay as they are.
+    if (!(sum > 0) || !std::isfinite(sum))
+        return;
+    for (const auto& slice : slices)
+        slice->value = slice->value * 100 / sum;
+}
+
+int CDrawSuperPie::TextPixelSize() const
+{
+    return int(std::trunc(std::round(font.pointSizeF()) * 1000.0 / 72.0));
+}
+
+void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
+{
+    double sum = 0;
+    for (const auto& slice : slices)
+        sum += slice->value;
+    const bool drawable = sum > 0 && std::isfinite(sum);
+    NormalizeSlices();
+    painter->save();
+    painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    QFont textFont(font);
+    const int pixels = TextPixelSize();
+    if (pixels > 0)
+        textFont.setPixelSize(pixels);
+    painter->setFont(textFont);
+    if (drawable) {
+        const QBrush base(QColor::fromRgb(QColor::fromRgba(baseColour).rgb()), Qt::SolidPattern);
+        const QTransform inverse = painter->worldTransform().inverted();
+        int a = 1440;
+        for (const auto& slice : slices) {
+            const int span = int(std::trunc(slice->value * 360 * 16 / 100));
+            const int n = int(slice->parts.size());
+            for (int k = 0; k < n; ++k) {
+                const double w = width - k * width / n;
+                const double h = height - k * height / n;
+                const QRectF r(centreX - w / 2, centreY - h / 2, w, h);
+                painter->setBrush(base);
+                painter->drawPie(r, a, -span);
+                const Part& part = slice->parts[std::size_t(k)];
+                QBrush brush(QColor::fromRgb(QColor::fromRgba(part.colour).rgb()), Qt::BrushStyle(part.fillStyle));
+                brush.setTransform(inverse);
+                painter->setBrush(brush);
+                painter->drawPie(r, a, -span);
+            }
+            a -= span;
+        }
+        if (withLabels)
+            DrawLabels(painter);
+    }
+    painter->drawText(cellRect, int(Qt::AlignHCenter | Qt::AlignTop), percentLabel);
+    painter->restore();
+}
+
+void CDrawSuperPie::DrawLabels(QPainter* painter)
+{
+    m_labelBoxes.clear();
+    const double r = height / 2;
+    const double d = cellRect.height() / 10;
+    const QSizeF dot(width / 30, height / 30);
+    const QFontMetrics metrics(painter->font());
+    double theta = 1.5 * zv::kPi;
+    QRect united;
+    bool left = false;
+    painter->save();
+    for (auto it = slices.rbegin(); it != slices.rend(); ++it) {
+        const Slice& slice = **it;
+        const double span = 2 * zv::kPi * slice.value / 100;
+        const double m = theta - span / 2;
+        theta -= span;
+        if (slice.label.isEmpty())
+            continue;
+        const QPointF e(centreX + r * std::cos(m), centreY + r * std::sin(m));
+        painter->setBrush(Qt::black);
+        QRectF dotRect(QPointF(), dot);
+        dotRect.moveCenter(e);
+        painter->drawEllipse(dotRect);
+        const QPointF p(centreX + (r + d) * std::cos(m), centreY + (r + d) * std::sin(m));
+
+        const QRect text = metrics.boundingRect(slice.label);
+        QRect box(0, 0, text.width(), text.height());
+        int centreXBox = 0;
+        if (m > zv::kPi / 2 && m <= 1.5 * zv::kPi) {
+            left = true;
+            centreXBox = int(std::trunc((cellRect.x() + p.x()) / 2));
+        } else {
+            if (left)
+                united = QRect();
+            left = false;
+            centreXBox = int(std::trunc((cellRect.x() + cellRect.width() + p.x()) / 2));
+        }
+        box.moveTo(centreXBox - box.width() / 2, int(std::trunc(p.y())) - box.height() / 2);
+        for (int moves = 0; moves < 10 && box.intersects(united); ++moves)
+            box.translate(0, left ? box.height() + 1 : -(box.height() + 1));
+        united = united.isNull() ? box : united.united(box);
+
+        const QPoint bend(int(std::trunc(p.x())), int(std::trunc(p.y())));
+        const int boxMiddle = box.center().y();
+        painter->drawLine(QPoint(int(std::trunc(e.x())), int(std::trunc(e.y()))), bend);
+        painter->drawLine(bend, QPoint(left ? box.right() : box.left(), boxMiddle));
+        painter->drawText(box, int(Qt::AlignCenter), slice.label);
+        m_labelBoxes.push_back(QRectF(box));
+    }
+    painter->restore();
+}
