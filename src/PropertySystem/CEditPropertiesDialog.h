@@ -42,6 +42,8 @@ public:
     bool IsShowCancel() const { return m_showCancel; }
 
     int Execute() override;
+    // Builds the sheet, the buttons and the description label (Execute does it before the run).
+    void CreateLayout();
 
     CDumbObject* GetEditedObject() const { return m_object; }
     CSmartPropertyListTable* GetSheet() const { return m_sheet; }
@@ -77,7 +79,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void CreateLayout();
     void AddCommandButtons(class QVBoxLayout* column);
     QPushButton* AddButton(class QVBoxLayout* column, const QString& caption, const QString& tip,
                            void (CEditPropertiesDialog::*slot)());

@@ -1,0 +1,100 @@
+// The editor dialogs of an object as a user meets them: the properties dialog of a gate with its
+// command button and the prompt of the current row.
+
+#include "SceneRegistry.h"
+
+#include "PropertySystem/CEditPropertiesDialog.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CSmartPropertyListTable.h"
+#include "PropertySystem/CSmartTableItem.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CDumbObject.h"
+#include "SmartSystem/CPropertyRegisterItem.h"
+
+#include <QtWidgets/QLabel>
+
+namespace {
+
+struct SceneKey
+{
+    const char* name;
+    qint32 typeCode;
+    QVariant value;
+    const char* caption;
+    const char* prompt;
+};
+
+const std::vector<SceneKey>& GateKeys()
+{
+    static const std::vector<SceneKey> keys = {
+        {"EditorSceneGateName", PropertyType::Text, QStringLiteral("Lymphocytes"), "Gate name", "The name shown on plots"},
+        {"EditorSceneLineColour", PropertyType::Colour, 0xFF2E8B57u, "Line colour", "Colour of the gate outline"},
+        {"EditorSceneLineStyle", PropertyType::LineStyle, 1, "Line style", "Pen of the gate outline"},
+        {"EditorSceneMinimum", PropertyType::Integer, 200, "Minimum events", "Fewer events mark the gate empty"},
+        {"EditorSceneShowLabel", PropertyType::Switch, true, "Show label", "Write the name beside the gate"},
+        {"EditorSceneFraction", PropertyType::Real, 42.5, "Fraction (%)", "Share of the parent population"},
+        {"EditorSceneNewLog", PropertyType::Text, QStringLiteral("NewLog();"), "New Log", "Start a new log file"},
+    };
+    return keys;
+}
+
+qint32 KeyOf(const char* name)
+{
+    return CPropertyManager::KeyNameToId(QString::fromLatin1(name));
+}
+
+CDumbObject* MakeGate()
+{
+    static const bool registered = [] {
+        for (const SceneKey& key : GateKeys()) {
+            const qint32 id = CPropertyManager::RegisterPropertyKey(QString::fromLatin1(key.name), key.typeCode, key.value);
+            CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(id);
+            descriptor->alias = QString::fromLatin1(key.caption);
+            descriptor->prompt = QString::fromLatin1(key.prompt);
+        }
+        return true;
+    }();
+    (void)registered;
+    auto* gate = new CDumbObject(QStringLiteral("Gate1"), QString());
+    gate->ClearProperties();
+    gate->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Lymphocytes"), CPropertyManager::kSilent);
+    for (const SceneKey& key : GateKeys()) {
+        CEditPropertyItem* item = gate->AddProperty(KeyOf(key.name), CEditPropertyItem::Unlocked,
+                                                    CEditPropertyItem::PropertyRow);
+        gate->SetVariantProperty(KeyOf(key.name), key.value, CPropertyManager::kSilent);
+        if (QByteArray(key.name) == "EditorSceneNewLog") {
+            item->commandButton = true;
+            item->name = QString::fromLatin1(key.caption);
+            item->prompt = QString::fromLatin1(key.prompt);
+        }
+    }
+    return gate;
+}
+
+// The dialog of a scene owns the object it shows; the object goes first and the dialog forgets it.
+class SceneEditProperties : public CEditPropertiesDialog
+{
+public:
+    explicit SceneEditProperties(CDumbObject* object) : CEditPropertiesDialog(object, false, nullptr), m_object(object)
+    {
+    }
+
+private:
+    std::unique_ptr<CDumbObject> m_object;
+};
+
+}  // namespace
+
+ZV_WIDGET_SCENE("Editor dialogs", "edit-properties", 560, 420)
+{
+    auto dialog = std::make_unique<SceneEditProperties>(MakeGate());
+    dialog->CreateLayout();
+    CSmartPropertyListTable* sheet = dialog->GetSheet();
+    if (CSmartTableItem* cell = sheet->FindValueCell(KeyOf("EditorSceneMinimum"))) {
+        sheet->setCurrentItem(cell);
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("RowCol"), qint64(cell->row()) + CSmartPropertyListTable::kColumnFactor);
+        dialog->ProcessMessage(nullptr, CSmartPropertyListTable::CURRENT_CELL_CHANGED, -1, &packet);
+    }
+    return dialog;
+}
