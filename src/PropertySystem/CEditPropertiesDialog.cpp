@@ -240,9 +240,14 @@ bool CEditPropertiesDialog::OnNotify(CCommonInterface* sender, qint64 id, qint32
 
 void CEditPropertiesDialog::UpdateCellInProcessOfEditing()
 {
-    if (!m_sheet)
+    CommitCurrentCell(m_sheet);
+}
+
+void CEditPropertiesDialog::CommitCurrentCell(CSmartPropertyListTable* sheet)
+{
+    if (!sheet)
         return;
-    const QModelIndex current = m_sheet->currentIndex();
+    const QModelIndex current = sheet->currentIndex();
     if (!current.isValid() || current.column() != 1)
         return;
     if (CSmartTableItem* cell = CSmartTableItem::FromIndex(current); cell && cell->GetOpenEditor())

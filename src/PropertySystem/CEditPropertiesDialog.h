@@ -55,6 +55,8 @@ public:
 
     // UserName, or Name when UserName is empty or the text "UserName".
     static QString DisplayNameOf(CDumbObject* object);
+    // Hands the value being edited in the sheet's current Value cell to its object.
+    static void CommitCurrentCell(CSmartPropertyListTable* sheet);
 
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;

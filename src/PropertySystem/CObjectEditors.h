@@ -106,6 +106,28 @@ private:
 
 class CTabEditProperties : public CPropertiesEditor
 {
+public:
+    // An object given a page of its own (the edited object's SetupTabEditor names it), before
+    // the children's pages or after them.  Null for none.
+    void SetExtraObject(CDumbObject* object, bool first = true)
+    {
+        m_extraObject = object;
+        m_extraFirst = first;
+    }
+    CDumbObject* GetExtraObject() const { return m_extraObject; }
+    bool IsExtraObjectFirst() const { return m_extraFirst; }
+    // Whether each tab shows its object's colour icon.
+    void SetShowTabIcons(bool show) { m_showTabIcons = show; }
+    bool IsShowTabIcons() const { return m_showTabIcons; }
+
+protected:
+    // The dialog forgets the extra object when it goes away.
+    void ForgetExtraObject() { m_extraObject = nullptr; }
+
+private:
+    CDumbObject* m_extraObject = nullptr;
+    bool m_extraFirst = true;
+    bool m_showTabIcons = false;
 };
 
 class CTreeEditProperties : public CPropertiesEditor

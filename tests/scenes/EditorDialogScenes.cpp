@@ -7,9 +7,12 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
+#include "PropertySystem/CTabEditPropertiesDialog.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/CSmartObject.h"
+#include "WidgetComponents/CTabWidget.h"
 
 #include <QtWidgets/QLabel>
 
@@ -83,7 +86,55 @@ private:
     std::unique_ptr<CDumbObject> m_object;
 };
 
+// The plots canvas options: its own page first, then one page per option group.
+class GraphicOptions : public CSmartObject
+{
+public:
+    GraphicOptions() : CSmartObject(QStringLiteral("GraphicOptions"), QString())
+    {
+        MakeGate();  // registers the keys
+        ClearProperties();
+        SetStringProperty(kUserNameKey, QStringLiteral("General"), kSilent);
+        const char* ownKeys[] = {"EditorSceneShowLabel", "EditorSceneLineColour", "EditorSceneLineStyle"};
+        for (const char* key : ownKeys) {
+            AddProperty(KeyOf(key), CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+            SetVariantProperty(KeyOf(key), CPropertyManager::FindPropertyDescriptor(KeyOf(key))->defaultValue, kSilent);
+        }
+        for (const char* name : {"Axes", "Legend", "Titles"}) {
+            CDumbObject* page = MakeGate();
+            page->SetStringProperty(kUserNameKey, QString::fromLatin1(name), kSilent);
+            page->SetBoolProperty(kSearchModeKey, true, kSilent);
+            AddChild(page);
+        }
+    }
+    void SetupTabEditor(CTabEditProperties* editor) override
+    {
+        editor->SetExtraObject(this, true);
+        if (auto* window = dynamic_cast<QWidget*>(editor))
+            window->setWindowTitle(QStringLiteral("Edit Graphic Options"));
+    }
+};
+
+class SceneTabEditProperties : public CTabEditPropertiesDialog
+{
+public:
+    explicit SceneTabEditProperties(GraphicOptions* object)
+        : CTabEditPropertiesDialog(object, false, nullptr), m_object(object)
+    {
+        object->SetupTabEditor(this);
+        CreateLayout();
+    }
+
+private:
+    std::unique_ptr<GraphicOptions> m_object;
+};
+
 }  // namespace
+
+ZV_WIDGET_SCENE("Editor dialogs", "tab-edit-properties", 560, 400)
+{
+    return std::make_unique<SceneTabEditProperties>(new GraphicOptions);
+}
 
 ZV_WIDGET_SCENE("Editor dialogs", "edit-properties", 560, 420)
 {
