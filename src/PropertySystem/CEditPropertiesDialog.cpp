@@ -25,8 +25,6 @@ const qint64 CEditPropertiesDialog::kEditFinishedNotification = zv::CommandBaseO
 
 namespace {
 
-constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
-
 CEditProperties* MakeDialog(CDumbObject* object, bool modal, QWidget* parent)
 {
     return new CEditPropertiesDialog(object, modal, parent);
@@ -36,13 +34,13 @@ const bool s_entered = (CObjectEditorFactory::SetPropertiesDialogCreator(&MakeDi
 
 }  // namespace
 
-CEditPropertiesDialog::CEditPropertiesDialog()
+CEditPropertiesDialog::CEditPropertiesDialog() : CPropertyDialogFrame(nullptr, false)
 {
     setWindowTitle(tr("Edit Properties"));
 }
 
 CEditPropertiesDialog::CEditPropertiesDialog(CDumbObject* object, bool modal, QWidget* parent)
-    : QDialog(parent, kDialogFlags), m_modal(modal), m_object(object)
+    : CPropertyDialogFrame(parent, true), m_modal(modal), m_object(object)
 {
     setWindowTitle(tr("Edit Properties for ") + DisplayNameOf(object));
     if (m_object)
@@ -378,25 +376,10 @@ void CEditPropertiesDialog::closeEvent(QCloseEvent* event)
 
 void CEditPropertiesDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (m_showCancel)
-            OnCancel();
+    if (event->key() == Qt::Key_Escape && m_showCancel) {
+        OnCancel();
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
-}
-
-void CEditPropertiesDialog::moveEvent(QMoveEvent* event)
-{
-    if (event->spontaneous())
-        m_geometryMoved = true;
-    QDialog::moveEvent(event);
-}
-
-void CEditPropertiesDialog::resizeEvent(QResizeEvent* event)
-{
-    if (event->spontaneous())
-        m_geometryMoved = true;
-    QDialog::resizeEvent(event);
+    CPropertyDialogFrame::keyPressEvent(event);
 }

@@ -7,7 +7,7 @@
 
 #include "PropertySystem/CObjectEditors.h"
 
-#include <QtWidgets/QDialog>
+#include "PropertySystem/CPropertyDialogFrame.h"
 
 class CDataTransfer;
 class CDumbObject;
@@ -15,7 +15,7 @@ class CSmartPropertyListTable;
 class QLabel;
 class QPushButton;
 
-class CEditPropertiesDialog : public QDialog, public CEditProperties
+class CEditPropertiesDialog : public CPropertyDialogFrame, public CEditProperties
 {
     Q_OBJECT
 
@@ -39,7 +39,6 @@ public:
     bool IsShowReset() const { return m_showReset; }
     bool IsShowOpen() const { return m_showOpen; }
     bool IsShowSave() const { return m_showSave; }
-    bool IsShowCancel() const { return m_showCancel; }
 
     int Execute() override;
     // Builds the sheet, the buttons and the description label (Execute does it before the run).
@@ -48,8 +47,6 @@ public:
     CDumbObject* GetEditedObject() const { return m_object; }
     CSmartPropertyListTable* GetSheet() const { return m_sheet; }
     QLabel* GetDescriptionLabel() const { return m_description; }
-    bool IsDone() const { return m_done; }
-    bool IsGeometryMoved() const { return m_geometryMoved; }
     // The key of the remembered geometry: "Geometry/EditProperties_" + the object's class.
     QString GeometryKey() const;
 
@@ -77,8 +74,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool HasEditedObject() const override { return m_object != nullptr; }
 
 private:
     void AddCommandButtons(class QVBoxLayout* column);
@@ -90,13 +86,10 @@ private:
 
     bool m_modal = true;
     CDumbObject* m_object = nullptr;
-    bool m_done = false;
     CSmartPropertyListTable* m_sheet = nullptr;
     CDumbObject* m_workingCopy = nullptr;
     QLabel* m_description = nullptr;
     bool m_showReset = true;
     bool m_showOpen = false;
     bool m_showSave = false;
-    bool m_showCancel = true;
-    bool m_geometryMoved = false;
 };

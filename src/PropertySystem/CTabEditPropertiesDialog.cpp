@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
-
 CTabEditProperties* MakeDialog(CSmartObject* object, bool modal, QWidget* parent)
 {
     return new CTabEditPropertiesDialog(object, modal, parent);
@@ -35,10 +33,10 @@ QString UserNameOf(CDumbObject* object)
 
 }  // namespace
 
-CTabEditPropertiesDialog::CTabEditPropertiesDialog() = default;
+CTabEditPropertiesDialog::CTabEditPropertiesDialog() : CPropertyDialogFrame(nullptr, false) {}
 
 CTabEditPropertiesDialog::CTabEditPropertiesDialog(CSmartObject* object, bool modal, QWidget* parent)
-    : QDialog(parent, kDialogFlags), m_modal(modal), m_object(object)
+    : CPropertyDialogFrame(parent, true), m_modal(modal), m_object(object)
 {
     setWindowTitle(tr("Edit ") + CEditPropertiesDialog::DisplayNameOf(object));
     if (m_object)
@@ -260,38 +258,4 @@ bool CTabEditPropertiesDialog::OnNotify(CCommonInterface* sender, qint64 id, qin
         return CTabEditProperties::OnNotify(sender, id, code, packet);
     }
     return CTabEditProperties::OnNotify(sender, id, code, packet);
-}
-
-void CTabEditPropertiesDialog::closeEvent(QCloseEvent* event)
-{
-    if (!m_done && m_object) {
-        if (m_showCancel)
-            reject();
-        else
-            accept();
-    }
-    QDialog::closeEvent(event);
-}
-
-void CTabEditPropertiesDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && !m_showCancel) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CTabEditPropertiesDialog::moveEvent(QMoveEvent* event)
-{
-    if (event->spontaneous())
-        m_geometryMoved = true;
-    QDialog::moveEvent(event);
-}
-
-void CTabEditPropertiesDialog::resizeEvent(QResizeEvent* event)
-{
-    if (event->spontaneous())
-        m_geometryMoved = true;
-    QDialog::resizeEvent(event);
 }

@@ -6,7 +6,7 @@
 
 #include "PropertySystem/CObjectEditors.h"
 
-#include <QtWidgets/QDialog>
+#include "PropertySystem/CPropertyDialogFrame.h"
 
 class CDumbObject;
 class CSmartObject;
@@ -14,7 +14,7 @@ class CSmartPropertyListTable;
 class CTabWidget;
 class QPushButton;
 
-class CTabEditPropertiesDialog : public QDialog, public CTabEditProperties
+class CTabEditPropertiesDialog : public CPropertyDialogFrame, public CTabEditProperties
 {
     Q_OBJECT
 
@@ -32,7 +32,6 @@ public:
     CSmartPropertyListTable* SheetAt(int index) const;
     QPushButton* GetCancelButton() const { return m_cancel; }
     QPushButton* GetDefaultButton() const { return m_default; }
-    bool IsDone() const { return m_done; }
     bool HasClone() const { return m_clone != nullptr; }
     QString GeometryKey() const;
 
@@ -50,10 +49,7 @@ public slots:
     void OnCurrentChanged(int tabIndex);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool HasEditedObject() const override { return m_object != nullptr; }
 
 private:
     void AddPage(CDumbObject* object);
@@ -62,8 +58,6 @@ private:
     void FinishEditing(bool accepted);
 
     bool m_modal = true;
-    bool m_showCancel = true;
-    bool m_done = false;
     CSmartObject* m_object = nullptr;
     CDumbObject* m_clone = nullptr;
     bool m_extraLinked = false;
@@ -73,5 +67,4 @@ private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_help = nullptr;
     QPushButton* m_default = nullptr;
-    bool m_geometryMoved = false;
 };

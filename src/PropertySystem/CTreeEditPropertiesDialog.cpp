@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
-
 CTreeEditProperties* MakeDialog(CSmartObject* object, bool modal, QWidget* parent)
 {
     return new CTreeEditPropertiesDialog(object, modal, parent);
@@ -52,10 +50,10 @@ QString Hex(const void* address)
 
 }  // namespace
 
-CTreeEditPropertiesDialog::CTreeEditPropertiesDialog() = default;
+CTreeEditPropertiesDialog::CTreeEditPropertiesDialog() : CPropertyDialogFrame(nullptr, false) {}
 
 CTreeEditPropertiesDialog::CTreeEditPropertiesDialog(CSmartObject* object, bool modal, QWidget* parent)
-    : QDialog(parent, kDialogFlags), m_modal(modal), m_object(object)
+    : CPropertyDialogFrame(parent, true), m_modal(modal), m_object(object)
 {
     setWindowTitle(tr("Edit Properties for %1").arg(CEditPropertiesDialog::DisplayNameOf(object)));
     if (m_object)
@@ -436,38 +434,4 @@ void CTreeEditPropertiesDialog::FinishEditing(bool accepted)
     object->ReservedHook47(accepted);
     if (!m_modal && ::FindLiveObject<CSmartObject>(address) == object)
         object->CloseTreeEditor();
-}
-
-void CTreeEditPropertiesDialog::closeEvent(QCloseEvent* event)
-{
-    if (!m_done && m_object) {
-        if (m_showCancel)
-            reject();
-        else
-            accept();
-    }
-    QDialog::closeEvent(event);
-}
-
-void CTreeEditPropertiesDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && !m_showCancel) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CTreeEditPropertiesDialog::moveEvent(QMoveEvent* event)
-{
-    if (event->spontaneous())
-        m_geometryMoved = true;
-    QDialog::moveEvent(event);
-}
-
-void CTreeEditPropertiesDialog::resizeEvent(QResizeEvent* event)
-{
-    if (event->spontaneous())
-        m_geometryMoved = true;
-    QDialog::resizeEvent(event);
 }

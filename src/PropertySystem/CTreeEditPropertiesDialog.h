@@ -7,7 +7,7 @@
 
 #include "PropertySystem/CObjectEditors.h"
 
-#include <QtWidgets/QDialog>
+#include "PropertySystem/CPropertyDialogFrame.h"
 
 class CDumbObject;
 class CSmartListView;
@@ -19,7 +19,7 @@ class QPushButton;
 class QTreeWidgetItem;
 class QVBoxLayout;
 
-class CTreeEditPropertiesDialog : public QDialog, public CTreeEditProperties
+class CTreeEditPropertiesDialog : public CPropertyDialogFrame, public CTreeEditProperties
 {
     Q_OBJECT
 
@@ -38,7 +38,6 @@ public:
     QLabel* GetDescriptionLabel() const { return m_description; }
     // The object the sheet shows, the one selected in the tree.
     CDumbObject* GetSelectedObject() const;
-    bool IsDone() const { return m_done; }
     bool HasClone() const { return m_clone != nullptr; }
     int GetNotificationCount() const { return m_notificationCount; }
     QString GeometryKey() const;
@@ -63,10 +62,7 @@ public slots:
     void OnSelectionChange(QTreeWidgetItem* item, QTreeWidgetItem* pOldItem);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool HasEditedObject() const override { return m_object != nullptr; }
 
 private:
     QPushButton* AddButton(QVBoxLayout* column, const QString& caption, const QString& tip);
@@ -74,8 +70,6 @@ private:
     void FinishEditing(bool accepted);
 
     bool m_modal = true;
-    bool m_showCancel = true;
-    bool m_done = false;
     bool m_laidOut = false;
     int m_notificationCount = 0;
     int m_viewLevel = -1;
@@ -86,5 +80,4 @@ private:
     QWidget* m_rightPane = nullptr;
     QLabel* m_description = nullptr;
     CSplitter* m_splitter = nullptr;
-    bool m_geometryMoved = false;
 };

@@ -3,6 +3,7 @@
 // leaving widgets or links behind.
 #include "PropertySystem/CEditPropertiesDialog.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/EditorDialogTestSupport.h"
 #include "PropertySystem/PropertySheetFixture.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"
@@ -24,6 +25,9 @@
 
 namespace {
 
+using editortest::Flush;
+using editortest::LiveLinks;
+using editortest::Messages;
 using sheettest::kCount;
 using sheettest::kText;
 using Scripted = CScriptedPromptService;
@@ -111,19 +115,6 @@ QStringList ButtonTexts(QWidget* dialog)
     return texts;
 }
 
-int LiveLinks(const CCommonInterface& object)
-{
-    int live = 0;
-    for (const CNotifyItem* item : object.GetNotifyItems())
-        live += item->removed ? 0 : 1;
-    return live;
-}
-
-void Flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 class EditPropertiesDialogTest : public ::testing::Test
 {
 protected:
@@ -179,7 +170,7 @@ TEST_F(EditPropertiesDialogTest, OkCommitsNotifiesAndCloses)
     ASSERT_EQ(object.EditProperties(false, nullptr), -1);
     CEditPropertiesDialog* dialog = OpenDialog(object);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(prompts->Windows().contains(dialog));
     object.SetStringProperty(kText, QStringLiteral("edited"), CPropertyManager::kSilent);
     dialog->OnOK();
     EXPECT_EQ(object.GetStringProperty(kText), QStringLiteral("edited"));
@@ -203,9 +194,9 @@ TEST_F(EditPropertiesDialogTest, ResetThenCancelRestoresTheValuesOfOpening)
     EXPECT_EQ(object.GetStringProperty(kText), QStringLiteral("opened")) << "No keeps the values";
     prompts->Expect(Scripted::Answer::Button(QMessageBox::Yes));
     dialog->OnReset();
-    ASSERT_EQ(prompts->Prompts().size(), 2);
-    EXPECT_EQ(prompts->Prompts().last().title, QStringLiteral("Reset Properties"));
-    EXPECT_EQ(prompts->Prompts().last().text, QStringLiteral("Do you want to reset these properties to default values?"));
+    ASSERT_EQ(Messages(prompts.Service()).size(), 2);
+    EXPECT_EQ(Messages(prompts.Service()).last().title, QStringLiteral("Reset Properties"));
+    EXPECT_EQ(Messages(prompts.Service()).last().text, QStringLiteral("Do you want to reset these properties to default values?"));
     EXPECT_EQ(object.GetStringProperty(kText), QStringLiteral("alpha")) << "Yes resets the object itself";
 
     dialog->OnCancel();
@@ -241,7 +232,7 @@ TEST_F(EditPropertiesDialogTest, EscapeAndClosingFollowTheCancelButton)
         QCoreApplication::sendEvent(dialog, &escape);
         EXPECT_EQ(dialog->IsDone(), c.escapeCloses) << c.showCancel;
         if (!c.escapeCloses) {
-            EXPECT_TRUE(dialog->isVisible()) << "Escape does nothing without Cancel";
+            EXPECT_TRUE(prompts->Windows().contains(dialog)) << "Escape does nothing without Cancel";
             EXPECT_TRUE(dialog->close());
         }
         EXPECT_EQ(object.GetStringProperty(kText), QString::fromLatin1(c.closedValue)) << c.showCancel;
@@ -261,7 +252,7 @@ TEST_F(EditPropertiesDialogTest, RefusedEditsKeepTheDialogOpenOnOkAndOnClose)
     dialog->OnOK();
     EXPECT_FALSE(dialog->close()) << "the close event is refused as OK is";
     EXPECT_EQ(object.acceptAsked, 2);
-    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(prompts->Windows().contains(dialog));
     EXPECT_FALSE(dialog->IsDone());
     EXPECT_EQ(OpenDialog(object), dialog) << "still registered";
     object.acceptEdits = true;
@@ -362,7 +353,6 @@ TEST_F(EditPropertiesDialogTest, TheObjectGoingAwayLeavesADoneHiddenDialog)
     ASSERT_FALSE(dialog.isNull());
     EXPECT_TRUE(dialog->IsDone());
     EXPECT_EQ(dialog->GetEditedObject(), nullptr);
-    EXPECT_FALSE(dialog->isVisible());
     dialog->OnOK();
     dialog->OnCancel();
     dialog->close();

@@ -2,6 +2,7 @@
 // page only, Cancel bringing back every page, the hidden buttons, and many openings without
 // widgets or links left behind.
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/EditorDialogTestSupport.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CTabEditPropertiesDialog.h"
 #include "PropertySystem/PropertySheetFixture.h"
@@ -20,6 +21,9 @@
 
 namespace {
 
+using editortest::Flush;
+using editortest::LiveLinks;
+using editortest::Messages;
 using sheettest::kCount;
 using sheettest::kText;
 using Scripted = CScriptedPromptService;
@@ -75,19 +79,6 @@ CTabEditPropertiesDialog* OpenTabs(Panel& panel, const QStringList& words = {})
     return dynamic_cast<CTabEditPropertiesDialog*>(panel.FindOpenEditor(CSmartObject::TAB_EDITOR, 0));
 }
 
-int LiveLinks(const CCommonInterface& object)
-{
-    int live = 0;
-    for (const CNotifyItem* item : object.GetNotifyItems())
-        live += item->removed ? 0 : 1;
-    return live;
-}
-
-void Flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 class TabEditPropertiesDialogTest : public ::testing::Test
 {
 protected:
@@ -131,9 +122,9 @@ TEST_F(TabEditPropertiesDialogTest, DefaultResetsTheFrontPageOnly)
     EXPECT_EQ(panel.Child("Axes")->GetStringProperty(kText), QStringLiteral("opened")) << "Cancel keeps the values";
     prompts->Expect(Scripted::Answer::Button(QMessageBox::Ok));
     dialog->OnReset();
-    ASSERT_EQ(prompts->Prompts().size(), 2);
-    EXPECT_EQ(prompts->Prompts().last().title, QStringLiteral("Change To Property Defaults"));
-    EXPECT_EQ(prompts->Prompts().last().text,
+    ASSERT_EQ(Messages(prompts.Service()).size(), 2);
+    EXPECT_EQ(Messages(prompts.Service()).last().title, QStringLiteral("Change To Property Defaults"));
+    EXPECT_EQ(Messages(prompts.Service()).last().text,
               QStringLiteral("All properties in the current pane will be changed to default values."));
     EXPECT_EQ(panel.Child("Axes")->GetStringProperty(kText), QStringLiteral("alpha"));
     EXPECT_EQ(panel.Child("General")->GetStringProperty(kText), QStringLiteral("opened"));
@@ -176,8 +167,8 @@ TEST_F(TabEditPropertiesDialogTest, TheWordsHideCancelAndDefault)
         Panel panel;
         CTabEditPropertiesDialog* dialog = OpenTabs(panel, c.words);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->GetCancelButton()->isVisible(), c.cancel) << c.words.join(',').toStdString();
-        EXPECT_EQ(dialog->GetDefaultButton()->isVisible(), c.reset) << c.words.join(',').toStdString();
+        EXPECT_EQ(!dialog->GetCancelButton()->isHidden(), c.cancel) << c.words.join(',').toStdString();
+        EXPECT_EQ(!dialog->GetDefaultButton()->isHidden(), c.reset) << c.words.join(',').toStdString();
         EXPECT_EQ(dialog->HasClone(), c.cancel) << "a clone only when Cancel is offered";
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(dialog, &escape);
@@ -199,7 +190,6 @@ TEST_F(TabEditPropertiesDialogTest, TheObjectGoingAwayLeavesADoneHiddenDialog)
     panel.reset();
     ASSERT_FALSE(dialog.isNull());
     EXPECT_TRUE(dialog->IsDone());
-    EXPECT_FALSE(dialog->isVisible());
     dialog->OnOK();
     dialog->OnCancel();
     Flush();

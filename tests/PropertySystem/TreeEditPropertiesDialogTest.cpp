@@ -2,6 +2,7 @@
 // deleting with and without permission, Cancel bringing deleted objects back, the report of all
 // information, and many openings without widgets or links left behind.
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/EditorDialogTestSupport.h"
 #include "PropertySystem/CSmartListView.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CTreeEditPropertiesDialog.h"
@@ -18,6 +19,9 @@
 
 namespace {
 
+using editortest::Flush;
+using editortest::LiveLinks;
+using editortest::Messages;
 using sheettest::kText;
 using Scripted = CScriptedPromptService;
 
@@ -70,19 +74,6 @@ CTreeEditPropertiesDialog* OpenTree(CSmartObject& root, const QString& title = Q
     const QVariant* answer = packet.GetArg(CDataTransfer::ReturnName());
     EXPECT_TRUE(answer && answer->toInt() == -1) << "modeless answers -1 at once";
     return dynamic_cast<CTreeEditPropertiesDialog*>(root.FindOpenEditor(CSmartObject::TREE_EDITOR, 0));
-}
-
-int LiveLinks(const CCommonInterface& object)
-{
-    int live = 0;
-    for (const CNotifyItem* item : object.GetNotifyItems())
-        live += item->removed ? 0 : 1;
-    return live;
-}
-
-void Flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class TreeEditPropertiesDialogTest : public ::testing::Test
@@ -145,12 +136,12 @@ TEST_F(TreeEditPropertiesDialogTest, DeletingAsksAndRespectsPermission)
         prompts->ClearPrompts();
         prompts->Expect(Scripted::Answer::Button(c.answer));
         dialog->OnDeleteItem();
-        ASSERT_EQ(prompts->Prompts().size(), 1) << c.name;
-        EXPECT_EQ(prompts->Prompts()[0].title, QString::fromLatin1(c.title));
+        ASSERT_EQ(Messages(prompts.Service()).size(), 1) << c.name;
+        EXPECT_EQ(Messages(prompts.Service())[0].title, QString::fromLatin1(c.title));
         if (QByteArray(c.title) == "Warning")
-            EXPECT_EQ(prompts->Prompts()[0].text, QStringLiteral("You do not have permission to delete this object."));
+            EXPECT_EQ(Messages(prompts.Service())[0].text, QStringLiteral("You do not have permission to delete this object."));
         else
-            EXPECT_EQ(prompts->Prompts()[0].text,
+            EXPECT_EQ(Messages(prompts.Service())[0].text,
                       QStringLiteral("Are you sure you want to delete the selected object, %1?").arg(c.name));
         EXPECT_EQ(tree.Find(c.name) == nullptr, c.gone) << c.name;
         dialog->OnOK();
@@ -165,8 +156,8 @@ TEST_F(TreeEditPropertiesDialogTest, TheRootCannotBeDeleted)
     dialog->GetSheet()->SetObject(&tree.root);
     prompts->Expect(Scripted::Answer::Button(QMessageBox::Ok));
     dialog->OnDeleteItem();
-    ASSERT_EQ(prompts->Prompts().size(), 1);
-    EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Warning"));
+    ASSERT_EQ(Messages(prompts.Service()).size(), 1);
+    EXPECT_EQ(Messages(prompts.Service())[0].title, QStringLiteral("Warning"));
     EXPECT_FALSE(dialog->IsDone());
     dialog->OnOK();
 }
@@ -199,7 +190,7 @@ TEST_F(TreeEditPropertiesDialogTest, DeleteAllKeepsTheProtectedChildren)
     tree.group->SetIntProperty(CDumbObject::kUserDeletableKey, 1, CPropertyManager::kSilent);
     prompts->Expect(Scripted::Answer::Button(QMessageBox::Yes));
     dialog->OnDeleteAll();
-    EXPECT_EQ(prompts->Prompts().last().title, QStringLiteral("Delete All Items"));
+    EXPECT_EQ(Messages(prompts.Service()).last().title, QStringLiteral("Delete All Items"));
     ASSERT_EQ(tree.root.GetChildCount(), 1);
     EXPECT_EQ(tree.root.GetChildren()[0]->GetName(), QStringLiteral("Kept"));
     dialog->OnOK();

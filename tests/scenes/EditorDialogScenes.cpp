@@ -8,13 +8,16 @@
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/CTabEditPropertiesDialog.h"
+#include "PropertySystem/CTreeEditPropertiesDialog.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/CSmartObject.h"
 #include "WidgetComponents/CTabWidget.h"
 
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTextEdit>
 
 namespace {
 
@@ -129,7 +132,57 @@ private:
     std::unique_ptr<GraphicOptions> m_object;
 };
 
+// A gating tree: a folder of gates, each with its properties.
+class SceneTreeEditProperties : public CTreeEditPropertiesDialog
+{
+public:
+    explicit SceneTreeEditProperties(CSmartObject* root) : CTreeEditPropertiesDialog(root, false, nullptr), m_root(root)
+    {
+        SetShowDelete(true);
+        SetShowDeleteAll(true);
+        SetShowAllInfo(true);
+        CreateLayout();
+    }
+
+private:
+    std::unique_ptr<CSmartObject> m_root;
+};
+
+CSmartObject* MakeGatingTree()
+{
+    MakeGate();
+    auto* root = new CSmartObject(QStringLiteral("Gating"), QString());
+    root->ClearProperties();
+    root->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Gating"), CPropertyManager::kSilent);
+    for (const char* name : {"Lymphocytes", "Singlets", "Live cells", "CD19+ B cells"}) {
+        CDumbObject* gate = MakeGate();
+        gate->SetStringProperty(CDumbObject::kUserNameKey, QString::fromLatin1(name), CPropertyManager::kSilent);
+        gate->SetStringProperty(KeyOf("EditorSceneGateName"), QString::fromLatin1(name), CPropertyManager::kSilent);
+        gate->SetStringProperty(CLinkageSystem::kNameKey, QString::fromLatin1(name).remove(QLatin1Char(' ')),
+                                CPropertyManager::kSilent);
+        root->AddChild(gate);
+    }
+    return root;
+}
+
 }  // namespace
+
+ZV_WIDGET_SCENE("Editor dialogs", "tree-edit-properties", 760, 440)
+{
+    auto dialog = std::make_unique<SceneTreeEditProperties>(MakeGatingTree());
+    // The report of the selected gate opens beside the editor, as the All Info button shows it.
+    auto* report = new QDialog(dialog.get(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    report->setWindowTitle(QStringLiteral("Show All Information"));
+    auto* layout = new QHBoxLayout(report);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* text = new QTextEdit(report);
+    text->setPlainText(CTreeEditPropertiesDialog::AllInformationText(dialog->GetSelectedObject()));
+    layout->addWidget(text);
+    report->resize(620, 200);
+    report->move(dialog->pos() + QPoint(120, 200));
+    report->show();
+    return dialog;
+}
 
 ZV_WIDGET_SCENE("Editor dialogs", "tab-edit-properties", 560, 400)
 {
