@@ -106,6 +106,28 @@ private:
 
 class CTabEditProperties : public CPropertiesEditor
 {
+public:
+    // An object given a page of its own (the edited object's SetupTabEditor names it), before
+    // the children's pages or after them.  Null for none.
+    void SetExtraObject(CDumbObject* object, bool first = true)
+    {
+        m_extraObject = object;
+        m_extraFirst = first;
+    }
+    CDumbObject* GetExtraObject() const { return m_extraObject; }
+    bool IsExtraObjectFirst() const { return m_extraFirst; }
+    // Whether each tab shows its object's colour icon.
+    void SetShowTabIcons(bool show) { m_showTabIcons = show; }
+    bool IsShowTabIcons() const { return m_showTabIcons; }
+
+protected:
+    // The dialog forgets the extra object when it goes away.
+    void ForgetExtraObject() { m_extraObject = nullptr; }
+
+private:
+    CDumbObject* m_extraObject = nullptr;
+    bool m_extraFirst = true;
+    bool m_showTabIcons = false;
 };
 
 class CTreeEditProperties : public CPropertiesEditor
@@ -117,9 +139,27 @@ public:
     // The window title; a dialog shows it as its own.
     virtual void SetTitle(const QString& title) { m_title = title; }
     QString GetTitle() const { return m_title; }
+    // Delete All, the report of all information, and the sheet beside the tree; set before the run.
+    void SetShowDeleteAll(bool show) { m_showDeleteAll = show; }
+    bool IsShowDeleteAll() const { return m_showDeleteAll; }
+    void SetShowAllInfo(bool show) { m_showAllInfo = show; }
+    bool IsShowAllInfo() const { return m_showAllInfo; }
+    void SetSheetVisible(bool visible) { m_sheetVisible = visible; }
+    bool IsSheetVisible() const { return m_sheetVisible; }
+    // Every stored value is listed and nothing is selected at opening.
+    void SetShowAllMode(bool on) { m_showAll = on; }
+    bool IsShowAllMode() const { return m_showAll; }
+    // Delete does not ask the object's UserDeletable.
+    void SetDeleteRegardless(bool on) { m_deleteRegardless = on; }
+    bool IsDeleteRegardless() const { return m_deleteRegardless; }
 
 private:
     bool m_showDelete = false;
+    bool m_showDeleteAll = false;
+    bool m_showAllInfo = false;
+    bool m_sheetVisible = true;
+    bool m_showAll = false;
+    bool m_deleteRegardless = false;
     QString m_title;
 };
 

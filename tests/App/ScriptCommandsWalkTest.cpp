@@ -242,6 +242,11 @@ ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, EveryBuiltScriptCallsOnlyRegisteredComma
         run.prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Rejected)
                                 .ForTitle(QStringLiteral("Fidelity Analysis")));
         run.prompts->Expect(CScriptedPromptService::Answer::Cancel().ForTitle(QStringLiteral("Save Fidelity Analysis")));
+        // The queued lines open the properties dialog of the cell type the menu added twice; each
+        // is closed unchanged.
+        for (int i = 0; i < 2; ++i)
+            run.prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Rejected)
+                                    .ForTitle(QStringLiteral("Edit Properties for CellType2")));
         ASSERT_TRUE(run.Delayed()->RunDelayedCommandsNow());
         // A new model: the document submits its own lines at once.
         document->InitializeMap();

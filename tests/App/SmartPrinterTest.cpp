@@ -305,11 +305,14 @@ TEST_F(SmartPrinter, ACancelledDialogSetsOnlyTheResolution)
     EXPECT_EQ(pdf->pageLayout().pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(pdf->printRange(), QPrinter::AllPages);
 
-    // The options' own dialog is not built yet and answers 0: the export is abandoned.
+    // The options' own dialog, cancelled by the user: the export is abandoned.
     printer->DeleteChild(options, false, false);
     auto* own = new CPDFOptions(QStringLiteral("PDF Output Options"), QString());
     printer->AddChild(own);
+    CScriptedPromptGuard prompts;
+    prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Rejected));
     EXPECT_FALSE(printer->PreparePdfPrinter(QString(), 1));
+    EXPECT_TRUE(prompts->UnansweredReport().isEmpty()) << prompts->UnansweredReport().toStdString();
 }
 
 TEST_F(SmartPrinter, TwoPagesPaintedGiveAPdfOfTwoPagesAndASecondPainterIsRefused)
