@@ -1,12 +1,15 @@
 #include "CompactListModeSystem/CRowColumn.h"
 
+#include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/CRCException.h"
+#include "CompactListModeSystem/CRCGroup.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -421,13 +424,52 @@ void CRowColumn::PrepareSerialize(CArchive& archive)
     CSmartObject::PrepareSerialize(archive);
     if (archive.IsLoading())
         m_loading = true;
+    else if (GetBoolProperty(kSerializeChildrenKey) && GetBoolProperty(kSerializeDataKey))
+        PrepareGroupData(archive);
+}
+
+void CRowColumn::PrepareGroupData(const CArchive& archive)
+{
+    // A group of up to 128 blocks (32 MiB) joins the shared pass while the pass holds at most
+    // 128 MiB of rows: beyond that a group has blocks enough for every thread by itself, and the
+    // compressed bytes held until the groups are written stay bounded.
+    constexpr qint64 kLargestShared = qint64(32) << 20;
+    constexpr qint64 kSharedBudget = qint64(128) << 20;
+    std::vector<CRCGroup*> groups;
+    std::vector<QByteArray> streams;
+    qint64 held = 0;
+    for (CDumbObject* child : GetChildren()) {
+        auto* group = dynamic_cast<CRCGroup*>(child);
+        if (!group)
+            continue;
+        group->ForgetPreparedColumnData();
+        if (!group->SavesColumnData())
+            continue;
+        const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
+        if (bytes > kLargestShared || held + bytes > kSharedBudget)
+            continue;
+        held += bytes;
+        groups.push_back(group);
+        streams.push_back(group->SavedColumnStream());
+    }
+    if (groups.size() < 2)
+        return;  // nothing to share: the group compresses itself as it is written
+    std::vector<QByteArray> compressed =
+        zv::rowcolumn::CompressAllInBlocks(streams, CRCGroup::kCompressionLevel, zv::MachineThreads());
+    for (size_t i = 0; i < groups.size(); ++i)
+        groups[i]->SetPreparedColumnData(archive, std::move(compressed[i]));
 }
 
 void CRowColumn::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
+        // Bytes prepared for groups that were not written are not kept.
+        for (CDumbObject* child : GetChildren())
+            if (auto* group = dynamic_cast<CRCGroup*>(child))
+                group->ForgetPreparedColumnData();
         return;
+    }
     m_pending = true;
     const int streamVersion = archive.GetStreamVersion() > 0 ? archive.GetStreamVersion() : CRCGroup::kSavedStreamVersion;
     if (GetBoolProperty(kSerializeDataKey))
