@@ -435,8 +435,9 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
     // compressed bytes held until the groups are written stay bounded.
     constexpr qint64 kLargestShared = qint64(32) << 20;
     constexpr qint64 kSharedBudget = qint64(128) << 20;
+    // Below two blocks in all, threads cost more than they share: every group compresses itself.
+    constexpr qint64 kLeastShared = 2 * zv::rowcolumn::kBlockBytes;
     std::vector<CRCGroup*> groups;
-    std::vector<QByteArray> streams;
     qint64 held = 0;
     for (CDumbObject* child : GetChildren()) {
         auto* group = dynamic_cast<CRCGroup*>(child);
@@ -450,10 +451,13 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
             continue;
         held += bytes;
         groups.push_back(group);
-        streams.push_back(group->SavedColumnStream());
     }
-    if (groups.size() < 2)
-        return;  // nothing to share: the group compresses itself as it is written
+    if (groups.size() < 2 || held < kLeastShared)
+        return;  // nothing to share: each group compresses itself as it is written
+    std::vector<QByteArray> streams;
+    streams.reserve(groups.size());
+    for (CRCGroup* group : groups)
+        streams.push_back(group->SavedColumnStream());
     std::vector<QByteArray> compressed =
         zv::rowcolumn::CompressAllInBlocks(streams, CRCGroup::kCompressionLevel, zv::MachineThreads());
     for (size_t i = 0; i < groups.size(); ++i)
@@ -491,10 +495,31 @@ void CRowColumn::ReadGroupData(int streamVersion)
     }
     // A stored count above the rows allocated is lowered to them.
     SetIntProperty(kUsedNumberOfRowsKey, std::clamp(stored, 0, m_allocatedRows), kSilent);
+    std::vector<CRCGroup*> groups;
+    std::vector<CRCGroup::StoredColumnData> data;
     for (CDumbObject* child : GetChildren()) {
-        if (auto* group = dynamic_cast<CRCGroup*>(child))
-            group->ReadColumnData(streamVersion);
+        if (auto* group = dynamic_cast<CRCGroup*>(child)) {
+            groups.push_back(group);
+            data.push_back(group->TakeStoredColumnData(streamVersion));
+        }
     }
+    // The groups are decoded side by side, each into its own block, with the threads shared out
+    // by the size of their stored bytes (a group's blocks are read by its share).
+    const qint32 threads = zv::MachineThreads();
+    qint64 total = 0;
+    for (const CRCGroup::StoredColumnData& stored : data)
+        total += stored.compressed.size();
+    std::vector<qint32> shares(data.size(), 1);
+    for (size_t g = 0; g < data.size(); ++g)
+        if (total > 0)
+            shares[g] = qint32(std::clamp<qint64>(threads * data[g].compressed.size() / total, 1, threads));
+    // Stored bytes of less than two blocks in all are read on this thread, group after group.
+    const qint32 count = qint32(groups.size());
+    const bool sideBySide = total >= 2 * zv::rowcolumn::kBlockBytes;
+    zv::RunBlocks(count, count, sideBySide ? std::min(count, threads) : 1,
+                  [&](qint32 g, qint32, qint32) { CRCGroup::DecodeStoredColumnData(data[size_t(g)], shares[size_t(g)]); });
+    for (size_t g = 0; g < groups.size(); ++g)
+        groups[g]->FinishStoredColumnData(data[g]);
 }
 
 CDumbObject* CRowColumn::CreateChild()
