@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -54,38 +55,20 @@ bool InflateBlock(const char* compressed, qint64 first, qint64 end, bool last, c
 
 }  // namespace
 
-QByteArray zv::rowcolumn::CompressInBlocks(const QByteArray& raw, int level, qint32 workers)
-{
-    const qint64 size = raw.size();
-    if (size > qint64(std::numeric_limits<quint32>::max()))
-        return {};
-    if (size <= kBlockBytes)
-        return qCompress(raw, level);
-    const qint32 blocks = qint32((size + kBlockBytes - 1) / kBlockBytes);
-    std::vector<QByteArray> packed(static_cast<size_t>(blocks));
-    std::vector<uLong> adlers(static_cast<size_t>(blocks), 0);
-    std::atomic<bool> failed{false};
-    const char* data = raw.constData();
-    zv::RunBlocks(blocks, blocks, workers, [&](qint32 block, qint32, qint32) {
-        const qint64 first = qint64(block) * kBlockBytes;
-        const qint64 end = std::min(size, first + kBlockBytes);
-        if (!DeflateBlock(data, first, end, block == blocks - 1, level, packed[size_t(block)]))
-            failed.store(true, std::memory_order_relaxed);
-        adlers[size_t(block)] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data + first),
-                                        uInt(end - first));
-    });
-    if (failed.load())
-        return {};
+namespace {
 
-    // The zlib header of the level (as deflateInit writes it: 32 KiB window, deflate, the level's
-    // class, no dictionary, check bits), the blocks, and the combined Adler-32.
+// The stream of one input from its deflated blocks: the length, the zlib header of the level (as
+// deflateInit writes it: 32 KiB window, deflate, the level's class, no dictionary, check bits),
+// the blocks, and the combined Adler-32.
+QByteArray JoinBlocks(qint64 size, int level, const QByteArray* packed, const uLong* adlers, qint32 blocks)
+{
     const int effective = level < 0 ? Z_DEFAULT_COMPRESSION : level;
     const int levelClass = effective == Z_DEFAULT_COMPRESSION ? 2 : effective < 2 ? 0 : effective < 6 ? 1 : effective == 6 ? 2 : 3;
     unsigned header = (0x78u << 8) | unsigned(levelClass << 6);
     header += 31 - header % 31;
     qint64 total = 4 + 2 + 4;
-    for (const QByteArray& block : packed)
-        total += block.size();
+    for (qint32 b = 0; b < blocks; ++b)
+        total += packed[b].size();
     QByteArray out(qsizetype(total), Qt::Uninitialized);
     char* at = out.data();
     qToBigEndian<quint32>(quint32(size), at);
@@ -94,14 +77,82 @@ QByteArray zv::rowcolumn::CompressInBlocks(const QByteArray& raw, int level, qin
     at += 6;
     uLong adler = adlers[0];
     for (qint32 b = 0; b < blocks; ++b) {
-        std::copy(packed[size_t(b)].constData(), packed[size_t(b)].constData() + packed[size_t(b)].size(), at);
-        at += packed[size_t(b)].size();
+        std::copy(packed[b].constData(), packed[b].constData() + packed[b].size(), at);
+        at += packed[b].size();
         if (b > 0) {
-            const qint64 first = qint64(b) * kBlockBytes;
-            adler = adler32_combine(adler, adlers[size_t(b)], z_off_t(std::min(size, first + kBlockBytes) - first));
+            const qint64 first = qint64(b) * zv::rowcolumn::kBlockBytes;
+            adler = adler32_combine(adler, adlers[b], z_off_t(std::min(size, first + zv::rowcolumn::kBlockBytes) - first));
         }
     }
     qToBigEndian<quint32>(quint32(adler), at);
+    return out;
+}
+
+}  // namespace
+
+QByteArray zv::rowcolumn::CompressInBlocks(const QByteArray& raw, int level, qint32 workers)
+{
+    return CompressAllInBlocks({raw}, level, workers).front();
+}
+
+std::vector<QByteArray> zv::rowcolumn::CompressAllInBlocks(const std::vector<QByteArray>& raws, int level,
+                                                           qint32 workers)
+{
+    // One task per block of every input; an input of at most one block is one task of qCompress.
+    struct Task
+    {
+        qint32 input;
+        qint32 block;  // -1: the whole input through qCompress
+    };
+    const size_t inputs = raws.size();
+    std::vector<Task> tasks;
+    std::vector<qint32> blockCount(inputs, 0);
+    std::vector<size_t> firstSlot(inputs, 0);
+    size_t slotCount = 0;
+    for (size_t i = 0; i < inputs; ++i) {
+        const qint64 size = raws[i].size();
+        if (size > qint64(std::numeric_limits<quint32>::max()))
+            continue;
+        if (size <= kBlockBytes) {
+            tasks.push_back({qint32(i), -1});
+            continue;
+        }
+        blockCount[i] = qint32((size + kBlockBytes - 1) / kBlockBytes);
+        firstSlot[i] = slotCount;
+        slotCount += size_t(blockCount[i]);
+        for (qint32 b = 0; b < blockCount[i]; ++b)
+            tasks.push_back({qint32(i), b});
+    }
+    std::vector<QByteArray> out(inputs);
+    std::vector<QByteArray> packed(slotCount);
+    std::vector<uLong> adlers(slotCount, 0);
+    // Written by the tasks of its input only.
+    std::unique_ptr<std::atomic<bool>[]> failed(new std::atomic<bool>[std::max<size_t>(inputs, 1)]);
+    for (size_t i = 0; i < inputs; ++i)
+        failed[i].store(false);
+    const qint32 count = qint32(tasks.size());
+    zv::RunBlocks(count, count, workers, [&](qint32 t, qint32, qint32) {
+        const Task task = tasks[size_t(t)];
+        const QByteArray& raw = raws[size_t(task.input)];
+        if (task.block < 0) {
+            out[size_t(task.input)] = qCompress(raw, level);
+            return;
+        }
+        const qint64 size = raw.size();
+        const qint32 blocks = blockCount[size_t(task.input)];
+        const size_t slot = firstSlot[size_t(task.input)] + size_t(task.block);
+        const qint64 first = qint64(task.block) * kBlockBytes;
+        const qint64 end = std::min(size, first + kBlockBytes);
+        if (!DeflateBlock(raw.constData(), first, end, task.block == blocks - 1, level, packed[slot]))
+            failed[size_t(task.input)].store(true, std::memory_order_relaxed);
+        adlers[slot] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(raw.constData() + first),
+                               uInt(end - first));
+    });
+    for (size_t i = 0; i < inputs; ++i) {
+        if (blockCount[i] > 0 && !failed[i].load())
+            out[i] = JoinBlocks(raws[i].size(), level, packed.data() + firstSlot[i], adlers.data() + firstSlot[i],
+                                blockCount[i]);
+    }
     return out;
 }
 

@@ -22,6 +22,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>
 
+#include <vector>
+
 namespace zv::rowcolumn {
 
 inline constexpr qint64 kBlockBytes = qint64(1) << 18;
@@ -29,6 +31,11 @@ inline constexpr qint64 kBlockBytes = qint64(1) << 18;
 // The compressed form of `raw` at `level` (0 .. 9; -1 is zlib's default) on up to `workers`
 // threads; empty when zlib fails (no memory) or raw is larger than 4 GiB - 1.
 QByteArray CompressInBlocks(const QByteArray& raw, int level, qint32 workers);
+
+// CompressInBlocks of every input, element by element the same bytes, with the blocks of all
+// inputs shared out over the threads together: inputs of one or a few blocks keep every thread
+// busy only this way.
+std::vector<QByteArray> CompressAllInBlocks(const std::vector<QByteArray>& raws, int level, qint32 workers);
 
 // The bytes of a compressed form, as UncompressBounded gives them (nothing, ok false, when the
 // declared length exceeds maxBytes or the data are damaged), on up to `workers` threads when the

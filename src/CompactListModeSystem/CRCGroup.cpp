@@ -275,10 +275,17 @@ qint32 CRCGroup::PerformMemoryAllocations()
     const qint64 bytesPerRow = BytesFor(requested, bits);
     const qint64 stride = BytesFor(allocated, bits);
     const qint64 size = rows * stride;
+    const bool valid = requested >= 0 && allocated >= 0 && bytesPerRow >= 0 && stride >= 0 && rows >= 0 && bits >= 0
+                       && (stride == 0 || rows <= CRowColumn::kMaxAllocationBytes / stride)
+                       && size <= CRowColumn::kMaxAllocationBytes;
+    // A block of the very layout asked for would be copied into a fresh one byte for byte (every
+    // row, the whole stride): it is kept as it is.
+    const bool sameLayout = valid && m_block && m_bits == bits && m_allocatedRows == rows && m_stride == stride
+                            && BytesFor(m_allocatedColumns, bits) == stride;
     quint8* fresh = nullptr;
-    if (requested >= 0 && allocated >= 0 && bytesPerRow >= 0 && stride >= 0 && rows >= 0 && bits >= 0
-        && (stride == 0 || rows <= CRowColumn::kMaxAllocationBytes / stride)
-        && size <= CRowColumn::kMaxAllocationBytes) {
+    if (sameLayout) {
+        fresh = m_block.release();
+    } else if (valid) {
         // One byte at least, so that an empty group still has a block.
         fresh = static_cast<quint8*>(std::calloc(std::size_t(std::max<qint64>(size, 1)), 1));
     }
@@ -337,10 +344,15 @@ QByteArray CRCGroup::CompressedColumnData()
 {
     // The stream form and its compression both run in blocks over the machine's threads; the
     // bytes are those of one thread.
+    return zv::rowcolumn::CompressInBlocks(SavedColumnStream(), kCompressionLevel, zv::MachineThreads());
+}
+
+QByteArray CRCGroup::SavedColumnStream()
+{
     const qint32 rows = GetUsedRowsInBlock();
     const qint64 perRow = zv::rowcolumn::StreamBytesPerRow(m_elementType, m_bits, m_requestedColumns, kSavedStreamVersion);
     if (!m_block || rows <= 0 || perRow <= 0)
-        return qCompress(QByteArray(), kCompressionLevel);
+        return QByteArray();
     const qint32 workers = zv::MachineThreads();
     QByteArray stream(qsizetype(perRow * rows), Qt::Uninitialized);
     constexpr qint32 kRowsPerBlock = 16384;
@@ -349,7 +361,24 @@ QByteArray CRCGroup::CompressedColumnData()
                                        m_stride, end - first, m_elementType, m_bits, m_requestedColumns,
                                        kSavedStreamVersion);
     });
-    return zv::rowcolumn::CompressInBlocks(stream, kCompressionLevel, workers);
+    return stream;
+}
+
+bool CRCGroup::SavesColumnData() const
+{
+    return m_block && (!m_table || m_table->GetBoolProperty(CRowColumn::kSerializeDataKey));
+}
+
+void CRCGroup::SetPreparedColumnData(const CArchive& archive, QByteArray compressed)
+{
+    m_preparedData = std::move(compressed);
+    m_preparedFor = archive.GetSerial();
+}
+
+void CRCGroup::ForgetPreparedColumnData()
+{
+    m_preparedData = QByteArray();
+    m_preparedFor = 0;
 }
 
 qint32 CRCGroup::ReadColumnData(int streamVersion)
@@ -426,13 +455,18 @@ qint32 CRCGroup::FinishStoredColumnData(const StoredColumnData& stored)
 void CRCGroup::PrepareSerialize(CArchive& archive)
 {
     CSmartObject::PrepareSerialize(archive);
-    if (archive.IsStoring() && m_block && (!m_table || m_table->GetBoolProperty(CRowColumn::kSerializeDataKey)))
-        SetByteArrayProperty(kSerializeColumnDataKey, CompressedColumnData(), kSilent);
+    if (archive.IsStoring() && SavesColumnData()) {
+        const bool prepared = m_preparedFor != 0 && m_preparedFor == archive.GetSerial();
+        QByteArray data = prepared ? std::move(m_preparedData) : CompressedColumnData();
+        ForgetPreparedColumnData();
+        SetByteArrayProperty(kSerializeColumnDataKey, data, kSilent);
+    }
 }
 
 void CRCGroup::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);
+    ForgetPreparedColumnData();
     if (archive.IsStoring())
         RemoveProperty(kSerializeColumnDataKey);
     else

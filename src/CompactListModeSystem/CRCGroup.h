@@ -109,6 +109,17 @@ public:
     quint32 GetDataCrc();
     // The used rows in stream form (version 8), compressed at level 6: what a save stores.
     QByteArray CompressedColumnData();
+    // The same rows in stream form, uncompressed; empty when the group has none.
+    QByteArray SavedColumnStream();
+    // Whether a save of the group stores its rows: it has a block, and no table or a table whose
+    // SerializeData is set.
+    bool SavesColumnData() const;
+    // The compressed rows (CompressedColumnData's bytes) that the group's save into `archive`
+    // stores instead of compressing them itself: its table compresses its groups together.  A
+    // save into any other archive ignores them; the group's save or ForgetPreparedColumnData
+    // drops them.
+    void SetPreparedColumnData(const CArchive& archive, QByteArray compressed);
+    void ForgetPreparedColumnData();
     // Reads SerializeColumnData (stream version given) into the used rows and removes it.  The
     // data are not trusted: a declared length above the used rows' size, a bit width that does not
     // belong to the element type or damaged bytes read nothing; fewer bytes than rows read the
@@ -195,4 +206,6 @@ private:
     qint32 m_bytesPerRow = 0;
     qint32 m_lowColumnThreshold = 0;
     CRowColumn* m_table = nullptr;
+    QByteArray m_preparedData;
+    quint64 m_preparedFor = 0;  // the serial of the archive m_preparedData was made for
 };

@@ -1,12 +1,15 @@
 #include "CompactListModeSystem/CRowColumn.h"
 
+#include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/CRCException.h"
+#include "CompactListModeSystem/CRCGroup.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -421,13 +424,56 @@ void CRowColumn::PrepareSerialize(CArchive& archive)
     CSmartObject::PrepareSerialize(archive);
     if (archive.IsLoading())
         m_loading = true;
+    else if (GetBoolProperty(kSerializeChildrenKey) && GetBoolProperty(kSerializeDataKey))
+        PrepareGroupData(archive);
+}
+
+void CRowColumn::PrepareGroupData(const CArchive& archive)
+{
+    // A group of up to 128 blocks (32 MiB) joins the shared pass while the pass holds at most
+    // 128 MiB of rows: beyond that a group has blocks enough for every thread by itself, and the
+    // compressed bytes held until the groups are written stay bounded.
+    constexpr qint64 kLargestShared = qint64(32) << 20;
+    constexpr qint64 kSharedBudget = qint64(128) << 20;
+    // Below two blocks in all, threads cost more than they share: every group compresses itself.
+    constexpr qint64 kLeastShared = 2 * zv::rowcolumn::kBlockBytes;
+    std::vector<CRCGroup*> groups;
+    qint64 held = 0;
+    for (CDumbObject* child : GetChildren()) {
+        auto* group = dynamic_cast<CRCGroup*>(child);
+        if (!group)
+            continue;
+        group->ForgetPreparedColumnData();
+        if (!group->SavesColumnData())
+            continue;
+        const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
+        if (bytes > kLargestShared || held + bytes > kSharedBudget)
+            continue;
+        held += bytes;
+        groups.push_back(group);
+    }
+    if (groups.size() < 2 || held < kLeastShared)
+        return;  // nothing to share: each group compresses itself as it is written
+    std::vector<QByteArray> streams;
+    streams.reserve(groups.size());
+    for (CRCGroup* group : groups)
+        streams.push_back(group->SavedColumnStream());
+    std::vector<QByteArray> compressed =
+        zv::rowcolumn::CompressAllInBlocks(streams, CRCGroup::kCompressionLevel, zv::MachineThreads());
+    for (size_t i = 0; i < groups.size(); ++i)
+        groups[i]->SetPreparedColumnData(archive, std::move(compressed[i]));
 }
 
 void CRowColumn::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
+        // Bytes prepared for groups that were not written are not kept.
+        for (CDumbObject* child : GetChildren())
+            if (auto* group = dynamic_cast<CRCGroup*>(child))
+                group->ForgetPreparedColumnData();
         return;
+    }
     m_pending = true;
     const int streamVersion = archive.GetStreamVersion() > 0 ? archive.GetStreamVersion() : CRCGroup::kSavedStreamVersion;
     if (GetBoolProperty(kSerializeDataKey))
@@ -449,10 +495,31 @@ void CRowColumn::ReadGroupData(int streamVersion)
     }
     // A stored count above the rows allocated is lowered to them.
     SetIntProperty(kUsedNumberOfRowsKey, std::clamp(stored, 0, m_allocatedRows), kSilent);
+    std::vector<CRCGroup*> groups;
+    std::vector<CRCGroup::StoredColumnData> data;
     for (CDumbObject* child : GetChildren()) {
-        if (auto* group = dynamic_cast<CRCGroup*>(child))
-            group->ReadColumnData(streamVersion);
+        if (auto* group = dynamic_cast<CRCGroup*>(child)) {
+            groups.push_back(group);
+            data.push_back(group->TakeStoredColumnData(streamVersion));
+        }
     }
+    // The groups are decoded side by side, each into its own block, with the threads shared out
+    // by the size of their stored bytes (a group's blocks are read by its share).
+    const qint32 threads = zv::MachineThreads();
+    qint64 total = 0;
+    for (const CRCGroup::StoredColumnData& stored : data)
+        total += stored.compressed.size();
+    std::vector<qint32> shares(data.size(), 1);
+    for (size_t g = 0; g < data.size(); ++g)
+        if (total > 0)
+            shares[g] = qint32(std::clamp<qint64>(threads * data[g].compressed.size() / total, 1, threads));
+    // Stored bytes of less than two blocks in all are read on this thread, group after group.
+    const qint32 count = qint32(groups.size());
+    const bool sideBySide = total >= 2 * zv::rowcolumn::kBlockBytes;
+    zv::RunBlocks(count, count, sideBySide ? std::min(count, threads) : 1,
+                  [&](qint32 g, qint32, qint32) { CRCGroup::DecodeStoredColumnData(data[size_t(g)], shares[size_t(g)]); });
+    for (size_t g = 0; g < groups.size(); ++g)
+        groups[g]->FinishStoredColumnData(data[g]);
 }
 
 CDumbObject* CRowColumn::CreateChild()

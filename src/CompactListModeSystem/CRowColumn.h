@@ -162,6 +162,10 @@ private:
     void FillGroupPtrs();
     void MarkAllPending();
     void ReadGroupData(int streamVersion);
+    // Compresses the rows of the groups a save into `archive` stores, all groups' blocks over the
+    // threads together, and hands each group its bytes.  Groups too large to be held compressed
+    // beside the others compress themselves when they are written.
+    void PrepareGroupData(const CArchive& archive);
 
     std::unique_ptr<Row[]> m_rowTable;
     std::unique_ptr<quint8*[]> m_groupPtrs;

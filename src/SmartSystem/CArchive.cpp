@@ -14,6 +14,7 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QStatusBar>
 
+#include <atomic>
 #include <exception>
 #include <limits>
 
@@ -26,6 +27,9 @@ struct ArchiveState
     int indentLevel = 0;
     qint16 fileVersionRead = 0;
 };
+
+// The serial of the next archive made.
+std::atomic<quint64> nextSerial{1};
 
 ArchiveState& state()
 {
@@ -198,11 +202,13 @@ CSerializeError* CSerializeError::Set(int code, const QString& detail)
 
 // --- Construction ----------------------------------------------------------------------------------
 
-CArchive::CArchive(int direction, int format, const QString& path) : m_path(path), m_direction(direction), m_format(format)
+CArchive::CArchive(int direction, int format, const QString& path)
+    : m_path(path), m_direction(direction), m_format(format), m_serial(nextSerial.fetch_add(1))
 {
 }
 
-CArchive::CArchive(QByteArray* bytes, int direction) : m_direction(direction), m_format(kBinary)
+CArchive::CArchive(QByteArray* bytes, int direction)
+    : m_direction(direction), m_format(kBinary), m_serial(nextSerial.fetch_add(1))
 {
     auto buffer = std::make_unique<QBuffer>(bytes);
     buffer->open(direction == kStoring ? QIODevice::WriteOnly : QIODevice::ReadOnly);

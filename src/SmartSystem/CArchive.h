@@ -197,6 +197,10 @@ public:
     // Set when a failure was raised while the archive was active.
     bool HasFailed() const { return m_failed; }
     void SetFailed() { m_failed = true; }
+    // A number no other archive of the process has had: work prepared for one archive (data
+    // computed ahead of the objects that write them) is recognised by it, never by a later
+    // archive at the same address.
+    quint64 GetSerial() const { return m_serial; }
 
 private:
     CArchive(int direction, int format, const QString& path);
@@ -227,4 +231,5 @@ private:
     int m_lastPercent = 0;
     int m_nesting = 0;
     bool m_failed = false;
+    quint64 m_serial = 0;
 };

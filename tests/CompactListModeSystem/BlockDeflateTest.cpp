@@ -57,6 +57,25 @@ TEST(BlockDeflate, EverySizeAndLevelReadsBackAndNeverDependsOnTheThreads)
     }
 }
 
+TEST(BlockDeflate, InputsCompressedTogetherGiveEachItsOwnBytes)
+{
+    // Empty, single-block and many-block inputs side by side, in an order that mixes them.
+    const qint64 sizes[] = {3 * kBlockBytes + 17, 0, 1000, kBlockBytes, kBlockBytes + 1, 2 * kBlockBytes};
+    std::vector<QByteArray> raws;
+    for (const qint64 size : sizes)
+        raws.push_back(Rows(size, unsigned(size + 5)));
+    for (const qint32 workers : {1, 4, 16}) {
+        const std::vector<QByteArray> together = zv::rowcolumn::CompressAllInBlocks(raws, 6, workers);
+        ASSERT_EQ(together.size(), raws.size());
+        for (size_t i = 0; i < raws.size(); ++i) {
+            EXPECT_TRUE(together[i] == zv::rowcolumn::CompressInBlocks(raws[i], 6, 1))
+                << raws[i].size() << " bytes among others, " << workers << " threads";
+            EXPECT_TRUE(qUncompress(together[i]) == raws[i]) << raws[i].size();
+        }
+    }
+    EXPECT_TRUE(zv::rowcolumn::CompressAllInBlocks({}, 6, 8).empty());
+}
+
 TEST(BlockDeflate, OtherStreamsAndTooLargeOnesAreReadAsBefore)
 {
     const QByteArray raw = Rows(5 * kBlockBytes + 3, 9);

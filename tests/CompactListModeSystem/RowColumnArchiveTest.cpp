@@ -127,6 +127,43 @@ TEST(RowColumnArchive, WithoutSerializeDataNoRowsAreSaved)
     loaded.UnlockData();
 }
 
+TEST(RowColumnArchive, BytesPreparedForAnotherArchiveAreNeverSaved)
+{
+    CRowColumn saved(QStringLiteral("Table"), QString());
+    MakeTableOfEveryType(saved, 30, 30);
+    QList<quint32> crcs;
+    for (qint32 g = 0; g < 10; ++g)
+        crcs.append(saved.GetGroup(g)->GetDataCrc());
+    // Bytes left behind by a save that never wrote the groups (another archive, since gone):
+    // a well-formed stream of other rows, which a later save must not take for the group's.
+    const QByteArray foreign = qCompress(QByteArray(4000, char(0x5A)), 6);
+    {
+        QByteArray scratch;
+        CArchive other(&scratch, CArchive::kStoring);
+        for (qint32 g = 0; g < 10; ++g)
+            saved.GetGroup(g)->SetPreparedColumnData(other, foreign);
+    }
+    for (const bool wholeTable : {true, false}) {
+        SCOPED_TRACE(wholeTable ? "table" : "group alone");
+        if (wholeTable) {
+            CRowColumn loaded;
+            ASSERT_EQ(LoadBytes(&loaded, SaveBytes(&saved)), 0);
+            ASSERT_EQ(loaded.GetChildCount(), 10);
+            for (qint32 g = 0; g < 10; ++g)
+                EXPECT_EQ(loaded.GetGroup(g)->GetDataCrc(), crcs.at(g)) << g;
+        } else {
+            CRCGroup* group = saved.GetGroup(4);
+            QByteArray scratch;
+            CArchive other(&scratch, CArchive::kStoring);
+            group->SetPreparedColumnData(other, foreign);
+            const QByteArray bytes = SaveBytes(group);
+            // The group's own rows are what the save stores.
+            EXPECT_FALSE(bytes.contains(foreign));
+            EXPECT_TRUE(bytes.contains(group->CompressedColumnData()));
+        }
+    }
+}
+
 TEST(RowColumnArchive, LockDataRefusesWhileTheTableIsRead)
 {
     CRowColumn saved(QStringLiteral("Table"), QString());

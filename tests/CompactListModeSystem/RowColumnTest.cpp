@@ -159,6 +159,53 @@ TEST(RowColumn, ColumnThresholdsDecideWhetherTheBlockIsRebuilt)
     }
 }
 
+TEST(RowColumn, ForcedRebuildKeepsEveryByteThatStillFits)
+{
+    // A group of 6 int32 columns plus 2 spare over 5 + 2 rows, every byte (spare ones too) set;
+    // then a forced rebuild to the same layout, to fewer spare columns, and to more rows.
+    struct Rebuild
+    {
+        const char* what;
+        qint32 high;       // spare columns asked for
+        qint32 rows;       // requested rows
+    };
+    const Rebuild cases[] = {{"same layout", 2, 5}, {"no spare columns", 0, 5}, {"more rows", 2, 40}};
+    for (const Rebuild& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRowColumn table(QStringLiteral("Table"), QString());
+        SetRows(table, 5, 2, -1);
+        CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kInt32, 6, 2, 0);
+        ASSERT_NE(table.LockData(), nullptr);
+        table.UnlockData();
+        const qint32 rowsBefore = group->GetAllocatedRows();
+        const qsizetype strideBefore = group->GetStride();
+        ASSERT_EQ(strideBefore, 8 * 4);
+        QByteArray before(qsizetype(rowsBefore) * strideBefore, Qt::Uninitialized);
+        for (qsizetype i = 0; i < before.size(); ++i)
+            before[i] = char(i * 37 + 11);
+        std::memcpy(group->GetBlock(), before.constData(), std::size_t(before.size()));
+
+        group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, c.high, kNotify);
+        SetRows(table, c.rows, 2, -1);
+        group->SetForcedReallocation(true);
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_FALSE(group->IsForcedReallocation());
+        EXPECT_EQ(group->GetStride(), qsizetype(6 + c.high) * 4);
+        const qsizetype kept = std::min(strideBefore, group->GetStride());
+        for (qint32 r = 0; r < group->GetAllocatedRows(); ++r) {
+            const quint8* row = group->GetBlock() + qsizetype(r) * group->GetStride();
+            ASSERT_EQ(data[r][0], row) << r;
+            for (qsizetype i = 0; i < group->GetStride(); ++i) {
+                const bool old = r < rowsBefore && i < kept;
+                ASSERT_EQ(row[i], old ? quint8(before[qsizetype(r) * strideBefore + i]) : 0)
+                    << "row " << r << " byte " << i;
+            }
+        }
+        table.UnlockData();
+    }
+}
+
 TEST(RowColumn, LockedTableRefusesANewLayoutUntilTheLastUnlock)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
