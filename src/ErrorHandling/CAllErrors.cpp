@@ -189,6 +189,43 @@ void CAllErrors::ComposeMessage(qint32 code, const QString& context, const QStri
     }
 }
 
+void CAllErrors::ComposeMessageWithCause(qint32 code, const QString& context, const QString& cause, QString* title,
+                                         QString* text) const
+{
+    ComposeMessage(code, context, QString(), title, text);
+    const CError* entry = FindError(code);
+    if (!entry || cause.isEmpty())
+        return;
+    *text = entry->GetStringProperty(kDescriptionKey) + QLatin1Char('\n') + cause;
+}
+
+void CAllErrors::ShowErrorWithCause(qint32 code, const QString& context, const QString& cause)
+{
+    if (cause.isEmpty()) {
+        ShowError(code, context);
+        return;
+    }
+    const qint32 type = GetIntProperty(kErrorMessageTypeKey);
+    if (type == kShowNothing)
+        return;
+    QString title;
+    QString text;
+    ComposeMessageWithCause(code, context, cause, &title, &text);
+    Present(type, title, text);
+    SetIntProperty(kLastErrorKey, code, kNotifyAlways);
+}
+
+void CAllErrors::Present(qint32 type, const QString& title, QString text)
+{
+    if (type == kShowMessageBox) {
+        CPromptService::Warning(CUtils::GetMainWindow(), title, text, QMessageBox::Ok);
+    } else {
+        // The self-closing message has no title and shows rich text.
+        text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        new CTimedMessage(text, kTimedMessageSeconds, nullptr, true);
+    }
+}
+
 void CAllErrors::ShowError(qint32 code, const QString& context, const QString& details)
 {
     const qint32 type = GetIntProperty(kErrorMessageTypeKey);
@@ -197,13 +234,7 @@ void CAllErrors::ShowError(qint32 code, const QString& context, const QString& d
     QString title;
     QString text;
     ComposeMessage(code, context, details, &title, &text);
-    if (type == kShowMessageBox) {
-        CPromptService::Warning(CUtils::GetMainWindow(), title, text, QMessageBox::Ok);
-    } else {
-        // The self-closing message has no title and shows rich text.
-        text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-        new CTimedMessage(text, kTimedMessageSeconds, nullptr, true);
-    }
+    Present(type, title, text);
     SetIntProperty(kLastErrorKey, code, kNotifyAlways);
 }
 
