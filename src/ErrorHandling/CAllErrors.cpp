@@ -104,7 +104,7 @@ const ErrorRow kErrorRows[] = {
      QT_TRANSLATE_NOOP("CAllErrors",
                        "Cannot determine the storage size for the parameter. Please contact manufacturer of file.")},
     {CErrorCodes::PnBUnimplementedValue, "PnBUnimplementedValue",
-     QT_TRANSLATE_NOOP("CAllErrors", "$PnB is not 8, 16, 18, or 32."),
+     QT_TRANSLATE_NOOP("CAllErrors", "$PnB is not 8, 16, 24, or 32."),
      QT_TRANSLATE_NOOP("CAllErrors", "This version of file manager only supports 8, 16, 24, or 32 parameter sizes. "
                                      "Please contact technical support and report this error.")},
     {CErrorCodes::DATATYPEKeywordMissing, "DATATYPEKeywordMissing",

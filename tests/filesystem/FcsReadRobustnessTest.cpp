@@ -707,6 +707,46 @@ TEST_F(FcsReadRobustnessTest, NextDataIntoTheDataEndsTheChain)
     }
 }
 
+TEST_F(FcsReadRobustnessTest, CountsThatAreNoCountsAndANextDataSetBeyondTheFileAreReadWarnings)
+{
+    // The events are those the DATA holds whatever $TOT says; a $TOT that is no count, and a
+    // $NEXTDATA that points beyond the end of the file, read with a warning that names them.
+    struct Case
+    {
+        const char* what;
+        QByteArray name;
+        QByteArray value;
+        QString warning;  // empty: no warning
+    };
+    const Case cases[] = {
+        {"a negative $TOT", "$TOT", "-5", "Illegal $TOT value (-5), the events are counted from the data segment"},
+        {"a word for $TOT", "$TOT", "many", "Illegal $TOT value (many), the events are counted from the data segment"},
+        {"a whole real for $TOT", "$TOT", "1E1", QString()},
+        {"$NEXTDATA beyond the file", "$NEXTDATA", "99999999",
+         "$NEXTDATA (99999999) points beyond the end of the file, no further data set read"},
+    };
+    for (const Case& c : cases) {
+        // FCS 2.0 has no CRC, whose check would report after these.
+        FcsDataSetPlan plan = Bases().at(3).plans.first();
+        if (c.name == "$NEXTDATA")
+            plan.nextDataOverride = c.value;
+        else
+            plan.keywords = WithKeyword(plan.keywords, c.name, c.value);
+        const FileOutcome outcome = Check(QString::fromLatin1(c.what), FcsFixture::Build(plan));
+        // (This reader follows $NEXTDATA itself and finds nothing there.)
+        ASSERT_GE(outcome.sets.size(), 1) << c.what;
+        const SetOutcome& set = outcome.sets.first();
+        EXPECT_TRUE(set.read) << c.what;
+        EXPECT_EQ(set.uintEvents, kEvents) << c.what;
+        if (c.warning.isEmpty()) {
+            EXPECT_EQ(set.status, "OK") << c.what << ": " << set.warning.toStdString();
+        } else {
+            EXPECT_EQ(set.status, "WARNING") << c.what;
+            EXPECT_EQ(set.warning, c.warning) << c.what;
+        }
+    }
+}
+
 TEST_F(FcsReadRobustnessTest, OddTextDelimitersAndValuesRead)
 {
     // The TEXT as written, then with its closing delimiter missing, with the delimiter doubled at
