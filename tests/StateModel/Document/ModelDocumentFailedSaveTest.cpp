@@ -1,6 +1,7 @@
 // The model document's own SaveDocument against writes that fail: the document is packed for the
 // save and unpacked after it whatever happens, the user's old file stays byte for byte, nothing is
-// left beside it, and the box and the command's packet both name the cause.
+// left beside it, and the box and the command's packet both name the cause.  And an open of a
+// document that fails part way leaves no half model behind.
 
 #include "DocumentTestTree.h"
 
@@ -8,6 +9,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,45 @@ TEST(ModelDocumentFailedSave, EveryFailingWriteKeepsTheOldDocumentAndNamesTheCau
     for (const CZV_CellType* cellType : cellTypes)
         names << cellType->GetName();
     EXPECT_TRUE(names.contains(QStringLiteral("Blasts"))) << names.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST(ModelDocumentFailedOpen, ADocumentCutShortLeavesNoHalfModelBehind)
+{
+    // A document with events in its buffer, cut at many lengths: an open without the dialog that
+    // fails leaves the model empty, its cell types and its events alike, never half of the file.
+    QTemporaryDir kept;
+    const QString whole = kept.filePath("whole.zv");
+    {
+        DocumentTree tree;
+        CZV_CellType* cellType = tree.AddCellType(QStringLiteral("Blasts"));
+        DocumentTree::AddProfile(cellType, QStringLiteral("FL1"), 2, {{20, 0, 3}, {60, 100, 3}});
+        CSmartListMode* buffer = tree.document->GetListModeBuffer();
+        buffer->PerformMemoryAllocations();
+        buffer->SetUsedRows(buffer->GetAllocatedRows());
+        ASSERT_GT(buffer->GetUsedRows(), 1000);
+        const CDataTransfer saved = tree.Run("SaveDocument", {whole, "NoShow", "Replace"});
+        ASSERT_TRUE(DocumentTree::Result(saved) && DocumentTree::Result(saved)->toBool());
+    }
+    const QByteArray bytes = zvtest::FileBytes(whole);
+    ASSERT_GT(bytes.size(), 1000);
+    int failed = 0;
+    for (int percent = 5; percent < 100; percent += 5) {
+        SCOPED_TRACE(percent);
+        const QString cut = kept.filePath(QStringLiteral("cut%1.zv").arg(percent));
+        {
+            QFile file(cut);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes.left(bytes.size() * percent / 100));
+        }
+        DocumentTree reader;
+        const CDataTransfer opened = reader.Run("OpenDocument", {cut, "NoShow", "NoUpdate"});
+        if (DocumentTree::Result(opened) && DocumentTree::Result(opened)->toBool())
+            continue;
+        ++failed;
+        EXPECT_EQ(reader.document->GetListModeBuffer()->GetUsedRows(), 0);
+        EXPECT_EQ(reader.document->FindCellTypeByName(QStringLiteral("Blasts"), false), nullptr);
+    }
+    EXPECT_GT(failed, 0) << "no cut made the open fail";
 }
 
 }  // namespace
