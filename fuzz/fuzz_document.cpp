@@ -56,17 +56,12 @@ void WriteSeeds(const QString& folder)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    zvfuzz::Initialize(argc, argv, WriteSeeds);
-    return 0;
-}
+ZORVANE_FUZZ_INITIALIZE(WriteSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const zvfuzz::InputScope input;
-    const QString path = zvfuzz::WriteTempFile(QStringLiteral("input.zv"),
-                                               QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QString path = zvfuzz::WriteTempFile(QStringLiteral("input.zv"), zvfuzz::InputBytes(data, size));
     DocumentTree tree;
     const CDataTransfer opened = tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"});
     const QVariant* result = DocumentTree::Result(opened);

@@ -101,18 +101,14 @@ void LoadSettings(const QString& folder, const QByteArray& bytes)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    zvfuzz::Initialize(argc, argv, WriteSeeds);
-    return 0;
-}
+ZORVANE_FUZZ_INITIALIZE(WriteSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
     const zvfuzz::InputScope input;
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QByteArray bytes = zvfuzz::InputBytes(data, size, 1);
     const QString folder = FreshFolder();
     switch (data[0] % 3) {
     case 0:

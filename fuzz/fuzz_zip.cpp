@@ -145,18 +145,14 @@ void Import(const QString& archive)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    zvfuzz::Initialize(argc, argv, WriteSeeds);
-    return 0;
-}
+ZORVANE_FUZZ_INITIALIZE(WriteSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
     const zvfuzz::InputScope input;
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QByteArray bytes = zvfuzz::InputBytes(data, size, 1);
     const QString archive = zvfuzz::WriteTempFile(QStringLiteral("input.zip"), bytes);
     if (data[0] & 1)
         Import(archive);

@@ -201,22 +201,24 @@ void CAllErrors::ComposeMessageWithCause(qint32 code, const QString& context, co
 
 void CAllErrors::ShowErrorWithCause(qint32 code, const QString& context, const QString& cause)
 {
-    if (cause.isEmpty()) {
-        ShowError(code, context);
-        return;
-    }
+    ShowComposed(code, [&](QString* title, QString* text) {
+        ComposeMessageWithCause(code, context, cause, title, text);
+    });
+}
+
+void CAllErrors::ShowError(qint32 code, const QString& context, const QString& details)
+{
+    ShowComposed(code, [&](QString* title, QString* text) { ComposeMessage(code, context, details, title, text); });
+}
+
+void CAllErrors::ShowComposed(qint32 code, const std::function<void(QString* title, QString* text)>& compose)
+{
     const qint32 type = GetIntProperty(kErrorMessageTypeKey);
     if (type == kShowNothing)
         return;
     QString title;
     QString text;
-    ComposeMessageWithCause(code, context, cause, &title, &text);
-    Present(type, title, text);
-    SetIntProperty(kLastErrorKey, code, kNotifyAlways);
-}
-
-void CAllErrors::Present(qint32 type, const QString& title, QString text)
-{
+    compose(&title, &text);
     if (type == kShowMessageBox) {
         CPromptService::Warning(CUtils::GetMainWindow(), title, text, QMessageBox::Ok);
     } else {
@@ -224,17 +226,6 @@ void CAllErrors::Present(qint32 type, const QString& title, QString text)
         text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
         new CTimedMessage(text, kTimedMessageSeconds, nullptr, true);
     }
-}
-
-void CAllErrors::ShowError(qint32 code, const QString& context, const QString& details)
-{
-    const qint32 type = GetIntProperty(kErrorMessageTypeKey);
-    if (type == kShowNothing)
-        return;
-    QString title;
-    QString text;
-    ComposeMessage(code, context, details, &title, &text);
-    Present(type, title, text);
     SetIntProperty(kLastErrorKey, code, kNotifyAlways);
 }
 

@@ -10,6 +10,8 @@
 #include "ErrorHandling/CError.h"
 #include "SmartSystem/CSmartObject.h"
 
+#include <functional>
+
 class CAllErrors : public CSmartObject
 {
     ZV_CLASS(CAllErrors)
@@ -63,6 +65,7 @@ public:
 
 private:
     void SetUpTable();
-    // Puts the composed message in a box or a self-closing message, as the type says.
-    static void Present(qint32 type, const QString& title, QString text);
+    // Unless messages are off: composes the message of the code, puts it in a box or a
+    // self-closing message as the message type says, and records the code as the last error.
+    void ShowComposed(qint32 code, const std::function<void(QString* title, QString* text)>& compose);
 };

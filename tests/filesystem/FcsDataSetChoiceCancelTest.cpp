@@ -96,8 +96,9 @@ TEST(FcsDataSetChoice, ACancelledChoiceShowsNoErrorAndKeepsThePreviousFile)
         EXPECT_EQ(Count(prompts, Kind::Message), 0) << "a cancel is reported as no error";
         EXPECT_EQ(files.manager->IsOpen(), c.previous != nullptr);
         EXPECT_EQ(files.System(), QString::fromLatin1(c.system));
-        if (c.previous)
+        if (c.previous) {
             EXPECT_EQ(files.manager->GetStringProperty(CFCSFileManager::kFileNameKey), previousPath);
+        }
     }
 }
 

@@ -406,8 +406,9 @@ TEST(FcsListBlockEvents, BlocksKeepToTheByteBudget)
     for (const Case& c : cases) {
         EXPECT_EQ(CFCSListData::BlockEvents(c.requested, c.bytesPerEvent), c.expected)
             << c.requested << " events of " << c.bytesPerEvent << " bytes";
-        if (c.expected > 1)
+        if (c.expected > 1) {
             EXPECT_LE(qint64(c.expected) * c.bytesPerEvent, kBudget);
+        }
     }
 }
 
