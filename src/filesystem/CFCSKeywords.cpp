@@ -101,12 +101,6 @@ void CKeyword::EnsureEditRows()
         AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
 }
 
-void CKeyword::PrepareEditProperties(CEditProperties* dialog)
-{
-    EnsureEditRows();
-    CDumbObject::PrepareEditProperties(dialog);
-}
-
 QString CKeyword::GetKeywordName() const
 {
     const QString name = GetStringProperty(kUserNameKey);
