@@ -27,28 +27,27 @@ struct Outcome
     QString message;
 };
 
+// The outcome of a compilation with its language's error.
+template <class Error>
+Outcome OutcomeOf(bool compiled, const Error& error)
+{
+    return {compiled, error.GetCode(), error.GetPosition(), error.GetMessage()};
+}
+
 Outcome Gate(const QString& text)
 {
     QString code;
     CGateEqError error;
-    Outcome out;
-    out.compiled = zv::gate::CompileGateEquation(text, 0, nullptr, code, error);
-    out.code = error.GetCode();
-    out.position = error.GetPosition();
-    out.message = error.GetMessage();
-    return out;
+    const bool compiled = zv::gate::CompileGateEquation(text, 0, nullptr, code, error);
+    return OutcomeOf(compiled, error);
 }
 
 Outcome ListMode(const QString& text)
 {
     QString code;
     CEqError error;
-    Outcome out;
-    out.compiled = zv::lmeq::Compile(text, true, code, error);
-    out.code = error.GetCode();
-    out.position = error.GetPosition();
-    out.message = error.GetMessage();
-    return out;
+    const bool compiled = zv::lmeq::Compile(text, true, code, error);
+    return OutcomeOf(compiled, error);
 }
 
 Outcome Result(const QString& text)
@@ -56,12 +55,8 @@ Outcome Result(const QString& text)
     QString code;
     QString summations;
     CResultEqError error;
-    Outcome out;
-    out.compiled = zv::result::CompileResultEquation(text, code, summations, error);
-    out.code = error.GetCode();
-    out.position = error.GetPosition();
-    out.message = error.GetMessage();
-    return out;
+    const bool compiled = zv::result::CompileResultEquation(text, code, summations, error);
+    return OutcomeOf(compiled, error);
 }
 
 // `depth` copies of open around the middle, then `depth` copies of close.
