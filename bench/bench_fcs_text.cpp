@@ -6,10 +6,14 @@
 // object read from the synthetic TEXT (parsing plus one keyword object each; the Clear before
 // every read is not timed) against the same scan.  Clear of a list of 10 000 and of 20 000
 // keywords against reading that list: linear time keeps the ratio the same at both sizes.
+// Opening a whole FCS file whose TEXT holds 100 000 keywords against a plain split of that TEXT
+// into name and value views.
 // Look-up time of 15 keywords per parameter for 100 parameters, the pattern of the parameter
 // reader, through the keyword list's index, against scanning the names.
 
+#include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSConfigHeader.h"
+#include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSKeywordsText.h"
 #include "filesystem/FCSVersion.h"
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -159,6 +164,9 @@ double Once(Work&& work)
     return zvbench::TimeCalls(work, 1);
 }
 
+// The aim of the keyword list read against the scan.
+constexpr double kKeywordListAim = 10;
+
 // The keyword list object made from the synthetic TEXT: parsing plus one keyword object each,
 // against the scan.  Only the read is timed, not the Clear that empties the list before it.
 void BM_KeywordListRead10000(benchmark::State& state)
@@ -180,9 +188,139 @@ void BM_KeywordListRead10000(benchmark::State& state)
         state.SetIterationTime(ours);
     }
     SetUp(state, bytes, QStringLiteral("10000 keywords"));
-    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, kKeywordListAim);
 }
 BENCHMARK(BM_KeywordListRead10000)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+
+// An FCS 3.1 file of two float parameters and 10 events whose TEXT holds the given number of
+// keywords in all.  The offset keywords have fixed widths, so the TEXT's length does not depend on
+// their values.
+QByteArray FileWithKeywords(int keywords)
+{
+    constexpr qint64 kTextStart = 256;
+    constexpr int kEvents = 10;
+    constexpr int kParameters = 2;
+    auto fixed = [](qint64 value) { return QByteArray::number(value).rightJustified(12, '0'); };
+    auto text = [&](qint64 dataStart, qint64 dataEnd) {
+        QByteArray b = "/$BEGINANALYSIS/" + fixed(0) + "/$ENDANALYSIS/" + fixed(0) + "/$BEGINSTEXT/" + fixed(0) +
+                       "/$ENDSTEXT/" + fixed(0) + "/$BEGINDATA/" + fixed(dataStart) + "/$ENDDATA/" +
+                       fixed(dataEnd) + "/$NEXTDATA/0/$MODE/L/$DATATYPE/F/$BYTEORD/1,2,3,4/$PAR/" +
+                       QByteArray::number(kParameters) + "/$TOT/" + QByteArray::number(kEvents) + "/";
+        int count = 12;
+        for (int p = 1; p <= kParameters; ++p) {
+            const QByteArray n = QByteArray::number(p);
+            b += "$P" + n + "N/FL" + n + "/$P" + n + "B/32/$P" + n + "R/1024/$P" + n + "E/0,0/";
+            count += 4;
+        }
+        for (int k = 0; count < keywords; ++k, ++count)
+            b += "INSTRUMENT SETTING " + QByteArray::number(k) + "/value " + QByteArray::number(k * 7) + "/";
+        return b;
+    };
+    const qint64 textLength = text(0, 0).size();
+    const qint64 dataStart = kTextStart + textLength;
+    const qint64 dataEnd = dataStart + qint64(kEvents) * kParameters * 4 - 1;
+    QByteArray file = "FCS3.1    ";
+    for (const qint64 offset : {kTextStart, kTextStart + textLength - 1, dataStart, dataEnd, qint64(0), qint64(0)})
+        file += QByteArray::number(offset).rightJustified(8, ' ');
+    file = file.leftJustified(int(kTextStart), ' ');
+    file += text(dataStart, dataEnd);
+    for (int i = 0; i < kEvents * kParameters; ++i) {
+        const float value = float(i % 1000);
+        char bytes[4];
+        std::memcpy(bytes, &value, 4);
+        file.append(bytes, 4);
+    }
+    return file;
+}
+
+// The views of one keyword's name and value in the TEXT.
+struct KeywordView
+{
+    const char* name;
+    qsizetype nameLength;
+    const char* value;
+    qsizetype valueLength;
+};
+
+// The plain pass that opening a file cannot beat: the TEXT split into name and value views, a
+// doubled delimiter taken as part of the text.
+qsizetype SplitIntoViews(const QByteArray& file, qsizetype start, qsizetype end, std::vector<KeywordView>& views)
+{
+    views.clear();
+    const char* p = file.constData() + start;
+    const char* stop = file.constData() + end;
+    const char delimiter = *p++;
+    auto field = [&](const char*& begin, qsizetype& length) {
+        begin = p;
+        while (p < stop) {
+            const void* hit = std::memchr(p, delimiter, std::size_t(stop - p));
+            if (!hit) {
+                p = stop;
+                break;
+            }
+            p = static_cast<const char*>(hit);
+            if (p + 1 < stop && p[1] == delimiter) {
+                p += 2;
+                continue;
+            }
+            break;
+        }
+        length = p - begin;
+        if (p < stop)
+            ++p;
+    };
+    while (p < stop) {
+        KeywordView view{};
+        field(view.name, view.nameLength);
+        field(view.value, view.valueLength);
+        views.push_back(view);
+    }
+    return qsizetype(views.size());
+}
+
+// Opening an FCS file whose TEXT holds 100 000 keywords (the data set read from the file, keyword
+// list, parameters and its 10 events) against splitting the same TEXT into name and value views.
+// Aim: at most 3 times the split.
+void BM_FileWithKeywordsOpen100000(benchmark::State& state)
+{
+    const QByteArray file = FileWithKeywords(100000);
+    // The TEXT's first and last byte, from the HEADER.
+    const qsizetype textStart = file.mid(10, 8).trimmed().toLongLong();
+    const qsizetype textEnd = file.mid(18, 8).trimmed().toLongLong() + 1;
+    std::vector<KeywordView> views;
+    views.reserve(110000);
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    bool opened = true;
+    auto open = [&] {
+        CFCSDataSet dataSet(0);
+        CCytometerDictionary dictionary;
+        try {
+            opened = dataSet.Read(&buffer, &dictionary, 0) && opened;
+        } catch (int) {
+            opened = false;
+        }
+    };
+    auto split = [&] { benchmark::DoNotOptimize(SplitIntoViews(file, textStart, textEnd, views)); };
+    open();
+    if (!opened) {
+        state.SkipWithError("the file of 100000 keywords did not open");
+        return;
+    }
+    const std::int64_t splitCalls = zvbench::CallsFor(split, 0.02);
+    zvbench::InterleavedRounds rounds;
+    for (auto _ : state) {
+        const double ours = Once(open);
+        rounds.Add(ours, zvbench::TimeCalls(split, splitCalls));
+        state.SetIterationTime(ours);
+    }
+    if (!opened)
+        state.SkipWithError("the file of 100000 keywords did not open");
+    SetUp(state, file, QStringLiteral("100000 keywords"));
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 3);
+}
+BENCHMARK(BM_FileWithKeywordsOpen100000)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 
 // Clear of a list of the argument's count of keywords against reading the list.
 void BM_KeywordListClear(benchmark::State& state)

@@ -28,6 +28,13 @@ using SeedWriter = std::function<void(const QString& folder)>;
 
 void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds);
 
+// The input's bytes from the offset on (the bytes before it choose the road of a target).
+inline QByteArray InputBytes(const uint8_t* data, size_t size, size_t offset = 0)
+{
+    return offset < size ? QByteArray(reinterpret_cast<const char*>(data + offset), qsizetype(size - offset))
+                         : QByteArray();
+}
+
 // The target's temporary folder (in memory when /dev/shm is there; exists for the whole run),
 // with a trailing '/'.
 QString TempFolder();
@@ -56,3 +63,11 @@ public:
 };
 
 }  // namespace zvfuzz
+
+// The libFuzzer start-up of a target whose seeds the given function writes.
+#define ZORVANE_FUZZ_INITIALIZE(writeSeeds)                        \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) \
+    {                                                            \
+        zvfuzz::Initialize(argc, argv, writeSeeds);              \
+        return 0;                                                \
+    }

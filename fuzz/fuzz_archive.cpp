@@ -61,16 +61,12 @@ void Load(const QString& path, quint32 format)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    zvfuzz::Initialize(argc, argv, WriteSeeds);
-    return 0;
-}
+ZORVANE_FUZZ_INITIALIZE(WriteSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The open road finds the file by the extension of the form it reads.
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = zvfuzz::InputBytes(data, size);
     {
         const zvfuzz::InputScope input;
         Load(zvfuzz::WriteTempFile(QStringLiteral("input.xml"), bytes), 1);

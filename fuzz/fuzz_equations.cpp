@@ -1,6 +1,11 @@
 // Fuzz target: equation text typed by users or stored in documents, compiled by the three
 // equation languages (gates, list-mode equations, result equations).  The first input byte
 // chooses the language and how the text is decoded (Latin-1 or UTF-8); the rest is the text.
+// With bit 0x40 of the first byte the text is grown from a short input, so that texts far longer
+// than libFuzzer's inputs (many thousands of nested levels) are reached: two bytes of a repeat
+// count (little-endian), one byte of a piece length, the piece, then the tail; the text is the
+// piece repeated that many times followed by the tail.  Long inputs of few distinct characters are
+// taken as they are.
 // Whatever compiles must be code its own checker accepts, and that code is run: gates and
 // list-mode equations over a small packet built here (70 rows, so that both a full 64-row word
 // and a partial one are evaluated), result equations with operands that answer every question.
@@ -16,6 +21,7 @@
 #include "ListModeEngine/ResultEquationKernel.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -42,6 +48,45 @@ void WriteSeeds(const QString& folder)
     seed("result-strings", 2, "(\"CD4\"=\"cd4\")&(#Tube>2)");
     seed("result-power", 2, "POW(2,10)-SQRT(16)+LOG10(1000)");
     seed("utf8", char(0x80 | 1), "L1+\xc3\xa4");
+    // Grown texts: 40 000 "(" before R1, 20 000 "FLOG(" before L1, 30 000 "!" before 1.
+    seed("gate-deep", 0x40 | 0, QByteArray("\x40\x9c\x01(R1", 6));
+    seed("lm-deep", 0x40 | 1, QByteArray("\x20\x4e\x05" "FLOG(L1", 10));
+    seed("result-deep", 0x40 | 2, QByteArray("\x30\x75\x01!1", 5));
+}
+
+// The longest text a grown or long input makes.
+constexpr qsizetype kMaxTextBytes = 1 << 20;
+// Inputs above this size are taken only when they use few distinct bytes.
+constexpr size_t kMaxPlainInput = 4096;
+constexpr int kMaxDistinctBytesOfLongInput = 8;
+
+bool FewDistinctBytes(const uint8_t* data, size_t size)
+{
+    bool seen[256] = {};
+    int distinct = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (!seen[data[i]]) {
+            seen[data[i]] = true;
+            if (++distinct > kMaxDistinctBytesOfLongInput)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The piece repeated and the tail behind it (see the head of the file); empty when the input is
+// too short to hold its own lengths.
+QByteArray Grown(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return {};
+    const qsizetype count = qsizetype(data[0]) | (qsizetype(data[1]) << 8);
+    const size_t pieceLength = std::min<size_t>(data[2], size - 3);
+    const QByteArray piece(reinterpret_cast<const char*>(data + 3), qsizetype(pieceLength));
+    const QByteArray tail(reinterpret_cast<const char*>(data + 3 + pieceLength), qsizetype(size - 3 - pieceLength));
+    if (piece.isEmpty() || count * piece.size() + tail.size() > kMaxTextBytes)
+        return tail;
+    return piece.repeated(count) + tail;
 }
 
 QString Text(const uint8_t* data, size_t size, bool utf8)
@@ -205,19 +250,24 @@ void RunResult(const QString& text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    zvfuzz::Initialize(argc, argv, WriteSeeds);
-    return 0;
-}
+ZORVANE_FUZZ_INITIALIZE(WriteSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > 4096)
+    if (size < 1 || qsizetype(size) > kMaxTextBytes)
+        return 0;
+    if (size > kMaxPlainInput && !FewDistinctBytes(data, size))
         return 0;
     const zvfuzz::InputScope input;
     const int language = (data[0] & 0x0f) % 3;
-    const QString text = Text(data + 1, size - 1, (data[0] & 0x80) != 0);
+    const bool utf8 = (data[0] & 0x80) != 0;
+    QString text;
+    if (data[0] & 0x40) {
+        const QByteArray grown = Grown(data + 1, size - 1);
+        text = Text(reinterpret_cast<const uint8_t*>(grown.constData()), size_t(grown.size()), utf8);
+    } else {
+        text = Text(data + 1, size - 1, utf8);
+    }
     Packet packet;
     switch (language) {
     case 0:

@@ -127,17 +127,12 @@ void ReadEverything(CFCSDataSet* dataSet)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    zvfuzz::Initialize(argc, argv, WriteSeeds);
-    return 0;
-}
+ZORVANE_FUZZ_INITIALIZE(WriteSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const zvfuzz::InputScope input;
-    const QString path = zvfuzz::WriteTempFile(
-        QStringLiteral("input.fcs"), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QString path = zvfuzz::WriteTempFile(QStringLiteral("input.fcs"), zvfuzz::InputBytes(data, size));
     treetest::CTestRoot root;
     auto* manager = new CFCSFileManager(QStringLiteral("FCS_FM"), QStringLiteral("File management system"));
     root.AddChild(manager);

@@ -59,11 +59,7 @@ bool ReadList(CFCSKeywords& list, const QByteArray& segment, const QString& deli
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    zvfuzz::Initialize(argc, argv, WriteSeeds);
-    return 0;
-}
+ZORVANE_FUZZ_INITIALIZE(WriteSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -72,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const zvfuzz::InputScope input;
     const int version = (data[0] & 0x0f) % 6 - 1;  // -1 (unknown) to 4
     const bool givenDelimiter = (data[0] & 0x80) != 0;
-    const QByteArray segment(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QByteArray segment = zvfuzz::InputBytes(data, size, 1);
     const QString delimiter =
         givenDelimiter && !segment.isEmpty() ? QString(QChar(uchar(segment.at(0)))) : QString();
 

@@ -54,11 +54,7 @@ bool Opens(const QString& path, qint32 events)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    zvfuzz::Initialize(argc, argv, WriteSeeds);
-    return 0;
-}
+ZORVANE_FUZZ_INITIALIZE(WriteSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -66,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const zvfuzz::InputScope input;
     const quint8 settings = data[0];
-    const QByteArray text(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QByteArray text = zvfuzz::InputBytes(data, size, 1);
     const QString path = zvfuzz::WriteTempFile(QStringLiteral("input.txt"), text);
     const QString target = zvfuzz::TempFolder() + QStringLiteral("converted.fcs");
     QFile::remove(target);

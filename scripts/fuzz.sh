@@ -2,7 +2,8 @@
 # Builds the fuzz targets (clang-15, libFuzzer, AddressSanitizer and UBSan) into build-fuzz/ and
 # runs one target or all of them for the seconds given (default 60 each):
 #   scripts/fuzz.sh [target|all] [seconds]
-# Targets: fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert fuzz_equations.
+# Targets: fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert fuzz_equations
+# fuzz_zip fuzz_document fuzz_method_folder.
 # The grown corpus and every crash, hang or over-limit input are kept outside the source tree, in
 # ZORVANE_FUZZ_DIR (default: build-fuzz/runs/<target>/corpus and .../artifacts).  Each run starts
 # from the seeds the target writes itself, the project's own fixtures and, when the folder exists,
@@ -17,7 +18,8 @@ runs="${ZORVANE_FUZZ_DIR:-$build/runs}"
 target="${1:-all}"
 seconds="${2:-60}"
 jobs="${ZORVANE_FUZZ_JOBS:-$(nproc)}"
-all=(fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert fuzz_equations)
+all=(fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert fuzz_equations fuzz_zip
+     fuzz_document fuzz_method_folder)
 
 "$here/scripts/install-deps.sh" --fuzz
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"

@@ -180,11 +180,15 @@ void CImportExportSettings::BroadcastFromRoot(qint64 notification)
 bool CImportExportSettings::WriteSettingsFile(const QString& path)
 {
     SetStringProperty(kArchiveFileFullPathKey, path, kNotifyWhenKeyNotifies);
+    m_lastError.clear();
     BroadcastFromRoot(SAVE_SETTINGS);
 
     const QString folder = GetSharedFolder();
-    if (folder.isEmpty() || path.isEmpty())
+    if (folder.isEmpty() || path.isEmpty()) {
+        m_lastError = folder.isEmpty() ? tr("There is no settings folder to export.")
+                                       : tr("No settings output file was specified.");
         return false;
+    }
     // The package is written whole under a temporary name beside the old one, which only a
     // complete package replaces.
     const QString target = PackagePath(path);
@@ -194,13 +198,19 @@ bool CImportExportSettings::WriteSettingsFile(const QString& path)
     if (!CQLXZipUtils::CreateArchive(folder, staged, false, &error, nullptr, true)) {
         QFile::remove(staged);
         LogNameValue(QStringLiteral("Settings export failed"), error, kLogBasic);
+        // The staged file stands in the target's folder: its cause is the target's.
+        m_lastError = CQLXZipUtils::DescribeLastWriteFailure(target);
+        if (m_lastError.isEmpty())
+            m_lastError = tr("The settings could not be packed into %1.").arg(QDir::toNativeSeparators(target));
         return false;
     }
     const std::unique_ptr<CReplacingFile> replacing = CReplacingFile::Create(targetInfo.absoluteFilePath());
     const bool replaced = replacing && replacing->ReplaceWith(staged);
     QFile::remove(staged);
-    if (!replaced)
-        LogNameValue(QStringLiteral("Settings export could not replace"), target, kLogBasic);
+    if (!replaced) {
+        m_lastError = replacing ? replacing->DescribeFailure() : tr("%1 could not be written.").arg(target);
+        LogNameValue(QStringLiteral("Settings export could not replace"), m_lastError, kLogBasic);
+    }
     return replaced;
 }
 
@@ -215,14 +225,18 @@ bool CImportExportSettings::ImportSettingsFile(const QString& path)
 
     const QString folder = GetSharedFolder();
     bool ok = false;
+    m_lastError.clear();
+    if (folder.isEmpty())
+        m_lastError = tr("There is no settings folder to import into.");
     if (!folder.isEmpty()) {
         const bool moved = MoveSharedFolderAside();
         CFileUtils::CreateFolder(folder);
         QString error;
-        ok = CQLXZipUtils::ExtractArchive(path, folder, &error);
+        ok = CQLXZipUtils::ExtractArchive(path, folder, &error, ZipExtractionLimits::SettingsPackage());
         if (ok) {
             BroadcastFromRoot(LOAD_SETTINGS);
         } else {
+            m_lastError = error.trimmed();
             LogNameValue(QStringLiteral("Settings import failed"), error, kLogBasic);
             // Nothing usable arrived: the old settings come back in place.
             const QString aside = GetMovedAsideFolder();
@@ -279,7 +293,9 @@ bool CImportExportSettings::ExportSettings()
     if (path.isEmpty())
         return false;
     if (!WriteSettingsFile(path)) {
-        CPromptService::Information(parent, tr("Export Error"), tr("Sorry, there was a problem exporting settings."));
+        CPromptService::Information(parent, tr("Export Error"),
+                                    tr("Sorry, there was a problem exporting settings.") + QStringLiteral("\n\n")
+                                        + m_lastError);
         return false;
     }
     CPromptService::Information(parent, tr("Export Settings"),
@@ -295,7 +311,9 @@ bool CImportExportSettings::ImportSettings()
     if (path.isEmpty())
         return false;
     if (!ImportSettingsFile(path)) {
-        CPromptService::Information(parent, tr("Import Error"), tr("Sorry, there was a problem importing settings."));
+        CPromptService::Information(parent, tr("Import Error"),
+                                    tr("Sorry, there was a problem importing settings.") + QStringLiteral("\n\n")
+                                        + m_lastError);
         return false;
     }
     return true;
@@ -369,7 +387,12 @@ void CImportExportSettings::DoWriteSettingsFile(CDataTransfer* packet)
     const QString suffix = QLatin1Char('.') + m_settingsFileExtension;
     if (!path.endsWith(suffix, Qt::CaseSensitive))
         path += suffix;
-    packet->SetArg(CDataTransfer::ReturnName(), WriteSettingsFile(path));
+    const bool written = WriteSettingsFile(path);
+    if (!written) {
+        packet->m_errorCode = CDataTransfer::kMinorError;
+        packet->m_errorMessage = m_lastError;
+    }
+    packet->SetArg(CDataTransfer::ReturnName(), written);
 }
 
 // --- Overrides ----------------------------------------------------------------------------------

@@ -50,6 +50,9 @@ public:
     // The tree saves its settings, then the shared folder's files are packed into path (".zip"
     // added when it has no suffix).  False leaves any earlier file at path as it was.
     bool WriteSettingsFile(const QString& path);
+    // Why the last WriteSettingsFile or ImportSettingsFile failed, in one or two sentences naming
+    // the file; empty after one that succeeded.
+    const QString& GetLastError() const { return m_lastError; }
     // Unpacks path into the shared folder and lets the tree load from it; see the header text
     // for what a failure leaves.
     bool ImportSettingsFile(const QString& path);
@@ -95,4 +98,5 @@ private:
     void OfferRestart();
 
     QString m_settingsFileExtension = QStringLiteral("bsf");
+    QString m_lastError;
 };

@@ -104,7 +104,7 @@ const ErrorRow kErrorRows[] = {
      QT_TRANSLATE_NOOP("CAllErrors",
                        "Cannot determine the storage size for the parameter. Please contact manufacturer of file.")},
     {CErrorCodes::PnBUnimplementedValue, "PnBUnimplementedValue",
-     QT_TRANSLATE_NOOP("CAllErrors", "$PnB is not 8, 16, 18, or 32."),
+     QT_TRANSLATE_NOOP("CAllErrors", "$PnB is not 8, 16, 24, or 32."),
      QT_TRANSLATE_NOOP("CAllErrors", "This version of file manager only supports 8, 16, 24, or 32 parameter sizes. "
                                      "Please contact technical support and report this error.")},
     {CErrorCodes::DATATYPEKeywordMissing, "DATATYPEKeywordMissing",
@@ -189,14 +189,36 @@ void CAllErrors::ComposeMessage(qint32 code, const QString& context, const QStri
     }
 }
 
+void CAllErrors::ComposeMessageWithCause(qint32 code, const QString& context, const QString& cause, QString* title,
+                                         QString* text) const
+{
+    ComposeMessage(code, context, QString(), title, text);
+    const CError* entry = FindError(code);
+    if (!entry || cause.isEmpty())
+        return;
+    *text = entry->GetStringProperty(kDescriptionKey) + QLatin1Char('\n') + cause;
+}
+
+void CAllErrors::ShowErrorWithCause(qint32 code, const QString& context, const QString& cause)
+{
+    ShowComposed(code, [&](QString* title, QString* text) {
+        ComposeMessageWithCause(code, context, cause, title, text);
+    });
+}
+
 void CAllErrors::ShowError(qint32 code, const QString& context, const QString& details)
+{
+    ShowComposed(code, [&](QString* title, QString* text) { ComposeMessage(code, context, details, title, text); });
+}
+
+void CAllErrors::ShowComposed(qint32 code, const std::function<void(QString* title, QString* text)>& compose)
 {
     const qint32 type = GetIntProperty(kErrorMessageTypeKey);
     if (type == kShowNothing)
         return;
     QString title;
     QString text;
-    ComposeMessage(code, context, details, &title, &text);
+    compose(&title, &text);
     if (type == kShowMessageBox) {
         CPromptService::Warning(CUtils::GetMainWindow(), title, text, QMessageBox::Ok);
     } else {

@@ -10,6 +10,8 @@
 #include "ErrorHandling/CError.h"
 #include "SmartSystem/CSmartObject.h"
 
+#include <functional>
+
 class CAllErrors : public CSmartObject
 {
     ZV_CLASS(CAllErrors)
@@ -37,6 +39,10 @@ public:
     // LastError.  A code without entry is shown as an unknown error and still recorded.  With
     // ErrorMessageType 0 nothing happens at all.
     void ShowError(qint32 code, const QString& context = QString(), const QString& details = QString());
+    // Shows the entry of the code like ShowError, but with the known cause of the failure (for
+    // instance why a file could not be written) in place of the entry's corrective action, which
+    // would guess at a cause.  An empty cause shows the entry as ShowError does.
+    void ShowErrorWithCause(qint32 code, const QString& context, const QString& cause);
     // The entry of the code, searching the children and then their descendants; null when none.
     CError* FindError(qint32 code) const;
     qint32 GetLastError() const { return GetIntProperty(kLastErrorKey); }
@@ -44,6 +50,9 @@ public:
     // The title and text ShowError uses for the code (the text with line feeds).
     void ComposeMessage(qint32 code, const QString& context, const QString& details, QString* title,
                         QString* text) const;
+    // The same with the cause in place of the corrective action.
+    void ComposeMessageWithCause(qint32 code, const QString& context, const QString& cause, QString* title,
+                                 QString* text) const;
 
     // Opens the children editor without buttons.
     int Edit(bool modal, QWidget* parent) override;
@@ -56,4 +65,7 @@ public:
 
 private:
     void SetUpTable();
+    // Unless messages are off: composes the message of the code, puts it in a box or a
+    // self-closing message as the message type says, and records the code as the last error.
+    void ShowComposed(qint32 code, const std::function<void(QString* title, QString* text)>& compose);
 };

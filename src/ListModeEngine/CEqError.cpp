@@ -31,8 +31,9 @@ const char* CEqError::CodeText(int code)
         QT_TR_NOOP("No right parenthesis found"),
         QT_TR_NOOP("Too many gates found (max=32)"),
         QT_TR_NOOP("Missing a required argument"),
+        QT_TR_NOOP("Equation nested too deeply (max=256)"),
     };
-    if (code < 0 || code > kMissingArgument)
+    if (code < 0 || code > kNestedTooDeeply)
         code = kIllegalCode;
     return texts[code];
 }

@@ -36,6 +36,7 @@ public:
         kNoRightParenthesis = 17,
         kTooManyGates = 18,
         kMissingArgument = 19,
+        kNestedTooDeeply = 20,
     };
 
     CEqError() = default;

@@ -21,8 +21,9 @@ const char* CGateEqError::CodeText(int code)
         QT_TR_NOOP("No left parenthesis found"),
         QT_TR_NOOP("No right parenthesis found"),
         QT_TR_NOOP("Unknown error found"),
+        QT_TR_NOOP("Equation nested too deeply (max=256)"),
     };
-    if (code < 0 || code > kUnknownError)
+    if (code < 0 || code > kNestedTooDeeply)
         code = kUnknownError;
     return texts[code];
 }

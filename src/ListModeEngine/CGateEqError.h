@@ -26,6 +26,7 @@ public:
         kNoLeftParenthesis = 10,
         kNoRightParenthesis = 11,
         kUnknownError = 12,
+        kNestedTooDeeply = 13,
     };
 
     CGateEqError() = default;

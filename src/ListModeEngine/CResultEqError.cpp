@@ -25,8 +25,9 @@ const char* CResultEqError::CodeText(int code)
         QT_TR_NOOP("Too many gates found (max=32)"),
         QT_TR_NOOP("Missing a required argument"),
         QT_TR_NOOP("No transformed parameter ID ('P' or 'p') found"),
+        QT_TR_NOOP("Equation nested too deeply (max=256)"),
     };
-    if (code < 0 || code > kNoTransformedParameterId)
+    if (code < 0 || code > kNestedTooDeeply)
         code = kIllegalCode;
     return texts[code];
 }

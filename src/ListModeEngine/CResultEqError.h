@@ -31,6 +31,7 @@ public:
         kTooManyGates = 14,
         kMissingArgument = 15,
         kNoTransformedParameterId = 16,
+        kNestedTooDeeply = 17,
     };
 
     CResultEqError() = default;

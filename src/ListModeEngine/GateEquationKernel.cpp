@@ -1,4 +1,5 @@
 #include "ListModeEngine/GateEquationKernel.h"
+#include "ListModeEngine/EquationNesting.h"
 #include <algorithm>
 
 namespace zv::gate {
@@ -110,6 +111,10 @@ private:
 
     void ParseFactor()
     {
+        // Only a factor that holds another one nests; the operand at the bottom does not.
+        const EquationNesting level(m_depth);
+        if (level.TooDeep() && (m_token == kTokNot || m_token == kTokOpen))
+            throw CGateEqError(CGateEqError::kNestedTooDeeply, m_position);
         switch (m_token) {
         case kTokNot:
             NextToken();
@@ -150,6 +155,7 @@ private:
     const OperandResolver& m_resolve;
     qsizetype m_position = 0;
     int m_token = kTokEnd;
+    int m_depth = 0;
     QString m_tokenText;
     QString m_output;
 };

@@ -1,4 +1,5 @@
 #include "ListModeEngine/LMEquationKernel.h"
+#include "ListModeEngine/EquationNesting.h"
 
 #include "mathematics/CNRPlus.h"
 
@@ -259,6 +260,10 @@ private:
 
     void ParseFactor()
     {
+        // Only a factor that holds another one nests; the operand at the bottom does not.
+        const EquationNesting level(m_depth);
+        if (level.TooDeep() && (m_token == kTokOpen || m_token == kTokFunction))
+            throw CEqError(CEqError::kNestedTooDeeply, m_position);
         switch (m_token) {
         case kTokOpen:
             NextToken();
@@ -284,6 +289,7 @@ private:
     const bool m_allGroups;
     int m_position = 0;
     int m_token = kTokNone;
+    int m_depth = 0;
     QString m_output;
 };
 

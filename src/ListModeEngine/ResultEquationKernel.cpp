@@ -1,4 +1,5 @@
 #include "ListModeEngine/ResultEquationKernel.h"
+#include "ListModeEngine/EquationNesting.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QtEndian>
@@ -251,6 +252,10 @@ private:
 
     void Factor()
     {
+        // Only a factor that holds another one nests; the operand at the bottom does not.
+        const EquationNesting level(m_depth);
+        if (level.TooDeep() && (m_token == tOpen || m_token == tNot || m_token == tFunction))
+            throw CResultEqError(CResultEqError::kNestedTooDeeply, int(m_pos));
         switch (m_token) {
         case tOpen:
             Next();
@@ -416,6 +421,7 @@ private:
     qsizetype m_pos = 0;
     int m_tokenStart = 0;
     int m_token = tEnd;
+    int m_depth = 0;
 };
 
 // --- Evaluator -----------------------------------------------------------------------------------

@@ -182,6 +182,8 @@ QString CSerializeError::MessageForCode(int code)
         return tr("Empty archive file.  ");
     case kTooManyEntries:
         return tr("Too many entries for one block of the file (at most 32767).  ");
+    case kWriteFailed:
+        return tr("The file could not be saved.  ");
     default:
         return tr("Unknown archive error.  ");
     }
@@ -225,7 +227,7 @@ CArchive::~CArchive()
     Finish(false);
 }
 
-bool CArchive::Finish(bool commit)
+bool CArchive::Finish(bool commit, QString* failure)
 {
     bool committed = true;
     if (m_textStream) {
@@ -234,10 +236,16 @@ bool CArchive::Finish(bool commit)
     }
     m_dataStream.reset();
     if (m_target) {
-        if (commit)
+        if (commit) {
             committed = m_target->Commit();
-        else
+            if (!committed && failure)
+                *failure = m_target->DescribeFailure();
+        } else {
+            // A write refused before the commit: the cause is the device's, read before it closes.
+            if (failure)
+                *failure = m_target->DescribeFailure();
             m_target->Cancel();
+        }
         m_target.reset();
     }
     m_device.reset();
@@ -263,7 +271,7 @@ CArchive* CArchive::BeginArchive(int direction, const QString& path, int format)
         // target only when the whole archive was written.
         std::unique_ptr<CReplacingFile> file = CReplacingFile::Create(path);
         if (!file->Open())
-            Raise(CSerializeError::kCannotOpenForWriting, file->ErrorString());
+            Raise(CSerializeError::kCannotOpenForWriting, file->DescribeFailure());
         archive->m_target = std::move(file);
     } else {
         auto file = std::make_unique<QFile>(path);
@@ -330,13 +338,14 @@ void CArchive::EndArchive()
     state().active = nullptr;
     const QString path = archive->m_path;
     const bool storingFile = archive->IsStoring() && !path.isEmpty();
-    const bool committed = archive->Finish(commit);
+    QString failure;
+    const bool committed = archive->Finish(commit, &failure);
     QString error;
     if (storingFile && (streamFailed || (commit && !committed)))
-        error = QFileInfo(path).fileName();
+        error = failure.isEmpty() ? QFileInfo(path).fileName() : failure;
     delete archive;
     if (!error.isEmpty())
-        Raise(CSerializeError::kCannotOpenForWriting, error);
+        Raise(CSerializeError::kWriteFailed, error);
 }
 
 CArchive* CArchive::GetActiveArchive()

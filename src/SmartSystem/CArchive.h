@@ -57,6 +57,7 @@ public:
         kIllegalXmlCharacters = 15,
         kEmptyFile = 16,
         kTooManyEntries = 17,
+        kWriteFailed = 18,
     };
 
     virtual ~CSerializeError() = default;
@@ -213,7 +214,8 @@ private:
     void CheckLengthAhead();
     QVariant ReadVariant(int depth);
     // Ends the streams and the device; false when a storing file could not replace its target.
-    bool Finish(bool commit);
+    // failure, when given, receives the cause when the target was not committed or a write failed.
+    bool Finish(bool commit, QString* failure = nullptr);
     static void EnsureNoActiveArchive();
 
     QString m_path;

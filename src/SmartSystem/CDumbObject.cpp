@@ -329,6 +329,7 @@ void CDumbObject::OnFinishAdd()
 
 void CDumbObject::ResetPropertiesToDefaults()
 {
+    EnsureEditRows();
     const QList<CEditPropertyItem*> items = GetPropertyItems();
     for (const CEditPropertyItem* item : items) {
         if (item->kind != CEditPropertyItem::PropertyRow || item->lockState != CEditPropertyItem::Unlocked)
@@ -453,6 +454,7 @@ void CDumbObject::EditHelp(QWidget* parent)
 {
     if (!parent)
         parent = GetMainWindow();
+    EnsureEditRows();
     // The help system composes the page of this object's properties and shows it.
     zv::help::RunQuickHelp(this, parent);
 }

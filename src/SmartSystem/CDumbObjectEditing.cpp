@@ -50,6 +50,7 @@ int CDumbObject::RunPropertiesDialog(qint64 linkId, bool modal, QWidget* parent,
     }
     if (!parent)
         parent = GetMainWindow();
+    EnsureEditRows();
     Dialog* dialog = make(this, modal, parent);
     if (!dialog) {
         g_missingDialog = MissingDialog{this, linkId};

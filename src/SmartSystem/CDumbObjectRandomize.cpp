@@ -41,6 +41,7 @@ CPropertyChoiceList* RowChoices(const CEditPropertyItem* item, CPropertyRegister
 
 bool CDumbObject::CanRandomize()
 {
+    EnsureEditRows();
     const QList<CEditPropertyItem*> items = GetPropertyItems();
     for (const CEditPropertyItem* item : items) {
         if (!IsEditableRow(item))
@@ -55,6 +56,7 @@ bool CDumbObject::CanRandomize()
 void CDumbObject::RandomizeProperty()
 {
     QStatusBar* statusBar = GetStatusBar();
+    EnsureEditRows();
     const QList<CEditPropertyItem*> items = GetPropertyItems();
     if (items.isEmpty())
         return;

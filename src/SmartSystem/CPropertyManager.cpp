@@ -524,6 +524,7 @@ bool CPropertyManager::CopyMarkedPropertiesTo(CPropertyManager* target)
 {
     if (!target)
         return false;
+    target->EnsureEditRows();
     bool anyOnTarget = false;
     for (const CEditPropertyItem* item : std::as_const(m_items)) {
         if (!item->marked)

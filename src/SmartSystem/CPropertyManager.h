@@ -187,6 +187,9 @@ public:
     // Copies the values of the marked items to the target's items of the same keys that are not
     // read-only; true when any marked key has an item on the target.
     virtual bool CopyMarkedPropertiesTo(CPropertyManager* target);
+    // Makes the editor rows of an object that makes them only when they are first needed (shown,
+    // described, reset, exercised or copied to); the others have theirs from the start.
+    virtual void EnsureEditRows() {}
 
     // --- Property items -----------------------------------------------------------------------
 

@@ -215,6 +215,9 @@ public:
     // when the path is empty or ask is set); overwrite false picks a free name first; remember
     // stores FileName and FilePath.  False, and nothing happens, while an archive is active.
     virtual bool Save(const QString& path, bool ask, bool overwrite, bool remember);
+    // Why the last Save of this object failed (the text its box showed); empty after a save that
+    // succeeded or was cancelled.
+    const QString& GetLastSaveFailure() const { return m_lastSaveFailure; }
     // How Save compares a path given without dialog with the extension before appending it:
     // exactly by default; a class whose documents keep a name such as "x.ZV" ignores case.
     virtual Qt::CaseSensitivity SaveExtensionCase() const { return Qt::CaseSensitive; }
@@ -343,5 +346,6 @@ private:
     bool m_keepStoredOrder = true;
     bool m_rememberColumnWidths = true;
     QSize m_tableMinimumSize{500, 300};
+    QString m_lastSaveFailure;
     CRTStopWatch m_stopWatch;
 };

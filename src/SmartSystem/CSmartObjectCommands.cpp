@@ -296,6 +296,9 @@ int CSmartObject::Edit(bool modal, QWidget* parent)
     RegisterOpenEditor(editor, CHILDREN_EDITOR);
     editor->SetButtonStates(quint32(GetIntProperty(kEditButtonStatesKey)));
     SetupEditor(editor);
+    // The editor shows the children's rows.
+    for (CDumbObject* child : GetChildren())
+        child->EnsureEditRows();
     PrepareForEdit();
     const qulonglong self = ObjectAddress(this);
     const int answer = editor->Run();

@@ -251,6 +251,7 @@ bool CSmartObject::Open(const QString& requestedPath, bool ask, bool remember)
 
 bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, bool remember)
 {
+    m_lastSaveFailure.clear();
     if (CArchive::IsArchiveActive())
         return false;
 
@@ -298,6 +299,7 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
                 RememberFile(path);
             ShowStatus(statusBar, tr("%1 saved.").arg(path), kSavedTimeout);
         } else {
+            m_lastSaveFailure = failure;
             CPromptService::Warning(CUtils::GetMainWindow(), tr("Serialization Write Error"),
                                     tr("Could not save %1").arg(path) + QStringLiteral("\n\n") + failure);
         }

@@ -2,6 +2,7 @@
 
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/WriteFailure.h"
 #include "WidgetComponents/CProgressDlg.h"
 
 #include <quazip.h>
@@ -16,6 +17,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -29,6 +32,9 @@ struct ZipState
     QStatusBar* statusBar = nullptr;
     CProgressDlg* progress = nullptr;
     std::vector<char> buffer;
+    // The archive file's error after the last packing.
+    QFileDevice::FileError writeError = QFileDevice::NoError;
+    QString writeErrorText;
 };
 
 ZipState& State()
@@ -87,6 +93,14 @@ struct ExtractionUndo
 
 CProgressDlg* CQLXZipUtils::GetProgressDialog() { return State().progress; }
 
+QString CQLXZipUtils::DescribeLastWriteFailure(const QString& shownPath)
+{
+    const ZipState& state = State();
+    if (state.writeError == QFileDevice::NoError)
+        return QString();
+    return zv::DescribeWriteFailure(shownPath, state.writeError, state.writeErrorText);
+}
+
 bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, QStatusBar* statusBar,
                                  bool showProgress)
 {
@@ -137,7 +151,8 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
             statusBar->showMessage("Archiving complete.");
     } else {
         SetError(errorMessage,
-                 tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Unable to create the zip archive %1.  ")).arg(archivePath));
+                 tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Unable to create the zip archive %1.  ")).arg(archivePath)
+                     + DescribeLastWriteFailure(archivePath));
         if (statusBar != nullptr)
             statusBar->showMessage("Archiving error.");
     }
@@ -148,17 +163,42 @@ bool CQLXZipUtils::CompressFolder(const QString& archivePath, const QString& fol
                                   QDir::Filters filters)
 {
     QDir().mkpath(QFileInfo(archivePath).absolutePath());
+    ZipState& state = State();
+    state.writeError = QFileDevice::NoError;
+    state.writeErrorText.clear();
     QuaZip zip(archivePath);
     zip.setUtf8Enabled(true);
     bool ok = false;
+    const auto keepWriteError = [&] {
+        const auto* file = qobject_cast<const QFileDevice*>(zip.getIoDevice());
+        if (file && file->error() != QFileDevice::NoError && state.writeError == QFileDevice::NoError) {
+            state.writeError = file->error();
+            state.writeErrorText = file->errorString();
+        }
+    };
     if (zip.open(QuaZip::mdCreate) && CompressSubFolder(zip, folder, folder, recursive, filters)) {
+        keepWriteError();
         zip.close();
         ok = zip.getZipError() == ZIP_OK;
     }
+    keepWriteError();
     if (!ok) {
-        if (zip.isOpen())
+        if (zip.isOpen()) {
+            keepWriteError();
             zip.close();
+        }
+        // An archive that could not even be opened names its cause through a file of its own.
+        if (state.writeError == QFileDevice::NoError) {
+            QFile probe(archivePath);
+            if (!QFileInfo::exists(archivePath) && !probe.open(QIODevice::WriteOnly)) {
+                state.writeError = probe.error();
+                state.writeErrorText = probe.errorString();
+            }
+        }
         QFile::remove(archivePath);
+    } else {
+        state.writeError = QFileDevice::NoError;
+        state.writeErrorText.clear();
     }
     return ok;
 }
@@ -273,7 +313,8 @@ QString CQLXZipUtils::SafeEntryTarget(const QString& destination, const QString&
     return target;
 }
 
-bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& destination, QString* errorMessage)
+bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& destination, QString* errorMessage,
+                                  const ZipExtractionLimits& limits)
 {
     if (!QFileInfo::exists(archivePath)) {
         SetError(errorMessage,
@@ -316,9 +357,19 @@ bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& des
         QString entry;
         QString path;
         bool folder;
+        quint64 size;
+        quint32 crc;
     };
     std::vector<Planned> plan;
+    quint64 totalBytes = 0;
+    const auto refuse = [&](const QString& why) {
+        SetError(errorMessage, nothingExtracted + why);
+        return false;
+    };
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        if (qsizetype(plan.size()) >= limits.maxEntries)
+            return refuse(tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The archive holds more than %1 entries.  "))
+                              .arg(limits.maxEntries));
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info)) {
             SetError(errorMessage,
@@ -343,7 +394,19 @@ bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& des
                                .arg(info.name));
             return false;
         }
-        plan.push_back({info.name, path, info.name.endsWith('/') || info.name.endsWith('\\')});
+        const bool folder = info.name.endsWith('/') || info.name.endsWith('\\');
+        const quint64 size = folder ? 0 : info.uncompressedSize;
+        totalBytes += std::min<quint64>(size, quint64(std::numeric_limits<qint64>::max()));
+        if (totalBytes > quint64(std::max<qint64>(limits.maxTotalBytes, 0)))
+            return refuse(tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The archive would unpack to more than %1 bytes.  "))
+                              .arg(limits.maxTotalBytes));
+        if (size >= quint64(limits.ratioFloorBytes)
+            && double(size) > limits.maxRatio * double(std::max<quint64>(info.compressedSize, 1)))
+            return refuse(tr(QT_TRANSLATE_NOOP("CQLXZipUtils",
+                                               "The entry %1 unpacks to more than %2 times its packed size.  "))
+                              .arg(info.name)
+                              .arg(limits.maxRatio));
+        plan.push_back({info.name, path, folder, size, info.crc});
     }
     if (zip.getZipError() != UNZ_OK && zip.getZipError() != UNZ_END_OF_LIST_OF_FILE) {
         SetError(errorMessage,
@@ -360,6 +423,15 @@ bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& des
         SetError(errorMessage,
                  nothingExtracted
                      + tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The entry %1 is damaged or could not be written.  "))
+                           .arg(entry));
+        return false;
+    };
+    auto damaged = [&](const QString& entry) {
+        undo.Undo();
+        SetError(errorMessage,
+                 nothingExtracted
+                     + tr(QT_TRANSLATE_NOOP("CQLXZipUtils",
+                                            "The entry %1 is damaged: its size or checksum is not the one recorded.  "))
                            .arg(entry));
         return false;
     };
@@ -382,15 +454,27 @@ bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& des
         if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fail(item.entry);
         undo.files.append(item.path);
+        // The bytes are counted and summed as they come: a stream that ends early (a damaged
+        // deflate stream can look complete) or runs on past the size the directory claims, or
+        // whose CRC-32 differs, is a damaged entry however the library's own check went.
         bool ok = true;
+        bool intact = true;
+        quint64 written = 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
         for (;;) {
             const qint64 read = entry.read(buffer.data(), static_cast<qint64>(buffer.size()));
             if (read < 0) {
-                ok = false;
+                intact = false;
                 break;
             }
             if (read == 0)
                 break;
+            written += quint64(read);
+            if (written > item.size) {
+                intact = false;
+                break;
+            }
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), uInt(read));
             if (output.write(buffer.data(), read) != read) {
                 ok = false;
                 break;
@@ -398,10 +482,14 @@ bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& des
         }
         entry.close();
         if (entry.getZipError() != UNZ_OK)
-            ok = false;
+            intact = false;
+        if (ok && intact && (written != item.size || quint32(crc) != item.crc))
+            intact = false;
         if (!output.flush())
             ok = false;
         output.close();
+        if (!intact)
+            return damaged(item.entry);
         if (!ok)
             return fail(item.entry);
         ++extracted;

@@ -10,10 +10,14 @@
 // Unpacking checks every entry before anything is written: a name that is absolute, carries a
 // drive letter or climbs out of the destination with "..", and any symbolic-link entry, refuses
 // the whole archive.  Data are streamed through a fixed buffer whatever sizes the archive claims,
-// and a damaged entry (bad data or checksum) removes what this call had written so far.
+// and a damaged entry (bad data, a checksum or a size other than the archive's directory claims)
+// removes what this call had written so far.  The limits refuse, before anything is written, an
+// archive of too many entries, too many unpacked bytes or an entry packed like a zip bomb.
 //
 // All operations are static and belong to the GUI thread; one archive is written at a time.
 // Failure messages go to the caller, never into a box of their own.
+
+#include "Utilities/ZipExtractionLimits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QString>
@@ -35,13 +39,18 @@ public:
     // Unpacks archivePath below destination (empty: a folder named after the archive beside it).
     // True when at least one entry was extracted.
     static bool ExtractArchive(const QString& archivePath, const QString& destination,
-                               QString* errorMessage = nullptr);
+                               QString* errorMessage = nullptr, const ZipExtractionLimits& limits = {});
 
     static bool CompressFolder(const QString& archivePath, const QString& folder, bool recursive,
                                QDir::Filters filters = {});
     static bool CompressSubFolder(QuaZip& zip, const QString& folder, const QString& root, bool recursive,
                                   QDir::Filters filters = {});
     static bool CompressFile(QuaZip& zip, const QString& filePath, const QString& entryName);
+
+    // Why the archive file of the last failed CreateArchive or CompressFolder could not be
+    // written, worded for shownPath (the name the user knows the file by); empty when the last
+    // packing succeeded or failed for another reason (a source file that cannot be read).
+    static QString DescribeLastWriteFailure(const QString& shownPath);
 
     // The progress window while an archive is written with progress shown, otherwise null.
     static CProgressDlg* GetProgressDialog();

@@ -1,5 +1,7 @@
 #include "Utilities/CReplacingFile.h"
 
+#include "Utilities/WriteFailure.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
@@ -28,6 +30,12 @@ public:
         }
     }
     QString ErrorString() const override { return m_error.isEmpty() ? m_file.errorString() : m_error; }
+    QString DescribeFailure() const override
+    {
+        if (!m_error.isEmpty())
+            return zv::DescribeWriteFailure(m_file.fileName(), QFileDevice::RenameError, m_error);
+        return zv::DescribeWriteFailure(m_file.fileName(), m_file);
+    }
     bool ReplaceWith(const QString& staged) override
     {
         // An existing target keeps its permissions, as QSaveFile keeps them.

@@ -32,6 +32,9 @@ public:
     // Drops what was written; the target stays as it was.
     virtual void Cancel() = 0;
     virtual QString ErrorString() const = 0;
+    // After a failed Open, Commit or ReplaceWith: one sentence naming the target and the cause (the
+    // device is full, the folder cannot be written, the name is not allowed, or the system's text).
+    virtual QString DescribeFailure() const = 0;
     // Replaces the target by a file written whole beforehand (staged, in the target's own folder,
     // closed).  The ordinary form renames the staged file over the target in one step, so its
     // bytes are not written a second time; this base form writes them through Open, Device and

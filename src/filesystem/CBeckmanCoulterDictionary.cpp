@@ -110,9 +110,16 @@ void CBeckmanCoulterDictionary::FixupKeywords()
     // Attached again to a data set that was repaired when it was read.
     if (m_reattaching)
         return;
+    // The widths are repaired before the fix-up repairs, which read them to count the events: a
+    // declared width of 10 bits would refuse the data set there (with error 25).
+    if (GetKeywords() && Find(QStringLiteral("$PAR"))) {
+        bool ignored = true;
+        RepairBitWidths(ignored);
+    }
     CFixupCytometer::FixupKeywords();
     if (!GetKeywords() || !Find(QStringLiteral("$PAR")))
         return;
+    // Once more over what the fix-up repairs left (a count it made, widths it added).
     bool complete = true;
     RepairBitWidths(complete);
     if (complete)

@@ -5,7 +5,8 @@
 // carries its descriptive keywords, detector names, voltages, gains and compensation, and the
 // offset of the acquisition protocol that the instrument stores in the file; the second carries
 // fewer of them.  This class, the base of the FC 500 and the Gallios/Navios dictionaries:
-//  - FixupKeywords widens the declared 10-bit width of 1024-channel parameters to 16 bits and
+//  - FixupKeywords widens the declared 10-bit width of 1024-channel parameters to 16 bits (before
+//    the fix-up repairs, which read the widths, and again after them) and
 //    exposes the stored acquisition protocol as the configuration section OTHER_1, which the read
 //    road then carries along as an OTHER segment;
 //  - the common merge copies descriptive keywords of the first data set into the other one under

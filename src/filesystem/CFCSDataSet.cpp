@@ -26,6 +26,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -239,7 +240,11 @@ bool CFCSDataSet::ReadRoad(QIODevice* device, qint64 offset, const std::function
     CCytometerDictionary* dictionary = choose();
     if (!dictionary)
         return false;
-    SetLongLongProperty(kNextDataSetOffsetKey, dictionary->ReadNextData(), kNotifyWhenKeyNotifies);
+    const qint64 next = dictionary->ReadNextData();
+    SetLongLongProperty(kNextDataSetOffsetKey, next, kNotifyWhenKeyNotifies);
+    // A next data set beyond the end of the file is not read; the file says there is one.
+    if (next > 0 && !device->isSequential() && offset + next >= device->size())
+        SetReadWarning(tr("$NEXTDATA (%1) points beyond the end of the file, no further data set read").arg(next));
     ReadParameters(dictionary);
     CheckSetAsideData(device, dictionary);
     // The CRC field follows the segments as the file lays them out, also when the size check
@@ -400,6 +405,15 @@ bool CFCSDataSet::CheckDataSize(CCytometerDictionary* dictionary)
     CFCSConfigSection* data = GetConfig()->GetSection(CFCSConfig::DATA);
     const qint64 length = data->GetLength();
     const qint64 total = dictionary->GetTotalEvents();
+    // A count that is no count is not trusted: the events are those the DATA holds.
+    if (const CKeyword* tot = GetTextKeywords()->FindKeyword(QStringLiteral("$TOT"))) {
+        // Some writers give the count as a real ("1.2E5"), which is read as its whole part.
+        bool number = false;
+        const double value = tot->GetValue().trimmed().toDouble(&number);
+        if (!number || !std::isfinite(value) || value < 0)
+            SetReadWarning(tr("Illegal $TOT value (%1), the events are counted from the data segment")
+                               .arg(tot->GetValue()));
+    }
     const qint64 bytesPerEvent = GetParameters() ? GetParameters()->GetNumBytesForAllParameters() : 0;
     // Without a known event size there is nothing to compare the length with.
     if (total <= 0 || bytesPerEvent <= 0)

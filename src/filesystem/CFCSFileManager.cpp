@@ -282,10 +282,19 @@ void CFCSFileManager::ShowError(qint32 code, const QString& name)
         errors->ShowError(code, QFileInfo(name).fileName());
 }
 
+void CFCSFileManager::ShowErrorWithCause(qint32 code, const QString& name, const QString& cause)
+{
+    if (CAllErrors* errors = GetAllErrors())
+        errors->ShowErrorWithCause(code, QFileInfo(name).fileName(), cause);
+}
+
 bool CFCSFileManager::OpenFile(const QString& name)
 {
     if (IsAlreadyOpen(name))
         return true;
+    // The file open now, which comes back when the user cancels the choice of data set.
+    const QString previous = m_open && m_device ? m_device->fileName() : QString();
+    const qint32 previousDataSet = m_lastDataSetIndex;
     CloseFile();
     CreateChildren();
     if (!GetAllDataSets() || !GetDictionaryKeywords()) {
@@ -303,7 +312,15 @@ bool CFCSFileManager::OpenFile(const QString& name)
     if (CAllInformation* information = GetFCSInformation())
         FillFileAttributes(QFileInfo(name), dynamic_cast<CInfoSection*>(information->FindSection(kAttributesSection)));
     try {
-        ReadHeldFile(name);
+        if (!ReadHeldFile(name)) {
+            // A cancelled choice is no damaged file: no error, and the file open before stays.
+            CloseFile();
+            if (!previous.isEmpty() && !CFileUtils::IsSameFile(previous, name)) {
+                SetIntProperty(kDesiredDataSetKey, previousDataSet, kWhenFlagged);
+                OpenFile(previous);
+            }
+            return false;
+        }
         UpdateKeywordInformation();
         if (GetBoolProperty(kReadExternalXMLFileKey))
             ReadExternalKeywords(name);
@@ -338,7 +355,7 @@ void CFCSFileManager::ResetInformation(const QString& name)
         descriptive->SetStringProperty(CAllDescriptiveInformation::kCompleteFileNameKey, name, kWhenFlagged);
 }
 
-void CFCSFileManager::ReadHeldFile(const QString& name)
+bool CFCSFileManager::ReadHeldFile(const QString& name)
 {
     CAllFCSDataSets* list = GetAllDataSets();
     CFCSDataSet* first = list->GetDataSet(0);
@@ -350,10 +367,10 @@ void CFCSFileManager::ReadHeldFile(const QString& name)
     // set has left the list.)
     if (!list->GetDataSet(0)->IsRead())
         CErrorCodes::Throw(CErrorCodes::KeywordReadError);
-    ChooseDataSet(name);
+    return ChooseDataSet(name);
 }
 
-void CFCSFileManager::ChooseDataSet(const QString& name)
+bool CFCSFileManager::ChooseDataSet(const QString& name)
 {
     CAllFCSDataSets* list = GetAllDataSets();
     const qint32 count = list->GetDataSetCount();
@@ -365,6 +382,11 @@ void CFCSFileManager::ChooseDataSet(const QString& name)
         const qint32 lastCount = GetIntProperty(kLastNumberDataSetsKey);
         if (lastCount > 0 && lastCount != count)
             desired = -1;
+        if (count > 1 && (desired < 0 || desired >= count)) {
+            desired = list->ChooseDataSet(desired);
+            if (desired < 0 || desired >= count)
+                return false;
+        }
         chosen = list->SelectDataSet(desired);
         m_lastDataSetIndex = chosen->GetDataSetIndex();
         SetIntProperty(kLastNumberDataSetsKey, count, kWhenFlagged);
@@ -374,6 +396,7 @@ void CFCSFileManager::ChooseDataSet(const QString& name)
     GetDictionaryKeywords()->SelectDictionary(chosen);
     m_currentDataSet = chosen;
     m_lastFileName = name;
+    return true;
 }
 
 bool CFCSFileManager::AnnounceOpenedFile(const QString& name)

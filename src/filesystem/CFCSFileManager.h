@@ -139,6 +139,9 @@ public:
     // the whole file is written and verified; afterwards the written file is the manager's
     // device (closed) and nothing is held open.  0 on success, else the error code (shown).
     qint32 SaveFile(const QString& target);
+    // Why the last SaveFile could not write its target (see DescribeWriteFailure); empty after
+    // a save that succeeded or failed for another reason.
+    const QString& GetLastSaveFailure() const { return m_lastSaveFailure; }
     // Copies the source file into the target: the data set at the index opened, its FCS version
     // replaced when one is given, only it written when asked, the keywords of the list set and
     // those of the removal names removed in it (each earlier value kept as "ORIGINAL_" + name),
@@ -177,10 +180,13 @@ public:
 private:
     void SetUpManager();
     // The open road after the device is open; error codes are thrown.
-    void ReadHeldFile(const QString& name);
-    void ChooseDataSet(const QString& name);
+    // Both false when the user cancelled the choice of data set (nothing is chosen then).
+    bool ReadHeldFile(const QString& name);
+    bool ChooseDataSet(const QString& name);
     // Shows the code with the file name (without folder) as context.
     void ShowError(qint32 code, const QString& name);
+    // With the known cause of the failure in place of the entry's corrective action.
+    void ShowErrorWithCause(qint32 code, const QString& name, const QString& cause);
     // Announces the opened file; false when a receiver refused it.
     bool AnnounceOpenedFile(const QString& name);
     // Shows the data sets the list refused while reading (each once).
@@ -197,6 +203,7 @@ private:
     CFCSDataSet* m_currentDataSet = nullptr;  // a child of "AllFCSDataSets"; checked before use
     qint32 m_lastDataSetIndex = 0;
     QString m_lastFileName;
+    QString m_lastSaveFailure;
     QString m_statusName;
     QDateTime m_lastModified;
     qint64 m_lastSize = -1;

@@ -56,6 +56,7 @@ void ReplaceKeeping(CFCSKeywords* keywords, const QString& name, const QString& 
 
 qint32 CFCSFileManager::SaveFile(const QString& target)
 {
+    m_lastSaveFailure.clear();
     CAllFCSDataSets* list = GetAllDataSets();
     if (!list) {
         ShowError(CErrorCodes::IllegalConfiguration, target);
@@ -95,11 +96,15 @@ qint32 CFCSFileManager::SaveFile(const QString& target)
     // A save that does not replace the target leaves the manager with the file it held, its
     // DATA objects reading it as before.
     const auto giveUp = [&](qint32 code, const QString& context) {
+        // A write that failed names its cause (a full device, a folder that cannot be written);
+        // other failures, a CRC read back wrong among them, show their entry as it is.
+        const QString cause = device->DescribeFailure();
+        m_lastSaveFailure = cause;
         list->EndStagedWrite(false, QString());
         device->Discard();
         device.reset();
         m_device = held.release();
-        ShowError(code, context);
+        ShowErrorWithCause(code, context, cause);
         CloseDevice();
         return code;
     };

@@ -87,11 +87,18 @@ CKeyword::~CKeyword() = default;
 
 void CKeyword::SetUpKeyword()
 {
+    // No rows until the keyword is shown (EnsureEditRows).
     ClearProperties();
-    for (const qint32 key : {kNameKey, kKWValueKey, kIsNativeKey, kDescriptionKey})
-        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
     // Thousands of keywords per data set stay out of the tree's fast-find register.
     SetBoolProperty(kRegisterForFastFindKey, false, kNotifyWhenKeyNotifies);
+}
+
+void CKeyword::EnsureEditRows()
+{
+    if (!GetPropertyItems().isEmpty())
+        return;
+    for (const qint32 key : {kNameKey, kKWValueKey, kIsNativeKey, kDescriptionKey})
+        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
 }
 
 QString CKeyword::GetKeywordName() const
@@ -396,9 +403,11 @@ int CFCSKeywords::Edit(bool modal, QWidget* parent)
 void CFCSKeywords::PrepareForEdit()
 {
     for (CDumbObject* child : GetChildren()) {
-        if (CKeyword* keyword = AsKeyword(child))
+        if (CKeyword* keyword = AsKeyword(child)) {
+            keyword->EnsureEditRows();
             keyword->SetStringProperty(kDescriptionKey, GetKeywordDescription(keyword->GetKeywordName()),
                                        kNotifyWhenKeyNotifies);
+        }
     }
     CSmartObject::PrepareForEdit();
 }

@@ -56,6 +56,10 @@ public:
     bool IsLatin1Value() const { return m_latin1Value; }
     void SetLatin1Value(bool latin1) { m_latin1Value = latin1; }
 
+    // The editor rows (name, value, origin, description) exist only once they are needed: a data
+    // set holds thousands of keywords and shows few of them.
+    void EnsureEditRows() override;
+
     void OnCopied(CDumbObject* source) override;
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;

@@ -32,13 +32,32 @@ CFCSListData::CFCSListData() : CFCSData()
     SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
 }
 
+qint32 CFCSListData::BlockEvents(qint32 requested, qint64 bytesPerEvent)
+{
+    if (requested <= 0)
+        return 0;
+    if (bytesPerEvent <= 0)
+        return requested;
+    return qint32(std::clamp<qint64>(kBlockByteBudget / bytesPerEvent, 1, requested));
+}
+
+namespace {
+
+qint64 EventBytes(const CAllFCSParameters* parameters)
+{
+    return parameters ? parameters->GetNumBytesForAllParameters() : 0;
+}
+
+}  // namespace
+
 CFCSListData::CFCSListData(QIODevice* device, quint64 dataOffset, qint64 dataLength, CAllFCSParameters* parameters,
                            qint32 eventsPerBlock)
     : CFCSData(device, dataOffset, dataLength, parameters,
-               qint64(parameters ? parameters->GetNumBytesForAllParameters() : 0) * std::max(eventsPerBlock, 0))
+               EventBytes(parameters) * BlockEvents(eventsPerBlock, EventBytes(parameters)))
 {
     SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
-    m_eventsPerBlock = std::max(eventsPerBlock, 0);
+    m_requestedEventsPerBlock = std::max(eventsPerBlock, 0);
+    m_eventsPerBlock = BlockEvents(eventsPerBlock, EventBytes(parameters));
     const qint64 bytesPerEvent = BytesPerEvent();
     m_totalEvents = dataLength > 0 && bytesPerEvent > 0 ? dataLength / bytesPerEvent : 0;
 }
@@ -112,8 +131,10 @@ CFloatBuffer* CFCSListData::EnsureFloatBuffer()
 
 void CFCSListData::SetEventsPerBlock(qint32 events)
 {
-    events = std::max(events, 0);
+    const qint32 requested = std::max(events, 0);
+    events = BlockEvents(requested, BytesPerEvent());
     SetBlockSize(qint64(BytesPerEvent()) * events);
+    m_requestedEventsPerBlock = requested;
     m_eventsPerBlock = events;
     m_pending = Pending::None;
     // Buffers that exist take the new size; a missing one is made with it when it is needed.

@@ -39,9 +39,18 @@ public:
     // one event), each decoded right after it is read, while its bytes are still in the cache.
     static constexpr qint64 kReadPieceBytes = 256 * 1024;
 
+    // The most bytes of events one block holds.  A wide event lowers the events per block below
+    // the number asked for (never below one event), so a file with thousands of parameters reads
+    // in more blocks instead of asking for gigabytes at once.
+    static constexpr qint64 kBlockByteBudget = qint64(256) * 1024 * 1024;
+
+    // The events a block of events of that size holds when `requested` are asked for: at most
+    // kBlockByteBudget bytes, at least one event (none when none are asked for).
+    static qint32 BlockEvents(qint32 requested, qint64 bytesPerEvent);
+
     CFCSListData();
-    // Block size = bytes per event x events per block.  Throws MemoryAllocationError when a
-    // block would reach 2^31 bytes.
+    // Block size = bytes per event x events per block, the events per block lowered to the byte
+    // budget.
     CFCSListData(QIODevice* device, quint64 dataOffset, qint64 dataLength, CAllFCSParameters* parameters,
                  qint32 eventsPerBlock);
     ~CFCSListData() override;
@@ -62,9 +71,12 @@ public:
     // of the source DATA each holds the block.
     CUIntBuffer* EnsureUIntBuffer();
     CFloatBuffer* EnsureFloatBuffer();
-    // Events per block; the raw block and the buffers made so far take the new size.
+    // Events per block as asked for (the blocks hold BlockEvents of it); the raw block and the
+    // buffers made so far take the new size.
     void SetEventsPerBlock(qint32 events);
-    qint32 GetEventsPerBlock() const { return m_eventsPerBlock; }
+    qint32 GetEventsPerBlock() const { return m_requestedEventsPerBlock; }
+    // The events one block really holds.
+    qint32 GetBlockEvents() const { return m_eventsPerBlock; }
 
     // --- Writing --------------------------------------------------------------------------------
     // Starts a write of new events into a fresh temporary event file; false when none could be
@@ -123,7 +135,8 @@ private:
     void WriteBuffer(Kind kind, quint16* crc);
     void WriteRows(const void* values, qint32 rows, qint32 columns, quint16* crc);
 
-    qint32 m_eventsPerBlock = 0;
+    qint32 m_requestedEventsPerBlock = 0;
+    qint32 m_eventsPerBlock = 0;  // BlockEvents of the number asked for
     qint64 m_totalEvents = 0;
     qint64 m_eventsRead = 0;
     qint64 m_eventsWritten = 0;

@@ -41,7 +41,14 @@ CFCSParameter::~CFCSParameter() = default;
 
 void CFCSParameter::SetUpParameter()
 {
+    // No rows until the parameter is shown (EnsureEditRows).
     ClearProperties();
+}
+
+void CFCSParameter::EnsureEditRows()
+{
+    if (!GetPropertyItems().isEmpty())
+        return;
     for (const qint32 key : {kShortNameKey, kLongNameKey, kResolutionKey, kPMTVoltageKey, kAmpGainKey, kLogDecadesKey,
                              kNumberOfBytesKey, kQuantOnKey, kQuantSlopeKey, kQuantInterceptKey, kQuantUnitKey})
         AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);

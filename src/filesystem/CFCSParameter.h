@@ -60,6 +60,10 @@ public:
     double GetPreferredRange() const { return GetDoubleProperty(kPreferredRangeKey); }
     bool ContainsClusterIDs() const { return GetBoolProperty(kContainsClusterIDsKey); }
 
+    // The editor rows exist only once they are needed: a data set may hold a hundred thousand
+    // parameters and shows few of them.
+    void EnsureEditRows() override;
+
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;

@@ -2,11 +2,14 @@
 
 #include "ErrorHandling/CErrorCodes.h"
 #include "Utilities/CReplacingFile.h"
+#include "Utilities/WriteFailure.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -40,6 +43,7 @@ void CFCSSaveFile::OpenStaging()
 {
     Discard();
     m_committed = false;
+    m_failure.clear();
     // Beside the file that is replaced, so that the rename of Commit stays on one file system.
     // NewOnly creates the file exclusively: an existing file of that name is never opened.
     const QString replaced = ReplacedPath();
@@ -53,6 +57,7 @@ void CFCSSaveFile::OpenStaging()
         }
         if (QFileInfo::exists(staging))
             continue;  // the name was taken: another one
+        m_failure = zv::DescribeWriteFailure(m_target, error(), errorString());
         break;
     }
     setFileName(m_target);
@@ -70,23 +75,40 @@ void CFCSSaveFile::Reserve(qint64 offset, qint64 count)
 #endif
 }
 
+QString CFCSSaveFile::DescribeFailure() const
+{
+    if (!m_failure.isEmpty())
+        return m_failure;
+    if (error() != QFileDevice::NoError)
+        return zv::DescribeWriteFailure(m_target, *this);
+    return QString();
+}
+
 void CFCSSaveFile::Commit()
 {
-    if (m_staging.isEmpty() || !isOpen() || !flush())
+    if (m_staging.isEmpty() || !isOpen() || !flush()) {
+        m_failure = zv::DescribeWriteFailure(m_target, *this);
         CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+    }
 #ifdef Q_OS_UNIX
+    const auto systemFailure = [this] {
+        m_failure = zv::DescribeWriteFailure(m_target, QFileDevice::WriteError,
+                                             QString::fromLocal8Bit(std::strerror(errno)));
+        CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+    };
     // Blocks reserved beyond what was written are given back: cutting the file to its own size
     // frees them.
     if (::ftruncate(handle(), off_t(size())) != 0)
-        CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+        systemFailure();
     // On disk before it takes the target's name, so that a crash leaves the old file or the new
     // one, never a truncated one.
     if (::fsync(handle()) != 0)
-        CErrorCodes::Throw(CErrorCodes::CannotBeWritten);
+        systemFailure();
 #endif
     close();
     const std::unique_ptr<CReplacingFile> target = CReplacingFile::Create(ReplacedPath());
     if (!target->ReplaceWith(m_staging)) {
+        m_failure = target->DescribeFailure();
         // The staged bytes stay, open as before, for another try or a Discard.
         if (!open(QIODevice::ReadWrite)) {
             QFile::remove(m_staging);

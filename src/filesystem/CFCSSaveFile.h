@@ -43,6 +43,10 @@ public:
     // Drops the staged bytes; the target is not touched.
     void Discard();
     bool IsCommitted() const { return m_committed; }
+    // After a failed OpenStaging, write or Commit: one sentence naming the target and the cause
+    // (the device is full, the folder cannot be written, the name is not allowed, or the system's
+    // text); empty when nothing failed.
+    QString DescribeFailure() const;
 
 private:
     // The file that is replaced: the target, or where it points when it is a symbolic link.
@@ -51,4 +55,5 @@ private:
     QString m_target;
     QString m_staging;  // empty when there is no staging file
     bool m_committed = false;
+    QString m_failure;  // the cause of a failed open or commit
 };

@@ -269,6 +269,84 @@ TEST_F(ImportExportSettingsTest, FailedImportPutsTheOldFolderBack)
     EXPECT_EQ(ReadAll(sharedFolder + "kept.txt"), "keep me");
 }
 
+TEST_F(ImportExportSettingsTest, DamagedOrOversizedPackagesAreRefusedAndTheOldSettingsComeBack)
+{
+    // A package of an ini file: every byte of its packed data flipped in turn.
+    QByteArray ini = "[General]\n";
+    for (int i = 0; i < 40; ++i)
+        ini += "Value" + QByteArray::number(i) + "=" + QByteArray::number(i * 31 % 97) + "\n";
+    WriteText(sharedFolder + "Zorvane.ini", ini);
+    const QString package = base + "/good.bsf";
+    ASSERT_TRUE(manager->WriteSettingsFile(package));
+    const QByteArray good = ReadAll(package);
+    const qsizetype local = good.indexOf("PK\x03\x04");
+    qsizetype data = -1;
+    for (qsizetype at = local; at >= 0; at = good.indexOf("PK\x03\x04", at + 4)) {
+        const auto u16 = [&](qsizetype i) { return int(quint8(good[i])) | int(quint8(good[i + 1])) << 8; };
+        if (good.mid(at + 30, u16(at + 26)) == "Zorvane.ini")
+            data = at + 30 + u16(at + 26) + u16(at + 28);
+    }
+    ASSERT_GT(data, 0);
+    WriteText(sharedFolder + "kept.txt", "keep me");
+    const QString bad = base + "/bad.bsf";
+    for (qsizetype i = data; i < data + 40; ++i) {
+        SCOPED_TRACE(i);
+        QByteArray flipped = good;
+        flipped[i] = char(flipped[i] ^ 0x10);
+        QFile::remove(bad);
+        WriteText(bad, flipped);
+        EXPECT_FALSE(manager->ImportSettingsFile(bad));
+        EXPECT_TRUE(manager->GetLastError().startsWith(QStringLiteral("Failed to extract files from %1.").arg(bad)))
+            << manager->GetLastError().toStdString();
+        EXPECT_EQ(ReadAll(sharedFolder + "kept.txt"), "keep me");
+        EXPECT_FALSE(QFileInfo::exists(Aside()));
+    }
+
+    // A package whose file unpacks to far more than it packs (2 MiB of one byte in some kB).
+    const QStringList before = FilesBelow(sharedFolder);
+    const QString bulky = base + "/bulky";
+    WriteText(bulky + "/Zorvane.ini", QByteArray(2 << 20, ' '));
+    QString bomb = base + "/bomb.bsf";
+    ASSERT_TRUE(CQLXZipUtils::CreateArchive(bulky, bomb, false));
+    EXPECT_FALSE(manager->ImportSettingsFile(bomb));
+    EXPECT_TRUE(manager->GetLastError().contains("times its packed size")) << manager->GetLastError().toStdString();
+    EXPECT_EQ(FilesBelow(sharedFolder), before);
+    EXPECT_EQ(ReadAll(sharedFolder + "Zorvane.ini"), ini);
+}
+
+TEST_F(ImportExportSettingsTest, FailingWritesOfAnExportKeepTheOldPackageAndSayWhy)
+{
+    // Only the package is written: the remembered objects keep their settings files as they are.
+    palette->SetRememberActive(false);
+    manager->SetRememberActive(false);
+    WriteText(sharedFolder + "Zorvane.ini", "[General]\nx=1\n");
+    const QString package = base + "/old.bsf";
+    WriteText(package, "previous package");
+    CScriptedPromptGuard prompts;
+    zvtest::ExpectFailedSavesKeepTheFile(
+        package, [&] { return manager->WriteSettingsFile(package); },
+        [&](const QString& what) {
+            const QString expected = what.contains("commit")
+                                         ? QStringLiteral("%1 could not be written: the folder %2 cannot be written.")
+                                               .arg(QDir::toNativeSeparators(package), QDir::toNativeSeparators(base))
+                                         : QStringLiteral("%1 could not be written: the device is full.")
+                                               .arg(QDir::toNativeSeparators(package));
+            EXPECT_EQ(manager->GetLastError(), expected);
+        });
+
+    // The script command reports the cause in its packet.
+    zvtest::CFailingWrites failing(1);
+    CDataTransfer packet;
+    packet.SetArg(CDataTransfer::ArgName(1), package);
+    manager->SetSettingsFileExtension(QStringLiteral("bsf"));
+    manager->DoWriteSettingsFile(&packet);
+    EXPECT_EQ(packet.m_errorCode, CDataTransfer::kMinorError);
+    EXPECT_EQ(packet.m_errorMessage,
+              QStringLiteral("%1 could not be written: the device is full.").arg(QDir::toNativeSeparators(package)));
+    EXPECT_FALSE(packet.GetArg(CDataTransfer::ReturnName())->toBool());
+    EXPECT_EQ(ReadAll(package), "previous package");
+}
+
 TEST_F(ImportExportSettingsTest, CancelledDialogsChangeNothingAndOfferNoRestart)
 {
     CScriptedPromptGuard prompts;
@@ -299,7 +377,9 @@ TEST_F(ImportExportSettingsTest, FailedImportFromTheButtonIsReportedWithoutResta
     manager->OnActionProperty(CImportExportSettings::kImportSettingsButtonKey);
     ASSERT_EQ(prompts->Prompts().size(), 2);
     EXPECT_EQ(prompts->Prompts()[1].title, "Import Error");
-    EXPECT_EQ(prompts->Prompts()[1].text, "Sorry, there was a problem importing settings.");
+    // The box names the cause the unpacking gave.
+    EXPECT_EQ(prompts->Prompts()[1].text, "Sorry, there was a problem importing settings.\n\n"
+                                          + QStringLiteral("Failed to extract files from %1.").arg(emptyPackage));
     EXPECT_TRUE(started.isEmpty());
     EXPECT_TRUE(CRemember::AreSettingsNotificationsEnabled());
 }
@@ -324,7 +404,9 @@ TEST_F(ImportExportSettingsTest, ExportReportsWhereTheFileWentOrThatItFailed)
     EXPECT_FALSE(manager->ExportSettings());
     ASSERT_EQ(prompts->Prompts().size(), 2);
     EXPECT_EQ(prompts->Prompts()[1].title, "Export Error");
-    EXPECT_EQ(prompts->Prompts()[1].text, "Sorry, there was a problem exporting settings.");
+    EXPECT_EQ(prompts->Prompts()[1].text,
+              "Sorry, there was a problem exporting settings.\n\nThe settings could not be packed into "
+                  + QDir::toNativeSeparators(base + "/never.bsf") + ".");
 }
 
 TEST_F(ImportExportSettingsTest, ImportThenRestartAnsweredNoKeepsRunningAndSaving)

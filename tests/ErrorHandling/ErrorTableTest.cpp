@@ -76,7 +76,7 @@ TEST_F(ErrorTableTest, EntriesCarryNameMessageAndCorrectiveAction)
          "generated the file."},
         {CError::KeywordReadError, "KeywordReadError", "An error was encountered when trying to read keywords.",
          "The  file's configuration could be corrupted."},
-        {CError::PnBUnimplementedValue, "PnBUnimplementedValue", "$PnB is not 8, 16, 18, or 32.",
+        {CError::PnBUnimplementedValue, "PnBUnimplementedValue", "$PnB is not 8, 16, 24, or 32.",
          "This version of file manager only supports 8, 16, 24, or 32 parameter sizes. Please contact technical "
          "support and report this error."},
         {CError::IllegalDataSegmentOffsets, "IllegalDataSegmentOffsets", "Data segment offsets are invalid.  ",

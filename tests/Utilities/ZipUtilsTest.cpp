@@ -380,6 +380,153 @@ TEST_F(ZipUtils, ClaimedSizesDoNotDriveAllocation)
     }
 }
 
+// Where an entry's local header and its data begin, and where its central-directory record is.
+struct EntryPlace
+{
+    qsizetype local = -1;
+    qsizetype data = -1;
+    qsizetype central = -1;
+};
+
+EntryPlace placeOf(const QByteArray& zip, const QByteArray& name)
+{
+    const auto u16 = [&](qsizetype i) { return int(quint8(zip[i])) | int(quint8(zip[i + 1])) << 8; };
+    EntryPlace place;
+    for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4)) {
+        if (zip.mid(at + 30, u16(at + 26)) == name) {
+            place.local = at;
+            place.data = at + 30 + u16(at + 26) + u16(at + 28);
+        }
+    }
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
+        if (zip.mid(at + 46, u16(at + 28)) == name)
+            place.central = at;
+    return place;
+}
+
+void putU32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+// A settings-like text: lines that deflate well but not to nothing.
+QByteArray iniText()
+{
+    QByteArray text = "[General]\n";
+    for (int i = 0; i < 60; ++i)
+        text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i * 7919 % 1000) + "\n";
+    return text;
+}
+
+TEST_F(ZipUtils, AFlippedByteNeverUnpacksAsSuccessWithChangedContents)
+{
+    const QByteArray ini = iniText();
+    writeFile(path("src/Zorvane.ini"), ini);
+    writeFile(path("src/other.txt"), "second entry");
+    QString archive = path("settings.zip");
+    ASSERT_TRUE(CQLXZipUtils::CreateArchive(path("src"), archive, false));
+    const QByteArray good = readFile(archive);
+    const EntryPlace place = placeOf(good, "Zorvane.ini");
+    ASSERT_GT(place.data, 0);
+    const qsizetype compressed = qsizetype(quint8(good[place.central + 20])) | qsizetype(quint8(good[place.central + 21])) << 8;
+    ASSERT_GT(compressed, 16);
+
+    // Every byte of the entry's deflated data flipped in turn, in three ways: a flip that gives a
+    // stream which still inflates (often to a shorter or changed text) must be caught by the size
+    // or CRC-32 check, never land as the file.
+    int refused = 0;
+    for (qsizetype i = place.data; i < place.data + compressed; ++i) {
+        for (const char mask : {'\x01', '\x40', '\xff'}) {
+            QByteArray bad = good;
+            bad[i] = char(bad[i] ^ mask);
+            const QString badPath = path("bad.zip");
+            QFile::remove(badPath);
+            writeFile(badPath, bad);
+            const QString dest = path("dest");
+            QDir(dest).removeRecursively();
+            QDir().mkpath(dest);
+            QString error;
+            if (CQLXZipUtils::ExtractArchive(badPath, dest, &error)) {
+                // Only a flip that changes nothing of the unpacked bytes (a padding bit of the
+                // stream's last byte) may unpack.
+                EXPECT_EQ(readFile(dest + "/Zorvane.ini"), ini) << "byte " << i << " mask " << int(quint8(mask));
+            } else {
+                ++refused;
+                EXPECT_TRUE(treeOf(dest).isEmpty()) << "byte " << i << ": " << treeOf(dest).join(',').toStdString();
+                EXPECT_TRUE(error.startsWith(QString("Failed to extract files from %1.  ").arg(badPath)))
+                    << error.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(ZipUtils, ArchivesPastTheirLimitsAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        QList<QPair<QString, QByteArray>> entries;
+        ZipExtractionLimits limits;
+        const char* reason;
+    };
+    ZipExtractionLimits fewEntries;
+    fewEntries.maxEntries = 5;
+    ZipExtractionLimits fewBytes;
+    fewBytes.maxTotalBytes = 1000;
+    ZipExtractionLimits defaults;
+    QList<QPair<QString, QByteArray>> six;
+    for (int i = 0; i < 6; ++i)
+        six.append({QStringLiteral("f%1.txt").arg(i), QByteArray("x")});
+    const QList<Case> cases = {
+        {"more entries than allowed", six, fewEntries, "more than 5 entries"},
+        {"more unpacked bytes than allowed", {{"a.txt", QByteArray(600, 'a')}, {"b.txt", QByteArray(600, 'b')}},
+         fewBytes, "more than 1000 bytes"},
+        {"a bomb: 32 MiB of zeros", {{"first.txt", "fine"}, {"bomb.bin", QByteArray(32 << 20, '\0')}}, defaults,
+         "times its packed size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString archive = path("limits.zip");
+        QFile::remove(archive);
+        craftArchive(archive, c.entries);
+        const QString dest = path("dest");
+        QDir(dest).removeRecursively();
+        QDir().mkpath(dest);
+        QString error;
+        EXPECT_FALSE(CQLXZipUtils::ExtractArchive(archive, dest, &error, c.limits));
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.reason))) << error.toStdString();
+        EXPECT_TRUE(treeOf(dest).isEmpty()) << treeOf(dest).join(',').toStdString();
+    }
+    // At the limits they unpack.
+    QDir(path("dest")).removeRecursively();
+    QDir().mkpath(path("dest"));
+    craftArchive(path("five.zip"), six.mid(0, 5));
+    EXPECT_TRUE(CQLXZipUtils::ExtractArchive(path("five.zip"), path("dest"), nullptr, fewEntries));
+    EXPECT_EQ(treeOf(path("dest")).size(), 5);
+}
+
+TEST_F(ZipUtils, AnEntryLongerThanItsRecordedSizeUndoesTheUnpacking)
+{
+    // The directory claims 100 bytes for an entry that inflates to 5000: the claim passes every
+    // limit, so the unpacking stops at byte 101 and removes what it wrote, the first entry too.
+    craftArchive(path("liar.zip"), {{"first.txt", "fine"}, {"liar.txt", QByteArray(5000, 'q')}});
+    QByteArray bytes = readFile(path("liar.zip"));
+    const EntryPlace place = placeOf(bytes, "liar.txt");
+    ASSERT_GT(place.central, 0);
+    putU32(bytes, place.local + 22, 100);
+    putU32(bytes, place.central + 24, 100);
+    writeFile(path("liar2.zip"), bytes);
+    QDir().mkpath(path("dest"));
+    ZipExtractionLimits tight;
+    tight.maxTotalBytes = 200;
+    QString error;
+    EXPECT_FALSE(CQLXZipUtils::ExtractArchive(path("liar2.zip"), path("dest"), &error, tight));
+    EXPECT_TRUE(error.contains("liar.txt is damaged")) << error.toStdString();
+    EXPECT_TRUE(treeOf(path("dest")).isEmpty()) << treeOf(path("dest")).join(',').toStdString();
+}
+
 TEST(ZipUtilsPaths, SafeEntryTarget)
 {
     const QString dest = "/data/out/";

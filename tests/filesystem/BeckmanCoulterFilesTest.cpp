@@ -18,6 +18,8 @@
 #include "support/FcsFixture.h"
 #include "support/ThrownCode.h"
 
+#include "Utilities/CScriptedPromptService.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -173,6 +175,55 @@ TEST(BeckmanCoulterFiles, SecondDataSetCompletedAndPreparedForWriting)
     EXPECT_FALSE(m.Has(1, "$CYT"));
     EXPECT_EQ(m.Keyword(1, "$COMP"), "own");
     EXPECT_EQ(m.Keyword(0, "$COM"), "first data set");
+}
+
+TEST(BeckmanCoulterFiles, TenBitWidthsOf1024ChannelsReadAsMaskedSixteenBitWords)
+{
+    // Both data sets declare 10 bits for 1024 channels and store two bytes per value, the high
+    // bits of which hold other things: the repair runs before the widths are checked, so neither
+    // data set is refused and both keep their numbers.
+    QList<FcsDataSetPlan> plans = FC500File();
+    for (FcsDataSetPlan& plan : plans) {
+        for (auto& [name, value] : plan.keywords) {
+            const bool parameterKeyword = name.startsWith("$P") && name != "$PAR";
+            if (parameterKeyword && name.endsWith("B"))
+                value = "10";
+            if (parameterKeyword && name.endsWith("R"))
+                value = "1024";
+        }
+        plan.data.clear();
+        for (quint64 e = 0; e < 4; ++e)
+            plan.data += FcsFixture::IntegerData({{0xFC00 | e, 0x8400 | (100 + e), 0x0400 | (200 + e)}},
+                                                 {16, 16, 16}, {1, 2, 3, 4});
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fc500-10bit.lmd");
+    ASSERT_TRUE(FcsFixture::WriteFile(path, plans));
+    for (const qint32 index : {0, 1}) {
+        SCOPED_TRACE(index);
+        Manager m;
+        CScriptedPromptGuard prompts;
+        m.manager->GetAllErrors()->SetIntProperty(CAllErrors::kErrorMessageTypeKey, CAllErrors::kShowMessageBox,
+                                                  CPropertyManager::kSilent);
+        const bool opened = m.Open(path, index);
+        QStringList shown;
+        for (const CScriptedPromptService::Prompt& prompt : prompts->Prompts())
+            shown << prompt.title + QStringLiteral(": ") + prompt.text;
+        ASSERT_TRUE(opened) << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(m.List()->GetDataSetCount(), 2) << "no data set was refused";
+        EXPECT_EQ(m.DataSet(index)->GetDataSetIndex(), index);
+        EXPECT_EQ(m.Keyword(index, "$P1B"), "16");
+        EXPECT_FALSE(m.DataSet(index)->GetTextKeywords()->FindKeyword("$P1B")->IsNative());
+        const zvtest::ReadPass pass = m.Events(index);
+        ASSERT_EQ(pass.events, 4);
+        ASSERT_EQ(pass.rows.size(), 4u);
+        for (int e = 0; e < 4; ++e) {
+            EXPECT_EQ(pass.rows[size_t(e)][0], double(e)) << "event " << e;
+            EXPECT_EQ(pass.rows[size_t(e)][1], double(100 + e)) << "event " << e;
+            EXPECT_EQ(pass.rows[size_t(e)][2], double(200 + e)) << "event " << e;
+        }
+    }
 }
 
 TEST(BeckmanCoulterFiles, WritingOnlyTheSecondDataSetKeepsAnEmptiedFirst)

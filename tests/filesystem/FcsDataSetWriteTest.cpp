@@ -270,7 +270,12 @@ TEST(FcsDataSetWrite, SegmentsLieWhereTheLayoutPutsThem)
         EXPECT_EQ(Keyword(read, "$BEGINANALYSIS"), QString::number(c.analysisStart));
         EXPECT_EQ(Keyword(read, "$ENDANALYSIS"), QString::number(c.analysisEnd));
         EXPECT_EQ(Keyword(read, "$NEXTDATA"), QString::number(c.nextData));
-        EXPECT_EQ(Keyword(read, "FCS_READ_WARNING"), "None");
+        // Read on its own, a data set that names a next one finds nothing there.
+        EXPECT_EQ(Keyword(read, "FCS_READ_WARNING"),
+                  c.nextData > 0 ? QStringLiteral("$NEXTDATA (%1) points beyond the end of the file, no further "
+                                                  "data set read")
+                                       .arg(c.nextData)
+                                 : QStringLiteral("None"));
     }
 }
 

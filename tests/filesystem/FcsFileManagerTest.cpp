@@ -414,17 +414,18 @@ TEST(FcsFileManager, RemembersTheChosenDataSetForFilesOfTheSameCount)
     EXPECT_TRUE(prompts->UnansweredReport().isEmpty()) << prompts->UnansweredReport().toStdString();
 }
 
-TEST(FcsFileManager, RefusedChoiceFailsWithIllegalConfiguration)
+TEST(FcsFileManager, RefusedChoiceOpensNothingAndShowsNoError)
 {
     ManagerUnderTest m;
     CScriptedPromptGuard prompts;
     const QString path = m.Write("several.fcs", Plans(3));
     prompts->Expect(CScriptedPromptService::Answer::Cancel());
     EXPECT_FALSE(m.manager->OpenFile(path));
-    EXPECT_EQ(m.manager->GetAllErrors()->GetLastError(), 7);
+    // A cancel is no damaged file: no error is recorded or shown.
+    EXPECT_EQ(m.manager->GetAllErrors()->GetLastError(), 0);
     m.ExpectEmpty();
-    ASSERT_EQ(prompts->Prompts().size(), 2);  // the choice, then the error
-    EXPECT_EQ(prompts->Prompts().last().title, "File Manager Error For several.fcs");
+    ASSERT_EQ(prompts->Prompts().size(), 1);  // the choice only
+    EXPECT_EQ(prompts->Prompts().first().kind, CScriptedPromptService::Kind::Dialog);
 
     prompts->Expect(PickRow(1));
     ASSERT_TRUE(m.manager->OpenFile(path));

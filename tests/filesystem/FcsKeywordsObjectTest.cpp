@@ -3,6 +3,7 @@
 // keyword, and the numbered errors.
 
 #include "ErrorHandling/CErrorCodes.h"
+#include "PropertySystem/CEditPropertyItem.h"
 #include "filesystem/CFCSKeywords.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -412,3 +413,30 @@ TEST(FcsKeywordsFreeStanding, ListWithoutTreeAndItsDefaults)
 }
 
 }  // namespace
+
+// A keyword's editor rows cost more than the keyword itself; a read list has none until it is
+// shown, and showing it twice makes them once.
+TEST_F(FcsKeywordsObjectTest, EditorRowsAreMadeWhenTheListIsShown)
+{
+    ASSERT_TRUE(Read("/$P1N/FSC/$PAR/1/NOTE/made here/"));
+    const QList<qint32> expected = {CDumbObject::kNameKey, CKeyword::kKWValueKey, CKeyword::kIsNativeKey,
+                                    CDumbObject::kDescriptionKey};
+    auto rows = [](const CKeyword* keyword) {
+        QList<qint32> keys;
+        for (const CEditPropertyItem* item : keyword->GetPropertyItems())
+            keys.append(item->propertyId);
+        return keys;
+    };
+    QList<const CKeyword*> keywords;
+    for (CDumbObject* child : list->GetChildren())
+        if (const auto* keyword = dynamic_cast<const CKeyword*>(child))
+            keywords.append(keyword);
+    ASSERT_EQ(keywords.size(), 5);  // the status pair and the three read
+    for (const CKeyword* keyword : keywords)
+        EXPECT_TRUE(rows(keyword).isEmpty()) << keyword->GetKeywordName().toStdString();
+    for (int shown = 1; shown <= 2; ++shown) {
+        list->PrepareForEdit();
+        for (const CKeyword* keyword : keywords)
+            EXPECT_EQ(rows(keyword), expected) << keyword->GetKeywordName().toStdString() << ", shown " << shown;
+    }
+}

@@ -297,8 +297,13 @@ TEST_F(FcsListDataTest, OffsetsPromisingMoreThanTheFileHoldsCostNoMemory)
     EXPECT_EQ(opened->dataSet.GetTextKeywords()->GetKeywordValue("FCS_READ_WARNING"),
               QStringLiteral("Truncated data detected, missing %1 events").arg(promised - 10));
 
-    // A block that would not fit a 32-bit read is refused.
-    EXPECT_EQ(zvtest::ThrownCode([&] { data->SetEventsPerBlock(200000000); }), CErrorCodes::MemoryAllocationError);
+    // A block that would not fit a 32-bit read is cut to the byte budget, and reads the same.
+    EXPECT_EQ(zvtest::ThrownCode([&] { data->SetEventsPerBlock(200000000); }), std::nullopt);
+    EXPECT_EQ(data->GetEventsPerBlock(), 200000000);
+    EXPECT_EQ(data->GetBlockEvents(), qint32(CFCSListData::kBlockByteBudget / 16));
+    EXPECT_LE(data->GetBlockSize(), CFCSListData::kBlockByteBudget);
+    EXPECT_EQ(zvtest::ReadAllEvents(data, false).events, 10);
+    EXPECT_LE(data->EnsureUIntBuffer()->GetValueCapacity(), 11 * 4);
 }
 
 TEST_F(FcsListDataTest, DataObjectFollowsTheDataMode)

@@ -360,6 +360,58 @@ TEST_F(FcsReadRobustnessTest, ValidFilesReadWhole)
     }
 }
 
+TEST_F(FcsReadRobustnessTest, WideFilesReadWhole)
+{
+    // Thousands of parameters and few events: a block of the asked-for 300 000 events would be
+    // gigabytes, so the blocks are cut to the byte budget and the file reads like a narrow one.
+    struct Wide
+    {
+        const char* type;
+        int bits;
+        int parameters;
+    };
+    const Wide cases[] = {{"F", 32, 1790}, {"F", 32, 12000}, {"I", 16, 3580}, {"D", 64, 2000}};
+    for (const Wide& wide : cases) {
+        const std::string what = std::to_string(wide.parameters) + " parameters of type " + wide.type;
+        const FcsDataSetPlan plan = ListPlan("FCS3.1", wide.type, QList<int>(wide.parameters, wide.bits), "1,2,3,4");
+        const FileOutcome outcome = Check(QString::fromStdString(what), FcsFixture::Build(plan));
+        ASSERT_EQ(outcome.sets.size(), 1) << what;
+        const SetOutcome& set = outcome.sets.first();
+        EXPECT_TRUE(set.read) << what;
+        EXPECT_FALSE(set.code) << what << ": code " << set.code.value_or(0);
+        EXPECT_EQ(set.uintEvents, kEvents) << what;
+        EXPECT_EQ(set.floatEvents, kEvents) << what;
+    }
+}
+
+TEST(FcsListBlockEvents, BlocksKeepToTheByteBudget)
+{
+    constexpr qint64 kBudget = CFCSListData::kBlockByteBudget;
+    struct Case
+    {
+        qint32 requested;
+        qint64 bytesPerEvent;
+        qint32 expected;
+    };
+    const Case cases[] = {
+        {300000, 12, 300000},                     // narrow events: as asked
+        {300000, 7160, qint32(kBudget / 7160)},   // 1 790 floats: cut to the budget
+        {300000, kBudget, 1},                     // one event fills the budget
+        {300000, kBudget * 4, 1},                 // wider than the budget: still one event
+        {3, 7160, 3},                             // few asked for: as asked
+        {0, 7160, 0},                             // none asked for: none
+        {-5, 12, 0},
+        {300000, 0, 300000},                      // no parameters yet: as asked
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CFCSListData::BlockEvents(c.requested, c.bytesPerEvent), c.expected)
+            << c.requested << " events of " << c.bytesPerEvent << " bytes";
+        if (c.expected > 1) {
+            EXPECT_LE(qint64(c.expected) * c.bytesPerEvent, kBudget);
+        }
+    }
+}
+
 TEST_F(FcsReadRobustnessTest, CutFilesDeliverTheirWholeEvents)
 {
     Numbers numbers(20240501);
@@ -653,6 +705,46 @@ TEST_F(FcsReadRobustnessTest, NextDataIntoTheDataEndsTheChain)
         EXPECT_TRUE(outcome.sets.at(0).read);
         EXPECT_EQ(outcome.sets.at(0).uintEvents, kEvents);
         EXPECT_FALSE(outcome.sets.at(1).read) << target;
+    }
+}
+
+TEST_F(FcsReadRobustnessTest, CountsThatAreNoCountsAndANextDataSetBeyondTheFileAreReadWarnings)
+{
+    // The events are those the DATA holds whatever $TOT says; a $TOT that is no count, and a
+    // $NEXTDATA that points beyond the end of the file, read with a warning that names them.
+    struct Case
+    {
+        const char* what;
+        QByteArray name;
+        QByteArray value;
+        QString warning;  // empty: no warning
+    };
+    const Case cases[] = {
+        {"a negative $TOT", "$TOT", "-5", "Illegal $TOT value (-5), the events are counted from the data segment"},
+        {"a word for $TOT", "$TOT", "many", "Illegal $TOT value (many), the events are counted from the data segment"},
+        {"a whole real for $TOT", "$TOT", "1E1", QString()},
+        {"$NEXTDATA beyond the file", "$NEXTDATA", "99999999",
+         "$NEXTDATA (99999999) points beyond the end of the file, no further data set read"},
+    };
+    for (const Case& c : cases) {
+        // FCS 2.0 has no CRC, whose check would report after these.
+        FcsDataSetPlan plan = Bases().at(3).plans.first();
+        if (c.name == "$NEXTDATA")
+            plan.nextDataOverride = c.value;
+        else
+            plan.keywords = WithKeyword(plan.keywords, c.name, c.value);
+        const FileOutcome outcome = Check(QString::fromLatin1(c.what), FcsFixture::Build(plan));
+        // (This reader follows $NEXTDATA itself and finds nothing there.)
+        ASSERT_GE(outcome.sets.size(), 1) << c.what;
+        const SetOutcome& set = outcome.sets.first();
+        EXPECT_TRUE(set.read) << c.what;
+        EXPECT_EQ(set.uintEvents, kEvents) << c.what;
+        if (c.warning.isEmpty()) {
+            EXPECT_EQ(set.status, "OK") << c.what << ": " << set.warning.toStdString();
+        } else {
+            EXPECT_EQ(set.status, "WARNING") << c.what;
+            EXPECT_EQ(set.warning, c.warning) << c.what;
+        }
     }
 }
 

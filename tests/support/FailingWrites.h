@@ -9,6 +9,7 @@
 // counts the writes a save makes.
 
 #include "Utilities/CReplacingFile.h"
+#include "Utilities/WriteFailure.h"
 
 #include <QtCore/QIODevice>
 #include <QtCore/QSaveFile>
@@ -75,8 +76,11 @@ public:
             return false;
         m_device.close();
         if (m_device.Failed() || m_counters.failAtCommit) {
-            if (!m_device.Failed())
+            if (!m_device.Failed()) {
                 ++m_counters.refused;
+                // The replacement refused as a folder that turned read-only refuses it.
+                m_commitError = QStringLiteral("Read-only file system (failure made by the test)");
+            }
             Cancel();
             return false;
         }
@@ -90,9 +94,16 @@ public:
             m_file.commit();
         }
     }
-    QString ErrorString() const override { return m_device.errorString(); }
+    QString ErrorString() const override { return m_commitError.isEmpty() ? m_device.errorString() : m_commitError; }
+    QString DescribeFailure() const override
+    {
+        if (!m_commitError.isEmpty())
+            return zv::DescribeWriteFailure(m_file.fileName(), QFileDevice::RenameError, m_commitError);
+        return zv::DescribeWriteFailure(m_file.fileName(), QFileDevice::ResourceError, m_device.errorString());
+    }
 
 private:
+    QString m_commitError;
     QSaveFile m_file;
     CFailingDevice m_device;
     FailingWritesCounters& m_counters;

@@ -243,8 +243,12 @@ void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
         HeldUpdates held(GetMainWindow());
         opened = Open(path, show, update);
     }
-    if (!opened && !show)
+    if (!opened && !show) {
         InitializeMap();
+        // Half a document is no model: the events read before the failure go with its cell types.
+        if (CSmartListMode* buffer = GetListModeBuffer())
+            buffer->SetUsedRows(0);
+    }
     SettleDelayedCommands();
     if (opened) {
         if (auto* manager = dynamic_cast<CInfoEquationManager*>(GetInfoEquationManager()))
@@ -292,6 +296,8 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
     }
     if (!opened && !show) {
         InitializeMap();
+        if (CSmartListMode* buffer = GetListModeBuffer())
+            buffer->SetUsedRows(0);
         new CTimedMessage(tr("Error"), tr("The template document did not open successfully from this folder:\n") + path,
                           20, GetMainWindow(), false);
         SetUserAbort();
@@ -392,6 +398,10 @@ void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
     }
     if (updatePath)
         SetStringProperty(kProtocolNameKey, FileNamePart(GetStringProperty(kFileNameKey)), kNotifyWhenKeyNotifies);
+    if (!saved && !GetLastSaveFailure().isEmpty()) {
+        packet->m_errorCode = CDataTransfer::kMinorError;
+        packet->m_errorMessage = GetLastSaveFailure();
+    }
     packet->SetArg(CDataTransfer::ReturnName(), saved);
     if (!saved)
         FailSave(packet, path);

@@ -504,6 +504,37 @@ TEST(ModelDataExport, AFailedWriteKeepsTheOldFileAndTheExportFolder)
     EXPECT_EQ(x.f.document->GetStringProperty(CZV_CellTypeMap::kExportModelPathKey), remembered);
 }
 
+TEST(ModelDataExport, EveryFailingWriteKeepsTheOldFileAndNamesTheCause)
+{
+    ExportFixture x(300);
+    const QString path = x.Target(QStringLiteral("user.fcs"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("FCS3.0    the user's old file");
+    }
+    const QString name = QDir::toNativeSeparators(path);
+    zvtest::ExpectFailedSavesKeepTheFile(
+        path,
+        [&] {
+            x.f.prompts->ClearPrompts();
+            return x.ExportTo(path, -1, 1, 0);
+        },
+        [&](const QString& what) {
+            EXPECT_FALSE(x.HasExportManager());
+            QStringList texts;
+            for (const CScriptedPromptService::Prompt& prompt : x.f.prompts->Prompts())
+                texts << prompt.text;
+            const QString cause = what.contains(QStringLiteral("commit"))
+                                      ? QStringLiteral("%1 could not be written: the folder %2 cannot be written.")
+                                            .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath()))
+                                      : QStringLiteral("%1 could not be written: the device is full.").arg(name);
+            ASSERT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(texts.first().contains(cause)) << texts.first().toStdString();
+            EXPECT_FALSE(texts.first().contains(QStringLiteral("access rights"))) << texts.first().toStdString();
+        });
+}
+
 TEST(ModelDataExport, AnEmptyPacketWritesNothing)
 {
     ExportFixture x(1000);
