@@ -432,7 +432,7 @@ public:
     // packet fails (Return false, error code 2 and the reason; in a box too with show).
     bool PrepareSaveFolder(const QString& path, bool show, CDataTransfer* packet);
     // A save that did not write its file fails the packet with error code 2 and a message.
-    static void FailSave(CDataTransfer* packet, const QString& path);
+    void FailSave(CDataTransfer* packet, const QString& path) const;
     // Makes the page at the index of the main window's cell-type tabs current; nothing for a
     // negative index or without those tabs.
     void ShowCellTypeTab(qint32 index);

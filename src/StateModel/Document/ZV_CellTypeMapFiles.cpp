@@ -336,12 +336,15 @@ bool CZV_CellTypeMap::PrepareSaveFolder(const QString& path, bool show, CDataTra
     return false;
 }
 
-void CZV_CellTypeMap::FailSave(CDataTransfer* packet, const QString& path)
+void CZV_CellTypeMap::FailSave(CDataTransfer* packet, const QString& path) const
 {
-    // The save itself has told the user why in its box; the packet carries the failure on, so
-    // that a script stops or skips this file instead of going on as if the document were saved.
+    // The save itself has told the user why in its box; the packet carries the failure on, with
+    // its cause where the write named one, so that a script stops or skips this file instead of
+    // going on as if the document were saved.
     packet->m_errorCode = CDataTransfer::kCriticalError;
-    packet->m_errorMessage = tr("The document could not be saved to %1.").arg(QDir::toNativeSeparators(path));
+    packet->m_errorMessage = GetLastSaveFailure().isEmpty()
+                                 ? tr("The document could not be saved to %1.").arg(QDir::toNativeSeparators(path))
+                                 : GetLastSaveFailure();
 }
 
 void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
@@ -398,10 +401,6 @@ void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
     }
     if (updatePath)
         SetStringProperty(kProtocolNameKey, FileNamePart(GetStringProperty(kFileNameKey)), kNotifyWhenKeyNotifies);
-    if (!saved && !GetLastSaveFailure().isEmpty()) {
-        packet->m_errorCode = CDataTransfer::kMinorError;
-        packet->m_errorMessage = GetLastSaveFailure();
-    }
     packet->SetArg(CDataTransfer::ReturnName(), saved);
     if (!saved)
         FailSave(packet, path);

@@ -194,9 +194,10 @@ TEST(ModelDocumentFiles, ASaveMakesAMissingFolderAndFailsVisiblyWhenNothingIsWri
         {"SaveTemplateDocument", method + QStringLiteral("Model Templates/Template.zv"), true, {}},
         {"SaveDocument", unmade, false, QStringLiteral("The folder ")},
         {"SaveTemplateDocument", unmade, false, QStringLiteral("The folder ")},
-        // The folder exists, the file cannot be written (a folder has its name).
+        // The folder exists, the file cannot be written (a folder has its name): the packet names
+        // the cause the write gave.
         {"SaveDocument", tree.folder.path() + QStringLiteral("/taken/Run.zv"), false,
-         QStringLiteral("The document could not be saved to ")},
+         QStringLiteral("The file could not be opened for writing.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.path.toStdString());
