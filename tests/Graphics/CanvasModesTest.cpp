@@ -73,6 +73,14 @@ struct CModeTree
         return object;
     }
 
+    // The drawn objects: every drag object but the page-number footer the canvas keeps itself.
+    QList<CDragWidget*> Boxes() const
+    {
+        QList<CDragWidget*> boxes = canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget"));
+        boxes.removeAll(canvas->GetPageNumberLabel());
+        return boxes;
+    }
+
     // Presses the empty canvas at the point; the script drives the rubber band the mode opens.
     void PressWithGesture(const QPoint& at, const std::function<void(CShapeShifter*)>& script)
     {
@@ -232,7 +240,7 @@ TEST(CanvasModes, CreationMode)
     };
 
     tree.PressWithGesture(QPoint(20, 30), shiftRelease);
-    QList<CDragWidget*> boxes = tree.canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget"));
+    QList<CDragWidget*> boxes = tree.Boxes();
     ASSERT_EQ(boxes.size(), 1);
     CDragWidget* first = boxes.first();
     EXPECT_EQ(first->GetName(), QStringLiteral("Box"));
@@ -241,14 +249,14 @@ TEST(CanvasModes, CreationMode)
     EXPECT_TRUE(first->isVisible());
 
     tree.PressWithGesture(QPoint(40, 40), shiftRelease);
-    boxes = tree.canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget"));
+    boxes = tree.Boxes();
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_NE(boxes.at(1)->GetName(), QStringLiteral("Box"));
     EXPECT_EQ(tree.canvas->GetSelection(), QList<CDragWidget*>{boxes.at(1)});
 
     // Escape leaves no object and no selection.
     tree.PressWithGesture(QPoint(60, 60), [](CShapeShifter* s) { QTest::keyClick(s, Qt::Key_Escape); });
-    EXPECT_EQ(tree.canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget")).size(), 2);
+    EXPECT_EQ(tree.Boxes().size(), 2);
     EXPECT_TRUE(tree.canvas->GetSelection().isEmpty());
 
     // A band under ControlSize makes nothing.
@@ -257,13 +265,13 @@ TEST(CanvasModes, CreationMode)
         tree.clock.Advance(600);
         Release(s, Qt::LeftButton, Qt::NoModifier, QPoint(302, 302));
     });
-    EXPECT_EQ(tree.canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget")).size(), 2);
+    EXPECT_EQ(tree.Boxes().size(), 2);
 
     // Only one allowed and one there: nothing is made and everything is deselected.
     prototype->SetBoolProperty(CDragWidget::kOnlyOneAllowedKey, true, kNotify);
     tree.canvas->SelectDragWidget(boxes.first(), false);
     Press(tree.canvas->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    EXPECT_EQ(tree.canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget")).size(), 2);
+    EXPECT_EQ(tree.Boxes().size(), 2);
     EXPECT_TRUE(tree.canvas->GetSelection().isEmpty());
     EXPECT_FALSE(CShapeShifter::IsLoopRunning());
 }

@@ -3,7 +3,9 @@
 
 #include "Graphics/DragObjects/CDragRectangle.h"
 
+#include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
+#include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/PropertyChange.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
@@ -12,6 +14,7 @@
 #include "Utilities/CIntValidator.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -210,4 +213,24 @@ QPixmap CDragRectangle::GetClassIcon()
 QString CDragRectangle::GetSourceFileName()
 {
     return QStringLiteral("DragRectangle");
+}
+
+bool CDragRectangle::CreateByMouse(QMouseEvent* event)
+{
+    CCanvasWidget* canvas = GetCanvas();
+    if (!canvas || !event)
+        return false;
+    CShapeShifter shifter(canvas->viewport(), event->position().toPoint());
+    if (!IsBypassGrid())
+        shifter.BeginCreation(canvas);
+    shifter.shapeKind = GetIntProperty(kShapeTypeKey) == kEllipse ? CShapeShifter::kEllipse : CShapeShifter::kRectangle;
+    const int control = GetIntProperty(kControlSizeKey);
+    shifter.minimumSize = QSize(control, control);
+    shifter.Exec();
+    if (shifter.IsAborted())
+        return false;
+    const QRect band = shifter.GetRect();
+    MoveTo(QPointF(band.topLeft()));
+    SetSize(band.width(), band.height());
+    return true;
 }
