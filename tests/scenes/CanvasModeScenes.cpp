@@ -206,7 +206,7 @@ ZV_WIDGET_SCENE("Canvas", "canvas-zoom", 900, 760)
 ZV_WIDGET_SCENE("Canvas", "rectangle-creation", 900, 600)
 {
     auto host = std::make_unique<CCanvasHost>();
-    CCanvasWidget* canvas = host->AddCanvas(QStringLiteral("Drawing"), QRect(0, 0, 900, 600), 100, 0);
+    CCanvasWidget* canvas = host->AddCanvas(QStringLiteral("Drawing"), QRect(0, 30, 900, 570), 100, 0);
     host->resize(900, 600);
     host->show();
     QApplication::processEvents();
@@ -215,6 +215,7 @@ ZV_WIDGET_SCENE("Canvas", "rectangle-creation", 900, 600)
     // Drawn before: an ellipse and an arrow pointing at where the rectangle goes.
     auto* ellipse = new CDragRectangle(CDragRectangle::kEllipse, QStringLiteral("Ellipse"), QString());
     ellipse->SetUIntProperty(CDragRectangle::kFillColorKey, 0xff7fb3d5, kNotify);
+    ellipse->SetIntProperty(CDragRectangle::kFillStyleKey, 1, kNotify);
     DrawByMouse(canvas, ellipse, page + QPoint(60, 80), page + QPoint(259, 209));
     DrawByMouse(canvas, new CDragLine(CDragLine::kOneHead, QStringLiteral("Arrow"), QString()),
                 page + QPoint(280, 300), page + QPoint(400, 210));
