@@ -6,7 +6,6 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/PropertyChange.h"
-#include "mathematics/MathConstants.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -228,21 +227,4 @@ bool CDragLine::CreateByMouse(QMouseEvent* event)
     SetDoubleProperty(kRotationAngleKey, std::fmod(degrees, 360.0), kNotifyWhenKeyNotifies);
     RecomputeGeometry(false);
     return true;
-}
-
-double CDragLine::DirectionDegrees(const QPointF& from, const QPointF& to)
-{
-    const double dx = to.x() - from.x();
-    const double dy = from.y() - to.y();
-    double radians = 0;
-    if (dx != 0) {
-        radians = std::atan(dy / dx);
-        if (dx < 0)
-            radians += zv::kPi;
-        else if (dy < 0)
-            radians += 2 * zv::kPi;
-    } else {
-        radians = dy >= 0 ? zv::kPi / 2 : 3 * zv::kPi / 2;
-    }
-    return radians * 180.0 / zv::kPi;
 }

@@ -35,9 +35,6 @@ public:
     // its start the left end.  Horizontal and vertical lines are allowed; a band under ControlSize
     // both ways draws nothing.
     bool CreateByMouse(QMouseEvent* event) override;
-    // The direction from one point to another in degrees, counter-clockwise on screen from the
-    // positive x axis, in [0, 360).
-    static double DirectionDegrees(const QPointF& from, const QPointF& to);
     void DrawObject(QPainter* painter) override;
     void DrawOutlineFrame(QPainter* painter) override;
     double GetHandleMargin() override;

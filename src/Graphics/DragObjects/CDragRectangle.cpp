@@ -3,7 +3,6 @@
 
 #include "Graphics/DragObjects/CDragRectangle.h"
 
-#include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/PropertyChange.h"
@@ -217,20 +216,6 @@ QString CDragRectangle::GetSourceFileName()
 
 bool CDragRectangle::CreateByMouse(QMouseEvent* event)
 {
-    CCanvasWidget* canvas = GetCanvas();
-    if (!canvas || !event)
-        return false;
-    CShapeShifter shifter(canvas->viewport(), event->position().toPoint());
-    if (!IsBypassGrid())
-        shifter.BeginCreation(canvas);
-    shifter.shapeKind = GetIntProperty(kShapeTypeKey) == kEllipse ? CShapeShifter::kEllipse : CShapeShifter::kRectangle;
-    const int control = GetIntProperty(kControlSizeKey);
-    shifter.minimumSize = QSize(control, control);
-    shifter.Exec();
-    if (shifter.IsAborted())
-        return false;
-    const QRect band = shifter.GetRect();
-    MoveTo(QPointF(band.topLeft()));
-    SetSize(band.width(), band.height());
-    return true;
+    const int kind = GetIntProperty(kShapeTypeKey) == kEllipse ? CShapeShifter::kEllipse : CShapeShifter::kRectangle;
+    return CreateWithBand(event, kind, nullptr);
 }

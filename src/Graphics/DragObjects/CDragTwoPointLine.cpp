@@ -49,7 +49,7 @@ bool CDragTwoPointLine::MoveEndTo(int handleType, const QPointF& canvasPoint)
     QPointF p = AdjustPoint(canvasPoint, handleType);
     if (canvas && !IsBypassGrid())
         p = canvas->SnapToGrid(p);
-    const double a = CDragLine::DirectionDegrees(fixed, p);
+    const double a = DirectionDegrees(fixed, p);
     const double extra = left ? 180.0 : 0.0;
     QList<QPointF> candidate = outline;
     candidate[left ? 0 : 1] = p;
