@@ -81,8 +81,7 @@ TEST(CanvasDrops, ImagesWinOverTextUrlsAreRefused)
 {
     zvtest::CCanvasTree tree(QSize(800, 600));
     CCanvasWidget* canvas = tree.canvas;
-    canvas->setAcceptDrops(true);
-    canvas->viewport()->setAcceptDrops(true);
+    EXPECT_TRUE(canvas->acceptDrops() && canvas->viewport()->acceptDrops()) << "a new canvas takes drops";
     CTestLogSink log;
 
     QMimeData urls;

@@ -65,20 +65,20 @@ struct CModeTree
     }
     ~CModeTree() { root.RemoveChildren(false); }
 
-    // The objects a mode made: every drag widget but the canvas's own page-number footer.
-    QList<CDragWidget*> Boxes() const
-    {
-        QList<CDragWidget*> boxes = canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget"));
-        boxes.removeAll(canvas->GetPageNumberLabel());
-        return boxes;
-    }
-
     CDragWidget* Add(const QString& name, const QRectF& rect)
     {
         auto* object = new CDragWidget(name, QString());
         object->SetObjectPoints({rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()});
         canvas->AddDragWidget(object, false);
         return object;
+    }
+
+    // The drawn objects: every drag object but the page-number footer the canvas keeps itself.
+    QList<CDragWidget*> Boxes() const
+    {
+        QList<CDragWidget*> boxes = canvas->GetDragWidgetsOfClass(QStringLiteral("CDragWidget"));
+        boxes.removeAll(canvas->GetPageNumberLabel());
+        return boxes;
     }
 
     // Presses the empty canvas at the point; the script drives the rubber band the mode opens.

@@ -1,6 +1,7 @@
 // The canvas's grid and zoom, and the rubber band mid-gesture: a Letter page on its mat with the
 // grid shown at zoom 100 and 200, the rubber shapes of a rectangle, an ellipse and a click-mode
-// polygon over page and mat, and a page after a zoom.
+// polygon over page and mat, a page after a zoom, and a rectangle being drawn beside an ellipse and
+// an arrow drawn just before.
 
 #include "SceneRegistry.h"
 
@@ -8,13 +9,18 @@
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/Canvas/CShapeShifter.h"
+#include "Graphics/DragObjects/CDragLine.h"
+#include "Graphics/DragObjects/CDragRectangle.h"
+#include "Utilities/CClock.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtGui/QMouseEvent>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -95,6 +101,32 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseBu
     QApplication::sendEvent(widget, &event);
 }
 
+// Draws the object by mouse from a press at the point, the gesture (a slow drag to the end point)
+// played from a timer while its band runs; the object goes on the canvas when drawn.
+bool DrawByMouse(CCanvasWidget* canvas, CDragWidget* object, const QPoint& from, const QPoint& to)
+{
+    CManualClockGuard clock;
+    object->SetCanvasWidget(canvas);
+    QWidget* viewport = canvas->viewport();
+    QTimer::singleShot(0, [viewport, to, &clock] {
+        auto* band = viewport->findChild<CShapeShifter*>();
+        if (!band)
+            return;
+        SendMouse(band, QEvent::MouseMove, to, Qt::LeftButton);
+        clock.Advance(600);
+        SendMouse(band, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), viewport->mapToGlobal(QPointF(from)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    if (!object->CreateByMouse(&press)) {
+        delete object;
+        return false;
+    }
+    canvas->AddDragWidget(object, false);
+    object->show();
+    return true;
+}
+
 } // namespace
 
 ZV_WIDGET_SCENE("Canvas", "canvas-grid", 1240, 760)
@@ -168,5 +200,32 @@ ZV_WIDGET_SCENE("Canvas", "canvas-zoom", 900, 760)
                       .arg(canvas->GetZoomScaleX(), 0, 'f', 3)
                       .arg(canvas->GetZoomOffsetX(), 0, 'f', 1),
                   QPoint(8, 8));
+    return host;
+}
+
+ZV_WIDGET_SCENE("Canvas", "rectangle-creation", 900, 600)
+{
+    auto host = std::make_unique<CCanvasHost>();
+    CCanvasWidget* canvas = host->AddCanvas(QStringLiteral("Drawing"), QRect(0, 30, 900, 570), 100, 0);
+    host->resize(900, 600);
+    host->show();
+    QApplication::processEvents();
+    const QPoint page = canvas->GetBackgroundDrawing()->GetPageRect().topLeft();
+
+    // Drawn before: an ellipse and an arrow pointing at where the rectangle goes.
+    auto* ellipse = new CDragRectangle(CDragRectangle::kEllipse, QStringLiteral("Ellipse"), QString());
+    ellipse->SetUIntProperty(CDragRectangle::kFillColorKey, 0xff7fb3d5, kNotify);
+    ellipse->SetIntProperty(CDragRectangle::kFillStyleKey, 1, kNotify);
+    DrawByMouse(canvas, ellipse, page + QPoint(60, 80), page + QPoint(259, 209));
+    DrawByMouse(canvas, new CDragLine(CDragLine::kOneHead, QStringLiteral("Arrow"), QString()),
+                page + QPoint(280, 300), page + QPoint(400, 210));
+
+    // The rectangle's band mid-gesture, set up as a rectangle's drawing sets it up.
+    auto* band = new CShapeShifter(canvas->viewport(), page + QPoint(430, 90));
+    band->shapeKind = CShapeShifter::kRectangle;
+    band->setGeometry(canvas->viewport()->rect());
+    SendMouse(band, QEvent::MouseMove, page + QPoint(700, 260), Qt::LeftButton);
+    band->show();
+    host->Caption(QStringLiteral("Drawing a rectangle beside a drawn ellipse and arrow"), QPoint(8, 8));
     return host;
 }

@@ -134,6 +134,9 @@ void CCanvasWidget::SetUp()
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
     viewport()->setMouseTracking(true);
+    // Pictures and texts dragged from other programs land on the page.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 CCanvasWidget::~CCanvasWidget()

@@ -100,6 +100,9 @@ public:
     // Every point turned; the bounds of the result go to bounds when given.
     static QList<QPointF> RotatePoints(const QList<QPointF>& points, const QPointF& centre, double degrees,
                                        QRectF* bounds = nullptr);
+    // The direction from one point to another in degrees, counter-clockwise on screen from the
+    // positive x axis, in [0, 360).
+    static double DirectionDegrees(const QPointF& from, const QPointF& to);
 
     CDragWidget();
     CDragWidget(const QString& name, const QString& description);
@@ -176,6 +179,10 @@ public:
     // bypasses the grid): false when the gesture was aborted; else the object takes the band's
     // top-left corner and size.
     virtual bool CreateByMouse(QMouseEvent* event);
+    // The creation gesture itself: a band of the shifter's shape kind from the press, at least
+    // ControlSize both ways; a Shift-release gives the default size when one is given, else the
+    // band's own.  Unless aborted, the object takes the band's top-left corner and size.
+    bool CreateWithBand(QMouseEvent* event, int shapeKind, const QSize* defaultSize);
     // Moves the displayed rectangle's top-left corner to the target (constrained); the offset
     // really applied goes to offset when given, (0, 0) when the move was refused.  Moves within
     // 1e-6 change nothing.

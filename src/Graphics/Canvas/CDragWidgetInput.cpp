@@ -45,15 +45,26 @@ QPointF CDragWidget::ToCanvas(const QPointF& widgetPoint) const
 bool CDragWidget::CreateByMouse(QMouseEvent* event)
 {
     CCanvasWidget* canvas = GetCanvas();
+    if (!canvas)
+        return false;
+    const double xDpi = canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
+    const double yDpi = canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
+    const QSize defaultSize(int(GetDoubleProperty(kXDefaultSizeInInchesKey) * xDpi),
+                            int(GetDoubleProperty(kYDefaultSizeInInchesKey) * yDpi));
+    return CreateWithBand(event, CShapeShifter::kRectangle, &defaultSize);
+}
+
+bool CDragWidget::CreateWithBand(QMouseEvent* event, int shapeKind, const QSize* defaultSize)
+{
+    CCanvasWidget* canvas = GetCanvas();
     if (!canvas || !event)
         return false;
     CShapeShifter shifter(canvas->viewport(), event->position().toPoint());
+    shifter.shapeKind = shapeKind;
     if (!m_bypassGrid)
         shifter.BeginCreation(canvas);
-    const double xDpi = canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
-    const double yDpi = canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
-    shifter.defaultSize = QSize(int(GetDoubleProperty(kXDefaultSizeInInchesKey) * xDpi),
-                                int(GetDoubleProperty(kYDefaultSizeInInchesKey) * yDpi));
+    if (defaultSize)
+        shifter.defaultSize = *defaultSize;
     const int control = GetIntProperty(kControlSizeKey);
     shifter.minimumSize = QSize(control, control);
     shifter.Exec();
@@ -193,9 +204,13 @@ void CDragWidget::DragHandle(QMouseEvent* event, CControlHandle* handle)
 
 double CDragWidget::AngleTowards(const QPointF& canvasPoint) const
 {
-    const QPointF c = GetRotationCenter();
-    const double dx = canvasPoint.x() - c.x();
-    const double dy = c.y() - canvasPoint.y();
+    return DirectionDegrees(GetRotationCenter(), canvasPoint);
+}
+
+double CDragWidget::DirectionDegrees(const QPointF& from, const QPointF& to)
+{
+    const double dx = to.x() - from.x();
+    const double dy = from.y() - to.y();
     double a = 0;
     if (dx != 0) {
         a = std::atan(dy / dx);

@@ -2,6 +2,7 @@
 // information, and its preferences.
 
 #include "Graphics/DragObjects/CDragContainer.h"
+#include "Graphics/DragObjects/CSaveImageFlagMode.h"
 
 #include "Configuration/CConfiguration.h"
 #include "Graphics/Canvas/CGraphUtils.h"
@@ -204,6 +205,8 @@ void CDragContainer::OnPropertyChanged(CDataTransfer* packet)
         case kFlagForSavingImageKey:
             if (m_saveBox)
                 m_saveBox->setChecked(GetBoolProperty(kFlagForSavingImageKey));
+            if (m_saveImageFlagMode)
+                m_saveImageFlagMode->UpdateIcon();
             break;
         case kLeftTitleKey:
         case kCenterTitleKey:
@@ -273,6 +276,17 @@ void CDragContainer::OnChangeSaveImageFlag(bool bState)
 {
     if (bState != GetBoolProperty(kFlagForSavingImageKey))
         SetBoolProperty(kFlagForSavingImageKey, bState, kNotifyWhenKeyNotifies);
+}
+
+CSaveImageFlagMode* CDragContainer::GetSaveImageFlagMode()
+{
+    // The container is the mode's first parent; a canvas that takes it as a tool becomes its
+    // parent instead, and the mode then outlives a deleted container as a plain mode reset.
+    if (!m_saveImageFlagMode) {
+        m_saveImageFlagMode = new CSaveImageFlagMode(this);
+        m_saveImageFlagMode->setParent(this);
+    }
+    return m_saveImageFlagMode;
 }
 
 quint16 CDragContainer::GetClassVersion() const

@@ -10,10 +10,14 @@
 
 #include "Graphics/Canvas/CDragWidget.h"
 
+#include <QtCore/QPointer>
+
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
+
+class CSaveImageFlagMode;
 
 class CDragContainer : public CDragWidget
 {
@@ -55,6 +59,8 @@ public:
 
 public slots:
     void OnChangeSaveImageFlag(bool bState);
+    // The tool-bar form of "Flag to Save", made on the first call and kept from then on.
+    CSaveImageFlagMode* GetSaveImageFlagMode();
 
 private:
     void InitContainerProperties();
@@ -69,4 +75,5 @@ private:
     QLabel* m_centerLabel = nullptr;
     QLabel* m_rightLabel = nullptr;
     bool m_showSaveBox = false;
+    QPointer<CSaveImageFlagMode> m_saveImageFlagMode;
 };

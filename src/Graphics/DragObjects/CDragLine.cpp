@@ -3,6 +3,8 @@
 
 #include "Graphics/DragObjects/CDragLine.h"
 
+#include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/PropertyChange.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
@@ -10,6 +12,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CIntValidator.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -198,4 +201,30 @@ QPixmap CDragLine::GetClassIcon()
 QString CDragLine::GetSourceFileName()
 {
     return QStringLiteral("DragLine");
+}
+
+bool CDragLine::CreateByMouse(QMouseEvent* event)
+{
+    CCanvasWidget* canvas = GetCanvas();
+    if (!canvas || !event)
+        return false;
+    CShapeShifter shifter(canvas->viewport(), event->position().toPoint());
+    shifter.shapeKind = CShapeShifter::kLine;
+    if (!IsBypassGrid())
+        shifter.BeginCreation(canvas);
+    const int control = GetIntProperty(kControlSizeKey);
+    shifter.minimumSize = QSize(control, control);
+    shifter.Exec();
+    if (shifter.IsAborted() || shifter.GetPoints().isEmpty())
+        return false;
+    const QPointF start(shifter.GetPoints().last());
+    const QPointF end(shifter.GetCurrentPoint());
+    // Turned back about the segment's midpoint, which is the centre the geometry turns the object
+    // points forward about, the ends land exactly where the press and the release were.
+    const QPointF centre = (start + end) / 2;
+    const double degrees = DirectionDegrees(start, end);
+    SetObjectPoints({RotatePoint(start, centre, -degrees), RotatePoint(end, centre, -degrees)});
+    SetDoubleProperty(kRotationAngleKey, std::fmod(degrees, 360.0), kNotifyWhenKeyNotifies);
+    RecomputeGeometry(false);
+    return true;
 }

@@ -31,6 +31,10 @@ public:
     // length goes to length.
     virtual QPolygonF MakeArrowHead(bool pointsRight, const QPointF& tip, double* length) const;
 
+    // Draws the line from the press to the release: the segment's direction becomes RotationAngle,
+    // its start the left end.  Horizontal and vertical lines are allowed; a band under ControlSize
+    // both ways draws nothing.
+    bool CreateByMouse(QMouseEvent* event) override;
     void DrawObject(QPainter* painter) override;
     void DrawOutlineFrame(QPainter* painter) override;
     double GetHandleMargin() override;

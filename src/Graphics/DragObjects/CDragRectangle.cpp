@@ -4,6 +4,7 @@
 #include "Graphics/DragObjects/CDragRectangle.h"
 
 #include "Graphics/Canvas/CGraphUtils.h"
+#include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/PropertyChange.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
@@ -12,6 +13,7 @@
 #include "Utilities/CIntValidator.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -210,4 +212,10 @@ QPixmap CDragRectangle::GetClassIcon()
 QString CDragRectangle::GetSourceFileName()
 {
     return QStringLiteral("DragRectangle");
+}
+
+bool CDragRectangle::CreateByMouse(QMouseEvent* event)
+{
+    const int kind = GetIntProperty(kShapeTypeKey) == kEllipse ? CShapeShifter::kEllipse : CShapeShifter::kRectangle;
+    return CreateWithBand(event, kind, nullptr);
 }

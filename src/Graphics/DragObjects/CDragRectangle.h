@@ -50,6 +50,9 @@ public:
     // The object rectangle less half the pen width on every side (none for PenStyle 0).
     QRectF GetOutlineRect() const;
 
+    // Draws the object with a rubber band of its own shape; a band under ControlSize in either
+    // direction, or an aborted one, draws nothing.  A Shift-release takes the band's own default.
+    bool CreateByMouse(QMouseEvent* event) override;
     void DrawObject(QPainter* painter) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void PrepareEditProperties(CEditProperties* dialog) override;

@@ -2,8 +2,8 @@
 
 #include "Graphics/DragObjects/CDragTwoPointLine.h"
 
+#include "Graphics/Canvas/CCanvasWidget.h"
 #include "SmartSystem/ClassIconCache.h"
-#include "mathematics/MathConstants.h"
 
 #include <QtGui/QMouseEvent>
 
@@ -45,27 +45,19 @@ bool CDragTwoPointLine::MoveEndTo(int handleType, const QPointF& canvasPoint)
     // The fixed end is the centre of the turn.
     const bool left = handleType == CControlHandle::kLeft;
     const QPointF fixed = left ? outline[1] : outline[0];
-    const QPointF p = AdjustPoint(canvasPoint, handleType);
-    const double dx = canvasPoint.x() - fixed.x();
-    const double dy = fixed.y() - canvasPoint.y();
-    double a = 0;
-    if (dx != 0) {
-        a = std::atan(dy / dx);
-        if (dx < 0)
-            a += zv::kPi;
-        else if (dy < 0)
-            a += 2 * zv::kPi;
-    } else {
-        a = dy >= 0 ? zv::kPi / 2 : 3 * zv::kPi / 2;
-    }
+    CCanvasWidget* canvas = GetCanvas();
+    QPointF p = AdjustPoint(canvasPoint, handleType);
+    if (canvas && !IsBypassGrid())
+        p = canvas->SnapToGrid(p);
+    const double a = DirectionDegrees(fixed, p);
     const double extra = left ? 180.0 : 0.0;
     QList<QPointF> candidate = outline;
     candidate[left ? 0 : 1] = p;
-    if (!SetOutlinePoints(candidate))
+    if ((canvas && !canvas->FitsConformRegion(QPolygonF(candidate))) || !SetOutlinePoints(candidate))
         return false;
     const QRectF oldBounds = GetDisplayedRect();
     const double oldAngle = GetDoubleProperty(kRotationAngleKey);
-    const double newAngle = std::fmod(a * 180.0 / zv::kPi + extra, 360.0);
+    const double newAngle = std::fmod(a + extra, 360.0);
     // The object points are the candidate turned back about its own centre, which turning leaves
     // in place: the geometry then turns them forward onto the candidate exactly.
     const QPointF centre = (candidate[0] + candidate[1]) / 2;
@@ -83,6 +75,8 @@ void CDragTwoPointLine::DragHandle(QMouseEvent* event, CControlHandle* handle)
 {
     if (!handle || !GetBoolProperty(kEnableMovingKey))
         return;
+    if (CCanvasWidget* canvas = GetCanvas())
+        canvas->BuildConformRegion(this);
     const QPointF widgetPoint(std::round(event->position().x()), std::round(event->position().y()));
     MoveEndTo(handle->type, widgetPoint + QPointF(geometry().topLeft()));
 }
