@@ -49,6 +49,14 @@ inline qint32 BinOf(double position, double top)
     return position >= 0.0 && position < top ? qint32(position) : -1;
 }
 
+// Calls body(first row, row count) for each block of the rows in turn.
+template <class Body>
+void ForEachBlock(PlotRows rows, Body&& body)
+{
+    for (qint32 done = 0; done < rows.count; done += kBlockRows)
+        body(rows.first + done, std::min(kBlockRows, rows.count - done));
+}
+
 bool FilterUsable(const PlotFilter& filter)
 {
     return !filter.base || (filter.column >= 0 && filter.stride > filter.column);
@@ -64,9 +72,7 @@ qint64 CountPlot1D(const PlotColumn& x, const PlotFilter& filter, PlotRows rows,
     double positions[kBlockRows];
     unsigned char pass[kBlockRows];
     qint64 counted = 0;
-    for (qint32 done = 0; done < rows.count; done += kBlockRows) {
-        const qint32 n = std::min(kBlockRows, rows.count - done);
-        const qint32 first = rows.first + done;
+    ForEachBlock(rows, [&](qint32 first, qint32 n) {
         MapBlock(x, first, n, positions);
         FilterBlock(filter, first, n, pass);
         for (qint32 i = 0; i < n; ++i) {
@@ -76,7 +82,7 @@ qint64 CountPlot1D(const PlotColumn& x, const PlotFilter& filter, PlotRows rows,
                 ++counted;
             }
         }
-    }
+    });
     return counted;
 }
 
@@ -92,9 +98,7 @@ qint64 CountPlot2D(const PlotColumn& x, const PlotColumn& y, const PlotFilter& f
     double yPositions[kBlockRows];
     unsigned char pass[kBlockRows];
     qint64 counted = 0;
-    for (qint32 done = 0; done < rows.count; done += kBlockRows) {
-        const qint32 n = std::min(kBlockRows, rows.count - done);
-        const qint32 first = rows.first + done;
+    ForEachBlock(rows, [&](qint32 first, qint32 n) {
         MapBlock(x, first, n, xPositions);
         MapBlock(y, first, n, yPositions);
         FilterBlock(filter, first, n, pass);
@@ -106,7 +110,7 @@ qint64 CountPlot2D(const PlotColumn& x, const PlotColumn& y, const PlotFilter& f
                 ++counted;
             }
         }
-    }
+    });
     return counted;
 }
 
