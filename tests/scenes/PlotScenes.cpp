@@ -1,5 +1,6 @@
 // The plots' pictures: axes of each scale kind as the axis painter draws them, horizontal and
-// vertical, with their ticks, labels and the exponent note of a linear axis with large values.
+// vertical, with their ticks, labels, the exponent note of a linear axis with large values, and a
+// short axis whose crowded labels are partly left out.
 #include "SceneRegistry.h"
 
 #include "Graphics/DragObjects/CDrawAxis.h"
@@ -28,7 +29,7 @@ const AxisCase kAxes[] = {
 
 }  // namespace
 
-ZV_FILE_SCENE("Plots", "axes", 1200, 720)
+ZV_FILE_SCENE("Plots", "axes", 1200, 800)
 {
     QImage sheet(scene.size, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
@@ -50,6 +51,17 @@ ZV_FILE_SCENE("Plots", "axes", 1200, 720)
         axis.Paint(painter, 0, {20, y}, {700, y}, numbers, label, 0xff202020, 0xff000080, QStringLiteral("FL1-H"), 1,
                    0xffc00000);
         y += rowHeight;
+    }
+    // A short axis with many labels: those that would touch the last one drawn are left out.
+    {
+        CDrawAxis axis;
+        axis.SetupScale(0, 0, 0, 1000, 1000, 20, 2, 100, 0, 100, 4.5);
+        painter.setPen(Qt::darkGray);
+        painter.setFont(numbers);
+        painter.drawText(QRect(20, y - 24, 400, 20), Qt::AlignLeft | Qt::AlignBottom,
+                         QStringLiteral("Linear 0 .. 1000, 20 labels on 200 px (some skipped)"));
+        axis.Paint(painter, 0, {20, y}, {220, y}, numbers, label, 0xff202020, 0xff000080, QStringLiteral("Time"), 1,
+                   0xffc00000);
     }
     // Vertical axes beside: the linear one with its note and the HyperLog one.
     int x = 820;
