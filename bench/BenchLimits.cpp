@@ -173,4 +173,33 @@ void ClampBinColumnLimit(const double* in, std::size_t count, float* out, std::s
     bins.count += (long long)count;
 }
 
+void DensityImageLimit(const float* rows, std::size_t count, std::size_t stride, int xColumn, int yColumn,
+                       AffineLimit x, AffineLimit y, int xBins, int yBins, std::uint32_t* counts,
+                       const std::uint32_t* table, int last, std::uint32_t* image)
+{
+    const std::size_t total = std::size_t(xBins) * std::size_t(yBins);
+    for (std::size_t i = 0; i < total; ++i)
+        counts[i] = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        const double px = (double(rows[r * stride + xColumn]) - x.low) * x.factor + x.scaleLow;
+        const double py = (double(rows[r * stride + yColumn]) - y.low) * y.factor + y.scaleLow;
+        if (px >= 0.0 && px < double(xBins) && py >= 0.0 && py < double(yBins))
+            ++counts[std::size_t(int(py)) * std::size_t(xBins) + std::size_t(int(px))];
+    }
+    std::uint32_t top = 0;
+    for (std::size_t i = 0; i < total; ++i)
+        top = counts[i] > top ? counts[i] : top;
+    const double scale = top ? double(last) / double(top) : 0.0;
+    for (int row = 0; row < yBins; ++row) {
+        const std::uint32_t* in = counts + std::size_t(yBins - 1 - row) * std::size_t(xBins);
+        std::uint32_t* out = image + std::size_t(row) * std::size_t(xBins);
+        for (int col = 0; col < xBins; ++col) {
+            const std::uint32_t c = in[col];
+            int index = c >= top ? last : int(double(c) * scale + 0.5);
+            index = index < 1 ? 1 : index;
+            out[col] = c == 0 ? 0u : table[index];
+        }
+    }
+}
+
 }  // namespace zvbench

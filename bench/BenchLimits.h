@@ -74,4 +74,19 @@ struct BinsLimit
 void ClampBinColumnLimit(const double* in, std::size_t count, float* out, std::size_t stride, float low, float high,
                          float& observedLow, float& observedHigh, BinsLimit& bins);
 
+// A two-parameter density plot the plain way: for each of rows rows (every stride-th float), the
+// columns xColumn and yColumn mapped by (v - low) * factor + scaleLow onto bins 0 .. xBins and
+// 0 .. yBins, counted into counts[y * xBins + x] (zeroed first); then the image (xBins x yBins
+// pixels, bin row 0 at the bottom): 0 for an empty bin, else entry clamp(round(c / max * last), 1,
+// last) of the premultiplied table of last + 1 entries.
+struct AffineLimit
+{
+    double low;
+    double factor;
+    double scaleLow;
+};
+void DensityImageLimit(const float* rows, std::size_t count, std::size_t stride, int xColumn, int yColumn,
+                       AffineLimit x, AffineLimit y, int xBins, int yBins, std::uint32_t* counts,
+                       const std::uint32_t* table, int last, std::uint32_t* image);
+
 }  // namespace zvbench

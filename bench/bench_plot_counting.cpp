@@ -1,0 +1,90 @@
+// A two-parameter density refresh: 1 000 000 events of a 6-column store binned onto 512 x 512
+// through the axis transformations' column operations (zv::graphs::CountPlot2D) and the counts
+// written to an image through a 256-entry colour table (CountsToImage), in interleaved rounds
+// (BenchRounds.h) beside the limit loop of BenchLimits.cpp that bins the same two columns into the
+// same counts and writes the same image.  Before the rounds the two results are compared: the
+// counter "differing" is the number of bins plus pixels that differ (0 expected).  The aim is 2.
+
+#include "Graphics/CTransformation.h"
+#include "Graphics/Graphs/PlotCounting.h"
+
+#include "BenchLimits.h"
+#include "BenchRounds.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtGui/QImage>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kEvents = 1000000;
+constexpr int kStride = 6;
+constexpr int kBins = 512;
+
+CTransformation Scale()
+{
+    // Transformed values 0 .. 1000 onto 0 .. 512.
+    CTransformation t;
+    t.type = CTransformation::Linear;
+    t.transformedLow = 0;
+    t.scaleFactor = double(kBins) / 1000.0;
+    t.lowScale = 0;
+    t.PrepareKernels();
+    return t;
+}
+
+void BM_PlotDensityRefresh(benchmark::State& state)
+{
+    std::vector<float> rows(std::size_t(kEvents) * kStride);
+    std::mt19937 random(7);
+    std::normal_distribution<float> a(400, 120);
+    std::normal_distribution<float> b(600, 90);
+    for (std::size_t r = 0; r < std::size_t(kEvents); ++r)
+        for (int c = 0; c < kStride; ++c)
+            rows[r * kStride + std::size_t(c)] = (r % 2 ? a : b)(random);
+    const CTransformation tx = Scale();
+    const CTransformation ty = Scale();
+    std::vector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[std::size_t(i)] = qRgb(i, 255 - i, 128);
+
+    std::vector<quint32> counts(std::size_t(kBins) * kBins);
+    QImage image;
+    auto ours = [&] {
+        std::fill(counts.begin(), counts.end(), 0u);
+        zv::graphs::CountPlot2D({rows.data(), kStride, 1, zv::graphs::PlotValueKind::Transformed, &tx},
+                                {rows.data(), kStride, 4, zv::graphs::PlotValueKind::Transformed, &ty}, {},
+                                {0, kEvents}, kBins, kBins, counts.data());
+        zv::graphs::CountsToImage(counts.data(), kBins, kBins, {table.data(), 256, false, 0}, image);
+        benchmark::DoNotOptimize(image.constBits());
+    };
+    std::vector<std::uint32_t> plainCounts(counts.size());
+    std::vector<std::uint32_t> plainImage(counts.size());
+    const zvbench::AffineLimit map{tx.transformedLow, tx.scaleFactor, tx.lowScale};
+    auto reference = [&] {
+        zvbench::DensityImageLimit(rows.data(), kEvents, kStride, 1, 4, map, map, kBins, kBins, plainCounts.data(),
+                                   table.data(), 255, plainImage.data());
+        benchmark::DoNotOptimize(plainImage.data());
+    };
+    ours();
+    reference();
+    double differing = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        differing += counts[i] != plainCounts[i];
+    for (int y = 0; y < kBins; ++y)
+        for (int x = 0; x < kBins; ++x)
+            differing += image.pixel(x, y) != plainImage[std::size_t(y) * kBins + std::size_t(x)];
+
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
+    state.counters["differing"] = differing;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlotDensityRefresh)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
