@@ -261,9 +261,30 @@ public:
     // The copy and save resolution: the registered default of CanvasCopyDPI.
     static int GetCopyResolution();
 
+    // Saves a picture as an image file (or the page or the object as SVG) through the "Save
+    // Image" dialog or straight into CanvasSaveImagePath; whether a file was written.  The write
+    // goes through a temporary file, so a failure keeps the old file.
+    bool SaveWidgetImage(const QString& name, const QPixmap& picture, bool showDialog, bool replace,
+                         CDragWidget* object);
+    bool SaveWidgetImage(const QString& name, const QImage& picture, bool showDialog, bool replace,
+                         CDragWidget* object);
+    // Saves the images of flagged pages and objects into the folder (when it exists).
+    void SaveFlaggedImagesToFolder(const QString& folder, const QString& baseName, bool showDialog, bool replace);
+
 public slots:
     void PrintCanvasSlot();
     void ExportPDF();
+    void SavePageToDisk(const QString& imageName = QString(), bool showDialog = true, bool replace = true);
+    void SaveSelectedObjectInStandardFormat(bool showDialog = true);
+    bool HasFlaggedImages();
+    void SaveFlaggedObjectsInStandardFormat(const QString& baseName, bool noDialog = false, bool replace = true);
+
+private:
+    // The picture of one object at the copy resolution: its grab at the screen's, else through SVG.
+    QImage ObjectImage(CDragWidget* object);
+    bool WriteImageFile(const QString& name, const QImage& image, bool showDialog, bool replace,
+                        CDragWidget* object);
+    QList<CDragWidget*> FlaggedObjects();
 
 public:
 
