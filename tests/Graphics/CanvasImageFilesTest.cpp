@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImageReader>
@@ -27,6 +28,19 @@ void SetSaveFolder(CCanvasWidget* canvas, const QString& folder, const QString& 
     canvas->SetStringProperty(CCanvasWidget::kCanvasSaveImagePathKey, folder + QLatin1Char('/'), CPropertyManager::kSilent);
     canvas->SetStringProperty(CCanvasWidget::kCanvasSaveFormatKey, format, CPropertyManager::kSilent);
 }
+
+// Fills the ellipse inside its rectangle, so that the picture's corners show the ground.
+class CRoundObject : public CDragWidget
+{
+public:
+    CRoundObject() : CDragWidget(QStringLiteral("Round"), QString()) {}
+    void DrawObject(QPainter* painter) override
+    {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(20, 60, 160));
+        painter->drawEllipse(GetObjectRect());
+    }
+};
 
 }  // namespace
 
@@ -168,4 +182,53 @@ TEST(CanvasImageFiles, SelectedObjectSavesUnderItsNameAndAnEmptySelectionDoesNot
     EXPECT_EQ(FilesIn(folder.path()), QStringList{QStringLiteral("Gate.png")});
     EXPECT_TRUE(log.Texts().contains(QStringLiteral("Selected object saved to image file")));
     EXPECT_TRUE(object->GetBoolProperty(CDragWidget::kSelectedKey)) << "rendering leaves the selection";
+}
+
+TEST(CanvasImageFiles, AnObjectSavesItsOwnImageOnTransparentOrWhiteAndAsSvg)
+{
+    CCanvasOutputFixture f(false);
+    QTemporaryDir folder;
+    auto* object = new CRoundObject;
+    object->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Round"), CPropertyManager::kSilent);
+    const QRectF rect(QPointF(f.background->GetPageRect().topLeft()) + QPointF(20, 20), QSizeF(200, 60));
+    object->SetObjectPoints({rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()});
+    f.canvas->AddDragWidget(object, false);
+    f.canvas->SelectDragWidget(object, false);
+    object->SetStringProperty(CDragWidget::kImageFilePathKey, folder.path(), CPropertyManager::kSilent);
+    struct Case
+    {
+        const char* format;
+        bool transparentCorner;
+    };
+    for (const Case& c : {Case{"png", true}, Case{"jpg", false}, Case{"bmp", false}}) {
+        SCOPED_TRACE(c.format);
+        object->SetStringProperty(CDragWidget::kImageFormatKey, QString::fromLatin1(c.format), CPropertyManager::kSilent);
+        ASSERT_TRUE(object->SaveImage(QStringLiteral("card"), true, true));
+        const QImage saved(folder.filePath(QStringLiteral("card.") + QString::fromLatin1(c.format)));
+        ASSERT_FALSE(saved.isNull());
+        EXPECT_EQ(saved.size(), QSize(200, 60));
+        const QColor corner = saved.pixelColor(0, 0);
+        if (c.transparentCorner)
+            EXPECT_LT(corner.alpha(), 255);
+        else
+            EXPECT_GT(corner.lightness(), 240) << corner.name().toStdString();
+        EXPECT_LT(saved.pixelColor(100, 30).lightness(), 120) << "the object itself";
+        EXPECT_TRUE(object->GetBoolProperty(CDragWidget::kSelectedKey));
+    }
+    // Without replace the name is made unique.
+    ASSERT_TRUE(object->SaveImage(QStringLiteral("card"), true, false));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("card_1.bmp"))));
+
+    // SVG: the displayed rectangle as view box, the title from the user name (" SVG" without one).
+    object->SetStringProperty(CDumbObject::kUserNameKey, QString(), CPropertyManager::kSilent);
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    ASSERT_TRUE(object->RenderToSvg(&buffer));
+    QDomDocument document;
+    ASSERT_TRUE(bool(document.setContent(svg)));
+    const QRectF shown = object->GetDisplayedRect();
+    EXPECT_EQ(document.documentElement().attribute(QStringLiteral("viewBox")),
+              QStringLiteral("%1 %2 %3 %4").arg(qRound(shown.left())).arg(qRound(shown.top()))
+                  .arg(qRound(shown.width())).arg(qRound(shown.height())));
+    EXPECT_EQ(document.documentElement().firstChildElement(QStringLiteral("title")).text(), QStringLiteral(" SVG"));
 }

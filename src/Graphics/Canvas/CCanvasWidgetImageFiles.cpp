@@ -12,7 +12,6 @@
 #include "Utilities/CPromptService.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtGui/QImageWriter>
 #include <QtWidgets/QStatusBar>
@@ -20,15 +19,6 @@
 #include <functional>
 
 namespace {
-
-const char* const kImageFilters = QT_TRANSLATE_NOOP("CCanvasWidget", "Bitmap (*.bmp);;JPEG (*.jpg);;TIFF (*.tif);;PNG (*.png);;SVG (*.svg);;");
-
-QString ExtensionOfFilter(const QString& filter)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\w+\\s*\\(\\*\\.(\\w+)\\)\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(filter).captured(1);
-}
 
 bool IsWritableFormat(const QString& format)
 {
@@ -54,12 +44,9 @@ bool CCanvasWidget::SaveWidgetImage(const QString& name, const QImage& picture, 
 bool CCanvasWidget::WriteImageFile(const QString& name, const QImage& image, bool showDialog, bool replace,
                                    CDragWidget* object)
 {
-    const QString filters = tr(kImageFilters);
+    const QString filters = CDragWidget::ImageFilters();
     const QString format = GetStringProperty(kCanvasSaveFormatKey);
-    const QRegularExpression preselect(QStringLiteral("([\\w]+\\s*\\(\\*\\.") + QRegularExpression::escape(format) +
-                                           QStringLiteral("\\));;"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    QString filter = preselect.match(filters).captured(1);
+    QString filter = CDragWidget::ImageFilterOf(format);
 
     QString folder = GetStringProperty(kCanvasSaveImagePathKey);
     CFileUtils::NormalizeFolderPath(folder, true);
@@ -98,7 +85,7 @@ bool CCanvasWidget::WriteImageFile(const QString& name, const QImage& image, boo
         return false;
 
     // Without a filter naming it, the extension is the remembered format.
-    QString extension = ExtensionOfFilter(filter);
+    QString extension = CDragWidget::ExtensionOfImageFilter(filter);
     if (extension.isEmpty())
         extension = format;
     if (showDialog)

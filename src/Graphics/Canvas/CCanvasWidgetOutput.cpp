@@ -15,6 +15,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtGui/QPainter>
+#include <QtGui/QPicture>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtSvg/QSvgGenerator>
@@ -211,12 +212,23 @@ bool CCanvasWidget::PrintCanvas(bool showDialog, int mode, const QString& fileNa
         else if (h / w > ratio)
             h = page.height() * w / page.width();
         const QRect fitted = QRectF(target.x(), target.y(), w, h).toRect();
+        // The page is recorded at the screen's resolution (fonts given in points keep their
+        // screen size) as drawing commands, then replayed onto the device: vector output, no
+        // picture at the device's resolution.
+        QPicture recorded;
+        {
+            QPainter recorder(&recorded);
+            recorder.setClipRect(page);
+            PaintPageForOutput(&recorder);
+        }
         painter.save();
         painter.translate(fitted.topLeft());
-        painter.scale(fitted.width() / page.width(), fitted.height() / page.height());
-        painter.translate(-page.topLeft());
-        painter.setClipRect(page);
-        PaintPageForOutput(&painter);
+        // Playing a picture scales it from its resolution to the device's by itself.
+        const QPaintDevice* device = painter.device();
+        painter.scale(fitted.width() / page.width() * recorded.logicalDpiX() / device->logicalDpiX(),
+                      fitted.height() / page.height() * recorded.logicalDpiY() / device->logicalDpiY());
+        painter.translate(-page.topLeft() * double(device->logicalDpiX()) / recorded.logicalDpiX());
+        painter.drawPicture(0, 0, recorded);
         painter.restore();
         OnEndOutput();
         LogMessage(QStringLiteral("PrintCanvas: page painted."), 1);

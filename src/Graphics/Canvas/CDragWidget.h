@@ -256,6 +256,15 @@ public:
     // The widget grabbed without handles, less the handle margin on each side.
     QPixmap GrabPixmap();
     virtual void PaintUnselected(QPainter* painter);
+    // Saves the object's picture in ImageFormat into ImageFilePath, under the given name or
+    // through the "Save Image" dialog; png on transparent, other formats on white.  The write
+    // goes through a temporary file, so a failure keeps an old file.
+    virtual bool SaveImage(const QString& fileName, bool useGivenName, bool replace);
+    // The "Save Image" dialog's filters, the one of them that names the format (empty when none
+    // does) and the extension a filter names (empty when it names none).
+    static QString ImageFilters();
+    static QString ImageFilterOf(const QString& format);
+    static QString ExtensionOfImageFilter(const QString& filter);
 
 private:
     // Turns off the selection (silently) and the hover frame for a clean picture, and back.

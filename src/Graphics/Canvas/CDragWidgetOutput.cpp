@@ -5,8 +5,14 @@
 #include "Graphics/Canvas/CDragWidget.h"
 
 #include "Configuration/CAppInfo.h"
+#include "Graphics/Canvas/CCanvasWidget.h"
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CPromptService.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgGenerator>
 #include <QtSvg/QSvgRenderer>
@@ -162,4 +168,79 @@ void CDragWidget::PaintUnselected(QPainter* painter)
     BeginCleanRendering(false);
     PaintTo(painter);
     EndCleanRendering(false);
+}
+
+QString CDragWidget::ImageFilters()
+{
+    return tr("Bitmap (*.bmp);;JPEG (*.jpg);;TIFF (*.tif);;PNG (*.png);;SVG (*.svg);;");
+}
+
+QString CDragWidget::ImageFilterOf(const QString& format)
+{
+    const QRegularExpression pattern(QStringLiteral("([\\w]+\\s*\\(\\*\\.") + QRegularExpression::escape(format) +
+                                         QStringLiteral("\\));;"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(ImageFilters()).captured(1);
+}
+
+QString CDragWidget::ExtensionOfImageFilter(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\w+\\s*\\(\\*\\.(\\w+)\\)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(filter).captured(1);
+}
+
+bool CDragWidget::SaveImage(const QString& fileName, bool useGivenName, bool replace)
+{
+    QString format = GetStringProperty(kImageFormatKey);
+    QString folder = GetStringProperty(kImageFilePathKey);
+    CFileUtils::NormalizeFolderPath(folder, true);
+    QString path = folder + fileName;
+    if (useGivenName) {
+        if (QFileInfo(path).suffix().compare(format, Qt::CaseInsensitive) != 0)
+            path += QLatin1Char('.') + format;
+        if (!replace)
+            path = CFileUtils::MakeUniqueFileName(path);
+    } else {
+        const QString filters = ImageFilters();
+        QString filter = ImageFilterOf(format);
+        CPromptService::FileRequest request;
+        request.mode = CPromptService::FileMode::Save;
+        request.caption = tr("Save Image");
+        request.folder = CFileUtils::FindExistingFolder(GetStringProperty(kImageFilePathKey), true) + fileName;
+        request.filter = filters;
+        request.selectedFilter = filter;
+        request.selectedFilterOut = &filter;
+        request.parent = this;
+        path = CPromptService::Instance().GetFiles(request).value(0);
+        if (path.isEmpty())
+            return false;
+        const QString chosen = ExtensionOfImageFilter(filter);
+        if (!chosen.isEmpty()) {
+            format = chosen;
+            SetStringProperty(kImageFormatKey, format, kNotifyAlways);
+        }
+        QString chosenFolder = QFileInfo(path).path();
+        CFileUtils::NormalizeFolderPath(chosenFolder, true);
+        SetStringProperty(kImageFilePathKey, chosenFolder, kNotifyAlways);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool written = false;
+    if (format.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        written = RenderToSvg(&file);
+    } else {
+        const CCanvasWidget* canvas = GetCanvas();
+        const int dpi = canvas ? canvas->GetIntProperty(CCanvasWidget::kCanvasCopyDPIKey) : -1;
+        QPixmap pixmap;
+        RenderToPixmap(pixmap, format == QLatin1String("png") ? QColor(Qt::transparent) : QColor(Qt::white),
+                       dpi > 0 ? dpi : -1);
+        written = pixmap.save(&file, format.toLatin1().constData(), 100);
+    }
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
