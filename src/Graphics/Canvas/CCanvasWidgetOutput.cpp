@@ -4,7 +4,7 @@
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 
-#include "Configuration/CAppInfo.h"
+#include "Graphics/Canvas/SvgOutput.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/Canvas/CAllCanvasPages.h"
 #include "Graphics/Canvas/CDragWidget.h"
@@ -59,13 +59,8 @@ bool CCanvasWidget::SaveCanvasAsSvg(QIODevice* device)
     const CDrawPageBackground* background = GetBackgroundDrawing();
     const QRect viewBox = background ? background->GetPageRect() : QRect(0, 0, width(), height());
     QSvgGenerator generator;
-    generator.setOutputDevice(device);
-    generator.setViewBox(viewBox);
-    generator.setSize(viewBox.size());
-    generator.setResolution(GetIntProperty(zv::canvas::kCanvasXScreenDPIKey));
-    generator.setTitle(GetStringProperty(kUserNameKey) + tr(" SVG"));
-    generator.setDescription(tr("Created by") + (info ? info->GetAppShortName() : QString()) + QLatin1Char(' ') +
-                             (info ? info->GetAppVersion() : QString()));
+    SetUpSvgGenerator(generator, device, viewBox, GetIntProperty(zv::canvas::kCanvasXScreenDPIKey),
+                      GetStringProperty(kUserNameKey), info);
     QPainter painter;
     bool ended = false;
     if (painter.begin(&generator)) {

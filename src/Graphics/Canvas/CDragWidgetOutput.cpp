@@ -4,7 +4,7 @@
 
 #include "Graphics/Canvas/CDragWidget.h"
 
-#include "Configuration/CAppInfo.h"
+#include "Graphics/Canvas/SvgOutput.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
@@ -80,14 +80,7 @@ bool CDragWidget::RenderToSvg(QIODevice* device)
     const QRect viewBox(left, top, w, h);
 
     QSvgGenerator generator;
-    generator.setOutputDevice(device);
-    generator.setViewBox(viewBox);
-    generator.setSize(viewBox.size());
-    generator.setResolution(logicalDpiX());
-    generator.setTitle(GetStringProperty(kUserNameKey) + tr(" SVG"));
-    const CAppInfo* info = GetAppInfo();
-    generator.setDescription(tr("Created by") + (info ? info->GetAppShortName() : QString()) + QLatin1Char(' ') +
-                             (info ? info->GetAppVersion() : QString()));
+    SetUpSvgGenerator(generator, device, viewBox, logicalDpiX(), GetStringProperty(kUserNameKey), GetAppInfo());
     QPainter painter;
     bool ended = false;
     if (painter.begin(&generator)) {
