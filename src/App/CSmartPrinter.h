@@ -50,7 +50,7 @@ public:
     // Runs the PDF dialog for a document of pageCount pages and, when it is accepted, configures
     // the PDF printer; false when cancelled or without a PDF printer or options.  An empty file
     // name proposes "Untitled.pdf" in PDFExportPath.
-    bool PreparePdfPrinter(const QString& fileName, int pageCount);
+    bool PreparePdfPrinter(const QString& fileName, int pageCount) override;
     // Begins the painter on the device of the mode and logs the outcome; on failure logs the
     // device's state and, when asked, warns the user.  Answers whether the painter is active.
     bool BeginPrinterPainting(QPainter* painter, int mode, bool showErrors) override;

@@ -5,6 +5,7 @@
 // nothing of the application's classes.
 
 class QPainter;
+class QString;
 class QPrinter;
 
 class CPrinterAccess
@@ -20,4 +21,7 @@ public:
     virtual QPrinter* GetPrinter(int mode) = 0;
     // Begins the painter on the device of the mode; whether the painter is active.
     virtual bool BeginPrinterPainting(QPainter* painter, int mode, bool showErrors) = 0;
+    // Runs the PDF dialog for a document of pageCount pages and configures the PDF device from
+    // it; false when cancelled or impossible.
+    virtual bool PreparePdfPrinter(const QString& fileName, int pageCount) = 0;
 };

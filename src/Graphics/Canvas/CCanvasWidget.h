@@ -24,6 +24,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtGui/QPolygon>
 #include <QtGui/QRegion>
 #include <QtWidgets/QMdiArea>
@@ -42,6 +43,7 @@ class CDragWidget;
 class CDrawPageBackground;
 class CHotSpotGroup;
 class CLinkageSystem;
+class QIODevice;
 class QKeyEvent;
 class QMimeData;
 
@@ -250,6 +252,51 @@ public:
     virtual void OnEndOutput();
     // Drops the cached background picture (the next paint draws it afresh).
     void DropBackgroundPicture() { m_backgroundPicture = QImage(); }
+
+    // --- Output: SVG, page pictures, print and PDF, image files ----------------------------------
+    // The current page for output: the page background (unless printing), then the overlay hook
+    // and the output painting of every object of the page and of page 0 lying on the page area.
+    virtual void PaintPageForOutput(QPainter* painter);
+    // The current page as SVG; the SVG painter's end result.
+    virtual bool SaveCanvasAsSvg(QIODevice* device);
+    // The current page at dpi, through its SVG; false (pixmap untouched) without a page background.
+    bool CurrentPageToPixmap(QPixmap& pixmap, int dpi);
+    // The canvas as on screen, limited to the page rectangle, objects without handles.
+    QPixmap GrabWidgetPixmap();
+    // Prints the pages (mode 0 paper, 1 PDF) each straight onto the device, scaled into its page
+    // rectangle at the top left; false when nothing printed or any page failed.
+    virtual bool PrintCanvas(bool showDialog, int mode, const QString& fileName);
+    // True while PrintCanvas paints.
+    bool IsPrinting() const { return m_printing; }
+    // The copy and save resolution: the registered default of CanvasCopyDPI.
+    static int GetCopyResolution();
+
+    // Saves a picture as an image file (or the page or the object as SVG) through the "Save
+    // Image" dialog or straight into CanvasSaveImagePath; whether a file was written.  The write
+    // goes through a temporary file, so a failure keeps the old file.
+    bool SaveWidgetImage(const QString& name, const QPixmap& picture, bool showDialog, bool replace,
+                         CDragWidget* object);
+    bool SaveWidgetImage(const QString& name, const QImage& picture, bool showDialog, bool replace,
+                         CDragWidget* object);
+    // Saves the images of flagged pages and objects into the folder (when it exists).
+    void SaveFlaggedImagesToFolder(const QString& folder, const QString& baseName, bool showDialog, bool replace);
+
+public slots:
+    void PrintCanvasSlot();
+    void ExportPDF();
+    void SavePageToDisk(const QString& imageName = QString(), bool showDialog = true, bool replace = true);
+    void SaveSelectedObjectInStandardFormat(bool showDialog = true);
+    bool HasFlaggedImages();
+    void SaveFlaggedObjectsInStandardFormat(const QString& baseName, bool noDialog = false, bool replace = true);
+
+private:
+    // The picture of one object at the copy resolution: its grab at the screen's, else through SVG.
+    QImage ObjectImage(CDragWidget* object);
+    bool WriteImageFile(const QString& name, const QImage& image, bool showDialog, bool replace,
+                        CDragWidget* object);
+    QList<CDragWidget*> FlaggedObjects();
+
+public:
 
     // --- Object model -----------------------------------------------------------------------------
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;

@@ -40,6 +40,7 @@
 class CCanvasWidget;
 class CTransform;
 class QAction;
+class QIODevice;
 
 class CDragWidget : public QWidget, public CDragObject
 {
@@ -241,6 +242,45 @@ public:
     virtual void PlaceHandles();
     // Asked before a moved, mapped or turned outline is accepted; true here.
     virtual bool SetOutlinePoints(const QList<QPointF>& candidate);
+
+    // --- Image output (clean renderings without handles or hover frame) -------------------------
+
+    // The content for print and page export, in canvas coordinates: turned about the rotation
+    // centre, no handles, no outline frame; nothing for an object being deleted.
+    void PaintForOutput(QPainter* painter) override;
+    // Hooks around every capture of the object's picture; empty here (containers take back
+    // content shown elsewhere).
+    virtual void BeginImageCapture();
+    virtual void EndImageCapture();
+    // The SVG of the object, its view box the displayed rectangle in whole pixels, resolution the
+    // widget's logical horizontal DPI; whether painting ended successfully.
+    virtual bool RenderToSvg(QIODevice* device);
+    // The SVG drawn into an image of XSizeInInches x dpi by YSizeInInches x dpi; the SVG text goes
+    // into svgText when given.
+    QImage& RenderToImage(QImage& image, int dpi, QByteArray* svgText = nullptr);
+    // The object painted into a pixmap of its displayed size, scaled for dpi (-1: the screen's).
+    virtual QPixmap& RenderToPixmap(QPixmap& pixmap, const QColor& fill, int dpi);
+    // The widget grabbed without handles, less the handle margin on each side.
+    QPixmap GrabPixmap();
+    virtual void PaintUnselected(QPainter* painter);
+    // Saves the object's picture in ImageFormat into ImageFilePath, under the given name or
+    // through the "Save Image" dialog; png on transparent, other formats on white.  The write
+    // goes through a temporary file, so a failure keeps an old file.
+    virtual bool SaveImage(const QString& fileName, bool useGivenName, bool replace);
+    // The "Save Image" dialog's filters, the one of them that names the format (empty when none
+    // does) and the extension a filter names (empty when it names none).
+    static QString ImageFilters();
+    static QString ImageFilterOf(const QString& format);
+    static QString ExtensionOfImageFilter(const QString& filter);
+
+private:
+    // Turns off the selection (silently) and the hover frame for a clean picture, and back.
+    void BeginCleanRendering(bool captureHooks);
+    void EndCleanRendering(bool captureHooks);
+    bool m_cleanSelected = false;
+    bool m_cleanHoverFrame = true;
+
+public:
 
     // --- Painting and input (painting, mask, logs) ---------------------------------------------
 
