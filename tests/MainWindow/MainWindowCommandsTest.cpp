@@ -193,6 +193,8 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, ActivateTabShowsTheNamedPage)
     ASSERT_NE(w.window, nullptr);
     CTabWidget* tabs = w.window->GetMainTabWidget();
     ASSERT_NE(tabs, nullptr);
+    // The Cell Types page is a page of the develop view only.
+    w.window->GeneralActionTest();
     const auto run = [&](std::optional<QString> name) {
         CDataTransfer packet;
         if (name)

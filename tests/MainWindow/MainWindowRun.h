@@ -30,13 +30,16 @@ public:
 
 struct MainWindowRun
 {
-    MainWindowRun()
+    // With tick, one background tick runs after the start (as in the program within a second).
+    explicit MainWindowRun(bool tick = true)
     {
         run.Start();
         window = run.app->GetZorvaneMainWindow();
         if (window) {
             realProcessor = window->GetCommandProcessor();
             window->SetCommandProcessor(&recorder);
+            if (tick)
+                window->UpdateActions();
         }
     }
     ~MainWindowRun()
