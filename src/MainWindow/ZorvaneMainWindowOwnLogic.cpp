@@ -13,6 +13,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/UserAbort.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
@@ -253,6 +254,10 @@ void CZorvaneMainWindow::ShowHierarchy()
 bool CZorvaneMainWindow::CanClose()
 {
     LogMessage(QStringLiteral("Main Window Closing"), kLogBasic);
+    // The desktop session ending (or a terminate signal) has set the user abort and quits the
+    // application: nobody is there to answer, so the window closes without asking.
+    if (IsUserAbortSet())
+        return true;
     return CPromptService::Question(this, QCoreApplication::translate("General", "Exit Program"),
                                     tr("Do you want to exit the program?"), QMessageBox::Yes | QMessageBox::No,
                                     QMessageBox::NoButton)

@@ -7,6 +7,7 @@
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CRibbonTab.h"
 #include "WidgetComponents/CRibbonTabPanel.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QDropEvent>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
 
@@ -266,4 +268,76 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, CanvasToolsSwitchEveryOtherCanvas)
     w.window->AddSummaryPlot();
     EXPECT_EQ(canvas->GetCurrentMode()->GetName(), QStringLiteral("Selector"));
     EXPECT_EQ(BasicLines(w.log).first(), QStringLiteral("Create Zorvane Map"));
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, AvailabilityFollowsBusyReviewAndReadOnly)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    CZorvaneMainWindow* win = w.window;
+    CSmartObject* root = win->GetParentObject();
+    auto* manager = dynamic_cast<CZV_MethodManager*>(root->GetChild(QStringLiteral("%1 Manager").arg(GetMethodTerm())));
+    ASSERT_NE(manager, nullptr);
+    CSmartApplication* app = CSmartApplication::Instance();
+
+    // One action of each rule A, B, C, D, E, L.
+    struct Probe
+    {
+        const char* rule;
+        int row;
+    };
+    const Probe probes[] = {{"A", CZorvaneMainWindow::kOpenDocumentRow},
+                            {"B", CZorvaneMainWindow::kSaveDocumentRow},
+                            {"C", CZorvaneMainWindow::kNewMethodRow},
+                            {"D", CZorvaneMainWindow::kPrinterSetupRow},
+                            {"E", 39},
+                            {"L", CZorvaneMainWindow::kStepReviewRow}};
+    struct Case
+    {
+        bool busy;
+        bool review;
+        bool readOnly;
+        const char* enabled;  // the rules of the probes that are on
+    };
+    const Case cases[] = {
+        {false, false, false, "ABCDL"},
+        {true, false, false, "L"},
+        {true, true, false, "BDL"},
+        {false, false, true, "CD"},
+        {true, true, true, "D"},
+    };
+    for (const Case& c : cases) {
+        if (c.busy)
+            app->SetBusy(true);
+        win->ReviewMode(c.review);
+        manager->SetBoolProperty(CZV_MethodManager::kIsReadOnlyMethodKey, c.readOnly, CPropertyManager::kSilent);
+        win->UpdateActions();
+        QString on;
+        for (const Probe& p : probes) {
+            if (win->GetAction(p.row)->isEnabled())
+                on += QLatin1String(p.rule);
+        }
+        EXPECT_EQ(on, QString::fromLatin1(c.enabled)) << "busy " << c.busy << " review " << c.review << " read-only " << c.readOnly;
+        EXPECT_EQ(win->GetDevelopCheckBox()->isEnabled(), !c.busy);
+        if (c.busy)
+            app->SetBusy(false);
+    }
+
+    // "Change Dataset" needs two data sets, "Apply Stats to Model" statistics; the batch steps stay
+    // off while there is no batch, and "Check for Updates" follows develop mode.
+    manager->SetBoolProperty(CZV_MethodManager::kIsReadOnlyMethodKey, false, CPropertyManager::kSilent);
+    win->ReviewMode(false);
+    win->UpdateActions();
+    EXPECT_FALSE(win->GetAction(CZorvaneMainWindow::kChangeDatasetRow)->isEnabled());
+    EXPECT_FALSE(win->GetAction(CZorvaneMainWindow::kApplyStatsRow)->isEnabled());
+    EXPECT_FALSE(win->GetAction(CZorvaneMainWindow::kRunRow)->isEnabled());
+    EXPECT_FALSE(win->GetAction(CZorvaneMainWindow::kReadFileRow)->isEnabled());
+    EXPECT_FALSE(win->m_checkForUpdatesAction->isEnabled());
+    win->GeneralActionTest();
+    EXPECT_TRUE(win->m_checkForUpdatesAction->isEnabled());
+    // Actions no rule names keep the state they have.
+    QAction* information = win->GetAction(CZorvaneMainWindow::kInformationRow);
+    information->setEnabled(false);
+    win->UpdateActions();
+    EXPECT_FALSE(information->isEnabled());
 }
