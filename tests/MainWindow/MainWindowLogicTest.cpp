@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+using zv::test::BasicLines;
 using zv::test::MainWindowRun;
 
 namespace {
@@ -56,16 +57,6 @@ QStringList FileMenu(CZorvaneMainWindow* window)
         }
     }
     return entries;
-}
-
-QStringList BasicLines(const CTestLogSink& log)
-{
-    QStringList lines;
-    for (const CTestLogSink::Line& line : log.Lines()) {
-        if (line.level == kLogBasic)
-            lines << line.text;
-    }
-    return lines;
 }
 
 // Delivers a drop of the paths to the window as the window system would.

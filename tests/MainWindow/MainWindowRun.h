@@ -65,4 +65,15 @@ struct MainWindowRun
     CActionManager* realProcessor = nullptr;
 };
 
+// The lines logged at the Basic level, in order.
+inline QStringList BasicLines(const CTestLogSink& log)
+{
+    QStringList lines;
+    for (const CTestLogSink::Line& line : log.Lines()) {
+        if (line.level == kLogBasic)
+            lines << line.text;
+    }
+    return lines;
+}
+
 }  // namespace zv::test
