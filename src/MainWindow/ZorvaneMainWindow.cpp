@@ -131,21 +131,6 @@ void CZorvaneMainWindow::CreateActionsMenusAndTools()
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 }
 
-void CZorvaneMainWindow::UpdateActions()
-{
-    UpdateStatusBar();
-    CSmartMainWindow::UpdateActions();
-}
-
-void CZorvaneMainWindow::SelectCanvasTool(const QString& name, CSmartObject* canvas)
-{
-    const auto found = m_CanvasToolActions.constFind(name);
-    if (found == m_CanvasToolActions.constEnd() || !found.value())
-        return;
-    Q_UNUSED(canvas);
-    found.value()->setChecked(true);
-}
-
 bool CZorvaneMainWindow::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
     if (id == SYSTEM_LOCKED)

@@ -20,6 +20,8 @@
 #include <QtCore/QPointer>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class CFCSDataSet;
 class CRibbonBar;
@@ -89,6 +91,7 @@ public:
         kArchiveMethodRow = 55,
         kSearchArchiveRow = 56,
         kDeleteMethodRow = 57,
+        kSaveAcquisitionTemplateRow = 58,
         kClassifyDataRow = 61,
         kCTProfilesOnRow = 62,
         kCTProfilesOffRow = 63,
@@ -147,9 +150,14 @@ public:
     // Makes the method selector show the name, with the folder as its tool tip.
     void ShowCurrentProject(const QString& name, const QString& folder);
 
-    // Checks the ribbon's action of the canvas tool a canvas switched to; nothing when the window
-    // has no action of that name.
+    // Checks the ribbon's action of the canvas tool a canvas switched to, after the other canvases
+    // took the same tool; nothing when the window has no action of that name.
     void SelectCanvasTool(const QString& name, CSmartObject* canvas);
+    // Puts the report canvas and every cell type's canvas, except the caller, into the mode of
+    // that name (a canvas without it returns to its default mode).  False for a nested call.
+    bool SetCanvasToolMode(const QString& name, CSmartObject* callingCanvas);
+    // Shows the restricted or the develop view, as develop mode and the user group allow.
+    void ApplyUserGroupRights();
     // Set between the system's lock and unlock notifications.
     bool IsSystemLocked() const { return m_bSystemLocked; }
     // Step review: the automatic analysis pauses before and after every expression profile.
@@ -196,9 +204,10 @@ public:
     // The script command ActivateTab: Arg1 "CellTypes" or "Report" (any case) shows that page.
     void DoActivateTab(CDataTransfer* packet);
 
-    // The background tick: refreshes the status bar.  (Which commands are available, and the
-    // develop-mode views, are decided here too once that logic is part of the window.)
+    // The background tick: refreshes the status bar and which commands are available.
     void UpdateActions() override;
+    // Asks "Do you want to exit the program?"; true for Yes.
+    bool CanClose() override;
 
     // Start-up steps.
     void CreateActionsMenusAndTools() override;
@@ -370,10 +379,10 @@ private:
     // names a command this build does not provide queues nothing and shows that command's error.
     void RunCommandSlot(const char* slot);
     void RunCommand(const QString& caption, const QString& script);
-    // The slots whose work belongs to the window's own logic (the confirmations, the canvas
-    // tools, the batch tool bar, the switches, the developer tools): until that logic is built
-    // they say so in the status bar and the log and change nothing.
-    void ReportUnbuiltSlot(const char* slot);
+    // The canvas-tool slots: the mode name of the sender's ribbon action, then every canvas.
+    void RunCanvasTool(int row);
+    // The batch tool-bar slots: press the tool bar's own button of that step.
+    void PressBatchButton(const char* slot);
     void ShowStatusError(const QString& message);
 
     std::array<QPointer<QAction>, kLastMemberRow + 1> m_actions;
@@ -412,4 +421,11 @@ private:
     bool m_bReviewMode = false;
     bool m_bUpdatingTitle = false;
     bool m_bShowingProject = false;
+    bool m_bUpdatingActions = false;
+    // The actions of the availability rules with their rule, gathered at the first tick.
+    std::vector<std::pair<QPointer<QAction>, int>> m_ruleActions;
+
+protected:
+    // Model documents and reports open, anything else goes to the batch.
+    void dropEvent(QDropEvent* event) override;
 };

@@ -104,12 +104,6 @@ void CZorvaneMainWindow::RunCommandSlot(const char* slot)
                QString::fromUtf8(command->script));
 }
 
-void CZorvaneMainWindow::ReportUnbuiltSlot(const char* slot)
-{
-    ShowStatusError(tr("%1 is not available in this build: the main window's own command logic is not part of it yet.")
-                        .arg(QString::fromLatin1(slot)));
-}
-
 #define ZV_RULE_SLOT(Name) \
     void CZorvaneMainWindow::Name() { RunCommandSlot(#Name); }
 
@@ -345,44 +339,3 @@ void CZorvaneMainWindow::ExitProgram()
     QApplication::closeAllWindows();
 }
 
-// --- The window's own logic (confirmations, canvas tools, batch tool bar, develop mode) ------------
-
-#define ZV_OWN_LOGIC_SLOT(Name) \
-    void CZorvaneMainWindow::Name() { ReportUnbuiltSlot(#Name); }
-
-ZV_OWN_LOGIC_SLOT(NewCellTypeMap)
-ZV_OWN_LOGIC_SLOT(ClearBatchSystem)
-ZV_OWN_LOGIC_SLOT(OnDevelopMode)
-ZV_OWN_LOGIC_SLOT(GeneralActionTest)
-ZV_OWN_LOGIC_SLOT(ClearFileNameAndPath)
-ZV_OWN_LOGIC_SLOT(BenchmarkTests)
-ZV_OWN_LOGIC_SLOT(ShowHierarchy)
-ZV_OWN_LOGIC_SLOT(ChooseBatchItem)
-ZV_OWN_LOGIC_SLOT(RedoBatchItem)
-ZV_OWN_LOGIC_SLOT(NextBatchItem)
-ZV_OWN_LOGIC_SLOT(AutoAdvance)
-ZV_OWN_LOGIC_SLOT(StopAutoAdvance)
-ZV_OWN_LOGIC_SLOT(SelectionTool)
-ZV_OWN_LOGIC_SLOT(AddText)
-ZV_OWN_LOGIC_SLOT(AddKeywords)
-ZV_OWN_LOGIC_SLOT(AddLine)
-ZV_OWN_LOGIC_SLOT(AddArrow)
-ZV_OWN_LOGIC_SLOT(AddRectangle)
-ZV_OWN_LOGIC_SLOT(AddEllipse)
-ZV_OWN_LOGIC_SLOT(Add1PPlot)
-ZV_OWN_LOGIC_SLOT(Add2PPlot)
-ZV_OWN_LOGIC_SLOT(AddEPPlot)
-ZV_OWN_LOGIC_SLOT(AddOverlayPlot)
-ZV_OWN_LOGIC_SLOT(AddHalvex)
-ZV_OWN_LOGIC_SLOT(AddHeatmap)
-ZV_OWN_LOGIC_SLOT(AddTable)
-ZV_OWN_LOGIC_SLOT(AddZoneTable)
-ZV_OWN_LOGIC_SLOT(AddIntensityTable)
-ZV_OWN_LOGIC_SLOT(AddEPLegend)
-ZV_OWN_LOGIC_SLOT(AddCTLegend)
-ZV_OWN_LOGIC_SLOT(AddSummaryPlot)
-ZV_OWN_LOGIC_SLOT(AddRadialPlot)
-ZV_OWN_LOGIC_SLOT(AddOstrelPlot)
-ZV_OWN_LOGIC_SLOT(AddModelDesignPlot)
-
-#undef ZV_OWN_LOGIC_SLOT

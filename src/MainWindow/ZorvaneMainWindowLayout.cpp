@@ -171,5 +171,6 @@ void CZorvaneMainWindow::DoApplicationLayout()
 
     // The method selector lists the library now that it exists, and the title names the method.
     UpdateWindowTitle();
-    // The views for the develop mode and the user group come with the command availability.
+    // The restricted view, or the develop view when develop mode and the user group allow it.
+    ApplyUserGroupRights();
 }

@@ -273,6 +273,9 @@ ZV_OWN_PROCESS_TEST(MainWindowActions, RibbonStructure)
 {
     MainWindowRun w;
     ASSERT_NE(w.window, nullptr);
+    // The develop view shows every tab and menu entry; switching to it moves "Preferences" and
+    // "Exit" to the end behind a separator of their own (two separators in a row show as one).
+    w.window->GeneralActionTest();
     CRibbonBar* ribbon = w.window->GetRibbonBar();
     ASSERT_NE(ribbon, nullptr);
     EXPECT_FALSE(w.window->menuBar()->isVisible());
@@ -308,6 +311,7 @@ ZV_OWN_PROCESS_TEST(MainWindowActions, RibbonStructure)
   entry "&Save Report Template"
   separator
   entry "Printer Setup"
+  separator
   separator
   entry "Preferences"
   separator
@@ -430,7 +434,7 @@ tab "Help"
     for (qsizetype i = 0; i < qMax(want.size(), dump.size()); ++i)
         ASSERT_EQ(dump.value(i).toStdString(), want.value(i).toStdString()) << "line " << i + 1;
 
-    EXPECT_EQ(ribbon->currentWidget(), w.window->GetHomeTab());
+    EXPECT_EQ(ribbon->currentWidget(), w.window->GetDevelopTab());
     EXPECT_EQ(w.window->GetFileMenuSeparator(), w.window->GetFileTab()->GetMenu()->actions().value(6));
 }
 

@@ -29,6 +29,7 @@
 
 #include <optional>
 
+using zv::test::BasicLines;
 using zv::test::MainWindowRun;
 
 namespace {
@@ -59,16 +60,6 @@ bool Invoke(CZorvaneMainWindow* window, const QMetaMethod& slot)
     if (signature == "OnStartPageLink(QString)")
         return slot.invoke(window, Qt::DirectConnection, Q_ARG(QString, QStringLiteral("Unknown")));
     return slot.invoke(window, Qt::DirectConnection);
-}
-
-QStringList BasicLines(const CTestLogSink& log)
-{
-    QStringList lines;
-    for (const CTestLogSink::Line& line : log.Lines()) {
-        if (line.level == kLogBasic)
-            lines << line.text;
-    }
-    return lines;
 }
 
 // One golden line: slot, log lines, queued texts and the status message, quoted so that trailing
@@ -193,6 +184,8 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, ActivateTabShowsTheNamedPage)
     ASSERT_NE(w.window, nullptr);
     CTabWidget* tabs = w.window->GetMainTabWidget();
     ASSERT_NE(tabs, nullptr);
+    // The Cell Types page is a page of the develop view only.
+    w.window->GeneralActionTest();
     const auto run = [&](std::optional<QString> name) {
         CDataTransfer packet;
         if (name)

@@ -30,13 +30,16 @@ public:
 
 struct MainWindowRun
 {
-    MainWindowRun()
+    // With tick, one background tick runs after the start (as in the program within a second).
+    explicit MainWindowRun(bool tick = true)
     {
         run.Start();
         window = run.app->GetZorvaneMainWindow();
         if (window) {
             realProcessor = window->GetCommandProcessor();
             window->SetCommandProcessor(&recorder);
+            if (tick)
+                window->UpdateActions();
         }
     }
     ~MainWindowRun()
@@ -61,5 +64,16 @@ struct MainWindowRun
     CZorvaneMainWindow* window = nullptr;
     CActionManager* realProcessor = nullptr;
 };
+
+// The lines logged at the Basic level, in order.
+inline QStringList BasicLines(const CTestLogSink& log)
+{
+    QStringList lines;
+    for (const CTestLogSink::Line& line : log.Lines()) {
+        if (line.level == kLogBasic)
+            lines << line.text;
+    }
+    return lines;
+}
 
 }  // namespace zv::test

@@ -142,8 +142,8 @@ ZV_WIDGET_SCENE("MainWindow", "main-window-develop", 1280, 800)
 {
     Tree().information->DeleteSection(QStringLiteral("General File Info"));
     auto window = std::make_unique<CSceneMainWindow>();
-    window->GetRibbonBar()->setCurrentWidget(window->GetDevelopTab());
-    window->GetMainTabWidget()->SetCurrentTabWidget(window->GetCellTypesPage());
+    // The develop view: Options and Develop tabs, the Develop tab current, every page.
+    window->GeneralActionTest();
     return window;
 }
 
@@ -171,6 +171,8 @@ ZV_WIDGET_SCENE("MainWindow", "main-window-file", 1280, 800)
     }
     auto window = std::make_unique<CSceneMainWindow>();
     window->ShowFileInfo(dataSet);
+    // The file page is one of the develop view.
+    window->GeneralActionTest();
     window->GetMainTabWidget()->SetCurrentTabWidget(window->GetFileInfoTabWidget());
     return window;
 }

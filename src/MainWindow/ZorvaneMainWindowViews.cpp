@@ -1,0 +1,280 @@
+// Which commands the main window offers now (renewed at every background tick), and the
+// restricted and develop views.
+
+#include "MainWindow/MainWindowActionTable.h"
+#include "MainWindow/ZorvaneMainWindow.h"
+
+#include "App/CSmartApplication.h"
+#include "Configuration/CAppInfo.h"
+#include "ErrorHandling/LogCalls.h"
+#include "Information/CAllInformation.h"
+#include "Information/CInformationUnit.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
+#include "WidgetComponents/CRibbonBar.h"
+#include "WidgetComponents/CRibbonTab.h"
+#include "WidgetComponents/CRibbonTabPanel.h"
+#include "WidgetComponents/CTabWidget.h"
+
+#include <QtCore/QHash>
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolBar>
+
+namespace {
+
+// The availability rules; each holds for the actions of the slots listed with it.
+enum class Rule { A, B, C, D, E, F, G, H, I, J, K, L, M, N };
+
+struct SlotRule
+{
+    const char* slot;
+    Rule rule;
+};
+
+constexpr SlotRule kSlotRules[] = {
+    {"NewCellTypeMap", Rule::A}, {"ResetDocument", Rule::A}, {"OpenDocument", Rule::A}, {"OpenTemplate", Rule::A},
+    {"SelectFCSFiles", Rule::A}, {"ClearBatchSystem", Rule::A}, {"OpenBatchSystem", Rule::A},
+    {"SaveBatchSystem", Rule::A}, {"SynthesizeData", Rule::A}, {"ExportModelData", Rule::A},
+    {"EditExportKeywords", Rule::A}, {"EditCalculatedParameters", Rule::A}, {"EditInformationEquations", Rule::A},
+    {"EditMapProperties", Rule::A}, {"AddCellType", Rule::A}, {"SaveMethod", Rule::A}, {"CleanMethod", Rule::A},
+    {"DeleteMethod", Rule::A}, {"AutoAnalyzeData", Rule::A}, {"CTAutoAnalyzeData", Rule::A},
+    {"TrackStatistics", Rule::A}, {"InitializeStats", Rule::A}, {"FirstTube", Rule::A}, {"SubsequentTube", Rule::A},
+
+    {"SaveDocument", Rule::B}, {"SaveDocumentAs", Rule::B}, {"SaveTemplate", Rule::B}, {"SaveTemplateAs", Rule::B},
+    {"OnCut", Rule::B}, {"OnCopy", Rule::B}, {"OnPaste", Rule::B}, {"EditLocalAllCommonParameters", Rule::B},
+    {"CreateZorvaneMap", Rule::B}, {"DeleteZorvaneMap", Rule::B}, {"AnalyzeData", Rule::B}, {"BestFitData", Rule::B},
+    {"EnrichData", Rule::B}, {"NormalizeData", Rule::B}, {"SynthesizeDataFromAnalysis", Rule::B},
+    {"OpenReport", Rule::B}, {"SaveReport", Rule::B}, {"PrintReport", Rule::B}, {"SavePDFReport", Rule::B},
+    {"EditDatabase", Rule::B}, {"ExportDatabase", Rule::B}, {"SelectionTool", Rule::B}, {"AddText", Rule::B},
+    {"AddKeywords", Rule::B}, {"AddLine", Rule::B}, {"AddArrow", Rule::B}, {"AddRectangle", Rule::B},
+    {"AddEllipse", Rule::B}, {"Add1PPlot", Rule::B}, {"Add2PPlot", Rule::B}, {"AddEPPlot", Rule::B},
+    {"AddOverlayPlot", Rule::B}, {"AddHalvex", Rule::B}, {"AddHeatmap", Rule::B}, {"AddZoneTable", Rule::B},
+    {"AddTable", Rule::B}, {"AddIntensityTable", Rule::B}, {"AddEPLegend", Rule::B}, {"AddCTLegend", Rule::B},
+    {"AddSummaryPlot", Rule::B}, {"AddRadialPlot", Rule::B}, {"AddOstrelPlot", Rule::B},
+    {"AddModelDesignPlot", Rule::B},
+
+    {"ImportExportSettings", Rule::C}, {"ExitProgram", Rule::C}, {"OnDevelopMode", Rule::C},
+    {"MethodManager", Rule::C}, {"NewMethod", Rule::C}, {"OpenMethod", Rule::C}, {"SaveMethodAs", Rule::C},
+    {"SelectMethod", Rule::C}, {"ArchiveMethod", Rule::C}, {"SearchArchives", Rule::C},
+
+    {"PrintAllCellTypes", Rule::D}, {"SetupPrinter", Rule::D}, {"EditGlobalAllCommonParameters", Rule::D},
+    {"EditColorPalette", Rule::D}, {"EditLoggingSystem", Rule::D}, {"ShowToolText", Rule::D},
+    {"EditPreferences", Rule::D},
+
+    {"OpenCellType", Rule::E}, {"DuplicateCellType", Rule::E}, {"DeleteCellType", Rule::E},
+    {"AddMeasurements", Rule::E}, {"EditZones", Rule::E}, {"SelectMeasurements", Rule::E}, {"EnableCTEPs", Rule::E},
+    {"DisableCTEPs", Rule::E}, {"EnableAllEPs", Rule::E}, {"DisableAllEPs", Rule::E},
+
+    {"RemoveFCSFiles", Rule::F}, {"ReadFCSFile", Rule::F},
+    {"CellTypeWizard", Rule::G}, {"MeasurementWizard", Rule::G},
+    {"UpdateModelFromStats", Rule::H},
+    {"OnChangeDataset", Rule::I},
+    {"SaveCellType", Rule::J},
+    {"ReplayAllData", Rule::K},
+    {"ReviewMode", Rule::L},
+    {"ChooseBatchItem", Rule::M}, {"RedoBatchItem", Rule::M}, {"NextBatchItem", Rule::M}, {"AutoAdvance", Rule::M},
+    {"StopAutoAdvance", Rule::N},
+};
+
+struct States
+{
+    bool busy = false;
+    bool review = false;
+    bool readOnly = false;
+    bool locked = false;
+    bool batchEmpty = true;
+    bool cellTypePage = false;
+    bool statistics = false;
+    int dataSets = 0;
+    bool started = false;
+};
+
+bool Enabled(Rule rule, const States& s)
+{
+    const bool free = !s.busy;
+    const bool freeOrReview = !s.busy || s.review;
+    switch (rule) {
+    case Rule::A: return free && !s.readOnly;
+    case Rule::B: return !s.readOnly && freeOrReview;
+    case Rule::C: return free;
+    case Rule::D: return freeOrReview;
+    case Rule::E: return free && !s.readOnly && s.cellTypePage;
+    case Rule::F: return free && !s.readOnly && !s.batchEmpty;
+    case Rule::G: return free && !s.readOnly && !s.locked;
+    case Rule::H: return free && !s.readOnly && s.statistics;
+    case Rule::I: return free && !s.readOnly && s.dataSets >= 2;
+    case Rule::J: return !s.readOnly && (s.cellTypePage || s.review) && free;
+    case Rule::K: return !s.readOnly && !s.batchEmpty && freeOrReview;
+    case Rule::L: return !s.readOnly;
+    // The batch tool bar's own buttons come with the batch system; until then they are off.
+    case Rule::M: return false;
+    case Rule::N: return false;
+    }
+    return false;
+}
+
+const QVariant* UnitValue(CAllInformation* information, const char* section, const char* unit)
+{
+    CInformationUnit* found =
+        information ? information->FindUnitInSection(QString::fromLatin1(section), QString::fromLatin1(unit)) : nullptr;
+    return found ? &found->GetPropertyValue(CDumbObject::kValueKey) : nullptr;
+}
+
+void SetEnabledIfChanged(QWidget* widget, bool enabled)
+{
+    if (widget && widget->isEnabled() != enabled)
+        widget->setEnabled(enabled);
+}
+
+void SetEnabledIfChanged(QAction* action, bool enabled)
+{
+    if (action && action->isEnabled() != enabled)
+        action->setEnabled(enabled);
+}
+
+}  // namespace
+
+void CZorvaneMainWindow::UpdateActions()
+{
+    if (m_bUpdatingActions)
+        return;
+    m_bUpdatingActions = true;
+    UpdateStatusBar();
+
+    States s;
+    CSmartApplication* app = CSmartApplication::Instance();
+    s.started = app && app->GetAppHasStarted();
+    s.busy = !s.started || (app && app->GetBusyCount() > 0);
+    s.review = m_bReviewMode;
+    s.locked = m_bSystemLocked;
+    CSmartObject* root = GetParentObject();
+    if (auto* manager = root ? dynamic_cast<CZV_MethodManager*>(
+                                   root->GetChild(QStringLiteral("%1 Manager").arg(GetMethodTerm())))
+                             : nullptr)
+        s.readOnly = manager->GetBoolProperty(CZV_MethodManager::kIsReadOnlyMethodKey);
+    s.cellTypePage = m_pMainTabWidget && m_pCellTypesPage && m_pCellTypeTabWidget
+                     && m_pMainTabWidget->GetCurrentTabWidget() == m_pCellTypesPage
+                     && m_pCellTypeTabWidget->isVisibleTo(m_pCellTypesPage);
+    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
+    if (const QVariant* stats = UnitValue(information, "General Analysis", "Number Of Stats"))
+        s.statistics = stats->toDouble() > 0;
+    if (const QVariant* sets = UnitValue(information, "FCS Keywords", "Number of datasets"))
+        s.dataSets = sets->toInt();
+
+    if (m_ruleActions.empty()) {
+        QHash<QByteArray, Rule> rules;
+        for (const SlotRule& entry : kSlotRules)
+            rules.insert(QByteArray(entry.slot), entry.rule);
+        for (const MainWindowActionRow& row : zv::mainwindow::ActionRows()) {
+            if (!row.slot)
+                continue;
+            const auto found = rules.constFind(QByteArray(row.slot));
+            if (found != rules.constEnd())
+                m_ruleActions.push_back({GetAction(row.row), int(found.value())});
+        }
+    }
+    for (const auto& [action, rule] : m_ruleActions)
+        SetEnabledIfChanged(action.data(), Enabled(Rule(rule), s));
+
+    SetEnabledIfChanged(m_checkForUpdatesAction, m_bDevelopMode);
+    SetEnabledIfChanged(m_pDevelopCheckBox, !s.busy);
+    SetEnabledIfChanged(m_pMethodSelector, !s.busy);
+
+    const bool widgetsOn = !s.busy || s.review;
+    SetEnabledIfChanged(m_pFileInfoTabWidget.data(), widgetsOn);
+    SetEnabledIfChanged(m_pCellTypeTabWidget.data(), widgetsOn);
+    SetEnabledIfChanged(m_pReportPage.data(), widgetsOn);
+    SetEnabledIfChanged(m_pMapsPage.data(), widgetsOn);
+
+    CSmartMainWindow::UpdateActions();
+    m_bUpdatingActions = false;
+}
+
+void CZorvaneMainWindow::ApplyUserGroupRights()
+{
+    const CAppInfo* info = GetAppInfo();
+    const bool compliance = info && info->IsComplianceMode();
+    const int group = info ? info->GetUserGroup() : 0;
+    if (m_pDevelopCheckBox) {
+        if (compliance && group <= 1) {
+            m_pDevelopCheckBox->hide();
+            m_bDevelopMode = false;
+        } else {
+            m_pDevelopCheckBox->show();
+        }
+        if (m_pDevelopCheckBox->isChecked() != m_bDevelopMode) {
+            const QSignalBlocker blocker(m_pDevelopCheckBox);
+            m_pDevelopCheckBox->setChecked(m_bDevelopMode);
+        }
+    } else if (compliance && group <= 1) {
+        m_bDevelopMode = false;
+    }
+
+    QAction* exitAction = GetAction(kExitRow);
+    if (m_bDevelopMode) {
+        if (m_pRibbonBar && m_pOptionsTab && m_pDevelopTab) {
+            if (m_pRibbonBar->indexOf(m_pOptionsTab) < 0)
+                m_pRibbonBar->insertTab(3, m_pOptionsTab, QStringLiteral("Options"));
+            if (m_pRibbonBar->indexOf(m_pDevelopTab) < 0)
+                m_pRibbonBar->insertTab(4, m_pDevelopTab, QStringLiteral("Develop"));
+            m_pRibbonBar->setCurrentWidget(m_pDevelopTab);
+        }
+        if (m_pInsertTab)
+            m_pInsertTab->ShowPanel(m_pStatisticsPanel);
+        if (m_pFileTab) {
+            m_pFileTab->InsertMenuAction(GetAction(kCleanMethodRow), GetAction(kSaveMethodAsRow));
+            m_pFileTab->InsertMenuAction(m_pFileMenuSeparator, GetAction(kDeleteMethodRow));
+            m_pFileTab->RemoveMenuAction(exitAction);
+            m_pFileTab->AddMenuAction(GetAction(kPreferencesRow));
+            m_pFileTab->AddMenuSeparator();
+            m_pFileTab->AddMenuAction(exitAction);
+        }
+        if (m_pBatchToolBar)
+            m_pBatchToolBar->show();
+        if (m_pMainTabWidget) {
+            m_pMainTabWidget->setUpdatesEnabled(false);
+            if (m_pMapsPage && m_pMainTabWidget->IndexOfWidget(m_pMapsPage) >= 0)
+                m_pMainTabWidget->removeTab(m_pMainTabWidget->IndexOfWidget(m_pMapsPage));
+            if (m_pFileInfoTabWidget && m_pMainTabWidget->IndexOfWidget(m_pFileInfoTabWidget) < 0)
+                m_pMainTabWidget->AddTab(m_pFileInfoTabWidget, QStringLiteral("FCS File"));
+            if (m_pCellTypesPage && m_pMainTabWidget->IndexOfWidget(m_pCellTypesPage) < 0)
+                m_pMainTabWidget->AddTab(m_pCellTypesPage, tr("Cell Types"));
+            if (m_pMapsPage)
+                m_pMainTabWidget->AddTab(m_pMapsPage, QStringLiteral("Maps"));
+            if (m_pStartPage && !m_pStartPage->isHidden() && m_pCellTypesPage)
+                m_pMainTabWidget->SetCurrentTabWidget(m_pCellTypesPage);
+            m_pMainTabWidget->setUpdatesEnabled(true);
+        }
+    } else {
+        if (m_pRibbonBar) {
+            if (m_pHomeTab)
+                m_pRibbonBar->setCurrentWidget(m_pHomeTab);
+            m_pRibbonBar->RemoveTab(m_pDevelopTab);
+            m_pRibbonBar->RemoveTab(m_pOptionsTab);
+        }
+        if (m_pInsertTab)
+            m_pInsertTab->HidePanel(m_pStatisticsPanel);
+        if (m_pFileTab) {
+            for (int row : {kSaveMethodAsRow, kDeleteMethodRow, kSaveAcquisitionTemplateRow, kPreferencesRow})
+                m_pFileTab->RemoveMenuAction(GetAction(row));
+        }
+        if (m_pBatchToolBar)
+            m_pBatchToolBar->hide();
+        if (m_pMainTabWidget) {
+            // Taking away the current Cell Types page would leave Maps in front: the Report page
+            // comes to the front instead.
+            const bool cellTypesCurrent = m_pMainTabWidget->GetCurrentTabWidget() == m_pCellTypesPage
+                                          || m_pMainTabWidget->GetCurrentTabWidget() == m_pFileInfoTabWidget;
+            for (QWidget* page : {static_cast<QWidget*>(m_pFileInfoTabWidget.data()), m_pCellTypesPage.data()}) {
+                const int index = page ? m_pMainTabWidget->IndexOfWidget(page) : -1;
+                if (index >= 0)
+                    m_pMainTabWidget->removeTab(index);
+            }
+            if (cellTypesCurrent && m_pReportPage)
+                m_pMainTabWidget->SetCurrentTabWidget(m_pReportPage);
+        }
+    }
+    UpdateActions();
+}

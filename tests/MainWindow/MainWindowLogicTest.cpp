@@ -1,0 +1,334 @@
+// The main window's own logic on the running application: the views of develop mode, the
+// confirmations, file drops, the close question, the canvas tools and the command availability.
+
+#include "MainWindowRun.h"
+
+#include "App/CSmartApplication.h"
+#include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/Canvas/CCanvasWidget.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
+#include "WidgetComponents/CRibbonBar.h"
+#include "WidgetComponents/CRibbonTab.h"
+#include "WidgetComponents/CRibbonTabPanel.h"
+#include "WidgetComponents/CTabWidget.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QAction>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStatusBar>
+
+#include <gtest/gtest.h>
+
+using zv::test::BasicLines;
+using zv::test::MainWindowRun;
+
+namespace {
+
+QStringList RibbonTabs(CZorvaneMainWindow* window)
+{
+    QStringList names;
+    for (int i = 0; i < window->GetRibbonBar()->count(); ++i)
+        names << window->GetRibbonBar()->tabText(i);
+    return names;
+}
+
+QStringList Pages(CZorvaneMainWindow* window)
+{
+    QStringList names;
+    for (int i = 0; i < window->GetMainTabWidget()->count(); ++i)
+        names << window->GetMainTabWidget()->tabText(i);
+    return names;
+}
+
+// The File menu's entries, a separator as "-" (runs of separators as one).
+QStringList FileMenu(CZorvaneMainWindow* window)
+{
+    QStringList entries;
+    for (QAction* action : window->GetFileTab()->GetMenu()->actions()) {
+        if (action->isSeparator()) {
+            if (entries.isEmpty() || entries.last() != QStringLiteral("-"))
+                entries << QStringLiteral("-");
+        } else {
+            entries << action->text();
+        }
+    }
+    return entries;
+}
+
+// Delivers a drop of the paths to the window as the window system would.
+bool Drop(CZorvaneMainWindow* window, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    event.ignore();
+    static_cast<QObject*>(window)->event(&event);
+    return event.isAccepted();
+}
+
+}  // namespace
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, DevelopModeSwitchesBetweenTheTwoViews)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    CZorvaneMainWindow* win = w.window;
+    const QString saveAs = win->GetAction(CZorvaneMainWindow::kSaveMethodAsRow)->text();
+    const QString clean = win->GetAction(CZorvaneMainWindow::kCleanMethodRow)->text();
+    const QString remove = win->GetAction(CZorvaneMainWindow::kDeleteMethodRow)->text();
+    const QString prefs = win->GetAction(CZorvaneMainWindow::kPreferencesRow)->text();
+    const QString acquisition = win->GetAction(CZorvaneMainWindow::kSaveAcquisitionTemplateRow)->text();
+    const QString exitText = win->GetAction(CZorvaneMainWindow::kExitRow)->text();
+
+    // The restricted view after start-up.
+    EXPECT_EQ(RibbonTabs(win), (QStringList{"File", "Home", "Insert", "Help"}));
+    EXPECT_EQ(win->GetRibbonBar()->currentWidget(), win->GetHomeTab());
+    EXPECT_EQ(Pages(win), (QStringList{"Report", "Maps"}));
+    EXPECT_EQ(win->GetMainTabWidget()->GetCurrentTabWidget(), win->GetReportPage());
+    EXPECT_TRUE(win->GetStatisticsPanel()->isHidden());
+    for (const QString& hidden : {saveAs, remove, acquisition, prefs})
+        EXPECT_FALSE(FileMenu(win).contains(hidden)) << hidden.toStdString();
+
+    const auto checkDevelopView = [&] {
+        EXPECT_TRUE(win->IsDevelopMode());
+        EXPECT_EQ(RibbonTabs(win), (QStringList{"File", "Home", "Insert", "Options", "Develop", "Help"}));
+        EXPECT_EQ(win->GetRibbonBar()->currentWidget(), win->GetDevelopTab());
+        EXPECT_FALSE(win->GetStatisticsPanel()->isHidden());
+        const QStringList menu = FileMenu(win);
+        EXPECT_EQ(menu.indexOf(saveAs) + 1, menu.indexOf(clean));
+        EXPECT_LT(menu.indexOf(remove), menu.indexOf(QStringLiteral("-")));
+        EXPECT_EQ(menu.mid(menu.size() - 3), (QStringList{prefs, "-", exitText}));
+        EXPECT_EQ(Pages(win), (QStringList{"Report", "FCS File", "Cell Types", "Maps"}));
+        EXPECT_EQ(win->GetMainTabWidget()->GetCurrentTabWidget(), win->GetCellTypesPage());
+    };
+
+    w.Clear();
+    win->OnDevelopMode();
+    EXPECT_EQ(BasicLines(w.log), (QStringList{"OnDevelopMode", "Develop Mode: true"}));
+    checkDevelopView();
+
+    win->OnDevelopMode();
+    EXPECT_FALSE(win->IsDevelopMode());
+    EXPECT_EQ(RibbonTabs(win), (QStringList{"File", "Home", "Insert", "Help"}));
+    EXPECT_EQ(Pages(win), (QStringList{"Report", "Maps"}));
+    EXPECT_EQ(win->GetMainTabWidget()->GetCurrentTabWidget(), win->GetReportPage());
+
+    win->OnDevelopMode();
+    checkDevelopView();
+
+    // The test switch only ever turns develop mode on.
+    win->GeneralActionTest();
+    win->GeneralActionTest();
+    EXPECT_TRUE(win->IsDevelopMode());
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, ConfirmationsQueueOnlyOnYes)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    struct Case
+    {
+        void (CZorvaneMainWindow::*slot)();
+        QMessageBox::StandardButton answer;
+        QString title;
+        QString text;
+        QStringList queued;
+        QString logged;
+    };
+    const Case cases[] = {
+        {&CZorvaneMainWindow::NewCellTypeMap, QMessageBox::No, "Are You Sure?",
+         "Are you sure you want to create a new document?  ", {}, "On New Document: 65536"},
+        {&CZorvaneMainWindow::NewCellTypeMap, QMessageBox::Yes, "Are You Sure?",
+         "Are you sure you want to create a new document?  ", {"InitializeCellTypeMap();"}, "On New Document: 16384"},
+        {&CZorvaneMainWindow::ClearBatchSystem, QMessageBox::No, "Are you sure?",
+         "Are you sure you want to clear the batch system, which includes the database.", {}, "Clear Batch System: 65536"},
+    };
+    for (const Case& c : cases) {
+        w.Clear();
+        w.run.prompts->ClearPrompts();
+        w.run.prompts->Expect(CScriptedPromptService::Answer::Button(c.answer));
+        (w.window->*c.slot)();
+        ASSERT_EQ(w.run.prompts->Prompts().size(), 1) << c.logged.toStdString();
+        const auto& prompt = w.run.prompts->Prompts().first();
+        EXPECT_EQ(prompt.title, c.title);
+        EXPECT_EQ(prompt.text, c.text);
+        EXPECT_EQ(prompt.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(prompt.defaultButton, QMessageBox::NoButton);
+        EXPECT_EQ(w.Queued(), c.queued) << c.logged.toStdString();
+        EXPECT_EQ(BasicLines(w.log), QStringList{c.logged});
+    }
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, DropsOpenDocumentsAndReports)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    w.window->setAcceptDrops(true);
+    struct Case
+    {
+        QStringList paths;
+        QString kindLine;
+        QString submitted;  // empty: the drop goes to the batch
+    };
+    const Case cases[] = {
+        {{"/data/a.zv", "/data/b.fcs"}, "Document drop", "OpenDocument(\"/data/a.zv\");"},
+        {{"/data/r.zvr"}, "Report drop", "OpenReport(\"/data/r.zvr\");"},
+        {{"/data/say \"hi\";x.zv"}, "Document drop", "OpenDocument(\"/data/say \"\"hi\"\";x.zv\");"},
+        {{"/data/A.ZV"}, "FCS drop", ""},
+        {{"/data/b.fcs", "/data/a.zv"}, "FCS drop", ""},
+    };
+    for (const Case& c : cases) {
+        w.Clear();
+        const bool accepted = Drop(w.window, c.paths);
+        EXPECT_EQ(BasicLines(w.log).mid(0, 3),
+                  (QStringList{"Zorvane MainWindow drop event", "File drop", c.kindLine}))
+            << c.paths.first().toStdString();
+        EXPECT_EQ(accepted, !c.submitted.isEmpty()) << c.paths.first().toStdString();
+        EXPECT_EQ(w.recorder.submitted, c.submitted.isEmpty() ? QStringList() : QStringList{c.submitted});
+        EXPECT_TRUE(w.Queued().isEmpty());
+    }
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, ClosingAsksFirst)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    w.window->show();
+    for (auto answer : {QMessageBox::No, QMessageBox::Escape}) {
+        w.Clear();
+        w.run.prompts->ClearPrompts();
+        if (answer == QMessageBox::No)
+            w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
+        else
+            w.run.prompts->Expect(CScriptedPromptService::Answer::Cancel());
+        w.window->ExitProgram();
+        EXPECT_TRUE(w.window->isVisible());
+        EXPECT_TRUE(BasicLines(w.log).contains(QStringLiteral("Exit Program")));
+        EXPECT_TRUE(BasicLines(w.log).contains(QStringLiteral("Main Window Closing")));
+        ASSERT_FALSE(w.run.prompts->Prompts().isEmpty());
+        EXPECT_EQ(w.run.prompts->Prompts().first().title, QStringLiteral("Exit Program"));
+        EXPECT_EQ(w.run.prompts->Prompts().first().text, QStringLiteral("Do you want to exit the program?"));
+        EXPECT_EQ(w.run.prompts->Prompts().first().defaultButton, QMessageBox::NoButton);
+    }
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    EXPECT_TRUE(w.window->close());
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, CanvasToolsSwitchEveryOtherCanvas)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    auto* model = dynamic_cast<CZV_CellTypeMap*>(w.window->GetParentObject()->GetChild(QStringLiteral("CT_Map")));
+    ASSERT_NE(model, nullptr);
+    auto* report = dynamic_cast<QWidget*>(model->GetReport());
+    if (!report)
+        GTEST_SKIP() << "the model document has no report widget";
+    // A canvas on the report with a "Text" mode beside its default selector.
+    auto* canvas = new CCanvasWidget(report, QStringLiteral("Canvas"), QString());
+    canvas->AddActionMode(new CCanvasActionMode(QStringLiteral("Selector")), false);
+    canvas->AddActionMode(new CCanvasActionMode(QStringLiteral("Text")), false);
+    canvas->SetDefaultModeIndex(0);
+
+    QAction* text = w.window->GetCanvasToolActions().value(QStringLiteral("Text"));
+    QAction* select = w.window->GetCanvasToolActions().value(QStringLiteral("Selector"));
+    ASSERT_TRUE(text && select);
+    select->setEnabled(true);
+    text->setEnabled(true);
+    select->setChecked(true);
+    text->trigger();
+    EXPECT_FALSE(select->isChecked());
+    EXPECT_EQ(canvas->GetCurrentMode()->GetName(), QStringLiteral("Text"));
+
+    // A tool the canvas does not offer puts it back into its default mode.
+    w.window->AddHalvex();
+    EXPECT_EQ(canvas->GetCurrentMode()->GetName(), QStringLiteral("Selector"));
+
+    // A tool chosen on the canvas itself leaves it alone and checks the ribbon button.
+    w.window->SelectCanvasTool(QStringLiteral("Text"), canvas);
+    EXPECT_TRUE(text->isChecked());
+    EXPECT_EQ(canvas->GetCurrentMode()->GetName(), QStringLiteral("Selector"));
+
+    w.Clear();
+    w.window->AddSummaryPlot();
+    EXPECT_EQ(canvas->GetCurrentMode()->GetName(), QStringLiteral("Selector"));
+    EXPECT_EQ(BasicLines(w.log).first(), QStringLiteral("Create Zorvane Map"));
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, AvailabilityFollowsBusyReviewAndReadOnly)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    CZorvaneMainWindow* win = w.window;
+    CSmartObject* root = win->GetParentObject();
+    auto* manager = dynamic_cast<CZV_MethodManager*>(root->GetChild(QStringLiteral("%1 Manager").arg(GetMethodTerm())));
+    ASSERT_NE(manager, nullptr);
+    CSmartApplication* app = CSmartApplication::Instance();
+
+    // One action of each rule A, B, C, D, E, L.
+    struct Probe
+    {
+        const char* rule;
+        int row;
+    };
+    const Probe probes[] = {{"A", CZorvaneMainWindow::kOpenDocumentRow},
+                            {"B", CZorvaneMainWindow::kSaveDocumentRow},
+                            {"C", CZorvaneMainWindow::kNewMethodRow},
+                            {"D", CZorvaneMainWindow::kPrinterSetupRow},
+                            {"E", 39},
+                            {"L", CZorvaneMainWindow::kStepReviewRow}};
+    struct Case
+    {
+        bool busy;
+        bool review;
+        bool readOnly;
+        const char* enabled;  // the rules of the probes that are on
+    };
+    const Case cases[] = {
+        {false, false, false, "ABCDL"},
+        {true, false, false, "L"},
+        {true, true, false, "BDL"},
+        {false, false, true, "CD"},
+        {true, true, true, "D"},
+    };
+    for (const Case& c : cases) {
+        if (c.busy)
+            app->SetBusy(true);
+        win->ReviewMode(c.review);
+        manager->SetBoolProperty(CZV_MethodManager::kIsReadOnlyMethodKey, c.readOnly, CPropertyManager::kSilent);
+        win->UpdateActions();
+        QString on;
+        for (const Probe& p : probes) {
+            if (win->GetAction(p.row)->isEnabled())
+                on += QLatin1String(p.rule);
+        }
+        EXPECT_EQ(on, QString::fromLatin1(c.enabled)) << "busy " << c.busy << " review " << c.review << " read-only " << c.readOnly;
+        EXPECT_EQ(win->GetDevelopCheckBox()->isEnabled(), !c.busy);
+        if (c.busy)
+            app->SetBusy(false);
+    }
+
+    // "Change Dataset" needs two data sets, "Apply Stats to Model" statistics; the batch steps stay
+    // off while there is no batch, and "Check for Updates" follows develop mode.
+    manager->SetBoolProperty(CZV_MethodManager::kIsReadOnlyMethodKey, false, CPropertyManager::kSilent);
+    win->ReviewMode(false);
+    win->UpdateActions();
+    EXPECT_FALSE(win->GetAction(CZorvaneMainWindow::kChangeDatasetRow)->isEnabled());
+    EXPECT_FALSE(win->GetAction(CZorvaneMainWindow::kApplyStatsRow)->isEnabled());
+    EXPECT_FALSE(win->GetAction(CZorvaneMainWindow::kRunRow)->isEnabled());
+    EXPECT_FALSE(win->GetAction(CZorvaneMainWindow::kReadFileRow)->isEnabled());
+    EXPECT_FALSE(win->m_checkForUpdatesAction->isEnabled());
+    win->GeneralActionTest();
+    EXPECT_TRUE(win->m_checkForUpdatesAction->isEnabled());
+    // Actions no rule names keep the state they have.
+    QAction* information = win->GetAction(CZorvaneMainWindow::kInformationRow);
+    information->setEnabled(false);
+    win->UpdateActions();
+    EXPECT_FALSE(information->isEnabled());
+}
