@@ -13,6 +13,8 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 
+#include <QtCore/QtEndian>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -386,6 +388,57 @@ qint32 CRCGroup::ReadColumnData(int streamVersion)
     StoredColumnData stored = TakeStoredColumnData(streamVersion);
     DecodeStoredColumnData(stored, zv::MachineThreads());
     return FinishStoredColumnData(stored);
+}
+
+qint64 CRCGroup::StoredColumnBytes(qint32 storedRows, int streamVersion, QString* why) const
+{
+    const qint64 perRow =
+        zv::rowcolumn::StreamBytesPerRow(GetIntProperty(kGroupTypeKey), GetIntProperty(kGroupTypeSizeKey),
+                                         GetIntProperty(kRequestedNumberOfColumnsKey), streamVersion);
+    if (perRow < 0)
+        return 0;  // no stream form: the data are left unread
+    const QByteArray compressed = GetByteArrayProperty(kSerializeColumnDataKey);
+    if (compressed.isEmpty())
+        return 0;  // a group saved without a block: nothing is read into it
+    const qint64 expected = qint64(std::max(storedRows, 0)) * perRow;
+    // A form shorter than its length field holds nothing.
+    const qint64 declared = compressed.size() >= 4 ? qint64(qFromBigEndian<quint32>(compressed.constData())) : -1;
+    const qint64 most = qint64(compressed.size()) * kMaxInflationRatio;
+    if (declared == expected && declared <= most)
+        return declared;
+    if (why) {
+        *why = declared < 0 ? QStringLiteral("group \"%1\" holds %2 stored rows of %3 bytes but only %4 bytes of data")
+                                  .arg(GetName())
+                                  .arg(storedRows)
+                                  .arg(perRow)
+                                  .arg(compressed.size())
+             : declared > most
+                 ? QStringLiteral("group \"%1\" declares %2 bytes of data in %3 compressed bytes")
+                       .arg(GetName())
+                       .arg(declared)
+                       .arg(compressed.size())
+                 : QStringLiteral("group \"%1\" holds %2 bytes of data, but its %3 stored rows of %4 bytes "
+                                  "need %5")
+                       .arg(GetName())
+                       .arg(declared)
+                       .arg(storedRows)
+                       .arg(perRow)
+                       .arg(expected);
+    }
+    return -1;
+}
+
+qint64 CRCGroup::PlannedBlockBytes(qint64 rows) const
+{
+    const qint64 allocated =
+        qint64(GetIntProperty(kRequestedNumberOfColumnsKey)) + GetIntProperty(kHighRelativeNumberOfColumnsKey);
+    const qint64 bits = GetIntProperty(kGroupTypeSizeKey);
+    const qint64 stride = BytesFor(allocated, bits);
+    if (rows < 0 || allocated < 0 || bits < 0 || stride < 0)
+        return -1;
+    if (stride != 0 && rows > CRowColumn::kMaxAllocationBytes / stride)
+        return -1;
+    return rows * stride;
 }
 
 CRCGroup::StoredColumnData CRCGroup::TakeStoredColumnData(int streamVersion)

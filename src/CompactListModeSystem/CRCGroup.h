@@ -126,6 +126,19 @@ public:
     // whole rows they hold.  The number of rows read.
     qint32 ReadColumnData(int streamVersion);
 
+    // Deflate never makes more than about 1032 bytes of one compressed byte: a stored length
+    // beyond this many times the compressed bytes is a lie of the file.
+    static constexpr qint64 kMaxInflationRatio = 1032;
+    // Checks SerializeColumnData against the table's stored row count before anything is
+    // allocated: the length the compressed bytes declare must be exactly that many rows of the
+    // stream form, and no more than the compressed bytes can inflate to.  The stream bytes the
+    // group holds when they agree (0 when the element type has no stream form: its data are not
+    // read); otherwise -1 with the reason in *why.
+    qint64 StoredColumnBytes(qint32 storedRows, int streamVersion, QString* why) const;
+    // The bytes a block of `rows` rows takes in the layout the properties ask for (-1 when the
+    // layout is impossible).
+    qint64 PlannedBlockBytes(qint64 rows) const;
+
     // ReadColumnData in three steps: the stored bytes and the block's layout are taken (GUI
     // thread; the property is removed), decoded into the block on up to `workers` threads (which
     // touch only the block and `stored`), and the result is logged and answered (GUI thread).

@@ -485,8 +485,49 @@ void CRowColumn::OnChildrenSerialized(CArchive& archive)
     m_loading = false;
 }
 
+void CRowColumn::CheckStoredSizes(int streamVersion) const
+{
+    // Every count below comes from the file: the stored data must account for the rows before a
+    // byte is allocated for them.
+    const qint32 stored = GetUsedRows();
+    qint64 storedBytes = 0;
+    qint64 groups = 0;
+    for (const CDumbObject* child : GetChildren()) {
+        const auto* group = dynamic_cast<const CRCGroup*>(child);
+        if (!group)
+            continue;
+        ++groups;
+        QString why;
+        const qint64 bytes = group->StoredColumnBytes(stored, streamVersion, &why);
+        if (bytes < 0)
+            throw CSerializeError::Set(CSerializeError::kBadFileFormat,
+                                       tr("The stored rows of table \"%1\" do not match its data: %2.")
+                                           .arg(GetName(), why));
+        storedBytes += bytes;
+    }
+    // The rows a table asks for beyond those it holds are room to grow: a little of it is kept
+    // whatever the data, more only in proportion to the data actually stored.
+    const qint64 rows = qint64(GetIntProperty(kRequestedNumberOfRowsKey)) + GetIntProperty(kHighRelativeNumberOfRowsKey);
+    qint64 planned = rows < 0 ? -1 : rows * qint64(sizeof(Row) + groups * sizeof(quint8*));
+    for (const CDumbObject* child : GetChildren()) {
+        const auto* group = dynamic_cast<const CRCGroup*>(child);
+        const qint64 bytes = group && planned >= 0 ? group->PlannedBlockBytes(rows) : 0;
+        planned = bytes < 0 ? -1 : planned + bytes;
+    }
+    const qint64 allowed = std::max(kOpenAllocationFloor, kOpenAllocationSlack * std::max<qint64>(storedBytes, 0));
+    if (planned < 0 || planned > allowed)
+        throw CSerializeError::Set(CSerializeError::kBadFileFormat,
+                                   tr("Table \"%1\" asks for %2 rows (%3 bytes), far more than its %4 stored "
+                                      "rows can justify.")
+                                       .arg(GetName())
+                                       .arg(rows)
+                                       .arg(planned < 0 ? QStringLiteral("too many") : QString::number(planned))
+                                       .arg(stored));
+}
+
 void CRowColumn::ReadGroupData(int streamVersion)
 {
+    CheckStoredSizes(streamVersion);
     const qint32 stored = GetUsedRows();
     if (PerformMemoryAllocations() != 0) {
         // No memory for the stored rows: the table is empty.

@@ -61,6 +61,10 @@ public:
     // The largest single allocation of the store, in bytes.  Larger sizes (a crafted document,
     // a mistyped row count) fail like memory that cannot be had.
     static constexpr qint64 kMaxAllocationBytes = qint64(1) << 31;
+    // A table read from a file may allocate this much whatever it holds, and beyond it at most
+    // kOpenAllocationSlack times the bytes of its stored rows.
+    static constexpr qint64 kOpenAllocationFloor = qint64(256) << 20;
+    static constexpr qint64 kOpenAllocationSlack = 16;
 
     CRowColumn();
     CRowColumn(const QString& name, const QString& description);
@@ -161,6 +165,9 @@ private:
     qint32 AllocateGroupPtrs();
     void FillGroupPtrs();
     void MarkAllPending();
+    // Refuses (throws the archive's numbered error) a table whose stored row count its groups'
+    // data do not hold, or whose rows asked for are out of all proportion to them.
+    void CheckStoredSizes(int streamVersion) const;
     void ReadGroupData(int streamVersion);
     // Compresses the rows of the groups a save into `archive` stores, all groups' blocks over the
     // threads together, and hands each group its bytes.  Groups too large to be held compressed

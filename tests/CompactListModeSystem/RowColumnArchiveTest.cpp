@@ -225,9 +225,10 @@ struct CraftedCase
     QByteArray columnData;
     qint32 expectedUsed;
     qint32 expectedRowsWithData;
+    bool refused = false;  // the read fails with the archive's bad-format error
 };
 
-TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrun)
+TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
 {
     QByteArray hugePrefix = qCompress(FloatStream(2, 2), 6);
     qToBigEndian<quint32>(0x80000000u, hugePrefix.data());
@@ -237,27 +238,36 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrun)
     qToBigEndian<quint32>(8u, understated.data());  // inflates to more than it declares
     const CraftedCase cases[] = {
         {"matching", 10, 0, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 4, 4},
-        {"length prefix of 2^31", 10, 0, 4, 6, 32, hugePrefix, 4, 0},
-        {"fewer bytes than rows", 10, 0, 8, 6, 32, qCompress(FloatStream(3, 2), 6), 8, 3},
-        // The stored count comes down to the rows requested (read after it), within the 12 allocated.
-        {"used rows above the rows allocated", 10, 2, 1000, 6, 32, qCompress(FloatStream(1000, 2), 6), 10, 0},
+        {"length prefix of 2^31", 10, 0, 4, 6, 32, hugePrefix, 4, 0, true},
+        {"fewer bytes than rows", 10, 0, 8, 6, 32, qCompress(FloatStream(3, 2), 6), 8, 3, true},
+        // The stored count comes down to the rows requested (read after it), within the 12 allocated:
+        // then the data hold more rows than stated.
+        {"used rows above the rows allocated", 10, 2, 1000, 6, 32, qCompress(FloatStream(1000, 2), 6), 10, 0, true},
         {"used rows above allocated, data fitting", 10, 2, 1000, 6, 32, qCompress(FloatStream(10, 2), 6), 10, 10},
         {"width not of the element type", 10, 0, 4, 6, 8, qCompress(FloatStream(4, 2), 6), 4, 0},
         {"unknown element type", 10, 0, 4, 77, 32, qCompress(FloatStream(4, 2), 6), 4, 0},
         {"damaged compression", 10, 0, 4, 6, 32, damaged, 4, 0},
-        {"inflating beyond its length", 10, 0, 4, 6, 32, understated, 4, 0},
-        {"no rows", 0, 0, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0},
-        {"negative used rows", 10, 0, -7, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0},
-        {"impossible row count", 2147483000, 600, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0},
-        {"impossible element width", 10, 0, 4, 6, 1 << 30, qCompress(FloatStream(4, 2), 6), 0, 0},
-        {"negative element width", 10, 0, 4, 6, -32, qCompress(FloatStream(4, 2), 6), 0, 0},
-        {"three bytes of data", 10, 0, 4, 6, 32, QByteArray("abc"), 4, 0},
+        {"inflating beyond its length", 10, 0, 4, 6, 32, understated, 4, 0, true},
+        {"no rows", 0, 0, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
+        {"negative used rows", 10, 0, -7, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
+        {"impossible row count", 2147483000, 600, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
+        {"impossible element width", 10, 0, 4, 6, 1 << 30, qCompress(FloatStream(4, 2), 6), 0, 0, true},
+        {"negative element width", 10, 0, 4, 6, -32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
+        {"three bytes of data", 10, 0, 4, 6, 32, QByteArray("abc"), 4, 0, true},
     };
     for (const CraftedCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray bytes = CraftedTable(c.requestedRows, c.highRows, c.usedRows, c.type, c.bits, 2, c.columnData);
         ASSERT_FALSE(bytes.isEmpty());
         CRowColumn loaded;
+        if (c.refused) {
+            // Refused before a block is allocated for the stored counts.
+            EXPECT_EQ(LoadBytes(&loaded, bytes), int(CSerializeError::kBadFileFormat));
+            EXPECT_FALSE(loaded.IsLoading());
+            for (qint32 g = 0; g < loaded.GetChildCount(); ++g)
+                EXPECT_EQ(loaded.GetGroup(g)->GetBlock(), nullptr);
+            continue;
+        }
         ASSERT_EQ(LoadBytes(&loaded, bytes), 0);
         EXPECT_FALSE(loaded.IsLoading());
         ASSERT_EQ(loaded.GetChildCount(), 1);

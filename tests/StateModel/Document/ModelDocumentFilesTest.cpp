@@ -6,6 +6,7 @@
 
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Information/CInformationUnit.h"
+#include "SmartSystem/CArchive.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "Utilities/CClock.h"
@@ -605,6 +606,53 @@ TEST(ModelDocumentFiles, SavedRowsOpenUnchanged)
         ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"}))) << rows;
         SCOPED_TRACE(rows);
         ExpectFilledRows(tree.document->GetListModeBuffer(), rows);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Documents whose list-mode buffer states more rows than its groups hold, or asks for far more
+// rows than it holds: the open fails with the archive's bad-format error before the rows are
+// allocated, and the model is left empty as after any failed open.
+TEST(ModelDocumentFiles, CraftedRowCountsAreRefusedBeforeTheRowsAreAllocated)
+{
+    struct Case
+    {
+        const char* name;
+        qint32 key;  // the buffer's count stated falsely in the file
+        qint32 value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"used rows beyond the stored data", CRowColumn::kUsedNumberOfRowsKey, 5000000, "do not match its data"},
+        {"rows asked for out of proportion", CRowColumn::kRequestedNumberOfRowsKey, 40000000, "far more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir kept;
+        const QString path = kept.filePath("Crafted.zv");
+        {
+            DocumentTree tree;
+            AddSmallModel(tree);
+            CSmartListMode source(QStringLiteral("Source"), 300, kSavedColumns, 5, 5, 5);
+            source.CreateChildren();
+            FillRows(source, 300);
+            tree.document->GetListModeBuffer()->CopyFrom(&source);
+            // Stated silently: the table in memory stays as it is, only the saved count lies.
+            tree.document->GetListModeBuffer()->SetIntProperty(c.key, c.value, CPropertyManager::kSilent);
+            ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"})));
+        }
+        DocumentTree tree;
+        AddSmallModel(tree);
+        EXPECT_FALSE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
+        EXPECT_EQ(CSerializeError::Instance()->GetCode(), int(CSerializeError::kBadFileFormat));
+        EXPECT_TRUE(CSerializeError::Instance()->GetMessage().contains(QLatin1String(c.reason)))
+            << CSerializeError::Instance()->GetMessage().toStdString();
+        EXPECT_EQ(tree.document->GetFirstCellType(), tree.document->GetAllCellTypes()->GetOtherEvents())
+            << "no cell type of the file is kept";
+        EXPECT_EQ(tree.document->GetListModeBuffer()->GetUsedRows(), 0);
     }
 }
 
