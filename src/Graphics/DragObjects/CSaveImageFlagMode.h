@@ -4,11 +4,10 @@
 // box, shows a green tick while the flag is on.  Without a container it only resets the mode.
 
 #include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/DragObjects/CDragContainer.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPixmap>
-
-class CDragContainer;
 
 class CSaveImageFlagMode : public CCanvasActionMode
 {
