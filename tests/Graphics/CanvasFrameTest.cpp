@@ -10,6 +10,7 @@
 #include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/CWidget.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CToolArea.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabBar>
@@ -393,6 +395,30 @@ TEST(CanvasFrameOnCanvas, FramesAreRenumberedWithThePages)
     tree.canvas->DeletePage();
     EXPECT_EQ(prompts->Prompts().size(), 1);
     EXPECT_EQ(::FindLiveObject<CCanvasFrame>(address), nullptr);
+}
+
+TEST(CanvasFrameOnCanvas, ReadFrameKeepsItsPage)
+{
+    QByteArray bytes;
+    {
+        CFrameTree tree;
+        tree.canvas->SetMultiPage(true);
+        tree.canvas->AddPage(QString(), -1);
+        auto* inner = new CCanvasFrame(nullptr, QStringLiteral("Inner"), true, QString());
+        tree.canvas->AddChild(inner);
+        inner->SetStringProperty(F::kCanvasTitleKey, QStringLiteral("Gates"), CPropertyManager::kSilent);
+        ASSERT_EQ(inner->GetIntProperty(F::kPageNumberKey), 2);
+        tree.canvas->SetIntProperty(K::kCurrentPageKey, 1, kNotify);
+        bytes = archivetest::SaveBytes(tree.canvas);
+    }
+    CFrameTree tree;
+    tree.canvas->SetMultiPage(true);
+    ASSERT_EQ(archivetest::LoadBytes(tree.canvas, bytes), 0);
+    ASSERT_EQ(tree.canvas->GetCanvasFrames().size(), 1);
+    CCanvasFrame* read = tree.canvas->GetCanvasFrames().first();
+    EXPECT_EQ(read->GetIntProperty(F::kPageNumberKey), 2);
+    EXPECT_EQ(read->windowTitle(), QStringLiteral("Gates"));
+    EXPECT_NE(tree.canvas->FindFrameSubWindow(read), nullptr);
 }
 
 TEST(CanvasFrameOnCanvas, DeleteCanvasFramesTakesOnlyDeletableOnes)

@@ -169,6 +169,11 @@ CCanvasWidget* CCanvasFrame::GetCanvasWidget() const
     return dynamic_cast<CCanvasWidget*>(const_cast<CCanvasFrame*>(this)->GetChild(kCanvasName));
 }
 
+QLineEdit* CCanvasFrame::GetRenameEditor() const
+{
+    return m_renameEditor;
+}
+
 void CCanvasFrame::SetCentralWidget(QWidget* widget)
 {
     if (!widget || widget == m_centralWidget)

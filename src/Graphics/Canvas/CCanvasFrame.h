@@ -59,7 +59,7 @@ public:
     QTabBar* GetTabBar() const { return m_tabBar; }
     QWidget* GetTabRow() const { return m_tabRow; }
     QToolButton* GetAddPageButton() const { return m_addPageButton; }
-    QLineEdit* GetRenameEditor() const { return m_renameEditor; }
+    QLineEdit* GetRenameEditor() const;
     QStatusBar* GetStatusBar() const { return m_statusBar; }
     QWidget* GetCentralWidget() const { return m_centralWidget; }
     bool IsToolAreaOnRight() const { return m_toolAreaOnRight; }

@@ -28,13 +28,13 @@
 #include <QtGui/QPolygon>
 #include <QtGui/QRegion>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 
 #include <memory>
 
 class CAllCanvasDragWidgets;
 class CCanvasFrame;
 class QAction;
-class QMdiSubWindow;
 class CTabEditProperties;
 class CCanvasActionMode;
 class QActionGroup;

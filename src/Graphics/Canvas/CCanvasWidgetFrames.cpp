@@ -35,7 +35,9 @@ QMdiSubWindow* CCanvasWidget::FindFrameSubWindow(const CCanvasFrame* frame) cons
 
 void CCanvasWidget::AddFrameSubWindow(CCanvasFrame* frame)
 {
-    frame->SetIntProperty(CCanvasFrame::kPageNumberKey, GetIntProperty(kCurrentPageKey), kNotifyWhenKeyNotifies);
+    // A frame read from an archive keeps the page it was read with.
+    if (!CArchive::IsArchiveActive())
+        frame->SetIntProperty(CCanvasFrame::kPageNumberKey, GetIntProperty(kCurrentPageKey), kNotifyWhenKeyNotifies);
     if (FindFrameSubWindow(frame))
         return;
     QMdiSubWindow* window =

@@ -96,19 +96,30 @@ void CScrollableFrame::OnChildrenSerialized(CArchive& archive)
         return;
     if (CCanvasWidget* canvas = GetCanvasWidget())
         canvas->show();
+    // The canvas has its read size now: the bars take the stored place within their ranges.
+    ApplyScrollValues();
 }
 
 // --- Scroll position ------------------------------------------------------------------------------
 
 void CScrollableFrame::OnPropertyChanged(CDataTransfer* packet)
 {
-    if (const std::optional<zv::canvas::PropertyChange> change = zv::canvas::ReadPropertyChange(packet)) {
-        if (change->key == kHorizontalScrollValueKey)
-            m_scrollArea->horizontalScrollBar()->setValue(GetIntProperty(kHorizontalScrollValueKey));
-        else if (change->key == kVerticalScrollValueKey)
-            m_scrollArea->verticalScrollBar()->setValue(GetIntProperty(kVerticalScrollValueKey));
-    }
+    // Values read from an archive move the bars too: that is how a reopened page keeps its place.
+    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    if (key && key->toInt() == kHorizontalScrollValueKey)
+        m_scrollArea->horizontalScrollBar()->setValue(GetIntProperty(kHorizontalScrollValueKey));
+    else if (key && key->toInt() == kVerticalScrollValueKey)
+        m_scrollArea->verticalScrollBar()->setValue(GetIntProperty(kVerticalScrollValueKey));
     CCanvasFrame::OnPropertyChanged(packet);
+}
+
+void CScrollableFrame::ApplyScrollValues()
+{
+    const int horizontal = GetIntProperty(kHorizontalScrollValueKey);
+    const int vertical = GetIntProperty(kVerticalScrollValueKey);
+    UpdateScrollRanges();
+    m_scrollArea->horizontalScrollBar()->setValue(horizontal);
+    m_scrollArea->verticalScrollBar()->setValue(vertical);
 }
 
 void CScrollableFrame::HorizontalScrollChanged(int value)

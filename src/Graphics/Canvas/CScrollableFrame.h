@@ -63,6 +63,8 @@ private:
     // The bars' ranges for the canvas's present size, so that values set now are not clamped to a
     // range the scroll area has not yet updated.
     void UpdateScrollRanges();
+    // The bars moved to the stored scroll values.
+    void ApplyScrollValues();
 
     QScrollArea* m_scrollArea = nullptr;
 };
