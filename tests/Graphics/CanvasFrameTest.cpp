@@ -209,6 +209,11 @@ TEST(CanvasFrameTabs, FollowThePagesOfTheCanvas)
     EXPECT_EQ(tree.Tabs().at(2), QStringLiteral("Summary"));
     tree.canvas->ResetPages();
     inStep("reset");
+
+    // A page chosen elsewhere (a script, a key) is the current tab too.
+    tree.canvas->AddPage(QString(), -1);
+    tree.canvas->SetIntProperty(K::kCurrentPageKey, 1, CPropertyManager::kNotifyWhenKeyNotifies);
+    inStep("page set by script");
 }
 
 TEST(CanvasFrameTabs, PageEventOfAnotherCanvasClimbsOn)

@@ -65,6 +65,8 @@ public:
         frame->SetStringProperty(CCanvasFrame::kCanvasTitleKey, QStringLiteral("Report"), P::kNotifyAlways);
         canvas = frame->GetCanvasWidget();
         canvas->SetMultiPage(true);
+        // Without a page background the footer has no bottom margin to sit on.
+        canvas->SetBoolProperty(CCanvasWidget::kShowPageNumberKey, false, P::kNotifyWhenKeyNotifies);
         canvas->AddPage(QString(), -1);
         canvas->SetIntProperty(CCanvasWidget::kCurrentPageKey, 1, P::kNotifyWhenKeyNotifies);
         AddLabel(canvas, QStringLiteral("CD4+ T cells, stage summary"), QRectF(30, 20, 360, 34), 1);
@@ -113,13 +115,16 @@ ZV_WIDGET_SCENE("Canvas frames", "canvas-frame", 760, 520)
     return window;
 }
 
-ZV_FILE_SCENE("Canvas frames", "canvas-menus", 1060, 560)
+ZV_FILE_SCENE("Canvas frames", "canvas-menus", 760, 520)
 {
     CFrameScene window;
     window.resize(760, 520);
+    // Away from the pointer, which would otherwise hover the object at the top left.
+    window.move(300, 300);
     window.show();
     zvscenes::SettleWindows();
     window.canvas->SetBoolProperty(CCanvasWidget::kFlagForPrintingCanvasKey, true, P::kSilent);
+    const QPixmap shot = window.grab();
 
     auto owned = std::make_unique<CMenuPictures>();
     CMenuPictures* menus = owned.get();
@@ -131,14 +136,15 @@ ZV_FILE_SCENE("Canvas frames", "canvas-menus", 1060, 560)
     QWidget* viewport = window.canvas->viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, canvasPoint, viewport->mapToGlobal(canvasPoint));
     QCoreApplication::sendEvent(viewport, &event);
-    CPromptService::Install(std::move(previous));
+    // The service comes back to the scene, which keeps it while the pictures are used.
+    std::unique_ptr<CPromptService> used = CPromptService::Install(std::move(previous));
     if (menus->pictures.size() != 2)
         return QStringLiteral("the tab menu and the canvas menu were not both shown");
 
     QImage sheet(scene.size, QImage::Format_ARGB32);
     sheet.fill(QColor(236, 236, 236));
     QPainter painter(&sheet);
-    painter.drawPixmap(0, 0, window.grab());
+    painter.drawPixmap(0, 0, shot);
     // Each menu where it pops up: the tab menu above the tab bar's bottom edge, the canvas menu at
     // the click, moved in so that it stays on the sheet.
     const QPixmap& tabMenu = menus->pictures.at(0);
@@ -146,7 +152,7 @@ ZV_FILE_SCENE("Canvas frames", "canvas-menus", 1060, 560)
     at.setY(std::max(0, at.y() - tabMenu.height()));
     painter.drawPixmap(at, tabMenu);
     const QPixmap& canvasMenu = menus->pictures.at(1);
-    QPoint menuAt = window.canvas->mapTo(&window, canvasPoint) + QPoint(300, 0);
+    QPoint menuAt = window.canvas->mapTo(&window, canvasPoint) + QPoint(4, 4);
     menuAt.setY(std::min(menuAt.y(), scene.size.height() - canvasMenu.height()));
     painter.drawPixmap(menuAt, canvasMenu);
     painter.end();
@@ -203,7 +209,8 @@ ZV_FILE_SCENE("Canvas frames", "dialog-container", 520, 340)
     label->SetBoolProperty(CDragLabel::kLabelCenterKey, true, P::kNotifyWhenKeyNotifies);
     container->SetHostedWidget(label);
     container->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Label1 (copy)"), P::kNotifyAlways);
-    container->resize(500, 290);
+    // The dialog opens over the object's rectangle, as the drag-to-dialog mode places it.
+    container->resize(label->GetObjectRect().toAlignedRect().size() + QSize(1, 1));
     container->show();
     zvscenes::SettleWindows();
 

@@ -21,6 +21,7 @@
 #include "Utilities/CPromptService.h"
 #include "WidgetComponents/CToolArea.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
@@ -216,6 +217,9 @@ void CCanvasFrame::OnFinishAdd()
             if (!HasNotify(pages, REFRESH))
                 CIRegisterNotify(pages, REFRESH, kAliasSameAsId, kDefaultPriority);
         }
+        // The current tab follows pages chosen elsewhere too (scripts, keys, the canvas itself).
+        if (!HasNotify(canvas, PROPERTY_CHANGED))
+            CIRegisterNotify(canvas, PROPERTY_CHANGED, kAliasSameAsId, kDefaultPriority);
     }
     if (!CArchive::IsArchiveActive())
         RebuildTabs();
@@ -247,6 +251,21 @@ bool CCanvasFrame::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 pa
 
 bool CCanvasFrame::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
+    if (id == PROPERTY_CHANGED) {
+        CCanvasWidget* canvas = GetCanvasWidget();
+        const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+        // The canvas's changes are its own: only its page concerns the frame.
+        if (canvas && sender == static_cast<CCommonInterface*>(canvas)) {
+            const int page = canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey);
+            if (key && key->toInt() == CCanvasWidget::kCurrentPageKey && page != m_tabBar->currentIndex()
+                && page >= 0 && page < m_tabBar->count()) {
+                // The page is shown already: the tab follows without choosing it again.
+                const QSignalBlocker quiet(m_tabBar);
+                m_tabBar->setCurrentIndex(page);
+            }
+            return true;
+        }
+    }
     if (id == REFRESH) {
         CCanvasWidget* canvas = GetCanvasWidget();
         if (canvas && sender == static_cast<CCommonInterface*>(canvas->GetAllCanvasPages())
@@ -309,6 +328,11 @@ void CCanvasFrame::UpdateTabRow()
 {
     const CCanvasWidget* canvas = GetCanvasWidget();
     m_tabRow->setVisible(canvas && canvas->IsMultiPage());
+    // Tabs changed while the row was hidden leave a stale size in its layout: the bar would
+    // scroll its tabs in a row that has room for all of them.
+    m_tabBar->updateGeometry();
+    if (QLayout* layout = m_tabRow->layout())
+        layout->invalidate();
 }
 
 // --- Tab actions ----------------------------------------------------------------------------------
