@@ -426,6 +426,53 @@ TEST(CanvasFrameOnCanvas, ReadFrameKeepsItsPage)
     EXPECT_NE(tree.canvas->FindFrameSubWindow(read), nullptr);
 }
 
+TEST(CanvasFrameOnCanvas, PageCopiesAndMovesTakeTheFramesAlong)
+{
+    CFrameTree tree;
+    tree.canvas->SetMultiPage(true);
+    tree.canvas->AddPage(QString(), -1);
+    tree.canvas->SetIntProperty(K::kCurrentPageKey, 1, kNotify);
+    auto* inner = new CCanvasFrame(nullptr, QStringLiteral("Inner"), true, QString());
+    tree.canvas->AddChild(inner);
+    QMdiSubWindow* window = tree.canvas->FindFrameSubWindow(inner);
+    ASSERT_NE(window, nullptr);
+    window->setGeometry(20, 30, 200, 120);
+
+    tree.canvas->ApplyPageOperation(K::kCopyPageTo, 2, nullptr, 0, nullptr);
+    const QList<CCanvasFrame*> frames = tree.canvas->GetCanvasFrames();
+    ASSERT_EQ(frames.size(), 2);
+    CCanvasFrame* copy = frames.at(1);
+    EXPECT_NE(copy->GetName(), inner->GetName());
+    EXPECT_EQ(copy->GetIntProperty(F::kPageNumberKey), 2);
+    ASSERT_NE(copy->GetCanvasWidget(), nullptr) << "the copy frames a canvas of its own";
+    QMdiSubWindow* copied = tree.canvas->FindFrameSubWindow(copy);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->geometry(), window->geometry());
+    EXPECT_FALSE(copied->isVisible());
+
+    tree.canvas->ApplyPageOperation(K::kMovePageTo, 2, nullptr, 0, nullptr);
+    EXPECT_EQ(inner->GetIntProperty(F::kPageNumberKey), 2);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(CanvasFrameOnCanvas, ClosingTheSubWindowDeletesTheFrame)
+{
+    CFrameTree tree;
+    auto* inner = new CCanvasFrame(nullptr, QStringLiteral("Inner"), true, QString());
+    tree.canvas->AddChild(inner);
+    QPointer<QMdiSubWindow> window = tree.canvas->FindFrameSubWindow(inner);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    const qulonglong address = ObjectAddress(inner);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(::FindLiveObject<CCanvasFrame>(address), nullptr);
+    EXPECT_TRUE(tree.canvas->GetCanvasFrames().isEmpty());
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(tree.canvas->subWindowList().isEmpty());
+}
+
 TEST(CanvasFrameOnCanvas, DeleteCanvasFramesTakesOnlyDeletableOnes)
 {
     CFrameTree tree;
@@ -436,6 +483,8 @@ TEST(CanvasFrameOnCanvas, DeleteCanvasFramesTakesOnlyDeletableOnes)
     tree.canvas->AddChild(gone);
     tree.canvas->DeleteCanvasFrames();
     EXPECT_EQ(tree.canvas->GetCanvasFrames(), QList<CCanvasFrame*>{kept});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tree.canvas->subWindowList().size(), 1) << "the sub-window goes with its frame";
 }
 
 TEST(CanvasFrameOnCanvas, ActiveSubWindowAloneShowsItsToolArea)
