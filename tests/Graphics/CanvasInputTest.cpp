@@ -255,6 +255,13 @@ TEST(CanvasInput, ContextMenuRequestSendsItsModifiersWhileInteractionIsOn)
     EXPECT_EQ(prompts->Prompts().at(0).kind, CScriptedPromptService::Kind::Menu);
     EXPECT_EQ(prompts->Prompts().at(0).items.value(0), QStringLiteral("Copy"));
 
+    // Entries a host puts on the widget follow the canvas's own.
+    tree.canvas->addAction(new QAction(QStringLiteral("Tidy up"), tree.canvas));
+    request();
+    ASSERT_EQ(prompts->Prompts().size(), 2);
+    EXPECT_EQ(prompts->Prompts().at(1).items.value(0), QStringLiteral("Copy"));
+    EXPECT_EQ(prompts->Prompts().at(1).items.last(), QStringLiteral("Tidy up"));
+
     tree.root.menus.clear();
     prompts->ClearPrompts();
     tree.canvas->OnNotify(nullptr, SYSTEM_LOCKED, -1, nullptr);

@@ -419,8 +419,8 @@ void CCanvasFrame::OnTabContextMenu(const QPoint& pos)
 
     const bool multiPage = canvas->IsMultiPage();
     const int current = canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey);
-    const CAllCanvasPages* pages = canvas->GetAllCanvasPages();
-    const CDumbObject* page = pages ? const_cast<CAllCanvasPages*>(pages)->GetChildAt(current) : nullptr;
+    CAllCanvasPages* pages = canvas->GetAllCanvasPages();
+    const CDumbObject* page = pages ? pages->GetChildAt(current) : nullptr;
     const bool deletable = page && page->GetIntProperty(kUserDeletableKey) != kNotDeletable;
 
     QMenu menu(this);

@@ -65,7 +65,6 @@ const QString kAllTemplatesName = QStringLiteral("AllCanvasTemplates");
 const QString kBackgroundName = QStringLiteral("BackgroundDrawing");
 const QString kCanvasWidgetEntry = QStringLiteral("Canvas Widget");
 
-
 CFirstConstruction& FirstConstruction()
 {
     static CFirstConstruction first;

@@ -208,10 +208,16 @@ void CCanvasWidget::contextMenuEvent(QContextMenuEvent* event)
     SendMessage(CONTEXT_MENU, -1, &packet);
     AddCustomMenuActions(event->modifiers());
     UpdateActionStates();
-    if (m_menuActions.isEmpty())
+    // The canvas's own entries, then those a subclass or host put on the widget.
+    QList<QAction*> entries = m_menuActions;
+    for (QAction* action : actions()) {
+        if (!entries.contains(action))
+            entries.append(action);
+    }
+    if (entries.isEmpty())
         return;
     QMenu menu(this);
-    menu.addActions(m_menuActions);
+    menu.addActions(entries);
     QString chosen;
     connect(&menu, &QMenu::triggered, this, [&chosen](QAction* action) { chosen = action->text(); });
     CPromptService::Instance().ChooseFromMenu(&menu, m_lastContextMenuPosition);
