@@ -5,6 +5,7 @@
 
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "mathematics/CHotSpotGroup.h"
 #include "support/CTestLogSink.h"
 
@@ -13,9 +14,6 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMenu>
 
 using zvtest::Press;
 using K = CCanvasWidget;
@@ -244,6 +242,7 @@ TEST(CanvasInput, Keys)
 TEST(CanvasInput, ContextMenuRequestSendsItsModifiersWhileInteractionIsOn)
 {
     CInputTree tree;
+    CScriptedPromptGuard prompts;
     const auto request = [&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(30, 30), tree.canvas->mapToGlobal(QPoint(30, 30)),
                                 Qt::ControlModifier);
@@ -251,24 +250,23 @@ TEST(CanvasInput, ContextMenuRequestSendsItsModifiersWhileInteractionIsOn)
     };
     request();
     EXPECT_EQ(tree.root.menus, QList<int>{int(Qt::ControlModifier)});
+    // The canvas's own entries pop up, through the prompt service.
+    ASSERT_EQ(prompts->Prompts().size(), 1);
+    EXPECT_EQ(prompts->Prompts().at(0).kind, CScriptedPromptService::Kind::Menu);
+    EXPECT_EQ(prompts->Prompts().at(0).items.value(0), QStringLiteral("Copy"));
 
-    // With actions of its own the canvas shows them as a pop-up menu.
-    auto* action = new QAction(QStringLiteral("Tidy up"), tree.canvas);
-    tree.canvas->addAction(action);
-    QStringList shown;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* a : menu->actions())
-                shown.append(a->text());
-            menu->close();
-        }
-    });
+    // Entries a host puts on the widget follow the canvas's own.
+    tree.canvas->addAction(new QAction(QStringLiteral("Tidy up"), tree.canvas));
     request();
-    EXPECT_EQ(shown, QStringList{QStringLiteral("Tidy up")});
-    EXPECT_EQ(tree.root.menus.size(), 2);
-    tree.root.menus.removeLast();
+    ASSERT_EQ(prompts->Prompts().size(), 2);
+    EXPECT_EQ(prompts->Prompts().at(1).items.value(0), QStringLiteral("Copy"));
+    EXPECT_EQ(prompts->Prompts().at(1).items.last(), QStringLiteral("Tidy up"));
+
+    tree.root.menus.clear();
+    prompts->ClearPrompts();
     tree.canvas->OnNotify(nullptr, SYSTEM_LOCKED, -1, nullptr);
     request();
-    EXPECT_EQ(tree.root.menus.size(), 1);
+    EXPECT_TRUE(tree.root.menus.isEmpty());
+    EXPECT_TRUE(prompts->Prompts().isEmpty());
     tree.canvas->OnNotify(nullptr, SYSTEM_UNLOCKED, -1, nullptr);
 }

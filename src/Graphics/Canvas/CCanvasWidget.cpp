@@ -9,6 +9,7 @@
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CAllCanvasPages.h"
 #include "Graphics/Canvas/CAllCanvasTemplates.h"
+#include "Graphics/Canvas/CCanvasFrame.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
@@ -64,20 +65,6 @@ const QString kAllTemplatesName = QStringLiteral("AllCanvasTemplates");
 const QString kBackgroundName = QStringLiteral("BackgroundDrawing");
 const QString kCanvasWidgetEntry = QStringLiteral("Canvas Widget");
 
-// The first canvas of the run completes the shared descriptors of its keys: which announce their
-// changes, and the copy resolution's screen default.
-void SetUpDescriptors(int screenDpi)
-{
-    zv::MarkKeysNotifying({CCanvasWidget::kGridSizeKey, CCanvasWidget::kCanvasZoomPercentKey,
-                           CCanvasWidget::kCanvasBackgroundColorKey, CCanvasWidget::kCanvasModeKey,
-                           CCanvasWidget::kCurrentPageKey, CCanvasWidget::kShowPageNumberKey,
-                           CCanvasWidget::kGridSnapOnKey});
-    if (CPropertyRegisterItem* dpi = CPropertyManager::FindPropertyDescriptor(CCanvasWidget::kCanvasCopyDPIKey)) {
-        if (dpi->defaultValue.toInt() == 0)
-            dpi->defaultValue = screenDpi;
-    }
-}
-
 CFirstConstruction& FirstConstruction()
 {
     static CFirstConstruction first;
@@ -105,7 +92,10 @@ void CCanvasWidget::SetUp()
 {
     m_screenDpiX = logicalDpiX();
     m_screenDpiY = logicalDpiY();
-    FirstConstruction().Run([this] { SetUpDescriptors(std::max(m_screenDpiX, m_screenDpiY)); });
+    // The first canvas of the run completes the shared descriptors of its keys.
+    FirstConstruction().Run([this] { SetUpKeyDescriptors(std::max(m_screenDpiX, m_screenDpiY)); });
+    BuildPropertyList();
+    connect(this, &QMdiArea::subWindowActivated, this, &CCanvasWidget::OnActivateWindow);
     setFocusPolicy(Qt::StrongFocus);
     // Canvas pixels are viewport pixels: no frame, no scroll bars of its own.
     setFrameShape(QFrame::NoFrame);
@@ -141,6 +131,7 @@ void CCanvasWidget::SetUp()
 
 CCanvasWidget::~CCanvasWidget()
 {
+    ClearContextMenuItems();
     DeleteActionModes();
     if (m_animationTimer != -1)
         killTimer(m_animationTimer);
@@ -213,6 +204,7 @@ void CCanvasWidget::CreateChildren()
     if (templates)
         templates->SetBoolProperty(kSearchModeKey, false, kSilent);
     EnsurePageNumberLabel();
+    CreateContextMenu();
 }
 
 void CCanvasWidget::OnChildAdded(CDumbObject* child)
@@ -226,6 +218,8 @@ void CCanvasWidget::OnChildAdded(CDumbObject* child)
     } else if (auto* objects = dynamic_cast<CAllCanvasDragWidgets*>(child)) {
         if (!objects->GetCanvasWidget())
             objects->SetCanvasWidget(this);
+    } else if (auto* frame = dynamic_cast<CCanvasFrame*>(child)) {
+        AddFrameSubWindow(frame);
     }
 }
 
@@ -239,6 +233,8 @@ void CCanvasWidget::CreateAllCommunications()
 {
     if (!GetRoot())
         return;
+    if (GetClassName() == QLatin1String(s_className))
+        RegisterPreferences();
     CSmartObject::CreateAllCommunications();
     SetLinksCreated(true);
 }

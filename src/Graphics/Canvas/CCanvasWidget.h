@@ -28,10 +28,14 @@
 #include <QtGui/QPolygon>
 #include <QtGui/QRegion>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 
 #include <memory>
 
 class CAllCanvasDragWidgets;
+class CCanvasFrame;
+class QAction;
+class CTabEditProperties;
 class CCanvasActionMode;
 class QActionGroup;
 class QBoxLayout;
@@ -295,6 +299,53 @@ private:
     bool WriteImageFile(const QString& name, const QImage& image, bool showDialog, bool replace,
                         CDragWidget* object);
     QList<CDragWidget*> FlaggedObjects();
+
+public:
+
+    // --- Frames, context menu, descriptors, property list, preferences -----------------------------
+    // Canvas frames among the children, in child order; each shows as a sub-window on its page.
+    QList<CCanvasFrame*> GetCanvasFrames() const;
+    QMdiSubWindow* FindFrameSubWindow(const CCanvasFrame* frame) const;
+    // A rectangle mapped corner by corner from one rectangle (x, y, width, height) onto another,
+    // rounded to whole pixels.
+    static QRect MapRectLinear(const QRect& rect, const QRectF& from, const QRectF& to);
+    // While set, frames and drag objects read from an archive convert their page numbers.
+    bool ArePagesNeedingReset() const { return m_pagesNeedReset; }
+    void SetPagesNeedReset(bool on) { m_pagesNeedReset = on; }
+    // The context menu's entries, rebuilt; the visible ones follow the page mode and the flags.
+    virtual void CreateContextMenu();
+    virtual void UpdateActionStates();
+    void ClearContextMenuItems();
+    const QList<QAction*>& GetContextMenuActions() const { return m_menuActions; }
+    // The image formats offered for saving: those of the canvas's list that can be written, and
+    // "svg".
+    static QStringList SaveImageFormats();
+    // The canvas's own rows of its property sheet.
+    void BuildPropertyList();
+    void SetupTabEditor(CTabEditProperties* editor) override;
+
+public slots:
+    void EditCanvasProperties();
+    void EditBackgroundPageProperties();
+    void UpdateFlagForSavingImage();
+    void UpdateFlagForPrintingCanvas();
+    void OnActivateWindow(QMdiSubWindow* window);
+
+private:
+    static void SetUpKeyDescriptors(int screenDpi);
+    void RegisterPreferences();
+    void AddFrameSubWindow(CCanvasFrame* frame);
+    void RenumberFrames(qint32 from, qint32 step);
+    int ApplyPageOperationToFrames(int operation, int page, CCommonInterface* sender, qint64 argument,
+                                   CDataTransfer* packet);
+    void ResizeFrames(const QRectF& oldRect, const QRectF& newRect);
+
+    QList<QAction*> m_menuActions;
+    QPointer<QAction> m_exportAction;
+    QPointer<QAction> m_importAction;
+    QPointer<QAction> m_flagSaveAction;
+    QPointer<QAction> m_flagPrintAction;
+    bool m_pagesNeedReset = false;
 
 public:
 

@@ -11,6 +11,7 @@
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "Utilities/CPromptService.h"
 #include "mathematics/CHotSpotGroup.h"
 
 #include <QtGui/QContextMenuEvent>
@@ -206,11 +207,20 @@ void CCanvasWidget::contextMenuEvent(QContextMenuEvent* event)
     packet.SetArg(QStringLiteral("Modifiers"), int(event->modifiers()));
     SendMessage(CONTEXT_MENU, -1, &packet);
     AddCustomMenuActions(event->modifiers());
-    const QList<QAction*> menuActions = actions();
-    if (menuActions.isEmpty())
+    UpdateActionStates();
+    // The canvas's own entries, then those a subclass or host put on the widget.
+    QList<QAction*> entries = m_menuActions;
+    for (QAction* action : actions()) {
+        if (!entries.contains(action))
+            entries.append(action);
+    }
+    if (entries.isEmpty())
         return;
     QMenu menu(this);
-    menu.addActions(menuActions);
-    if (QAction* chosen = menu.exec(m_lastContextMenuPosition))
-        LogCanvasValue(QStringLiteral(" canvas context menu"), chosen->text(), kLogBasic);
+    menu.addActions(entries);
+    QString chosen;
+    connect(&menu, &QMenu::triggered, this, [&chosen](QAction* action) { chosen = action->text(); });
+    CPromptService::Instance().ChooseFromMenu(&menu, m_lastContextMenuPosition);
+    if (!chosen.isEmpty())
+        LogCanvasValue(QStringLiteral(" canvas context menu"), chosen, kLogBasic);
 }

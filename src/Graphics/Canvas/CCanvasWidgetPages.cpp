@@ -98,6 +98,7 @@ void CCanvasWidget::AddPage(const QString& name, int insertIndex)
         if (page >= insertIndex)
             widget->SetIntProperty(CDragWidget::kPageNumberKey, page + 1, kNotifyWhenKeyNotifies);
     }
+    RenumberFrames(insertIndex, +1);
     SetIntProperty(kCurrentPageKey, insertIndex, kNotifyWhenKeyNotifies);
     // The current index may be the same number as before while it now names another page.
     ShowCurrentPage();
@@ -132,6 +133,7 @@ void CCanvasWidget::DeletePage()
             if (page >= current)
                 widget->SetIntProperty(CDragWidget::kPageNumberKey, page - 1, kSilent);
         }
+        RenumberFrames(current, -1);
         for (int index = current; index <= last; ++index) {
             CDumbObject* page = pages->GetChildAt(index);
             if (!page->GetBoolProperty(CCanvasPage::kCustomLabelKey))
@@ -235,7 +237,7 @@ int CCanvasWidget::ApplyPageOperation(int operation, int page, CCommonInterface*
             break;
         }
     }
-    return count;
+    return count + ApplyPageOperationToFrames(operation, page, sender, argument, packet);
 }
 
 void CCanvasWidget::DeletePageObjects(int page)

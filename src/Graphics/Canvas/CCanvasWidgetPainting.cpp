@@ -86,6 +86,7 @@ void CCanvasWidget::ResizeCanvasWidget(const QRectF& oldRect, const QRectF& newR
     m_resizing = true;
     for (CDragWidget* widget : DragWidgets())
         widget->ResizeAndReport(oldRect, newRect);
+    ResizeFrames(oldRect, newRect);
     if (outer)
         m_resizing = false;
 }
