@@ -15,7 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Graphics/Canvas/CGraphUtils.h"
+#include "Graphics/Canvas/CShapeShifter.h"
+#include "Utilities/CClock.h"
+
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -96,8 +102,9 @@ TEST(Drag2PRegion, KeysDefaultsAndPropertySheet)
             continue;
         }
         rows << item->propertyId;
-        if (item->propertyId == R2::kRegionShapeKey)
+        if (item->propertyId == R2::kRegionShapeKey) {
             EXPECT_EQ(item->lockState, CEditPropertyItem::Locked);
+        }
     }
     EXPECT_EQ(headings, (QStringList{"Region Shape", "Edit Label Properties", "Polygon Properties", "Polygon Points"}));
     EXPECT_EQ(rows, (QList<qint32>{R2::kRegionShapeKey, R2::kEditLabelKey, R2::kRegionFillColorKey, R2::kFillStyleKey,
@@ -122,6 +129,62 @@ TEST(Drag2PRegion, KeysDefaultsAndPropertySheet)
     ASSERT_NE(sizes, nullptr);
     EXPECT_EQ(sizes->GetItems().first(), QStringLiteral("1"));
     EXPECT_EQ(sizes->GetItems().last(), QStringLiteral("10"));
+}
+
+TEST(Drag2PRegion, CreationBuildsTheShapeFromTheRubberBand)
+{
+    struct Case
+    {
+        const char* what;
+        qint32 shape;
+        int bandKind;
+        QPoint end;
+        qsizetype vertices;  // 0: nothing made
+    };
+    const Case cases[] = {
+        {"rectangle", R2::kRectangleShape, CShapeShifter::kRectangle, {49, 29}, 16},
+        {"ellipse in 80 x 80", R2::kEllipseShape, CShapeShifter::kEllipse, {89, 89}, 32},
+        {"bike chain in a rectangle band", R2::kBikeChain, CShapeShifter::kRectangle, {209, 109}, 64},
+        {"a band under ControlSize makes nothing", R2::kRectangleShape, CShapeShifter::kRectangle, {20, 60}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRegionTree tree;
+        CManualClockGuard clock;
+        R2 region(QStringLiteral("R1"), c.shape, QString());
+        region.SetCanvasWidget(tree.canvas);
+        int bandKind = -1;
+        QTimer::singleShot(0, [&] {
+            CShapeShifter* shifter = tree.canvas->viewport()->findChild<CShapeShifter*>();
+            ASSERT_NE(shifter, nullptr);
+            bandKind = shifter->shapeKind;
+            zvtest::Move(shifter, c.end, Qt::LeftButton);
+            clock.Advance(600);
+            zvtest::Release(shifter, Qt::LeftButton, Qt::NoModifier, c.end);
+            if (shifter->IsActive())
+                QTest::keyClick(shifter, Qt::Key_Escape);
+        });
+        const QPointF at(10, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, at, tree.canvas->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        const QList<QPointF> before = region.GetObjectPoints();
+        EXPECT_EQ(region.CreateByMouse(&press), c.vertices > 0);
+        EXPECT_EQ(bandKind, c.bandKind);
+        if (c.vertices == 0) {
+            EXPECT_EQ(region.GetObjectPoints(), before);
+            continue;
+        }
+        EXPECT_EQ(region.GetObjectPoints().size(), c.vertices);
+        // The shape fills the band's inclusive rectangle from the press to the release.
+        const QRectF bounds = CGraphUtils::PointsBoundingRectF(region.GetObjectPoints());
+        EXPECT_GE(bounds.left(), 10 - 1e-9);
+        EXPECT_GE(bounds.top(), 10 - 1e-9);
+        EXPECT_LE(bounds.right(), c.end.x() + 1 + 1e-9);
+        EXPECT_LE(bounds.bottom(), c.end.y() + 1 + 1e-9);
+        if (c.shape != R2::kEllipseShape) {
+            EXPECT_DOUBLE_EQ(bounds.right(), c.end.x() + 1);
+        }
+    }
 }
 
 TEST(Drag2PRegion, PaintsTheFilledOutlineAndVertexDotsOnlyWhenAsked)

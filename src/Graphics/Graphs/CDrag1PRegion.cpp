@@ -146,11 +146,7 @@ double CDrag1PRegion::GetHandleMargin()
 
 void CDrag1PRegion::AddContextMenuActions()
 {
-    auto* edit = new QAction(tr("Edit Region Label..."), this);
-    edit->setStatusTip(tr("Edit the region label..."));
-    edit->setToolTip(tr("Edit the region label..."));
-    connect(edit, &QAction::triggered, this, &CDrag1PRegion::EditRegionLabel);
-    m_contextActions.append(edit);
+    m_contextActions.append(CDragRegionLabel::NewEditLabelAction(this));
 }
 
 void CDrag1PRegion::CreateCustomMenuActions() {}

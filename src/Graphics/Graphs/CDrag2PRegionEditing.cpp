@@ -247,10 +247,7 @@ void CDrag2PRegion::CreateContextMenuActions()
 {
     if (!m_contextActions.isEmpty())
         return;
-    auto* edit = new QAction(tr("Edit Region Label..."), this);
-    edit->setStatusTip(tr("Edit the region label..."));
-    edit->setToolTip(tr("Edit the region label..."));
-    connect(edit, &QAction::triggered, this, &CDrag2PRegion::EditRegionLabel);
+    QAction* edit = CDragRegionLabel::NewEditLabelAction(this);
     auto* resize = new QAction(tr("Show Resize Handles"), this);
     resize->setCheckable(true);
     const QString resizeTip = tr("Show the region resize handles <Click the region interior>.  ");

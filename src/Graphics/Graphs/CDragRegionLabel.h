@@ -20,6 +20,8 @@
 
 #include <functional>
 
+class QAction;
+
 class CDragRegionLabel : public CDragLabel
 {
     Q_OBJECT
@@ -78,6 +80,8 @@ public:
     static void SelectLabelWith(CDragWidget* region, bool selected);
     // Opens the linked label's properties; nothing without one.
     static void EditLabelOf(CDragWidget* region);
+    // The region's "Edit Region Label..." menu entry, owned by the region, opening its label.
+    static QAction* NewEditLabelAction(CDragWidget* region);
     // The line-width and line-colour items of the preference section "Regions", unless the region
     // or an ancestor is marked, its top owner is not the root, or an archive is open.
     static void AddRegionPreferences(CDragWidget* region, qint32 penWidthKey, qint32 penColorKey);

@@ -9,6 +9,8 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "SmartSystem/CArchive.h"
 
+#include <QtGui/QAction>
+
 QString CDragRegionLabel::LabelNameOf(const CDragWidget* region)
 {
     return region->GetName() + QStringLiteral("_Label");
@@ -65,6 +67,15 @@ void CDragRegionLabel::EditLabelOf(CDragWidget* region)
 {
     if (CDragWidget* label = region->GetLinkedDragWidget())
         label->EditProperties(true, nullptr);
+}
+
+QAction* CDragRegionLabel::NewEditLabelAction(CDragWidget* region)
+{
+    auto* action = new QAction(tr("Edit Region Label..."), region);
+    action->setStatusTip(tr("Edit the region label..."));
+    action->setToolTip(tr("Edit the region label..."));
+    connect(action, &QAction::triggered, region, [region] { EditLabelOf(region); });
+    return action;
 }
 
 bool CDragRegionLabel::TakesPreferences(const CDumbObject* object)
