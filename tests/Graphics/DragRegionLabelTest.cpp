@@ -7,6 +7,7 @@
 #include "Graphics/Graphs/CDrag2PRegion.h"
 #include "Graphics/Graphs/CDrag2PRegionShapes.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
+#include "Graphics/CTransformation.h"
 #include "Information/CInfoSection.h"
 
 #include <gtest/gtest.h>
@@ -217,4 +218,30 @@ TEST(DragRegionLabel, SelectedLabelDrawsAStrongerFrameAndKeepsItsKeys)
     EXPECT_LT(frameAt({30, 0}).green(), 60);
     EXPECT_EQ(label.GetIntProperty(Label::kPenStyleKey), 0);
     EXPECT_EQ(label.GetIntProperty(Label::kPenWidthKey), 0);
+}
+
+TEST(DragRegionLabel, MovesAlongXToAValueOfTheCanvasTransform)
+{
+    zvtest::CCanvasTree tree(QSize(500, 400));
+    tree.canvas->SetIntProperty(K::kGridSnapOnKey, 0, kNotify);
+    tree.canvas->SetXTransform(nullptr);
+    auto* label = new Label(QStringLiteral("R1"), QStringLiteral("R1_Label"), QString());
+    label->SetObjectPoints({{40, 60}, {120, 60}, {120, 80}, {40, 80}});
+    tree.canvas->AddDragWidget(label, false);
+    const QRectF before = label->GetDisplayedRect();
+    // The value whose pixel is 123 on the canvas's X transform.
+    CTransformation* x = tree.canvas->GetXTransform().AcquireTransformation();
+    ASSERT_NE(x, nullptr);
+    const double value = x->ScaleToTransformed(123);
+    tree.canvas->GetXTransform().ReleaseTransformation();
+    label->MoveToTransformedPosition(value);
+    EXPECT_NEAR(label->GetDisplayedOutline().first().x(), 123, 1e-9);
+    EXPECT_EQ(label->GetDisplayedRect().y(), before.y());
+    EXPECT_NEAR(label->GetDisplayedRect().width(), before.width(), 1e-9);
+
+    // Without a canvas nothing moves.
+    Label loose(QStringLiteral("R2"), QStringLiteral("R2_Label"), QString());
+    const QList<QPointF> kept = loose.GetDisplayedOutline();
+    loose.MoveToTransformedPosition(value);
+    EXPECT_EQ(loose.GetDisplayedOutline(), kept);
 }
