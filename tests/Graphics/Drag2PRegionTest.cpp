@@ -187,6 +187,41 @@ TEST(Drag2PRegion, CreationBuildsTheShapeFromTheRubberBand)
     }
 }
 
+TEST(Drag2PRegion, CustomRegionTakesTheClickedCornersWithSubdividedEdges)
+{
+    CRegionTree tree;
+    CManualClockGuard clock;
+    R2 region(QStringLiteral("R1"), R2::kCustom, QString());
+    region.SetCanvasWidget(tree.canvas);
+    int marker = -1;
+    QTimer::singleShot(0, [&] {
+        CShapeShifter* shifter = tree.canvas->viewport()->findChild<CShapeShifter*>();
+        ASSERT_NE(shifter, nullptr);
+        marker = shifter->markerKind;
+        clock.Advance(500);
+        for (const QPoint corner : {QPoint(58, 10), QPoint(58, 50)}) {
+            zvtest::Press(shifter, Qt::LeftButton, Qt::NoModifier, corner);
+            zvtest::Release(shifter, Qt::LeftButton, Qt::NoModifier, corner);
+        }
+        // A click back at the first corner closes the polygon.
+        zvtest::Press(shifter, Qt::LeftButton, Qt::NoModifier, QPoint(11, 11));
+        zvtest::Release(shifter, Qt::LeftButton, Qt::NoModifier, QPoint(11, 11));
+        if (shifter->IsActive())
+            QTest::keyClick(shifter, Qt::Key_Escape);
+    });
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree.canvas->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(region.CreateByMouse(&press));
+    EXPECT_EQ(marker, CShapeShifter::kFirstPointMarker);
+    // Edges of 48, 40 (vertical) and 62.5 pixels: 5, 4 and 7 points between the three corners.
+    const QList<QPointF>& points = region.GetObjectPoints();
+    ASSERT_EQ(points.size(), 3 + 5 + 4 + 7);
+    EXPECT_EQ(points[0], QPointF(10, 10));
+    EXPECT_EQ(points[6], QPointF(58, 10));
+    EXPECT_EQ(points[11], QPointF(58, 50));
+}
+
 TEST(Drag2PRegion, PaintsTheFilledOutlineAndVertexDotsOnlyWhenAsked)
 {
     const auto paint = [](R2& region) {
