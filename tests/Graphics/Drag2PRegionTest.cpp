@@ -11,6 +11,7 @@
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 
+#include "support/ArchiveRoundTrip.h"
 #include "support/PreferencesFixture.h"
 
 #include <gtest/gtest.h>
@@ -457,6 +458,38 @@ TEST(Drag2PRegion, RegionAndLabelAreJoinedByName)
     tree.root.AddChild(loose);
     EXPECT_EQ(loose->GetLinkedDragWidget(), nullptr);
     EXPECT_EQ(tree.root.GetChild(QStringLiteral("R2_Label")), nullptr);
+}
+
+TEST(Drag2PRegion, SavedRegionComesBackWithItsOwnLabelLinked)
+{
+    for (const int format : {CArchive::kBinary, CArchive::kXml}) {
+        SCOPED_TRACE(archivetest::FormatName(format));
+        CRegionTree saved;
+        const QList<QPointF> outline = RectangleOutline(QRect(100, 100, 150, 80));
+        R2* region = saved.AddRegion(QStringLiteral("R1"), R2::kRectangleShape, outline);
+        auto* label = dynamic_cast<Label*>(region->GetLinkedDragWidget());
+        ASSERT_NE(label, nullptr);
+        label->ResizeWithHandle(Label::kMoveHandle, QPointF(40, 0));
+        const QPointF labelAt = label->GetDisplayedRect().topLeft();
+
+        CRegionTree read;
+        ASSERT_EQ(archivetest::RoundTrip(saved.canvas->GetDragWidgetCollection(),
+                                         read.canvas->GetDragWidgetCollection(), format),
+                  0);
+        auto* loaded = dynamic_cast<R2*>(read.canvas->FindDragWidgetByName(QStringLiteral("R1")));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetObjectPoints(), outline);
+        EXPECT_EQ(loaded->GetIntProperty(R2::kRegionShapeKey), R2::kRectangleShape);
+        auto* loadedLabel = dynamic_cast<Label*>(loaded->GetLinkedDragWidget());
+        ASSERT_NE(loadedLabel, nullptr);
+        EXPECT_EQ(loadedLabel->GetName(), QStringLiteral("R1_Label"));
+        EXPECT_EQ(loadedLabel->GetLinkedDragWidget(), loaded);
+        EXPECT_FALSE(loadedLabel->IsBeingRemoved());
+        EXPECT_FALSE(loadedLabel->GetBoolProperty(Label::kLabelCenterKey));
+        EXPECT_EQ(loadedLabel->GetDisplayedRect().topLeft(), labelAt);
+        // No second label was made while reading.
+        EXPECT_EQ(read.canvas->GetDragWidgetsOfClass(QStringLiteral("CDragRegionLabel")).size(), 1);
+    }
 }
 
 TEST(Drag2PRegion, SelectionTakesTheLabelAlongAndTheLabelRestoresResizeMode)
