@@ -352,6 +352,39 @@ TEST(Drag2PRegion, VertexDragsSpreadAndNeverCrossTheOutline)
     EXPECT_TRUE(region->SetOutlinePoints({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
 }
 
+TEST(Drag2PRegion, MouseDragOnAVertexMovesItAndTheReleaseEndsTheEdit)
+{
+    CRegionTree tree;
+    const QList<QPointF> square = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
+    R2* region = tree.AddRegion(QStringLiteral("R1"), R2::kCustom, square);
+    region->SetIntProperty(R2::kPointMovingSpreadKey, 0, kNotify);
+    const auto local = [&](const QPointF& canvasPoint) {
+        return (canvasPoint - QPointF(region->geometry().topLeft())).toPoint();
+    };
+    zvtest::Press(region, Qt::LeftButton, Qt::NoModifier, local({200, 100}));
+    EXPECT_TRUE(region->GetBoolProperty(R2::kSelectedKey));
+    EXPECT_TRUE(region->GetBoolProperty(R2::kDisplayEditVerticesKey));
+    EXPECT_EQ(region->GetSelectedVertex(), 1);
+    // The widget moves with the outline: each step is given where the mouse is on the canvas.
+    for (const QPointF at : {QPointF(210, 90), QPointF(230, 80)})
+        zvtest::Move(region, local(at), Qt::LeftButton);
+    zvtest::Release(region, Qt::LeftButton, Qt::NoModifier, local({230, 80}));
+    EXPECT_EQ(region->GetDisplayedOutline(), (QList<QPointF>{{100, 100}, {230, 80}, {200, 200}, {100, 200}}));
+    EXPECT_EQ(region->GetSelectedVertex(), -1);
+    EXPECT_FALSE(region->HasGeometryChanged());
+
+    // A press inside and a drag move the region and its label together.
+    auto* label = region->GetLinkedDragWidget();
+    ASSERT_NE(label, nullptr);
+    const QPointF labelBefore = label->GetDisplayedRect().topLeft();
+    zvtest::Press(region, Qt::LeftButton, Qt::NoModifier, local({150, 150}));
+    EXPECT_FALSE(region->GetBoolProperty(R2::kDisplayEditVerticesKey));
+    zvtest::Move(region, local({160, 170}), Qt::LeftButton);
+    zvtest::Release(region, Qt::LeftButton, Qt::NoModifier, local({160, 170}));
+    EXPECT_EQ(region->GetDisplayedOutline().first(), QPointF(110, 120));
+    EXPECT_EQ(label->GetDisplayedRect().topLeft(), labelBefore + QPointF(10, 20));
+}
+
 TEST(Drag2PRegion, RadiusHandleSetsTheRatioAndRebuildsTheChain)
 {
     CRegionTree tree;
