@@ -11,6 +11,7 @@
 #include <boost/geometry/geometries/linestring.hpp>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -161,6 +162,48 @@ TEST(GraphUtils, SimplePolygonAgreesWithBoostGeometry)
     // Both kinds occur, so the comparison saw each answer.
     EXPECT_GT(simple, 20);
     EXPECT_GT(crossed, 20);
+}
+
+// The sweep must give the pairwise walk's answer also where edges touch, share coordinates,
+// repeat vertices or lie on one line: small polygons on a coarse grid produce all of those.
+// Large outlines check that pruning by x never drops a pair that meets.
+TEST(GraphUtils, SimplePolygonSweepAgreesWithPairwiseWalk)
+{
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<int> grid(0, 4);
+    std::uniform_int_distribution<int> size(3, 9);
+    int simple = 0;
+    int crossed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        Points points;
+        const int n = size(random);
+        for (int i = 0; i < n; ++i)
+            points.append(QPointF(grid(random), grid(random)));
+        SCOPED_TRACE(Describe(points));
+        const bool expected = CGraphUtils::IsSimplePolygonPairwise(points);
+        ASSERT_EQ(CGraphUtils::IsSimplePolygon(points), expected);
+        (expected ? simple : crossed)++;
+    }
+    EXPECT_GT(simple, 100);
+    EXPECT_GT(crossed, 100);
+
+    // A 2000-vertex circle is simple; pulling one vertex out past the far side makes it cross.
+    Points circle;
+    for (int i = 0; i < 2000; ++i) {
+        const double t = 2 * 3.1415926536 * i / 2000;
+        circle.append(QPointF(500 + 400 * std::cos(t), 500 + 400 * std::sin(t)));
+    }
+    EXPECT_TRUE(CGraphUtils::IsSimplePolygon(circle));
+    for (const int moved : {0, 1, 999, 1999}) {
+        Points broken = circle;
+        broken[moved] = QPointF(1000 - broken[moved].x() < 500 ? 50 : 950, broken[moved].y() + 1);
+        SCOPED_TRACE(moved);
+        EXPECT_FALSE(CGraphUtils::IsSimplePolygon(broken));
+        EXPECT_FALSE(CGraphUtils::IsSimplePolygonPairwise(broken));
+    }
+    // Infinite coordinates are left to the walk.
+    const Points infinite = {{0, 0}, {std::numeric_limits<double>::infinity(), 0}, {5, 5}};
+    EXPECT_EQ(CGraphUtils::IsSimplePolygon(infinite), CGraphUtils::IsSimplePolygonPairwise(infinite));
 }
 
 TEST(GraphUtils, FontForResolution)

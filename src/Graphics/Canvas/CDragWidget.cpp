@@ -178,6 +178,7 @@ void CDragWidget::SetUp()
     SetUpPropertyList();
 
     const double size = GetIntProperty(kControlSizeKey);
+    m_handles.resize(CControlHandle::kDragHandleCount);
     for (int type = 0; type < CControlHandle::kDragHandleCount; ++type) {
         CControlHandle& handle = m_handles[std::size_t(type)];
         const QPixmap cursor(CControlHandle::CursorPicturePath(type));
@@ -470,6 +471,19 @@ void CDragWidget::CreateCustomMenuActions() {}
 void CDragWidget::CallCreateCustomMenuActions()
 {
     CreateCustomMenuActions();
+}
+
+void CDragWidget::CreateContextMenuActions() {}
+
+void CDragWidget::UpdateContextMenuActions() {}
+
+CControlHandle& CDragWidget::AddControlHandle(int type, double size, const QPixmap& cursorPicture,
+                                              const QPixmap& handlePicture)
+{
+    CControlHandle& handle = m_handles.emplace_back();
+    InitControlHandle(handle, size, type, cursorPicture);
+    handle.handlePicture = handlePicture;
+    return handle;
 }
 
 void CDragWidget::HandleMousePress(QMouseEvent* /*event*/) {}

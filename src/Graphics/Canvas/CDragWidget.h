@@ -34,7 +34,7 @@
 #include <QtGui/QPen>
 #include <QtWidgets/QWidget>
 
-#include <array>
+#include <deque>
 #include <memory>
 
 class CCanvasWidget;
@@ -115,6 +115,9 @@ public:
     // Replaces the object points and rebuilds the geometry from them.
     void SetObjectPoints(const QList<QPointF>& points);
     const QList<QPointF>& GetDisplayedOutline() const { return m_displayedOutline; }
+    // Replaces the displayed outline as it is (no grid, conform test or refusal) and rebuilds the
+    // geometry from it: for edits that have already checked the outline themselves.
+    void SetDisplayedOutline(const QList<QPointF>& outline);
     QRectF GetObjectRect() const { return m_objectRect; }
     QRectF GetDisplayedRect() const { return m_displayedRect; }
     QRectF GetFrameRect() const { return m_frameRect; }
@@ -132,7 +135,12 @@ public:
 
     // The handle of that type, or null.
     CControlHandle* GetControlHandle(int type);
-    const std::array<CControlHandle, CControlHandle::kDragHandleCount>& GetControlHandles() const { return m_handles; }
+    // The handles in hit-test order: the ten of every drag widget, then those a subclass added.
+    const std::deque<CControlHandle>& GetControlHandles() const { return m_handles; }
+    // Appends a handle of a subclass's own type (10 and above), visible, of the size given, with
+    // the cursor and handle pictures; constructors call it, so handles never move in memory.
+    CControlHandle& AddControlHandle(int type, double size, const QPixmap& cursorPicture,
+                                     const QPixmap& handlePicture);
     // The first visible handle (in type order) under a point of the widget, in the object's turned
     // frame; null when there is none or CanShowControls is off.
     CControlHandle* FindHandleAtPoint(const QPointF& widgetPoint);
@@ -155,6 +163,10 @@ public:
     bool IsConformActive() const { return m_conformActive; }
     void SetConformActive(bool active) { m_conformActive = active; }
     double GetMinimumVisiblePercentage() const { return m_minimumVisiblePercentage; }
+    // The share of the object (percent) that ConstrainPosition keeps on the canvas.
+    void SetMinimumVisiblePercentage(double percent) { m_minimumVisiblePercentage = percent; }
+    // True while RecomputeGeometry runs (a size change then would not be followed).
+    bool IsRecomputingGeometry() const { return m_recomputing; }
     bool IsHoverFrameEnabled() const { return m_hoverFrameEnabled; }
     // The canvas widget the object lives on; null until a canvas takes it.
     QWidget* GetCanvasWidget() const { return m_canvas; }
@@ -164,6 +176,8 @@ public:
     bool IsPressed() const { return m_pressed; }
     bool IsHovered() const { return m_hovered; }
     bool HasGeometryChanged() const { return m_geometryChanged; }
+    // Clears the geometry-changed flag once a release hook has dealt with the change.
+    void ClearGeometryChanged() { m_geometryChanged = false; }
     // True while the mask is being rebuilt: brushes then fill solid.
     bool IsBuildingMask() const { return m_maskUpdating; }
     // Drops the cached picture of the content; the next paint draws DrawObject afresh.  A subclass
@@ -219,6 +233,10 @@ public:
     virtual void PaintOverlay(QPainter* painter, const QRect& area);
     virtual void CreateCustomMenuActions();
     virtual void CallCreateCustomMenuActions();
+    // The drag widget's context menu builds on these: the actions of the object's own menu are
+    // made once, and brought up to date (checks, enabled states) before the menu opens.
+    virtual void CreateContextMenuActions();
+    virtual void UpdateContextMenuActions();
     virtual void HandleMousePress(QMouseEvent* event);
     virtual void HandleMouseRelease(QMouseEvent* event);
     // Reactions to accepted changes (the position logs of the mouse input come with it); empty.
@@ -364,7 +382,7 @@ private:
     bool ConformCandidate(QList<QPointF>& candidate) const;
 
     QWidget* m_canvas = nullptr;
-    std::array<CControlHandle, CControlHandle::kDragHandleCount> m_handles;
+    std::deque<CControlHandle> m_handles;
     CControlHandle* m_currentHandle = nullptr;
     bool m_pressed = false;
     bool m_bypassGrid = false;

@@ -123,6 +123,12 @@ void CDragWidget::RecomputeGeometry(bool fromDisplayed)
     UpdateMask();
 }
 
+void CDragWidget::SetDisplayedOutline(const QList<QPointF>& outline)
+{
+    m_displayedOutline = outline;
+    RecomputeGeometry(true);
+}
+
 void CDragWidget::UpdateWidgetGeometry()
 {
     const double margin = GetHandleMargin();

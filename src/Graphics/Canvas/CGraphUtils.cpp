@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -184,7 +185,7 @@ bool CGraphUtils::CanAddVertex(const QList<QPointF>& polyline, const QPointF& p)
     return ContinuesWithoutCrossing(polyline, p);
 }
 
-bool CGraphUtils::IsSimplePolygon(const QList<QPointF>& polygon)
+bool CGraphUtils::IsSimplePolygonPairwise(const QList<QPointF>& polygon)
 {
     const qsizetype n = polygon.size();
     if (n < 2)
@@ -203,6 +204,69 @@ bool CGraphUtils::IsSimplePolygon(const QList<QPointF>& polygon)
         chain.append(polygon[i]);
     }
     return CanAddVertex(chain, polygon[0]);
+}
+
+bool CGraphUtils::IsSimplePolygon(const QList<QPointF>& polygon)
+{
+    // The answer of the pairwise walk, which puts every edge k = (P[k], P[k+1 mod n]) against
+    // every earlier edge j < k and every vertex against the edge before it.  Only edges whose x
+    // ranges overlap can meet, so the edges are sorted by their left end and swept from the
+    // left; each edge is tested against the edges still open at its left end.
+    const qsizetype n = polygon.size();
+    if (n < 3)
+        return IsSimplePolygonPairwise(polygon);
+    for (const QPointF& p : polygon) {
+        // Infinite coordinates have no order to sweep in: the walk decides.
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return IsSimplePolygonPairwise(polygon);
+    }
+    if (polygon[0] == polygon[1])
+        return false;
+    // A vertex on the edge just before it doubles back (the pairwise walk's first test).
+    for (qsizetype i = 2; i <= n; ++i) {
+        const QPointF& p = polygon[i % n];
+        const QPointF& a = polygon[i - 2];
+        const QPointF& b = polygon[i - 1];
+        if (CUtils::IsPointOnSegment(p.x(), p.y(), a.x(), a.y(), b.x(), b.y()))
+            return false;
+    }
+    struct Edge
+    {
+        double left;
+        double right;
+        double low;
+        double high;
+        qsizetype index;
+    };
+    std::vector<Edge> edges(static_cast<std::size_t>(n));
+    for (qsizetype k = 0; k < n; ++k) {
+        const QPointF& a = polygon[k];
+        const QPointF& b = polygon[(k + 1) % n];
+        edges[std::size_t(k)] = {std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()),
+                                 std::max(a.y(), b.y()), k};
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.left < f.left; });
+    std::vector<const Edge*> open;
+    open.reserve(64);
+    for (const Edge& e : edges) {
+        // Edges that end left of this one can meet nothing further right.
+        std::erase_if(open, [&e](const Edge* o) { return o->right < e.left; });
+        for (const Edge* o : open) {
+            if (o->high < e.low || e.high < o->low)
+                continue;
+            // The later edge of the pair is the moving one, as in the walk.
+            const qsizetype k = std::max(e.index, o->index);
+            const qsizetype j = std::min(e.index, o->index);
+            const QPointF& k1 = polygon[k];
+            const QPointF& k2 = polygon[(k + 1) % n];
+            const QPointF& j1 = polygon[j];
+            const QPointF& j2 = polygon[(j + 1) % n];
+            if (CUtils::SegmentsIntersect(k1.x(), k1.y(), k2.x(), k2.y(), j1.x(), j1.y(), j2.x(), j2.y()))
+                return false;
+        }
+        open.push_back(&e);
+    }
+    return true;
 }
 
 QFont CGraphUtils::FontForResolution(const QFont& font, int dpi)

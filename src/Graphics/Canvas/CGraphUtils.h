@@ -64,8 +64,15 @@ public:
     // Whether the open polyline may take p as its next vertex: not a repeat of a single point, not
     // doubling back over the last edge, not crossing any earlier edge.
     static bool CanAddVertex(const QList<QPointF>& polyline, const QPointF& p);
-    // Whether the polygon (closed from the last point back to the first) has no crossing edges.
+    // Whether the polygon (closed from the last point back to the first) has no crossing edges:
+    // false when the first two points are equal, a vertex lies on the edge before it, or two
+    // edges meet as CUtils::SegmentsIntersect decides (edges that only share an end point in path
+    // order do not meet).  Fewer than 2 points pass; 2 pass when they differ.  The edges are
+    // swept in x order, so a polygon whose edges overlap little in x costs about n log n.
     static bool IsSimplePolygon(const QList<QPointF>& polygon);
+    // The same answer by walking the outline and testing each new edge against every earlier
+    // one (quadratic); it decides polygons with infinite coordinates.
+    static bool IsSimplePolygonPairwise(const QList<QPointF>& polygon);
 
     // A copy of the font with the pixel size that its point size has at the resolution (rounded
     // half away from zero); a pixel size of 0 or less leaves the font's size as it was.
