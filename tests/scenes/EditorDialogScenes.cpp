@@ -178,12 +178,15 @@ CSmartObject* MakeGatingTree()
 class CellTypes : public CSmartObject
 {
 public:
-    explicit CellTypes(const QString& name) : CSmartObject(name, QString())
+    CellTypes(const QString& name, const QString& description) : CSmartObject(name, QString())
     {
-        MakeGate();
+        delete MakeGate();  // registers the keys
         ClearProperties();
+        AddProperty(kUserNameKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+        AddProperty(kDescriptionKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
         SetIntProperty(kSmartSystemTypeKey, 1, kSilent);
         SetStringProperty(kUserNameKey, name, kSilent);
+        SetStringProperty(kDescriptionKey, description, kSilent);
         ClearShownProperties();
         AddShownProperty(kUserNameKey, 0, 1, QStringLiteral("Cell type"));
         AddShownProperty(KeyOf("EditorSceneMinimum"), 1, 1, QString());
@@ -211,7 +214,10 @@ struct ModelTree
     {
         root = std::make_unique<CSmartObject>(QStringLiteral("Model"), QString());
         root->SetIntProperty(CDumbObject::kSmartSystemTypeKey, 2, CPropertyManager::kSilent);
-        cellTypes = new CellTypes(QStringLiteral("Cell types"));
+        root->SetStringProperty(CDumbObject::kDescriptionKey,
+                                QStringLiteral("B and T cell panel, eight colours, lysed whole blood"),
+                                CPropertyManager::kSilent);
+        cellTypes = new CellTypes(QStringLiteral("Cell types"), QStringLiteral("The populations the model fits"));
         root->AddChild(cellTypes);
         const struct
         {
@@ -222,14 +228,14 @@ struct ModelTree
                      {"NK cells", 120, 9.3},  {"Monocytes", 300, 14.8}};
         for (const auto& type : types)
             cellTypes->AddChild(cellTypes->Add(QString::fromLatin1(type.name), type.minimum, type.fraction));
-        templates = new CellTypes(QStringLiteral("Templates"));
+        templates = new CellTypes(QStringLiteral("Templates"), QStringLiteral("Cell types to copy into a model"));
         root->AddChild(templates);
         for (const char* name : {"Basophils", "Dendritic cells", "Plasma cells"})
             templates->AddChild(templates->Add(QString::fromLatin1(name), 150, 1.0));
-        library = new CellTypes(QStringLiteral("Marker library"));
+        library = new CellTypes(QStringLiteral("Marker library"), QStringLiteral("Markers grouped by panel"));
         root->AddChild(library);
         for (const char* panel : {"Lineage panel", "Activation panel"}) {
-            auto* folder = new CellTypes(QString::fromLatin1(panel));
+            auto* folder = new CellTypes(QString::fromLatin1(panel), QString());
             library->AddChild(folder);
             for (const char* marker : {"CD3", "CD19", "CD56"})
                 folder->AddChild(folder->Add(QString::fromLatin1(panel).left(3) + QLatin1Char(' ') +
@@ -315,9 +321,9 @@ class SceneEditSmartWidgets : public QWidget
 public:
     SceneEditSmartWidgets() : m_tree(std::make_unique<ModelTree>())
     {
-        m_tree->cellTypes->SetStringProperty(CSmartObject::kPickFolderKey, m_tree->templates->GetObjectPath(),
+        m_tree->cellTypes->SetStringProperty(CSmartObject::kPickFolderKey, QStringLiteral("../Templates"),
                                              CPropertyManager::kSilent);
-        m_tree->cellTypes->SetStringProperty(CSmartObject::kTreeFolderKey, m_tree->library->GetObjectPath(),
+        m_tree->cellTypes->SetStringProperty(CSmartObject::kTreeFolderKey, QStringLiteral("../Marker library"),
                                              CPropertyManager::kSilent);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(6, 6, 6, 6);
@@ -359,9 +365,15 @@ ZV_WIDGET_SCENE("Editor dialogs", "edit-smart", 820, 480)
     dialog->SetPickTable(templates);
     dialog->SetTreeFolder(library);
     dialog->CreateLayout();
-    dialog->GetChildTable()->setCurrentCell(1, 0);
+    dialog->GetChildTable()->setCurrentCell(1, 1);
     dialog->GetChildTable()->selectRow(1);
     dialog->UpdateButtons();
+    // The prompt of the clicked cell's property stands below the buttons.
+    dialog->GetEditedObject()->SetBoolProperty(CSmartObject::kShowPropertyPromptsKey, true, CPropertyManager::kSilent);
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("PropID"), KeyOf("EditorSceneMinimum"));
+    packet.SetArg(QStringLiteral("SelectRowObject"), ObjectAddress(dialog->GetChildTable()->GetRowObject(1)));
+    dialog->ShowPropertyPrompt(&packet);
     return dialog;
 }
 
@@ -373,6 +385,13 @@ ZV_WIDGET_SCENE("Editor dialogs", "animate-edit-properties", 720, 400)
     dialog->CreateLayout();
     // An edit made in the sheet shows in the picture at once.
     gate->SetVariantProperty(KeyOf("EditorSceneLineColour"), 0xFFC0392Bu, CPropertyManager::kNotifyEdited);
+    CSmartPropertyListTable* sheet = dialog->GetSheet();
+    if (CSmartTableItem* cell = sheet->FindValueCell(KeyOf("EditorSceneLineColour"))) {
+        sheet->setCurrentItem(cell);
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("RowCol"), qint64(cell->row()) + CSmartPropertyListTable::kColumnFactor);
+        dialog->ProcessMessage(nullptr, CSmartPropertyListTable::CURRENT_CELL_CHANGED, -1, &packet);
+    }
     return dialog;
 }
 
