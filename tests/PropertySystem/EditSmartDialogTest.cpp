@@ -565,3 +565,55 @@ TEST_F(EditSmartDialogTest, AModalRunAnswersTheResultAndIsDeletedAfterwards)
 }
 
 }  // namespace
+
+namespace {
+
+class HideCounter : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == QEvent::Hide ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+};
+
+// A modeless editor steps aside while a child's editor runs and comes back when it closes; a modal
+// one stays shown, since hiding a dialog ends its modal run.
+TEST_F(EditSmartDialogTest, TheEditorStepsAsideForAChildsEditorOnlyWhenModeless)
+{
+    auto* child = new CEditableChild(QStringLiteral("Child"));
+    collection->AddChild(child);
+    SetMask(2);
+    SetMask(256, child);
+
+    CEditSmartDialog* modeless = Open();
+    modeless->show();
+    SelectRow(modeless, 0);
+    modeless->OnEdit();
+    EXPECT_TRUE(modeless->isHidden()) << "hidden while the child's editor runs";
+    ASSERT_NE(OpenEditor(child), nullptr);
+    OpenEditor(child)->OnOK();
+    EXPECT_TRUE(modeless->isVisible()) << "shown again when it closes";
+    modeless->OnOK();
+    Flush();
+
+    HideCounter hides;
+    prompts->Expect(Scripted::Answer::Dialog([&](QDialog* dialog) {
+        auto* editor = qobject_cast<CEditSmartDialog*>(dialog);
+        dialog->show();
+        dialog->installEventFilter(&hides);
+        SelectRow(editor, 0);
+        editor->OnEdit();
+        dialog->removeEventFilter(&hides);
+        dialog->accept();
+        return int(dialog->result());
+    }));
+    prompts->Expect(Scripted::Answer::DialogResult(QDialog::Rejected).ForTitle(QStringLiteral("Edit Child")));
+    EXPECT_EQ(collection->Edit(true, nullptr), 1);
+    EXPECT_EQ(hides.count, 0) << "never hidden while the child's editor ran";
+    EXPECT_EQ(prompts->UnansweredReport(), QString());
+}
+
+}  // namespace
