@@ -66,23 +66,9 @@ int CAnimateEditPropertiesDialog::Execute()
     if (!m_object || ObjectAddress(m_object) != address)
         return 0;
     delete m_workingCopy;
-    m_workingCopy = dynamic_cast<CDumbObject*>(m_object->CreateNew());
-    if (m_workingCopy)
-        m_workingCopy->CopyPropertiesFrom(m_object);
+    m_workingCopy = MakeWorkingCopy(m_object);
     CreateLayout();
-    if (!parentWidget()) {
-        if (QWidget* main = CUtils::GetMainWindow(this))
-            setParent(main, windowFlags());
-    }
-    return RunEditorDialog(this, m_modal);
-}
-
-QPushButton* CAnimateEditPropertiesDialog::AddButton(QVBoxLayout* column, const QString& caption, const QString& tip)
-{
-    auto* button = new QPushButton(caption, this);
-    button->setToolTip(tip);
-    column->addWidget(button);
-    return button;
+    return RunOnMainWindow(m_modal);
 }
 
 void CAnimateEditPropertiesDialog::CreateLayout()
@@ -122,24 +108,24 @@ void CAnimateEditPropertiesDialog::CreateLayout()
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(3);
     row->addLayout(buttons, 0);
-    QPushButton* ok = AddButton(buttons, tr("OK", "button to accept or say 'OK' to edited changes"),
+    QPushButton* ok = AddColumnButton(buttons, tr("OK", "button to accept or say 'OK' to edited changes"),
                                 tr("Accept any changes and exit the dialog."));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(this, &QDialog::accepted, this, &CAnimateEditPropertiesDialog::OnOK);
     if (m_showCancel) {
         QPushButton* cancel =
-            AddButton(buttons, tr("Cancel", "button to cancel the editing"), tr("Ignore changes and exit the dialog."));
+            AddColumnButton(buttons, tr("Cancel", "button to cancel the editing"), tr("Ignore changes and exit the dialog."));
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(this, &QDialog::rejected, this, &CAnimateEditPropertiesDialog::OnCancel);
     }
     buttons->addSpacing(3);
     if (m_showReset)
-        connect(AddButton(buttons, tr("Reset", "Resets properties to default values"),
+        connect(AddColumnButton(buttons, tr("Reset", "Resets properties to default values"),
                           tr("Reset properties to default values")),
                 &QPushButton::clicked, this, &CAnimateEditPropertiesDialog::OnReset);
     buttons->addStretch(1);
-    connect(AddButton(buttons, tr("Help...", "button to launch help"), tr("Select to obtain help on this dialog.")),
+    connect(AddColumnButton(buttons, tr("Help...", "button to launch help"), tr("Select to obtain help on this dialog.")),
             &QPushButton::clicked, this, &CAnimateEditPropertiesDialog::OnHelp);
 
     if (!m_splitter->PartitionsLoaded()) {

@@ -67,7 +67,6 @@ protected:
     bool HasEditedObject() const override { return m_object != nullptr; }
 
 private:
-    QPushButton* AddButton(QVBoxLayout* column, const QString& caption, const QString& tip);
     void BorrowAnimator();
     // Takes the animator out of the right pane and gives it back to the object.
     void ReturnAnimator();

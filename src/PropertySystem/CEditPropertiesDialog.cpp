@@ -88,24 +88,16 @@ int CEditPropertiesDialog::Execute()
     if (!m_object || ObjectAddress(m_object) != address)
         return 0;
     delete m_workingCopy;
-    m_workingCopy = dynamic_cast<CDumbObject*>(m_object->CreateNew());
-    if (m_workingCopy)
-        m_workingCopy->CopyPropertiesFrom(m_object);
+    m_workingCopy = MakeWorkingCopy(m_object);
     CreateLayout();
-    if (!parentWidget()) {
-        if (QWidget* main = CUtils::GetMainWindow(this))
-            setParent(main, windowFlags());
-    }
-    return RunEditorDialog(this, m_modal);
+    return RunOnMainWindow(m_modal);
 }
 
 QPushButton* CEditPropertiesDialog::AddButton(QVBoxLayout* column, const QString& caption, const QString& tip,
                                               void (CEditPropertiesDialog::*slot)())
 {
-    auto* button = new QPushButton(caption, this);
-    button->setToolTip(tip);
+    QPushButton* button = AddColumnButton(column, caption, tip);
     connect(button, &QPushButton::clicked, this, slot);
-    column->addWidget(button);
     return button;
 }
 
