@@ -4,6 +4,7 @@
 // without leaving widgets or links behind.
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CEditSmartDialog.h"
+#include "PropertySystem/CQlxCBChoiceDlg.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartPickListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
@@ -614,6 +615,43 @@ TEST_F(EditSmartDialogTest, TheEditorStepsAsideForAChildsEditorOnlyWhenModeless)
     EXPECT_EQ(collection->Edit(true, nullptr), 1);
     EXPECT_EQ(hides.count, 0) << "never hidden while the child's editor ran";
     EXPECT_EQ(prompts->UnansweredReport(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// The check list runs in the real editor: its instruction on top, its own buttons in the button
+// column, and Select All reaching the options.
+TEST_F(EditSmartDialogTest, TheCheckBoxChoiceListRunsInTheEditor)
+{
+    CQlxCBChoiceDlg choices(QStringLiteral("Choices"), QString());
+    choices.SetWindowTitle(QStringLiteral("Pick Markers"));
+    choices.SetPrompt(QStringLiteral("Choose the markers to show. "));
+    for (const char* name : {"CD3", "CD19", "CD56"})
+        choices.AddOption(QString::fromLatin1(name), false);
+    QString title;
+    bool instructionShown = false;
+    int rows = 0;
+    prompts->Expect(Scripted::Answer::Dialog([&](QDialog* dialog) {
+        auto* editor = qobject_cast<CEditSmartDialog*>(dialog);
+        if (!editor)
+            return 0;
+        title = dialog->windowTitle();
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            instructionShown = instructionShown || label->text() == QStringLiteral("Choose the markers to show. ");
+        rows = editor->GetChildTable()->rowCount();
+        if (QPushButton* all = Button(dialog, QStringLiteral("Select All")))
+            all->click();
+        dialog->accept();
+        return int(dialog->result());
+    }));
+    EXPECT_EQ(choices.Edit(true, nullptr), 1);
+    EXPECT_EQ(prompts->UnansweredReport(), QString());
+    EXPECT_EQ(title, QStringLiteral("Pick Markers"));
+    EXPECT_TRUE(instructionShown);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(choices.CountChecked(), 3) << "Select All in the button column reached the options";
 }
 
 }  // namespace
