@@ -10,9 +10,11 @@
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/ChildListFixture.h"
 #include "PropertySystem/EditorDialogTestSupport.h"
+#include "Configuration/CAppInfo.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CScriptedPromptService.h"
+#include "Utilities/CUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMoveEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -652,6 +656,32 @@ TEST_F(EditSmartDialogTest, TheCheckBoxChoiceListRunsInTheEditor)
     EXPECT_TRUE(instructionShown);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(choices.CountChecked(), 3) << "Select All in the button column reached the options";
+}
+
+}  // namespace
+
+namespace {
+
+// The window's place is kept for the object's class only when the user moved or resized it.
+TEST_F(EditSmartDialogTest, TheGeometryIsSavedOnlyAfterAMoveByTheUser)
+{
+    CAppInfo* info = collection->GetAppInfo();
+    ASSERT_NE(info, nullptr);
+    QWidget probe;
+    CEditSmartDialog* dialog = Open();
+    EXPECT_EQ(dialog->GeometryKey(), QStringLiteral("Geometry/EditSmart_") + collection->GetClassName());
+    dialog->move(dialog->pos() + QPoint(40, 30));
+    dialog->OnOK();
+    EXPECT_FALSE(CUtils::RestoreWidgetGeometry(info, dialog->GeometryKey(), &probe)) << "a move by the program";
+    Flush();
+
+    dialog = Open();
+    QMoveEvent moved(QPoint(120, 80), QPoint(0, 0));
+    QSpontaneKeyEvent::setSpontaneous(&moved);
+    QCoreApplication::instance()->notify(dialog, &moved);  // as the window system delivers it
+    EXPECT_TRUE(dialog->IsGeometryChanged());
+    dialog->OnOK();
+    EXPECT_TRUE(CUtils::RestoreWidgetGeometry(info, dialog->GeometryKey(), &probe));
 }
 
 }  // namespace
