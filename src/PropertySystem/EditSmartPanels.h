@@ -1,9 +1,10 @@
 #pragma once
 // The widgets a children editor builds from what the edited object's SetupEditor gave it: the side
 // panel beside the list (its caption over one line per entry, in a vertical layout), so a dialog
-// draws it the same way wherever it is shown; and the command buttons of an object that the
-// editor dialogs put in their button columns.  Plain widget builders: they read the editor's
-// settings and show nothing themselves.
+// draws it the same way wherever it is shown; the command buttons of an object that the editor
+// dialogs put in their button columns; and the prompt of a property that the dialogs show below
+// their tables.  Plain builders: they read the editor's and the object's settings and show nothing
+// themselves.
 
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
