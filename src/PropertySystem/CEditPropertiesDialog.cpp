@@ -5,6 +5,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
+#include "PropertySystem/EditSmartPanels.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
@@ -12,7 +13,6 @@
 #include "SmartSystem/ClassIdentity.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
-#include "WidgetComponents/CSmartButton.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -88,24 +88,16 @@ int CEditPropertiesDialog::Execute()
     if (!m_object || ObjectAddress(m_object) != address)
         return 0;
     delete m_workingCopy;
-    m_workingCopy = dynamic_cast<CDumbObject*>(m_object->CreateNew());
-    if (m_workingCopy)
-        m_workingCopy->CopyPropertiesFrom(m_object);
+    m_workingCopy = MakeWorkingCopy(m_object);
     CreateLayout();
-    if (!parentWidget()) {
-        if (QWidget* main = CUtils::GetMainWindow(this))
-            setParent(main, windowFlags());
-    }
-    return RunEditorDialog(this, m_modal);
+    return RunOnMainWindow(m_modal);
 }
 
 QPushButton* CEditPropertiesDialog::AddButton(QVBoxLayout* column, const QString& caption, const QString& tip,
                                               void (CEditPropertiesDialog::*slot)())
 {
-    auto* button = new QPushButton(caption, this);
-    button->setToolTip(tip);
+    QPushButton* button = AddColumnButton(column, caption, tip);
     connect(button, &QPushButton::clicked, this, slot);
-    column->addWidget(button);
     return button;
 }
 
@@ -164,28 +156,7 @@ void CEditPropertiesDialog::CreateLayout()
 
 void CEditPropertiesDialog::AddCommandButtons(QVBoxLayout* column)
 {
-    bool any = false;
-    for (CEditPropertyItem* item : m_object->GetPropertyItems()) {
-        if (!item->commandButton)
-            continue;
-        if (!any)
-            column->addSpacing(5);
-        any = true;
-        QString caption = item->name;
-        if (caption.isEmpty()) {
-            if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(item->propertyId))
-                caption = descriptor->alias;
-        }
-        auto* button = new CSmartButton(this, caption, QString(), false);
-        button->setText(caption);
-        button->setObjectName(caption);
-        button->setToolTip(item->GetPromptWithRange(true));
-        button->SetNotification(kCommandNotification, QStringLiteral("Command"),
-                                m_object->GetVariantProperty(item->propertyId).toString(), this);
-        column->addWidget(button);
-    }
-    if (any)
-        column->addSpacing(3);
+    zv::editsmart::AddCommandButtons(m_object, column, this, kCommandNotification, this, 5);
 }
 
 bool CEditPropertiesDialog::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter,
@@ -195,22 +166,7 @@ bool CEditPropertiesDialog::ProcessMessage(CCommonInterface* sender, qint64 id, 
         return CEditProperties::ProcessMessage(sender, id, parameter, packet);
     if (!m_description || !m_sheet)
         return true;
-    const QVariant* entry = packet->GetArg(QStringLiteral("RowCol"));
-    const qint64 rowCol = entry ? entry->toLongLong() : -1;
-    const int row = int(rowCol % CSmartPropertyListTable::kColumnFactor);
-    const CSmartTableItem* cell = CSmartTableItem::FromItem(m_sheet->item(row, 1));
-    if (!cell || cell->GetPropertyId() == 0 || !m_object) {
-        m_description->clear();
-        return true;
-    }
-    const qint32 key = cell->GetPropertyId();
-    QString prompt;
-    if (const CEditPropertyItem* item = m_object->FindPropertyItem(key))
-        prompt = item->GetPromptWithRange(true);
-    if (prompt.isEmpty()) {
-        if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key))
-            prompt = descriptor->GetPromptWithRange(true);
-    }
+    const QString prompt = zv::editsmart::CurrentCellPrompt(m_sheet, m_object, packet);
     m_description->setText(prompt);
     return true;
 }

@@ -36,7 +36,7 @@ Editor* Create(Object* object, bool modal, QWidget* parent)
 
 }  // namespace
 
-CDumbObject* CEditSmart::AddNewChild(CSmartObject* object)
+CDumbObject* CEditSmart::AddNewChild(CSmartObject* object, const std::function<bool(CDumbObject*)>& keep)
 {
     CDumbObject* child = object ? object->CreateChild() : nullptr;
     if (!child)
@@ -54,6 +54,8 @@ CDumbObject* CEditSmart::AddNewChild(CSmartObject* object)
         object->DeleteChild(child, false, false);
         return nullptr;
     }
+    if (keep && !keep(child))
+        return nullptr;
     LogNameValue(QStringLiteral("New item added"), child->GetStringProperty(CDumbObject::kUserNameKey), kLogBasic);
     return child;
 }

@@ -16,6 +16,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 class CDumbObject;
 class CSmartObject;
 class QDialog;
@@ -69,9 +71,10 @@ public:
 
     // The add action on the edited object: asks it for a new child (CreateChild) and adds it; a
     // child that carries the deletion mark once added (its parent refused it in OnChildAdded) is
-    // deleted again at once.  Otherwise "New item added" is logged with the child's UserName.
-    // Answers the child kept, or null.
-    static CDumbObject* AddNewChild(CSmartObject* object);
+    // deleted again at once.  With keep, the added child goes only when keep answers true (keep
+    // deletes a child it refuses).  Otherwise "New item added" is logged with the child's
+    // UserName.  Answers the child kept, or null.
+    static CDumbObject* AddNewChild(CSmartObject* object, const std::function<bool(CDumbObject*)>& keep = {});
 
 private:
     quint32 m_buttonStates = 0;

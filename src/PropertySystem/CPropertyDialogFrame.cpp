@@ -1,11 +1,42 @@
 #include "PropertySystem/CPropertyDialogFrame.h"
 
+#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CDumbObject.h"
+#include "Utilities/CUtils.h"
+
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QPushButton>
 
 CPropertyDialogFrame::CPropertyDialogFrame(QWidget* parent, bool onObject)
     : QDialog(parent, onObject ? kWindowFlags : Qt::WindowFlags())
 {
+}
+
+int CPropertyDialogFrame::RunOnMainWindow(bool modal)
+{
+    if (!parentWidget()) {
+        if (QWidget* main = CUtils::GetMainWindow(this))
+            setParent(main, windowFlags());
+    }
+    return RunEditorDialog(this, modal);
+}
+
+QPushButton* CPropertyDialogFrame::AddColumnButton(QBoxLayout* column, const QString& caption, const QString& tip)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setToolTip(tip);
+    column->addWidget(button);
+    return button;
+}
+
+CDumbObject* CPropertyDialogFrame::MakeWorkingCopy(CDumbObject* object)
+{
+    auto* copy = object ? dynamic_cast<CDumbObject*>(object->CreateNew()) : nullptr;
+    if (copy)
+        copy->CopyPropertiesFrom(object);
+    return copy;
 }
 
 void CPropertyDialogFrame::closeEvent(QCloseEvent* event)

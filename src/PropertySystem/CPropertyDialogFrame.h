@@ -6,6 +6,10 @@
 
 #include <QtWidgets/QDialog>
 
+class CDumbObject;
+class QBoxLayout;
+class QPushButton;
+
 class CPropertyDialogFrame : public QDialog
 {
     Q_OBJECT
@@ -21,6 +25,15 @@ public:
     bool IsGeometryMoved() const { return m_geometryMoved; }
 
 protected:
+    // Runs the built dialog as the editors' runs answer (RunEditorDialog); a dialog without a
+    // parent goes onto the main window first, keeping its window flags.
+    int RunOnMainWindow(bool modal);
+    // A button of the dialog with its tool tip, added to the button column.
+    QPushButton* AddColumnButton(QBoxLayout* column, const QString& caption, const QString& tip);
+    // A new object of the object's class holding a copy of its values, owned by the caller; what
+    // Cancel puts back.  Null when the class makes no object.
+    static CDumbObject* MakeWorkingCopy(CDumbObject* object);
+
     // Whether the dialog still has its object to act on.
     virtual bool HasEditedObject() const = 0;
     // Closing runs Cancel when it is offered, else OK (through reject() and accept()).

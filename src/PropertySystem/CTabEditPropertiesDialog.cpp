@@ -85,11 +85,7 @@ int CTabEditPropertiesDialog::Run(bool offerCancel)
     }
     m_object->SetupTabEditor(this);
     CreateLayout();
-    if (!parentWidget()) {
-        if (QWidget* main = CUtils::GetMainWindow(this))
-            setParent(main, windowFlags());
-    }
-    return RunEditorDialog(this, m_modal);
+    return RunOnMainWindow(m_modal);
 }
 
 void CTabEditPropertiesDialog::AddPage(CDumbObject* object)

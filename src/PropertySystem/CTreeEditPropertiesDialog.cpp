@@ -105,19 +105,7 @@ int CTreeEditPropertiesDialog::Run(bool offerCancel)
         m_clone = m_object->Clone(CDumbObject::kDetached);
     }
     CreateLayout();
-    if (!parentWidget()) {
-        if (QWidget* main = CUtils::GetMainWindow(this))
-            setParent(main, windowFlags());
-    }
-    return RunEditorDialog(this, m_modal);
-}
-
-QPushButton* CTreeEditPropertiesDialog::AddButton(QVBoxLayout* column, const QString& caption, const QString& tip)
-{
-    auto* button = new QPushButton(caption, this);
-    button->setToolTip(tip);
-    column->addWidget(button);
-    return button;
+    return RunOnMainWindow(m_modal);
 }
 
 void CTreeEditPropertiesDialog::CreateLayout()
@@ -158,34 +146,34 @@ void CTreeEditPropertiesDialog::CreateLayout()
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(3);
     row->addLayout(buttons, 0);
-    QPushButton* ok = AddButton(buttons, tr("OK", "button to accept or say 'OK' to edited changes"),
+    QPushButton* ok = AddColumnButton(buttons, tr("OK", "button to accept or say 'OK' to edited changes"),
                                 tr("Accept any changes and exit the dialog."));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(this, &QDialog::accepted, this, &CTreeEditPropertiesDialog::OnOK);
     if (m_showCancel) {
-        QPushButton* cancel = AddButton(buttons, tr("Cancel", "button to cancel the editing"),
+        QPushButton* cancel = AddColumnButton(buttons, tr("Cancel", "button to cancel the editing"),
                                         tr("Ignore changes and exit the dialog."));
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(this, &QDialog::rejected, this, &CTreeEditPropertiesDialog::OnCancel);
     }
     buttons->addSpacing(3);
     if (IsShowReset())
-        connect(AddButton(buttons, tr("Reset", "Resets properties to default values"),
+        connect(AddColumnButton(buttons, tr("Reset", "Resets properties to default values"),
                           tr("Reset properties to default values")),
                 &QPushButton::clicked, this, &CTreeEditPropertiesDialog::OnReset);
     if (IsShowDelete())
-        connect(AddButton(buttons, tr("Delete", "Deletes the selected item"), tr("Deletes the selected item")),
+        connect(AddColumnButton(buttons, tr("Delete", "Deletes the selected item"), tr("Deletes the selected item")),
                 &QPushButton::clicked, this, &CTreeEditPropertiesDialog::OnDeleteItem);
     if (IsShowDeleteAll())
-        connect(AddButton(buttons, tr("Delete All", "Deletes all items"), tr("Deletes all the items.")),
+        connect(AddColumnButton(buttons, tr("Delete All", "Deletes all items"), tr("Deletes all the items.")),
                 &QPushButton::clicked, this, &CTreeEditPropertiesDialog::OnDeleteAll);
     if (IsShowAllInfo())
-        connect(AddButton(buttons, tr("All Info", "Shows all information."),
+        connect(AddColumnButton(buttons, tr("All Info", "Shows all information."),
                           tr("Shows all the information associated with this object.")),
                 &QPushButton::clicked, this, &CTreeEditPropertiesDialog::OnShowAllInfo);
     buttons->addStretch(1);
-    connect(AddButton(buttons, tr("Help...", "button to launch help"), tr("Select to obtain help on this dialog.")),
+    connect(AddColumnButton(buttons, tr("Help...", "button to launch help"), tr("Select to obtain help on this dialog.")),
             &QPushButton::clicked, this, &CTreeEditPropertiesDialog::OnHelp);
 
     m_description = new QLabel(this);

@@ -65,7 +65,6 @@ protected:
     bool HasEditedObject() const override { return m_object != nullptr; }
 
 private:
-    QPushButton* AddButton(QVBoxLayout* column, const QString& caption, const QString& tip);
     void SelectFirstObject();
     void FinishEditing(bool accepted);
 

@@ -247,6 +247,10 @@ ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, EveryBuiltScriptCallsOnlyRegisteredComma
         for (int i = 0; i < 2; ++i)
             run.prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Rejected)
                                     .ForTitle(QStringLiteral("Edit Properties for CellType2")));
+        // The parameter selection's line opens the children editor of the parameters; it is
+        // closed unchanged.
+        run.prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Rejected)
+                                .ForTitle(QStringLiteral("Edit Parameters")));
         ASSERT_TRUE(run.Delayed()->RunDelayedCommandsNow());
         // A new model: the document submits its own lines at once.
         document->InitializeMap();

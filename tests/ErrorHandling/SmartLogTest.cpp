@@ -643,9 +643,11 @@ TEST_F(SmartLogTest, ComplianceModeOffersNewOnlyToGroupFour)
 
 TEST_F(SmartLogTest, EditorFailsCleanlyWithoutADialog)
 {
+    const auto previous = CObjectEditorFactory::SetChildrenEditorCreator(nullptr);
     StartLog();
     EXPECT_EQ(log->Edit(false, nullptr), 0);
     EXPECT_FALSE(log->IsKeepingEntries());
+    CObjectEditorFactory::SetChildrenEditorCreator(previous);
 }
 
 }  // namespace

@@ -444,14 +444,21 @@ TEST(CellTypeMap, ShowListModePacketsMarksTheActivePacket)
     CDataTransfer sync;
     sync.SetArg(CDataTransfer::ArgName(1), QStringLiteral("ListModeEngine"));
     f.Run("SynchronizeListModePackets", sync);
-    prompts->Expect(CScriptedPromptService::Answer::DialogResult(0));
-    prompts->Expect(CScriptedPromptService::Answer::DialogResult(0));
+    // Each packet: its status report, then its children editor, both closed.
+    for (int i = 0; i < 4; ++i)
+        prompts->Expect(CScriptedPromptService::Answer::DialogResult(0));
     CDataTransfer show;
     f.Run("ShowListModePackets", show);
     QStringList titles;
-    for (const auto& prompt : prompts->Prompts())
-        titles << prompt.title;
+    int editors = 0;
+    for (const auto& prompt : prompts->Prompts()) {
+        if (prompt.widgetClass == QLatin1String("CEditSmartDialog"))
+            ++editors;
+        else
+            titles << prompt.title;
+    }
     CPromptService::Install(std::move(previous));
+    EXPECT_EQ(editors, 2);
     ASSERT_EQ(titles.size(), 2);
     EXPECT_TRUE(titles[0].startsWith(QStringLiteral("Internal Map Packet"))) << titles[0].toStdString();
     EXPECT_TRUE(titles[1].startsWith(QStringLiteral("(active)Internal Engine Packet"))) << titles[1].toStdString();
