@@ -240,13 +240,16 @@ TEST(AxisWidget, PropertyChangesTellTheOwnerWhatItNeedsAndRepaint)
         f.axis->Painter.Ticks().first()->labelText = QStringLiteral("kept");
         c.change(*f.axis);
         EXPECT_EQ(f.MessageIds(), c.messages);
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_EQ(f.owner.messages.first().parameter, c.parameter);
+        }
         EXPECT_EQ(f.Paints() > paintsBefore, c.repaints) << "the parent draws the axis: it is the one repainted";
-        if (c.messages == QList<qint64>{Axis::EXTENT_CHANGED})
+        if (c.messages == QList<qint64>{Axis::EXTENT_CHANGED}) {
             EXPECT_LT(f.axis->height(), extentBefore);
-        if (!c.repaints)
+        }
+        if (!c.repaints) {
             EXPECT_EQ(f.axis->Painter.Ticks().first()->labelText, QStringLiteral("kept")) << "no reaction at all";
+        }
     }
 }
 
@@ -372,7 +375,7 @@ TEST(AxisWidget, TheLabelMenuPicksTheMeasurementShownOnTheAxis)
     EXPECT_EQ(PressAndChoose(&axis, inside, QStringLiteral("FL1-H")), (QStringList{"FSC-A", "SSC-A", "FL1-H"}));
     EXPECT_EQ(axis.GetIntProperty(Axis::kAxisParameterKey), 2);
     EXPECT_EQ(axis.GetStringProperty(Axis::kAxisLabelKey), QStringLiteral("FL1-H"));
-    EXPECT_TRUE(log.Texts().contains(QStringLiteral("Axis parameter changed to: FL1-H"))) << log.Texts().join('\n');
+    EXPECT_TRUE(log.Texts().contains(QStringLiteral("Axis parameter changed to: FL1-H"))) << log.Texts().join('\n').toStdString();
     ASSERT_EQ(f.MessagesOf(Axis::Y_PARAMETER_CHOSEN).size(), 1);
     EXPECT_EQ(f.MessagesOf(Axis::Y_PARAMETER_CHOSEN).first().parameter, 2);
     EXPECT_TRUE(f.MessagesOf(Axis::X_PARAMETER_CHOSEN).isEmpty());

@@ -173,6 +173,7 @@ TEST(MarkerWidget, EveryAnnouncedChangeIsReportedOnceAndAnUnchangedOneNotAtAll)
     ReportRecorder owner;
     CMarkerWidget marker(&strip, QStringLiteral("Low SI"), true, CMarkerWidget::kDiamond);
     owner.SetOwner(&marker);
+    marker.show();
     marker.resize(12, 12);
     QCoreApplication::processEvents();
     owner.reports.clear();
@@ -205,9 +206,11 @@ TEST(MarkerWidget, DraggingFollowsThePointerReportsEachStepAndStaysWithinTheEnds
     ReportRecorder owner;
     CMarkerWidget marker(&strip, QStringLiteral("High SI"), true, CMarkerWidget::kSquare);
     owner.SetOwner(&marker);
+    marker.show();
     marker.resize(12, 12);
     marker.SetMarkerPosition(50, false);
     QCoreApplication::processEvents();
+    owner.reports.clear();
     CTestLogSink log;
 
     // Pressed 4 pixels into the marker at x = 94; each move places its left edge 4 pixels left
