@@ -444,9 +444,18 @@ TEST(AxisWidget, TheParentDrawsTheAxisAtTheWidgetsPlaceAndHoverTakesItsCoordinat
         ownPen = ownPen || own.pixel(x, 0) == kPen;
     EXPECT_FALSE(ownPen) << "the widget paints nothing of its own";
 
-    const QPoint onLabel = axis.Painter.LabelBox().center() - axis.pos();
+    const QRect box = axis.Painter.LabelBox();
+    const auto framed = [&box](const QImage& image) {
+        int marked = 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            marked += image.pixel(x, box.top()) != 0xffffffffu;
+        return marked > box.width() / 2;
+    };
+    EXPECT_FALSE(framed(drawn));
+    const QPoint onLabel = box.center() - axis.pos();
     Send(&axis, QEvent::MouseMove, onLabel);
     EXPECT_TRUE(axis.IsHovered());
+    EXPECT_TRUE(framed(f.Paint())) << "a frame around the label says it opens a menu";
     Send(&axis, QEvent::MouseMove, QPoint(2, 2));
     EXPECT_FALSE(axis.IsHovered());
     Send(&axis, QEvent::MouseMove, onLabel);

@@ -80,18 +80,18 @@ ZV_WIDGET_SCENE("Plots", "markers", 900, 460)
         auto* caption = new QLabel(QString::fromLatin1(c.caption), window.get());
         caption->setGeometry(40, y, 600, 20);
         auto* strip = new CMarkerStrip(window.get(), true);
-        strip->setGeometry(60, y + 30, 560, 16);
+        strip->setGeometry(60, y + 30, 560, 22);
         AddMarkers(strip, true, c);
         y += 110;
     }
     int x = 700;
     for (const StripCase& c : kStrips) {
         auto* strip = new CMarkerStrip(window.get(), false);
-        strip->setGeometry(x, 50, 16, 300);
+        strip->setGeometry(x, 50, 22, 300);
         AddMarkers(strip, false, c);
         auto* caption = new QLabel(c.shape == CMarkerWidget::kSquare ? QStringLiteral("Square") : QStringLiteral("Diamond"),
                                    window.get());
-        caption->setGeometry(x - 22, 370, 60, 20);
+        caption->setGeometry(x - 19, 370, 60, 20);
         caption->setAlignment(Qt::AlignCenter);
         x += 100;
     }

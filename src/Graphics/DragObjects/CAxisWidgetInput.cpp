@@ -57,6 +57,9 @@ void CAxisWidget::DrawAxis(QPainter* painter)
         QStyleOptionFocusRect frame;
         frame.initFrom(this);
         frame.rect = Painter.LabelBox();
+        // Styles draw the frame only for focus that came by keyboard; under the pointer it is the
+        // sign that the label opens a menu, so it is always drawn.
+        frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, this);
     }
 }
