@@ -339,6 +339,7 @@ TEST(AxisWidget, TheExtendedEditorSwapsTheTypeAndModeRows)
 
 TEST(AxisWidget, TheTransformationButtonAsksTheOwnerToEditTheMeasurementsTransform)
 {
+    AxisOnParent f;  // the first axis of a run sets the keys' editors up
     const CPropertyRegisterItem* descriptor =
         CPropertyManager::FindPropertyDescriptor(Axis::kAxisEditTransformationKey);
     ASSERT_NE(descriptor, nullptr);
@@ -347,7 +348,6 @@ TEST(AxisWidget, TheTransformationButtonAsksTheOwnerToEditTheMeasurementsTransfo
     EXPECT_EQ(button->buttonText, QStringLiteral("Edit Transformation..."));
     EXPECT_TRUE(button->m_bCallHandlers) << "the click reaches the axis's own handler";
 
-    AxisOnParent f;
     f.axis->SetIntProperty(Axis::kAxisParameterKey, 3, kAnnounce);
     f.owner.messages.clear();
     f.axis->ActionButtonClicked(f.axis->GetStringProperty(Axis::kAxisEditTransformationKey));

@@ -6,7 +6,6 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
-#include "support/CMessageRecorder.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>
@@ -21,37 +20,12 @@ namespace {
 
 constexpr auto kAnnounce = CPropertyManager::kNotifyWhenKeyNotifies;
 
-// A shown strip of the given size with one marker in it, the marker's messages going to a
-// recorder.
-struct Strip
-{
-    Strip(QSize size, bool horizontal, qint32 shape = CMarkerWidget::kSquare)
-    {
-        strip.resize(size);
-        strip.show();
-        marker = new CMarkerWidget(&strip, QStringLiteral("Low SI"), horizontal, shape);
-        owner.SetOwner(marker);
-        marker->show();
-        // The strip's owner sizes the marker; the marker makes itself square and takes its place.
-        marker->resize(1, 1);
-        QCoreApplication::processEvents();
-    }
-    ~Strip() { delete marker; }
-
-    double Position() const { return marker->GetDoubleProperty(CMarkerWidget::kMarkerPositionKey); }
-
-    CMessageRecorder owner;
-    QWidget strip;
-    CMarkerWidget* marker = nullptr;
-};
-
 // The last message's packet read while it is still alive: the recorder keeps only its address.
 struct Report
 {
     QString name;
     bool horizontal = false;
     double position = -1;
-    int count = 0;
 };
 
 class ReportRecorder : public CCommonInterface
@@ -81,6 +55,32 @@ public:
             positions << r.position;
         return positions;
     }
+};
+
+// A shown strip of the given size with one marker in it, the marker's messages going to a
+// recorder.
+struct Strip
+{
+    Strip(QSize size, bool horizontal, qint32 shape = CMarkerWidget::kSquare)
+    {
+        strip.resize(size);
+        strip.show();
+        marker = new CMarkerWidget(&strip, QStringLiteral("Low SI"), horizontal, shape);
+        owner.SetOwner(marker);
+        marker->show();
+        // The strip's owner sizes the marker; the marker makes itself square and takes its place.
+        marker->resize(1, 1);
+        QCoreApplication::processEvents();
+        // The first placement is announced; the tests look at what follows.
+        owner.reports.clear();
+    }
+    ~Strip() { delete marker; }
+
+    double Position() const { return marker->GetDoubleProperty(CMarkerWidget::kMarkerPositionKey); }
+
+    ReportRecorder owner;
+    QWidget strip;
+    CMarkerWidget* marker = nullptr;
 };
 
 // A mouse event as the window system hands it to the widget under a grab: to the widget itself.
@@ -167,16 +167,9 @@ TEST(MarkerWidget, SitsCentredOnItsPositionAndFillsTheStripAcross)
 
 TEST(MarkerWidget, EveryAnnouncedChangeIsReportedOnceAndAnUnchangedOneNotAtAll)
 {
-    QWidget strip;
-    strip.resize(200, 12);
-    strip.show();
-    ReportRecorder owner;
-    CMarkerWidget marker(&strip, QStringLiteral("Low SI"), true, CMarkerWidget::kDiamond);
-    owner.SetOwner(&marker);
-    marker.show();
-    marker.resize(12, 12);
-    QCoreApplication::processEvents();
-    owner.reports.clear();
+    Strip strip({200, 12}, true);
+    CMarkerWidget& marker = *strip.marker;
+    ReportRecorder& owner = strip.owner;
 
     marker.SetMarkerPosition(30, true);
     ASSERT_EQ(owner.reports.size(), 1);
@@ -200,17 +193,10 @@ TEST(MarkerWidget, EveryAnnouncedChangeIsReportedOnceAndAnUnchangedOneNotAtAll)
 
 TEST(MarkerWidget, DraggingFollowsThePointerReportsEachStepAndStaysWithinTheEnds)
 {
-    QWidget strip;
-    strip.resize(200, 12);
-    strip.show();
-    ReportRecorder owner;
-    CMarkerWidget marker(&strip, QStringLiteral("High SI"), true, CMarkerWidget::kSquare);
-    owner.SetOwner(&marker);
-    marker.show();
-    marker.resize(12, 12);
+    Strip strip({200, 12}, true);
+    CMarkerWidget& marker = *strip.marker;
+    ReportRecorder& owner = strip.owner;
     marker.SetMarkerPosition(50, false);
-    QCoreApplication::processEvents();
-    owner.reports.clear();
     CTestLogSink log;
 
     // Pressed 4 pixels into the marker at x = 94; each move places its left edge 4 pixels left
@@ -268,6 +254,8 @@ TEST(MarkerWidget, TransparencyGivesTheTruncatedAlphaOfTheFill)
     EXPECT_EQ(qAlpha(image.pixel(6, 6)), 127);
     EXPECT_NEAR(qBlue(image.pixel(6, 6)), 255, 1);
     EXPECT_EQ(image.pixel(0, 6), 0xffffffffu) << "the perimeter is opaque white";
+    EXPECT_EQ(image.pixel(11, 6), 0xffffffffu) << "the right edge lies on the widget's last column";
+    EXPECT_EQ(image.pixel(6, 11), 0xffffffffu) << "the bottom edge on its last row";
 }
 
 TEST(MarkerWidget, ShapesFillTheirOutlineAndAnUnknownShapeDrawsNothing)
