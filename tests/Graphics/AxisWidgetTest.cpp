@@ -20,13 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
-#include <QtTest/QTest>
-#include <QtWidgets/QMenu>
 
 #include <functional>
 #include <memory>
@@ -127,34 +123,21 @@ void Send(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton butt
     QCoreApplication::sendEvent(widget, &event);
 }
 
-// Presses inside the widget and, while a pop-up menu runs, records its entries and triggers the
-// one of the given text (or closes the menu when there is none).  Answers the entries seen; no
-// entries when no menu opened.
-QStringList PressAndChoose(QWidget* widget, QPoint local, const QString& choice)
+// Presses inside the widget and answers the pop-up menu it runs with the entry of the given text
+// (none closes it).  Answers the menu's entries; none when no menu ran.
+QStringList PressAndChoose(CScriptedPromptGuard& prompts, QWidget* widget, QPoint local, const QString& choice)
 {
-    QStringList seen;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        timer.stop();
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator())
-                seen << action->text();
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator() && action->text() == choice) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        menu->close();
-    });
-    timer.start();
+    prompts->ClearPrompts();
+    prompts->ClearAnswers();
+    if (!choice.isEmpty())
+        prompts->Expect(CScriptedPromptService::Answer::Choice(choice));
     Send(widget, QEvent::MouseButtonPress, local, Qt::LeftButton);
     QCoreApplication::processEvents();
-    return seen;
+    if (prompts->Prompts().isEmpty())
+        return {};
+    EXPECT_EQ(prompts->Prompts().size(), 1);
+    EXPECT_EQ(prompts->Prompts().first().kind, CScriptedPromptService::Kind::Menu);
+    return prompts->Prompts().first().items;
 }
 
 }  // namespace
@@ -359,6 +342,7 @@ TEST(AxisWidget, TheTransformationButtonAsksTheOwnerToEditTheMeasurementsTransfo
 
 TEST(AxisWidget, TheLabelMenuPicksTheMeasurementShownOnTheAxis)
 {
+    CScriptedPromptGuard prompts;
     AxisOnParent f(Axis::kVertical);
     Axis& axis = *f.axis;
     axis.ParameterNames = QStringList{"FSC-A", "SSC-A", "FL1-H"};
@@ -372,7 +356,8 @@ TEST(AxisWidget, TheLabelMenuPicksTheMeasurementShownOnTheAxis)
     f.owner.messages.clear();
     CTestLogSink log;
 
-    EXPECT_EQ(PressAndChoose(&axis, inside, QStringLiteral("FL1-H")), (QStringList{"FSC-A", "SSC-A", "FL1-H"}));
+    EXPECT_EQ(PressAndChoose(prompts, &axis, inside, QStringLiteral("FL1-H")), (QStringList{"FSC-A", "SSC-A", "FL1-H"}));
+    EXPECT_EQ(prompts->Prompts().first().parent, &axis) << "the menu belongs to the axis";
     EXPECT_EQ(axis.GetIntProperty(Axis::kAxisParameterKey), 2);
     EXPECT_EQ(axis.GetStringProperty(Axis::kAxisLabelKey), QStringLiteral("FL1-H"));
     EXPECT_TRUE(log.Texts().contains(QStringLiteral("Axis parameter changed to: FL1-H"))) << log.Texts().join('\n').toStdString();
@@ -382,13 +367,13 @@ TEST(AxisWidget, TheLabelMenuPicksTheMeasurementShownOnTheAxis)
 
     // Closed without a choice: nothing changes, nothing is sent.
     f.owner.messages.clear();
-    EXPECT_EQ(PressAndChoose(&axis, inside, QString()).size(), 3);
+    EXPECT_EQ(PressAndChoose(prompts, &axis, inside, QString()).size(), 3);
     EXPECT_EQ(axis.GetIntProperty(Axis::kAxisParameterKey), 2);
     EXPECT_TRUE(f.owner.messages.isEmpty());
 
     // With the transform entry: it comes first and asks for the measurement's transform.
     axis.TransformMenuEnabled = true;
-    EXPECT_EQ(PressAndChoose(&axis, inside, QStringLiteral("Transformations...")),
+    EXPECT_EQ(PressAndChoose(prompts, &axis, inside, QStringLiteral("Transformations...")),
               (QStringList{"Transformations...", "FSC-A", "SSC-A", "FL1-H"}));
     ASSERT_EQ(f.MessageIds(), QList<qint64>{Axis::EDIT_TRANSFORMATION});
     EXPECT_EQ(f.owner.messages.first().parameter, 2);
@@ -416,6 +401,7 @@ TEST(AxisWidget, TheLabelMenuOpensOnlyOnTheLabelOfAnAxisThatOffersEntries)
         {"no measurement shown", names, false, true, -1, true},
         {"label menu switched off", names, false, false, 0, true},
     };
+    CScriptedPromptGuard prompts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AxisOnParent f;
@@ -425,7 +411,7 @@ TEST(AxisWidget, TheLabelMenuOpensOnlyOnTheLabelOfAnAxisThatOffersEntries)
         f.axis->SetIntProperty(Axis::kAxisParameterKey, c.parameter, kAnnounce);
         f.Paint();
         const QPoint point = c.onLabel ? f.axis->Painter.LabelBox().center() - f.axis->pos() : QPoint(2, 2);
-        EXPECT_TRUE(PressAndChoose(f.axis, point, QStringLiteral("SSC-A")).isEmpty()) << "no menu";
+        EXPECT_TRUE(PressAndChoose(prompts, f.axis, point, QStringLiteral("SSC-A")).isEmpty()) << "no menu";
         EXPECT_EQ(f.axis->GetIntProperty(Axis::kAxisParameterKey), c.parameter);
     }
 }
@@ -626,4 +612,19 @@ TEST(AxisWidget, AnAttachedAxisOffersItsDrawingSettingsAsPreferences)
 
     axes->SetUIntProperty(Axis::kAxisPenColorKey, 0xff336699u, CPropertyManager::kNotifyAlways);
     EXPECT_EQ(axis->GetUIntProperty(Axis::kAxisPenColorKey), 0xff336699u) << "the preference reaches the axis";
+}
+
+TEST(AxisWidget, ADoubleClickOpensThePropertiesOfAnEditableAxis)
+{
+    CScriptedPromptGuard prompts;
+    AxisOnParent f;
+    f.axis->SetBoolProperty(CDumbObject::kEditEnableKey, false, CPropertyManager::kSilent);
+    Send(f.axis, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton);
+    EXPECT_TRUE(prompts->Prompts().isEmpty());
+
+    f.axis->SetBoolProperty(CDumbObject::kEditEnableKey, true, CPropertyManager::kSilent);
+    Send(f.axis, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton);
+    ASSERT_EQ(prompts->Prompts().size(), 1);
+    EXPECT_EQ(prompts->Prompts().first().kind, CScriptedPromptService::Kind::Dialog);
+    EXPECT_EQ(prompts->Prompts().first().widgetClass, QStringLiteral("CEditPropertiesDialog"));
 }

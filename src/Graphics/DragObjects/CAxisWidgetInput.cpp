@@ -5,6 +5,7 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/Canvas/CGraphUtils.h"
+#include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
 #include <QtCore/QCoreApplication>
@@ -153,7 +154,7 @@ void CAxisWidget::mousePressEvent(QMouseEvent* event)
         }
         for (const QString& name : std::as_const(ParameterNames))
             menu->addAction(name);
-        const QAction* chosen = menu->exec(event->globalPosition().toPoint());
+        const QAction* chosen = CPromptService::Instance().ChooseFromMenu(menu, event->globalPosition().toPoint());
         const QString text = chosen ? chosen->text() : QString();
         if (!self)
             return;
