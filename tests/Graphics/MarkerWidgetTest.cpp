@@ -285,3 +285,17 @@ TEST(MarkerWidget, ShapesFillTheirOutlineAndAnUnknownShapeDrawsNothing)
         }
     }
 }
+
+TEST(MarkerWidget, AVerticalMarkerRisesWithThePointer)
+{
+    Strip strip({12, 200}, false);
+    CMarkerWidget& marker = *strip.marker;
+    marker.SetMarkerPosition(50, false);
+    ASSERT_EQ(marker.pos(), QPoint(0, 94));
+    Send(&marker, QEvent::MouseButtonPress, QPoint(6, 4), Qt::LeftButton);
+    Send(&marker, QEvent::MouseMove, QPoint(6, 4 - 50), Qt::LeftButton);  // 50 px up: a quarter of the strip
+    Send(&marker, QEvent::MouseButtonRelease, QPoint(6, 4 - 50), Qt::NoButton);
+    EXPECT_EQ(marker.pos(), QPoint(0, 44));
+    EXPECT_EQ(strip.owner.Positions(), QList<double>{75});
+    EXPECT_FALSE(strip.owner.reports.first().horizontal);
+}
