@@ -332,8 +332,15 @@ TEST(AxisWidget, TheTransformationButtonAsksTheOwnerToEditTheMeasurementsTransfo
     EXPECT_TRUE(button->m_bCallHandlers) << "the click reaches the axis's own handler";
 
     f.axis->SetIntProperty(Axis::kAxisParameterKey, 3, kAnnounce);
+    // The button takes the type row's place in a sheet that lists it.
+    f.axis->AddProperty(Axis::kAxisTypeKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    f.axis->SetExtendedEditor(true);
+    CSmartPropertyListTable sheet(f.axis);
+    sheet.show();
+    CSmartTableItem* cell = sheet.FindValueCell(Axis::kAxisEditTransformationKey);
+    ASSERT_NE(cell, nullptr);
     f.owner.messages.clear();
-    f.axis->ActionButtonClicked(f.axis->GetStringProperty(Axis::kAxisEditTransformationKey));
+    cell->OnActionButtonClicked();
     ASSERT_EQ(f.MessageIds(), QList<qint64>{Axis::EDIT_TRANSFORMATION});
     EXPECT_EQ(f.owner.messages.first().parameter, 3);
     f.axis->ActionButtonClicked(QStringLiteral("edittransformation"));
