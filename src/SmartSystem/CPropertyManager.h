@@ -197,6 +197,16 @@ public:
     CEditPropertyItem* AddProperty(qint32 id, qint32 lockState, qint32 kind, CPropertyManager* owner = nullptr);
     // Appends a heading row, its text padded with a blank on each side.
     CEditPropertyItem* AddNamedProperty(const QString& headingText, const QColor& headingColor, const QColor& backgroundColor);
+    // Inserts an item before the row at index (appends when the index is past the end) and makes
+    // it the key's item.
+    CEditPropertyItem* InsertProperty(qsizetype index, qint32 id, qint32 lockState, qint32 kind,
+                                      CPropertyManager* owner = nullptr);
+    // Puts an item of newId in the place of the row of oldId, which is deleted; null (and nothing
+    // changed) when there is no row of oldId.
+    CEditPropertyItem* ReplaceProperty(qint32 oldId, qint32 newId, qint32 lockState, qint32 kind,
+                                       CPropertyManager* owner = nullptr);
+    // The row index of the key's item, -1 when it has none.
+    qsizetype IndexOfPropertyItem(qint32 id) const;
     CEditPropertyItem* FindPropertyItem(qint32 id) const;
     void RemoveEditPropertyItem(qint32 id);
     // Deletes every item; stored values stay.

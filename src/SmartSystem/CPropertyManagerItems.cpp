@@ -8,6 +8,8 @@
 
 #include <QtGui/QValidator>
 
+#include <algorithm>
+
 CEditPropertyItem* CPropertyManager::AddProperty(qint32 id, qint32 lockState, qint32 kind, CPropertyManager* owner)
 {
     auto* item = new CEditPropertyItem(id, lockState, kind, owner);
@@ -22,6 +24,31 @@ CEditPropertyItem* CPropertyManager::AddNamedProperty(const QString& headingText
     auto* item = new CEditPropertyItem(QLatin1Char(' ') + headingText + QLatin1Char(' '), headingColor, backgroundColor);
     m_items.append(item);
     return item;
+}
+
+CEditPropertyItem* CPropertyManager::InsertProperty(qsizetype index, qint32 id, qint32 lockState, qint32 kind,
+                                                    CPropertyManager* owner)
+{
+    auto* item = new CEditPropertyItem(id, lockState, kind, owner);
+    m_items.insert(std::clamp<qsizetype>(index, 0, m_items.size()), item);
+    m_itemIndex.insert(id, item);
+    return item;
+}
+
+CEditPropertyItem* CPropertyManager::ReplaceProperty(qint32 oldId, qint32 newId, qint32 lockState, qint32 kind,
+                                                     CPropertyManager* owner)
+{
+    const qsizetype index = IndexOfPropertyItem(oldId);
+    if (index < 0)
+        return nullptr;
+    RemoveEditPropertyItem(oldId);
+    return InsertProperty(index, newId, lockState, kind, owner);
+}
+
+qsizetype CPropertyManager::IndexOfPropertyItem(qint32 id) const
+{
+    const CEditPropertyItem* item = FindPropertyItem(id);
+    return item ? m_items.indexOf(item) : -1;
 }
 
 CEditPropertyItem* CPropertyManager::FindPropertyItem(qint32 id) const

@@ -87,6 +87,31 @@ TEST(PropertyItems, ItemsAndTheIndex)
     EXPECT_EQ(CPropertyManager().EstimatePropertiesSize(), 0);
 }
 
+TEST(PropertyItems, RowsAreInsertedAndReplacedInPlace)
+{
+    CPropertyManager object;
+    CEditPropertyItem* heading = object.AddNamedProperty(QStringLiteral("Display"), Qt::blue, Qt::white);
+    CEditPropertyItem* label = object.AddProperty(kLabelKey, 1, 0);
+
+    CEditPropertyItem* count = object.InsertProperty(1, kCountKey, 0, 0);
+    EXPECT_EQ(object.GetPropertyItems(), (QList<CEditPropertyItem*>{heading, count, label}));
+    EXPECT_EQ(object.FindPropertyItem(kCountKey), count);
+    EXPECT_EQ(object.IndexOfPropertyItem(kLabelKey), 2);
+    CEditPropertyItem* path = object.InsertProperty(99, kPathKey, 1, 0);
+    EXPECT_EQ(object.GetPropertyItems().last(), path) << "an index past the end appends";
+
+    CEditPropertyItem* replaced = object.ReplaceProperty(kCountKey, kNoValueKey, 1, 0);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(object.GetPropertyItems(), (QList<CEditPropertyItem*>{heading, replaced, label, path}));
+    EXPECT_EQ(object.FindPropertyItem(kCountKey), nullptr);
+    EXPECT_EQ(object.FindPropertyItem(kNoValueKey), replaced);
+    EXPECT_EQ(replaced->lockState, 1);
+
+    EXPECT_EQ(object.ReplaceProperty(kCountKey, kCountKey, 1, 0), nullptr) << "no row of the key: nothing changes";
+    EXPECT_EQ(object.GetPropertyItems().size(), 4);
+    EXPECT_EQ(object.IndexOfPropertyItem(kCountKey), -1);
+}
+
 TEST(PropertyItems, CaptionFallsBackStepByStep)
 {
     ChildStore object;
