@@ -35,6 +35,11 @@ TEST(CanvasClipboard, APageCopyPastesAsNamedPagesWithUnmovedCopies)
     CDragWidget* box = f.AddBox(QStringLiteral("Box"), 1, 120, 140);
     f.AddBox(QStringLiteral("Fixed"), 1)->SetBoolProperty(CDragWidget::kEnableCopyKey, false, CPropertyManager::kSilent);
     f.AddBox(QStringLiteral("Everywhere"), 0);
+    {
+        const std::unique_ptr<CPageData> made(canvas->CreatePageData());
+        EXPECT_EQ(made->GetStringProperty(CSmartObject::kBinaryExtensionKey), QStringLiteral("cpd"));
+        EXPECT_EQ(made->GetPage()->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Results"));
+    }
     CTestLogSink log;
 
     canvas->CopyPageToClipboard();
@@ -47,7 +52,6 @@ TEST(CanvasClipboard, APageCopyPastesAsNamedPagesWithUnmovedCopies)
     auto* page = dynamic_cast<CPageData*>(object.get());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetName(), QStringLiteral("Page Data"));
-    EXPECT_EQ(page->GetStringProperty(CSmartObject::kBinaryExtensionKey), QStringLiteral("cpd"));
     ASSERT_NE(page->GetObjectGroup(), nullptr);
     EXPECT_EQ(treetest::ChildNames(page->GetObjectGroup()), QStringList{QStringLiteral("Box")})
         << "only the page's own copyable objects";

@@ -163,6 +163,7 @@ TEST(DragWidgetCommands, CopyAndMoveToAPageWorkOnTheSelection)
     EXPECT_EQ(copy->GetDisplayedRect(), picture->GetDisplayedRect());
     EXPECT_EQ(copy->GetPixmap().toImage().pixelColor(3, 3), QColor(Qt::red)) << "the bitmap keeps its pixels";
 
+    ASSERT_EQ(f.canvas->GetSelection().size(), 2) << "the copy came unselected";
     prompts->Expect(Answer::Choice(QStringLiteral("Page2")));
     picture->MoveToPage();
     EXPECT_EQ(prompts->Prompts().at(1).items, (QStringList{QStringLiteral("Master Page"), QStringLiteral("Page2")}))
@@ -205,6 +206,7 @@ TEST(DragWidgetCommands, CutDeleteAndTheHostedGraphMessages)
     EXPECT_TRUE(frozen->ProcessMessage(nullptr, CDragWidget::COPY_TO_CLIPBOARD, 0, nullptr));
     EXPECT_NE(CTransferFixture::ClipboardObject(), nullptr);
     QTemporaryDir folder;
+    f.canvas->SetStringProperty(CCanvasWidget::kCanvasSaveFormatKey, QStringLiteral("png"), CPropertyManager::kSilent);
     const QString path = folder.filePath(QStringLiteral("frozen.png"));
     prompts->Expect(Answer::Files({path}));
     EXPECT_TRUE(frozen->ProcessMessage(nullptr, CDragWidget::SAVE_AS_IMAGE, 0, nullptr));

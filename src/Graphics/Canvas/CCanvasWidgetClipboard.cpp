@@ -192,6 +192,9 @@ CDragWidget* CCanvasWidget::PlaceCopyOf(CDragWidget* source)
     CDragWidget* copy = source->CreateNew();
     copy->CDumbObject::CopyFrom(source);
     copy->SetStringProperty(kNameKey, name, kSilent);
+    // An object that joins the canvas selected becomes the only selection: the copy joins
+    // unselected and takes the source's state with the copy that follows.
+    copy->SetBoolProperty(CDragWidget::kSelectedKey, false, kSilent);
     if (!AddDragWidget(copy, true)) {
         delete copy;
         return nullptr;
