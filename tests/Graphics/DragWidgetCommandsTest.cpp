@@ -15,6 +15,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtXml/QDomDocument>
 
@@ -49,6 +50,19 @@ void PopUp(CDragWidget* object)
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), object->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(object, &event);
 }
+
+// Counts the announced changes of its selection.
+class CCountingBox : public CDragRectangle
+{
+public:
+    CCountingBox() : CDragRectangle(QStringLiteral("Box"), QString()) {}
+    void OnSelectionChanged(bool selected) override
+    {
+        ++selectionChanges;
+        CDragRectangle::OnSelectionChanged(selected);
+    }
+    int selectionChanges = 0;
+};
 
 const QStringList kAll = {"Copy",           "Save Image...",   "-", "Edit...", "-", "Bring To Front", "Send To Back",
                           "Copy to Page...", "Move to Page...", "-", "Delete"};
@@ -218,9 +232,13 @@ TEST(DragWidgetCommands, CutDeleteAndTheHostedGraphMessages)
 TEST(DragWidgetCommands, ClipboardDataFollowsTheCopyResolution)
 {
     CTransferFixture f(false);
-    CDragWidget* box = f.AddBox(QStringLiteral("Box"), 0, 96, 96);
+    auto* box = new CCountingBox();
+    const QRectF rect(96, 96, 100, 50);
+    box->SetObjectPoints({rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()});
+    f.canvas->AddDragWidget(box, false);
     box->SetStringProperty(CDumbObject::kUserNameKey, QString(), CPropertyManager::kSilent);
     f.canvas->SelectDragWidget(box, false);
+    const int changes = box->selectionChanges;
     CPropertyRegisterItem* dpi = CPropertyManager::FindPropertyDescriptor(CCanvasWidget::kCanvasCopyDPIKey);
     ASSERT_NE(dpi, nullptr);
     const int screen = std::max(box->logicalDpiX(), box->logicalDpiY());
@@ -245,6 +263,7 @@ TEST(DragWidgetCommands, ClipboardDataFollowsTheCopyResolution)
         EXPECT_EQ(svg.documentElement().firstChildElement(QStringLiteral("title")).text(), QStringLiteral(" SVG"));
     }
     EXPECT_TRUE(box->GetBoolProperty(CDragWidget::kSelectedKey)) << "still selected after rendering";
+    EXPECT_EQ(box->selectionChanges, changes) << "rendering announces no change of the selection";
 }
 
 TEST(DragWidgetCommands, TheContainerMenuFlagsForSavingAndItsOutputShowsTitles)
@@ -256,7 +275,13 @@ TEST(DragWidgetCommands, TheContainerMenuFlagsForSavingAndItsOutputShowsTitles)
     frame->SetObjectPoints({rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()});
     f.canvas->AddDragWidget(frame, false);
     frame->SetStringProperty(CDragContainer::kLeftTitleKey, QStringLiteral("WWWWWWWW"), CPropertyManager::kNotifyWhenKeyNotifies);
+    auto* content = new QLabel(QStringLiteral("MMMMMMMM"), frame);
+    QFont big = content->font();
+    big.setPixelSize(40);
+    content->setFont(big);
+    frame->GetVerticalLayout()->addWidget(content);
     QCoreApplication::processEvents();
+    frame->GetVerticalLayout()->activate();
 
     EXPECT_EQ(Entry(frame, QStringLiteral("Edit...")), nullptr);
     QAction* edit = Entry(frame, QStringLiteral("Edit Frame..."));
@@ -284,12 +309,16 @@ TEST(DragWidgetCommands, TheContainerMenuFlagsForSavingAndItsOutputShowsTitles)
         QPainter painter(&image);
         frame->PaintForOutput(&painter);
     }
-    const QRect title = frame->GetLeftLabel()->geometry().translated(frame->pos());
-    int dark = 0;
-    for (int y = title.top(); y <= title.bottom(); ++y)
-        for (int x = title.left(); x <= title.right(); ++x)
-            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
-    EXPECT_GT(dark, 10) << "the title is painted";
-    EXPECT_EQ(image.pixelColor(150, 250), QColor(Qt::white)) << "the white panel";
+    const auto darkPixels = [&image, frame](QWidget* child) {
+        const QRect area = child->geometry().translated(frame->pos()) & image.rect();
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(frame->GetLeftLabel()), 10) << "the title is painted";
+    EXPECT_GT(darkPixels(content), 100) << "the content is painted";
+    EXPECT_EQ(image.pixelColor(150, 292), QColor(Qt::white)) << "the white panel";
     EXPECT_EQ(image.pixelColor(90, 90), QColor(Qt::green)) << "nothing outside the frame: no handles";
 }
