@@ -55,6 +55,8 @@ TEST(CanvasPageFiles, SavedObjectsReturnToTheirPagesAndNeverShareANameOnReturn)
     CCanvasWidget* canvas = f.canvas;
     CDragWidget* one = f.AddBox(QStringLiteral("One"), 1);
     CDragWidget* two = f.AddBox(QStringLiteral("Two"), 2, 300, 300);
+    CDragWidget* region = f.AddBox(QStringLiteral("R1"), 1, 300, 100);
+    CDragWidget* label = f.AddBox(QStringLiteral("R1_Label"), 1, 300, 170);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("objects.bin"));
 
@@ -64,6 +66,8 @@ TEST(CanvasPageFiles, SavedObjectsReturnToTheirPagesAndNeverShareANameOnReturn)
 
     canvas->SelectDragWidget(one, false);
     canvas->SelectDragWidget(two, true);
+    canvas->SelectDragWidget(region, true);
+    canvas->SelectDragWidget(label, true);
     prompts->Expect(Answer::Files({path}));
     canvas->SaveSelectedObjects();
     ASSERT_TRUE(QFile::exists(path));
@@ -71,6 +75,8 @@ TEST(CanvasPageFiles, SavedObjectsReturnToTheirPagesAndNeverShareANameOnReturn)
 
     canvas->DeleteDragWidget(one);
     canvas->DeleteDragWidget(two);
+    canvas->DeleteDragWidget(region);
+    canvas->DeleteDragWidget(label);
     EXPECT_TRUE(canvas->OpenSavedObjects(path));
     ASSERT_NE(f.Find(QStringLiteral("One")), nullptr);
     ASSERT_NE(f.Find(QStringLiteral("Two")), nullptr);
@@ -80,7 +86,9 @@ TEST(CanvasPageFiles, SavedObjectsReturnToTheirPagesAndNeverShareANameOnReturn)
 
     // Opened again, the taken names are made unique as paste makes them.
     EXPECT_TRUE(canvas->OpenSavedObjects(path));
-    EXPECT_EQ(f.NamesOnPage(1), (QStringList{QStringLiteral("One"), QStringLiteral("One1")}));
+    EXPECT_EQ(f.NamesOnPage(1), (QStringList{QStringLiteral("One"), QStringLiteral("R1"), QStringLiteral("R1_Label"),
+                                             QStringLiteral("One1"), QStringLiteral("R2"), QStringLiteral("R2_Label")}))
+        << "a region's label follows its region's new name";
     EXPECT_EQ(f.NamesOnPage(2), (QStringList{QStringLiteral("Two"), QStringLiteral("Two1")}));
 
     // A missing file places nothing.
@@ -96,4 +104,24 @@ TEST(CanvasPageFiles, SavedObjectsReturnToTheirPagesAndNeverShareANameOnReturn)
         ASSERT_NE(packet.GetArg(CDataTransfer::ReturnName()), nullptr);
         EXPECT_EQ(packet.GetArg(CDataTransfer::ReturnName())->toBool(), file == path);
     }
+}
+
+TEST(CanvasPageFiles, TheWholeCanvasSavesAndOpensWithItsObjects)
+{
+    CScriptedPromptGuard prompts;
+    CTransferFixture f(true, 2);
+    f.AddBox(QStringLiteral("Kept"), 2, 150, 160);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("canvas.cvs"));
+    prompts->Expect(Answer::Files({path}));
+    f.canvas->SaveAllDragObjects();
+    ASSERT_TRUE(QFile::exists(path)) << prompts->Prompts().value(0).Describe().toStdString();
+    f.canvas->DeleteDragWidget(f.Find(QStringLiteral("Kept")));
+    prompts->Expect(Answer::Files({path}));
+    f.canvas->OpenAllDragObjects();
+    CDragWidget* kept = f.Find(QStringLiteral("Kept"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetIntProperty(CDragWidget::kPageNumberKey), 2);
+    EXPECT_EQ(kept->GetDisplayedRect().topLeft(), QPointF(150, 160));
+    EXPECT_EQ(f.canvas->GetPageCount(), 3);
 }

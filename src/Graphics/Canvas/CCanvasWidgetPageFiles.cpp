@@ -11,6 +11,9 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CUtils.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
 #include <memory>
 
 ZV_REGISTER_ACTION(CCanvasWidget, "OpenSavedDragObjects", CRegisterAction::USER,
@@ -20,6 +23,49 @@ ZV_REGISTER_ACTION(CCanvasWidget, "OpenSavedDragObjects", CRegisterAction::USER,
 namespace {
 
 const QString kTempObjectsName = QStringLiteral("AllCanvasTempDragWidgets");
+const QString kLabelSuffix = QStringLiteral("_Label");
+
+// The names the opened objects take: their own where it is free, else the first free one their
+// name without trailing digits gives, as paste names objects.  A region's label (the region's
+// name followed by "_Label") follows its region's new name, so the two still belong together.
+QHash<QString, QString> NamesForOpenedObjects(const QList<CDumbObject*>& saved, const CSmartObject* objects)
+{
+    QSet<QString> savedNames;
+    for (const CDumbObject* child : saved)
+        savedNames.insert(child->GetName());
+    QSet<QString> taken;
+    for (const CDumbObject* child : objects->GetChildren())
+        taken.insert(child->GetName());
+    const auto unique = [&taken](const QString& wanted) {
+        if (!taken.contains(wanted))
+            return wanted;
+        const QString stem = CUtils::RemoveTrailingDigits(wanted);
+        for (qint64 n = 1;; ++n) {
+            const QString candidate = stem + QString::number(n);
+            if (!taken.contains(candidate))
+                return candidate;
+        }
+    };
+    const auto labelOf = [&savedNames](const QString& name) {
+        return name.endsWith(kLabelSuffix) && savedNames.contains(name.chopped(kLabelSuffix.size()));
+    };
+    QHash<QString, QString> names;
+    for (const CDumbObject* child : saved) {
+        const QString name = child->GetName();
+        if (labelOf(name))
+            continue;
+        names.insert(name, unique(name));
+        taken.insert(names.value(name));
+    }
+    for (const CDumbObject* child : saved) {
+        const QString name = child->GetName();
+        if (!labelOf(name))
+            continue;
+        names.insert(name, unique(names.value(name.chopped(kLabelSuffix.size())) + kLabelSuffix));
+        taken.insert(names.value(name));
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -77,21 +123,18 @@ bool CCanvasWidget::OpenSavedObjects(const QString& filePath)
         return false;
     }
     const bool opened = holder->Open(filePath, false, true);
-    CAllCanvasDragWidgets* objects = GetDragWidgetCollection();
-    for (CDumbObject* child : holder->GetChildren()) {
-        auto* saved = dynamic_cast<CDragWidget*>(child);
-        if (!saved || !objects)
-            continue;
-        auto* copy = dynamic_cast<CDragWidget*>(saved->Clone(kAttached));
-        if (!copy)
-            continue;
-        // Siblings never share a name: a taken one is made unique as paste makes it.
-        const QString name = copy->GetName();
-        if (!objects->IsChildNameFree(name))
-            copy->SetStringProperty(kNameKey, objects->MakeUniqueChildName(nullptr, CUtils::RemoveTrailingDigits(name)),
-                                    kSilent);
-        if (!AddDragWidget(copy, false))
-            delete copy;
+    if (CAllCanvasDragWidgets* objects = GetDragWidgetCollection()) {
+        const QList<CDumbObject*> saved = holder->GetChildren();
+        const QHash<QString, QString> names = NamesForOpenedObjects(saved, objects);
+        for (CDumbObject* child : saved) {
+            auto* copy = dynamic_cast<CDragWidget*>(child);
+            copy = copy ? dynamic_cast<CDragWidget*>(copy->Clone(kAttached)) : nullptr;
+            if (!copy)
+                continue;
+            copy->SetStringProperty(kNameKey, names.value(child->GetName(), child->GetName()), kSilent);
+            if (!AddDragWidget(copy, false))
+                delete copy;
+        }
     }
     DeleteChild(holder, false, false);
     RebuildSelection();
