@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QUrl>
+
+#include <functional>
+
 using transfertest::CTransferFixture;
 
 namespace {
@@ -217,4 +221,49 @@ TEST(CanvasClipboard, APagePastedInSinglePageUseLandsOnTheOnePage)
     EXPECT_EQ(copy->GetIntProperty(CDragWidget::kPageNumberKey), 0);
     EXPECT_TRUE(copy->isVisible());
     EXPECT_EQ(TopLeft(copy), at + QPointF(f.canvas->logicalDpiX() / 4.0, f.canvas->logicalDpiY() / 4.0));
+}
+
+TEST(CanvasClipboard, TextAndFileListsBecomeLabelsAndImagesBecomePictures)
+{
+    CTransferFixture f(false);
+    CTestLogSink log;
+    struct Case
+    {
+        const char* what;
+        std::function<void(QMimeData*)> fill;
+        const char* className;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"text", [](QMimeData* d) { d->setText(QStringLiteral("CD4+ T cells")); }, "CDragLabel", "Text pasted to the canvas"},
+        {"file list", [](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(QStringLiteral("/data/run1.fcs"))}); },
+         "CDragLabel", "Text pasted to the canvas"},
+        {"image",
+         [](QMimeData* d) {
+             QImage image(QSize(40, 30), QImage::Format_ARGB32);
+             image.fill(Qt::blue);
+             d->setImageData(image);
+         },
+         "CDragBitmap", "Image pasted to the canvas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<CDragWidget*> before = f.canvas->GetDragWidgetsOfClass(QString::fromLatin1(c.className));
+        auto* data = new QMimeData();
+        c.fill(data);
+        QGuiApplication::clipboard()->setMimeData(data);
+        log.Clear();
+        f.canvas->PasteFromClipboard();
+        const QList<CDragWidget*> after = f.canvas->GetDragWidgetsOfClass(QString::fromLatin1(c.className));
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_TRUE(log.Texts().contains(QString::fromLatin1(c.logLine)));
+        CDragWidget* made = after.last();
+        if (QString::fromLatin1(c.className) == QStringLiteral("CDragLabel")) {
+            EXPECT_FALSE(made->GetStringProperty(zv::KeyIdOf("LabelText")).isEmpty());
+        } else {
+            EXPECT_EQ(made->GetDisplayedRect().size(), QSizeF(40, 30)) << "fitted to the picture";
+        }
+    }
+    EXPECT_TRUE(f.canvas->GetDragWidgetsOfClass(QStringLiteral("CDragLabel")).last()->GetStringProperty(zv::KeyIdOf("LabelText"))
+                    .contains(QStringLiteral("run1.fcs")));
 }
