@@ -93,7 +93,7 @@ TEST(CanvasSerialize, PageNumbersConvertBetweenPageModes)
         EXPECT_EQ(PageOf(f, "A"), c.expected[0]);
         EXPECT_EQ(PageOf(f, "B"), c.expected[1]);
         EXPECT_EQ(PageOf(f, "C"), c.expected[2]);
-        EXPECT_FALSE(f.canvas->ArePagesBeingReset()) << "cleared after the read";
+        EXPECT_FALSE(f.canvas->ArePagesNeedingReset()) << "cleared after the read";
         if (!c.readMultiPage) {
             EXPECT_EQ(f.canvas->GetPageCount(), 1) << "a single-page canvas keeps one page";
         }
@@ -166,7 +166,7 @@ TEST(CanvasSerialize, OldVersionsDecideWhetherPagesConvert)
         f.canvas->UpdateProperties(archive);
         f.canvas->SetBoolProperty(CCanvasWidget::kSavedMultiPageKey, c.savedMultiPage, CPropertyManager::kSilent);
         f.canvas->SerializeExtraData(archive);
-        EXPECT_EQ(f.canvas->ArePagesBeingReset(), c.reset);
+        EXPECT_EQ(f.canvas->ArePagesNeedingReset(), c.reset);
     }
 
     // Files up to version 2 kept the page-number switch in the page background.

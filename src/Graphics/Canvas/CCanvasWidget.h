@@ -303,8 +303,8 @@ public:
     virtual bool CanPasteClass(qint32 classId);
     // The object data of the current page's page data, and its picture at the copy resolution.
     void CreateMimeData(QMimeData* mimeData) override;
-    // True while a read converts the page numbers of the drag objects and frames it reads.
-    bool ArePagesBeingReset() const { return m_pagesNeedReset; }
+    // While set, frames and drag objects read from an archive convert their page numbers.
+    bool ArePagesNeedingReset() const { return m_pagesNeedReset; }
     void UpdateProperties(CArchive& archive) override;
     void PrepareSerialize(CArchive& archive) override;
     void SerializeExtraData(CArchive& archive) override;

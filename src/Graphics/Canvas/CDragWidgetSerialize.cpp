@@ -68,7 +68,7 @@ void CDragWidget::OnChildrenSerialized(CArchive& archive)
         if (GetParentObject()) {
             const CCanvasWidget* canvas = GetCanvas();
             const qint32 page = GetIntProperty(kPageNumberKey);
-            if (canvas && canvas->ArePagesBeingReset() && page != -1)
+            if (canvas && canvas->ArePagesNeedingReset() && page != -1)
                 SetIntProperty(kPageNumberKey, canvas->IsMultiPage() ? page + 1 : 0, kNotifyWhenKeyNotifies);
             ShowByPage();
         }
