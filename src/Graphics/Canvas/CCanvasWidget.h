@@ -32,8 +32,8 @@
 #include <memory>
 
 class CAllCanvasDragWidgets;
-class CArchive;
 class CCanvasActionMode;
+class CArchive;
 class CPageData;
 class CSelectedDragWidgets;
 class QActionGroup;
