@@ -142,6 +142,74 @@ def rotate(size):
     return outlined(size, [ring, in_polygon(tri)], (20, 120, 40, 255), rim=1.0)
 
 
+def box(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def framed(canvas, x0, y0, x1, y1, fill, rim=BLACK):
+    """A filled rectangle with a one-pixel rim, corners given in pixels (inclusive)."""
+    canvas.shape(box(x0, y0, x1 + 1, y1 + 1), rim)
+    canvas.shape(box(x0 + 1, y0 + 1, x1, y1), fill)
+
+
+DARK = (40, 40, 60, 255)
+PAPER = (250, 250, 250, 255)
+BLUE = (40, 90, 190, 255)
+GREY = (170, 170, 180, 255)
+
+
+def copy_icon(size=16):
+    """Two overlapping sheets of paper with lines of text."""
+    canvas = Canvas(size)
+    framed(canvas, 1, 1, 9, 11, PAPER, DARK)
+    framed(canvas, 6, 4, 14, 14, PAPER, DARK)
+    for y in (7, 9, 11):
+        canvas.shape(box(8, y, 13, y + 1), GREY)
+    return canvas
+
+
+def save_icon(size=16):
+    """A disk: blue body, white label, grey shutter."""
+    canvas = Canvas(size)
+    framed(canvas, 1, 1, 14, 14, BLUE, DARK)
+    canvas.shape(box(4, 2, 12, 7), PAPER)
+    canvas.shape(box(5, 10, 11, 15), GREY)
+    canvas.shape(box(9, 11, 10, 14), DARK)
+    return canvas
+
+
+def edit_icon(size=32):
+    """A sheet of properties with a pencil across it."""
+    canvas = Canvas(size)
+    framed(canvas, 3, 2, 22, 28, PAPER, DARK)
+    for y in (7, 11, 15, 19, 23):
+        canvas.shape(box(6, y, 19, y + 1.5), GREY)
+    canvas.shape(near_segment(13, 27, 27, 9, 2.6), (230, 170, 40, 255))
+    canvas.shape(near_segment(26, 10, 28.5, 7, 2.4), (200, 80, 80, 255))
+    canvas.shape(near_segment(11.5, 29.5, 13.5, 26.5, 1.4), DARK)
+    return canvas
+
+
+def stacked_icon(front_on_top, size=16):
+    """Two squares, the blue one drawn over the grey one (bring to front) or under it (send to back)."""
+    canvas = Canvas(size)
+    back, front = (1, 1, 9, 9), (6, 6, 14, 14)
+    if front_on_top:
+        framed(canvas, *back, GREY, DARK)
+        framed(canvas, *front, BLUE, DARK)
+    else:
+        framed(canvas, *front, GREY, DARK)
+        framed(canvas, *back, BLUE, DARK)
+    return canvas
+
+
+def delete_icon(size=16):
+    """A red cross."""
+    red = (200, 30, 30, 255)
+    return outlined(size, [near_segment(3.5, 3.5, 12.5, 12.5, 1.6), near_segment(12.5, 3.5, 3.5, 12.5, 1.6)], red,
+                    rim=0.8)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "src", "Graphics", "Canvas", "DragControls")
@@ -154,6 +222,12 @@ def main():
         "SizeHorCursor32.png": double_arrow(32, 0),
         "CrossCursor32.png": cross(32),
         "Rotate16.png": rotate(16),
+        "Copy.png": copy_icon(),
+        "Save.png": save_icon(),
+        "EditProperties32.png": edit_icon(),
+        "bringtofront.png": stacked_icon(True),
+        "sendtoback.png": stacked_icon(False),
+        "Delete.png": delete_icon(),
     }
     for name, canvas in pictures.items():
         canvas.save(os.path.join(folder, name))

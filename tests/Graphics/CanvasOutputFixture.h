@@ -41,7 +41,20 @@ public:
     QString word;
 };
 
-class CCanvasOutputFixture
+// The first canvas of a run gives CanvasCopyDPI its screen default; that must happen before the
+// preferences fixture notes the defaults it puts back, or it would put back the unset one.
+struct CFirstCanvasMade
+{
+    CFirstCanvasMade()
+    {
+        [[maybe_unused]] static const bool made = [] {
+            CCanvasWidget first;
+            return true;
+        }();
+    }
+};
+
+class CCanvasOutputFixture : private CFirstCanvasMade
 {
 public:
     // In multi-page use the canvas gets pages 1 to pages (at least one) after the master page.

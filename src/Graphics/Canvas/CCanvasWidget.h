@@ -37,6 +37,9 @@ class CCanvasFrame;
 class QAction;
 class CTabEditProperties;
 class CCanvasActionMode;
+class CArchive;
+class CPageData;
+class CSelectedDragWidgets;
 class QActionGroup;
 class QBoxLayout;
 class QToolButton;
@@ -292,6 +295,64 @@ public slots:
     void SaveSelectedObjectInStandardFormat(bool showDialog = true);
     bool HasFlaggedImages();
     void SaveFlaggedObjectsInStandardFormat(const QString& baseName, bool noDialog = false, bool replace = true);
+
+public:
+    // --- Clipboard, page files, reading and writing ------------------------------------------------
+    // Pages and selections travel as CPageData and CSelectedDragWidgets, plain tree objects in the
+    // object model's archive; pasted and imported objects get fresh unique names.  Reading adapts a
+    // canvas to this screen's resolution and to its page mode (pages-need-reset makes every drag
+    // object read meanwhile convert its PageNumber).
+
+    // Whether clipboard data of the class may be pasted: drag objects, page data, selection data.
+    virtual bool CanPasteClass(qint32 classId);
+    // The object data of the current page's page data, and its picture at the copy resolution.
+    void CreateMimeData(QMimeData* mimeData) override;
+    // While set, frames and drag objects read from an archive convert their page numbers.
+    bool ArePagesNeedingReset() const { return m_pagesNeedReset; }
+    void UpdateProperties(CArchive& archive) override;
+    void PrepareSerialize(CArchive& archive) override;
+    void SerializeExtraData(CArchive& archive) override;
+    void ConvertFromVersion(quint16 storedVersion) override;
+    void OnChildrenSerialized(CArchive& archive) override;
+    void DoOpenSavedDragObjects(CDataTransfer* packet);
+    // A copy of one drag object put on the canvas under a fresh unique name (its name without
+    // trailing digits, numbered from 1), user-deletable; the caller places and processes it.
+    CDragWidget* PlaceCopyOf(CDragWidget* source);
+
+public slots:
+    // New transfer objects owned by the caller.
+    CPageData* CreatePageData();
+    CSelectedDragWidgets* CreateSelectedWidgetData();
+    void CopyPageToClipboard();
+    // The copy, then the page goes as DeletePage removes it: its objects deleted, later pages
+    // renumbered.
+    void CutPageToClipboard();
+    void CopySelectedObjectsToClipboard();
+    void CutSelectedObjectsToClipboard();
+    void PasteFromClipboard();
+    void ExportPage();
+    void ImportPage();
+    void SaveSelectedObjects();
+    // Places the objects of a saved-objects file on their own pages; a name taken on the canvas
+    // is made unique.  Whether the file was read.
+    bool OpenSavedObjects(const QString& filePath = QString());
+    void SaveAllDragObjects();
+    void OpenAllDragObjects();
+
+private:
+    // Pastes a copy of the object on the page, a quarter inch off when offset is set.
+    CDragWidget* PasteObject(CDragWidget* source, int page, bool offset);
+    void MoveByQuarterInch(CDragWidget* object);
+    // The page data's page as a new last page named after it with the suffix (multi-page only),
+    // and copies of its objects on it (on page 0 in single-page use).  Pasting takes only the
+    // classes CanPasteClass accepts and, on a single page, moves them a quarter inch; an import
+    // takes every object unmoved and unselected.
+    void AppendPageFrom(CPageData* data, const QString& suffix, bool pasting);
+    // DeletePage without its question: the current page (never the master page) with its objects,
+    // later pages renumbered.
+    void RemoveCurrentPage();
+    bool m_pagesNeedReset = false;
+    bool m_keepMultiPage = false;
 
 private:
     // The picture of one object at the copy resolution: its grab at the screen's, else through SVG.

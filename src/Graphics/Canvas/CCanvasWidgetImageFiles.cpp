@@ -135,12 +135,7 @@ void CCanvasWidget::SavePageToDisk(const QString& imageName, bool showDialog, bo
 
 QImage CCanvasWidget::ObjectImage(CDragWidget* object)
 {
-    const int dpi = GetCopyResolution();
-    if (dpi == std::max(logicalDpiX(), logicalDpiY()))
-        return object->GrabPixmap().toImage();
-    QImage image;
-    object->RenderToImage(image, dpi);
-    return image;
+    return object->CopyResolutionImage();
 }
 
 void CCanvasWidget::SaveSelectedObjectInStandardFormat(bool showDialog)

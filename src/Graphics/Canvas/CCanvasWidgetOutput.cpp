@@ -157,8 +157,16 @@ bool CCanvasWidget::PrintCanvas(bool showDialog, int mode, const QString& fileNa
 
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
+    // A PDF is vector output: drawn in the screen's units, fonts given in points keep their screen
+    // size and the pages are painted straight onto the file.  Paper goes through a recording.
+    const bool direct = mode == CPrinterAccess::kPdfPrinter;
+    const int printerResolution = printer->resolution();
+    if (direct)
+        printer->setResolution(logicalDpiX());
     QPainter painter;
     if (!printerObject->BeginPrinterPainting(&painter, mode, true)) {
+        if (direct)
+            printer->setResolution(printerResolution);
         setUpdatesEnabled(updates);
         return false;
     }
@@ -207,6 +215,18 @@ bool CCanvasWidget::PrintCanvas(bool showDialog, int mode, const QString& fileNa
         else if (h / w > ratio)
             h = page.height() * w / page.width();
         const QRect fitted = QRectF(target.x(), target.y(), w, h).toRect();
+        if (direct) {
+            painter.save();
+            painter.translate(fitted.topLeft());
+            painter.scale(fitted.width() / page.width(), fitted.height() / page.height());
+            painter.translate(-page.topLeft());
+            painter.setClipRect(page);
+            PaintPageForOutput(&painter);
+            painter.restore();
+            OnEndOutput();
+            LogMessage(QStringLiteral("PrintCanvas: page painted."), 1);
+            continue;
+        }
         // The page is recorded at the screen's resolution (fonts given in points keep their
         // screen size) as drawing commands, then replayed onto the device: vector output, no
         // picture at the device's resolution.
@@ -235,6 +255,8 @@ bool CCanvasWidget::PrintCanvas(bool showDialog, int mode, const QString& fileNa
     setUpdatesEnabled(updates);
     if (!painter.end())
         result = false;
+    if (direct)
+        printer->setResolution(printerResolution);
     return result;
 }
 

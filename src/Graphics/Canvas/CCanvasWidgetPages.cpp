@@ -119,6 +119,15 @@ void CCanvasWidget::DeletePage()
         if (answer != QMessageBox::Yes)
             return;
     }
+    RemoveCurrentPage();
+}
+
+void CCanvasWidget::RemoveCurrentPage()
+{
+    CAllCanvasPages* pages = GetAllCanvasPages();
+    const int current = GetIntProperty(kCurrentPageKey);
+    if (!pages || current <= 0 || current >= pages->GetChildCount())
+        return;
     ApplyPageOperation(kDeletePage, current, nullptr, 0, nullptr);
     if (CDumbObject* page = pages->GetChildAt(current))
         pages->DeleteChild(page, false, false);

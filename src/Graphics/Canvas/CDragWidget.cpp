@@ -371,6 +371,23 @@ void CDragWidget::ShowByPage()
 
 bool CDragWidget::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
 {
+    // A hosted graph asks its frame to go to the clipboard, or to be saved as an image file; the
+    // selection is left as it was.
+    if (id == COPY_TO_CLIPBOARD) {
+        CopyToClipboard();
+        return true;
+    }
+    if (id == SAVE_AS_IMAGE) {
+        if (CCanvasWidget* canvas = GetCanvas()) {
+            const bool wasSelected = GetBoolProperty(kSelectedKey);
+            canvas->DeselectAll();
+            canvas->SelectDragWidget(this, false);
+            canvas->SaveSelectedObjectInStandardFormat(true);
+            if (!wasSelected)
+                canvas->DeselectAll();
+        }
+        return true;
+    }
     // An accepted properties dialog hands the marked values on to the rest of a selection of the
     // same kind.
     if (id == FLAG_MESSAGE && parameter == 1) {

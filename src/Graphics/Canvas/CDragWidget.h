@@ -40,7 +40,9 @@
 class CCanvasWidget;
 class CTransform;
 class QAction;
+class QContextMenuEvent;
 class QIODevice;
+class QMimeData;
 
 class CDragWidget : public QWidget, public CDragObject
 {
@@ -290,6 +292,66 @@ public:
     static QString ImageFilters();
     static QString ImageFilterOf(const QString& format);
     static QString ExtensionOfImageFilter(const QString& filter);
+
+    // The picture the clipboard and the image files take, at the copy resolution: at the screen's
+    // resolution the grab without handles, else the SVG drawn at that resolution (its text goes
+    // into svgText when given; it stays empty for a grab).
+    QImage CopyResolutionImage(QByteArray* svgText = nullptr);
+
+    // --- Commands, context menu and clipboard -----------------------------------------------------
+    // Every object offers copy, save image, edit, z-order, copy or move to a page and delete in
+    // its context menu; subclasses override the two hooks, call these versions and append.
+
+    // Builds the standard entries once (nothing while they exist).
+    virtual void CreateContextMenuActions();
+    // Sets the entries' visibility before every popup.
+    virtual void UpdateContextMenuActions();
+    // Deletes every entry and forgets the standard ones, so that the next build makes them anew.
+    void ClearContextMenuActions();
+    // The entries the popup shows, in order; separators are actions marked so.
+    const QList<QAction*>& GetContextMenuActions() const { return m_customMenuActions; }
+    void AddContextMenuAction(QAction* action) { m_customMenuActions.append(action); }
+    // Copies (true) or moves the canvas's selection to the page chosen from a popup of the pages.
+    void ChoosePageForSelection(bool copy);
+    // Paints a hosted widget that is no canvas object at its place in its parent.
+    static void PaintChildWidget(QPainter* painter, QWidget* child);
+    // The object data, then the copy-resolution picture as the image and, off the screen's
+    // resolution, the SVG as "image/svg+xml".
+    void CreateMimeData(QMimeData* mimeData) override;
+    // Builds the context menu once the object joins its parent.
+    void OnAddedToParent() override;
+
+public slots:
+    virtual void CopyToClipboard();
+    // The copy, then the object goes unless it is frozen; the deletion waits for the event loop,
+    // so that a cut chosen from the object's own menu never deletes it under that menu.
+    virtual void CutToClipboard();
+    void CopyToPage();
+    void MoveToPage();
+    void RaiseObject();
+    void LowerObject();
+    void DeleteObject();
+    void OnSaveImage();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // The remembered standard entries, null until built.
+    struct StandardActions
+    {
+        QAction* copy = nullptr;
+        QAction* saveImage = nullptr;
+        QAction* edit = nullptr;
+        QAction* bringToFront = nullptr;
+        QAction* sendToBack = nullptr;
+        QAction* copyToPage = nullptr;
+        QAction* moveToPage = nullptr;
+        QAction* remove = nullptr;
+    };
+    QAction* AddMenuEntry(const QString& text, const char* icon, const QString& tip, void (CDragWidget::*slot)());
+    void AddMenuSeparator();
+    StandardActions m_standardActions;
 
 private:
     // Turns off the selection (silently) and the hover frame for a clean picture, and back.

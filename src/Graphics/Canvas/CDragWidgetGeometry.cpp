@@ -378,8 +378,11 @@ void CDragWidget::ApplyPositionFromInches()
         return;
     const double xDpi = canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
     const double yDpi = canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
-    MoveTo(QPointF(GetDoubleProperty(kXPositionInInchesKey) * xDpi, GetDoubleProperty(kYPositionInInchesKey) * yDpi));
-    SetSize(GetDoubleProperty(kXSizeInInchesKey) * xDpi, GetDoubleProperty(kYSizeInInchesKey) * yDpi);
+    // All four are read first: the move writes the inch keys anew from the moved rectangle.
+    const QPointF position(GetDoubleProperty(kXPositionInInchesKey) * xDpi, GetDoubleProperty(kYPositionInInchesKey) * yDpi);
+    const QSizeF size(GetDoubleProperty(kXSizeInInchesKey) * xDpi, GetDoubleProperty(kYSizeInInchesKey) * yDpi);
+    MoveTo(position);
+    SetSize(size.width(), size.height());
 }
 
 void CDragWidget::PlaceHandle(CControlHandle& handle)

@@ -3,6 +3,7 @@
 
 #include "Graphics/Canvas/CDragWidget.h"
 
+#include "Graphics/Canvas/CCanvasWidget.h"
 #include "SmartSystem/CArchive.h"
 
 #include <QtCore/QDataStream>
@@ -62,10 +63,15 @@ void CDragWidget::OnChildrenSerialized(CArchive& archive)
     if (archive.IsLoading()) {
         m_frozen = GetBoolProperty(kFreezeDragWidgetKey);
         m_objectPoints = DecodeObjectPoints(GetByteArrayProperty(kSerializeObjectPointsKey), archive.GetStreamVersion());
-        // Page renumbering of old files comes with the canvas's reading; visibility by page and
-        // the geometry follow what was read.
-        if (GetParentObject())
+        // A canvas read from an old file or in the other page mode has its objects convert their
+        // pages; visibility by page and the geometry follow what was read.
+        if (GetParentObject()) {
+            const CCanvasWidget* canvas = GetCanvas();
+            const qint32 page = GetIntProperty(kPageNumberKey);
+            if (canvas && canvas->ArePagesNeedingReset() && page != -1)
+                SetIntProperty(kPageNumberKey, canvas->IsMultiPage() ? page + 1 : 0, kNotifyWhenKeyNotifies);
             ShowByPage();
+        }
         RecomputeGeometry(false);
     }
     RemoveProperty(kSerializeObjectPointsKey);

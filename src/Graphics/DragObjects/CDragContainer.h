@@ -12,6 +12,7 @@
 
 #include <QtCore/QPointer>
 
+class QAction;
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
@@ -48,6 +49,16 @@ public:
     QString InterpretTitle(qint32 key);
 
     void DrawObject(QPainter* painter) override;
+    // The frame as drawn, then the shown titles and the content at their places, without handles.
+    void PaintForOutput(QPainter* painter) override;
+    // The save check box stays out of captured pictures.
+    void BeginImageCapture() override;
+    void EndImageCapture() override;
+    // The standard entries with "Edit..." named "Edit Frame...", then a separator and the
+    // checkable "Flag to Save"; its check follows FlagForSavingImage before every popup.
+    void CreateContextMenuActions() override;
+    void UpdateContextMenuActions() override;
+    QAction* GetFlagToSaveAction() const { return m_flagToSaveAction; }
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateAllCommunications() override;
@@ -76,4 +87,5 @@ private:
     QLabel* m_rightLabel = nullptr;
     bool m_showSaveBox = false;
     QPointer<CSaveImageFlagMode> m_saveImageFlagMode;
+    QPointer<QAction> m_flagToSaveAction;
 };
