@@ -169,7 +169,8 @@ TEST(Drag1PRegion, LabelOnTheCanvasListOnly)
     tree.canvas->SelectDragWidget(region, false);
     EXPECT_TRUE(label->GetBoolProperty(Label::kSelectedKey));
 
-    // The menu entry of the model's regions.
+    // The menu entry of the model's regions, which clear the standard entries first.
+    region->ClearContextMenuActions();
     region->AddContextMenuActions();
     ASSERT_EQ(region->GetContextMenuActions().size(), 1);
     EXPECT_EQ(region->GetContextMenuActions().first()->text(), QStringLiteral("Edit Region Label..."));

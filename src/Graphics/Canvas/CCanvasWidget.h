@@ -307,8 +307,6 @@ public:
     virtual bool CanPasteClass(qint32 classId);
     // The object data of the current page's page data, and its picture at the copy resolution.
     void CreateMimeData(QMimeData* mimeData) override;
-    // While set, frames and drag objects read from an archive convert their page numbers.
-    bool ArePagesNeedingReset() const { return m_pagesNeedReset; }
     void UpdateProperties(CArchive& archive) override;
     void PrepareSerialize(CArchive& archive) override;
     void SerializeExtraData(CArchive& archive) override;
@@ -351,7 +349,6 @@ private:
     // DeletePage without its question: the current page (never the master page) with its objects,
     // later pages renumbered.
     void RemoveCurrentPage();
-    bool m_pagesNeedReset = false;
     bool m_keepMultiPage = false;
 
 private:

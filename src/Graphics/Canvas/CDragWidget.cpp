@@ -490,10 +490,6 @@ void CDragWidget::CallCreateCustomMenuActions()
     CreateCustomMenuActions();
 }
 
-void CDragWidget::CreateContextMenuActions() {}
-
-void CDragWidget::UpdateContextMenuActions() {}
-
 CControlHandle& CDragWidget::AddControlHandle(int type, double size, const QPixmap& cursorPicture,
                                               const QPixmap& handlePicture)
 {

@@ -235,10 +235,6 @@ public:
     virtual void PaintOverlay(QPainter* painter, const QRect& area);
     virtual void CreateCustomMenuActions();
     virtual void CallCreateCustomMenuActions();
-    // The drag widget's context menu builds on these: the actions of the object's own menu are
-    // made once, and brought up to date (checks, enabled states) before the menu opens.
-    virtual void CreateContextMenuActions();
-    virtual void UpdateContextMenuActions();
     virtual void HandleMousePress(QMouseEvent* event);
     virtual void HandleMouseRelease(QMouseEvent* event);
     // Reactions to accepted changes (the position logs of the mouse input come with it); empty.

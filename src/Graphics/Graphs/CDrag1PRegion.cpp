@@ -146,7 +146,7 @@ double CDrag1PRegion::GetHandleMargin()
 
 void CDrag1PRegion::AddContextMenuActions()
 {
-    m_contextActions.append(CDragRegionLabel::NewEditLabelAction(this));
+    AddContextMenuAction(CDragRegionLabel::NewEditLabelAction(this));
 }
 
 void CDrag1PRegion::CreateCustomMenuActions() {}

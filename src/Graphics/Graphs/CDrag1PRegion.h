@@ -27,10 +27,9 @@ public:
 
     // The region's Name followed by "_Label".
     QString LabelName() const;
-    // Adds "Edit Region Label..." to the region's custom menu entries; subclasses call it from
-    // their CreateCustomMenuActions.
+    // Appends "Edit Region Label..." to the drag widget's menu entries; subclasses call it from
+    // their CreateCustomMenuActions after clearing the entries.
     void AddContextMenuActions();
-    const QList<QAction*>& GetContextMenuActions() const { return m_contextActions; }
 
     bool CreateByMouse(QMouseEvent* event) override;
     double GetHandleMargin() override;
@@ -53,6 +52,4 @@ public slots:
 
 private:
     void InitRegion();
-
-    QList<QAction*> m_contextActions;
 };

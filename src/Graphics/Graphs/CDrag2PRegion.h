@@ -61,7 +61,6 @@ public:
     QAction* GetShowResizeAction() const { return m_showResizeAction; }
     QAction* GetShowVerticesAction() const { return m_showVerticesAction; }
     // The region's own context-menu entries, in menu order.
-    const QList<QAction*>& GetContextMenuActions() const { return m_contextActions; }
 
     // One vertex-drag step to a canvas point (the mouse already in whole canvas pixels): the
     // selected vertex jumps there, its neighbours follow by the spread, and the result is taken
@@ -115,5 +114,4 @@ private:
     int m_selectedVertex = -1;
     QPointer<QAction> m_showResizeAction;
     QPointer<QAction> m_showVerticesAction;
-    QList<QAction*> m_contextActions;
 };

@@ -245,7 +245,8 @@ void CDrag2PRegion::DragHandle(QMouseEvent* event, CControlHandle* handle)
 
 void CDrag2PRegion::CreateContextMenuActions()
 {
-    if (!m_contextActions.isEmpty())
+    // Only the region's own entries: the drag widget's standard ones are not offered on a region.
+    if (m_showResizeAction)
         return;
     QAction* edit = CDragRegionLabel::NewEditLabelAction(this);
     auto* resize = new QAction(tr("Show Resize Handles"), this);
@@ -260,7 +261,8 @@ void CDrag2PRegion::CreateContextMenuActions()
     vertices->setStatusTip(verticesTip);
     vertices->setToolTip(verticesTip);
     connect(vertices, &QAction::triggered, this, &CDrag2PRegion::OnContextShowVertices);
-    m_contextActions = {edit, resize, vertices};
+    for (QAction* action : {edit, resize, vertices})
+        AddContextMenuAction(action);
     m_showResizeAction = resize;
     m_showVerticesAction = vertices;
 }
