@@ -237,6 +237,8 @@ public:
     bool IsInteractionEnabled() const { return m_interactionEnabled; }
     // Data the canvas takes when dropped: plain text that is no list of addresses, or an image.
     virtual bool CanAcceptDrop(const QMimeData* data);
+    // Whether copied objects of the class may be pasted onto the canvas; every class here.
+    virtual bool CanPasteClass(qint32 classId);
     // The page-number footer "DragPageNumber": made once and laid along the bottom margin; shown
     // on every page in multi-page use with ShowPageNumber on, else on none.
     void EnsurePageNumberLabel();
@@ -334,6 +336,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // True while a viewport event is dispatched: the paint and resize handlers act only then.
+    bool IsInViewportEvent() const { return m_inViewportEvent; }
     // The subclasses' hook before the context menu shows; empty here.
     virtual void AddCustomMenuActions(Qt::KeyboardModifiers modifiers);
 

@@ -27,6 +27,11 @@ bool CCanvasWidget::CanAcceptDrop(const QMimeData* data)
     return data && ((data->hasText() && !data->hasUrls()) || data->hasImage());
 }
 
+bool CCanvasWidget::CanPasteClass(qint32 /*classId*/)
+{
+    return true;
+}
+
 void CCanvasWidget::OnBeginOutput()
 {
     SendMessage(OUTPUT_BEGINS, -1, nullptr);
