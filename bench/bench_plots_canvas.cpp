@@ -68,6 +68,17 @@ std::vector<QRgb> MakeTable()
     return table;
 }
 
+// The density plot of columns 1 and 4 of the rows onto bins through the transformations.
+zvbench::CBenchDensityPlot* MakePlot(const std::vector<float>& rows, int xBins, int yBins, const CTransformation& x,
+                                     const CTransformation& y, const std::vector<QRgb>& table)
+{
+    auto* plot = new zvbench::CBenchDensityPlot;
+    plot->SetData(rows.data(), kStride, kEvents, 1, 4, &x, &y);
+    plot->SetBins(xBins, yBins);
+    plot->SetColors(table.data(), qint32(table.size()));
+    return plot;
+}
+
 // A plots canvas in a rooted tree, of a fixed pixel size at 96 dots per inch, holding one plot.
 struct CanvasSetUp
 {
@@ -103,10 +114,7 @@ void BM_PlotsRefresh(benchmark::State& state)
     const std::vector<QRgb> table = MakeTable();
     const CTransformation tx = BinScale(kBins);
     const CTransformation ty = BinScale(kBins);
-    auto* plot = new zvbench::CBenchDensityPlot;
-    plot->SetData(rows.data(), kStride, kEvents, 1, 4, &tx, &ty);
-    plot->SetBins(kBins, kBins);
-    plot->SetColors(table.data(), 256);
+    auto* plot = MakePlot(rows, kBins, kBins, tx, ty, table);
     CanvasSetUp setUp(QSize(kBins, kBins), plot);
 
     std::vector<std::uint32_t> plainCounts(std::size_t(kBins) * kBins);
@@ -125,7 +133,7 @@ void BM_PlotsRefresh(benchmark::State& state)
     if (const QByteArray file = qgetenv("ZORVANE_PLOTS_BENCH_COLUMNS"); !file.isEmpty()) {
         QFile out(QString::fromLocal8Bit(file));
         if (out.open(QIODevice::WriteOnly)) {
-            std::vector<float> values(std::size_t(kEvents));
+            std::vector<float> values(static_cast<std::size_t>(kEvents));
             for (int column : {1, 4}) {
                 for (std::size_t r = 0; r < values.size(); ++r)
                     values[r] = rows[r * kStride + std::size_t(column)];
@@ -157,10 +165,7 @@ void BM_PlotsRepaint(benchmark::State& state)
     const std::vector<float> rows = MakeRows();
     const std::vector<QRgb> table = MakeTable();
     const CTransformation tx = BinScale(kBins);
-    auto* plot = new zvbench::CBenchDensityPlot;
-    plot->SetData(rows.data(), kStride, kEvents, 1, 4, &tx, &tx);
-    plot->SetBins(kBins, kBins);
-    plot->SetColors(table.data(), 256);
+    auto* plot = MakePlot(rows, kBins, kBins, tx, tx, table);
     CanvasSetUp setUp(QSize(kBins, kBins), plot);
     setUp.Refresh();
     const qint64 rebuilds = setUp.canvas->GetCacheRebuildCount();
@@ -194,10 +199,7 @@ void BM_PlotsBleedThrough(benchmark::State& state)
         c = qRgba(qRed(c), qGreen(c), qBlue(c), 128);
     const CTransformation tx = BinScale(w);
     const CTransformation ty = BinScale(h);
-    auto* plot = new zvbench::CBenchDensityPlot;
-    plot->SetData(rows.data(), kStride, kEvents, 1, 4, &tx, &ty);
-    plot->SetBins(w, h);
-    plot->SetColors(table.data(), 256);
+    auto* plot = MakePlot(rows, w, h, tx, ty, table);
     CanvasSetUp setUp(QSize(w, h), plot);
     setUp.canvas->SetBoolProperty(CPlotsWidget::kPlotsEliminateBackgroundBleedThroughKey, true,
                                   CPropertyManager::kSilent);

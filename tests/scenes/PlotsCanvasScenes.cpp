@@ -173,6 +173,8 @@ struct SceneGraph
         canvas->FinishPlotData();
         canvas->InvalidatePlots();
     }
+    SceneGraph(const SceneGraph&) = delete;
+    SceneGraph& operator=(const SceneGraph&) = delete;
     ~SceneGraph() { root.RemoveChildren(false); }
 
     CSmartObject root;
@@ -189,7 +191,7 @@ QFont SceneFont(int pixels, bool bold = false)
 }
 
 // The axes along the left and bottom of a data area at the given place.
-void PaintAxes(QPainter& painter, const QRect& area, SceneGraph& graph)
+void PaintAxes(QPainter& painter, const QRect& area)
 {
     CDrawAxis x;
     x.SetupScale(0, 0, 0, kHigh, kHigh, 5, 5, 100, 0, 100, 4.5);
@@ -199,7 +201,6 @@ void PaintAxes(QPainter& painter, const QRect& area, SceneGraph& graph)
     y.SetupScale(0, 0, 0, kHigh, kHigh, 5, 5, 100, 0, 100, 4.5);
     y.Paint(painter, 1, area.bottomLeft() + QPoint(-1, 1), area.topLeft() + QPoint(-1, 0), SceneFont(11),
             SceneFont(12, true), 0xff202020, 0xff000080, QStringLiteral("CD8 PE-A"), 1, 0xff202020);
-    Q_UNUSED(graph);
 }
 
 }  // namespace
@@ -227,8 +228,8 @@ ZV_FILE_SCENE("Plots", "plots-canvas", 1000, 760)
     for (int i = 0; i < 4; ++i) {
         const QPoint at(90 + (i % 2) * 480, 50 + (i / 2) * 370);
         SceneGraph graph(area, panels[i].gridOnTop, panels[i].eliminate);
-        if (i >= 2)
-            graph.canvas->GetAllPlots()->SetIntProperty(CAllPlots::kGridLineWidthKey, 3, CPropertyManager::kSilent);
+        graph.canvas->GetAllPlots()->SetIntProperty(CAllPlots::kGridLineWidthKey, i >= 2 ? 3 : 2,
+                                                    CPropertyManager::kSilent);
         QImage data(area, QImage::Format_ARGB32_Premultiplied);
         graph.canvas->viewport()->render(&data);
         painter.drawImage(at, data);
@@ -236,7 +237,7 @@ ZV_FILE_SCENE("Plots", "plots-canvas", 1000, 760)
         painter.setFont(SceneFont(14, true));
         painter.drawText(QRect(at.x(), at.y() - 30, area.width(), 24), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromLatin1(panels[i].caption));
-        PaintAxes(painter, QRect(at, area), graph);
+        PaintAxes(painter, QRect(at, area));
     }
     painter.end();
     return sheet.save(scene.PngPath()) ? QString() : QStringLiteral("%1 could not be written").arg(scene.PngPath());
@@ -260,7 +261,7 @@ ZV_PDF_SCENE("Plots", "plots-canvas-pdf", 680, 880)
     painter.translate(area.topLeft());
     graph.canvas->PaintPageForOutput(&painter);
     painter.restore();
-    PaintAxes(painter, area, graph);
+    PaintAxes(painter, area);
     painter.setFont(SceneFont(13));
     painter.drawText(QRect(72, 520, 600, 60), Qt::AlignLeft | Qt::TextWordWrap,
                      QStringLiteral("CD4 against CD8 of 60 000 lymphocytes; the gate marks the CD4+ CD8+ events."));

@@ -99,13 +99,6 @@ CFirstConstruction& FirstConstruction()
     return first;
 }
 
-template <class T>
-T* ReplyObject(const CDataTransfer& reply, const QString& entry)
-{
-    const QVariant* address = reply.GetArg(entry);
-    return address ? ::FindLiveObject<T>(*address) : nullptr;
-}
-
 // The four ends of the data area in the second scale ranges of the canvas's transforms.
 struct DataArea
 {
@@ -326,10 +319,9 @@ const CDrawAxis* CAllPlots::GetGridAxis(bool x) const
     CSmartObject* graph = GetGraphWidget();
     if (!graph)
         return nullptr;
-    CDataTransfer reply;
-    if (!graph->SendRequest(x ? zv::graphs::X_AXIS_REQUEST : zv::graphs::Y_AXIS_REQUEST, &reply))
-        return nullptr;
-    auto* area = ReplyObject<CDumbObject>(reply, x ? zv::graphs::XAxisAreaEntry() : zv::graphs::YAxisAreaEntry());
+    auto* area = zv::graphs::RequestObject<CDumbObject>(*graph, x ? zv::graphs::X_AXIS_REQUEST : zv::graphs::Y_AXIS_REQUEST,
+                                                       x ? zv::graphs::XAxisAreaEntry() : zv::graphs::YAxisAreaEntry(),
+                                                       nullptr);
     const auto* source = dynamic_cast<const IAxisPainterSource*>(area);
     return source ? source->GetAxisPainter() : nullptr;
 }
@@ -337,12 +329,9 @@ const CDrawAxis* CAllPlots::GetGridAxis(bool x) const
 void CAllPlots::CreateAllCommunications()
 {
     if (GetParentObject()) {
-        CDataTransfer canvas;
-        if (SendRequest(CCanvasWidget::CANVAS_REQUEST, &canvas))
-            m_canvas = ReplyObject<CPlotsWidget>(canvas, zv::graphs::CanvasWidgetEntry());
-        CDataTransfer graph;
-        if (SendRequest(zv::graphs::GRAPH_REQUEST, &graph))
-            m_graph = ReplyObject<CSmartObject>(graph, zv::graphs::GraphWidgetEntry());
+        using namespace zv::graphs;
+        m_canvas = RequestObject(*this, CCanvasWidget::CANVAS_REQUEST, CanvasWidgetEntry(), m_canvas);
+        m_graph = RequestObject(*this, GRAPH_REQUEST, GraphWidgetEntry(), m_graph);
     }
     if (!GetRoot())
         return;

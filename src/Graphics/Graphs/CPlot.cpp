@@ -29,14 +29,6 @@ CFirstConstruction& FirstConstruction()
     return first;
 }
 
-// The object of a reply entry, when it is a live object of class T.
-template <class T>
-T* ReplyObject(const CDataTransfer& reply, const QString& entry)
-{
-    const QVariant* address = reply.GetArg(entry);
-    return address ? ::FindLiveObject<T>(*address) : nullptr;
-}
-
 }  // namespace
 
 CPlot::CPlot()
@@ -114,15 +106,10 @@ void CPlot::CreateAllCommunications()
     // The base set-up is not run: a plot's only links are the three below.
     if (!GetParentObject())
         return;
-    CDataTransfer canvas;
-    if (SendRequest(CCanvasWidget::CANVAS_REQUEST, &canvas))
-        m_canvas = ReplyObject<CPlotsWidget>(canvas, zv::graphs::CanvasWidgetEntry());
-    CDataTransfer graph;
-    if (SendRequest(zv::graphs::GRAPH_REQUEST, &graph))
-        m_graph = ReplyObject<CSmartObject>(graph, zv::graphs::GraphWidgetEntry());
-    CDataTransfer populations;
-    if (SendRequest(CAllPlotPopulationInfo::POPULATION_REQUEST, &populations))
-        m_populations = ReplyObject<CAllPlotPopulationInfo>(populations, zv::graphs::PopulationInfoEntry());
+    using namespace zv::graphs;
+    m_canvas = RequestObject(*this, CCanvasWidget::CANVAS_REQUEST, CanvasWidgetEntry(), m_canvas);
+    m_graph = RequestObject(*this, GRAPH_REQUEST, GraphWidgetEntry(), m_graph);
+    m_populations = RequestObject(*this, CAllPlotPopulationInfo::POPULATION_REQUEST, PopulationInfoEntry(), m_populations);
 }
 
 bool CPlot::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)

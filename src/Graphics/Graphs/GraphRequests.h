@@ -3,6 +3,8 @@
 // and the graph's axis areas.  The graph widget answers them with its own command base, computed
 // here from its class name so that the objects below the graph need none of its headers.
 
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIdentity.h"
 
 #include <QtCore/QString>
@@ -21,5 +23,18 @@ inline QString XAxisAreaEntry() { return QStringLiteral("X-Axis Area"); }
 inline QString YAxisAreaEntry() { return QStringLiteral("Y-Axis Area"); }
 inline QString CanvasWidgetEntry() { return QStringLiteral("Canvas Widget"); }
 inline QString PopulationInfoEntry() { return QStringLiteral("AllPlotPopulationInfo"); }
+
+// Sends the request up the tree from the asker and answers the live object of class T in the reply
+// entry (null when the entry is missing or names no such object); an unanswered request answers
+// current, so that a link stays as it was.
+template <class T>
+T* RequestObject(CCommonInterface& asker, qint64 request, const QString& entry, T* current)
+{
+    CDataTransfer reply;
+    if (!asker.SendRequest(request, &reply))
+        return current;
+    const QVariant* address = reply.GetArg(entry);
+    return address ? ::FindLiveObject<T>(*address) : nullptr;
+}
 
 }  // namespace zv::graphs
