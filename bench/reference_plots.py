@@ -51,7 +51,7 @@ def run_benchmark(bench, columns_file):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     if columns_file:
         env["ZORVANE_PLOTS_BENCH_COLUMNS"] = columns_file
-    command = [bench, "--benchmark_filter=BM_PlotsRefresh$", "--benchmark_format=json"]
+    command = [bench, "--benchmark_filter=BM_PlotsRefresh/", "--benchmark_format=json"]
     result = subprocess.run(command, env=env, check=True, capture_output=True, text=True)
     for entry in json.loads(result.stdout)["benchmarks"]:
         if entry["name"].startswith("BM_PlotsRefresh"):

@@ -419,3 +419,40 @@ TEST(AllPlotPopulationInfo, CanvasStartsWithAllEventsAndNewOnesAreNumbered)
     EXPECT_EQ(made->GetFilterValue(), 2);
     EXPECT_EQ(populations->IndexOfChild(made), 2);
 }
+
+namespace {
+
+// The enabled states the container announces for its "Clear Image..." button.
+class CButtonStates : public CCommonInterface
+{
+public:
+    bool OnNotify(CCommonInterface*, qint64 id, qint32, CDataTransfer* packet) override
+    {
+        const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+        const QVariant* state = packet ? packet->GetArg(QStringLiteral("PropState")) : nullptr;
+        if (id == CPropertyManager::PROPERTY_STATE_CHANGED && key && state
+            && key->toInt() == CAllPlots::kClearBackgroundImageKey)
+            states.push_back(state->toBool());
+        return true;
+    }
+    std::vector<bool> states;
+};
+
+}  // namespace
+
+TEST(AllPlots, ClearImageButtonFollowsTheImage)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ground.png"));
+    QImage picture(3, 3, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(path));
+    CAllPlots plots;
+    CButtonStates seen;
+    seen.CIRegisterNotify(&plots, CPropertyManager::PROPERTY_STATE_CHANGED);
+    plots.PrepareForEdit();                 // no image: the button is off
+    ASSERT_TRUE(plots.LoadBackgroundImage(path));  // loaded: on
+    plots.OnActionProperty(CAllPlots::kClearBackgroundImageKey);  // cleared: off again
+    EXPECT_EQ(seen.states, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(plots.GetBackgroundImage(), nullptr);
+}

@@ -18,6 +18,7 @@
 
 #include <QtCore/QTimerEvent>
 #include <QtGui/QImage>
+#include <QtWidgets/QDialog>
 
 #include <algorithm>
 
@@ -94,6 +95,25 @@ TEST(PlotsWidget, EditWithEditingOffOpensNothing)
     tree.canvas->SetBoolProperty(CDumbObject::kEditEnableKey, false, CPropertyManager::kSilent);
     EXPECT_EQ(tree.canvas->Edit(true, nullptr), 0);
     EXPECT_TRUE(prompts->Prompts().isEmpty());
+}
+
+TEST(PlotsWidget, EditOpensTheGraphicOptionsAndRebuildsTheCache)
+{
+    CPlotsTree tree;
+    tree.Repaint();
+    ASSERT_FALSE(tree.canvas->IsCacheStale());
+    CScriptedPromptGuard prompts;
+    QString title;
+    prompts->Expect(CScriptedPromptService::Answer::Dialog([&title](QDialog* dialog) {
+        title = dialog->windowTitle();
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(tree.canvas->Edit(true, nullptr), 1);
+    EXPECT_EQ(title, QStringLiteral("Edit Graphic Options"));
+    EXPECT_TRUE(tree.canvas->IsCacheStale());
+
+    prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Rejected));
+    EXPECT_EQ(tree.canvas->Edit(true, nullptr), 0);
 }
 
 TEST(PlotsWidget, LayersOnScreenFollowTheScheduleAndAnimatedPlotsStayOutOfTheCache)
