@@ -84,9 +84,12 @@ void CPlotsWidget::RebuildCache()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(std::max(1, int(std::ceil(width() * ratio))), std::max(1, int(std::ceil(height() * ratio))));
-    // The background layer covers every pixel: the new image is not cleared first.
-    m_cache = std::make_unique<QPixmap>(pixels);
-    m_cache->setDevicePixelRatio(ratio);
+    // The background layer covers every pixel: the image is not cleared first, and one of the
+    // same size is drawn over rather than made anew.
+    if (!m_cache || m_cache->size() != pixels || m_cache->devicePixelRatio() != ratio) {
+        m_cache = std::make_unique<QPixmap>(pixels);
+        m_cache->setDevicePixelRatio(ratio);
+    }
     {
         QPainter painter(m_cache.get());
         PreparePainter(&painter);
