@@ -5,8 +5,40 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <random>
 
 namespace zvbench {
+
+std::vector<float> TwoPopulationRows(int events, int stride)
+{
+    std::vector<float> rows(std::size_t(events) * std::size_t(stride));
+    std::mt19937 random(7);
+    std::normal_distribution<float> a(400, 120);
+    std::normal_distribution<float> b(600, 90);
+    for (std::size_t r = 0; r < std::size_t(events); ++r)
+        for (int c = 0; c < stride; ++c)
+            rows[r * std::size_t(stride) + std::size_t(c)] = (r % 2 ? a : b)(random);
+    return rows;
+}
+
+CTransformation BinScale(int bins)
+{
+    CTransformation t;
+    t.type = CTransformation::Linear;
+    t.transformedLow = 0;
+    t.scaleFactor = double(bins) / 1000.0;
+    t.lowScale = 0;
+    t.PrepareKernels();
+    return t;
+}
+
+std::vector<QRgb> DensityTable()
+{
+    std::vector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[std::size_t(i)] = qRgb(i, 255 - i, 128);
+    return table;
+}
 
 CBenchDensityPlot::CBenchDensityPlot() : CPlot(QStringLiteral("Density"), QString()) {}
 

@@ -15,6 +15,14 @@
 
 namespace zvbench {
 
+// The density benchmarks' data: events x stride floats, each row of one of two normal populations
+// (mean 400, sd 120 and mean 600, sd 90, alternating), from a fixed seed.
+std::vector<float> TwoPopulationRows(int events, int stride);
+// Transformed values 0 .. 1000 onto bins 0 .. bins, linear.
+CTransformation BinScale(int bins);
+// The colour table of the density benchmarks: 256 opaque entries.
+std::vector<QRgb> DensityTable();
+
 class CBenchDensityPlot : public CPlot
 {
 public:

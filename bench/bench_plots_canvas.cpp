@@ -27,7 +27,6 @@
 #include <QtCore/QFile>
 #include <QtGui/QPainter>
 
-#include <random>
 #include <vector>
 
 namespace {
@@ -36,37 +35,7 @@ constexpr int kEvents = 1000000;
 constexpr int kStride = 6;
 constexpr int kBins = 512;
 
-CTransformation BinScale(int bins)
-{
-    // Transformed values 0 .. 1000 onto 0 .. bins.
-    CTransformation t;
-    t.type = CTransformation::Linear;
-    t.transformedLow = 0;
-    t.scaleFactor = double(bins) / 1000.0;
-    t.lowScale = 0;
-    t.PrepareKernels();
-    return t;
-}
-
-std::vector<float> MakeRows()
-{
-    std::vector<float> rows(std::size_t(kEvents) * kStride);
-    std::mt19937 random(7);
-    std::normal_distribution<float> a(400, 120);
-    std::normal_distribution<float> b(600, 90);
-    for (std::size_t r = 0; r < std::size_t(kEvents); ++r)
-        for (int c = 0; c < kStride; ++c)
-            rows[r * kStride + std::size_t(c)] = (r % 2 ? a : b)(random);
-    return rows;
-}
-
-std::vector<QRgb> MakeTable()
-{
-    std::vector<QRgb> table(256);
-    for (int i = 0; i < 256; ++i)
-        table[std::size_t(i)] = qRgb(i, 255 - i, 128);
-    return table;
-}
+using zvbench::BinScale;
 
 // The density plot of columns 1 and 4 of the rows onto bins through the transformations.
 zvbench::CBenchDensityPlot* MakePlot(const std::vector<float>& rows, int xBins, int yBins, const CTransformation& x,
@@ -110,8 +79,8 @@ struct CanvasSetUp
 
 void BM_PlotsRefresh(benchmark::State& state)
 {
-    const std::vector<float> rows = MakeRows();
-    const std::vector<QRgb> table = MakeTable();
+    const std::vector<float> rows = zvbench::TwoPopulationRows(kEvents, kStride);
+    const std::vector<QRgb> table = zvbench::DensityTable();
     const CTransformation tx = BinScale(kBins);
     const CTransformation ty = BinScale(kBins);
     auto* plot = MakePlot(rows, kBins, kBins, tx, ty, table);
@@ -162,8 +131,8 @@ void BM_PlotsRefresh(benchmark::State& state)
 
 void BM_PlotsRepaint(benchmark::State& state)
 {
-    const std::vector<float> rows = MakeRows();
-    const std::vector<QRgb> table = MakeTable();
+    const std::vector<float> rows = zvbench::TwoPopulationRows(kEvents, kStride);
+    const std::vector<QRgb> table = zvbench::DensityTable();
     const CTransformation tx = BinScale(kBins);
     auto* plot = MakePlot(rows, kBins, kBins, tx, tx, table);
     CanvasSetUp setUp(QSize(kBins, kBins), plot);
@@ -192,8 +161,8 @@ void BM_PlotsRepaint(benchmark::State& state)
 void BM_PlotsBleedThrough(benchmark::State& state)
 {
     constexpr int w = 1920, h = 1080;
-    const std::vector<float> rows = MakeRows();
-    std::vector<QRgb> table = MakeTable();
+    const std::vector<float> rows = zvbench::TwoPopulationRows(kEvents, kStride);
+    std::vector<QRgb> table = zvbench::DensityTable();
     // Translucent colours, as a density over a grid would have.
     for (QRgb& c : table)
         c = qRgba(qRed(c), qGreen(c), qBlue(c), 128);
