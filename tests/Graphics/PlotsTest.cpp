@@ -456,3 +456,15 @@ TEST(AllPlots, ClearImageButtonFollowsTheImage)
     EXPECT_EQ(seen.states, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(plots.GetBackgroundImage(), nullptr);
 }
+
+TEST(Plot, LinksAreMadeOnceInATree)
+{
+    CPlotsTree tree;
+    CJournalPlot* plot = tree.AddPlot(QStringLiteral("Dots"));
+    EXPECT_TRUE(plot->AreLinksCreated());
+    // Outside a tree nothing is marked made, so that the links are made when it joins one.
+    CAllPlots loose;
+    auto* unlinked = new CJournalPlot(QStringLiteral("Loose"), nullptr);
+    loose.AddChild(unlinked);
+    EXPECT_FALSE(unlinked->AreLinksCreated());
+}

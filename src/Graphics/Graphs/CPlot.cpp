@@ -110,6 +110,9 @@ void CPlot::CreateAllCommunications()
     m_canvas = RequestObject(*this, CCanvasWidget::CANVAS_REQUEST, CanvasWidgetEntry(), m_canvas);
     m_graph = RequestObject(*this, GRAPH_REQUEST, GraphWidgetEntry(), m_graph);
     m_populations = RequestObject(*this, CAllPlotPopulationInfo::POPULATION_REQUEST, PopulationInfoEntry(), m_populations);
+    // Linked: the tree need not ask again later.
+    if (GetRoot())
+        SetLinksCreated(true);
 }
 
 bool CPlot::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
