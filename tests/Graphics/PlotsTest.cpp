@@ -304,6 +304,11 @@ TEST(AllPlots, OptionChangesRebuildTheCacheUnlessApplied)
     EXPECT_FALSE(tree.canvas->IsCacheStale());
     tree.plots()->SetUIntProperty(CAllPlots::kGridColorKey, 0xFF445566u, CPropertyManager::kNotifyWhenKeyNotifies);
     EXPECT_TRUE(tree.canvas->IsCacheStale());
+    // One change, one rebuild, however often the canvas paints after it.
+    const qint64 rebuilds = tree.canvas->GetCacheRebuildCount();
+    tree.Repaint();
+    tree.Repaint();
+    EXPECT_EQ(tree.canvas->GetCacheRebuildCount(), rebuilds + 1);
 }
 
 // --- Container: background image ------------------------------------------------------------------
