@@ -203,3 +203,15 @@ void DensityImageLimit(const float* rows, std::size_t count, std::size_t stride,
 }
 
 }  // namespace zvbench
+
+namespace zvbench {
+
+void BleedThroughLimit(const std::uint32_t* layer, std::size_t count, std::uint32_t* target)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t v = layer[i];
+        target[i] = v >= 0x01000000u ? (v | 0xff000000u) : target[i];
+    }
+}
+
+}  // namespace zvbench

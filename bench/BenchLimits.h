@@ -90,3 +90,12 @@ void DensityImageLimit(const float* rows, std::size_t count, std::size_t stride,
                        const std::uint32_t* table, int last, std::uint32_t* image);
 
 }  // namespace zvbench
+
+namespace zvbench {
+
+// Bleed-through removal the plain way over count ARGB pixels (not premultiplied): every layer pixel
+// that is not fully transparent becomes opaque with its colour and replaces the target pixel; the
+// others leave it as it is.
+void BleedThroughLimit(const std::uint32_t* layer, std::size_t count, std::uint32_t* target);
+
+}  // namespace zvbench

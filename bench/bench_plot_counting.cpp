@@ -8,6 +8,7 @@
 #include "Graphics/CTransformation.h"
 #include "Graphics/Graphs/PlotCounting.h"
 
+#include "BenchDensityPlot.h"
 #include "BenchLimits.h"
 #include "BenchRounds.h"
 
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
@@ -26,32 +26,12 @@ constexpr int kEvents = 1000000;
 constexpr int kStride = 6;
 constexpr int kBins = 512;
 
-CTransformation Scale()
-{
-    // Transformed values 0 .. 1000 onto 0 .. 512.
-    CTransformation t;
-    t.type = CTransformation::Linear;
-    t.transformedLow = 0;
-    t.scaleFactor = double(kBins) / 1000.0;
-    t.lowScale = 0;
-    t.PrepareKernels();
-    return t;
-}
-
 void BM_PlotDensityRefresh(benchmark::State& state)
 {
-    std::vector<float> rows(std::size_t(kEvents) * kStride);
-    std::mt19937 random(7);
-    std::normal_distribution<float> a(400, 120);
-    std::normal_distribution<float> b(600, 90);
-    for (std::size_t r = 0; r < std::size_t(kEvents); ++r)
-        for (int c = 0; c < kStride; ++c)
-            rows[r * kStride + std::size_t(c)] = (r % 2 ? a : b)(random);
-    const CTransformation tx = Scale();
-    const CTransformation ty = Scale();
-    std::vector<QRgb> table(256);
-    for (int i = 0; i < 256; ++i)
-        table[std::size_t(i)] = qRgb(i, 255 - i, 128);
+    const std::vector<float> rows = zvbench::TwoPopulationRows(kEvents, kStride);
+    const CTransformation tx = zvbench::BinScale(kBins);
+    const CTransformation ty = zvbench::BinScale(kBins);
+    const std::vector<QRgb> table = zvbench::DensityTable();
 
     std::vector<quint32> counts(std::size_t(kBins) * kBins);
     QImage image;

@@ -443,6 +443,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // True while a viewport event is dispatched: the paint and resize handlers act only then.
+    bool IsInViewportEvent() const { return m_inViewportEvent; }
     // The subclasses' hook before the context menu shows; empty here.
     virtual void AddCustomMenuActions(Qt::KeyboardModifiers modifiers);
 

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Times the two-parameter plot refresh of zorvane_bench (BM_PlotsRefresh: 1 000 000 events binned
+into 512 x 512 and drawn as an image in the plots canvas's cache) beside two peers on the same two
+columns, and prints them side by side:
+
+  - matplotlib: hist2d (512 x 512 bins over the benchmark's range) and imshow of the counts into a
+    512 x 512 pixel Agg canvas, drawn;
+  - pyqtgraph: numpy.histogram2d and an ImageItem with a 256-entry lookup table rendered into a
+    512 x 512 QImage.
+
+The columns come from the benchmark itself: it writes them (float32, x then y, native order) to the
+file named by ZORVANE_PLOTS_BENCH_COLUMNS.  The peers need the Debian packages python3-matplotlib
+and python3-pyqtgraph (apt-get install python3-matplotlib python3-pyqtgraph; run with
+/usr/bin/python3).  Run by hand, not by CI.
+
+The sides run in interleaved rounds: each round runs the benchmark once and then times each peer,
+so that both see the same load.  A side's figure is the median of its rounds; the ratio (peer /
+Zorvane: how many times faster Zorvane is) is the median of the per-round ratios with its spread.
+The aim is at least 10 against matplotlib.
+
+Usage: reference_plots.py [--bench build/bench/zorvane_bench] [--rounds 7] [--repeat 3]
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import timeit
+
+try:
+    import numpy as np
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+    import pyqtgraph as pg
+    from pyqtgraph.Qt import QtGui, QtWidgets
+except ImportError as error:
+    sys.exit(f"reference_plots.py: {error}.  Install python3-matplotlib and python3-pyqtgraph "
+             "(apt-get install python3-matplotlib python3-pyqtgraph) and run with /usr/bin/python3.")
+
+BINS = 512
+LOW, HIGH = 0.0, 1000.0
+
+
+def run_benchmark(bench, columns_file):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    if columns_file:
+        env["ZORVANE_PLOTS_BENCH_COLUMNS"] = columns_file
+    command = [bench, "--benchmark_filter=BM_PlotsRefresh/", "--benchmark_format=json"]
+    result = subprocess.run(command, env=env, check=True, capture_output=True, text=True)
+    for entry in json.loads(result.stdout)["benchmarks"]:
+        if entry["name"].startswith("BM_PlotsRefresh"):
+            return entry["ours_ms"]
+    return None
+
+
+def read_columns(path):
+    values = np.fromfile(path, dtype=np.float32)
+    half = values.size // 2
+    return np.ascontiguousarray(values[:half]), np.ascontiguousarray(values[half:])
+
+
+def median_ms(function, repeat):
+    timer = timeit.Timer(function, timer=time.process_time)
+    number, _ = timer.autorange()
+    return statistics.median(timer.repeat(repeat=repeat, number=number)) / number * 1e3
+
+
+def matplotlib_refresh(x, y):
+    figure = plt.figure(figsize=(5.12, 5.12), dpi=100)
+    axes = figure.add_axes([0, 0, 1, 1])
+    counts, _, _, _ = axes.hist2d(x, y, bins=BINS, range=[[LOW, HIGH], [LOW, HIGH]])
+    axes.imshow(counts.T, origin="lower", extent=[LOW, HIGH, LOW, HIGH], aspect="auto")
+    figure.canvas.draw()
+    plt.close(figure)
+
+
+class PyqtgraphRefresh:
+    def __init__(self):
+        self.app = QtWidgets.QApplication.instance() or QtWidgets.QApplication([])
+        self.lut = np.array([[i, 255 - i, 128, 255] for i in range(256)], dtype=np.ubyte)
+
+    def __call__(self, x, y):
+        counts, _, _ = np.histogram2d(x, y, bins=BINS, range=[[LOW, HIGH], [LOW, HIGH]])
+        item = pg.ImageItem(counts)
+        item.setLookupTable(self.lut)
+        image = QtGui.QImage(BINS, BINS, QtGui.QImage.Format.Format_ARGB32_Premultiplied)
+        painter = QtGui.QPainter(image)
+        item.paint(painter, None, None)
+        painter.end()
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bench", default=os.path.join(here, "..", "build", "bench", "zorvane_bench"))
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--repeat", type=int, default=3)
+    args = parser.parse_args()
+    if not os.access(args.bench, os.X_OK):
+        sys.exit(f"{args.bench} not found; build the zorvane_bench target first")
+    rounds = max(args.rounds, 7)
+
+    with tempfile.TemporaryDirectory() as folder:
+        columns_file = os.path.join(folder, "columns.bin")
+        first = run_benchmark(args.bench, columns_file)
+        x, y = read_columns(columns_file)
+
+    qtg = PyqtgraphRefresh()
+    peers = [("matplotlib hist2d + imshow", lambda: matplotlib_refresh(x, y)),
+             ("pyqtgraph ImageItem", lambda: qtg(x, y))]
+    ours = []
+    theirs = {name: [] for name, _ in peers}
+    for index in range(rounds):
+        ours.append(first if index == 0 else run_benchmark(args.bench, None))
+        for name, peer in peers:
+            theirs[name].append(median_ms(peer, args.repeat))
+
+    mine = statistics.median(t for t in ours if t)
+    print(f"{x.size} events into {BINS} x {BINS}: zorvane {mine:.2f} ms")
+    print(f"{'peer':30} {'peer ms':>9} {'peer/zorvane':>13} {'spread':>13}")
+    for name, _ in peers:
+        ratios = [b / a for a, b in zip(ours, theirs[name]) if a]
+        spread = f"{min(ratios):.1f}-{max(ratios):.1f}"
+        print(f"{name:30} {statistics.median(theirs[name]):9.2f} {statistics.median(ratios):13.1f} {spread:>13}")
+
+
+if __name__ == "__main__":
+    main()
