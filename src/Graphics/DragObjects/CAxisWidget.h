@@ -24,6 +24,7 @@
 
 #include "Graphics/Canvas/CDragObject.h"
 #include "Graphics/DragObjects/CDrawAxis.h"
+#include "Graphics/DragObjects/IAxisPainterSource.h"
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
@@ -32,7 +33,7 @@ class CArchive;
 class CSmartTransform;
 class QMenu;
 
-class CAxisWidget : public QWidget, public CDragObject
+class CAxisWidget : public QWidget, public CDragObject, public IAxisPainterSource
 {
     Q_OBJECT
     ZV_CLASS(CAxisWidget)
@@ -122,6 +123,9 @@ public:
     bool IsHovered() const { return m_hover; }
 
     CDrawAxis Painter;
+    // The painter, whose tick list is rebuilt whenever a scale key changes: the grid of the data
+    // area draws along the same ticks.
+    const CDrawAxis* GetAxisPainter() const override { return &Painter; }
     // The measurements offered by the label menu; index i is AxisParameter i.
     QStringList ParameterNames;
     bool LabelMenuEnabled = true;
