@@ -366,6 +366,8 @@ public slots:
     void OnMethodLibraryChange();
 
 private:
+    // "Activate Comp Refinement" from the list-mode engine's compensated parameter group.
+    void UpdateCompensationRefinementAction();
     // Construction and layout.
     void CreateRibbonActions();
     void CreateRibbon();

@@ -9,6 +9,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
+#include "ListModeEngine/CCompensatedParamGroup.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CRibbonTab.h"
@@ -188,8 +189,31 @@ void CZorvaneMainWindow::UpdateActions()
     SetEnabledIfChanged(m_pReportPage.data(), widgetsOn);
     SetEnabledIfChanged(m_pMapsPage.data(), widgetsOn);
 
+    UpdateCompensationRefinementAction();
+
     CSmartMainWindow::UpdateActions();
     m_bUpdatingActions = false;
+}
+
+// "Activate Comp Refinement" is offered while the compensated parameter group still compensates the
+// columns its refinement was made for, and shows whether the refinement is on.  Without a list-mode
+// engine the action is left as it is; an engine without the group turns it off.
+void CZorvaneMainWindow::UpdateCompensationRefinementAction()
+{
+    QAction* action = GetAction(kActivateCompRefinementRow);
+    CSmartObject* root = GetParentObject();
+    CSmartObject* engine = root ? dynamic_cast<CSmartObject*>(root->GetChild(QStringLiteral("ListModeEngine"))) : nullptr;
+    if (!action || !engine)
+        return;
+    const auto* group =
+        dynamic_cast<const CCompensatedParamGroup*>(engine->GetChild(QStringLiteral("CompensatedParamGroup")));
+    SetEnabledIfChanged(action, group && group->IndexListUnchanged());
+    if (!group)
+        return;
+    const bool on = group->GetBoolProperty(CCompensatedParamGroup::kCompensationRefinementOnKey);
+    // setChecked raises toggled only; the action's slot listens to triggered, so nothing runs.
+    if (action->isChecked() != on)
+        action->setChecked(on);
 }
 
 void CZorvaneMainWindow::ApplyUserGroupRights()

@@ -6,6 +6,8 @@
 #include "App/CSmartApplication.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "ListModeEngine/CCompensatedParamGroup.h"
+#include "Configuration/CAppInfo.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CRibbonBar.h"
@@ -331,4 +333,107 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, AvailabilityFollowsBusyReviewAndReadOnly)
     information->setEnabled(false);
     win->UpdateActions();
     EXPECT_FALSE(information->isEnabled());
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, CompensationRefinementFollowsTheCompensatedGroup)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    CZorvaneMainWindow* win = w.window;
+    CSmartObject* root = win->GetParentObject();
+    auto* engine = dynamic_cast<CSmartObject*>(root->GetChild(QStringLiteral("ListModeEngine")));
+    ASSERT_NE(engine, nullptr);
+    auto* group = dynamic_cast<CCompensatedParamGroup*>(engine->GetChild(QStringLiteral("CompensatedParamGroup")));
+    ASSERT_NE(group, nullptr);
+    QAction* action = win->GetAction(CZorvaneMainWindow::kActivateCompRefinementRow);
+    ASSERT_NE(action, nullptr);
+
+    // No compensation yet: the stored index list is empty and counts as unchanged.
+    win->UpdateActions();
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_FALSE(action->isChecked());
+
+    // A matrix over columns that no refinement was made for: the refinement cannot be switched on.
+    CMatrix<double> spill;
+    spill.SetSize(2, 2, true, true);
+    spill[0][0] = spill[1][1] = 1.0;
+    group->SetSpillMatrix(spill, {0, 1});
+    win->UpdateActions();
+    EXPECT_FALSE(action->isEnabled());
+
+    // A refinement of exactly those columns: offered again, and shown as on.
+    ASSERT_TRUE(group->SetRefinementMatrix({0, 1}, {QStringLiteral("FL1"), QStringLiteral("FL2")}, CMatrix<double>()));
+    win->UpdateActions();
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_TRUE(action->isChecked());
+    group->SetBoolProperty(CCompensatedParamGroup::kCompensationRefinementOnKey, false, CPropertyManager::kSilent);
+    win->UpdateActions();
+    EXPECT_FALSE(action->isChecked());
+
+    // An engine without the group turns the action off.
+    engine->RemoveChild(group);
+    win->UpdateActions();
+    EXPECT_FALSE(action->isEnabled());
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, ComplianceGroupsDecideWhetherDevelopModeIsOffered)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    CZorvaneMainWindow* win = w.window;
+    CAppInfo* info = win->GetAppInfo();
+    ASSERT_NE(info, nullptr);
+
+    // Users (1) and holders of no group (0) get the restricted view whatever they asked for;
+    // editors, administrators and researchers keep the switch and the view they chose.
+    struct Case
+    {
+        bool compliance;
+        int group;
+        bool developOffered;
+    };
+    const Case cases[] = {{true, 0, false}, {true, 1, false}, {true, 2, true},
+                          {true, 3, true},  {true, 4, true},  {false, 0, true}};
+    for (const Case& c : cases) {
+        info->SetArg(CAppInfo::kComplianceMode, c.compliance);
+        info->SetArg(CAppInfo::kUserGroup, c.group);
+        if (!win->IsDevelopMode())
+            win->OnDevelopMode();
+        win->ApplyUserGroupRights();
+        EXPECT_EQ(win->GetDevelopCheckBox()->isHidden(), !c.developOffered)
+            << "compliance " << c.compliance << " group " << c.group;
+        EXPECT_EQ(win->IsDevelopMode(), c.developOffered) << "compliance " << c.compliance << " group " << c.group;
+        if (c.developOffered) {
+            EXPECT_EQ(RibbonTabs(win), (QStringList{"File", "Home", "Insert", "Options", "Develop", "Help"}));
+        } else {
+            EXPECT_EQ(RibbonTabs(win), (QStringList{"File", "Home", "Insert", "Help"}));
+            EXPECT_EQ(Pages(win), (QStringList{"Report", "Maps"}));
+            EXPECT_FALSE(win->GetDevelopCheckBox()->isChecked());
+        }
+    }
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, ATickWithNothingChangedTouchesNoAction)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    CZorvaneMainWindow* win = w.window;
+    win->UpdateActions();
+
+    // Every change of an action's enabled or checked state raises its changed signal.
+    int changes = 0;
+    const QList<QAction*> actions = win->findChildren<QAction*>();
+    ASSERT_FALSE(actions.isEmpty());
+    for (QAction* action : actions)
+        QObject::connect(action, &QAction::changed, win, [&changes] { ++changes; });
+    win->UpdateActions();
+    win->UpdateActions();
+    EXPECT_EQ(changes, 0);
+
+    // A real change of state is still taken up at the next tick.
+    win->ReviewMode(true);
+    changes = 0;
+    win->UpdateActions();
+    EXPECT_GT(changes, 0);
+    win->ReviewMode(false);
 }
