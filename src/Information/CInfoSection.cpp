@@ -1,6 +1,7 @@
 #include "Information/CInfoSection.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
@@ -229,6 +230,16 @@ void CInfoSection::OnChildRemoved(CDumbObject* child)
     if (auto* unit = dynamic_cast<CInformationUnit*>(child); unit && unit->IsWatched())
         unit->SetStringProperty(kValueKey, QString(), kNotifyWhenKeyNotifies);
     CSmartObject::OnChildRemoved(child);
+}
+
+void CInfoSection::SetupEditor(CEditSmart* editor)
+{
+    CSmartObject::SetupEditor(editor);
+    if (!editor)
+        return;
+    constexpr quint32 kHelpOnly = 0x80;
+    editor->SetButtonStates(kHelpOnly);
+    editor->SetTitle(GetStringProperty(kUserNameKey) + tr(" Information"));
 }
 
 QPixmap CInfoSection::GetClassIcon()

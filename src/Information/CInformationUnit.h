@@ -49,6 +49,8 @@ public:
     void FillChangePacket(CDataTransfer& packet);
 
     void CreateAllCommunications() override;
+    // Units cannot be reset to defaults: their properties dialog offers no Reset.
+    void PrepareEditProperties(CEditProperties* dialog) override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
 
