@@ -102,6 +102,8 @@ private:
     CAllInformation* Information();
     void ShowStructureChange();
     void ShowUserNameOnTable();
+    // The grid's cells and lines in the grid's own coordinates.
+    void PaintGrid(QPainter* painter);
 
     QPointer<CSmartChildListTable> m_grid;
     QList<QAction*> m_tableActions;

@@ -9,6 +9,7 @@
 #include "Utilities/CScriptedPromptService.h"
 
 #include "support/FailingWrites.h"
+#include "support/RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+
+#include <QtGui/QPainter>
 
 #include <memory>
 
@@ -251,6 +254,32 @@ TEST(DragInformationTable, TextOutReplacesKeywordsWithTheCollectionsDecimals)
     EXPECT_FALSE(data.hasImage());
     EXPECT_FALSE(data.hasFormat(QStringLiteral("image/png")));
     EXPECT_FALSE(data.hasFormat(QStringLiteral("image/svg+xml")));
+}
+
+TEST(DragInformationTable, OutputDrawsTheTitleAndTheCellsValuesAsText)
+{
+    CTableFixture fixture;
+    fixture.information->AddInformation(QStringLiteral("Count"), 1234, QStringLiteral("S"), QString());
+    CDragInformationTable* table = fixture.AddTable();
+    table->SetStringProperty(CDragContainer::kLeftTitleKey, QStringLiteral("Run [Count]"), CPropertyManager::kNotifyAlways);
+    table->GetInformationTable()->SetCellText(1, 2, QStringLiteral("n = [Count]"));
+    fixture.canvas->show();
+    QCoreApplication::processEvents();
+    CRecordingPaintDevice device(QSize(800, 600));
+    {
+        QPainter painter(&device);
+        table->PaintForOutput(&painter);
+    }
+    const QStringList texts = device.engine.record.TextList();
+    EXPECT_TRUE(texts.contains(QStringLiteral("n = 1234"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Run 1234"))) << texts.join(u'|').toStdString();
+    // The cell stands where the grid shows it.
+    const QRect cell = table->GetGrid()->visualItemRect(table->GetGrid()->item(1, 2))
+                           .translated(table->geometry().topLeft() + table->GetGrid()->pos() +
+                                       table->GetGrid()->viewport()->pos());
+    for (const CPaintRecord::Text& text : device.engine.record.texts)
+        if (text.text == QStringLiteral("n = 1234"))
+            EXPECT_TRUE(QRectF(cell).adjusted(-1, -1, 1, 1).contains(text.at)) << text.at.x() << "," << text.at.y();
 }
 
 TEST(DragInformationTable, TheMenuOffersExportAndFormulasWithTheirTips)

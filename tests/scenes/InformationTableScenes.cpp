@@ -200,10 +200,7 @@ QString SaveWithOverlay(const zvscenes::SceneContext& scene, CTablePage& page, c
 
 ZV_WIDGET_SCENE("information-table", "info-table", 760, 360)
 {
-    auto page = std::make_unique<CTablePage>();
-    // One cell selected, as after a click.
-    page->table->GetGrid()->setCurrentCell(2, 1);
-    return page;
+    return std::make_unique<CTablePage>();
 }
 
 ZV_FILE_SCENE("information-table", "info-table-menu", 760, 360)
@@ -288,6 +285,8 @@ ZV_PDF_SCENE("information-table", "info-table-pdf", 680, 880)
 {
     CTablePage page;
     page.resize(900, 1150);
+    page.show();
+    zvscenes::SettleWindows();
     if (!page.canvas->PrintCanvas(false, CPrinterAccess::kPdfPrinter, scene.PdfPath()))
         return QStringLiteral("printing the canvas into the PDF failed");
     return {};
