@@ -1,5 +1,6 @@
 #include "Information/CInfoSection.h"
 
+#include "Information/CAllInformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -211,6 +212,7 @@ void CInfoSection::WatchInformationUnit(CCommonInterface* observer, const QStrin
 
 void CInfoSection::OnChildAdded(CDumbObject* child)
 {
+    CAllInformation::ForgetUnitIndexes();
     CSmartObject::OnChildAdded(child);
     if (!GetParent() || !m_announce)
         return;
@@ -226,6 +228,7 @@ bool CInfoSection::CanAddChild(CDumbObject* candidate)
 
 void CInfoSection::OnChildRemoved(CDumbObject* child)
 {
+    CAllInformation::ForgetUnitIndexes();
     // Whoever watches the unit is left with an empty value rather than a departed one.
     if (auto* unit = dynamic_cast<CInformationUnit*>(child); unit && unit->IsWatched())
         unit->SetStringProperty(kValueKey, QString(), kNotifyWhenKeyNotifies);

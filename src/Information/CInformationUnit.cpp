@@ -1,5 +1,6 @@
 #include "Information/CInformationUnit.h"
 
+#include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
@@ -73,6 +74,12 @@ void CInformationUnit::PrepareEditProperties(CEditProperties* dialog)
     CDumbObject::PrepareEditProperties(dialog);
     if (dialog)
         dialog->SetShowReset(false);
+}
+
+void CInformationUnit::OnStoredNameChanged()
+{
+    CDumbObject::OnStoredNameChanged();
+    CAllInformation::ForgetUnitIndexes();
 }
 
 QPixmap CInformationUnit::GetClassIcon()

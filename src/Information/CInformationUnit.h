@@ -54,6 +54,10 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
 
+protected:
+    // The collection's index of unit names hears of the new name.
+    void OnStoredNameChanged() override;
+
 private:
     void SetUpUnit();
 
