@@ -28,6 +28,8 @@ void CAllInformation::ForgetUnitIndexes()
 
 QString CAllInformation::FoldedUnitName(const QString& name)
 {
+    if (!name.contains(QLatin1Char('/')))
+        return name.toCaseFolded();
     QString stored = name;
     stored.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return stored.toCaseFolded();

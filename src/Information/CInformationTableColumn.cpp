@@ -53,7 +53,13 @@ qint32 CInformationTableColumn::GetColumnIndex() const
 
 CDragInformationTable* CInformationTableColumn::GetDragTable() const
 {
-    return dynamic_cast<CDragInformationTable*>(m_dragTable.Get());
+    auto* table = m_dragTable ? ::FindLiveObject<CDragInformationTable>(m_dragTable) : nullptr;
+    if (!table)
+        return nullptr;
+    for (const CDumbObject* ancestor = GetParentObject(); ancestor; ancestor = ancestor->GetParentObject())
+        if (ancestor == table)
+            return table;
+    return nullptr;
 }
 
 void CInformationTableColumn::CreateAllCommunications()
@@ -62,7 +68,7 @@ void CInformationTableColumn::CreateAllCommunications()
     CDataTransfer reply;
     if (SendRequest(CDragInformationTable::FIND_DRAG_TABLE, &reply)) {
         if (const QVariant* table = reply.GetArg(QStringLiteral("DragInfoTable")))
-            m_dragTable.Set(::FindLiveObject<CDragInformationTable>(*table));
+            m_dragTable = ::FindLiveObject<CDragInformationTable>(*table) ? table->toULongLong() : 0;
     }
 }
 

@@ -5,7 +5,6 @@
 // carries the name of the header at its position.  A change of the text asks the table, through
 // the refresh message, to refresh the views that show it.
 
-#include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QCoreApplication>
@@ -26,7 +25,8 @@ public:
     qint32 GetRowIndex() const;
     // The cell's index in its row; -1 without parent.
     qint32 GetColumnIndex() const;
-    // The canvas table that holds the cell; null outside one, or once that table is gone.
+    // The canvas table that answered the cell's request when it joined the tree; null outside
+    // one, or once that table is gone or no longer holds the cell.
     CDragInformationTable* GetDragTable() const;
 
     void OnPropertyChanged(CDataTransfer* packet) override;
@@ -36,5 +36,7 @@ public:
     QString GetSourceFileName() override;
 
 private:
-    CPointer m_dragTable;
+    // Kept as an address and looked up among the live objects: a table of thousands of cells
+    // holds no link per cell.
+    qulonglong m_dragTable = 0;
 };

@@ -143,7 +143,7 @@ bool CPropertyInformationTableText::Paint(QTableWidget* table, CSmartTableItem* 
         painter->setPen(unitColor);
     if (IsPropertySheet(table) && IsCellEditable(cell))
         DrawLineEditFrame(painter, option, table);
-    if (table)
+    if (table && painter->font() != table->font())
         painter->setFont(table->font());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
     painter->restore();

@@ -252,6 +252,11 @@ TEST(InformationTable, ACellFindsItsPositionAndItsCanvasTable)
     EXPECT_EQ(cell->GetDragTable(), table);
     EXPECT_EQ(table->GetCell(4, 0), nullptr);
     EXPECT_EQ(table->GetCell(0, 4), nullptr);
+    // A row taken out of the table: its cells belong to no canvas table any more.
+    CInformationTableRow* row = table->GetInformationTable()->GetRow(2);
+    ASSERT_TRUE(table->GetInformationTable()->DetachChild(row));
+    EXPECT_EQ(cell->GetDragTable(), nullptr);
+    delete row;
     EXPECT_EQ(CInformationTableColumn().GetRowIndex(), -1);
     EXPECT_EQ(CInformationTableColumn().GetColumnIndex(), -1);
 }
