@@ -158,7 +158,6 @@ bool CInformationTable::ProcessMessage(CCommonInterface* sender, qint64 id, qint
                     table->FlushValuesRefresh();
             });
         }
-        SetStringProperty(kUserNameKey, GetStringProperty(kUserNameKey), kNotifyWhenKeyNotifies);
         return true;
     }
     return CSmartObject::ProcessMessage(sender, id, parameter, packet);
@@ -170,6 +169,8 @@ void CInformationTable::FlushValuesRefresh()
         return;
     m_valuesRefreshPending = false;
     Notify(REFRESH, kValuesOnly, nullptr);
+    // The table takes its host's name again (through its own change handling).
+    SetStringProperty(kUserNameKey, GetStringProperty(kUserNameKey), kNotifyWhenKeyNotifies);
 }
 
 void CInformationTable::OnPropertyChanged(CDataTransfer* packet)
