@@ -165,44 +165,63 @@ void CDragInformationTable::CreateChildren()
         return;
     if (!GetHeaders())
         AddChild(new CAllInformationTableHeaders(HeadersName()));
-    if (!m_grid) {
-        m_grid = new CSmartChildListTable(nullptr, this, QAbstractItemView::SingleSelection, false);
-        m_grid->setObjectName(QStringLiteral("Show and Edit Information"));
-        m_grid->hide();
-    }
+    CreateGrid();
     if (!GetInformationTable())
         AddChild(new CInformationTable(TableName()));
 }
 
-void CDragInformationTable::OnAddedToParent()
+void CDragInformationTable::CreateGrid()
+{
+    if (m_grid)
+        return;
+    m_grid = new CSmartChildListTable(nullptr, this, QAbstractItemView::SingleSelection, false);
+    m_grid->setObjectName(QStringLiteral("Show and Edit Information"));
+    m_grid->hide();
+}
+
+bool CDragInformationTable::IsOnCanvasPage() const
+{
+    const CDumbObject* parent = GetParentObject();
+    return parent && IsKindOfName(parent, QStringLiteral("CAllCanvasDragWidgets")) && !HasFlaggedAncestor() &&
+           IsConnectedToRoot();
+}
+
+void CDragInformationTable::ShowGrid()
 {
     CInformationTable* table = GetInformationTable();
-    CDumbObject* parent = GetParentObject();
-    if (m_grid && table && parent && IsKindOfName(parent, QStringLiteral("CAllCanvasDragWidgets")) &&
-        !HasFlaggedAncestor() && IsConnectedToRoot()) {
-        table->SetRememberColumnWidths(false);
-        table->SetBoolProperty(kStretchLastColumnKey, false, kSilent);
-        m_grid->SetObject(table);
-        m_grid->setFont(GetFontProperty(kInfoTableFontKey));
-        m_grid->setStyleSheet(StyleSheet());
-        // A thin strip whose section borders can still be dragged.
-        m_grid->horizontalHeader()->setFixedHeight(8);
-        if (!HasNotify(m_grid, CSmartChildListTable::COLUMN_RESIZED))
-            CIRegisterNotify(m_grid, CSmartChildListTable::COLUMN_RESIZED, kAliasSameAsId, kDefaultPriority);
-        if (!m_grid->HasNotify(this, CSmartChildListTable::SET_COLUMN_WIDTH))
-            m_grid->CIRegisterNotify(this, CSmartChildListTable::SET_COLUMN_WIDTH, kAliasSameAsId, kDefaultPriority);
-        if (!HasNotify(table, REFRESH))
-            CIRegisterNotify(table, REFRESH, kAliasSameAsId, kAfterGridPriority);
-        // The chooser of a cell's editor is a window of its own: the editor stays open while the
-        // focus is there, and commits and closes when the focus goes anywhere else.
-        if (auto* delegate = dynamic_cast<CSmartItemDelegate*>(m_grid->itemDelegate()))
-            delegate->noCommitOnFocusLoss = true;
-        ApplyRowCount();
-        ApplyColumnCount();
-        ApplyColumnWidths();
-        if (GetVerticalLayout() && GetVerticalLayout()->indexOf(m_grid) < 0)
-            GetVerticalLayout()->addWidget(m_grid, 1);
-        m_grid->show();
+    if (!table || !GetHeaders() || !IsOnCanvasPage())
+        return;
+    // An object read from a file may come without its grid.
+    CreateGrid();
+    table->SetRememberColumnWidths(false);
+    table->SetBoolProperty(kStretchLastColumnKey, false, kSilent);
+    m_grid->SetObject(table);
+    m_grid->setFont(GetFontProperty(kInfoTableFontKey));
+    m_grid->setStyleSheet(StyleSheet());
+    // A thin strip whose section borders can still be dragged.
+    m_grid->horizontalHeader()->setFixedHeight(8);
+    if (!HasNotify(m_grid, CSmartChildListTable::COLUMN_RESIZED))
+        CIRegisterNotify(m_grid, CSmartChildListTable::COLUMN_RESIZED, kAliasSameAsId, kDefaultPriority);
+    if (!m_grid->HasNotify(this, CSmartChildListTable::SET_COLUMN_WIDTH))
+        m_grid->CIRegisterNotify(this, CSmartChildListTable::SET_COLUMN_WIDTH, kAliasSameAsId, kDefaultPriority);
+    if (!HasNotify(table, REFRESH))
+        CIRegisterNotify(table, REFRESH, kAliasSameAsId, kAfterGridPriority);
+    // The chooser of a cell's editor is a window of its own: the editor stays open while the
+    // focus is there, and commits and closes when the focus goes anywhere else.
+    if (auto* delegate = dynamic_cast<CSmartItemDelegate*>(m_grid->itemDelegate()))
+        delegate->noCommitOnFocusLoss = true;
+    ApplyRowCount();
+    ApplyColumnCount();
+    ApplyColumnWidths();
+    if (GetVerticalLayout() && GetVerticalLayout()->indexOf(m_grid) < 0)
+        GetVerticalLayout()->addWidget(m_grid, 1);
+    m_grid->show();
+}
+
+void CDragInformationTable::OnAddedToParent()
+{
+    if (IsOnCanvasPage() && GetInformationTable()) {
+        ShowGrid();
         SetStringProperty(kUserNameKey, GetName(), kNotifyWhenKeyNotifies);
         ShowUserNameOnTable();
     }
@@ -308,8 +327,16 @@ void CDragInformationTable::CreateAllCommunications()
     if (!CArchive::GetActiveArchive()) {
         if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration())) {
             const QString section = QStringLiteral("Tables");
-            for (const qint32 key : {kNumTableRowsKey, kNumTableColumnsKey, kInfoTableFontKey, kInfoTableNumDecimalsKey})
+            // A new table takes the preferences; a table that brings its cells (a copy, a page
+            // read from a file) keeps its own size, font and decimals, or its cells would be
+            // cut to the preferred size.
+            const bool ownCells = GetInformationTable() != nullptr;
+            for (const qint32 key : {kNumTableRowsKey, kNumTableColumnsKey, kInfoTableFontKey, kInfoTableNumDecimalsKey}) {
+                const QVariant own = GetPropertyValue(key);
                 configuration->AddSimplePreference(key, this, section, 1, false, QString());
+                if (ownCells)
+                    SetVariantProperty(key, own, kSilent);
+            }
         }
     }
     // The container registers for INFO_REFRESHED already; the grid's refresh answers it here.
@@ -577,14 +604,18 @@ void CDragInformationTable::PaintGrid(QPainter* painter)
 
 void CDragInformationTable::OnChildrenLoaded()
 {
+    // The grid shows the children read (and is made when the object came without it).
+    ShowGrid();
     ApplyColumnWidths();
     CDragContainer::OnChildrenLoaded();
 }
 
 void CDragInformationTable::OnChildrenSerialized(CArchive& archive)
 {
-    if (archive.IsLoading())
+    if (archive.IsLoading()) {
+        ShowGrid();
         ApplyColumnWidths();
+    }
     CDragContainer::OnChildrenSerialized(archive);
 }
 

@@ -101,6 +101,11 @@ private:
     void CreateTableMenuActions();
     CAllInformation* Information();
     void ShowStructureChange();
+    void CreateGrid();
+    // On a page of a canvas in the live tree.
+    bool IsOnCanvasPage() const;
+    // The grid shows the information table, sized and linked (again).
+    void ShowGrid();
     void ShowUserNameOnTable();
     // The grid's cells and lines in the grid's own coordinates.
     void PaintGrid(QPainter* painter);

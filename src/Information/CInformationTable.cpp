@@ -48,12 +48,12 @@ QString CInformationTable::RowName(qint32 index)
 
 CAllInformationTableHeaders* CInformationTable::GetHeaders() const
 {
-    // Only while the headers are still the parent's: a table taken out of its canvas table has
-    // none.
+    // The headers of the canvas table that holds the table, whenever they were read or made.
+    static constexpr qint32 kCanvasTableId = zv::ClassIdOf("CDragInformationTable");
     const CSmartObject* parent = GetParentObject();
-    if (!m_headers || !parent || parent->GetChild(HeadersName()) != m_headers)
+    if (!parent || !IsKindOf(parent, kCanvasTableId))
         return nullptr;
-    return m_headers;
+    return dynamic_cast<CAllInformationTableHeaders*>(parent->GetChild(HeadersName()));
 }
 
 CInformationTableRow* CInformationTable::GetRow(qint32 row) const
@@ -183,14 +183,6 @@ void CInformationTable::OnPropertyChanged(CDataTransfer* packet)
             SetStringProperty(kUserNameKey, parent->GetStringProperty(kUserNameKey), kSilent);
     }
     CSmartObject::OnPropertyChanged(packet);
-}
-
-void CInformationTable::OnAddedToParent()
-{
-    CSmartObject::OnAddedToParent();
-    CSmartObject* parent = GetParentObject();
-    if (parent && IsKindOfName(parent, QStringLiteral("CDragInformationTable")))
-        m_headers = dynamic_cast<CAllInformationTableHeaders*>(parent->GetChild(HeadersName()));
 }
 
 QString CInformationTable::GetColumnWidthKey(qint32 column)

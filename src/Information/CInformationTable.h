@@ -53,7 +53,6 @@ public:
     CDumbObject* CreateChild() override;
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
-    void OnAddedToParent() override;
     // "ColumnWidth/" + the table's object path + "_" + the column.
     QString GetColumnWidthKey(qint32 column) override;
     quint16 GetClassVersion() const override;
@@ -65,6 +64,5 @@ public:
 private:
     void SetUpTable();
 
-    CAllInformationTableHeaders* m_headers = nullptr;
-    bool m_valuesRefreshPending = false;  // a sibling; compared with the parent's child before use
+    bool m_valuesRefreshPending = false;
 };

@@ -9,6 +9,7 @@
 #include "Utilities/CScriptedPromptService.h"
 
 #include "support/FailingWrites.h"
+#include "support/ScriptedPrompts.h"
 #include "support/RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +32,7 @@ namespace {
 
 using namespace infotable;
 
-struct ScriptedPrompts
-{
-    ScriptedPrompts() : previous(CPromptService::Install(std::make_unique<CScriptedPromptService>()))
-    {
-        service = dynamic_cast<CScriptedPromptService*>(&CPromptService::Instance());
-    }
-    ~ScriptedPrompts() { CPromptService::Install(std::move(previous)); }
-    std::unique_ptr<CPromptService> previous;
-    CScriptedPromptService* service = nullptr;
-};
+using zvtest::ScriptedPrompts;
 
 // Records the column widths the canvas table sends to its grid.
 class CWidthRecorder : public CCommonInterface
@@ -280,6 +272,33 @@ TEST(DragInformationTable, OutputDrawsTheTitleAndTheCellsValuesAsText)
     for (const CPaintRecord::Text& text : device.engine.record.texts)
         if (text.text == QStringLiteral("n = 1234"))
             EXPECT_TRUE(QRectF(cell).adjusted(-1, -1, 1, 1).contains(text.at)) << text.at.x() << "," << text.at.y();
+}
+
+TEST(DragInformationTable, ACopyDroppedOnAPageKeepsItsCellsAndShowsThemInItsOwnGrid)
+{
+    CTableFixture fixture;
+    // The preferred size differs from the copied table's.
+    fixture.configuration->GetSection(QStringLiteral("Tables"))
+        ->SetIntProperty(CDragInformationTable::kNumTableRowsKey, 6, CPropertyManager::kSilent);
+    CDragInformationTable* table = fixture.AddTable(QStringLiteral("Original"));
+    EXPECT_EQ(RowNames(table).size(), 6) << "a new table takes the preferred size";
+    table->SetIntProperty(CDragInformationTable::kNumTableRowsKey, 2, CPropertyManager::kNotifyAlways);
+    table->GetInformationTable()->SetCellText(1, 3, QStringLiteral("copied"));
+    QMimeData data;
+    table->CreateMimeData(&data);
+    std::unique_ptr<CDumbObject> read(CDumbObject().CreateFromMimeData(&data));
+    auto* copy = dynamic_cast<CDragInformationTable*>(read.get());
+    ASSERT_NE(copy, nullptr);
+    copy->SetStringProperty(CLinkageSystem::kNameKey, QStringLiteral("Copy"), CPropertyManager::kSilent);
+    read.release();
+    fixture.canvas->AddDragWidget(copy, false);
+    ASSERT_NE(copy->GetGrid(), nullptr);
+    EXPECT_NE(copy->GetGrid(), table->GetGrid());
+    EXPECT_EQ(copy->GetGrid()->GetObject(), copy->GetInformationTable());
+    EXPECT_EQ(copy->GetIntProperty(CDragInformationTable::kNumTableRowsKey), 2);
+    EXPECT_EQ(copy->GetGrid()->rowCount(), 2);
+    EXPECT_EQ(CellsMismatch(copy), QString());
+    EXPECT_EQ(copy->GetTableText(true), QStringLiteral("\t\t\t\r\n\t\t\tcopied\r\n"));
 }
 
 TEST(DragInformationTable, TheMenuOffersExportAndFormulasWithTheirTips)

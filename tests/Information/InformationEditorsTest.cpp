@@ -10,6 +10,7 @@
 
 #include "InformationTestSupport.h"
 #include "support/StandInEditors.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,7 @@ namespace {
 
 using namespace infotest;
 
-struct ScriptedPrompts
-{
-    ScriptedPrompts() : previous(CPromptService::Install(std::make_unique<CScriptedPromptService>()))
-    {
-        service = dynamic_cast<CScriptedPromptService*>(&CPromptService::Instance());
-    }
-    ~ScriptedPrompts() { CPromptService::Install(std::move(previous)); }
-    std::unique_ptr<CPromptService> previous;
-    CScriptedPromptService* service = nullptr;
-};
+using zvtest::ScriptedPrompts;
 
 struct EditorSeen
 {

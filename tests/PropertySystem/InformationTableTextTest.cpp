@@ -99,6 +99,7 @@ TEST(InformationTableText, TheFieldEditsTheRawTextAndTheCellShowsValues)
 #include "Utilities/CScriptedPromptService.h"
 
 #include "support/RecordingPaintDevice.h"
+#include "support/ScriptedPrompts.h"
 #include "support/StandInEditors.h"
 
 #include <QtGui/QContextMenuEvent>
@@ -109,16 +110,7 @@ namespace {
 
 using namespace infotable;
 
-struct ScriptedPrompts
-{
-    ScriptedPrompts() : previous(CPromptService::Install(std::make_unique<CScriptedPromptService>()))
-    {
-        service = dynamic_cast<CScriptedPromptService*>(&CPromptService::Instance());
-    }
-    ~ScriptedPrompts() { CPromptService::Install(std::move(previous)); }
-    std::unique_ptr<CPromptService> previous;
-    CScriptedPromptService* service = nullptr;
-};
+using zvtest::ScriptedPrompts;
 
 struct TextCase
 {

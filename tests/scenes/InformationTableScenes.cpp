@@ -196,6 +196,26 @@ QString SaveWithOverlay(const zvscenes::SceneContext& scene, CTablePage& page, c
     return image.save(scene.PngPath()) ? QString() : QStringLiteral("the PNG could not be saved");
 }
 
+// A dialog's picture on the grey ground of the scenes.  A build without the object-list editor
+// shows none: the scene says so instead.
+QString SavePicture(const zvscenes::SceneContext& scene, const QPixmap& picture)
+{
+    QImage image(scene.size, QImage::Format_ARGB32);
+    image.fill(QColor(0x60, 0x60, 0x60));
+    {
+        QPainter painter(&image);
+        if (picture.isNull()) {
+            painter.setPen(Qt::white);
+            painter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
+            painter.drawText(image.rect(), Qt::AlignCenter,
+                             QStringLiteral("This build has no object-list editor to show."));
+        } else {
+            painter.drawPixmap(10, 10, picture);
+        }
+    }
+    return image.save(scene.PngPath()) ? QString() : QStringLiteral("the PNG could not be saved");
+}
+
 }  // namespace
 
 ZV_WIDGET_SCENE("information-table", "info-table", 760, 360)
@@ -230,15 +250,7 @@ ZV_FILE_SCENE("information-table", "info-chooser", 760, 560)
                                                        CInformationTableColumn::kInfoTextKey, cell, nullptr));
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2));
     QCoreApplication::sendEvent(field.get(), &event);
-    if (pictures.taker->picture.isNull())
-        return QStringLiteral("no chooser was shown (no children editor is available)");
-    QImage image(scene.size, QImage::Format_ARGB32);
-    image.fill(QColor(0x60, 0x60, 0x60));
-    {
-        QPainter painter(&image);
-        painter.drawPixmap(10, 10, pictures.taker->picture);
-    }
-    return image.save(scene.PngPath()) ? QString() : QStringLiteral("the PNG could not be saved");
+    return SavePicture(scene, pictures.taker->picture);
 }
 
 ZV_FILE_SCENE("information-table", "fields-editor", 760, 560)
@@ -252,15 +264,7 @@ ZV_FILE_SCENE("information-table", "fields-editor", 760, 560)
     fields->GetOrCreateInformation(page.root.information->FindUnit(QStringLiteral("$CYT")), QStringLiteral("Keywords"),
                                    &created);
     fields->Edit(true, nullptr);
-    if (pictures.taker->picture.isNull())
-        return QStringLiteral("no fields editor was shown (no children editor is available)");
-    QImage image(scene.size, QImage::Format_ARGB32);
-    image.fill(QColor(0x60, 0x60, 0x60));
-    {
-        QPainter painter(&image);
-        painter.drawPixmap(10, 10, pictures.taker->picture);
-    }
-    return image.save(scene.PngPath()) ? QString() : QStringLiteral("the PNG could not be saved");
+    return SavePicture(scene, pictures.taker->picture);
 }
 
 ZV_FILE_SCENE("information-table", "palette-editor", 760, 560)
@@ -270,15 +274,7 @@ ZV_FILE_SCENE("information-table", "palette-editor", 760, 560)
     auto* palette = new CColorPalette(QStringLiteral("Color Palette"), QStringLiteral("Color palette"));
     root.AddChild(palette);
     palette->Edit(true, nullptr);
-    if (pictures.taker->picture.isNull())
-        return QStringLiteral("no palette editor was shown (no children editor is available)");
-    QImage image(scene.size, QImage::Format_ARGB32);
-    image.fill(QColor(0x60, 0x60, 0x60));
-    {
-        QPainter painter(&image);
-        painter.drawPixmap(10, 10, pictures.taker->picture);
-    }
-    return image.save(scene.PngPath()) ? QString() : QStringLiteral("the PNG could not be saved");
+    return SavePicture(scene, pictures.taker->picture);
 }
 
 ZV_PDF_SCENE("information-table", "info-table-pdf", 680, 880)
