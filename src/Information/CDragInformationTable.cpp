@@ -127,7 +127,7 @@ CDragInformationTable::~CDragInformationTable()
 void CDragInformationTable::InitTableProperties()
 {
     FirstConstruction().Run(SetUpDescriptors);
-    AddNamedProperty(tr("Table"), QColor(Qt::gray), QColor());
+    AddNamedProperty(tr("Table"), QColor(), QColor(Qt::gray));
     for (const qint32 key : {kNumTableRowsKey, kNumTableColumnsKey, kInfoTableFontKey, kInfoTableNumDecimalsKey})
         AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
     if (CEditPropertyItem* path = AddProperty(kExportTablePathKey, CEditPropertyItem::Hidden, CEditPropertyItem::PropertyRow))
@@ -406,46 +406,45 @@ void CDragInformationTable::ResetColumnWidths()
 
 // --- Structural edits -----------------------------------------------------------------------------
 
-void CDragInformationTable::InsertRow(qint32 at)
+void CDragInformationTable::EditRows(void (CInformationTable::*edit)(qint32), qint32 at)
 {
     CInformationTable* table = GetInformationTable();
     if (!table)
         return;
-    table->InsertRow(at);
+    (table->*edit)(at);
     SetIntProperty(kNumTableRowsKey, table->GetChildCount(), kSilent);
     ApplyColumnWidths();
+}
+
+void CDragInformationTable::EditColumns(void (CAllInformationTableHeaders::*edit)(qint32), qint32 at)
+{
+    CAllInformationTableHeaders* headers = GetHeaders();
+    if (!headers)
+        return;
+    (headers->*edit)(at);
+    SetIntProperty(kNumTableColumnsKey, headers->GetChildCount(), kSilent);
+    ShowStructureChange();
+    ApplyColumnWidths();
+}
+
+void CDragInformationTable::InsertRow(qint32 at)
+{
+    EditRows(&CInformationTable::InsertRow, at);
 }
 
 void CDragInformationTable::DeleteRow(qint32 at)
 {
-    CInformationTable* table = GetInformationTable();
-    if (!table)
-        return;
-    table->DeleteRow(at);
-    SetIntProperty(kNumTableRowsKey, table->GetChildCount(), kSilent);
-    ApplyColumnWidths();
+    EditRows(&CInformationTable::DeleteRow, at);
 }
 
 void CDragInformationTable::InsertColumn(qint32 at)
 {
-    CAllInformationTableHeaders* headers = GetHeaders();
-    if (!headers)
-        return;
-    headers->InsertColumn(at);
-    SetIntProperty(kNumTableColumnsKey, headers->GetChildCount(), kSilent);
-    ShowStructureChange();
-    ApplyColumnWidths();
+    EditColumns(&CAllInformationTableHeaders::InsertColumn, at);
 }
 
 void CDragInformationTable::DeleteColumn(qint32 at)
 {
-    CAllInformationTableHeaders* headers = GetHeaders();
-    if (!headers)
-        return;
-    headers->DeleteColumn(at);
-    SetIntProperty(kNumTableColumnsKey, headers->GetChildCount(), kSilent);
-    ShowStructureChange();
-    ApplyColumnWidths();
+    EditColumns(&CAllInformationTableHeaders::DeleteColumn, at);
 }
 
 // --- Text out -------------------------------------------------------------------------------------

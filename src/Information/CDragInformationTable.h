@@ -101,6 +101,9 @@ private:
     void CreateTableMenuActions();
     CAllInformation* Information();
     void ShowStructureChange();
+    // A structural edit of the rows or of the columns, with the count written back.
+    void EditRows(void (CInformationTable::*edit)(qint32), qint32 at);
+    void EditColumns(void (CAllInformationTableHeaders::*edit)(qint32), qint32 at);
     void CreateGrid();
     // On a page of a canvas in the live tree.
     bool IsOnCanvasPage() const;
