@@ -2,6 +2,7 @@
 
 #include "Graphics/CColorPaletteItem.h"
 #include "Graphics/ColorPaletteFunctions.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CDoubleValidator.h"
@@ -225,6 +226,15 @@ void CColorPalette::ResetPropertiesToDefaults()
 {
     CRemember::ResetPropertiesToDefaults();
     CreateChildren();
+}
+
+void CColorPalette::SetupEditor(CEditSmart* editor)
+{
+    CRemember::SetupEditor(editor);
+    // Open/Save, Up/Down, Help and Cancel.
+    constexpr quint32 kPaletteEditorButtons = 0x8 | 0x10 | 0x80 | 0x100;
+    if (editor)
+        editor->SetButtonStates(kPaletteEditorButtons);
 }
 
 void CColorPalette::GeneratePalette(qint32 count, qint32 method)

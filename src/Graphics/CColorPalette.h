@@ -86,6 +86,8 @@ public:
     CDumbObject* CreateChild() override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void ResetPropertiesToDefaults() override;
+    // The children editor offers Up, Down, Open..., Save..., Help... and Cancel beside OK.
+    void SetupEditor(CEditSmart* editor) override;
     QString GetDescription() override;
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;

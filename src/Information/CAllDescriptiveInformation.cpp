@@ -1,6 +1,7 @@
 #include "Information/CAllDescriptiveInformation.h"
 
 #include "Information/CAllInformation.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CLiveObjects.h"
 
 #include <QtWidgets/QStatusBar>
@@ -192,6 +193,12 @@ void CAllDescriptiveInformation::NotifyChildrenChanged()
 void CAllDescriptiveInformation::SetupEditor(CEditSmart* editor)
 {
     CRemember::SetupEditor(editor);
+    if (editor) {
+        // Insert, Add, Delete, Delete All, Up/Down, Open/Save, Help and Cancel.
+        constexpr quint32 kFieldsEditorButtons = 0x800 | 0x1 | 0x400 | 0x40 | 0x10 | 0x8 | 0x80 | 0x100;
+        editor->SetButtonStates(kFieldsEditorButtons);
+        editor->SetTitle(tr("Edit Fields"));
+    }
     SetBoolProperty(kSearchModeKey, false, kNotifyWhenKeyNotifies);
     CAllInformation* source = GetInformationSource();
     SetStringProperty(kTreeFolderKey, source ? BuildObjectPath(source) : QString(), kNotifyWhenKeyNotifies);

@@ -166,14 +166,6 @@ void CAllInformation::NotifyInformationChanged()
 
 // --- Units ------------------------------------------------------------------------------------------
 
-CInformationUnit* CAllInformation::FindUnit(const QString& name) const
-{
-    for (CDumbObject* child : GetChildren()) {
-        if (CInformationUnit* unit = CInfoSection::FindUnitIn(child, name))
-            return unit;
-    }
-    return nullptr;
-}
 
 CInformationUnit* CAllInformation::FindUnitInSection(const QString& path, const QString& name) const
 {

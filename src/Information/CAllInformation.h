@@ -47,8 +47,14 @@ public:
 
     // --- Units ----------------------------------------------------------------------------------
 
-    // The first unit of the name in the sections in child order.
+    // The first unit of the name in the sections in child order (names compared without regard
+    // to case, "/" read as "\").  Sections of units are searched through an index of the folded
+    // unit names, made on the first look-up after any unit or section was added, removed,
+    // renamed or moved; links are searched as they are, in their places.
     CInformationUnit* FindUnit(const QString& name) const;
+    // The index is made again on the next look-up.  Sections and units call it when their lists
+    // or names change.
+    static void ForgetUnitIndexes();
     CInformationUnit* FindUnitInSection(const QString& path, const QString& name) const;
     CInformationUnit* AddInformation(const QString& name, const QVariant& value, const QString& path,
                                      const QString& description);
@@ -81,6 +87,10 @@ public:
 
     // --- Overrides ------------------------------------------------------------------------------
 
+    void OnChildAdded(CDumbObject* child) override;
+    void OnChildRemoved(CDumbObject* child) override;
+    void MoveChild(CDumbObject* a, CDumbObject* b, bool notify, bool refresh) override;
+
     // Registers InfoNumDecimals as a preference of the section "General"; a stored preference
     // value is taken at once.
     void CreateAllCommunications() override;
@@ -95,7 +105,25 @@ public:
     static QString SectionPath(const QString& path);
 
 private:
+    // Where a folded unit name is found first among the sections that are no links.
+    struct IndexedUnit
+    {
+        CInformationUnit* unit = nullptr;
+        const CSmartObject* section = nullptr;
+        qint32 sectionIndex = 0;
+    };
+
     void SetUpCollection();
+    void RebuildUnitIndex() const;
+    // The first unit of the name in the children before the limit that the index does not hold
+    // (links and other holders), searched as they are.
+    CInformationUnit* FindUnitInUnindexed(const QString& name, qint32 limit) const;
+    static QString FoldedUnitName(const QString& name);
     // The stamp commands: checks the arguments, then publishes the value.
     void AddStamp(CDataTransfer* packet, const QString& command, const QString& value);
+
+    mutable QHash<QString, IndexedUnit> m_unitIndex;
+    mutable QList<qint32> m_unindexedSections;
+    mutable quint64 m_unitIndexStamp = 0;
+    mutable qint32 m_indexedChildCount = -1;
 };

@@ -16,6 +16,11 @@ CDescriptiveInformation::CDescriptiveInformation()
     SetBoolProperty(kRegisterForFastFindKey, false, kSilent);
 }
 
+void CDescriptiveInformation::PrepareEditProperties(CEditProperties* dialog)
+{
+    CInformationUnit::PrepareEditProperties(dialog);
+}
+
 CAllDescriptiveInformation* CDescriptiveInformation::GetOwnerCollection() const
 {
     return m_ownerCollection && GetParent() == m_ownerCollection ? m_ownerCollection : nullptr;

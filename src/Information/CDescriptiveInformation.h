@@ -31,6 +31,8 @@ public:
     void CopyFrom(CDumbObject* source) override;
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void CreateAllCommunications() override;
+    // As the unit: no Reset in the properties dialog.
+    void PrepareEditProperties(CEditProperties* dialog) override;
     // Fields of versions below 4 for the fitted model or document become deletable.
     void ConvertPropertiesFromVersion(quint16 storedVersion) override;
     quint16 GetClassVersion() const override;

@@ -1,6 +1,8 @@
 #include "Information/CInfoSection.h"
 
+#include "Information/CAllInformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
@@ -210,6 +212,7 @@ void CInfoSection::WatchInformationUnit(CCommonInterface* observer, const QStrin
 
 void CInfoSection::OnChildAdded(CDumbObject* child)
 {
+    CAllInformation::ForgetUnitIndexes();
     CSmartObject::OnChildAdded(child);
     if (!GetParent() || !m_announce)
         return;
@@ -225,10 +228,21 @@ bool CInfoSection::CanAddChild(CDumbObject* candidate)
 
 void CInfoSection::OnChildRemoved(CDumbObject* child)
 {
+    CAllInformation::ForgetUnitIndexes();
     // Whoever watches the unit is left with an empty value rather than a departed one.
     if (auto* unit = dynamic_cast<CInformationUnit*>(child); unit && unit->IsWatched())
         unit->SetStringProperty(kValueKey, QString(), kNotifyWhenKeyNotifies);
     CSmartObject::OnChildRemoved(child);
+}
+
+void CInfoSection::SetupEditor(CEditSmart* editor)
+{
+    CSmartObject::SetupEditor(editor);
+    if (!editor)
+        return;
+    constexpr quint32 kHelpOnly = 0x80;
+    editor->SetButtonStates(kHelpOnly);
+    editor->SetTitle(GetStringProperty(kUserNameKey) + tr(" Information"));
 }
 
 QPixmap CInfoSection::GetClassIcon()

@@ -68,6 +68,9 @@ public:
     void OnChildAdded(CDumbObject* child) override;
     bool CanAddChild(CDumbObject* candidate) override;
     void OnChildRemoved(CDumbObject* child) override;
+    // The children editor offers no list editing, only Help... beside OK, under the title
+    // UserName + " Information".
+    void SetupEditor(CEditSmart* editor) override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
 

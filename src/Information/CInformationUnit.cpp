@@ -1,7 +1,9 @@
 #include "Information/CInformationUnit.h"
 
+#include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_PROPERTY_KEY(CInformationUnit::kInFilterKey, "InFilter", PropertyType::Switch, true);
@@ -65,6 +67,19 @@ void CInformationUnit::CreateAllCommunications()
 {
     CDumbObject::CreateAllCommunications();
     m_ownerSection = dynamic_cast<CInfoSection*>(GetParent());
+}
+
+void CInformationUnit::PrepareEditProperties(CEditProperties* dialog)
+{
+    CDumbObject::PrepareEditProperties(dialog);
+    if (dialog)
+        dialog->SetShowReset(false);
+}
+
+void CInformationUnit::OnStoredNameChanged()
+{
+    CDumbObject::OnStoredNameChanged();
+    CAllInformation::ForgetUnitIndexes();
 }
 
 QPixmap CInformationUnit::GetClassIcon()

@@ -49,8 +49,14 @@ public:
     void FillChangePacket(CDataTransfer& packet);
 
     void CreateAllCommunications() override;
+    // Units cannot be reset to defaults: their properties dialog offers no Reset.
+    void PrepareEditProperties(CEditProperties* dialog) override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
+
+protected:
+    // The collection's index of unit names hears of the new name.
+    void OnStoredNameChanged() override;
 
 private:
     void SetUpUnit();

@@ -125,7 +125,7 @@ void CEditPropertiesDialog::CreateLayout()
                   &CEditPropertiesDialog::OnCancel);
         buttons->addSpacing(3);
     }
-    if (m_showReset) {
+    if (IsShowReset()) {
         AddButton(buttons, tr("Reset", "Resets properties to default values"), tr("Resets properties to default values"),
                   &CEditPropertiesDialog::OnReset);
         buttons->addSpacing(3);

@@ -32,11 +32,9 @@ public:
     ~CEditPropertiesDialog() override;
 
     // The configuration, set by the object between construction and Execute.
-    void SetShowReset(bool show) { m_showReset = show; }
     void SetShowOpen(bool show) { m_showOpen = show; }
     void SetShowSave(bool show) { m_showSave = show; }
     void SetShowCancel(bool show) { m_showCancel = show; }
-    bool IsShowReset() const { return m_showReset; }
     bool IsShowOpen() const { return m_showOpen; }
     bool IsShowSave() const { return m_showSave; }
 
@@ -89,7 +87,6 @@ private:
     CSmartPropertyListTable* m_sheet = nullptr;
     CDumbObject* m_workingCopy = nullptr;
     QLabel* m_description = nullptr;
-    bool m_showReset = true;
     bool m_showOpen = false;
     bool m_showSave = false;
 };

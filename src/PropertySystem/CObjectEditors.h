@@ -184,6 +184,14 @@ public:
 
 class CEditProperties : public CObjectPropertiesDialog
 {
+public:
+    // Whether the dialog offers Reset; the object may turn it off before the run (in its
+    // PrepareEditProperties).
+    void SetShowReset(bool show) { m_showReset = show; }
+    bool IsShowReset() const { return m_showReset; }
+
+private:
+    bool m_showReset = true;
 };
 
 class CAnimateEditProperties : public CObjectPropertiesDialog

@@ -1,16 +1,21 @@
 #pragma once
 // The editor kind of properties whose text may hold information keywords ("[name]"): the cell
-// is sized to the text with the keywords replaced by the units' values (GetShownText, which also
-// gives the colour of the last unit used when it has one of its own); editing shows the raw text
-// in a CInfoLineEdit, whose context menu inserts keywords.  The cell itself is drawn by the
-// table's delegate, since the paint call does not name the cell's object.  One instance per
-// property descriptor; it keeps no state.
+// is drawn and sized with the keywords replaced by the units' values, and in the colour of the
+// last unit used when that unit has a colour of its own; editing shows the raw text in a
+// CInfoLineEdit, whose context menu inserts keywords.  On a cell of a canvas information table
+// the cell's context menu offers the table's structural commands (insert or delete a row or a
+// column at the clicked cell).
+//
+// Numbers are shown with the canvas table's InfoTableNumDecimals for its cells, and with the
+// information collection's InfoNumDecimals everywhere else.  One instance per property
+// descriptor; it keeps no state.
 
 #include "PropertySystem/CPropertyCreateEditor.h"
 
 #include <QtCore/QString>
+#include <QtGui/QColor>
 
-class CDumbObject;
+class CDragInformationTable;
 
 class CPropertyInformationTableText : public CPropertyCreateEditor
 {
@@ -22,10 +27,23 @@ public:
     void SetEditorValue(QWidget* editor, qint32 propertyId, const QVariant& value, CPropertyManager* object) override;
     QSize SizeHint(CSmartTableItem* cell, CPropertyManager* object, QWidget* table, qint32 propertyId,
                    const QStyleOptionViewItem& option) override;
+    bool Paint(QTableWidget* table, CSmartTableItem* cell, QPainter* painter, const QStyleOptionViewItem& option,
+               const QVariant& value) override;
+    // The table's commands on a cell of a canvas table; false (the caller shows its own menu)
+    // anywhere else, on a disabled editable cell, or when the menu was dismissed.
+    bool ContextMenu(QContextMenuEvent* event, CSmartTableItem* cell, CPropertyManager* object, QWidget* table,
+                     qint32 propertyId) override;
 
+    // The canvas table whose cell the object is (cell, row, table, canvas table); null otherwise.
+    static CDragInformationTable* CanvasTableOf(CPropertyManager* object);
+    // The decimals numbers are shown with: the canvas table's for its cells, -1 (the
+    // collection's) otherwise.
+    static int DecimalsFor(CPropertyManager* object);
     // The value's display text, keywords as written.
     static QString GetDisplayText(CPropertyManager* object, qint32 propertyId);
-    // The display text with the keywords replaced, and the colour of the last unit used when it
-    // differs from the default colour (invalid otherwise).
+    // A display text with its keywords replaced (with DecimalsFor the object), and the colour of
+    // the last unit used when it differs from the default colour (invalid otherwise).
+    static QString InterpretText(CPropertyManager* object, const QString& text, QColor* unitColor = nullptr);
+    // The same for the object's current value of the property.
     static QString GetShownText(CPropertyManager* object, qint32 propertyId, QColor* unitColor = nullptr);
 };

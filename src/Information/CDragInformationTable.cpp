@@ -1,0 +1,634 @@
+// The canvas information table: key descriptors and children, the grid and its widths, the
+// structural edits, and the text that leaves the table (export, formulas, drag data).
+
+#include "Information/CDragInformationTable.h"
+
+#include "Configuration/CConfiguration.h"
+#include "Graphics/Canvas/PropertyChange.h"
+#include "Information/CAllInformation.h"
+#include "Information/CAllInformationTableHeaders.h"
+#include "Information/CInformationTable.h"
+#include "Information/CInformationTableColumn.h"
+#include "Information/CInformationTableHeader.h"
+#include "Information/CInformationTableRow.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CSmartChildListTable.h"
+#include "PropertySystem/CSmartItemDelegate.h"
+#include "PropertySystem/CSmartTableItem.h"
+#include "SmartSystem/CArchive.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CIntValidator.h"
+#include "Utilities/CPromptService.h"
+#include "Utilities/CReplacingFile.h"
+#include "Utilities/CUtils.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QAction>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
+
+#include <algorithm>
+
+ZV_REGISTER_PROPERTY_KEY(CDragInformationTable::kNumTableRowsKey, "NumTableRows", PropertyType::Integer, 4);
+ZV_REGISTER_PROPERTY_KEY(CDragInformationTable::kNumTableColumnsKey, "NumTableColumns", PropertyType::Integer, 4);
+ZV_REGISTER_FONT_PROPERTY_KEY(CDragInformationTable::kInfoTableFontKey, "InfoTableFont", "QFont(\"Arial\",10)");
+ZV_REGISTER_PROPERTY_KEY(CDragInformationTable::kInfoTableNumDecimalsKey, "InfoTableNumDecimals", PropertyType::Integer,
+                         2);
+ZV_REGISTER_PROPERTY_KEY(CDragInformationTable::kExportTablePathKey, "ExportTablePath", PropertyType::Text, QString());
+
+ZV_REGISTER_CLASS(CDragInformationTable, CDragContainer);
+
+namespace {
+
+const QString& HeadersName()
+{
+    static const QString name = QStringLiteral("All Information Table Headers");
+    return name;
+}
+
+const QString& TableName()
+{
+    static const QString name = QStringLiteral("Information Table");
+    return name;
+}
+
+// Later than the grid, so that the widths are applied again after the grid laid itself out.
+constexpr qint32 kAfterGridPriority = CCommonInterface::kDefaultPriority + 10;
+
+const zv::KeyCaption kKeyTexts[] = {
+    {CDragInformationTable::kNumTableRowsKey, QT_TRANSLATE_NOOP("CDragInformationTable", "Rows"),
+     QT_TRANSLATE_NOOP("CDragInformationTable", "Choose the number of rows in the table."), true},
+    {CDragInformationTable::kNumTableColumnsKey, QT_TRANSLATE_NOOP("CDragInformationTable", "Columns"),
+     QT_TRANSLATE_NOOP("CDragInformationTable", "Choose the number of columns in the table."), true},
+    {CDragInformationTable::kInfoTableFontKey, QT_TRANSLATE_NOOP("CDragInformationTable", "Font"),
+     QT_TRANSLATE_NOOP("CDragInformationTable", "Font to use for the information table"), true},
+    {CDragInformationTable::kInfoTableNumDecimalsKey, QT_TRANSLATE_NOOP("CDragInformationTable", "Decimals"),
+     QT_TRANSLATE_NOOP("CDragInformationTable", "Number of decimals to show in the information table"), true},
+    {CDragInformationTable::kExportTablePathKey, QT_TRANSLATE_NOOP("CDragInformationTable", "Export Table Path"),
+     QT_TRANSLATE_NOOP("CDragInformationTable", "Path to use for the table export."), false},
+};
+
+void SetUpDescriptors()
+{
+    zv::ApplyKeyCaptions("CDragInformationTable", kKeyTexts);
+    for (const qint32 key : {CDragInformationTable::kNumTableRowsKey, CDragInformationTable::kNumTableColumnsKey})
+        if (CPropertyRegisterItem* count = CPropertyManager::FindPropertyDescriptor(key))
+            count->SetValidator(new CIntValidator(1, 200));
+    if (CPropertyRegisterItem* decimals =
+            CPropertyManager::FindPropertyDescriptor(CDragInformationTable::kInfoTableNumDecimalsKey))
+        decimals->SetValidator(new CIntValidator(0, 6));
+    if (CPropertyRegisterItem* path = CPropertyManager::FindPropertyDescriptor(CDragInformationTable::kExportTablePathKey))
+        path->defaultValue = CFileUtils::GetUserDocumentsFolder(true);
+}
+
+CFirstConstruction& FirstConstruction()
+{
+    static CFirstConstruction first;
+    return first;
+}
+
+QString StyleSheet()
+{
+    return QStringLiteral("QTableView {background: white; gridline-color: gray; color: black; border: 0; } \n") +
+           QStringLiteral("QHeaderView {background-color: white; border: 0; }") +
+           QStringLiteral("QHeaderView::section {background-color: white; border: 1px solid gray; }");
+}
+
+}  // namespace
+
+CDragInformationTable::CDragInformationTable()
+{
+    InitTableProperties();
+}
+
+CDragInformationTable::CDragInformationTable(const QString& name, const QString& description)
+    : CDragContainer(name, description)
+{
+    InitTableProperties();
+}
+
+CDragInformationTable::~CDragInformationTable()
+{
+    // The grid goes while the table it shows is whole.
+    delete m_grid;
+}
+
+void CDragInformationTable::InitTableProperties()
+{
+    FirstConstruction().Run(SetUpDescriptors);
+    AddNamedProperty(tr("Table"), QColor(), QColor(Qt::gray));
+    for (const qint32 key : {kNumTableRowsKey, kNumTableColumnsKey, kInfoTableFontKey, kInfoTableNumDecimalsKey})
+        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    if (CEditPropertyItem* path = AddProperty(kExportTablePathKey, CEditPropertyItem::Hidden, CEditPropertyItem::PropertyRow))
+        path->remembered = true;
+    SetStringProperty(kUserNameKey, tr("Information Table"), kNotifyWhenKeyNotifies);
+}
+
+// --- Children -------------------------------------------------------------------------------------
+
+CAllInformationTableHeaders* CDragInformationTable::GetHeaders() const
+{
+    return dynamic_cast<CAllInformationTableHeaders*>(GetChild(HeadersName()));
+}
+
+CInformationTable* CDragInformationTable::GetInformationTable() const
+{
+    return dynamic_cast<CInformationTable*>(GetChild(TableName()));
+}
+
+CSmartChildListTable* CDragInformationTable::GetGrid() const
+{
+    return m_grid.data();
+}
+
+CInformationTableColumn* CDragInformationTable::GetCell(qint32 row, qint32 column) const
+{
+    const CInformationTable* table = GetInformationTable();
+    return table ? table->GetCell(row, column) : nullptr;
+}
+
+void CDragInformationTable::CreateChildren()
+{
+    CDragContainer::CreateChildren();
+    if (HasFlaggedAncestor() || !IsConnectedToRoot())
+        return;
+    if (!GetHeaders())
+        AddChild(new CAllInformationTableHeaders(HeadersName()));
+    CreateGrid();
+    if (!GetInformationTable())
+        AddChild(new CInformationTable(TableName()));
+}
+
+void CDragInformationTable::CreateGrid()
+{
+    if (m_grid)
+        return;
+    m_grid = new CSmartChildListTable(nullptr, this, QAbstractItemView::SingleSelection, false);
+    m_grid->setObjectName(QStringLiteral("Show and Edit Information"));
+    m_grid->hide();
+}
+
+bool CDragInformationTable::IsOnCanvasPage() const
+{
+    const CDumbObject* parent = GetParentObject();
+    return parent && IsKindOfName(parent, QStringLiteral("CAllCanvasDragWidgets")) && !HasFlaggedAncestor() &&
+           IsConnectedToRoot();
+}
+
+void CDragInformationTable::ShowGrid()
+{
+    CInformationTable* table = GetInformationTable();
+    if (!table || !GetHeaders() || !IsOnCanvasPage())
+        return;
+    // An object read from a file may come without its grid.
+    CreateGrid();
+    table->SetRememberColumnWidths(false);
+    table->SetBoolProperty(kStretchLastColumnKey, false, kSilent);
+    m_grid->SetObject(table);
+    m_grid->setFont(GetFontProperty(kInfoTableFontKey));
+    m_grid->setStyleSheet(StyleSheet());
+    // A thin strip whose section borders can still be dragged.
+    m_grid->horizontalHeader()->setFixedHeight(8);
+    if (!HasNotify(m_grid, CSmartChildListTable::COLUMN_RESIZED))
+        CIRegisterNotify(m_grid, CSmartChildListTable::COLUMN_RESIZED, kAliasSameAsId, kDefaultPriority);
+    if (!m_grid->HasNotify(this, CSmartChildListTable::SET_COLUMN_WIDTH))
+        m_grid->CIRegisterNotify(this, CSmartChildListTable::SET_COLUMN_WIDTH, kAliasSameAsId, kDefaultPriority);
+    if (!HasNotify(table, REFRESH))
+        CIRegisterNotify(table, REFRESH, kAliasSameAsId, kAfterGridPriority);
+    // The chooser of a cell's editor is a window of its own: the editor stays open while the
+    // focus is there, and commits and closes when the focus goes anywhere else.
+    if (auto* delegate = dynamic_cast<CSmartItemDelegate*>(m_grid->itemDelegate()))
+        delegate->noCommitOnFocusLoss = true;
+    ApplyRowCount();
+    ApplyColumnCount();
+    ApplyColumnWidths();
+    if (GetVerticalLayout() && GetVerticalLayout()->indexOf(m_grid) < 0)
+        GetVerticalLayout()->addWidget(m_grid, 1);
+    m_grid->show();
+}
+
+void CDragInformationTable::OnAddedToParent()
+{
+    if (IsOnCanvasPage() && GetInformationTable()) {
+        ShowGrid();
+        SetStringProperty(kUserNameKey, GetName(), kNotifyWhenKeyNotifies);
+        ShowUserNameOnTable();
+    }
+    CDragContainer::OnAddedToParent();
+    CreateTableMenuActions();
+}
+
+void CDragInformationTable::CreateTableMenuActions()
+{
+    if (!m_tableActions.isEmpty())
+        return;
+    auto* exportAction = new QAction(tr("Export Table..."), this);
+    exportAction->setToolTip(tr("Export the table as a tab delimited file."));
+    exportAction->setStatusTip(exportAction->toolTip());
+    connect(exportAction, &QAction::triggered, this, &CDragInformationTable::ExportTable);
+    auto* copyAction = new QAction(tr("Copy Formulas"), this);
+    copyAction->setToolTip(tr("Copy the formulas to the clipboard."));
+    copyAction->setStatusTip(copyAction->toolTip());
+    connect(copyAction, &QAction::triggered, this, &CDragInformationTable::CopyFormulas);
+    m_tableActions = {exportAction, copyAction};
+    addActions(m_tableActions);
+}
+
+// --- Messages, notifications and properties -------------------------------------------------------
+
+bool CDragInformationTable::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
+{
+    if (id == FIND_DRAG_TABLE && packet) {
+        packet->SetArg(QStringLiteral("DragInfoTable"), ObjectAddress(this));
+        return true;
+    }
+    return CDragContainer::ProcessRequest(sender, id, packet);
+}
+
+bool CDragInformationTable::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
+{
+    if (id == INFO_REFRESHED) {
+        // The cells show the new values; the titles of the container are not touched.
+        if (m_grid)
+            m_grid->RefreshAllCells();
+        return true;
+    }
+    if (id == CSmartChildListTable::COLUMN_RESIZED && m_grid && sender == m_grid) {
+        const QVariant* width = packet ? packet->GetArg(QStringLiteral("ColumnWidth")) : nullptr;
+        const CAllInformationTableHeaders* headers = GetHeaders();
+        if (CInformationTableHeader* header = headers ? headers->GetHeader(code) : nullptr; header && width)
+            header->SetDoubleProperty(CInformationTableHeader::kColumnWidthKey, width->toDouble(),
+                                      kNotifyWhenKeyNotifies);
+        return true;
+    }
+    if (id == REFRESH && sender && sender == GetInformationTable()) {
+        // After new values the grid laid itself out again (it fits its columns to their
+        // contents): the stored widths hold.  Structural changes send the widths themselves.
+        if (code == CInformationTable::kValuesOnly)
+            ApplyColumnWidths();
+        return true;
+    }
+    return CDragContainer::OnNotify(sender, id, code, packet);
+}
+
+void CDragInformationTable::OnPropertyChanged(CDataTransfer* packet)
+{
+    if (const std::optional<zv::canvas::PropertyChange> change = zv::canvas::ReadPropertyChange(packet)) {
+        switch (change->key) {
+        case kNumTableRowsKey:
+            ApplyRowCount();
+            ApplyColumnWidths();
+            break;
+        case kNumTableColumnsKey:
+            ApplyColumnCount();
+            ApplyColumnWidths();
+            break;
+        case kInfoTableFontKey:
+            if (m_grid) {
+                m_grid->setFont(GetFontProperty(kInfoTableFontKey));
+                if (CInformationTable* table = GetInformationTable())
+                    table->NotifyChildrenChanged();
+                ApplyColumnWidths();
+            }
+            break;
+        case kInfoTableNumDecimalsKey:
+            if (m_grid) {
+                if (CInformationTable* table = GetInformationTable())
+                    table->NotifyChildrenChanged();
+                ApplyColumnWidths();
+            }
+            break;
+        case kUserNameKey:
+            ShowUserNameOnTable();
+            break;
+        default:
+            break;
+        }
+    }
+    CDragContainer::OnPropertyChanged(packet);
+}
+
+void CDragInformationTable::CreateAllCommunications()
+{
+    CDragContainer::CreateAllCommunications();
+    if (HasFlaggedAncestor() || !IsConnectedToRoot())
+        return;
+    if (!CArchive::GetActiveArchive()) {
+        if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration())) {
+            const QString section = QStringLiteral("Tables");
+            // A new table takes the preferences; a table that brings its cells (a copy, a page
+            // read from a file) keeps its own size, font and decimals, or its cells would be
+            // cut to the preferred size.
+            const bool ownCells = GetInformationTable() != nullptr;
+            for (const qint32 key : {kNumTableRowsKey, kNumTableColumnsKey, kInfoTableFontKey, kInfoTableNumDecimalsKey}) {
+                const QVariant own = GetPropertyValue(key);
+                configuration->AddSimplePreference(key, this, section, 1, false, QString());
+                if (ownCells)
+                    SetVariantProperty(key, own, kSilent);
+            }
+        }
+    }
+    // The container registers for INFO_REFRESHED already; the grid's refresh answers it here.
+    if (CAllInformation* information = Information(); information && !information->HasNotify(this, INFO_REFRESHED))
+        CIRegisterNotify(information, INFO_REFRESHED, kAliasSameAsId, kDefaultPriority);
+}
+
+CAllInformation* CDragInformationTable::Information()
+{
+    return dynamic_cast<CAllInformation*>(GetAllInformation());
+}
+
+void CDragInformationTable::ShowUserNameOnTable()
+{
+    // The table takes the name from its parent as soon as its own name is set.
+    if (CInformationTable* table = GetInformationTable())
+        table->SetStringProperty(kUserNameKey, GetStringProperty(kUserNameKey), kNotifyWhenKeyNotifies);
+}
+
+// --- Size and widths ------------------------------------------------------------------------------
+
+void CDragInformationTable::ApplyRowCount()
+{
+    if (CInformationTable* table = GetInformationTable())
+        table->SetRowCount(GetIntProperty(kNumTableRowsKey));
+}
+
+void CDragInformationTable::ApplyColumnCount()
+{
+    if (CAllInformationTableHeaders* headers = GetHeaders())
+        headers->SetColumnCount(GetIntProperty(kNumTableColumnsKey));
+    ShowStructureChange();
+}
+
+void CDragInformationTable::ShowStructureChange()
+{
+    if (CInformationTable* table = GetInformationTable()) {
+        table->RebuildShownColumns();
+        table->NotifyChildrenChanged();
+    }
+}
+
+void CDragInformationTable::ApplyColumnWidths()
+{
+    const CAllInformationTableHeaders* headers = GetHeaders();
+    if (!headers)
+        return;
+    for (qint32 i = 0; i < headers->GetChildCount(); ++i) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("ColumnWidth"),
+                      headers->GetChildAt(i)->GetDoubleProperty(CInformationTableHeader::kColumnWidthKey));
+        Notify(CSmartChildListTable::SET_COLUMN_WIDTH, i, &packet);
+    }
+}
+
+void CDragInformationTable::ResetColumnWidths()
+{
+    const CAllInformationTableHeaders* headers = GetHeaders();
+    if (!headers)
+        return;
+    for (qint32 i = 0; i < headers->GetChildCount(); ++i) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("ColumnWidth"), -1);
+        Notify(CSmartChildListTable::SET_COLUMN_WIDTH, i, &packet);
+    }
+}
+
+// --- Structural edits -----------------------------------------------------------------------------
+
+void CDragInformationTable::EditRows(void (CInformationTable::*edit)(qint32), qint32 at)
+{
+    CInformationTable* table = GetInformationTable();
+    if (!table)
+        return;
+    (table->*edit)(at);
+    SetIntProperty(kNumTableRowsKey, table->GetChildCount(), kSilent);
+    ApplyColumnWidths();
+}
+
+void CDragInformationTable::EditColumns(void (CAllInformationTableHeaders::*edit)(qint32), qint32 at)
+{
+    CAllInformationTableHeaders* headers = GetHeaders();
+    if (!headers)
+        return;
+    (headers->*edit)(at);
+    SetIntProperty(kNumTableColumnsKey, headers->GetChildCount(), kSilent);
+    ShowStructureChange();
+    ApplyColumnWidths();
+}
+
+void CDragInformationTable::InsertRow(qint32 at)
+{
+    EditRows(&CInformationTable::InsertRow, at);
+}
+
+void CDragInformationTable::DeleteRow(qint32 at)
+{
+    EditRows(&CInformationTable::DeleteRow, at);
+}
+
+void CDragInformationTable::InsertColumn(qint32 at)
+{
+    EditColumns(&CAllInformationTableHeaders::InsertColumn, at);
+}
+
+void CDragInformationTable::DeleteColumn(qint32 at)
+{
+    EditColumns(&CAllInformationTableHeaders::DeleteColumn, at);
+}
+
+// --- Text out -------------------------------------------------------------------------------------
+
+QString CDragInformationTable::GetTableText(bool raw)
+{
+    const CAllInformation* information = Information();
+    const CInformationTable* table = GetInformationTable();
+    if (!information || !table)
+        return QString();
+    QString text;
+    for (const CDumbObject* rowObject : table->GetChildren()) {
+        const auto* row = dynamic_cast<const CInformationTableRow*>(rowObject);
+        const qint32 cells = row ? row->GetChildCount() : 0;
+        for (qint32 c = 0; c < cells; ++c) {
+            QString cell = row->GetChildAt(c)->GetStringProperty(CInformationTableColumn::kInfoTextKey);
+            if (!raw)
+                cell = information->InterpretKeywords(cell, nullptr, -1);
+            text += cell.simplified();
+            if (c + 1 < cells)
+                text += QLatin1Char('\t');
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void CDragInformationTable::CopyFormulas()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    clipboard->clear();
+    clipboard->setText(GetTableText(true));
+}
+
+void CDragInformationTable::CreateMimeData(QMimeData* mimeData)
+{
+    if (!mimeData)
+        return;
+    // The object itself and its text; no picture.
+    CDumbObject::CreateMimeData(mimeData);
+    mimeData->setText(GetTableText(false));
+}
+
+void CDragInformationTable::ExportTable()
+{
+    const QString folder = CFileUtils::FindExistingFolder(GetStringProperty(kExportTablePathKey), true);
+    CPromptService::FileRequest request;
+    request.mode = CPromptService::FileMode::Save;
+    request.caption = tr("Save Table");
+    request.folder = folder + GetName() + QStringLiteral(".txt");
+    request.filter = tr("Text files (*.txt)");
+    request.selectedFilter = request.filter;
+    request.parent = CUtils::GetMainWindow();
+    const QStringList chosen = CPromptService::Instance().GetFiles(request);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    const QString fileName = chosen.first();
+    SetStringProperty(kExportTablePathKey, QFileInfo(fileName).absolutePath(), kNotifyWhenKeyNotifies);
+
+    // Written whole or not at all: a failed export keeps the file that was there.
+    const std::unique_ptr<CReplacingFile> file = CReplacingFile::Create(fileName);
+    bool written = file->Open();
+    if (written) {
+        const QByteArray bytes = GetTableText(false).toUtf8();
+        written = file->Device()->write(bytes) == bytes.size();
+        written = file->Commit() && written;
+    }
+    if (written)
+        CPromptService::Information(request.parent, tr("Data Saved"),
+                                    tr("The tab delimited table data were saved to the file: %1.  ").arg(fileName));
+    else
+        CPromptService::Warning(request.parent, tr("Save Table"), file->DescribeFailure());
+    ExchangeSettings(false, QString());
+}
+
+// --- Output ---------------------------------------------------------------------------------------
+
+void CDragInformationTable::PaintForOutput(QPainter* painter)
+{
+    CDragContainer::PaintForOutput(painter);
+    if (!painter)
+        return;
+    // The drawing coordinates are the canvas's, in which the object's widget stands at its
+    // geometry; the titles and the grid are drawn where they stand on it.
+    const QPointF origin = QPointF(geometry().topLeft());
+    for (QLabel* title : {GetLeftLabel(), GetCenterLabel(), GetRightLabel()}) {
+        if (!title || !title->isVisibleTo(this) || title->text().isEmpty())
+            continue;
+        painter->save();
+        painter->translate(origin + QPointF(title->pos()));
+        title->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter->restore();
+    }
+    if (m_grid && m_grid->isVisibleTo(this)) {
+        painter->save();
+        painter->translate(origin + QPointF(m_grid->pos()));
+        PaintGrid(painter);
+        painter->restore();
+    }
+}
+
+void CDragInformationTable::PaintGrid(QPainter* painter)
+{
+    // The cells are drawn by their own painting code, as on screen, so that the output holds the
+    // values as text; then the header strip and the grey lines, as the grid's style sheet has them.
+    CSmartChildListTable* grid = m_grid.data();
+    const QHeaderView* header = grid->horizontalHeader();
+    const QPoint viewport = grid->viewport()->pos();
+    const QColor line(Qt::gray);
+    int right = 0;
+    int bottom = 0;
+    painter->setFont(grid->font());
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QRect rect = grid->visualRect(grid->model()->index(row, column)).translated(viewport);
+            right = std::max(right, rect.right() + 1);
+            bottom = std::max(bottom, rect.bottom() + 1);
+            painter->fillRect(rect, Qt::white);
+            if (CSmartTableItem* cell = CSmartTableItem::FromItem(grid->item(row, column))) {
+                QStyleOptionViewItem option;
+                option.rect = rect;
+                option.palette = grid->palette();
+                option.state = QStyle::State_Enabled | QStyle::State_Active;
+                option.font = grid->font();
+                option.widget = grid;
+                painter->save();
+                painter->setClipRect(rect);
+                cell->Paint(painter, option);
+                painter->restore();
+            }
+        }
+    }
+    painter->save();
+    painter->setPen(QPen(line, 0));
+    painter->setBrush(Qt::NoBrush);
+    if (header->isVisible()) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const int left = header->sectionViewportPosition(column) + viewport.x();
+            painter->drawRect(QRect(left, header->pos().y(), header->sectionSize(column) - 1, header->height() - 1));
+        }
+    }
+    for (int row = 0; row <= grid->rowCount(); ++row) {
+        const int y = row < grid->rowCount() ? grid->rowViewportPosition(row) + viewport.y() : bottom;
+        painter->drawLine(QPoint(viewport.x(), y), QPoint(right, y));
+    }
+    for (int column = 0; column <= grid->columnCount(); ++column) {
+        const int x = column < grid->columnCount() ? grid->columnViewportPosition(column) + viewport.x() : right;
+        painter->drawLine(QPoint(x, viewport.y()), QPoint(x, bottom));
+    }
+    painter->restore();
+}
+
+// --- Loading --------------------------------------------------------------------------------------
+
+void CDragInformationTable::OnChildrenLoaded()
+{
+    // The grid shows the children read (and is made when the object came without it).
+    ShowGrid();
+    ApplyColumnWidths();
+    CDragContainer::OnChildrenLoaded();
+}
+
+void CDragInformationTable::OnChildrenSerialized(CArchive& archive)
+{
+    if (archive.IsLoading()) {
+        ShowGrid();
+        ApplyColumnWidths();
+    }
+    CDragContainer::OnChildrenSerialized(archive);
+}
+
+quint16 CDragInformationTable::GetClassVersion() const
+{
+    return 0;
+}
+
+QPixmap CDragInformationTable::GetClassIcon()
+{
+    return zv::ClassIcon<CDragInformationTable>();
+}
+
+QString CDragInformationTable::GetSourceFileName()
+{
+    return QStringLiteral("DragInformationTable");
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The canvas information table: a framed canvas object that shows an information table as an
+// editable grid on a page.  Each cell of the grid shows the text of its cell object with the
+// information keywords replaced by the units' current values; editing shows the raw text.
+//
+// The object owns the model (its children "All Information Table Headers" and "Information
+// Table"), follows NumTableRows and NumTableColumns at every change, keeps the column widths in
+// the headers' ColumnWidth (inches; the grid's widths follow them and a width the user drags flows
+// back), and redraws the cells after every analysis (INFO_REFRESHED).  Three ways lead out: a
+// tab-delimited export file, the raw formulas on the clipboard, and the interpreted text as plain
+// text in its drag and clipboard data.
+//
+// The grid is a children table (CSmartChildListTable) of the information table, placed in the
+// container's layout once the object is on a canvas; it remembers no widths in the program
+// settings.  Objects that are templates, or outside the live tree, get no children and show
+// nothing.
+
+#include "Graphics/DragObjects/CDragContainer.h"
+
+#include <QtCore/QPointer>
+
+class CAllInformation;
+class CAllInformationTableHeaders;
+class CInformationTable;
+class CInformationTableColumn;
+class CSmartChildListTable;
+class QAction;
+
+class CDragInformationTable : public CDragContainer
+{
+    Q_OBJECT
+    ZV_CLASS(CDragInformationTable)
+
+public:
+    static constexpr qint32 kNumTableRowsKey = zv::KeyIdOf("NumTableRows");
+    static constexpr qint32 kNumTableColumnsKey = zv::KeyIdOf("NumTableColumns");
+    static constexpr qint32 kInfoTableFontKey = zv::KeyIdOf("InfoTableFont");
+    static constexpr qint32 kInfoTableNumDecimalsKey = zv::KeyIdOf("InfoTableNumDecimals");
+    static constexpr qint32 kExportTablePathKey = zv::KeyIdOf("ExportTablePath");
+
+    // Request: the canvas table that holds the asking object ("DragInfoTable" = its address).
+    static constexpr qint64 FIND_DRAG_TABLE = s_commandBase + 0;
+
+    CDragInformationTable();
+    CDragInformationTable(const QString& name, const QString& description);
+    ~CDragInformationTable() override;
+
+    CAllInformationTableHeaders* GetHeaders() const;
+    CInformationTable* GetInformationTable() const;
+    // The grid; null until the object was given its children in the live tree.
+    CSmartChildListTable* GetGrid() const;
+    // The cell at the position; null when either index is out of range.
+    CInformationTableColumn* GetCell(qint32 row, qint32 column) const;
+
+    // Structural edits of the cell menu: the model changes, the counts are written back without
+    // notification and the widths are sent to the grid again.
+    void InsertRow(qint32 at);
+    void DeleteRow(qint32 at);
+    void InsertColumn(qint32 at);
+    void DeleteColumn(qint32 at);
+
+    void ApplyRowCount();
+    void ApplyColumnCount();
+    // Sends every header's width to the grid.
+    void ApplyColumnWidths();
+    // Fits every column to its contents and stores the fitted widths in the headers.
+    void ResetColumnWidths();
+
+    // One line per row, ending "\r\n", the cells' texts separated by tabs, each simplified; with
+    // raw false the keywords are replaced (with the collection's decimals).  Empty without the
+    // information collection or the table.
+    virtual QString GetTableText(bool raw);
+
+    // The object's own entries of its context menu ("Export Table...", "Copy Formulas"), made
+    // once and kept in the widget's action list after the entries of the container.
+    const QList<QAction*>& GetTableMenuActions() const { return m_tableActions; }
+
+    // The panel, then the titles and the grid as they stand on it (printing, PDF, SVG).
+    void PaintForOutput(QPainter* painter) override;
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void CreateAllCommunications() override;
+    void OnAddedToParent() override;
+    void CreateMimeData(QMimeData* mimeData) override;
+    void OnChildrenLoaded() override;
+    void OnChildrenSerialized(CArchive& archive) override;
+    void CreateChildren() override;
+    quint16 GetClassVersion() const override;
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+
+public slots:
+    // Asks for a file and writes the interpreted table to it as tab-delimited UTF-8 text.
+    void ExportTable();
+    // The raw texts of the cells on the clipboard.
+    void CopyFormulas();
+
+private:
+    void InitTableProperties();
+    void CreateTableMenuActions();
+    CAllInformation* Information();
+    void ShowStructureChange();
+    // A structural edit of the rows or of the columns, with the count written back.
+    void EditRows(void (CInformationTable::*edit)(qint32), qint32 at);
+    void EditColumns(void (CAllInformationTableHeaders::*edit)(qint32), qint32 at);
+    void CreateGrid();
+    // On a page of a canvas in the live tree.
+    bool IsOnCanvasPage() const;
+    // The grid shows the information table, sized and linked (again).
+    void ShowGrid();
+    void ShowUserNameOnTable();
+    // The grid's cells and lines in the grid's own coordinates.
+    void PaintGrid(QPainter* painter);
+
+    QPointer<CSmartChildListTable> m_grid;
+    QList<QAction*> m_tableActions;
+};
