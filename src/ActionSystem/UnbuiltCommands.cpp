@@ -20,10 +20,6 @@ struct UnbuiltCommand
 
 #define ZV_SUBSYSTEM(text) QT_TRANSLATE_NOOP("UnbuiltCommands", text)
 const UnbuiltCommand kUnbuilt[] = {
-    {"CGroupSelectedFiles", "GetCurrentFile", ZV_SUBSYSTEM("the batch system")},
-    {"CGroupSelectedFiles", "CreateFilePath", ZV_SUBSYSTEM("the batch system")},
-    {"CGroupSelectedFiles", "ExportBatchDatabase", ZV_SUBSYSTEM("the batch system")},
-    {"CBatchToolBar", "ProcessBatchToolBarCommand", ZV_SUBSYSTEM("the batch system")},
     {"CZV_MethodManager", "CompactFCSFile", ZV_SUBSYSTEM("the compacting of FCS files")},
     {"CZV_MethodManager", "LoadMethod", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "ReadFCSFile", ZV_SUBSYSTEM("the method library's commands")},
@@ -38,10 +34,6 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CZV_MethodManager", "SaveAcquisitionTemplate", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "OpenMethodModel", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "MethodManager", ZV_SUBSYSTEM("the method library's commands")},
-    {"COutlineFileWidget", "RemoveFCSFiles", ZV_SUBSYSTEM("the batch system")},
-    {"COutlineFileWidget", "IndentSelectedFiles", ZV_SUBSYSTEM("the batch system")},
-    {"COutlineFileWidget", "OutdentSelectedFiles", ZV_SUBSYSTEM("the batch system")},
-    {"COutlineFileWidget", "EditDatabase", ZV_SUBSYSTEM("the batch system")},
     {"CZV_TreeManager", "DeleteZorvaneMap", ZV_SUBSYSTEM("the maps")},
     {"CZV_AllCellTypes", "UpdateAllGraphics", ZV_SUBSYSTEM("the cell-type graphs and reports")},
     {"CZV_AllCellTypes", "PrintAllCellTypes", ZV_SUBSYSTEM("the cell-type graphs and reports")},

@@ -18,7 +18,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSFileManager.h"
 

@@ -22,7 +22,7 @@
 #include "Utilities/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 
 #include <QtCore/QFile>
