@@ -22,7 +22,6 @@ struct UnbuiltCommand
 const UnbuiltCommand kUnbuilt[] = {
     {"CZV_MethodManager", "CompactFCSFile", ZV_SUBSYSTEM("the compacting of FCS files")},
     {"CZV_MethodManager", "LoadMethod", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_MethodManager", "ReadFCSFile", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "NewMethod", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "SaveMethod", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "SaveMethodAs", ZV_SUBSYSTEM("the method library's commands")},

@@ -1,6 +1,10 @@
 // Registration, construction and the script commands of the state-model application.
 #include "App/ZorvaneApp.h"
 
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/GroupSelectedFiles.h"
+#include "MainWindow/ZorvaneMainWindow.h"
+
 #include "ActionSystem/UnbuiltCommands.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
@@ -171,7 +175,8 @@ void CZorvaneApp::RunAnalysisTimer(CDataTransfer* packet)
     if (information && GetBatchFiles() && !word.isEmpty()) {
         information->AddInformation(word, seconds, QStringLiteral("General Analysis"),
                                     tr("Number of seconds spent in the analysis."));
-        // The batch list's own refresh of its current file comes with the batch system.
+        if (auto* list = dynamic_cast<CAllFileSelectedInformation*>(GetBatchFiles()))
+            list->UpdateCurrentFileInformation();
     }
 }
 
@@ -232,8 +237,10 @@ void CZorvaneApp::DoClearBatchSystem()
 {
     if (!GetBatchSystem())
         return;
-    // The batch run state ("Batch Files" of the main window) clears its batch here once its class
-    // is part of the program; until then the window holds none.
+    if (CZorvaneMainWindow* window = GetZorvaneMainWindow()) {
+        if (auto* runState = dynamic_cast<CGroupSelectedFiles*>(window->FindBatchFiles()))
+            runState->ClearBatch();
+    }
     if (CSmartObject* columns = GetBatchFileColumns()) {
         columns->RemoveChildren(false);
         columns->NotifyChildrenChanged();

@@ -1,5 +1,9 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/AllGroupLevelFunctions.h"
+#include "batchsystem/GroupSelectedFiles.h"
+
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -100,8 +104,16 @@ void CZorvaneMainWindow::CreateChildren()
     CSmartMainWindow::CreateChildren();
     CSmartObject* root = GetParentObject();
     CSmartObject* batchSystem = root ? dynamic_cast<CSmartObject*>(root->GetChild(QStringLiteral("Batch System"))) : nullptr;
-    AddRegistryChild(batchSystem, "CAllZorvaneFunctions", QStringLiteral("Zorvane Functions"), QString());
-    AddRegistryChild(this, "CGroupSelectedFiles", QStringLiteral("Batch Files"), QString());
+    auto* levels = dynamic_cast<CAllGroupLevelFunctions*>(
+        AddRegistryChild(batchSystem, "CAllZorvaneFunctions", QStringLiteral("Zorvane Functions"), QString()));
+    // Two objects are named "Batch Files": the window's run state and the batch system's list.
+    auto* runState = dynamic_cast<CGroupSelectedFiles*>(
+        AddRegistryChild(this, "CGroupSelectedFiles", QStringLiteral("Batch Files"), QString()));
+    auto* list = batchSystem ? dynamic_cast<CAllFileSelectedInformation*>(
+                                   batchSystem->FindChildByClassName(QStringLiteral("CAllFileSelectedInformation")))
+                             : nullptr;
+    if (runState && list)
+        runState->Attach(list, levels);
     if (CSmartObject* toolBar = AddRegistryChild(this, "CBatchToolBar", QStringLiteral("File Batch Toolbar"),
                                                  tr("Controls for navigating the batch files."))) {
         toolBar->SetBoolProperty(zv::KeyIdOf("ShowEditBatch"), false, kNotifyWhenKeyNotifies);

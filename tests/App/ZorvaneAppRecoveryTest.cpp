@@ -12,7 +12,7 @@
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CTimedMessage.h"
 #include "MainWindow/ZorvaneMainWindow.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/OwnProcessTest.h"
 

@@ -24,7 +24,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/FcsCorpus.h"
 #include "support/OwnProcessTest.h"
@@ -36,7 +36,6 @@
 #include <QtCore/QThread>
 #include <QtWidgets/QStatusBar>
 
-ZV_REGISTER_CLASS(CTestBatchSystem, CRemember);
 ZV_REGISTER_CLASS(CTestModelDocument, CSmartObject);
 
 using zv::test::ReturnAddress;

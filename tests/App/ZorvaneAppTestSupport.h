@@ -23,20 +23,6 @@
 
 #include <memory>
 
-// The batch-system document while its own class is missing: a remembered object saved and opened
-// as an archive of its own class.
-class CTestBatchSystem : public CRemember
-{
-    ZV_CLASS(CTestBatchSystem)
-
-public:
-    CTestBatchSystem()
-    {
-        SetStringProperty(kXMLExtensionKey, QStringLiteral("zbv"), kSilent);
-        SetStringProperty(kBinaryExtensionKey, QStringLiteral("zbv"), kSilent);
-    }
-};
-
 // The model document while its own class is missing.
 class CTestModelDocument : public CSmartObject
 {
@@ -59,9 +45,7 @@ protected:
         const QString wanted = QString::fromLatin1(className);
         const bool known = CIdentificationSystem::FindClassEntry(zv::ClassIdOf(className)) != nullptr;
         CSmartObject* standIn = nullptr;
-        if (!known && wanted == QStringLiteral("CZV_BatchSystem"))
-            standIn = new CTestBatchSystem;
-        else if (!known && wanted == QStringLiteral("CZV_CellTypeMap"))
+        if (!known && wanted == QStringLiteral("CZV_CellTypeMap"))
             standIn = new CTestModelDocument;
         if (!standIn)
             return CZorvaneApp::MakeChildOfClass(className, name, description);

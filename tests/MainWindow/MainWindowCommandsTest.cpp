@@ -303,23 +303,23 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, APendingCommandIsFoundWhereverTheLineNam
 {
     MainWindowRun w;
     ASSERT_NE(w.window, nullptr);
-    const QString readFile = zv::UnbuiltCommandMessage(
-        QStringLiteral("ReadFCSFile"), zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"), QStringLiteral("ReadFCSFile")));
+    const QString cleanMethod = zv::UnbuiltCommandMessage(
+        QStringLiteral("CleanMethod"), zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"), QStringLiteral("CleanMethod")));
     struct Case
     {
         const char* script;
         bool pending;
     };
     const Case cases[] = {
-        {"ReadFCSFile();", true},
-        {"AnalyzeData(); ReadFCSFile ( );", true},                 // not first, blanks before the bracket
-        {"CZV_MethodManager.ReadFCSFile();", true},                // addressed through its class
-        {"x = GetCellType(\"ReadFCSFile()\"); x.Edit();", false},  // only inside a quoted text
+        {"CleanMethod();", true},
+        {"AnalyzeData(); CleanMethod ( );", true},                 // not first, blanks before the bracket
+        {"CZV_MethodManager.CleanMethod();", true},                // addressed through its class
+        {"x = GetCellType(\"CleanMethod()\"); x.Edit();", false},  // only inside a quoted text
         {"AnalyzeData(); SaveDocument();", false},
         {"NoSuchCommandAnywhere();", false},                       // the processor reports that one
     };
     for (const Case& c : cases) {
         const QString error = CZorvaneMainWindow::PendingCommandError(QString::fromLatin1(c.script));
-        EXPECT_EQ(error, c.pending ? readFile : QString()) << c.script;
+        EXPECT_EQ(error, c.pending ? cleanMethod : QString()) << c.script;
     }
 }
