@@ -104,7 +104,7 @@ def edit(c, s, k):
 
 def choose(c, s, k):
     for i, y in enumerate((6, 14, 22)):
-        c.rect(*s(5, y, 27, y + 5), BLUE if i == 1 else GREY)
+        c.rect(*s(5, y, 27, y + 5), BLUE if i == 1 else DARK)
 
 
 def plus(c, s, k):
@@ -125,7 +125,7 @@ def update(c, s, k):
 
 def rows(c, s, x0):
     for y in (6, 14, 22):
-        c.rect(*s(x0, y, 28, y + 3), GREY)
+        c.rect(*s(x0, y, 28, y + 3), DARK)
 
 
 def indent(c, s, k):

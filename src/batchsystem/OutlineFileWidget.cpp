@@ -394,7 +394,11 @@ void COutlineFileWidget::OnDeleteSelectedBatchItems()
         list->RemoveSelectedFiles(m_runState);
 }
 
-int COutlineFileWidget::GetNumSelectedFiles() { return m_table ? m_table->GetSelectedRowCount() : 0; }
+int COutlineFileWidget::GetNumSelectedFiles()
+{
+    // Rows by their first cell: cells of read-only columns may not take part in the selection.
+    return int(SelectedItems().size());
+}
 
 int COutlineFileWidget::GetFirstSelectedFile() { return m_table ? m_table->currentRow() : -1; }
 

@@ -11,6 +11,7 @@
 #include "batchsystem/FileSelectedInformation.h"
 #include "batchsystem/GroupLevelFunction.h"
 #include "batchsystem/GroupSelectedFiles.h"
+#include "batchsystem/OutlineFileWidget.h"
 #include "batchsystem/SelectedInformation.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
@@ -20,6 +21,7 @@
 #include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -84,10 +86,14 @@ public:
 
 }  // namespace
 
-ZV_WIDGET_SCENE("Batch", "batch-panel", 520, 560)
+ZV_WIDGET_SCENE("Batch", "batch-panel", 560, 680)
 {
     auto host = std::make_unique<CBatchSceneHost>();
-    host->levels->EnsureLevels(1);
+    host->levels->SetBoolProperty(CTabWidget::kColorPanesKey, true, CPropertyManager::kSilent);
+    host->levels->SetIntProperty(CTabWidget::kTabMinimumYSizeKey, 230, CPropertyManager::kSilent);
+    for (qint32 level = 0; level < 2; ++level)
+        host->levels->ShowLevel(level, COutlineFileWidget::GetLevelColor(level));
+    host->levels->setCurrentIndex(0);
     host->AddItems({QStringLiteral("PBMC_Donor01.fcs"), QStringLiteral("PBMC_Donor02.fcs"),
                     QStringLiteral("PBMC_Donor03.fcs"), QStringLiteral("PBMC_Donor04_stim.fcs"),
                     QStringLiteral("PBMC_Donor05.fcs")},
@@ -103,7 +109,11 @@ ZV_WIDGET_SCENE("Batch", "batch-panel", 520, 560)
     runState->SetCurrentIndex(1);
     runState->OnFileListChanged();
     runState->GetTable()->resizeColumnsToContents();
-    runState->GetTable()->selectRow(1);
+    // The user picked the current row once the panel is on screen.
+    QTimer::singleShot(0, runState, [runState] {
+        runState->GetTable()->selectRow(1);
+        runState->GetOutline()->UpdateButtons();
+    });
     auto* layout = new QVBoxLayout(host.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
