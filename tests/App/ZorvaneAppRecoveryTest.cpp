@@ -135,7 +135,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneAppRecovery, TheAutoSaveQueuesOneSaveOfTheBatchUnderT
     run.clock.Advance(10 * 60 * 1000);
     EXPECT_TRUE(run.app->SaveRecoveryFiles());
     ASSERT_TRUE(run.Delayed()->RunDelayedCommandsNow());
-    EXPECT_TRUE(ReadFile(expectedFile).contains("later state"));
+    EXPECT_TRUE(zv::test::ArchiveHoldsText(ReadFile(expectedFile), QStringLiteral("later state")));
     EXPECT_EQ(QDir(RecoveryFolder()).entryList(QDir::Files), QStringList{QFileInfo(expectedFile).fileName()});
     EXPECT_EQ(batch->GetStringProperty(CSmartObject::kFileNameKey), storedPath);
     EXPECT_EQ(run.prompts->UnansweredReport(), QString());

@@ -490,7 +490,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, BatchSystemIsSavedOpenedAndClearedByItsFlags)
                     ->toBool());
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().contains("second version"));
+    EXPECT_TRUE(zv::test::ArchiveHoldsText(saved.readAll(), QStringLiteral("second version")));
     EXPECT_FALSE(QFileInfo::exists(folder + "Batch_3.zbv"));
     EXPECT_EQ(batch->GetStringProperty(CSmartObject::kFileNameKey), storedName);
     EXPECT_EQ(run.prompts->Prompts().size(), 0) << run.prompts->UnansweredReport().toStdString();

@@ -60,6 +60,19 @@ protected:
 
 namespace zv::test {
 
+// Whether the bytes of a saved archive hold the text, written as the binary archive writes texts
+// (UTF-16, either byte order) or as the XML archive does (UTF-8).
+inline bool ArchiveHoldsText(const QByteArray& bytes, const QString& text)
+{
+    QByteArray bigEndian;
+    QByteArray littleEndian;
+    for (const QChar c : text) {
+        bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        littleEndian.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    }
+    return bytes.contains(text.toUtf8()) || bytes.contains(bigEndian) || bytes.contains(littleEndian);
+}
+
 inline QString OwnRoot() { return qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT"); }
 
 // The program lies in <root>/bin, so <root>/ is where it looks for its work space.

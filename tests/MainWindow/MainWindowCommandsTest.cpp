@@ -168,14 +168,13 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, ComposedTextsFollowTheClick)
     EXPECT_EQ(w.Queued(), (QStringList{QStringLiteral("CZV_ListModeEngine.ActivateCompensationRefinement(\"Off\"); AnalyzeData(); "),
                                        QStringLiteral("CZV_ListModeEngine.ActivateCompensationRefinement(\"On\"); AnalyzeData(); ")}));
 
-    // A text naming a command of a subsystem not built yet changes nothing: Change Dataset would
-    // otherwise switch the data set before GetCurrentFile fails.
+    // Change Dataset switches the data set and reads the batch's current file again.
     w.Clear();
     w.window->OnChangeDataset();
-    EXPECT_TRUE(w.Queued().isEmpty());
-    ASSERT_EQ(BasicLines(w.log).size(), 2);
-    EXPECT_EQ(BasicLines(w.log).first(), QStringLiteral("On Change Dataset"));
-    EXPECT_TRUE(w.window->statusBar()->currentMessage().startsWith(QStringLiteral("GetCurrentFile is not available")));
+    ASSERT_EQ(w.Queued().size(), 1);
+    EXPECT_TRUE(w.Queued().first().startsWith(QStringLiteral("fm = GetFCSFileManager(0); fm.FCSChangeDataset(); "
+                                                             "curFile = GetCurrentFile(); ")));
+    EXPECT_EQ(BasicLines(w.log), QStringList{QStringLiteral("On Change Dataset")});
 }
 
 ZV_OWN_PROCESS_TEST(MainWindowCommands, ActivateTabShowsTheNamedPage)
