@@ -299,7 +299,7 @@ void CZorvaneApp::CreateAllCommunications()
         KeepSettingsFile(selected, true);
 
     CZorvaneMainWindow* window = GetZorvaneMainWindow();
-    CSmartObject* runState = window ? window->FindBatchFiles() : nullptr;
+    CDumbObject* runState = window ? window->FindBatchFiles() : nullptr;
     CDumbObject* toolBar = window ? window->GetChild(QStringLiteral("File Batch Toolbar")) : nullptr;
     CSmartObject* batch = GetBatchSystem();
     CSmartObject* batchFiles = GetBatchFiles();

@@ -209,7 +209,7 @@ void CZorvaneApp::RelocateBatchFiles(const QString& methodFolder)
         selected->SetStringProperty(CAllFileSelectedInformation::kCurrentPathKey, fcsFolder, kNotifyWhenKeyNotifies);
     }
     if (CZorvaneMainWindow* window = GetZorvaneMainWindow()) {
-        if (CSmartObject* runState = window->FindBatchFiles())
+        if (CDumbObject* runState = window->FindBatchFiles())
             runState->SetStringProperty(kExportDatabasePathKey, base + QStringLiteral("Databases"),
                                         kNotifyWhenKeyNotifies);
     }

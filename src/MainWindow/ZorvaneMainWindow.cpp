@@ -78,13 +78,13 @@ QAction* CZorvaneMainWindow::GetFileMenuSeparator() const { return m_pFileMenuSe
 
 QAction* CZorvaneMainWindow::GetStatisticsAction() const { return GetAction(kTrackModelStatsRow); }
 
-CSmartObject* CZorvaneMainWindow::AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
+CDumbObject* CZorvaneMainWindow::AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
                                                    const QString& description)
 {
     if (!parent)
         return nullptr;
     CIdentificationSystem* made = ::MakeFixedChild(className, name, description, QString::fromLatin1(s_className));
-    auto* object = dynamic_cast<CSmartObject*>(made);
+    auto* object = dynamic_cast<CDumbObject*>(made);
     if (!object) {
         delete made;
         return nullptr;
@@ -114,7 +114,7 @@ void CZorvaneMainWindow::CreateChildren()
                              : nullptr;
     if (runState && list)
         runState->Attach(list, levels);
-    if (CSmartObject* toolBar = AddRegistryChild(this, "CBatchToolBar", QStringLiteral("File Batch Toolbar"),
+    if (CDumbObject* toolBar = AddRegistryChild(this, "CBatchToolBar", QStringLiteral("File Batch Toolbar"),
                                                  tr("Controls for navigating the batch files."))) {
         toolBar->SetBoolProperty(zv::KeyIdOf("ShowEditBatch"), false, kNotifyWhenKeyNotifies);
         // The batch tool bar cannot be hidden from the tool-bar context menu.
@@ -125,9 +125,9 @@ void CZorvaneMainWindow::CreateChildren()
     }
 }
 
-CSmartObject* CZorvaneMainWindow::FindBatchFiles() const
+CDumbObject* CZorvaneMainWindow::FindBatchFiles() const
 {
-    return dynamic_cast<CSmartObject*>(GetChild(QStringLiteral("Batch Files")));
+    return GetChild(QStringLiteral("Batch Files"));
 }
 
 void CZorvaneMainWindow::CreateActionsMenusAndTools()

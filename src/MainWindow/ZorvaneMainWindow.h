@@ -138,7 +138,7 @@ public:
 
     // The window's child "Batch Files" (the batch run state); null before CreateChildren or while
     // its class is not part of the program.
-    CSmartObject* FindBatchFiles() const;
+    CDumbObject* FindBatchFiles() const;
 
     // Replaces the keyword and measurement pages with those of the data set (none: "No File Has
     // Been Read"); nothing while the file-information tab widget does not exist.
@@ -372,7 +372,7 @@ private:
     void CreateStatusBar();
     void CreateFileInfoPanel(CTabWidget* mainTabWidget);
     // A child of the registered class, added to the parent; null (logged) when missing.
-    CSmartObject* AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
+    CDumbObject* AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
                                    const QString& description);
 
     // The common rule of the command slots: log the caption, queue the script text.  A text that

@@ -283,7 +283,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneAppRecovery, RelocationPointsTheBatchObjectsAtTheNewM
     ASSERT_NE(batch, nullptr);
     CZorvaneMainWindow* window = app.GetZorvaneMainWindow();
     ASSERT_NE(window, nullptr);
-    CSmartObject* runState = window->FindBatchFiles();
+    CDumbObject* runState = window->FindBatchFiles();
     if (!runState) {
         runState = new CSmartObject(QStringLiteral("Batch Files"), QString());
         ASSERT_NE(window->AddChild(runState), nullptr);
