@@ -125,7 +125,7 @@ ZV_WIDGET_SCENE("Batch", "batch-panel", 560, 680)
     return host;
 }
 
-ZV_FILE_SCENE("Batch", "batch-file-not-found", 0, 0)
+ZV_FILE_SCENE("Batch", "batch-file-not-found", 480, 140)
 {
     CBatchSceneHost host;
     host.AddItems({QStringLiteral("PBMC_Donor07.fcs")}, {0}, {0});
@@ -134,6 +134,7 @@ ZV_FILE_SCENE("Batch", "batch-file-not-found", 0, 0)
     CScriptedPromptGuard prompts;
     QString failure = QStringLiteral("the dialog was not shown");
     prompts->Expect(CScriptedPromptService::Answer::Dialog([&](QDialog* dialog) {
+        dialog->resize(scene.size);
         dialog->show();
         zvscenes::SettleWindows();
         failure = zvscenes::ShootWindow(dialog, scene.PngPath());
