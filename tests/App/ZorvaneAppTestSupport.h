@@ -121,6 +121,16 @@ struct ZorvaneAppRun
     std::unique_ptr<CTestZorvaneApp> app;
 };
 
+// A state-model level's script with the batch's current file replaced by the file's quoted path,
+// for runs that time the script alone, without a batch item.
+inline QString ScriptForFile(const QString& built, const QString& path)
+{
+    QString script = built;
+    script.remove(QStringLiteral("curFile = GetCurrentFile(); "));
+    script.replace(QStringLiteral("(curFile,"), QStringLiteral("(") + ScriptQuote(path) + QStringLiteral(","));
+    return script;
+}
+
 // The object a packet's "Return" names; 0 when it has none.
 inline qulonglong ReturnAddress(const CDataTransfer& packet)
 {
