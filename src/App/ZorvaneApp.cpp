@@ -1,17 +1,16 @@
 // Registration, construction and the script commands of the state-model application.
 #include "App/ZorvaneApp.h"
 
+#include "ActionSystem/UnbuiltCommands.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "batchsystem/GroupSelectedFiles.h"
-#include "MainWindow/ZorvaneMainWindow.h"
-
-#include "ActionSystem/UnbuiltCommands.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "Configuration/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "MainWindow/ZorvaneMainWindow.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSFileManager.h"
 #include "PropertySystem/CEditPropertyItem.h"
@@ -24,6 +23,7 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QPixmap>
 
 #include <optional>
@@ -271,6 +271,12 @@ void CZorvaneApp::SaveBatchSystemFile(CDataTransfer* packet)
     bool updatePath = true;
     if (const auto word = UpperArg(packet, 4))
         updatePath = *word != QStringLiteral("DONTUPDATEPATH");
+    // An automatic save (after every batch file) has no one to ask for a name.
+    if (!show && QFileInfo(path).fileName().isEmpty()) {
+        LogMessage(QStringLiteral("SaveBatchSystem: the batch system has no file to be saved to"), kLogBasic);
+        packet->SetArg(CDataTransfer::ReturnName(), false);
+        return;
+    }
     packet->SetArg(CDataTransfer::ReturnName(), batch->Save(path, show, replace, updatePath));
 }
 

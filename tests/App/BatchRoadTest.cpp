@@ -275,3 +275,15 @@ ZV_OWN_PROCESS_TEST(BatchRoad, AutoGoesOnPastFilesThatFailAndMarksThem)
         EXPECT_NE(prompt.kind, CScriptedPromptService::Kind::Dialog) << prompt.Describe().toStdString();
     EXPECT_EQ(road.run.prompts->UnansweredReport(), QString());
 }
+
+ZV_OWN_PROCESS_TEST(BatchRoad, AnAutomaticSaveWithoutABatchFileAsksNothingAndSavesNothing)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    CSmartObject* batch = run.app->GetBatchSystem();
+    ASSERT_NE(batch, nullptr);
+    batch->SetStringProperty(CSmartObject::kFileNameKey, QString(), CPropertyManager::kSilent);
+    const CDataTransfer saved = run.Run("SaveBatchSystem", {QString(), QStringLiteral("NoShow")});
+    EXPECT_FALSE(saved.GetArg(CDataTransfer::ReturnName())->toBool());
+    EXPECT_TRUE(run.prompts->Prompts().isEmpty()) << run.prompts->Prompts().first().Describe().toStdString();
+}

@@ -265,3 +265,26 @@ TEST_F(BatchRun, AMissingFileFoundElsewhereRelocatesTheFilesWithSimilarPaths)
     EXPECT_FALSE(runState->LocateMissingFile(0));
     EXPECT_EQ(list->GetItemPath(list->GetItem(0)), newA);
 }
+
+TEST_F(BatchRun, ADoubleClickedFileThatFailsToOpenIsNotProcessedAndAnalyzeWithoutAFileDoesNothing)
+{
+    CDataTransfer analyse;
+    runState->RunButtonCode(Bar::ANALYZE, &analyse);
+    EXPECT_TRUE(CBatchRecorder::records.isEmpty());
+    EXPECT_TRUE(root->processed.isEmpty());
+
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"))), nullptr);
+    runState->OnFileListChanged();
+    WriteFile(QStringLiteral("b.fcs"), "BAD");
+    CDataTransfer click;
+    click.SetArg(QStringLiteral("SelectedRow"), 1);
+    runState->ProcessMessage(runState->GetTable(), CSmartChildListTable::CELL_DOUBLE_CLICKED, -1, &click);
+    EXPECT_EQ(list->GetCurrentFileIndex(), 1);
+    EXPECT_EQ(Status(1), "4 Could not open the data file");
+    EXPECT_TRUE(CBatchRecorder::records.isEmpty());
+    click.SetArg(QStringLiteral("SelectedRow"), 0);
+    runState->ProcessMessage(runState->GetTable(), CSmartChildListTable::CELL_DOUBLE_CLICKED, -1, &click);
+    EXPECT_EQ(FileNames(), QStringList{"a.fcs"});
+    EXPECT_EQ(Status(0), "2 Successfully processed");
+}
