@@ -383,6 +383,8 @@ private:
     void RunCanvasTool(int row);
     // The batch tool-bar slots: press the tool bar's own button of that step.
     void PressBatchButton(const char* slot);
+    // The tool bar's own button of a window slot of the batch; null without one.
+    QAction* BatchButtonOf(const char* slot) const;
     void ShowStatusError(const QString& message);
 
     std::array<QPointer<QAction>, kLastMemberRow + 1> m_actions;

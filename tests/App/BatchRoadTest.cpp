@@ -129,6 +129,8 @@ struct Road
         ASSERT_TRUE(run.Run("SaveBatchSystem", {batchFile, QStringLiteral("NoShow"), QStringLiteral("Replace")})
                         .GetArg(CDataTransfer::ReturnName())
                         ->toBool());
+        // The window's refresh (once a second on the real clock) unlocks the tool bar.
+        window->UpdateActions();
     }
 
     // Two Competitive cell types with Constant profiles on the first two measurements of a file.
@@ -205,6 +207,13 @@ ZV_OWN_PROCESS_TEST(BatchRoad, NextStepsThroughTheFilesAndTheResultsTableHoldsTh
         EXPECT_LT(success.red(), 120);
     }
     EXPECT_EQ(road.runState->FileCountLabel(), "File 3 of 3");
+    // At the last file the tool bar's Next is off, and the window's entry for it does nothing.
+    EXPECT_FALSE(next->isEnabled());
+    const QString lastStatus = road.Status(2);
+    road.window->NextBatchItem();
+    EXPECT_EQ(road.list->GetCurrentFileIndex(), 2);
+    EXPECT_EQ(road.Status(2), lastStatus);
+    EXPECT_EQ(road.toolBar->GetStatusBits(), 0u);
     EXPECT_EQ(road.run.prompts->UnansweredReport(), QString());
 
     const QString database = road.folder.filePath(QStringLiteral("Database.txt"));
