@@ -10,7 +10,7 @@
 //
 // Counters besides the pair's: "save_ms" (one save of the batch file, as after every item), and
 // once per run "auto_ms_per_item" (Auto through the root's background tick, TimerSpeed 100, its
-// waits for the ticks included).
+// waits for the ticks included) with "auto_ticks".
 
 #include "WholeRoadApplication.h"
 
@@ -31,9 +31,8 @@
 #include "support/FcsCorpus.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -175,19 +174,23 @@ void BM_BatchRoad(benchmark::State& state)
         zvroad::Application()->Run("SaveBatchSystem", {bench.batchFile, QStringLiteral("NoShow"), QStringLiteral("Replace")});
     state.counters["save_ms"] = double(timer.nsecsElapsed()) / 1e6 / kSaves;
 
-    // Auto over the batch through the root's tick, with its waits.
+    // Auto over the batch through the root's tick.  The program's clock is a manual one: every
+    // tick is one step of the clock by TimerSpeed, so the waits for the ticks are counted as the
+    // ticks times TimerSpeed on top of the time the steps took.
     bench.runState->SetCurrentIndex(0);
+    zv::test::ZorvaneAppRun* run = zvroad::Application();
+    const qint32 speed = std::max(1, run->app->GetIntProperty(zv::KeyIdOf("TimerSpeed")));
     timer.restart();
     bench.toolBar->OnAutoAdvance();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!bench.toolBar->IsAutoAdvancing() || timer.elapsed() > 600000)
-            loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
-    state.counters["auto_ms_per_item"] = double(timer.nsecsElapsed()) / 1e6 / kItems;
+    qint64 ticks = 0;
+    while (bench.toolBar->IsAutoAdvancing() && ticks < 10 * kItems) {
+        run->clock.Advance(speed);
+        QCoreApplication::processEvents();
+        ++ticks;
+    }
+    const double working = double(timer.nsecsElapsed()) / 1e6;
+    state.counters["auto_ms_per_item"] = (working + double(ticks) * speed) / kItems;
+    state.counters["auto_ticks"] = double(ticks);
 }
 
 }  // namespace
