@@ -1,8 +1,8 @@
 // The batch on the road: the application with its window offscreen, a two-cell-type model, the
 // state-model level's own script, three list-mode files of the corpus stepped through with the
 // tool bar's Next button, the results table exported and read back, the batch file cleared and
-// opened again, and an automatic run over files that fail in three ways.  Skipped when the shared
-// FCS corpus is absent.
+// opened again, and an automatic run over files that fail in three ways (skipped when the shared
+// FCS corpus is absent); a save with no batch file, and a cell type's fields as result columns.
 
 #include "App/ZorvaneAppTestSupport.h"
 
@@ -21,7 +21,10 @@
 #include "Information/CAllInformation.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "PropertySystem/CSmartChildListTable.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "support/FcsCorpus.h"
@@ -295,4 +298,50 @@ ZV_OWN_PROCESS_TEST(BatchRoad, AnAutomaticSaveWithoutABatchFileAsksNothingAndSav
     const CDataTransfer saved = run.Run("SaveBatchSystem", {QString(), QStringLiteral("NoShow")});
     EXPECT_FALSE(saved.GetArg(CDataTransfer::ReturnName())->toBool());
     EXPECT_TRUE(run.prompts->Prompts().isEmpty()) << run.prompts->Prompts().first().Describe().toStdString();
+}
+
+ZV_OWN_PROCESS_TEST(BatchRoad, ACellTypesDatabaseFieldsBecomeResultColumnsOnce)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    auto* document = dynamic_cast<CZV_CellTypeMap*>(run.app->FindCellTypeMap());
+    auto* columns = dynamic_cast<CAllDescriptiveInformation*>(run.app->GetBatchFileColumns());
+    auto* information = dynamic_cast<CAllInformation*>(run.app->FindAllInformation());
+    ASSERT_TRUE(document && columns && information);
+    CZV_CellType* cellType = document->AddNewCellType(QStringLiteral("Lymphocytes"));
+    ASSERT_NE(cellType, nullptr);
+    CZV_AllCellTypeZones* stages = cellType->GetAllCellTypeZones();
+    ASSERT_NE(stages, nullptr);
+    ASSERT_GE(stages->GetChildCount(), 1);
+    const CZV_CellTypeZone* total = stages->GetZoneAt(0);
+    // The stage's label and statistics as the analysis publishes them; no median unit exists.
+    const QStringList units = {CZV_CellTypeTable::StageLabelName(total, 0),
+                               CZV_CellTypeTable::StagePcntOfCellTypeEventsName(total, 0),
+                               CZV_CellTypeTable::StagePcntOfTotalEventsName(total, 0),
+                               CZV_CellTypeTable::StageNumberOfEventsName(total, 0)};
+    for (const QString& unit : units)
+        information->AddInformation(unit, 1.0, QStringLiteral("Cell Type Stats"), QString());
+    const qint32 before = columns->GetChildCount();
+    cellType->AddDatabaseFields(1);
+    EXPECT_EQ(columns->GetChildCount(), before + 4);
+    for (const QString& unit : units)
+        EXPECT_NE(columns->GetChild(unit + QStringLiteral(":Cell Type Stats")), nullptr) << unit.toStdString();
+    cellType->AddDatabaseFields(0);
+    EXPECT_EQ(columns->GetChildCount(), before + 4);
+    // No current batch file: nothing was opened.
+    EXPECT_EQ(run.prompts->UnansweredReport(), QString());
+}
+
+ZV_OWN_PROCESS_TEST(BatchRoad, ReadFileWithAnEmptyBatchReadsNothing)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    auto* processor = dynamic_cast<CCommandProcessor*>(run.app->GetChild(QStringLiteral("CommandProcessor")));
+    ASSERT_NE(processor, nullptr);
+    const CDataTransfer read = processor->Submit(QStringLiteral("ok = ReadFCSFile();"), false);
+    EXPECT_EQ(read.m_errorCode, CDataTransfer::kSuccess) << read.m_errorMessage.toStdString();
+    const QVariant* result = read.GetArg(CDataTransfer::ReturnName());
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->toBool());
+    EXPECT_EQ(run.prompts->UnansweredReport(), QString());
 }

@@ -45,8 +45,10 @@ void CZV_CellType::AddDatabaseFields(quint32 mode)
     columns->NotifyChildrenChanged();
 
     const CDataTransfer current = Submit(QStringLiteral("GetCurrentFile();"), false);
+    // Without a current file the command sets no text: "Return" keeps the interpreter's no-object.
     const QVariant* path = current.GetArg(CDataTransfer::ReturnName());
-    if (!path || path->toString().isEmpty() || current.m_errorCode != CDataTransfer::kSuccess)
+    if (!path || path->typeId() != QMetaType::QString || path->toString().isEmpty()
+        || current.m_errorCode != CDataTransfer::kSuccess)
         return;
     const CDataTransfer opened = Submit(QStringLiteral("FCSOpen(") + ScriptQuote(path->toString()) + QStringLiteral(",openDataSet);"), false);
     const QVariant* dataSet = opened.GetArg(QStringLiteral("openDataSet"));

@@ -24,8 +24,9 @@ void CZV_MethodManager::DoReadFCSFile(CDataTransfer* packet)
     packet->SetArg(CDataTransfer::ReturnName(), false);
     Submit(QStringLiteral("SetCurrentFileIndex();"), true);
     const CDataTransfer current = Submit(QStringLiteral("GetCurrentFile();"), true);
+    // Without a current file the command sets no text: "Return" keeps the interpreter's no-object.
     const QVariant* pathEntry = current.GetArg(CDataTransfer::ReturnName());
-    const QString path = pathEntry ? pathEntry->toString() : QString();
+    const QString path = pathEntry && pathEntry->typeId() == QMetaType::QString ? pathEntry->toString() : QString();
     if (path.isEmpty())
         return;
     CDataTransfer working;
