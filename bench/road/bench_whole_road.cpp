@@ -62,7 +62,6 @@
 #include <string>
 #include <vector>
 
-ZV_REGISTER_CLASS(CTestBatchSystem, CRemember);
 ZV_REGISTER_CLASS(CTestModelDocument, CSmartObject);
 
 namespace zvroad {

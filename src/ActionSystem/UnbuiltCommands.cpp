@@ -20,13 +20,8 @@ struct UnbuiltCommand
 
 #define ZV_SUBSYSTEM(text) QT_TRANSLATE_NOOP("UnbuiltCommands", text)
 const UnbuiltCommand kUnbuilt[] = {
-    {"CGroupSelectedFiles", "GetCurrentFile", ZV_SUBSYSTEM("the batch system")},
-    {"CGroupSelectedFiles", "CreateFilePath", ZV_SUBSYSTEM("the batch system")},
-    {"CGroupSelectedFiles", "ExportBatchDatabase", ZV_SUBSYSTEM("the batch system")},
-    {"CBatchToolBar", "ProcessBatchToolBarCommand", ZV_SUBSYSTEM("the batch system")},
     {"CZV_MethodManager", "CompactFCSFile", ZV_SUBSYSTEM("the compacting of FCS files")},
     {"CZV_MethodManager", "LoadMethod", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_MethodManager", "ReadFCSFile", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "NewMethod", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "SaveMethod", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "SaveMethodAs", ZV_SUBSYSTEM("the method library's commands")},
@@ -38,10 +33,6 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CZV_MethodManager", "SaveAcquisitionTemplate", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "OpenMethodModel", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "MethodManager", ZV_SUBSYSTEM("the method library's commands")},
-    {"COutlineFileWidget", "RemoveFCSFiles", ZV_SUBSYSTEM("the batch system")},
-    {"COutlineFileWidget", "IndentSelectedFiles", ZV_SUBSYSTEM("the batch system")},
-    {"COutlineFileWidget", "OutdentSelectedFiles", ZV_SUBSYSTEM("the batch system")},
-    {"COutlineFileWidget", "EditDatabase", ZV_SUBSYSTEM("the batch system")},
     {"CZV_TreeManager", "DeleteZorvaneMap", ZV_SUBSYSTEM("the maps")},
     {"CZV_AllCellTypes", "UpdateAllGraphics", ZV_SUBSYSTEM("the cell-type graphs and reports")},
     {"CZV_AllCellTypes", "PrintAllCellTypes", ZV_SUBSYSTEM("the cell-type graphs and reports")},

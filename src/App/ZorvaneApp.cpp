@@ -2,12 +2,15 @@
 #include "App/ZorvaneApp.h"
 
 #include "ActionSystem/UnbuiltCommands.h"
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/GroupSelectedFiles.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "Configuration/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "MainWindow/ZorvaneMainWindow.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSFileManager.h"
 #include "PropertySystem/CEditPropertyItem.h"
@@ -20,6 +23,7 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QPixmap>
 
 #include <optional>
@@ -171,7 +175,8 @@ void CZorvaneApp::RunAnalysisTimer(CDataTransfer* packet)
     if (information && GetBatchFiles() && !word.isEmpty()) {
         information->AddInformation(word, seconds, QStringLiteral("General Analysis"),
                                     tr("Number of seconds spent in the analysis."));
-        // The batch list's own refresh of its current file comes with the batch system.
+        if (auto* list = dynamic_cast<CAllFileSelectedInformation*>(GetBatchFiles()))
+            list->UpdateCurrentFileInformation();
     }
 }
 
@@ -232,8 +237,10 @@ void CZorvaneApp::DoClearBatchSystem()
 {
     if (!GetBatchSystem())
         return;
-    // The batch run state ("Batch Files" of the main window) clears its batch here once its class
-    // is part of the program; until then the window holds none.
+    if (CZorvaneMainWindow* window = GetZorvaneMainWindow()) {
+        if (auto* runState = dynamic_cast<CGroupSelectedFiles*>(window->FindBatchFiles()))
+            runState->ClearBatch();
+    }
     if (CSmartObject* columns = GetBatchFileColumns()) {
         columns->RemoveChildren(false);
         columns->NotifyChildrenChanged();
@@ -264,6 +271,12 @@ void CZorvaneApp::SaveBatchSystemFile(CDataTransfer* packet)
     bool updatePath = true;
     if (const auto word = UpperArg(packet, 4))
         updatePath = *word != QStringLiteral("DONTUPDATEPATH");
+    // An automatic save (after every batch file) has no one to ask for a name.
+    if (!show && QFileInfo(path).fileName().isEmpty()) {
+        LogMessage(QStringLiteral("SaveBatchSystem: the batch system has no file to be saved to"), kLogBasic);
+        packet->SetArg(CDataTransfer::ReturnName(), false);
+        return;
+    }
     packet->SetArg(CDataTransfer::ReturnName(), batch->Save(path, show, replace, updatePath));
 }
 

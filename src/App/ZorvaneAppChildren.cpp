@@ -18,7 +18,9 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/BatchRequests.h"
+#include "batchsystem/BatchToolBar.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSFileManager.h"
 
@@ -297,7 +299,7 @@ void CZorvaneApp::CreateAllCommunications()
         KeepSettingsFile(selected, true);
 
     CZorvaneMainWindow* window = GetZorvaneMainWindow();
-    CSmartObject* runState = window ? window->FindBatchFiles() : nullptr;
+    CDumbObject* runState = window ? window->FindBatchFiles() : nullptr;
     CDumbObject* toolBar = window ? window->GetChild(QStringLiteral("File Batch Toolbar")) : nullptr;
     CSmartObject* batch = GetBatchSystem();
     CSmartObject* batchFiles = GetBatchFiles();
@@ -340,6 +342,14 @@ bool CZorvaneApp::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTrans
         return answer(QStringLiteral("ListModeEnginePtr"), GetListModeEngine());
     if (id == kBatchFilesRequest)
         return answer(QStringLiteral("AllBatchFilesPtr"), GetBatchFiles());
+    if (id == zv::batch::kAutoAdvancingRequest) {
+        const CZorvaneMainWindow* window = GetZorvaneMainWindow();
+        const auto* toolBar =
+            window ? dynamic_cast<const CBatchToolBar*>(window->GetChild(QStringLiteral("File Batch Toolbar"))) : nullptr;
+        if (packet)
+            packet->SetArg(CDataTransfer::ReturnName(), toolBar && toolBar->IsAutoAdvancing());
+        return true;
+    }
     if (id == kProxyManagerRequest)
         return answer(CDataTransfer::ReturnName(), ChildAs<CSmartObject>(this, QStringLiteral("Proxy Model Manager")));
     if (id == kFileManagerRequest)

@@ -22,7 +22,8 @@
 #include "Utilities/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "StateModel/Batch/ZV_BatchSystem.h"
 #include "filesystem/CFCSFileManager.h"
 
 #include <QtCore/QFile>
@@ -194,8 +195,8 @@ void CZorvaneApp::RelocateBatchFiles(const QString& methodFolder)
         return;
     const bool relative = fileList->GetBoolProperty(CAllFileSelectedInformation::kRelativePathModeKey);
     fileList->SetBoolProperty(CAllFileSelectedInformation::kRelativePathModeKey, true, kNotifyWhenKeyNotifies);
-    // Pointing the file list and the levels at the method's "FCS Files" is the batch-system
-    // document's own step; a batch system of another class has none.
+    if (auto* document = dynamic_cast<CZV_BatchSystem*>(batch))
+        document->SetFileListToMethodFolder(MethodManagerOf(this));
 
     const QString base = Folder(methodFolder);
     const QString fcsFolder = base + QStringLiteral("FCS Files");
@@ -208,7 +209,7 @@ void CZorvaneApp::RelocateBatchFiles(const QString& methodFolder)
         selected->SetStringProperty(CAllFileSelectedInformation::kCurrentPathKey, fcsFolder, kNotifyWhenKeyNotifies);
     }
     if (CZorvaneMainWindow* window = GetZorvaneMainWindow()) {
-        if (CSmartObject* runState = window->FindBatchFiles())
+        if (CDumbObject* runState = window->FindBatchFiles())
             runState->SetStringProperty(kExportDatabasePathKey, base + QStringLiteral("Databases"),
                                         kNotifyWhenKeyNotifies);
     }

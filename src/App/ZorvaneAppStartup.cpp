@@ -3,6 +3,9 @@
 // parallel-processing preference and the command line.
 #include "App/ZorvaneApp.h"
 
+#include "batchsystem/BatchToolBar.h"
+#include "MainWindow/ZorvaneMainWindow.h"
+
 #include "ActionSystem/ScriptQuoting.h"
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
@@ -107,9 +110,10 @@ QString CZorvaneApp::GetBuildDate() { return QStringLiteral("Dec 19 2022"); }
 
 bool CZorvaneApp::IsBatchToolbarClear()
 {
-    // The batch tool bar tells whether a step is running or it advances by itself; until its
-    // class is part of the program no batch can run, so the batch is always clear.
-    return true;
+    CZorvaneMainWindow* window = GetZorvaneMainWindow();
+    const auto* toolBar =
+        window ? dynamic_cast<const CBatchToolBar*>(window->GetChild(QStringLiteral("File Batch Toolbar"))) : nullptr;
+    return !toolBar || (!toolBar->IsBusy() && !toolBar->IsAutoAdvancing());
 }
 
 CSmartObject* CZorvaneApp::GetManageSettingsObject()

@@ -361,8 +361,9 @@ void CZorvaneFunction::CreateChildren()
     CGroupLevelFunction::CreateChildren();
 }
 
-void CZorvaneFunction::SetMethodFolder(CZV_MethodManager* methodManager)
+void CZorvaneFunction::SetMethodFolder(CSmartObject* manager)
 {
+    auto* methodManager = dynamic_cast<CZV_MethodManager*>(manager);
     if (!methodManager)
         return;
     const QString folder = NormalizedFolder(methodManager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey));

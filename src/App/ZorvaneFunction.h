@@ -125,7 +125,7 @@ public:
 
     // Points the option children at the manager's current method (an empty path empties every
     // base path) and lets them check their stored folders and names against it.
-    void SetMethodFolder(CZV_MethodManager* methodManager);
+    void SetMethodFolder(CSmartObject* methodManager) override;
 
     // --- The scripts (ZorvaneFunctionScript.cpp) ---------------------------------------------------
 

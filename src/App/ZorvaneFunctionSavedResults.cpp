@@ -3,6 +3,7 @@
 #include "App/ZorvaneFunction.h"
 
 #include "ActionSystem/ScriptQuoting.h"
+#include "batchsystem/BatchToolBar.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
@@ -17,10 +18,13 @@ const QString kIndent = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
 
 QString Folder(QString path) { return CFileUtils::NormalizeFolderPath(path, true); }
 
-// Whether the batch tool bar steps through the batch by hand.  Its auto-advancing flag belongs to
-// the tool bar's class, which this program does not hold yet; until then no batch is known to
-// be stepped by hand, and the choice is not offered.
-bool SteppedByHand(const CDumbObject* /*toolBar*/) { return false; }
+// Whether the batch tool bar steps through the batch by hand: the choice is never offered while it
+// advances by itself.
+bool SteppedByHand(const CDumbObject* toolBar)
+{
+    const auto* bar = dynamic_cast<const CBatchToolBar*>(toolBar);
+    return bar && !bar->IsAutoAdvancing();
+}
 
 }  // namespace
 

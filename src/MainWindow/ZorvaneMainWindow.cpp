@@ -1,5 +1,9 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/AllGroupLevelFunctions.h"
+#include "batchsystem/GroupSelectedFiles.h"
+
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -74,13 +78,13 @@ QAction* CZorvaneMainWindow::GetFileMenuSeparator() const { return m_pFileMenuSe
 
 QAction* CZorvaneMainWindow::GetStatisticsAction() const { return GetAction(kTrackModelStatsRow); }
 
-CSmartObject* CZorvaneMainWindow::AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
+CDumbObject* CZorvaneMainWindow::AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
                                                    const QString& description)
 {
     if (!parent)
         return nullptr;
     CIdentificationSystem* made = ::MakeFixedChild(className, name, description, QString::fromLatin1(s_className));
-    auto* object = dynamic_cast<CSmartObject*>(made);
+    auto* object = dynamic_cast<CDumbObject*>(made);
     if (!object) {
         delete made;
         return nullptr;
@@ -100,9 +104,17 @@ void CZorvaneMainWindow::CreateChildren()
     CSmartMainWindow::CreateChildren();
     CSmartObject* root = GetParentObject();
     CSmartObject* batchSystem = root ? dynamic_cast<CSmartObject*>(root->GetChild(QStringLiteral("Batch System"))) : nullptr;
-    AddRegistryChild(batchSystem, "CAllZorvaneFunctions", QStringLiteral("Zorvane Functions"), QString());
-    AddRegistryChild(this, "CGroupSelectedFiles", QStringLiteral("Batch Files"), QString());
-    if (CSmartObject* toolBar = AddRegistryChild(this, "CBatchToolBar", QStringLiteral("File Batch Toolbar"),
+    auto* levels = dynamic_cast<CAllGroupLevelFunctions*>(
+        AddRegistryChild(batchSystem, "CAllZorvaneFunctions", QStringLiteral("Zorvane Functions"), QString()));
+    // Two objects are named "Batch Files": the window's run state and the batch system's list.
+    auto* runState = dynamic_cast<CGroupSelectedFiles*>(
+        AddRegistryChild(this, "CGroupSelectedFiles", QStringLiteral("Batch Files"), QString()));
+    auto* list = batchSystem ? dynamic_cast<CAllFileSelectedInformation*>(
+                                   batchSystem->FindChildByClassName(QStringLiteral("CAllFileSelectedInformation")))
+                             : nullptr;
+    if (runState && list)
+        runState->Attach(list, levels);
+    if (CDumbObject* toolBar = AddRegistryChild(this, "CBatchToolBar", QStringLiteral("File Batch Toolbar"),
                                                  tr("Controls for navigating the batch files."))) {
         toolBar->SetBoolProperty(zv::KeyIdOf("ShowEditBatch"), false, kNotifyWhenKeyNotifies);
         // The batch tool bar cannot be hidden from the tool-bar context menu.
@@ -113,9 +125,9 @@ void CZorvaneMainWindow::CreateChildren()
     }
 }
 
-CSmartObject* CZorvaneMainWindow::FindBatchFiles() const
+CDumbObject* CZorvaneMainWindow::FindBatchFiles() const
 {
-    return dynamic_cast<CSmartObject*>(GetChild(QStringLiteral("Batch Files")));
+    return GetChild(QStringLiteral("Batch Files"));
 }
 
 void CZorvaneMainWindow::CreateActionsMenusAndTools()

@@ -138,7 +138,7 @@ public:
 
     // The window's child "Batch Files" (the batch run state); null before CreateChildren or while
     // its class is not part of the program.
-    CSmartObject* FindBatchFiles() const;
+    CDumbObject* FindBatchFiles() const;
 
     // Replaces the keyword and measurement pages with those of the data set (none: "No File Has
     // Been Read"); nothing while the file-information tab widget does not exist.
@@ -374,7 +374,7 @@ private:
     void CreateStatusBar();
     void CreateFileInfoPanel(CTabWidget* mainTabWidget);
     // A child of the registered class, added to the parent; null (logged) when missing.
-    CSmartObject* AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
+    CDumbObject* AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
                                    const QString& description);
 
     // The common rule of the command slots: log the caption, queue the script text.  A text that
@@ -385,6 +385,8 @@ private:
     void RunCanvasTool(int row);
     // The batch tool-bar slots: press the tool bar's own button of that step.
     void PressBatchButton(const char* slot);
+    // The tool bar's own button of a window slot of the batch; null without one.
+    QAction* BatchButtonOf(const char* slot) const;
     void ShowStatusError(const QString& message);
 
     std::array<QPointer<QAction>, kLastMemberRow + 1> m_actions;

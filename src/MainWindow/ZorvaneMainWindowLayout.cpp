@@ -81,7 +81,7 @@ void CZorvaneMainWindow::DoApplicationLayout()
 
     // 5. The batch panel, only with the batch run state to put into it.
     CShrinkWidgetTool* panel = nullptr;
-    CSmartObject* batchFiles = FindBatchFiles();
+    CDumbObject* batchFiles = FindBatchFiles();
     if (auto* batchWidget = dynamic_cast<QWidget*>(batchFiles)) {
         panel = new CShrinkWidgetTool(m_pMainSplitter, QStringLiteral("File Batch"), tr("File Batch"), true);
         panel->SetBoolProperty(CShrinkWidgetTool::kShrinkStayOpenKey, true, kSilent);

@@ -2,6 +2,7 @@
 // tools, the batch tool-bar buttons, the develop switch, the developer tools, file drops and the
 // close question.
 
+#include "batchsystem/BatchToolBar.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
 #include "ActionSystem/ScriptQuoting.h"
@@ -185,10 +186,24 @@ void CZorvaneMainWindow::AddSummaryPlot()
 
 // --- The batch tool bar ---------------------------------------------------------------------------
 
+QAction* CZorvaneMainWindow::BatchButtonOf(const char* slot) const
+{
+    auto* toolBar = dynamic_cast<CBatchToolBar*>(GetChild(QStringLiteral("File Batch Toolbar")));
+    if (!toolBar)
+        return nullptr;
+    // Choose, Run, Next, Auto and Stop in the tool bar's order of buttons.
+    static const QHash<QByteArray, int> kButtons = {{"ChooseBatchItem", 1}, {"RedoBatchItem", 4}, {"NextBatchItem", 5},
+                                                   {"AutoAdvance", 7},     {"StopAutoAdvance", 8}};
+    const int index = kButtons.value(QByteArray(slot), -1);
+    return index >= 0 ? toolBar->GetButtonActions().value(index) : nullptr;
+}
+
 void CZorvaneMainWindow::PressBatchButton(const char* slot)
 {
-    // The tool bar's buttons come with the batch system; until then each press says so.
-    ShowStatusError(BatchMissingMessage(QString::fromLatin1(slot)));
+    // The window's entry presses the tool bar's own button, and only while that button is on.
+    QAction* button = BatchButtonOf(slot);
+    if (button && button->isEnabled())
+        button->trigger();
 }
 
 void CZorvaneMainWindow::ChooseBatchItem() { PressBatchButton("ChooseBatchItem"); }

@@ -1,6 +1,10 @@
 // Which commands the main window offers now (renewed at every background tick), and the
 // restricted and develop views.
 
+#include "batchsystem/BatchToolBar.h"
+#include "batchsystem/AllGroupLevelFunctions.h"
+#include "batchsystem/GroupSelectedFiles.h"
+#include "batchsystem/OutlineFileWidget.h"
 #include "MainWindow/MainWindowActionTable.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
@@ -90,6 +94,7 @@ struct States
     bool statistics = false;
     int dataSets = 0;
     bool started = false;
+    bool batchButtonOn = false;  // the tool bar's own button of the action being decided
 };
 
 bool Enabled(Rule rule, const States& s)
@@ -109,9 +114,9 @@ bool Enabled(Rule rule, const States& s)
     case Rule::J: return !s.readOnly && (s.cellTypePage || s.review) && free;
     case Rule::K: return !s.readOnly && !s.batchEmpty && freeOrReview;
     case Rule::L: return !s.readOnly;
-    // The batch tool bar's own buttons come with the batch system; until then they are off.
-    case Rule::M: return false;
-    case Rule::N: return false;
+    // The batch tool bar's own button decides; the caller has it (rules M and N).
+    case Rule::M: return !s.readOnly && s.batchButtonOn;
+    case Rule::N: return s.started && !s.readOnly && s.batchButtonOn;
     }
     return false;
 }
@@ -147,7 +152,11 @@ void CZorvaneMainWindow::UpdateActions()
     States s;
     CSmartApplication* app = CSmartApplication::Instance();
     s.started = app && app->GetAppHasStarted();
-    s.busy = !s.started || (app && app->GetBusyCount() > 0);
+    auto* toolBar = dynamic_cast<CBatchToolBar*>(GetChild(QStringLiteral("File Batch Toolbar")));
+    const bool batchRunning = toolBar && (toolBar->IsBusy() || toolBar->IsAutoAdvancing());
+    s.busy = !s.started || (app && app->GetBusyCount() > 0) || batchRunning;
+    auto* runState = dynamic_cast<CGroupSelectedFiles*>(FindBatchFiles());
+    s.batchEmpty = !runState || runState->GetNumBatchItems() < 1;
     s.review = m_bReviewMode;
     s.locked = m_bSystemLocked;
     CSmartObject* root = GetParentObject();
@@ -164,6 +173,12 @@ void CZorvaneMainWindow::UpdateActions()
     if (const QVariant* sets = UnitValue(information, "FCS Keywords", "Number of datasets"))
         s.dataSets = sets->toInt();
 
+    // The tool bar follows the window's busy state with its own buttons.
+    if (toolBar) {
+        toolBar->SetLocked(s.busy);
+        toolBar->UpdateActions();
+    }
+
     if (m_ruleActions.empty()) {
         QHash<QByteArray, Rule> rules;
         for (const SlotRule& entry : kSlotRules)
@@ -172,18 +187,34 @@ void CZorvaneMainWindow::UpdateActions()
             if (!row.slot)
                 continue;
             const auto found = rules.constFind(QByteArray(row.slot));
-            if (found != rules.constEnd())
-                m_ruleActions.push_back({GetAction(row.row), int(found.value())});
+            if (found != rules.constEnd()) {
+                QAction* action = GetAction(row.row);
+                // The batch steps are decided by the tool bar's own button of the same slot.
+                if (action && (found.value() == Rule::M || found.value() == Rule::N))
+                    action->setProperty("batchSlot", QByteArray(row.slot));
+                m_ruleActions.push_back({action, int(found.value())});
+            }
         }
     }
-    for (const auto& [action, rule] : m_ruleActions)
+    for (const auto& [action, rule] : m_ruleActions) {
+        if (Rule(rule) == Rule::M || Rule(rule) == Rule::N) {
+            const QAction* button =
+                action ? BatchButtonOf(action->property("batchSlot").toByteArray().constData()) : nullptr;
+            s.batchButtonOn = button && button->isEnabled();
+        }
         SetEnabledIfChanged(action.data(), Enabled(Rule(rule), s));
+    }
 
     SetEnabledIfChanged(m_checkForUpdatesAction, m_bDevelopMode);
     SetEnabledIfChanged(m_pDevelopCheckBox, !s.busy);
     SetEnabledIfChanged(m_pMethodSelector, !s.busy);
 
     const bool widgetsOn = !s.busy || s.review;
+    if (runState) {
+        SetEnabledIfChanged(runState->GetOutline(), widgetsOn);
+        runState->SetOutlineEnabled(widgetsOn);
+        SetEnabledIfChanged(runState->GetLevels(), widgetsOn);
+    }
     SetEnabledIfChanged(m_pFileInfoTabWidget.data(), widgetsOn);
     SetEnabledIfChanged(m_pCellTypeTabWidget.data(), widgetsOn);
     SetEnabledIfChanged(m_pReportPage.data(), widgetsOn);

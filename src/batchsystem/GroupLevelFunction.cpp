@@ -107,24 +107,37 @@ void CGroupLevelFunction::RefreshLevelActionCommand()
         SetStringProperty(kLevelActionCommandKey, BuildDefaultCommandString(), kNotifyWhenKeyNotifies);
 }
 
-void CGroupLevelFunction::SubmitLevelActions(CSmartObject* item)
+CLevelSubmission CGroupLevelFunction::SubmitLevelActions(CSmartObject* item)
 {
+    CLevelSubmission result;
     if (!OfferSavedResults(item) || !GetBoolProperty(kEnableKey))
-        return;
+        return result;
     RefreshLevelActionCommand();
     const QString script = GetStringProperty(kLevelActionCommandKey);
     auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
     CDelayedCommands* delayed = processor ? processor->GetDelayedCommands() : nullptr;
     if (script.isEmpty() || !delayed)
-        return;
+        return result;
     delayed->RunDelayedCommandsNow();
-    Submit(WrapForSubmission(script));
+    const CDataTransfer reply = Submit(WrapForSubmission(script), false);
     if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation())) {
         information->AddInformation(QStringLiteral("Level"), GetStringProperty(kUserNameKey),
                                     QStringLiteral("General Analysis"),
                                     tr("Name of the level that generated all the command scripts."));
     }
+    // A text that ran carries itself back as its first argument; a queued one comes back empty.
+    if (!reply.GetArg(CDataTransfer::ArgName(1))) {
+        result.outcome = CLevelSubmission::kQueued;
+    } else if (reply.m_errorCode != CDataTransfer::kSuccess) {
+        result.outcome = CLevelSubmission::kFailed;
+        result.message = reply.m_errorMessage;
+    } else {
+        result.outcome = CLevelSubmission::kSucceeded;
+    }
+    return result;
 }
+
+void CGroupLevelFunction::SetMethodFolder(CSmartObject* /*methodManager*/) {}
 
 void CGroupLevelFunction::AbortProcessing() { SetUserAbort(); }
 

@@ -27,6 +27,19 @@
 
 class QTabWidget;
 
+// What submitting a level's script for a file came to.
+struct CLevelSubmission
+{
+    enum Outcome {
+        kNotSubmitted,  // nothing ran: disabled, empty, a saved result taken, no processor
+        kSucceeded,     // the script ran without an error code
+        kFailed,        // the script ran and reported an error; message holds it
+        kQueued,        // a running submission forbids recursion: the script waits for its end
+    };
+    Outcome outcome = kNotSubmitted;
+    QString message;
+};
+
 class CGroupLevelFunction : public CSmartObject
 {
     ZV_CLASS(CGroupLevelFunction)
@@ -52,8 +65,10 @@ public:
 
     // Processes one batch item with this level's script; nothing is submitted when the saved
     // result is taken instead, the level is disabled, the script is empty or the level is not in
-    // a tree with a command processor and its delayed commands.
-    virtual void SubmitLevelActions(CSmartObject* item);
+    // a tree with a command processor and its delayed commands.  Reports how the script ended.
+    virtual CLevelSubmission SubmitLevelActions(CSmartObject* item);
+    // Points the level at the method manager's current method (the document level overrides it).
+    virtual void SetMethodFolder(CSmartObject* methodManager);
     // Stops the processing under way: the global user abort.
     virtual void AbortProcessing();
     // The level's default per-file script; empty for a plain level.

@@ -10,7 +10,7 @@
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

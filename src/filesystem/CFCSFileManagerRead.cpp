@@ -10,7 +10,7 @@
 #include "Information/CInfoSection.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CDictionaryKeywords.h"
 #include "filesystem/CFCSConfig.h"

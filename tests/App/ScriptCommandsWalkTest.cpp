@@ -47,13 +47,8 @@ struct NotYetBuilt
     const char* subsystem;
 };
 const NotYetBuilt kNotYetBuilt[] = {
-    {"CGroupSelectedFiles", "GetCurrentFile", "the batch system"},
-    {"CGroupSelectedFiles", "CreateFilePath", "the batch system"},
-    {"CGroupSelectedFiles", "ExportBatchDatabase", "the batch system"},
-    {"CBatchToolBar", "ProcessBatchToolBarCommand", "the batch system"},
     {"CZV_MethodManager", "CompactFCSFile", "the compacting of FCS files"},
     {"CZV_MethodManager", "LoadMethod", "the method library's commands"},
-    {"CZV_MethodManager", "ReadFCSFile", "the method library's commands"},
     {"CZV_MethodManager", "NewMethod", "the method library's commands"},
     {"CZV_MethodManager", "SaveMethod", "the method library's commands"},
     {"CZV_MethodManager", "SaveMethodAs", "the method library's commands"},
@@ -65,10 +60,6 @@ const NotYetBuilt kNotYetBuilt[] = {
     {"CZV_MethodManager", "SaveAcquisitionTemplate", "the method library's commands"},
     {"CZV_MethodManager", "OpenMethodModel", "the method library's commands"},
     {"CZV_MethodManager", "MethodManager", "the method library's commands"},
-    {"COutlineFileWidget", "RemoveFCSFiles", "the batch system"},
-    {"COutlineFileWidget", "IndentSelectedFiles", "the batch system"},
-    {"COutlineFileWidget", "OutdentSelectedFiles", "the batch system"},
-    {"COutlineFileWidget", "EditDatabase", "the batch system"},
     {"CZV_TreeManager", "DeleteZorvaneMap", "the maps"},
     {"CZV_AllCellTypes", "UpdateAllGraphics", "the cell-type graphs and reports"},
     {"CZV_AllCellTypes", "PrintAllCellTypes", "the cell-type graphs and reports"},

@@ -12,7 +12,7 @@
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CTimedMessage.h"
 #include "MainWindow/ZorvaneMainWindow.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/OwnProcessTest.h"
 
@@ -135,7 +135,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneAppRecovery, TheAutoSaveQueuesOneSaveOfTheBatchUnderT
     run.clock.Advance(10 * 60 * 1000);
     EXPECT_TRUE(run.app->SaveRecoveryFiles());
     ASSERT_TRUE(run.Delayed()->RunDelayedCommandsNow());
-    EXPECT_TRUE(ReadFile(expectedFile).contains("later state"));
+    EXPECT_TRUE(zv::test::ArchiveHoldsText(ReadFile(expectedFile), QStringLiteral("later state")));
     EXPECT_EQ(QDir(RecoveryFolder()).entryList(QDir::Files), QStringList{QFileInfo(expectedFile).fileName()});
     EXPECT_EQ(batch->GetStringProperty(CSmartObject::kFileNameKey), storedPath);
     EXPECT_EQ(run.prompts->UnansweredReport(), QString());
@@ -283,7 +283,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneAppRecovery, RelocationPointsTheBatchObjectsAtTheNewM
     ASSERT_NE(batch, nullptr);
     CZorvaneMainWindow* window = app.GetZorvaneMainWindow();
     ASSERT_NE(window, nullptr);
-    CSmartObject* runState = window->FindBatchFiles();
+    CDumbObject* runState = window->FindBatchFiles();
     if (!runState) {
         runState = new CSmartObject(QStringLiteral("Batch Files"), QString());
         ASSERT_NE(window->AddChild(runState), nullptr);

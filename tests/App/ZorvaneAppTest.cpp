@@ -24,7 +24,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/FcsCorpus.h"
 #include "support/OwnProcessTest.h"
@@ -36,7 +36,6 @@
 #include <QtCore/QThread>
 #include <QtWidgets/QStatusBar>
 
-ZV_REGISTER_CLASS(CTestBatchSystem, CRemember);
 ZV_REGISTER_CLASS(CTestModelDocument, CSmartObject);
 
 using zv::test::ReturnAddress;
@@ -491,7 +490,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, BatchSystemIsSavedOpenedAndClearedByItsFlags)
                     ->toBool());
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().contains("second version"));
+    EXPECT_TRUE(zv::test::ArchiveHoldsText(saved.readAll(), QStringLiteral("second version")));
     EXPECT_FALSE(QFileInfo::exists(folder + "Batch_3.zbv"));
     EXPECT_EQ(batch->GetStringProperty(CSmartObject::kFileNameKey), storedName);
     EXPECT_EQ(run.prompts->Prompts().size(), 0) << run.prompts->UnansweredReport().toStdString();

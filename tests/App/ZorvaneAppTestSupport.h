@@ -23,20 +23,6 @@
 
 #include <memory>
 
-// The batch-system document while its own class is missing: a remembered object saved and opened
-// as an archive of its own class.
-class CTestBatchSystem : public CRemember
-{
-    ZV_CLASS(CTestBatchSystem)
-
-public:
-    CTestBatchSystem()
-    {
-        SetStringProperty(kXMLExtensionKey, QStringLiteral("zbv"), kSilent);
-        SetStringProperty(kBinaryExtensionKey, QStringLiteral("zbv"), kSilent);
-    }
-};
-
 // The model document while its own class is missing.
 class CTestModelDocument : public CSmartObject
 {
@@ -59,9 +45,7 @@ protected:
         const QString wanted = QString::fromLatin1(className);
         const bool known = CIdentificationSystem::FindClassEntry(zv::ClassIdOf(className)) != nullptr;
         CSmartObject* standIn = nullptr;
-        if (!known && wanted == QStringLiteral("CZV_BatchSystem"))
-            standIn = new CTestBatchSystem;
-        else if (!known && wanted == QStringLiteral("CZV_CellTypeMap"))
+        if (!known && wanted == QStringLiteral("CZV_CellTypeMap"))
             standIn = new CTestModelDocument;
         if (!standIn)
             return CZorvaneApp::MakeChildOfClass(className, name, description);
@@ -75,6 +59,19 @@ protected:
 };
 
 namespace zv::test {
+
+// Whether the bytes of a saved archive hold the text, written as the binary archive writes texts
+// (UTF-16, either byte order) or as the XML archive does (UTF-8).
+inline bool ArchiveHoldsText(const QByteArray& bytes, const QString& text)
+{
+    QByteArray bigEndian;
+    QByteArray littleEndian;
+    for (const QChar c : text) {
+        bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        littleEndian.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    }
+    return bytes.contains(text.toUtf8()) || bytes.contains(bigEndian) || bytes.contains(littleEndian);
+}
 
 inline QString OwnRoot() { return qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT"); }
 
@@ -124,8 +121,8 @@ struct ZorvaneAppRun
     std::unique_ptr<CTestZorvaneApp> app;
 };
 
-// A state-model level's script with the batch's current file replaced by the file's quoted path
-// (the batch system that answers GetCurrentFile is not part of this program yet).
+// A state-model level's script with the batch's current file replaced by the file's quoted path,
+// for runs that time the script alone, without a batch item.
 inline QString ScriptForFile(const QString& built, const QString& path)
 {
     QString script = built;

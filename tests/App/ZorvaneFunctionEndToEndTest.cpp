@@ -1,6 +1,6 @@
 // The state-model batch level's script run by the application on a real list-mode file, without a
-// window on screen: the level builds its script, the file's path takes the place of the batch's
-// current file, and the level submits it as it does for every file of a batch.  Skipped when the
+// window on screen: the level builds its script, the file is the batch's current file, and the
+// level submits the script as it does for every file of a batch.  Skipped when the
 // shared FCS corpus is absent.
 
 #include "App/ZorvaneAppTestSupport.h"
@@ -8,6 +8,7 @@
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/ScriptQuoting.h"
 #include "App/ZorvaneFunction.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "CompactListModeSystem/CRCGroup.h"
@@ -23,7 +24,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
-using zv::test::ScriptForFile;
 using zv::test::ZorvaneAppRun;
 
 namespace {
@@ -74,15 +74,20 @@ struct FileRun
         ASSERT_NE(processor, nullptr);
     }
 
-    // The level's script for the file, set as the level's own actions and submitted as the batch
+    // The file made the batch's current file, and the level's script submitted as the batch
     // submits it for every file; the text submitted.
     QString SubmitForFile(CZorvaneFunction* level)
     {
+        auto* list = dynamic_cast<CAllFileSelectedInformation*>(run.app->GetBatchFiles());
+        EXPECT_NE(list, nullptr);
+        QString added = path;
+        EXPECT_TRUE(list && list->CheckFile(added, true, false, 0, false));
+        if (list)
+            list->SetIntProperty(CAllFileSelectedInformation::kCurrentFileIndexKey, list->GetChildCount() - 1,
+                                 CPropertyManager::kSilent);
         level->RefreshLevelActionCommand();
-        const QString built = level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey);
-        EXPECT_TRUE(built.contains(QStringLiteral("curFile = GetCurrentFile(); "))) << built.toStdString();
-        const QString script = ScriptForFile(built, path);
-        EXPECT_FALSE(script.contains(QStringLiteral("curFile"))) << script.toStdString();
+        const QString script = level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey);
+        EXPECT_TRUE(script.contains(QStringLiteral("curFile = GetCurrentFile(); "))) << script.toStdString();
         level->SetBoolProperty(CGroupLevelFunction::kCustomActionKey, true, CPropertyManager::kSilent);
         level->SetStringProperty(CGroupLevelFunction::kLevelActionCommandKey, script, CPropertyManager::kSilent);
         level->SubmitLevelActions(nullptr);

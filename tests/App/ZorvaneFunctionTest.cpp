@@ -277,7 +277,7 @@ TEST(ZorvaneFunctionKeys, TheSheetShowsThirtyOneRowsInSixSections)
     EXPECT_EQ(level.GetPropertyItems()[2]->prompt, QStringLiteral("Enter a description for this level.  "));
 }
 
-TEST_F(LevelFixture, ANewLevelHasItsDefaultsAndNineOptionChildrenInOrder)
+TEST_F(LevelFixture, ANewLevelHasItsDefaultsNineOptionChildrenInOrderAndItsActionSequence)
 {
     for (const qint32 key : Function::RegisteredKeys()) {
         const CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key);
@@ -305,7 +305,7 @@ TEST_F(LevelFixture, ANewLevelHasItsDefaultsAndNineOptionChildrenInOrder)
         {"Save Zorvane Proxy Model", false, true, "Model Templates", "ProxyModel.zv", 2},
         {"Add Zorvane Proxy Model", true, true, "Model Templates", "ProxyModel.zv", 2},
     };
-    ASSERT_EQ(level->GetChildCount(), 9);
+    ASSERT_EQ(level->GetChildCount(), 10);
     for (int i = 0; i < 7; ++i) {
         const Child& c = files[i];
         SCOPED_TRACE(c.name);
@@ -331,8 +331,9 @@ TEST_F(LevelFixture, ANewLevelHasItsDefaultsAndNineOptionChildrenInOrder)
     ASSERT_NE(level->GetSynthesizeDataOptions(), nullptr);
     EXPECT_EQ(level->GetChildAt(8), level->GetSynthesizeDataOptions());
     EXPECT_EQ(level->GetSynthesizeDataOptions()->GetName(), QStringLiteral("Synthesize Data"));
-    // The action sequence is not part of this program: the level has no "AllActions".
-    EXPECT_EQ(level->GetChild(QStringLiteral("AllActions")), nullptr);
+    // The action sequence comes last: the level's script as editable lines.
+    EXPECT_EQ(level->GetChildAt(9), level->GetChild(QStringLiteral("AllActions")));
+    EXPECT_EQ(level->GetChildAt(9)->GetClassName(), QStringLiteral("CAllActions"));
     EXPECT_EQ(level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey), QLatin1String(kGoldenDefault));
 }
 

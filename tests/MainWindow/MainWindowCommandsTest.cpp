@@ -168,14 +168,13 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, ComposedTextsFollowTheClick)
     EXPECT_EQ(w.Queued(), (QStringList{QStringLiteral("CZV_ListModeEngine.ActivateCompensationRefinement(\"Off\"); AnalyzeData(); "),
                                        QStringLiteral("CZV_ListModeEngine.ActivateCompensationRefinement(\"On\"); AnalyzeData(); ")}));
 
-    // A text naming a command of a subsystem not built yet changes nothing: Change Dataset would
-    // otherwise switch the data set before GetCurrentFile fails.
+    // Change Dataset switches the data set and reads the batch's current file again.
     w.Clear();
     w.window->OnChangeDataset();
-    EXPECT_TRUE(w.Queued().isEmpty());
-    ASSERT_EQ(BasicLines(w.log).size(), 2);
-    EXPECT_EQ(BasicLines(w.log).first(), QStringLiteral("On Change Dataset"));
-    EXPECT_TRUE(w.window->statusBar()->currentMessage().startsWith(QStringLiteral("GetCurrentFile is not available")));
+    ASSERT_EQ(w.Queued().size(), 1);
+    EXPECT_TRUE(w.Queued().first().startsWith(QStringLiteral("fm = GetFCSFileManager(0); fm.FCSChangeDataset(); "
+                                                             "curFile = GetCurrentFile(); ")));
+    EXPECT_EQ(BasicLines(w.log), QStringList{QStringLiteral("On Change Dataset")});
 }
 
 ZV_OWN_PROCESS_TEST(MainWindowCommands, ActivateTabShowsTheNamedPage)
@@ -303,23 +302,23 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, APendingCommandIsFoundWhereverTheLineNam
 {
     MainWindowRun w;
     ASSERT_NE(w.window, nullptr);
-    const QString readFile = zv::UnbuiltCommandMessage(
-        QStringLiteral("ReadFCSFile"), zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"), QStringLiteral("ReadFCSFile")));
+    const QString cleanMethod = zv::UnbuiltCommandMessage(
+        QStringLiteral("CleanMethod"), zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"), QStringLiteral("CleanMethod")));
     struct Case
     {
         const char* script;
         bool pending;
     };
     const Case cases[] = {
-        {"ReadFCSFile();", true},
-        {"AnalyzeData(); ReadFCSFile ( );", true},                 // not first, blanks before the bracket
-        {"CZV_MethodManager.ReadFCSFile();", true},                // addressed through its class
-        {"x = GetCellType(\"ReadFCSFile()\"); x.Edit();", false},  // only inside a quoted text
+        {"CleanMethod();", true},
+        {"AnalyzeData(); CleanMethod ( );", true},                 // not first, blanks before the bracket
+        {"CZV_MethodManager.CleanMethod();", true},                // addressed through its class
+        {"x = GetCellType(\"CleanMethod()\"); x.Edit();", false},  // only inside a quoted text
         {"AnalyzeData(); SaveDocument();", false},
         {"NoSuchCommandAnywhere();", false},                       // the processor reports that one
     };
     for (const Case& c : cases) {
         const QString error = CZorvaneMainWindow::PendingCommandError(QString::fromLatin1(c.script));
-        EXPECT_EQ(error, c.pending ? readFile : QString()) << c.script;
+        EXPECT_EQ(error, c.pending ? cleanMethod : QString()) << c.script;
     }
 }

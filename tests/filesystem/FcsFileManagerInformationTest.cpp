@@ -9,7 +9,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CScriptedPromptService.h"
-#include "batchsystem/CAllFileSelectedInformation.h"
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CFCSData.h"
 #include "filesystem/CFCSDataSet.h"

@@ -222,6 +222,10 @@ public:
     void MarkAllFittablePoints();
     // The expression profiles of the cell type, in list order.
     QList<CZV_CellTypeParameter*> GetProfiles() const;
+    // Adds the active stages' information units to the batch's result columns (mode 0 labels,
+    // statistics and medians; 1 labels and statistics; 2 labels and medians) and reads the batch's
+    // current file again so that they are filled; units that do not exist are passed over.
+    void AddDatabaseFields(quint32 mode);
     // Every profile whose DisableParameterOverride is false takes its point values from their
     // running statistics over the analysed files, drawn at random with random.
     void SetPointsFromStatistics(bool random);

@@ -343,6 +343,12 @@ public:
     // the buffer's requested rows for the model source and at TotalCellTypeEvents for the
     // analysis source; nothing when cancelled.
     std::optional<qint32> AskSynthesisEventCount(bool fromModel);
+    // Whether the application says the batch advances by itself (no questions then).
+    bool IsBatchAutoAdvancing();
+    // The batch's file list, taken from the batch system when it is not known yet.
+    void TakeBatchFiles();
+    // The batch's current file takes the information values again.
+    void RefreshBatchCurrentFile();
     // Fills the buffer with events drawn from the cell types' expression profiles, with their
     // true states and stages, publishes the true point values and finishes an analysis over them.
     void SynthesizeFromModel(qint32 events);

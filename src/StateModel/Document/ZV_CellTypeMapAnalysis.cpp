@@ -268,6 +268,7 @@ qint32 CZV_CellTypeMap::InitializeAnalysis()
         m_flags.packetChanged = false;
     }
     QCoreApplication::processEvents();
+    TakeBatchFiles();
     if (auto* manager = dynamic_cast<CInfoEquationManager*>(GetInfoEquationManager()))
         manager->ResetAllInfoEquations();
     NotifyModel(kAnalysisInitialised);

@@ -198,6 +198,7 @@ void CZV_CellTypeMap::ReplayFile()
             equations->ProcessEquations();
         }
     }
+    RefreshBatchCurrentFile();
     ShowStatusText(tr("Done."));
     m_flags.replaying = false;
 }

@@ -265,12 +265,15 @@ void CZV_CellTypeMap::SynthesizeEvents(CDataTransfer* packet)
         !argument(2) || argument(2)->toString().compare(QLatin1String("MODEL"), Qt::CaseInsensitive) == 0;
     const double low = argument(3) ? argument(3)->toDouble() : 1.0;
     const double high = argument(4) ? argument(4)->toDouble() : 1.0;
-    if (events == 0) {
-        // The batch tool bar never auto-advances in this program, so the user is asked.
+    if (events == 0 && !IsBatchAutoAdvancing()) {
         const std::optional<qint32> asked = AskSynthesisEventCount(fromModel);
         if (!asked)
             return;
         events = *asked;
+    } else if (events == 0 && fromModel) {
+        // No question while the batch advances by itself: the buffer's requested rows.
+        if (const CSmartListMode* buffer = GetListModeBuffer())
+            events = buffer->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey);
     }
     if (fromModel)
         SynthesizeFromModel(events);

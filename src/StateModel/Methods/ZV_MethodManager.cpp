@@ -4,6 +4,7 @@
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -149,7 +150,11 @@ CZV_MethodManager::~CZV_MethodManager() = default;
 void CZV_MethodManager::SetUp()
 {
     static CFirstConstruction first;
-    first.Run(DescribeKeys);
+    first.Run([] {
+        DescribeKeys();
+        // The commands this class offers so far; the others are refused as not built.
+        CActionManager::AddActionName(QStringLiteral("ReadFCSFile"), QString::fromLatin1(s_className));
+    });
     m_methodFolders = {QStringLiteral("FCS Files"),     QStringLiteral("Batch System"), QStringLiteral("Model Templates"),
                        QStringLiteral("Fitted Models"), QStringLiteral("Graphics"),     QStringLiteral("Databases"),
                        QStringLiteral("PDF Reports"),   QStringLiteral("Reports"),      QStringLiteral("Settings")};

@@ -83,6 +83,9 @@ public:
     bool ReadMethodVersion(const QString& folder, qint32& version, bool& readOnly);
     bool WriteMethodVersion(const QString& folder, qint32 version, bool readOnly);
 
+    // "ReadFCSFile": the batch's selected file made current, opened, processed and analysed.
+    void DoReadFCSFile(CDataTransfer* packet);
+
     // The start-up set-up: library, archive and help paths from the work space.
     void OnApplicationStarted();
 

@@ -1,6 +1,6 @@
 #pragma once
-// The list of data files of the batch, in its least form: its settings, its identifiers and the
-// read request through which it asks an FCS file manager to read a file for it.
+// The list of data files of the batch: an ordered list of batch items, each with a level, a
+// status and a row of information values, and the way item paths are stored.
 //
 // Two lists exist in the running program: the batch's own list and the file manager's child
 // "FCS Selected Information", which shows the files a user picks.  The list asks its partners
@@ -11,13 +11,24 @@
 //
 // The column-information object it is built with is referred to, never owned nor saved.  Unlike
 // other remembered objects the list joins no settings save or load: its state travels in the
-// archive of its parent.  Its items, columns and editor are the batch system's.
+// archive of its parent.
+//
+// Paths: in relative mode an item stores its path below BasePath (the method's file folder), so
+// the batch moves with its method; a stored absolute path, or any path while BasePath is empty,
+// resolves to itself.  Files from outside BasePath are copied into it (its ImportSubPath folder
+// when that exists) as they are added.
+//
+// Items whose file no longer reads are kept, marked failed ("Could not open the data file"),
+// never dropped silently; items dropped because their file vanished leave the same item current,
+// or the nearest one.  The ways files are added (dialogs, drops) belong to the adding of files.
 #include "Configuration/CRemember.h"
 #include "SmartSystem/CPointer.h"
 
 #include <QtCore/QCoreApplication>
 
 class CAllDescriptiveInformation;
+class CFileSelectedInformation;
+class CGroupSelectedFiles;
 
 class CAllFileSelectedInformation : public CRemember
 {
@@ -78,6 +89,52 @@ public:
     bool ReadFileInformation(QString& path, qint32 mode, bool showInformation, bool convert,
                              bool secondErrorPresentation);
 
+    // The items, in list order.
+    QList<CFileSelectedInformation*> GetItems() const;
+    CFileSelectedInformation* GetItem(qint32 index) const;
+    CFileSelectedInformation* GetCurrentItem() const;
+    qint32 GetCurrentFileIndex() const { return GetIntProperty(kCurrentFileIndexKey); }
+
+    // The file a stored name stands for (see the header).
+    QString ResolvePath(const QString& storedName) const;
+    // The full path of an item's file; empty for an item without a row.
+    QString GetItemPath(const CFileSelectedInformation* item) const;
+    // The name to store for a path: below BasePath in relative mode when it lies there, else the
+    // path itself.
+    QString FormStoredName(const QString& path) const;
+    // Stores the path on the item's row in the list's convention.
+    void StoreItemPath(CFileSelectedInformation* item, const QString& path);
+
+    // The current item's row takes every column's value, without reading a file.
+    void UpdateCurrentFileInformation();
+    // Reads the current item's file in the mode; mode 0 also updates its row and announces
+    // CURRENT_FILE_OPENED.  False without a current item or when the read failed.
+    bool OpenCurrentFile(qint32 mode);
+    // A new item for a file that was read; in relative mode with import a file outside BasePath
+    // is copied in first (path becomes the copy).  A negative level leaves the item at level 0;
+    // a level above the highest asks for the missing levels.  False when the copy failed (the item
+    // is removed again).
+    bool CreateItemForFile(QString& path, qint32 level, bool import);
+    // Copies source into folder (its ImportSubPath sub-folder when it exists) under a free name;
+    // the copy's path, or empty when source or folder is missing or the copy failed.
+    QString ImportFile(const QString& source, const QString& folder);
+    // Reads a file's information; with createItem a new item is made and its row filled.
+    bool CheckFile(QString& path, bool createItem, bool convert, qint32 level, bool import);
+    // Rebuilds the shown columns, and the rows when they no longer match the columns.
+    void RebuildColumns();
+    // Removes every item, after a question when ask is set.
+    void RemoveAllFiles(bool ask);
+    // Removes the items whose rows are selected in the run state's table, after a question.
+    void RemoveSelectedFiles(CGroupSelectedFiles* runState);
+    // Drops the items whose files are no longer found below BasePath, with a message.
+    void RemoveMissingFiles();
+
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void OnChildrenSerialized(CArchive& archive) override;
+    CDumbObject* CreateChild() override;
+    QString GetColumnWidthKey(qint32 column) override;
+
     // No links: the list keeps no settings file of its own.
     void CreateAllCommunications() override;
     quint16 GetClassVersion() const override;
@@ -86,6 +143,9 @@ public:
 
 private:
     void SetUpList();
+    // Asks whether to remove; the check-box answer goes to deleteFromDisk.  True for Yes.
+    bool ConfirmRemoval(const QString& title, const QString& text, bool* deleteFromDisk);
+    void ClearColumnFileName();
 
     CPointer m_columns;  // the column information, not owned
     bool m_convertWhenAdding = true;

@@ -1,0 +1,198 @@
+// A batch of 100 items stepped through as the tool bar steps it, against the plain submission
+// of the same per-file scripts.
+//
+//   BM_BatchRoad: 100 items of the corpus's smallest list-mode files (repeated), a model of two
+//     Competitive cell types with Constant profiles on two measurements, and the state-model
+//     level's own script ("Create Map" off).  Ours: FIRST, then NEXT 99 times through
+//     ProcessBatchToolBarCommand, which opens each file, runs its script, fills its row, marks it
+//     and has the application save the batch file.  Reference (the limit): each item made
+//     current and its wrapped script submitted straight to the command processor.  Aim: 1.05.
+//
+// Counters besides the pair's: "save_ms" (one save of the batch file, as after every item), and
+// once per run "auto_ms_per_item" (Auto through the root's background tick, TimerSpeed 100, its
+// waits for the ticks included) with "auto_ticks".
+
+#include "WholeRoadApplication.h"
+
+#include "ActionSystem/CCommandProcessor.h"
+#include "App/ZorvaneFunction.h"
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/AllGroupLevelFunctions.h"
+#include "batchsystem/BatchToolBar.h"
+#include "batchsystem/FileSelectedInformation.h"
+#include "batchsystem/GroupSelectedFiles.h"
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "MainWindow/ZorvaneMainWindow.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+
+#include "../BenchRounds.h"
+#include "support/FcsCorpus.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kItems = 100;
+
+struct BatchBench
+{
+    CGroupSelectedFiles* runState = nullptr;
+    CBatchToolBar* toolBar = nullptr;
+    CAllFileSelectedInformation* list = nullptr;
+    CGroupLevelFunction* level = nullptr;
+    CCommandProcessor* processor = nullptr;
+    QString batchFile;
+    QString error;
+};
+
+QStringList SmallListModeFiles()
+{
+    QList<zvtest::FcsCorpusRow> rows;
+    for (const zvtest::FcsCorpusRow& row : zvtest::FcsCorpusManifest()) {
+        const qint64 events = row.Value(QStringLiteral("$TOT")).toLongLong();
+        if (row.Value(QStringLiteral("$MODE")) == QLatin1String("L") && events >= 1000
+            && !row.Value(QStringLiteral("$CYT")).isEmpty() && row.Value(QStringLiteral("datasets_in_file")).toInt() == 1)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const zvtest::FcsCorpusRow& a, const zvtest::FcsCorpusRow& b) {
+        return a.Value(QStringLiteral("$TOT")).toLongLong() < b.Value(QStringLiteral("$TOT")).toLongLong();
+    });
+    QStringList paths;
+    for (const zvtest::FcsCorpusRow& row : rows.mid(0, 3))
+        paths.append(zvtest::FcsCorpusPath(row.Value(QStringLiteral("file"))));
+    return paths;
+}
+
+// The batch, built once in the application of the program.
+BatchBench& Bench()
+{
+    static BatchBench bench;
+    static QTemporaryDir folder;
+    static bool built = false;
+    if (built)
+        return bench;
+    built = true;
+    zv::test::ZorvaneAppRun* run = zvroad::Application();
+    const QStringList files = SmallListModeFiles();
+    if (!run || files.isEmpty()) {
+        bench.error = QStringLiteral("no application or no list-mode file in the corpus");
+        return bench;
+    }
+    CZorvaneMainWindow* window = run->app->GetZorvaneMainWindow();
+    bench.runState = window ? dynamic_cast<CGroupSelectedFiles*>(window->FindBatchFiles()) : nullptr;
+    bench.toolBar = window ? dynamic_cast<CBatchToolBar*>(window->GetChild(QStringLiteral("File Batch Toolbar"))) : nullptr;
+    bench.list = dynamic_cast<CAllFileSelectedInformation*>(run->app->GetBatchFiles());
+    bench.processor = dynamic_cast<CCommandProcessor*>(run->app->GetChild(QStringLiteral("CommandProcessor")));
+    auto* levels = bench.runState ? bench.runState->GetLevels() : nullptr;
+    auto* document = dynamic_cast<CZV_CellTypeMap*>(run->app->FindCellTypeMap());
+    if (!bench.runState || !bench.toolBar || !bench.list || !bench.processor || !levels || !document) {
+        bench.error = QStringLiteral("the batch of the application is incomplete");
+        return bench;
+    }
+    // The model on the first two measurements of the first file.
+    bench.processor->Submit(QStringLiteral("FCSOpen(") + ScriptQuote(files.first())
+                                + QStringLiteral(",openDataSet); riDizuvi = GetListModeEngine(); "
+                                                 "riDizuvi.SetDataSet(openDataSet); packet = riDizuvi.ProcessFile(); "
+                                                 "SetListModePacket(packet);"),
+                            false);
+    CSmartListMode* packet = document->GetCurrentPacket();
+    CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
+    if (!transformed || transformed->GetChildCount() < 2) {
+        bench.error = QStringLiteral("the first file gave no packet");
+        return bench;
+    }
+    for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        CZV_CellType* cellType = document->AddNewCellType(name);
+        cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, 0, CPropertyManager::kSilent);
+        cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
+        for (int i = 0; i < 2; ++i)
+            cellType->AddNamedParameter(transformed->GetChildAt(i)->GetName(), 1);
+    }
+    levels->EnsureLevels(0);
+    bench.level = levels->GetLevel(0);
+    bench.level->SetBoolProperty(CZorvaneFunction::kCreateMapKey, false, CPropertyManager::kSilent);
+    for (int i = 0; i < kItems; ++i) {
+        QString path = files[i % files.size()];
+        bench.list->CheckFile(path, true, false, 0, false);
+    }
+    bench.runState->SetCurrentIndex(0);
+    bench.runState->OnFileListChanged();
+    bench.batchFile = folder.filePath(QStringLiteral("Batch System/BatchSystem.zbv"));
+    QDir().mkpath(QFileInfo(bench.batchFile).absolutePath());
+    run->Run("SaveBatchSystem", {bench.batchFile, QStringLiteral("NoShow"), QStringLiteral("Replace")});
+    return bench;
+}
+
+void Command(CBatchToolBar* toolBar, const char* word)
+{
+    CDataTransfer packet;
+    packet.SetArg(CDataTransfer::ArgName(1), QString::fromLatin1(word));
+    toolBar->DoProcessBatchToolBarCommand(&packet);
+}
+
+void BM_BatchRoad(benchmark::State& state)
+{
+    BatchBench& bench = Bench();
+    if (!bench.error.isEmpty()) {
+        state.SkipWithError(bench.error.toStdString().c_str());
+        return;
+    }
+    bench.level->RefreshLevelActionCommand();
+    const QString wrapped =
+        CGroupLevelFunction::WrapForSubmission(bench.level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey));
+    const auto ours = [&] {
+        Command(bench.toolBar, "FIRST");
+        for (int i = 1; i < kItems; ++i)
+            Command(bench.toolBar, "NEXT");
+    };
+    const auto reference = [&] {
+        for (int i = 0; i < kItems; ++i) {
+            bench.list->SetIntProperty(CAllFileSelectedInformation::kCurrentFileIndexKey, i, CPropertyManager::kSilent);
+            bench.processor->Submit(wrapped, false);
+        }
+    };
+    const zvbench::InterleavedRounds rounds = zvbench::RunWallRounds(state, ours, reference, 0.001);
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.05);
+    bool allProcessed = true;
+    for (const CFileSelectedInformation* item : bench.list->GetItems())
+        allProcessed = allProcessed && item->GetFileStatus() == CFileSelectedInformation::kProcessed;
+    state.counters["all_processed"] = allProcessed ? 1 : 0;
+
+    // One save of the batch file, as after every item.
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int kSaves = 10;
+    for (int i = 0; i < kSaves; ++i)
+        zvroad::Application()->Run("SaveBatchSystem", {bench.batchFile, QStringLiteral("NoShow"), QStringLiteral("Replace")});
+    state.counters["save_ms"] = double(timer.nsecsElapsed()) / 1e6 / kSaves;
+
+    // Auto over the batch through the root's tick.  The program's clock is a manual one: every
+    // tick is one step of the clock by TimerSpeed, so the waits for the ticks are counted as the
+    // ticks times TimerSpeed on top of the time the steps took.
+    bench.runState->SetCurrentIndex(0);
+    zv::test::ZorvaneAppRun* run = zvroad::Application();
+    const qint32 speed = std::max(1, run->app->GetIntProperty(zv::KeyIdOf("TimerSpeed")));
+    timer.restart();
+    bench.toolBar->OnAutoAdvance();
+    qint64 ticks = 0;
+    while (bench.toolBar->IsAutoAdvancing() && ticks < 10 * kItems) {
+        run->clock.Advance(speed);
+        QCoreApplication::processEvents();
+        ++ticks;
+    }
+    const double working = double(timer.nsecsElapsed()) / 1e6;
+    state.counters["auto_ms_per_item"] = (working + double(ticks) * speed) / kItems;
+    state.counters["auto_ticks"] = double(ticks);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BatchRoad)->Apply(zvbench::Rounds<7>)->Unit(benchmark::kMillisecond);

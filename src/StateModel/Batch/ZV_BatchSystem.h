@@ -1,0 +1,49 @@
+#pragma once
+// The batch-system document: the object that holds a whole batch and is saved as one ".zbv"
+// file — the batch file list with its items, levels, statuses and results, the column template
+// of the results, and the batch levels with their action sequences.
+//
+// It answers what the list and the levels ask up the tree (the highest level, the levels to
+// create, the analysis after the current file was read), queues a save when the column template
+// changes (never while an archive is being read or written), and keeps the automatic column
+// "AnalysisDocument:General Analysis" out of the file.  GUI thread only.
+#include "Configuration/CRemember.h"
+
+#include <QtCore/QCoreApplication>
+
+class CAllDescriptiveInformation;
+class CAllFileSelectedInformation;
+class CAllGroupLevelFunctions;
+
+class CZV_BatchSystem : public CRemember
+{
+    ZV_CLASS(CZV_BatchSystem)
+    Q_DECLARE_TR_FUNCTIONS(CZV_BatchSystem)
+
+public:
+    static constexpr qint64 BATCH_SYSTEM_LOADED = s_commandBase + 0;
+
+    CZV_BatchSystem();
+    CZV_BatchSystem(const QString& name, const QString& description);
+    ~CZV_BatchSystem() override;
+
+    void InitProperties();
+    CAllFileSelectedInformation* FindFileList() const;
+    static CAllDescriptiveInformation* FindBatchFileColumns(const CSmartObject* object);
+    static CAllGroupLevelFunctions* FindZorvaneFunctions(const CSmartObject* object);
+    // Bases the list on the method's "FCS Files" folder, drops files missing there (relative
+    // mode) and re-points the levels at the method.
+    void SetFileListToMethodFolder(CSmartObject* methodManager);
+
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    quint16 GetClassVersion() const override { return 0; }
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+    void PrepareSerialize(CArchive& archive) override;
+    void OnChildrenSerialized(CArchive& archive) override;
+
+private:
+    void RemoveAutomaticColumn();
+};

@@ -1,0 +1,32 @@
+// What the model document knows of the batch: its file list, taken from the batch system when an
+// analysis is prepared, and whether the batch advances by itself, asked of the application.
+#include "StateModel/Document/ZV_CellTypeMap.h"
+
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/BatchRequests.h"
+#include "SmartSystem/CDataTransfer.h"
+
+bool CZV_CellTypeMap::IsBatchAutoAdvancing()
+{
+    CDataTransfer answer;
+    if (!SendRequest(zv::batch::kAutoAdvancingRequest, &answer))
+        return false;
+    const QVariant* advancing = answer.GetArg(CDataTransfer::ReturnName());
+    return advancing && advancing->toBool();
+}
+
+void CZV_CellTypeMap::TakeBatchFiles()
+{
+    if (m_batchFiles.Get())
+        return;
+    const CSmartObject* root = GetParentObject();
+    const CSmartObject* batch = root ? CSmartObject::AsTree(root->GetChild(QStringLiteral("Batch System"))) : nullptr;
+    if (batch)
+        m_batchFiles.Set(batch->FindChildByClassName(QStringLiteral("CAllFileSelectedInformation")));
+}
+
+void CZV_CellTypeMap::RefreshBatchCurrentFile()
+{
+    if (auto* list = dynamic_cast<CAllFileSelectedInformation*>(m_batchFiles.Get()))
+        list->UpdateCurrentFileInformation();
+}

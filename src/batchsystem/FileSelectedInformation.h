@@ -1,0 +1,60 @@
+#pragma once
+// One batch item: a data file of the batch with its outline level, its processing status and
+// the row of information values the batch collects for it.
+//
+// The item holds no path itself: its child "SelectedInformation" (a CSelectedInformation) holds
+// the stored file name and one entry per information column.  Level n is processed by the script
+// of batch level n; FileStatus is 0 (not processed), 2 (processed), 4 (the file failed to open
+// or its script failed), 1 and 3 are drawn but never set by the system.  FileLabel is the
+// property behind the table's "Status" cell, drawn from Level, FileStatus and FileStatusMessage
+// by the outline editor, which the first item installs as the key's editor.
+//
+// A change of Level (also to the same value) recolours the item in the level's colour; a change
+// of FileStatus or FileStatusMessage that changed something announces FileLabel, so the cell
+// redraws.  Values read from an archive ("NotifyControl" 4) are ignored.  GUI thread only.
+#include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QCoreApplication>
+
+class CSelectedInformation;
+
+class CFileSelectedInformation : public CSmartObject
+{
+    ZV_CLASS(CFileSelectedInformation)
+    Q_DECLARE_TR_FUNCTIONS(CFileSelectedInformation)
+
+public:
+    static constexpr qint32 kFileLabelKey = zv::KeyIdOf("FileLabel");
+    static constexpr qint32 kFileStatusKey = zv::KeyIdOf("FileStatus");
+    static constexpr qint32 kFileStatusMessageKey = zv::KeyIdOf("FileStatusMessage");
+    static constexpr qint32 kLevelKey = zv::KeyIdOf("Level");
+
+    // FileStatus values.
+    static constexpr qint32 kNotProcessed = 0;
+    static constexpr qint32 kProcessed = 2;
+    static constexpr qint32 kWarning = 3;
+    static constexpr qint32 kFailed = 4;
+
+    CFileSelectedInformation();
+    CFileSelectedInformation(const QString& name, const QString& description);
+    ~CFileSelectedInformation() override;
+
+    // The item's row, its direct child "SelectedInformation"; null when it is missing.
+    CSelectedInformation* GetSelectedInformation() const;
+    qint32 GetLevel() const { return GetIntProperty(kLevelKey); }
+    qint32 GetFileStatus() const { return GetIntProperty(kFileStatusKey); }
+    // Sets FileStatus and FileStatusMessage together (each announced as its key asks).
+    void SetStatus(qint32 status, const QString& message);
+
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    quint16 GetClassVersion() const override { return 0; }
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override;
+    void CreateChildren() override;
+
+private:
+    void SetUp();
+};
+
+// The item's row, or null for a null or foreign object.
+CSelectedInformation* GetSelectedInformation(const CDumbObject* item);

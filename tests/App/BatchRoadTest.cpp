@@ -1,0 +1,347 @@
+// The batch on the road: the application with its window offscreen, a two-cell-type model, the
+// state-model level's own script, three list-mode files of the corpus stepped through with the
+// tool bar's Next button, the results table exported and read back, the batch file cleared and
+// opened again, and an automatic run over files that fail in three ways (skipped when the shared
+// FCS corpus is absent); a save with no batch file, and a cell type's fields as result columns.
+
+#include "App/ZorvaneAppTestSupport.h"
+
+#include "ActionSystem/CCommandProcessor.h"
+#include "App/ZorvaneFunction.h"
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/AllGroupLevelFunctions.h"
+#include "batchsystem/BatchToolBar.h"
+#include "batchsystem/FileSelectedInformation.h"
+#include "batchsystem/GroupSelectedFiles.h"
+#include "batchsystem/OutlinePropertyEditor.h"
+#include "batchsystem/SelectedInformation.h"
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Information/CAllDescriptiveInformation.h"
+#include "Information/CAllInformation.h"
+#include "MainWindow/ZorvaneMainWindow.h"
+#include "PropertySystem/CSmartChildListTable.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "support/FcsCorpus.h"
+#include "support/OwnProcessTest.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QToolButton>
+
+using zv::test::ZorvaneAppRun;
+
+namespace {
+
+// Instrument list-mode files of the corpus with one data set each, smallest first.
+QList<zvtest::FcsCorpusRow> ListModeFiles(int count)
+{
+    QList<zvtest::FcsCorpusRow> rows;
+    for (const zvtest::FcsCorpusRow& row : zvtest::FcsCorpusManifest()) {
+        const qint64 events = row.Value(QStringLiteral("$TOT")).toLongLong();
+        if (row.Value(QStringLiteral("$MODE")) == QLatin1String("L") && events >= 1000 && events <= 200000
+            && !row.Value(QStringLiteral("$CYT")).isEmpty() && row.Value(QStringLiteral("datasets_in_file")).toInt() == 1)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const zvtest::FcsCorpusRow& a, const zvtest::FcsCorpusRow& b) {
+        return a.Value(QStringLiteral("$TOT")).toLongLong() < b.Value(QStringLiteral("$TOT")).toLongLong();
+    });
+    return rows.mid(0, count);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Road
+{
+    ZorvaneAppRun run;
+    QTemporaryDir folder;
+    CZorvaneMainWindow* window = nullptr;
+    CGroupSelectedFiles* runState = nullptr;
+    CBatchToolBar* toolBar = nullptr;
+    CAllFileSelectedInformation* list = nullptr;
+    CAllDescriptiveInformation* columns = nullptr;
+    CAllGroupLevelFunctions* levels = nullptr;
+    CCommandProcessor* processor = nullptr;
+    QString batchFile;
+    QList<zvtest::FcsCorpusRow> files;
+
+    void Start()
+    {
+        files = ListModeFiles(3);
+        ASSERT_EQ(files.size(), 3) << "the corpus has fewer than three list-mode files";
+        run.Start();
+        ASSERT_TRUE(run.app->GetAppHasStarted());
+        window = run.app->GetZorvaneMainWindow();
+        ASSERT_NE(window, nullptr);
+        runState = dynamic_cast<CGroupSelectedFiles*>(window->FindBatchFiles());
+        toolBar = dynamic_cast<CBatchToolBar*>(window->GetChild(QStringLiteral("File Batch Toolbar")));
+        list = dynamic_cast<CAllFileSelectedInformation*>(run.app->GetBatchFiles());
+        columns = dynamic_cast<CAllDescriptiveInformation*>(run.app->GetBatchFileColumns());
+        levels = dynamic_cast<CAllGroupLevelFunctions*>(
+            run.app->GetBatchSystem()->GetChild(QStringLiteral("Zorvane Functions")));
+        processor = dynamic_cast<CCommandProcessor*>(run.app->GetChild(QStringLiteral("CommandProcessor")));
+        ASSERT_NE(runState, nullptr);
+        ASSERT_NE(toolBar, nullptr);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(columns, nullptr);
+        ASSERT_NE(levels, nullptr);
+        ASSERT_NE(processor, nullptr);
+        ASSERT_EQ(runState->GetFileList(), list);
+
+        BuildModel();
+        // The results columns: the file's name, the level and the events of the file.
+        auto* information = dynamic_cast<CAllInformation*>(run.app->FindAllInformation());
+        ASSERT_NE(information, nullptr);
+        for (CDumbObject* column : columns->GetChildren())
+            column->SetBoolProperty(CDescriptiveInformation::kEnableKey,
+                                    column->GetName() == columns->GetFileNameField(), CPropertyManager::kSilent);
+        for (const auto& [unit, section] : {std::pair{"Level", "General Analysis"}, std::pair{"TotalEvents", "General File Info"}}) {
+            CInformationUnit* made = information->AddInformation(QLatin1String(unit), QString(), QLatin1String(section), QString());
+            CDescriptiveInformation* column = columns->GetOrCreateInformation(made, QLatin1String(section));
+            ASSERT_NE(column, nullptr) << unit;
+            column->SetStringProperty(CDumbObject::kUserNameKey, QLatin1String(unit), CPropertyManager::kSilent);
+        }
+        if (CDumbObject* name = columns->GetChild(columns->GetFileNameField()))
+            name->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("FileName"), CPropertyManager::kSilent);
+
+        // The default level script, without the map.
+        levels->EnsureLevels(0);
+        auto* level = dynamic_cast<CZorvaneFunction*>(levels->GetLevel(0));
+        ASSERT_NE(level, nullptr);
+        level->SetBoolProperty(CZorvaneFunction::kCreateMapKey, false, CPropertyManager::kSilent);
+
+        batchFile = folder.filePath(QStringLiteral("Batch System/BatchSystem.zbv"));
+        QDir().mkpath(QFileInfo(batchFile).absolutePath());
+        for (const zvtest::FcsCorpusRow& row : files) {
+            QString path = zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
+            ASSERT_TRUE(list->CheckFile(path, true, false, 0, false)) << path.toStdString();
+        }
+        runState->OnFileListChanged();
+        ASSERT_TRUE(run.Run("SaveBatchSystem", {batchFile, QStringLiteral("NoShow"), QStringLiteral("Replace")})
+                        .GetArg(CDataTransfer::ReturnName())
+                        ->toBool());
+        // The window's refresh (once a second on the real clock) unlocks the tool bar.
+        window->UpdateActions();
+    }
+
+    // Two Competitive cell types with Constant profiles on the first two measurements of a file.
+    void BuildModel()
+    {
+        auto* document = dynamic_cast<CZV_CellTypeMap*>(run.app->FindCellTypeMap());
+        ASSERT_NE(document, nullptr);
+        const QString path = zvtest::FcsCorpusPath(files.first().Value(QStringLiteral("file")));
+        const CDataTransfer read = processor->Submit(
+            QStringLiteral("FCSOpen(") + ScriptQuote(path)
+                + QStringLiteral(",openDataSet); riDizuvi = GetListModeEngine(); riDizuvi.SetDataSet(openDataSet); "
+                                 "packet = riDizuvi.ProcessFile(); SetListModePacket(packet);"),
+            false);
+        ASSERT_EQ(read.m_errorCode, CDataTransfer::kSuccess) << read.m_errorMessage.toStdString();
+        CSmartListMode* packet = document->GetCurrentPacket();
+        ASSERT_NE(packet, nullptr);
+        CRCGroup* transformed = packet->GetTransformed();
+        ASSERT_NE(transformed, nullptr);
+        ASSERT_GE(transformed->GetChildCount(), 2);
+        for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+            CZV_CellType* cellType = document->AddNewCellType(name);
+            ASSERT_NE(cellType, nullptr);
+            cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, 0, CPropertyManager::kSilent);
+            cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
+            for (int i = 0; i < 2; ++i)
+                ASSERT_NE(cellType->AddNamedParameter(transformed->GetChildAt(i)->GetName(), 1), nullptr);
+        }
+    }
+
+    QString Status(int index) const
+    {
+        const CFileSelectedInformation* item = list->GetItem(index);
+        return item ? QStringLiteral("%1 %2").arg(item->GetFileStatus()).arg(
+                          item->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey))
+                    : QStringLiteral("<none>");
+    }
+};
+
+// The status cell of a row drawn into an image: the pixel at the status picture's disc.
+QColor StatusPixel(CFileSelectedInformation* item)
+{
+    COutlinePropertyEditor::CellState state;
+    EXPECT_TRUE(COutlinePropertyEditor::StateOf(item, &state));
+    QImage image(80, 24, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    COutlinePropertyEditor::PaintCell(&painter, QRect(0, 0, 80, 24), state, QFont(), 3);
+    painter.end();
+    return image.pixelColor(21, 8);
+}
+
+}  // namespace
+
+ZV_OWN_PROCESS_TEST(BatchRoad, NextStepsThroughTheFilesAndTheResultsTableHoldsThem)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    Road road;
+    ASSERT_NO_FATAL_FAILURE(road.Start());
+    QAction* next = road.toolBar->GetButtonActions().at(5);
+    ASSERT_EQ(next->text(), "Next");
+    QWidget* button = road.toolBar->widgetForAction(next);
+    ASSERT_NE(button, nullptr);
+
+    for (int step = 0; step < 3; ++step) {
+        QFile::remove(road.batchFile);
+        ASSERT_TRUE(button->isEnabled()) << "step " << step;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(road.Status(step).startsWith(QStringLiteral("2 "))) << road.Status(step).toStdString();
+        EXPECT_EQ(road.list->GetCurrentFileIndex(), step);
+        // The application saved the batch after the file.
+        EXPECT_TRUE(QFileInfo::exists(road.batchFile)) << "step " << step;
+        const QColor success = StatusPixel(road.list->GetItem(step));
+        EXPECT_GT(success.green(), 100);
+        EXPECT_LT(success.red(), 120);
+    }
+    EXPECT_EQ(road.runState->FileCountLabel(), "File 3 of 3");
+    // At the last file the tool bar's Next is off, and the window's entry for it does nothing.
+    EXPECT_FALSE(next->isEnabled());
+    const QString lastStatus = road.Status(2);
+    road.window->NextBatchItem();
+    EXPECT_EQ(road.list->GetCurrentFileIndex(), 2);
+    EXPECT_EQ(road.Status(2), lastStatus);
+    EXPECT_EQ(road.toolBar->GetStatusBits(), 0u);
+    EXPECT_EQ(road.run.prompts->UnansweredReport(), QString());
+
+    const QString database = road.folder.filePath(QStringLiteral("Database.txt"));
+    const CDataTransfer exported = road.processor->Submit(
+        QStringLiteral("ExportBatchDatabase(") + ScriptQuote(database) + QStringLiteral(",\"\",\"NoShow\",\"ALL\",\"CREATE\");"),
+        false);
+    ASSERT_EQ(exported.m_errorCode, CDataTransfer::kSuccess) << exported.m_errorMessage.toStdString();
+    const QList<QByteArray> lines = ReadAll(database).split('\n');
+    ASSERT_EQ(lines.size(), 5);  // header, three rows, the empty rest after the last line end
+    EXPECT_EQ(lines[0], "FileName\tLevel\tTotalEvents\r");
+    for (int i = 0; i < 3; ++i) {
+        const QString file = QFileInfo(road.files[i].Value(QStringLiteral("file"))).fileName();
+        EXPECT_EQ(QString::fromUtf8(lines[i + 1]),
+                  file + QStringLiteral("\tL1\t") + road.files[i].Value(QStringLiteral("$TOT")) + QStringLiteral("\r"));
+    }
+
+    // Cleared and opened again: the same rows.
+    const QByteArray before = road.runState->DatabaseBytes();
+    road.run.Run("ClearBatchSystem");
+    EXPECT_EQ(road.list->GetChildCount(), 0);
+    road.run.Run("OpenBatchSystem", {road.batchFile, QStringLiteral("NoShow")});
+    EXPECT_EQ(road.list->GetChildCount(), 3);
+    EXPECT_EQ(road.runState->DatabaseBytes(), before);
+}
+
+ZV_OWN_PROCESS_TEST(BatchRoad, AutoGoesOnPastFilesThatFailAndMarksThem)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    Road road;
+    ASSERT_NO_FATAL_FAILURE(road.Start());
+    // A file gone after adding, a file cut inside its TEXT, a file on a level whose script fails.
+    QString gone = road.folder.filePath(QStringLiteral("gone.fcs"));
+    ASSERT_TRUE(road.list->CreateItemForFile(gone, 0, false));
+    const QString cut = road.folder.filePath(QStringLiteral("cut.fcs"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("FCS3.0          58    4000  4001 99999     0       0/$BEGINANALYSIS/0/$TOT/10");
+    }
+    QString cutPath = cut;
+    ASSERT_TRUE(road.list->CreateItemForFile(cutPath, 0, false));
+    QString third = zvtest::FcsCorpusPath(road.files[2].Value(QStringLiteral("file")));
+    ASSERT_TRUE(road.list->CheckFile(third, true, false, 1, false));
+    CGroupLevelFunction* second = road.levels->GetLevel(1);
+    ASSERT_NE(second, nullptr);
+    second->SetBoolProperty(CGroupLevelFunction::kCustomActionKey, true, CPropertyManager::kSilent);
+    second->SetStringProperty(CGroupLevelFunction::kLevelActionCommandKey, QStringLiteral("NoSuchCommandAnywhere(); "),
+                              CPropertyManager::kSilent);
+    // As adding files does, the first file becomes current.
+    ASSERT_TRUE(road.runState->SetCurrentIndex(0));
+    road.runState->OnFileListChanged();
+    ASSERT_EQ(road.list->GetChildCount(), 6);
+
+    road.toolBar->OnAutoAdvance();
+    for (int tick = 0; tick < 20 && road.toolBar->IsAutoAdvancing(); ++tick)
+        road.run.app->RunBackgroundTick();
+    EXPECT_FALSE(road.toolBar->IsAutoAdvancing());
+    for (int i : {0, 1, 2})
+        EXPECT_TRUE(road.Status(i).startsWith(QStringLiteral("2 "))) << i << ": " << road.Status(i).toStdString();
+    EXPECT_EQ(road.Status(3), "4 Could not open the data file");
+    EXPECT_EQ(road.Status(4), "4 Could not open the data file");
+    EXPECT_TRUE(road.Status(5).startsWith(QStringLiteral("4 "))) << road.Status(5).toStdString();
+    const QColor error = StatusPixel(road.list->GetItem(5));
+    EXPECT_GT(error.red(), 150);
+    EXPECT_LT(error.green(), 100);
+    // No dialog asked anything during the run.
+    for (const auto& prompt : road.run.prompts->Prompts())
+        EXPECT_NE(prompt.kind, CScriptedPromptService::Kind::Dialog) << prompt.Describe().toStdString();
+    EXPECT_EQ(road.run.prompts->UnansweredReport(), QString());
+}
+
+ZV_OWN_PROCESS_TEST(BatchRoad, AnAutomaticSaveWithoutABatchFileAsksNothingAndSavesNothing)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    CSmartObject* batch = run.app->GetBatchSystem();
+    ASSERT_NE(batch, nullptr);
+    batch->SetStringProperty(CSmartObject::kFileNameKey, QString(), CPropertyManager::kSilent);
+    const CDataTransfer saved = run.Run("SaveBatchSystem", {QString(), QStringLiteral("NoShow")});
+    EXPECT_FALSE(saved.GetArg(CDataTransfer::ReturnName())->toBool());
+    EXPECT_TRUE(run.prompts->Prompts().isEmpty()) << run.prompts->Prompts().first().Describe().toStdString();
+}
+
+ZV_OWN_PROCESS_TEST(BatchRoad, ACellTypesDatabaseFieldsBecomeResultColumnsOnce)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    auto* document = dynamic_cast<CZV_CellTypeMap*>(run.app->FindCellTypeMap());
+    auto* columns = dynamic_cast<CAllDescriptiveInformation*>(run.app->GetBatchFileColumns());
+    auto* information = dynamic_cast<CAllInformation*>(run.app->FindAllInformation());
+    ASSERT_TRUE(document && columns && information);
+    CZV_CellType* cellType = document->AddNewCellType(QStringLiteral("Lymphocytes"));
+    ASSERT_NE(cellType, nullptr);
+    CZV_AllCellTypeZones* stages = cellType->GetAllCellTypeZones();
+    ASSERT_NE(stages, nullptr);
+    ASSERT_GE(stages->GetChildCount(), 1);
+    const CZV_CellTypeZone* total = stages->GetZoneAt(0);
+    // The stage's label and statistics as the analysis publishes them; no median unit exists.
+    const QStringList units = {CZV_CellTypeTable::StageLabelName(total, 0),
+                               CZV_CellTypeTable::StagePcntOfCellTypeEventsName(total, 0),
+                               CZV_CellTypeTable::StagePcntOfTotalEventsName(total, 0),
+                               CZV_CellTypeTable::StageNumberOfEventsName(total, 0)};
+    for (const QString& unit : units)
+        information->AddInformation(unit, 1.0, QStringLiteral("Cell Type Stats"), QString());
+    const qint32 before = columns->GetChildCount();
+    cellType->AddDatabaseFields(1);
+    EXPECT_EQ(columns->GetChildCount(), before + 4);
+    for (const QString& unit : units)
+        EXPECT_NE(columns->GetChild(unit + QStringLiteral(":Cell Type Stats")), nullptr) << unit.toStdString();
+    cellType->AddDatabaseFields(0);
+    EXPECT_EQ(columns->GetChildCount(), before + 4);
+    // No current batch file: nothing was opened.
+    EXPECT_EQ(run.prompts->UnansweredReport(), QString());
+}
+
+ZV_OWN_PROCESS_TEST(BatchRoad, ReadFileWithAnEmptyBatchReadsNothing)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    auto* processor = dynamic_cast<CCommandProcessor*>(run.app->GetChild(QStringLiteral("CommandProcessor")));
+    ASSERT_NE(processor, nullptr);
+    const CDataTransfer read = processor->Submit(QStringLiteral("ok = ReadFCSFile();"), false);
+    EXPECT_EQ(read.m_errorCode, CDataTransfer::kSuccess) << read.m_errorMessage.toStdString();
+    const QVariant* result = read.GetArg(CDataTransfer::ReturnName());
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->toBool());
+    EXPECT_EQ(run.prompts->UnansweredReport(), QString());
+}

@@ -1,0 +1,183 @@
+// The batch-system document and the results table: the ".zbv" round trip of files, levels,
+// statuses, rows, custom scripts and columns; the requests the document answers; the save queued
+// when the column template changes; the bytes of an export, the clipboard copy, appending, and an
+// export that must not lose the old file when its backup cannot be made.
+
+#include "batchsystem/BatchFixture.h"
+
+#include "ActionSystem/CActionCommand.h"
+#include "ActionSystem/CDelayedCommands.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+using namespace batchtest;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void SetArgs(CDataTransfer& packet, const QStringList& args)
+{
+    for (int i = 0; i < args.size(); ++i)
+        packet.SetArg(CDataTransfer::ArgName(i + 1), args[i]);
+}
+
+QStringList DelayedTexts(CCommandProcessor* processor)
+{
+    QStringList texts;
+    if (CDelayedCommands* delayed = processor->GetDelayedCommands()) {
+        for (const CDumbObject* command : delayed->GetChildren())
+            texts.append(command->GetStringProperty(CActionCommand::kActionCommandKey));
+    }
+    return texts;
+}
+
+}  // namespace
+
+class BatchDocument : public BatchFixture
+{
+protected:
+    // Three columns A, B, C (the template's own two fields switched off) and two items whose
+    // cells hold a text, a double and a text.
+    void MakeTable()
+    {
+        for (CDumbObject* column : columns->GetChildren())
+            column->SetBoolProperty(CDescriptiveInformation::kEnableKey, false, CPropertyManager::kSilent);
+        const char* names[] = {"A", "B", "C"};
+        for (const char* name : names) {
+            CDescriptiveInformation* column = AddColumn(QLatin1String(name), QStringLiteral("Results"));
+            column->SetStringProperty(CDumbObject::kUserNameKey, QLatin1String(name), CPropertyManager::kSilent);
+        }
+        BuildRunState();
+        const QVariant values[2][3] = {{QStringLiteral("first\trow\n"), 12.5, QStringLiteral("ok")},
+                                       {QStringLiteral("second"), 3.0, QVariant()}};
+        for (int i = 0; i < 2; ++i) {
+            CFileSelectedInformation* item = AddItem(WriteFile(QStringLiteral("f%1.fcs").arg(i)));
+            ASSERT_NE(item, nullptr);
+            CSelectedInformation* row = item->GetSelectedInformation();
+            row->UpdateFromInformation(columns, true);
+            for (int c = 0; c < 3; ++c) {
+                CDumbObject* cell = row->FindEntry(QLatin1String(names[c]) + QStringLiteral(":Results"));
+                ASSERT_NE(cell, nullptr);
+                cell->SetVariantProperty(CDumbObject::kValueKey, values[i][c], CPropertyManager::kSilent);
+            }
+        }
+    }
+    static constexpr const char* kGolden = "A\tB\tC\r\nfirst row\t12.50\tok\r\nsecond\t3.00\t\r\n";
+};
+
+TEST_F(BatchDocument, TheBatchFileKeepsFilesLevelsStatusesRowsScriptsAndColumns)
+{
+    AddLevel(QStringLiteral("BatchRecord(\"one\"); "));
+    AddLevel(QStringLiteral("BatchRecord(\"two\"); "));
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"), "TOT=5")), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"), "TOT=6"), 1), nullptr);
+    list->GetItem(1)->SetStatus(CFileSelectedInformation::kFailed, QStringLiteral("Model did not converge"));
+    list->SetIntProperty(CAllFileSelectedInformation::kCurrentFileIndexKey, 1, CPropertyManager::kSilent);
+    const qsizetype columnCount = columns->GetChildCount();
+    const QString path = folder.filePath(QStringLiteral("Batch System/BatchSystem.zbv"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(document->Save(path, false, true, false)) << document->GetLastSaveFailure().toStdString();
+
+    list->RemoveChildren(false);
+    levels->RemoveChildren(false);
+    ASSERT_TRUE(document->Open(path, false, false));
+    ASSERT_EQ(list->GetChildCount(), 2);
+    EXPECT_EQ(list->GetCurrentFileIndex(), 1);
+    EXPECT_EQ(Status(1), "4 Model did not converge");
+    EXPECT_EQ(list->GetItem(1)->GetLevel(), 1);
+    EXPECT_EQ(Cell(0, totalColumn), "5");
+    EXPECT_EQ(Cell(1, totalColumn), "6");
+    EXPECT_EQ(columns->GetChildCount(), columnCount);
+    ASSERT_EQ(levels->GetLevelCount(), 2);
+    EXPECT_EQ(levels->GetLevel(1)->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey),
+              "BatchRecord(\"two\"); ");
+    EXPECT_TRUE(levels->GetLevel(1)->GetBoolProperty(CGroupLevelFunction::kCustomActionKey));
+    // Reading queued no save of the batch file.
+    EXPECT_FALSE(DelayedTexts(processor).join(' ').contains(QStringLiteral("SaveBatchSystem")));
+    // The base folder belongs to the session, not to the file.
+    EXPECT_FALSE(list->HasProperty(CAllFileSelectedInformation::kBasePathKey));
+}
+
+TEST_F(BatchDocument, TheDocumentAnswersForItsLevelsAndQueuesASaveWhenTheColumnsChange)
+{
+    levels->EnsureLevels(2);
+    CDataTransfer request;
+    ASSERT_TRUE(list->SendRequest(CAllGroupLevelFunctions::LAST_LEVEL_INDEX_REQUEST, &request));
+    EXPECT_EQ(request.GetArg(CDataTransfer::ReturnName())->toInt(), 2);
+    document->OnNotify(columns, CAllDescriptiveInformation::DESCRIPTIVE_FIELDS_CHANGED, 4096, nullptr);
+    ASSERT_NE(processor->GetDelayedCommands(), nullptr);
+    EXPECT_EQ(processor->GetDelayedCommands()->GetChildCount(), 1);
+}
+
+TEST_F(BatchDocument, TheAutomaticAnalysisColumnIsNeverStored)
+{
+    CDescriptiveInformation* automatic = AddColumn(QStringLiteral("AnalysisDocument"), QStringLiteral("General Analysis"));
+    automatic->SetIntProperty(CDumbObject::kUserDeletableKey, CDumbObject::kNotDeletable, CPropertyManager::kSilent);
+    const QString path = folder.filePath(QStringLiteral("BatchSystem.zbv"));
+    ASSERT_TRUE(document->Save(path, false, true, false));
+    EXPECT_EQ(columns->GetChild(QStringLiteral("AnalysisDocument:General Analysis")), nullptr);
+    // One the user made is kept.
+    CDescriptiveInformation* own = AddColumn(QStringLiteral("AnalysisDocument"), QStringLiteral("General Analysis"));
+    own->SetIntProperty(CDumbObject::kUserDeletableKey, CDumbObject::kDeletable, CPropertyManager::kSilent);
+    ASSERT_TRUE(document->Save(path, false, true, false));
+    ASSERT_TRUE(document->Open(path, false, false));
+    EXPECT_NE(columns->GetChild(QStringLiteral("AnalysisDocument:General Analysis")), nullptr);
+}
+
+TEST_F(BatchDocument, TheExportWritesTheGoldenBytesAndTheCopyTheSame)
+{
+    MakeTable();
+    const QString path = folder.filePath(QStringLiteral("Database.txt"));
+    CDataTransfer packet;
+    SetArgs(packet, {path, QString(), QStringLiteral("NoShow"), QStringLiteral("ALL"), QStringLiteral("CREATE")});
+    runState->DoExportBatchDatabase(&packet);
+    EXPECT_EQ(packet.m_errorCode, 0) << packet.m_errorMessage.toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray(kGolden));
+    EXPECT_EQ(runState->GetStringProperty(CGroupSelectedFiles::kExportDatabaseFileNameKey), "Database.txt");
+
+    runState->CopyDatabaseToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), QByteArray(kGolden));
+
+    // Appending under the same header adds the data lines only; "Single" only the current row.
+    list->SetIntProperty(CAllFileSelectedInformation::kCurrentFileIndexKey, 1, CPropertyManager::kSilent);
+    ASSERT_TRUE(runState->ExportDatabase(path, false, true, true));
+    EXPECT_EQ(ReadAll(path), QByteArray(kGolden) + "second\t3.00\t\r\n");
+}
+
+TEST_F(BatchDocument, AnExportWhoseBackupIsRefusedOrFailsKeepsTheOldFile)
+{
+    MakeTable();
+    const QString path = WriteFile(QStringLiteral("Database.txt"), "Old\tHeader\r\nkept\tline\r\n");
+    const QByteArray old = ReadAll(path);
+
+    // Back up, then cancel the name.
+    prompts->Expect(CScriptedPromptService::Answer::Choice(QStringLiteral("Backup")));
+    prompts->Expect(CScriptedPromptService::Answer::Cancel());
+    CDataTransfer packet;
+    SetArgs(packet, {path, QString(), QStringLiteral("NoShow"), QStringLiteral("ALL"), QStringLiteral("ADD")});
+    runState->DoExportBatchDatabase(&packet);
+    EXPECT_EQ(packet.m_errorCode, 2);
+    EXPECT_EQ(packet.m_errorMessage, "Could not export the database");
+    EXPECT_EQ(ReadAll(path), old);
+
+    // A backup name that is taken: the rename fails, the user is told, the old file stays.
+    const QString taken = WriteFile(QStringLiteral("Database_backup.txt"), "taken");
+    prompts->Expect(CScriptedPromptService::Answer::Choice(QStringLiteral("Backup")));
+    prompts->Expect(CScriptedPromptService::Answer::Files({taken}));
+    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok).ForTitle("Database Export Error"));
+    EXPECT_FALSE(runState->ExportDatabase(path, false, false, true));
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(ReadAll(taken), "taken");
+
+    // Replace writes the new table in place of the old one.
+    prompts->Expect(CScriptedPromptService::Answer::Choice(QStringLiteral("Replace")));
+    EXPECT_TRUE(runState->ExportDatabase(path, false, false, true));
+    EXPECT_EQ(ReadAll(path), QByteArray(kGolden));
+    EXPECT_EQ(prompts->PendingAnswers(), 0);
+}

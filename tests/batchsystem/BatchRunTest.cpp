@@ -1,0 +1,290 @@
+// The batch tool bar and the run state together: which buttons are enabled, the command words of
+// ProcessBatchToolBarCommand, stepping through files (opened, script run once, status, results
+// row, save asked), failures that mark a file and let auto-advance go on, STOP inside a running
+// step, the script commands that name the current file, and relocating missing files.
+
+#include "batchsystem/BatchFixture.h"
+#include "batchsystem/OutlineFileWidget.h"
+
+#include "PropertySystem/CSmartChildListTable.h"
+
+#include <QtGui/QAction>
+
+using namespace batchtest;
+
+namespace {
+
+using Bar = CBatchToolBar;
+
+// The enabled actions, by text, in bar order.
+QStringList EnabledActions(const CBatchToolBar& bar)
+{
+    QStringList texts;
+    for (const QAction* action : bar.GetButtonActions()) {
+        if (action->isVisible() && action->isEnabled())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+CDataTransfer Command(CBatchToolBar* bar, const QString& word)
+{
+    CDataTransfer packet;
+    packet.SetArg(CDataTransfer::ArgName(1), word);
+    bar->DoProcessBatchToolBarCommand(&packet);
+    return packet;
+}
+
+}  // namespace
+
+class BatchRun : public BatchFixture
+{
+protected:
+    void SetUp() override
+    {
+        BatchFixture::SetUp();
+        AddLevel(QStringLiteral("f = GetCurrentFile(); BatchRecord(f); "));
+        BuildRunState();
+    }
+    QStringList FileNames() const
+    {
+        QStringList names;
+        for (const QString& record : CBatchRecorder::records)
+            names.append(QFileInfo(record).fileName());
+        return names;
+    }
+};
+
+TEST_F(BatchRun, TheButtonsFollowTheCountTheIndexTheLockAndAutoAdvance)
+{
+    struct Case
+    {
+        bool locked;
+        qint32 count;
+        qint32 index;
+        QStringList enabled;
+    };
+    const Case cases[] = {
+        {false, 0, 0, {"Edit", "Stop"}},
+        {false, 5, 0, {"Edit", "Choose", "Run", "Next", "Last", "Auto", "Stop"}},
+        {false, 5, 4, {"Edit", "Choose", "First", "Previous", "Run", "Auto", "Stop"}},
+        {true, 5, 2, {"Stop"}},
+    };
+    for (const Case& c : cases) {
+        toolBar->SetLocked(c.locked);
+        toolBar->SetIntProperty(Bar::kNumBatchItemsKey, c.count, CPropertyManager::kSilent);
+        toolBar->SetIntProperty(Bar::kCurrentBatchIndexKey, c.index, CPropertyManager::kSilent);
+        toolBar->UpdateActions();
+        EXPECT_EQ(EnabledActions(*toolBar), c.enabled) << c.count << " items at " << c.index;
+    }
+    // Shown, Exit follows the lock like Edit.
+    toolBar->SetBoolProperty(Bar::kShowCloseBatchKey, true, CPropertyManager::kSilent);
+    toolBar->SetLocked(false);
+    toolBar->UpdateActions();
+    EXPECT_EQ(EnabledActions(*toolBar).last(), "Exit");
+}
+
+TEST_F(BatchRun, CommandWordsMatchInAnyCaseAndAMissingWordFails)
+{
+    CDataTransfer none;
+    toolBar->DoProcessBatchToolBarCommand(&none);
+    EXPECT_EQ(none.m_errorCode, 2);
+    EXPECT_EQ(none.m_errorMessage, "Must have a string that denotes the batch button as an argument.");
+
+    // An empty batch: every move falls outside it, and the stop does not reach the caller.
+    EXPECT_EQ(runState->FileCountLabel(), "File 0 of 0");
+    for (const QString& word : {QStringLiteral("next"), QStringLiteral("First"), QStringLiteral("LAST")}) {
+        const CDataTransfer answer = Command(toolBar, word);
+        EXPECT_EQ(answer.m_errorCode, 0) << word.toStdString();
+        EXPECT_EQ(answer.GetArg(QStringLiteral("StopStatus")), nullptr) << word.toStdString();
+        EXPECT_EQ(toolBar->GetStatusBits() & Bar::kStopBit, Bar::kStopBit) << word.toStdString();
+        EXPECT_EQ(answer.GetArg(QStringLiteral("NumBatchItems"))->toInt(), 0);
+    }
+    // A word of no button does nothing and is no error.
+    EXPECT_EQ(Command(toolBar, QStringLiteral("Sideways")).m_errorCode, 0);
+    // Auto-advance over an empty batch ends at once.
+    Command(toolBar, QStringLiteral("AutoAdvance"));
+    EXPECT_FALSE(toolBar->IsAutoAdvancing());
+    EXPECT_TRUE(CBatchRecorder::records.isEmpty());
+}
+
+TEST_F(BatchRun, NextOpensEachFileRunsItsScriptOnceAndMarksIt)
+{
+    for (const char* name : {"a.fcs", "b.fcs", "c.fcs"})
+        ASSERT_NE(AddItem(WriteFile(QLatin1String(name))), nullptr);
+    runState->OnFileListChanged();
+    // The first NEXT of a fresh batch runs the first file.
+    for (int step = 0; step < 3; ++step)
+        Command(toolBar, QStringLiteral("NEXT"));
+    EXPECT_EQ(FileNames(), (QStringList{"a.fcs", "b.fcs", "c.fcs"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Status(i), "2 Successfully processed");
+    EXPECT_EQ(root->processed, (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(runState->FileCountLabel(), "File 3 of 3");
+    EXPECT_EQ(Cell(2, totalColumn), "100");
+    // Past the last file: no analysis.
+    const CDataTransfer past = Command(toolBar, QStringLiteral("Next"));
+    EXPECT_EQ(CBatchRecorder::records.size(), 3);
+    EXPECT_EQ(past.GetArg(QStringLiteral("CurrentIndex"))->toInt(), 2);
+    // PREVIOUS and REDO move and run again.
+    Command(toolBar, QStringLiteral("previous"));
+    Command(toolBar, QStringLiteral("redo"));
+    EXPECT_EQ(FileNames().mid(3), (QStringList{"b.fcs", "b.fcs"}));
+}
+
+TEST_F(BatchRun, AFileThatFailsToOpenOrWhoseScriptFailsIsMarkedAndAutoGoesOn)
+{
+    AddLevel(QStringLiteral("BatchFail(\"Model did not converge\"); "));
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("gone.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("cut.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("l2.fcs")), 1), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("e.fcs"))), nullptr);
+    QFile::remove(folder.filePath(QStringLiteral("gone.fcs")));
+    WriteFile(QStringLiteral("cut.fcs"), "BAD TEXT");
+    runState->OnFileListChanged();
+
+    toolBar->OnAutoAdvance();
+    for (int tick = 0; tick < 10 && toolBar->IsAutoAdvancing(); ++tick)
+        root->RunBackgroundTick();
+    EXPECT_FALSE(toolBar->IsAutoAdvancing());
+    EXPECT_EQ(Status(0), "2 Successfully processed");
+    EXPECT_EQ(Status(1), "4 Could not open the data file");
+    EXPECT_EQ(Status(2), "4 Could not open the data file");
+    // The failed statement's message, as the command processor reports it.
+    EXPECT_TRUE(Status(3).startsWith(QStringLiteral("4 ")) && Status(3).contains(QStringLiteral("Model did not converge")))
+        << Status(3).toStdString();
+    EXPECT_EQ(Status(4), "2 Successfully processed");
+    EXPECT_EQ(FileNames(), (QStringList{"a.fcs", "e.fcs"}));
+    // Missing files are not offered for browsing while the batch advances by itself.
+    for (const auto& prompt : prompts->Prompts())
+        EXPECT_NE(prompt.kind, CScriptedPromptService::Kind::Dialog) << prompt.Describe().toStdString();
+}
+
+TEST_F(BatchRun, AStopFromInsideARunningStepStartsNoSecondStep)
+{
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"))), nullptr);
+    runState->OnFileListChanged();
+    levels->GetLevel(0)->SetStringProperty(CGroupLevelFunction::kLevelActionCommandKey,
+                                           QStringLiteral("f = GetCurrentFile(); BatchRecord(f); BatchHook(); "),
+                                           CPropertyManager::kSilent);
+    bool busyAfterStop = false;
+    CBatchRecorder::hook = [&] {
+        // The user presses Stop while the step runs, then Next, and a tick arrives.
+        CBatchRecorder::hook = nullptr;
+        toolBar->OnStop();
+        busyAfterStop = toolBar->IsBusy();
+        ResetUserAbort();
+        toolBar->OnNext();
+        root->RunBackgroundTick();
+    };
+    toolBar->OnAutoAdvance();
+    EXPECT_TRUE(busyAfterStop);
+    EXPECT_FALSE(toolBar->IsAutoAdvancing());
+    EXPECT_FALSE(toolBar->IsBusy());
+    EXPECT_EQ(FileNames(), QStringList{"a.fcs"});
+    root->RunBackgroundTick();
+    EXPECT_EQ(FileNames(), QStringList{"a.fcs"});
+    // Idle again, Next steps on.
+    toolBar->OnNext();
+    EXPECT_EQ(FileNames(), (QStringList{"a.fcs", "b.fcs"}));
+}
+
+TEST_F(BatchRun, TheCurrentFileCommandsBuildPathsFromItsParts)
+{
+    struct Case
+    {
+        QStringList args;
+        QString result;
+        qint32 error;
+    };
+    const Case cases[] = {
+        {{"C:/Out", "C:/Data/run7.fcs", "fcs", "_export"}, "C:/Out/run7_export.fcs", 0},
+        {{"", "C:/Data/run7.fcs", "", ""}, "C:/Data/run7.fcs", 0},
+        {{"C:/Out", "C:/Data/run7.fcs", "txt", ""}, "C:/Out/run7.txt", 0},
+        {{"C:/Out"}, "C:/Out/.", 2},
+        {{"C:/Out", "C:/Data/.fcs", "", ""}, "C:/Out/.fcs", 2},
+    };
+    for (const Case& c : cases) {
+        CDataTransfer packet;
+        for (int i = 0; i < c.args.size(); ++i)
+            packet.SetArg(CDataTransfer::ArgName(i + 1), c.args[i]);
+        runState->DoCreateFilePath(&packet);
+        EXPECT_EQ(packet.GetArg(CDataTransfer::ReturnName())->toString(), c.result) << c.args.join('|').toStdString();
+        EXPECT_EQ(packet.m_errorCode, c.error) << c.args.join('|').toStdString();
+    }
+
+    const QString base = folder.filePath(QStringLiteral("Method/Files"));
+    QDir().mkpath(base);
+    list->SetStringProperty(CAllFileSelectedInformation::kBasePathKey, base, CPropertyManager::kSilent);
+    QString path = WriteFile(QStringLiteral("Method/Files/run1/a.fcs"));
+    ASSERT_TRUE(list->CreateItemForFile(path, 0, true));
+    runState->SetCurrentIndex(0);
+    CDataTransfer current;
+    runState->GetCurrentFile(&current);
+    EXPECT_EQ(current.GetArg(CDataTransfer::ReturnName())->toString(), QDir::cleanPath(base + "/run1/a.fcs"));
+    CDataTransfer elsewhere;
+    elsewhere.SetArg(CDataTransfer::ArgName(1), QStringLiteral("D:/Export"));
+    runState->GetCurrentFile(&elsewhere);
+    EXPECT_EQ(elsewhere.GetArg(CDataTransfer::ReturnName())->toString(), "D:/Export/a.fcs");
+    CDataTransfer blank;
+    blank.SetArg(CDataTransfer::ArgName(1), QStringLiteral("  "));
+    runState->GetCurrentFile(&blank);
+    EXPECT_EQ(blank.GetArg(CDataTransfer::ReturnName())->toString(), QDir::cleanPath(base + "/run1/a.fcs"));
+    CDataTransfer where;
+    runState->GetCurrentFolder(&where);
+    EXPECT_EQ(where.GetArg(CDataTransfer::ReturnName())->toString(), QDir::cleanPath(base + "/run1"));
+}
+
+TEST_F(BatchRun, AMissingFileFoundElsewhereRelocatesTheFilesWithSimilarPaths)
+{
+    list->SetBoolProperty(CAllFileSelectedInformation::kRelativePathModeKey, false, CPropertyManager::kSilent);
+    const QString oldA = WriteFile(QStringLiteral("Data/2021/run1/a.fcs"));
+    const QString oldB = WriteFile(QStringLiteral("Data/2021/run1/b.fcs"));
+    const QString oldC = WriteFile(QStringLiteral("Data/2021/run2/c.fcs"));
+    for (const QString& file : {oldA, oldB, oldC})
+        ASSERT_NE(AddItem(file), nullptr);
+    const QString newA = WriteFile(QStringLiteral("Archive/2021/run1/a.fcs"));
+    const QString newB = WriteFile(QStringLiteral("Archive/2021/run1/b.fcs"));
+    QDir(folder.filePath(QStringLiteral("Data/2021/run1"))).removeRecursively();
+    QFile::remove(oldC);  // c.fcs is nowhere: it keeps its path
+
+    prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Accepted).ForTitle("File Not Found"));
+    prompts->Expect(CScriptedPromptService::Answer::Files({newA}));
+    EXPECT_TRUE(runState->LocateMissingFile(0));
+    EXPECT_EQ(list->GetItemPath(list->GetItem(0)), newA);
+    EXPECT_EQ(list->GetItemPath(list->GetItem(1)), newB);
+    EXPECT_EQ(list->GetItemPath(list->GetItem(2)), oldC);
+
+    // A file of another name in the chosen folder changes nothing.
+    QFile::remove(newA);
+    const QString other = WriteFile(QStringLiteral("Other/z.fcs"));
+    prompts->Expect(CScriptedPromptService::Answer::DialogResult(QDialog::Accepted));
+    prompts->Expect(CScriptedPromptService::Answer::Files({other}));
+    EXPECT_FALSE(runState->LocateMissingFile(0));
+    EXPECT_EQ(list->GetItemPath(list->GetItem(0)), newA);
+}
+
+TEST_F(BatchRun, ADoubleClickedFileThatFailsToOpenIsNotProcessedAndAnalyzeWithoutAFileDoesNothing)
+{
+    CDataTransfer analyse;
+    runState->RunButtonCode(Bar::ANALYZE, &analyse);
+    EXPECT_TRUE(CBatchRecorder::records.isEmpty());
+    EXPECT_TRUE(root->processed.isEmpty());
+
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"))), nullptr);
+    runState->OnFileListChanged();
+    WriteFile(QStringLiteral("b.fcs"), "BAD");
+    CDataTransfer click;
+    click.SetArg(QStringLiteral("SelectedRow"), 1);
+    runState->ProcessMessage(runState->GetTable(), CSmartChildListTable::CELL_DOUBLE_CLICKED, -1, &click);
+    EXPECT_EQ(list->GetCurrentFileIndex(), 1);
+    EXPECT_EQ(Status(1), "4 Could not open the data file");
+    EXPECT_TRUE(CBatchRecorder::records.isEmpty());
+    click.SetArg(QStringLiteral("SelectedRow"), 0);
+    runState->ProcessMessage(runState->GetTable(), CSmartChildListTable::CELL_DOUBLE_CLICKED, -1, &click);
+    EXPECT_EQ(FileNames(), QStringList{"a.fcs"});
+    EXPECT_EQ(Status(0), "2 Successfully processed");
+}
