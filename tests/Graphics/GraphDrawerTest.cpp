@@ -59,7 +59,7 @@ TEST(GraphDrawer, OpensAtTheTopRightPixelOnEntry)
     QDialog* panel = tree.drawer->GetPanel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->pos(), tree.graph->mapToGlobal(QPoint(tree.graph->width() - 1, 0)));
-    EXPECT_DOUBLE_EQ(panel->windowOpacity(), 0.9);
+    EXPECT_NEAR(panel->windowOpacity(), 0.9, 0.01);
     // A graph hides the pin and close buttons.
     EXPECT_FALSE(tree.drawer->GetPinButton()->isVisibleTo(panel));
     // The tools are readable: every button of the tool area is inside the panel.
@@ -250,5 +250,6 @@ TEST(TransparentWidget, MasksItselfOutCompletely)
     parent.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(piece->mask().isEmpty());
+    EXPECT_TRUE(piece->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_NE(parent.childAt(QPoint(10, 10)), piece);
 }

@@ -221,6 +221,8 @@ struct ScalingTree : CGraphTree
         second = AddPlot(QStringLiteral("Second"));
         SetRange(first->GetAxisTransform(true), 0, 0, 100);
         SetRange(second->GetAxisTransform(true), 1, 50, 1000);
+        // The data area keeps the low end it is given rather than deriving one.
+        canvasX().SetIntProperty(T::kMinLinearOptionKey, T::kUserDefinedMin, CPropertyManager::kSilent);
     }
     void SetMode(CAxisWidget* axis, qint32 mode)
     {

@@ -145,12 +145,9 @@ void CGraphWidget::PaintForOutput(QPainter* painter)
         CDragWidget::PaintChildWidget(painter, m_titleLabel);
         painter->restore();
     }
-    if (m_canvas) {
-        painter->save();
-        painter->translate(m_canvas->pos());
+    // The canvas places itself at its position in the graph.
+    if (m_canvas)
         m_canvas->PaintPageForOutput(painter);
-        painter->restore();
-    }
     painter->restore();
 }
 

@@ -7,6 +7,9 @@
 CTransparentWidget::CTransparentWidget(QWidget* parent)
     : QWidget(parent)
 {
+    // A mask without a set pixel counts as no mask when Qt looks for the widget under the mouse,
+    // so the mask alone would still catch clicks: the piece also lets every mouse event through.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 CTransparentWidget::~CTransparentWidget() = default;

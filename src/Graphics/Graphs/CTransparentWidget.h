@@ -1,6 +1,7 @@
 #pragma once
 // An empty filler for the corners of a graph's grid.  It masks itself out completely after every
-// resize, so it draws nothing and every mouse event over it reaches the widget beneath.
+// resize, so it draws nothing, and is transparent for the mouse, so every mouse event over it
+// reaches the widget beneath.
 
 #include <QtWidgets/QWidget>
 
