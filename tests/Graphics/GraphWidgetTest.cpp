@@ -3,6 +3,7 @@
 
 #include "Graphics/GraphTestTree.h"
 
+#include "Graphics/DragObjects/CAxisTick.h"
 #include "Graphics/Graphs/CMarkerChannel.h"
 #include "Graphics/Graphs/CTransparentWidget.h"
 #include "WidgetComponents/CToolArea.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -104,6 +106,25 @@ TEST(GraphWidget, GridPlacesEveryPart)
     EXPECT_EQ(g->GetXMarkerChannel()->geometry().bottom() + 1, canvas.top());
     EXPECT_EQ(g->GetBottomLeftPiece()->width(), g->GetYAxisArea()->width());
     EXPECT_EQ(g->GetBottomLeftPiece()->height(), g->GetXAxisArea()->height());
+}
+
+TEST(GraphWidget, RightColumnLeavesRoomForTheLastXNumber)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    g->RescaleAxes();
+    QCoreApplication::processEvents();
+    const CAxisTick* last = nullptr;
+    for (const CAxisTick* tick : g->GetXAxisArea()->Painter.Ticks())
+        if (tick->visible && tick->hasLabel && (!last || tick->position > last->position))
+            last = tick;
+    ASSERT_NE(last, nullptr);
+    const QFontMetrics metrics(g->GetXAxisArea()->GetFontProperty(Axis::kAxisNumberFontKey));
+    const int halfNumber = metrics.horizontalAdvance(last->labelText) / 2;
+    EXPECT_GE(g->width() - 1 - g->GetPlotsWidget()->geometry().right(), halfNumber);
+    // The Y strip stays beside the data area, at its own width.
+    EXPECT_EQ(g->GetYMarkerChannel()->geometry().left(), g->GetPlotsWidget()->geometry().right() + 1);
+    EXPECT_EQ(g->GetYMarkerChannel()->width(), 6);
 }
 
 TEST(GraphWidget, GraphReadBackReusesItsChildren)
@@ -385,7 +406,8 @@ TEST(GraphWidget, AxisExtentMessageSizesTheCornerPieces)
     EXPECT_EQ(g->GetBottomLeftPiece()->minimumSize(), QSize(y, x));
     EXPECT_EQ(g->GetBottomLeftPiece()->maximumSize(), QSize(y, x));
     EXPECT_EQ(g->GetTopLeftPiece()->minimumSize(), QSize(y, 6));
-    EXPECT_EQ(g->GetBottomRightPiece()->minimumSize(), QSize(6, x));
+    EXPECT_EQ(g->GetBottomRightPiece()->minimumHeight(), x);
+    EXPECT_GE(g->GetBottomRightPiece()->minimumWidth(), 6);
 }
 
 TEST(GraphWidget, AnswersRequestsFromBelow)

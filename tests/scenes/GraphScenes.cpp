@@ -59,6 +59,42 @@ void AddMarker(CMarkerChannel* strip, const QString& name, bool horizontal, doub
     marker->SetMarkerPosition(percent, false);
 }
 
+// The bench density plot binning the range its transforms show, so that a zoom shows the data
+// of the zoomed range across the whole data area.
+class CShownRangeDensityPlot : public zvbench::CBenchDensityPlot
+{
+public:
+    CShownRangeDensityPlot(const std::vector<float>& rows, const std::vector<QRgb>& table) : m_rows(rows)
+    {
+        SetBins(kBins, kBins);
+        SetColors(table.data(), qint32(table.size()));
+    }
+    // The transforms hold the canvas's once the prepare pass is over.
+    void AccumulateEvents() override
+    {
+        ShownRange(GetAxisTransform(true), m_x);
+        ShownRange(GetAxisTransform(false), m_y);
+        SetData(m_rows.data(), 2, qint32(m_rows.size() / 2), 0, 1, &m_x, &m_y);
+        CBenchDensityPlot::AccumulateEvents();
+    }
+
+private:
+    static void ShownRange(const CSmartTransform* t, CTransformation& bins)
+    {
+        const double low = t->GetDoubleProperty(CSmartTransform::kLowLinearRangeKey);
+        const double high = t->GetDoubleProperty(CSmartTransform::kHighLinearRangeKey);
+        bins = zvbench::BinScale(kBins);
+        if (high > low) {
+            bins.transformedLow = low;
+            bins.scaleFactor = kBins / (high - low);
+            bins.PrepareKernels();
+        }
+    }
+    const std::vector<float>& m_rows;
+    CTransformation m_x;
+    CTransformation m_y;
+};
+
 // A white window holding a graph of a density in a rooted tree; the window owns the tree.
 class CGraphWindow : public QWidget
 {
@@ -72,7 +108,6 @@ public:
         root.AttachToTree(&root, nullptr);
 
         rows = zvbench::TwoPopulationRows(kEvents, 2);
-        bins = zvbench::BinScale(kBins);
         table = SceneTable();
 
         graph = new CGraphWidget(this, nullptr, QStringLiteral("Graph"), QString());
@@ -88,11 +123,7 @@ public:
         graph->GetXAxisArea()->UpdateExtent(true);
         graph->GetYAxisArea()->UpdateExtent(true);
 
-        auto* plot = new zvbench::CBenchDensityPlot;
-        plot->SetData(rows.data(), 2, kEvents, 0, 1, &bins, &bins);
-        plot->SetBins(kBins, kBins);
-        plot->SetColors(table.data(), qint32(table.size()));
-        CGraphWidget::AddPlot(canvas, QStringLiteral("Density"), plot);
+        CGraphWidget::AddPlot(canvas, QStringLiteral("Density"), new CShownRangeDensityPlot(rows, table));
 
         AddMarker(graph->GetXMarkerChannel(), QStringLiteral("CD4 cut"), true, 35, 0xff1f5fbfu);
         AddMarker(graph->GetYMarkerChannel(), QStringLiteral("CD8 cut"), false, 60, 0xffc0392bu);
@@ -105,7 +136,6 @@ public:
     CSmartObject root;
     CGraphWidget* graph = nullptr;
     std::vector<float> rows;
-    CTransformation bins;
     std::vector<QRgb> table;
 };
 

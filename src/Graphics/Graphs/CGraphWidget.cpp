@@ -5,6 +5,7 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/Canvas/CGraphUtils.h"
+#include "Graphics/DragObjects/CAxisTick.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CDrawerWidget.h"
@@ -18,10 +19,13 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "WidgetComponents/CToolArea.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+
+#include <algorithm>
 
 using Graph = CGraphWidget;
 
@@ -156,6 +160,8 @@ void CGraphWidget::CreateChildren()
 
     m_xMarkers = markerChannel(kXMarkerChannelName);
     m_toolArea = new CToolArea(this);
+    // Outside the grid: the drawer shows it; a graph without tools never does.
+    m_toolArea->hide();
     m_bottomRight = new CTransparentWidget(this);
 
     auto* titleLayout = new QHBoxLayout(m_titleBar);
@@ -170,13 +176,11 @@ void CGraphWidget::CreateChildren()
     for (QWidget* widget : {static_cast<QWidget*>(m_yAxis), static_cast<QWidget*>(m_bottomLeft),
                             static_cast<QWidget*>(m_topLeft)})
         widget->setFixedWidth(yExtent);
-    const int markerWidth = GetIntProperty(kYAxisMarkerWidthKey);
-    m_topRight->setMinimumWidth(markerWidth);
-    m_yMarkers->setFixedWidth(markerWidth);
+    m_yMarkers->setFixedWidth(GetIntProperty(kYAxisMarkerWidthKey));
     m_xMarkers->setFixedHeight(GetIntProperty(kXAxisMarkerHeightKey));
     m_toolGroup = new QButtonGroup(m_toolArea);
     m_toolGroup->setExclusive(true);
-    m_bottomRight->setMinimumWidth(markerWidth);
+    ApplyRightColumnWidth();
 
     m_grid->addWidget(m_topLeft, 0, 0, 2, 1);
     m_grid->addWidget(m_titleBar, 0, 1, 1, 1);
@@ -199,6 +203,32 @@ void CGraphWidget::ApplyMarkerChannelSizes(CGraphWidget* graph)
     const int height = graph->GetIntProperty(kXAxisMarkerHeightKey);
     graph->m_topLeft->setMinimumHeight(height);
     graph->m_topRight->setMinimumHeight(height);
+}
+
+int CGraphWidget::RightColumnWidth() const
+{
+    int width = GetIntProperty(kYAxisMarkerWidthKey);
+    if (!m_xAxis || m_xAxis->GetBoolProperty(CAxisWidget::kAxisHiddenKey) || !m_xAxis->Painter.showNumbers)
+        return width;
+    const CAxisTick* last = nullptr;
+    for (const CAxisTick* tick : m_xAxis->Painter.Ticks()) {
+        if (tick->visible && tick->hasLabel && (!last || tick->position > last->position))
+            last = tick;
+    }
+    if (last) {
+        const QFontMetrics metrics(m_xAxis->GetFontProperty(CAxisWidget::kAxisNumberFontKey));
+        width = std::max(width, metrics.horizontalAdvance(last->labelText + last->exponentText) / 2 + 2);
+    }
+    return width;
+}
+
+void CGraphWidget::ApplyRightColumnWidth()
+{
+    if (!m_topRight || !m_bottomRight)
+        return;
+    const int width = RightColumnWidth();
+    m_topRight->setMinimumWidth(width);
+    m_bottomRight->setMinimumWidth(width);
 }
 
 void CGraphWidget::SyncAxisAreaWidths(CGraphWidget* graph)

@@ -113,6 +113,9 @@ public:
     // Whether a graph of that size with that visible region opens its drawer: the top-right or
     // bottom-right pixel is visible and more than a quarter of the graph's area is.
     static bool IsVisibleEnoughForDrawer(const QRegion& visible, QSize size);
+    // The width of the right-hand column: YAxisMarkerWidth, or more where the X axis's last number,
+    // centred on the data area's right edge, needs it to be drawn whole.
+    int RightColumnWidth() const;
 
     // --- Axis scaling and data passes (the graph's virtual interface) ---------------------------
     virtual void ApplyAxisScaling(CAxisWidget* axis);
@@ -173,6 +176,8 @@ private:
     // The live-tree and no-flagged-ancestor test of refreshing on add and after reading.
     bool RefreshesOnItsOwn() const;
     void OnAxisExtentChanged();
+    // The top-right block and the bottom-right piece take RightColumnWidth.
+    void ApplyRightColumnWidth();
     void OnZoom(CDataTransfer* packet);
     void OnResetZoom();
     template <class T>

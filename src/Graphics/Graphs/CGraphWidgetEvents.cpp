@@ -61,6 +61,7 @@ void CGraphWidget::OnAxisExtentChanged()
     m_bottomLeft->setFixedSize(y, x);
     m_topLeft->setMinimumSize(y, GetIntProperty(kXAxisMarkerHeightKey));
     m_bottomRight->setMinimumSize(GetIntProperty(kYAxisMarkerWidthKey), x);
+    ApplyRightColumnWidth();
 }
 
 bool CGraphWidget::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)

@@ -205,6 +205,7 @@ void CGraphWidget::UpdateAxes()
     UpdateAxisFromPlots(m_xAxis);
     UpdateAxisFromPlots(m_yAxis);
     AfterAxesUpdated();
+    ApplyRightColumnWidth();
     CGraphUtils::UpdateWidget(this);
     CGraphUtils::UpdateWidget(m_canvas);
 }
