@@ -33,17 +33,24 @@ void Leave(QWidget* widget)
     QApplication::sendEvent(widget, &event);
 }
 
-// A graph at a place of the screen, the cursor parked far from it.
-struct DrawerTree : CGraphTree
+// The cursor far from every window, before any is shown: a window shown under the cursor would
+// get an enter event of its own.
+struct ParkedCursor
+{
+    ParkedCursor() { QCursor::setPos(QPoint(5000, 5000)); }
+};
+
+// A graph at a place of the screen with its drawer closed, the cursor parked far from it.
+struct DrawerTree : ParkedCursor, CGraphTree
 {
     DrawerTree() : CGraphTree(QSize(300, 200))
     {
         graph->move(40, 40);
         QCoreApplication::processEvents();
         drawer = graph->GetToolsDrawer();
-        ParkCursor();
+        if (drawer)
+            drawer->CloseDrawer();
     }
-    static void ParkCursor() { QCursor::setPos(QPoint(5000, 5000)); }
     CDrawerWidget* drawer = nullptr;
     CManualClockGuard clock;
 };

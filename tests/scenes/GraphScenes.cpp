@@ -183,7 +183,7 @@ ZV_FILE_SCENE("Graphs", "graph-drawer", 600, 460)
     return picture.save(scene.PngPath()) ? QString() : QStringLiteral("could not write ") + scene.PngPath();
 }
 
-ZV_PDF_SCENE("Graphs", "graph-pdf", 661, 935)
+ZV_PDF_SCENE("Graphs", "graph-pdf", 662, 936)
 {
     CGraphWindow window(QRect(20, 20, 520, 420));
     zvscenes::SettleWindows();
