@@ -3,6 +3,8 @@
 
 #include "Graphics/GraphTestTree.h"
 
+#include "Graphics/CanvasOutputFixture.h"
+
 #include "Graphics/DragObjects/CAxisTick.h"
 #include "Graphics/Graphs/CMarkerChannel.h"
 #include "Graphics/Graphs/CTransparentWidget.h"
@@ -12,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtTest/QTest>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -507,4 +513,28 @@ TEST(GraphWidget, AddPlotWithATakenNameKeepsTheExistingPlot)
     EXPECT_EQ(tree.graph->GetAllPlots()->GetChildCount(), 1);
     EXPECT_EQ(CGraphWidget::FindPlotByName(canvas, QStringLiteral("Dots")), first);
     EXPECT_EQ(CGraphWidget::FindPlotByName(canvas, QStringLiteral("Other")), nullptr);
+}
+
+// --- Output -----------------------------------------------------------------------------------
+
+TEST(GraphWidget, OutputWritesAxesAndTitleAsText)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    g->GetTitleLabel()->setText(QStringLiteral("Lymphocytes"));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("graph.pdf"));
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(96);
+        QPainter painter(&pdf);
+        ASSERT_TRUE(painter.isActive());
+        g->PaintForOutput(&painter);
+    }
+    const QString text = outputtest::RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("X-Axis"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Y-Axis"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lymphocytes"))) << text.toStdString();
 }
