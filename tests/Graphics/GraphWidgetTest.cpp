@@ -1,0 +1,540 @@
+// The graph widget: its children and layout, the refresh cycle, axis scaling, zoom, messages,
+// requests and the optimisation mode.
+
+#include "Graphics/GraphTestTree.h"
+
+#include "Graphics/CanvasOutputFixture.h"
+
+#include "Graphics/DragObjects/CAxisTick.h"
+#include "Graphics/Graphs/CMarkerChannel.h"
+#include "Graphics/Graphs/CTransparentWidget.h"
+#include "WidgetComponents/CToolArea.h"
+#include "SmartSystem/ArchiveTestSupport.h"
+#include "SmartSystem/CLiveObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtTest/QTest>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+
+#include <algorithm>
+
+using graphtest::CGraphTree;
+using graphtest::SetRange;
+using Axis = CAxisWidget;
+using T = CSmartTransform;
+
+namespace {
+
+struct GridPlace
+{
+    int row, column, rowSpan, columnSpan;
+    bool operator==(const GridPlace&) const = default;
+};
+
+GridPlace PlaceOf(QGridLayout* grid, QWidget* widget)
+{
+    GridPlace place{-1, -1, -1, -1};
+    const int index = grid->indexOf(widget);
+    if (index >= 0)
+        grid->getItemPosition(index, &place.row, &place.column, &place.rowSpan, &place.columnSpan);
+    return place;
+}
+
+}  // namespace
+
+// --- Children and layout ----------------------------------------------------------------------
+
+TEST(GraphWidget, ChildrenAndDefaults)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    EXPECT_EQ(g->GetIntProperty(CGraphWidget::kTitleHeightKey), 16);
+    EXPECT_EQ(g->GetIntProperty(CGraphWidget::kToolWidthKey), 18);
+    EXPECT_EQ(g->GetIntProperty(CGraphWidget::kXAxisMarkerHeightKey), 6);
+    EXPECT_EQ(g->GetIntProperty(CGraphWidget::kYAxisMarkerWidthKey), 6);
+    EXPECT_TRUE(g->GetBoolProperty(CGraphWidget::kShowGraphKey));
+    EXPECT_EQ(g->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
+
+    ASSERT_EQ(g->GetChild(QStringLiteral("All Plots")), g->GetPlotsWidget());
+    EXPECT_EQ(g->GetPlotsWidget()->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Plot"));
+    ASSERT_EQ(g->GetChild(QStringLiteral("X-Axis Area")), g->GetXAxisArea());
+    ASSERT_EQ(g->GetChild(QStringLiteral("Y-Axis Area")), g->GetYAxisArea());
+    EXPECT_EQ(g->GetXAxisArea()->GetIntProperty(Axis::kAxisOrientationKey), 0);
+    EXPECT_EQ(g->GetYAxisArea()->GetIntProperty(Axis::kAxisOrientationKey), 1);
+    EXPECT_EQ(g->GetXAxisArea()->GetStringProperty(Axis::kAxisLabelKey), QStringLiteral("X-Axis"));
+    EXPECT_EQ(g->GetYAxisArea()->GetStringProperty(Axis::kAxisLabelKey), QStringLiteral("Y-Axis"));
+    EXPECT_EQ(g->GetChild(QStringLiteral("X-Axis Marker Channel")), g->GetXMarkerChannel());
+    EXPECT_EQ(g->GetChild(QStringLiteral("Y-Axis Marker Channel")), g->GetYMarkerChannel());
+    EXPECT_NE(g->GetXMarkerChannel(), nullptr);
+    EXPECT_NE(g->GetYMarkerChannel(), nullptr);
+    EXPECT_EQ(g->GetChildCount(), 5);
+}
+
+TEST(GraphWidget, GridPlacesEveryPart)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    QGridLayout* grid = g->GetGridLayout();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->spacing(), 0);
+    EXPECT_EQ(grid->contentsMargins(), QMargins());
+    const struct
+    {
+        QWidget* widget;
+        GridPlace place;
+    } cases[] = {
+        {g->GetTopLeftPiece(), {0, 0, 2, 1}},       {g->GetTitleBar(), {0, 1, 1, 1}},
+        {g->GetTopRightBlock(), {0, 2, 2, 2}},      {g->GetXMarkerChannel(), {1, 1, 1, 1}},
+        {g->GetYAxisArea(), {2, 0, 1, 1}},          {g->GetPlotsWidget(), {2, 1, 1, 1}},
+        {g->GetYMarkerChannel(), {2, 2, 1, 1}},     {g->GetBottomLeftPiece(), {3, 0, 1, 1}},
+        {g->GetXAxisArea(), {3, 1, 1, 1}},          {g->GetBottomRightPiece(), {3, 2, 1, 2}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceOf(grid, c.widget), c.place) << c.widget->metaObject()->className();
+    EXPECT_EQ(grid->indexOf(static_cast<QWidget*>(g->GetToolArea())), -1);
+
+    // Geometry: the axes line up with the canvas's edges and the strips have their sizes.
+    const QRect canvas = g->GetPlotsWidget()->geometry();
+    EXPECT_EQ(g->GetXAxisArea()->geometry().left(), canvas.left());
+    EXPECT_EQ(g->GetXAxisArea()->geometry().width(), canvas.width());
+    EXPECT_EQ(g->GetXAxisArea()->geometry().top(), canvas.bottom() + 1);
+    EXPECT_EQ(g->GetYAxisArea()->geometry().top(), canvas.top());
+    EXPECT_EQ(g->GetYAxisArea()->geometry().right() + 1, canvas.left());
+    EXPECT_EQ(g->GetYMarkerChannel()->width(), 6);
+    EXPECT_EQ(g->GetXMarkerChannel()->height(), 6);
+    EXPECT_EQ(g->GetXMarkerChannel()->geometry().bottom() + 1, canvas.top());
+    EXPECT_EQ(g->GetBottomLeftPiece()->width(), g->GetYAxisArea()->width());
+    EXPECT_EQ(g->GetBottomLeftPiece()->height(), g->GetXAxisArea()->height());
+}
+
+TEST(GraphWidget, RightColumnLeavesRoomForTheLastXNumber)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    g->RescaleAxes();
+    QCoreApplication::processEvents();
+    const CAxisTick* last = nullptr;
+    for (const CAxisTick* tick : g->GetXAxisArea()->Painter.Ticks())
+        if (tick->visible && tick->hasLabel && (!last || tick->position > last->position))
+            last = tick;
+    ASSERT_NE(last, nullptr);
+    const QFontMetrics metrics(g->GetXAxisArea()->GetFontProperty(Axis::kAxisNumberFontKey));
+    const int halfNumber = metrics.horizontalAdvance(last->labelText) / 2;
+    EXPECT_GE(g->width() - 1 - g->GetPlotsWidget()->geometry().right(), halfNumber);
+    // The Y strip stays beside the data area, at its own width.
+    EXPECT_EQ(g->GetYMarkerChannel()->geometry().left(), g->GetPlotsWidget()->geometry().right() + 1);
+    EXPECT_EQ(g->GetYMarkerChannel()->width(), 6);
+}
+
+TEST(GraphWidget, GraphReadBackReusesItsChildren)
+{
+    CGraphTree tree;
+    tree.graph->GetXAxisArea()->SetStringProperty(Axis::kAxisLabelKey, QStringLiteral("FSC"), CPropertyManager::kSilent);
+    const QByteArray bytes = archivetest::SaveBytes(tree.graph);
+    ASSERT_FALSE(bytes.isEmpty());
+
+    auto* read = new CGraphWidget;
+    ASSERT_EQ(archivetest::LoadBytes(read, bytes), 0);
+    tree.root.AddChild(read);
+    EXPECT_EQ(read->GetChildCount(), 5);
+    ASSERT_NE(read->GetXAxisArea(), nullptr);
+    EXPECT_EQ(read->GetXAxisArea()->GetStringProperty(Axis::kAxisLabelKey), QStringLiteral("FSC"));
+    EXPECT_EQ(read->GetXAxisArea()->parentWidget(), read);
+    EXPECT_EQ(read->GetPlotsWidget(), read->GetChild(QStringLiteral("All Plots")));
+}
+
+TEST(GraphWidget, TitleHeightChangeAppliesTheTopBandOnlyOutsideReading)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    g->SetIntProperty(CGraphWidget::kXAxisMarkerHeightKey, 20, CPropertyManager::kSilent);
+    g->SetIntProperty(CGraphWidget::kTitleHeightKey, 30, CPropertyManager::kNotifyLoaded);
+    EXPECT_EQ(g->GetTopLeftPiece()->minimumHeight(), 6);
+    EXPECT_EQ(g->GetTopRightBlock()->minimumHeight(), 6);
+    g->SetIntProperty(CGraphWidget::kTitleHeightKey, 31, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(g->GetTopLeftPiece()->minimumHeight(), 20);
+    EXPECT_EQ(g->GetTopRightBlock()->minimumHeight(), 20);
+}
+
+TEST(GraphWidget, TopBandHidesAndShowsAtOnce)
+{
+    CGraphTree tree;
+    CGraphWidget::SetAxisAreasEnabled(tree.graph, false);
+    for (QWidget* w : {tree.graph->GetTitleBar(), static_cast<QWidget*>(tree.graph->GetTopLeftPiece()),
+                       tree.graph->GetTopRightBlock(), static_cast<QWidget*>(tree.graph->GetXMarkerChannel())})
+        EXPECT_FALSE(w->isVisible());
+    CGraphWidget::SetAxisAreasEnabled(tree.graph, true);
+    EXPECT_TRUE(tree.graph->GetTitleBar()->isVisible());
+}
+
+// --- Refresh ----------------------------------------------------------------------------------
+
+TEST(GraphWidget, RefreshRunsThePassesInOrder)
+{
+    CGraphTree tree;
+    tree.AddPlot(QStringLiteral("Dots"));
+    tree.journal.clear();
+    tree.graph->RefreshGraph();
+    const std::vector<std::string> expected = {"Dots.PrepareData", "Dots.AccumulateEvents", "graph.Rescale",
+                                               "Dots.FinishData", "graph.Rescale"};
+    EXPECT_EQ(tree.journal, expected);
+    EXPECT_FALSE(tree.graph->IsRefreshing());
+}
+
+namespace {
+
+// A plot whose finishing pass asks its graph for a refresh.
+class CRefreshingPlot : public plotstest::CJournalPlot
+{
+public:
+    using CJournalPlot::CJournalPlot;
+    void FinishData() override
+    {
+        CJournalPlot::FinishData();
+        graph->OnNotify(nullptr, CGraphWidget::REFRESH_GRAPH, 0, nullptr);
+    }
+    CGraphWidget* graph = nullptr;
+};
+
+}  // namespace
+
+TEST(GraphWidget, RefreshAskedForInsideARefreshIsDropped)
+{
+    CGraphTree tree;
+    auto* plot = new CRefreshingPlot(QStringLiteral("P"), &tree.journal);
+    plot->graph = tree.graph;
+    tree.graph->GetAllPlots()->AddChild(plot);
+    tree.journal.clear();
+    EXPECT_TRUE(tree.graph->OnNotify(nullptr, CGraphWidget::REFRESH_GRAPH, 0, nullptr));
+    EXPECT_EQ(std::count(tree.journal.begin(), tree.journal.end(), "P.PrepareData"), 1);
+    EXPECT_EQ(std::count(tree.journal.begin(), tree.journal.end(), "P.FinishData"), 1);
+}
+
+TEST(GraphWidget, AddingRefreshesOnlyInTheLiveTree)
+{
+    graphtest::Journal journal;
+    CSmartObject root(QStringLiteral("Root"), QString());
+    root.AttachToTree(&root, nullptr);
+
+    // A graph added under an object that is not in the tree is not refreshed...
+    CSmartObject loose(QStringLiteral("Loose"), QString());
+    auto* away = new graphtest::CJournalGraph(&journal);
+    loose.AddChild(away);
+    EXPECT_TRUE(journal.empty());
+
+    // ...one added to the live tree is.
+    auto* live = new graphtest::CJournalGraph(&journal);
+    root.AddChild(live);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "graph.Rescale"), 2);
+    root.RemoveChildren(false);
+}
+
+// --- Axis scaling -----------------------------------------------------------------------------
+
+namespace {
+
+struct ScalingTree : CGraphTree
+{
+    ScalingTree()
+    {
+        first = AddPlot(QStringLiteral("First"));
+        second = AddPlot(QStringLiteral("Second"));
+        SetRange(first->GetAxisTransform(true), 0, 0, 100);
+        SetRange(second->GetAxisTransform(true), 1, 50, 1000);
+        // The data area keeps the low end it is given rather than deriving one.
+        canvasX().SetIntProperty(T::kMinLinearOptionKey, T::kUserDefinedMin, CPropertyManager::kSilent);
+    }
+    void SetMode(CAxisWidget* axis, qint32 mode)
+    {
+        axis->SetIntProperty(Axis::kAxisScalingModeKey, mode, CPropertyManager::kSilent);
+    }
+    CSmartTransform& canvasX() { return graph->GetPlotsWidget()->GetXTransform(); }
+    plotstest::CJournalPlot* first = nullptr;
+    plotstest::CJournalPlot* second = nullptr;
+};
+
+}  // namespace
+
+TEST(GraphWidget, ScaleToAllPlotsTakesTheWidestActiveRange)
+{
+    ScalingTree tree;
+    tree.SetMode(tree.graph->GetXAxisArea(), Axis::kScaleToAllPlots);
+    tree.graph->RescaleAxes();
+    EXPECT_DOUBLE_EQ(tree.canvasX().GetDoubleProperty(T::kMinLinearRangeKey), 0);
+    EXPECT_DOUBLE_EQ(tree.canvasX().GetDoubleProperty(T::kMaxLinearRangeKey), 1000);
+    EXPECT_EQ(tree.canvasX().GetIntProperty(T::kTransformTypeKey), 1);
+    EXPECT_EQ(tree.graph->GetXAxisArea()->GetIntProperty(Axis::kAxisTypeKey), 1);
+    EXPECT_DOUBLE_EQ(tree.graph->GetXAxisArea()->GetDoubleProperty(Axis::kAxisMaxScaleKey),
+                     tree.canvasX().LinearToQuantitated(1000));
+}
+
+TEST(GraphWidget, ScaleToFirstPlotAndInactivePlots)
+{
+    const struct
+    {
+        const char* name;
+        qint32 mode;
+        bool firstActive;
+        bool secondActive;
+        double min, max;
+        qint32 type;
+    } cases[] = {
+        {"first plot only", Axis::kScaleToFirstPlot, true, true, 0, 100, 0},
+        {"first active is the second", Axis::kScaleToFirstPlot, false, true, 50, 1000, 1},
+        {"inactive second never counts", Axis::kScaleToAllPlots, true, false, 0, 100, 0},
+    };
+    for (const auto& c : cases) {
+        ScalingTree tree;
+        tree.first->SetBoolProperty(CPlot::kPlotActiveKey, c.firstActive, CPropertyManager::kSilent);
+        tree.second->SetBoolProperty(CPlot::kPlotActiveKey, c.secondActive, CPropertyManager::kSilent);
+        tree.SetMode(tree.graph->GetXAxisArea(), c.mode);
+        tree.graph->RescaleAxes();
+        EXPECT_DOUBLE_EQ(tree.canvasX().GetDoubleProperty(T::kMinLinearRangeKey), c.min) << c.name;
+        EXPECT_DOUBLE_EQ(tree.canvasX().GetDoubleProperty(T::kMaxLinearRangeKey), c.max) << c.name;
+        EXPECT_EQ(tree.canvasX().GetIntProperty(T::kTransformTypeKey), c.type) << c.name;
+    }
+}
+
+TEST(GraphWidget, NoActivePlotLeavesAxisAndCanvasAlone)
+{
+    ScalingTree tree;
+    tree.first->SetBoolProperty(CPlot::kPlotActiveKey, false, CPropertyManager::kSilent);
+    tree.second->SetBoolProperty(CPlot::kPlotActiveKey, false, CPropertyManager::kSilent);
+    SetRange(&tree.canvasX(), 0, 3, 7);
+    tree.graph->RescaleAxes();
+    EXPECT_DOUBLE_EQ(tree.canvasX().GetDoubleProperty(T::kMaxLinearRangeKey), 7);
+}
+
+namespace {
+
+// A plot without a transform of its X axis.
+class CNoXPlot : public plotstest::CJournalPlot
+{
+public:
+    using CJournalPlot::CJournalPlot;
+    CSmartTransform* GetAxisTransform(bool x) override { return x ? nullptr : CJournalPlot::GetAxisTransform(x); }
+};
+
+}  // namespace
+
+TEST(GraphWidget, LaterPlotWithoutTransformAddsNothing)
+{
+    ScalingTree tree;
+    tree.graph->GetAllPlots()->AddChild(new CNoXPlot(QStringLiteral("NoX"), &tree.journal));
+    tree.SetMode(tree.graph->GetXAxisArea(), Axis::kScaleToAllPlots);
+    tree.graph->RescaleAxes();
+    EXPECT_DOUBLE_EQ(tree.canvasX().GetDoubleProperty(T::kMinLinearRangeKey), 0);
+    EXPECT_DOUBLE_EQ(tree.canvasX().GetDoubleProperty(T::kMaxLinearRangeKey), 1000);
+}
+
+TEST(GraphWidget, FixedScaleKeepsTheAxisRangeAndSetsEveryPlot)
+{
+    ScalingTree tree;
+    CAxisWidget* x = tree.graph->GetXAxisArea();
+    tree.SetMode(x, Axis::kScaleToAllPlots);
+    tree.graph->RescaleAxes();
+    const double low = x->GetDoubleProperty(Axis::kAxisMinScaleKey) + 0.1;
+    const double high = x->GetDoubleProperty(Axis::kAxisMaxScaleKey) - 0.1;
+    tree.SetMode(x, Axis::kFixedScale);
+    x->SetDoubleProperty(Axis::kAxisLowScaleKey, low, CPropertyManager::kSilent);
+    x->SetDoubleProperty(Axis::kAxisHighScaleKey, high, CPropertyManager::kSilent);
+    tree.graph->RefreshGraph();
+    EXPECT_DOUBLE_EQ(x->GetDoubleProperty(Axis::kAxisLowScaleKey), low);
+    EXPECT_DOUBLE_EQ(x->GetDoubleProperty(Axis::kAxisHighScaleKey), high);
+    for (plotstest::CJournalPlot* plot : {tree.first, tree.second}) {
+        CSmartTransform* p = plot->GetAxisTransform(true);
+        EXPECT_TRUE(p->GetBoolProperty(T::kDataZoomModeKey));
+        EXPECT_DOUBLE_EQ(p->GetDoubleProperty(T::kLowLinearRangeKey), p->QuantitatedToLinear(low));
+        EXPECT_DOUBLE_EQ(p->GetDoubleProperty(T::kHighLinearRangeKey), p->QuantitatedToLinear(high));
+    }
+    EXPECT_EQ(x->GetIntProperty(Axis::kAxisTypeKey), tree.canvasX().GetIntProperty(T::kTransformTypeKey));
+
+    // Back from the fixed scale, every plot shows its full range again.
+    for (const qint32 mode : {Axis::kScaleToFirstPlot, Axis::kScaleToAllPlots}) {
+        tree.SetMode(x, Axis::kFixedScale);
+        tree.graph->RescaleAxes();
+        tree.SetMode(x, mode);
+        tree.graph->RescaleAxes();
+        for (plotstest::CJournalPlot* plot : {tree.first, tree.second}) {
+            CSmartTransform* p = plot->GetAxisTransform(true);
+            EXPECT_FALSE(p->GetBoolProperty(T::kDataZoomModeKey));
+            EXPECT_DOUBLE_EQ(p->GetDoubleProperty(T::kLowLinearRangeKey), p->GetDoubleProperty(T::kMinLinearRangeKey));
+            EXPECT_DOUBLE_EQ(p->GetDoubleProperty(T::kHighLinearRangeKey), p->GetDoubleProperty(T::kMaxLinearRangeKey));
+        }
+    }
+}
+
+// --- Zoom -------------------------------------------------------------------------------------
+
+TEST(GraphWidget, ZoomFixesBothAxesAndLockedMinimumStaysAtZero)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    g->GetXAxisArea()->SetBoolProperty(Axis::kAxisLockMinScaleToZeroKey, true, CPropertyManager::kSilent);
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("ZoomAreaLinear"), QRectF(1.5, 0.5, 1.0, 0.25));
+    packet.SetArg(QStringLiteral("ZoomArea"), QRect(10, 20, 100, 80));
+    EXPECT_TRUE(g->ProcessMessage(g->GetPlotsWidget(), CCanvasWidget::ZOOMED, -1, &packet));
+    CAxisWidget* x = g->GetXAxisArea();
+    CAxisWidget* y = g->GetYAxisArea();
+    EXPECT_EQ(x->GetIntProperty(Axis::kAxisScalingModeKey), Axis::kFixedScale);
+    EXPECT_EQ(y->GetIntProperty(Axis::kAxisScalingModeKey), Axis::kFixedScale);
+    EXPECT_DOUBLE_EQ(x->GetDoubleProperty(Axis::kAxisLowScaleKey), 0.0);
+    EXPECT_DOUBLE_EQ(x->GetDoubleProperty(Axis::kAxisHighScaleKey), 2.5);
+    EXPECT_DOUBLE_EQ(y->GetDoubleProperty(Axis::kAxisLowScaleKey), 0.5);
+    EXPECT_DOUBLE_EQ(y->GetDoubleProperty(Axis::kAxisHighScaleKey), 0.75);
+
+    // Reset puts both axes into scaling to all plots, whatever they were before.
+    x->SetIntProperty(Axis::kAxisScalingModeKey, Axis::kScaleToFirstPlot, CPropertyManager::kSilent);
+    EXPECT_TRUE(g->ProcessMessage(g->GetPlotsWidget(), CCanvasWidget::ZOOM_RESET, -1, nullptr));
+    EXPECT_EQ(x->GetIntProperty(Axis::kAxisScalingModeKey), Axis::kScaleToAllPlots);
+    EXPECT_EQ(y->GetIntProperty(Axis::kAxisScalingModeKey), Axis::kScaleToAllPlots);
+}
+
+// --- Messages and requests ----------------------------------------------------------------------
+
+TEST(GraphWidget, AxisExtentMessageSizesTheCornerPieces)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    g->GetXAxisArea()->SetFontProperty(Axis::kAxisLabelFontKey, QFont(QStringLiteral("Arial"), 20),
+                                       CPropertyManager::kSilent);
+    EXPECT_TRUE(g->ProcessMessage(g->GetXAxisArea(), Axis::EXTENT_CHANGED, -1, nullptr));
+    const int x = g->GetXAxisArea()->MeasureAxisExtent();
+    const int y = g->GetYAxisArea()->MeasureAxisExtent();
+    EXPECT_EQ(g->GetBottomLeftPiece()->minimumSize(), QSize(y, x));
+    EXPECT_EQ(g->GetBottomLeftPiece()->maximumSize(), QSize(y, x));
+    EXPECT_EQ(g->GetTopLeftPiece()->minimumSize(), QSize(y, 6));
+    EXPECT_EQ(g->GetBottomRightPiece()->minimumHeight(), x);
+    EXPECT_GE(g->GetBottomRightPiece()->minimumWidth(), 6);
+}
+
+TEST(GraphWidget, AnswersRequestsFromBelow)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    const struct
+    {
+        qint64 id;
+        QString entry;
+        CCommonInterface* answer;
+    } cases[] = {
+        {zv::graphs::GRAPH_REQUEST, QStringLiteral("Graph Widget"), g},
+        {zv::graphs::X_AXIS_REQUEST, QStringLiteral("X-Axis Area"), g->GetXAxisArea()},
+        {zv::graphs::Y_AXIS_REQUEST, QStringLiteral("Y-Axis Area"), g->GetYAxisArea()},
+    };
+    for (const auto& c : cases) {
+        CDataTransfer reply;
+        ASSERT_TRUE(g->GetAllPlots()->SendRequest(c.id, &reply)) << c.entry.toStdString();
+        const QVariant* address = reply.GetArg(c.entry);
+        ASSERT_NE(address, nullptr) << c.entry.toStdString();
+        EXPECT_EQ(address->toULongLong(), ObjectAddress(c.answer));
+    }
+}
+
+TEST(GraphWidget, RescaleMessageAndContextMenuAreHandled)
+{
+    CGraphTree tree;
+    EXPECT_TRUE(tree.graph->ProcessMessage(tree.graph->GetXAxisArea(), Axis::SCALING_CHANGED, 1, nullptr));
+    EXPECT_EQ(std::count(tree.journal.begin(), tree.journal.end(), "graph.Rescale"), 1);
+    EXPECT_TRUE(tree.graph->ProcessMessage(tree.graph->GetPlotsWidget(), CCanvasWidget::CONTEXT_MENU, -1, nullptr));
+}
+
+TEST(GraphWidget, AxisParameterChoiceSetsTheSenderAndReachesTheOwner)
+{
+    CGraphTree tree;
+    EXPECT_TRUE(tree.graph->ProcessMessage(tree.graph->GetYAxisArea(), Axis::Y_PARAMETER_CHOSEN, 3, nullptr));
+    EXPECT_EQ(tree.graph->GetYAxisArea()->GetIntProperty(Axis::kAxisParameterKey), 3);
+}
+
+TEST(GraphWidget, DoubleClickOpensPlotOptionsOnlyOverTheCanvas)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    const QPoint onAxis = g->GetXAxisArea()->geometry().center();
+    QTest::mouseDClick(g, Qt::LeftButton, Qt::NoModifier, onAxis);
+    EXPECT_EQ(tree.graph->plotOptionsOpened, 0);
+    const QPoint onCanvas = g->GetPlotsWidget()->geometry().center();
+    QTest::mouseDClick(g, Qt::LeftButton, Qt::NoModifier, onCanvas);
+    EXPECT_EQ(tree.graph->plotOptionsOpened, 1);
+}
+
+TEST(GraphWidget, ClickOnACornerPieceReachesTheGraph)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    for (QWidget* piece : {static_cast<QWidget*>(g->GetBottomLeftPiece()), static_cast<QWidget*>(g->GetTopLeftPiece())}) {
+        ASSERT_FALSE(piece->geometry().isEmpty());
+        EXPECT_NE(g->childAt(piece->geometry().center()), piece);
+    }
+}
+
+// --- Optimisation mode ------------------------------------------------------------------------
+
+TEST(GraphWidget, WrittenInOptimisationModeStoresTheShowGraphFromBefore)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    tree.AddPlot(QStringLiteral("Dots"));
+    tree.journal.clear();
+    g->EnterOptimizationMode();
+    EXPECT_TRUE(g->IsInOptimizationMode());
+    g->SetBoolProperty(CGraphWidget::kShowGraphKey, false, CPropertyManager::kSilent);
+    const QByteArray bytes = archivetest::SaveBytes(g);
+    EXPECT_FALSE(g->IsInOptimizationMode());
+    EXPECT_TRUE(g->GetBoolProperty(CGraphWidget::kShowGraphKey));
+    const std::vector<std::string> expected = {"Dots.Enter", "Dots.Leave"};
+    EXPECT_EQ(tree.journal, expected);
+
+    CGraphWidget read;
+    ASSERT_EQ(archivetest::LoadBytes(&read, bytes), 0);
+    EXPECT_TRUE(read.GetBoolProperty(CGraphWidget::kShowGraphKey));
+}
+
+// --- Plot helpers -----------------------------------------------------------------------------
+
+TEST(GraphWidget, AddPlotWithATakenNameKeepsTheExistingPlot)
+{
+    CGraphTree tree;
+    CPlotsWidget* canvas = tree.graph->GetPlotsWidget();
+    auto* first = new CPlot;
+    ASSERT_EQ(CGraphWidget::AddPlot(canvas, QStringLiteral("Dots"), first), first);
+    auto* second = new CPlot;
+    second->SetBoolProperty(CPlot::kPlotActiveKey, false, CPropertyManager::kSilent);
+    EXPECT_EQ(CGraphWidget::AddPlot(canvas, QStringLiteral("Dots"), second), first);
+    EXPECT_FALSE(first->IsPlotActive());
+    EXPECT_EQ(tree.graph->GetAllPlots()->GetChildCount(), 1);
+    EXPECT_EQ(CGraphWidget::FindPlotByName(canvas, QStringLiteral("Dots")), first);
+    EXPECT_EQ(CGraphWidget::FindPlotByName(canvas, QStringLiteral("Other")), nullptr);
+}
+
+// --- Output -----------------------------------------------------------------------------------
+
+TEST(GraphWidget, OutputWritesAxesAndTitleAsText)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    g->GetTitleLabel()->setText(QStringLiteral("Lymphocytes"));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("graph.pdf"));
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(96);
+        QPainter painter(&pdf);
+        ASSERT_TRUE(painter.isActive());
+        g->PaintForOutput(&painter);
+    }
+    const QString text = outputtest::RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("X-Axis"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Y-Axis"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lymphocytes"))) << text.toStdString();
+}
