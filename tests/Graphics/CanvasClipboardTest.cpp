@@ -6,6 +6,7 @@
 #include "Graphics/Canvas/CPageData.h"
 #include "Graphics/Canvas/CSelectedDragWidgets.h"
 #include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CSmartMainWindow.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +267,49 @@ TEST(CanvasClipboard, TextAndFileListsBecomeLabelsAndImagesBecomePictures)
     }
     EXPECT_TRUE(f.canvas->GetDragWidgetsOfClass(QStringLiteral("CDragLabel")).last()->GetStringProperty(zv::KeyIdOf("LabelText"))
                     .contains(QStringLiteral("run1.fcs")));
+}
+
+TEST(CanvasClipboard, TheWindowsCommandsWalkFromTheFocusedObjectToItsCanvas)
+{
+    using Command = CSmartMainWindow::ClipboardCommand;
+    const auto run = [](QWidget* from, Command command) { return CSmartMainWindow::RunClipboardCommandFrom(from, command); };
+
+    CTransferFixture f(true, 1);
+    CCanvasWidget* canvas = f.canvas;
+    canvas->SetIntProperty(CCanvasWidget::kCurrentPageKey, 1, CPropertyManager::kSilent);
+    CDragWidget* a = f.AddBox(QStringLiteral("A"), 1);
+
+    // Nothing selected in multi-page use: Copy takes the page, Cut is left to the canvas's parents.
+    EXPECT_TRUE(run(canvas, Command::Copy));
+    EXPECT_NE(dynamic_cast<CPageData*>(CTransferFixture::ClipboardObject().get()), nullptr);
+    EXPECT_FALSE(run(canvas, Command::Cut));
+
+    // With a selection the canvas copies the selection.
+    canvas->SelectDragWidget(a, false);
+    EXPECT_TRUE(run(canvas, Command::Copy));
+    EXPECT_NE(dynamic_cast<CSelectedDragWidgets*>(CTransferFixture::ClipboardObject().get()), nullptr);
+
+    // From the object itself: Copy is the object's own; Paste walks on to the canvas, which pastes.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(run(a, Command::Copy));
+    {
+        const std::unique_ptr<CDumbObject> copied = CTransferFixture::ClipboardObject();
+        auto* object = dynamic_cast<CDragWidget*>(copied.get());
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetName(), QStringLiteral("A"));
+    }
+    EXPECT_TRUE(run(a, Command::Paste));
+    EXPECT_EQ(f.NamesOnPage(1), (QStringList{QStringLiteral("A"), QStringLiteral("A1")}));
+
+    // Cut from the object removes that object once the event loop has run.
+    CDragWidget* pasted = f.Find(QStringLiteral("A1"));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_TRUE(run(pasted, Command::Cut));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.NamesOnPage(1), QStringList{QStringLiteral("A")});
+
+    // A plots canvas or a single-page canvas has no page to copy.
+    CTransferFixture single(false);
+    EXPECT_FALSE(run(single.canvas, Command::Copy));
+    EXPECT_TRUE(run(single.canvas, Command::Paste));
 }

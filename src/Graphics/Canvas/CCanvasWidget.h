@@ -25,6 +25,8 @@
 #include <QtCore/QRectF>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
+#include "WidgetComponents/IClipboardTarget.h"
+
 #include <QtGui/QPolygon>
 #include <QtGui/QRegion>
 #include <QtWidgets/QMdiArea>
@@ -54,7 +56,7 @@ class QIODevice;
 class QKeyEvent;
 class QMimeData;
 
-class CCanvasWidget : public QMdiArea, public CSmartObject
+class CCanvasWidget : public QMdiArea, public CSmartObject, public IClipboardTarget
 {
     Q_OBJECT
     ZV_CLASS(CCanvasWidget)
@@ -322,6 +324,14 @@ public slots:
     CPageData* CreatePageData();
     CSelectedDragWidgets* CreateSelectedWidgetData();
     void CopyPageToClipboard();
+    // The window's Copy, Cut and Paste on the canvas that holds the focus: the selection when there
+    // is one, else the page (copied only in multi-page use and where CanCopyPageToClipboard says);
+    // paste always.  False lets the window's walk go on to the parent.
+    bool ClipboardCopy() override;
+    bool ClipboardCut() override;
+    bool ClipboardPaste() override;
+    // Whether Copy with nothing selected copies the current page; a graph's plots canvas does not.
+    virtual bool CanCopyPageToClipboard() const;
     // The copy, then the page goes as DeletePage removes it: its objects deleted, later pages
     // renumbered.
     void CutPageToClipboard();

@@ -306,3 +306,36 @@ void CCanvasWidget::PasteFromClipboard()
     CPromptService::Information(this, tr("Paste Warning"),
                                 tr("The clipboard did not contain any supported data formats.  "));
 }
+
+// --- The window's clipboard commands ---------------------------------------------------------------
+
+bool CCanvasWidget::CanCopyPageToClipboard() const
+{
+    return IsMultiPage();
+}
+
+bool CCanvasWidget::ClipboardCopy()
+{
+    if (!GetSelection().isEmpty()) {
+        CopySelectedObjectsToClipboard();
+        return true;
+    }
+    if (!CanCopyPageToClipboard())
+        return false;
+    CopyPageToClipboard();
+    return true;
+}
+
+bool CCanvasWidget::ClipboardCut()
+{
+    if (GetSelection().isEmpty())
+        return false;
+    CutSelectedObjectsToClipboard();
+    return true;
+}
+
+bool CCanvasWidget::ClipboardPaste()
+{
+    PasteFromClipboard();
+    return true;
+}

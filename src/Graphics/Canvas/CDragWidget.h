@@ -26,6 +26,8 @@
 #include "Graphics/Canvas/CControlHandle.h"
 #include "Graphics/Canvas/CDragObject.h"
 
+#include "WidgetComponents/IClipboardTarget.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
@@ -44,7 +46,7 @@ class QContextMenuEvent;
 class QIODevice;
 class QMimeData;
 
-class CDragWidget : public QWidget, public CDragObject
+class CDragWidget : public QWidget, public CDragObject, public IClipboardTarget
 {
     Q_OBJECT
     ZV_CLASS(CDragWidget)
@@ -316,6 +318,12 @@ public:
     void CreateMimeData(QMimeData* mimeData) override;
     // Builds the context menu once the object joins its parent.
     void OnAddedToParent() override;
+
+    // The window's Copy and Cut on the object that holds the focus: the object copies itself, or
+    // hands the focus to its parent and cuts itself.  Paste is the canvas's.
+    bool ClipboardCopy() override;
+    bool ClipboardCut() override;
+    bool ClipboardPaste() override;
 
 public slots:
     virtual void CopyToClipboard();

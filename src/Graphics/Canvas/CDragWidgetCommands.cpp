@@ -265,3 +265,25 @@ void CDragWidget::PaintChildWidget(QPainter* painter, QWidget* child)
     child->render(painter, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
     painter->restore();
 }
+
+// --- The window's clipboard commands ---------------------------------------------------------------
+
+bool CDragWidget::ClipboardCopy()
+{
+    CopyToClipboard();
+    return true;
+}
+
+bool CDragWidget::ClipboardCut()
+{
+    // The object may go: the focus must not stay on it.
+    if (QWidget* parent = parentWidget())
+        parent->setFocus();
+    CutToClipboard();
+    return true;
+}
+
+bool CDragWidget::ClipboardPaste()
+{
+    return false;
+}

@@ -80,6 +80,8 @@ public:
     void ResizeCanvasWidget(const QRectF& oldRect, const QRectF& newRect) override;
     void PaintPageForOutput(QPainter* painter) override;
     bool CanPasteClass(qint32 classId) override;
+    // A plots canvas has no pages of its own to copy.
+    bool CanCopyPageToClipboard() const override { return false; }
 
     // --- Object model -----------------------------------------------------------------------------
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
