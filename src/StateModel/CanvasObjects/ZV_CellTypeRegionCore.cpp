@@ -291,9 +291,9 @@ void Core::UpdateRegionState(bool process, const QList<qint32>& axisKeys)
     CZV_CellType* cellType = GetCellType();
     if (!graph || !cellType || !cellType->GetAllCellTypeParameters())
         return;
-    auto* xArea = zv::graphs::RequestObject<CSmartObject>(*m_region, zv::graphs::X_AXIS_REQUEST,
+    auto* xArea = zv::graphs::RequestObject<CDumbObject>(*m_region, zv::graphs::X_AXIS_REQUEST,
                                                           zv::graphs::XAxisAreaEntry(), nullptr);
-    auto* yArea = zv::graphs::RequestObject<CSmartObject>(*m_region, zv::graphs::Y_AXIS_REQUEST,
+    auto* yArea = zv::graphs::RequestObject<CDumbObject>(*m_region, zv::graphs::Y_AXIS_REQUEST,
                                                           zv::graphs::YAxisAreaEntry(), nullptr);
     if (!xArea || !yArea)
         return;

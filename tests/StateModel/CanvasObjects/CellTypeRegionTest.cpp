@@ -98,14 +98,15 @@ TEST(CellTypeRegion, TheCellTypeNumberIsItsPlaceInTheListPlusOne)
 TEST(CellTypeRegion, ADrawnRegionTakesTheGroupsNameAndTheStatesColour)
 {
     RegionFixture f;
+    const QString free = f.States()->MakeUniqueChildName(nullptr, QString());
     CZV_Drag1PRegion* region = AddRange(f, QStringLiteral("R7"));
+    EXPECT_EQ(region->GetName(), free);
     CRegionState* state = region->RegionCore().GetRegionState();
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->GetName(), region->GetName());
     EXPECT_EQ(f.States()->GetChild(region->GetName()), state);
     EXPECT_EQ(region->GetStringProperty(CDumbObject::kUserNameKey), region->GetName());
     EXPECT_EQ(region->GetUIntProperty(CDragRectangle::kFillColorKey), state->GetUIntProperty(CDumbObject::kColorKey));
-    EXPECT_TRUE(Core::IsEquationSafeName(region->GetName()));
 
     // Its section has four units of value 0 and is no file information; the results are there.
     CInfoSection* section = f.Section(region->GetName());
@@ -322,4 +323,33 @@ TEST(CellTypeRegion, TheMenuAddsAnimationAndOrderEntries)
     range->CreateCustomMenuActions();
     EXPECT_EQ(range->GetContextMenuActions().size(), 6);
     EXPECT_TRUE(range->GetContextMenuActions()[2]->isChecked());
+}
+
+TEST(CellTypeRegion, OnlyLettersDigitsAndUnderscoresGoIntoEquationText)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"R1", true}, {"CD34_pos", true}, {"", false}, {"R 1", false}, {"R1,C0", false}, {"R1)*100/GSUM(", false},
+        {"Blasts\xc3\xa9", false},
+    };
+    for (const auto& [name, safe] : cases)
+        EXPECT_EQ(Core::IsEquationSafeName(QString::fromUtf8(name)), safe) << name;
+}
+
+TEST(CellTypeRegion, AReleaseUpdatesOnlyAfterTheGeometryChanged)
+{
+    RegionFixture f;
+    CZV_Drag2PRegion* region = AddPolygon(f, QStringLiteral("R1"));
+    region->ClearGeometryChanged();
+    const qint64 before = region->RegionCore().GetUpdateCount();
+    region->HandleMouseRelease(nullptr);
+    EXPECT_EQ(region->RegionCore().GetUpdateCount(), before);
+
+    QList<QPointF> moved = region->GetObjectPoints();
+    moved[0] += QPointF(-20, -10);
+    region->SetObjectPoints(moved);
+    region->RecomputeGeometry(false);
+    ASSERT_TRUE(region->HasGeometryChanged());
+    region->HandleMouseRelease(nullptr);
+    EXPECT_EQ(region->RegionCore().GetUpdateCount(), before + 1);
+    EXPECT_FALSE(region->HasGeometryChanged());
 }
