@@ -17,6 +17,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/ModelTestTree.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QImage>
@@ -125,7 +126,8 @@ public:
         canvas->AddDragWidget(dots, false);
 
         polygon = new CZV_Drag2PRegion(QStringLiteral("R1"), CDrag2PRegion::kCustom, nullptr);
-        polygon->SetObjectPoints({{120, 110}, {300, 90}, {340, 220}, {250, 300}, {110, 260}});
+        // The label sits beside the first vertex: the top right one keeps it off the outline.
+        polygon->SetObjectPoints({{300, 90}, {340, 220}, {250, 300}, {110, 260}, {120, 110}});
         polygon->SetIntProperty(CDrag2PRegion::kRegionPenWidthKey, 2, CPropertyManager::kSilent);
         canvas->AddDragWidget(polygon, false);
         Statistics(polygon, {4873, 31.2, 12.4, 1.9});
@@ -159,6 +161,9 @@ private:
         label->UpdateText();
     }
 
+    // The scene's engine holds no events, so its result equations cannot compile; the warning
+    // that a run would show is answered here instead of waiting for a click.
+    CScriptedPromptGuard m_prompts;
     modeltest::ModelTestTree m_tree;
     CZV_CellTypeMap* m_document = nullptr;
     CSceneGraphHost* m_graph = nullptr;

@@ -353,3 +353,26 @@ TEST(CellTypeRegion, AReleaseUpdatesOnlyAfterTheGeometryChanged)
     EXPECT_EQ(region->RegionCore().GetUpdateCount(), before + 1);
     EXPECT_FALSE(region->HasGeometryChanged());
 }
+
+TEST(CellTypeRegion, TheCellTypeEntriesAppearOnlyInDevelopMode)
+{
+    RegionFixture f;
+    QWidget window;
+    window.setProperty("developMode", true);
+    f.model.tree.root->answers.insert(modeltest::kApplicationBase + 6, modeltest::AddressOf(&window));
+    CDumbObject::ResetWellKnownObjects();
+    CZV_Drag2PRegion* region = AddPolygon(f, QStringLiteral("R1"));
+    region->CreateCustomMenuActions();
+    const QStringList texts = ActionTexts(region);
+    const qsizetype at = texts.indexOf(QStringLiteral("Show Region Animation"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(texts.mid(at), (QStringList{"Show Region Animation", "Create Cell Type From Unclassified",
+                                          "Create Cell Type From Classified", "-", "Bring To Front", "Send To Back"}));
+    EXPECT_EQ(region->GetContextMenuActions()[at + 2]->toolTip(),
+              QStringLiteral("Choose to create a cell type that represents the classified enclosed events.  "));
+
+    window.setProperty("developMode", false);
+    region->CreateCustomMenuActions();
+    EXPECT_FALSE(ActionTexts(region).contains(QStringLiteral("Create Cell Type From Classified")));
+    CDumbObject::ResetWellKnownObjects();
+}
