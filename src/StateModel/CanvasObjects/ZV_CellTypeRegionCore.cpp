@@ -21,7 +21,9 @@
 #include "ListModeEngine/CResultData.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
@@ -45,9 +47,39 @@ ZV_REGISTER_PROPERTY_KEY(Core::kShowCellTypeStatsKey, "ShowCellTypeStats", Prope
 
 namespace {
 
+const zv::KeyCaption kKeyTexts[] = {
+    {Core::kAnimateRegionContentsKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Animate Region Contents"),
+     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Check to animate region contents to all graphics"), true},
+    {Core::kMakeCellTypeFromClassifiedKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Create Cell Type From Classified"),
+     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Click to create a cell type that represents the classified enclosed events."),
+     false},
+    {Core::kMakeCellTypeFromUnclassifiedKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Create Cell Type From Unclassified"),
+     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore",
+                       "Click to create a cell type that represents the unclassified enclosed events."),
+     false},
+    {Core::kRegionColorByRegionCombinationKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Color by Region Combination"),
+     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Check to add to the color by region and gate combination system"), true},
+    {Core::kShowCellTypeStatsKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Show Cell Type Results"),
+     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore",
+                       "If checked, shows the cell-type classified results; otherwise, shows unclassified data results."),
+     true},
+};
+
 const char* const kSuffixes[Core::kNumEquations] = {"_Events", "_Percent", "_PercentTotal", "_PercentUnclassified"};
 
 }  // namespace
+
+void Core::SetUpKeyDescriptors(const char* context)
+{
+    zv::ApplyKeyCaptions(context, kKeyTexts);
+    for (const qint32 key : {kMakeCellTypeFromClassifiedKey, kMakeCellTypeFromUnclassifiedKey}) {
+        if (CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(key)) {
+            auto* button = new CPropertyActionEditor(QCoreApplication::translate(context, "Create..."));
+            button->m_bCallHandlers = true;
+            item->SetEditor(button);
+        }
+    }
+}
 
 Core::CZV_CellTypeRegionCore(CDragWidget* region, qint32 colorKey, bool twoParameter)
     : m_region(region), m_colorKey(colorKey), m_twoParameter(twoParameter)

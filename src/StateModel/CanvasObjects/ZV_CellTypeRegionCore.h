@@ -74,6 +74,9 @@ public:
     CZV_CellTypeRegionCore(const CZV_CellTypeRegionCore&) = delete;
     CZV_CellTypeRegionCore& operator=(const CZV_CellTypeRegionCore&) = delete;
 
+    // Captions, help texts and the "Create..." buttons of the keys, in the region class's context.
+    static void SetUpKeyDescriptors(const char* context);
+
     // --- Equations --------------------------------------------------------------------------------
 
     // The texts of the table for a cell-type number n (negative: no cell type, empty texts).

@@ -10,7 +10,6 @@
 #include "Graphics/DragObjects/CDragRectangle.h"
 #include "Graphics/Graphs/GraphRequests.h"
 #include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -24,34 +23,9 @@ namespace {
 
 constexpr qint32 kXAxisNameKey = zv::KeyIdOf("XAxisName");
 
-const zv::KeyCaption kKeyTexts[] = {
-    {Core::kAnimateRegionContentsKey, QT_TRANSLATE_NOOP("CZV_Drag1PRegion", "Animate Region Contents"),
-     QT_TRANSLATE_NOOP("CZV_Drag1PRegion", "Check to animate region contents to all graphics"), true},
-    {Core::kMakeCellTypeFromClassifiedKey, QT_TRANSLATE_NOOP("CZV_Drag1PRegion", "Create Cell Type From Classified"),
-     QT_TRANSLATE_NOOP("CZV_Drag1PRegion", "Click to create a cell type that represents the classified enclosed events."),
-     false},
-    {Core::kMakeCellTypeFromUnclassifiedKey, QT_TRANSLATE_NOOP("CZV_Drag1PRegion", "Create Cell Type From Unclassified"),
-     QT_TRANSLATE_NOOP("CZV_Drag1PRegion",
-                       "Click to create a cell type that represents the unclassified enclosed events."),
-     false},
-    {Core::kRegionColorByRegionCombinationKey, QT_TRANSLATE_NOOP("CZV_Drag1PRegion", "Color by Region Combination"),
-     QT_TRANSLATE_NOOP("CZV_Drag1PRegion", "Check to add to the color by region and gate combination system"), true},
-    {Core::kShowCellTypeStatsKey, QT_TRANSLATE_NOOP("CZV_Drag1PRegion", "Show Cell Type Results"),
-     QT_TRANSLATE_NOOP("CZV_Drag1PRegion",
-                       "If checked, shows the cell-type classified results; otherwise, shows unclassified data results."),
-     true},
-};
-
 void SetUpDescriptors()
 {
-    zv::ApplyKeyCaptions("CZV_Drag1PRegion", kKeyTexts);
-    for (const qint32 key : {Core::kMakeCellTypeFromClassifiedKey, Core::kMakeCellTypeFromUnclassifiedKey}) {
-        if (CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(key)) {
-            auto* button = new CPropertyActionEditor(CZV_Drag1PRegion::tr("Create..."));
-            button->m_bCallHandlers = true;
-            item->SetEditor(button);
-        }
-    }
+    Core::SetUpKeyDescriptors("CZV_Drag1PRegion");
 }
 
 CFirstConstruction& FirstConstruction()
