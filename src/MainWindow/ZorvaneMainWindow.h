@@ -44,6 +44,7 @@ class CZorvaneMainWindow : public CSmartMainWindow
     Q_OBJECT
     ZV_CLASS(CZorvaneMainWindow)
     Q_PROPERTY(bool reviewMode READ IsReviewMode)
+    Q_PROPERTY(bool developMode READ IsDevelopMode)
 
 public:
     // Rows of the action table that other code reaches by name.

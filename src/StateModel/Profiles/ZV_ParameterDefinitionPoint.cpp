@@ -10,6 +10,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
+#include "StateModel/Profiles/IDefinitionPointHandle.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
 #include "StateModel/Profiles/ZV_Relation.h"
@@ -97,7 +98,7 @@ void CZV_ParameterDefinitionPoint::InitializeMembers()
     m_responderShare = 1.0;
     m_nonResponderShare = 0.0;
     m_branchList.clear();
-    m_handle = nullptr;
+    m_handle.clear();
 }
 
 QPixmap CZV_ParameterDefinitionPoint::GetClassIcon()
@@ -221,11 +222,29 @@ void CZV_ParameterDefinitionPoint::StoreInitialValues()
     CZV_Value::SetUpdateInitialValues(was);
 }
 
-void CZV_ParameterDefinitionPoint::OnValueChanged(qint32 /*valueType*/, double /*value*/)
+void CZV_ParameterDefinitionPoint::OnValueChanged(qint32 valueType, double value)
 {
     // The graph handle, when the profile graph has made one, follows the committed value; the
-    // flag tells it that the move comes from the point and must not be fed back.
+    // flag tells it that the move comes from the point and must not be fed back.  A move of the
+    // handle's own is what changed the value, so it is not answered by another move.
     m_updating = true;
+    if (auto* handle = dynamic_cast<IDefinitionPointHandle*>(m_handle.data())) {
+        switch (valueType) {
+        case 1:
+            if (!handle->IsMoving())
+                handle->MoveToStateValue(value);
+            break;
+        case 0:
+            if (!handle->IsMoving())
+                handle->MoveToParamValue(value);
+            break;
+        case 2:
+            handle->OnSpreadChanged(value);
+            break;
+        default:
+            break;
+        }
+    }
     m_updating = false;
 }
 

@@ -20,6 +20,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 
 class CZV_AllDefinitionPoints;
 class CZV_CellType;
@@ -92,8 +93,9 @@ public:
     void SetNonResponderShare(double share) { m_nonResponderShare = share; }
     double GetFourthInitialValue() const { return m_fourth; }
     bool IsUpdating() const { return m_updating; }
-    // The handle on the profile graph; none until the graph makes one.
-    QObject* GetHandle() const { return m_handle; }
+    // The handle on the profile graph; none until the graph makes one, and none again once the
+    // graph deletes it.  A handle that implements IDefinitionPointHandle follows the point's values.
+    QObject* GetHandle() const { return m_handle.data(); }
     void SetHandle(QObject* handle) { m_handle = handle; }
 
     // --- Overrides ---------------------------------------------------------------------------------
@@ -127,7 +129,7 @@ private:
     double m_responderShare = 1.0;
     double m_nonResponderShare = 0.0;
     QList<CZV_ParameterDefinitionPoint*> m_branchList;
-    QObject* m_handle = nullptr;
+    QPointer<QObject> m_handle;
     // The point's own source of branch picks.
     CNRPlus m_random;
 

@@ -6,11 +6,14 @@
 
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CArchive.h"
+#include "StateModel/Profiles/IDefinitionPointHandle.h"
 #include "StateModel/Profiles/ZV_AllRelations.h"
 #include "StateModel/Profiles/ZV_Relation.h"
 #include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace profiletest;
 using P = CZV_ParameterDefinitionPoint;
@@ -287,4 +290,60 @@ TEST(DefinitionPoint, BranchValuesComeFromTheBranchListEntry)
     ASSERT_TRUE(start->GetBranchParamAndSD(5, intensity, spread));
     EXPECT_DOUBLE_EQ(intensity, 30);
     EXPECT_DOUBLE_EQ(spread, 6);
+}
+
+namespace {
+
+// A handle that records what the point asks of it, and whether the point's updating flag was set
+// while it was asked.
+class RecordingHandle : public QObject, public IDefinitionPointHandle
+{
+public:
+    explicit RecordingHandle(const P* point) : m_point(point) {}
+    void MoveToStateValue(double state) override { calls.append(QStringLiteral("state %1 %2").arg(state).arg(m_point->IsUpdating())); }
+    void MoveToParamValue(double param) override { calls.append(QStringLiteral("param %1 %2").arg(param).arg(m_point->IsUpdating())); }
+    void OnSpreadChanged(double spread) override { calls.append(QStringLiteral("spread %1").arg(spread)); }
+    bool IsMoving() const override { return moving; }
+
+    QStringList calls;
+    bool moving = false;
+
+private:
+    const P* m_point;
+};
+
+}  // namespace
+
+TEST(DefinitionPoint, CommittedValuesMoveTheHandleUnlessItIsMovingItself)
+{
+    ProfileTree tree;
+    P* point = tree.ProfileWithPoints(2)->GetDefinitionPointAt(0);
+    RecordingHandle handle(point);
+    point->SetHandle(&handle);
+
+    point->GetState()->ConstrainValue(12.5, true);
+    point->GetParam()->ConstrainValue(40, true);
+    point->GetSD()->ConstrainValue(0.5, true);
+    EXPECT_EQ(handle.calls, (QStringList{"state 12.5 1", "param 40 1", "spread 0.5"}));
+    EXPECT_FALSE(point->IsUpdating());
+
+    // The handle's own drag wrote the value: it is not moved again, but the spread still redraws.
+    handle.calls.clear();
+    handle.moving = true;
+    point->GetState()->ConstrainValue(20, true);
+    point->GetParam()->ConstrainValue(30, true);
+    point->GetSD()->ConstrainValue(0.7, true);
+    EXPECT_EQ(handle.calls, (QStringList{"spread 0.7"}));
+}
+
+TEST(DefinitionPoint, AHandleDeletedByItsGraphLeavesThePointWithoutOne)
+{
+    ProfileTree tree;
+    P* point = tree.ProfileWithPoints(2)->GetDefinitionPointAt(0);
+    auto handle = std::make_unique<RecordingHandle>(point);
+    point->SetHandle(handle.get());
+    handle.reset();
+    EXPECT_EQ(point->GetHandle(), nullptr);
+    point->GetState()->ConstrainValue(15, true);  // must not reach the deleted handle
+    EXPECT_DOUBLE_EQ(point->GetState()->GetCurrentValue(), 15);
 }
