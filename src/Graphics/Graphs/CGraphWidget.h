@@ -122,7 +122,8 @@ public:
     virtual void ApplyAxesScaling();
     virtual void UpdateAxisFromPlots(CAxisWidget* axis);
     virtual void UpdateAxes();
-    virtual void RescaleAxes();
+    // Invokable by name: the model's regions reach it without the graph's header.
+    Q_INVOKABLE virtual void RescaleAxes();
     virtual void CleanUpWidget();
     virtual void RestoreCleanUpWidget();
     virtual void RefreshPlotData();
