@@ -60,6 +60,7 @@ CSmartChildListTable::~CSmartChildListTable()
     m_subject = nullptr;
     m_pressedCell = nullptr;
     // The cells go while the table they report to is whole.
+    m_cellLinks.Clear();
     clear();
     setItemDelegate(nullptr);
     delete m_delegate;
@@ -136,6 +137,8 @@ void CSmartChildListTable::ClearTable()
     if (CSmartTableItem* cell = CSmartTableItem::FromItem(currentItem()); cell && cell->GetOpenEditor())
         cell->SetOpenEditor(nullptr);
     m_pressedCell = nullptr;
+    // The links go first, so that the cells need not forget themselves one by one.
+    m_cellLinks.Clear();
     clear();
     setRowCount(0);
     setColumnCount(0);
@@ -196,7 +199,7 @@ void CSmartChildListTable::FillRow(int row, CDumbObject* object)
     for (int column = 0; column < entries.size(); ++column) {
         const CShowPropertyItem* entry = entries[column];
         const qint32 id = entry->propertyId;
-        CSmartTableItem* cell = zv::childlist::MakeCell(this, column, object, entry, icons);
+        CSmartTableItem* cell = zv::childlist::MakeCell(this, column, object, entry, icons, &m_cellLinks);
         auto* target = dynamic_cast<CDumbObject*>(cell->GetObject());
         const CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(id);
         const bool editable = entry->editMode == 1 && descriptor &&
