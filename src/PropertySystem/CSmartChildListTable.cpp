@@ -172,8 +172,11 @@ void CSmartChildListTable::Rebuild()
         tree->DeleteMarkedChildren();
         const QList<CDumbObject*> listed = zv::childlist::ListedChildren(tree);
         setRowCount(int(listed.size()));
+        // The layout below sizes every row once the rows are filled.
+        m_filling = true;
         for (int row = 0; row < listed.size(); ++row)
             FillRow(row, listed[row]);
+        m_filling = false;
     }
     UpdateLayout();
     if (indices) {
@@ -221,7 +224,8 @@ void CSmartChildListTable::FillRow(int row, CDumbObject* object)
         cell->setFlags(flags);
         setItem(row, column, cell);
     }
-    setRowHeight(row, RowHeightFor(row));
+    if (!m_filling)
+        setRowHeight(row, RowHeightFor(row));
 }
 
 int CSmartChildListTable::RowHeightFor(int row) const

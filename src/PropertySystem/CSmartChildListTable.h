@@ -165,6 +165,8 @@ private:
     QPoint m_pressPosition;
     CSmartTableItem* m_pressedCell = nullptr;
     int m_rebuilds = 0;
+    // Set while Rebuild fills the rows, which it sizes afterwards.
+    bool m_filling = false;
     // The cells' notification links, one set per shown object.
     CChildCellLinks m_cellLinks;
 };
