@@ -54,6 +54,24 @@ void CChildCellLinks::Clear()
         delete link;
 }
 
+void CChildCellLinks::ReleaseCells()
+{
+    for (CCellObjectLink* link : std::as_const(m_links))
+        link->ReleaseCells();
+}
+
+void CChildCellLinks::DropUnused()
+{
+    for (auto it = m_links.begin(); it != m_links.end();) {
+        if (it.value()->IsEmpty()) {
+            delete it.value();
+            it = m_links.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void CChildCellLinks::Detach(CCellObjectLink* link)
 {
     if (const auto it = m_links.find(link->GetLinkedObject()); it != m_links.end() && it.value() == link)

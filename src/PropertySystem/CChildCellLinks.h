@@ -1,8 +1,8 @@
 #pragma once
 // The notification links of a table's cells, held once per shown object instead of once per cell
 // (see CCellObjectLink).  The table adds each new cell; a destroyed cell forgets itself, the
-// shown object's destruction drops its cells, and Clear drops everything before the table
-// destroys its cells at once.  GUI thread only.
+// shown object's destruction drops its cells, and Clear (or ReleaseCells while the rows are
+// filled again) lets go of the cells before the table destroys them at once.  GUI thread only.
 
 #include <QtCore/QHash>
 
@@ -24,6 +24,10 @@ public:
     void Forget(CSmartTableItem* cell);
     // Drops every cell and every link.
     void Clear();
+    // Drops every cell but keeps the links, for a table that fills its rows again: an object
+    // shown again keeps its links, and DropUnused then drops those of the objects not shown.
+    void ReleaseCells();
+    void DropUnused();
     // How many objects are linked.
     int LinkedObjectCount() const { return int(m_links.size()); }
 

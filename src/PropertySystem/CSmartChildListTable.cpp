@@ -137,8 +137,9 @@ void CSmartChildListTable::ClearTable()
     if (CSmartTableItem* cell = CSmartTableItem::FromItem(currentItem()); cell && cell->GetOpenEditor())
         cell->SetOpenEditor(nullptr);
     m_pressedCell = nullptr;
-    // The links go first, so that the cells need not forget themselves one by one.
-    m_cellLinks.Clear();
+    // The cells are let go of first, so that they need not forget themselves one by one; the
+    // links stay for the rows filled again.
+    m_cellLinks.ReleaseCells();
     clear();
     setRowCount(0);
     setColumnCount(0);
@@ -178,6 +179,7 @@ void CSmartChildListTable::Rebuild()
             FillRow(row, listed[row]);
         m_filling = false;
     }
+    m_cellLinks.DropUnused();
     UpdateLayout();
     if (indices) {
         for (int row = 0; row < rowCount(); ++row)
@@ -636,6 +638,7 @@ bool CSmartChildListTable::OnNotify(CCommonInterface* sender, qint64 id, qint32 
         m_subject = nullptr;
         setUpdatesEnabled(false);
         ClearTable();
+        m_cellLinks.Clear();
         horizontalHeader()->hide();
         verticalHeader()->hide();
         setUpdatesEnabled(true);

@@ -144,6 +144,17 @@ TEST_F(ChildCellLinks, ATableLinksEachChildOnceAcrossRebuildsAndRemovedRows)
     ASSERT_GE(table.columnCount(), 2);
     EXPECT_EQ(LiveLinks(*first, CPropertyManager::PROPERTY_CHANGED), 1);
 
+    // A child no longer listed loses its links with the next rebuild; a listed one keeps one set.
+    second->SetBoolProperty(CDumbObject::kSearchModeKey, false, CPropertyManager::kSilent);
+    table.Rebuild();
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(LiveLinks(*second, CPropertyManager::PROPERTY_CHANGED), 0);
+    EXPECT_EQ(LiveLinks(*first, CPropertyManager::PROPERTY_CHANGED), 1);
+    second->SetBoolProperty(CDumbObject::kSearchModeKey, true, CPropertyManager::kSilent);
+    table.Rebuild();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(LiveLinks(*second, CPropertyManager::PROPERTY_CHANGED), 1);
+
     table.removeRow(0);
     EXPECT_EQ(LiveLinks(*first, CPropertyManager::PROPERTY_CHANGED), 0);
     first->SetIntProperty(kCount, 11, CPropertyManager::kNotifyAlways);
