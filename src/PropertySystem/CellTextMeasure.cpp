@@ -54,30 +54,30 @@ FontMeasures& StoreOf(const QFont& font)
     return *stores.last;
 }
 
+// The measure of the text from the store, taken and kept when it is not there yet.
+template <class Value, class Measure>
+Value Remembered(QHash<QString, Value>& store, const QString& text, Measure measure)
+{
+    if (const auto found = store.constFind(text); found != store.cend())
+        return found.value();
+    if (store.size() >= kMaxTextsPerFont)
+        store.clear();
+    const Value value = measure();
+    store.insert(text, value);
+    return value;
+}
+
 }  // namespace
 
 int TextAdvance(const QFont& font, const QString& text)
 {
-    FontMeasures& store = StoreOf(font);
-    if (const auto found = store.advances.constFind(text); found != store.advances.cend())
-        return found.value();
-    if (store.advances.size() >= kMaxTextsPerFont)
-        store.advances.clear();
-    const int width = QFontMetrics(font).horizontalAdvance(text);
-    store.advances.insert(text, width);
-    return width;
+    return Remembered(StoreOf(font).advances, text,
+                      [&] { return QFontMetrics(font).horizontalAdvance(text); });
 }
 
 QSize TextBoundingSize(const QFont& font, const QString& text)
 {
-    FontMeasures& store = StoreOf(font);
-    if (const auto found = store.bounds.constFind(text); found != store.bounds.cend())
-        return found.value();
-    if (store.bounds.size() >= kMaxTextsPerFont)
-        store.bounds.clear();
-    const QSize size = QFontMetrics(font).boundingRect(text).size();
-    store.bounds.insert(text, size);
-    return size;
+    return Remembered(StoreOf(font).bounds, text, [&] { return QFontMetrics(font).boundingRect(text).size(); });
 }
 
 void ClearTextMeasures()
