@@ -3,6 +3,7 @@
 #include "PropertySystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "PropertySystem/CSmartTableItem.h"
+#include "PropertySystem/CellTextMeasure.h"
 #include "PropertySystem/PropertyCellPaint.h"
 #include "SmartSystem/CPropertyManager.h"
 
@@ -76,18 +77,18 @@ void CPropertyCheckBoxEditor::SetEditorValue(QWidget* editor, qint32 propertyId,
 QSize CPropertyCheckBoxEditor::SizeHint(CSmartTableItem*, CPropertyManager* object, QWidget* table, qint32 propertyId,
                                         const QStyleOptionViewItem& option)
 {
-    const QFontMetrics metrics(table ? table->font() : option.font);
+    const QFont& font = table ? table->font() : option.font;
     QStyle* style = StyleOf(table, option);
     const int spacing = style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, table);
     const int indicatorWidth = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, table);
     const int indicatorHeight = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, table);
     QSize text;
     if (CPropertyTextConversion* conversion = object ? object->GetTextConversion(propertyId) : nullptr) {
-        const QRect off = metrics.boundingRect(conversion->ValueToText(QVariant(false)));
-        const QRect on = metrics.boundingRect(conversion->ValueToText(QVariant(true)));
+        const QSize off = zv::propertycell::TextBoundingSize(font, conversion->ValueToText(QVariant(false)));
+        const QSize on = zv::propertycell::TextBoundingSize(font, conversion->ValueToText(QVariant(true)));
         text = QSize(std::max(off.width(), on.width()), std::max(off.height(), on.height()));
     } else {
-        text = metrics.boundingRect(QStringLiteral("Off")).size();
+        text = zv::propertycell::TextBoundingSize(font, QStringLiteral("Off"));
     }
     return {spacing + indicatorWidth + text.width(), std::max(indicatorHeight, text.height())};
 }

@@ -3,6 +3,7 @@
 #include "PropertySystem/CLineEdit.h"
 #include "PropertySystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSmartTableItem.h"
+#include "PropertySystem/CellTextMeasure.h"
 #include "PropertySystem/PropertyCellPaint.h"
 #include "SmartSystem/CPropertyManager.h"
 
@@ -92,9 +93,10 @@ QSize CPropertyTextEditor::SizeHint(CSmartTableItem* cell, CPropertyManager* obj
 {
     const QString text = object ? object->FormatPropertyValue(propertyId, object->GetPropertyValue(propertyId), true)
                                 : QString();
-    const QFontMetrics metrics(table ? table->font() : option.font);
+    const QFont& font = table ? table->font() : option.font;
+    const QFontMetrics metrics(font);
     const int margin = MarginOf(table, option);
-    int width = std::max(metrics.horizontalAdvance(text), storedSize.width()) + 2 * margin;
+    int width = std::max(zv::propertycell::TextAdvance(font, text), storedSize.width()) + 2 * margin;
     int height = std::max(metrics.height(), storedSize.height());
     const QIcon icon = IconOf(cell);
     if (!icon.isNull() && table) {

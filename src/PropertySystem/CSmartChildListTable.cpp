@@ -60,6 +60,7 @@ CSmartChildListTable::~CSmartChildListTable()
     m_subject = nullptr;
     m_pressedCell = nullptr;
     // The cells go while the table they report to is whole.
+    m_cellLinks.Clear();
     clear();
     setItemDelegate(nullptr);
     delete m_delegate;
@@ -136,6 +137,9 @@ void CSmartChildListTable::ClearTable()
     if (CSmartTableItem* cell = CSmartTableItem::FromItem(currentItem()); cell && cell->GetOpenEditor())
         cell->SetOpenEditor(nullptr);
     m_pressedCell = nullptr;
+    // The cells are let go of first, so that they need not forget themselves one by one; the
+    // links stay for the rows filled again.
+    m_cellLinks.ReleaseCells();
     clear();
     setRowCount(0);
     setColumnCount(0);
@@ -169,9 +173,13 @@ void CSmartChildListTable::Rebuild()
         tree->DeleteMarkedChildren();
         const QList<CDumbObject*> listed = zv::childlist::ListedChildren(tree);
         setRowCount(int(listed.size()));
+        // The layout below sizes every row once the rows are filled.
+        m_filling = true;
         for (int row = 0; row < listed.size(); ++row)
             FillRow(row, listed[row]);
+        m_filling = false;
     }
+    m_cellLinks.DropUnused();
     UpdateLayout();
     if (indices) {
         for (int row = 0; row < rowCount(); ++row)
@@ -196,7 +204,7 @@ void CSmartChildListTable::FillRow(int row, CDumbObject* object)
     for (int column = 0; column < entries.size(); ++column) {
         const CShowPropertyItem* entry = entries[column];
         const qint32 id = entry->propertyId;
-        CSmartTableItem* cell = zv::childlist::MakeCell(this, column, object, entry, icons);
+        CSmartTableItem* cell = zv::childlist::MakeCell(this, column, object, entry, icons, &m_cellLinks);
         auto* target = dynamic_cast<CDumbObject*>(cell->GetObject());
         const CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(id);
         const bool editable = entry->editMode == 1 && descriptor &&
@@ -218,7 +226,8 @@ void CSmartChildListTable::FillRow(int row, CDumbObject* object)
         cell->setFlags(flags);
         setItem(row, column, cell);
     }
-    setRowHeight(row, RowHeightFor(row));
+    if (!m_filling)
+        setRowHeight(row, RowHeightFor(row));
 }
 
 int CSmartChildListTable::RowHeightFor(int row) const
@@ -629,6 +638,7 @@ bool CSmartChildListTable::OnNotify(CCommonInterface* sender, qint64 id, qint32 
         m_subject = nullptr;
         setUpdatesEnabled(false);
         ClearTable();
+        m_cellLinks.Clear();
         horizontalHeader()->hide();
         verticalHeader()->hide();
         setUpdatesEnabled(true);

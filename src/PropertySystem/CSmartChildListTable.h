@@ -10,6 +10,7 @@
 // that every other view of the subject rebuilds while this one does not.  Column widths the user
 // drags are kept in the application settings under the subject's column keys.  GUI thread only.
 
+#include "PropertySystem/CChildCellLinks.h"
 #include "SmartSystem/CDumbObject.h"
 
 #include <QtCore/QList>
@@ -164,4 +165,8 @@ private:
     QPoint m_pressPosition;
     CSmartTableItem* m_pressedCell = nullptr;
     int m_rebuilds = 0;
+    // Set while Rebuild fills the rows, which it sizes afterwards.
+    bool m_filling = false;
+    // The cells' notification links, one set per shown object.
+    CChildCellLinks m_cellLinks;
 };

@@ -47,6 +47,7 @@ CSmartPickListTable::~CSmartPickListTable()
             RemoveNotify(m_subject, id);
     }
     m_subject = nullptr;
+    m_cellLinks.Clear();
     clear();
     setItemDelegate(nullptr);
     delete m_delegate;
@@ -129,6 +130,7 @@ void CSmartPickListTable::Rebuild()
     const int rememberedColumn = currentColumn();
     setEditTriggers(NoEditTriggers);
     setUpdatesEnabled(false);
+    m_cellLinks.Clear();
     for (int row = rowCount() - 1; row >= 0; --row)
         removeRow(row);
     if (CSmartObject* tree = SubjectTree()) {
@@ -169,7 +171,7 @@ void CSmartPickListTable::FillRow(int row, CDumbObject* object)
     const bool icons = m_subject && m_subject->GetBoolProperty(CSmartObject::kShowIconsKey);
     const QList<const CShowPropertyItem*> entries = PickEntries();
     for (int column = 0; column < entries.size(); ++column)
-        setItem(row, column, zv::childlist::MakeCell(this, column, object, entries[column], icons));
+        setItem(row, column, zv::childlist::MakeCell(this, column, object, entries[column], icons, &m_cellLinks));
     const int fixed = m_subject ? m_subject->GetIntProperty(CSmartObject::kShowRowHeightKey) : 0;
     if (fixed > 0)
         setRowHeight(row, fixed);
@@ -430,6 +432,7 @@ bool CSmartPickListTable::OnNotify(CCommonInterface* sender, qint64 id, qint32 c
         for (const qint64 link : kSubjectLinks)
             RemoveNotify(m_subject, link);
         m_subject = nullptr;
+        m_cellLinks.Clear();
         clear();
         setRowCount(0);
         setColumnCount(0);

@@ -5,6 +5,7 @@
 // flag.  Rows can be sorted and dragged out (as an Insert packet); objects dropped onto the
 // table from another view are copied into the subject.  GUI thread only.
 
+#include "PropertySystem/CChildCellLinks.h"
 #include "SmartSystem/CDumbObject.h"
 
 #include <QtCore/QList>
@@ -81,4 +82,6 @@ private:
     int m_armedMode = 0;
     QPoint m_pressPosition;
     int m_rebuilds = 0;
+    // The cells' notification links, one set per shown object.
+    CChildCellLinks m_cellLinks;
 };

@@ -1,6 +1,7 @@
 #include "PropertySystem/CSmartTableItem.h"
 
 #include "ErrorHandling/LogCalls.h"
+#include "PropertySystem/CChildCellLinks.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyCreateEditor.h"
@@ -47,6 +48,8 @@ CSmartTableItem::CSmartTableItem(const QString& text) : QTableWidgetItem(text, k
 
 CSmartTableItem::~CSmartTableItem()
 {
+    if (m_cellLinks)
+        m_cellLinks->Forget(this);
     m_openEditor = nullptr;
     m_object = nullptr;
     m_sheetObject = nullptr;

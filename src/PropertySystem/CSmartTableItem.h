@@ -22,6 +22,7 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QTableWidgetItem>
 
+class CChildCellLinks;
 class CDataTransfer;
 class CPropertyCreateEditor;
 class CPropertyManager;
@@ -135,6 +136,10 @@ public:
     QSize GetCachedSize() const { return m_cachedSize; }
     void SetCachedSize(const QSize& size) { m_cachedSize = size; }
     bool IsSizeStale() const { return m_sizeStale; }
+    // The table's holder of the cells' notification links, when the cell is linked through one;
+    // the cell forgets itself there when it is destroyed.
+    void SetCellLinks(CChildCellLinks* links) { m_cellLinks = links; }
+    CChildCellLinks* GetCellLinks() const { return m_cellLinks; }
     // How often the cell asked its viewport for a repaint.
     int RepaintRequestCount() const { return m_repaintRequests; }
 
@@ -166,4 +171,5 @@ private:
     QSize m_cachedSize{-1, -1};
     bool m_committing = false;
     int m_repaintRequests = 0;
+    CChildCellLinks* m_cellLinks = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "PropertySystem/ChildListCells.h"
 
 #include "ErrorHandling/LogCalls.h"
+#include "PropertySystem/CChildCellLinks.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CSmartObject.h"
@@ -15,14 +16,6 @@
 
 namespace zv::childlist {
 
-namespace {
-
-constexpr qint64 kCellLinks[] = {OBJECT_DESTROYED, CPropertyManager::PROPERTY_CHANGED,
-                                 CPropertyManager::PROPERTY_STATE_CHANGED,
-                                 CPropertyManager::PROPERTY_VISIBILITY_CHANGED};
-
-}  // namespace
-
 CDumbObject* ListedObject(CDumbObject* child)
 {
     auto* shown = child ? dynamic_cast<CDumbObject*>(CLinkageSystem::ResolveLinkTarget(child)) : nullptr;
@@ -34,6 +27,7 @@ QList<CDumbObject*> ListedChildren(CSmartObject* parent)
     QList<CDumbObject*> listed;
     if (!parent)
         return listed;
+    listed.reserve(parent->GetChildren().size());
     for (CDumbObject* child : parent->GetChildren()) {
         if (CDumbObject* shown = ListedObject(child))
             listed.append(shown);
@@ -65,7 +59,7 @@ CDumbObject* ColumnTarget(CDumbObject* rowObject, const CShowPropertyItem* entry
 }
 
 CSmartTableItem* MakeCell(const QTableWidget* table, int column, CDumbObject* rowObject,
-                          const CShowPropertyItem* entry, bool showIcons)
+                          const CShowPropertyItem* entry, bool showIcons, CChildCellLinks* links)
 {
     const qint32 id = entry->propertyId;
     CDumbObject* target = ColumnTarget(rowObject, entry);
@@ -91,8 +85,7 @@ CSmartTableItem* MakeCell(const QTableWidget* table, int column, CDumbObject* ro
         if (!icon.isNull())
             cell->setData(Qt::DecorationRole, QIcon(icon));
     }
-    for (const qint64 link : kCellLinks)
-        cell->CIRegisterNotify(target, link, CCommonInterface::kAliasSameAsId, CCommonInterface::kDefaultPriority);
+    links->Add(cell);
     cell->Update();
     cell->setData(CSmartTableItem::kCellRole, QVariant::fromValue(cell));
     return cell;

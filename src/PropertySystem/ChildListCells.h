@@ -6,6 +6,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class CChildCellLinks;
 class CDumbObject;
 class CShowPropertyItem;
 class CSmartObject;
@@ -26,11 +27,11 @@ QString ColumnTitle(const CShowPropertyItem* entry);
 CDumbObject* ColumnTarget(CDumbObject* rowObject, const CShowPropertyItem* entry);
 // A new cell for the row object's column entry: text (empty when the renderer draws the value),
 // object, row object, key, value-text-hidden flag, edit mode, tool tip, icon in the first column
-// when icons are shown, the cell's notifications and its address in the user role; the table
-// formats the text.  The caller sets editing and ownership and then puts the cell into the table,
+// when icons are shown, the cell's notifications (through the table's links) and its address in
+// the user role; the table formats the text.  The caller sets editing and ownership and then puts the cell into the table,
 // so that the table hears of the finished cell once.
 CSmartTableItem* MakeCell(const QTableWidget* table, int column, CDumbObject* rowObject,
-                          const CShowPropertyItem* entry, bool showIcons);
+                          const CShowPropertyItem* entry, bool showIcons, CChildCellLinks* links);
 // Appends the objects a selected row object offers for copying: nothing when it may not be
 // dragged; the children of a collecting container (AddInsertOnChildren) instead of it, through
 // nested such containers, skipping children that may not be dragged and, unless showAll, those
