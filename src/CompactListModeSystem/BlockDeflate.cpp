@@ -157,20 +157,22 @@ std::vector<QByteArray> zv::rowcolumn::CompressAllInBlocks(const std::vector<QBy
 }
 
 QByteArray zv::rowcolumn::UncompressInBlocks(const QByteArray& compressed, qint64 maxBytes, qint32 workers, bool* ok,
-                                             qint32* blocksRead)
+                                             qint32* blocksRead, qint64* reserved)
 {
     if (blocksRead)
         *blocksRead = 0;
+    if (reserved)
+        *reserved = 0;
     const qint64 size = compressed.size();
     if (size < 4 + 2 + 4 || workers < 2)
-        return UncompressBounded(compressed, maxBytes, ok);
+        return UncompressBounded(compressed, maxBytes, ok, reserved);
     const char* data = compressed.constData();
     const qint64 declared = qFromBigEndian<quint32>(data);
     const auto header = [&](qint64 i) { return unsigned(quint8(data[i])); };
     // A plain zlib header (32 KiB window, deflate, no dictionary) and more than one block.
     if (declared > maxBytes || declared <= kBlockBytes || header(4) != 0x78 || (header(4) * 256 + header(5)) % 31 != 0
         || (header(5) & 0x20) != 0)
-        return UncompressBounded(compressed, maxBytes, ok);
+        return UncompressBounded(compressed, maxBytes, ok, reserved);
     const qint64 blocks = (declared + kBlockBytes - 1) / kBlockBytes;
     std::vector<qint64> starts{6};
     static const char kSync[4] = {0, 0, char(0xFF), char(0xFF)};
@@ -192,30 +194,54 @@ QByteArray zv::rowcolumn::UncompressInBlocks(const QByteArray& compressed, qint6
     }
     // A block may end at the very end of the data only when it is the last one.
     if (qint64(starts.size()) != blocks || starts.back() >= end)
-        return UncompressBounded(compressed, maxBytes, ok);
+        return UncompressBounded(compressed, maxBytes, ok, reserved);
 
-    QByteArray bytes(qsizetype(declared), Qt::Uninitialized);
+    // The blocks are read in waves, the output growing by each wave, so that only the blocks
+    // before it that inflated as they should justify the memory of the next: a crafted length with
+    // crafted block marks costs at most the first wave.  A wave is as large as all before it (at
+    // least two blocks a thread), so the output is grown a few times only.
+    QByteArray bytes;
     std::vector<uLong> adlers(static_cast<size_t>(blocks), 0);
     std::atomic<bool> failed{false};
-    zv::RunBlocks(qint32(blocks), qint32(blocks), workers, [&](qint32 b, qint32, qint32) {
-        const qint64 first = qint64(b) * kBlockBytes;
-        const qint64 length = std::min(declared, first + kBlockBytes) - first;
-        const bool last = b == blocks - 1;
-        const qint64 to = last ? end : starts[size_t(b) + 1];
-        if (!InflateBlock(data, starts[size_t(b)], to, last, bytes.data() + first, length)) {
-            failed.store(true, std::memory_order_relaxed);
-            return;
-        }
-        adlers[size_t(b)] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData() + first),
-                                    uInt(length));
-    });
+    qint64 read = 0;
+    while (read < blocks && !failed.load()) {
+        const qint64 waveEnd = std::min(blocks, read + std::max(read, 2 * qint64(workers)));
+        const qint64 waveBytes = std::min(declared, waveEnd * kBlockBytes);
+        bytes.reserve(qsizetype(waveBytes));
+        bytes.resize(qsizetype(waveBytes));
+        if (reserved)
+            *reserved = std::max(*reserved, qint64(bytes.capacity()));
+        char* const out = bytes.data();
+        const qint64 waveFirst = read;
+        zv::RunBlocks(qint32(waveEnd - waveFirst), qint32(waveEnd - waveFirst), workers, [&](qint32 w, qint32, qint32) {
+            const qint64 b = waveFirst + w;
+            const qint64 first = b * kBlockBytes;
+            const qint64 length = std::min(declared, first + kBlockBytes) - first;
+            const bool last = b == blocks - 1;
+            const qint64 to = last ? end : starts[size_t(b) + 1];
+            if (!InflateBlock(data, starts[size_t(b)], to, last, out + first, length)) {
+                failed.store(true, std::memory_order_relaxed);
+                return;
+            }
+            adlers[size_t(b)] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out + first),
+                                        uInt(length));
+        });
+        read = waveEnd;
+    }
     uLong adler = adlers[0];
     for (qint64 b = 1; b < blocks && !failed.load(); ++b) {
         const qint64 first = b * kBlockBytes;
         adler = adler32_combine(adler, adlers[size_t(b)], z_off_t(std::min(declared, first + kBlockBytes) - first));
     }
-    if (failed.load() || quint32(adler) != qFromBigEndian<quint32>(data + end))
-        return UncompressBounded(compressed, maxBytes, ok);
+    if (failed.load() || quint32(adler) != qFromBigEndian<quint32>(data + end)) {
+        // The single reader judges the stream, holding no more than it gives.
+        const qint64 held = reserved ? *reserved : 0;
+        bytes = QByteArray();
+        const QByteArray single = UncompressBounded(compressed, maxBytes, ok, reserved);
+        if (reserved)
+            *reserved = std::max(*reserved, held);
+        return single;
+    }
     if (ok)
         *ok = true;
     if (blocksRead)

@@ -40,8 +40,9 @@ std::vector<QByteArray> CompressAllInBlocks(const std::vector<QByteArray>& raws,
 // The bytes of a compressed form, as UncompressBounded gives them (nothing, ok false, when the
 // declared length exceeds maxBytes or the data are damaged), on up to `workers` threads when the
 // stream is one of blocks.  *blocks (when given) receives the number of blocks read side by
-// side, 0 when the stream was read as one.
+// side, 0 when the stream was read as one.  Like UncompressBounded, the output grows only with
+// blocks that inflated; *reserved (when given) receives the largest output buffer held.
 QByteArray UncompressInBlocks(const QByteArray& compressed, qint64 maxBytes, qint32 workers, bool* ok,
-                              qint32* blocks = nullptr);
+                              qint32* blocks = nullptr, qint64* reserved = nullptr);
 
 }  // namespace zv::rowcolumn

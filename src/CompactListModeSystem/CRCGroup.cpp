@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 ZV_REGISTER_CLASS(CRCGroup, CSmartObject);
 ZV_REGISTER_PROPERTY_KEY(CRCGroup::kGroupTypeKey, "GroupType", PropertyType::Integer, -1);
@@ -386,46 +387,11 @@ void CRCGroup::ForgetPreparedColumnData()
 qint32 CRCGroup::ReadColumnData(int streamVersion)
 {
     StoredColumnData stored = TakeStoredColumnData(streamVersion);
-    DecodeStoredColumnData(stored, zv::MachineThreads());
+    const qint32 workers = zv::MachineThreads();
+    InflateStoredColumnData(stored, stored.perRow * GetUsedRowsInBlock(), workers);
+    BindStoredColumnData(stored);
+    DecodeStoredColumnData(stored, workers);
     return FinishStoredColumnData(stored);
-}
-
-qint64 CRCGroup::StoredColumnBytes(qint32 storedRows, int streamVersion, QString* why) const
-{
-    const qint64 perRow =
-        zv::rowcolumn::StreamBytesPerRow(GetIntProperty(kGroupTypeKey), GetIntProperty(kGroupTypeSizeKey),
-                                         GetIntProperty(kRequestedNumberOfColumnsKey), streamVersion);
-    if (perRow < 0)
-        return 0;  // no stream form: the data are left unread
-    const QByteArray compressed = GetByteArrayProperty(kSerializeColumnDataKey);
-    if (compressed.isEmpty())
-        return 0;  // a group saved without a block: nothing is read into it
-    const qint64 expected = qint64(std::max(storedRows, 0)) * perRow;
-    // A form shorter than its length field holds nothing.
-    const qint64 declared = compressed.size() >= 4 ? qint64(qFromBigEndian<quint32>(compressed.constData())) : -1;
-    const qint64 most = qint64(compressed.size()) * kMaxInflationRatio;
-    if (declared == expected && declared <= most)
-        return declared;
-    if (why) {
-        *why = declared < 0 ? QStringLiteral("group \"%1\" holds %2 stored rows of %3 bytes but only %4 bytes of data")
-                                  .arg(GetName())
-                                  .arg(storedRows)
-                                  .arg(perRow)
-                                  .arg(compressed.size())
-             : declared > most
-                 ? QStringLiteral("group \"%1\" declares %2 bytes of data in %3 compressed bytes")
-                       .arg(GetName())
-                       .arg(declared)
-                       .arg(compressed.size())
-                 : QStringLiteral("group \"%1\" holds %2 bytes of data, but its %3 stored rows of %4 bytes "
-                                  "need %5")
-                       .arg(GetName())
-                       .arg(declared)
-                       .arg(storedRows)
-                       .arg(perRow)
-                       .arg(expected);
-    }
-    return -1;
 }
 
 qint64 CRCGroup::PlannedBlockBytes(qint64 rows) const
@@ -447,26 +413,48 @@ CRCGroup::StoredColumnData CRCGroup::TakeStoredColumnData(int streamVersion)
     stored.compressed = GetByteArrayProperty(kSerializeColumnDataKey);
     RemoveProperty(kSerializeColumnDataKey);
     stored.streamVersion = streamVersion;
+    stored.perRow =
+        zv::rowcolumn::StreamBytesPerRow(GetIntProperty(kGroupTypeKey), GetIntProperty(kGroupTypeSizeKey),
+                                         GetIntProperty(kRequestedNumberOfColumnsKey), streamVersion);
+    return stored;
+}
+
+void CRCGroup::InflateStoredColumnData(StoredColumnData& stored, qint64 maxBytes, qint32 workers)
+{
+    if (stored.compressed.isEmpty() || stored.perRow < 0)
+        return;
+    bool ok = false;
+    stored.bytes = zv::rowcolumn::UncompressInBlocks(stored.compressed, std::max<qint64>(maxBytes, 0), workers, &ok,
+                                                     nullptr, &stored.reserved);
+    stored.compressed = QByteArray();
+    stored.inflated = true;
+    stored.damaged = !ok;
+    if (!ok)
+        stored.bytes = QByteArray();
+}
+
+void CRCGroup::BindStoredColumnData(StoredColumnData& stored) const
+{
     stored.rows = GetUsedRowsInBlock();
-    stored.perRow = zv::rowcolumn::StreamBytesPerRow(m_elementType, m_bits, m_requestedColumns, streamVersion);
     stored.row0 = m_block.get();
     stored.stride = m_stride;
     stored.elementType = m_elementType;
     stored.bits = m_bits;
     stored.columns = m_requestedColumns;
-    return stored;
+    // The bytes were inflated for the layout the properties stated; a block of another layout
+    // cannot take them.
+    if (stored.perRow >= 0
+        && zv::rowcolumn::StreamBytesPerRow(m_elementType, m_bits, m_requestedColumns, stored.streamVersion)
+               != stored.perRow) {
+        stored.bytes = QByteArray();
+        stored.damaged = stored.inflated;
+    }
 }
 
 void CRCGroup::DecodeStoredColumnData(StoredColumnData& stored, qint32 workers)
 {
-    if (stored.compressed.isEmpty() || stored.perRow < 0)
-        return;
-    bool ok = false;
-    const QByteArray bytes =
-        zv::rowcolumn::UncompressInBlocks(stored.compressed, stored.perRow * stored.rows, workers, &ok);
-    stored.compressed = QByteArray();
-    stored.damaged = !ok;
-    if (!ok || stored.perRow <= 0 || !stored.row0)
+    const QByteArray bytes = std::exchange(stored.bytes, QByteArray());
+    if (stored.damaged || stored.perRow <= 0 || !stored.row0)
         return;
     // The rows the bytes hold, read in blocks of rows side by side.
     const qint32 rows = qint32(std::min<qint64>(stored.rows, bytes.size() / stored.perRow));
@@ -503,6 +491,59 @@ qint32 CRCGroup::FinishStoredColumnData(const StoredColumnData& stored)
         return 0;
     }
     return stored.rowsRead;
+}
+
+qint64 CRCGroup::DeclaredColumnBytes(const StoredColumnData& stored, qint32 storedRows, QString* why) const
+{
+    if (stored.perRow < 0 || stored.compressed.isEmpty())
+        return 0;  // no stream form, or a group saved without a block: nothing is read into it
+    const qint64 expected = qint64(std::max(storedRows, 0)) * stored.perRow;
+    const QByteArray& compressed = stored.compressed;
+    // A form shorter than its length field holds nothing.
+    const qint64 declared = compressed.size() >= 4 ? qint64(qFromBigEndian<quint32>(compressed.constData())) : -1;
+    const qint64 most = qint64(compressed.size()) * kMaxInflationRatio;
+    if (declared == expected && declared <= most)
+        return declared;
+    if (why) {
+        *why = declared < 0 ? QStringLiteral("group \"%1\" holds %2 stored rows of %3 bytes but only %4 bytes of data")
+                                  .arg(GetName())
+                                  .arg(storedRows)
+                                  .arg(stored.perRow)
+                                  .arg(compressed.size())
+             : declared > most
+                 ? QStringLiteral("group \"%1\" declares %2 bytes of data in %3 compressed bytes")
+                       .arg(GetName())
+                       .arg(declared)
+                       .arg(compressed.size())
+                 : QStringLiteral("group \"%1\" holds %2 bytes of data, but its %3 stored rows of %4 bytes "
+                                  "need %5")
+                       .arg(GetName())
+                       .arg(declared)
+                       .arg(storedRows)
+                       .arg(stored.perRow)
+                       .arg(expected);
+    }
+    return -1;
+}
+
+qint64 CRCGroup::InflatedColumnBytes(const StoredColumnData& stored, qint32 storedRows, QString* why) const
+{
+    if (!stored.inflated)
+        return 0;  // nothing was stored for it to read
+    const qint64 expected = qint64(std::max(storedRows, 0)) * stored.perRow;
+    if (!stored.damaged && stored.bytes.size() == expected)
+        return expected;
+    if (why) {
+        *why = stored.damaged ? QStringLiteral("the data of group \"%1\" are damaged").arg(GetName())
+                              : QStringLiteral("group \"%1\" holds %2 bytes of data, but its %3 stored rows of %4 "
+                                               "bytes need %5")
+                                    .arg(GetName())
+                                    .arg(stored.bytes.size())
+                                    .arg(storedRows)
+                                    .arg(stored.perRow)
+                                    .arg(expected);
+    }
+    return -1;
 }
 
 void CRCGroup::PrepareSerialize(CArchive& archive)

@@ -129,37 +129,52 @@ public:
     // Deflate never makes more than about 1032 bytes of one compressed byte: a stored length
     // beyond this many times the compressed bytes is a lie of the file.
     static constexpr qint64 kMaxInflationRatio = 1032;
-    // Checks SerializeColumnData against the table's stored row count before anything is
-    // allocated: the length the compressed bytes declare must be exactly that many rows of the
-    // stream form, and no more than the compressed bytes can inflate to.  The stream bytes the
-    // group holds when they agree (0 when the element type has no stream form: its data are not
-    // read); otherwise -1 with the reason in *why.
-    qint64 StoredColumnBytes(qint32 storedRows, int streamVersion, QString* why) const;
     // The bytes a block of `rows` rows takes in the layout the properties ask for (-1 when the
     // layout is impossible).
     qint64 PlannedBlockBytes(qint64 rows) const;
 
-    // ReadColumnData in three steps: the stored bytes and the block's layout are taken (GUI
-    // thread; the property is removed), decoded into the block on up to `workers` threads (which
-    // touch only the block and `stored`), and the result is logged and answered (GUI thread).
-    // The block must not be reallocated in between.
+    // Stored data are read in steps, so that a table read from a document allocates its blocks
+    // only for rows its data really hold:
+    //  1. TakeStoredColumnData (GUI thread) takes the compressed bytes (the property is removed)
+    //     with the stream form's row size of the layout the properties state;
+    //  2. InflateStoredColumnData (any thread, touching only `stored`) inflates them, the output
+    //     growing only with what the data give, never past maxBytes;
+    //  3. BindStoredColumnData (GUI thread), once the block is allocated, names the rows to fill;
+    //  4. DecodeStoredColumnData (up to `workers` threads, touching only the block and `stored`)
+    //     reads the inflated rows into the block;
+    //  5. FinishStoredColumnData (GUI thread) logs what was not read and answers the rows read.
+    // The block must not be reallocated between 3 and 5.
     struct StoredColumnData
     {
         QByteArray compressed;
-        qint64 perRow = -1;
-        qint32 rows = 0;
+        QByteArray bytes;      // the stream form, once inflated
+        qint64 perRow = -1;    // stream bytes of a row; -1 for an element type without stream form
+        qint64 reserved = 0;   // the largest output buffer the inflation held
+        qint32 rows = 0;       // the rows of the block that the bytes may fill
         quint8* row0 = nullptr;
         qsizetype stride = 0;
         qint32 elementType = 0;
         qint32 bits = 0;
         qint32 columns = 0;
         int streamVersion = 0;
+        bool inflated = false;
         bool damaged = false;
         qint32 rowsRead = 0;
     };
     StoredColumnData TakeStoredColumnData(int streamVersion);
+    static void InflateStoredColumnData(StoredColumnData& stored, qint64 maxBytes, qint32 workers);
+    void BindStoredColumnData(StoredColumnData& stored) const;
     static void DecodeStoredColumnData(StoredColumnData& stored, qint32 workers);
     qint32 FinishStoredColumnData(const StoredColumnData& stored);
+
+    // The checks of a table's read, against the table's stored row count; each answers the stream
+    // bytes the group holds (0 when it stores none or its element type has no stream form: its
+    // data are not read), or -1 with the reason in *why.  Before inflating: the length the
+    // compressed bytes declare must be exactly that many rows of the stream form, and no more
+    // than the compressed bytes can inflate to.  After: the data must have inflated whole, to
+    // exactly that length.
+    qint64 DeclaredColumnBytes(const StoredColumnData& stored, qint32 storedRows, QString* why) const;
+    qint64 InflatedColumnBytes(const StoredColumnData& stored, qint32 storedRows, QString* why) const;
     // Rows of the block that hold used rows of the table: min(UsedNumberOfRows, allocated rows).
     qint32 GetUsedRowsInBlock() const;
 

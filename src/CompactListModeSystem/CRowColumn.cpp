@@ -485,28 +485,13 @@ void CRowColumn::OnChildrenSerialized(CArchive& archive)
     m_loading = false;
 }
 
-void CRowColumn::CheckStoredSizes(int streamVersion) const
+void CRowColumn::CheckPlannedRows(qint64 storedBytes) const
 {
-    // Every count below comes from the file: the stored data must account for the rows before a
-    // byte is allocated for them.
-    const qint32 stored = GetUsedRows();
-    qint64 storedBytes = 0;
-    qint64 groups = 0;
-    for (const CDumbObject* child : GetChildren()) {
-        const auto* group = dynamic_cast<const CRCGroup*>(child);
-        if (!group)
-            continue;
-        ++groups;
-        QString why;
-        const qint64 bytes = group->StoredColumnBytes(stored, streamVersion, &why);
-        if (bytes < 0)
-            throw CSerializeError::Set(CSerializeError::kBadFileFormat,
-                                       tr("The stored rows of table \"%1\" do not match its data: %2.")
-                                           .arg(GetName(), why));
-        storedBytes += bytes;
-    }
     // The rows a table asks for beyond those it holds are room to grow: a little of it is kept
     // whatever the data, more only in proportion to the data actually stored.
+    qint64 groups = 0;
+    for (const CDumbObject* child : GetChildren())
+        groups += dynamic_cast<const CRCGroup*>(child) ? 1 : 0;
     const qint64 rows = qint64(GetIntProperty(kRequestedNumberOfRowsKey)) + GetIntProperty(kHighRelativeNumberOfRowsKey);
     qint64 planned = rows < 0 ? -1 : rows * qint64(sizeof(Row) + groups * sizeof(quint8*));
     for (const CDumbObject* child : GetChildren()) {
@@ -522,20 +507,32 @@ void CRowColumn::CheckStoredSizes(int streamVersion) const
                                        .arg(GetName())
                                        .arg(rows)
                                        .arg(planned < 0 ? QStringLiteral("too many") : QString::number(planned))
-                                       .arg(stored));
+                                       .arg(GetUsedRows()));
 }
+
+namespace {
+
+// Threads for each of the jobs of the given sizes, shared out by size (at least one each).
+std::vector<qint32> SharesBySize(const std::vector<qint64>& sizes, qint32 threads)
+{
+    qint64 total = 0;
+    for (const qint64 size : sizes)
+        total += size;
+    std::vector<qint32> shares(sizes.size(), 1);
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (total > 0)
+            shares[i] = qint32(std::clamp<qint64>(threads * sizes[i] / total, 1, threads));
+    return shares;
+}
+
+}  // namespace
 
 void CRowColumn::ReadGroupData(int streamVersion)
 {
-    CheckStoredSizes(streamVersion);
+    // Every count below comes from the file.  The stored data are inflated first, and the blocks
+    // are allocated only for rows the inflated data really hold: a stored row count that the
+    // data cannot back is refused before a byte is allocated for it.
     const qint32 stored = GetUsedRows();
-    if (PerformMemoryAllocations() != 0) {
-        // No memory for the stored rows: the table is empty.
-        SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
-        return;
-    }
-    // A stored count above the rows allocated is lowered to them.
-    SetIntProperty(kUsedNumberOfRowsKey, std::clamp(stored, 0, m_allocatedRows), kSilent);
     std::vector<CRCGroup*> groups;
     std::vector<CRCGroup::StoredColumnData> data;
     for (CDumbObject* child : GetChildren()) {
@@ -544,20 +541,55 @@ void CRowColumn::ReadGroupData(int streamVersion)
             data.push_back(group->TakeStoredColumnData(streamVersion));
         }
     }
-    // The groups are decoded side by side, each into its own block, with the threads shared out
-    // by the size of their stored bytes (a group's blocks are read by its share).
+    const auto refuse = [&](const QString& why) {
+        throw CSerializeError::Set(CSerializeError::kBadFileFormat,
+                                   tr("The stored rows of table \"%1\" do not match its data: %2.").arg(GetName(), why));
+    };
+    std::vector<qint64> sizes;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        QString why;
+        if (groups[g]->DeclaredColumnBytes(data[g], stored, &why) < 0)
+            refuse(why);
+        sizes.push_back(data[g].compressed.size());
+    }
+    // The groups are inflated side by side, then decoded side by side, each into its own block,
+    // with the threads shared out by the size of their bytes.  Less than two blocks of bytes in
+    // all are read on this thread, group after group.
     const qint32 threads = zv::MachineThreads();
-    qint64 total = 0;
-    for (const CRCGroup::StoredColumnData& stored : data)
-        total += stored.compressed.size();
-    std::vector<qint32> shares(data.size(), 1);
-    for (size_t g = 0; g < data.size(); ++g)
-        if (total > 0)
-            shares[g] = qint32(std::clamp<qint64>(threads * data[g].compressed.size() / total, 1, threads));
-    // Stored bytes of less than two blocks in all are read on this thread, group after group.
     const qint32 count = qint32(groups.size());
-    const bool sideBySide = total >= 2 * zv::rowcolumn::kBlockBytes;
-    zv::RunBlocks(count, count, sideBySide ? std::min(count, threads) : 1,
+    const auto sideBySide = [&](const std::vector<qint64>& bytes) {
+        qint64 total = 0;
+        for (const qint64 size : bytes)
+            total += size;
+        return total >= 2 * zv::rowcolumn::kBlockBytes ? std::min(count, threads) : 1;
+    };
+    std::vector<qint32> shares = SharesBySize(sizes, threads);
+    zv::RunBlocks(count, count, sideBySide(sizes), [&](qint32 g, qint32, qint32) {
+        CRCGroup::StoredColumnData& one = data[size_t(g)];
+        CRCGroup::InflateStoredColumnData(one, qint64(std::max(stored, 0)) * one.perRow, shares[size_t(g)]);
+    });
+    qint64 storedBytes = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        QString why;
+        const qint64 bytes = groups[g]->InflatedColumnBytes(data[g], stored, &why);
+        if (bytes < 0)
+            refuse(why);
+        storedBytes += bytes;
+        sizes[g] = data[g].bytes.size();
+    }
+    CheckPlannedRows(storedBytes);
+
+    if (PerformMemoryAllocations() != 0) {
+        // No memory for the stored rows: the table is empty.
+        SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
+        return;
+    }
+    // A stored count above the rows allocated is lowered to them.
+    SetIntProperty(kUsedNumberOfRowsKey, std::clamp(stored, 0, m_allocatedRows), kSilent);
+    for (size_t g = 0; g < groups.size(); ++g)
+        groups[g]->BindStoredColumnData(data[g]);
+    shares = SharesBySize(sizes, threads);
+    zv::RunBlocks(count, count, sideBySide(sizes),
                   [&](qint32 g, qint32, qint32) { CRCGroup::DecodeStoredColumnData(data[size_t(g)], shares[size_t(g)]); });
     for (size_t g = 0; g < groups.size(); ++g)
         groups[g]->FinishStoredColumnData(data[g]);

@@ -165,9 +165,11 @@ private:
     qint32 AllocateGroupPtrs();
     void FillGroupPtrs();
     void MarkAllPending();
-    // Refuses (throws the archive's numbered error) a table whose stored row count its groups'
-    // data do not hold, or whose rows asked for are out of all proportion to them.
-    void CheckStoredSizes(int streamVersion) const;
+    // Refuses (throws the archive's numbered error) a table whose rows asked for are out of all
+    // proportion to the stream bytes its groups' data hold.
+    void CheckPlannedRows(qint64 storedBytes) const;
+    // Reads the groups' stored data into their blocks; refuses (throws the archive's numbered
+    // error) a table whose stored row count its groups' inflated data do not hold.
     void ReadGroupData(int streamVersion);
     // Compresses the rows of the groups a save into `archive` stores, all groups' blocks over the
     // threads together, and hands each group its bytes.  Groups too large to be held compressed

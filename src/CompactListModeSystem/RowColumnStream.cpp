@@ -234,10 +234,12 @@ quint32 StreamCrc(const quint8* row0, qsizetype stride, qint32 rows, qint32 type
     return crc;
 }
 
-QByteArray UncompressBounded(const QByteArray& compressed, qint64 maxBytes, bool* ok)
+QByteArray UncompressBounded(const QByteArray& compressed, qint64 maxBytes, bool* ok, qint64* reserved)
 {
     if (ok)
         *ok = false;
+    if (reserved)
+        *reserved = 0;
     if (compressed.size() < 4)
         return {};
     const quint32 declared = qFromBigEndian<quint32>(compressed.constData());
@@ -248,14 +250,51 @@ QByteArray UncompressBounded(const QByteArray& compressed, qint64 maxBytes, bool
             *ok = true;
         return {};
     }
-    QByteArray bytes(qsizetype(declared), Qt::Uninitialized);
-    uLongf length = uLongf(declared);
-    const int result = ::uncompress(reinterpret_cast<Bytef*>(bytes.data()), &length,
-                                    reinterpret_cast<const Bytef*>(compressed.constData() + 4),
-                                    uLong(compressed.size() - 4));
-    if (result != Z_OK)
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
         return {};
-    bytes.truncate(qsizetype(length));
+    // The declared length is only a bound: the output grows with what the data really inflate to,
+    // first to a few times the compressed bytes, then by doubling, never past the declared length.
+    constexpr qint64 kFirstStep = qint64(256) << 10;
+    constexpr qint64 kLargestFeed = qint64(1) << 30;
+    const qint64 limit = qint64(declared);
+    QByteArray bytes;
+    qint64 capacity = 0;
+    qint64 written = 0;
+    const char* in = compressed.constData() + 4;
+    qint64 inLeft = compressed.size() - 4;
+    int result = Z_OK;
+    for (;;) {
+        if (written == capacity && capacity < limit) {
+            const qint64 wanted = capacity == 0 ? std::max(kFirstStep, 4 * qint64(compressed.size())) : 2 * capacity;
+            capacity = std::min(limit, wanted);
+            bytes.reserve(qsizetype(capacity));
+            bytes.resize(qsizetype(capacity));
+            if (reserved)
+                *reserved = std::max(*reserved, qint64(bytes.capacity()));
+        }
+        if (stream.avail_in == 0 && inLeft > 0) {
+            const qint64 feed = std::min(inLeft, kLargestFeed);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+            stream.avail_in = uInt(feed);
+            in += feed;
+            inLeft -= feed;
+        }
+        // Output is offered even when the block is full, so that the end of the stream (which
+        // writes nothing) can still be seen; a full block that needs more is a Z_BUF_ERROR.
+        stream.next_out = reinterpret_cast<Bytef*>(bytes.data() + written);
+        stream.avail_out = uInt(capacity - written);
+        result = inflate(&stream, Z_NO_FLUSH);
+        written = capacity - qint64(stream.avail_out);
+        if (result != Z_OK)
+            break;
+    }
+    inflateEnd(&stream);
+    // Only the end of the stream is success: damage, a cut stream (a Z_BUF_ERROR with input used
+    // up) and more bytes than declared (one with the output full) are not.
+    if (result != Z_STREAM_END)
+        return {};
+    bytes.truncate(qsizetype(written));
     if (ok)
         *ok = true;
     return bytes;

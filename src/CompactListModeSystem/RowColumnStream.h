@@ -46,9 +46,12 @@ quint32 StreamCrc(const quint8* row0, qsizetype stride, qint32 rows, qint32 type
                   int streamVersion);
 
 // A compressed block in the form of qCompress (4-byte big-endian length, then a zlib stream),
-// uncompressed only when its declared length is at most maxBytes and into no more than that:
-// a damaged or crafted block cannot make it allocate more.  Empty, with ok false, when the
-// block is damaged, declares more than maxBytes or inflates to more than it declares.
-QByteArray UncompressBounded(const QByteArray& compressed, qint64 maxBytes, bool* ok);
+// uncompressed only when its declared length is at most maxBytes and into no more than that.
+// The declared length is not trusted for the allocation either: the output grows in steps with
+// the bytes the stream really gives (at most twice them, or 256 KiB), so a crafted length costs
+// nothing until the data back it.  Empty, with ok false, when the block is damaged, cut short,
+// declares more than maxBytes or inflates to more than it declares; a stream that ends early
+// gives the bytes it holds.  *reserved (when given) receives the largest output buffer held.
+QByteArray UncompressBounded(const QByteArray& compressed, qint64 maxBytes, bool* ok, qint64* reserved = nullptr);
 
 }  // namespace zv::rowcolumn

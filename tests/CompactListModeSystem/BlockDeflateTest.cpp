@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QtEndian>
+
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -111,6 +114,88 @@ TEST(BlockDeflate, DamageNeverReadsAsGoodBytes)
             const QByteArray back = zv::rowcolumn::UncompressInBlocks(damaged, raw.size(), workers, &ok);
             EXPECT_TRUE(!ok || back == raw) << "damage at " << at << " read as good, " << workers << " threads";
             EXPECT_FALSE(ok && back.isEmpty()) << at;
+        }
+    }
+}
+
+// A length field that the data do not back costs no memory: both readers grow their output only
+// with the bytes that really inflate, so a stream of 36 KB that declares 36 MB (what deflate could
+// at most make of it) holds a buffer of a few hundred KB at most before it is found out.  Valid
+// streams are read into about their own size.
+TEST(BlockDeflate, OutputGrowsWithTheInflatedBytesNotWithTheDeclaredLength)
+{
+    constexpr qint64 kSmallHold = qint64(4) << 20;
+    const QByteArray noise = [] {
+        QByteArray bytes(36 * 1024, Qt::Uninitialized);
+        std::mt19937 random(77);
+        for (char& c : bytes)
+            c = char(random());
+        return bytes;
+    }();
+    const qint64 lie = qint64(noise.size()) * 1000;
+
+    // One plain stream whose length field is raised: it ends early and gives what it holds.
+    QByteArray raised = qCompress(noise, 6);
+    qToBigEndian<quint32>(quint32(lie), raised.data());
+    // Block marks made up to look like a stream of as many blocks as the length needs: none of
+    // them inflates.
+    QByteArray marks(6, '\0');
+    qToBigEndian<quint32>(quint32(lie), marks.data());
+    marks[4] = char(0x78);
+    marks[5] = char(0x9C);
+    for (qint64 b = 1; b < (lie + kBlockBytes - 1) / kBlockBytes; ++b)
+        marks += QByteArray(200, 'x') + QByteArray::fromHex("0000FFFF");
+    marks += QByteArray(200, 'x') + QByteArray(4, '\0');
+    // A real stream of blocks with one block's data damaged in its middle.
+    const QByteArray whole = Rows(40 * kBlockBytes, 3);
+    const QByteArray blocks = zv::rowcolumn::CompressInBlocks(whole, 6, 8);
+    const qsizetype second = blocks.indexOf(QByteArray::fromHex("0000FFFF"), 6) + 4;
+    const qsizetype third = blocks.indexOf(QByteArray::fromHex("0000FFFF"), second);
+    ASSERT_GT(second, 4);
+    ASSERT_GT(third, second + 20);
+    QByteArray damaged = blocks;
+    for (qsizetype at = second + 10; at < second + 20; ++at)
+        damaged[at] = char(damaged[at] ^ 0xA5);
+
+    struct Case
+    {
+        const char* name;
+        QByteArray compressed;
+        bool ok;
+        qint64 size;
+    };
+    const Case cases[] = {
+        {"length field raised", raised, true, noise.size()},
+        {"block marks that do not inflate", marks, false, 0},
+        {"a block damaged in the middle", damaged, false, 0},
+    };
+    for (const Case& c : cases) {
+        for (const qint32 workers : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << workers << " threads");
+            bool ok = !c.ok;
+            qint64 reserved = -1;
+            const QByteArray back =
+                zv::rowcolumn::UncompressInBlocks(c.compressed, qint64(1) << 31, workers, &ok, nullptr, &reserved);
+            EXPECT_EQ(ok, c.ok);
+            EXPECT_EQ(back.size(), c.size);
+            EXPECT_GE(reserved, back.size());
+            // The first wave of blocks, or a few times the compressed bytes for the single reader.
+            EXPECT_LE(reserved, std::max(kSmallHold, 4 * qint64(c.compressed.size())));
+        }
+    }
+
+    // Valid streams of one and of many blocks are held in little more than their bytes.
+    for (const qint64 size : {qint64(1000), 10 * kBlockBytes + 5, 40 * kBlockBytes}) {
+        const QByteArray raw = size == 40 * kBlockBytes ? whole : Rows(size, 4);
+        const QByteArray packed = size == 40 * kBlockBytes ? blocks : zv::rowcolumn::CompressInBlocks(raw, 6, 4);
+        for (const qint32 workers : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, " << workers << " threads");
+            bool ok = false;
+            qint64 reserved = -1;
+            EXPECT_TRUE(zv::rowcolumn::UncompressInBlocks(packed, size, workers, &ok, nullptr, &reserved) == raw);
+            EXPECT_TRUE(ok);
+            EXPECT_GE(reserved, size);
+            EXPECT_LE(reserved, std::max(2 * size, qint64(256) << 10));
         }
     }
 }

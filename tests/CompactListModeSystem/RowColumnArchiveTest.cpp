@@ -226,7 +226,18 @@ struct CraftedCase
     qint32 expectedUsed;
     qint32 expectedRowsWithData;
     bool refused = false;  // the read fails with the archive's bad-format error
+    const char* reason = nullptr;  // in the error's message, when given
 };
+
+// Bytes of no pattern: what deflate cannot shrink.
+QByteArray Noise(qsizetype size, unsigned seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    std::mt19937 random(seed);
+    for (char& c : bytes)
+        c = char(random());
+    return bytes;
+}
 
 TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
 {
@@ -236,7 +247,16 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
     damaged.truncate(damaged.size() / 2);
     QByteArray understated = qCompress(FloatStream(8, 2), 6);
     qToBigEndian<quint32>(8u, understated.data());  // inflates to more than it declares
+    // 36 KB of rows whose length field claims a thousand times as many, as deflate could make of
+    // them at most: a table that asks for exactly those rows is refused once the data have
+    // inflated, before its rows are allocated (then it would take over 100 MB).
+    const QByteArray held = Noise(36 * 1024, 11);
+    const qint32 claimedRows = held.size() * 1000 / 8;
+    QByteArray claimed = qCompress(held, 6);
+    qToBigEndian<quint32>(quint32(claimedRows * 8), claimed.data());
     const CraftedCase cases[] = {
+        {"length field the data do not hold", claimedRows, 0, claimedRows, 6, 32, claimed, 0, 0, true,
+         "holds 36864 bytes of data"},
         {"matching", 10, 0, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 4, 4},
         {"length prefix of 2^31", 10, 0, 4, 6, 32, hugePrefix, 4, 0, true},
         {"fewer bytes than rows", 10, 0, 8, 6, 32, qCompress(FloatStream(3, 2), 6), 8, 3, true},
@@ -246,7 +266,7 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
         {"used rows above allocated, data fitting", 10, 2, 1000, 6, 32, qCompress(FloatStream(10, 2), 6), 10, 10},
         {"width not of the element type", 10, 0, 4, 6, 8, qCompress(FloatStream(4, 2), 6), 4, 0},
         {"unknown element type", 10, 0, 4, 77, 32, qCompress(FloatStream(4, 2), 6), 4, 0},
-        {"damaged compression", 10, 0, 4, 6, 32, damaged, 4, 0},
+        {"damaged compression", 10, 0, 4, 6, 32, damaged, 4, 0, true, "are damaged"},
         {"inflating beyond its length", 10, 0, 4, 6, 32, understated, 4, 0, true},
         {"no rows", 0, 0, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
         {"negative used rows", 10, 0, -7, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
@@ -263,7 +283,11 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
         if (c.refused) {
             // Refused before a block is allocated for the stored counts.
             EXPECT_EQ(LoadBytes(&loaded, bytes), int(CSerializeError::kBadFileFormat));
+            if (c.reason)
+                EXPECT_TRUE(CSerializeError::Instance()->GetMessage().contains(QLatin1String(c.reason)))
+                    << CSerializeError::Instance()->GetMessage().toStdString();
             EXPECT_FALSE(loaded.IsLoading());
+            EXPECT_EQ(loaded.GetAllocatedRows(), 0);
             for (qint32 g = 0; g < loaded.GetChildCount(); ++g)
                 EXPECT_EQ(loaded.GetGroup(g)->GetBlock(), nullptr);
             continue;
