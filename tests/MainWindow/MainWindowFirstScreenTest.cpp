@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 using zv::test::BasicLines;
+using zv::test::CellTypeNames;
 using zv::test::MainWindowRun;
 
 namespace {
@@ -47,17 +48,6 @@ QStringList StatusItems(CZorvaneMainWindow* window)
     for (const char* name : {"Number Of Packet Events", "Current File", "Number Of Events", "Auto Comp", "Normalize", "Stats"})
         items << QString::fromLatin1(name) + QStringLiteral(": ") + StatusText(window, name);
     return items;
-}
-
-QStringList CellTypeNames(CZV_CellTypeMap* document)
-{
-    QStringList names;
-    QList<CZV_CellType*> cellTypes;
-    if (CZV_AllCellTypes* all = document->GetAllCellTypes())
-        all->CollectCellTypes(cellTypes);
-    for (const CZV_CellType* cellType : cellTypes)
-        names << cellType->GetStringProperty(CDumbObject::kNameKey);
-    return names;
 }
 
 // The ribbon tab's button whose face is the action.
