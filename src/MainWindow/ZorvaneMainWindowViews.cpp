@@ -147,11 +147,14 @@ void CZorvaneMainWindow::UpdateActions()
     if (m_bUpdatingActions)
         return;
     m_bUpdatingActions = true;
-    UpdateStatusBar();
 
     States s;
     CSmartApplication* app = CSmartApplication::Instance();
     s.started = app && app->GetAppHasStarted();
+    // The labels keep the texts they were built with until the first tick after start-up (the
+    // view switch at the end of the layout comes before the start has finished).
+    if (s.started)
+        UpdateStatusBar();
     auto* toolBar = dynamic_cast<CBatchToolBar*>(GetChild(QStringLiteral("File Batch Toolbar")));
     const bool batchRunning = toolBar && (toolBar->IsBusy() || toolBar->IsAutoAdvancing());
     s.busy = !s.started || (app && app->GetBusyCount() > 0) || batchRunning;

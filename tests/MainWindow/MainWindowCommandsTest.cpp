@@ -262,15 +262,7 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, OpenRunsItsLineAndTheDocumentPickedComes
     ASSERT_TRUE(QFile::exists(path));
     w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
     processor->Submit(QStringLiteral("InitializeCellTypeMap();"), false);
-    const auto names = [&] {
-        QStringList out;
-        QList<CZV_CellType*> cellTypes;
-        if (CZV_AllCellTypes* all = document->GetAllCellTypes())
-            all->CollectCellTypes(cellTypes);
-        for (const CZV_CellType* cellType : cellTypes)
-            out << cellType->GetStringProperty(CDumbObject::kNameKey);
-        return out;
-    };
+    const auto names = [&] { return zv::test::CellTypeNames(document); };
     ASSERT_FALSE(names().contains(QStringLiteral("Lymphocytes")));
     w.run.prompts->ClearAnswers();
 

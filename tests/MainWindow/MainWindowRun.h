@@ -8,6 +8,9 @@
 #include "../support/OwnProcessTest.h"
 
 #include "MainWindow/ZorvaneMainWindow.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include <QtCore/QStringList>
 
@@ -74,6 +77,18 @@ inline QStringList BasicLines(const CTestLogSink& log)
             lines << line.text;
     }
     return lines;
+}
+
+// The names of the model document's cell types.
+inline QStringList CellTypeNames(CZV_CellTypeMap* document)
+{
+    QStringList names;
+    QList<CZV_CellType*> cellTypes;
+    if (CZV_AllCellTypes* all = document->GetAllCellTypes())
+        all->CollectCellTypes(cellTypes);
+    for (const CZV_CellType* cellType : cellTypes)
+        names << cellType->GetStringProperty(CDumbObject::kNameKey);
+    return names;
 }
 
 }  // namespace zv::test
