@@ -202,7 +202,9 @@ TEST_F(SliderSheet, ActionButtonIsEnabledOnlyInAnEditableEnabledCell)
     auto* action = new CPropertyActionEditor(kNoAlias);
     EXPECT_EQ(action->buttonText, QStringLiteral("SliderTestNoAlias"));
     CSmartTableItem* cell = RowFor(kNoAlias, action);
-    auto* style = new ButtonStateStyle;
+    // setStyle leaves the style to its caller; the sheet gives it back before it goes.
+    const auto ownedStyle = std::make_unique<ButtonStateStyle>();
+    ButtonStateStyle* style = ownedStyle.get();
     sheet->setStyle(style);
     const struct
     {
@@ -217,6 +219,7 @@ TEST_F(SliderSheet, ActionButtonIsEnabledOnlyInAnEditableEnabledCell)
         EXPECT_EQ(style->lastState.testFlag(QStyle::State_Enabled), c.pressable) << c.editable << c.enabled;
         EXPECT_EQ(style->lastText, QStringLiteral("SliderTestNoAlias"));
     }
+    sheet->setStyle(nullptr);
 }
 
 TEST_F(SliderSheet, ActionButtonRunsTheCellAndFitsInsideTheCell)

@@ -104,7 +104,7 @@ class GraphicOptions : public CSmartObject
 public:
     GraphicOptions() : CSmartObject(QStringLiteral("GraphicOptions"), QString())
     {
-        MakeGate();  // registers the keys
+        delete MakeGate();  // registers the keys
         ClearProperties();
         SetStringProperty(kUserNameKey, QStringLiteral("General"), kSilent);
         const char* ownKeys[] = {"EditorSceneShowLabel", "EditorSceneLineColour", "EditorSceneLineStyle"};
@@ -159,7 +159,7 @@ private:
 
 CSmartObject* MakeGatingTree()
 {
-    MakeGate();
+    delete MakeGate();  // registers the keys
     auto* root = new CSmartObject(QStringLiteral("Gating"), QString());
     root->ClearProperties();
     root->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Gating"), CPropertyManager::kSilent);
