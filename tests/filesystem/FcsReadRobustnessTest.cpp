@@ -42,8 +42,20 @@ constexpr int kMaxDataSets = 8;
 // is 4 bytes and an event field at least 1, and a row pointer is 8 bytes per event.
 constexpr qint64 kBytesPerFileByte = 16;
 constexpr qint64 kBufferSlack = 64 * 1024;
-// A variant that takes longer than this is taken for a hang.
+// A variant that takes longer than this is taken for a hang.  The sanitizers slow the reader by an
+// order of magnitude, so their builds allow ten times as long: the bound is there to catch a read that
+// runs away, not a slower build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kMaxMillisecondsPerVariant = 50000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 kMaxMillisecondsPerVariant = 50000;
+#else
 constexpr qint64 kMaxMillisecondsPerVariant = 5000;
+#endif
+#else
+constexpr qint64 kMaxMillisecondsPerVariant = 5000;
+#endif
 
 // What reading one data set gave.
 struct SetOutcome
