@@ -48,10 +48,10 @@ TEST(InformationUnitCache, AnswersTheCollectionsLookUpAfterEveryChange)
     CDumbObject* link = nullptr;
 
     CInformationUnitCache cache;
-    std::vector<int> slots;
+    std::vector<int> slotIds;
     for (const Wanted& wanted : kWanted)
-        slots.push_back(cache.Add(QString::fromLatin1(wanted.section), QString::fromLatin1(wanted.unit)));
-    EXPECT_EQ(cache.Add(QStringLiteral("General"), QStringLiteral("Count")), slots[0]) << "a pair keeps its slot";
+        slotIds.push_back(cache.Add(QString::fromLatin1(wanted.section), QString::fromLatin1(wanted.unit)));
+    EXPECT_EQ(cache.Add(QStringLiteral("General"), QStringLiteral("Count")), slotIds[0]) << "a pair keeps its slot";
 
     const Step steps[] = {
         {"nothing published yet", [] {}},
@@ -103,21 +103,21 @@ TEST(InformationUnitCache, AnswersTheCollectionsLookUpAfterEveryChange)
     };
     for (const Step& step : steps) {
         step.change();
-        for (std::size_t i = 0; i < slots.size(); ++i) {
+        for (std::size_t i = 0; i < slotIds.size(); ++i) {
             SCOPED_TRACE(std::string(step.what) + ": " + kWanted[i].section + "/" + kWanted[i].unit);
             const QString section = QString::fromLatin1(kWanted[i].section);
             const QString name = QString::fromLatin1(kWanted[i].unit);
             CInformationUnit* expected = info->FindUnitInSection(section, name);
             // Twice: the second read comes from what the first found.
-            EXPECT_EQ(cache.Unit(info, slots[i]), expected);
-            EXPECT_EQ(cache.Unit(info, slots[i]), expected);
-            const QVariant* value = cache.Value(info, slots[i]);
+            EXPECT_EQ(cache.Unit(info, slotIds[i]), expected);
+            EXPECT_EQ(cache.Unit(info, slotIds[i]), expected);
+            const QVariant* value = cache.Value(info, slotIds[i]);
             ASSERT_EQ(value != nullptr, expected != nullptr);
             if (expected)
                 EXPECT_EQ(*value, expected->GetPropertyValue(CDumbObject::kValueKey));
         }
     }
-    EXPECT_EQ(cache.Unit(nullptr, slots[0]), nullptr);
+    EXPECT_EQ(cache.Unit(nullptr, slotIds[0]), nullptr);
     EXPECT_EQ(cache.Unit(info, 99), nullptr);
     info->RemoveChildren(false);
 }
