@@ -26,7 +26,10 @@
 #include <vector>
 
 class CAllInformation;
+class CBatchToolBar;
 class CCompensatedParamGroup;
+class CGroupSelectedFiles;
+class CZV_MethodManager;
 class CFCSDataSet;
 class CRibbonBar;
 class CRibbonTab;
@@ -473,9 +476,12 @@ private:
         bool shown = false;
     };
     std::array<StatusLabelState, 6> m_statusLabelStates;
-    // The list-mode engine and its compensated parameter group, as the tick last found them.
+    // The objects the tick reads, as it last found them.
     CCheckedChild<CSmartObject> m_tickEngine;
     CCheckedChild<CCompensatedParamGroup> m_tickCompensation;
+    CCheckedChild<CBatchToolBar> m_tickBatchToolBar;
+    CCheckedChild<CGroupSelectedFiles> m_tickBatchFiles;
+    CCheckedChild<CZV_MethodManager> m_tickMethodManager;
 
 protected:
     // Model documents and reports open, anything else goes to the batch.

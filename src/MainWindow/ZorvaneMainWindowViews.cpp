@@ -149,16 +149,18 @@ void CZorvaneMainWindow::UpdateActions()
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
     if (s.started)
         UpdateStatusBar(information);
-    auto* toolBar = dynamic_cast<CBatchToolBar*>(GetChild(QStringLiteral("File Batch Toolbar")));
+    static const QString toolBarName = QStringLiteral("File Batch Toolbar");
+    static const QString batchFilesName = QStringLiteral("Batch Files");
+    CBatchToolBar* toolBar = m_tickBatchToolBar.Find(this, toolBarName);
     const bool batchRunning = toolBar && (toolBar->IsBusy() || toolBar->IsAutoAdvancing());
     s.busy = !s.started || (app && app->GetBusyCount() > 0) || batchRunning;
-    auto* runState = dynamic_cast<CGroupSelectedFiles*>(FindBatchFiles());
+    CGroupSelectedFiles* runState = m_tickBatchFiles.Find(this, batchFilesName);
     s.batchEmpty = !runState || runState->GetNumBatchItems() < 1;
     s.review = m_bReviewMode;
     s.locked = m_bSystemLocked;
     CSmartObject* root = GetParentObject();
     static const QString managerName = QStringLiteral("%1 Manager").arg(GetMethodTerm());
-    if (auto* manager = root ? dynamic_cast<CZV_MethodManager*>(root->GetChild(managerName)) : nullptr)
+    if (CZV_MethodManager* manager = m_tickMethodManager.Find(root, managerName))
         s.readOnly = manager->GetBoolProperty(CZV_MethodManager::kIsReadOnlyMethodKey);
     s.cellTypePage = m_pMainTabWidget && m_pCellTypesPage && m_pCellTypeTabWidget
                      && m_pMainTabWidget->GetCurrentTabWidget() == m_pCellTypesPage
