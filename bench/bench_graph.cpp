@@ -10,25 +10,37 @@
 // - GraphRefreshWithEngine: the same graph fed by a list-mode engine, so that every rescale makes
 //   the engine reprocess its current packet: the refresh's time, the reprocess calls per refresh
 //   and the engine's share, for the record.  Figures only.
+// - GraphRefreshWithEngineEvents: the same with the engine holding a file of 6 parameters and a
+//   current packet of 100 000 events, so that the share of the two reprocesses of a refresh is that
+//   of real work.  Figures only.
 // - GraphRepaint: an unchanged repaint of a 1920 x 1080 graph (the canvas from its cache, the axes
 //   and the strips) rendered into an image, beside a bare drawImage of the canvas's cached image.
 //   Figures, with the 16 ms aim on ours_ms.
 
+#include "Data/CRandomArray.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"
+#include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CFCSDataSet.h"
 
 #include "BenchDensityPlot.h"
+#include "BenchFcsFile.h"
 #include "BenchLimits.h"
 #include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtGui/QPainter>
+
+#include <cstring>
+#include <random>
 
 #include <vector>
 
@@ -56,15 +68,74 @@ public:
     qint64 pushes = 0;
 };
 
+// The root of the set-up: it answers the engine's request for the dither table.
+class CGraphRoot : public CSmartObject
+{
+public:
+    CGraphRoot() : CSmartObject(QStringLiteral("Root"), QString())
+    {
+        random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
+        AddChild(random);
+    }
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
+    {
+        if (packet && id == zv::CommandBaseOf(zv::ClassIdOf("CRandomArray"))) {
+            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(random));
+            return true;
+        }
+        return CSmartObject::ProcessRequest(sender, id, packet);
+    }
+    CRandomArray* random = nullptr;
+};
+
+// A list-mode file of 6 parameters and 100 000 events in the build folder; empty when it cannot
+// be written.
+QString EngineFile()
+{
+    constexpr qint64 kFileEvents = 100000;
+    const QString path = QStringLiteral(ZORVANE_BENCH_DATA_DIR "/graph_engine.fcs");
+    zvbench::FcsListFile layout;
+    layout.events = kFileEvents;
+    for (int p = 1; p <= kStride; ++p)
+        layout.shortNames << QStringLiteral("P%1").arg(p);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(0.0f, 250000.0f);
+    QByteArray block(qsizetype(10000) * kStride * 4, Qt::Uninitialized);
+    for (qsizetype i = 0; i < block.size(); i += 4) {
+        const float v = value(random);
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        bits = __builtin_bswap32(bits);
+        std::memcpy(block.data() + i, &bits, 4);
+    }
+    return zvbench::WriteFcsListFile(path, layout, block) ? path : QString();
+}
+
 // A graph in a rooted tree whose data area has the given pixel size, holding the density plot.
 struct GraphSetUp
 {
-    GraphSetUp(QSize area, const std::vector<float>& rows, const std::vector<QRgb>& table, CListModeEngine* engine)
-        : root(QStringLiteral("Root"), QString()), tx(BinScale(area.width())), ty(BinScale(area.height()))
+    GraphSetUp(QSize area, const std::vector<float>& rows, const std::vector<QRgb>& table, CListModeEngine* engine,
+               bool events = false)
+        : tx(BinScale(area.width())), ty(BinScale(area.height()))
     {
         root.AttachToTree(&root, nullptr);
         if (engine)
             root.AddChild(engine);
+        if (engine && events) {
+            engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 100000, CPropertyManager::kSilent);
+            engine->SetIntProperty(CListModeEngine::kMaxProcessIterationsKey, 1, CPropertyManager::kSilent);
+            const QString path = EngineFile();
+            file.setFileName(path);
+            bool read = false;
+            try {
+                read = !path.isEmpty() && file.open(QIODevice::ReadOnly) && dataSet.Read(&file, &dictionary, 0);
+            } catch (int) {
+            }
+            if (read) {
+                engine->SetDataSetObject(&dataSet);
+                fed = engine->ProcessAllPackets();
+            }
+        }
         graph = new CCountingGraph(engine);
         root.AddChild(graph);
         CPlotsWidget* canvas = graph->GetPlotsWidget();
@@ -92,7 +163,11 @@ struct GraphSetUp
         benchmark::DoNotOptimize(image.constBits());
     }
 
-    CSmartObject root;
+    CGraphRoot root;
+    QFile file;
+    CFCSDataSet dataSet{0};
+    CCytometerDictionary dictionary;
+    bool fed = false;
     CTransformation tx;
     CTransformation ty;
     CCountingGraph* graph = nullptr;
@@ -114,11 +189,15 @@ bool SameAsLimit(const zvbench::CBenchDensityPlot& plot, const std::vector<std::
     return true;
 }
 
-void RunRefresh(benchmark::State& state, CListModeEngine* engine)
+void RunRefresh(benchmark::State& state, CListModeEngine* engine, bool events = false)
 {
     const std::vector<float> rows = zvbench::TwoPopulationRows(kEvents, kStride);
     const std::vector<QRgb> table = zvbench::DensityTable();
-    GraphSetUp setUp(QSize(kBins, kBins), rows, table, engine);
+    GraphSetUp setUp(QSize(kBins, kBins), rows, table, engine, events);
+    if (events && !setUp.fed) {
+        state.SkipWithError("the engine's file could not be written or read");
+        return;
+    }
     if (setUp.graph->GetPlotsWidget()->size() != QSize(kBins, kBins)) {
         state.SkipWithError("the data area did not take its size");
         return;
@@ -182,6 +261,11 @@ void BM_GraphRefreshWithEngine(benchmark::State& state)
     RunRefresh(state, new CListModeEngine(QStringLiteral("ListModeEngine"), QString()));
 }
 
+void BM_GraphRefreshWithEngineEvents(benchmark::State& state)
+{
+    RunRefresh(state, new CListModeEngine(QStringLiteral("ListModeEngine"), QString()), true);
+}
+
 void BM_GraphRepaint(benchmark::State& state)
 {
     constexpr int w = 1920, h = 1080;
@@ -215,4 +299,5 @@ void BM_GraphRepaint(benchmark::State& state)
 
 BENCHMARK(BM_GraphRefresh)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 BENCHMARK(BM_GraphRefreshWithEngine)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_GraphRefreshWithEngineEvents)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);

@@ -55,6 +55,9 @@ public:
     // The index is made again on the next look-up.  Sections and units call it when their lists
     // or names change.
     static void ForgetUnitIndexes();
+    // Counts the changes that make the indexes be made again (never 0); a holder of found units
+    // compares it to the count it found them under.
+    static quint64 UnitStructureStamp() { return s_unitStructureStamp; }
     CInformationUnit* FindUnitInSection(const QString& path, const QString& name) const;
     CInformationUnit* AddInformation(const QString& name, const QVariant& value, const QString& path,
                                      const QString& description);
@@ -121,6 +124,8 @@ private:
     static QString FoldedUnitName(const QString& name);
     // The stamp commands: checks the arguments, then publishes the value.
     void AddStamp(CDataTransfer* packet, const QString& command, const QString& value);
+
+    static inline quint64 s_unitStructureStamp = 1;
 
     mutable QHash<QString, IndexedUnit> m_unitIndex;
     mutable QList<qint32> m_unindexedSections;

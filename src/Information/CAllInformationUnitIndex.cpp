@@ -11,19 +11,9 @@
 
 #include <limits>
 
-namespace {
-
-quint64& UnitIndexStamp()
-{
-    static quint64 stamp = 1;
-    return stamp;
-}
-
-}  // namespace
-
 void CAllInformation::ForgetUnitIndexes()
 {
-    ++UnitIndexStamp();
+    ++s_unitStructureStamp;
 }
 
 QString CAllInformation::FoldedUnitName(const QString& name)
@@ -56,7 +46,7 @@ void CAllInformation::RebuildUnitIndex() const
                 m_unitIndex.insert(key, IndexedUnit{unit, section, i});
         }
     }
-    m_unitIndexStamp = UnitIndexStamp();
+    m_unitIndexStamp = s_unitStructureStamp;
     m_indexedChildCount = GetChildCount();
 }
 
@@ -73,7 +63,7 @@ CInformationUnit* CAllInformation::FindUnitInUnindexed(const QString& name, qint
 
 CInformationUnit* CAllInformation::FindUnit(const QString& name) const
 {
-    if (m_unitIndexStamp != UnitIndexStamp() || m_indexedChildCount != GetChildCount())
+    if (m_unitIndexStamp != s_unitStructureStamp || m_indexedChildCount != GetChildCount())
         RebuildUnitIndex();
     const auto it = m_unitIndex.constFind(FoldedUnitName(name));
     if (it == m_unitIndex.constEnd())

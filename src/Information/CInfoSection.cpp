@@ -235,6 +235,12 @@ void CInfoSection::OnChildRemoved(CDumbObject* child)
     CSmartObject::OnChildRemoved(child);
 }
 
+void CInfoSection::OnStoredNameChanged()
+{
+    CSmartObject::OnStoredNameChanged();
+    CAllInformation::ForgetUnitIndexes();
+}
+
 void CInfoSection::SetupEditor(CEditSmart* editor)
 {
     CSmartObject::SetupEditor(editor);

@@ -68,6 +68,8 @@ public:
     void OnChildAdded(CDumbObject* child) override;
     bool CanAddChild(CDumbObject* candidate) override;
     void OnChildRemoved(CDumbObject* child) override;
+    // A section found by its path is found elsewhere once renamed: the collection's finders hear of it.
+    void OnStoredNameChanged() override;
     // The children editor offers no list editing, only Help... beside OK, under the title
     // UserName + " Information".
     void SetupEditor(CEditSmart* editor) override;

@@ -14,6 +14,8 @@
 //
 // The window is the object "MainWindow" of the tree and cannot be deleted.  GUI thread only.
 
+#include "Information/CInformationUnitCache.h"
+#include "MainWindow/CCheckedChild.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 
 #include <QtCore/QMap>
@@ -23,6 +25,11 @@
 #include <utility>
 #include <vector>
 
+class CAllInformation;
+class CBatchToolBar;
+class CCompensatedParamGroup;
+class CGroupSelectedFiles;
+class CZV_MethodManager;
 class CFCSDataSet;
 class CRibbonBar;
 class CRibbonTab;
@@ -144,6 +151,18 @@ public:
     // Replaces the keyword and measurement pages with those of the data set (none: "No File Has
     // Been Read"); nothing while the file-information tab widget does not exist.
     void ShowFileInfo(CFCSDataSet* dataSet);
+    // The information units read at every tick.
+    enum class TickUnit
+    {
+        OpenedFileName,
+        TotalEvents,
+        TotalPacketEvents,
+        AutoComp,
+        Normalize,
+        TrackStatistics,
+        NumberOfStats,
+        NumberOfDatasets,
+    };
     // Refreshes the status-bar labels from the information units.
     void UpdateStatusBar();
     // Refreshes the method list, the method selection and the title.
@@ -374,6 +393,9 @@ private:
     void CreateRibbon();
     void CreateStatusBar();
     void CreateFileInfoPanel(CTabWidget* mainTabWidget);
+    // The unit's Value in the collection now; null without collection or unit.
+    const QVariant* TickUnitValue(CAllInformation* information, TickUnit unit);
+    void UpdateStatusBar(CAllInformation* information);
     // A child of the registered class, added to the parent; null (logged) when missing.
     CDumbObject* AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
                                    const QString& description);
@@ -388,6 +410,8 @@ private:
     void PressBatchButton(const char* slot);
     // The tool bar's own button of a window slot of the batch; null without one.
     QAction* BatchButtonOf(const char* slot) const;
+    // The place of that button among the tool bar's button actions; -1 for any other slot.
+    static int BatchButtonIndex(const char* slot);
     void ShowStatusError(const QString& message);
 
     std::array<QPointer<QAction>, kLastMemberRow + 1> m_actions;
@@ -427,8 +451,37 @@ private:
     bool m_bUpdatingTitle = false;
     bool m_bShowingProject = false;
     bool m_bUpdatingActions = false;
-    // The actions of the availability rules with their rule, gathered at the first tick.
-    std::vector<std::pair<QPointer<QAction>, int>> m_ruleActions;
+    // The actions of the availability rules, gathered at the first tick: each with its rule and,
+    // for the batch steps, the place of the tool-bar button that decides it (-1 for the others).
+    struct RuleAction
+    {
+        QPointer<QAction> action;
+        int rule = 0;
+        int batchButton = -1;
+    };
+    std::vector<RuleAction> m_ruleActions;
+    // The tick's units, found once and checked at every read.
+    CInformationUnitCache m_tickUnits;
+    bool m_tickUnitsAdded = false;
+    // The status bar's file labels (in the order of their units) and the statistics label, with
+    // the values they were last given and the texts made of them.
+    struct StatusLabelState
+    {
+        QPointer<QLabel> label;
+        QVariant value;
+        QVariant second;
+        QString text;
+        bool hasValue = false;
+        bool hasSecond = false;
+        bool shown = false;
+    };
+    std::array<StatusLabelState, 6> m_statusLabelStates;
+    // The objects the tick reads, as it last found them.
+    CCheckedChild<CSmartObject> m_tickEngine;
+    CCheckedChild<CCompensatedParamGroup> m_tickCompensation;
+    CCheckedChild<CBatchToolBar> m_tickBatchToolBar;
+    CCheckedChild<CGroupSelectedFiles> m_tickBatchFiles;
+    CCheckedChild<CZV_MethodManager> m_tickMethodManager;
 
 protected:
     // Model documents and reports open, anything else goes to the batch.

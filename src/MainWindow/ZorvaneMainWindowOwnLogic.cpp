@@ -186,15 +186,20 @@ void CZorvaneMainWindow::AddSummaryPlot()
 
 // --- The batch tool bar ---------------------------------------------------------------------------
 
+int CZorvaneMainWindow::BatchButtonIndex(const char* slot)
+{
+    // Choose, Run, Next, Auto and Stop in the tool bar's order of buttons.
+    static const QHash<QByteArray, int> kButtons = {{"ChooseBatchItem", 1}, {"RedoBatchItem", 4}, {"NextBatchItem", 5},
+                                                   {"AutoAdvance", 7},     {"StopAutoAdvance", 8}};
+    return slot ? kButtons.value(QByteArray(slot), -1) : -1;
+}
+
 QAction* CZorvaneMainWindow::BatchButtonOf(const char* slot) const
 {
     auto* toolBar = dynamic_cast<CBatchToolBar*>(GetChild(QStringLiteral("File Batch Toolbar")));
     if (!toolBar)
         return nullptr;
-    // Choose, Run, Next, Auto and Stop in the tool bar's order of buttons.
-    static const QHash<QByteArray, int> kButtons = {{"ChooseBatchItem", 1}, {"RedoBatchItem", 4}, {"NextBatchItem", 5},
-                                                   {"AutoAdvance", 7},     {"StopAutoAdvance", 8}};
-    const int index = kButtons.value(QByteArray(slot), -1);
+    const int index = BatchButtonIndex(slot);
     return index >= 0 ? toolBar->GetButtonActions().value(index) : nullptr;
 }
 

@@ -48,23 +48,29 @@ const StatusLabel kStatusLabels[] = {
 // The file labels and the information unit each shows.
 struct FileUnit
 {
-    const char* unit;
     const char* label;
+    CZorvaneMainWindow::TickUnit unit;
 };
 const FileUnit kFileUnits[] = {
-    {"OpenedFileName", "Current File"},        {"TotalEvents", "Number Of Events"},
-    {"TotalPacketEvents", "Number Of Packet Events"}, {"AutoComp", "Auto Comp"},
-    {"Normalize", "Normalize"},
+    {"Current File", CZorvaneMainWindow::TickUnit::OpenedFileName},
+    {"Number Of Events", CZorvaneMainWindow::TickUnit::TotalEvents},
+    {"Number Of Packet Events", CZorvaneMainWindow::TickUnit::TotalPacketEvents},
+    {"Auto Comp", CZorvaneMainWindow::TickUnit::AutoComp},
+    {"Normalize", CZorvaneMainWindow::TickUnit::Normalize},
 };
 
-const QString kFileSection = QStringLiteral("General File Info");
-const QString kAnalysisSection = QStringLiteral("General Analysis");
-
-const QVariant* UnitValue(CAllInformation* information, const QString& section, const char* unit)
+// Every tick unit's section and name, in the order of TickUnit.
+struct TickUnitName
 {
-    CInformationUnit* found = information ? information->FindUnitInSection(section, QString::fromLatin1(unit)) : nullptr;
-    return found ? &found->GetPropertyValue(CDumbObject::kValueKey) : nullptr;
-}
+    const char* section;
+    const char* unit;
+};
+const TickUnitName kTickUnitNames[] = {
+    {"General File Info", "OpenedFileName"},  {"General File Info", "TotalEvents"},
+    {"General File Info", "TotalPacketEvents"}, {"General File Info", "AutoComp"},
+    {"General File Info", "Normalize"},       {"General Analysis", "Track Statistics"},
+    {"General Analysis", "Number Of Stats"},  {"FCS Keywords", "Number of datasets"},
+};
 
 // Sets a flag for the lifetime of a call; a nested call sees it set.
 class ReentryGuard
@@ -130,25 +136,55 @@ void CZorvaneMainWindow::CreateStatusBar()
                                       "QStatusBar QLabel {border: 0;} \n"));
 }
 
+const QVariant* CZorvaneMainWindow::TickUnitValue(CAllInformation* information, TickUnit unit)
+{
+    if (!m_tickUnitsAdded) {
+        for (const TickUnitName& name : kTickUnitNames)
+            m_tickUnits.Add(QString::fromLatin1(name.section), QString::fromLatin1(name.unit));
+        m_tickUnitsAdded = true;
+    }
+    return m_tickUnits.Value(information, int(unit));
+}
+
 void CZorvaneMainWindow::UpdateStatusBar()
 {
+    UpdateStatusBar(dynamic_cast<CAllInformation*>(GetAllInformation()));
+}
+
+void CZorvaneMainWindow::UpdateStatusBar(CAllInformation* information)
+{
     QStatusBar* bar = statusBar();
-    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
-    for (const FileUnit& item : kFileUnits) {
-        auto* label = bar->findChild<QLabel*>(QString::fromLatin1(item.label));
+    // A label is given its text again only when its value changed or somebody else wrote it.
+    const auto show = [bar](StatusLabelState& state, const char* name, const QVariant* value, const QVariant* second,
+                            auto&& textOf) {
+        if (!state.label)
+            state.label = bar->findChild<QLabel*>(QString::fromLatin1(name));
+        QLabel* label = state.label;
         if (!label)
-            continue;
-        const QVariant* value = UnitValue(information, kFileSection, item.unit);
-        const QString text = value ? value->toString() : QString();
-        if (label->text() != text)
-            label->setText(text);
+            return;
+        // A unit without a value and no unit at all make different texts.
+        const auto same = [](const QVariant* now, const QVariant& before, bool had) {
+            return now ? had && *now == before : !had;
+        };
+        if (!state.shown || !same(value, state.value, state.hasValue) || !same(second, state.second, state.hasSecond)) {
+            state.value = value ? *value : QVariant();
+            state.second = second ? *second : QVariant();
+            state.hasValue = value != nullptr;
+            state.hasSecond = second != nullptr;
+            state.text = textOf(value, second);
+            state.shown = true;
+        }
+        if (label->text() != state.text)
+            label->setText(state.text);
+    };
+    for (std::size_t i = 0; i < std::size(kFileUnits); ++i) {
+        const QVariant* value = TickUnitValue(information, kFileUnits[i].unit);
+        show(m_statusLabelStates[i], kFileUnits[i].label, value, nullptr,
+             [](const QVariant* v, const QVariant*) { return v ? v->toString() : QString(); });
     }
-    if (auto* stats = bar->findChild<QLabel*>(QStringLiteral("Stats"))) {
-        const QString text = zv::mainwindow::StatusStatsText(UnitValue(information, kAnalysisSection, "Track Statistics"),
-                                             UnitValue(information, kAnalysisSection, "Number Of Stats"));
-        if (stats->text() != text)
-            stats->setText(text);
-    }
+    show(m_statusLabelStates[std::size(kFileUnits)], "Stats", TickUnitValue(information, TickUnit::TrackStatistics),
+         TickUnitValue(information, TickUnit::NumberOfStats),
+         [](const QVariant* tracking, const QVariant* count) { return zv::mainwindow::StatusStatsText(tracking, count); });
 }
 
 // --- File information -----------------------------------------------------------------------------

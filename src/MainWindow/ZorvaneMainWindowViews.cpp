@@ -121,13 +121,6 @@ bool Enabled(Rule rule, const States& s)
     return false;
 }
 
-const QVariant* UnitValue(CAllInformation* information, const char* section, const char* unit)
-{
-    CInformationUnit* found =
-        information ? information->FindUnitInSection(QString::fromLatin1(section), QString::fromLatin1(unit)) : nullptr;
-    return found ? &found->GetPropertyValue(CDumbObject::kValueKey) : nullptr;
-}
-
 void SetEnabledIfChanged(QWidget* widget, bool enabled)
 {
     if (widget && widget->isEnabled() != enabled)
@@ -153,27 +146,28 @@ void CZorvaneMainWindow::UpdateActions()
     s.started = app && app->GetAppHasStarted();
     // The labels keep the texts they were built with until the first tick after start-up (the
     // view switch at the end of the layout comes before the start has finished).
+    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
     if (s.started)
-        UpdateStatusBar();
-    auto* toolBar = dynamic_cast<CBatchToolBar*>(GetChild(QStringLiteral("File Batch Toolbar")));
+        UpdateStatusBar(information);
+    static const QString toolBarName = QStringLiteral("File Batch Toolbar");
+    static const QString batchFilesName = QStringLiteral("Batch Files");
+    CBatchToolBar* toolBar = m_tickBatchToolBar.Find(this, toolBarName);
     const bool batchRunning = toolBar && (toolBar->IsBusy() || toolBar->IsAutoAdvancing());
     s.busy = !s.started || (app && app->GetBusyCount() > 0) || batchRunning;
-    auto* runState = dynamic_cast<CGroupSelectedFiles*>(FindBatchFiles());
+    CGroupSelectedFiles* runState = m_tickBatchFiles.Find(this, batchFilesName);
     s.batchEmpty = !runState || runState->GetNumBatchItems() < 1;
     s.review = m_bReviewMode;
     s.locked = m_bSystemLocked;
     CSmartObject* root = GetParentObject();
-    if (auto* manager = root ? dynamic_cast<CZV_MethodManager*>(
-                                   root->GetChild(QStringLiteral("%1 Manager").arg(GetMethodTerm())))
-                             : nullptr)
+    static const QString managerName = QStringLiteral("%1 Manager").arg(GetMethodTerm());
+    if (CZV_MethodManager* manager = m_tickMethodManager.Find(root, managerName))
         s.readOnly = manager->GetBoolProperty(CZV_MethodManager::kIsReadOnlyMethodKey);
     s.cellTypePage = m_pMainTabWidget && m_pCellTypesPage && m_pCellTypeTabWidget
                      && m_pMainTabWidget->GetCurrentTabWidget() == m_pCellTypesPage
                      && m_pCellTypeTabWidget->isVisibleTo(m_pCellTypesPage);
-    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
-    if (const QVariant* stats = UnitValue(information, "General Analysis", "Number Of Stats"))
+    if (const QVariant* stats = TickUnitValue(information, TickUnit::NumberOfStats))
         s.statistics = stats->toDouble() > 0;
-    if (const QVariant* sets = UnitValue(information, "FCS Keywords", "Number of datasets"))
+    if (const QVariant* sets = TickUnitValue(information, TickUnit::NumberOfDatasets))
         s.dataSets = sets->toInt();
 
     // The tool bar follows the window's busy state with its own buttons.
@@ -191,21 +185,22 @@ void CZorvaneMainWindow::UpdateActions()
                 continue;
             const auto found = rules.constFind(QByteArray(row.slot));
             if (found != rules.constEnd()) {
-                QAction* action = GetAction(row.row);
                 // The batch steps are decided by the tool bar's own button of the same slot.
-                if (action && (found.value() == Rule::M || found.value() == Rule::N))
-                    action->setProperty("batchSlot", QByteArray(row.slot));
-                m_ruleActions.push_back({action, int(found.value())});
+                const bool batchStep = found.value() == Rule::M || found.value() == Rule::N;
+                m_ruleActions.push_back({GetAction(row.row), int(found.value()), batchStep ? BatchButtonIndex(row.slot) : -1});
             }
         }
     }
-    for (const auto& [action, rule] : m_ruleActions) {
-        if (Rule(rule) == Rule::M || Rule(rule) == Rule::N) {
-            const QAction* button =
-                action ? BatchButtonOf(action->property("batchSlot").toByteArray().constData()) : nullptr;
+    const QList<QAction*> batchButtons = toolBar ? toolBar->GetButtonActions() : QList<QAction*>();
+    for (const RuleAction& entry : m_ruleActions) {
+        QAction* action = entry.action.data();
+        if (!action)
+            continue;
+        if (Rule(entry.rule) == Rule::M || Rule(entry.rule) == Rule::N) {
+            const QAction* button = batchButtons.value(entry.batchButton);
             s.batchButtonOn = button && button->isEnabled();
         }
-        SetEnabledIfChanged(action.data(), Enabled(Rule(rule), s));
+        SetEnabledIfChanged(action, Enabled(Rule(entry.rule), s));
     }
 
     SetEnabledIfChanged(m_checkForUpdatesAction, m_bDevelopMode);
@@ -236,11 +231,12 @@ void CZorvaneMainWindow::UpdateCompensationRefinementAction()
 {
     QAction* action = GetAction(kActivateCompRefinementRow);
     CSmartObject* root = GetParentObject();
-    CSmartObject* engine = root ? dynamic_cast<CSmartObject*>(root->GetChild(QStringLiteral("ListModeEngine"))) : nullptr;
+    static const QString engineName = QStringLiteral("ListModeEngine");
+    static const QString groupName = QStringLiteral("CompensatedParamGroup");
+    auto* engine = m_tickEngine.Find(root, engineName);
     if (!action || !engine)
         return;
-    const auto* group =
-        dynamic_cast<const CCompensatedParamGroup*>(engine->GetChild(QStringLiteral("CompensatedParamGroup")));
+    const auto* group = m_tickCompensation.Find(engine, groupName);
     SetEnabledIfChanged(action, group && group->IndexListUnchanged());
     if (!group)
         return;

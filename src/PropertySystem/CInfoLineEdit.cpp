@@ -93,6 +93,8 @@ void CInfoLineEdit::contextMenuEvent(QContextMenuEvent* event)
     chosen->SetBoolProperty(CDumbObject::kSearchModeKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
     chosen->SetStringProperty(CDumbObject::kUserNameKey, tr("Selected Information Units"),
                               CPropertyManager::kNotifyWhenKeyNotifies);
+    // A new tree object already shows its name and description; the chooser's columns replace them.
+    chosen->ClearShownProperties();
     chosen->AddShownProperty(CDumbObject::kNameKey, 0, 1, QString());
     chosen->AddShownProperty(CDumbObject::kDescriptionKey, 0, 1, QString());
     chosen->AddShownProperty(CInformationUnit::kSectionNameKey, 0, 1, QString());

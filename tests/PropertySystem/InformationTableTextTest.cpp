@@ -94,6 +94,7 @@ TEST(InformationTableText, TheFieldEditsTheRawTextAndTheCellShowsValues)
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Information/InformationTableFixture.h"
 #include "PropertySystem/CObjectEditors.h"
+#include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "Utilities/CScriptedPromptService.h"
@@ -279,6 +280,8 @@ struct ChooserRun
 {
     quint32 buttons = 0;
     QString message;
+    // The keys of the columns the chooser's list shows, in order.
+    QList<qint32> columns;
     int ran = 0;
 };
 
@@ -294,6 +297,8 @@ ChooserRun RunChooser(CInfoLineEdit* field, CAllInformation* information, const 
             run.message = editor->GetMessage();
         }
         CSmartObject* chosen = g_editorLog.object;
+        for (const CShowPropertyItem* shown : chosen->GetShownProperties())
+            run.columns.append(shown->propertyId);
         for (const QString& name : picked)
             if (CInformationUnit* unit = information->FindUnit(name))
                 chosen->AddChild(unit->Clone(CDumbObject::kDetached));
@@ -321,6 +326,9 @@ TEST(InformationTableText, InTableModeTheChosenUnitsFillTheCellsBelow)
     const ChooserRun run = RunChooser(field, k.fixture.information, Names({"Mean", "Median", "Count"}), true);
     EXPECT_EQ(run.ran, 1);
     EXPECT_EQ(run.buttons, 3157u);
+    EXPECT_EQ(run.columns, (QList<qint32>{CDumbObject::kNameKey, CDumbObject::kDescriptionKey,
+                                          CInformationUnit::kSectionNameKey}))
+        << "each column of the chooser's list is shown once";
     EXPECT_EQ(run.message, QStringLiteral("Choose one or more information units to display. \nIf you choose more than "
                                           "one, the info keywords will be put in the rows directly under the one you "
                                           "are editing. \n"));
