@@ -12,8 +12,10 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
+#include "Graphics/DragObjects/CDrawAxis.h"
 #include "Graphics/DragObjects/CDragBitmap.h"
 #include "Graphics/DragObjects/CDragContainer.h"
+#include "Graphics/Graphs/CDragRegionLabel.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "Information/CInfoSection.h"
@@ -44,6 +46,7 @@
 #include <memory>
 #include <random>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -91,6 +94,16 @@ void ShowRange(CGraphWidget* graph, double high)
         t->SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, high, CPropertyManager::kSilent);
     }
     canvas->SetIntProperty(CCanvasWidget::kGridSnapOnKey, 0, CPropertyManager::kSilent);
+    // The axes show what the transforms show.
+    for (auto [axis, t] : {std::pair{graph->GetXAxisArea(), &canvas->GetXTransform()},
+                           std::pair{graph->GetYAxisArea(), &canvas->GetYTransform()}}) {
+        if (!axis)
+            continue;
+        axis->SetIntProperty(CAxisWidget::kAxisTypeKey, 0, CPropertyManager::kNotifyAlways);
+        axis->AdoptTransformRange(t);
+        axis->AdoptTransformScale(t);
+        axis->SetScaleRange(0, high);
+    }
 }
 
 // Events of two populations as dots over the plot area.
@@ -130,6 +143,11 @@ public:
         m_document->AddNewCellType(QStringLiteral("Lymphocytes"));
         m_cellType = m_document->AddNewCellType(QStringLiteral("Blasts"));
 
+        // The cell type's name as the information system holds it for the frames' title keyword.
+        if (CInfoSection* section = m_tree.information->FindOrCreateSection(QStringLiteral("Blasts")))
+            section->SetInformation(QStringLiteral("Blasts_Cell Type Name"), QStringLiteral("Blasts"),
+                                    QStringLiteral("Blasts"), QStringLiteral("Cell type name"));
+
         m_owner = new CScenePageOwner;
         m_owner->engine = m_tree.engine;
         m_owner->cellType = m_cellType;
@@ -145,8 +163,21 @@ public:
 
         one = AddFrame<CZV_Drag1PGraph>("CZV_Graph1P", QStringLiteral("CD34"), QRectF(10, 10, 380, 300));
         two = AddFrame<CZV_Drag2PGraph>("CZV_Graph2P", QStringLiteral("CD34 x CD45"), QRectF(400, 10, 390, 300));
-        AddRegions();
         AddProfileGraph(QRectF(10, 320, 780, 270));
+        // The graphs lay out before the regions and handles take their places on them.
+        show();
+        zvscenes::SettleWindows();
+        for (CGraphWidget* graph : {one->GetHostedGraphWidget(), two->GetHostedGraphWidget(), m_profileGraph}) {
+            ShowRange(graph, 100);
+            if (graph && graph->GetPlotsWidget()) {
+                graph->UpdateAxes();
+                graph->GetPlotsWidget()->UpdateDataAreaTransforms();
+            }
+        }
+        AddRegions();
+        AddHandles();
+        if (CGraphWidget* graph = two->GetHostedGraphWidget())
+            CGraphWidget::ShowToolsDrawerIfVisible(graph);
     }
     ~CGraphFramesScene() override
     {
@@ -202,8 +233,6 @@ private:
         CGraphWidget* twoGraph = two->GetHostedGraphWidget();
         if (!oneGraph || !twoGraph || !oneGraph->GetPlotsWidget() || !twoGraph->GetPlotsWidget())
             return;
-        layout();
-        QCoreApplication::processEvents();
         CPlotsWidget* histogram = oneGraph->GetPlotsWidget();
         const QRect area = histogram->viewport()->rect();
         auto* range = new CZV_Drag1PRegion(QStringLiteral("R1"), nullptr);
@@ -221,15 +250,22 @@ private:
         polygon = new CZV_Drag2PRegion(QStringLiteral("R2"), CDrag2PRegion::kCustom, nullptr);
         const double w = dotsArea.width();
         const double h = dotsArea.height();
-        polygon->SetObjectPoints({{w * 0.85, h * 0.35}, {w * 0.9, h * 0.75}, {w * 0.6, h * 0.85}, {w * 0.45, h * 0.55},
-                                  {w * 0.55, h * 0.38}});
+        // The label sits beside the first vertex, the upper left one, where it stays on the plot.
+        polygon->SetObjectPoints({{w * 0.4, h * 0.42}, {w * 0.82, h * 0.5}, {w * 0.9, h * 0.75}, {w * 0.6, h * 0.85},
+                                  {w * 0.45, h * 0.62}});
         polygon->SetIntProperty(CDrag2PRegion::kRegionPenWidthKey, 2, CPropertyManager::kSilent);
         dotsCanvas->AddDragWidget(polygon, false);
         polygon->SetDoubleProperty(CDragWidget::kPcntTransparencyKey, 75, CPropertyManager::kNotifyAlways);
         Statistics(polygon, polygon->RegionCore(), {4873, 31.2, 12.4, 1.9});
         for (CDragWidget* region : {static_cast<CDragWidget*>(range), static_cast<CDragWidget*>(polygon)}) {
-            if (auto* label = region->GetLinkedDragWidget())
-                label->update();
+            if (auto* label = dynamic_cast<CDragRegionLabel*>(region->GetLinkedDragWidget())) {
+                Core& core = region == polygon ? polygon->RegionCore() : range->RegionCore();
+                label->EventsUnitName = core.GetEquationName(0);
+                label->PercentUnitName = core.GetEquationName(1);
+                label->PercentTotalUnitName = core.GetEquationName(2);
+                label->PercentUnclassifiedUnitName = core.GetEquationName(3);
+                label->UpdateText();
+            }
         }
     }
 
@@ -257,13 +293,17 @@ private:
             x->SetAxisLabel(QStringLiteral("State"), CPropertyManager::kSilent);
         if (CAxisWidget* y = graph->GetYAxisArea())
             y->SetAxisLabel(QStringLiteral("CD34"), CPropertyManager::kSilent);
-        layout();
-        QCoreApplication::processEvents();
-        CPlotsWidget* canvas = graph->GetPlotsWidget();
-        if (!canvas)
+        m_profileGraph = graph;
+        m_profile = profile;
+    }
+
+    void AddHandles()
+    {
+        CPlotsWidget* canvas = m_profileGraph ? m_profileGraph->GetPlotsWidget() : nullptr;
+        if (!canvas || !m_profile)
             return;
         for (int i = 0; i < 4; ++i) {
-            auto* point = dynamic_cast<CZV_ParameterDefinitionPoint*>(profile->GetAllDefinitionPoints()->GetChildAt(i));
+            auto* point = dynamic_cast<CZV_ParameterDefinitionPoint*>(m_profile->GetAllDefinitionPoints()->GetChildAt(i));
             if (!point)
                 continue;
             if (i == 2) {
@@ -282,6 +322,8 @@ private:
     CZV_CellTypeMap* m_document = nullptr;
     CZV_CellType* m_cellType = nullptr;
     CScenePageOwner* m_owner = nullptr;
+    CGraphWidget* m_profileGraph = nullptr;
+    CZV_CellTypeParameter* m_profile = nullptr;
 };
 
 }  // namespace
@@ -313,7 +355,8 @@ ZV_FILE_SCENE("celltype-graph-frames", "celltype-graph-frames-menu", 800, 600)
     {
         QPainter painter(&composed);
         painter.drawPixmap(QPoint(0, 0), window.grab());
-        painter.drawPixmap(QPoint(470, 150), menu.grab());
+        // Beside the region, over the histogram, so that the region stays in view.
+        painter.drawPixmap(QPoint(150, 110), menu.grab());
     }
     return composed.save(scene.PngPath()) ? QString() : QStringLiteral("the PNG could not be saved");
 }
