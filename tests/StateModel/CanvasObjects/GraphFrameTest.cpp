@@ -15,6 +15,7 @@
 #include "StateModel/CanvasObjects/ZV_Drag2PGraph.h"
 #include "StateModel/CanvasObjects/ZV_Drag3PGraph.h"
 #include "StateModel/ModelAnalysisFixture.h"
+#include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>
 
@@ -249,10 +250,16 @@ TEST(GraphFrame, ProcessingRunsTheGraphsPasses)
     const plotstest::Journal passes{"Dots.PrepareData", "Dots.AccumulateEvents", "Dots.FinishData"};
     EXPECT_EQ(journal, passes);
 
-    // A frame without a graph does nothing, and says why in the log instead of failing.
+    // A frame whose graph class is not available stays empty, and says why in the log.
+    CTestLogSink log;
     auto* empty = new CZV_Drag2PGraph(QStringLiteral("FL2"), QString());
+    empty->SetGraphClassName(QStringLiteral("CZV_NoSuchGraph"));
     f.page->AddDragWidget(empty, false);
     EXPECT_EQ(empty->GetHostedGraph(), nullptr);
+    EXPECT_EQ(log.Texts().filter(QStringLiteral("FL2 shows no graph: the graph class CZV_NoSuchGraph is not available."))
+                  .size(),
+              1)
+        << log.Texts().join(QLatin1Char('\n')).toStdString();
     empty->ProcessObject(nullptr);
     EXPECT_EQ(empty->GetChild(QStringLiteral("Graph2P")), nullptr);
 }
