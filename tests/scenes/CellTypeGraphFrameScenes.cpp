@@ -16,6 +16,7 @@
 #include "Graphics/DragObjects/CDragBitmap.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
+#include "Graphics/Graphs/CDrawerWidget.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "Information/CInfoSection.h"
@@ -39,6 +40,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
@@ -176,8 +178,6 @@ public:
         }
         AddRegions();
         AddHandles();
-        if (CGraphWidget* graph = two->GetHostedGraphWidget())
-            CGraphWidget::ShowToolsDrawerIfVisible(graph);
     }
     ~CGraphFramesScene() override
     {
@@ -328,9 +328,27 @@ private:
 
 }  // namespace
 
-ZV_WIDGET_SCENE("celltype-graph-frames", "celltype-graph-frames", 800, 600)
+// The two-parameter graph's tools drawer is open, showing the frame's "Flag to Save" and "View in
+// Dialog" among the canvas's tools; its panel is a window of its own, drawn over the picture where
+// the screen shows it.
+ZV_FILE_SCENE("celltype-graph-frames", "celltype-graph-frames", 800, 600)
 {
-    return std::make_unique<CGraphFramesScene>(scene.size);
+    CGraphFramesScene window(scene.size);
+    window.move(0, 0);
+    window.show();
+    zvscenes::SettleWindows();
+    CGraphWidget* graph = window.two->GetHostedGraphWidget();
+    if (!graph)
+        return QStringLiteral("the two-parameter frame has no graph");
+    CGraphWidget::ShowToolsDrawerIfVisible(graph);
+    zvscenes::SettleWindows();
+    QImage picture = window.grab().toImage();
+    if (CDrawerWidget* drawer = graph->GetToolsDrawer(); drawer && drawer->IsDrawerOpen()) {
+        QPainter painter(&picture);
+        QDialog* panel = drawer->GetPanel();
+        painter.drawPixmap(window.mapFromGlobal(panel->pos()), panel->grab());
+    }
+    return picture.save(scene.PngPath()) ? QString() : QStringLiteral("the PNG could not be saved");
 }
 
 ZV_FILE_SCENE("celltype-graph-frames", "celltype-graph-frames-menu", 800, 600)
