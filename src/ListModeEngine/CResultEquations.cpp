@@ -314,9 +314,13 @@ void CResultEquations::CompileSummations()
         m_active.push_back(record.get());
     if (m_messages.isEmpty())
         return;
-    // The equations that use them read 0; the user is told once per run why.
+    // The equations that use them read 0; the user is told once per run why.  A packet without
+    // events has nothing to count, and its regions' columns get their names only in the first
+    // pass over events: there every sum is 0 and the messages go to the log alone.
     for (const QString& message : m_messages)
         LogMessage(tr("Compiler Error") + QStringLiteral(": ") + message, kLogBasic);
+    if (!m_packet || m_packet->GetUsedRows() <= 0)
+        return;
     CPromptService::Warning(CUtils::GetMainWindow(), tr("Compiler Error"), m_messages.join(QLatin1Char('\n')),
                             QMessageBox::Ok);
 }

@@ -10,7 +10,10 @@
 #include "ListModeEngine/CRegionState.h"
 #include "ListModeEngine/CRegionStateGroup.h"
 #include "StateModel/CanvasObjects/ZV_CellTypeRegionCore.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "StateModel/ModelAnalysisFixture.h"
+
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 
@@ -34,6 +37,20 @@ public:
         }
         return plotstest::CGraphHost::ProcessRequest(sender, id, packet);
     }
+    // Keeps the messages that reach the graph from below, with the point they name.
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
+    {
+        const QVariant* point = packet ? packet->GetArg(QStringLiteral("DefinitionPointLabel")) : nullptr;
+        messages.push_back({id, parameter, point ? ::FindLiveObject<CZV_ParameterDefinitionPoint>(*point) : nullptr});
+        return plotstest::CGraphHost::ProcessMessage(sender, id, parameter, packet);
+    }
+    struct Message
+    {
+        qint64 id;
+        qint32 parameter;
+        CZV_ParameterDefinitionPoint* point;
+    };
+    std::vector<Message> messages;
     CListModeEngine* engine = nullptr;
     CZV_CellType* cellType = nullptr;
 };

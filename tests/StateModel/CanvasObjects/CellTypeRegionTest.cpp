@@ -376,3 +376,16 @@ TEST(CellTypeRegion, TheCellTypeEntriesAppearOnlyInDevelopMode)
     EXPECT_FALSE(ActionTexts(region).contains(QStringLiteral("Create Cell Type From Classified")));
     CDumbObject::ResetWellKnownObjects();
 }
+
+TEST(CellTypeRegion, AnUpdateOnAnEngineWithoutEventsIsQuietAndCountsNothing)
+{
+    RegionFixture f;
+    f.model.tree.engine->SetHoldReprocessing(false);
+    CZV_Drag1PRegion* region = AddRange(f, QStringLiteral("R1"));
+    f.model.prompts->ClearPrompts();
+    region->UpdateRegionState(true);
+    EXPECT_TRUE(f.model.prompts->Prompts().isEmpty()) << f.model.prompts->UnansweredReport().toStdString();
+    CResultData* events = f.Results()->GetResult(region->GetEquationName(0));
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->GetDoubleProperty(CResultData::kResultValueKey), 0.0);
+}
