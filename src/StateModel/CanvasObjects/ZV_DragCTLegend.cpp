@@ -1,0 +1,135 @@
+#include "StateModel/CanvasObjects/ZV_DragCTLegend.h"
+
+#include "ErrorHandling/LogCalls.h"
+#include "PropertySystem/CEditSmartWidget.h"
+#include "SmartSystem/ClassIconCache.h"
+#include "StateModel/CanvasObjects/CanvasTableView.h"
+#include "StateModel/CanvasObjects/ModelCanvasLinks.h"
+#include "StateModel/CellTypes/ZV_AllCTLegendItems.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+
+#include <QtGui/QAction>
+
+ZV_REGISTER_CLASS(CZV_DragCTLegend, CDragContainer);
+
+namespace {
+
+const QString& ViewName()
+{
+    static const QString name = QStringLiteral("View Legend");
+    return name;
+}
+
+const QString& ItemsName()
+{
+    static const QString name = QStringLiteral("All Legend Items");
+    return name;
+}
+
+}  // namespace
+
+CZV_DragCTLegend::CZV_DragCTLegend()
+{
+    SetUp();
+}
+
+CZV_DragCTLegend::CZV_DragCTLegend(const QString& name, const QString& description)
+    : CDragContainer(name, description)
+{
+    SetUp();
+}
+
+CZV_DragCTLegend::~CZV_DragCTLegend() = default;
+
+void CZV_DragCTLegend::SetUp()
+{
+    SetDoubleProperty(kXDefaultSizeInInchesKey, 2.5, kNotifyWhenKeyNotifies);
+    SetDoubleProperty(kYDefaultSizeInInchesKey, 4.0, kNotifyWhenKeyNotifies);
+}
+
+CSmartObject* CZV_DragCTLegend::GetCellTypeList() const
+{
+    return dynamic_cast<CSmartObject*>(m_cellTypes.Get());
+}
+
+CEditSmartWidget* CZV_DragCTLegend::GetView() const
+{
+    return m_view;
+}
+
+CSmartObject* CZV_DragCTLegend::GetItemList() const
+{
+    return dynamic_cast<CZV_AllCTLegendItems*>(GetChild(ItemsName()));
+}
+
+void CZV_DragCTLegend::CreateAllCommunications()
+{
+    if (CZV_CellTypeMap* model = zv::modelcanvas::RequestModel(*this))
+        m_cellTypes.Set(model->GetChild(QStringLiteral("AllCellTypes")));
+    CDragContainer::CreateAllCommunications();
+}
+
+void CZV_DragCTLegend::CreateChildren()
+{
+    CDragContainer::CreateChildren();
+    if (!zv::modelcanvas::LiesOnCanvas(*this))
+        return;
+    if (!m_view)
+        m_view = zv::modelcanvas::FindOrCreateTableView(*this, ViewName());
+    CSmartObject* items = GetItemList();
+    if (!items) {
+        items = new CZV_AllCTLegendItems(ItemsName(), QString());
+        if (!AddChild(items)) {
+            delete items;
+            return;
+        }
+    }
+    items->SetBoolProperty(kShowChildrenIndicesKey, false, kNotifyWhenKeyNotifies);
+}
+
+void CZV_DragCTLegend::OnAddedToParent()
+{
+    const CDumbObject* parent = GetParentObject();
+    if (zv::modelcanvas::LiesOnCanvas(*this) && parent->GetAttached() == kAttached) {
+        CSmartObject* cellTypes = GetCellTypeList();
+        if (!cellTypes)
+            return;
+        CSmartObject* items = GetItemList();
+        if (items)
+            items->MirrorChildrenOf(cellTypes);
+        if (!m_view)
+            m_view = dynamic_cast<CEditSmartWidget*>(GetChild(ViewName()));
+        if (!m_view)
+            return;
+        zv::modelcanvas::ShowInFrame(*this, *m_view, items, 8);
+        SetStringProperty(kUserNameKey, GetName(), kNotifyWhenKeyNotifies);
+    }
+    CDragContainer::OnAddedToParent();
+}
+
+void CZV_DragCTLegend::CreateContextMenuActions()
+{
+    CDragContainer::CreateContextMenuActions();
+    if (m_editAction && GetContextMenuActions().contains(m_editAction.data()))
+        return;
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    AddContextMenuAction(separator);
+    auto* edit = new QAction(tr("Edit Cell Type Legend..."), this);
+    edit->setStatusTip(tr("Edit the cell type legend."));
+    connect(edit, &QAction::triggered, this, &CZV_DragCTLegend::EditLegend);
+    AddContextMenuAction(edit);
+    m_editAction = edit;
+}
+
+void CZV_DragCTLegend::EditLegend()
+{
+    LogMessage(QStringLiteral("Edit Cell Type Legend"), kLogBasic);
+    if (CDumbObject* items = GetChild(ItemsName()))
+        items->EditProperties(true, nullptr);
+}
+
+QPixmap CZV_DragCTLegend::GetClassIcon()
+{
+    return zv::ClassIcon<CZV_DragCTLegend>();
+}
