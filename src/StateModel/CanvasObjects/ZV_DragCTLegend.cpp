@@ -57,7 +57,7 @@ CEditSmartWidget* CZV_DragCTLegend::GetView() const
     return m_view;
 }
 
-CSmartObject* CZV_DragCTLegend::GetItemList() const
+CSmartObject* CZV_DragCTLegend::GetLegendItems() const
 {
     return dynamic_cast<CZV_AllCTLegendItems*>(GetChild(ItemsName()));
 }
@@ -76,7 +76,7 @@ void CZV_DragCTLegend::CreateChildren()
         return;
     if (!m_view)
         m_view = zv::modelcanvas::FindOrCreateTableView(*this, ViewName());
-    CSmartObject* items = GetItemList();
+    CSmartObject* items = GetLegendItems();
     if (!items) {
         items = new CZV_AllCTLegendItems(ItemsName(), QString());
         if (!AddChild(items)) {
@@ -94,7 +94,7 @@ void CZV_DragCTLegend::OnAddedToParent()
         CSmartObject* cellTypes = GetCellTypeList();
         if (!cellTypes)
             return;
-        CSmartObject* items = GetItemList();
+        CSmartObject* items = GetLegendItems();
         if (items)
             items->MirrorChildrenOf(cellTypes);
         if (!m_view)
@@ -124,9 +124,24 @@ void CZV_DragCTLegend::CreateContextMenuActions()
 
 void CZV_DragCTLegend::EditLegend()
 {
-    LogMessage(QStringLiteral("Edit Cell Type Legend"), kLogBasic);
-    if (CDumbObject* items = GetChild(ItemsName()))
+    if (CDumbObject* items = GetChild(ItemsName())) {
+        LogMessage(QStringLiteral("Edit Cell Type Legend"), kLogBasic);
         items->EditProperties(true, nullptr);
+    }
+}
+
+QString CZV_DragCTLegend::GetDescription()
+{
+    const QString gap(12, QLatin1Char(' '));
+    return tr("This Legend object displays a list of the cell types in a model.%1"
+              "The color associated with each cell type is displayed next to the cell type's name. <br><br>%1"
+              "The object can be added to a Cell Type workspace by clicking the cell type Legend tool on the%1"
+              "Workspace toolbar, and then clicking and dragging to define an area where the legend%1"
+              "should be displayed. <br><br>%1"
+              "A checkbox in the upper-left corner of the object is used to flag the object to be%1"
+              "saved as a graphic image file. For additional information on saving graphics,%1"
+              "see Batch Options panel.")
+        .arg(gap);
 }
 
 QPixmap CZV_DragCTLegend::GetClassIcon()

@@ -27,10 +27,11 @@ public:
     // The model's cell-type list the legend follows; null until found.
     CSmartObject* GetCellTypeList() const;
     CEditSmartWidget* GetView() const;
-    CSmartObject* GetItemList() const;
+    CSmartObject* GetLegendItems() const;
 
     void CreateAllCommunications() override;
     void OnAddedToParent() override;
+    QString GetDescription() override;
     void CreateChildren() override;
     void CreateContextMenuActions() override;
     quint16 GetClassVersion() const override { return 0; }

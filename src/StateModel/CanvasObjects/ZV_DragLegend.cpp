@@ -59,7 +59,7 @@ CEditSmartWidget* CZV_DragLegend::GetView() const
     return m_view;
 }
 
-CSmartObject* CZV_DragLegend::GetItemList() const
+CSmartObject* CZV_DragLegend::GetLegendItems() const
 {
     return dynamic_cast<CZV_AllLegendItems*>(GetChild(ItemsName()));
 }
@@ -99,7 +99,7 @@ void CZV_DragLegend::CreateChildren()
         return;
     if (!m_view)
         m_view = zv::modelcanvas::FindOrCreateTableView(*this, ViewName());
-    CSmartObject* items = GetItemList();
+    CSmartObject* items = GetLegendItems();
     if (!items) {
         items = new CZV_AllLegendItems(ItemsName(), QString());
         if (!AddChild(items)) {
@@ -115,7 +115,7 @@ void CZV_DragLegend::OnAddedToParent()
     CZV_CellType* cellType = m_binding.Get();
     if (zv::modelcanvas::LiesOnCanvas(*this) && cellType) {
         m_binding.FillEmptyTitle(*this);
-        CSmartObject* items = GetItemList();
+        CSmartObject* items = GetLegendItems();
         if (items)
             items->MirrorChildrenOf(cellType->GetAllCellTypeParameters());
         if (!m_view)

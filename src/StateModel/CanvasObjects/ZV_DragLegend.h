@@ -29,7 +29,7 @@ public:
 
     CZV_CellType* GetCellType() const { return m_binding.Get(); }
     CEditSmartWidget* GetView() const;
-    CSmartObject* GetItemList() const;
+    CSmartObject* GetLegendItems() const;
 
     void CreateAllCommunications() override;
     void OnCopied(CDumbObject* source) override;

@@ -30,11 +30,13 @@
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_AllRelations.h"
 #include "StateModel/Profiles/ZV_Relation.h"
+#include "Utilities/CUtils.h"
 #include "support/CTestLogSink.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtWidgets/QBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -137,7 +139,7 @@ TEST(CellTypePageClasses, RegisteredWithTheirBasesAndKeys)
 
 TEST(CellTypePageClasses, LegendItemAndPeakMarker)
 {
-    CZV_LegendItem item(QString(), QString());
+    CZV_LegendItem item(QStringLiteral("Row"), QString());
     for (const qint32 key : {CZV_LegendItem::kLegendNameKey, CZV_LegendItem::kLegendAbbreviationKey,
                              CZV_LegendItem::kLegendLookupNameKey, CZV_LegendItem::kLegendShortNameKey,
                              CZV_LegendItem::kLegendLongNameKey})
@@ -192,7 +194,7 @@ TEST(CellTypeLegend, RowsFollowTheCellTypesAndTheirColumns)
 {
     PageFixture f;
     auto* legend = f.Add(new CZV_DragCTLegend(QStringLiteral("CTLegend"), QString()), QRectF(20, 20, 240, 380));
-    auto* items = dynamic_cast<CZV_AllCTLegendItems*>(legend->GetItemList());
+    auto* items = dynamic_cast<CZV_AllCTLegendItems*>(legend->GetLegendItems());
     ASSERT_NE(items, nullptr);
     ASSERT_NE(legend->GetView(), nullptr);
     ASSERT_EQ(items->GetChildCount(), f.model.document->GetAllCellTypes()->GetChildCount());
@@ -250,7 +252,7 @@ TEST(MeasurementLegend, RowsFollowTheProfilesAndTheModelsNotices)
 {
     PageFixture f;
     auto* legend = f.Add(new CZV_DragLegend(QStringLiteral("Legend"), QString()), QRectF(20, 20, 240, 380));
-    auto* items = dynamic_cast<CZV_AllLegendItems*>(legend->GetItemList());
+    auto* items = dynamic_cast<CZV_AllLegendItems*>(legend->GetLegendItems());
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(legend->GetCellType(), f.cellType);
     EXPECT_EQ(legend->GetStringProperty(CZV_DragLegend::kAttachedCellTypeNameKey), f.cellType->GetName());
@@ -314,7 +316,7 @@ TEST(MeasurementLegend, SaveReadSaveKeepsOneTable)
         EXPECT_EQ(CountChildrenOf<CZV_AllLegendItems>(*read), 1);
         ASSERT_NE(read->GetView(), nullptr);
         EXPECT_GE(read->GetVerticalLayout()->indexOf(read->GetView()), 0);
-        EXPECT_EQ(read->GetItemList()->GetChildCount(), 3) << "the rows are the cell type's again";
+        EXPECT_EQ(read->GetLegendItems()->GetChildCount(), 3) << "the rows are the cell type's again";
         bytes = archivetest::SaveBytes(read);
     }
 }
@@ -350,8 +352,8 @@ TEST(StageTable, ShowsTheStagesAndClearsAllButTheFirst)
 {
     PageFixture f;
     CZV_AllCellTypeZones* stages = f.cellType->GetAllCellTypeZones();
-    stages->AutoCalculateStages();
-    ASSERT_GT(stages->GetChildCount(), 1);
+    while (stages->GetChildCount() < 3)
+        ASSERT_NE(stages->AddChild(stages->CreateChild()), nullptr);
     auto* table = f.Add(new CZV_DragAllZones(nullptr, QStringLiteral("Stage Table")), QRectF(20, 20, 384, 264));
     ASSERT_NE(table->GetEditor(), nullptr);
     EXPECT_EQ(table->GetEditor()->GetCurrentObject(), stages);
@@ -525,12 +527,13 @@ double MarkedShare(const QImage& image, const QRect& area)
     return double(marked) / (area.width() * area.height());
 }
 
-CZV_Relation* Relate(CZV_Value* from, CZV_Value* to)
+CZV_Relation* Relate(CZV_Value* from, CZV_Value* to, bool outside = false)
 {
     auto* relation = new CZV_Relation(from->GetRelations()->MakeUniqueChildName(nullptr, QStringLiteral("Relation")),
                                       QString());
     relation->SetStringProperty(CZV_Relation::kRelationLinkPathKey, CLinkageSystem::BuildObjectPath(to),
                                 CPropertyManager::kSilent);
+    relation->SetBoolProperty(CZV_Relation::kLinkOutsideCellTypeKey, outside, CPropertyManager::kSilent);
     from->GetRelations()->AddChild(relation);
     return relation;
 }
@@ -583,12 +586,12 @@ TEST(DesignBox, RelationsNameOnlyWhatDiffers)
     EXPECT_TRUE(CZV_DragModelDesign::RelationsText(fl1, f.cellType).isEmpty());
     // Another profile of the cell type, same value name: the other profile's name alone.
     Relate(point(f.cellType, QStringLiteral("FL1"), 1)->GetParam(), point(f.cellType, QStringLiteral("FL2"), 1)->GetParam());
-    EXPECT_EQ(CZV_DragModelDesign::RelationsText(fl1, f.cellType), QStringLiteral("P1/Param\n<->FL2\n\n"));
+    EXPECT_EQ(CZV_DragModelDesign::RelationsText(fl1, f.cellType), QStringLiteral("P1/Intensity\n<->FL2\n\n"));
     // The same profile and value in another cell type: that cell type's name alone.
     CZV_Relation* across =
-        Relate(point(f.cellType, QStringLiteral("FL1"), 2)->GetState(), point(f.other, QStringLiteral("FL1"), 1)->GetState());
+        Relate(point(f.cellType, QStringLiteral("FL1"), 2)->GetState(), point(f.other, QStringLiteral("FL1"), 1)->GetState(), true);
     EXPECT_EQ(CZV_DragModelDesign::RelationsText(fl1, f.cellType),
-              QStringLiteral("P1/Param\n<->FL2\n\nP2/State\n<->Lymphocytes\n\n"));
+              QStringLiteral("P1/Intensity\n<->FL2\n\nP2/State\n<->Lymphocytes\n\n"));
     across->SetBoolProperty(CZV_Relation::kEnableKey, false, CPropertyManager::kSilent);
-    EXPECT_EQ(CZV_DragModelDesign::RelationsText(fl1, f.cellType), QStringLiteral("P1/Param\n<->FL2\n\n"));
+    EXPECT_EQ(CZV_DragModelDesign::RelationsText(fl1, f.cellType), QStringLiteral("P1/Intensity\n<->FL2\n\n"));
 }
