@@ -4,9 +4,15 @@
 
 #include "SceneRegistry.h"
 
+#include "App/CSmartPrinter.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "SmartSystem/CPrinterAccess.h"
+#include "Graphics/Canvas/CAllCanvasPages.h"
+#include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
+#include "Information/CAllInformation.h"
+#include "Information/CInfoSection.h"
 #include "Information/CInformationTable.h"
 #include "Information/CInformationTableColumn.h"
 #include "StateModel/CanvasObjects/ZV_DragAllZones.h"
@@ -42,8 +48,11 @@ struct PointSpec
 CZV_CellTypeParameter* AddProfile(CZV_CellType* cellType, const QString& name, qint32 type, qint32 inverse,
                                   bool classifying, std::initializer_list<PointSpec> points)
 {
+    static const quint32 colours[] = {0xff1f77b4u, 0xffd62728u, 0xff2ca02cu, 0xff9467bdu, 0xffff7f0eu};
     auto* profile = new CZV_CellTypeParameter(name, name);
     cellType->GetAllCellTypeParameters()->AddChild(profile);
+    profile->SetUIntProperty(CZV_CellTypeParameter::kParameterColorKey,
+                             colours[cellType->GetAllCellTypeParameters()->GetChildCount() % 5], CPropertyManager::kSilent);
     profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, type, CPropertyManager::kSilent);
     profile->SetIntProperty(CZV_CellTypeParameter::kInverseProfileKey, inverse, CPropertyManager::kSilent);
     profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, classifying, CPropertyManager::kSilent);
@@ -61,19 +70,21 @@ CZV_ParameterDefinitionPoint* PointOf(CZV_CellTypeParameter* profile, int i)
     return dynamic_cast<CZV_ParameterDefinitionPoint*>(profile->GetAllDefinitionPoints()->GetChildAt(i));
 }
 
-void Relate(CZV_Value* from, CZV_Value* to)
+void Relate(CZV_Value* from, CZV_Value* to, bool outside = false)
 {
     auto* relation = new CZV_Relation(QStringLiteral("Relation%1").arg(from->GetRelations()->GetChildCount() + 1),
                                       QString());
     relation->SetStringProperty(CZV_Relation::kRelationLinkPathKey, CLinkageSystem::BuildObjectPath(to),
                                 CPropertyManager::kSilent);
+    relation->SetBoolProperty(CZV_Relation::kLinkOutsideCellTypeKey, outside, CPropertyManager::kSilent);
     from->GetRelations()->AddChild(relation);
 }
 
 class CCellTypePageScene : public QWidget
 {
 public:
-    explicit CCellTypePageScene(const QSize& size)
+    // On a page, the objects stand on a 12.5 by 8 inch page of the canvas (for printing).
+    CCellTypePageScene(const QSize& size, bool onPage)
     {
         resize(size);
         m_document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
@@ -104,8 +115,19 @@ public:
         Relate(PointOf(cd45, 0)->GetParam(), PointOf(dynamic_cast<CZV_CellTypeParameter*>(
                                                           lymphocytes->GetAllCellTypeParameters()->GetChildAt(0)),
                                                       0)
-                                                  ->GetParam());
+                                                  ->GetParam(),
+               true);
         m_cellType->GetAllCellTypeZones()->AutoCalculateStages();
+        // What an analysis would have published: the names the titles show and the phenotype.
+        for (CZV_CellType* each : {lymphocytes, m_cellType}) {
+            const QString section = each->GetName();
+            if (CInfoSection* info = m_tree.information->FindOrCreateSection(section)) {
+                info->SetInformation(section + QStringLiteral("_Cell Type Name"), each->GetStringProperty(CDumbObject::kUserNameKey),
+                                     section, QString());
+                info->SetInformation(section + QStringLiteral("_Phenotype"), QStringLiteral("CD34+ CD117+ CD13+ CD45dim"),
+                                     section, QString());
+            }
+        }
 
         canvas = new CCanvasWidget(this, QStringLiteral("CanvasWidget"), QString());
         canvas->SetIntProperty(zv::canvas::kCanvasXScreenDPIKey, 96, CPropertyManager::kSilent);
@@ -115,20 +137,39 @@ public:
         canvas->move(0, 0);
         canvas->resize(size);
         canvas->show();
+        if (onPage) {
+            auto* background = new CDrawPageBackground(QStringLiteral("BackgroundDrawing"), QString());
+            background->SetDoubleProperty(CDrawPageBackground::kPageWidthKey, 12.5, CPropertyManager::kSilent);
+            background->SetDoubleProperty(CDrawPageBackground::kPageHeightKey, 8.0, CPropertyManager::kSilent);
+            canvas->SetBackgroundDrawing(background);
+            canvas->SetMultiPage(false);
+            QCoreApplication::processEvents();
+            m_offset = background->GetPageRect().topLeft();
+        }
 
         auto* frame = Add(new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame")), QRectF(10, 10, 330, 740));
         m_cellType->SetDoubleProperty(CZV_CellType::kCellTypePercentKey, 12.3456, CPropertyManager::kSilent);
         frame->UpdatePercentTitle();
         Add(new CZV_DragAllZones(nullptr, QStringLiteral("Stage Table")), QRectF(350, 10, 384, 200));
-        Add(new CZV_DragLegend(QStringLiteral("Legend"), QString()), QRectF(350, 220, 240, 200));
-        Add(new CZV_DragCTLegend(QStringLiteral("CTLegend"), QString()), QRectF(600, 220, 134, 200));
+        Add(new CZV_DragLegend(QStringLiteral("Legend"), QString()), QRectF(350, 220, 384, 150));
+        Add(new CZV_DragCTLegend(QStringLiteral("CTLegend"), QString()), QRectF(350, 380, 384, 130));
         auto* table = Add(new CZV_DragInformationTable(nullptr, QStringLiteral("Information Table")),
-                          QRectF(350, 430, 384, 110));
+                          QRectF(350, 520, 384, 110));
         Fill(table);
         Add(new CZV_DragModelDesign(nullptr, QStringLiteral("Cell Type Design")), QRectF(744, 10, 446, 740));
         QCoreApplication::processEvents();
     }
     ~CCellTypePageScene() override { m_tree.root->RemoveChildren(false); }
+
+    // A printer object the canvas's print request finds, so that the page can go to PDF.
+    void AddPrinter()
+    {
+        CSmartPrinter::ForgetPrintersCreatedForTesting();
+        auto* printer = new CSmartPrinter(QStringLiteral("Printer"), QString());
+        m_tree.root->AddChild(printer);
+        m_tree.root->answers.insert(modeltest::kApplicationBase + 2,
+                                    qulonglong(reinterpret_cast<quintptr>(static_cast<CDumbObject*>(printer))));
+    }
 
     CCanvasWidget* canvas = nullptr;
 
@@ -136,7 +177,7 @@ private:
     template <class T>
     T* Add(T* object, const QRectF& rect)
     {
-        object->SetObjectPoints(CGraphUtils::RectToPoints(rect));
+        object->SetObjectPoints(CGraphUtils::RectToPoints(rect.translated(m_offset)));
         canvas->AddDragWidget(object, false);
         return object;
     }
@@ -155,11 +196,26 @@ private:
     modeltest::ModelTestTree m_tree;
     CZV_CellTypeMap* m_document = nullptr;
     CZV_CellType* m_cellType = nullptr;
+    QPointF m_offset;
 };
 
 }  // namespace
 
 ZV_WIDGET_SCENE("celltype-page-objects", "celltype-page-objects", 1200, 760)
 {
-    return std::make_unique<CCellTypePageScene>(scene.size);
+    return std::make_unique<CCellTypePageScene>(scene.size, false);
+}
+
+ZV_PDF_SCENE("celltype-page-objects", "celltype-page-objects-pdf", 1200, 760)
+{
+    CCellTypePageScene page(scene.size, true);
+    page.AddPrinter();
+    page.show();
+    zvscenes::SettleWindows();
+    const CAllCanvasPages* pages = page.canvas->GetAllCanvasPages();
+    if (!pages || pages->GetChildCount() == 0)
+        return QStringLiteral("the canvas has no page to print");
+    if (!page.canvas->PrintCanvas(false, CPrinterAccess::kPdfPrinter, scene.PdfPath()))
+        return QStringLiteral("printing the page into the PDF failed");
+    return {};
 }

@@ -219,10 +219,12 @@ QRectF CZV_DragModelDesign::DrawHeader(QPainter* painter, const QRectF& area)
     if (!cellType || !model)
         return area;
     const QString keyword = QStringLiteral("[%1_Phenotype]").arg(cellType->GetName());
-    // Without an information object the phenotype cannot be looked up: it is left blank rather
-    // than shown as its raw keyword.
+    // Without an information object, or before the cell type has published its phenotype, the
+    // phenotype cannot be looked up: it is left blank rather than shown as its raw keyword.
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
-    const QString phenotype = information ? information->InterpretKeywords(keyword) : QString();
+    QString phenotype = information ? information->InterpretKeywords(keyword) : QString();
+    if (phenotype == keyword)
+        phenotype.clear();
     const QString leftText = tr("Model:\t\t%1\nCell type:\t%2 (%3)\nPhenotype:  %4")
                                  .arg(model->GetStringProperty(CZV_CellTypeMap::kProtocolNameKey),
                                       cellType->GetStringProperty(kUserNameKey), cellType->GetName(), phenotype);

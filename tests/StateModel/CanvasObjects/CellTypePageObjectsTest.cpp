@@ -595,3 +595,21 @@ TEST(DesignBox, RelationsNameOnlyWhatDiffers)
     across->SetBoolProperty(CZV_Relation::kEnableKey, false, CPropertyManager::kSilent);
     EXPECT_EQ(CZV_DragModelDesign::RelationsText(fl1, f.cellType), QStringLiteral("P1/Intensity\n<->FL2\n\n"));
 }
+
+TEST(StageTable, PrintsItsRows)
+{
+    PageFixture f;
+    auto* table = f.Add(new CZV_DragAllZones(nullptr, QStringLiteral("Stage Table")), QRectF(20, 20, 384, 264));
+    QCoreApplication::processEvents();
+    QImage image(f.canvas->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        table->PaintForOutput(&painter);
+    }
+    int dark = 0;
+    for (int y = 60; y < 270; ++y)
+        for (int x = 30; x < 390; ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 50) << "the table's grid and texts are printed";
+}
