@@ -206,7 +206,7 @@ ZV_WIDGET_SCENE("celltype-page-objects", "celltype-page-objects", 1200, 760)
     return std::make_unique<CCellTypePageScene>(scene.size, false);
 }
 
-ZV_PDF_SCENE("celltype-page-objects", "celltype-page-objects-pdf", 1200, 760)
+ZV_PDF_SCENE("celltype-page-objects", "celltype-page-objects-pdf", 680, 880)
 {
     CCellTypePageScene page(scene.size, true);
     page.AddPrinter();

@@ -4,6 +4,7 @@
 #include "PropertySystem/CEditSmartWidget.h"
 #include "PropertySystem/CSmartChildListTable.h"
 
+#include <QtGui/QAction>
 #include <QtGui/QFont>
 #include <QtWidgets/QBoxLayout>
 
@@ -44,6 +45,34 @@ void ShowInFrame(CDragContainer& frame, CEditSmartWidget& view, CDumbObject* sho
         if (layout->indexOf(&view) < 0)
             layout->addWidget(&view, 0);
     }
+}
+
+CSmartObject* FindOrAddRowList(CDragContainer& frame, const QString& name, const std::function<CSmartObject*()>& make)
+{
+    CSmartObject* list = CSmartObject::AsTree(frame.GetChild(name));
+    if (!list) {
+        list = make();
+        if (!frame.AddChild(list)) {
+            delete list;
+            return nullptr;
+        }
+    }
+    list->SetBoolProperty(CSmartObject::kShowChildrenIndicesKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
+    return list;
+}
+
+QAction* AppendMenuEntry(CDragContainer& frame, QPointer<QAction>& kept, const QString& text, const QString& tip)
+{
+    if (kept && frame.GetContextMenuActions().contains(kept.data()))
+        return nullptr;
+    auto* separator = new QAction(&frame);
+    separator->setSeparator(true);
+    frame.AddContextMenuAction(separator);
+    auto* entry = new QAction(text, &frame);
+    entry->setStatusTip(tip);
+    frame.AddContextMenuAction(entry);
+    kept = entry;
+    return entry;
 }
 
 }  // namespace zv::modelcanvas

@@ -76,15 +76,8 @@ void CZV_DragCTLegend::CreateChildren()
         return;
     if (!m_view)
         m_view = zv::modelcanvas::FindOrCreateTableView(*this, ViewName());
-    CSmartObject* items = GetLegendItems();
-    if (!items) {
-        items = new CZV_AllCTLegendItems(ItemsName(), QString());
-        if (!AddChild(items)) {
-            delete items;
-            return;
-        }
-    }
-    items->SetBoolProperty(kShowChildrenIndicesKey, false, kNotifyWhenKeyNotifies);
+    zv::modelcanvas::FindOrAddRowList(*this, ItemsName(),
+                                      [] { return new CZV_AllCTLegendItems(ItemsName(), QString()); });
 }
 
 void CZV_DragCTLegend::OnAddedToParent()
@@ -110,16 +103,9 @@ void CZV_DragCTLegend::OnAddedToParent()
 void CZV_DragCTLegend::CreateContextMenuActions()
 {
     CDragContainer::CreateContextMenuActions();
-    if (m_editAction && GetContextMenuActions().contains(m_editAction.data()))
-        return;
-    auto* separator = new QAction(this);
-    separator->setSeparator(true);
-    AddContextMenuAction(separator);
-    auto* edit = new QAction(tr("Edit Cell Type Legend..."), this);
-    edit->setStatusTip(tr("Edit the cell type legend."));
-    connect(edit, &QAction::triggered, this, &CZV_DragCTLegend::EditLegend);
-    AddContextMenuAction(edit);
-    m_editAction = edit;
+    if (QAction* edit = zv::modelcanvas::AppendMenuEntry(*this, m_editAction, tr("Edit Cell Type Legend..."),
+                                                         tr("Edit the cell type legend.")))
+        connect(edit, &QAction::triggered, this, &CZV_DragCTLegend::EditLegend);
 }
 
 void CZV_DragCTLegend::EditLegend()

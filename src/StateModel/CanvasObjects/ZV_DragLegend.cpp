@@ -99,15 +99,8 @@ void CZV_DragLegend::CreateChildren()
         return;
     if (!m_view)
         m_view = zv::modelcanvas::FindOrCreateTableView(*this, ViewName());
-    CSmartObject* items = GetLegendItems();
-    if (!items) {
-        items = new CZV_AllLegendItems(ItemsName(), QString());
-        if (!AddChild(items)) {
-            delete items;
-            return;
-        }
-    }
-    items->SetBoolProperty(kShowChildrenIndicesKey, false, kNotifyWhenKeyNotifies);
+    zv::modelcanvas::FindOrAddRowList(*this, ItemsName(),
+                                      [] { return new CZV_AllLegendItems(ItemsName(), QString()); });
 }
 
 void CZV_DragLegend::OnAddedToParent()
@@ -139,16 +132,8 @@ void CZV_DragLegend::OnCopied(CDumbObject* source)
 void CZV_DragLegend::CreateContextMenuActions()
 {
     CDragContainer::CreateContextMenuActions();
-    if (m_editAction && GetContextMenuActions().contains(m_editAction.data()))
-        return;
-    auto* separator = new QAction(this);
-    separator->setSeparator(true);
-    AddContextMenuAction(separator);
-    auto* edit = new QAction(tr("Edit Legend..."), this);
-    edit->setStatusTip(tr("Edit the legend."));
-    connect(edit, &QAction::triggered, this, &CZV_DragLegend::EditLegend);
-    AddContextMenuAction(edit);
-    m_editAction = edit;
+    if (QAction* edit = zv::modelcanvas::AppendMenuEntry(*this, m_editAction, tr("Edit Legend..."), tr("Edit the legend.")))
+        connect(edit, &QAction::triggered, this, &CZV_DragLegend::EditLegend);
 }
 
 void CZV_DragLegend::EditLegend()

@@ -1,14 +1,12 @@
 #include "StateModel/CellTypes/ZV_AllCTLegendItems.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_CTLegendItem.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
-#include <QtWidgets/QDialog>
 
 ZV_REGISTER_CLASS(CZV_AllCTLegendItems, CSmartObject);
 
@@ -34,12 +32,14 @@ const zv::KeyCaption kKeyTexts[] = {
 
 }  // namespace
 
-Items::CZV_AllCTLegendItems()
+Items::CZV_AllCTLegendItems() : CZV_AllCTLegendItems(QString(), QString())
 {
-    SetUp();
 }
 
-Items::CZV_AllCTLegendItems(const QString& name, const QString& description) : CSmartObject(name, description)
+Items::CZV_AllCTLegendItems(const QString& name, const QString& description)
+    : CZV_LegendList(name, description,
+                     {kShowCTLegendsEnableKey, kShowCTLegendsUniqueNameKey, kShowCTLegendsDescriptionKey},
+                     CZV_CTLegendItem::s_className)
 {
     SetUp();
 }
@@ -48,12 +48,6 @@ void Items::SetUp()
 {
     static CFirstConstruction first;
     first.Run([] { zv::ApplyKeyCaptions("CZV_AllCTLegendItems", kKeyTexts); });
-    SetBoolProperty(kCreateChildEnabledKey, true, kSilent);
-    SetBoolProperty(kSerializeChildrenKey, false, kSilent);
-    SetBoolProperty(kShowChildrenIndicesKey, true, kSilent);
-    ClearProperties();
-    for (const qint32 key : {kShowCTLegendsEnableKey, kShowCTLegendsUniqueNameKey, kShowCTLegendsDescriptionKey})
-        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
     ClearShownProperties();
     for (const qint32 key : {kColorKey, CZV_CTLegendItem::kCTLegendNameKey, CZV_CTLegendItem::kCTLegendEnableKey,
                              CZV_CTLegendItem::kCTLegendUniqueNameKey, CZV_CTLegendItem::kCTLegendDescriptionKey})
@@ -76,7 +70,7 @@ void Items::RebuildColumns()
 
 bool Items::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
-    if (id == zv::legends::kModelNotification) {
+    if (id == kModelNotification) {
         if (code == CZV_CellTypeMap::kRefreshGraphs) {
             RebuildColumns();
         } else if (code == CZV_CellTypeMap::kAnalysisFinished) {
@@ -87,48 +81,18 @@ bool Items::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTran
             NotifyChildrenChanged();
         }
     }
-    return CSmartObject::OnNotify(sender, id, code, packet);
-}
-
-void Items::OnPropertyChanged(CDataTransfer* packet)
-{
-    if (zv::legends::ChangeRebuildsColumns(packet, {kShowCTLegendsEnableKey, kShowCTLegendsUniqueNameKey,
-                                                    kShowCTLegendsDescriptionKey}))
-        RebuildColumns();
-    CSmartObject::OnPropertyChanged(packet);
+    return CZV_LegendList::OnNotify(sender, id, code, packet);
 }
 
 void Items::CreateAllCommunications()
 {
-    zv::legends::LinkToModel(*this);
-    zv::legends::TouchRowClass(CZV_CTLegendItem::s_className);
-    RebuildColumns();
-    CSmartObject::CreateAllCommunications();
-}
-
-void Items::PrepareEditProperties(CEditProperties* dialog)
-{
-    CSmartObject::PrepareEditProperties(dialog);
-    if (auto* window = dynamic_cast<QDialog*>(dialog))
-        window->setWindowTitle(tr("Cell Type Legend Columns"));
-}
-
-void Items::PrepareSerialize(CArchive& archive)
-{
-    m_oldRows.Prepare(*this, archive);
-    CSmartObject::PrepareSerialize(archive);
-}
-
-void Items::SerializeChildren(CArchive& archive, bool discard)
-{
-    m_oldRows.Open(*this);
-    CSmartObject::SerializeChildren(archive, discard);
+    MakeCommunications();
+    CZV_LegendList::CreateAllCommunications();
 }
 
 void Items::OnChildrenSerialized(CArchive& archive)
 {
-    m_oldRows.Finish(*this);
-    CSmartObject::OnChildrenSerialized(archive);
+    CZV_LegendList::OnChildrenSerialized(archive);
     RebuildColumns();
 }
 
@@ -139,7 +103,7 @@ CDumbObject* Items::CreateChild()
 
 void Items::OnChildAdded(CDumbObject* child)
 {
-    CSmartObject::OnChildAdded(child);
+    CZV_LegendList::OnChildAdded(child);
     if (auto* row = dynamic_cast<CZV_CTLegendItem*>(child))
         row->UpdateFromCellType();
 }

@@ -5,11 +5,11 @@
 // description.  The rows follow the model: 4096 rebuilds the columns, 4103 refreshes every row
 // from its cell type.  Rows are not written to documents; those of a version-0 list are read.
 
-#include "StateModel/CellTypes/LegendListSupport.h"
+#include "StateModel/CellTypes/ZV_LegendList.h"
 
 #include <QtCore/QCoreApplication>
 
-class CZV_AllCTLegendItems : public CSmartObject
+class CZV_AllCTLegendItems : public CZV_LegendList
 {
     ZV_CLASS(CZV_AllCTLegendItems)
     Q_DECLARE_TR_FUNCTIONS(CZV_AllCTLegendItems)
@@ -22,23 +22,17 @@ public:
     CZV_AllCTLegendItems();
     CZV_AllCTLegendItems(const QString& name, const QString& description);
 
-    void RebuildColumns();
+    void RebuildColumns() override;
+    QString ColumnsDialogTitle() const override { return tr("Cell Type Legend Columns"); }
 
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
-    void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateAllCommunications() override;
-    void PrepareEditProperties(CEditProperties* dialog) override;
-    void PrepareSerialize(CArchive& archive) override;
-    void SerializeChildren(CArchive& archive, bool discard) override;
     void OnChildrenSerialized(CArchive& archive) override;
     CDumbObject* CreateChild() override;
     void OnChildAdded(CDumbObject* child) override;
-    quint16 GetClassVersion() const override { return 1; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_AllCTLegendItems"); }
 
 private:
     void SetUp();
-
-    zv::legends::COldRowsReader m_oldRows;
 };

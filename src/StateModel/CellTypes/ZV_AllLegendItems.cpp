@@ -3,7 +3,6 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -11,7 +10,6 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
-#include <QtWidgets/QDialog>
 
 ZV_REGISTER_CLASS(CZV_AllLegendItems, CSmartObject);
 
@@ -53,12 +51,13 @@ void TakeDatabaseNames(CDumbObject* row, CZV_CellTypeParameter* profile)
 
 }  // namespace
 
-Items::CZV_AllLegendItems()
+Items::CZV_AllLegendItems() : CZV_AllLegendItems(QString(), QString())
 {
-    SetUp();
 }
 
-Items::CZV_AllLegendItems(const QString& name, const QString& description) : CSmartObject(name, description)
+Items::CZV_AllLegendItems(const QString& name, const QString& description)
+    : CZV_LegendList(name, description, {kShowLegendNamesKey, kShowLegendAbbreviationsKey, kShowLegendLookupNamesKey},
+                     kRowClassName)
 {
     SetUp();
 }
@@ -67,12 +66,6 @@ void Items::SetUp()
 {
     static CFirstConstruction first;
     first.Run([] { zv::ApplyKeyCaptions("CZV_AllLegendItems", kKeyTexts); });
-    SetBoolProperty(kCreateChildEnabledKey, true, kSilent);
-    SetBoolProperty(kSerializeChildrenKey, false, kSilent);
-    SetBoolProperty(kShowChildrenIndicesKey, true, kSilent);
-    ClearProperties();
-    for (const qint32 key : {kShowLegendNamesKey, kShowLegendAbbreviationsKey, kShowLegendLookupNamesKey})
-        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
     ClearShownProperties();
     for (const qint32 key : {kColorKey, kLegendNameKey, kLegendAbbreviationKey, kLegendLookupNameKey})
         AddShownProperty(key, 0, 1, QString());
@@ -118,7 +111,7 @@ bool Items::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTran
         for (CDumbObject* row : GetChildren())
             TakeDatabaseNames(row, dynamic_cast<CZV_CellTypeParameter*>(row->GetCounterpart()));
         NotifyChildrenChanged();
-    } else if (id == zv::legends::kModelNotification && code >= 4097 && code <= 4099) {
+    } else if (id == kModelNotification && code >= 4097 && code <= 4099) {
         CDumbObject* row = FindRow(packet ? packet->GetArg(CDataTransfer::ArgName(code == 4097 ? 4 : 1)) : nullptr);
         if (row && code == 4097) {
             row->SetStringProperty(kLegendNameKey, ArgText(packet, 2), kNotifyWhenKeyNotifies);
@@ -132,51 +125,16 @@ bool Items::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTran
         }
         return true;
     }
-    return CSmartObject::OnNotify(sender, id, code, packet);
-}
-
-void Items::OnPropertyChanged(CDataTransfer* packet)
-{
-    if (zv::legends::ChangeRebuildsColumns(packet, {kShowLegendNamesKey, kShowLegendAbbreviationsKey,
-                                                    kShowLegendLookupNamesKey}))
-        RebuildColumns();
-    CSmartObject::OnPropertyChanged(packet);
+    return CZV_LegendList::OnNotify(sender, id, code, packet);
 }
 
 void Items::CreateAllCommunications()
 {
-    if (CZV_CellTypeMap* model = zv::legends::LinkToModel(*this)) {
+    if (CZV_CellTypeMap* model = MakeCommunications()) {
         if (CListModeEngine* engine = model->GetListModeEngine())
             CIRegisterNotify(engine, CListModeEngine::s_commandBase, kAliasSameAsId, kDefaultPriority);
     }
-    zv::legends::TouchRowClass(kRowClassName);
-    RebuildColumns();
-    CSmartObject::CreateAllCommunications();
-}
-
-void Items::PrepareEditProperties(CEditProperties* dialog)
-{
-    CSmartObject::PrepareEditProperties(dialog);
-    if (auto* window = dynamic_cast<QDialog*>(dialog))
-        window->setWindowTitle(tr("Measurement Legend Columns"));
-}
-
-void Items::PrepareSerialize(CArchive& archive)
-{
-    m_oldRows.Prepare(*this, archive);
-    CSmartObject::PrepareSerialize(archive);
-}
-
-void Items::SerializeChildren(CArchive& archive, bool discard)
-{
-    m_oldRows.Open(*this);
-    CSmartObject::SerializeChildren(archive, discard);
-}
-
-void Items::OnChildrenSerialized(CArchive& archive)
-{
-    m_oldRows.Finish(*this);
-    CSmartObject::OnChildrenSerialized(archive);
+    CZV_LegendList::CreateAllCommunications();
 }
 
 CDumbObject* Items::CreateChild()
@@ -186,7 +144,7 @@ CDumbObject* Items::CreateChild()
 
 void Items::OnChildAdded(CDumbObject* child)
 {
-    CSmartObject::OnChildAdded(child);
+    CZV_LegendList::OnChildAdded(child);
     UpdateRow(child);
 }
 

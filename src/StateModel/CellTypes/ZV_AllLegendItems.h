@@ -8,14 +8,13 @@
 // the short and long names afresh.  Rows are not written to documents; those of a version-0
 // list are read.  The row class belongs to the canvas objects and is made by name.
 
-#include "StateModel/CellTypes/LegendListSupport.h"
-#include "SmartSystem/CPointer.h"
+#include "StateModel/CellTypes/ZV_LegendList.h"
 
 #include <QtCore/QCoreApplication>
 
 class CZV_CellTypeParameter;
 
-class CZV_AllLegendItems : public CSmartObject
+class CZV_AllLegendItems : public CZV_LegendList
 {
     ZV_CLASS(CZV_AllLegendItems)
     Q_DECLARE_TR_FUNCTIONS(CZV_AllLegendItems)
@@ -35,26 +34,19 @@ public:
     CZV_AllLegendItems();
     CZV_AllLegendItems(const QString& name, const QString& description);
 
-    void RebuildColumns();
+    void RebuildColumns() override;
+    QString ColumnsDialogTitle() const override { return tr("Measurement Legend Columns"); }
     // Fills a row from the profile it mirrors; nothing for a row beyond the mirrored list.
     static void UpdateRow(CDumbObject* row);
 
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
-    void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateAllCommunications() override;
-    void PrepareEditProperties(CEditProperties* dialog) override;
-    void PrepareSerialize(CArchive& archive) override;
-    void SerializeChildren(CArchive& archive, bool discard) override;
-    void OnChildrenSerialized(CArchive& archive) override;
     CDumbObject* CreateChild() override;
     void OnChildAdded(CDumbObject* child) override;
-    quint16 GetClassVersion() const override { return 1; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_AllLegendItems"); }
 
 private:
     void SetUp();
     CDumbObject* FindRow(const QVariant* name) const;
-
-    zv::legends::COldRowsReader m_oldRows;
 };

@@ -6,6 +6,7 @@
 
 #include "Information/CInformationTable.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
@@ -33,6 +34,7 @@
 #include "Utilities/CUtils.h"
 #include "support/CTestLogSink.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -137,6 +139,52 @@ TEST(CellTypePageClasses, RegisteredWithTheirBasesAndKeys)
     }
 }
 
+// The registrations of the other model canvas classes, row by row: every class and key of the
+// table that is registered must be registered as the table says (classes and keys that other parts
+// of the program register land with them).
+TEST(CellTypePageClasses, OtherModelCanvasRegistrationsMatchTheirTable)
+{
+    const std::pair<const char*, const char*> classes[] = {
+        {"CZV_DragModelGraph", "CDragContainer"},   {"CZV_DragOverlayParamGraph", "CDragContainer"},
+        {"CZV_DragPSMAnimation", "CDragContainer"}, {"CZV_DragParameterGraph", "CDragContainer"},
+        {"CZV_DragPeak", "CDragRectangle"},         {"CZV_DragSIFidelityGraph", "CDragContainer"},
+        {"CZV_DragTSNEGraph", "CDragContainer"},    {"CZV_DragHalvexGraph", "CDragContainer"},
+        {"CZV_LegendItem", "CDumbObject"},          {"CZV_Report", "CSmartObject"},
+    };
+    int present = 0;
+    for (const auto& [name, base] : classes) {
+        if (const CClassEntry* entry = CIdentificationSystem::FindClassEntry(zv::ClassIdOf(name))) {
+            ++present;
+            EXPECT_EQ(entry->baseClassId, zv::ClassIdOf(base)) << name;
+        }
+    }
+    EXPECT_GE(present, 2) << "the peak marker and the legend item are registered here";
+    struct Key
+    {
+        const char* name;
+        qint32 type;
+        QVariant value;
+    };
+    const Key keys[] = {
+        {"AttachedCellTypeName", PropertyType::Text, QString()},
+        {"PSMAnimate", PropertyType::Switch, false},          {"PSMAnimatorSizeType", PropertyType::Choice, 0},
+        {"PSMAnimatorDuration", PropertyType::Integer, 3000}, {"PSMAnimatorStartDelay", PropertyType::Integer, 500},
+        {"PSMAnimatorFinishDelay", PropertyType::Integer, 500}, {"PSMAnimationNumber", PropertyType::Integer, 3},
+        {"PSMAnimatorState", PropertyType::Integer, 50},      {"PSMStateSelection", PropertyType::Choice, 0},
+        {"PSMDirection", PropertyType::Choice, 0},            {"PSMBufferLocation", PropertyType::Integer, 0},
+        {"PSMPresetAnimations", PropertyType::Choice, 0},     {"PeakDirection", PropertyType::Choice, 0},
+        {"UniqueHalvexName", PropertyType::Text, QString()},  {"LegendName", PropertyType::Text, QString()},
+        {"LegendAbbreviation", PropertyType::Text, QString()}, {"LegendLookupName", PropertyType::Text, QString()},
+        {"LegendShortName", PropertyType::Text, QString()},   {"LegendLongName", PropertyType::Text, QString()},
+    };
+    for (const Key& k : keys) {
+        if (const CPropertyRegisterItem* d = CPropertyManager::FindPropertyDescriptor(zv::KeyIdOf(k.name))) {
+            EXPECT_EQ(d->typeCode, k.type) << k.name;
+            EXPECT_EQ(d->defaultValue, k.value) << k.name;
+        }
+    }
+}
+
 TEST(CellTypePageClasses, LegendItemAndPeakMarker)
 {
     CZV_LegendItem item(QStringLiteral("Row"), QString());
@@ -169,7 +217,12 @@ TEST(CellTypePageClasses, HistogramListsSettings)
     EXPECT_EQ(ShownKeys(&analyses), (QStringList{"Name", "HA_NumBins", "HA_LowBnd", "HA_HighBnd", "HA_NumEvents",
                                                  "HA_MaxNumEvents", "HA_Threshold", "HA_BestBeta"}));
     EXPECT_EQ(analyses.CreateChild(), nullptr) << "its members come from the normalisation";
-    EXPECT_EQ(CZV_AllHistogramAnalyses::kEditorButtons, 9090u);
+    struct CQuietEditor : CEditSmart
+    {
+        int Run() override { return 0; }
+    } editor;
+    analyses.SetupEditor(&editor);
+    EXPECT_EQ(editor.GetButtonStates(), 9090u);
 
     // The histogram-analysis records are the graphs' class; without it the list makes nothing
     // and says why.
@@ -612,4 +665,35 @@ TEST(StageTable, PrintsItsRows)
         for (int x = 30; x < 390; ++x)
             dark += qGray(image.pixel(x, y)) < 128;
     EXPECT_GT(dark, 50) << "the table's grid and texts are printed";
+}
+
+TEST(MeasurementLegend, AFirstVersionListOpensWithItsRowsAndSavesWithout)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("legend.xml"));
+    {
+        CZV_AllLegendItems old(QStringLiteral("All Legend Items"), QString());
+        old.SetBoolProperty(CSmartObject::kSerializeChildrenKey, true, CPropertyManager::kSilent);
+        for (const char* name : {"CD34", "CD45"}) {
+            auto* row = new CZV_LegendItem(QString::fromLatin1(name), QString());
+            row->SetStringProperty(CZV_LegendItem::kLegendNameKey, QString::fromLatin1(name), CPropertyManager::kSilent);
+            old.AddChild(row);
+        }
+        ASSERT_EQ(archivetest::SaveFile(&old, path, CArchive::kXml), 0);
+    }
+    // Documents of the list's first version stored its rows.
+    QByteArray text = archivetest::ReadAll(path);
+    const QByteArray current = "<ObjectVersion>1</ObjectVersion>";
+    ASSERT_GE(text.indexOf(current), 0);
+    text.replace(text.indexOf(current), current.size(), "<ObjectVersion>0</ObjectVersion>");
+    ASSERT_TRUE(archivetest::WriteAll(path, text));
+
+    CZV_AllLegendItems read(QStringLiteral("All Legend Items"), QString());
+    ASSERT_EQ(archivetest::LoadFile(&read, path, CArchive::kXml), 0);
+    ASSERT_EQ(read.GetChildCount(), 2);
+    EXPECT_EQ(read.GetChildAt(1)->GetStringProperty(CZV_LegendItem::kLegendNameKey), QStringLiteral("CD45"));
+    EXPECT_FALSE(read.GetBoolProperty(CSmartObject::kSerializeChildrenKey));
+    const QString again = folder.filePath(QStringLiteral("again.xml"));
+    ASSERT_EQ(archivetest::SaveFile(&read, again, CArchive::kXml), 0);
+    EXPECT_FALSE(archivetest::ReadAll(again).contains("CZV_LegendItem")) << "the current version writes no rows";
 }
