@@ -4,7 +4,7 @@
 // canvas's picture as it was cached once, drawn onto an image of the same size.  Both times per
 // repaint, the median ratio ours / limit; the target is 16 ms, the aim 2.  A re-layout after the
 // model's graphs-changed notice with unchanged graphs is counted: it makes and deletes no panel
-// ("panels_made", "panels_deleted").
+// ("panels_made", "panels_deleted").  The canvas alone is timed the same way for comparison.
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kProfiles = 20;
 
-void BM_CellTypePageRepaint(benchmark::State& state)
+void BM_CellTypePageRepaint(benchmark::State& state, bool withObjects)
 {
     zvbench::CBenchApplication application;
     auto* document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QString());
@@ -52,12 +52,15 @@ void BM_CellTypePageRepaint(benchmark::State& state)
     canvas->SetBoolProperty(CCanvasWidget::kCanvasResizeContentsKey, false, CPropertyManager::kSilent);
     canvas->resize(1200, 900);
     canvas->show();
-    auto* frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
-    frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 500, 860)));
-    canvas->AddDragWidget(frame, false);
-    auto* box = new CZV_DragModelDesign(nullptr, QStringLiteral("Cell Type Design"));
-    box->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(530, 10, 640, 860)));
-    canvas->AddDragWidget(box, false);
+    CZV_DragCellType* frame = nullptr;
+    if (withObjects) {
+        frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
+        frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 500, 860)));
+        canvas->AddDragWidget(frame, false);
+        auto* box = new CZV_DragModelDesign(nullptr, QStringLiteral("Cell Type Design"));
+        box->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(530, 10, 640, 860)));
+        canvas->AddDragWidget(box, false);
+    }
     QCoreApplication::processEvents();
 
     QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
@@ -77,14 +80,18 @@ void BM_CellTypePageRepaint(benchmark::State& state)
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
 
-    const int made = frame->PanelsMade();
-    const int deleted = frame->PanelsDeleted();
-    document->Notify(CZV_CellTypeMap::MODEL_NOTIFICATION, CZV_CellTypeMap::kRefreshGraphs, nullptr);
-    state.counters["panels_made"] = frame->PanelsMade() - made;
-    state.counters["panels_deleted"] = frame->PanelsDeleted() - deleted;
+    if (frame) {
+        const int made = frame->PanelsMade();
+        const int deleted = frame->PanelsDeleted();
+        document->Notify(CZV_CellTypeMap::MODEL_NOTIFICATION, CZV_CellTypeMap::kRefreshGraphs, nullptr);
+        state.counters["panels_made"] = frame->PanelsMade() - made;
+        state.counters["panels_deleted"] = frame->PanelsDeleted() - deleted;
+    }
     application.RemoveChildren(false);
 }
 
 }  // namespace
 
-BENCHMARK(BM_CellTypePageRepaint)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK_CAPTURE(BM_CellTypePageRepaint, FrameAndDesignBox, true)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+// The canvas alone: what a repaint costs before any page object draws.
+BENCHMARK_CAPTURE(BM_CellTypePageRepaint, EmptyCanvas, false)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
