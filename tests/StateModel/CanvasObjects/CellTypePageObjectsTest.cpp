@@ -22,6 +22,7 @@
 #include "StateModel/CanvasObjects/ZV_DragPeak.h"
 #include "StateModel/CanvasObjects/ZV_LegendItem.h"
 #include "StateModel/CellTypes/ZV_AllCTLegendItems.h"
+#include "StateModel/CellTypes/ZV_AllCTParameterGraphs.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_AllHistData.h"
 #include "StateModel/CellTypes/ZV_AllHistogramAnalyses.h"
@@ -554,6 +555,19 @@ TEST(CellTypeFrame, WithoutCellTypeMakesNothingAndIgnoresTheModel)
     EXPECT_EQ(frame->GetColumnLayout(), nullptr);
     EXPECT_FALSE(frame->OnNotify(nullptr, CZV_CellTypeMap::MODEL_NOTIFICATION, CZV_CellTypeMap::kAnalysisFinished,
                                  nullptr));
+}
+
+TEST(CellTypeFrame, AGraphListWithoutCellTypeStaysEmpty)
+{
+    PageFixture f;
+    auto* graphs = new CZV_AllCTParameterGraphs(QStringLiteral("AllCTParameterGraphs"), QString());
+    f.model.document->AddChild(graphs);  // no owner answers the cell-type request
+    EXPECT_TRUE(graphs->HasCommunications());
+    EXPECT_EQ(graphs->GetCellType(), nullptr);
+    EXPECT_EQ(graphs->GetChildCount(), 0);
+    EXPECT_FALSE(graphs->IsMirror());
+    EXPECT_EQ(graphs->GetClassVersion(), 1);
+    EXPECT_EQ(graphs->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
 }
 
 // --- Design box -----------------------------------------------------------------------------------
