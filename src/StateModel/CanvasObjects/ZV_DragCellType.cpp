@@ -1,0 +1,458 @@
+// The cell-type frame: set-up, attaching, the column of panels and the graphs' axes, and its
+// reactions to the model, messages and property changes.
+
+#include "StateModel/CanvasObjects/ZV_DragCellType.h"
+
+#include "ErrorHandling/LogCalls.h"
+#include "Graphics/CSmartTransform.h"
+#include "Graphics/DragObjects/CAxisWidget.h"
+#include "Graphics/Graphs/CAllPlots.h"
+#include "Graphics/Graphs/CGraphWidget.h"
+#include "Graphics/Graphs/CPlot.h"
+#include "Graphics/Graphs/CPlotsWidget.h"
+#include "PropertySystem/CObjectEditors.h"
+#include "PropertySystem/CSmartTableItem.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
+#include "StateModel/CanvasObjects/ModelCanvasLinks.h"
+#include "StateModel/CellTypes/RegisteredClassFactory.h"
+#include "StateModel/CellTypes/ZV_AllCTParameterGraphs.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "WidgetComponents/CShrinkWidgetTool.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+
+ZV_REGISTER_CLASS(CZV_DragCellType, CDragContainer);
+
+ZV_REGISTER_PROPERTY_KEY(CZV_DragCellType::kCellTypeGraphSizeKey, "CellTypeGraphSize", PropertyType::RealSize,
+                         QSizeF(750, 800));
+
+namespace {
+
+const zv::KeyCaption kKeyTexts[] = {
+    {CZV_DragCellType::kCellTypeGraphSizeKey, QT_TRANSLATE_NOOP("QObject", "Cell Type Size"),
+     QT_TRANSLATE_NOOP("QObject", "Change the size of the cell type graph."), true},
+};
+
+const QString& GraphsName()
+{
+    static const QString name = QStringLiteral("AllCTParameterGraphs");
+    return name;
+}
+
+const QString& FrequencyName()
+{
+    static const QString name = QStringLiteral("CTStateFrequency");
+    return name;
+}
+
+// The zoom of an axis in fixed mode onto a transform, or the linear default range.
+void ApplyRange(CSmartTransform& transform, const CAxisWidget* axis, double maximum, quint32 zoomNotify)
+{
+    constexpr quint32 quiet = CPropertyManager::kSilent;
+    if (axis && axis->GetIntProperty(CAxisWidget::kAxisScalingModeKey) == 2) {
+        transform.SetBoolProperty(CSmartTransform::kDataZoomModeKey, true, zoomNotify);
+        transform.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey,
+                                    transform.QuantitatedToLinear(axis->GetDoubleProperty(CAxisWidget::kAxisLowScaleKey)),
+                                    quiet);
+        transform.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey,
+                                    transform.QuantitatedToLinear(axis->GetDoubleProperty(CAxisWidget::kAxisHighScaleKey)),
+                                    quiet);
+        return;
+    }
+    transform.SetBoolProperty(CSmartTransform::kDataZoomModeKey, false, zoomNotify);
+    transform.SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, maximum, quiet);
+    transform.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, 0.0, quiet);
+    transform.SetIntProperty(CSmartTransform::kTransformTypeKey, 0, quiet);
+}
+
+}  // namespace
+
+CZV_DragCellType::CZV_DragCellType()
+{
+    SetUp();
+}
+
+CZV_DragCellType::CZV_DragCellType(QWidget* parent, const QString& name) : CDragContainer(name, QString())
+{
+    if (parent)
+        setParent(parent);
+    SetUp();
+}
+
+CZV_DragCellType::~CZV_DragCellType() = default;
+
+void CZV_DragCellType::SetUp()
+{
+    static CFirstConstruction first;
+    first.Run([] { zv::ApplyKeyCaptions("QObject", kKeyTexts); });
+    SetIntProperty(kContainerLineWidthKey, 0, kNotifyWhenKeyNotifies);
+    SetCopyable(false);
+}
+
+QString CZV_DragCellType::GetDescription()
+{
+    return tr("This dialog is displayed when the Cell Type Widget is double-clicked.%1"
+              "It displays a number of properties for the object that can be edited.")
+        .arg(QString(12, QLatin1Char(' ')));
+}
+
+void CZV_DragCellType::PrepareEditProperties(CEditProperties* dialog)
+{
+    CDragContainer::PrepareEditProperties(dialog);
+    if (auto* window = dynamic_cast<QWidget*>(dialog))
+        window->setWindowTitle(tr("Edit EP Frame"));
+}
+
+QPixmap CZV_DragCellType::GetClassIcon()
+{
+    return zv::ClassIcon<CZV_DragCellType>();
+}
+
+CZV_CellType* CZV_DragCellType::GetCellType() const
+{
+    return dynamic_cast<CZV_CellType*>(m_cellType.Get());
+}
+
+CZV_CellTypeMap* CZV_DragCellType::GetModel() const
+{
+    return m_modelGuard.Get() ? m_model : nullptr;
+}
+
+CZV_AllCTParameterGraphs* CZV_DragCellType::GetParameterGraphs() const
+{
+    return dynamic_cast<CZV_AllCTParameterGraphs*>(GetChild(GraphsName()));
+}
+
+CGraphWidget* CZV_DragCellType::GetStateFrequencyGraph() const
+{
+    return dynamic_cast<CGraphWidget*>(GetChild(FrequencyName()));
+}
+
+QList<CShrinkWidgetTool*> CZV_DragCellType::GetPanels() const
+{
+    QList<CShrinkWidgetTool*> panels;
+    for (int i = 0; m_column && i < m_column->count(); ++i) {
+        if (auto* panel = qobject_cast<CShrinkWidgetTool*>(m_column->itemAt(i)->widget()))
+            panels.append(panel);
+    }
+    return panels;
+}
+
+// --- Attaching ------------------------------------------------------------------------------------
+
+void CZV_DragCellType::CreateAllCommunications()
+{
+    if (IsConnectedToRoot()) {
+        bool answered = false;
+        CZV_CellType* cellType = zv::modelcanvas::RequestCellType(*this, QString(), &answered);
+        if (answered)
+            m_cellType.Set(cellType);
+        if (CZV_CellTypeMap* model = zv::modelcanvas::LinkToModel(*this)) {
+            m_model = model;
+            m_modelGuard.Set(static_cast<CSmartObject*>(model));
+        }
+    }
+    CDragContainer::CreateAllCommunications();
+}
+
+bool CZV_DragCellType::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
+{
+    // The graphs and their plots below the frame belong to the frame's cell type; on a report page
+    // this spares them asking the report (and the user) once each.
+    if (id == zv::modelcanvas::kCellTypeRequest && packet && GetCellType()) {
+        packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(GetCellType())));
+        return true;
+    }
+    return CDragContainer::ProcessRequest(sender, id, packet);
+}
+
+void CZV_DragCellType::CreateChildren()
+{
+    CDragContainer::CreateChildren();
+    if (!GetCellType() || m_column)
+        return;
+    m_column = new QVBoxLayout;
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    if (QVBoxLayout* content = GetVerticalLayout()) {
+        content->addLayout(m_column, 0);
+        content->addStretch(0);
+    }
+    m_panelParent = this;
+    if (!GetParameterGraphs()) {
+        auto* graphs = new CZV_AllCTParameterGraphs(GraphsName(), QString());
+        if (!AddChild(graphs))
+            delete graphs;
+    }
+    if (!GetChild(FrequencyName())) {
+        if (CDumbObject* frequency = zv::CreateRegisteredObject("CZV_CTStateFrequencyGraph")) {
+            frequency->SetStringProperty(kNameKey, FrequencyName(), kRename);
+            if (auto* widget = dynamic_cast<QWidget*>(frequency))
+                widget->setParent(this);
+            if (!AddChild(frequency))
+                delete frequency;
+        }
+    }
+}
+
+void CZV_DragCellType::OnAddedToParent()
+{
+    CDragContainer::OnAddedToParent();
+    if (CZV_CellType* cellType = GetCellType()) {
+        if (GetStringProperty(kLeftTitleKey).isEmpty())
+            SetStringProperty(kLeftTitleKey, zv::modelcanvas::CellTypeNameKeyword(cellType->GetName()),
+                              kNotifyWhenKeyNotifies);
+    }
+    LayoutGraphs();
+}
+
+void CZV_DragCellType::OnCopied(CDumbObject* source)
+{
+    CDragContainer::OnCopied(source);
+    const CZV_CellType* cellType = GetCellType();
+    if (cellType && source && GetAttached() != kDetached && source->GetAttached() != kDetached
+        && zv::modelcanvas::IsCellTypeNameTitle(GetStringProperty(kLeftTitleKey)))
+        SetStringProperty(kLeftTitleKey, zv::modelcanvas::CellTypeNameKeyword(cellType->GetName()),
+                          kNotifyWhenKeyNotifies);
+}
+
+// --- Layout ---------------------------------------------------------------------------------------
+
+CShrinkWidgetTool* CZV_DragCellType::PanelFor(CGraphWidget* graph, bool ownsObject)
+{
+    if (auto* panel = qobject_cast<CShrinkWidgetTool*>(graph->parentWidget()))
+        return panel;
+    auto* panel = new CShrinkWidgetTool(m_panelParent ? m_panelParent.data() : this, QStringLiteral("ShrinkTool"),
+                                        QString(), true);
+    for (const qint32 key : {CShrinkWidgetTool::kLockPinVisibleKey, CShrinkWidgetTool::kHideLabelWhenShrunkKey,
+                             CShrinkWidgetTool::kHideLabelWhenOpenKey})
+        panel->SetBoolProperty(key, false, kNotifyWhenKeyNotifies);
+    panel->AttachContent(graph, ownsObject ? graph : nullptr);
+    graph->CIRegisterNotify(panel, CShrinkWidgetTool::SHOW_REQUEST, kAliasSameAsId, kDefaultPriority);
+    ++m_panelsMade;
+    return panel;
+}
+
+void CZV_DragCellType::LayoutGraphs()
+{
+    CZV_CellType* cellType = GetCellType();
+    if (!cellType || !m_column || !m_layoutEnabled || m_layoutRunning)
+        return;
+    m_layoutRunning = true;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (QWidget* parent = parentWidget())
+        parent->setFocus(Qt::OtherFocusReason);
+    setUpdatesEnabled(false);
+
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        if (auto* panel = qobject_cast<CShrinkWidgetTool*>(item->widget())) {
+            if (focus && (focus == panel || panel->isAncestorOf(focus)))
+                focus = nullptr;
+            if (!panel->GetContent()) {
+                ++m_panelsDeleted;
+                delete panel;
+            }
+        }
+        delete item;
+    }
+
+    const bool automatic = GetModel() && GetModel()->Flags().running;
+    const bool showAxes = cellType->GetBoolProperty(CZV_CellType::kShowParameterXAxesKey);
+    const QString stateLabel = cellType->GetStringProperty(CZV_CellType::kStateIndexLabelKey);
+    if (CZV_AllCTParameterGraphs* graphs = GetParameterGraphs()) {
+        for (CDumbObject* child : graphs->GetChildren()) {
+            auto* graph = dynamic_cast<CGraphWidget*>(child);
+            auto* profile = graph ? dynamic_cast<CZV_CellTypeParameter*>(graph->GetCounterpart()) : nullptr;
+            if (!profile || profile->IsBeingRemoved())
+                continue;
+            CShrinkWidgetTool* panel = PanelFor(graph, true);
+            m_column->addWidget(panel, 0);
+            const QString name = profile->GetStringProperty(kUserNameKey);
+            panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabelKey, name, kNotifyWhenKeyNotifies);
+            panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabel2Key,
+                                     QStringLiteral(" [") + profile->GetProfileSuggestion() + QStringLiteral("]")
+                                         + QStringLiteral(" [%1]").arg(profile->GetTotalSeparationScore(), 0, 'f', 1),
+                                     kNotifyWhenKeyNotifies);
+            profile->UpdateStatusLabel();
+            if (CAxisWidget* vertical = graph->GetYAxisArea())
+                vertical->SetStringProperty(CAxisWidget::kAxisLabelKey, name, kNotifyWhenKeyNotifies);
+            if (CAxisWidget* horizontal = graph->GetXAxisArea()) {
+                horizontal->SetStringProperty(CAxisWidget::kAxisLabelKey, stateLabel, kNotifyWhenKeyNotifies);
+                horizontal->SetBoolProperty(CAxisWidget::kAxisHiddenKey, !showAxes, kNotifyWhenKeyNotifies);
+                horizontal->setVisible(showAxes);
+            }
+            graph->ApplyAxesScaling();
+            graph->UpdateAxes();
+            if (!automatic)
+                panel->ShowTool(graph->GetBoolProperty(CGraphWidget::kShowGraphKey) ? CShrinkWidgetTool::kOpen
+                                                                                     : CShrinkWidgetTool::kShrink);
+        }
+    }
+
+    if (CGraphWidget* frequency = GetStateFrequencyGraph()) {
+        if (CAxisWidget* horizontal = frequency->GetXAxisArea())
+            horizontal->SetAxisLabel(stateLabel, kNotifyWhenKeyNotifies);
+        if (CPlotsWidget* canvas = frequency->GetPlotsWidget()) {
+            CSmartTransform& x = canvas->GetXTransform();
+            x.SetDoubleProperty(CSmartTransform::kQuantSlopeKey, 1.0, kNotifyWhenKeyNotifies);
+            x.SetDoubleProperty(CSmartTransform::kQuantIntKey, 0.0, kNotifyWhenKeyNotifies);
+            ApplyRange(x, frequency->GetXAxisArea(), cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey),
+                       kSilent);
+        }
+        SetFrequencyRange(false);
+        RefreshStateFrequencyGraph();
+        CShrinkWidgetTool* panel = PanelFor(frequency, false);
+        m_column->addWidget(panel, 0);
+        panel->SetStringProperty(
+            CShrinkWidgetTool::kShrinkToolLabelKey,
+            tr("Frequency") + QStringLiteral(" (RCS=%1)").arg(cellType->GetDoubleProperty(CZV_CellType::kStateIndexRCSKey),
+                                                               0, 'f', 2),
+            kNotifyWhenKeyNotifies);
+        panel->ShowTool(frequency->GetBoolProperty(CGraphWidget::kShowGraphKey) ? CShrinkWidgetTool::kOpen
+                                                                                : CShrinkWidgetTool::kShrink);
+    }
+
+    m_column->addStretch(0);
+    setUpdatesEnabled(true);
+    if (focus && focus != QApplication::focusWidget())
+        focus->setFocus(Qt::OtherFocusReason);
+    m_layoutRunning = false;
+}
+
+void CZV_DragCellType::SetFrequencyRange(bool zoomNotify)
+{
+    CGraphWidget* frequency = GetStateFrequencyGraph();
+    CPlotsWidget* canvas = frequency ? frequency->GetPlotsWidget() : nullptr;
+    const CZV_CellType* cellType = GetCellType();
+    if (!canvas || !cellType)
+        return;
+    const double maximum = std::max(10, cellType->GetIntProperty(CZV_CellType::kMaxFrequencyKey));
+    ApplyRange(canvas->GetYTransform(), frequency->GetYAxisArea(), maximum,
+               zoomNotify ? kNotifyWhenKeyNotifies : kSilent);
+}
+
+void CZV_DragCellType::RefreshStateFrequencyGraph()
+{
+    CGraphWidget* frequency = GetStateFrequencyGraph();
+    CPlotsWidget* canvas = frequency ? frequency->GetPlotsWidget() : nullptr;
+    if (!canvas)
+        return;
+    if (CAllPlots* plots = frequency->GetAllPlots()) {
+        for (CDumbObject* child : plots->GetChildren()) {
+            if (auto* plot = dynamic_cast<CPlot*>(child)) {
+                plot->CopyAxisTransform(true, &canvas->GetXTransform());
+                plot->CopyAxisTransform(false, &canvas->GetYTransform());
+            }
+        }
+    }
+    frequency->ApplyAxesScaling();
+    frequency->UpdateAxes();
+}
+
+void CZV_DragCellType::RefreshAllGraphs()
+{
+    if (CZV_AllCTParameterGraphs* graphs = GetParameterGraphs()) {
+        for (CDumbObject* child : graphs->GetChildren()) {
+            if (auto* graph = dynamic_cast<CGraphWidget*>(child)) {
+                graph->ApplyAxesScaling();
+                graph->UpdateAxes();
+            }
+        }
+    }
+    SetFrequencyRange(true);
+    RefreshStateFrequencyGraph();
+}
+
+void CZV_DragCellType::UpdatePercentTitle()
+{
+    if (const CZV_CellType* cellType = GetCellType())
+        SetStringProperty(kRightTitleKey,
+                          QStringLiteral("%1%").arg(cellType->GetDoubleProperty(CZV_CellType::kCellTypePercentKey), 0,
+                                                    'f', 3),
+                          kNotifyWhenKeyNotifies);
+}
+
+// --- Reactions ------------------------------------------------------------------------------------
+
+bool CZV_DragCellType::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
+{
+    const CZV_CellType* cellType = GetCellType();
+    if (!cellType)
+        return false;
+    if (id == zv::modelcanvas::kModelNotification && cellType->GetBoolProperty(CZV_CellType::kCellTypeEnableKey)) {
+        if (code == zv::modelcanvas::kGraphsChanged) {
+            LayoutGraphs();
+            RefreshAllGraphs();
+        } else if (code == zv::modelcanvas::kAnalysisFinished) {
+            UpdatePercentTitle();
+            return true;
+        }
+    }
+    return CDragContainer::OnNotify(sender, id, code, packet);
+}
+
+bool CZV_DragCellType::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
+{
+    if (id == CSmartTableItem::VALUE_EDITED) {
+        const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+        const CZV_CellType* cellType = GetCellType();
+        if (key && key->toInt() == CZV_CellTypeZone::kZoneColorKey && cellType
+            && cellType->GetBoolProperty(CZV_CellType::kImmediateAnalysisModeKey))
+            DelayedSubmit(QStringLiteral("AnalyzeData();"));
+        return true;
+    }
+    return CDragContainer::ProcessMessage(sender, id, parameter, packet);
+}
+
+void CZV_DragCellType::OnPropertyChanged(CDataTransfer* packet)
+{
+    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    if (key && key->toInt() == kCellTypeGraphSizeKey) {
+        const QSizeF size = GetSizeFProperty(kCellTypeGraphSizeKey);
+        SetSize(size.width(), size.height());
+    } else if (key && key->toInt() == kContainerLineWidthKey && GetIntProperty(kContainerLineWidthKey) < 0) {
+        SetIntProperty(kContainerLineWidthKey, 0, kNotifyPartnersOnly);
+    }
+    CDragContainer::OnPropertyChanged(packet);
+}
+
+// --- Output ---------------------------------------------------------------------------------------
+
+void CZV_DragCellType::PaintForOutput(QPainter* painter)
+{
+    painter->save();
+    CDragContainer::PaintForOutput(painter);
+    painter->restore();
+    if (!m_column)
+        return;
+    painter->save();
+    painter->translate(pos());
+    for (CShrinkWidgetTool* panel : GetPanels()) {
+        painter->save();
+        PaintChildWidget(painter, panel);
+        painter->restore();
+        QWidget* content = panel->GetContent();
+        auto* graph = dynamic_cast<CDragObject*>(content);
+        if (panel->IsShrunk() || !content || !graph)
+            continue;
+        painter->save();
+        const QRect area(content->mapTo(this, QPoint(0, 0)), content->size());
+        painter->fillRect(area, Qt::white);
+        // The graph places itself at its own position inside its parent.
+        painter->translate(area.topLeft() - content->pos());
+        graph->PaintForOutput(painter);
+        painter->restore();
+    }
+    painter->restore();
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The cell-type frame of a cell-type page: all graphs of one cell type in one column, one
+// collapsible panel per expression-profile graph (the frame's list "AllCTParameterGraphs", in list
+// order) and below them a panel with the state-frequency graph ("CTStateFrequency").  Panel labels
+// carry the profile's name with its automatic type suggestion and score; the frequency panel reads
+// "Frequency (RCS=<StateIndexRCS>)".  The frame lays its panels out again whenever the model says
+// the graphs changed (reusing live panels, deleting those whose graph went), writes the cell type's
+// share of all events into its right title after every analysis, sets the graphs' axis labels and
+// ranges, and prints its graphs as vectors.
+//
+// The graphs belong to the graphs part of the program and are made through the class registry by
+// name; while a graph class is not registered the frame lays out what exists (nothing, logged).
+// Objects below the frame that ask for the cell type get the frame's.
+
+#include "Graphics/DragObjects/CDragContainer.h"
+#include "SmartSystem/CPointer.h"
+
+#include <QtCore/QPointer>
+
+class CGraphWidget;
+class CShrinkWidgetTool;
+class CZV_AllCTParameterGraphs;
+class CZV_CellType;
+class CZV_CellTypeMap;
+class QVBoxLayout;
+
+class CZV_DragCellType : public CDragContainer
+{
+    Q_OBJECT
+    ZV_CLASS(CZV_DragCellType)
+
+public:
+    static constexpr qint32 kCellTypeGraphSizeKey = zv::KeyIdOf("CellTypeGraphSize");
+
+    CZV_DragCellType();
+    CZV_DragCellType(QWidget* parent, const QString& name);
+    ~CZV_DragCellType() override;
+
+    CZV_CellType* GetCellType() const;
+    CZV_CellTypeMap* GetModel() const;
+    CZV_AllCTParameterGraphs* GetParameterGraphs() const;
+    CGraphWidget* GetStateFrequencyGraph() const;
+    QVBoxLayout* GetColumnLayout() const { return m_column; }
+    // The panels of the column, in order.
+    QList<CShrinkWidgetTool*> GetPanels() const;
+    // Panels made and deleted by the layouts so far.
+    int PanelsMade() const { return m_panelsMade; }
+    int PanelsDeleted() const { return m_panelsDeleted; }
+
+    void LayoutGraphs();
+    void RefreshAllGraphs();
+    void UpdatePercentTitle();
+
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void CreateAllCommunications() override;
+    void OnCopied(CDumbObject* source) override;
+    void OnAddedToParent() override;
+    void PrepareEditProperties(CEditProperties* dialog) override;
+    QString GetDescription() override;
+    void CreateChildren() override;
+    void PaintForOutput(QPainter* painter) override;
+    quint16 GetClassVersion() const override { return 0; }
+    QPixmap GetClassIcon() override;
+    QString GetSourceFileName() override { return QStringLiteral("ZV_DragCellType"); }
+
+private:
+    void SetUp();
+    CShrinkWidgetTool* PanelFor(CGraphWidget* graph, bool ownsObject);
+    void SetFrequencyRange(bool zoomNotify);
+    void RefreshStateFrequencyGraph();
+
+    CPointer m_cellType;
+    CZV_CellTypeMap* m_model = nullptr;
+    CPointer m_modelGuard;
+    QVBoxLayout* m_column = nullptr;
+    QPointer<QWidget> m_panelParent;
+    bool m_layoutEnabled = true;
+    bool m_layoutRunning = false;
+    int m_panelsMade = 0;
+    int m_panelsDeleted = 0;
+};
