@@ -114,6 +114,27 @@ CDataTransfer CCommandProcessor::Submit(const QString& text, bool force)
     return m_interpreter.Submit(text, force);
 }
 
+CDataTransfer CCommandProcessor::SubmitReported(const QString& text, SubmissionRun ran)
+{
+    DropStaleReports();
+    const int tag = m_nextReportTag;
+    m_nextReportTag = m_nextReportTag == std::numeric_limits<int>::max() ? kFirstReportTag : m_nextReportTag + 1;
+    if (ran)
+        m_reports.insert(tag, std::move(ran));
+    return m_interpreter.Submit(text, false, tag);
+}
+
+void CCommandProcessor::DropStaleReports()
+{
+    const QList<int>& waiting = m_interpreter.DeniedTags();
+    for (auto it = m_reports.begin(); it != m_reports.end();) {
+        if (waiting.contains(it.key()) || m_runningReports.contains(it.key()))
+            ++it;
+        else
+            it = m_reports.erase(it);
+    }
+}
+
 void CCommandProcessor::SubmitArgs(CDataTransfer* packet)
 {
     if (packet)
@@ -311,6 +332,17 @@ void CCommandProcessor::OnCommandSucceeded(CDataTransfer& arguments)
 
 void CCommandProcessor::OnTaggedSubmit(int tag, bool starting)
 {
+    if (tag >= kFirstReportTag) {
+        if (starting) {
+            m_runningReports.append(tag);
+            return;
+        }
+        m_runningReports.removeOne(tag);
+        // The submit packet holds the outcome of the text that has just run.
+        if (SubmissionRun ran = m_reports.take(tag))
+            ran(m_interpreter.SubmitPacket());
+        return;
+    }
     if (tag != kUndoSubmitTag)
         return;
     if (starting) {

@@ -43,6 +43,12 @@ public:
     // (unless forced).  The result is a copy of the submit packet after the run, or an empty
     // packet when the text was deferred.
     CDataTransfer Submit(const QString& text, bool force = false) override;
+    // Called with the submit packet (text, error code and message) once a reported text has run.
+    using SubmissionRun = std::function<void(const CDataTransfer& outcome)>;
+    // Submits the text like Submit (not forced) and calls ran when it has run: before this returns
+    // when it runs at once, later, at its run, when it waits behind a running submission.  A text
+    // dropped before it ran (a user abort clears the waiting texts) never calls ran.
+    CDataTransfer SubmitReported(const QString& text, SubmissionRun ran);
     // Runs the packet's "Arg1" with the packet as the variables of the script.
     void SubmitArgs(CDataTransfer* packet) override;
     // Queues the text with the "DelayedCommands" child, to run when no script runs.
@@ -58,6 +64,8 @@ public:
     // the denied submissions at once.
     bool SetAllowSubmitRecursion(bool allow);
     bool AllowSubmitRecursion() const { return m_interpreter.AllowSubmitRecursion(); }
+    // Whether a text submitted now (not forced) waits for the running submission.
+    bool DefersSubmissions() const { return m_interpreter.DefersSubmissions(); }
     // Removes waiting delayed commands and denied submissions whose text (trimmed) equals one of
     // the texts exactly; returns how many were removed.
     int CancelPendingCommands(const QStringList& texts);
@@ -129,6 +137,11 @@ private:
 
     // The tag of an undo text's submission.
     static constexpr int kUndoSubmitTag = 1;
+    // Reported submissions take tags from here on.
+    static constexpr int kFirstReportTag = 2;
+
+    // Forgets the reports of texts that neither wait nor run any more.
+    void DropStaleReports();
 
     CScriptInterpreter m_interpreter;
     // Class identifier -> address of the one object of that class (looked up live before use).
@@ -142,4 +155,8 @@ private:
     // The pending texts of the undo runs that an inner undo run interrupted, innermost last.
     QStringList m_outerPendingRedo;
     CommandObserver m_commandObserver;
+    // Tag -> what to call once the reported text with that tag has run.
+    QHash<int, SubmissionRun> m_reports;
+    QList<int> m_runningReports;  // tags of reported texts running now, innermost last
+    int m_nextReportTag = kFirstReportTag;
 };

@@ -78,7 +78,7 @@ QString CScriptInterpreter::LogText(QStringView text) const
 CDataTransfer CScriptInterpreter::Submit(const QString& text, bool force, int tag)
 {
     CDataTransfer result;
-    if (!m_allowRecursion && m_depth > 0 && !force) {
+    if (DefersSubmissions() && !force) {
         if (CurrentLogSink())
             LogMessage(QStringLiteral("Denied Submit: ") + LogText(text), kLogComprehensive);
         m_denied.append(text);

@@ -89,12 +89,16 @@ public:
     // runs the denied submissions at once.
     bool SetAllowSubmitRecursion(bool allow);
     bool AllowSubmitRecursion() const { return m_allowRecursion; }
+    // Whether a submission made now (not forced) waits in the denied list instead of running.
+    bool DefersSubmissions() const { return !m_allowRecursion && m_depth > 0; }
     // Runs the denied submissions, oldest first (of identical consecutive texts only the last).
     void RunDeniedSubmits();
     // Removes denied texts that equal one of the texts (both trimmed; case counts); returns how
     // many were removed.
     int CancelDenied(const QStringList& texts);
     const QStringList& DeniedTexts() const { return m_denied; }
+    // The tags of the denied texts, in step with DeniedTexts.
+    const QList<int>& DeniedTags() const { return m_deniedTags; }
 
     // The packet of top-level submissions; its entries are the variables of top-level scripts.
     CDataTransfer& SubmitPacket() { return m_submitPacket; }

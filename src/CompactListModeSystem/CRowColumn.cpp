@@ -493,13 +493,20 @@ void CRowColumn::CheckPlannedRows(qint64 storedBytes) const
     for (const CDumbObject* child : GetChildren())
         groups += dynamic_cast<const CRCGroup*>(child) ? 1 : 0;
     const qint64 rows = qint64(GetIntProperty(kRequestedNumberOfRowsKey)) + GetIntProperty(kHighRelativeNumberOfRowsKey);
-    qint64 planned = rows < 0 ? -1 : rows * qint64(sizeof(Row) + groups * sizeof(quint8*));
-    for (const CDumbObject* child : GetChildren()) {
-        const auto* group = dynamic_cast<const CRCGroup*>(child);
-        const qint64 bytes = group && planned >= 0 ? group->PlannedBlockBytes(rows) : 0;
-        planned = bytes < 0 ? -1 : planned + bytes;
-    }
-    const qint64 allowed = std::max(kOpenAllocationFloor, kOpenAllocationSlack * std::max<qint64>(storedBytes, 0));
+    // The bytes of the given rows at the width the file states: row tables and every group's block.
+    const auto bytesOf = [&](qint64 count) {
+        qint64 planned = count < 0 ? -1 : count * qint64(sizeof(Row) + groups * sizeof(quint8*));
+        for (const CDumbObject* child : GetChildren()) {
+            const auto* group = dynamic_cast<const CRCGroup*>(child);
+            const qint64 bytes = group && planned >= 0 ? group->PlannedBlockBytes(count) : 0;
+            planned = bytes < 0 ? -1 : planned + bytes;
+        }
+        return planned;
+    };
+    const qint64 planned = bytesOf(rows);
+    const qint64 grantedRows = bytesOf(std::min(rows, kOpenSpareRows));
+    const qint64 spare = grantedRows < 0 ? kOpenSpareBytes : std::min(grantedRows, kOpenSpareBytes);
+    const qint64 allowed = std::max(spare, kOpenAllocationSlack * std::max<qint64>(storedBytes, 0));
     if (planned < 0 || planned > allowed)
         throw CSerializeError::Set(CSerializeError::kBadFileFormat,
                                    tr("Table \"%1\" asks for %2 rows (%3 bytes), far more than its %4 stored "

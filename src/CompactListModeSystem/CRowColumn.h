@@ -61,10 +61,14 @@ public:
     // The largest single allocation of the store, in bytes.  Larger sizes (a crafted document,
     // a mistyped row count) fail like memory that cannot be had.
     static constexpr qint64 kMaxAllocationBytes = qint64(1) << 31;
-    // A table read from a file may allocate this much whatever it holds, and beyond it at most
-    // kOpenAllocationSlack times the bytes of its stored rows.
-    static constexpr qint64 kOpenAllocationFloor = qint64(256) << 20;
+    // A table read from a file may allocate at most kOpenAllocationSlack times the bytes of its
+    // stored rows.  Rows that no stored data back (room to grow, tables whose rows are not
+    // counted as used) are granted only up to kOpenSpareRows rows of the table's own width and
+    // never more than kOpenSpareBytes in all, so a small file cannot claim much memory whatever
+    // counts it states.
     static constexpr qint64 kOpenAllocationSlack = 16;
+    static constexpr qint64 kOpenSpareRows = 65536;
+    static constexpr qint64 kOpenSpareBytes = qint64(32) << 20;
 
     CRowColumn();
     CRowColumn(const QString& name, const QString& description);

@@ -107,7 +107,24 @@ void CGroupLevelFunction::RefreshLevelActionCommand()
         SetStringProperty(kLevelActionCommandKey, BuildDefaultCommandString(), kNotifyWhenKeyNotifies);
 }
 
-CLevelSubmission CGroupLevelFunction::SubmitLevelActions(CSmartObject* item)
+namespace {
+
+// What a run of a level's script came to, from the submit packet after the run.
+CLevelSubmission OutcomeOf(const CDataTransfer& reply)
+{
+    CLevelSubmission result;
+    if (reply.m_errorCode != CDataTransfer::kSuccess) {
+        result.outcome = CLevelSubmission::kFailed;
+        result.message = reply.m_errorMessage;
+    } else {
+        result.outcome = CLevelSubmission::kSucceeded;
+    }
+    return result;
+}
+
+}  // namespace
+
+CLevelSubmission CGroupLevelFunction::SubmitLevelActions(CSmartObject* item, CLevelQueuedRun queuedRun)
 {
     CLevelSubmission result;
     if (!OfferSavedResults(item) || !GetBoolProperty(kEnableKey))
@@ -119,22 +136,25 @@ CLevelSubmission CGroupLevelFunction::SubmitLevelActions(CSmartObject* item)
     if (script.isEmpty() || !delayed)
         return result;
     delayed->RunDelayedCommandsNow();
-    const CDataTransfer reply = Submit(WrapForSubmission(script), false);
+    const bool queued = queuedRun && processor->DefersSubmissions();
+    if (queued) {
+        // The text waits for the running submission; its outcome goes to the caller at its run.
+        processor->SubmitReported(WrapForSubmission(script), [queuedRun = std::move(queuedRun)](const CDataTransfer& outcome) {
+            queuedRun(OutcomeOf(outcome));
+        });
+    }
+    const CDataTransfer reply = queued ? CDataTransfer() : Submit(WrapForSubmission(script), false);
     if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation())) {
         information->AddInformation(QStringLiteral("Level"), GetStringProperty(kUserNameKey),
                                     QStringLiteral("General Analysis"),
                                     tr("Name of the level that generated all the command scripts."));
     }
     // A text that ran carries itself back as its first argument; a queued one comes back empty.
-    if (!reply.GetArg(CDataTransfer::ArgName(1))) {
+    if (queued || !reply.GetArg(CDataTransfer::ArgName(1))) {
         result.outcome = CLevelSubmission::kQueued;
-    } else if (reply.m_errorCode != CDataTransfer::kSuccess) {
-        result.outcome = CLevelSubmission::kFailed;
-        result.message = reply.m_errorMessage;
-    } else {
-        result.outcome = CLevelSubmission::kSucceeded;
+        return result;
     }
-    return result;
+    return OutcomeOf(reply);
 }
 
 void CGroupLevelFunction::SetMethodFolder(CSmartObject* /*methodManager*/) {}

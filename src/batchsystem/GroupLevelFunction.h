@@ -13,7 +13,9 @@
 // the middle of this file's script, then submits the text at once between
 // "bState = SetAllowSubmitRecursion(0); " and "SetAllowSubmitRecursion(bState);": submissions the
 // statements make wait until the sequence has finished, and the earlier recursion setting comes
-// back at its end.  It records the level's name as the information value "Level".
+// back at its end.  It records the level's name as the information value "Level".  A script that
+// has to wait behind a running submission that forbids recursion is reported as queued, and its
+// outcome is handed to the caller when it has run.
 //
 // The child "AllActions" (the editable action sequence) is made through the class registry; a
 // build without that class has a level without it, and the action editor then does not open.
@@ -24,6 +26,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+
+#include <functional>
 
 class QTabWidget;
 
@@ -39,6 +43,9 @@ struct CLevelSubmission
     Outcome outcome = kNotSubmitted;
     QString message;
 };
+
+// Called once a queued script has run, with what it came to (kSucceeded or kFailed).
+using CLevelQueuedRun = std::function<void(const CLevelSubmission& ran)>;
 
 class CGroupLevelFunction : public CSmartObject
 {
@@ -65,8 +72,10 @@ public:
 
     // Processes one batch item with this level's script; nothing is submitted when the saved
     // result is taken instead, the level is disabled, the script is empty or the level is not in
-    // a tree with a command processor and its delayed commands.  Reports how the script ended.
-    virtual CLevelSubmission SubmitLevelActions(CSmartObject* item);
+    // a tree with a command processor and its delayed commands.  Reports how the script ended;
+    // a script queued behind a running submission reports kQueued here and calls queuedRun (when
+    // given) once it has run.
+    virtual CLevelSubmission SubmitLevelActions(CSmartObject* item, CLevelQueuedRun queuedRun = {});
     // Points the level at the method manager's current method (the document level overrides it).
     virtual void SetMethodFolder(CSmartObject* methodManager);
     // Stops the processing under way: the global user abort.

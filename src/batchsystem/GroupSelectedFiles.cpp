@@ -355,23 +355,39 @@ void CGroupSelectedFiles::ProcessCurrentFile()
         return;
     m_processing = true;
     SendMessage(BUSY_STATE, 1, nullptr);
+    CLevelSubmission result;
     if (CAllGroupLevelFunctions* levels = GetLevels()) {
         if (CGroupLevelFunction* level = levels->GetLevel(item->GetLevel())) {
-            const CLevelSubmission result = level->SubmitLevelActions(item);
-            if (result.outcome == CLevelSubmission::kSucceeded) {
-                item->SetStatus(CFileSelectedInformation::kProcessed, Tr("Successfully processed"));
-            } else if (result.outcome == CLevelSubmission::kFailed) {
-                item->SetStatus(CFileSelectedInformation::kFailed, result.message);
-                SetStringProperty(kErrorKey, result.message, kNotifyWhenKeyNotifies);
-            }
+            // A script that waits behind a running submission marks its item when it has run.
+            QPointer<CGroupSelectedFiles> self(this);
+            result = level->SubmitLevelActions(item, [self, item](const CLevelSubmission& ran) {
+                if (self && ::IsLiveObject(item))
+                    self->FinishItem(item, ran);
+            });
         }
+    }
+    if (result.outcome != CLevelSubmission::kQueued)
+        FinishItem(item, result);
+    SendMessage(BUSY_STATE, 0, nullptr);
+    m_processing = false;
+}
+
+void CGroupSelectedFiles::FinishItem(CFileSelectedInformation* item, const CLevelSubmission& result)
+{
+    CAllFileSelectedInformation* list = GetFileList();
+    const qint32 index = list ? qint32(list->GetItems().indexOf(item)) : -1;
+    if (index < 0)
+        return;
+    if (result.outcome == CLevelSubmission::kSucceeded) {
+        item->SetStatus(CFileSelectedInformation::kProcessed, Tr("Successfully processed"));
+    } else if (result.outcome == CLevelSubmission::kFailed) {
+        item->SetStatus(CFileSelectedInformation::kFailed, result.message);
+        SetStringProperty(kErrorKey, result.message, kNotifyWhenKeyNotifies);
     }
     if (CSelectedInformation* row = item->GetSelectedInformation())
         row->UpdateFromInformation(list->GetColumnInformation(), true);
-    SendMessage(BUSY_STATE, 0, nullptr);
     SendMessage(CAllFileSelectedInformation::BATCH_ITEM_PROCESSED, index, nullptr);
     list->Notify(CAllFileSelectedInformation::BATCH_ITEM_PROCESSED, kNoParameter, nullptr);
-    m_processing = false;
 }
 
 void CGroupSelectedFiles::ChooseFileFromMenu(CDataTransfer* packet)

@@ -24,6 +24,7 @@
 class CAllFileSelectedInformation;
 class CAllGroupLevelFunctions;
 class CFileSelectedInformation;
+struct CLevelSubmission;
 class COutlineFileWidget;
 class CSmartChildListTable;
 class QIODevice;
@@ -68,7 +69,8 @@ public:
     void RunButtonCode(qint32 code, CDataTransfer* packet);
     // Opens item k and makes it current, even when the open fails (see the header).
     void OpenFileAt(qint32 index, CDataTransfer* packet);
-    // Processes the current file: the level's script, the status, the results row, the save.
+    // Processes the current file: the level's script, the status, the results row, the save.  A
+    // script that has to wait behind a running submission does the rest when it has run.
     void ProcessCurrentFile();
     void ChooseFileFromMenu(CDataTransfer* packet);
     // Offers to browse for item k's file when it is missing; true when it exists afterwards.
@@ -110,6 +112,8 @@ private:
     CFileSelectedInformation* ItemAt(qint32 index) const;
     void OpenCurrentRequested();
     bool ReadItem(QString& path, qint32 mode, bool autoAdvancing);
+    // After the item's script: its status by the outcome, its results row, the save.
+    void FinishItem(CFileSelectedInformation* item, const CLevelSubmission& result);
 
     CPointer m_list;    // the batch file list, not owned
     CPointer m_levels;  // the level tabs, not owned

@@ -34,6 +34,8 @@ static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 //   XCount()             counts; sets the user-abort flag at the third call
 //   XRunQueue(force)     Return = the processor's RunDelayedCommands(force)
 //   XDeleteMe()          the parent deletes this object
+//   XReport(text)        a reported submission of the text; its outcome ("ok" or the error message)
+//                       is appended to `reports` when it has run
 class CExecTestObject : public CSmartObject
 {
     ZV_CLASS(CExecTestObject)
@@ -52,7 +54,7 @@ public:
             return;
         first = false;
         for (const char* name : {"XRecord", "XSetLevel", "XFailWithUndo", "XAsk", "XCount", "XRunQueue", "XDeleteMe",
-                                 "XRecurse"})
+                                 "XRecurse", "XReport"})
             AddActionName(QString::fromLatin1(name), QString::fromLatin1(s_className));
     }
 
@@ -89,8 +91,16 @@ public:
                        processor && processor->RunDelayedCommands(packet->GetArg(CDataTransfer::ArgName(1))->toBool()));
     }
     void DoDeleteMe(CDataTransfer* /*packet*/) { GetParentObject()->DeleteChild(this, false, false); }
+    void DoReport(CDataTransfer* packet)
+    {
+        auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
+        processor->SubmitReported(packet->GetArg(CDataTransfer::ArgName(1))->toString(), [](const CDataTransfer& outcome) {
+            reports.append(outcome.m_errorCode == CDataTransfer::kSuccess ? QStringLiteral("ok") : outcome.m_errorMessage);
+        });
+    }
 
     inline static QStringList records;
+    inline static QStringList reports;
     int level = 0;
     int count = 0;
 };
@@ -111,6 +121,8 @@ ZV_REGISTER_ACTION(CExecTestObject, "XRunQueue", CRegisterAction::USER, QStringL
                    ZV_ACTION_HANDLER(CExecTestObject, DoRunQueue));
 ZV_REGISTER_ACTION(CExecTestObject, "XDeleteMe", CRegisterAction::USER, QStringLiteral("test"),
                    ZV_ACTION_HANDLER(CExecTestObject, DoDeleteMe));
+ZV_REGISTER_ACTION(CExecTestObject, "XReport", CRegisterAction::USER, QStringLiteral("test"),
+                   ZV_ACTION_HANDLER(CExecTestObject, DoReport));
 // A command written in the script language that calls itself.
 [[maybe_unused]] static const qint64 kRecurseAction = CActionManager::RegisterAction(
     QStringLiteral("CExecTestObject"), QStringLiteral("XRecurse"), CRegisterAction::USER,
@@ -147,6 +159,7 @@ protected:
     {
         ResetUserAbort();
         CExecTestObject::records.clear();
+        CExecTestObject::reports.clear();
         root = std::make_unique<CBrilliantObject>(QStringLiteral("AppRoot"), QStringLiteral("Application root"));
         root->CreateChildren();
         processor = dynamic_cast<CCommandProcessor*>(root->GetChild(QStringLiteral("CommandProcessor")));
@@ -435,6 +448,34 @@ TEST_F(CommandProcessorTest, TheUndoListHoldsAtMostNumUndosTexts)
 }
 
 // --- Recursion --------------------------------------------------------------------------------------
+
+TEST_F(CommandProcessorTest, AReportedTextReportsItsOwnOutcomeOnceItHasRun)
+{
+    // Run at once: reported before the statement after it.
+    Run(QStringLiteral("t.XReport(\"t.XRecord(\"\"now\"\");\"); t.XRecord(\"after\");"));
+    EXPECT_EQ(CExecTestObject::records, (QStringList{"now", "after"}));
+    EXPECT_EQ(CExecTestObject::reports, QStringList{"ok"});
+
+    // Queued behind the running script: reported at its run, with its own failure, not the script's success.
+    CExecTestObject::records.clear();
+    Run(QStringLiteral(
+        "bState = SetAllowSubmitRecursion(0); t.XReport(\"t.XRecord(\"\"queued\"\"); t.XFailWithUndo();\");"
+        "t.XRecord(\"outer\"); SetAllowSubmitRecursion(bState);"));
+    EXPECT_EQ(CExecTestObject::records, (QStringList{"outer", "queued"}));
+    ASSERT_EQ(CExecTestObject::reports.size(), 2);
+    EXPECT_TRUE(CExecTestObject::reports[1].contains(QStringLiteral("failed on purpose")))
+        << CExecTestObject::reports[1].toStdString();
+
+    // Dropped unrun by a user abort: never reported, and later reports still come.
+    CExecTestObject::records.clear();
+    Run(QStringLiteral("bState = SetAllowSubmitRecursion(0); t.XReport(\"t.XRecord(\"\"dropped\"\");\");"
+                       "t.XCount(); t.XCount(); t.XCount(); SetAllowSubmitRecursion(bState);"));
+    ResetUserAbort();
+    Run(QStringLiteral("t.XReport(\"t.XRecord(\"\"later\"\");\");"));
+    EXPECT_EQ(CExecTestObject::records, QStringList{"later"});
+    ASSERT_EQ(CExecTestObject::reports.size(), 3);
+    EXPECT_EQ(CExecTestObject::reports[2], "ok");
+}
 
 TEST_F(CommandProcessorTest, AnalysisWrappingDefersUserActionsUntilRecursionIsRestored)
 {

@@ -271,6 +271,12 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
         {"no rows", 0, 0, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
         {"negative used rows", 10, 0, -7, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
         {"impossible row count", 2147483000, 600, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
+        // Rows that no stored data back: a table of a few hundred bytes that asks for 240 MB of
+        // them is refused, room to grow of the usual size is granted.
+        {"240 MB of rows for 4 stored", 9990000, 10000, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true,
+         "far more than its 4 stored rows"},
+        {"spare rows beyond the allowance, none stored", 0, 1000000, 0, 6, 32, QByteArray(), 0, 0, true, "far more than"},
+        {"spare rows within the allowance", 50000, 10000, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 4, 4},
         {"impossible element width", 10, 0, 4, 6, 1 << 30, qCompress(FloatStream(4, 2), 6), 0, 0, true},
         {"negative element width", 10, 0, 4, 6, -32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
         {"three bytes of data", 10, 0, 4, 6, 32, QByteArray("abc"), 4, 0, true},

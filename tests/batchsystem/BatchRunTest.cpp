@@ -161,6 +161,47 @@ TEST_F(BatchRun, AFileThatFailsToOpenOrWhoseScriptFailsIsMarkedAndAutoGoesOn)
         EXPECT_NE(prompt.kind, CScriptedPromptService::Kind::Dialog) << prompt.Describe().toStdString();
 }
 
+TEST_F(BatchRun, AScriptQueuedBehindARunningSubmissionMarksItsFileWhenItRuns)
+{
+    AddLevel(QStringLiteral("BatchFail(\"Model did not converge\"); "));
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs")), 1), nullptr);
+    runState->OnFileListChanged();
+    const QString before = Status(0);
+    // A script that forbids recursion steps the batch: each file's script waits for its end.
+    QStringList seenInside;
+    CBatchRecorder::hook = [&] {
+        Command(toolBar, QStringLiteral("NEXT"));
+        const qint32 current = list->GetCurrentFileIndex();
+        seenInside.append(Status(current) + QStringLiteral(" / processed %1").arg(root->processed.size()));
+    };
+    const QString outer = QStringLiteral("bState = SetAllowSubmitRecursion(0); BatchHook(); SetAllowSubmitRecursion(bState);");
+    processor->Submit(outer);
+    EXPECT_EQ(FileNames(), QStringList{"a.fcs"});
+    EXPECT_EQ(Status(0), "2 Successfully processed");
+    EXPECT_EQ(root->processed, QList<qint32>{0});
+    processor->Submit(outer);
+    EXPECT_TRUE(Status(1).startsWith(QStringLiteral("4 ")) && Status(1).contains(QStringLiteral("Model did not converge")))
+        << Status(1).toStdString();
+    EXPECT_TRUE(runState->GetStringProperty(CDumbObject::kErrorKey).contains(QStringLiteral("Model did not converge")));
+    EXPECT_EQ(root->processed, (QList<qint32>{0, 1}));
+    // While the outer script still ran, neither file was marked nor saved.
+    EXPECT_EQ(seenInside, (QStringList{before + QStringLiteral(" / processed 0"), before + QStringLiteral(" / processed 1")}));
+    EXPECT_FALSE(toolBar->IsBusy());
+
+    // A queued script whose file is removed before it runs marks nothing.
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("c.fcs"))), nullptr);
+    runState->OnFileListChanged();
+    CBatchRecorder::hook = [&] {
+        runState->SetCurrentIndex(2);
+        Command(toolBar, QStringLiteral("REDO"));
+        list->DeleteChild(list->GetItem(2), false, false);
+    };
+    processor->Submit(outer);
+    EXPECT_EQ(list->GetChildCount(), 2);
+    EXPECT_EQ(root->processed, (QList<qint32>{0, 1}));
+}
+
 TEST_F(BatchRun, AStopFromInsideARunningStepStartsNoSecondStep)
 {
     ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
