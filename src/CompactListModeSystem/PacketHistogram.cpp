@@ -49,17 +49,18 @@ qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTest
     const qint32 last = bins.bins - 1;
     const double top = double(bins.bins);
     qint64 counted = 0;
-    // A position on the scale into its bin: rounded down, or with clamp into the end bins; a NaN,
-    // and without clamp a position outside the bins, is not counted.
-    const auto tally = [&](double position) {
-        qint32 bin;
+    // A position on the scale into its bin: rounded down, or with clamp into the end bins; -1 for
+    // a NaN and, without clamp, for a position outside the bins, which is not counted.
+    const auto binOf = [&](double position) -> qint32 {
         if (position >= 0.0 && position < top)
-            bin = qint32(position);
-        else if (bins.clamp && !std::isnan(position))
-            bin = position < 0.0 ? 0 : last;
-        else
-            return;
-        if (bin < bins.countSize) {
+            return qint32(position);
+        if (bins.clamp && !std::isnan(position))
+            return position < 0.0 ? 0 : last;
+        return -1;
+    };
+    const auto tally = [&](double position) {
+        const qint32 bin = binOf(position);
+        if (bin >= 0 && bin < bins.countSize) {
             counts[bin] += 1.0;
             ++counted;
         }
@@ -94,15 +95,9 @@ qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTest
                 continue;
             }
             for (qint32 i = 0; i < n; ++i) {
-                const double position = positions[i];
-                qint32 bin;
-                if (position >= 0.0 && position < top)
-                    bin = qint32(position);
-                else if (bins.clamp && !std::isnan(position))
-                    bin = position < 0.0 ? 0 : last;
-                else
-                    continue;
-                ++local[i & 1][bin];
+                const qint32 bin = binOf(positions[i]);
+                if (bin >= 0)
+                    ++local[i & 1][bin];
             }
         }
         if (tallyLocally) {

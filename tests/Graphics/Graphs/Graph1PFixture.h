@@ -1,7 +1,7 @@
 #pragma once
 // A one-parameter graph fed by a list-mode engine that has read a file written for the test, under
-// an owner that answers for the parameter databases as the application does; and a paint device
-// that records the polygons and polylines drawn on it with their pen and brush.
+// an owner that answers for the parameter databases as the application does; and what the plot
+// draws, recorded as polygons and polylines with their pen and brush.
 
 #include "ListModeEngine/EngineDatabaseSupport.h"
 
@@ -15,10 +15,9 @@
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
+#include "support/RecordingPaintDevice.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtGui/QPaintDevice>
-#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
 #include <vector>
@@ -113,17 +112,10 @@ private:
     }
 };
 
-// What a painter drew as polygons (closed, filled) and polylines (open).
+// The polygons (closed, filled) and polylines (open) a painter drew.
 struct CPolygonRecord
 {
-    struct Shape
-    {
-        QPolygonF points;
-        bool closed = false;
-        Qt::FillRule fillRule = Qt::OddEvenFill;
-        QPen pen;
-        QBrush brush;
-    };
+    using Shape = CPaintRecord::Polygon;
     std::vector<Shape> shapes;
 
     std::vector<const Shape*> Of(bool closed) const
@@ -136,80 +128,15 @@ struct CPolygonRecord
     }
 };
 
-class CPolygonRecordingEngine : public QPaintEngine
-{
-public:
-    CPolygonRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState& state) override
-    {
-        if (state.state() & DirtyPen)
-            m_pen = state.pen();
-        if (state.state() & DirtyBrush)
-            m_brush = state.brush();
-    }
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
-    {
-        CPolygonRecord::Shape shape;
-        shape.points = QPolygonF(QList<QPointF>(points, points + count));
-        shape.closed = mode != PolylineMode;
-        shape.fillRule = mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill;
-        shape.pen = m_pen;
-        shape.brush = m_brush;
-        record.shapes.push_back(shape);
-    }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF&, const QTextItem&) override {}
-
-    CPolygonRecord record;
-
-private:
-    QPen m_pen;
-    QBrush m_brush;
-};
-
-class CPolygonRecordingDevice : public QPaintDevice
-{
-public:
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    const CPolygonRecord& Record() const { return m_engine.record; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 4000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 32;
-        }
-    }
-
-private:
-    mutable CPolygonRecordingEngine m_engine;
-};
-
 // What the plot draws, painted onto a recording device.
 inline CPolygonRecord PaintPlot(CPlot1P* plot)
 {
-    CPolygonRecordingDevice device;
+    CRecordingPaintDevice device(QSize(4000, 4000));
     {
         QPainter painter(&device);
         plot->Paint(&painter);
     }
-    return device.Record();
+    return CPolygonRecord{device.engine.record.polygons};
 }
 
 }  // namespace graph1ptest
