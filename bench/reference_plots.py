@@ -53,28 +53,20 @@ BINS = 512
 LOW, HIGH = 0.0, 1000.0
 
 
-def run_benchmark(bench, columns_file):
+def run_benchmark(bench, columns_file, name="BM_PlotsRefresh", variable="ZORVANE_PLOTS_BENCH_COLUMNS"):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     if columns_file:
-        env["ZORVANE_PLOTS_BENCH_COLUMNS"] = columns_file
-    command = [bench, "--benchmark_filter=BM_PlotsRefresh/", "--benchmark_format=json"]
+        env[variable] = columns_file
+    command = [bench, f"--benchmark_filter={name}/", "--benchmark_format=json"]
     result = subprocess.run(command, env=env, check=True, capture_output=True, text=True)
     for entry in json.loads(result.stdout)["benchmarks"]:
-        if entry["name"].startswith("BM_PlotsRefresh"):
+        if entry["name"].startswith(name):
             return entry["ours_ms"]
     return None
 
 
 def run_graph_1p_benchmark(bench, column_file):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    if column_file:
-        env["ZORVANE_GRAPH1P_BENCH_COLUMN"] = column_file
-    command = [bench, "--benchmark_filter=BM_Graph1PRefresh/0/", "--benchmark_format=json"]
-    result = subprocess.run(command, env=env, check=True, capture_output=True, text=True)
-    for entry in json.loads(result.stdout)["benchmarks"]:
-        if entry["name"].startswith("BM_Graph1PRefresh/0"):
-            return entry["ours_ms"]
-    return None
+    return run_benchmark(bench, column_file, "BM_Graph1PRefresh/0", "ZORVANE_GRAPH1P_BENCH_COLUMN")
 
 
 def matplotlib_hist(column, high):
