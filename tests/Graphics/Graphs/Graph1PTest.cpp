@@ -138,6 +138,8 @@ TEST(Graph1P, RefreshCountsThePacketAndScalesToTheCounts)
     EXPECT_EQ(run.graph->GetStringProperty(CGraphWidget::kXAxisAbbreviationKey), QStringLiteral("CD4"));
     EXPECT_EQ(run.Y()->GetStringProperty(Axis::kAxisLabelKey), QStringLiteral("Frequency"));
     EXPECT_EQ(run.X()->ParameterNames, run.engine->GetGroupNames());
+    ASSERT_FALSE(run.X()->LabelMenuTexts().isEmpty());
+    EXPECT_EQ(run.X()->LabelMenuTexts().first(), QStringLiteral("Transformations..."));
     const CTransformedParam* first = run.engine->GetTransformedParamGroup()->GetColumn(0);
     EXPECT_EQ(run.graph->GetStringProperty(CGraphWidget::kXAxisNameKey), first->GetStringProperty(CDumbObject::kNameKey));
 
