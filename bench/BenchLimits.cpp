@@ -215,3 +215,38 @@ void BleedThroughLimit(const std::uint32_t* layer, std::size_t count, std::uint3
 }
 
 }  // namespace zvbench
+
+namespace zvbench {
+
+void Histogram1PLimit(const unsigned char* first, std::size_t count, std::size_t strideBytes,
+                      const Histogram1PLimitMap& map,
+                      int bins, double* counts, double x0, double dx, double base, double dy, double top, double* xy)
+{
+    for (int i = 0; i < bins; ++i)
+        counts[i] = 0;
+    const double end = double(bins);
+    for (std::size_t r = 0; r < count; ++r) {
+        float value;
+        std::memcpy(&value, first + r * strideBytes, sizeof value);
+        const double q = double(value) * map.slope + map.intercept;
+        double t;
+        if (map.log)
+            t = q <= 0 ? 0.0 : std::max(0.0, std::log10(q) * map.perDecade);
+        else
+            t = q * map.range / map.maxQuant;
+        const double position = (t - map.low) * map.factor + map.offset;
+        if (position >= 0.0 && position < end)
+            counts[int(position)] += 1.0;
+    }
+    for (int i = 0; i < bins; ++i) {
+        const double y = base + counts[i] * dy;
+        xy[2 * (i + 1)] = x0 + i * dx;
+        xy[2 * (i + 1) + 1] = y < top ? top : y;
+    }
+    xy[0] = x0;
+    xy[1] = base;
+    xy[2 * (bins + 1)] = x0 + (bins - 1) * dx;
+    xy[2 * (bins + 1) + 1] = base;
+}
+
+}  // namespace zvbench

@@ -99,3 +99,30 @@ namespace zvbench {
 void BleedThroughLimit(const std::uint32_t* layer, std::size_t count, std::uint32_t* target);
 
 }  // namespace zvbench
+
+namespace zvbench {
+
+// A one-parameter histogram the plain way: for each of count rows (the float at first, then every
+// strideBytes bytes on, as the packet's groups are laid out) the value
+// v becomes q = v * slope + intercept, then t = q * range / maxQuant (linear) or, when log is set,
+// max(0, log10(q) * perDecade) (0 for q <= 0), then the position (t - low) * factor + offset,
+// counted into counts[int(position)] when 0 <= position < bins (counts zeroed first).  Then the
+// outline: (x(0), base), (x(i), y(i)) for every bin and (x(bins - 1), base), with x(i) = x0 + i * dx
+// and y(i) = base + counts[i] * dy, held at top when it lies above it; xy holds bins + 2 pairs.
+struct Histogram1PLimitMap
+{
+    double slope;
+    double intercept;
+    bool log;
+    double range;
+    double maxQuant;
+    double perDecade;
+    double low;
+    double factor;
+    double offset;
+};
+void Histogram1PLimit(const unsigned char* first, std::size_t count, std::size_t strideBytes,
+                      const Histogram1PLimitMap& map,
+                      int bins, double* counts, double x0, double dx, double base, double dy, double top, double* xy);
+
+}  // namespace zvbench

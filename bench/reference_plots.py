@@ -18,7 +18,13 @@ so that both see the same load.  A side's figure is the median of its rounds; th
 Zorvane: how many times faster Zorvane is) is the median of the per-round ratios with its spread.
 The aim is at least 10 against matplotlib.
 
-Usage: reference_plots.py [--bench build/bench/zorvane_bench] [--rounds 7] [--repeat 3]
+With --graph-1p it times the one-parameter graph instead (BM_Graph1PRefresh/0: 1 000 000 events of
+one column counted into 128 bins and drawn as the outline of a 512 x 256 data area) beside
+matplotlib's hist (128 bins, a filled step outline) drawn into a 512 x 256 pixel Agg canvas.  The
+column comes from the benchmark through ZORVANE_GRAPH1P_BENCH_COLUMN (float32, native order).  The
+aim is again at least 10.
+
+Usage: reference_plots.py [--bench build/bench/zorvane_bench] [--rounds 7] [--repeat 3] [--graph-1p]
 """
 
 import argparse
@@ -47,16 +53,47 @@ BINS = 512
 LOW, HIGH = 0.0, 1000.0
 
 
-def run_benchmark(bench, columns_file):
+def run_benchmark(bench, columns_file, name="BM_PlotsRefresh", variable="ZORVANE_PLOTS_BENCH_COLUMNS"):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     if columns_file:
-        env["ZORVANE_PLOTS_BENCH_COLUMNS"] = columns_file
-    command = [bench, "--benchmark_filter=BM_PlotsRefresh/", "--benchmark_format=json"]
+        env[variable] = columns_file
+    command = [bench, f"--benchmark_filter={name}/", "--benchmark_format=json"]
     result = subprocess.run(command, env=env, check=True, capture_output=True, text=True)
     for entry in json.loads(result.stdout)["benchmarks"]:
-        if entry["name"].startswith("BM_PlotsRefresh"):
+        if entry["name"].startswith(name):
             return entry["ours_ms"]
     return None
+
+
+def run_graph_1p_benchmark(bench, column_file):
+    return run_benchmark(bench, column_file, "BM_Graph1PRefresh/0", "ZORVANE_GRAPH1P_BENCH_COLUMN")
+
+
+def matplotlib_hist(column, high):
+    figure = plt.figure(figsize=(5.12, 2.56), dpi=100)
+    axes = figure.add_axes([0, 0, 1, 1])
+    axes.hist(column, bins=128, range=(0.0, high), histtype="stepfilled")
+    figure.canvas.draw()
+    plt.close(figure)
+
+
+def graph_1p(args, rounds):
+    with tempfile.TemporaryDirectory() as folder:
+        column_file = os.path.join(folder, "column.bin")
+        first = run_graph_1p_benchmark(args.bench, column_file)
+        column = np.fromfile(column_file, dtype=np.float32)
+    high = float(np.max(column))
+    ours = []
+    theirs = []
+    for index in range(rounds):
+        ours.append(first if index == 0 else run_graph_1p_benchmark(args.bench, None))
+        theirs.append(median_ms(lambda: matplotlib_hist(column, high), args.repeat))
+    mine = statistics.median(t for t in ours if t)
+    ratios = [b / a for a, b in zip(ours, theirs) if a]
+    print(f"{column.size} events into 128 bins: zorvane {mine:.2f} ms")
+    print(f"{'peer':30} {'peer ms':>9} {'peer/zorvane':>13} {'spread':>13}")
+    spread = f"{min(ratios):.1f}-{max(ratios):.1f}"
+    print(f"{'matplotlib hist':30} {statistics.median(theirs):9.2f} {statistics.median(ratios):13.1f} {spread:>13}")
 
 
 def read_columns(path):
@@ -101,10 +138,14 @@ def main():
     parser.add_argument("--bench", default=os.path.join(here, "..", "build", "bench", "zorvane_bench"))
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--graph-1p", action="store_true", help="time the one-parameter graph instead")
     args = parser.parse_args()
     if not os.access(args.bench, os.X_OK):
         sys.exit(f"{args.bench} not found; build the zorvane_bench target first")
     rounds = max(args.rounds, 7)
+    if args.graph_1p:
+        graph_1p(args, rounds)
+        return
 
     with tempfile.TemporaryDirectory() as folder:
         columns_file = os.path.join(folder, "columns.bin")

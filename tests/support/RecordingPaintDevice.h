@@ -36,6 +36,15 @@ public:
         QRectF target;
         QSize size;
     };
+    // A polygon (closed, filled by its rule) or a polyline (open).
+    struct Polygon
+    {
+        QPolygonF points;
+        bool closed = false;
+        Qt::FillRule fillRule = Qt::OddEvenFill;
+        QPen pen;
+        QBrush brush;
+    };
 
     // All recorded texts joined, in drawing order.
     QStringList TextList() const
@@ -50,6 +59,7 @@ public:
     std::vector<Fill> fills;
     std::vector<Line> lines;
     std::vector<Picture> pictures;
+    std::vector<Polygon> polygons;
 
 };
 
@@ -105,7 +115,12 @@ public:
         record.pictures.push_back({m_transform.mapRect(target), image.size()});
     }
     void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        const QPolygonF polygon(QList<QPointF>(points, points + count));
+        record.polygons.push_back({m_transform.map(polygon), mode != PolylineMode,
+                                   mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill, m_pen, m_brush});
+    }
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
     void drawEllipse(const QRectF&) override {}
     void drawPoints(const QPointF*, int) override {}

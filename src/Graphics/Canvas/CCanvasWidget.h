@@ -384,6 +384,8 @@ public:
     virtual void CreateContextMenu();
     virtual void UpdateActionStates();
     void ClearContextMenuItems();
+    // Appends an entry after the canvas's own; the canvas deletes it with the others when cleared.
+    void AppendContextMenuItem(QAction* action) { m_menuActions.append(action); }
     const QList<QAction*>& GetContextMenuActions() const { return m_menuActions; }
     // The image formats offered for saving: those of the canvas's list that can be written, and
     // "svg".
