@@ -574,6 +574,11 @@ CDumbObject* CDumbObject::GetAncestor(qint32 n) const
     return ancestor;
 }
 
+void CDumbObject::SetUserName(const QString& name, quint32 notificationType)
+{
+    SetStringProperty(kUserNameKey, name, notificationType);
+}
+
 qint32 CDumbObject::GetIndexInParent() const
 {
     const CSmartObject* parent = GetParentObject();

@@ -187,6 +187,8 @@ public:
     CDumbObject* GetAncestor(qint32 n) const;
     // Index among the parent's children; -1 without parent.
     qint32 GetIndexInParent() const;
+    // Sets UserName through the string setter with the notification type given.
+    void SetUserName(const QString& name, quint32 notificationType);
     // The object or an ancestor has its marker flag set.
     bool HasFlaggedAncestor() const;
     // Walking up from the parent over attached ancestors reaches the object's root.

@@ -1,13 +1,15 @@
 #pragma once
 // A paint device that records what is drawn on it instead of drawing: texts with their pen colour
-// and font, filled rectangles with their brush, lines with their pen, and pixmaps with their
-// target rectangle.  For checks that pixels cannot make (which text, in which colour, how many
+// and font, filled rectangles with their brush, lines with their pen, pixmaps with their target
+// rectangle, and ellipses, polygons, paths and points with the pen and brush they were drawn
+// with.  Every position is in device coordinates (the painter's transform applied).  For checks that pixels cannot make (which text, in which colour, how many
 // characters), independent of the fonts of the machine.
 
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
+#include <QtGui/QPolygonF>
 
 #include <vector>
 
@@ -25,6 +27,7 @@ public:
     {
         QRectF rect;
         QBrush brush;
+        QPen pen;
     };
     struct Line
     {
@@ -35,15 +38,34 @@ public:
     {
         QRectF target;
         QSize size;
+        QRectF source;
+    };
+    struct Ellipse
+    {
+        QRectF rect;
+        QPen pen;
+        QBrush brush;
     };
     // A polygon (closed, filled by its rule) or a polyline (open).
     struct Polygon
     {
         QPolygonF points;
-        bool closed = false;
-        Qt::FillRule fillRule = Qt::OddEvenFill;
         QPen pen;
         QBrush brush;
+        QPaintEngine::PolygonDrawMode mode;
+        bool closed = false;
+        Qt::FillRule fillRule = Qt::OddEvenFill;
+    };
+    struct Path
+    {
+        QPainterPath path;
+        QPen pen;
+        QBrush brush;
+    };
+    struct Point
+    {
+        QPointF at;
+        QPen pen;
     };
 
     // All recorded texts joined, in drawing order.
@@ -59,7 +81,10 @@ public:
     std::vector<Fill> fills;
     std::vector<Line> lines;
     std::vector<Picture> pictures;
+    std::vector<Ellipse> ellipses;
     std::vector<Polygon> polygons;
+    std::vector<Path> paths;
+    std::vector<Point> points;
 
 };
 
@@ -89,12 +114,12 @@ public:
     void drawRects(const QRectF* rects, int count) override
     {
         for (int i = 0; i < count; ++i)
-            record.fills.push_back({m_transform.mapRect(rects[i]), m_brush});
+            record.fills.push_back({m_transform.mapRect(rects[i]), m_brush, m_pen});
     }
     void drawRects(const QRect* rects, int count) override
     {
         for (int i = 0; i < count; ++i)
-            record.fills.push_back({m_transform.mapRect(QRectF(rects[i])), m_brush});
+            record.fills.push_back({m_transform.mapRect(QRectF(rects[i])), m_brush, m_pen});
     }
     void drawLines(const QLineF* lines, int count) override
     {
@@ -106,24 +131,49 @@ public:
         for (int i = 0; i < count; ++i)
             record.lines.push_back({m_transform.map(QLineF(lines[i])), m_pen});
     }
-    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF&) override
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
     {
-        record.pictures.push_back({m_transform.mapRect(target), pixmap.size()});
+        record.pictures.push_back({m_transform.mapRect(target), pixmap.size(), source});
     }
-    void drawImage(const QRectF& target, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override
     {
-        record.pictures.push_back({m_transform.mapRect(target), image.size()});
+        record.pictures.push_back({m_transform.mapRect(target), image.size(), source});
     }
-    void drawPath(const QPainterPath&) override {}
+    void drawPath(const QPainterPath& path) override
+    {
+        record.paths.push_back({m_transform.map(path), m_pen, m_brush});
+    }
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
-        const QPolygonF polygon(QList<QPointF>(points, points + count));
-        record.polygons.push_back({m_transform.map(polygon), mode != PolylineMode,
-                                   mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill, m_pen, m_brush});
+        QPolygonF polygon;
+        for (int i = 0; i < count; ++i)
+            polygon << m_transform.map(points[i]);
+        record.polygons.push_back({polygon, m_pen, m_brush, mode, mode != QPaintEngine::PolylineMode,
+                                   mode == QPaintEngine::WindingMode ? Qt::WindingFill : Qt::OddEvenFill});
     }
-    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-    void drawEllipse(const QRectF&) override {}
-    void drawPoints(const QPointF*, int) override {}
+    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override
+    {
+        QPolygonF polygon;
+        for (int i = 0; i < count; ++i)
+            polygon << m_transform.map(QPointF(points[i]));
+        record.polygons.push_back({polygon, m_pen, m_brush, mode, mode != QPaintEngine::PolylineMode,
+                                   mode == QPaintEngine::WindingMode ? Qt::WindingFill : Qt::OddEvenFill});
+    }
+    void drawEllipse(const QRectF& rect) override
+    {
+        record.ellipses.push_back({m_transform.mapRect(rect), m_pen, m_brush});
+    }
+    void drawEllipse(const QRect& rect) override { drawEllipse(QRectF(rect)); }
+    void drawPoints(const QPointF* points, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            record.points.push_back({m_transform.map(points[i]), m_pen});
+    }
+    void drawPoints(const QPoint* points, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            record.points.push_back({m_transform.map(QPointF(points[i])), m_pen});
+    }
 
     CPaintRecord record;
 

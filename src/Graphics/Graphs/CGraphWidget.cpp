@@ -304,6 +304,16 @@ void CGraphWidget::SetAxisParameter(CGraphWidget* /*graph*/, CAxisWidget* axis, 
         axis->SetIntProperty(CAxisWidget::kAxisParameterKey, index, kNotifyWhenKeyNotifies);
 }
 
+void CGraphWidget::SetXAxisName(const QString& name, quint32 notificationType)
+{
+    SetStringProperty(kXAxisNameKey, name, notificationType);
+}
+
+void CGraphWidget::SetYAxisName(const QString& name, quint32 notificationType)
+{
+    SetStringProperty(kYAxisNameKey, name, notificationType);
+}
+
 // --- Object hooks -----------------------------------------------------------------------------
 
 void CGraphWidget::OnPropertyChanged(CDataTransfer* packet)

@@ -104,6 +104,9 @@ public:
     // Marks the canvas's cached image stale and schedules repaints; nothing without a canvas.
     static void InvalidatePlots(CGraphWidget* graph);
     static void SetAxisParameter(CGraphWidget* graph, CAxisWidget* axis, qint32 index);
+    // XAxisName and YAxisName through the string setter with the notification type given.
+    void SetXAxisName(const QString& name, quint32 notificationType);
+    void SetYAxisName(const QString& name, quint32 notificationType);
     // Shows or hides the whole top band: title bar, top-left piece, top-right block, X strip.
     static void SetAxisAreasEnabled(CGraphWidget* graph, bool visible);
     static void ApplyMarkerChannelSizes(CGraphWidget* graph);

@@ -1,0 +1,43 @@
+#pragma once
+// The arithmetic of the event dots: systematic sampling of a dot list down to a wanted number,
+// and the automatic dot diameter of a plots canvas.  Plain functions, free of widgets and objects.
+
+#include <QtCore/QtGlobal>
+
+#include <cmath>
+#include <vector>
+
+namespace zv::dots {
+
+// Keeps the items at positions floor(k x e / d) for k = 0 .. d - 1 (e the item count, the step
+// taken in double precision), in their order, when there are more than d; d <= 0 leaves none.
+// A list of d items or fewer is kept whole.
+template <class T>
+void SampleSystematically(std::vector<T>& items, qint64 desired)
+{
+    const qint64 count = qint64(items.size());
+    if (count <= desired)
+        return;
+    if (desired <= 0) {
+        items.clear();
+        items.shrink_to_fit();
+        return;
+    }
+    const double step = double(count) / double(desired);
+    for (qint64 k = 0; k < desired; ++k) {
+        const qint64 from = std::min<qint64>(qint64(std::floor(double(k) * step)), count - 1);
+        items[size_t(k)] = items[size_t(from)];
+    }
+    items.resize(size_t(desired));
+    items.shrink_to_fit();
+}
+
+// The dot diameter in drawing units for a canvas of width x height pixels: the integer part of
+// sqrt(w x h x 0.01) with w and h rounded to integers, 0 when the product is not positive.
+inline int AutoDotDiameter(double widthPixels, double heightPixels)
+{
+    const double product = double(std::lround(widthPixels)) * double(std::lround(heightPixels));
+    return product > 0 ? int(std::sqrt(product * 0.01)) : 0;
+}
+
+}  // namespace zv::dots

@@ -1,0 +1,501 @@
+// The event dots: keys, the three data passes (sets by identifier, counting and sampling, spread
+// and order) and the paint with its occupancy grid and the surface's probability filter.
+
+#include "StateModel/Renderers/ZV_PlotCTParamDots.h"
+
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Graphics/CSmartTransform.h"
+#include "Graphics/CTransformation.h"
+#include "Graphics/Graphs/CAllPlots.h"
+#include "Graphics/Graphs/CGraphWidget.h"
+#include "Graphics/Graphs/CPlotsWidget.h"
+#include "PropertySystem/CEditPropertyItem.h"
+#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/KeyDescriptorSetUp.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Renderers/DotSampling.h"
+#include "StateModel/Renderers/RendererKeySetUp.h"
+#include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <algorithm>
+#include <cstring>
+
+ZV_REGISTER_CLASS(CZV_PlotCTParamDots, CZV_ParamPlot);
+
+using Dots = CZV_PlotCTParamDots;
+ZV_REGISTER_PROPERTY_KEY(Dots::kEnableDotsKey, "PlotCTParamEnableDots", PropertyType::Switch, true);
+ZV_REGISTER_PROPERTY_KEY(Dots::kAutoDotSizeKey, "PlotCTParamAutoDotSize", PropertyType::Switch, true);
+ZV_REGISTER_PROPERTY_KEY(Dots::kDotSizeKey, "PlotCTParamDotSize", PropertyType::Real, 1.0);
+ZV_REGISTER_PROPERTY_KEY(Dots::kShowAllDotsKey, "PlotCTParamShowAllDots", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(Dots::kDesiredDotNumberKey, "PlotCTParamDesiredDotNumber", PropertyType::Integer, 10000);
+ZV_REGISTER_PROPERTY_KEY(Dots::kShowOtherCellTypesKey, "PlotCTParamShowOtherCellTypes", PropertyType::Choice, 0);
+ZV_REGISTER_PROPERTY_KEY(Dots::kAutoZoomKey, "PlotCTAutoZoom", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(Dots::kShowWasteKey, "PlotCTParamShowWaste", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(Dots::kProbabilityOfInclusionKey, "PlotCTProbabilityOfInclusion", PropertyType::Real, 0.05);
+ZV_REGISTER_PROPERTY_KEY(Dots::kProbHeatMapKey, "PlotCTProbHeatMap", PropertyType::Switch, false);
+ZV_REGISTER_PROPERTY_KEY(Dots::kStabilityAnalysisKey, "PlotCTStabilityAnalysis", PropertyType::Switch, false);
+
+namespace {
+
+const zv::KeyCaption kKeyTexts[] = {
+    {Dots::kEnableDotsKey, QT_TRANSLATE_NOOP("QObject", "Enable Dots"),
+     QT_TRANSLATE_NOOP("QObject", "Check to enable or disable showing dots."), true},
+    {Dots::kAutoDotSizeKey, QT_TRANSLATE_NOOP("QObject", "Auto Dot Size"),
+     QT_TRANSLATE_NOOP("QObject", "Check to have the system try to find the best size of the dots."), true},
+    {Dots::kDotSizeKey, QT_TRANSLATE_NOOP("QObject", "Dot Size"),
+     QT_TRANSLATE_NOOP("QObject", "Choose the appropriate dot size."), true},
+    {Dots::kShowAllDotsKey, QT_TRANSLATE_NOOP("QObject", "Show All Dots"),
+     QT_TRANSLATE_NOOP("QObject", "Check to show all the dots in the listmode buffer."), true},
+    {Dots::kDesiredDotNumberKey, QT_TRANSLATE_NOOP("QObject", "Number"),
+     QT_TRANSLATE_NOOP("QObject", "Enter the specific number of dots for this cell type to display."), true},
+    {Dots::kShowOtherCellTypesKey, QT_TRANSLATE_NOOP("QObject", "Cell Types"),
+     QT_TRANSLATE_NOOP("QObject", "Choose which other cell types to show."), true},
+    {Dots::kAutoZoomKey, QT_TRANSLATE_NOOP("QObject", "Auto Zoom"),
+     QT_TRANSLATE_NOOP("QObject", "Check to automatically zoom in an area with data."), true},
+    {Dots::kShowWasteKey, QT_TRANSLATE_NOOP("QObject", "Unclassified"),
+     QT_TRANSLATE_NOOP("QObject", "Check to show the unclassified events."), true},
+    {Dots::kProbabilityOfInclusionKey, QT_TRANSLATE_NOOP("QObject", "Probability of inclusion"),
+     QT_TRANSLATE_NOOP("QObject", "Enter 1.0 for all dots, 0.05 for outermost 5% of dots."), true},
+    {Dots::kProbHeatMapKey, QT_TRANSLATE_NOOP("QObject", "Show Heat Map"),
+     QT_TRANSLATE_NOOP("QObject", "Check to show the dot colors as a probability-based heat map."), true},
+    {Dots::kStabilityAnalysisKey, QT_TRANSLATE_NOOP("QObject", "Stability Analysis"),
+     QT_TRANSLATE_NOOP("QObject",
+                       "Check to put the graphic into a state conducive to assessing the stability of the acquisition."),
+     true},
+};
+
+CFirstConstruction& FirstConstruction()
+{
+    static CFirstConstruction first;
+    return first;
+}
+
+// The changes that run the plot's own passes again.
+constexpr qint32 kRefreshingKeys[] = {Dots::kEnableDotsKey,        Dots::kAutoDotSizeKey,   Dots::kDotSizeKey,
+                                      Dots::kShowAllDotsKey,       Dots::kDesiredDotNumberKey,
+                                      Dots::kShowOtherCellTypesKey, Dots::kShowWasteKey,    Dots::kAutoZoomKey,
+                                      Dots::kProbHeatMapKey,       Dots::kStabilityAnalysisKey};
+
+quint32 FloatBits(float value)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+CZV_PlotCTParamDots::CZV_PlotCTParamDots()
+{
+    InitDotsProperties();
+}
+
+CZV_PlotCTParamDots::CZV_PlotCTParamDots(const QString& name, const QString& description)
+    : CZV_ParamPlot(name, description)
+{
+    InitDotsProperties();
+}
+
+CZV_PlotCTParamDots::~CZV_PlotCTParamDots() = default;
+
+void CZV_PlotCTParamDots::InitDotsProperties()
+{
+    FirstConstruction().Run([] {
+        zv::ApplyKeyCaptions("QObject", kKeyTexts);
+        zv::renderers::SetRealLimits(kDotSizeKey, 0, 10, 2, false);
+        zv::renderers::SetIntLimits(kDesiredDotNumberKey, 0, 2147483647);
+        zv::renderers::SetRealLimits(kProbabilityOfInclusionKey, 0, 1, 2, false);
+        zv::renderers::SetChoices(kShowOtherCellTypesKey, {QObject::tr("None"), QObject::tr("Show All")});
+    });
+    ClearProperties();
+    for (const qint32 key : {kEnableDotsKey, kAutoDotSizeKey, kDotSizeKey, kShowAllDotsKey, kDesiredDotNumberKey,
+                             kAutoZoomKey, kProbabilityOfInclusionKey, kProbHeatMapKey})
+        AddProperty(key, 1, 0);
+    zv::renderers::AddHeading(this, QObject::tr("Other Dots"));
+    m_otherCellTypesItem = AddProperty(kShowOtherCellTypesKey, 1, 0);
+    if (m_otherCellTypesItem)
+        m_otherCellTypesItem->SetEditor(new CPropertyStringComboBoxEditor(CellTypeChoices(), false, true));
+    AddProperty(kShowWasteKey, 1, 0);
+    SetDoubleProperty(kDotSizeKey, 1.0, kNotifyLoaded);
+    SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
+}
+
+CZV_CellTypeMap* CZV_PlotCTParamDots::GetModel() const
+{
+    return dynamic_cast<CZV_CellTypeMap*>(m_model.Get());
+}
+
+QStringList CZV_PlotCTParamDots::CellTypeChoices() const
+{
+    QStringList choices = {QObject::tr("None"), QObject::tr("Show All")};
+    CZV_CellTypeMap* model = GetModel();
+    CZV_AllCellTypes* list = model ? model->GetAllCellTypes() : nullptr;
+    if (list)
+        for (qint32 i = 0; i < list->GetChildCount(); ++i)
+            choices << list->GetChildAt(i)->GetStringProperty(kUserNameKey);
+    return choices;
+}
+
+CZV_PlotCTParamDots::DotSet* CZV_PlotCTParamDots::SetOf(qint32 id)
+{
+    for (DotSet& set : m_sets)
+        if (set.cellTypeId == id)
+            return &set;
+    return nullptr;
+}
+
+bool CZV_PlotCTParamDots::ShowsUnclassified() const
+{
+    return m_showUnclassified;
+}
+
+// --- Data passes ----------------------------------------------------------------------------------
+
+void CZV_PlotCTParamDots::PrepareData()
+{
+    m_dataReady = false;
+    m_prepared = false;
+    CZV_CellTypeMap* model = GetModel();
+    CZV_AllCellTypes* list = model ? model->GetAllCellTypes() : nullptr;
+    if (!list)
+        return;
+    CZV_ParamPlot::PrepareData();
+    CZV_CellType* cellType = GetCellType();
+    if (!cellType)
+        return;
+    m_ownCellTypeId = list->IndexOfChild(cellType) + 1;
+    if (m_ownCellTypeId <= 0)
+        return;
+    m_otherCellTypes = GetIntProperty(kShowOtherCellTypesKey);
+    m_showUnclassified = GetBoolProperty(kShowWasteKey) || !model->GetAnalysisCellTypes().contains(cellType);
+    const qint32 count = list->GetChildCount();
+    if (qint32(m_sets.size()) != count + 1) {
+        m_sets.clear();
+        m_sets.resize(size_t(count) + 1);
+    }
+    for (qint32 i = 0; i <= count; ++i) {
+        DotSet& set = m_sets[size_t(i)];
+        set.eventCount = 0;
+        set.cellTypeId = i;
+        set.dots.clear();
+        set.minState = 100;
+        set.maxState = 0;
+        set.minValue = 100;
+        set.maxValue = 0;
+        set.included = (i == 0 && m_showUnclassified) || i == m_ownCellTypeId || m_otherCellTypes == 1 ||
+                       m_otherCellTypes == i + 1;
+    }
+    if (!GetBoolProperty(kEnableDotsKey))
+        return;
+    m_packet = model->GetCurrentPacket();
+    if (!m_packet)
+        return;
+    m_desiredDotNumber = GetIntProperty(kDesiredDotNumberKey);
+    CRCGroup* transformed = m_packet->GetTransformed();
+    if (!transformed)
+        return;
+    m_stateColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("StateIndex"));
+    m_cellTypeIdColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
+    m_zoneColorColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone Colors"));
+    m_zoneIdColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
+    if (m_stateColumn < 0 || m_cellTypeIdColumn < 0 || m_zoneColorColumn < 0 || m_zoneIdColumn < 0)
+        return;
+    CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
+    CZV_CellTypeParameter* profile = GetProfile();
+    if (profiles && profiles->GetChildCount() > 0 && GetGraphWidget()) {
+        const QString axisName = GetGraphWidget()->GetStringProperty(CGraphWidget::kYAxisNameKey);
+        if (auto* named = dynamic_cast<CZV_CellTypeParameter*>(profiles->FindParameter(axisName)))
+            profile = named;
+    }
+    m_measurementColumn = profile ? profile->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey) : -1;
+    if (m_measurementColumn < 0)
+        return;
+    m_density.SetGridSize(100, 100);
+    m_density.SetMode(CBivariateSmoothing::ProbabilityMode);
+    m_density.SetXStandardDeviation(1.5);
+    m_density.SetYStandardDeviation(1.5);
+    m_density.SetXCutOff(3.0);
+    m_density.SetYCutOff(3.0);
+    m_densityReady = false;
+    if (CPlotsWidget* canvas = GetPlotsWidget()) {
+        for (CSmartTransform* t : {&canvas->GetXTransform(), &canvas->GetYTransform()}) {
+            t->SetDoubleProperty(CSmartTransform::kLowScaleRange3Key, 0.0, kNotifyWhenKeyNotifies);
+            t->SetDoubleProperty(CSmartTransform::kHighScaleRange3Key, 99.0, kNotifyWhenKeyNotifies);
+            t->UpdateTransformation();
+        }
+    }
+    m_prepared = true;
+}
+
+void CZV_PlotCTParamDots::AccumulateEvents()
+{
+    if (!m_prepared || !m_packet || !GetGraphWidget() || !GetPlotsWidget())
+        return;
+    const qint32 rows = m_packet->GetUsedRows();
+    if (rows <= 0)
+        return;
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms)
+        return;
+    if (!m_packet->LockData())
+        return;
+    const CRowColumn::GroupSpan span = m_packet->GetGroupSpan(m_packet->GetTransformedIndex());
+    const bool stability = GetBoolProperty(kStabilityAnalysisKey);
+    // Sets by identifier, looked up once.
+    std::vector<DotSet*> byId(m_sets.size(), nullptr);
+    for (DotSet& set : m_sets)
+        if (set.cellTypeId >= 0 && set.cellTypeId < qint32(byId.size()))
+            byId[size_t(set.cellTypeId)] = &set;
+    const qint32 usable = span.row0 ? std::min(rows, span.rows) : 0;
+    for (qint32 r = 0; r < usable; ++r) {
+        const auto* values = reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride);
+        const auto id = qint16(values[m_cellTypeIdColumn]);
+        if (id < 0 || id >= qint16(byId.size()) || !byId[size_t(id)])
+            continue;
+        DotSet& set = *byId[size_t(id)];
+        ++set.eventCount;
+        if (!set.included)
+            continue;
+        const float state = stability ? float(r) * 100.0f / float(rows) : values[m_stateColumn];
+        const float value = values[m_measurementColumn];
+        if (id == m_ownCellTypeId)
+            m_density.AddToCell(int(transforms.x->LinearToScale3(state)), int(transforms.y->TransformedToScale3(value)),
+                                1.0);
+        set.minState = std::min(set.minState, double(state));
+        set.maxState = std::max(set.maxState, double(state));
+        set.minValue = std::min(set.minValue, double(value));
+        set.maxValue = std::max(set.maxValue, double(value));
+        set.dots.push_back({state, value, FloatBits(values[m_zoneColorColumn]), id, qint16(values[m_zoneIdColumn])});
+    }
+    m_packet->UnlockData();
+    if (!GetBoolProperty(kShowAllDotsKey))
+        for (DotSet& set : m_sets)
+            zv::dots::SampleSystematically(set.dots, m_desiredDotNumber);
+}
+
+void CZV_PlotCTParamDots::FinishData()
+{
+    if (!m_prepared)
+        return;
+    if (!GetBoolProperty(kStabilityAnalysisKey)) {
+        if (DotSet* unclassified = SetOf(0)) {
+            const qint32 n = qint32(unclassified->dots.size());
+            for (qint32 i = 0; i < n; ++i)
+                unclassified->dots[size_t(i)].state = float(i) * 100.0f / float(n);
+        }
+    }
+    std::stable_sort(m_sets.begin(), m_sets.end(),
+                     [](const DotSet& a, const DotSet& b) { return a.eventCount > b.eventCount; });
+    const auto unclassified = std::find_if(m_sets.begin(), m_sets.end(), [](const DotSet& s) { return s.cellTypeId == 0; });
+    if (unclassified != m_sets.end())
+        std::rotate(m_sets.begin(), unclassified, unclassified + 1);
+    const qint32 own = m_ownCellTypeId;
+    const auto mine = std::find_if(m_sets.begin(), m_sets.end(), [own](const DotSet& s) { return s.cellTypeId == own; });
+    if (mine != m_sets.end())
+        std::rotate(mine, mine + 1, m_sets.end());
+    if (GetBoolProperty(kProbHeatMapKey))
+        m_densityReady = m_density.Smooth() == 0;
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (GetBoolProperty(kAutoZoomKey) && !m_sets.empty() && canvas) {
+        float minState = 100, maxState = 0, minValue = 100, maxValue = 0;
+        for (const DotSet& set : m_sets) {
+            minState = std::min(minState, float(set.minState));
+            maxState = std::max(maxState, float(set.maxState));
+            minValue = std::min(minValue, float(set.minValue));
+            maxValue = std::max(maxValue, float(set.maxValue));
+        }
+        if (maxState - minState > 0 && maxValue - minValue > 0 && canvas->width() > 1) {
+            CZV_AcquiredTransforms transforms(this);
+            if (transforms) {
+                const int left = int(transforms.x->LinearToScale(minState));
+                int right = int(transforms.x->LinearToScale(maxState));
+                const int top = int(transforms.y->TransformedToScale(maxValue));
+                int bottom = int(transforms.y->TransformedToScale(minValue));
+                if (right <= left)
+                    right = left + 1;
+                if (bottom <= top)
+                    bottom = top + 1;
+                canvas->ZoomToArea(QRect(QPoint(left, top), QPoint(right, bottom)));
+            }
+        }
+    }
+    m_dataReady = true;
+}
+
+// --- Paint ----------------------------------------------------------------------------------------
+
+void CZV_PlotCTParamDots::Paint(QPainter* painter)
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (!painter || !GetBoolProperty(kEnableDotsKey) || !m_dataReady || !GetProfile() || !GetCellType() || !canvas)
+        return;
+    const bool heatMap = GetBoolProperty(kProbHeatMapKey);
+    if (heatMap && !m_densityReady)
+        return;
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    CZV_PlotCTParamSurface* surface = nullptr;
+    if (CSmartObject* parent = GetParentObject())
+        for (qint32 i = 0; i < parent->GetChildCount() && !surface; ++i)
+            surface = dynamic_cast<CZV_PlotCTParamSurface*>(parent->GetChildAt(i));
+    const bool probabilityMode =
+        surface && surface->IsReady() && surface->GetBoolProperty(CZV_PlotCTParamSurface::kEnableSurfaceKey);
+    const double inclusion = GetClampedDouble(kProbabilityOfInclusionKey);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const CTransformation* x = transforms.x;
+    const CTransformation* y = transforms.y;
+    const int width = int(x->highScale - x->lowScale + 1);
+    const int height = int(y->lowScale - y->highScale + 1);
+    int diameter = 0;
+    if (GetBoolProperty(kAutoDotSizeKey)) {
+        diameter = zv::dots::AutoDotDiameter(width, height);
+        SetDoubleProperty(kDotSizeKey, diameter / kUnitsPerPoint, kNotifyPartnersOnly);
+    } else {
+        diameter = PointsToUnits(GetClampedDouble(kDotSizeKey));
+    }
+    QPainterPath shape;
+    if (diameter > 0)
+        shape.addEllipse(QRectF(-diameter / 2.0, -diameter / 2.0, diameter, diameter));
+    const int cells = std::max(width, 0) * std::max(height, 0);
+    std::vector<qint32> occupancy(size_t(cells), -1);
+    const qint32 others = GetIntProperty(kShowOtherCellTypesKey);
+    QPen pen(Qt::black);
+    for (const DotSet& set : m_sets) {
+        if (set.dots.empty())
+            continue;
+        const qint32 s = set.dots.front().cellTypeId;
+        const bool shown = (s == 0 && m_showUnclassified) || s == m_ownCellTypeId ||
+                           (s > 0 && others > 0 && (others == 1 || others == s + 1));
+        if (!shown)
+            continue;
+        for (const Dot& dot : set.dots) {
+            const int px = int(x->LinearToScale(dot.state));
+            const int py = int(y->TransformedToScale(dot.value));
+            const bool inside = px >= 0 && py >= 0 && px < width && py < height;
+            const size_t cell = inside ? size_t(py) * size_t(width) + size_t(px) : 0;
+            bool draw = inside && occupancy[cell] != s;
+            if (probabilityMode && inclusion != 1.0)
+                draw = 1.0 - surface->GetInclusionProbability(qint32(dot.state), dot.value) <= inclusion;
+            if (!draw)
+                continue;
+            QRgb colour = dot.color | 0xFF000000u;
+            if (heatMap && s == m_ownCellTypeId)
+                colour = m_density.GetImageValue(x->LinearToScale3(dot.state), y->TransformedToScale3(dot.value));
+            const QColor qcolour = QColor::fromRgb(colour);
+            pen.setColor(qcolour);
+            painter->setPen(pen);
+            const double cx = std::trunc(x->LinearToScale2(dot.state));
+            const double cy = std::trunc(y->TransformedToScale2(dot.value));
+            if (diameter <= 0) {
+                painter->drawPoint(QPointF(cx, cy));
+            } else {
+                painter->setBrush(qcolour);
+                painter->drawPath(shape.translated(cx, cy));
+            }
+            if (inside)
+                occupancy[cell] = s;
+        }
+    }
+    painter->restore();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+// --- Modes and changes ------------------------------------------------------------------------------
+
+void CZV_PlotCTParamDots::EnterOptimizationMode()
+{
+    m_savedDotSize = GetDoubleProperty(kDotSizeKey);
+    m_savedAutoDotSize = GetBoolProperty(kAutoDotSizeKey);
+    m_savedShowAllDots = GetBoolProperty(kShowAllDotsKey);
+    m_savedDesiredDotNumber = GetIntProperty(kDesiredDotNumberKey);
+    m_savedShowWaste = GetBoolProperty(kShowWasteKey);
+    m_savedShowOtherCellTypes = GetIntProperty(kShowOtherCellTypesKey);
+    SetDoubleProperty(kDotSizeKey, 1.0, kSilent);
+    SetBoolProperty(kAutoDotSizeKey, false, kSilent);
+    SetBoolProperty(kShowAllDotsKey, false, kSilent);
+    SetIntProperty(kDesiredDotNumberKey, 5000, kSilent);
+    SetBoolProperty(kShowWasteKey, false, kSilent);
+    SetIntProperty(kShowOtherCellTypesKey, 0, kSilent);
+}
+
+void CZV_PlotCTParamDots::LeaveOptimizationMode()
+{
+    SetDoubleProperty(kDotSizeKey, m_savedDotSize, kSilent);
+    SetBoolProperty(kAutoDotSizeKey, m_savedAutoDotSize, kSilent);
+    SetBoolProperty(kShowAllDotsKey, m_savedShowAllDots, kSilent);
+    SetIntProperty(kDesiredDotNumberKey, m_savedDesiredDotNumber, kSilent);
+    SetBoolProperty(kShowWasteKey, m_savedShowWaste, kSilent);
+    SetIntProperty(kShowOtherCellTypesKey, m_savedShowOtherCellTypes, kSilent);
+}
+
+void CZV_PlotCTParamDots::OnPropertyChanged(CDataTransfer* packet)
+{
+    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
+    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
+    if (!key || (control && control->toInt() == 4) || !graph)
+        return;
+    const qint32 id = key->toInt();
+    if (std::find(std::begin(kRefreshingKeys), std::end(kRefreshingKeys), id) == std::end(kRefreshingKeys))
+        return;
+    if (id == kDotSizeKey)
+        SetBoolProperty(kAutoDotSizeKey, false, kSilent);
+    if (id == kAutoZoomKey && !GetBoolProperty(kAutoZoomKey)) {
+        if (CPlotsWidget* canvas = GetPlotsWidget()) {
+            canvas->ResetZoom();
+            canvas->SetIntProperty(CCanvasWidget::kCanvasModeKey, canvas->GetIntProperty(CCanvasWidget::kCanvasModeKey),
+                                   kNotifyWhenKeyNotifies);
+        }
+    }
+    PrepareData();
+    AccumulateEvents();
+    FinishData();
+    CGraphWidget::InvalidatePlots(graph);
+}
+
+void CZV_PlotCTParamDots::CreateAllCommunications()
+{
+    if (GetRoot() && IsConnectedToRoot()) {
+        CDataTransfer packet;
+        if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
+            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
+                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
+        AddExpressionProfilePreference(kAutoDotSizeKey, QStringLiteral("Dots"));
+        for (const qint32 key : {kDotSizeKey, kDesiredDotNumberKey, kShowWasteKey, kAutoZoomKey})
+            AddExpressionProfilePreference(key);
+    }
+    CZV_ParamPlot::CreateAllCommunications();
+}
+
+void CZV_PlotCTParamDots::PrepareForEdit()
+{
+    if (m_otherCellTypesItem)
+        if (auto* editor = dynamic_cast<CPropertyStringComboBoxEditor*>(m_otherCellTypesItem->GetEditor()))
+            editor->SetItems(CellTypeChoices(), {});
+    CZV_ParamPlot::PrepareForEdit();
+}
+
+QString CZV_PlotCTParamDots::GetDescription()
+{
+    return QObject::tr("This tab is part of the Edit Graphic Options for Expression Profiles.            It "
+                       "configures the display of dots.");
+}
+
+QString CZV_PlotCTParamDots::GetSourceFileName()
+{
+    return QStringLiteral("ZV_PlotCTParamDots");
+}

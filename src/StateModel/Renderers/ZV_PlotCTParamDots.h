@@ -1,0 +1,120 @@
+#pragma once
+// The event dots of an expression-profile graph: every analysed event at its state (horizontal)
+// and its transformed measurement value (vertical), in the colour of the stage the analysis gave
+// it.  Beside the plot's own cell type it shows, on request, the unclassified events and one or
+// all other cell types of the model.
+//
+// The prepare pass builds one dot set per cell-type identifier (0 unclassified, 1 .. N the members
+// of the model's "AllCellTypes"); the event pass counts every event by identifier and collects
+// the events of the included sets, then samples each set systematically down to the wanted
+// number; the finish pass spreads the unclassified dots evenly over the state axis and orders the
+// sets so that unclassified events are drawn first and the plot's own cell type last.  Painting
+// keeps an occupancy grid of the canvas's pixels so that each pixel is painted once per cell type,
+// and, with the probability surface shown, draws only the dots of the surface's outskirts.
+// GUI thread only.
+
+#include "StateModel/Renderers/ZV_ParamPlot.h"
+#include "mathematics/CBivariateSmoothing.h"
+
+#include <vector>
+
+class CEditPropertyItem;
+class CSmartListMode;
+class CZV_CellTypeMap;
+
+class CZV_PlotCTParamDots : public CZV_ParamPlot
+{
+    Q_OBJECT
+    ZV_CLASS(CZV_PlotCTParamDots)
+
+public:
+    static constexpr qint32 kEnableDotsKey = zv::KeyIdOf("PlotCTParamEnableDots");
+    static constexpr qint32 kAutoDotSizeKey = zv::KeyIdOf("PlotCTParamAutoDotSize");
+    static constexpr qint32 kDotSizeKey = zv::KeyIdOf("PlotCTParamDotSize");
+    static constexpr qint32 kShowAllDotsKey = zv::KeyIdOf("PlotCTParamShowAllDots");
+    static constexpr qint32 kDesiredDotNumberKey = zv::KeyIdOf("PlotCTParamDesiredDotNumber");
+    static constexpr qint32 kShowOtherCellTypesKey = zv::KeyIdOf("PlotCTParamShowOtherCellTypes");
+    static constexpr qint32 kAutoZoomKey = zv::KeyIdOf("PlotCTAutoZoom");
+    static constexpr qint32 kShowWasteKey = zv::KeyIdOf("PlotCTParamShowWaste");
+    static constexpr qint32 kProbabilityOfInclusionKey = zv::KeyIdOf("PlotCTProbabilityOfInclusion");
+    static constexpr qint32 kProbHeatMapKey = zv::KeyIdOf("PlotCTProbHeatMap");
+    static constexpr qint32 kStabilityAnalysisKey = zv::KeyIdOf("PlotCTStabilityAnalysis");
+
+    struct Dot
+    {
+        float state = 0;
+        float value = 0;
+        quint32 color = 0;
+        qint16 cellTypeId = 0;
+        qint16 zoneId = 0;
+    };
+    struct DotSet
+    {
+        qint32 eventCount = 0;
+        qint32 cellTypeId = 0;
+        std::vector<Dot> dots;
+        bool included = false;
+        double minState = 100;
+        double maxState = 0;
+        double minValue = 100;
+        double maxValue = 0;
+    };
+
+    CZV_PlotCTParamDots();
+    CZV_PlotCTParamDots(const QString& name, const QString& description);
+    ~CZV_PlotCTParamDots() override;
+
+    // The dot sets, in drawing order after the finish pass.
+    const std::vector<DotSet>& GetDotSets() const { return m_sets; }
+    bool IsDataReady() const { return m_dataReady; }
+    qint32 GetOwnCellTypeId() const { return m_ownCellTypeId; }
+    // The "Cell Types" choices: "None", "Show All", then the UserName of every member of the
+    // model's "AllCellTypes" in list order (so that the value v stands for identifier v - 1).
+    QStringList CellTypeChoices() const;
+
+    // --- Plot passes and layers -------------------------------------------------------------------
+    void PrepareData() override;
+    void AccumulateEvents() override;
+    void FinishData() override;
+    void Paint(QPainter* painter) override;
+    void EnterOptimizationMode() override;
+    void LeaveOptimizationMode() override;
+
+    // --- Object model -----------------------------------------------------------------------------
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void CreateAllCommunications() override;
+    void PrepareForEdit() override;
+    QString GetDescription() override;
+    QString GetSourceFileName() override;
+
+private:
+    void InitDotsProperties();
+    // The set of the identifier, or null.
+    DotSet* SetOf(qint32 id);
+    bool ShowsUnclassified() const;
+    CZV_CellTypeMap* GetModel() const;
+
+    CPointer m_model;
+    CEditPropertyItem* m_otherCellTypesItem = nullptr;
+    std::vector<DotSet> m_sets;
+    qint32 m_otherCellTypes = 0;
+    bool m_prepared = false;
+    bool m_dataReady = false;
+    bool m_showUnclassified = false;
+    CSmartListMode* m_packet = nullptr;
+    qint32 m_desiredDotNumber = 10000;
+    qint32 m_stateColumn = -1;
+    qint32 m_cellTypeIdColumn = -1;
+    qint32 m_zoneColorColumn = -1;
+    qint32 m_zoneIdColumn = -1;
+    qint32 m_measurementColumn = -1;
+    qint32 m_ownCellTypeId = 0;
+    CBivariateSmoothing m_density;
+    bool m_densityReady = false;
+    double m_savedDotSize = 1;
+    bool m_savedAutoDotSize = true;
+    bool m_savedShowAllDots = false;
+    qint32 m_savedDesiredDotNumber = 10000;
+    bool m_savedShowWaste = true;
+    qint32 m_savedShowOtherCellTypes = 0;
+};

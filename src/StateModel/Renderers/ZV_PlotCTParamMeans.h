@@ -1,0 +1,64 @@
+#pragma once
+// The means and peaks of an expression-profile graph: a line through the mean, median or peak
+// intensity of the profile's measurement at every state (two lines beyond the branch state of a
+// branched profile), left-pointing triangles at the right edge for the peaks the profile's peak
+// detection found (and, on request, the filtered ones too), and, as an internal drift check, the
+// average intensity of the unclassified events per state with a fitted straight line.
+//
+// The line values are not kept here: the finish pass writes them into items 14 to 17 of each row
+// of the profile's "Double-based State Data", where this paint and the confidence limits read
+// them (MeansLines.h holds the arithmetic).  The peak triangles are hot spots of the canvas
+// ("Peaks", "All Peaks"); on this graph their clicks are not reported.  GUI thread only.
+
+#include "StateModel/Renderers/ZV_ParamPlot.h"
+
+#include <vector>
+
+class CZV_PlotCTParamMeans : public CZV_ParamPlot
+{
+    Q_OBJECT
+    ZV_CLASS(CZV_PlotCTParamMeans)
+
+public:
+    static constexpr qint32 kEnableMeansKey = zv::KeyIdOf("PlotEnableMeans");
+    static constexpr qint32 kDrawModeKey = zv::KeyIdOf("ParameterDrawMode");
+    static constexpr qint32 kLineWidthKey = zv::KeyIdOf("MeanLineWidth");
+    static constexpr qint32 kLineStyleKey = zv::KeyIdOf("MeanLineStyle");
+    static constexpr qint32 kShowPeaksKey = zv::KeyIdOf("PlotCTParamShowPeaks");
+    static constexpr qint32 kShowAllPeaksKey = zv::KeyIdOf("PlotCTParamShowAllPeaks");
+    static constexpr qint32 kShowTrendKey = zv::KeyIdOf("PlotCTParamShowTrend");
+    // Marker sizes in drawing units: 14 points long and high, the all-peaks marker half that.
+    static constexpr double kPeakLength = 194.444;
+    static constexpr double kPeakHalfHeight = 97.222;
+
+    CZV_PlotCTParamMeans();
+    CZV_PlotCTParamMeans(const QString& name, const QString& description);
+    ~CZV_PlotCTParamMeans() override;
+
+    double GetTrendSlope() const { return m_trendSlope; }
+    double GetTrendIntercept() const { return m_trendIntercept; }
+    const std::vector<double>& GetTrendAverages() const { return m_trendSums; }
+    // "Slope: %1 Int: %2" with 4 decimals each.
+    static QString TrendText(double slope, double intercept);
+
+    void PrepareData() override;
+    void AccumulateEvents() override;
+    void FinishData() override;
+    void Paint(QPainter* painter) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void CreateAllCommunications() override;
+    QString GetDescription() override;
+    QString GetSourceFileName() override;
+
+private:
+    void InitMeansProperties();
+    // The preconditions of the finish pass and the paint.
+    bool CanUseTables() const;
+    void PaintPeaks(QPainter* painter, const class CZV_AcquiredTransforms& transforms, bool allPeaks);
+
+    std::vector<double> m_trendSums;
+    std::vector<double> m_trendStates;
+    std::vector<qint32> m_trendCounts;
+    double m_trendSlope = 0;
+    double m_trendIntercept = 0;
+};

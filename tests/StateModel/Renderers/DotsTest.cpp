@@ -1,0 +1,173 @@
+// The event dots: sets by identifier and their order, sampling, the unclassified events, the
+// automatic size, the surface's filter and the options kept while the model is fitted.
+
+#include "StateModel/Renderers/RendererFixture.h"
+#include "StateModel/Renderers/ZV_PlotCTParamDots.h"
+#include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using renderertest::ProfileGraph;
+using Dots = CZV_PlotCTParamDots;
+
+const Dots::DotSet* SetOf(const Dots* dots, qint32 id)
+{
+    for (const auto& set : dots->GetDotSets())
+        if (set.cellTypeId == id)
+            return &set;
+    return nullptr;
+}
+
+void RunPasses(Dots* dots)
+{
+    dots->PrepareData();
+    dots->AccumulateEvents();
+    dots->FinishData();
+}
+
+TEST(Dots, OwnCellTypeLastUnclassifiedFirstAndSpreadOverTheStates)
+{
+    ProfileGraph t(3000);
+    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
+    ASSERT_NE(dots, nullptr);
+    dots->SetBoolProperty(Dots::kShowWasteKey, true, CPropertyManager::kSilent);
+    RunPasses(dots);
+    ASSERT_TRUE(dots->IsDataReady());
+    const auto& sets = dots->GetDotSets();
+    ASSERT_GE(sets.size(), 2u);
+    EXPECT_EQ(sets.front().cellTypeId, 0);
+    EXPECT_EQ(sets.back().cellTypeId, dots->GetOwnCellTypeId());
+    const Dots::DotSet* unclassified = SetOf(dots, 0);
+    ASSERT_NE(unclassified, nullptr);
+    ASSERT_FALSE(unclassified->dots.empty());
+    const size_t n = unclassified->dots.size();
+    for (const size_t i : {size_t(0), n / 2, n - 1})
+        EXPECT_FLOAT_EQ(unclassified->dots[i].state, float(i) * 100.0f / float(n)) << i;
+    // Every event was counted, shown or not.
+    qint32 counted = 0;
+    for (const auto& set : sets)
+        counted += set.eventCount;
+    EXPECT_EQ(counted, 3000);
+}
+
+TEST(Dots, SamplingKeepsTheWantedNumber)
+{
+    ProfileGraph t(3000);
+    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
+    RunPasses(dots);
+    const Dots::DotSet* own = SetOf(dots, dots->GetOwnCellTypeId());
+    ASSERT_NE(own, nullptr);
+    const qint32 all = qint32(own->dots.size());
+    ASSERT_GT(all, 100);
+    dots->SetIntProperty(Dots::kDesiredDotNumberKey, 100, CPropertyManager::kSilent);
+    RunPasses(dots);
+    EXPECT_EQ(SetOf(dots, dots->GetOwnCellTypeId())->dots.size(), 100u);
+    dots->SetIntProperty(Dots::kDesiredDotNumberKey, all, CPropertyManager::kSilent);
+    RunPasses(dots);
+    EXPECT_EQ(qint32(SetOf(dots, dots->GetOwnCellTypeId())->dots.size()), all);
+    dots->SetIntProperty(Dots::kDesiredDotNumberKey, 0, CPropertyManager::kSilent);
+    RunPasses(dots);
+    EXPECT_TRUE(SetOf(dots, dots->GetOwnCellTypeId())->dots.empty());
+    dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
+    RunPasses(dots);
+    EXPECT_EQ(qint32(SetOf(dots, dots->GetOwnCellTypeId())->dots.size()), all);
+}
+
+TEST(Dots, ShowAllShowsOtherCellTypesButNotTheUnclassified)
+{
+    ProfileGraph t(1000);
+    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
+    RunPasses(dots);
+    const size_t own = t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size();
+    dots->SetIntProperty(Dots::kShowOtherCellTypesKey, 1, CPropertyManager::kSilent);
+    RunPasses(dots);
+    for (const auto& set : dots->GetDotSets())
+        if (set.cellTypeId > 0)
+            EXPECT_TRUE(set.included) << set.cellTypeId;
+    // The unclassified events are collected by the choice's rule but not drawn: the model has no
+    // other cell type with events, so "Show All" draws what "None" drew.
+    ASSERT_NE(SetOf(dots, 0), nullptr);
+    EXPECT_FALSE(SetOf(dots, 0)->dots.empty());
+    EXPECT_EQ(t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size(), own);
+    dots->SetBoolProperty(Dots::kShowWasteKey, true, CPropertyManager::kSilent);
+    RunPasses(dots);
+    EXPECT_GT(t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size(), own);
+    // The choices come from the model's list, so value v stands for identifier v - 1.
+    const QStringList choices = dots->CellTypeChoices();
+    ASSERT_GE(choices.size(), 3);
+    EXPECT_EQ(choices.mid(0, 2), (QStringList{"None", "Show All"}));
+    EXPECT_EQ(choices[dots->GetOwnCellTypeId() + 1], QStringLiteral("Blasts"));
+}
+
+TEST(Dots, AutoSizeFollowsTheCanvasAndAHandSetSizeSwitchesItOff)
+{
+    ProfileGraph t(500);
+    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
+    t.canvas->setFixedSize(501, 401);
+    t.canvas->UpdateDataAreaTransforms();
+    const CPaintRecord record = t.Record([&](QPainter* p) { dots->Paint(p); });
+    EXPECT_NEAR(dots->GetDoubleProperty(Dots::kDotSizeKey), 3.168, 1e-9);
+    EXPECT_TRUE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
+    ASSERT_FALSE(record.paths.empty());
+    EXPECT_NEAR(record.paths.front().path.boundingRect().width(), 44.0, 1e-6);
+    dots->SetDoubleProperty(Dots::kDotSizeKey, 2.0, CPropertyManager::kNotifyAlways);
+    EXPECT_FALSE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
+}
+
+TEST(Dots, SurfaceFilterKeepsOnlyTheOutskirts)
+{
+    ProfileGraph t(3000);
+    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
+    auto* surface = t.PlotNamed<CZV_PlotCTParamSurface>(QStringLiteral("Surface"));
+    dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
+    RunPasses(dots);
+    const size_t occupancy = t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size();
+    surface->SetBoolProperty(CZV_PlotCTParamSurface::kEnableSurfaceKey, true, CPropertyManager::kSilent);
+    surface->FinishData();
+    ASSERT_TRUE(surface->IsReady());
+    // 1.0: the filter is off, the occupancy test alone decides.
+    dots->SetDoubleProperty(Dots::kProbabilityOfInclusionKey, 1.0, CPropertyManager::kSilent);
+    EXPECT_EQ(t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size(), occupancy);
+    // 0.05: only the dots whose inclusion probability is at least 0.95.
+    dots->SetDoubleProperty(Dots::kProbabilityOfInclusionKey, 0.05, CPropertyManager::kSilent);
+    size_t expected = 0;
+    size_t all = 0;
+    for (const auto& set : dots->GetDotSets())
+        if (set.cellTypeId == dots->GetOwnCellTypeId())
+            for (const auto& dot : set.dots)
+                ++all, expected += 1.0 - surface->GetInclusionProbability(qint32(dot.state), dot.value) <= 0.05 ? 1 : 0;
+    const size_t outskirts = t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size();
+    EXPECT_EQ(outskirts, expected);
+    EXPECT_GT(outskirts, 0u);
+    EXPECT_LT(outskirts, all / 4);
+}
+
+TEST(Dots, FittingKeepsSixOptionsAndGivesThemBack)
+{
+    ProfileGraph t(200);
+    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
+    dots->SetDoubleProperty(Dots::kDotSizeKey, 4.5, CPropertyManager::kSilent);
+    dots->SetBoolProperty(Dots::kAutoDotSizeKey, true, CPropertyManager::kSilent);
+    dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
+    dots->SetIntProperty(Dots::kDesiredDotNumberKey, 777, CPropertyManager::kSilent);
+    dots->SetBoolProperty(Dots::kShowWasteKey, true, CPropertyManager::kSilent);
+    dots->SetIntProperty(Dots::kShowOtherCellTypesKey, 1, CPropertyManager::kSilent);
+    dots->EnterOptimizationMode();
+    EXPECT_EQ(dots->GetDoubleProperty(Dots::kDotSizeKey), 1.0);
+    EXPECT_FALSE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
+    EXPECT_FALSE(dots->GetBoolProperty(Dots::kShowAllDotsKey));
+    EXPECT_EQ(dots->GetIntProperty(Dots::kDesiredDotNumberKey), 5000);
+    EXPECT_FALSE(dots->GetBoolProperty(Dots::kShowWasteKey));
+    EXPECT_EQ(dots->GetIntProperty(Dots::kShowOtherCellTypesKey), 0);
+    dots->LeaveOptimizationMode();
+    EXPECT_EQ(dots->GetDoubleProperty(Dots::kDotSizeKey), 4.5);
+    EXPECT_TRUE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
+    EXPECT_TRUE(dots->GetBoolProperty(Dots::kShowAllDotsKey));
+    EXPECT_EQ(dots->GetIntProperty(Dots::kDesiredDotNumberKey), 777);
+    EXPECT_TRUE(dots->GetBoolProperty(Dots::kShowWasteKey));
+    EXPECT_EQ(dots->GetIntProperty(Dots::kShowOtherCellTypesKey), 1);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The means line written into the profile's state data and drawn, its peak markers, the
+// confidence limits read from it, and the high-low layer.
+
+#include "StateModel/Renderers/RendererFixture.h"
+#include "StateModel/Renderers/ZV_PlotCTParamConfLimits.h"
+#include "StateModel/Renderers/ZV_PlotCTParamHighLow.h"
+#include "StateModel/Renderers/ZV_PlotCTParamMeans.h"
+
+#include "CompactListModeSystem/CRowColumn.h"
+#include "mathematics/CHotSpotGroup.h"
+#include "mathematics/CSplinePeak.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using renderertest::ProfileGraph;
+using Means = CZV_PlotCTParamMeans;
+using Limits = CZV_PlotCTParamConfLimits;
+using HighLow = CZV_PlotCTParamHighLow;
+
+// Item k of the state row of the profile's "Double-based State Data".
+double StateItem(CZV_CellTypeParameter* profile, qint32 row, int item)
+{
+    CRowColumn* table = profile->GetParamDistributions();
+    quint8*** rows = table->LockData();
+    const double value = reinterpret_cast<const double*>(rows[row][profile->GetDoubleStateDataColumn()])[item];
+    table->UnlockData();
+    return value;
+}
+
+TEST(Means, LineValuesAreWrittenAndRowNRepeatsTheLastState)
+{
+    ProfileGraph t(3000);
+    auto* means = t.PlotNamed<Means>(QStringLiteral("Means"));
+    ASSERT_NE(means, nullptr);
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    ASSERT_TRUE(profile->GetBoolProperty(CZV_CellTypeParameter::kHasValidStatsKey));
+    means->SetIntProperty(Means::kDrawModeKey, 0, CPropertyManager::kSilent);  // the observed mean
+    means->FinishData();
+    // Not branched: line and branch line agree; the mean follows the rising profile.
+    EXPECT_EQ(StateItem(profile, 10, 14), StateItem(profile, 10, 15));
+    EXPECT_NEAR(StateItem(profile, 50, 14), modelgraphtest::ModelGraphFixture::ProfileValue(0, 50), 6.0);
+    EXPECT_EQ(StateItem(profile, 100, 14), StateItem(profile, 99, 14));
+    const CPaintRecord record = t.Record([&](QPainter* p) { means->Paint(p); });
+    size_t lines = 0;
+    for (const auto& line : record.lines)
+        lines += line.pen.width() == 27 ? 1 : 0;  // 2 points
+    EXPECT_EQ(lines, 100u);
+}
+
+TEST(Means, PeakMarkersAndTheirHotSpotsComeAndGo)
+{
+    ProfileGraph t(3000);
+    auto* means = t.PlotNamed<Means>(QStringLiteral("Means"));
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    profile->AutoChooseProfileType();
+    const size_t peaks = profile->GetPeaks().size();
+    CPaintRecord record = t.Record([&](QPainter* p) { means->Paint(p); });
+    size_t found = 0;
+    for (const auto& peak : profile->GetPeaks())
+        found += peak && !peak->m_bFiltered ? 1 : 0;
+    ASSERT_EQ(record.polygons.size(), found);
+    if (found > 0) {
+        const QPolygonF& marker = record.polygons.front().points;
+        EXPECT_NEAR(marker[0].x(), t.X(100) - Means::kPeakLength, 1e-6);
+        EXPECT_NEAR(marker[1].y() - marker[2].y(), 2 * Means::kPeakHalfHeight, 1e-6);
+        ASSERT_NE(t.canvas->GetHotSpotGroup(QStringLiteral("Peaks")), nullptr);
+        EXPECT_FALSE(t.canvas->GetHotSpotGroup(QStringLiteral("Peaks"))->enabled);
+    }
+    means->SetBoolProperty(Means::kShowPeaksKey, false, CPropertyManager::kSilent);
+    means->SetBoolProperty(Means::kShowAllPeaksKey, true, CPropertyManager::kSilent);
+    record = t.Record([&](QPainter* p) { means->Paint(p); });
+    EXPECT_EQ(t.canvas->GetHotSpotGroup(QStringLiteral("Peaks")), nullptr);
+    EXPECT_EQ(record.polygons.size(), peaks);
+    means->SetBoolProperty(Means::kShowAllPeaksKey, false, CPropertyManager::kSilent);
+    t.Record([&](QPainter* p) { means->Paint(p); });
+    EXPECT_EQ(t.canvas->GetHotSpotGroup(QStringLiteral("All Peaks")), nullptr);
+}
+
+TEST(Means, TrendOfTheUnclassifiedEvents)
+{
+    ProfileGraph t(3000);
+    auto* means = t.PlotNamed<Means>(QStringLiteral("Means"));
+    means->SetBoolProperty(Means::kShowTrendKey, true, CPropertyManager::kSilent);
+    means->PrepareData();
+    means->AccumulateEvents();
+    means->FinishData();
+    EXPECT_EQ(means->GetTrendAverages().size(), 100u);
+    EXPECT_EQ(Means::TrendText(0.123456, -2.5), QStringLiteral("Slope: 0.1235 Int: -2.5000"));
+    const CPaintRecord record = t.Record([&](QPainter* p) { means->Paint(p); });
+    EXPECT_TRUE(record.TextList().join(QString()).startsWith(QStringLiteral("Slope: ")));
+}
+
+TEST(ConfLimits, DefaultsAndTheObservedEnvelope)
+{
+    ProfileGraph t(3000);
+    auto* limits = t.PlotNamed<Limits>(QStringLiteral("Conf Limits"));
+    ASSERT_NE(limits, nullptr);
+    EXPECT_EQ(limits->GetIntProperty(Limits::kSpreadModeKey), Limits::kBarsAndObserved);
+    EXPECT_EQ(limits->GetDoubleProperty(Limits::kNumberOfSDsKey), 1.96);
+    t.PlotNamed<Means>(QStringLiteral("Means"))->FinishData();
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    ASSERT_TRUE(profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey));
+    const CPaintRecord main = t.Record([&](QPainter* p) { limits->Paint(p); });
+    // Two limit lines per step from the first state with a line value on.
+    EXPECT_GE(main.lines.size(), 150u);
+    EXPECT_EQ(main.lines.front().pen.style(), Qt::DashLine);
+    // Bars at every definition point in the overlay, with no arrows for a "Normal" profile.
+    const CPaintRecord overlay = t.Record([&](QPainter* p) { limits->PaintDynamicOverlay(p); });
+    EXPECT_EQ(overlay.lines.size(), 3u * 3u);
+    EXPECT_TRUE(overlay.polygons.empty());
+    profile->SetIntProperty(CZV_CellTypeParameter::kInverseProfileKey, 4, CPropertyManager::kSilent);
+    EXPECT_EQ(t.Record([&](QPainter* p) { limits->PaintDynamicOverlay(p); }).polygons.size(), 3u);
+    // An unmatched profile: bars only, no envelope.
+    profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, false, CPropertyManager::kSilent);
+    EXPECT_TRUE(t.Record([&](QPainter* p) { limits->Paint(p); }).lines.empty());
+}
+
+TEST(ConfLimits, EnvelopeStartsAtTheFirstRowWithALineValue)
+{
+    ProfileGraph t(3000);
+    auto* limits = t.PlotNamed<Limits>(QStringLiteral("Conf Limits"));
+    t.PlotNamed<Means>(QStringLiteral("Means"))->FinishData();
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    CRowColumn* table = profile->GetParamDistributions();
+    quint8*** rows = table->LockData();
+    for (qint32 r = 0; r < 10; ++r)
+        reinterpret_cast<double*>(rows[r][profile->GetDoubleStateDataColumn()])[14] = 0;
+    table->UnlockData();
+    const CPaintRecord record = t.Record([&](QPainter* p) { limits->Paint(p); });
+    ASSERT_FALSE(record.lines.empty());
+    EXPECT_EQ(record.lines.front().line.x1(), int(t.X(10)));
+}
+
+TEST(HighLow, ShadingAndLinesInTheOverlayLayer)
+{
+    ProfileGraph t(3000);
+    auto* highLow = t.PlotNamed<HighLow>(QStringLiteral("High Low"));
+    ASSERT_NE(highLow, nullptr);
+    EXPECT_EQ(highLow->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Hi-Lo"));
+    EXPECT_TRUE(t.Record([&](QPainter* p) { highLow->PaintDynamicOverlay(p); }).polygons.empty());  // off by default
+    highLow->SetBoolProperty(HighLow::kEnableHighLowKey, true, CPropertyManager::kSilent);
+    CPaintRecord record = t.Record([&](QPainter* p) { highLow->PaintDynamicOverlay(p); });
+    // The three shown stages ("Total" is skipped beside them), in their colours at alpha 178.
+    ASSERT_EQ(record.polygons.size(), 3u);
+    EXPECT_EQ(record.polygons[0].brush.color(), QColor(0xE0, 0x40, 0x40, 178));
+    EXPECT_EQ(record.polygons[0].pen.width(), 13);
+    EXPECT_TRUE(t.Record([&](QPainter* p) { highLow->Paint(p); }).polygons.empty());
+    highLow->SetIntProperty(HighLow::kDrawingModeKey, HighLow::kBranchLines, CPropertyManager::kSilent);
+    record = t.Record([&](QPainter* p) { highLow->PaintDynamicOverlay(p); });
+    EXPECT_EQ(record.lines.size(), 200u);
+    EXPECT_EQ(record.lines.back().line.y1(), record.lines.back().line.y2());
+    EXPECT_EQ(HighLow::FillAlpha(0), 255);
+    EXPECT_EQ(HighLow::FillAlpha(100), 0);
+}
+
+TEST(HighLow, StagePolygonCoversWholeStateRows)
+{
+    const auto identity = [](double s) { return s; };
+    const auto low = [](int k) { return -double(k); };
+    const auto high = [](int k) { return double(k); };
+    const QPolygonF polygon = HighLow::StagePolygon(10.5, 20.5, 100, 100, identity, low, high);
+    ASSERT_EQ(polygon.size(), 24);
+    EXPECT_EQ(polygon.front().x(), 10.5);
+    EXPECT_EQ(polygon.back().x(), 10.5);
+    EXPECT_EQ(polygon[11].x(), 20.5);
+    EXPECT_EQ(polygon[12].x(), 20.5);
+    EXPECT_TRUE(HighLow::StagePolygon(40, 40.5, 100, 100, identity, low, high).isEmpty());
+    // 20 states over 100: a stage from 50 to 100 spans rows 10 to 20.
+    const QPolygonF late = HighLow::StagePolygon(50, 100, 20, 100, identity, low, high);
+    EXPECT_EQ(late.size(), 2 * 10 + 6);
+    EXPECT_EQ(late.front().x(), 10.0);
+}
+
+}  // namespace
