@@ -24,7 +24,7 @@ std::vector<std::vector<float>> TwoPopulations(qint32 n)
 {
     std::vector<std::vector<float>> rows;
     for (qint32 i = 0; i < n; ++i) {
-        const float jitter = float((i * 7919) % 11) - 5.0f;
+        const float jitter = float((qint64(i) * 7919) % 11) - 5.0f;
         if (i % 3 == 0)
             rows.push_back({20.0f + jitter, 70.0f - jitter, 50.0f + jitter});
         else if (i % 3 == 1)
