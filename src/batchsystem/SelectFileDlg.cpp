@@ -119,7 +119,7 @@ void CSelectFileDlg::Build()
     };
     m_addFavoriteButton = favoriteButton(true, Tr("Add to favorites"), Tr("Save Favorite"));
     m_deleteFavoriteButton = favoriteButton(false, Tr("Delete from favorites"), Tr("Delete Favorite"));
-    pathRow->addWidget(m_pathEdit);
+    pathRow->addWidget(m_pathEdit, 1);
     pathRow->addWidget(m_favoritesButton);
     pathRow->addWidget(m_addFavoriteButton);
     pathRow->addWidget(m_deleteFavoriteButton);
@@ -132,7 +132,7 @@ void CSelectFileDlg::Build()
     m_filterBox->setEditable(true);
     m_filterBox->setToolTip(Tr("Select a file filter"));
     m_filterBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    filterRow->addWidget(m_filterBox, 1, Qt::AlignLeft);
+    filterRow->addWidget(m_filterBox, 1);
     folderLayout->addLayout(filterRow);
 
     auto* filePanel = new QWidget(splitter);
@@ -185,6 +185,8 @@ void CSelectFileDlg::Build()
     fileLayout->addLayout(right);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
+    // The folders take about a third of the width at first.
+    splitter->setSizes({320, 680});
 
     SetOwner(m_table);
     m_listing->SetBoolProperty(CAllFileSelectedInformation::kShowAllDetailsKey, false, kNotifyWhenKeyNotifies);

@@ -10,6 +10,7 @@
 #include "filesystem/CFCSFileManager.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
+#include "Information/CInformationUnit.h"
 #include "Platform/FakeDriveInfo.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "PropertySystem/CSmartChildListTable.h"
@@ -143,14 +144,22 @@ ZV_FILE_SCENE("FileSelection", "file-selection", 1100, 620)
     selection->SetStringProperty(CAllFileSelectedInformation::kFavoritePathsKey,
                                  QStringLiteral("My Documents\t") + instruments + QStringLiteral("\t/media/stick\t"),
                                  CPropertyManager::kSilent);
+    // The columns a user chose: the file's name and four of its keywords.
+    auto* columns = selection->GetColumnInformation();
+    for (const char* keyword : {"$CYT", "$TOT", "$PAR", "$DATE"}) {
+        CInformationUnit* unit = tree.root->information->AddInformation(QString::fromLatin1(keyword), QString(),
+                                                                         QStringLiteral("FCS Keywords"), QString());
+        columns->GetOrCreateInformation(unit, QStringLiteral("FCS Keywords"));
+    }
     CScriptedPromptGuard prompts;
     CSelectFileDlg dialog(selection, nullptr, QStringLiteral("EditSelFiles"), QStringLiteral("File Selection System."));
     dialog.DetailsBox()->click();
     CSmartChildListTable* table = dialog.Table();
     for (int column = 0; column < table->columnCount(); ++column)
         table->resizeColumnToContents(column);
-    table->selectRow(1);
-    table->selectRow(3);
+    for (const int row : {1, 3})
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     dialog.UpdateControls();
     dialog.resize(scene.size);
     dialog.show();
