@@ -119,7 +119,7 @@ QString ShootBoxOnSheet(const zvscenes::SceneContext& scene, const std::function
 
 }  // namespace
 
-ZV_FILE_SCENE("FileSelection", "file-selection", 1100, 620)
+ZV_FILE_SCENE("FileSelection", "file-selection", 1280, 620)
 {
     const QString corpus = zvtest::FcsCorpusDir();
     if (corpus.isEmpty())
@@ -142,7 +142,7 @@ ZV_FILE_SCENE("FileSelection", "file-selection", 1100, 620)
     selection->SetStringProperty(CAllFileSelectedInformation::kCurrentFilterKey, QStringLiteral("A*;B*"),
                                  CPropertyManager::kSilent);
     selection->SetStringProperty(CAllFileSelectedInformation::kFavoritePathsKey,
-                                 QStringLiteral("My Documents\t") + instruments + QStringLiteral("\t/media/stick\t"),
+                                 QStringLiteral("My Documents\tMy Documents/Runs 2026\t/media/stick\t"),
                                  CPropertyManager::kSilent);
     // The columns a user chose: the file's name and four of its keywords.
     auto* columns = selection->GetColumnInformation();
