@@ -8,6 +8,7 @@
 #include "batchsystem/FileTreeControl.h"
 #include "batchsystem/SelectFileDlg.h"
 #include "filesystem/CFCSFileManager.h"
+#include "Graphics/InformedRoot.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
@@ -22,34 +23,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolButton>
 
 namespace {
-
-constexpr qint64 kAllInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 5;
-
-// The root answers the information request as the application does.
-class CSelectionSceneRoot : public CBrilliantObject
-{
-public:
-    CSelectionSceneRoot() : CBrilliantObject(QStringLiteral("AppRoot"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (id == kAllInformationRequest && packet && information) {
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(information));
-            return true;
-        }
-        return CBrilliantObject::ProcessRequest(sender, id, packet);
-    }
-    CAllInformation* information = nullptr;
-};
 
 // A file manager with its selection list under a root, as the program builds them.
 struct SelectionTree
@@ -57,10 +38,7 @@ struct SelectionTree
     SelectionTree()
     {
         CDumbObject::ResetWellKnownObjects();
-        root = std::make_unique<CSelectionSceneRoot>();
-        root->CreateChildren();
-        root->information = new CAllInformation(QStringLiteral("All Information"), QString());
-        root->AddChild(root->information);
+        root = std::make_unique<zvtest::CInformedRoot>();
         manager = new CFCSFileManager(QStringLiteral("FCS_FM"), QString());
         root->AddChild(manager);
         selection = dynamic_cast<CAllFileSelectedInformation*>(manager->GetChild(QStringLiteral("FCS Selected Information")));
@@ -78,44 +56,11 @@ struct SelectionTree
         root.reset();
         CDumbObject::ResetWellKnownObjects();
     }
-    std::unique_ptr<CSelectionSceneRoot> root;
+    std::unique_ptr<zvtest::CInformedRoot> root;
     CFCSFileManager* manager = nullptr;
     CAllFileSelectedInformation* selection = nullptr;
     CAllFileSelectedInformation* batch = nullptr;
 };
-
-// Pictures a modal message box in the middle of a sheet of the scene's size, then presses OK.
-QString ShootBoxOnSheet(const zvscenes::SceneContext& scene, const std::function<void()>& ask)
-{
-    QString error = QStringLiteral("the box was not shown");
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
-        zvscenes::SettleWindows();
-        const QString shot = scene.folder + QStringLiteral("/.") + scene.name + QStringLiteral("-box.png");
-        error = zvscenes::ShootWindow(box, shot);
-        if (error.isEmpty()) {
-            const QImage picture(shot);
-            QFile::remove(shot);
-            QImage sheet(scene.size, QImage::Format_ARGB32);
-            sheet.fill(QApplication::palette().color(QPalette::Window).darker(115));
-            QPainter painter(&sheet);
-            painter.drawImage((sheet.width() - picture.width()) / 2, (sheet.height() - picture.height()) / 2, picture);
-            painter.end();
-            if (picture.width() > sheet.width() || picture.height() > sheet.height())
-                error = QStringLiteral("the box does not fit the scene");
-            else if (!sheet.save(scene.PngPath()))
-                error = QStringLiteral("%1 could not be written").arg(scene.PngPath());
-        }
-        box->accept();
-    });
-    poll.start(100);
-    ask();
-    return error;
-}
 
 }  // namespace
 
@@ -199,5 +144,6 @@ ZV_FILE_SCENE("FileSelection", "add-file-alert", 640, 300)
                                   CPropertyManager::kSilent);
     const QStringList paths = {write(QStringLiteral("PBMC_Donor07.fcs"), "FCS3.0"),
                                write(QStringLiteral("PBMC_Donor08 stained.fcs"), "FCS3.0")};
-    return ShootBoxOnSheet(scene, [&] { tree.batch->AddFiles(paths, false, true, false, 0); });
+    return zvscenes::ShootModalBoxOnSheet(
+        scene, [&] { tree.batch->AddFiles(paths, false, true, false, 0); }, QStringLiteral("OK"));
 }
