@@ -314,7 +314,7 @@ bool CSelectFileDlg::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 
 
 bool CSelectFileDlg::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
-    if (id != kPathNotification || !packet)
+    if (id != kPathNotification || !packet || !m_listing)
         return CDumbObject::OnNotify(sender, id, code, packet);
     const auto text = [packet](const char* name) {
         const QVariant* value = packet->GetArg(QString::fromLatin1(name));
@@ -473,6 +473,8 @@ void CSelectFileDlg::OnAdd()
 
 void CSelectFileDlg::OnOpen()
 {
+    if (!m_listing)
+        return;
     SaveFilters();
     SaveFavorites();
     hide();
@@ -485,6 +487,8 @@ void CSelectFileDlg::OnOpen()
 void CSelectFileDlg::OnClose()
 {
     done(QDialog::Rejected);
+    if (!m_listing)
+        return;
     SaveFilters();
     SaveFavorites();
     CDataTransfer packet;

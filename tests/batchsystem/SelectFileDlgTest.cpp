@@ -359,4 +359,21 @@ TEST_F(SelectFileDlgTest, DetailsStartOffAtEveryOpening)
     EXPECT_FALSE(selection->GetBoolProperty(List::kShowAllDetailsKey));
 }
 
+TEST_F(SelectFileDlgTest, SortingFollowsItsBoxAndTheTableMenuOffersTheColumns)
+{
+    Open();
+    dialog->SortingBox()->click();
+    EXPECT_TRUE(selection->GetBoolProperty(CSmartObject::kAllowTableSortKey));
+    dialog->SortingBox()->click();
+    EXPECT_FALSE(selection->GetBoolProperty(CSmartObject::kAllowTableSortKey));
+
+    prompts->Expect(Answer::Cancel());
+    dialog->OnTableContextMenu(QPoint(5, 5));
+    ASSERT_FALSE(prompts->Prompts().isEmpty());
+    const CScriptedPromptService::Prompt& menu = prompts->Prompts().last();
+    EXPECT_EQ(menu.kind, Kind::Menu);
+    EXPECT_EQ(menu.title, "TableClickMenu");
+    EXPECT_EQ(menu.items, QStringList({"Edit columns..."}));
+}
+
 }  // namespace
