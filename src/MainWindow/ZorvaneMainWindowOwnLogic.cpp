@@ -2,7 +2,9 @@
 // tools, the batch tool-bar buttons, the develop switch, the developer tools, file drops and the
 // close question.
 
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "batchsystem/BatchToolBar.h"
+#include "batchsystem/GroupSelectedFiles.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
 #include "ActionSystem/ScriptQuoting.h"
@@ -311,11 +313,19 @@ void CZorvaneMainWindow::dropEvent(QDropEvent* event)
         Submit(QStringLiteral("OpenReport(") + ScriptQuote(paths.first()) + QStringLiteral(");"), false);
     } else {
         LogMessage(QStringLiteral("FCS drop"), kLogBasic);
-        // The batch takes the files once the batch system is part of the program; until then the
-        // drop is refused with its error.
-        ShowStatusError(BatchMissingMessage(QStringLiteral("AddFiles")));
-        event->ignore();
-        return;
+        auto* runState = dynamic_cast<CGroupSelectedFiles*>(FindBatchFiles());
+        CAllFileSelectedInformation* list = runState ? runState->GetFileList() : nullptr;
+        if (!list) {
+            ShowStatusError(BatchMissingMessage(QStringLiteral("AddFiles")));
+            event->ignore();
+            return;
+        }
+        // Every path goes to the batch, a folder as the files below it; the batch decides what
+        // it can add.
+        list->Notify(CAllFileSelectedInformation::FILE_LIST_EDITING, 4096, nullptr);
+        list->AddFiles(CAllFileSelectedInformation::CollectDroppedFiles(urls), true, true, false, 0);
+        list->Notify(CAllFileSelectedInformation::FILE_LIST_EDITING, 4097, nullptr);
+        DelayedSubmit(QStringLiteral("SaveBatchSystem(\"\",\"NoShow\");"));
     }
     event->setDropAction(event->proposedAction());
     event->accept();

@@ -265,7 +265,8 @@ bool CAllFileSelectedInformation::CreateItemForFile(QString& path, qint32 level,
     }
     QString stored = path;
     const QString base = GetStringProperty(kBasePathKey);
-    if (import && GetBoolProperty(kRelativePathModeKey)) {
+    // Without a base folder there is nowhere to copy to: the path is stored as given.
+    if (import && GetBoolProperty(kRelativePathModeKey) && !base.isEmpty()) {
         stored = CFileUtils::MakeRelativePath(path, base);
         if (stored.isEmpty()) {
             const QString copy = ImportFile(path, base);
@@ -514,6 +515,8 @@ bool CAllFileSelectedInformation::OnNotify(CCommonInterface* sender, qint64 id, 
             RebuildColumns();
         return true;
     }
+    if (id == ADD_FILES_NOTIFICATION)
+        return HandleAddFilesNotification(code, packet);
     return CRemember::OnNotify(sender, id, code, packet);
 }
 

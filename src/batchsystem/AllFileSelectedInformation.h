@@ -20,13 +20,21 @@
 //
 // Items whose file no longer reads are kept, marked failed ("Could not open the data file"),
 // never dropped silently; items dropped because their file vanished leave the same item current,
-// or the nearest one.  The ways files are added (dialogs, drops) belong to the adding of files.
+// or the nearest one.
+//
+// Adding (AllFileSelectedInformationAdding.cpp): every way in (the add-files notification with
+// "AddFiles", the paths joined by "\n", answered with the count in "Return"; drops of files and
+// folders on the list's table; the file-selection entry Edit; the main window's drop; the model's
+// export) ends in AddFiles, which reads each file through the partners, converts it when asked,
+// copies it in from outside BasePath, tells the user which files failed and which were converted,
+// and counts the added files in the status bar.  A file already listed is added again.
 #include "Configuration/CRemember.h"
 #include "SmartSystem/CPointer.h"
 
 #include <QtCore/QCoreApplication>
 
 class CAllDescriptiveInformation;
+class QUrl;
 class CFileSelectedInformation;
 class CGroupSelectedFiles;
 
@@ -64,6 +72,9 @@ public:
     static constexpr qint64 FILES_ADDED = s_commandBase + 7;
     static constexpr qint64 DELETE_FROM_DISK_REQUEST = s_commandBase + 8;
     static constexpr qint64 CURRENT_FILE_CHANGING = s_commandBase + 9;
+
+    // The add-files notification type that makes the first added file current (open mode).
+    static constexpr qint32 kOpenMode = 4099;
 
     // Read modes of the read packet.
     static constexpr qint32 kReadOpen = 0;
@@ -120,6 +131,27 @@ public:
     QString ImportFile(const QString& source, const QString& folder);
     // Reads a file's information; with createItem a new item is made and its row filled.
     bool CheckFile(QString& path, bool createItem, bool convert, qint32 level, bool import);
+    // Adds the files in order at the level and returns how many were added.  convert turns a file
+    // that is no FCS file into one (the reader asks how); showMessages names the failed files in
+    // a box and the converted ones in a self-closing message.  With makeCurrent the first added
+    // file becomes current and is opened (analysed when convert is set); otherwise, and when
+    // nothing was added, the current file is opened for its attributes only.  An empty list, or one
+    // empty path, adds nothing.
+    qint32 AddFiles(const QStringList& paths, bool convert, bool showMessages, bool makeCurrent, qint32 level);
+    // Reads one file of an add packet ("CompleteFileName", "CreateChild", "AutoConvert",
+    // "AddToLevel", "ImportFiles") and, with "CreateChild", gives it an item with its row; the path
+    // actually added (converted or copied) comes back in "CompleteFileName".  False when the file
+    // did not read or its copy failed.
+    bool AddOneFile(CDataTransfer* packet);
+    // The local files the URLs name, a folder replaced by every file below it, depth first, the
+    // entries of each folder in name order ignoring case, links not followed.
+    static QStringList CollectDroppedFiles(const QList<QUrl>& urls);
+    // The file-selection entry: the file selection dialog when UseEnhancedFileDialog is on, else
+    // the plain multiple-file dialog; 1 when files were handed on to the partners.
+    int Edit(bool modal, QWidget* parent) override;
+    bool CanAcceptChildDrop(QDropEvent* event) override;
+    void InsertDroppedChild(QDropEvent* event, QList<CDumbObject*>& inserted, bool sameTable) override;
+
     // Rebuilds the shown columns, and the rows when they no longer match the columns.
     void RebuildColumns();
     // Removes every item, after a question when ask is set.
@@ -146,6 +178,7 @@ private:
     // Asks whether to remove; the check-box answer goes to deleteFromDisk.  True for Yes.
     bool ConfirmRemoval(const QString& title, const QString& text, bool* deleteFromDisk);
     void ClearColumnFileName();
+    bool HandleAddFilesNotification(qint32 code, CDataTransfer* packet);
 
     CPointer m_columns;  // the column information, not owned
     bool m_convertWhenAdding = true;

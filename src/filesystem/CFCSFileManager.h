@@ -161,7 +161,7 @@ public:
     void DoClose(CDataTransfer* packet);
     // FCSChangeDataset: the index of "Arg1" (a text converts, to 0 when no number), else asks.
     void DoChangeDataset(CDataTransfer* packet);
-    // FCSSelectAndAddFiles: fails with a message while the file-selection dialog is missing.
+    // FCSSelectAndAddFiles: the file-selection entry of "FCS Selected Information"; no "Return".
     void DoSelectAndAddFiles(CDataTransfer* packet);
     // The commands in the class's list of action names, in their order.
     static void EnterActionNames();

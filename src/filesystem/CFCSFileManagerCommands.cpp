@@ -2,6 +2,7 @@
 // FCSSelectAndAddFiles, FCSClose and FCSChangeDataset.
 #include "filesystem/CFCSFileManager.h"
 
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -113,8 +114,9 @@ void CFCSFileManager::DoChangeDataset(CDataTransfer* packet)
     packet->SetArg(CDataTransfer::ReturnName(), true);
 }
 
-void CFCSFileManager::DoSelectAndAddFiles(CDataTransfer* packet)
+void CFCSFileManager::DoSelectAndAddFiles(CDataTransfer* /*packet*/)
 {
-    // The file-selection dialog belongs to the batch system, which the program does not hold yet.
-    Fail(packet, tr("FCSSelectAndAddFiles: the file selection dialog is not available in this program."));
+    // The selection list hands the chosen files to the batch's own list, which adds them.
+    if (auto* selection = dynamic_cast<CAllFileSelectedInformation*>(GetChild(QStringLiteral("FCS Selected Information"))))
+        selection->Edit(true, nullptr);
 }

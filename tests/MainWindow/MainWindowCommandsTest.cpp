@@ -10,6 +10,12 @@
 #include "ActionSystem/CDelayedCommands.h"
 #include "ActionSystem/ScriptQuoting.h"
 #include "ActionSystem/UnbuiltCommands.h"
+#include "App/ZorvaneApp.h"
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/FileSelectedInformation.h"
+#include "support/FcsCorpus.h"
+#include "Utilities/CFileUtils.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
@@ -27,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using zv::test::BasicLines;
@@ -238,6 +245,43 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, StartPageLinksTriggerOnlyEnabledActions)
         EXPECT_TRUE(w.Queued().isEmpty()) << link.toStdString();
         EXPECT_TRUE(BasicLines(w.log).isEmpty()) << link.toStdString();
     }
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowCommands, AddFCSFilesPutsTheChosenFilesInTheBatchAndAnalysesTheFirst)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    w.window->SetCommandProcessor(w.realProcessor);
+    auto* processor = dynamic_cast<CCommandProcessor*>(w.realProcessor);
+    ASSERT_NE(processor, nullptr);
+    auto* list = dynamic_cast<CAllFileSelectedInformation*>(w.run.app->GetBatchFiles());
+    ASSERT_NE(list, nullptr);
+    QStringList files;
+    CFileUtils::ListFilesRecursively(zvtest::FcsCorpusDir() + "/files/whitews__FlowKit/data", files);
+    ASSERT_GE(files.size(), 3);
+    files = files.mid(0, 3);
+
+    w.Clear();
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Files(files));
+    w.window->GetAction(CZorvaneMainWindow::kAddFCSFilesRow)->trigger();
+    processor->GetDelayedCommands()->RunDelayedCommandsNow();
+    const auto asked = w.run.prompts->Prompts();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.first().title, "Select FCS Files");
+    QStringList added;
+    for (CFileSelectedInformation* item : list->GetItems())
+        added << QFileInfo(list->GetItemPath(item)).fileName();
+    QStringList names;
+    for (const QString& file : files)
+        names << QFileInfo(file).fileName();
+    EXPECT_EQ(added, names);
+    EXPECT_EQ(list->GetCurrentFileIndex(), 0);
+    const QStringList log = w.Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("Submit: SynchronizeListModePackets(\"Model\"); AnalyzeData();")));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& line) {
+        return line.startsWith("Submit: ") && line.endsWith("SaveBatchSystem(\"\",\"NoShow\");");
+    }));
 }
 
 ZV_OWN_PROCESS_TEST(MainWindowCommands, OpenRunsItsLineAndTheDocumentPickedComesIn)

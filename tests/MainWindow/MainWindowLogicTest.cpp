@@ -4,6 +4,11 @@
 #include "MainWindowRun.h"
 
 #include "App/CSmartApplication.h"
+#include "App/ZorvaneApp.h"
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/FileSelectedInformation.h"
+#include "support/FcsCorpus.h"
+#include "Utilities/CFileUtils.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
@@ -192,10 +197,40 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, DropsOpenDocumentsAndReports)
         EXPECT_EQ(BasicLines(w.log).mid(0, 3),
                   (QStringList{"Zorvane MainWindow drop event", "File drop", c.kindLine}))
             << c.paths.first().toStdString();
-        EXPECT_EQ(accepted, !c.submitted.isEmpty()) << c.paths.first().toStdString();
+        EXPECT_TRUE(accepted) << c.paths.first().toStdString();
         EXPECT_EQ(w.recorder.submitted, c.submitted.isEmpty() ? QStringList() : QStringList{c.submitted});
-        EXPECT_TRUE(w.Queued().isEmpty());
+        // The batch is saved once its files were added (here none: the files do not exist).
+        EXPECT_EQ(w.Queued(), c.submitted.isEmpty() ? QStringList{"SaveBatchSystem(\"\",\"NoShow\");"} : QStringList());
     }
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, DroppedFilesAndFoldersJoinTheBatch)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    w.window->setAcceptDrops(true);
+    auto* list = dynamic_cast<CAllFileSelectedInformation*>(w.run.app->GetBatchFiles());
+    ASSERT_NE(list, nullptr);
+    const QString folder = zvtest::FcsCorpusDir() + "/files/whitews__FlowKit/data";
+    const QString single = zvtest::FcsCorpusDir() + "/files/RGLab__flowCore";
+    QStringList expected;
+    CFileUtils::ListFilesRecursively(folder, expected);
+    QStringList singles;
+    CFileUtils::ListFilesRecursively(single, singles);
+    ASSERT_FALSE(singles.isEmpty());
+    expected << singles.first();
+    const qint32 current = list->GetCurrentFileIndex();
+    w.Clear();
+    ASSERT_TRUE(Drop(w.window, {folder, singles.first()}));
+    EXPECT_TRUE(BasicLines(w.log).contains("FCS drop"));
+    QStringList added;
+    for (CFileSelectedInformation* item : list->GetItems())
+        added << list->GetItemPath(item);
+    EXPECT_EQ(added, expected);
+    // None of them is made current.
+    EXPECT_EQ(list->GetCurrentFileIndex(), current);
+    EXPECT_EQ(w.Queued(), QStringList{"SaveBatchSystem(\"\",\"NoShow\");"});
 }
 
 ZV_OWN_PROCESS_TEST(MainWindowLogic, ClosingAsksFirst)

@@ -39,6 +39,7 @@
 
 namespace batchtest {
 
+inline constexpr qint64 kStatusBarRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 0;
 inline constexpr qint64 kAllInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 5;
 
 // The root answers the information request as the application does and counts the saves the
@@ -53,6 +54,10 @@ public:
             packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(information));
             return true;
         }
+        if (id == kStatusBarRequest && packet && statusBar) {
+            packet->SetArg(CDataTransfer::ReturnName(), qulonglong(reinterpret_cast<quintptr>(statusBar)));
+            return true;
+        }
         return CBrilliantObject::ProcessRequest(sender, id, packet);
     }
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
@@ -64,6 +69,7 @@ public:
         return CBrilliantObject::ProcessMessage(sender, id, parameter, packet);
     }
     CAllInformation* information = nullptr;
+    QWidget* statusBar = nullptr;  // a QStatusBar a test owns, answered when set
     QList<qint32> processed;
 };
 
@@ -77,14 +83,27 @@ public:
         if (id != CAllFileSelectedInformation::READ_BATCH_FILE)
             return CSmartObject::OnNotify(sender, id, code, packet);
         const QVariant* name = packet->GetArg(QStringLiteral("CompleteFileName"));
-        const QString path = name ? name->toString() : QString();
+        QString path = name ? name->toString() : QString();
         const QVariant* mode = packet->GetArg(QStringLiteral("ReadMode"));
         reads.append({path, mode ? mode->toInt() : -1});
         QFile file(path);
         QByteArray text;
         if (file.open(QIODevice::ReadOnly))
             text = file.readAll();
-        const bool ok = file.isOpen() && !text.startsWith("BAD");
+        bool ok = file.isOpen() && !text.startsWith("BAD");
+        const QVariant* autoConvert = packet->GetArg(QStringLiteral("AutoConvert"));
+        if (!ok && convert && autoConvert && autoConvert->toBool()) {
+            // The conversion the file manager offers: the new file is read in its place.
+            const QString converted = convert(path);
+            if (!converted.isEmpty()) {
+                path = converted;
+                packet->SetArg(QStringLiteral("CompleteFileName"), path);
+                packet->SetArg(QStringLiteral("AutoConvertSuccess"), true);
+                QFile result(path);
+                ok = result.open(QIODevice::ReadOnly);
+                text = result.readAll();
+            }
+        }
         packet->SetArg(QStringLiteral("Success"), ok);
         if (ok && information && columns) {
             information->AddInformation(QStringLiteral("FileName"), QFileInfo(path).fileName(),
@@ -100,6 +119,9 @@ public:
     CAllInformation* information = nullptr;
     CAllDescriptiveInformation* columns = nullptr;
     QList<QPair<QString, int>> reads;
+    // When set, a file that fails to read with "AutoConvert" is converted into the file it names
+    // (empty: no conversion).
+    std::function<QString(const QString&)> convert;
 };
 
 // "BatchRecord(text)" notes the text; "BatchFail(text)" fails with it.

@@ -180,8 +180,6 @@ TEST_F(FileManagerCommands, OpenFindCloseAndChangeThroughScripts)
         {"fm.FCSOpen(" + ScriptQuote(dir.filePath("missing.fcs")) + ");", "File could not be opened."},
         {"fm.FCSWrite();", "Save must have the complete file name as an argument."},
         {"fm.FCSFindKeyword();", "FindKeyword must have a keyword as an argument."},
-        {"fm.FCSSelectAndAddFiles();",
-         "FCSSelectAndAddFiles: the file selection dialog is not available in this program."},
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.script.toStdString());
@@ -189,6 +187,15 @@ TEST_F(FileManagerCommands, OpenFindCloseAndChangeThroughScripts)
         EXPECT_EQ(result.m_errorCode, CDataTransfer::kCriticalError);
         EXPECT_TRUE(result.m_errorMessage.endsWith(c.error)) << result.m_errorMessage.toStdString();
     }
+
+    // FCSSelectAndAddFiles opens the file selection of "FCS Selected Information"; cancelled, it
+    // hands nothing on and is no failure.
+    prompts->Expect(CScriptedPromptService::Answer::Cancel());
+    const CDataTransfer selected = Run("fm.FCSSelectAndAddFiles();");
+    EXPECT_EQ(selected.m_errorCode, CDataTransfer::kSuccess) << selected.m_errorMessage.toStdString();
+    ASSERT_FALSE(prompts->Prompts().isEmpty());
+    EXPECT_EQ(prompts->Prompts().last().kind, CScriptedPromptService::Kind::Files);
+    EXPECT_EQ(prompts->Prompts().last().title, "Select FCS Files");
 
     // FCSOpen with a second argument hands back the chosen data set's path.
     CDataTransfer opened = Run("ok = fm.FCSOpen(" + quoted + ", ds);");

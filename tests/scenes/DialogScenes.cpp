@@ -47,36 +47,12 @@ ZV_WIDGET_SCENE("Dialogs", "splash", 480, 300)
 // prompt service shows it; the box keeps its own size and is pictured in the middle of the scene.
 ZV_FILE_SCENE("Dialogs", "auto-recover", 640, 300)
 {
-    QString error = QStringLiteral("the question was not shown");
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
-        zvscenes::SettleWindows();
-        const QString shot = scene.folder + QStringLiteral("/.") + scene.name + QStringLiteral("-box.png");
-        error = zvscenes::ShootWindow(box, shot);
-        if (error.isEmpty()) {
-            const QImage picture(shot);
-            QFile::remove(shot);
-            QImage sheet(scene.size, QImage::Format_ARGB32);
-            sheet.fill(QApplication::palette().color(QPalette::Window).darker(115));
-            QPainter painter(&sheet);
-            painter.drawImage((sheet.width() - picture.width()) / 2, (sheet.height() - picture.height()) / 2, picture);
-            painter.end();
-            if (picture.width() > sheet.width() || picture.height() > sheet.height())
-                error = QStringLiteral("the question does not fit the scene");
-            else if (!sheet.save(scene.PngPath()))
-                error = QStringLiteral("%1 could not be written").arg(scene.PngPath());
-        }
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == QLatin1String("Ask Later"))
-                button->click();
-        }
-    });
-    poll.start(100);
-    CPromptService::ButtonChoice choice = CSmartApplication::AutoRecoverChoice(1, QStringLiteral("Zorvane"), nullptr);
-    CPromptService::Instance().ChooseButton(choice);
-    return error;
+    return zvscenes::ShootModalBoxOnSheet(
+        scene,
+        [] {
+            CPromptService::ButtonChoice choice =
+                CSmartApplication::AutoRecoverChoice(1, QStringLiteral("Zorvane"), nullptr);
+            CPromptService::Instance().ChooseButton(choice);
+        },
+        QStringLiteral("Ask Later"));
 }

@@ -1,6 +1,11 @@
 #include "SceneRegistry.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMessageBox>
 #include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
@@ -50,6 +55,41 @@ QString ShootWindow(QWidget* window, const QString& path)
     if (!shot.save(path))
         return QStringLiteral("%1 could not be written").arg(path);
     return {};
+}
+
+QString ShootModalBoxOnSheet(const SceneContext& scene, const std::function<void()>& ask, const QString& close)
+{
+    QString error = QStringLiteral("the box was not shown");
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        SettleWindows();
+        const QString shot = scene.folder + QStringLiteral("/.") + scene.name + QStringLiteral("-box.png");
+        error = ShootWindow(box, shot);
+        if (error.isEmpty()) {
+            const QImage picture(shot);
+            QFile::remove(shot);
+            QImage sheet(scene.size, QImage::Format_ARGB32);
+            sheet.fill(QApplication::palette().color(QPalette::Window).darker(115));
+            QPainter painter(&sheet);
+            painter.drawImage((sheet.width() - picture.width()) / 2, (sheet.height() - picture.height()) / 2, picture);
+            painter.end();
+            if (picture.width() > sheet.width() || picture.height() > sheet.height())
+                error = QStringLiteral("the box does not fit the scene");
+            else if (!sheet.save(scene.PngPath()))
+                error = QStringLiteral("%1 could not be written").arg(scene.PngPath());
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == close)
+                button->click();
+        }
+    });
+    poll.start(100);
+    ask();
+    return error;
 }
 
 bool RegisterScene(SceneEntry entry)

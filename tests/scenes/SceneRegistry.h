@@ -49,6 +49,11 @@ void SettleWindows();
 // the widget itself on the offscreen platform.  Empty on success, else what went wrong.
 QString ShootWindow(QWidget* window, const QString& path);
 
+// Runs ask, which shows a modal message box through the real prompt service; the box, as soon as
+// it is up, is pictured in the middle of a sheet of the scene's size (written to the scene's PNG)
+// and closed with its button of the text close.  Empty on success, else what went wrong.
+QString ShootModalBoxOnSheet(const SceneContext& scene, const std::function<void()>& ask, const QString& close);
+
 // Enters a scene; a name entered twice is refused (false) and reported when the program starts.
 bool RegisterScene(SceneEntry entry);
 // Every scene entered, in the order of their names.

@@ -347,6 +347,9 @@ public:
     bool IsBatchAutoAdvancing();
     // The batch's file list, taken from the batch system when it is not known yet.
     void TakeBatchFiles();
+    // An exported file joins the batch one level above the given batch level; nothing for a
+    // negative batch level or without a batch.
+    void AddExportToBatch(const QString& path, qint32 batchLevel);
     // The batch's current file takes the information values again.
     void RefreshBatchCurrentFile();
     // Fills the buffer with events drawn from the cell types' expression profiles, with their

@@ -10,6 +10,7 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
+#include "batchsystem/AllFileSelectedInformation.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ErrorHandling/CAllErrors.h"
@@ -253,9 +254,6 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
                                          qint32 batchLevel, bool copyKeywords, bool replace, bool askBeforeReplacing,
                                          qint32 cellTypeFilter)
 {
-    // Adding the file to the batch's file list needs the batch system's list of selected files,
-    // which this program does not have yet; the level is kept for it.
-    Q_UNUSED(batchLevel);
     if (GetMainWindow())
         ShowStatusText(tr("Exporting data from the model..."));
 
@@ -514,5 +512,15 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
         SetStringProperty(kExportModelPathKey, CFileUtils::NormalizeFolderPath(remembered, true), kWhenFlagged);
         ExchangeSettings(false, QString());
     }
+    AddExportToBatch(path, batchLevel);
     return written;
+}
+
+void CZV_CellTypeMap::AddExportToBatch(const QString& path, qint32 batchLevel)
+{
+    if (batchLevel < 0)
+        return;
+    TakeBatchFiles();
+    if (auto* list = dynamic_cast<CAllFileSelectedInformation*>(m_batchFiles.Get()))
+        list->AddFiles({path}, false, false, false, batchLevel - 1);
 }

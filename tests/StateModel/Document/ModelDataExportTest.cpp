@@ -4,7 +4,10 @@
 
 #include "StateModel/Document/SynthesisFixture.h"
 
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/FileSelectedInformation.h"
 #include "ErrorHandling/CAllErrors.h"
+#include "Information/CAllDescriptiveInformation.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "StateModel/Export/ZV_ExportKeyword.h"
@@ -690,6 +693,40 @@ TEST(ModelDataExport, AnInstrumentFilesKeywordsAndEventsGoIntoTheExport)
         for (size_t p = 0; p < size_t(names.size()); ++p)
             ASSERT_EQ(float(events.rows[e][p]), plain.events[e][p]) << e;
     EXPECT_FALSE(x.document->GetChild(QStringLiteral("FileManager")));
+}
+
+TEST(ModelDataExport, TheExportedFileJoinsTheBatchOneLevelUp)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    CorpusExport x;
+    ASSERT_TRUE(x.Open(QStringLiteral("cytoflow__cytoflow/cytoflow/tests/data/tasbe/beads.fcs")));
+    auto* batch = new CSmartObject(QStringLiteral("Batch System"), QString());
+    x.root.AddChild(batch);
+    auto* columns = dynamic_cast<CAllDescriptiveInformation*>(x.root.manager->GetChild(QStringLiteral("All Descriptive Information")));
+    auto* list = new CAllFileSelectedInformation(QStringLiteral("Batch Files"), columns, QString());
+    batch->AddChild(list);
+    x.root.manager->CIRegisterNotify(list, CAllFileSelectedInformation::READ_BATCH_FILE);
+    struct Case
+    {
+        qint32 batchLevel;
+        qint32 itemLevel;  // -1: no item
+    };
+    for (const Case c : {Case{2, 1}, Case{0, 0}, Case{-1, -1}}) {
+        const qint32 before = list->GetChildCount();
+        const QString path = x.folder.path() + QStringLiteral("/level%1.fcs").arg(c.batchLevel + 1);
+        ASSERT_TRUE(x.document->WriteModelDataFile(false, path, false, c.batchLevel, true, false, false, -1));
+        if (c.itemLevel < 0) {
+            EXPECT_EQ(list->GetChildCount(), before);
+            continue;
+        }
+        ASSERT_EQ(list->GetChildCount(), before + 1) << c.batchLevel;
+        const CFileSelectedInformation* item = list->GetItem(before);
+        EXPECT_EQ(list->GetItemPath(item), path);
+        EXPECT_EQ(item->GetIntProperty(CFileSelectedInformation::kLevelKey), c.itemLevel);
+    }
+    // Nothing was made current or shown.
+    EXPECT_EQ(list->GetCurrentFileIndex(), 0);
+    EXPECT_TRUE(x.prompts->Unanswered().isEmpty()) << x.prompts->UnansweredReport().toStdString();
 }
 
 }  // namespace
