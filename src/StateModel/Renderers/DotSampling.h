@@ -9,6 +9,12 @@
 
 namespace zv::dots {
 
+// The position of the k-th kept item when every step-th item is kept: floor(k x step).
+inline qint64 SamplePosition(qint64 k, double step)
+{
+    return qint64(std::floor(double(k) * step));
+}
+
 // Keeps the items at positions floor(k x e / d) for k = 0 .. d - 1 (e the item count, the step
 // taken in double precision), in their order, when there are more than d; d <= 0 leaves none.
 // A list of d items or fewer is kept whole.
@@ -25,7 +31,7 @@ void SampleSystematically(std::vector<T>& items, qint64 desired)
     }
     const double step = double(count) / double(desired);
     for (qint64 k = 0; k < desired; ++k) {
-        const qint64 from = std::min<qint64>(qint64(std::floor(double(k) * step)), count - 1);
+        const qint64 from = std::min<qint64>(SamplePosition(k, step), count - 1);
         items[size_t(k)] = items[size_t(from)];
     }
     items.resize(size_t(desired));

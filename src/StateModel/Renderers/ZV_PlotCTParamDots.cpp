@@ -29,6 +29,7 @@
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 ZV_REGISTER_CLASS(CZV_PlotCTParamDots, CZV_ParamPlot);
@@ -252,36 +253,65 @@ void CZV_PlotCTParamDots::AccumulateEvents()
         return;
     const CRowColumn::GroupSpan span = m_packet->GetGroupSpan(m_packet->GetTransformedIndex());
     const bool stability = GetBoolProperty(kStabilityAnalysisKey);
+    const bool heatMap = GetBoolProperty(kProbHeatMapKey);
+    const bool sampled = !GetBoolProperty(kShowAllDotsKey);
     // Sets by identifier, looked up once.
     std::vector<DotSet*> byId(m_sets.size(), nullptr);
     for (DotSet& set : m_sets)
         if (set.cellTypeId >= 0 && set.cellTypeId < qint32(byId.size()))
             byId[size_t(set.cellTypeId)] = &set;
     const qint32 usable = span.row0 ? std::min(rows, span.rows) : 0;
+    const auto rowAt = [&](qint32 r) { return reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride); };
+    // First the events per identifier, so that only the dots the sampling keeps are stored: the
+    // k-th kept dot of a set of e events is its event floor(k x e / d).
     for (qint32 r = 0; r < usable; ++r) {
-        const auto* values = reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride);
+        const auto id = qint16(rowAt(r)[m_cellTypeIdColumn]);
+        if (id >= 0 && id < qint16(byId.size()) && byId[size_t(id)])
+            ++byId[size_t(id)]->eventCount;
+    }
+    struct Picker
+    {
+        qint64 seen = 0;
+        qint64 next = 0;
+        qint64 kept = 0;
+        qint64 wanted = 0;
+        double step = 1;
+    };
+    std::vector<Picker> pickers(byId.size());
+    for (size_t id = 0; id < byId.size(); ++id) {
+        DotSet* set = byId[id];
+        if (!set || !set->included)
+            continue;
+        Picker& picker = pickers[id];
+        const qint64 events = set->eventCount;
+        picker.wanted = sampled ? std::min<qint64>(events, std::max(m_desiredDotNumber, 0)) : events;
+        picker.step = picker.wanted > 0 ? double(events) / double(picker.wanted) : 1;
+        set->dots.reserve(size_t(picker.wanted));
+    }
+    for (qint32 r = 0; r < usable; ++r) {
+        const float* values = rowAt(r);
         const auto id = qint16(values[m_cellTypeIdColumn]);
-        if (id < 0 || id >= qint16(byId.size()) || !byId[size_t(id)])
+        if (id < 0 || id >= qint16(byId.size()) || !byId[size_t(id)] || !byId[size_t(id)]->included)
             continue;
         DotSet& set = *byId[size_t(id)];
-        ++set.eventCount;
-        if (!set.included)
-            continue;
+        Picker& picker = pickers[size_t(id)];
         const float state = stability ? float(r) * 100.0f / float(rows) : values[m_stateColumn];
         const float value = values[m_measurementColumn];
-        if (id == m_ownCellTypeId)
+        if (heatMap && id == m_ownCellTypeId)
             m_density.AddToCell(int(transforms.x->LinearToScale3(state)), int(transforms.y->TransformedToScale3(value)),
                                 1.0);
         set.minState = std::min(set.minState, double(state));
         set.maxState = std::max(set.maxState, double(state));
         set.minValue = std::min(set.minValue, double(value));
         set.maxValue = std::max(set.maxValue, double(value));
-        set.dots.push_back({state, value, FloatBits(values[m_zoneColorColumn]), id, qint16(values[m_zoneIdColumn])});
+        if (picker.kept < picker.wanted && picker.seen == picker.next) {
+            set.dots.push_back({state, value, FloatBits(values[m_zoneColorColumn]), id, qint16(values[m_zoneIdColumn])});
+            ++picker.kept;
+            picker.next = zv::dots::SamplePosition(picker.kept, picker.step);
+        }
+        ++picker.seen;
     }
     m_packet->UnlockData();
-    if (!GetBoolProperty(kShowAllDotsKey))
-        for (DotSet& set : m_sets)
-            zv::dots::SampleSystematically(set.dots, m_desiredDotNumber);
 }
 
 void CZV_PlotCTParamDots::FinishData()
@@ -367,9 +397,6 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
     } else {
         diameter = PointsToUnits(GetClampedDouble(kDotSizeKey));
     }
-    QPainterPath shape;
-    if (diameter > 0)
-        shape.addEllipse(QRectF(-diameter / 2.0, -diameter / 2.0, diameter, diameter));
     const int cells = std::max(width, 0) * std::max(height, 0);
     std::vector<qint32> occupancy(size_t(cells), -1);
     const qint32 others = GetIntProperty(kShowOtherCellTypesKey);
@@ -404,7 +431,7 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
                 painter->drawPoint(QPointF(cx, cy));
             } else {
                 painter->setBrush(qcolour);
-                painter->drawPath(shape.translated(cx, cy));
+                painter->drawEllipse(QRectF(cx - diameter / 2.0, cy - diameter / 2.0, diameter, diameter));
             }
             if (inside)
                 occupancy[cell] = s;
