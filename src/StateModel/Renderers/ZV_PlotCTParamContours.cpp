@@ -361,30 +361,24 @@ void CZV_PlotCTParamContours::LeaveOptimizationMode()
 
 void CZV_PlotCTParamContours::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
-    if (!key || (control && control->toInt() == 4) || !graph)
+    const qint32 id = ChangedKey(packet);
+    if (!id || IsLoadedChange(packet) || !GetGraphWidget())
         return;
-    const qint32 id = key->toInt();
     if (std::find(std::begin(kRefreshingKeys), std::end(kRefreshingKeys), id) != std::end(kRefreshingKeys)) {
         PrepareData();
         AccumulateEvents();
         FinishData();
-        CGraphWidget::InvalidatePlots(graph);
-        CGraphWidget::InvalidatePlots(graph);
+        InvalidateGraph();
+        InvalidateGraph();
     } else if (std::find(std::begin(kRepaintingKeys), std::end(kRepaintingKeys), id) != std::end(kRepaintingKeys)) {
-        CGraphWidget::InvalidatePlots(graph);
+        InvalidateGraph();
     }
 }
 
 void CZV_PlotCTParamContours::CreateAllCommunications()
 {
     if (GetRoot()) {
-        CDataTransfer packet;
-        if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
-            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
-                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
+        m_model.Set(RequestModelDocument());
         AddExpressionProfilePreference(kEnableContoursKey, QStringLiteral("Contours"));
         AddExpressionProfilePreference(kLineWeightKey);
         AddExpressionProfilePreference(kColorModeKey);

@@ -471,12 +471,9 @@ void CZV_PlotCTParamDots::LeaveOptimizationMode()
 
 void CZV_PlotCTParamDots::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
-    if (!key || (control && control->toInt() == 4) || !graph)
+    const qint32 id = ChangedKey(packet);
+    if (!id || IsLoadedChange(packet) || !GetGraphWidget())
         return;
-    const qint32 id = key->toInt();
     if (std::find(std::begin(kRefreshingKeys), std::end(kRefreshingKeys), id) == std::end(kRefreshingKeys))
         return;
     if (id == kDotSizeKey)
@@ -491,16 +488,13 @@ void CZV_PlotCTParamDots::OnPropertyChanged(CDataTransfer* packet)
     PrepareData();
     AccumulateEvents();
     FinishData();
-    CGraphWidget::InvalidatePlots(graph);
+    InvalidateGraph();
 }
 
 void CZV_PlotCTParamDots::CreateAllCommunications()
 {
     if (GetRoot() && IsConnectedToRoot()) {
-        CDataTransfer packet;
-        if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
-            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
-                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
+        m_model.Set(RequestModelDocument());
         AddExpressionProfilePreference(kAutoDotSizeKey, QStringLiteral("Dots"));
         for (const qint32 key : {kDotSizeKey, kDesiredDotNumberKey, kShowWasteKey, kAutoZoomKey})
             AddExpressionProfilePreference(key);
