@@ -217,6 +217,18 @@ void BM_ProfileGraphRefresh(benchmark::State& state)
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, plain, 0.2);
     setUp.packet->UnlockData();
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
+    // The two halves of ours, for the record: the data passes with their rescales, and the paint.
+    double passes = 0, paint = 0;
+    for (int i = 0; i < 5; ++i) {
+        const double start = zvbench::ThreadSeconds();
+        setUp.graph->RefreshGraph();
+        const double middle = zvbench::ThreadSeconds();
+        setUp.canvas->RebuildCache();
+        paint += zvbench::ThreadSeconds() - middle;
+        passes += middle - start;
+    }
+    state.counters["passes_ms"] = passes / 5 * 1e3;
+    state.counters["paint_ms"] = paint / 5 * 1e3;
 }
 
 }  // namespace

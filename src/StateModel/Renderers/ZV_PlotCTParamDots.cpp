@@ -398,9 +398,16 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
         diameter = PointsToUnits(GetClampedDouble(kDotSizeKey));
     }
     const int cells = std::max(width, 0) * std::max(height, 0);
-    std::vector<qint32> occupancy(size_t(cells), -1);
+    m_occupancy.assign(size_t(cells), -1);
+    // The dots are stamped into the layer's own image of the canvas's pixels from one dot mask,
+    // then that image is drawn on whatever painter is given (screen, image, print).
+    if (m_layer.size() != QSize(std::max(width, 1), std::max(height, 1)))
+        m_layer = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    m_layer.fill(Qt::transparent);
+    const double unitsPerPixel = width > 1 ? (x->highScale2 - x->lowScale2) / double(width) : 1.0;
+    const std::vector<QPoint> mask = zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0);
+    m_drawnDots = 0;
     const qint32 others = GetIntProperty(kShowOtherCellTypesKey);
-    QPen pen(Qt::black);
     for (const DotSet& set : m_sets) {
         if (set.dots.empty())
             continue;
@@ -414,7 +421,7 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
             const int py = int(y->TransformedToScale(dot.value));
             const bool inside = px >= 0 && py >= 0 && px < width && py < height;
             const size_t cell = inside ? size_t(py) * size_t(width) + size_t(px) : 0;
-            bool draw = inside && occupancy[cell] != s;
+            bool draw = inside && m_occupancy[cell] != s;
             if (probabilityMode && inclusion != 1.0)
                 draw = 1.0 - surface->GetInclusionProbability(qint32(dot.state), dot.value) <= inclusion;
             if (!draw)
@@ -422,21 +429,14 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
             QRgb colour = dot.color | 0xFF000000u;
             if (heatMap && s == m_ownCellTypeId)
                 colour = m_density.GetImageValue(x->LinearToScale3(dot.state), y->TransformedToScale3(dot.value));
-            const QColor qcolour = QColor::fromRgb(colour);
-            pen.setColor(qcolour);
-            painter->setPen(pen);
-            const double cx = std::trunc(x->LinearToScale2(dot.state));
-            const double cy = std::trunc(y->TransformedToScale2(dot.value));
-            if (diameter <= 0) {
-                painter->drawPoint(QPointF(cx, cy));
-            } else {
-                painter->setBrush(qcolour);
-                painter->drawEllipse(QRectF(cx - diameter / 2.0, cy - diameter / 2.0, diameter, diameter));
-            }
+            zv::dots::StampDot(m_layer, px, py, mask, colour | 0xFF000000u);
+            ++m_drawnDots;
             if (inside)
-                occupancy[cell] = s;
+                m_occupancy[cell] = s;
         }
     }
+    painter->drawImage(QRectF(x->lowScale2, y->highScale2, x->highScale2 - x->lowScale2, y->lowScale2 - y->highScale2),
+                       m_layer);
     painter->restore();
     QGuiApplication::restoreOverrideCursor();
 }
