@@ -2,12 +2,20 @@
 // The arithmetic of the event dots: systematic sampling of a dot list down to a wanted number,
 // and the automatic dot diameter of a plots canvas.  Plain functions, free of widgets and objects.
 
+#include <QtCore/QPoint>
 #include <QtCore/QtGlobal>
+#include <QtGui/QImage>
 
 #include <cmath>
 #include <vector>
 
 namespace zv::dots {
+
+// The position of the k-th kept item when every step-th item is kept: floor(k x step).
+inline qint64 SamplePosition(qint64 k, double step)
+{
+    return qint64(std::floor(double(k) * step));
+}
 
 // Keeps the items at positions floor(k x e / d) for k = 0 .. d - 1 (e the item count, the step
 // taken in double precision), in their order, when there are more than d; d <= 0 leaves none.
@@ -25,7 +33,7 @@ void SampleSystematically(std::vector<T>& items, qint64 desired)
     }
     const double step = double(count) / double(desired);
     for (qint64 k = 0; k < desired; ++k) {
-        const qint64 from = std::min<qint64>(qint64(std::floor(double(k) * step)), count - 1);
+        const qint64 from = std::min<qint64>(SamplePosition(k, step), count - 1);
         items[size_t(k)] = items[size_t(from)];
     }
     items.resize(size_t(desired));
@@ -38,6 +46,42 @@ inline int AutoDotDiameter(double widthPixels, double heightPixels)
 {
     const double product = double(std::lround(widthPixels)) * double(std::lround(heightPixels));
     return product > 0 ? int(std::sqrt(product * 0.01)) : 0;
+}
+
+// The pixel offsets a dot of the diameter (in pixels) covers around its centre pixel: every pixel
+// whose centre lies within the radius plus 0.4 pixel, so that small dots come out round rather
+// than as crosses (the rim within one pixel of a painted ellipse's); a diameter below 1 covers the
+// centre pixel alone.
+inline std::vector<QPoint> DotMask(double diameterPixels)
+{
+    std::vector<QPoint> mask;
+    const double r = diameterPixels / 2.0;
+    if (r < 0.5) {
+        mask.emplace_back(0, 0);
+        return mask;
+    }
+    const double rim = r + 0.4;
+    const int reach = int(std::ceil(rim));
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (double(dx) * dx + double(dy) * dy <= rim * rim)
+                mask.emplace_back(dx, dy);
+    return mask;
+}
+
+// Writes the opaque colour into the image at the mask's offsets around (x, y), clipped.
+inline void StampDot(QImage& image, int x, int y, const std::vector<QPoint>& mask, quint32 colour)
+{
+    const int width = image.width();
+    const int height = image.height();
+    auto* bits = reinterpret_cast<quint32*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / 4;
+    for (const QPoint& offset : mask) {
+        const int px = x + offset.x();
+        const int py = y + offset.y();
+        if (unsigned(px) < unsigned(width) && unsigned(py) < unsigned(height))
+            bits[qsizetype(py) * stride + px] = colour;
+    }
 }
 
 }  // namespace zv::dots

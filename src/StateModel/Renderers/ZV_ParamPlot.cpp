@@ -7,6 +7,7 @@
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
+#include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -17,6 +18,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
 #include <QtGui/QDoubleValidator>
@@ -109,6 +111,33 @@ double CZV_ParamPlot::GetClampedDouble(qint32 key) const
     if (std::isnan(value))
         return validator->bottom();
     return std::clamp(value, validator->bottom(), validator->top());
+}
+
+qint32 CZV_ParamPlot::ChangedKey(CDataTransfer* packet)
+{
+    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    return key ? key->toInt() : 0;
+}
+
+bool CZV_ParamPlot::IsLoadedChange(CDataTransfer* packet)
+{
+    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
+    return control && control->toInt() == 4;
+}
+
+void CZV_ParamPlot::InvalidateGraph()
+{
+    if (auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget()))
+        CGraphWidget::InvalidatePlots(graph);
+}
+
+CZV_CellTypeMap* CZV_ParamPlot::RequestModelDocument()
+{
+    CDataTransfer packet;
+    if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
+        if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
+            return ::FindLiveObject<CZV_CellTypeMap>(*address);
+    return nullptr;
 }
 
 void CZV_ParamPlot::AddExpressionProfilePreference(qint32 key, const QString& separatorLabel)

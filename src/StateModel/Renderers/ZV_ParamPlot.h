@@ -22,6 +22,7 @@
 
 class CAllPlots;
 class CTransformation;
+class CZV_CellTypeMap;
 class CZV_CellType;
 class CZV_CellTypeParameter;
 
@@ -57,6 +58,15 @@ public:
     // outside what the editor allows.
     qint32 GetClampedInt(qint32 key) const;
     double GetClampedDouble(qint32 key) const;
+
+    // The key of a property-change packet (0 without one), and whether the change was announced
+    // with notify control 4 (values from archives and copies, which the handlers ignore).
+    static qint32 ChangedKey(CDataTransfer* packet);
+    static bool IsLoadedChange(CDataTransfer* packet);
+    // Marks the graph's plots for repainting; nothing without a graph.
+    void InvalidateGraph();
+    // Asks the tree for the model document; null when nobody answers.
+    CZV_CellTypeMap* RequestModelDocument();
 
     // Offers the key in the preference tree, section "Graphics", sub-section "Expression
     // Profile" (configuration mode 1), after a separator when a label is given.  Nothing without

@@ -70,6 +70,12 @@ CFirstConstruction& FirstConstruction()
     return first;
 }
 
+// Lines are drawn between positions truncated to whole drawing units.
+QPoint Truncated(const QPointF& p)
+{
+    return QPoint(int(p.x()), int(p.y()));
+}
+
 }  // namespace
 
 CZV_PlotCTParamConfLimits::CZV_PlotCTParamConfLimits()
@@ -179,7 +185,7 @@ void CZV_PlotCTParamConfLimits::Paint(QPainter* painter)
                 pen.setColor(OpaqueColor(GetUIntProperty(kColorKey)));
                 painter->setPen(pen);
                 for (int k = 0; k < (branched ? 4 : 2); ++k)
-                    painter->drawLine(previous[k].toPoint(), points[k].toPoint());
+                    painter->drawLine(Truncated(previous[k]), Truncated(points[k]));
             }
             std::copy(std::begin(points), std::end(points), previous);
             havePrevious = true;
@@ -224,8 +230,8 @@ void CZV_PlotCTParamConfLimits::Paint(QPainter* painter)
             }
             const QPointF l(xs, low), h(xs, high);
             if (i > 0) {
-                painter->drawLine(previousLow.toPoint(), l.toPoint());
-                painter->drawLine(previousHigh.toPoint(), h.toPoint());
+                painter->drawLine(Truncated(previousLow), Truncated(l));
+                painter->drawLine(Truncated(previousHigh), Truncated(h));
             }
             previousLow = l;
             previousHigh = h;
@@ -331,11 +337,8 @@ void CZV_PlotCTParamConfLimits::PaintPeakSearchRange(QPainter* painter)
 
 void CZV_PlotCTParamConfLimits::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    if (control && control->toInt() == 4)
-        return;
-    if (auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget()))
-        CGraphWidget::InvalidatePlots(graph);
+    if (!IsLoadedChange(packet))
+        InvalidateGraph();
 }
 
 void CZV_PlotCTParamConfLimits::CreateAllCommunications()

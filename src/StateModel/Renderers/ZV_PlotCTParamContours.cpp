@@ -269,15 +269,35 @@ void CZV_PlotCTParamContours::AccumulateEvents()
     for (auto& [id, set] : m_sets)
         byId[size_t(id)] = set.get();
     const qint32 usable = span.row0 ? std::min(rows, span.rows) : 0;
-    for (qint32 r = 0; r < usable; ++r) {
-        const auto* values = reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride);
-        const auto id = qint16(qint32(values[m_cellTypeIdColumn]));
-        if (id < 0 || id > highest || !byId[size_t(id)])
-            continue;
-        const double x = transforms.x->LinearToScale3(values[m_stateColumn]);
-        const double y = transforms.y->TransformedToScale3(values[m_measurementColumn]);
-        if (x >= 0 && y >= 0)
-            byId[size_t(id)]->Count(int(x), int(y));
+    // Whole blocks: the states of a block's counted events are mapped by one column call of the
+    // X transformation; the values are already transformed, so their third scale is a line.
+    constexpr qint32 kBlock = 4096;
+    std::vector<double> states(kBlock);
+    std::vector<double> values(kBlock);
+    std::vector<ContourLevelSet*> targets(kBlock);
+    const CTransformation* x = transforms.x;
+    const CTransformation* y = transforms.y;
+    const double xLow = x->transformedLow, xFactor = x->scaleFactor3, xScaleLow = x->lowScale3;
+    for (qint32 begin = 0; begin < usable; begin += kBlock) {
+        const qint32 end = std::min(usable, begin + kBlock);
+        qint32 n = 0;
+        for (qint32 r = begin; r < end; ++r) {
+            const auto* row = reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride);
+            const auto id = qint16(qint32(row[m_cellTypeIdColumn]));
+            if (id < 0 || id > highest || !byId[size_t(id)])
+                continue;
+            states[size_t(n)] = row[m_stateColumn];
+            values[size_t(n)] = row[m_measurementColumn];
+            targets[size_t(n)] = byId[size_t(id)];
+            ++n;
+        }
+        x->TransformColumn(states.data(), states.data(), size_t(n));
+        for (qint32 i = 0; i < n; ++i) {
+            const double gx = (states[size_t(i)] - xLow) * xFactor + xScaleLow;
+            const double gy = y->TransformedToScale3(values[size_t(i)]);
+            if (gx >= 0 && gy >= 0)
+                targets[size_t(i)]->Count(int(gx), int(gy));
+        }
     }
     m_packet->UnlockData();
 }
@@ -361,30 +381,24 @@ void CZV_PlotCTParamContours::LeaveOptimizationMode()
 
 void CZV_PlotCTParamContours::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
-    if (!key || (control && control->toInt() == 4) || !graph)
+    const qint32 id = ChangedKey(packet);
+    if (!id || IsLoadedChange(packet) || !GetGraphWidget())
         return;
-    const qint32 id = key->toInt();
     if (std::find(std::begin(kRefreshingKeys), std::end(kRefreshingKeys), id) != std::end(kRefreshingKeys)) {
         PrepareData();
         AccumulateEvents();
         FinishData();
-        CGraphWidget::InvalidatePlots(graph);
-        CGraphWidget::InvalidatePlots(graph);
+        InvalidateGraph();
+        InvalidateGraph();
     } else if (std::find(std::begin(kRepaintingKeys), std::end(kRepaintingKeys), id) != std::end(kRepaintingKeys)) {
-        CGraphWidget::InvalidatePlots(graph);
+        InvalidateGraph();
     }
 }
 
 void CZV_PlotCTParamContours::CreateAllCommunications()
 {
     if (GetRoot()) {
-        CDataTransfer packet;
-        if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
-            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
-                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
+        m_model.Set(RequestModelDocument());
         AddExpressionProfilePreference(kEnableContoursKey, QStringLiteral("Contours"));
         AddExpressionProfilePreference(kLineWeightKey);
         AddExpressionProfilePreference(kColorModeKey);

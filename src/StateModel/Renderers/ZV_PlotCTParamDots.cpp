@@ -29,6 +29,7 @@
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 ZV_REGISTER_CLASS(CZV_PlotCTParamDots, CZV_ParamPlot);
@@ -252,36 +253,65 @@ void CZV_PlotCTParamDots::AccumulateEvents()
         return;
     const CRowColumn::GroupSpan span = m_packet->GetGroupSpan(m_packet->GetTransformedIndex());
     const bool stability = GetBoolProperty(kStabilityAnalysisKey);
+    const bool heatMap = GetBoolProperty(kProbHeatMapKey);
+    const bool sampled = !GetBoolProperty(kShowAllDotsKey);
     // Sets by identifier, looked up once.
     std::vector<DotSet*> byId(m_sets.size(), nullptr);
     for (DotSet& set : m_sets)
         if (set.cellTypeId >= 0 && set.cellTypeId < qint32(byId.size()))
             byId[size_t(set.cellTypeId)] = &set;
     const qint32 usable = span.row0 ? std::min(rows, span.rows) : 0;
+    const auto rowAt = [&](qint32 r) { return reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride); };
+    // First the events per identifier, so that only the dots the sampling keeps are stored: the
+    // k-th kept dot of a set of e events is its event floor(k x e / d).
     for (qint32 r = 0; r < usable; ++r) {
-        const auto* values = reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride);
+        const auto id = qint16(rowAt(r)[m_cellTypeIdColumn]);
+        if (id >= 0 && id < qint16(byId.size()) && byId[size_t(id)])
+            ++byId[size_t(id)]->eventCount;
+    }
+    struct Picker
+    {
+        qint64 seen = 0;
+        qint64 next = 0;
+        qint64 kept = 0;
+        qint64 wanted = 0;
+        double step = 1;
+    };
+    std::vector<Picker> pickers(byId.size());
+    for (size_t id = 0; id < byId.size(); ++id) {
+        DotSet* set = byId[id];
+        if (!set || !set->included)
+            continue;
+        Picker& picker = pickers[id];
+        const qint64 events = set->eventCount;
+        picker.wanted = sampled ? std::min<qint64>(events, std::max(m_desiredDotNumber, 0)) : events;
+        picker.step = picker.wanted > 0 ? double(events) / double(picker.wanted) : 1;
+        set->dots.reserve(size_t(picker.wanted));
+    }
+    for (qint32 r = 0; r < usable; ++r) {
+        const float* values = rowAt(r);
         const auto id = qint16(values[m_cellTypeIdColumn]);
-        if (id < 0 || id >= qint16(byId.size()) || !byId[size_t(id)])
+        if (id < 0 || id >= qint16(byId.size()) || !byId[size_t(id)] || !byId[size_t(id)]->included)
             continue;
         DotSet& set = *byId[size_t(id)];
-        ++set.eventCount;
-        if (!set.included)
-            continue;
+        Picker& picker = pickers[size_t(id)];
         const float state = stability ? float(r) * 100.0f / float(rows) : values[m_stateColumn];
         const float value = values[m_measurementColumn];
-        if (id == m_ownCellTypeId)
+        if (heatMap && id == m_ownCellTypeId)
             m_density.AddToCell(int(transforms.x->LinearToScale3(state)), int(transforms.y->TransformedToScale3(value)),
                                 1.0);
         set.minState = std::min(set.minState, double(state));
         set.maxState = std::max(set.maxState, double(state));
         set.minValue = std::min(set.minValue, double(value));
         set.maxValue = std::max(set.maxValue, double(value));
-        set.dots.push_back({state, value, FloatBits(values[m_zoneColorColumn]), id, qint16(values[m_zoneIdColumn])});
+        if (picker.kept < picker.wanted && picker.seen == picker.next) {
+            set.dots.push_back({state, value, FloatBits(values[m_zoneColorColumn]), id, qint16(values[m_zoneIdColumn])});
+            ++picker.kept;
+            picker.next = zv::dots::SamplePosition(picker.kept, picker.step);
+        }
+        ++picker.seen;
     }
     m_packet->UnlockData();
-    if (!GetBoolProperty(kShowAllDotsKey))
-        for (DotSet& set : m_sets)
-            zv::dots::SampleSystematically(set.dots, m_desiredDotNumber);
 }
 
 void CZV_PlotCTParamDots::FinishData()
@@ -367,13 +397,17 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
     } else {
         diameter = PointsToUnits(GetClampedDouble(kDotSizeKey));
     }
-    QPainterPath shape;
-    if (diameter > 0)
-        shape.addEllipse(QRectF(-diameter / 2.0, -diameter / 2.0, diameter, diameter));
     const int cells = std::max(width, 0) * std::max(height, 0);
-    std::vector<qint32> occupancy(size_t(cells), -1);
+    m_occupancy.assign(size_t(cells), -1);
+    // The dots are stamped into the layer's own image of the canvas's pixels from one dot mask,
+    // then that image is drawn on whatever painter is given (screen, image, print).
+    if (m_layer.size() != QSize(std::max(width, 1), std::max(height, 1)))
+        m_layer = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    m_layer.fill(Qt::transparent);
+    const double unitsPerPixel = width > 1 ? (x->highScale2 - x->lowScale2) / double(width) : 1.0;
+    const std::vector<QPoint> mask = zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0);
+    m_drawnDots = 0;
     const qint32 others = GetIntProperty(kShowOtherCellTypesKey);
-    QPen pen(Qt::black);
     for (const DotSet& set : m_sets) {
         if (set.dots.empty())
             continue;
@@ -387,7 +421,7 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
             const int py = int(y->TransformedToScale(dot.value));
             const bool inside = px >= 0 && py >= 0 && px < width && py < height;
             const size_t cell = inside ? size_t(py) * size_t(width) + size_t(px) : 0;
-            bool draw = inside && occupancy[cell] != s;
+            bool draw = inside && m_occupancy[cell] != s;
             if (probabilityMode && inclusion != 1.0)
                 draw = 1.0 - surface->GetInclusionProbability(qint32(dot.state), dot.value) <= inclusion;
             if (!draw)
@@ -395,21 +429,14 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
             QRgb colour = dot.color | 0xFF000000u;
             if (heatMap && s == m_ownCellTypeId)
                 colour = m_density.GetImageValue(x->LinearToScale3(dot.state), y->TransformedToScale3(dot.value));
-            const QColor qcolour = QColor::fromRgb(colour);
-            pen.setColor(qcolour);
-            painter->setPen(pen);
-            const double cx = std::trunc(x->LinearToScale2(dot.state));
-            const double cy = std::trunc(y->TransformedToScale2(dot.value));
-            if (diameter <= 0) {
-                painter->drawPoint(QPointF(cx, cy));
-            } else {
-                painter->setBrush(qcolour);
-                painter->drawPath(shape.translated(cx, cy));
-            }
+            zv::dots::StampDot(m_layer, px, py, mask, colour | 0xFF000000u);
+            ++m_drawnDots;
             if (inside)
-                occupancy[cell] = s;
+                m_occupancy[cell] = s;
         }
     }
+    painter->drawImage(QRectF(x->lowScale2, y->highScale2, x->highScale2 - x->lowScale2, y->lowScale2 - y->highScale2),
+                       m_layer);
     painter->restore();
     QGuiApplication::restoreOverrideCursor();
 }
@@ -444,12 +471,9 @@ void CZV_PlotCTParamDots::LeaveOptimizationMode()
 
 void CZV_PlotCTParamDots::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
-    if (!key || (control && control->toInt() == 4) || !graph)
+    const qint32 id = ChangedKey(packet);
+    if (!id || IsLoadedChange(packet) || !GetGraphWidget())
         return;
-    const qint32 id = key->toInt();
     if (std::find(std::begin(kRefreshingKeys), std::end(kRefreshingKeys), id) == std::end(kRefreshingKeys))
         return;
     if (id == kDotSizeKey)
@@ -464,16 +488,13 @@ void CZV_PlotCTParamDots::OnPropertyChanged(CDataTransfer* packet)
     PrepareData();
     AccumulateEvents();
     FinishData();
-    CGraphWidget::InvalidatePlots(graph);
+    InvalidateGraph();
 }
 
 void CZV_PlotCTParamDots::CreateAllCommunications()
 {
     if (GetRoot() && IsConnectedToRoot()) {
-        CDataTransfer packet;
-        if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
-            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
-                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
+        m_model.Set(RequestModelDocument());
         AddExpressionProfilePreference(kAutoDotSizeKey, QStringLiteral("Dots"));
         for (const qint32 key : {kDotSizeKey, kDesiredDotNumberKey, kShowWasteKey, kAutoZoomKey})
             AddExpressionProfilePreference(key);

@@ -9,12 +9,16 @@
 // the events of the included sets, then samples each set systematically down to the wanted
 // number; the finish pass spreads the unclassified dots evenly over the state axis and orders the
 // sets so that unclassified events are drawn first and the plot's own cell type last.  Painting
-// keeps an occupancy grid of the canvas's pixels so that each pixel is painted once per cell type,
-// and, with the probability surface shown, draws only the dots of the surface's outskirts.
+// keeps an occupancy grid of the canvas's pixels so that each pixel is stamped once per cell type,
+// stamps every dot from one dot mask into an image of the canvas's pixels that is then drawn on
+// the painter given, and, with the probability surface shown, draws only the dots of the
+// surface's outskirts.
 // GUI thread only.
 
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 #include "mathematics/CBivariateSmoothing.h"
+
+#include <QtGui/QImage>
 
 #include <vector>
 
@@ -67,6 +71,9 @@ public:
     // The dot sets, in drawing order after the finish pass.
     const std::vector<DotSet>& GetDotSets() const { return m_sets; }
     bool IsDataReady() const { return m_dataReady; }
+    // The dots the last paint stamped, and the image of the canvas's pixels they were stamped into.
+    qint32 GetDrawnDotCount() const { return m_drawnDots; }
+    const QImage& GetDotLayer() const { return m_layer; }
     qint32 GetOwnCellTypeId() const { return m_ownCellTypeId; }
     // The "Cell Types" choices: "None", "Show All", then the UserName of every member of the
     // model's "AllCellTypes" in list order (so that the value v stands for identifier v - 1).
@@ -110,6 +117,9 @@ private:
     qint32 m_measurementColumn = -1;
     qint32 m_ownCellTypeId = 0;
     CBivariateSmoothing m_density;
+    QImage m_layer;
+    std::vector<qint32> m_occupancy;
+    qint32 m_drawnDots = 0;
     bool m_densityReady = false;
     double m_savedDotSize = 1;
     bool m_savedAutoDotSize = true;

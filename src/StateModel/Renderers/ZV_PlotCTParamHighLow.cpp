@@ -188,11 +188,10 @@ void CZV_PlotCTParamHighLow::PaintDynamicOverlay(QPainter* painter)
 
 void CZV_PlotCTParamHighLow::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    if (!key || (control && control->toInt() == 4) || !GetGraphWidget())
+    const qint32 id = ChangedKey(packet);
+    if (!id || IsLoadedChange(packet) || !GetGraphWidget())
         return;
-    if (std::find(std::begin(kKeys), std::end(kKeys), key->toInt()) == std::end(kKeys))
+    if (std::find(std::begin(kKeys), std::end(kKeys), id) == std::end(kKeys))
         return;
     if (CPlotsWidget* canvas = GetPlotsWidget())
         CGraphUtils::UpdateWidget(canvas);

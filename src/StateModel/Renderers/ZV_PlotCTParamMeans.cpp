@@ -379,17 +379,14 @@ void CZV_PlotCTParamMeans::PaintPeaks(QPainter* painter, const CZV_AcquiredTrans
 
 void CZV_PlotCTParamMeans::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    if (control && control->toInt() == 4)
+    if (IsLoadedChange(packet))
         return;
-    if (key && key->toInt() == kShowTrendKey) {
+    if (ChangedKey(packet) == kShowTrendKey) {
         PrepareData();
         AccumulateEvents();
         FinishData();
     }
-    if (auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget()))
-        CGraphWidget::InvalidatePlots(graph);
+    InvalidateGraph();
 }
 
 void CZV_PlotCTParamMeans::CreateAllCommunications()

@@ -317,11 +317,8 @@ void CZV_PlotCTParamModel::PaintStageBand(QPainter* painter)
 
 void CZV_PlotCTParamModel::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    if (control && control->toInt() == 4)
-        return;
-    if (auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget()))
-        CGraphWidget::InvalidatePlots(graph);
+    if (!IsLoadedChange(packet))
+        InvalidateGraph();
 }
 
 void CZV_PlotCTParamModel::CreateAllCommunications()

@@ -223,17 +223,14 @@ void CZV_PlotCTParamSurface::LeaveOptimizationMode()
 
 void CZV_PlotCTParamSurface::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
-    if (!key || (control && control->toInt() == 4) || !graph)
+    const qint32 id = ChangedKey(packet);
+    if (!id || IsLoadedChange(packet) || !GetGraphWidget())
         return;
-    const qint32 id = key->toInt();
     if (id != kEnableSurfaceKey && id != kSurfaceProbColorKey && id != kSurfaceModeKey)
         return;
     if (!m_ready || id == kSurfaceModeKey)
         FinishData();
-    CGraphWidget::InvalidatePlots(graph);
+    InvalidateGraph();
 }
 
 void CZV_PlotCTParamSurface::CreateAllCommunications()

@@ -80,7 +80,9 @@ TEST(Dots, ShowAllShowsOtherCellTypesButNotTheUnclassified)
     ProfileGraph t(1000);
     auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
     RunPasses(dots);
-    const size_t own = t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size();
+    t.Record([&](QPainter* p) { dots->Paint(p); });
+    const qint32 own = dots->GetDrawnDotCount();
+    ASSERT_GT(own, 0);
     dots->SetIntProperty(Dots::kShowOtherCellTypesKey, 1, CPropertyManager::kSilent);
     RunPasses(dots);
     for (const auto& set : dots->GetDotSets())
@@ -90,10 +92,12 @@ TEST(Dots, ShowAllShowsOtherCellTypesButNotTheUnclassified)
     // other cell type with events, so "Show All" draws what "None" drew.
     ASSERT_NE(SetOf(dots, 0), nullptr);
     EXPECT_FALSE(SetOf(dots, 0)->dots.empty());
-    EXPECT_EQ(t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size(), own);
+    t.Record([&](QPainter* p) { dots->Paint(p); });
+    EXPECT_EQ(dots->GetDrawnDotCount(), own);
     dots->SetBoolProperty(Dots::kShowWasteKey, true, CPropertyManager::kSilent);
     RunPasses(dots);
-    EXPECT_GT(t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size(), own);
+    t.Record([&](QPainter* p) { dots->Paint(p); });
+    EXPECT_GT(dots->GetDrawnDotCount(), own);
     // The choices come from the model's list, so value v stands for identifier v - 1.
     const QStringList choices = dots->CellTypeChoices();
     ASSERT_GE(choices.size(), 3);
@@ -110,8 +114,10 @@ TEST(Dots, AutoSizeFollowsTheCanvasAndAHandSetSizeSwitchesItOff)
     const CPaintRecord record = t.Record([&](QPainter* p) { dots->Paint(p); });
     EXPECT_NEAR(dots->GetDoubleProperty(Dots::kDotSizeKey), 3.168, 1e-9);
     EXPECT_TRUE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
-    ASSERT_FALSE(record.paths.empty());
-    EXPECT_NEAR(record.paths.front().path.boundingRect().width(), 44.0, 1e-6);
+    // One picture of the canvas's pixels over the data area, the dots stamped into it.
+    ASSERT_EQ(record.pictures.size(), 1u);
+    EXPECT_EQ(record.pictures.front().size, QSize(501, 401));
+    EXPECT_GT(dots->GetDrawnDotCount(), 0);
     dots->SetDoubleProperty(Dots::kDotSizeKey, 2.0, CPropertyManager::kNotifyAlways);
     EXPECT_FALSE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
 }
@@ -123,13 +129,15 @@ TEST(Dots, SurfaceFilterKeepsOnlyTheOutskirts)
     auto* surface = t.PlotNamed<CZV_PlotCTParamSurface>(QStringLiteral("Surface"));
     dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
     RunPasses(dots);
-    const size_t occupancy = t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size();
+    t.Record([&](QPainter* p) { dots->Paint(p); });
+    const size_t occupancy = size_t(dots->GetDrawnDotCount());
     surface->SetBoolProperty(CZV_PlotCTParamSurface::kEnableSurfaceKey, true, CPropertyManager::kSilent);
     surface->FinishData();
     ASSERT_TRUE(surface->IsReady());
     // 1.0: the filter is off, the occupancy test alone decides.
     dots->SetDoubleProperty(Dots::kProbabilityOfInclusionKey, 1.0, CPropertyManager::kSilent);
-    EXPECT_EQ(t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size(), occupancy);
+    t.Record([&](QPainter* p) { dots->Paint(p); });
+    EXPECT_EQ(size_t(dots->GetDrawnDotCount()), occupancy);
     // 0.05: only the dots whose inclusion probability is at least 0.95.
     dots->SetDoubleProperty(Dots::kProbabilityOfInclusionKey, 0.05, CPropertyManager::kSilent);
     size_t expected = 0;
@@ -138,7 +146,8 @@ TEST(Dots, SurfaceFilterKeepsOnlyTheOutskirts)
         if (set.cellTypeId == dots->GetOwnCellTypeId())
             for (const auto& dot : set.dots)
                 ++all, expected += 1.0 - surface->GetInclusionProbability(qint32(dot.state), dot.value) <= 0.05 ? 1 : 0;
-    const size_t outskirts = t.Record([&](QPainter* p) { dots->Paint(p); }).paths.size();
+    t.Record([&](QPainter* p) { dots->Paint(p); });
+    const size_t outskirts = size_t(dots->GetDrawnDotCount());
     EXPECT_EQ(outskirts, expected);
     EXPECT_GT(outskirts, 0u);
     EXPECT_LT(outskirts, all / 4);

@@ -174,3 +174,63 @@ TEST(HighLow, StagePolygonCoversWholeStateRows)
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the line values of every state row of the profile.
+void SetLines(CZV_CellTypeParameter* profile, double line, double branchLine, double firstSD, double otherSD)
+{
+    CRowColumn* table = profile->GetParamDistributions();
+    quint8*** rows = table->LockData();
+    for (qint32 r = 0; r < 100; ++r) {
+        auto* d = reinterpret_cast<double*>(rows[r][profile->GetDoubleStateDataColumn()]);
+        d[4] = r == 0 ? firstSD : otherSD;
+        d[14] = line;
+        d[15] = branchLine;
+    }
+    table->UnlockData();
+}
+
+TEST(ConfLimits, BranchedModelEnvelopeTakesTheFirstRowsSD)
+{
+    ProfileGraph t(3000);
+    auto* limits = t.PlotNamed<Limits>(QStringLiteral("Conf Limits"));
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    profile->SetBoolProperty(CZV_CellTypeParameter::kBranchedKey, true, CPropertyManager::kSilent);
+    limits->SetIntProperty(Limits::kSpreadModeKey, Limits::kModelSDEnvelope, CPropertyManager::kSilent);
+    limits->SetDoubleProperty(Limits::kNumberOfSDsKey, 1.0, CPropertyManager::kSilent);
+    SetLines(profile, 40, 60, 5, 1);
+    const CPaintRecord record = t.Record([&](QPainter* p) { limits->Paint(p); });
+    ASSERT_EQ(record.lines.size(), 4u * 100u);
+    // A step in the middle: the first line's limits at its own SD, the branch's at row 0's.
+    const size_t step = 50 * 4;
+    EXPECT_EQ(record.lines[step + 0].line.y2(), int(t.Y(40 + 1)));
+    EXPECT_EQ(record.lines[step + 1].line.y2(), int(t.Y(40 - 1)));
+    EXPECT_EQ(record.lines[step + 2].line.y2(), int(t.Y(60 + 5)));
+    EXPECT_EQ(record.lines[step + 3].line.y2(), int(t.Y(60 - 5)));
+}
+
+TEST(ConfLimits, PeakTracksOnlyBesideAnEnvelopeOrTheNormalRange)
+{
+    ProfileGraph t(3000);
+    auto* limits = t.PlotNamed<Limits>(QStringLiteral("Conf Limits"));
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    profile->AutoChooseProfileType();
+    const size_t tracks = profile->GetPeaks().size();
+    ASSERT_GT(tracks, 0u);
+    limits->SetIntProperty(Limits::kSpreadModeKey, Limits::kModelSDBars, CPropertyManager::kSilent);
+    limits->SetBoolProperty(Limits::kShowPeakTracksKey, true, CPropertyManager::kSilent);
+    EXPECT_TRUE(t.Record([&](QPainter* p) { limits->Paint(p); }).fills.empty());
+    limits->SetBoolProperty(Limits::kShowLowNormalHighKey, true, CPropertyManager::kSilent);
+    const CPaintRecord record = t.Record([&](QPainter* p) { limits->Paint(p); });
+    EXPECT_EQ(record.fills.size(), tracks);
+    EXPECT_EQ(record.fills.front().brush.color().alpha(), 128);
+    EXPECT_TRUE(record.TextList().contains(QStringLiteral("P0")));
+    // The normal range's lines in the 55-unit black pen.
+    bool normalRange = false;
+    for (const auto& line : record.lines)
+        normalRange = normalRange || line.pen.width() == 55;
+    EXPECT_TRUE(normalRange);
+}
+
+}  // namespace

@@ -39,6 +39,23 @@ TEST(DotSampling, AutoDiameterOfACanvas)
     EXPECT_EQ(zv::dots::AutoDotDiameter(-5, 401), 0);
 }
 
+TEST(DotSampling, MaskCoversTheCircleAndStampsClipped)
+{
+    EXPECT_EQ(zv::dots::DotMask(0).size(), 1u);
+    EXPECT_EQ(zv::dots::DotMask(0.9).size(), 1u);
+    const auto mask = zv::dots::DotMask(8.0);  // radius 4, rim 4.4
+    EXPECT_NEAR(double(mask.size()), 3.14159 * 4.4 * 4.4, 8);
+    for (const QPoint& p : mask)
+        EXPECT_LE(p.x() * p.x() + p.y() * p.y(), 19);
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    zv::dots::StampDot(image, 0, 0, mask, 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(4, 0), 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(4, 4), 0u);  // outside the radius
+    EXPECT_EQ(image.pixel(9, 9), 0u);
+}
+
 TEST(SurfaceKernel, GridSumsToOneAndTheTableRunsFromZeroToOne)
 {
     std::vector<double> grid = {0, 1, 2, 3, 4, 0, 0, 10};
