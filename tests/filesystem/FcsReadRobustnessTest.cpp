@@ -19,13 +19,13 @@
 #include "support/FcsCorpus.h"
 #include "support/FcsFixture.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <random>
@@ -42,9 +42,10 @@ constexpr int kMaxDataSets = 8;
 // is 4 bytes and an event field at least 1, and a row pointer is 8 bytes per event.
 constexpr qint64 kBytesPerFileByte = 16;
 constexpr qint64 kBufferSlack = 64 * 1024;
-// A variant that takes longer than this is taken for a hang.  The sanitizers slow the reader by an
-// order of magnitude, so their builds allow ten times as long: the bound is there to catch a read that
-// runs away, not a slower build.
+// A variant that takes more processor time than this is taken for a hang.  Processor time, not the
+// clock on the wall, so that a loaded machine does not fail a read that is merely waiting its turn.
+// The sanitizers slow the reader by an order of magnitude, so their builds allow ten times as much:
+// the bound is there to catch a read that runs away, not a slower build.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 kMaxMillisecondsPerVariant = 50000;
 #elif defined(__has_feature)
@@ -219,11 +220,10 @@ protected:
     // file; answers the outcome of the large buffer.
     FileOutcome Check(const QString& what, const QByteArray& bytes)
     {
-        QElapsedTimer timer;
-        timer.start();
+        const std::clock_t started = std::clock();
         const FileOutcome large = Drive(bytes, 300000);
         const FileOutcome small = Drive(bytes, 3);
-        const qint64 elapsed = timer.elapsed();
+        const qint64 elapsed = qint64(std::clock() - started) * 1000 / CLOCKS_PER_SEC;
         EXPECT_TRUE(large.faults.isEmpty()) << what.toStdString() << ": " << large.faults.join("; ").toStdString();
         EXPECT_TRUE(small.faults.isEmpty()) << what.toStdString() << " (blocks of 3 events): "
                                             << small.faults.join("; ").toStdString();
