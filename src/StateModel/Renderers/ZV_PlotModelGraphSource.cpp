@@ -1,0 +1,26 @@
+// Finding the model graph and the model document of a model-graph renderer.
+
+#include "StateModel/Renderers/ZV_PlotModelGraphSource.h"
+
+#include "Graphics/Graphs/CPlot.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+
+namespace zv::modelgraph {
+
+CZV_PlotModelGraphSource* SourceOf(const CPlot* plot)
+{
+    return plot ? dynamic_cast<CZV_PlotModelGraphSource*>(plot->GetGraphWidget()) : nullptr;
+}
+
+CSmartObject* RequestModel(CPlot* plot)
+{
+    CDataTransfer packet;
+    if (!plot || !plot->SendRequest(CZV_CellTypeMap::s_commandBase, &packet))
+        return nullptr;
+    const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address"));
+    return address ? ::FindLiveObject<CZV_CellTypeMap>(*address) : nullptr;
+}
+
+}  // namespace zv::modelgraph
