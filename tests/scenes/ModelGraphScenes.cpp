@@ -98,7 +98,7 @@ public:
             tree.AddUsedParameter(names[i], first + i, 100, 0);
         }
         packet->PerformMemoryAllocations();
-        const qint32 events = 20000;
+        const qint32 events = 80000;
         packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, events, CPropertyManager::kNotifyAlways);
         CRowColumn::RowTable data = packet->LockData();
         if (!data)
@@ -115,7 +115,7 @@ public:
                 values[2] = uniform(generator);
                 continue;
             }
-            const float stray = state > 55 && state < 70 && r % 4 == 0 ? 9.0f : 0.0f;
+            const float stray = state > 55 && state < 70 && r % 3 == 0 ? 5.0f : 0.0f;
             values[0] = 80 - 0.6f * state + spread(generator) + stray;
             values[1] = 20 + 0.6f * state + spread(generator) - stray;
             values[2] = 50 + spread(generator);

@@ -233,6 +233,8 @@ QDialog* CZV_ModelGraph::NewChiDistributionDialog(const QString& title, const QS
     layout->setSpacing(5);
     auto* editor = new QPlainTextEdit(dialog);
     editor->setObjectName(QStringLiteral("ChiText"));
+    // One row per line: tab-separated columns read badly when wrapped.
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor->setPlainText(text);
     layout->addWidget(editor);
     dialog->resize(640, 480);
