@@ -211,12 +211,11 @@ void CZV_PlotModelGraphDots::Paint(QPainter* painter)
 
 void CZV_PlotModelGraphDots::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
-    if (!key || (control && control->toInt() == 4) || !graph)
+    qint32 id = 0;
+    CGraphWidget* graph = nullptr;
+    if (!zv::modelgraph::ReportedChange(this, packet, id, graph))
         return;
-    if (key->toInt() == kDotSizeKey)
+    if (id == kDotSizeKey)
         SetBoolProperty(kAutoDotSizeKey, false, kSilent);
     CGraphWidget::InvalidatePlots(graph);
 }

@@ -21,6 +21,8 @@ public:
     virtual void RunModelGraphFinishPass() = 0;
 };
 
+class CDataTransfer;
+class CGraphWidget;
 class CPlot;
 class CSmartObject;
 
@@ -30,5 +32,8 @@ namespace zv::modelgraph {
 CZV_PlotModelGraphSource* SourceOf(const CPlot* plot);
 // The model document that answers the plot's request for it, null when nobody answers.
 CSmartObject* RequestModel(CPlot* plot);
+// The key of a change announced to the plot, with the plot's graph; false when the announcement
+// is to be ignored (no key, "NotifyControl" 4, or the plot has no graph).
+bool ReportedChange(const CPlot* plot, const CDataTransfer* packet, qint32& key, CGraphWidget*& graph);
 
 }  // namespace zv::modelgraph

@@ -151,12 +151,10 @@ void CZV_PlotModelGraphSurface::Paint(QPainter* painter)
 
 void CZV_PlotModelGraphSurface::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
-    if (!key || (control && control->toInt() == 4) || !graph)
+    qint32 id = 0;
+    CGraphWidget* graph = nullptr;
+    if (!zv::modelgraph::ReportedChange(this, packet, id, graph))
         return;
-    const qint32 id = key->toInt();
     if (id == kEnableSurfaceKey || id == kSurfaceProbColorKey || id == kBaseProbColorKey) {
         if (!m_computed)
             FinishData();

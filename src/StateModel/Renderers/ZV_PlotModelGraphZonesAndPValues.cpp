@@ -16,6 +16,7 @@
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
+#include "StateModel/Renderers/ZV_PlotModelGraphSource.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -149,9 +150,7 @@ void CZV_PlotModelGraphZonesAndPValues::PaintPValueGrid(QPainter* painter)
     CZV_AcquiredTransforms transforms(this);
     if (!transforms)
         return;
-    const QPen oldPen = painter->pen();
-    const QBrush oldBrush = painter->brush();
-    const QFont oldFont = painter->font();
+    painter->save();
     QPen pen(QColor::fromRgba(GetUIntProperty(kPValueColorKey)));
     pen.setStyle(Qt::PenStyle(plots->GetIntProperty(CAllPlots::kGridLineStyleKey)));
     pen.setWidth(PointsToUnits(GetClampedInt(kPValueLineSizeKey)));
@@ -174,9 +173,7 @@ void CZV_PlotModelGraphZonesAndPValues::PaintPValueGrid(QPainter* painter)
             painter->drawLine(x0, int(line.y), x100, int(line.y));
         painter->drawText(QPoint(labelX, int(std::lround(line.y - 10.0))), PValueText(line.p));
     }
-    painter->setFont(oldFont);
-    painter->setPen(oldPen);
-    painter->setBrush(oldBrush);
+    painter->restore();
 }
 
 void CZV_PlotModelGraphZonesAndPValues::PaintStageLabels(QPainter* painter)
@@ -189,9 +186,7 @@ void CZV_PlotModelGraphZonesAndPValues::PaintStageLabels(QPainter* painter)
     CZV_AcquiredTransforms transforms(this);
     if (!transforms)
         return;
-    const QPen oldPen = painter->pen();
-    const QBrush oldBrush = painter->brush();
-    const QFont oldFont = painter->font();
+    painter->save();
     const QPen frame(Qt::black, 13, Qt::SolidLine);
     QFont font = GetFontProperty(kLabelFontKey);
     font.setPixelSize(std::max(1, int(std::floor(font.pointSizeF() * kUnitsPerPoint))));
@@ -217,19 +212,15 @@ void CZV_PlotModelGraphZonesAndPValues::PaintStageLabels(QPainter* painter)
         painter->setBrush(Qt::NoBrush);
         painter->drawText(box, Qt::AlignCenter, name);
     }
-    painter->setFont(oldFont);
-    painter->setPen(oldPen);
-    painter->setBrush(oldBrush);
+    painter->restore();
 }
 
 void CZV_PlotModelGraphZonesAndPValues::OnPropertyChanged(CDataTransfer* packet)
 {
-    const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
-    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
-    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
-    if (!key || (control && control->toInt() == 4) || !graph)
+    qint32 id = 0;
+    CGraphWidget* graph = nullptr;
+    if (!zv::modelgraph::ReportedChange(this, packet, id, graph))
         return;
-    const qint32 id = key->toInt();
     const bool ours = std::find(std::begin(kStageKeys), std::end(kStageKeys), id) != std::end(kStageKeys) ||
                       std::find(std::begin(kPValueKeys), std::end(kPValueKeys), id) != std::end(kPValueKeys);
     if (ours)

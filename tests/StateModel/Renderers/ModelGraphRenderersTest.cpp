@@ -156,7 +156,9 @@ TEST(ModelGraphRenderers, KeysAreRegisteredOnceWithTheirTypesAndDefaults)
 
 TEST(ModelGraphRenderers, ValidatorsRefuseValuesOutsideTheirRanges)
 {
+    // The first construction of each class fills its descriptors.
     Surface surface;
+    Dots dots;
     Zones zones;
     const auto state = [](qint32 key, QString text) {
         int position = 0;
