@@ -2,7 +2,8 @@
 // columns "CellType IDs", "StateIndex" and "ChiSquare" of a float row store into the 100 x 100
 // observed grid, the difference grid, its smoothing at sigma 1 and normalisation, the surface's
 // levels, its 101 x 100 picture resampled to a 600 x 400 data area, the p-value series and the
-// dot sample of 10 000 rows, in interleaved rounds (BenchRounds.h) beside a plain loop that bins
+// dot sample of 10 000 rows stamped into a 600 x 400 picture, in interleaved rounds
+// (BenchRounds.h) beside a plain loop that bins
 // the same two columns of the same cell type into the same 100 x 100 counts and writes the same
 // resampled picture.  Before the rounds the counts of both are compared ("differing", 0
 // expected).  Aims: ratio at most 2 and ours at most 30 ms.
@@ -75,6 +76,8 @@ void BM_ModelGraphRefresh(benchmark::State& state)
     const double critical = CriticalChi(16.27);  // 3 degrees of freedom at 0.001
     const double match = MatchChi(critical, 3);
     double sampled = 0;
+    QImage dots(600, 400, QImage::Format_ARGB32_Premultiplied);
+    const DotStamp stamp = MakeDotStamp(5.0);
 
     auto ours = [&] {
         for (int j = 0; j < kBins; ++j)
@@ -96,10 +99,15 @@ void BM_ModelGraphRefresh(benchmark::State& state)
         ColourSurface(difference, levels, 0xFF0000FFu, 0xFFFFFF00u, 0.001, surface);
         zv::ResampleImageBilinear(surface, resampled);
         benchmark::DoNotOptimize(PValueLines(0.01, 100, 3, 25.0 / 12.0, y, 0.0, 400.0).size());
+        dots.fill(Qt::transparent);
         VisitSampledRows(kEvents, 10000, [&](qint64 r) {
             const float* row = rows.data() + std::size_t(r) * kStride;
-            if (int(row[0]) == kCellType)
-                sampled += CumulativeProbability(&difference, levels, StateIndexOf(row[1], 100, 100), row[2]);
+            if (int(row[0]) != kCellType)
+                return;
+            const double q = CumulativeProbability(&difference, levels, StateIndexOf(row[1], 100, 100), row[2]);
+            sampled += q;
+            if (0.05 >= 1.0 - q)
+                StampDot(dots, stamp, x.LinearToScale2(row[1]) * 1.5, 400 - y.LinearToScale2(row[2]), 0xFF40B040u);
         });
         benchmark::DoNotOptimize(resampled.constBits());
     };

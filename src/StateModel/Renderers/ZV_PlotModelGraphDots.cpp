@@ -5,6 +5,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Graphics/CSmartTransform.h"
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CGraphWidget.h"
@@ -18,7 +19,6 @@
 #include "StateModel/Renderers/ZV_PlotModelGraphSurface.h"
 
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 
 #include <cmath>
 #include <cstring>
@@ -131,9 +131,6 @@ void CZV_PlotModelGraphDots::Paint(QPainter* painter)
     const qint32 rows = packet->GetUsedRows();
     if (!packet->LockData())
         return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-
     if (GetBoolProperty(kShowAllDotsKey))
         SetIntProperty(kDesiredDotNumberKey, rows, kNotifyPartnersOnly);
     const qint64 desired = GetIntProperty(kDesiredDotNumberKey);
@@ -152,9 +149,19 @@ void CZV_PlotModelGraphDots::Paint(QPainter* painter)
         diameter = int(std::lround(GetClampedDouble(kDotSizeKey) * kUnitsPerPoint));
     }
     m_diameter = diameter;
-    QPainterPath dot;
-    if (diameter > 0)
-        dot.addEllipse(QPointF(0, 0), diameter / 2.0, diameter / 2.0);
+
+    // The dots are stamped into one picture of the data area's pixels, drawn in one call.
+    const double dpiX = canvas->GetDoubleProperty(zv::canvas::kCanvasXScreenDPIKey);
+    const double dpiY = canvas->GetDoubleProperty(zv::canvas::kCanvasYScreenDPIKey);
+    const int width = canvas->width();
+    const int height = canvas->height();
+    if (!(dpiX > 0) || !(dpiY > 0) || width < 1 || height < 1) {
+        packet->UnlockData();
+        return;
+    }
+    const zv::modelgraph::DotStamp stamp = zv::modelgraph::MakeDotStamp(diameter * dpiX / 1000.0);
+    m_layer = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    m_layer.fill(Qt::transparent);
 
     const qint32 id = cellType->GetID();
     const double inclusion = GetDoubleProperty(kProbabilityOfInclusionKey);
@@ -166,8 +173,6 @@ void CZV_PlotModelGraphDots::Paint(QPainter* painter)
     float lastId = 0;
     float lastStage = 0;
     quint32 lastColour = 0;
-    QColor current;
-    painter->setBrush(Qt::SolidPattern);
     zv::modelgraph::VisitSampledRows(usable, desired, [&](qint64 r) {
         ++m_visited;
         const auto* values = reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride);
@@ -188,25 +193,16 @@ void CZV_PlotModelGraphDots::Paint(QPainter* painter)
         }
         if (colourColumn >= 0)
             lastColour = FloatBits(values[colourColumn]);
-        const QColor colour = QColor::fromRgba(lastColour);
-        if (colour != current) {
-            current = colour;
-            painter->setPen(QPen(colour, 0, Qt::SolidLine));
-            painter->setBrush(colour);
-        }
-        const double px = transforms.x->LinearToScale2(state);
-        const double py = transforms.y->LinearToScale2(chi);
+        const double px = transforms.x->LinearToScale2(state) * dpiX / 1000.0;
+        const double py = transforms.y->LinearToScale2(chi) * dpiY / 1000.0;
         ++m_drawn;
-        if (diameter <= 0) {
-            painter->drawPoint(QPoint(int(std::lround(px)), int(std::lround(py))));
-        } else {
-            painter->translate(px, py);
-            painter->drawPath(dot);
-            painter->translate(-px, -py);
-        }
+        zv::modelgraph::StampDot(m_layer, stamp, px, py, lastColour);
     });
-    painter->restore();
     packet->UnlockData();
+    painter->save();
+    painter->scale(1000.0 / dpiX, 1000.0 / dpiY);
+    painter->drawImage(QPointF(0, 0), m_layer);
+    painter->restore();
 }
 
 void CZV_PlotModelGraphDots::OnPropertyChanged(CDataTransfer* packet)

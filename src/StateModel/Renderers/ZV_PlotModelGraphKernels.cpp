@@ -144,6 +144,44 @@ double AutoDotPoints(int diameter)
     return std::clamp(diameter / 13.88888888888889, 0.0, 5.0);
 }
 
+DotStamp MakeDotStamp(double diameterPixels)
+{
+    DotStamp stamp;
+    const double radius = diameterPixels / 2.0;
+    if (!(radius >= 0.5)) {
+        stamp.offsets.emplace_back(0, 0);
+        return stamp;
+    }
+    const int reach = int(std::ceil(radius));
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (double(dx) * dx + double(dy) * dy <= radius * radius)
+                stamp.offsets.emplace_back(dx, dy);
+    return stamp;
+}
+
+void StampDot(QImage& image, const DotStamp& stamp, double x, double y, quint32 colour)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e8 || std::fabs(y) > 1e8)
+        return;
+    const int cx = int(std::lround(x));
+    const int cy = int(std::lround(y));
+    const QRgb premultiplied = qPremultiply(colour);
+    const int width = image.width();
+    const int height = image.height();
+    uchar* bits = image.bits();
+    const qsizetype line = image.bytesPerLine();
+    if (!bits)
+        return;
+    for (const auto& [dx, dy] : stamp.offsets) {
+        const int px = cx + dx;
+        const int py = cy + dy;
+        if (px < 0 || py < 0 || px >= width || py >= height)
+            continue;
+        reinterpret_cast<QRgb*>(bits + qsizetype(py) * line)[px] = premultiplied;
+    }
+}
+
 qint32 StateIndexOf(double value, qint32 count, double range)
 {
     if (!(range > 0))

@@ -11,6 +11,7 @@
 #include <QtCore/QtGlobal>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class CTransformation;
@@ -98,6 +99,17 @@ void VisitSampledRows(qint64 rows, qint64 desired, Visit visit)
         visit(row);
     }
 }
+
+// A filled circle of a diameter in pixels as the offsets of its pixels from the centre pixel; a
+// diameter below 1 pixel is the centre pixel alone.
+struct DotStamp
+{
+    std::vector<std::pair<int, int>> offsets;
+};
+DotStamp MakeDotStamp(double diameterPixels);
+// Writes the colour (0xAARRGGBB, stored premultiplied) at the stamp's pixels around the pixel
+// position, rounded; pixels outside the image are left out.
+void StampDot(QImage& image, const DotStamp& stamp, double x, double y, quint32 colour);
 
 // The state index of a state value as the cell type scales its stage limits: count x value /
 // range limited to 0 .. count, rounded half away from zero.

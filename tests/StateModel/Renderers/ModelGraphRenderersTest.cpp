@@ -4,6 +4,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/ColorPaletteFunctions.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -215,7 +217,7 @@ TEST(ModelGraphRenderers, ANewGraphShowsSurfaceStagesAndPValuesButNoDots)
     EXPECT_TRUE(zones->GetBoolProperty(Zones::kEnableZoneBoundariesKey));
     EXPECT_TRUE(zones->GetBoolProperty(Zones::kShowPValuesKey));
     const CPaintRecord dots = t.Record([&](QPainter* p) { t.PlotNamed<Dots>(QStringLiteral("Dots"))->Paint(p); });
-    EXPECT_TRUE(dots.paths.empty() && dots.points.empty());
+    EXPECT_TRUE(dots.pictures.empty());
 }
 
 // --- Surface ----------------------------------------------------------------------------------------
@@ -327,6 +329,18 @@ TEST(ModelGraphRenderers, DotSamplingAndAutomaticSize)
     EXPECT_NEAR(AutoDotPoints(49), 3.528, 0.0005);
     EXPECT_EQ(AutoDotDiameter(2000, 1500), 173);
     EXPECT_EQ(AutoDotPoints(173), 5.0);
+    const DotStamp single = MakeDotStamp(0.4);
+    EXPECT_EQ(single.offsets.size(), 1u);
+    const DotStamp disc = MakeDotStamp(7.0);
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    StampDot(image, disc, 1.2, 10.0, 0xFF40B040u);
+    EXPECT_EQ(image.pixel(1, 10), 0xFF40B040u);
+    EXPECT_EQ(image.pixel(4, 10), 0xFF40B040u);  // radius 3.5
+    EXPECT_EQ(qAlpha(image.pixel(5, 10)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(4, 13)), 0);      // outside the circle's corner
+    StampDot(image, disc, NAN, 3, 0xFF000000u);    // nothing, and no crash
+    StampDot(image, disc, -50, -50, 0xFF000000u);
     EXPECT_EQ(StateIndexOf(50.5, 100, 100), 51);
     EXPECT_EQ(StateIndexOf(-3, 100, 100), 0);
     EXPECT_EQ(StateIndexOf(250, 100, 100), 100);
@@ -355,13 +369,34 @@ TEST(ModelGraphRenderers, DotsDrawTheSampledRowsOfTheCellTypeInAStage)
     EXPECT_EQ(dots->GetVisitedRows(), 1000);
     EXPECT_EQ(dots->GetDrawnDots(), expected);
     EXPECT_GT(expected, 0);
-    EXPECT_EQ(qint64(record.paths.size()), expected);
+    // One picture of the data area holds every dot.
+    ASSERT_EQ(record.pictures.size(), 1u);
+    EXPECT_EQ(record.pictures[0].size, t.canvas->size());
     // Auto size from the data area: the stored size in points, the drawn diameter in units.
     const int diameter = dots->GetDrawnDiameter();
     EXPECT_GT(diameter, 0);
     EXPECT_NEAR(dots->GetDoubleProperty(Dots::kDotSizeKey), std::min(5.0, diameter / 13.88888888888889), 1e-9);
-    ASSERT_FALSE(record.paths.empty());
-    EXPECT_NEAR(record.paths[0].path.boundingRect().width(), diameter, 1.0);
+    // A dot of the sample sits at its state and chi value in its stage's colour.
+    const qint32 stateColumn = t.f.Column(QStringLiteral("StateIndex"));
+    const qint32 chiColumn = t.f.Column(QStringLiteral("ChiSquare"));
+    const qint32 colourColumn = t.f.Column(QStringLiteral("Zone Colors"));
+    CTransformation* x = t.canvas->GetXTransform().AcquireTransformation();
+    CTransformation* yt = t.canvas->GetYTransform().AcquireTransformation();
+    const double dpi = t.canvas->GetDoubleProperty(zv::canvas::kCanvasXScreenDPIKey);
+    for (qint64 r = 0; r < 3000; r += 3) {
+        if (qint32(row(r)[idColumn]) != t.f.cellType->GetID() || row(r)[stageColumn] < 0)
+            continue;
+        const int px = int(std::lround(x->LinearToScale2(row(r)[stateColumn]) * dpi / 1000));
+        const int py = int(std::lround(yt->LinearToScale2(row(r)[chiColumn]) * dpi / 1000));
+        quint32 colour = 0;
+        std::memcpy(&colour, &row(r)[colourColumn], sizeof colour);
+        if (t.canvas->rect().contains(px, py))
+            EXPECT_EQ(qAlpha(dots->GetDotLayer().pixel(px, py)), 255) << r;
+        EXPECT_NE(colour, 0u);
+        break;
+    }
+    t.canvas->GetXTransform().ReleaseTransformation();
+    t.canvas->GetYTransform().ReleaseTransformation();
 
     // Show all: the desired number becomes the row count and stays when switched off.
     dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
@@ -378,7 +413,8 @@ TEST(ModelGraphRenderers, DotsDrawTheSampledRowsOfTheCellTypeInAStage)
     t.Record([&](QPainter* p) { dots->Paint(p); });
     EXPECT_EQ(dots->GetDrawnDiameter(), 28);
     dots->SetIntProperty(Dots::kDesiredDotNumberKey, 0, CPropertyManager::kSilent);
-    EXPECT_TRUE(t.Record([&](QPainter* p) { dots->Paint(p); }).paths.empty());
+    t.Record([&](QPainter* p) { dots->Paint(p); });
+    EXPECT_EQ(dots->GetDrawnDots(), 0);
 }
 
 TEST(ModelGraphRenderers, TheSurfaceFilterKeepsTheOutlyingDots)
