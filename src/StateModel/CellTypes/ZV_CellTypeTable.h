@@ -34,6 +34,7 @@
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,12 @@ public:
     double& ChiObservedTotal() { return m_chiObservedTotal; }
     double& ChiHistogramScale() { return m_chiScale; }
     double& LargestRootChiSquare() { return m_largestRootChi; }
+    // The model graphs showing the cell type: while there are any, a run whose chi values come
+    // from the classification also finds the largest of them, so that the chi multiplier puts it
+    // at the top of the graphs' chi axis.
+    qint32 GetModelGraphCount() const { return m_modelGraphs; }
+    void AddModelGraph() { ++m_modelGraphs; }
+    void RemoveModelGraph() { m_modelGraphs = std::max(0, m_modelGraphs - 1); }
 
     // Positions of the groups in GroupNames().
     enum GroupPosition : qint32 {
@@ -308,6 +315,7 @@ private:
     double m_chiObservedTotal = 0.0;
     double m_chiScale = 1.0;
     double m_largestRootChi = 0.0;
+    qint32 m_modelGraphs = 0;
     // Event bins: events × (classifying profiles, at least 1), event-major; the gate row apart.
     CArray2D<qint16> m_eventBins;
     std::vector<quint8> m_gatePass;

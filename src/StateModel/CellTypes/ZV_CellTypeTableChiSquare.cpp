@@ -88,6 +88,16 @@ void CZV_CellTypeTable::ComputeCorrelationChiSquare()
         }
     }
 
+    // Chi values from the classification: the model graphs put the largest at the top of their
+    // chi axis, so it is found while any are attached.
+    if (m_chiMode == 1 && m_modelGraphs > 0) {
+        for (qint32 r = 0; r < events; ++r) {
+            const float* values = rowValues(r);
+            if (values[typeColumn] == id && values[chiColumn] > m_largestRootChi)
+                m_largestRootChi = values[chiColumn];
+        }
+    }
+
     const double scale = zv::RootChiSquareScale(m_largestRootChi, m_exclusionProbability);
     m_chiScale = scale;
     m_chiBins = zv::RootChiSquareBinsInUse(m_threshold, d, scale);

@@ -292,6 +292,11 @@ public:
     bool ClassificationFittingPass() const override;
     bool ClassificationKeepSums() const override;
     qint32 ClassificationChiMode() const override;
+    // The model graphs attached to the model: while there are any, a run computes every event's
+    // chi value from the classification also with ChiCalculationMode 0.
+    qint32 GetModelGraphCount() const { return m_modelGraphs; }
+    void AddModelGraph() { ++m_modelGraphs; }
+    void RemoveModelGraph() { m_modelGraphs = m_modelGraphs > 0 ? m_modelGraphs - 1 : 0; }
     // The per-event loop over rows first .. last of the current packet (worker thread): reads
     // only what CacheLoopState cached, writes only those rows and the chunk; allocates nothing.
     void ClassifyEventRange(qint32 first, qint32 last, CZV_ThreadChunk& chunk) override;
@@ -624,6 +629,7 @@ private:
     qint64 m_packetEvents = 0;
     qint64 m_analysedEvents = 0;
     qint32 m_chiCalculationMode = 0;
+    qint32 m_modelGraphs = 0;
     bool m_diagnostic = false;
 
     // Sends the document notification with the code (never in a quiet run).

@@ -230,6 +230,8 @@ qint32 CZV_CellTypeMap::InitializeAnalysis()
     m_analysedEvents = 0;
 
     m_chiCalculationMode = GetIntProperty(kChiCalculationModeKey);
+    if (m_chiCalculationMode == 0 && m_modelGraphs > 0)
+        m_chiCalculationMode = 1;
     m_diagnostic = GetBoolProperty(kDiagnosticModeKey);
     const qint32 count = qint32(m_analysisCellTypes.size());
     if (m_diagnostic)
