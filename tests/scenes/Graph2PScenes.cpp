@@ -27,7 +27,6 @@
 #include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtWidgets/QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -95,22 +94,18 @@ public:
         resize(size);
         setAutoFillBackground(true);
         BuildModel(twoCellTypes);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_page = new CScenePage(this);
+        // The page and the frame give the graph its model and cell type; the graph itself is
+        // shown on the scene's window, so the picture is the graph alone.
+        m_page = new CScenePage(nullptr);
         m_page->document = m_document;
         m_tree.root->AddChild(m_page);
-        layout->addWidget(m_page);
-        m_page->resize(size);
-        m_page->show();
         auto* frame = new CSceneFrame(m_cellType);
         m_page->AddDragWidget(frame, false);
         graph = new CZV_Graph2P(nullptr, QStringLiteral("Graph2P"), QString());
         graph->setParent(frame);
         frame->AddChild(graph);
-        frame->resize(size);
-        graph->resize(size - QSize(8, 8));
-        graph->move(4, 4);
+        graph->setParent(this);
+        graph->setGeometry(QRect(QPoint(4, 4), size - QSize(8, 8)));
         graph->show();
         QCoreApplication::processEvents();
         if (setUp)
