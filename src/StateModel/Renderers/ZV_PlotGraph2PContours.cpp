@@ -200,13 +200,6 @@ QStringList CZV_PlotGraph2PContours::CellTypeChoices() const
     return choices;
 }
 
-int CZV_PlotGraph2PContours::GridIndex(double scaled)
-{
-    if (!(scaled > -1.0) || !(scaled < double(ContourLevelSet::kGridSize)))
-        return -1;
-    return int(scaled);
-}
-
 // --- Data passes ----------------------------------------------------------------------------------
 
 void CZV_PlotGraph2PContours::PrepareData()

@@ -57,7 +57,10 @@ public:
     std::vector<quint32> ColorList() const;
     // The grid cell of a value on the third scale range: truncated toward zero (so -0.5 is cell 0),
     // -1 outside the grid.
-    static int GridIndex(double scaled);
+    static int GridIndex(double scaled)
+    {
+        return scaled > -1.0 && scaled < double(ContourLevelSet::kGridSize) ? int(scaled) : -1;
+    }
     // "None", "Show All", then the UserName of the model's cell types from the second on.
     QStringList CellTypeChoices() const;
 

@@ -255,6 +255,8 @@ void CZV_PlotGraph2PDots::AccumulateEvents()
     }
     const CTransformation* x = transforms.x;
     const CTransformation* y = transforms.y;
+    // The density serves the heat map alone; switching it on runs the passes again.
+    const bool density = GetBoolProperty(kProbHeatMapKey);
     for (qint32 r = 0; r < usable; ++r) {
         const float* values = row(r);
         const qint32 id = idOf(values);
@@ -265,10 +267,12 @@ void CZV_PlotGraph2PDots::AccumulateEvents()
             continue;
         const float vx = values[m_xColumn];
         const float vy = values[m_yColumn];
-        const int column = int(x->TransformedToScale3(vx));
-        const int gridRow = int(y->TransformedToScale3(vy));
-        if (column >= 0 && gridRow >= 0 && column < 100 && gridRow < 100)
-            m_density.AddToCell(column, gridRow, 1.0);
+        if (density) {
+            const int column = int(x->TransformedToScale3(vx));
+            const int gridRow = int(y->TransformedToScale3(vy));
+            if (column >= 0 && gridRow >= 0 && column < 100 && gridRow < 100)
+                m_density.AddToCell(column, gridRow, 1.0);
+        }
         population.minX = std::min(population.minX, double(vx));
         population.maxX = std::max(population.maxX, double(vx));
         population.minY = std::min(population.minY, double(vy));

@@ -7,7 +7,6 @@
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Configuration/CConfiguration.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "Graphics/ColorPaletteFunctions.h"
 #include "Graphics/CTransformation.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
@@ -203,7 +202,8 @@ void CZV_PlotGraph2PSurface::Paint(QPainter* painter)
         FinishData();
     if (m_grid.IsEmpty())
         return;
-    // The resampling divides by the pixel counts less one: a viewport of one pixel has no picture.
+    // The grid is stretched over the viewport less one pixel each way: narrower or lower than two
+    // pixels there is nothing to stretch it over.
     const int w = canvas->width();
     const int h = canvas->height();
     if (w < 2 || h < 2)
@@ -212,15 +212,10 @@ void CZV_PlotGraph2PSurface::Paint(QPainter* painter)
     if (!transforms)
         return;
     zv::surface2p::Paint(m_grid, GetUIntProperty(kSurfaceProbColorKey), m_image);
-    QImage resampled(w, h, QImage::Format_ARGB32);
-    resampled.fill(0);
-    const QPointF scale = zv::ResampleImageBilinear(m_image, resampled);
-    const double lx = scale.x() > 0 ? scale.x() : double(m_grid.xBins - 1) / double(w - 1);
-    const double ly = scale.y() > 0 ? scale.y() : double(m_grid.yBins - 1) / double(h - 1);
-    if (!(lx > 0) || !(ly > 0))
-        return;
     const CTransformation* x = transforms.x;
     const CTransformation* y = transforms.y;
+    // The visible range in bins, cut from the grid's picture and stretched bilinearly over the
+    // viewport by the painter (no full-size intermediate picture).
     const double lowX = std::floor(x->transformedLow) + m_xOffset;
     const double highX = std::floor(x->transformedHigh) + m_xOffset;
     const double lowY = std::floor(y->transformedLow) + m_yOffset;
@@ -230,8 +225,9 @@ void CZV_PlotGraph2PSurface::Paint(QPainter* painter)
     painter->save();
     if (dpiX > 0 && dpiY > 0)
         painter->scale(1000.0 / dpiX, 1000.0 / dpiY);
-    const QRectF source(lowX / lx, (h - 1) - highY / ly, (highX - lowX) / lx, (highY - lowY) / ly);
-    painter->drawImage(QRectF(0, 0, w - 1, h - 1), resampled, source);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QRectF source(lowX, (m_grid.yBins - 1) - highY, highX - lowX, highY - lowY);
+    painter->drawImage(QRectF(0, 0, w - 1, h - 1), m_image, source);
     painter->restore();
 }
 
