@@ -2,6 +2,7 @@
 // source and branch, and the arrows by number or by stage.
 
 #include "StateModel/Renderers/ZV_PlotGraph2PArrows.h"
+#include "StateModel/Renderers/ZV_PlotGraph2PModelLink.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
@@ -182,11 +183,7 @@ CZV_CellTypeMap* CZV_PlotGraph2PArrows::GetModel() const
 
 QStringList CZV_PlotGraph2PArrows::CellTypeChoices() const
 {
-    QStringList choices = {QObject::tr("None"), QObject::tr("Show All")};
-    if (CZV_CellTypeMap* model = GetModel())
-        for (CZV_CellType* cellType : model->GetCellTypeList())
-            choices << cellType->GetStringProperty(kUserNameKey);
-    return choices;
+    return zv::plots2p::CellTypeListChoices(GetModel());
 }
 
 std::vector<qint32> CZV_PlotGraph2PArrows::StatesByNumber(qint32 states, qint32 arrows)
@@ -364,10 +361,7 @@ void CZV_PlotGraph2PArrows::OnPropertyChanged(CDataTransfer* packet)
 void CZV_PlotGraph2PArrows::CreateAllCommunications()
 {
     if (GetRoot() && IsConnectedToRoot()) {
-        CDataTransfer packet;
-        if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
-            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
-                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
+        m_model.Set(zv::plots2p::RequestModelDocument(this));
     }
     CZV_ParamPlot::CreateAllCommunications();
 }

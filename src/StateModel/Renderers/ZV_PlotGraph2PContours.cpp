@@ -22,6 +22,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
+#include "StateModel/Renderers/ZV_PlotGraph2PModelLink.h"
 #include "mathematics/CContour.h"
 
 #include <QtGui/QPainter>
@@ -399,20 +400,9 @@ void CZV_PlotGraph2PContours::OnPropertyChanged(CDataTransfer* packet)
 void CZV_PlotGraph2PContours::CreateAllCommunications()
 {
     if (GetRoot() && IsConnectedToRoot()) {
-        CDataTransfer packet;
-        if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
-            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
-                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
-        auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration());
-        CConfigurationSection* graphics =
-            configuration && !CArchive::IsArchiveActive() ? configuration->GetSection(QStringLiteral("Graphics")) : nullptr;
-        if (graphics) {
-            graphics->AddSubsectionPreference(kEnableContoursKey, this, QStringLiteral("2P Plots"), 1, QString(),
-                                              QString(), true, QStringLiteral("Contours"));
-            for (const qint32 k : {kLineWeightKey, kColorModeKey})
-                graphics->AddSubsectionPreference(k, this, QStringLiteral("2P Plots"), 1, QString(), QString(), false,
-                                                  QString());
-        }
+        m_model.Set(zv::plots2p::RequestModelDocument(this));
+        zv::plots2p::AddPreferences(this, {kEnableContoursKey, kLineWeightKey, kColorModeKey},
+                                    QStringLiteral("Contours"));
     }
     CZV_ParamPlot::CreateAllCommunications();
 }

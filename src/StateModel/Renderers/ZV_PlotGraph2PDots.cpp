@@ -24,6 +24,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/ContourLevels.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
+#include "StateModel/Renderers/ZV_PlotGraph2PModelLink.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PSurface.h"
 
 #include <QtGui/QGuiApplication>
@@ -133,11 +134,7 @@ CZV_CellTypeMap* CZV_PlotGraph2PDots::GetModel() const
 
 QStringList CZV_PlotGraph2PDots::CellTypeChoices() const
 {
-    QStringList choices = {QObject::tr("None"), QObject::tr("Show All")};
-    if (CZV_CellTypeMap* model = GetModel())
-        for (CZV_CellType* cellType : model->GetCellTypeList())
-            choices << cellType->GetStringProperty(kUserNameKey);
-    return choices;
+    return zv::plots2p::CellTypeListChoices(GetModel());
 }
 
 const CZV_PlotGraph2PDots::DotPopulation* CZV_PlotGraph2PDots::FindPopulation(qint32 id) const
@@ -467,21 +464,9 @@ void CZV_PlotGraph2PDots::OnPropertyChanged(CDataTransfer* packet)
 void CZV_PlotGraph2PDots::CreateAllCommunications()
 {
     if (GetRoot() && IsConnectedToRoot()) {
-        CDataTransfer packet;
-        if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
-            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
-                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
-        auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration());
-        CConfigurationSection* graphics =
-            configuration && !CArchive::IsArchiveActive() ? configuration->GetSection(QStringLiteral("Graphics")) : nullptr;
-        if (graphics) {
-            bool first = true;
-            for (const qint32 k : {kAutoDotSizeKey, kDotSizeKey, kDesiredDotNumberKey, kShowWasteKey, kAutoZoomKey}) {
-                graphics->AddSubsectionPreference(k, this, QStringLiteral("2P Plots"), 1, QString(), QString(), first,
-                                                  first ? QStringLiteral("Dots") : QString());
-                first = false;
-            }
-        }
+        m_model.Set(zv::plots2p::RequestModelDocument(this));
+        zv::plots2p::AddPreferences(this, {kAutoDotSizeKey, kDotSizeKey, kDesiredDotNumberKey, kShowWasteKey, kAutoZoomKey},
+                                    QStringLiteral("Dots"));
     }
     CZV_ParamPlot::CreateAllCommunications();
 }

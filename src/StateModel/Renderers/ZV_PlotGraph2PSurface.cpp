@@ -19,6 +19,7 @@
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Renderers/ZV_PlotGraph2PModelLink.h"
 
 #include <QtGui/QPainter>
 
@@ -264,17 +265,8 @@ void CZV_PlotGraph2PSurface::OnPropertyChanged(CDataTransfer* packet)
 void CZV_PlotGraph2PSurface::CreateAllCommunications()
 {
     if (GetRoot() && IsConnectedToRoot()) {
-        CDataTransfer packet;
-        if (SendRequest(zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")), &packet))
-            if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address")))
-                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
-        if (!CArchive::IsArchiveActive()) {
-            auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration());
-            if (CConfigurationSection* graphics =
-                    configuration ? configuration->GetSection(QStringLiteral("Graphics")) : nullptr)
-                graphics->AddSubsectionPreference(kSurfaceProbColorKey, this, QStringLiteral("2P Plots"), 1, QString(),
-                                                  QString(), true, QStringLiteral("Surface"));
-        }
+        m_model.Set(zv::plots2p::RequestModelDocument(this));
+        zv::plots2p::AddPreferences(this, {kSurfaceProbColorKey}, QStringLiteral("Surface"));
     }
     CZV_ParamPlot::CreateAllCommunications();
     if (GetBoolProperty(kEnableSurfaceKey))

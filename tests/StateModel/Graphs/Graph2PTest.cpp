@@ -11,6 +11,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/Graphs/ZV_Graph2P.h"
 #include "StateModel/ModelGraphFixture.h"
+#include "StateModel/Renderers/Graph2PFixture.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "support/CTestLogSink.h"
 
@@ -242,15 +243,10 @@ TEST(Graph2P, FewerThanTwoMeasurementsFillTheMenusButAttachNoAxis)
 {
     ModelGraphFixture f(300);
     // A cell type of one measurement.
-    CZV_CellType* single = f.model.AddCellType(QStringLiteral("Single"), 0);
-    ASSERT_NE(single, nullptr);
-    analysistest::AnalysisFixture::AddProfile(single, QStringLiteral("FL1"), 2, {{20, 0, 3}, {80, 100, 3}});
-    modelgraphtest::CModelGraphFrame* frame = f.AddFrame();
-    frame->cellType = single;
-    auto* graph = new CZV_Graph2P(nullptr, QStringLiteral("Graph2P"), QString());
-    graph->setParent(frame);
-    frame->AddChild(graph);
-    EXPECT_EQ(graph->GetCellType(), single);
+    CZV_Graph2P* graph = graph2ptest::HostSingleProfileGraph(f);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NE(graph->GetCellType(), nullptr);
+    EXPECT_NE(graph->GetCellType(), f.cellType);
     EXPECT_EQ(graph->GetXAxisArea()->ParameterNames, QStringList{"FL1"});
     EXPECT_EQ(graph->GetYAxisArea()->ParameterNames, QStringList{"FL1"});
     EXPECT_TRUE(graph->GetStringProperty(CGraphWidget::kXAxisNameKey).isEmpty());

@@ -15,6 +15,21 @@
 
 namespace graph2ptest {
 
+// A graph over a new cell type "Single" of the one measurement FL1, in a frame of its own.
+inline CZV_Graph2P* HostSingleProfileGraph(modelgraphtest::ModelGraphFixture& f)
+{
+    CZV_CellType* single = f.model.AddCellType(QStringLiteral("Single"), 0);
+    if (!single)
+        return nullptr;
+    analysistest::AnalysisFixture::AddProfile(single, QStringLiteral("FL1"), 2, {{20, 0, 3}, {80, 100, 3}});
+    modelgraphtest::CModelGraphFrame* frame = f.AddFrame();
+    frame->cellType = single;
+    auto* graph = new CZV_Graph2P(nullptr, QStringLiteral("Graph2P"), QString());
+    graph->setParent(frame);
+    frame->AddChild(graph);
+    return graph;
+}
+
 struct Graph2PView
 {
     modelgraphtest::ModelGraphFixture f;

@@ -109,13 +109,8 @@ TEST(Graph2PSurface, NothingIsDrawnWithOneProfileOrOnACanvasOfOnePixel)
 
     // A cell type of one measurement has no surface.
     modelgraphtest::ModelGraphFixture f(300);
-    CZV_CellType* single = f.model.AddCellType(QStringLiteral("Single"), 0);
-    analysistest::AnalysisFixture::AddProfile(single, QStringLiteral("FL1"), 2, {{20, 0, 3}, {80, 100, 3}});
-    modelgraphtest::CModelGraphFrame* frame = f.AddFrame();
-    frame->cellType = single;
-    auto* graph = new CZV_Graph2P(nullptr, QStringLiteral("Graph2P"), QString());
-    graph->setParent(frame);
-    frame->AddChild(graph);
+    CZV_Graph2P* graph = graph2ptest::HostSingleProfileGraph(f);
+    ASSERT_NE(graph, nullptr);
     auto* lone = dynamic_cast<Surface*>(CGraphWidget::FindPlotByName(graph->GetPlotsWidget(), QStringLiteral("Surface")));
     ASSERT_NE(lone, nullptr);
     lone->SetBoolProperty(Surface::kEnableSurfaceKey, true, CPropertyManager::kNotifyAlways);
