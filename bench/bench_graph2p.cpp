@@ -9,7 +9,7 @@
 // store, keeps the events of the cell type, bins them into per-pixel counts of the data area with
 // the canvas's own transformations and writes an image of the counted pixels (with the surface
 // and contours also a 100 x 100 grid of the same events).  Aim: ratio 2 and 30 ms; the peers'
-// figures (matplotlib's hist2d and imshow at 1 000 000 events) come from reference_plots.py.
+// figures (matplotlib's hist2d and imshow at 1 000 000 events) come from reference_graph2p.py.
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
