@@ -1,0 +1,213 @@
+// The two-parameter graph's tools, its context menu and the switches behind the menu.
+
+#include "StateModel/Graphs/ZV_Graph2P.h"
+
+#include "ErrorHandling/LogCalls.h"
+#include "Graphics/Canvas/CCanvasCreationMode.h"
+#include "Graphics/Canvas/CCanvasEditMode.h"
+#include "Graphics/Canvas/CCanvasSwitchAxes.h"
+#include "Graphics/DragObjects/CDragContainer.h"
+#include "Graphics/Graphs/CPlot.h"
+#include "Graphics/Graphs/CPlotsWidget.h"
+#include "StateModel/CanvasObjects/ZV_Drag2PRegion.h"
+#include "WidgetComponents/CToolArea.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QIcon>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QToolButton>
+
+namespace {
+
+constexpr qint32 kPlotAutoZoomKey = zv::KeyIdOf("PlotAutoZoom");
+constexpr qint32 kPlotShowWasteKey = zv::KeyIdOf("PlotShowWaste");
+constexpr qint32 kPlotEnableArrowsKey = zv::KeyIdOf("PlotEnableArrows");
+constexpr qint32 kPlotEnableSurfaceKey = zv::KeyIdOf("PlotEnableSurface");
+
+struct RegionTool
+{
+    const char* name;
+    const char* templateName;
+    qint32 shape;
+    const char* toolTip;
+    const char* statusTip;
+};
+
+const RegionTool kRegionTools[] = {
+    {"Custom Region", "R1", 0, QT_TRANSLATE_NOOP("CZV_Graph2P", "Polygon Region"),
+     QT_TRANSLATE_NOOP("CZV_Graph2P", "Create a custom polygon region")},
+    {"Rectangle Region", "R2", 1, QT_TRANSLATE_NOOP("CZV_Graph2P", "Rectangle Region"),
+     QT_TRANSLATE_NOOP("CZV_Graph2P", "Create a rectangle region")},
+    {"Ellipse Region", "R3", 2, QT_TRANSLATE_NOOP("CZV_Graph2P", "Ellipse Region"),
+     QT_TRANSLATE_NOOP("CZV_Graph2P", "Create an ellipse region")},
+    {"Extruded Circle Region", "R4", 3, QT_TRANSLATE_NOOP("CZV_Graph2P", "Extruded Circle Region"),
+     QT_TRANSLATE_NOOP("CZV_Graph2P", "Create an extruded circle region")},
+};
+
+// The 16 x 16 pictures of the tools: shapes outlined in black over a light blue fill.
+QPixmap ToolPicture(qint32 shape)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(0x60, 0x90, 0xE0));
+    switch (shape) {
+    case 0: {
+        const QPointF points[] = {{2.5, 12.5}, {4.5, 3.5}, {9.5, 6.5}, {13.5, 2.5}, {12.5, 13.5}};
+        painter.drawPolygon(points, 5);
+        break;
+    }
+    case 1:
+        painter.drawRect(QRectF(2.5, 3.5, 11, 9));
+        break;
+    case 2:
+        painter.drawEllipse(QRectF(1.5, 3.5, 13, 9));
+        break;
+    case 3: {
+        // Two circles joined by their tangents, as the extruded circle region is drawn.
+        QPainterPath path;
+        path.addEllipse(QRectF(1.5, 6.5, 7, 7));
+        path.addEllipse(QRectF(7.5, 2.5, 7, 7));
+        path.addPolygon(QPolygonF({QPointF(2.6, 8.0), QPointF(8.6, 4.0), QPointF(13.4, 8.0), QPointF(7.4, 12.0)}));
+        painter.drawPath(path.simplified());
+        break;
+    }
+    default: {
+        // Switch axes: two arrows crossing the diagonal.
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(3, 13), QPointF(3, 3));
+        painter.drawLine(QPointF(3, 13), QPointF(13, 13));
+        painter.drawLine(QPointF(5, 11), QPointF(11, 5));
+        painter.drawLine(QPointF(11, 5), QPointF(8, 5));
+        painter.drawLine(QPointF(11, 5), QPointF(11, 8));
+        break;
+    }
+    }
+    return picture;
+}
+
+}  // namespace
+
+void CZV_Graph2P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
+{
+    CZV_CellTypeGraph::CreateCanvasTools(toolArea, toolLayout);
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (!canvas)
+        return;
+    const auto add = [&](CCanvasActionMode* mode, const QIcon& icon, const QString& tip, const QString& status) {
+        canvas->AddActionMode(mode, true);
+        mode->setIcon(icon);
+        mode->setToolTip(tip);
+        mode->setStatusTip(status);
+        if (QToolButton* button = canvas->FindModeButton(mode)) {
+            button->setCheckable(true);
+            if (GetToolButtonGroup())
+                GetToolButtonGroup()->addButton(button);
+        }
+        return mode;
+    };
+    CCanvasActionMode* edit = add(new CCanvasEditMode(QStringLiteral("Edit 2P Plots"), canvas, this, true),
+                                  QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
+                                  tr("Edit the 2P plots"));
+    canvas->SetDoubleClickMode(edit);
+    add(new CCanvasSwitchAxes(QStringLiteral("Graph2P"), this), QIcon(ToolPicture(-1)), tr("Switch Axes"),
+        tr("Switches the x and y axes"));
+    for (const RegionTool& tool : kRegionTools) {
+        auto* prototype = new CZV_Drag2PRegion(QString::fromLatin1(tool.templateName), tool.shape, nullptr);
+        add(new CCanvasCreationMode(QString::fromLatin1(tool.name), canvas, prototype), QIcon(ToolPicture(tool.shape)),
+            tr(tool.toolTip), tr(tool.statusTip));
+    }
+    if (toolLayout)
+        toolLayout->addStretch();
+}
+
+void CZV_Graph2P::CreateContextMenuActions(qint32 /*modifiers*/)
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (!canvas)
+        return;
+    canvas->ClearContextMenuItems();
+    canvas->UpdateActionStates();
+    for (QAction* old : std::as_const(m_menuActions)) {
+        canvas->removeAction(old);
+        old->deleteLater();
+    }
+    m_menuActions.clear();
+    const auto entry = [&](const QString& text, const QString& tip) {
+        auto* action = new QAction(text, this);
+        action->setStatusTip(tip);
+        canvas->addAction(action);
+        m_menuActions.append(action);
+        return action;
+    };
+    const auto separator = [&] {
+        auto* action = new QAction(this);
+        action->setSeparator(true);
+        canvas->addAction(action);
+        m_menuActions.append(action);
+    };
+    // A switch shows its plot's key each time the menu is built.
+    const auto toggle = [&](const QString& text, const QString& tip, const CPlot* plot, qint32 key,
+                            void (CZV_Graph2P::*slot)(bool)) {
+        QAction* action = entry(text, tip);
+        action->setCheckable(true);
+        action->setChecked(plot && plot->GetBoolProperty(key));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    connect(entry(tr("Edit Graphics..."), tr("Edit the graphics")), &QAction::triggered, this,
+            &CGraphWidget::EditGraphics);
+    if (auto* frame = dynamic_cast<CDragContainer*>(GetParentObject()))
+        connect(entry(tr("Edit Frame..."), tr("Edit the frame")), &QAction::triggered, frame,
+                &CDragWidget::EditDragWidget);
+    separator();
+    toggle(tr("Auto Zoom"), tr("Check to perform auto zooming"), GetDotPlot(), kPlotAutoZoomKey,
+           &CZV_Graph2P::SetAutoZoom);
+    toggle(tr("Show Unclassified"), tr("Check to see the unclassified events"), GetDotPlot(), kPlotShowWasteKey,
+           &CZV_Graph2P::ShowUnclassifiedEvents);
+    toggle(tr("Show State Vectors"), tr("Check to see state vectors showing the direction of the progression"),
+           FindPlotByName(canvas, QStringLiteral("State Vectors")), kPlotEnableArrowsKey,
+           &CZV_Graph2P::ShowStateVectors);
+    toggle(tr("Show Surface"), tr("Check to see surface plot"), GetSurfacePlot(), kPlotEnableSurfaceKey,
+           &CZV_Graph2P::ShowSurface);
+    separator();
+    connect(entry(tr("Copy"), tr("Copy this graph to the clipboard")), &QAction::triggered, this,
+            &CGraphWidget::CopyToClipboard);
+    connect(entry(tr("Save..."), tr("Save a graphic of this graph to disk")), &QAction::triggered, this,
+            &CGraphWidget::SaveToDisk);
+}
+
+void CZV_Graph2P::SetAutoZoom(bool checked)
+{
+    LogNameValue(QStringLiteral("2P Graph Set Auto Zoom"), checked, kLogBasic);
+    if (CPlot* dots = GetDotPlot())
+        dots->SetBoolProperty(kPlotAutoZoomKey, checked, kNotifyWhenKeyNotifies);
+}
+
+void CZV_Graph2P::ShowUnclassifiedEvents(bool checked)
+{
+    LogNameValue(QStringLiteral("2P Graph Show Unclassified"), checked, kLogBasic);
+    if (CPlot* dots = GetDotPlot())
+        dots->SetBoolProperty(kPlotShowWasteKey, checked, kNotifyWhenKeyNotifies);
+    InvalidatePlots(this);
+}
+
+void CZV_Graph2P::ShowStateVectors(bool checked)
+{
+    LogNameValue(QStringLiteral("2P Graph Show State Vectors"), checked, kLogBasic);
+    if (CPlot* arrows = FindPlotByName(GetPlotsWidget(), QStringLiteral("State Vectors")))
+        arrows->SetBoolProperty(kPlotEnableArrowsKey, checked, kNotifyWhenKeyNotifies);
+    InvalidatePlots(this);
+}
+
+void CZV_Graph2P::ShowSurface(bool checked)
+{
+    LogNameValue(QStringLiteral("2P Graph Show Surface"), checked, kLogBasic);
+    if (CPlot* surface = GetSurfacePlot())
+        surface->SetBoolProperty(kPlotEnableSurfaceKey, checked, kNotifyWhenKeyNotifies);
+    InvalidatePlots(this);
+}

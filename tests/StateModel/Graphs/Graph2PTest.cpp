@@ -1,0 +1,417 @@
+// The two-parameter graph: its plots, tools and menu, the measurements on its axes and switching
+// them, its user name, and the model's and the cell type's notifications.
+
+#include "Graphics/CSmartTransform.h"
+#include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/Canvas/CCanvasSwitchAxes.h"
+#include "Graphics/DragObjects/CAxisWidget.h"
+#include "Graphics/Graphs/CAllPlots.h"
+#include "Graphics/Graphs/CPlot.h"
+#include "Graphics/Graphs/CPlotsWidget.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "StateModel/Graphs/ZV_Graph2P.h"
+#include "StateModel/ModelGraphFixture.h"
+#include "StateModel/Renderers/Graph2PFixture.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "support/CTestLogSink.h"
+
+#include <QtGui/QAction>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using modelgraphtest::ModelGraphFixture;
+
+constexpr qint32 kAutoZoomKey = zv::KeyIdOf("PlotAutoZoom");
+constexpr qint32 kShowWasteKey = zv::KeyIdOf("PlotShowWaste");
+constexpr qint32 kEnableArrowsKey = zv::KeyIdOf("PlotEnableArrows");
+constexpr qint32 kEnableSurfaceKey = zv::KeyIdOf("PlotEnableSurface");
+
+// Counts the data passes the graph runs, and whether the canvas could paint when each began.
+class CCountingGraph : public CZV_Graph2P
+{
+public:
+    CCountingGraph() : CZV_Graph2P(nullptr, QStringLiteral("Graph2P"), QString()) {}
+    void RefreshPlotData() override
+    {
+        ++prepares;
+        paintingAtPasses = paintingAtPasses && GetPlotsWidget()->updatesEnabled();
+        CZV_Graph2P::RefreshPlotData();
+    }
+    void ProcessPlotEvents() override
+    {
+        ++events;
+        CZV_Graph2P::ProcessPlotEvents();
+    }
+    void FinishPlotData() override
+    {
+        ++finishes;
+        CZV_Graph2P::FinishPlotData();
+    }
+    void Reset()
+    {
+        prepares = events = finishes = 0;
+        paintingAtPasses = true;
+    }
+    int prepares = 0;
+    int events = 0;
+    int finishes = 0;
+    bool paintingAtPasses = true;
+};
+
+struct GraphOnPage
+{
+    ModelGraphFixture f;
+    CCountingGraph* graph = nullptr;
+    explicit GraphOnPage(qint32 events = 600) : f(events)
+    {
+        graph = f.Host(new CCountingGraph);
+        graph->Reset();
+    }
+    qint32 XIndex() const { return graph->GetXAxisArea()->GetIntProperty(CAxisWidget::kAxisParameterKey); }
+    qint32 YIndex() const { return graph->GetYAxisArea()->GetIntProperty(CAxisWidget::kAxisParameterKey); }
+    QString XName() const { return graph->GetStringProperty(CGraphWidget::kXAxisNameKey); }
+    QString YName() const { return graph->GetStringProperty(CGraphWidget::kYAxisNameKey); }
+    QString UserName() const { return graph->GetStringProperty(CDumbObject::kUserNameKey); }
+    QStringList MenuTexts() const
+    {
+        QStringList texts;
+        for (QAction* action : graph->GetMenuActions())
+            texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        return texts;
+    }
+    QAction* MenuAction(const QString& text) const
+    {
+        for (QAction* action : graph->GetMenuActions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+    QStringList PlotNames() const
+    {
+        QStringList names;
+        CAllPlots* plots = graph->GetAllPlots();
+        for (qint32 i = 0; plots && i < plots->GetChildCount(); ++i)
+            names << plots->GetChildAt(i)->GetStringProperty(CLinkageSystem::kNameKey);
+        return names;
+    }
+};
+
+TEST(Graph2P, PlotsInPaintingOrderWithTheirNamesAndNoDuplicatesWhenMadeAgain)
+{
+    GraphOnPage t;
+    // The Halvex subsets come with their own class; every other layer is there, bottom first.
+    const QStringList expected = {"Surface", "Dots", "Contours", "State Vectors", "Animation"};
+    EXPECT_EQ(t.PlotNames(), expected);
+    EXPECT_EQ(t.graph->GetSurfacePlot()->GetStringProperty(CLinkageSystem::kNameKey), QStringLiteral("Surface"));
+    EXPECT_EQ(t.graph->GetDotPlot()->GetStringProperty(CLinkageSystem::kNameKey), QStringLiteral("Dots"));
+    EXPECT_EQ(t.graph->GetHalvexPlot(), nullptr);
+    EXPECT_EQ(CGraphWidget::FindPlotByName(t.graph->GetPlotsWidget(), QStringLiteral("Contours"))
+                  ->GetStringProperty(CDumbObject::kUserNameKey),
+              QStringLiteral("Contours"));
+    EXPECT_EQ(t.graph->GetIntProperty(CGraphWidget::kTitleHeightKey), 5);
+    EXPECT_EQ(t.graph->GetCellType(), t.f.cellType);
+    EXPECT_EQ(t.graph->GetModelDocument(), t.f.model.document);
+    // A document read back already holds the plots: they are kept, none is added twice, and a
+    // missing one takes its place in the table again.
+    CPlot* dots = t.graph->GetDotPlot();
+    CAllPlots* plots = t.graph->GetAllPlots();
+    CDumbObject* contours = plots->GetChild(QStringLiteral("Contours"));
+    plots->RemoveChild(contours);
+    t.graph->CreateChildren();
+    EXPECT_EQ(t.PlotNames(), expected);
+    EXPECT_EQ(t.graph->GetDotPlot(), dots);
+}
+
+TEST(Graph2P, ToolsAreTheEditSwitchAndFourRegionModes)
+{
+    GraphOnPage t;
+    CPlotsWidget* canvas = t.graph->GetPlotsWidget();
+    struct Tool
+    {
+        const char* name;
+        const char* tip;
+        const char* status;
+    };
+    for (const Tool& tool :
+         {Tool{"Edit 2P Plots", "Edit Graphics", "Edit the 2P plots"},
+          Tool{"Graph2P", "Switch Axes", "Switches the x and y axes"},
+          Tool{"Custom Region", "Polygon Region", "Create a custom polygon region"},
+          Tool{"Rectangle Region", "Rectangle Region", "Create a rectangle region"},
+          Tool{"Ellipse Region", "Ellipse Region", "Create an ellipse region"},
+          Tool{"Extruded Circle Region", "Extruded Circle Region", "Create an extruded circle region"}}) {
+        CCanvasActionMode* mode = canvas->FindActionMode(QString::fromLatin1(tool.name));
+        ASSERT_NE(mode, nullptr) << tool.name;
+        EXPECT_EQ(mode->toolTip(), QString::fromLatin1(tool.tip));
+        EXPECT_EQ(mode->statusTip(), QString::fromLatin1(tool.status));
+        EXPECT_FALSE(mode->icon().isNull()) << tool.name;
+    }
+    // The switch acts as soon as it is chosen and hands the canvas back to its default mode.
+    auto* swap = dynamic_cast<CCanvasSwitchAxes*>(canvas->FindActionMode(QStringLiteral("Graph2P")));
+    ASSERT_NE(swap, nullptr);
+    EXPECT_TRUE(swap->ActsAtOnce());
+    EXPECT_EQ(swap->GetGraph(), t.graph);
+    EXPECT_TRUE(swap->HandleMousePress(nullptr));
+    EXPECT_EQ(t.XName(), QStringLiteral("FL2"));
+    EXPECT_EQ(t.YName(), QStringLiteral("FL1"));
+    EXPECT_EQ(canvas->GetIntProperty(CCanvasWidget::kCanvasModeKey), canvas->GetDefaultModeIndex());
+    // Without its graph the press is left to the canvas.
+    CCanvasSwitchAxes orphan(QStringLiteral("Graph2P"), nullptr);
+    EXPECT_FALSE(orphan.HandleMousePress(nullptr));
+}
+
+TEST(Graph2P, MenuShowsThePlotsSwitchesEachTimeAndLogsWhatItDoes)
+{
+    GraphOnPage t;
+    CTestLogSink log;
+    t.graph->RebuildContextMenu(0);
+    EXPECT_EQ(t.MenuTexts(), (QStringList{"Edit Graphics...", "Edit Frame...", "|", "Auto Zoom", "Show Unclassified",
+                                          "Show State Vectors", "Show Surface", "|", "Copy", "Save..."}));
+    EXPECT_FALSE(t.MenuAction(QStringLiteral("Auto Zoom"))->isChecked());
+    EXPECT_TRUE(t.MenuAction(QStringLiteral("Show Unclassified"))->isChecked());
+    EXPECT_TRUE(t.MenuAction(QStringLiteral("Show State Vectors"))->isChecked());
+    EXPECT_FALSE(t.MenuAction(QStringLiteral("Show Surface"))->isChecked());
+    struct Switch
+    {
+        const char* text;
+        CPlot* plot;
+        qint32 key;
+        const char* logged;
+    };
+    CPlot* arrows = CGraphWidget::FindPlotByName(t.graph->GetPlotsWidget(), QStringLiteral("State Vectors"));
+    for (const Switch& s : {Switch{"Auto Zoom", t.graph->GetDotPlot(), kAutoZoomKey, "2P Graph Set Auto Zoom"},
+                            Switch{"Show Unclassified", t.graph->GetDotPlot(), kShowWasteKey,
+                                   "2P Graph Show Unclassified"},
+                            Switch{"Show State Vectors", arrows, kEnableArrowsKey, "2P Graph Show State Vectors"},
+                            Switch{"Show Surface", t.graph->GetSurfacePlot(), kEnableSurfaceKey,
+                                   "2P Graph Show Surface"}}) {
+        QAction* action = t.MenuAction(QString::fromLatin1(s.text));
+        ASSERT_NE(action, nullptr) << s.text;
+        const bool before = s.plot->GetBoolProperty(s.key);
+        action->trigger();
+        EXPECT_EQ(s.plot->GetBoolProperty(s.key), !before) << s.text;
+        EXPECT_TRUE(log.Texts().join(QLatin1Char('\n')).contains(QString::fromLatin1(s.logged))) << s.logged;
+    }
+    // The misspelt log name of the unclassified switch is not written.
+    EXPECT_FALSE(log.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("Unclssified")));
+    // Built again, the entries show the plots' settings of now.
+    t.graph->RebuildContextMenu(0);
+    EXPECT_TRUE(t.MenuAction(QStringLiteral("Auto Zoom"))->isChecked());
+    EXPECT_FALSE(t.MenuAction(QStringLiteral("Show Unclassified"))->isChecked());
+    EXPECT_FALSE(t.MenuAction(QStringLiteral("Show State Vectors"))->isChecked());
+    EXPECT_TRUE(t.MenuAction(QStringLiteral("Show Surface"))->isChecked());
+    EXPECT_EQ(t.graph->GetPlotsWidget()->actions().size(), t.graph->GetMenuActions().size());
+    // Outside a drag container there is no frame entry.
+    auto* loose = new CZV_Graph2P(nullptr, QStringLiteral("Loose"), QString());
+    t.f.page->AddChild(loose);
+    loose->RebuildContextMenu(0);
+    QStringList texts;
+    for (QAction* action : loose->GetMenuActions())
+        texts << action->text();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Edit Frame...")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Show Surface")));
+}
+
+TEST(Graph2P, NewGraphShowsTheFirstTwoMeasurementsAndSwitchingTwiceRestoresAll)
+{
+    GraphOnPage t;
+    EXPECT_EQ(t.XIndex(), 0);
+    EXPECT_EQ(t.YIndex(), 1);
+    EXPECT_EQ(t.XName(), QStringLiteral("FL1"));
+    EXPECT_EQ(t.YName(), QStringLiteral("FL2"));
+    EXPECT_EQ(t.graph->GetXAxisArea()->ParameterNames, (QStringList{"FL1", "FL2", "FL3"}));
+    EXPECT_EQ(t.graph->GetYAxisArea()->ParameterNames, (QStringList{"FL1", "FL2", "FL3"}));
+    const QString name = t.UserName();
+    EXPECT_TRUE(name.endsWith(QStringLiteral("-v-") + t.graph->GetStringProperty(CGraphWidget::kYAxisAbbreviationKey)));
+    t.graph->SwitchAxes();
+    EXPECT_EQ(t.XIndex(), 1);
+    EXPECT_EQ(t.YIndex(), 0);
+    EXPECT_EQ(t.XName(), QStringLiteral("FL2"));
+    EXPECT_EQ(t.YName(), QStringLiteral("FL1"));
+    EXPECT_NE(t.UserName(), name);
+    EXPECT_EQ(t.graph->finishes, 1);
+    t.graph->SwitchAxes();
+    EXPECT_EQ(t.XIndex(), 0);
+    EXPECT_EQ(t.YIndex(), 1);
+    EXPECT_EQ(t.XName(), QStringLiteral("FL1"));
+    EXPECT_EQ(t.YName(), QStringLiteral("FL2"));
+    EXPECT_EQ(t.UserName(), name);
+}
+
+TEST(Graph2P, FewerThanTwoMeasurementsFillTheMenusButAttachNoAxis)
+{
+    ModelGraphFixture f(300);
+    // A cell type of one measurement.
+    CZV_Graph2P* graph = graph2ptest::HostSingleProfileGraph(f);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NE(graph->GetCellType(), nullptr);
+    EXPECT_NE(graph->GetCellType(), f.cellType);
+    EXPECT_EQ(graph->GetXAxisArea()->ParameterNames, QStringList{"FL1"});
+    EXPECT_EQ(graph->GetYAxisArea()->ParameterNames, QStringList{"FL1"});
+    EXPECT_TRUE(graph->GetStringProperty(CGraphWidget::kXAxisNameKey).isEmpty());
+    EXPECT_TRUE(graph->GetStringProperty(CGraphWidget::kYAxisNameKey).isEmpty());
+}
+
+TEST(Graph2P, ChangingAMeasurementSetsNameIndexAndScalingAndLeavesThePaintingOn)
+{
+    GraphOnPage t;
+    t.graph->ChangeParameter(1, 2);
+    EXPECT_EQ(t.YIndex(), 2);
+    EXPECT_EQ(t.YName(), QStringLiteral("FL3"));
+    EXPECT_EQ(t.graph->GetYAxisArea()->GetIntProperty(CAxisWidget::kAxisScalingModeKey), 1);
+    EXPECT_EQ((std::vector<int>{t.graph->prepares, t.graph->events, t.graph->finishes}), (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(t.graph->paintingAtPasses);
+    // Another type, or an index without a measurement: nothing changes but the index, and the
+    // canvas paints again.
+    t.graph->Reset();
+    t.graph->ChangeParameter(2, 0);
+    EXPECT_EQ(t.XIndex(), 0);
+    EXPECT_EQ(t.YIndex(), 2);
+    EXPECT_EQ(t.graph->prepares, 0);
+    EXPECT_TRUE(t.graph->GetPlotsWidget()->updatesEnabled());
+    t.graph->ChangeParameter(0, 7);
+    EXPECT_EQ(t.XIndex(), 7);
+    EXPECT_EQ(t.XName(), QStringLiteral("FL1"));
+    EXPECT_EQ(t.graph->prepares, 0);
+    EXPECT_TRUE(t.graph->GetPlotsWidget()->updatesEnabled());
+}
+
+TEST(Graph2P, AxisMenuChoiceRunsThePassesWithThePaintingResumed)
+{
+    GraphOnPage t;
+    CAxisWidget* x = t.graph->GetXAxisArea();
+    EXPECT_TRUE(t.graph->ProcessMessage(x, CAxisWidget::X_PARAMETER_CHOSEN, 2, nullptr));
+    EXPECT_EQ(t.XIndex(), 2);
+    EXPECT_EQ(t.XName(), QStringLiteral("FL3"));
+    EXPECT_EQ(x->GetIntProperty(CAxisWidget::kAxisScalingModeKey), 1);
+    EXPECT_GE(t.graph->finishes, 1);
+    EXPECT_TRUE(t.graph->paintingAtPasses);
+    EXPECT_TRUE(t.graph->GetPlotsWidget()->updatesEnabled());
+    // An index outside the list still runs the passes; the name stays.
+    t.graph->Reset();
+    EXPECT_TRUE(t.graph->ProcessMessage(x, CAxisWidget::X_PARAMETER_CHOSEN, 9, nullptr));
+    EXPECT_EQ(t.XName(), QStringLiteral("FL3"));
+    EXPECT_EQ(t.graph->finishes, 1);
+    // Without a cell type no message is handled.
+    t.graph->SetCellType(nullptr);
+    EXPECT_FALSE(t.graph->ProcessMessage(x, CAxisWidget::X_PARAMETER_CHOSEN, 1, nullptr));
+}
+
+TEST(Graph2P, UserNameTakesCellTypeFramePositionAndBothAbbreviations)
+{
+    GraphOnPage t;
+    t.f.profiles[0]->SetStringProperty(CZV_CellTypeParameter::kParameterAbbreviationKey, QStringLiteral("CD3"),
+                                       CPropertyManager::kSilent);
+    t.f.profiles[1]->SetStringProperty(CZV_CellTypeParameter::kParameterAbbreviationKey, QStringLiteral("CD19"),
+                                       CPropertyManager::kSilent);
+    t.f.cellType->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("B cells"), CPropertyManager::kSilent);
+    CSmartObject* frame = t.graph->GetParentObject();
+    CSmartObject* page = frame->GetParentObject();
+    // Put the frame third among the page's children.
+    while (page->GetChildCount() < 3)
+        t.f.AddFrame(QStringLiteral("Other%1").arg(page->GetChildCount()));
+    page->MoveChildToIndex(frame, 2);
+    t.graph->SetXAxisName(QString(), CPropertyManager::kSilent);
+    t.graph->SetYAxisName(QString(), CPropertyManager::kSilent);
+    t.graph->RescaleAxes();
+    EXPECT_EQ(t.UserName(), QStringLiteral("B cells_ID2_CD3-v-CD19"));
+    EXPECT_EQ(frame->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("B cells_ID2_CD3-v-CD19"));
+    page->MoveChildToIndex(frame, 0);
+    t.graph->UpdateUserName();
+    EXPECT_EQ(t.UserName(), QStringLiteral("B cells_ID0_CD3-v-CD19"));
+}
+
+TEST(Graph2P, RenamedMeasurementRelabelsItsAxisOrAttachesAnUnattachedOne)
+{
+    GraphOnPage t;
+    t.f.profiles[0]->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("CD3 FITC"), CPropertyManager::kSilent);
+    CDataTransfer packet;
+    packet.SetArg(CDataTransfer::ArgName(1), QStringLiteral("FL1"));
+    packet.SetArg(CDataTransfer::ArgName(2), QStringLiteral("CD3 FITC"));
+    EXPECT_TRUE(t.graph->OnNotify(t.f.model.document, CZV_Graph2P::MODEL_NOTIFICATION, 4097, &packet));
+    EXPECT_EQ(t.graph->GetXAxisArea()->GetStringProperty(CAxisWidget::kAxisLabelKey), QStringLiteral("CD3 FITC"));
+    EXPECT_NE(t.graph->GetYAxisArea()->GetStringProperty(CAxisWidget::kAxisLabelKey), QStringLiteral("CD3 FITC"));
+    EXPECT_TRUE(t.graph->paintingAtPasses);
+    EXPECT_EQ(t.graph->finishes, 1);
+    // An axis without a measurement yet takes the one of its name.
+    CGraphWidget::SetAxisParameter(t.graph, t.graph->GetXAxisArea(), -1);
+    t.graph->OnNotify(t.f.model.document, CZV_Graph2P::MODEL_NOTIFICATION, 4097, &packet);
+    EXPECT_EQ(t.XIndex(), 0);
+}
+
+struct NotificationCase
+{
+    qint32 kind;
+    bool optimising;
+    int prepares;
+    int events;
+    int finishes;
+};
+
+class Graph2PNotifications : public ::testing::TestWithParam<NotificationCase>
+{
+};
+
+TEST_P(Graph2PNotifications, SinglePassesRunOutsideTheOptimisationOnly)
+{
+    const NotificationCase c = GetParam();
+    GraphOnPage t(200);
+    CZV_CellTypeMap* model = t.f.model.document;
+    if (c.optimising)
+        model->NotifyModelChange(CZV_Graph2P::kFitBegins, nullptr);
+    EXPECT_EQ(t.graph->IsInOptimizationMode(), c.optimising);
+    t.graph->Reset();
+    int announced = 0;
+    struct CUserNameListener : CCommonInterface
+    {
+        int* count;
+        bool OnNotify(CCommonInterface*, qint64, qint32, CDataTransfer* packet) override
+        {
+            if (packet && packet->GetArg(QStringLiteral("PropID")) &&
+                packet->GetArg(QStringLiteral("PropID"))->toInt() == CDumbObject::kUserNameKey)
+                ++*count;
+            return true;
+        }
+    } listener;
+    listener.count = &announced;
+    listener.CIRegisterNotify(t.graph, CPropertyManager::PROPERTY_CHANGED);
+    model->NotifyModelChange(c.kind, nullptr);
+    EXPECT_EQ(t.graph->prepares, c.prepares);
+    EXPECT_EQ(t.graph->events, c.events);
+    EXPECT_EQ(t.graph->finishes, c.finishes);
+    EXPECT_EQ(announced, c.kind == CZV_Graph2P::kFinishPass ? 1 : 0);
+    if (c.optimising) {
+        model->NotifyModelChange(CZV_Graph2P::kFitEnds, nullptr);
+        EXPECT_FALSE(t.graph->IsInOptimizationMode());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Graph2PNotifications,
+                         ::testing::Values(NotificationCase{4101, false, 1, 0, 0}, NotificationCase{4102, false, 0, 1, 0},
+                                           NotificationCase{4103, false, 0, 0, 1}, NotificationCase{4101, true, 0, 0, 0},
+                                           NotificationCase{4102, true, 0, 0, 0}, NotificationCase{4103, true, 0, 0, 0},
+                                           NotificationCase{4096, false, 1, 1, 1}));
+
+TEST(Graph2P, CellTypeTicksKeepThePhaseAndNothingIsHandledWithoutACellType)
+{
+    GraphOnPage t(200);
+    EXPECT_EQ(t.graph->GetAnimationPhase(), 0);
+    EXPECT_TRUE(t.graph->OnNotify(t.f.cellType, CZV_Graph2P::CELL_TYPE_ANIMATION, 4098, nullptr));
+    EXPECT_EQ(t.graph->GetAnimationPhase(), 4098);
+    EXPECT_TRUE(t.graph->OnNotify(t.f.cellType, CZV_Graph2P::CELL_TYPE_CHANGED, 0, nullptr));
+    // The fit brackets are followed even while the cell type is switched off.
+    t.f.cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
+    EXPECT_TRUE(t.graph->OnNotify(t.f.model.document, CZV_Graph2P::MODEL_NOTIFICATION, 4104, nullptr));
+    EXPECT_TRUE(t.graph->IsInOptimizationMode());
+    EXPECT_TRUE(t.graph->OnNotify(t.f.model.document, CZV_Graph2P::MODEL_NOTIFICATION, 4105, nullptr));
+    EXPECT_FALSE(t.graph->IsInOptimizationMode());
+    t.graph->SetCellType(nullptr);
+    t.graph->Reset();
+    EXPECT_FALSE(t.graph->OnNotify(t.f.model.document, CZV_Graph2P::MODEL_NOTIFICATION, 4104, nullptr));
+    EXPECT_FALSE(t.graph->IsInOptimizationMode());
+    EXPECT_FALSE(t.graph->OnNotify(t.f.model.document, CZV_Graph2P::MODEL_NOTIFICATION, 4101, nullptr));
+    EXPECT_EQ(t.graph->prepares, 0);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The two-parameter probability contours: the levels of the own cell type and of two populations,
+// their colours by mode and count, the fill and outline pens, the grid cells of scaled values and
+// the optimisation mode.
+
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Renderers/Graph2PFixture.h"
+#include "StateModel/Renderers/ZV_PlotGraph2PContours.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using graph2ptest::Graph2PView;
+using Contours = CZV_PlotGraph2PContours;
+
+Contours* EnabledContours(Graph2PView& t)
+{
+    auto* contours = t.PlotNamed<Contours>(QStringLiteral("Contours"));
+    if (contours)
+        contours->SetBoolProperty(Contours::kEnableContoursKey, true, CPropertyManager::kNotifyAlways);
+    return contours;
+}
+
+quint32 Key(qint32 rainbow)
+{
+    return CPropertyManager::FindPropertyDescriptor(Contours::kRainbowColorKeys[rainbow])->defaultValue.toUInt();
+}
+
+TEST(Graph2PContours, OwnCellTypeGetsUpToTenLevelsFromTheFirstRainbowColourInwards)
+{
+    Graph2PView t(3000);
+    Contours* contours = EnabledContours(t);
+    ASSERT_NE(contours, nullptr);
+    ASSERT_TRUE(contours->IsFinished());
+    const ContourLevelSets& sets = contours->GetLevelSets();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets.begin()->first, contours->GetOwnCellTypeId());
+    const std::vector<ContourLevel>& levels = sets.begin()->second->levels;
+    ASSERT_GE(levels.size(), 3u);
+    EXPECT_LE(levels.size(), 10u);
+    EXPECT_DOUBLE_EQ(levels.front().probability, 0.95);
+    EXPECT_EQ(levels.front().percent, 95);
+    EXPECT_NEAR(levels[1].probability, 0.9, 1e-12);
+    EXPECT_EQ(levels.front().color, Key(0));
+    EXPECT_EQ(levels.back().color, Key(4));
+    // Lines become closed polygons on the canvas.
+    const CPaintRecord record = t.Record([&](QPainter* p) { contours->Paint(p); });
+    EXPECT_FALSE(record.polygons.empty());
+}
+
+TEST(Graph2PContours, RainbowCountIsReadWithinItsRangeSoNoPaddingShows)
+{
+    Graph2PView t(3000);
+    Contours* contours = EnabledContours(t);
+    contours->SetIntProperty(Contours::kNumRainbowColorsKey, 3, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(contours->ColorList(), (std::vector<quint32>{Key(0), Key(1), Key(2)}));
+    EXPECT_EQ(contours->GetLevelSets().begin()->second->levels.back().color, Key(2));
+    // Stored outside 3 .. 5 (a script or an old document): never a transparent padding colour.
+    contours->SetIntProperty(Contours::kNumRainbowColorsKey, 8, CPropertyManager::kSilent);
+    EXPECT_EQ(contours->ColorList().size(), 5u);
+    contours->SetIntProperty(Contours::kNumRainbowColorsKey, 1, CPropertyManager::kSilent);
+    EXPECT_EQ(contours->ColorList().size(), 3u);
+    for (quint32 c : contours->ColorList())
+        EXPECT_EQ(c >> 24, 0xFFu);
+    contours->SetIntProperty(Contours::kColorModeKey, Contours::kGradient, CPropertyManager::kSilent);
+    EXPECT_EQ(contours->ColorList().size(), 2u);
+}
+
+TEST(Graph2PContours, TwoPopulationsShareOneRainbowOverTheirLevels)
+{
+    Graph2PView t(3000);
+    Contours* contours = EnabledContours(t);
+    contours->SetBoolProperty(Contours::kShowWasteKey, true, CPropertyManager::kNotifyAlways);
+    const ContourLevelSets& sets = contours->GetLevelSets();
+    ASSERT_EQ(sets.size(), 2u);
+    ASSERT_TRUE(sets.count(0));
+    const auto& waste = sets.at(0)->levels;
+    const auto& own = sets.at(contours->GetOwnCellTypeId())->levels;
+    ASSERT_FALSE(waste.empty());
+    ASSERT_FALSE(own.empty());
+    // The sparse scatter and the dense cell type: the same probability, different colours.
+    EXPECT_NE(waste.front().color, own.front().color);
+    const ContourLevelRange& range = contours->GetLevelRange();
+    EXPECT_LT(range.minLevel, range.maxLevel);
+    // The unclassified population wears the "Other Events" colour.
+    const CZV_CellType* other = t.f.model.document->GetAllCellTypes()->GetOtherEvents();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(sets.at(0)->color, other->GetUIntProperty(CZV_CellType::kCellTypeColorKey));
+}
+
+TEST(Graph2PContours, PopulationColourModeFillsWithGreyOutlinesAndKeepsThemWhenTransparent)
+{
+    Graph2PView t(3000);
+    Contours* contours = EnabledContours(t);
+    contours->SetIntProperty(Contours::kColorModeKey, Contours::kPopulationColor, CPropertyManager::kNotifyAlways);
+    const quint32 colour = t.f.cellType->GetUIntProperty(CZV_CellType::kCellTypeColorKey);
+    for (const ContourLevel& level : contours->GetLevelSets().begin()->second->levels)
+        EXPECT_EQ(level.color, colour);
+    contours->SetBoolProperty(Contours::kFillContoursKey, true, CPropertyManager::kNotifyAlways);
+    contours->SetIntProperty(Contours::kTransparencyKey, 255, CPropertyManager::kNotifyAlways);
+    const CPaintRecord record = t.Record([&](QPainter* p) { contours->Paint(p); });
+    ASSERT_FALSE(record.polygons.empty());
+    for (const auto& polygon : record.polygons) {
+        const QRgb pen = polygon.pen.color().rgb() & 0xFFFFFFu;
+        EXPECT_TRUE(pen == 0xC0C0C0u || pen == 0x808080u) << std::hex << pen;
+        EXPECT_EQ(polygon.brush.color().alpha(), 0);
+        EXPECT_EQ(polygon.brush.style(), Qt::SolidPattern);
+    }
+}
+
+TEST(Graph2PContours, ScaledValuesFallIntoCellsByTruncation)
+{
+    EXPECT_EQ(Contours::GridIndex(-0.5), 0);
+    EXPECT_EQ(Contours::GridIndex(0.0), 0);
+    EXPECT_EQ(Contours::GridIndex(99.9), 99);
+    EXPECT_EQ(Contours::GridIndex(100.0), -1);
+    EXPECT_EQ(Contours::GridIndex(-1.0), -1);
+    EXPECT_EQ(Contours::GridIndex(std::nan("")), -1);
+}
+
+TEST(Graph2PContours, OptimisationContoursTheOwnCellTypeAtTheNextRefreshOnly)
+{
+    Graph2PView t(3000);
+    Contours* contours = EnabledContours(t);
+    contours->SetBoolProperty(Contours::kShowWasteKey, true, CPropertyManager::kNotifyAlways);
+    ASSERT_EQ(contours->GetLevelSets().size(), 2u);
+    contours->EnterOptimizationMode();
+    // Entering runs no pass itself.
+    EXPECT_EQ(contours->GetLevelSets().size(), 2u);
+    EXPECT_FALSE(contours->GetBoolProperty(Contours::kShowWasteKey));
+    t.Refresh();
+    EXPECT_EQ(contours->GetLevelSets().size(), 1u);
+    contours->LeaveOptimizationMode();
+    EXPECT_TRUE(contours->GetBoolProperty(Contours::kShowWasteKey));
+    t.Refresh();
+    EXPECT_EQ(contours->GetLevelSets().size(), 2u);
+}
+
+}  // namespace
