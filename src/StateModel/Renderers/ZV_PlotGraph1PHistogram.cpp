@@ -295,8 +295,9 @@ void CZV_PlotGraph1PHistogram::Paint(QPainter* painter)
 
             auto* palette = dynamic_cast<CColorPalette*>(GetColorPalette());
             if (m_record.assessed && palette) {
+                // White, or its inverse where white would vanish on the record's own colour.
                 const quint32 mark =
-                    palette->ContrastingColor(0xFFFFFFFFu, m_record.GetUIntProperty(kColorKey) | 0xFF000000u);
+                    palette->ContrastingColor(m_record.GetUIntProperty(kColorKey) | 0xFF000000u, 0xFFFFFFFFu);
                 QPen pen(QColor::fromRgba(QRgb(mark)), 0);
                 pen.setCosmetic(true);
                 painter->setRenderHint(QPainter::Antialiasing, false);

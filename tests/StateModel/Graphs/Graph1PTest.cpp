@@ -11,8 +11,15 @@
 #include "StateModel/ModelGraphFixture.h"
 #include "StateModel/Renderers/ZV_PlotGraph1PHistogram.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "Analysis/CSmartMinimization.h"
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "Utilities/CScriptedPromptService.h"
+#include "Utilities/CTimedMessage.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +212,121 @@ TEST(Graph1PVLog, ObjectiveDrivesRegionSpreadsTowardsOne)
     EXPECT_EQ(zv::vlog::Objective(linear, transformed, {{5.0f, 5.0f}, {0.0f, 99999.0f}}, 10, 10, 10), 0.0);
     EXPECT_DOUBLE_EQ(zv::vlog::Value(-50.0, 10, 10, 10), -zv::vlog::Value(50.0, 10, 10, 10));
     EXPECT_DOUBLE_EQ(zv::vlog::Value(0.0, 10, 10, 10), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture's FL1 events as linear values of one CV (10 e^(t / 20)), two regions over the rising
+// profile's two ends, and the measurement's transform switched to VLog.
+struct VLogRun
+{
+    GraphOnPage t;
+    CSmartTransform* transform = nullptr;
+    QString report;
+    VLogRun()
+    {
+        CSmartListMode* packet = t.f.model.packet;
+        CRCGroup* compensated = packet->GetCompensated();
+        const qint32 column = t.f.Column(QStringLiteral("FL1"));
+        if (compensated->GetRequestedColumns() <= column) {
+            compensated->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, column + 1,
+                                        CPropertyManager::kNotifyAlways);
+            compensated->SetNumberOfColumns(column + 1);
+            packet->PerformMemoryAllocations();
+        }
+        CRowColumn::RowTable data = packet->LockData();
+        const qint32 tg = packet->GetTransformedIndex();
+        const qint32 cg = packet->GetCompensatedIndex();
+        for (qint32 r = 0; r < packet->GetUsedRows(); ++r) {
+            const float value = reinterpret_cast<const float*>(data[r][tg])[column];
+            reinterpret_cast<float*>(data[r][cg])[column] = float(10.0 * std::exp(value / 20.0));
+        }
+        packet->UnlockData();
+        CPlotsWidget* canvas = t.graph->GetPlotsWidget();
+        const double bounds[][2] = {{38.0, 22.0}, {62.0, 78.0}};  // the first drawn right to left
+        for (int i = 0; i < 2; ++i) {
+            auto* region = new CZV_Drag1PRegion(QStringLiteral("R%1").arg(i + 1), nullptr);
+            canvas->AddDragWidget(region, false);
+            region->SetObjectPoints({QPointF(0, 40), QPointF(10, 40)});
+            region->SetTransformedRange(bounds[i][0], bounds[i][1]);
+        }
+        CCommonParameter* entry = t.f.profiles[0]->FindDatabaseParameter(false);
+        transform = entry ? dynamic_cast<CSmartTransform*>(entry->GetChild(QStringLiteral("New Linear Transform")))
+                          : nullptr;
+        if (transform)
+            transform->SetIntProperty(CSmartTransform::kTransformTypeKey, 4, CPropertyManager::kSilent);
+    }
+    void Run()
+    {
+        t.f.model.prompts->Expect(CScriptedPromptService::Answer::Dialog([this](QDialog* dialog) {
+            if (auto* box = dialog->findChild<QTextEdit*>())
+                report = box->toPlainText();
+            return int(QDialog::Accepted);
+        }));
+        t.graph->OptimizeVLogTransform();
+    }
+};
+
+TEST(Graph1PVLog, RunBringsEveryRegionsSpreadToOne)
+{
+    VLogRun run;
+    ASSERT_NE(run.transform, nullptr);
+    CSmartMinimization* minimizer = run.t.f.model.document->GetSmartMinimization();
+    const qint32 method = minimizer->GetIntProperty(CSmartMinimization::kMinimizeMethodTypeKey);
+    const double change = minimizer->GetDoubleProperty(CSmartMinimization::kMinResponseValueChangeKey);
+    // The objective at the coefficients the run starts from.
+    run.transform->SetDoubleProperty(CSmartTransform::kVLogAlphaKey, 10.0, CPropertyManager::kSilent);
+    run.Run();
+    ASSERT_FALSE(run.report.isEmpty());
+    const QStringList lines = run.report.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 12);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Optimization of VLog Parameters for ")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Before LS: \talpha: ")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("After LS: \talpha: ")));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("After NLLS: \talpha: ")));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Other parameters: cv: ")));
+    EXPECT_EQ(lines[7], QStringLiteral("Mean\tOrig Var\tOrig SD\tTrans SD"));
+    EXPECT_TRUE(lines[11].startsWith(QStringLiteral("Average squared deviation from unity: ")));
+    // Each region's spread on the new scale lies within 5 % of 1.
+    for (int row = 8; row <= 9; ++row) {
+        const QStringList fields = lines[row].split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 4) << lines[row].toStdString();
+        EXPECT_NEAR(fields[3].toDouble(), 1.0, 0.05) << lines[row].toStdString();
+    }
+    EXPECT_LT(run.transform->GetDoubleProperty(CSmartTransform::kVLogOFKey), 0.0025);
+    // Both index ranges are in order, whichever way the region was drawn.
+    for (const auto& row : run.t.graph->RegionIndexTable())
+        EXPECT_LT(row[0], row[1]);
+    // The minimiser has its own settings back.
+    EXPECT_EQ(minimizer->GetIntProperty(CSmartMinimization::kMinimizeMethodTypeKey), method);
+    EXPECT_EQ(minimizer->GetDoubleProperty(CSmartMinimization::kMinResponseValueChangeKey), change);
+    // The profile's own display transform took the result.
+    EXPECT_EQ(run.t.f.profiles[0]->GetTransform()->GetDoubleProperty(CSmartTransform::kVLogPCVKey),
+              run.transform->GetDoubleProperty(CSmartTransform::kVLogPCVKey));
+}
+
+TEST(Graph1PVLog, ARegionOfOneEventIsRefusedByName)
+{
+    VLogRun run;
+    ASSERT_NE(run.transform, nullptr);
+    auto* narrow = dynamic_cast<CZV_Drag1PRegion*>(
+        run.t.graph->GetPlotsWidget()->GetDragWidgetsOfClass(QStringLiteral("CZV_Drag1PRegion")).front());
+    narrow->SetTransformedRange(150.0, 160.0);  // beyond every event: both ends take the last index
+    const double pcv = run.transform->GetDoubleProperty(CSmartTransform::kVLogPCVKey);
+    run.Run();
+    EXPECT_TRUE(run.report.isEmpty());
+    const QList<QWidget*> windows = run.t.f.model.prompts->Windows();
+    ASSERT_FALSE(windows.isEmpty());
+    auto* message = qobject_cast<CTimedMessage*>(windows.back());
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->Text().contains(narrow->GetStringProperty(CLinkageSystem::kNameKey)));
+    EXPECT_EQ(run.transform->GetDoubleProperty(CSmartTransform::kVLogPCVKey), pcv);
+    // The objective command with no run going evaluates nothing and answers true.
+    CDataTransfer packet;
+    run.t.graph->DoOptimizeVLog(&packet);
+    EXPECT_TRUE(packet.GetArg(CDataTransfer::ReturnName())->toBool());
 }
 
 }  // namespace
