@@ -19,6 +19,7 @@
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Graphs/ZV_Graph1P.h"
 #include "StateModel/Graphs/ZV_Graph1PAllPlots.h"
@@ -168,7 +169,7 @@ struct PlainHistograms
 {
     PlainHistograms(int bins, QSize size) : unclassified(bins), total(bins), image(size, QImage::Format_ARGB32_Premultiplied) {}
     void Run(const float* rows, qsizetype strideFloats, qint32 count, qint32 column, qint32 typeColumn,
-             const CTransformation& x, const CTransformation& y)
+             float cellTypeId, const CTransformation& x, const CTransformation& y)
     {
         std::fill(unclassified.begin(), unclassified.end(), 0.0);
         std::fill(total.begin(), total.end(), 0.0);
@@ -183,7 +184,7 @@ struct PlainHistograms
             const float type = row[typeColumn];
             if (type == 0.0f)
                 unclassified[bin] += 1.0;
-            else if (type == 1.0f)
+            else if (type == cellTypeId)
                 total[bin] += 1.0;
         }
         image.fill(Qt::white);
@@ -231,12 +232,14 @@ void BM_Graph1PRefresh(benchmark::State& state)
     const qsizetype strideFloats = span.stride / qsizetype(sizeof(float));
     CSmartTransform* recordX = total->Record().GetAxisTransform(0);
     CPlotsWidget* canvas = setUp.graph->GetPlotsWidget();
+    // The identifier the classification writes: the cell type's position in the model plus one.
+    const float id = float(setUp.document->GetAllCellTypes()->IndexOfChild(setUp.cellType) + 1);
     PlainHistograms plain(bins, canvas->size());
     auto ours = [&] { setUp.Refresh(); };
     auto reference = [&] {
         const CTransformation* x = recordX->AcquireTransformation();
         const CTransformation* y = canvas->GetYTransform().AcquireTransformation();
-        plain.Run(rows, strideFloats, kEvents, setUp.column, setUp.typeColumn, *x, *y);
+        plain.Run(rows, strideFloats, kEvents, setUp.column, setUp.typeColumn, id, *x, *y);
         canvas->GetYTransform().ReleaseTransformation();
         recordX->ReleaseTransformation();
     };

@@ -33,7 +33,7 @@ void CZV_Graph1PAllPlots::RunStainingAssessment()
     if (!GetBoolProperty(kShowAssessmentKey) || m_active.size() < 2)
         return;
     for (qint32 i = 2; i < m_active.size(); ++i)
-        m_active[i]->assessed = false;
+        m_active[i]->Assessed = false;
     CZV_HistData* a = m_assessedFirst = m_active[0];
     CZV_HistData* b = m_assessedSecond = m_active[1];
     if (!a || !b || !m_graph)
@@ -41,16 +41,16 @@ void CZV_Graph1PAllPlots::RunStainingAssessment()
 
     CZV_HistData::StainingResult r;
     if (CZV_HistData::AssessStaining(a, b, r)) {
-        a->assessed = true;
-        a->medianBin = r.medianA;
-        a->medianHeight = r.heightA;
-        a->robustSD = r.sdA;
-        a->sdHeight = r.sdHeightA;
-        b->assessed = true;
-        b->medianBin = r.medianB;
-        b->medianHeight = r.heightB;
-        b->robustSD = r.sdB;
-        b->sdHeight = r.sdHeightB;
+        a->Assessed = true;
+        a->MedianBin = r.medianA;
+        a->MedianHeight = r.heightA;
+        a->RobustSD = r.sdA;
+        a->SDHeight = r.sdHeightA;
+        b->Assessed = true;
+        b->MedianBin = r.medianB;
+        b->MedianHeight = r.heightB;
+        b->RobustSD = r.sdB;
+        b->SDHeight = r.sdHeightB;
         // A is the negative population when its median is not above B's, for the colours as for
         // the statistics.
         const bool aNegative = r.medianA <= r.medianB;

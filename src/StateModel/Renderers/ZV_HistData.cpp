@@ -77,8 +77,8 @@ void CZV_HistData::SetUpRecord()
 
 void CZV_HistData::ClearStaining()
 {
-    assessed = false;
-    medianBin = medianHeight = robustSD = sdHeight = 0.0;
+    Assessed = false;
+    MedianBin = MedianHeight = RobustSD = SDHeight = 0.0;
 }
 
 qint32 CZV_HistData::UsableBins() const

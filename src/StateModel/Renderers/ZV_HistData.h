@@ -63,11 +63,11 @@ public:
     static bool AssessStaining(const CZV_HistData* a, const CZV_HistData* b, StainingResult& result);
 
     // The marks of the last successful assessment (never saved).
-    bool assessed = false;
-    double medianBin = 0.0;
-    double medianHeight = 0.0;
-    double robustSD = 0.0;
-    double sdHeight = 0.0;
+    bool Assessed = false;
+    double MedianBin = 0.0;
+    double MedianHeight = 0.0;
+    double RobustSD = 0.0;  // signed towards the other population
+    double SDHeight = 0.0;
     void ClearStaining();
 
     quint16 GetClassVersion() const override;

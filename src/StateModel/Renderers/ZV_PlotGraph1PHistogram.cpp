@@ -294,7 +294,7 @@ void CZV_PlotGraph1PHistogram::Paint(QPainter* painter)
             painter->drawPolygon(points, Qt::OddEvenFill);
 
             auto* palette = dynamic_cast<CColorPalette*>(GetColorPalette());
-            if (m_record.assessed && palette) {
+            if (m_record.Assessed && palette) {
                 // White, or its inverse where white would vanish on the record's own colour.
                 const quint32 mark =
                     palette->ContrastingColor(m_record.GetUIntProperty(kColorKey) | 0xFF000000u, 0xFFFFFFFFu);
@@ -302,10 +302,10 @@ void CZV_PlotGraph1PHistogram::Paint(QPainter* painter)
                 pen.setCosmetic(true);
                 painter->setRenderHint(QPainter::Antialiasing, false);
                 painter->setPen(pen);
-                const int x1 = int(t.x->ScaleToScale2(m_record.medianBin));
-                const int x2 = int(t.x->ScaleToScale2(m_record.medianBin + m_record.robustSD));
-                const int yh2 = int(t.y->LinearToScale2(m_record.sdHeight * k));
-                painter->drawLine(x1, int(t.y->LinearToScale2(0.0)), x1, int(t.y->LinearToScale2(m_record.medianHeight * k)));
+                const int x1 = int(t.x->ScaleToScale2(m_record.MedianBin));
+                const int x2 = int(t.x->ScaleToScale2(m_record.MedianBin + m_record.RobustSD));
+                const int yh2 = int(t.y->LinearToScale2(m_record.SDHeight * k));
+                painter->drawLine(x1, int(t.y->LinearToScale2(0.0)), x1, int(t.y->LinearToScale2(m_record.MedianHeight * k)));
                 painter->drawLine(x1, yh2, x2, yh2);
             }
         }

@@ -154,7 +154,7 @@ TEST(Graph1P, StainingTitleFromTheFirstTwoActiveHistograms)
     CZV_Graph1PAllPlots* options = t.options();
     options->SetBoolProperty(CZV_Graph1PAllPlots::kShowAssessmentKey, true, CPropertyManager::kNotifyWhenKeyNotifies);
     ASSERT_EQ(options->ActiveHistograms().size(), 2);
-    EXPECT_TRUE(options->ActiveHistograms()[0]->assessed);
+    EXPECT_TRUE(options->ActiveHistograms()[0]->Assessed);
     const QString title = t.graph->GetStringProperty(CGraphWidget::kGraphTitleKey);
     EXPECT_EQ(title, QStringLiteral("%1 (%2=%3)")
                          .arg(options->StainingGrade(), QChar(0x03B2))
