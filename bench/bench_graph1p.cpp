@@ -10,6 +10,7 @@
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
+#include "Graph1PModel.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
@@ -41,39 +42,6 @@
 namespace {
 
 constexpr int kEvents = 1000000;
-constexpr qint64 kCellTypeRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellType"));
-constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
-
-class CBenchFrame : public CDragContainer
-{
-public:
-    CBenchFrame() : CDragContainer(QStringLiteral("Frame"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kCellTypeRequest && cellType) {
-            packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(cellType)));
-            return true;
-        }
-        return CDragContainer::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellType* cellType = nullptr;
-};
-
-class CBenchPage : public CCanvasWidget
-{
-public:
-    CBenchPage() : CCanvasWidget(nullptr, QStringLiteral("Page"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kModelRequest && document) {
-            packet->SetArg(QStringLiteral("CellType Map Address"), ObjectAddress(static_cast<CCommonInterface*>(document)));
-            return true;
-        }
-        return CCanvasWidget::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellTypeMap* document = nullptr;
-};
-
 // An analysed model of one cell type over one measurement and its one-parameter graph.
 struct Graph1PSetUp
 {
@@ -82,49 +50,17 @@ struct Graph1PSetUp
         document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QString());
         app.AddChild(document);
         document->SetClassificationWorkers(1);
-        CSmartListMode* packet = document->GetCurrentPacket();
-        CRCGroup* transformed = packet->GetTransformed();
-        column = transformed->GetChildCount();
-        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, column + 1, CPropertyManager::kNotifyAlways);
-        transformed->SetNumberOfColumns(column + 1);
-        transformed->RenameColumn(column, QStringLiteral("FL1"));
-        CCommonParameter* parameter = app.database->FindOrCreateParameter(QStringLiteral("FL1"), QStringLiteral("FL1"));
-        parameter->SetBoolProperty(CCommonParameter::kUsedKey, true, CPropertyManager::kSilent);
-        parameter->SetBoolProperty(CCommonParameter::kLiveKey, true, CPropertyManager::kSilent);
-        parameter->SetIntProperty(CCommonParameter::kCurrentParamIndexKey, column, CPropertyManager::kSilent);
-        parameter->SetIntProperty(CCommonParameter::kMaxParamResolutionKey, 100, CPropertyManager::kSilent);
-        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kEvents, CPropertyManager::kNotifyAlways);
-        packet->PerformMemoryAllocations();
-        CRowColumn::RowTable data = packet->LockData();
-        const qint32 t = packet->GetTransformedIndex();
-        for (qint32 r = 0; r < kEvents; ++r) {
-            const double state = double((r * 37) % 101);
-            reinterpret_cast<float*>(data[r][t])[column] =
-                r % 10 == 9 ? float((r * 53) % 100) : float(20.0 + 0.6 * state + double((r * 7919) % 9) - 4.0);
-        }
-        packet->SetUsedRows(kEvents);
-        packet->UnlockData();
-        cellType = document->AddNewCellType(QStringLiteral("Blasts"));
-        cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
-        cellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.001, CPropertyManager::kSilent);
-        auto* profile = new CZV_CellTypeParameter(QStringLiteral("FL1"), QStringLiteral("FL1"));
-        cellType->GetAllCellTypeParameters()->AddChild(profile);
-        profile->SetStringProperty(CZV_CellTypeParameter::kLookupParamNameKey, QStringLiteral("FL1"), CPropertyManager::kSilent);
-        profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 2, CPropertyManager::kSilent);
-        profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, CPropertyManager::kSilent);
-        profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
-        profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, true, CPropertyManager::kSilent);
-        qint32 i = 0;
-        for (const double state : {0.0, 50.0, 100.0})
-            profile->GetAllDefinitionPoints()->AddChild(
-                new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(i++), 20.0 + 0.6 * state, state, 4.0));
+        column = zvgraph1p::FillPacket(document->GetCurrentPacket(),
+                                       app.database->FindOrCreateParameter(QStringLiteral("FL1"), QStringLiteral("FL1")),
+                                       kEvents);
+        cellType = zvgraph1p::AddCellType(document, QStringLiteral("FL1"), {});
         analysed = document->Analyze() == 0;
 
-        page = new CBenchPage;
+        page = new zvgraph1p::CGraphPage;
         page->document = document;
         app.AddChild(page);
         page->resize(760, 560);
-        auto* frame = new CBenchFrame;
+        auto* frame = new zvgraph1p::CGraphFrame;
         frame->cellType = cellType;
         page->AddDragWidget(frame, false);
         graph = new CZV_Graph1P(frame, QStringLiteral("Graph1P"), QString());
@@ -138,6 +74,7 @@ struct Graph1PSetUp
         graph->RescaleAxes();
         CPlotsWidget* canvas = graph->GetPlotsWidget();
         image = QImage(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+        CRCGroup* transformed = document->GetCurrentPacket()->GetTransformed();
         typeColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
         zoneColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
     }
@@ -154,7 +91,7 @@ struct Graph1PSetUp
     zvbench::CBenchApplication app;
     CZV_CellTypeMap* document = nullptr;
     CZV_CellType* cellType = nullptr;
-    CBenchPage* page = nullptr;
+    zvgraph1p::CGraphPage* page = nullptr;
     CZV_Graph1P* graph = nullptr;
     QImage image;
     qint32 column = 0;

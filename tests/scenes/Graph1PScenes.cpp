@@ -4,6 +4,8 @@
 
 #include "SceneRegistry.h"
 
+#include "Graph1PModel.h"
+
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CRandomArray.h"
 #include "Graphics/CSmartTransform.h"
@@ -34,39 +36,6 @@
 
 namespace {
 
-constexpr qint64 kCellTypeRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellType"));
-constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
-
-class CSceneFrame : public CDragContainer
-{
-public:
-    CSceneFrame() : CDragContainer(QStringLiteral("Frame"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kCellTypeRequest && cellType) {
-            packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(cellType)));
-            return true;
-        }
-        return CDragContainer::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellType* cellType = nullptr;
-};
-
-class CScenePage : public CCanvasWidget
-{
-public:
-    CScenePage() : CCanvasWidget(nullptr, QStringLiteral("Page"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kModelRequest && document) {
-            packet->SetArg(QStringLiteral("CellType Map Address"), ObjectAddress(static_cast<CCommonInterface*>(document)));
-            return true;
-        }
-        return CCanvasWidget::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellTypeMap* document = nullptr;
-};
-
 // An analysed model of one cell type ("Blasts", CD34 rising along its states, three stages) with
 // a tenth of the events scattered and left unclassified, and its one-parameter graph on a page.
 class CGraph1PScene
@@ -81,43 +50,18 @@ public:
         document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
         m_tree.root->AddChild(document);
         document->SetClassificationWorkers(1);
-        FillPacket();
-        cellType = document->AddNewCellType(QStringLiteral("Blasts"));
-        cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
-        cellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.001, CPropertyManager::kSilent);
-        auto* profile = new CZV_CellTypeParameter(QStringLiteral("CD34"), QStringLiteral("CD34"));
-        cellType->GetAllCellTypeParameters()->AddChild(profile);
-        profile->SetStringProperty(CZV_CellTypeParameter::kLookupParamNameKey, QStringLiteral("CD34"), CPropertyManager::kSilent);
-        profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 2, CPropertyManager::kSilent);
-        profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, CPropertyManager::kSilent);
-        profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
-        profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, true, CPropertyManager::kSilent);
-        qint32 i = 0;
-        for (const double state : {0.0, 50.0, 100.0})
-            profile->GetAllDefinitionPoints()->AddChild(
-                new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(i++), 20.0 + 0.6 * state, state, 4.0));
-        const struct
-        {
-            const char* name;
-            double start, end;
-            quint32 colour;
-        } stages[] = {{"Early", 0, 33, 0xFFE04040u}, {"Middle", 33, 66, 0xFF40B040u}, {"Late", 66, 100, 0xFF4060E0u}};
-        for (const auto& s : stages) {
-            auto* stage = new CZV_CellTypeZone(QString::fromLatin1(s.name), QString());
-            cellType->GetAllCellTypeZones()->AddChild(stage);
-            stage->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, s.start, CPropertyManager::kSilent);
-            stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, s.end, CPropertyManager::kSilent);
-            stage->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, s.colour, CPropertyManager::kSilent);
-            stage->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, true, CPropertyManager::kSilent);
-            stage->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
-        }
+        zvgraph1p::FillPacket(document->GetCurrentPacket(),
+                              m_tree.AddUsedParameter(QStringLiteral("CD34"), 0, 100, 0), 6000);
+        cellType = zvgraph1p::AddCellType(document, QStringLiteral("CD34"),
+                                          {{"Early", 0, 33, 0xFFE04040u}, {"Middle", 33, 66, 0xFF40B040u},
+                                           {"Late", 66, 100, 0xFF4060E0u}});
         document->Analyze();
 
-        page = new CScenePage;
+        page = new zvgraph1p::CGraphPage;
         page->document = document;
         m_tree.root->AddChild(page);
         page->resize(size + QSize(40, 60));
-        auto* frame = new CSceneFrame;
+        auto* frame = new zvgraph1p::CGraphFrame;
         frame->cellType = cellType;
         page->AddDragWidget(frame, false);
         graph = new CZV_Graph1P(frame, QStringLiteral("Graph1P"), QString());
@@ -149,44 +93,10 @@ public:
     CScriptedPromptGuard prompts;
     CZV_CellTypeMap* document = nullptr;
     CZV_CellType* cellType = nullptr;
-    CScenePage* page = nullptr;
+    zvgraph1p::CGraphPage* page = nullptr;
     CZV_Graph1P* graph = nullptr;
 
 private:
-    void FillPacket()
-    {
-        CSmartListMode* packet = document->GetCurrentPacket();
-        CRCGroup* transformed = packet->GetTransformed();
-        const qint32 column = transformed->GetChildCount();
-        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, column + 1, CPropertyManager::kNotifyAlways);
-        transformed->SetNumberOfColumns(column + 1);
-        transformed->RenameColumn(column, QStringLiteral("CD34"));
-        m_tree.AddUsedParameter(QStringLiteral("CD34"), column, 100, 0);
-        CRCGroup* compensated = packet->GetCompensated();
-        if (compensated && compensated->GetRequestedColumns() <= column) {
-            compensated->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, column + 1, CPropertyManager::kNotifyAlways);
-            compensated->SetNumberOfColumns(column + 1);
-        }
-        packet->PerformMemoryAllocations();
-        constexpr qint32 kEvents = 6000;
-        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kEvents, CPropertyManager::kNotifyAlways);
-        CRowColumn::RowTable data = packet->LockData();
-        if (!data)
-            return;
-        const qint32 t = packet->GetTransformedIndex();
-        const qint32 c = packet->GetCompensatedIndex();
-        for (qint32 r = 0; r < kEvents; ++r) {
-            const double state = double((r * 37) % 101);
-            const double jitter = double((r * 7919) % 9) - 4.0;
-            const float value = r % 10 == 9 ? float((r * 53) % 100) : float(20.0 + 0.6 * state + jitter);
-            reinterpret_cast<float*>(data[r][t])[column] = value;
-            if (c >= 0)
-                reinterpret_cast<float*>(data[r][c])[column] = float(10.0 * std::exp(value / 20.0));
-        }
-        packet->SetUsedRows(kEvents);
-        packet->UnlockData();
-    }
-
     modeltest::ModelTestTree m_tree{{CZV_OtherCellType::kWasteColorKey}};
 };
 

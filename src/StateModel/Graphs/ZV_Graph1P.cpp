@@ -8,7 +8,6 @@
 #include "Graphics/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
-#include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -54,9 +53,7 @@ CZV_Graph1P::~CZV_Graph1P() = default;
 
 void CZV_Graph1P::InitGraph()
 {
-    ClearProperties();
-    if (CEditPropertyItem* item = AddProperty(kUserNameKey, 1, 0))
-        item->notifyChanges = true;
+    ListUserNameOnly();
     SetIntProperty(kUserDeletableKey, 0, kNotifyWhenKeyNotifies);
     SetIntProperty(kTitleHeightKey, 5, kSilent);
 }
@@ -329,13 +326,7 @@ bool CZV_Graph1P::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 par
         return true;
     }
     if (id == CAxisWidget::EDIT_TRANSFORMATION) {
-        const QList<CZV_CellTypeParameter*> profiles = cellType->GetProfiles();
-        CZV_CellTypeParameter* profile = parameter >= 0 && parameter < profiles.size() ? profiles[parameter] : nullptr;
-        CCommonParameter* entry = profile ? profile->FindDatabaseParameter(false) : nullptr;
-        auto* transform = entry ? dynamic_cast<CSmartTransform*>(entry->GetChild(QStringLiteral("New Linear Transform")))
-                                : nullptr;
-        if (transform)
-            transform->Edit(false, GetMainWindow());
+        EditMeasurementTransform(parameter);
         return true;
     }
     return CZV_CellTypeGraph::ProcessMessage(sender, id, parameter, packet);

@@ -22,11 +22,9 @@
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
-#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QTextEdit>
-#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -65,17 +63,8 @@ void CZV_Graph1P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     CPlotsWidget* canvas = GetPlotsWidget();
     if (!canvas)
         return;
-    const auto add = [&](CCanvasActionMode* mode, const QIcon& icon, const QString& tip, const QString& status) {
-        canvas->AddActionMode(mode, true);
-        mode->setIcon(icon);
-        mode->setToolTip(tip);
-        mode->setStatusTip(status);
-        if (QToolButton* button = canvas->FindModeButton(mode)) {
-            button->setCheckable(true);
-            if (GetToolButtonGroup())
-                GetToolButtonGroup()->addButton(button);
-        }
-        return mode;
+    const auto add = [this](CCanvasActionMode* mode, const QIcon& icon, const QString& tip, const QString& status) {
+        return AddCanvasTool(mode, icon, tip, status);
     };
     CCanvasActionMode* edit = add(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, false),
                                   QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
@@ -96,26 +85,9 @@ void CZV_Graph1P::CreateContextMenuActions(qint32 modifiers)
     CPlotsWidget* canvas = GetPlotsWidget();
     if (!canvas)
         return;
-    canvas->ClearContextMenuItems();
-    canvas->UpdateActionStates();
-    for (QAction* old : std::as_const(m_menuActions)) {
-        canvas->removeAction(old);
-        old->deleteLater();
-    }
-    m_menuActions.clear();
-    const auto entry = [&](const QString& text, const QString& tip) {
-        auto* action = new QAction(text, this);
-        action->setStatusTip(tip);
-        canvas->addAction(action);
-        m_menuActions.append(action);
-        return action;
-    };
-    const auto separator = [&] {
-        auto* action = new QAction(this);
-        action->setSeparator(true);
-        canvas->addAction(action);
-        m_menuActions.append(action);
-    };
+    ClearMenuEntries(m_menuActions);
+    const auto entry = [this](const QString& text, const QString& tip) { return AddMenuEntry(m_menuActions, text, tip); };
+    const auto separator = [this] { AddMenuSeparator(m_menuActions); };
     connect(entry(tr("Edit Graphics..."), tr("Edit the graphics")), &QAction::triggered, this,
             &CGraphWidget::EditGraphics);
     if (auto* frame = dynamic_cast<CDragContainer*>(GetParentObject()))
