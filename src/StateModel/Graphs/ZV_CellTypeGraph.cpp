@@ -6,6 +6,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/Canvas/CDialogContainer.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
@@ -125,6 +126,18 @@ CCanvasActionMode* CZV_CellTypeGraph::AddCanvasTool(CCanvasActionMode* mode, con
             GetToolButtonGroup()->addButton(button);
     }
     return mode;
+}
+
+CCanvasActionMode* CZV_CellTypeGraph::AddEditGraphicsTool(const QString& statusTip)
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (!canvas)
+        return nullptr;
+    CCanvasActionMode* edit =
+        AddCanvasTool(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, false),
+                      QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"), statusTip);
+    canvas->SetDoubleClickMode(edit);
+    return edit;
 }
 
 void CZV_CellTypeGraph::ClearMenuEntries(QList<QAction*>& entries)

@@ -64,6 +64,9 @@ public:
     // graph's button group; the mode.
     CCanvasActionMode* AddCanvasTool(CCanvasActionMode* mode, const QIcon& icon, const QString& toolTip,
                                      const QString& statusTip);
+    // The graph's "Edit Graphics" mode (tool tip "Edit Graphics", the status tip given), the one a
+    // double click on the canvas runs; null without a canvas.
+    CCanvasActionMode* AddEditGraphicsTool(const QString& statusTip);
     // Clears the canvas's menu items and takes the entries of the last menu off it.
     void ClearMenuEntries(QList<QAction*>& entries);
     // A new entry (or separator) at the end of the canvas's menu, kept in the list.

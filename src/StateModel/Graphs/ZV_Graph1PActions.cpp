@@ -6,7 +6,6 @@
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
-#include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
@@ -66,10 +65,7 @@ void CZV_Graph1P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     const auto add = [this](CCanvasActionMode* mode, const QIcon& icon, const QString& tip, const QString& status) {
         return AddCanvasTool(mode, icon, tip, status);
     };
-    CCanvasActionMode* edit = add(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, false),
-                                  QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
-                                  tr("Edit the 1P graphics"));
-    canvas->SetDoubleClickMode(edit);
+    AddEditGraphicsTool(tr("Edit the 1P graphics"));
     add(new CCanvasCreationMode(QStringLiteral("1P Region"), canvas, new CZV_Drag1PRegion(QStringLiteral("R1"), nullptr)),
         QIcon(RegionToolPicture()), tr("Region"), tr("Create a 1P region"));
     add(new CCanvasCreationMode(QStringLiteral("Rectangle"), canvas,

@@ -4,7 +4,6 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
-#include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
@@ -72,10 +71,7 @@ void CZV_ParameterGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLa
     const auto add = [this](CCanvasActionMode* mode, const QIcon& icon, const QString& tip, const QString& status) {
         return AddCanvasTool(mode, icon, tip, status);
     };
-    CCanvasActionMode* edit = add(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, false),
-                                  QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
-                                  tr("Edit the graphics"));
-    canvas->SetDoubleClickMode(edit);
+    AddEditGraphicsTool(tr("Edit the graphics"));
     for (const RegionTool& tool : kRegionTools) {
         const QString name = QString::fromLatin1(tool.name);
         auto* prototype = new CZV_Drag2PRegion(name, tool.shape, nullptr);
