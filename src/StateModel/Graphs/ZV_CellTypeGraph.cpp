@@ -3,12 +3,24 @@
 
 #include "StateModel/Graphs/ZV_CellTypeGraph.h"
 
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "Graphics/CSmartTransform.h"
+#include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/Canvas/CDialogContainer.h"
 #include "Graphics/DragObjects/CDragContainer.h"
+#include "Graphics/Graphs/CPlotsWidget.h"
+#include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QIcon>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QToolButton>
 
 ZV_REGISTER_CLASS(CZV_CellTypeGraph, CGraphWidget);
 
@@ -96,6 +108,84 @@ void CZV_CellTypeGraph::ApplyUserName(const QString& name)
     SetUserName(name, kSilent);
     if (CSmartObject* frame = GetParentObject())
         frame->SetUserName(name, kNotifyWhenKeyNotifies);
+}
+
+CCanvasActionMode* CZV_CellTypeGraph::AddCanvasTool(CCanvasActionMode* mode, const QIcon& icon, const QString& toolTip,
+                                                     const QString& statusTip)
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (!canvas || !mode)
+        return mode;
+    canvas->AddActionMode(mode, true);
+    mode->setIcon(icon);
+    mode->setToolTip(toolTip);
+    mode->setStatusTip(statusTip);
+    if (QToolButton* button = canvas->FindModeButton(mode)) {
+        button->setCheckable(true);
+        if (GetToolButtonGroup())
+            GetToolButtonGroup()->addButton(button);
+    }
+    return mode;
+}
+
+CCanvasActionMode* CZV_CellTypeGraph::AddEditGraphicsTool(const QString& statusTip)
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (!canvas)
+        return nullptr;
+    CCanvasActionMode* edit =
+        AddCanvasTool(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, false),
+                      QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"), statusTip);
+    canvas->SetDoubleClickMode(edit);
+    return edit;
+}
+
+void CZV_CellTypeGraph::ClearMenuEntries(QList<QAction*>& entries)
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (!canvas)
+        return;
+    canvas->ClearContextMenuItems();
+    canvas->UpdateActionStates();
+    for (QAction* old : std::as_const(entries)) {
+        canvas->removeAction(old);
+        old->deleteLater();
+    }
+    entries.clear();
+}
+
+QAction* CZV_CellTypeGraph::AddMenuEntry(QList<QAction*>& entries, const QString& text, const QString& statusTip)
+{
+    auto* action = new QAction(text, this);
+    action->setStatusTip(statusTip);
+    if (CPlotsWidget* canvas = GetPlotsWidget())
+        canvas->addAction(action);
+    entries.append(action);
+    return action;
+}
+
+void CZV_CellTypeGraph::AddMenuSeparator(QList<QAction*>& entries)
+{
+    AddMenuEntry(entries, QString(), QString())->setSeparator(true);
+}
+
+void CZV_CellTypeGraph::EditMeasurementTransform(qint32 index)
+{
+    CZV_CellType* cellType = GetCellType();
+    const QList<CZV_CellTypeParameter*> profiles = cellType ? cellType->GetProfiles() : QList<CZV_CellTypeParameter*>();
+    CZV_CellTypeParameter* profile = index >= 0 && index < profiles.size() ? profiles[index] : nullptr;
+    CCommonParameter* entry = profile ? profile->FindDatabaseParameter(false) : nullptr;
+    auto* transform =
+        entry ? dynamic_cast<CSmartTransform*>(entry->GetChild(QStringLiteral("New Linear Transform"))) : nullptr;
+    if (transform)
+        transform->Edit(false, GetMainWindow());
+}
+
+void CZV_CellTypeGraph::ListUserNameOnly()
+{
+    ClearProperties();
+    if (CEditPropertyItem* item = AddProperty(kUserNameKey, 1, 0))
+        item->notifyChanges = true;
 }
 
 bool CZV_CellTypeGraph::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)

@@ -16,8 +16,11 @@
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "SmartSystem/CPointer.h"
 
+class CCanvasActionMode;
 class CZV_CellType;
 class CZV_CellTypeMap;
+class QAction;
+class QIcon;
 
 class CZV_CellTypeGraph : public CGraphWidget
 {
@@ -55,6 +58,25 @@ public:
     QString CellTypeUserName() const;
     // UserName of the graph (silent) and of its frame (notify mode 2).
     void ApplyUserName(const QString& name);
+
+    // --- Shared pieces of the graphs' tools and menus ---------------------------------------------
+    // Adds the mode to the plots canvas with its icon and tips and a checkable tool button in the
+    // graph's button group; the mode.
+    CCanvasActionMode* AddCanvasTool(CCanvasActionMode* mode, const QIcon& icon, const QString& toolTip,
+                                     const QString& statusTip);
+    // The graph's "Edit Graphics" mode (tool tip "Edit Graphics", the status tip given), the one a
+    // double click on the canvas runs; null without a canvas.
+    CCanvasActionMode* AddEditGraphicsTool(const QString& statusTip);
+    // Clears the canvas's menu items and takes the entries of the last menu off it.
+    void ClearMenuEntries(QList<QAction*>& entries);
+    // A new entry (or separator) at the end of the canvas's menu, kept in the list.
+    QAction* AddMenuEntry(QList<QAction*>& entries, const QString& text, const QString& statusTip);
+    void AddMenuSeparator(QList<QAction*>& entries);
+    // Opens the property editor of the display transform of the measurement at the index (its
+    // parameter-database entry's "New Linear Transform"); nothing when a link is missing.
+    void EditMeasurementTransform(qint32 index);
+    // The property list of a graph of a cell type: UserName alone, announcing its changes.
+    void ListUserNameOnly();
 
     // --- Object model -----------------------------------------------------------------------------
     // Answers the cell-type and model requests while their links are set.

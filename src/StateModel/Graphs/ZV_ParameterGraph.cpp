@@ -90,9 +90,7 @@ CZV_ParameterGraph::~CZV_ParameterGraph() = default;
 
 void CZV_ParameterGraph::InitGraphProperties()
 {
-    ClearProperties();
-    if (CEditPropertyItem* item = AddProperty(kUserNameKey, 1, 0))
-        item->notifyChanges = true;
+    ListUserNameOnly();
 }
 
 CZV_CellTypeParameter* CZV_ParameterGraph::GetProfile() const
@@ -197,13 +195,7 @@ bool CZV_ParameterGraph::ProcessMessage(CCommonInterface* sender, qint64 id, qin
         return true;
     }
     if (id == CAxisWidget::EDIT_TRANSFORMATION) {
-        const QList<CZV_CellTypeParameter*> profiles = cellType->GetProfiles();
-        CZV_CellTypeParameter* profile = parameter >= 0 && parameter < profiles.size() ? profiles[parameter] : nullptr;
-        CCommonParameter* entry = profile ? profile->FindDatabaseParameter(false) : nullptr;
-        auto* transform = entry ? dynamic_cast<CSmartTransform*>(entry->GetChild(QStringLiteral("New Linear Transform")))
-                                : nullptr;
-        if (transform)
-            transform->Edit(false, GetMainWindow());
+        EditMeasurementTransform(parameter);
         return true;
     }
     return CZV_CellTypeGraph::ProcessMessage(sender, id, parameter, packet);

@@ -4,7 +4,6 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
-#include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
@@ -16,8 +15,6 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QButtonGroup>
-#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -71,22 +68,10 @@ void CZV_ParameterGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLa
     CPlotsWidget* canvas = GetPlotsWidget();
     if (!canvas)
         return;
-    const auto add = [&](CCanvasActionMode* mode, const QIcon& icon, const QString& tip, const QString& status) {
-        canvas->AddActionMode(mode, true);
-        mode->setIcon(icon);
-        mode->setToolTip(tip);
-        mode->setStatusTip(status);
-        if (QToolButton* button = canvas->FindModeButton(mode)) {
-            button->setCheckable(true);
-            if (GetToolButtonGroup())
-                GetToolButtonGroup()->addButton(button);
-        }
-        return mode;
+    const auto add = [this](CCanvasActionMode* mode, const QIcon& icon, const QString& tip, const QString& status) {
+        return AddCanvasTool(mode, icon, tip, status);
     };
-    CCanvasActionMode* edit = add(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, false),
-                                  QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
-                                  tr("Edit the graphics"));
-    canvas->SetDoubleClickMode(edit);
+    AddEditGraphicsTool(tr("Edit the graphics"));
     for (const RegionTool& tool : kRegionTools) {
         const QString name = QString::fromLatin1(tool.name);
         auto* prototype = new CZV_Drag2PRegion(name, tool.shape, nullptr);
@@ -100,26 +85,9 @@ void CZV_ParameterGraph::CreateContextMenuActions(qint32 modifiers)
     CPlotsWidget* canvas = GetPlotsWidget();
     if (!canvas)
         return;
-    canvas->ClearContextMenuItems();
-    canvas->UpdateActionStates();
-    for (QAction* old : std::as_const(m_menuActions)) {
-        canvas->removeAction(old);
-        old->deleteLater();
-    }
-    m_menuActions.clear();
-    const auto entry = [&](const QString& text, const QString& tip) {
-        auto* action = new QAction(text, this);
-        action->setStatusTip(tip);
-        canvas->addAction(action);
-        m_menuActions.append(action);
-        return action;
-    };
-    const auto separator = [&] {
-        auto* action = new QAction(this);
-        action->setSeparator(true);
-        canvas->addAction(action);
-        m_menuActions.append(action);
-    };
+    ClearMenuEntries(m_menuActions);
+    const auto entry = [this](const QString& text, const QString& tip) { return AddMenuEntry(m_menuActions, text, tip); };
+    const auto separator = [this] { AddMenuSeparator(m_menuActions); };
     connect(entry(tr("Edit Graphics..."), tr("Edit the graphics")), &QAction::triggered, this,
             &CZV_ParameterGraph::EditParameterGraphics);
     if (auto* frame = dynamic_cast<CDragContainer*>(GetParentObject()))
