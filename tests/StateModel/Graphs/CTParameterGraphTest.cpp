@@ -246,8 +246,9 @@ TEST(CTParameterGraph, ClickShowsTheProfileAndDeleteAsksFirst)
         EXPECT_EQ(asked.first().title, QStringLiteral("Are You Sure?"));
         if (c.modifiers == Qt::NoModifier)
             EXPECT_EQ(asked.first().text, QStringLiteral("Are you sure you want to delete this expression profile? "));
-        EXPECT_EQ(asked.last().text, QStringLiteral("Are you sure that you want to remove %1?")
-                                         .arg(t.f.profiles[2]->GetAbbreviation()));
+        if (c.questions == 2 || c.modifiers == Qt::ShiftModifier)
+            EXPECT_EQ(asked.last().text, QStringLiteral("Are you sure that you want to remove %1?")
+                                             .arg(t.f.profiles[2]->GetAbbreviation()));
         ASSERT_EQ(delayed.size(), c.deletes ? 2 : 0);
         if (c.deletes) {
             EXPECT_TRUE(delayed[0].contains(QStringLiteral(".DeleteChild(\"FL3\");")));
