@@ -45,6 +45,15 @@ static_assert(CZV_CTParameterGraph::MODEL_NOTIFICATION == CZV_CellTypeMap::MODEL
 
 namespace {
 
+// The kinds of the model's notification the graph follows.
+using Map = CZV_CellTypeMap;
+constexpr qint32 kModelRefitted = Map::kRefreshGraphs;
+constexpr qint32 kPreparePass = Map::kAnalysisInitialised;
+constexpr qint32 kEventPass = Map::kClassificationDone;
+constexpr qint32 kFinishPass = Map::kAnalysisFinished;
+constexpr qint32 kFitBegins = Map::kEnterLightDisplay;
+constexpr qint32 kFitEnds = Map::kLeaveLightDisplay;
+
 struct LayerEntry
 {
     const char* name;
@@ -82,7 +91,8 @@ const QStringList& CZV_CTParameterGraph::PlotNames()
     return names;
 }
 
-CZV_CTParameterGraph::CZV_CTParameterGraph() = default;
+// The graph list names each new graph after its profile, so a graph starts without a name.
+CZV_CTParameterGraph::CZV_CTParameterGraph() : CZV_CellTypeGraph(nullptr, nullptr, QString(), QString()) {}
 
 CZV_CTParameterGraph::CZV_CTParameterGraph(QWidget* parent, const QString& name, const QString& description)
     : CZV_CellTypeGraph(parent, nullptr, name, description)
@@ -99,7 +109,7 @@ CZV_CellTypeParameter* CZV_CTParameterGraph::GetProfile() const
 CSmartObject* CZV_CTParameterGraph::FindAllPlots(QObject* widget)
 {
     auto* object = dynamic_cast<CSmartObject*>(widget);
-    return object ? dynamic_cast<CSmartObject*>(object->GetChild(kAllPlotsName)) : nullptr;
+    return object ? dynamic_cast<CSmartObject*>(object->GetChild(QStringLiteral("AllPlots"))) : nullptr;
 }
 
 CDumbObject* CZV_CTParameterGraph::FindAnimation(QObject* graph)
@@ -516,8 +526,10 @@ void CZV_CTParameterGraph::keyPressEvent(QKeyEvent* event)
         const auto answer = CPromptService::Question(this, tr("Are You Sure?"),
                                                      tr("Are you sure you want to delete this expression profile? "),
                                                      QMessageBox::Yes | QMessageBox::No);
+        // A declined deletion ends here: passed on, the key would reach the canvas, which deletes
+        // its selected objects (the cell type's frame among them).
         if (answer != QMessageBox::Yes) {
-            QWidget::keyPressEvent(event);
+            event->accept();
             return;
         }
     }

@@ -38,14 +38,6 @@ public:
     static constexpr qint64 CELL_TYPE_REPAINT = CELL_TYPE_REQUEST + 2;
     static constexpr qint64 CELL_TYPE_ANIMATION = CELL_TYPE_REQUEST + 9;
 
-    // Kinds of the model's notification.
-    static constexpr qint32 kModelRefitted = 4096;
-    static constexpr qint32 kPreparePass = 4101;
-    static constexpr qint32 kEventPass = 4102;
-    static constexpr qint32 kFinishPass = 4103;
-    static constexpr qint32 kFitBegins = 4104;
-    static constexpr qint32 kFitEnds = 4105;
-
     // The layer names, in creation and painting order.
     static const QStringList& PlotNames();
 

@@ -20,7 +20,7 @@
 
 ZV_REGISTER_CLASS(CZV_CTStateFrequencyGraph, CZV_CellTypeGraph);
 
-CZV_CTStateFrequencyGraph::CZV_CTStateFrequencyGraph() = default;
+CZV_CTStateFrequencyGraph::CZV_CTStateFrequencyGraph() : CZV_CellTypeGraph(nullptr, nullptr, QString(), QString()) {}
 
 CZV_CTStateFrequencyGraph::CZV_CTStateFrequencyGraph(QWidget* parent, const QString& name, const QString& description)
     : CZV_CellTypeGraph(parent, nullptr, name, description)
@@ -28,6 +28,16 @@ CZV_CTStateFrequencyGraph::CZV_CTStateFrequencyGraph(QWidget* parent, const QStr
 }
 
 CZV_CTStateFrequencyGraph::~CZV_CTStateFrequencyGraph() = default;
+
+CMarkerWidget* CZV_CTStateFrequencyGraph::GetLowMarker() const
+{
+    return m_low;
+}
+
+CMarkerWidget* CZV_CTStateFrequencyGraph::GetHighMarker() const
+{
+    return m_high;
+}
 
 void CZV_CTStateFrequencyGraph::CreateCanvasTools(QWidget* /*toolArea*/, QBoxLayout* /*toolLayout*/)
 {

@@ -26,8 +26,8 @@ public:
     CZV_CTStateFrequencyGraph(QWidget* parent, const QString& name, const QString& description);
     ~CZV_CTStateFrequencyGraph() override;
 
-    CMarkerWidget* GetLowMarker() const { return m_low; }
-    CMarkerWidget* GetHighMarker() const { return m_high; }
+    CMarkerWidget* GetLowMarker() const;
+    CMarkerWidget* GetHighMarker() const;
 
     void CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout) override;
     void CreateContextMenuActions(qint32 modifiers) override;

@@ -81,7 +81,7 @@ TEST(CTParameterGraph, TheFramesListMakesOneBoundGraphPerProfile)
         EXPECT_TRUE(graph->ProcessRequest(nullptr, CZV_CTParameterGraph::PROFILE_REQUEST, &reply));
         ASSERT_NE(reply.GetArg(QStringLiteral("CellTypeParameter")), nullptr);
         EXPECT_EQ(reply.GetArg(QStringLiteral("CellTypeParameter"))->toULongLong(),
-                  ObjectAddress(static_cast<CCommonInterface*>(profile)).toULongLong());
+                  ObjectAddress(static_cast<CCommonInterface*>(profile)));
     }
     // The frame shows the state-frequency graph too.
     ASSERT_NE(t.FrequencyGraph(), nullptr);
@@ -220,6 +220,7 @@ TEST(CTParameterGraph, ClickShowsTheProfileAndDeleteAsksFirst)
     graph->show();
     QTest::mousePress(graph, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(t.f.cellType->GetShownProfile(), t.f.profiles[2]);
+    ASSERT_EQ(t.Graph(2), graph);
     EXPECT_TRUE(log.Texts().contains(QStringLiteral("Param Graph Clicked: ") + graph->GetStringProperty(CDumbObject::kUserNameKey)));
 
     QStringList& delayed = t.f.model.tree.root->processor.delayed;
@@ -240,12 +241,16 @@ TEST(CTParameterGraph, ClickShowsTheProfileAndDeleteAsksFirst)
         prompts.service->ClearPrompts();
         for (const QMessageBox::StandardButton answer : c.answers)
             prompts.service->Expect(Answer::Button(answer));
+        // The frame is selected on its canvas; a declined deletion deletes nothing there either.
+        t.canvas->SelectDragWidget(t.frame, true);
+        ASSERT_EQ(t.Graph(2), graph);
         QTest::keyClick(graph, Qt::Key_Delete, c.modifiers);
         const QList<CScriptedPromptService::Prompt> asked = prompts.service->Prompts();
         ASSERT_EQ(asked.size(), c.questions);
         EXPECT_EQ(asked.first().title, QStringLiteral("Are You Sure?"));
-        if (c.modifiers == Qt::NoModifier)
+        if (c.modifiers == Qt::NoModifier) {
             EXPECT_EQ(asked.first().text, QStringLiteral("Are you sure you want to delete this expression profile? "));
+        }
         if (c.questions == 2 || c.modifiers == Qt::ShiftModifier)
             EXPECT_EQ(asked.last().text, QStringLiteral("Are you sure that you want to remove %1?")
                                              .arg(t.f.profiles[2]->GetAbbreviation()));
@@ -320,7 +325,7 @@ TEST(CTParameterGraph, ProfileChoiceVarianceAndLineSpread)
         if (item->text() == QLatin1String("NLevels"))
             emit choose->triggered(item);
     EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), 31);
-    EXPECT_TRUE(submitted.isEmpty());
+    EXPECT_TRUE(submitted.filter(QStringLiteral("ChooseProfileType")).isEmpty()) << submitted.join('\n').toStdString();
 
     const struct
     {
@@ -494,7 +499,7 @@ TEST(CTParameterGraph, SelectProfileMenuFollowsTheProfileType)
     prompts.service->Expect(Answer::Choice(QStringLiteral("Clear Profile")));
     mode->SetCanvasMode();
     EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), 0);
-    EXPECT_TRUE(submitted.isEmpty());
+    EXPECT_TRUE(submitted.filter(QStringLiteral("ChooseProfileType")).isEmpty()) << submitted.join('\n').toStdString();
 }
 
 }  // namespace

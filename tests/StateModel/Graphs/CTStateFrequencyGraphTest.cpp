@@ -4,6 +4,7 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/DragObjects/CMarkerWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
+#include "Graphics/Graphs/CMarkerChannel.h"
 #include "StateModel/Graphs/CellTypeFrameGraphsFixture.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
 
@@ -43,7 +44,7 @@ TEST(CTStateFrequencyGraph, LayersMarkersAndAxes)
     for (const auto& m : markers) {
         ASSERT_NE(m.marker, nullptr) << m.name;
         EXPECT_EQ(m.marker->GetName(), QString::fromLatin1(m.name));
-        EXPECT_EQ(m.marker->GetParentObject(), graph->GetXMarkerChannel());
+        EXPECT_EQ(m.marker->GetParentObject(), static_cast<CSmartObject*>(graph->GetXMarkerChannel()));
         EXPECT_DOUBLE_EQ(m.marker->GetDoubleProperty(CMarkerWidget::kMarkerPositionKey), m.position);
         EXPECT_EQ(m.marker->GetUIntProperty(CMarkerWidget::kMarkerColorKey), m.colour);
         EXPECT_EQ(m.marker->GetUIntProperty(CMarkerWidget::kMarkerPerimeterColorKey), m.rim);
@@ -59,7 +60,9 @@ TEST(CTStateFrequencyGraph, LayersMarkersAndAxes)
     EXPECT_DOUBLE_EQ(x->GetDoubleProperty(CAxisWidget::kAxisMinScaleKey), 0);
     EXPECT_DOUBLE_EQ(x->GetDoubleProperty(CAxisWidget::kAxisMaxScaleKey),
                      t.f.cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey));
-    EXPECT_EQ(x->GetStringProperty(CAxisWidget::kAxisLabelKey), QStringLiteral("State Index"));
+    // The frame's layout labels the state axis as the cell type does.
+    EXPECT_EQ(x->GetStringProperty(CAxisWidget::kAxisLabelKey),
+              t.f.cellType->GetStringProperty(CZV_CellType::kStateIndexLabelKey));
     EXPECT_FALSE(x->LabelMenuEnabled);
     CAxisWidget* y = graph->GetYAxisArea();
     EXPECT_EQ(y->GetStringProperty(CAxisWidget::kAxisLabelKey), QStringLiteral("Frequency"));

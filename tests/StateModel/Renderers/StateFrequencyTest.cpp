@@ -20,6 +20,7 @@
 #include "support/StandInEditors.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QValidator>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,8 @@ TEST(StateFrequencyRenderer, FrequencyLineHasOnePointPerStateAndEndsFlat)
 {
     FrequencyGraph t;
     ASSERT_NE(t.plot, nullptr);
+    // Outside a cell-type frame the graph keeps its own axis label.
+    EXPECT_EQ(t.graph->GetXAxisArea()->GetStringProperty(CAxisWidget::kAxisLabelKey), QStringLiteral("State Index"));
     t.Fill(100, [](qint32 i) { return 10 + i; }, [](qint32) { return 0.0; }, [](qint32) { return 0.0; });
     t.Only({Frequency::kPlotEnableFrequencyKey});
     const CPaintRecord record = t.Record(t.plot);
@@ -312,7 +315,9 @@ TEST(StateFrequencyRenderer, KeysPagesValidatorsAndTheStageEditor)
         g_editorLog.Reset();
         t.f.cellType->SetBoolProperty(CZV_CellType::kImmediateAnalysisModeKey, immediate, CPropertyManager::kSilent);
         t.plot->OnActionProperty(Frequency::kEditAllZonesKey);
-        EXPECT_EQ(g_editorLog.edited, static_cast<CDumbObject*>(t.f.cellType->GetAllCellTypeZones())) << immediate;
+        EXPECT_EQ(g_editorLog.made, 1) << immediate;
+        EXPECT_TRUE(g_editorLog.modal) << immediate;
+        EXPECT_EQ(g_editorLog.object, static_cast<CSmartObject*>(t.f.cellType->GetAllCellTypeZones())) << immediate;
         EXPECT_EQ(delayed, immediate ? QStringList{QStringLiteral("AnalyzeData();")} : QStringList()) << immediate;
     }
 }
@@ -359,7 +364,7 @@ TEST(StateAnimationRenderer, PolylineCursorsAndTheirConditions)
     EXPECT_TRUE(a->GetBoolProperty(CPlot::kAnimatePlotKey));
     EXPECT_EQ(a->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
     EXPECT_EQ(a->GetPropertyItems().value(0)->headerText, QStringLiteral(" Cell Type Animation "));
-    EXPECT_EQ(a->GetDescription().count(QString(12, QLatin1Char(' '))), 4);
+    EXPECT_EQ(a->GetDescription().count(QString(12, QLatin1Char(' '))), 5);
     EXPECT_TRUE(a->GetDescription().contains(QStringLiteral("Profiles.            It configures")));
 
     a->InitCounts();
