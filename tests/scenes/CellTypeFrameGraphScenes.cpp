@@ -13,6 +13,7 @@
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/DragObjects/CMarkerWidget.h"
+#include "Graphics/Graphs/CDrawerWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CanvasObjects/ZV_DragCellType.h"
 #include "StateModel/CellTypes/ZV_AllCTParameterGraphs.h"
@@ -32,6 +33,8 @@
 #include "Utilities/CScriptedPromptService.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
@@ -68,8 +71,7 @@ public:
         canvas->setParent(this);
         canvas->setGeometry(rect());
         frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
-        frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(0.1, 0.1, size.width() / 96.0 - 0.2,
-                                                                size.height() / 96.0 - 0.2)));
+        frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, size.width() - 90, size.height() - 20)));
         canvas->AddDragWidget(frame, false);
         canvas->show();
     }
@@ -177,27 +179,50 @@ void RefreshGraphs(CFrameScene& scene)
         }
 }
 
-}  // namespace
-
-ZV_WIDGET_SCENE("celltype-frame-graphs", "profile-graph-wizard", 760, 1000)
+// The first profile graph's tools drawer is open (its panel is a window of its own, drawn over
+// the picture where the screen shows it, so the frame leaves it room on the right); with `menu`, the graph's context menu as Alt shows it.
+QString ShootFrame(const zvscenes::SceneContext& scene, bool menu)
 {
-    auto page = std::make_unique<CFrameScene>(scene.size);
-    RefreshGraphs(*page);
-    return page;
+    CFrameScene page(scene.size);
+    page.move(0, 0);
+    page.show();
+    RefreshGraphs(page);
+    zvscenes::SettleWindows();
+    CZV_CTParameterGraph* graph = page.ProfileGraph(0);
+    if (!graph)
+        return QStringLiteral("the frame has no profile graph");
+    CGraphWidget::ShowToolsDrawerIfVisible(graph);
+    std::unique_ptr<QMenu> popup;
+    if (menu) {
+        graph->CreateContextMenuActions(Qt::AltModifier);
+        popup = std::make_unique<QMenu>();
+        popup->addActions(graph->GetPlotsWidget()->GetContextMenuActions());
+        popup->ensurePolished();
+        popup->resize(popup->sizeHint());
+    }
+    zvscenes::SettleWindows();
+    QImage picture = page.grab().toImage();
+    QPainter painter(&picture);
+    if (CDrawerWidget* drawer = graph->GetToolsDrawer(); drawer && drawer->IsDrawerOpen()) {
+        QDialog* panel = drawer->GetPanel();
+        painter.drawPixmap(page.mapFromGlobal(panel->pos()), panel->grab());
+    }
+    if (popup)
+        painter.drawPixmap(graph->mapTo(&page, QPoint(160, 30)), popup->grab());
+    painter.end();
+    return picture.save(scene.PngPath()) ? QString() : QStringLiteral("the PNG could not be saved");
 }
 
-ZV_WIDGET_SCENE("celltype-frame-graphs", "profile-graph-wizard-menu", 760, 1000)
+}  // namespace
+
+ZV_FILE_SCENE("celltype-frame-graphs", "profile-graph-wizard", 760, 1000)
 {
-    auto page = std::make_unique<CFrameScene>(scene.size);
-    RefreshGraphs(*page);
-    if (CZV_CTParameterGraph* graph = page->ProfileGraph(0)) {
-        graph->CreateContextMenuActions(Qt::AltModifier);
-        auto* menu = new QMenu(page.get());
-        menu->addActions(graph->GetPlotsWidget()->GetContextMenuActions());
-        menu->move(graph->mapTo(page.get(), QPoint(120, 40)));
-        menu->show();
-    }
-    return page;
+    return ShootFrame(scene, false);
+}
+
+ZV_FILE_SCENE("celltype-frame-graphs", "profile-graph-wizard-menu", 760, 1000)
+{
+    return ShootFrame(scene, true);
 }
 
 ZV_WIDGET_SCENE("celltype-frame-graphs", "state-frequency-graph", 760, 360)
