@@ -395,6 +395,7 @@ TEST(CTParameterGraph, FiveToolsThatActAtOnceAndReturnToTheSelector)
         EXPECT_EQ(mode->toolTip(), QString::fromLatin1(tool.tip));
         EXPECT_EQ(mode->statusTip(), QString::fromLatin1(tool.status));
         EXPECT_TRUE(mode->ActsAtOnce()) << tool.name;
+        EXPECT_FALSE(mode->icon().pixmap(16, 16).isNull()) << tool.name;
         EXPECT_NE(canvas->FindModeButton(mode), nullptr) << tool.name;
         mode->SetCanvasMode();
         EXPECT_EQ(canvas->GetIntProperty(CCanvasWidget::kCanvasModeKey), selector) << tool.name;
