@@ -235,6 +235,17 @@ public:
     void ShowParameterProperties(CZV_CellTypeParameter* profile);
     // The profile whose properties the page shows; null when none.
     CZV_CellTypeParameter* GetShownProfile() const;
+    // The state-frequency graph's "Low SI" and "High SI" markers, which that graph hands over;
+    // null when none.  The positions are the state indices the markers were last moved to.
+    void SetStateIndexMarkers(CDumbObject* low, CDumbObject* high);
+    CDumbObject* GetLowStateIndexMarker() const;
+    CDumbObject* GetHighStateIndexMarker() const;
+    qint32 GetLowMarkerPosition() const { return m_lowMarkerPosition; }
+    qint32 GetHighMarkerPosition() const { return m_highMarkerPosition; }
+    // A graph's click ("Parameter Address") shows that profile's properties; a marker's move
+    // ("Marker Position", "Marker Name") keeps the low or high state index and asks the graphs to
+    // repaint (command base + 2).
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     // Lays out the page's header (design box and version label); a cell type without a page has
     // nothing to lay out.
     void RefreshPageHeader();
@@ -488,6 +499,8 @@ private:
     double m_dynamicRange = 0.0;
     qint32 m_lowMarkerPosition = 0;
     qint32 m_highMarkerPosition = 100;
+    CPointer m_lowMarker;
+    CPointer m_highMarker;
     qint32 m_progressionTimer = -1;
     qint32 m_progressionTick = 0;
     CZV_CellTypeTable* m_table = nullptr;

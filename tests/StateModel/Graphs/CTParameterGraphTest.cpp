@@ -1,0 +1,506 @@
+// The expression-profile graph of a cell-type frame: how the frame's list makes it and binds it to
+// its profile, its layers, axes and handles, the model's notifications, input, the context menu
+// and its scripts, and the tool buttons.
+
+#include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/DragObjects/CAxisWidget.h"
+#include "Graphics/Graphs/CAllPlots.h"
+#include "SmartSystem/CIdentificationSystem.h"
+#include "StateModel/Graphs/CellTypeFrameGraphsFixture.h"
+#include "StateModel/Graphs/ZV_EstimationMode.h"
+#include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Renderers/ZV_PlotCTParamDots.h"
+#include "support/CTestLogSink.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using framegraphtest::FrameGraphs;
+using Answer = CScriptedPromptService::Answer;
+
+QStringList MenuTexts(CZV_CTParameterGraph* graph)
+{
+    QStringList texts;
+    for (QAction* action : graph->GetPlotsWidget()->GetContextMenuActions())
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return texts;
+}
+
+QAction* MenuEntry(CZV_CTParameterGraph* graph, const QString& text)
+{
+    for (QAction* action : graph->GetPlotsWidget()->GetContextMenuActions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// Records the kinds of the model's notification, in order.
+struct ModelKinds : CCommonInterface
+{
+    explicit ModelKinds(CZV_CellTypeMap* model) { CIRegisterNotify(model, CZV_CellTypeMap::MODEL_NOTIFICATION); }
+    bool OnNotify(CCommonInterface*, qint64 id, qint32 code, CDataTransfer*) override
+    {
+        if (id == CZV_CellTypeMap::MODEL_NOTIFICATION)
+            kinds << code;
+        return false;
+    }
+    QList<qint32> kinds;
+};
+
+const QList<qint32> kFittingStep{4104, 4105, 4101, 4102, 4103};
+
+TEST(CTParameterGraph, TheFramesListMakesOneBoundGraphPerProfile)
+{
+    FrameGraphs t;
+    for (const char* name : {"CZV_CTParameterGraph", "CZV_CTStateFrequencyGraph"}) {
+        const CClassEntry* entry = CIdentificationSystem::FindClassEntry(zv::ClassIdOf(name));
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->baseClassId, zv::ClassIdOf("CZV_CellTypeGraph")) << name;
+    }
+    const QList<CZV_CTParameterGraph*> graphs = t.ProfileGraphs();
+    ASSERT_EQ(graphs.size(), 3);
+    for (qint32 i = 0; i < 3; ++i) {
+        CZV_CTParameterGraph* graph = graphs[i];
+        ASSERT_NE(graph, nullptr);
+        CZV_CellTypeParameter* profile = t.f.profiles[i];
+        // Each graph finds the profile at its own position and the profile points back.
+        EXPECT_EQ(graph->GetCounterpart(), profile);
+        EXPECT_EQ(graph->GetProfile(), profile);
+        EXPECT_EQ(profile->GetGraph(), graph);
+        EXPECT_EQ(graph->GetName(), profile->GetName());
+        EXPECT_EQ(graph->GetStringProperty(CGraphWidget::kYAxisNameKey), profile->GetName());
+        CDataTransfer reply;
+        EXPECT_TRUE(graph->ProcessRequest(nullptr, CZV_CTParameterGraph::PROFILE_REQUEST, &reply));
+        ASSERT_NE(reply.GetArg(QStringLiteral("CellTypeParameter")), nullptr);
+        EXPECT_EQ(reply.GetArg(QStringLiteral("CellTypeParameter"))->toULongLong(),
+                  ObjectAddress(static_cast<CCommonInterface*>(profile)));
+    }
+    // The frame shows the state-frequency graph too.
+    ASSERT_NE(t.FrequencyGraph(), nullptr);
+    EXPECT_EQ(t.FrequencyGraph()->GetCellType(), t.f.cellType);
+}
+
+TEST(CTParameterGraph, LayersAxesAndHandles)
+{
+    FrameGraphs t;
+    CZV_CTParameterGraph* graph = t.Graph(0);
+    ASSERT_NE(graph, nullptr);
+    // The animation layer comes with the overlay graph's renderer; every registered one is there.
+    QStringList expected;
+    const QStringList classes = {"CZV_PlotCTParamSurface",    "CZV_PlotCTParamDots",   "CZV_PlotCTParamMeans",
+                                 "CZV_PlotCTParamConfLimits", "CZV_PlotCTParamHighLow", "CZV_PlotCTParamModel",
+                                 "CZV_PlotCTParamAnimation"};
+    for (qint32 i = 0; i < classes.size(); ++i)
+        if (CIdentificationSystem::FindClassEntry(zv::ClassIdOf(classes[i].toLatin1().constData())))
+            expected << CZV_CTParameterGraph::PlotNames()[i];
+    ASSERT_GE(expected.size(), 6);
+    CAllPlots* plots = graph->GetAllPlots();
+    QStringList names;
+    for (qint32 i = 0; i < plots->GetChildCount(); ++i) {
+        names << plots->GetChildAt(i)->GetName();
+        EXPECT_EQ(dynamic_cast<CZV_ParamPlot*>(plots->GetChildAt(i))->GetProfile(), t.f.profiles[0]) << i;
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(CZV_CTParameterGraph::FindAllPlots(graph->GetPlotsWidget()), plots);
+    EXPECT_EQ(CZV_CTParameterGraph::FindAllPlots(graph->GetXAxisArea()), nullptr);
+    EXPECT_EQ(graph->FindConfLimits(), CGraphWidget::FindPlotByName(graph->GetPlotsWidget(), QStringLiteral("Conf Limits")));
+    EXPECT_NE(graph->FindConfLimits(), nullptr);
+    // The profile graph's animation layer is "Animate", so the teaching animation finds none here.
+    EXPECT_EQ(CZV_CTParameterGraph::FindAnimation(graph), nullptr);
+    EXPECT_NE(CZV_CTParameterGraph::FindAnimation(t.FrequencyGraph()), nullptr);
+
+    EXPECT_TRUE(graph->GetTitleLabel()->isHidden());
+    EXPECT_EQ(graph->GetIntProperty(CGraphWidget::kTitleHeightKey), 5);
+    EXPECT_EQ(graph->minimumHeight(), 50);
+    CAxisWidget* x = graph->GetXAxisArea();
+    EXPECT_EQ(x->GetStringProperty(CAxisWidget::kAxisLabelKey), QStringLiteral("Progression (%Events)"));
+    EXPECT_FALSE(x->LabelMenuEnabled);
+    EXPECT_TRUE(graph->GetYAxisArea()->LabelMenuEnabled);
+    EXPECT_TRUE(graph->GetYAxisArea()->TransformMenuEnabled);
+    EXPECT_EQ(graph->GetYAxisArea()->LabelMenuTexts().value(0), QStringLiteral("Transformations..."));
+
+    // One handle per definition point, in list order; rebuilding does not add more.
+    const auto handleNames = [&] {
+        QStringList list;
+        for (CDragWidget* handle :
+             graph->GetPlotsWidget()->GetDragWidgetsOfClass(QStringLiteral("CZV_DragDefinitionPoint")))
+            list << handle->GetName();
+        return list;
+    };
+    QStringList points;
+    CZV_AllDefinitionPoints* all = t.f.profiles[0]->GetAllDefinitionPoints();
+    for (qint32 i = 0; i < all->GetChildCount(); ++i)
+        points << all->GetChildAt(i)->GetName();
+    ASSERT_EQ(points.size(), 3);
+    graph->ClearDefinitionPointObjects();
+    EXPECT_EQ(handleNames(), points);
+    graph->ClearDefinitionPointObjects();
+    EXPECT_EQ(handleNames(), points);
+}
+
+TEST(CTParameterGraph, FittingNotificationsAndTheHiddenGraphs)
+{
+    FrameGraphs t;
+    CZV_CTParameterGraph* shown = t.Graph(0);
+    CZV_CTParameterGraph* hidden = t.Graph(1);
+    shown->show();
+    hidden->hide();
+    framegraphtest::CPassCounter* shownPasses = FrameGraphs::AddCounter(shown);
+    framegraphtest::CPassCounter* hiddenPasses = FrameGraphs::AddCounter(hidden);
+    CZV_CellTypeMap* model = t.f.model.document;
+
+    // Outside fitting both follow each pass.
+    for (const qint32 kind : {4101, 4102, 4103})
+        model->NotifyModelChange(kind, nullptr);
+    EXPECT_EQ(hiddenPasses->prepares + hiddenPasses->events + hiddenPasses->finishes, 3);
+    shownPasses->Reset();
+    hiddenPasses->Reset();
+    // While fitting the hidden graph skips them.
+    model->NotifyModelChange(4104, nullptr);
+    EXPECT_TRUE(hidden->IsInOptimizationMode());
+    for (const qint32 kind : {4101, 4102, 4103})
+        model->NotifyModelChange(kind, nullptr);
+    EXPECT_EQ(shownPasses->prepares, 1);
+    EXPECT_EQ(shownPasses->events, 1);
+    EXPECT_EQ(shownPasses->finishes, 1);
+    EXPECT_EQ(hiddenPasses->prepares + hiddenPasses->events + hiddenPasses->finishes, 0);
+    model->NotifyModelChange(4105, nullptr);
+    EXPECT_FALSE(hidden->IsInOptimizationMode());
+
+    // 4096 runs all three passes at once.
+    shownPasses->Reset();
+    model->NotifyModelChange(4096, nullptr);
+    EXPECT_EQ(shownPasses->prepares + shownPasses->events + shownPasses->finishes, 3);
+
+    // A disabled cell type still enters fitting, but leaves the passes to the base.
+    t.f.cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
+    shownPasses->Reset();
+    model->NotifyModelChange(4104, nullptr);
+    EXPECT_TRUE(shown->IsInOptimizationMode());
+    model->NotifyModelChange(4096, nullptr);
+    model->NotifyModelChange(4101, nullptr);
+    EXPECT_EQ(shownPasses->prepares, 0);
+    model->NotifyModelChange(4105, nullptr);
+    EXPECT_FALSE(shown->IsInOptimizationMode());
+
+    // The animation phase is kept for the layers.
+    t.f.cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
+    t.f.cellType->Notify(CZV_CTParameterGraph::CELL_TYPE_ANIMATION, 4098, nullptr);
+    EXPECT_EQ(shown->GetAnimationPhase(), 4098);
+    // A repaint starts no data pass.
+    shownPasses->Reset();
+    t.f.cellType->Notify(CZV_CTParameterGraph::CELL_TYPE_REPAINT, 0, nullptr);
+    EXPECT_EQ(shownPasses->prepares + shownPasses->events + shownPasses->finishes, 0);
+}
+
+TEST(CTParameterGraph, AFittingStepClosesEvenWhenItsWorkFails)
+{
+    FrameGraphs t;
+    ModelKinds kinds(t.f.model.document);
+    EXPECT_THROW(CZV_CTParameterGraph::RunFittingStep(t.f.model.document, [] { throw std::runtime_error("script"); }),
+                 std::runtime_error);
+    EXPECT_EQ(kinds.kinds, kFittingStep);
+    EXPECT_FALSE(t.Graph(0)->IsInOptimizationMode());
+}
+
+TEST(CTParameterGraph, ClickShowsTheProfileAndDeleteAsksFirst)
+{
+    FrameGraphs t;
+    zvtest::ScriptedPrompts prompts;
+    CTestLogSink log;
+    CZV_CTParameterGraph* graph = t.Graph(2);
+    graph->show();
+    QTest::mousePress(graph, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(t.f.cellType->GetShownProfile(), t.f.profiles[2]);
+    ASSERT_EQ(t.Graph(2), graph);
+    EXPECT_TRUE(log.Texts().contains(QStringLiteral("Param Graph Clicked: ") + graph->GetStringProperty(CDumbObject::kUserNameKey)));
+
+    QStringList& delayed = t.f.model.tree.root->processor.delayed;
+    const struct
+    {
+        Qt::KeyboardModifiers modifiers;
+        QList<QMessageBox::StandardButton> answers;
+        int questions;
+        bool deletes;
+    } cases[] = {
+        {Qt::NoModifier, {QMessageBox::No}, 1, false},
+        {Qt::NoModifier, {QMessageBox::Yes, QMessageBox::No}, 2, false},
+        {Qt::ShiftModifier, {QMessageBox::No}, 1, false},
+        {Qt::NoModifier, {QMessageBox::Yes, QMessageBox::Yes}, 2, true},
+    };
+    for (const auto& c : cases) {
+        delayed.clear();
+        prompts.service->ClearPrompts();
+        for (const QMessageBox::StandardButton answer : c.answers)
+            prompts.service->Expect(Answer::Button(answer));
+        // The frame is selected on its canvas; a declined deletion deletes nothing there either.
+        t.canvas->SelectDragWidget(t.frame, true);
+        ASSERT_EQ(t.Graph(2), graph);
+        QTest::keyClick(graph, Qt::Key_Delete, c.modifiers);
+        const QList<CScriptedPromptService::Prompt> asked = prompts.service->Prompts();
+        ASSERT_EQ(asked.size(), c.questions);
+        EXPECT_EQ(asked.first().title, QStringLiteral("Are You Sure?"));
+        if (c.modifiers == Qt::NoModifier) {
+            EXPECT_EQ(asked.first().text, QStringLiteral("Are you sure you want to delete this expression profile? "));
+        }
+        if (c.questions == 2 || c.modifiers == Qt::ShiftModifier)
+            EXPECT_EQ(asked.last().text, QStringLiteral("Are you sure that you want to remove %1?")
+                                             .arg(t.f.profiles[2]->GetAbbreviation()));
+        ASSERT_EQ(delayed.size(), c.deletes ? 2 : 0);
+        if (c.deletes) {
+            EXPECT_TRUE(delayed[0].contains(QStringLiteral(".DeleteChild(\"FL3\");")));
+            EXPECT_EQ(delayed[1], QStringLiteral("AnalyzeData(); "));
+        }
+    }
+}
+
+TEST(CTParameterGraph, ContextMenuRowsAndTheAltRows)
+{
+    FrameGraphs t;
+    CZV_CTParameterGraph* graph = t.Graph(0);
+    graph->CreateContextMenuActions(0);
+    const QStringList rows = {"Suggested Expression Profiles...", "Choose Expression Profile...", "Auto Fit EP", "|",
+                              "Reset to Initial Values", "Update Initial Values", "|", "Edit Expression Profile...",
+                              "Edit Graphics...", "Edit Frame...", "|", "Delete", "Expand This Plot", "|",
+                              "Show Unclassified", "Show Peak Tracks", "|", "Copy", "Save..."};
+    EXPECT_EQ(MenuTexts(graph), rows);
+    EXPECT_EQ(MenuEntry(graph, QStringLiteral("Reset to Initial Values"))->statusTip(),
+              QStringLiteral("Reset this expression profile to its initial values.  "));
+    EXPECT_EQ(MenuEntry(graph, QStringLiteral("Update Initial Values"))->statusTip(),
+              QStringLiteral("Update this expression profile's initial values based on the current.  "));
+    QStringList choices;
+    for (QAction* item : MenuEntry(graph, QStringLiteral("Choose Expression Profile..."))->menu()->actions())
+        choices << item->text();
+    EXPECT_EQ(choices, (QStringList{"None", "Constant", "StepUp", "StepDown", "ThreeLevels", "NLevels"}));
+
+    // The checkable rows start from their layers' switches.
+    CPlot* dots = CGraphWidget::FindPlotByName(graph->GetPlotsWidget(), QStringLiteral("Dots"));
+    dots->SetBoolProperty(CZV_PlotCTParamDots::kShowWasteKey, true, CPropertyManager::kSilent);
+    graph->CreateContextMenuActions(0);
+    EXPECT_TRUE(MenuEntry(graph, QStringLiteral("Show Unclassified"))->isChecked());
+    EXPECT_FALSE(MenuEntry(graph, QStringLiteral("Show Peak Tracks"))->isChecked());
+    MenuEntry(graph, QStringLiteral("Show Peak Tracks"))->trigger();
+    EXPECT_TRUE(graph->FindConfLimits() && dynamic_cast<CPlot*>(graph->FindConfLimits())->GetBoolProperty(
+                                              zv::KeyIdOf("ConfLimitShowPeakTracks")));
+
+    // Alt adds a separator and ten rows that change nothing.
+    graph->CreateContextMenuActions(Qt::AltModifier);
+    const QStringList withAlt = MenuTexts(graph);
+    ASSERT_EQ(withAlt.size(), rows.size() + 11);
+    EXPECT_EQ(withAlt.mid(0, rows.size()), rows);
+    EXPECT_EQ(withAlt[rows.size()], QStringLiteral("|"));
+    QStringList& submitted = t.f.model.tree.root->processor.submitted;
+    submitted.clear();
+    for (const QString& text : withAlt.mid(rows.size() + 1)) {
+        EXPECT_TRUE(text.startsWith(QLatin1Char('*'))) << text.toStdString();
+        MenuEntry(graph, text)->trigger();
+    }
+    EXPECT_TRUE(submitted.isEmpty());
+
+    // "Edit Frame..." needs the frame as grandparent; no profile, no menu.
+    auto* loose = new CZV_CTParameterGraph(nullptr, QStringLiteral("Loose"), QString());
+    t.f.model.document->AddChild(loose);
+    loose->CreateContextMenuActions(Qt::AltModifier);
+    EXPECT_TRUE(MenuTexts(loose).isEmpty());
+}
+
+TEST(CTParameterGraph, ProfileChoiceVarianceAndLineSpread)
+{
+    FrameGraphs t;
+    CZV_CTParameterGraph* graph = t.Graph(0);
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    QStringList& submitted = t.f.model.tree.root->processor.submitted;
+    submitted.clear();
+    graph->CreateContextMenuActions(0);
+    QMenu* choose = MenuEntry(graph, QStringLiteral("Choose Expression Profile..."))->menu();
+    for (QAction* item : choose->actions())
+        if (item->text() == QLatin1String("NLevels"))
+            emit choose->triggered(item);
+    EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), 31);
+    EXPECT_TRUE(submitted.filter(QStringLiteral("ChooseProfileType")).isEmpty()) << submitted.join('\n').toStdString();
+
+    const struct
+    {
+        QVariant data;
+        qint32 expected;
+    } sources[] = {{4, 0}, {-1, 0}, {QStringLiteral("x"), 0}, {3, 3}, {1, 1}};
+    profile->SetIntProperty(CZV_CellTypeParameter::kVarianceSourceKey, 0, CPropertyManager::kSilent);
+    for (const auto& s : sources) {
+        QAction action;
+        action.setData(s.data);
+        graph->ChooseVarianceSource(&action);
+        if (s.expected == 0)
+            EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kVarianceSourceKey), 0) << s.data.toString().toStdString();
+        else
+            EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kVarianceSourceKey), s.expected);
+    }
+    graph->ChooseVarianceSource(nullptr);
+}
+
+TEST(CTParameterGraph, ScriptsQuoteTheNamesAndKeepTheirSpacing)
+{
+    FrameGraphs t;
+    t.f.cellType->SetStringProperty(CLinkageSystem::kNameKey, QStringLiteral("A\"B"), CPropertyManager::kRename);
+    CZV_CTParameterGraph* graph = t.Graph(1);
+    QStringList& submitted = t.f.model.tree.root->processor.submitted;
+    submitted.clear();
+    graph->AutoFitParameter();
+    EXPECT_FALSE(graph->IsInOptimizationMode());
+    graph->ResetParameter();
+    QAction action(QStringLiteral("Constant"));
+    graph->AutoChooseParameterProfile(&action);
+    ASSERT_EQ(submitted.size(), 3);
+    EXPECT_EQ(submitted[0], QStringLiteral("cellType = GetCellType(\"A\"\"B\"); param = cellType.GetParameter(\"FL2\");  "
+                                           "param.EstimatePointValues(5);"));
+    EXPECT_EQ(submitted[1], QStringLiteral("cellType = GetCellType(\"A\"\"B\"); param = cellType.GetParameter(\"FL2\");  "
+                                           "param.ResetParameterProfile();"));
+    EXPECT_EQ(submitted[2], QStringLiteral("bState = SetAllowSubmitRecursion(0); cellType = GetCellType(\"A\"\"B\");"
+                                           "parameter = cellType.GetParameter(\"FL2\"); parameter.ChooseProfileType("
+                                           "\"Constant\"); SetAllowSubmitRecursion(bState);"));
+}
+
+// --- Tool buttons ---------------------------------------------------------------------------------
+
+TEST(CTParameterGraph, FiveToolsThatActAtOnceAndReturnToTheSelector)
+{
+    FrameGraphs t;
+    zvtest::ScriptedPrompts prompts;
+    CZV_CTParameterGraph* graph = t.Graph(0);
+    CPlotsWidget* canvas = graph->GetPlotsWidget();
+    const struct
+    {
+        const char* name;
+        const char* tip;
+        const char* status;
+    } tools[] = {
+        {"Edit Graphics", "Edit Graphics", "Press to edit the graphics"},
+        {"Edit Properties", "Edit Expression Profile", "Edit the common properties for the expression profile"},
+        {"AutoSelect", "Select Profile", "Choose a profile to use for modeling"},
+        {"AutoAnalyzeParam", "Auto Fit EP", "Perform auto analysis on this expression profile"},
+        {"Enable Expression Profile", "Toggle Expression Profile",
+         "Click to turn the expression profile's classification on and off."},
+    };
+    const int selector = canvas->GetDefaultModeIndex();
+    for (const auto& tool : tools) {
+        CCanvasActionMode* mode = canvas->FindActionMode(QString::fromLatin1(tool.name));
+        ASSERT_NE(mode, nullptr) << tool.name;
+        EXPECT_EQ(mode->toolTip(), QString::fromLatin1(tool.tip));
+        EXPECT_EQ(mode->statusTip(), QString::fromLatin1(tool.status));
+        EXPECT_TRUE(mode->ActsAtOnce()) << tool.name;
+        EXPECT_FALSE(mode->icon().pixmap(16, 16).isNull()) << tool.name;
+        EXPECT_NE(canvas->FindModeButton(mode), nullptr) << tool.name;
+        mode->SetCanvasMode();
+        EXPECT_EQ(canvas->GetIntProperty(CCanvasWidget::kCanvasModeKey), selector) << tool.name;
+    }
+    // A graph without a profile has the base's tools only.
+    auto* loose = new CZV_CTParameterGraph(nullptr, QStringLiteral("Loose"), QString());
+    t.f.model.document->AddChild(loose);
+    EXPECT_EQ(loose->GetPlotsWidget()->FindActionMode(QStringLiteral("AutoSelect")), nullptr);
+    EXPECT_NE(loose->GetPlotsWidget()->FindActionMode(QStringLiteral("Selector")), nullptr);
+}
+
+TEST(CTParameterGraph, MatchStatusToolTogglesTwiceBackToTheStart)
+{
+    FrameGraphs t;
+    CZV_CTParameterGraph* graph = t.Graph(0);
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    CCanvasActionMode* mode = graph->GetPlotsWidget()->FindActionMode(QStringLiteral("Enable Expression Profile"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(graph->GetMatchStatusAction(), mode);
+    const bool before = profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey);
+    const QImage startIcon = mode->icon().pixmap(16, 16).toImage();
+    mode->SetCanvasMode();
+    EXPECT_EQ(profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey), !before);
+    EXPECT_NE(mode->icon().pixmap(16, 16).toImage(), startIcon);
+    mode->SetCanvasMode();
+    EXPECT_EQ(profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey), before);
+    EXPECT_EQ(mode->icon().pixmap(16, 16).toImage(), startIcon);
+}
+
+TEST(CTParameterGraph, EstimationToolIsOneFittingStep)
+{
+    FrameGraphs t;
+    ModelKinds kinds(t.f.model.document);
+    CZV_CTParameterGraph* graph = t.Graph(2);
+    QStringList& submitted = t.f.model.tree.root->processor.submitted;
+    submitted.clear();
+    CCanvasActionMode* mode = graph->GetPlotsWidget()->FindActionMode(QStringLiteral("AutoAnalyzeParam"));
+    ASSERT_NE(mode, nullptr);
+    mode->SetCanvasMode();
+    EXPECT_EQ(kinds.kinds, kFittingStep);
+    ASSERT_EQ(submitted.size(), 1);
+    EXPECT_EQ(submitted[0], QStringLiteral("bState = SetAllowSubmitRecursion(0); cellType = GetCellType(\"Blasts\"); "
+                                           "param = cellType.GetParameter(\"FL3\");  param.EstimatePointValues(5); "
+                                           "SetAllowSubmitRecursion(bState);"));
+    // A profile outside a model: the tool resets and reports the press as not handled.
+    auto* orphan = new CZV_CellTypeParameter(QStringLiteral("FL9"), QStringLiteral("FL9"));
+    CZV_EstimationMode loose(orphan, 5);
+    EXPECT_FALSE(loose.HandleMousePress(nullptr));
+    delete orphan;
+}
+
+TEST(CTParameterGraph, SelectProfileMenuFollowsTheProfileType)
+{
+    FrameGraphs t;
+    zvtest::ScriptedPrompts prompts;
+    CTestLogSink log;
+    ModelKinds kinds(t.f.model.document);
+    CZV_CTParameterGraph* graph = t.Graph(0);
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    CCanvasActionMode* mode = graph->GetPlotsWidget()->FindActionMode(QStringLiteral("AutoSelect"));
+    ASSERT_NE(mode, nullptr);
+
+    profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 0, CPropertyManager::kNotifyWhenKeyNotifies);
+    prompts.service->Expect(Answer::Cancel());
+    mode->SetCanvasMode();
+    ASSERT_EQ(prompts.service->Prompts().size(), 1);
+    QStringList items = prompts.service->Prompts().last().items;
+    EXPECT_FALSE(items.contains(QStringLiteral("Clear Profile")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Profile Links...")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Manually Choose Expression Profile...")));
+
+    profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 4, CPropertyManager::kNotifyWhenKeyNotifies);
+    prompts.service->Expect(Answer::Cancel());
+    mode->SetCanvasMode();
+    items = prompts.service->Prompts().last().items;
+    EXPECT_EQ(items.value(0), QStringLiteral("Clear Profile"));
+    EXPECT_FALSE(items.contains(QStringLiteral("Profile Links...")));
+    // No suggestion of the current type is offered.
+    for (const QString& item : items) {
+        qint32 peak = 0;
+        if (profile->GetProfileChoices().contains(item))
+            EXPECT_NE(profile->ParseProfileTypeKeyword(item, peak), 4) << item.toStdString();
+    }
+
+    // "Constant" chosen by hand goes through the script, as one fitting step.
+    QStringList& submitted = t.f.model.tree.root->processor.submitted;
+    submitted.clear();
+    kinds.kinds.clear();
+    prompts.service->Expect(Answer::Choice(QStringLiteral("Constant")));
+    mode->SetCanvasMode();
+    EXPECT_EQ(kinds.kinds, kFittingStep);
+    ASSERT_EQ(submitted.size(), 1);
+    EXPECT_TRUE(submitted[0].contains(QStringLiteral("parameter.ChooseProfileType(\"Constant\");")));
+    EXPECT_TRUE(log.Texts().contains(QStringLiteral("CT Param Graph Action: ")
+                                     + profile->GetStringProperty(CDumbObject::kUserNameKey)
+                                     + QStringLiteral(":Constant")));
+    EXPECT_EQ(graph->GetPlotsWidget()->GetIntProperty(CCanvasWidget::kCanvasModeKey),
+              graph->GetPlotsWidget()->GetDefaultModeIndex());
+
+    // "Clear Profile" sets the type directly.
+    submitted.clear();
+    prompts.service->Expect(Answer::Choice(QStringLiteral("Clear Profile")));
+    mode->SetCanvasMode();
+    EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), 0);
+    EXPECT_TRUE(submitted.filter(QStringLiteral("ChooseProfileType")).isEmpty()) << submitted.join('\n').toStdString();
+}
+
+}  // namespace
