@@ -6,6 +6,10 @@
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
+#include "Information/CAllInformation.h"
+#include "Information/CInfoSection.h"
+#include "StateModel/CanvasObjects/ZV_CellTypePage.h"
+#include "WidgetComponents/CShrinkWidgetTool.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -87,6 +91,9 @@ public:
         CZV_CellType* cellType = document->AddNewCellType(name);
         cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
         cellType->SetStringProperty(CDumbObject::kUserNameKey, userName, CPropertyManager::kNotifyAlways);
+        // What an analysis would have published: the name the titles show.
+        if (CInfoSection* info = m_tree.information->FindOrCreateSection(name))
+            info->SetInformation(name + QStringLiteral("_Cell Type Name"), userName, name, QString());
         return cellType;
     }
 
@@ -103,6 +110,9 @@ public:
         document->UpdateCellTypeTabs(false);
         tabs->SetCurrentTabWidget(blasts);
         blasts->ShowParameterProperties(cd34);
+        if (CZV_CellTypePageParts* parts = CZV_CellTypePage::PartsOf(*blasts))
+            if (parts->editorPanel)
+                parts->editorPanel->ShowTool(CShrinkWidgetTool::kOpen);
         blasts->RefreshPageHeader();
         return blasts;
     }
@@ -140,6 +150,10 @@ ZV_WIDGET_SCENE("celltype-page", "celltype-expert-graphics", 1400, 900)
     CZV_CellType* blasts = window->AddBlasts();
     blasts->CreateProgressionPlot();
     blasts->CreateHeatMap();
-    blasts->CreateImportantBivariates();
+    // The scores a fit would have left: the three progressions separate well.
+    CZV_CellTypePage::PlaceBivariates(dynamic_cast<CCanvasWidget*>(blasts->GetPageCanvas()),
+                                      {{QStringLiteral("CD34"), 5, 20}, {QStringLiteral("CD117"), 4, 12},
+                                       {QStringLiteral("CD13"), 6, 30}},
+                                      {0, 1, 2});
     return window;
 }
