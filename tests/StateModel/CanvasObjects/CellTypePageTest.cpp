@@ -474,6 +474,35 @@ TEST(CellTypeTabs, ReportPageIsPlacedOnce)
     EXPECT_EQ(layout->count(), 1);
 }
 
+TEST(CellTypeTabs, UpdateAllGraphicsShowsEveryTabInTurnThenTheCurrentOne)
+{
+    PageFixture f;
+    CT* a = f.Add(QStringLiteral("A"));
+    f.Add(QStringLiteral("B"));
+    f.Add(QStringLiteral("C"));
+    f.main.tabs->SetCurrentTabWidget(a);
+    QList<int> shown;
+    QObject::connect(f.main.tabs, &QTabWidget::currentChanged, [&](int index) { shown.append(index); });
+    CDataTransfer packet;
+    f.model.document->GetAllCellTypes()->DoUpdateAllGraphics(&packet);
+    // "Other Events", A (current, so no change), B, C, then A again.
+    EXPECT_EQ(shown, (QList<int>{0, 1, 2, 3, 1}));
+    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), a);
+}
+
+TEST(CellTypeTabs, DockPageFloatsAndDocksBack)
+{
+    PageFixture f;
+    CT* a = f.Add(QStringLiteral("A"));
+    const int index = f.main.tabs->IndexOfWidget(a);
+    ASSERT_GE(index, 0);
+    a->DockPage(true);
+    EXPECT_NE(a->window(), &f.main.window);
+    a->DockPage(false);
+    EXPECT_EQ(a->window(), &f.main.window);
+    EXPECT_GE(f.main.tabs->IndexOfWidget(a), 0);
+}
+
 // --- Expert graphics ------------------------------------------------------------------------------
 
 TEST(CellTypeExpertGraphics, WithoutPageNothingIsMade)
