@@ -34,7 +34,6 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CZV_MethodManager", "OpenMethodModel", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "MethodManager", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_TreeManager", "DeleteZorvaneMap", ZV_SUBSYSTEM("the maps")},
-    {"CZV_AllCellTypes", "UpdateAllGraphics", ZV_SUBSYSTEM("the cell-type graphs and reports")},
     {"CZV_AllCellTypes", "PrintAllCellTypes", ZV_SUBSYSTEM("the cell-type graphs and reports")},
     {"CZV_AllCellTypes", "SavePDF", ZV_SUBSYSTEM("the cell-type graphs and reports")},
     {"CZV_AllCellTypes", "SaveAllSelectedImages", ZV_SUBSYSTEM("the cell-type graphs and reports")},

@@ -61,7 +61,6 @@ const NotYetBuilt kNotYetBuilt[] = {
     {"CZV_MethodManager", "OpenMethodModel", "the method library's commands"},
     {"CZV_MethodManager", "MethodManager", "the method library's commands"},
     {"CZV_TreeManager", "DeleteZorvaneMap", "the maps"},
-    {"CZV_AllCellTypes", "UpdateAllGraphics", "the cell-type graphs and reports"},
     {"CZV_AllCellTypes", "PrintAllCellTypes", "the cell-type graphs and reports"},
     {"CZV_AllCellTypes", "SavePDF", "the cell-type graphs and reports"},
     {"CZV_AllCellTypes", "SaveAllSelectedImages", "the cell-type graphs and reports"},

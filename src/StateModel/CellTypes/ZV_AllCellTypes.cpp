@@ -8,6 +8,7 @@
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -234,8 +235,14 @@ void CZV_AllCellTypes::ApplyPositionColour(CZV_CellType* cellType)
 void CZV_AllCellTypes::OnChildAdded(CDumbObject* child)
 {
     CSmartObject::OnChildAdded(child);
-    if (GetOwner())
-        ApplyPositionColour(dynamic_cast<CZV_CellType*>(child));
+    if (CZV_CellTypeMap* owner = GetOwner()) {
+        auto* cellType = dynamic_cast<CZV_CellType*>(child);
+        ApplyPositionColour(cellType);
+        // The tabs follow the list, with the new cell type in front; a document being read
+        // rebuilds them once it is complete.
+        if (cellType && !CArchive::IsArchiveActive())
+            owner->ActivateCellTypeTab(cellType);
+    }
 }
 
 void CZV_AllCellTypes::SetupEditor(CEditSmart* editor)
@@ -251,6 +258,8 @@ void CZV_AllCellTypes::SetupEditor(CEditSmart* editor)
 void CZV_AllCellTypes::OnEditSmartAccepted(CEditSmart* editor)
 {
     CSmartObject::OnEditSmartAccepted(editor);
+    if (CZV_CellTypeMap* owner = GetOwner())
+        owner->UpdateCellTypeTabs(true);
     DelayedSubmit(AnalyzeLine());
 }
 

@@ -101,6 +101,9 @@ public:
     void DoDeleteCellType(CDataTransfer* packet);
     void DoDuplicateCellType(CDataTransfer* packet);
     void DoEnableEPs(CDataTransfer* packet);
+    // Shows every cell-type tab, every page of the main window's second tab widget and every
+    // report page in turn, so that each draws itself, then the ones that were current again.
+    void DoUpdateAllGraphics(CDataTransfer* packet);
 
     void CreateAllCommunications() override;
     CDumbObject* CreateChild() override;

@@ -7,6 +7,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
@@ -196,15 +197,6 @@ CAllCommonParameters* CZV_CellType::GetParameterDatabase()
     return dynamic_cast<CAllCommonParameters*>(m_parameterDatabase.Get());
 }
 
-bool CZV_CellType::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
-{
-    if (id == s_commandBase && packet) {
-        packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(this)));
-        return true;
-    }
-    return CSmartObject::ProcessRequest(sender, id, packet);
-}
-
 void CZV_CellType::CreateChildren()
 {
     // A cell type read from an archive has its children already; only missing ones are made.
@@ -258,6 +250,8 @@ void CZV_CellType::OnChildrenLoaded()
     m_table = dynamic_cast<CZV_CellTypeTable*>(GetChild(QStringLiteral("CT_Table")));
     m_keptExclusionProbability = GetDoubleProperty(kExclusionProbabilityKey);
     MarkAllFittablePoints();
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->OnChildrenLoaded(*this);
     UpdateRelationLinkPaths();
 }
 
@@ -270,6 +264,12 @@ void CZV_CellType::OnChildrenSerialized(CArchive& archive)
     m_keptExclusionProbability = GetDoubleProperty(kExclusionProbabilityKey);
     m_stateCount = GetIntProperty(kStateResolutionKey);
     m_dynamicRange = GetDoubleProperty(kStateDynamicRangeKey);
+    MarkAllFittablePoints();
+    UpdateRelationLinkPaths();
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->RestoreAfterReading(*this);
+    // Removes duplicate relations and starts a stored progression animation once reading is over.
+    SubmitProcessSelf();
 }
 
 void CZV_CellType::OnAddedToParent()

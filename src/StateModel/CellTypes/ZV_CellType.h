@@ -251,8 +251,40 @@ public:
     void RefreshPageHeader();
     // --- End of whole-cell-type profile operations ----------------------------------------------
 
-    // Answers the request of its own command base with its address under "CellType Address".
+    // --- Messages, requests and the page (ZV_CellTypeMessages.cpp, ZV_CellTypePageSteps.cpp) ----
+    // The page's messages while editing is unlocked (profile selection, marker moves, profile
+    // database and file actions, animation suspend and resume, tab and node clicks); locked, all
+    // go to the base.
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
+    // "CellType Address", "All CellType Zones Address" and "Canvas Widget" (null before the page).
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
+    // EditAllParameters and EditAllZones queue the editor of the profile or stage list.
+    void OnActionProperty(qint32 propertyId) override;
+    // Registers ("Animate On") or removes the classification animation named "Animate Name"; the
+    // timer runs while any is registered, and its end is told with notification 9, code 4096.
+    void AnimateProgression(CDataTransfer* packet);
+    QStringList GetAnimationNames() const;
+    qint32 GetLowMarkerPosition() const { return m_lowMarkerPosition; }
+    qint32 GetHighMarkerPosition() const { return m_highMarkerPosition; }
+    bool IsEditingUnlocked() const { return m_editingUnlocked; }
+    // The page's canvas object; null before the page exists or without the page layer.
+    CSmartObject* GetPageCanvas() const;
+    CSmartObject* GetCanvasWidget() const { return GetPageCanvas(); }
+    // Builds the page through the page layer (nothing without it, or when it exists).
+    void BuildPage();
+    // The page canvas's tool palette, rebuilt from scratch (21 modes, 20 buttons).
+    void BuildCreationPalette(CSmartObject* canvas);
+    void SetEditingEnabled(bool enabled);
+    // Floats the page out of the main window's cell-type tabs or docks it back.
+    void DockPage(bool undock);
+    // The expert-analysis graphics on the page: the overlay graph (or null), the heat-map frame
+    // (or null) and the two-parameter graphs of the best separating profile pairs.
+    CSmartObject* CreateProgressionPlot();
+    CSmartObject* CreateHeatMap();
+    void CreateImportantBivariates();
+    // Ticking the cell type in the model's Ostrel' maps: this build has no maps, so it changes
+    // nothing and answers false with the reason in error.
+    bool AddToOstrelMaps(QString* error = nullptr);
     void CreateChildren() override;
     void CreateAllCommunications() override;
     void OnPropertyChanged(CDataTransfer* packet) override;

@@ -4,6 +4,8 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
+#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+
 #include <QtCore/QTimerEvent>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ void CZV_CellType::UpdateProgressionAnimation()
         killTimer(m_progressionTimer);
         m_progressionTimer = -1;
         m_progressionWindow = {0, 100};
+        if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+            layer->SetProgressionMarkers(*this, 0, 100);
     }
 }
 
@@ -49,7 +53,8 @@ void CZV_CellType::OnProgressionTick()
         m_progressionWindow = {0, separation};
         m_progressionTick = -(GetIntProperty(kAnimationPauseKey) / speed);
     }
-    // The page's two progression markers take the window; a cell type without a page has none.
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->SetProgressionMarkers(*this, m_progressionWindow.first, m_progressionWindow.second);
 }
 
 void CZV_CellType::OnClassificationTick()

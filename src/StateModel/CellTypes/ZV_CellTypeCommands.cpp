@@ -364,8 +364,9 @@ void CZV_CellType::DoFidelityAnalysis(CDataTransfer* packet)
 
 void CZV_CellType::DoGetCanvasWidget(CDataTransfer* packet)
 {
-    // The canvas belongs to the cell type's page; a cell type without a page answers none.
-    packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(nullptr));
+    // A cell type without a page answers none.
+    CSmartObject* canvas = GetPageCanvas();
+    packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(canvas ? static_cast<CCommonInterface*>(canvas) : nullptr));
 }
 
 void CZV_CellType::DoGetParameter(CDataTransfer* packet)

@@ -168,13 +168,18 @@ bool CZV_CellType::RunExpertAnalysis(bool autoStage, bool createGraphics)
     if (finish && !IsUserAbortSet()) {
         ShowStatus(this, tr("Optimize the model..."));
         Submit(QStringLiteral("BestFitData();"));
-        // The automatic stages (autoStage) are the stage list's, and the progression, surface,
-        // dot and two-parameter graphs (createGraphics) the page's: a cell type without them
-        // builds neither.
+        // The automatic stages (autoStage) are the stage list's.
         Q_UNUSED(autoStage);
+        // The graphics go on the page, in this order; an abort between them ends the finish.
         if (createGraphics && !IsUserAbortSet()) {
-            ShowStatus(this, tr("Creating the important 2P graphs..."));
-            if (GetBoolProperty(kAutoStartAnimationKey))
+            CreateProgressionPlot();
+            if (!IsUserAbortSet())
+                CreateHeatMap();
+            if (!IsUserAbortSet()) {
+                ShowStatus(this, tr("Creating the important 2P graphs..."));
+                CreateImportantBivariates();
+            }
+            if (!IsUserAbortSet() && GetBoolProperty(kAutoStartAnimationKey))
                 SetBoolProperty(kStartAnimationKey, true, kNotifyAlways);
         }
         if (!IsUserAbortSet()) {

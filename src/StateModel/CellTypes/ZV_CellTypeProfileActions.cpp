@@ -3,6 +3,7 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
+#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -43,6 +44,9 @@ void CZV_CellType::ShowParameterProperties(CZV_CellTypeParameter* profile)
 {
     if (!profile)
         return;
+    // The page's sheet first: it may have been built after the profile was shown.
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->ShowParameterSheet(*this, profile);
     CZV_CellTypeParameter* shown = GetShownProfile();
     if (shown == profile)
         return;
@@ -98,6 +102,6 @@ bool CZV_CellType::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 pa
 
 void CZV_CellType::RefreshPageHeader()
 {
-    // The design box and the version label are objects of the page; until the cell type builds
-    // one there is no header to lay out.
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->RefreshPageHeader(*this);
 }

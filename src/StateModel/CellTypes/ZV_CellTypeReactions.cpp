@@ -2,6 +2,7 @@
 // copied, removed, stored, read, converted from an older version, processed), its identity
 // texts, and the small whole-cell-type operations the reactions and other objects call.
 
+#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 
 #include "ActionSystem/ScriptQuoting.h"
@@ -151,9 +152,16 @@ void CZV_CellType::OnPropertyChanged(CDataTransfer* packet)
 
     switch (key) {
     case kUserNameKey:
-        // The tab text belongs to the main window's cell-type tabs.
-        if (!quiet)
+        if (!quiet) {
+            CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
+            QWidget* window = layer ? GetMainWindow() : nullptr;
+            if (window && layer->HasCellTypeTabs(window)) {
+                const qint32 tab = layer->IndexOfTab(window, this);
+                if (tab >= 0)
+                    layer->RefreshTab(window, tab, *this);
+            }
             RefreshPageTitle();
+        }
         return;
     case kCellTypeColorKey:
         if (!quiet)
@@ -162,7 +170,9 @@ void CZV_CellType::OnPropertyChanged(CDataTransfer* packet)
     case kCellTypeTotalEventsKey:
         return;
     case kCellTypePercentKey:
-        // Shown as the design box's right title, which comes with the page.
+        if (!quiet)
+            if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+                layer->ShowCellTypePercent(*this);
         return;
     case kChooseStateResolutionKey:
         if (!quiet) {
@@ -191,7 +201,8 @@ void CZV_CellType::OnPropertyChanged(CDataTransfer* packet)
         UpdateStateFrequencyLabel();
         return;
     case kShowParameterXAxesKey:
-        // The design box lays out its graphs; it comes with the page.
+        if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+            layer->LayoutDesignGraphs(*this);
         return;
     case kStartAnimationKey:
         // A stored value starts no timer halfway through reading; ProcessObject starts it later.
@@ -218,9 +229,14 @@ void CZV_CellType::OnPropertyChanged(CDataTransfer* packet)
         const qint32 action = GetIntProperty(kCellTypeUtilityActionsKey);
         SetIntProperty(kCellTypeUtilityActionsKey, 0, kNotifyPartnersOnly);
         RunUtilityAction(action);
+        if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+            layer->LayoutDesignGraphs(*this);
         return;
     }
-    // DefaultPageWidth and DefaultPageHeight size the page's background, which comes with the page.
+    if (key == kDefaultPageWidthKey || key == kDefaultPageHeightKey) {
+        if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+            layer->ApplyPageSize(*this);
+    }
 }
 
 void CZV_CellType::RunUtilityAction(qint32 action)
@@ -292,12 +308,14 @@ void CZV_CellType::ShowPointEditors(bool show)
 
 void CZV_CellType::UpdateStateFrequencyLabel()
 {
-    // The frequency label sits in the page's design box; a cell type without a page has none.
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->UpdateStateFrequencyLabel(*this);
 }
 
 void CZV_CellType::RefreshPageTitle()
 {
-    // The title label belongs to the page; a cell type without a page has none.
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->RefreshPageTitle(*this);
 }
 
 // --- Linked points and relations ------------------------------------------------------------------
@@ -379,10 +397,12 @@ void CZV_CellType::OnRemoveFromParent()
     if (auto* gates = engine ? dynamic_cast<CGateStateGroup*>(engine->GetGateStateGroup()) : nullptr) {
         const QString name = GetGateStateName();
         gates->RemoveGateState(name);
-        // The model's cell-type tabs follow once the main window has them.
         if (auto* clusters = dynamic_cast<CClusterStateGroup*>(engine->GetClusterStateGroup()))
             clusters->RemoveClusterState(name);
     }
+    // The page leaves the tabs whatever the engine holds; the tab that was current stays so.
+    if (model)
+        model->RemoveCellTypeTab(this);
     CSmartObject::OnRemoveFromParent();
 }
 
@@ -396,8 +416,11 @@ void CZV_CellType::ProcessObject(CDataTransfer* packet)
 void CZV_CellType::PrepareSerialize(CArchive& archive)
 {
     // The selection mark of the measurement wizard is never stored.
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
+        if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+            layer->PrepareStore(*this);
         RemoveProperty(kSelectedKey);
+    }
     CSmartObject::PrepareSerialize(archive);
 }
 

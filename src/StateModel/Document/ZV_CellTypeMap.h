@@ -450,6 +450,20 @@ public:
     // Makes the page at the index of the main window's cell-type tabs current; nothing for a
     // negative index or without those tabs.
     void ShowCellTypeTab(qint32 index);
+    // --- The main window's cell-type tabs (ZV_CellTypeMapTabs.cpp; nothing without page layer) ---
+    // One tab per cell type not being removed, in list order, each holding the cell type's page
+    // (built when missing); a model whose only cell type is "Other Events" shows the start page.
+    // Tabs that already hold the right pages keep them (only their texts follow), and while a
+    // document is read only surplus tabs go.  keepCurrent shows the page that was current again.
+    // The report is placed on the main window's report page once.  A leaving cell type (one
+    // being removed from the list) gets no tab.
+    void UpdateCellTypeTabs(bool keepCurrent, const CZV_CellType* leaving = nullptr);
+    // The tabs rebuilt, then the cell type's page current.
+    void ActivateCellTypeTab(CZV_CellType* cellType);
+    // The tab holding the cell type's page goes, then the tabs are rebuilt keeping the current one.
+    void RemoveCellTypeTab(CZV_CellType* cellType);
+    // The cell types that have a tab, in tab order.
+    QList<CZV_CellType*> GetTabCellTypes() const;
     // Every cell type's profiles remember their MatchStatus; those with a profile type get status.
     void OverrideAllMatchStatus(bool status);
 
@@ -736,6 +750,7 @@ private:
     bool FitProgressionsAndBranches(CZV_CellType* cellType, bool& stop);
     QList<CZV_Value*> m_fitValues;
     QList<CZV_CellType*> m_cellTypeList;
+    QList<QPointer<CZV_CellType>> m_tabCellTypes;
     QMap<QString, CCommonParameter*> m_usedParameters;
     CPointer m_parameterDatabase;
     QPointer<QWidget> m_autoAbortBox;

@@ -5,6 +5,8 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
+#include "StateModel/CellTypes/ZV_CellType.h"
+
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
@@ -71,6 +73,10 @@ void CZV_CellTypeMap::OnPropertyChanged(CDataTransfer* packet)
         if (!fromDocument)
             OnLockSystemChanged(GetBoolProperty(kLockSystemKey));
     } else if (key == kProtocolNameKey || key == kOpenProtocolNameKey || key == kTemplateNameKey) {
+        // The pages' titles read "<ProtocolName> - <UserName>".
+        if (key == kProtocolNameKey)
+            for (CZV_CellType* cellType : GetCellTypeList())
+                cellType->RefreshPageTitle();
         publish(key, QStringLiteral("Application"), QString());
     } else if (key == kProbabilityTableOptionsKey) {
         if (GetIntProperty(kProbabilityTableOptionsKey) == 1) {

@@ -100,6 +100,7 @@ bool CZV_CellTypeMap::OnNotify(CCommonInterface* sender, qint64 id, qint32 code,
         if (auto* tabs = window ? window->findChild<QTabWidget*>(QStringLiteral("CTTabWidget")) : nullptr)
             connect(tabs, &QTabWidget::currentChanged, this, &CZV_CellTypeMap::OnCellTypeChanged,
                     Qt::UniqueConnection);
+        UpdateCellTypeTabs(true);
         return CSmartObject::OnNotify(sender, id, code, packet);
     }
 
