@@ -101,6 +101,10 @@ public:
     void DoDeleteCellType(CDataTransfer* packet);
     void DoDuplicateCellType(CDataTransfer* packet);
     void DoEnableEPs(CDataTransfer* packet);
+    // Output of the cell types' pages: printing, one PDF, the flagged objects as image files.
+    void DoPrintAllCellTypes(CDataTransfer* packet);
+    void DoSavePDF(CDataTransfer* packet);
+    void DoSaveAllSelectedImages(CDataTransfer* packet);
 
     void CreateAllCommunications() override;
     CDumbObject* CreateChild() override;
