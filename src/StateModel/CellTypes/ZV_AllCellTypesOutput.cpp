@@ -31,23 +31,6 @@ namespace {
 using zv::modeldoc::IsPresent;
 using zv::modeldoc::IsWord;
 
-const QVariant* Arg(CDataTransfer* packet, int number)
-{
-    return packet ? packet->GetArg(CDataTransfer::ArgName(number)) : nullptr;
-}
-
-QString TextArg(CDataTransfer* packet, int number)
-{
-    const QVariant* value = Arg(packet, number);
-    return value && !value->isNull() ? value->toString() : QString();
-}
-
-void Fail(CDataTransfer* packet, const QString& message)
-{
-    packet->m_errorCode = CDataTransfer::kCriticalError;
-    packet->m_errorMessage = message;
-}
-
 QString NoCanvasMessage()
 {
     return QCoreApplication::translate("CZV_AllCellTypes", "No associated canvas widget found.");
@@ -81,12 +64,12 @@ bool FlaggedForPrinting(const CCanvasWidget* canvas)
 void CZV_AllCellTypes::DoPrintAllCellTypes(CDataTransfer* packet)
 {
     ShowStatus(tr("Print all celltypes..."));
-    const QString mode = TextArg(packet, 1);
+    const QString mode = zv::report::CommandText(packet, 1);
     bool dialog = mode.toUpper().trimmed() != QLatin1String("NOSHOW");
     LogNameValue(QStringLiteral("PrintAllCellTypes: Entry into routine"), mode, kLogBasic);
     for (const Page& page : EnabledPages(this)) {
         if (!page.canvas)
-            return Fail(packet, NoCanvasMessage());
+            return zv::report::FailCommand(packet, NoCanvasMessage());
         if (!FlaggedForPrinting(page.canvas))
             continue;
         page.canvas->PrintCanvas(dialog, CPrinterAccess::kPaperPrinter, QString());
@@ -98,9 +81,9 @@ void CZV_AllCellTypes::DoSavePDF(CDataTransfer* packet)
 {
     ShowStatus(tr("Saving cell type PDF..."));
     ProcessAppEvents(QEventLoop::AllEvents, 1);
-    QString file = zv::report::WithPdfSuffix(TextArg(packet, 1));
-    const bool show = IsPresent(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true;
-    const bool replace = IsPresent(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "REPLACE") : true;
+    QString file = zv::report::WithPdfSuffix(zv::report::CommandText(packet, 1));
+    const bool show = IsPresent(zv::report::CommandArg(packet, 2)) ? IsWord(zv::report::CommandArg(packet, 2), "SHOW") : true;
+    const bool replace = IsPresent(zv::report::CommandArg(packet, 3)) ? IsWord(zv::report::CommandArg(packet, 3), "REPLACE") : true;
 
     // The pages to write: those flagged for printing, up to the first enabled cell type that has
     // no page (which stops the output with its message).
@@ -118,7 +101,7 @@ void CZV_AllCellTypes::DoSavePDF(CDataTransfer* packet)
     if (canvases.isEmpty() && !missingPage)
         return;
     if (missingPage && canvases.isEmpty())
-        return Fail(packet, NoCanvasMessage());
+        return zv::report::FailCommand(packet, NoCanvasMessage());
 
     if (QFileInfo::exists(file)) {
         if (replace) {
@@ -127,7 +110,7 @@ void CZV_AllCellTypes::DoSavePDF(CDataTransfer* packet)
                                                   tr("Are you sure you want to replace this file?\n") + file,
                                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
             if (!agreed)
-                return Fail(packet, tr("Could not replace file: %1.  Make sure no other application has it open.").arg(file));
+                return zv::report::FailCommand(packet, tr("Could not replace file: %1.  Make sure no other application has it open.").arg(file));
         } else {
             file = CFileUtils::MakeUniqueFileName(file);
         }
@@ -144,9 +127,9 @@ void CZV_AllCellTypes::DoSavePDF(CDataTransfer* packet)
         },
         &error);
     if (!written)
-        return Fail(packet, error);
+        return zv::report::FailCommand(packet, error);
     if (missingPage)
-        return Fail(packet, NoCanvasMessage());
+        return zv::report::FailCommand(packet, NoCanvasMessage());
     packet->SetArg(CDataTransfer::ReturnName(), true);
     ShowStatus(tr("Done saving PDF to ") + file);
 }
@@ -155,13 +138,13 @@ void CZV_AllCellTypes::DoSaveAllSelectedImages(CDataTransfer* packet)
 {
     ShowStatus(tr("Saving selected images..."));
     ProcessAppEvents(QEventLoop::AllEvents, 1);
-    QString folder = TextArg(packet, 1);
+    QString folder = zv::report::CommandText(packet, 1);
     if (!folder.isEmpty())
         CFileUtils::NormalizeFolderPath(folder, true);
-    const bool show = IsPresent(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true;
-    const bool replace = IsPresent(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "REPLACE") : true;
+    const bool show = IsPresent(zv::report::CommandArg(packet, 2)) ? IsWord(zv::report::CommandArg(packet, 2), "SHOW") : true;
+    const bool replace = IsPresent(zv::report::CommandArg(packet, 3)) ? IsWord(zv::report::CommandArg(packet, 3), "REPLACE") : true;
     if (!folder.isEmpty() && !QFileInfo(folder).isDir() && !CFileUtils::CreateFolder(folder))
-        return Fail(packet, tr("The folder %1 could not be created.").arg(folder));
+        return zv::report::FailCommand(packet, tr("The folder %1 could not be created.").arg(folder));
 
     CZV_CellTypeMap* model = GetOwner();
     QString base = model ? model->GetStringProperty(CZV_CellTypeMap::kSpecimenNameKey) : QString();
@@ -189,6 +172,6 @@ void CZV_AllCellTypes::DoSaveAllSelectedImages(CDataTransfer* packet)
             canvas->SaveFlaggedImagesToFolder(folder, base + QStringLiteral("_Report"), show, replace);
     }
     if (!failed.isEmpty())
-        return Fail(packet, tr("The folder %1 could not be created.").arg(failed.first()));
+        return zv::report::FailCommand(packet, tr("The folder %1 could not be created.").arg(failed.first()));
     packet->SetArg(CDataTransfer::ReturnName(), true);
 }

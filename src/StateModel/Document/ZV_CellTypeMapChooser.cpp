@@ -15,8 +15,9 @@ CZV_CellType* CZV_CellTypeMap::ChooseCellTypeFromMenu()
     CZV_AllCellTypes* list = GetAllCellTypes();
     QList<CZV_CellType*> cellTypes;
     if (list) {
+        // The unclassified events are no cell type a page object belongs to.
         for (CDumbObject* child : list->GetChildren()) {
-            if (auto* cellType = dynamic_cast<CZV_CellType*>(child))
+            if (auto* cellType = dynamic_cast<CZV_CellType*>(child); cellType && cellType != list->GetOtherEvents())
                 cellTypes << cellType;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
+#include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "SmartSystem/CPrinterAccess.h"
 
@@ -41,6 +42,25 @@ QString SafeBaseName(const QString& name)
 {
     QString safe = name;
     return safe.replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
+const QVariant* CommandArg(CDataTransfer* packet, int number)
+{
+    return packet ? packet->GetArg(CDataTransfer::ArgName(number)) : nullptr;
+}
+
+QString CommandText(CDataTransfer* packet, int number)
+{
+    const QVariant* value = CommandArg(packet, number);
+    return value && !value->isNull() ? value->toString() : QString();
+}
+
+void FailCommand(CDataTransfer* packet, const QString& message)
+{
+    if (!packet)
+        return;
+    packet->m_errorCode = CDataTransfer::kCriticalError;
+    packet->m_errorMessage = message;
 }
 
 CCanvasWidget* PageCanvasOf(const CDumbObject* owner)

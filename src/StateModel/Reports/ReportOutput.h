@@ -16,7 +16,9 @@
 #include <functional>
 
 class CCanvasWidget;
+class CDataTransfer;
 class CDumbObject;
+class QVariant;
 class QPainter;
 class QPrinter;
 
@@ -30,6 +32,12 @@ QString WithPdfSuffix(const QString& path);
 QString SafeFolderName(const QString& name);
 // The base name of output files: "." turned into "_".
 QString SafeBaseName(const QString& name);
+
+// The output commands' arguments: the entry "ArgN", null when absent; its text, empty when
+// absent or null; a failure written into the packet (error status and message).
+const QVariant* CommandArg(CDataTransfer* packet, int number);
+QString CommandText(CDataTransfer* packet, int number);
+void FailCommand(CDataTransfer* packet, const QString& message);
 
 // The canvas of a page widget (a cell type's page, the report): the first canvas among the
 // widget's descendants; null when it has none.

@@ -34,29 +34,10 @@ namespace {
 using zv::modeldoc::IsPresent;
 using zv::modeldoc::IsWord;
 
-const QVariant* Arg(CDataTransfer* packet, int number)
-{
-    return packet ? packet->GetArg(CDataTransfer::ArgName(number)) : nullptr;
-}
-
-QString TextArg(CDataTransfer* packet, int number)
-{
-    const QVariant* value = Arg(packet, number);
-    return value && !value->isNull() ? value->toString() : QString();
-}
-
 void SetReturn(CDataTransfer* packet, bool value)
 {
     if (packet)
         packet->SetArg(CDataTransfer::ReturnName(), value);
-}
-
-void Fail(CDataTransfer* packet, const QString& message)
-{
-    if (!packet)
-        return;
-    packet->m_errorCode = CDataTransfer::kCriticalError;
-    packet->m_errorMessage = message;
 }
 
 }  // namespace
@@ -72,7 +53,7 @@ bool CZV_Report::MethodFolder(const QString& subFolder, QString& folder, CDataTr
     CZV_CellTypeMap* model = GetModel();
     CSmartObject* methods = model ? model->GetProjectManager() : nullptr;
     if (!methods) {
-        Fail(packet, tr("The report has no method library to find its folder in."));
+        zv::report::FailCommand(packet, tr("The report has no method library to find its folder in."));
         return false;
     }
     folder = zv::modeldoc::DocumentFolder(methods->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey),
@@ -100,7 +81,7 @@ void CZV_Report::DoNewReport(CDataTransfer* /*packet*/)
 
 void CZV_Report::DoOpenReport(CDataTransfer* packet)
 {
-    QString path = TextArg(packet, 1);
+    QString path = zv::report::CommandText(packet, 1);
     bool ask = false;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         if (!ApplyDefaultReportPath(path, packet))
@@ -113,7 +94,7 @@ void CZV_Report::DoOpenReport(CDataTransfer* packet)
 
 void CZV_Report::DoSaveReport(CDataTransfer* packet)
 {
-    QString path = TextArg(packet, 1);
+    QString path = zv::report::CommandText(packet, 1);
     const bool given = !path.isEmpty();
     if (!given || QFileInfo::exists(path)) {
         if (!ApplyDefaultReportPath(path, packet))
@@ -125,7 +106,7 @@ void CZV_Report::DoSaveReport(CDataTransfer* packet)
 
 void CZV_Report::DoPrintReport(CDataTransfer* packet)
 {
-    const QVariant* show = Arg(packet, 1);
+    const QVariant* show = zv::report::CommandArg(packet, 1);
     bool dialog = true;
     if (IsPresent(show)) {
         const QString text = show->toString().trimmed();
@@ -142,11 +123,11 @@ void CZV_Report::DoSaveReportPDF(CDataTransfer* packet)
         ShowStatus(tr("Saving report PDF..."));
         ProcessAppEvents(QEventLoop::AllEvents, 1);
     }
-    QString path = TextArg(packet, 1);
+    QString path = zv::report::CommandText(packet, 1);
     if (!path.isEmpty())
         path = zv::report::ReportPdfName(path);
-    const bool show = IsPresent(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true;
-    const bool replace = IsPresent(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "REPLACE") : true;
+    const bool show = IsPresent(zv::report::CommandArg(packet, 2)) ? IsWord(zv::report::CommandArg(packet, 2), "SHOW") : true;
+    const bool replace = IsPresent(zv::report::CommandArg(packet, 3)) ? IsWord(zv::report::CommandArg(packet, 3), "REPLACE") : true;
     if (path.isEmpty() || show) {
         QString folder = GetStringProperty(kFilePathKey);
         if (GetModel() && GetModel()->GetProjectManager())
@@ -164,11 +145,11 @@ void CZV_Report::DoSaveReportPDF(CDataTransfer* packet)
         const QString temporary = folder.filePath(QStringLiteral("report.pdf"));
         QString error;
         if (!canvas || !folder.isValid()) {
-            Fail(packet, tr("The report has no pages to write."));
+            zv::report::FailCommand(packet, tr("The report has no pages to write."));
         } else if (!canvas->PrintCanvas(false, CPrinterAccess::kPdfPrinter, temporary)) {
-            Fail(packet, tr("The report PDF could not be written: %1").arg(path));
+            zv::report::FailCommand(packet, tr("The report PDF could not be written: %1").arg(path));
         } else if (!zv::report::CommitFile(temporary, path, &error)) {
-            Fail(packet, error);
+            zv::report::FailCommand(packet, error);
         } else {
             written = true;
         }

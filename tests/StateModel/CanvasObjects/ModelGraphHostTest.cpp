@@ -64,7 +64,7 @@ TEST(ModelGraphHost, AttachesTitlesAndToolsOnACellTypePage)
         EXPECT_EQ(dynamic_cast<CDumbObject*>(c.host->GetHostedGraph())->GetName(), QString::fromLatin1(c.child));
         const QStringList tools = ToolNames(c.host);
         EXPECT_TRUE(tools.contains(QStringLiteral("View in Dialog"))) << tools.join(',').toStdString();
-        EXPECT_TRUE(tools.contains(QStringLiteral("Flag to Save"))) << tools.join(',').toStdString();
+        EXPECT_TRUE(tools.contains(QStringLiteral("SaveImageFlag"))) << tools.join(',').toStdString();
         EXPECT_DOUBLE_EQ(c.host->GetDoubleProperty(CDragContainer::kXDefaultSizeInInchesKey), c.width);
         EXPECT_DOUBLE_EQ(c.host->GetDoubleProperty(CDragContainer::kYDefaultSizeInInchesKey), c.height);
     }

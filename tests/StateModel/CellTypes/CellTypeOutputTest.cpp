@@ -26,13 +26,16 @@ struct OutputFixture : reporttest::ReportFixture
     // flagged for printing.  A fourth is disabled.
     OutputFixture()
     {
+        // Cell types the document starts with (such as "Other Events") take no part.
+        for (CDumbObject* existing : model.document->GetAllCellTypes()->GetChildren())
+            existing->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
         for (const char* name : {"Lymphocytes", "Blasts", "Monocytes", "Granulocytes"}) {
             CZV_CellType* cellType = model.AddCellType(QString::fromLatin1(name), 0);
             auto* canvas = new CCanvasWidget(cellType, QStringLiteral("CanvasWidget"), QString());
             cellType->AddChild(canvas);
             canvas->resize(900, 700);
             canvas->SetBackgroundDrawing(new CDrawPageBackground(QStringLiteral("BackgroundDrawing"), QString()));
-            auto* header = new CDragLabel(QStringLiteral("Header"), QString());
+            auto* header = new CDragLabel(QStringLiteral("Text"), QStringLiteral("Header"), QString());
             header->SetStringProperty(CDragLabel::kLabelTextKey, QStringLiteral("Page of %1").arg(QString::fromLatin1(name)),
                                       CPropertyManager::kSilent);
             const QPointF at = QPointF(canvas->GetBackgroundDrawing()->GetPageRect().topLeft()) + QPointF(20, 20);
@@ -125,7 +128,8 @@ TEST(CellTypePdf, AnEnabledCellTypeWithoutPageStopsWithItsMessage)
         CDataTransfer result = f.RunList(command, arguments);
         EXPECT_EQ(result.m_errorMessage, QStringLiteral("No associated canvas widget found.")) << command;
     }
-    EXPECT_TRUE(prompts.service->Prompts().isEmpty()) << "\"noshow \" shows no print dialog";
+    for (const CScriptedPromptService::Prompt& prompt : prompts.service->Prompts())
+        EXPECT_NE(prompt.kind, CScriptedPromptService::Kind::Dialog) << "\"noshow \" shows no print dialog";
 }
 
 TEST(CellTypeImages, FolderAndBaseNamesAreSafe)

@@ -114,7 +114,7 @@ TEST(ReportFile, SavesToAGivenPathWithoutDialogAndReadsItBack)
     CCanvasWidget* canvas = f.Canvas();
     ASSERT_NE(canvas, nullptr);
     zvtest::ScriptedPrompts prompts;
-    auto* note = new CDragLabel(QStringLiteral("Note"), QString());
+    auto* note = new CDragLabel(QStringLiteral("Text"), QStringLiteral("Note"), QString());
     note->SetStringProperty(CDragLabel::kLabelTextKey, QStringLiteral("kept in the file"), CPropertyManager::kSilent);
     canvas->AddDragWidget(note, true);
     QTemporaryDir folder;
@@ -140,12 +140,13 @@ TEST(ReportPrint, ReturnsWhatThePrintGave)
 {
     reporttest::ReportFixture f;
     ASSERT_NE(f.Canvas(), nullptr);
-    f.model.tree.root->answers.remove(reporttest::kPrinterRequest);
-    f.model.tree.root->RemoveChild(f.printer);
-    delete f.printer;
-    f.printer = nullptr;
+    zvtest::ScriptedPrompts prompts;
+    // This machine's paper printer is a PDF writer without a file, so the print job fails: the
+    // command says so instead of reporting success.
     CDataTransfer result = f.Run("PrintReport", {false});
     const QVariant* value = result.GetArg(CDataTransfer::ReturnName());
     ASSERT_NE(value, nullptr);
-    EXPECT_FALSE(value->toBool()) << "no printer: nothing printed";
+    EXPECT_FALSE(value->toBool());
+    EXPECT_TRUE(prompts.service->Prompts().isEmpty() || prompts.service->Prompts().first().kind != CScriptedPromptService::Kind::Dialog)
+        << "no print dialog when Arg1 is false";
 }

@@ -4,6 +4,7 @@
 // the method library is absent unless a test adds one.
 
 #include "App/CSmartPrinter.h"
+#include "Graphics/CanvasOutputFixture.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "SmartSystem/CActionManager.h"
@@ -13,7 +14,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 
 namespace reporttest {
@@ -55,17 +55,7 @@ struct ReportFixture
     }
 };
 
-// The standard output of a tool, empty when it is missing or fails.
-inline QString RunTool(const QString& tool, const QStringList& arguments)
-{
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-        return QString();
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using outputtest::RunTool;
 
 // The page count pdfinfo reads from the file; -1 when it cannot.
 inline int PdfPages(const QString& file)
