@@ -19,6 +19,13 @@ bool ContainsAny(const QString& text, std::initializer_list<const char*> parts)
     return false;
 }
 
+// Writes the flag only when it changes: a filter applied again leaves most flags as they are.
+void SetInFilter(CDumbObject* object, bool passes)
+{
+    if (object->GetBoolProperty(CInformationUnit::kInFilterKey) != passes)
+        object->SetBoolProperty(CInformationUnit::kInFilterKey, passes, CPropertyManager::kSilent);
+}
+
 }  // namespace
 
 bool SectionPasses(const InfoFilterState& state, const QString& sectionName)
@@ -47,8 +54,7 @@ void MarkInfoTree(const InfoFilterState& state, CDumbObject* node)
 {
     auto* section = dynamic_cast<CInfoSection*>(node);
     if (section)
-        section->SetBoolProperty(CInformationUnit::kInFilterKey, SectionPasses(state, section->GetName()),
-                                 CPropertyManager::kSilent);
+        SetInFilter(section, SectionPasses(state, section->GetName()));
     auto* smart = dynamic_cast<CSmartObject*>(node);
     if (!smart)
         return;
@@ -56,8 +62,7 @@ void MarkInfoTree(const InfoFilterState& state, CDumbObject* node)
         if (dynamic_cast<CInfoSection*>(child))
             MarkInfoTree(state, child);
         else if (auto* unit = dynamic_cast<CInformationUnit*>(child))
-            unit->SetBoolProperty(CInformationUnit::kInFilterKey, UnitPasses(state, unit->GetName()),
-                                  CPropertyManager::kSilent);
+            SetInFilter(unit, UnitPasses(state, unit->GetName()));
     }
 }
 
