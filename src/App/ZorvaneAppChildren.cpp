@@ -11,11 +11,14 @@
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
+#include "PropertySystem/CEditSmartDialog.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/FixedChild.h"
 #include "StateModel/Methods/ZV_ListModeEngine.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Reports/ZV_InfoFilterWidget.h"
 #include "Utilities/CFileUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/AllFileSelectedInformation.h"
@@ -410,6 +413,16 @@ bool CZorvaneApp::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 par
         if (!ChildAs<CSmartObject>(FindCellTypeMap(), QStringLiteral("ExportData")))
             LogMessage(QStringLiteral("CZorvaneApp: batch ended; no \"ExportData\" to clear"), kLogComprehensive);
         return true;
+    } else if (id == kEditSmartTreeMessage) {
+        // An information editor is being set up: it gets the filter panel under its tree.
+        const QVariant* editor = packet ? packet->GetArg(QStringLiteral("EDITSMART")) : nullptr;
+        const QVariant* folder = packet ? packet->GetArg(QStringLiteral("TREEFOLDER")) : nullptr;
+        auto* dialog = editor ? dynamic_cast<CEditSmartDialog*>(reinterpret_cast<CEditSmart*>(editor->toULongLong()))
+                              : nullptr;
+        CDumbObject* tree = folder ? ::FindLiveObject<CDumbObject>(*folder) : nullptr;
+        if (dialog && tree)
+            new CZV_InfoFilterWidget(dialog, tree, dynamic_cast<CZV_CellTypeMap*>(FindCellTypeMap()));
+        return dialog && tree;
     } else if (id == kOutlineFileMessage) {
         DelayedSubmit(QStringLiteral("fm = GetFCSFileManager(0); fm.FCSSelectAndAddFiles();"));
         return true;

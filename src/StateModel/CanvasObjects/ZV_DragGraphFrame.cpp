@@ -60,7 +60,9 @@ void CZV_DragGraphFrame::SetUpFrame()
                                               CEditPropertyItem::PropertyRow))
         item->name = QCoreApplication::translate("QObject", "Cell Type");
     SetDoubleProperty(kXDefaultSizeInInchesKey, m_kind.defaultSizeInches, kNotifyWhenKeyNotifies);
-    SetDoubleProperty(kYDefaultSizeInInchesKey, m_kind.defaultSizeInches, kNotifyWhenKeyNotifies);
+    SetDoubleProperty(kYDefaultSizeInInchesKey,
+                      m_kind.defaultHeightInches > 0 ? m_kind.defaultHeightInches : m_kind.defaultSizeInches,
+                      kNotifyWhenKeyNotifies);
     SetStringProperty(kCenterTitleKey, QString(), kNotifyWhenKeyNotifies);
 }
 
@@ -169,7 +171,7 @@ void CZV_DragGraphFrame::AddPreferences()
 {
     auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration());
     CConfigurationSection* graphics = configuration ? configuration->GetSection(QStringLiteral("Graphics")) : nullptr;
-    if (!graphics)
+    if (!graphics || !m_kind.preferenceSection)
         return;
     const QString section = QString::fromLatin1(m_kind.preferenceSection);
     graphics->AddSubsectionPreference(kXDefaultSizeInInchesKey, this, section, 1,

@@ -46,7 +46,8 @@ public:
         const char* graphClass;         // registered class of the hosted graph
         const char* childName;          // the graph's name as the frame's child
         double defaultSizeInches;       // width and height of a Shift-click frame
-        const char* preferenceSection;  // sub-section of "Graphics" for the default size
+        const char* preferenceSection;  // sub-section of "Graphics" for the default size; null: none
+        double defaultHeightInches = 0;  // height of a Shift-click frame when it differs from its width
     };
 
     CZV_DragGraphFrame(const Kind& kind, const QString& name, const QString& description);

@@ -104,6 +104,10 @@ public:
     // Shows every cell-type tab, every page of the main window's second tab widget and every
     // report page in turn, so that each draws itself, then the ones that were current again.
     void DoUpdateAllGraphics(CDataTransfer* packet);
+    // Output of the cell types' pages: printing, one PDF, the flagged objects as image files.
+    void DoPrintAllCellTypes(CDataTransfer* packet);
+    void DoSavePDF(CDataTransfer* packet);
+    void DoSaveAllSelectedImages(CDataTransfer* packet);
 
     void CreateAllCommunications() override;
     CDumbObject* CreateChild() override;

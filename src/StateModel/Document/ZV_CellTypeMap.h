@@ -175,6 +175,10 @@ public:
 
     // The first cell type whose Name (UserName when byUserName) equals the name, ignoring case.
     CZV_CellType* FindCellTypeByName(const QString& name, bool byUserName) const;
+    // With more than one cell type (not counting "Other Events"), a menu of their UserNames at the
+    // mouse; the cell type picked, else (one cell type, or the menu dismissed) the first of the
+    // list; null when there is none.
+    CZV_CellType* ChooseCellTypeFromMenu();
     // A new cell type of that name added to "AllCellTypes"; null without the list.
     CZV_CellType* AddNewCellType(const QString& name);
     // Deletes the cell type of that name with the user checks and a message box.

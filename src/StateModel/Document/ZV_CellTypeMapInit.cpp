@@ -11,6 +11,7 @@
 #include "InformationSystem/CAllInfoEquations.h"
 #include "InformationSystem/CInfoEquationManager.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/FixedChild.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
@@ -167,8 +168,15 @@ void CZV_CellTypeMap::InitializeMap()
     if (CSmartObject* tree = GetTreeManager())
         if (CDumbObject* summary = tree->GetChild(QStringLiteral("FD Graph")))
             tree->DeleteChild(summary, false, false);
-    if (CSmartObject* report = GetReport())
-        report->ResetPropertiesToDefaults();
+    // The report starts again from its default page, through its own command.
+    if (CSmartObject* report = GetReport()) {
+        if (CRegisterAction* reset = CActionManager::FindAction(report->GetClassName(), QStringLiteral("NewReport"))) {
+            CDataTransfer none;
+            reset->handler(report, &none);
+        } else {
+            report->ResetPropertiesToDefaults();
+        }
+    }
 
     Submit(QStringLiteral("UpdateAllGraphics();"), true);
     Submit(QStringLiteral("ActivateTab(\"Report\");"), false);
