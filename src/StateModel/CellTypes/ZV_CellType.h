@@ -240,12 +240,6 @@ public:
     void SetStateIndexMarkers(CDumbObject* low, CDumbObject* high);
     CDumbObject* GetLowStateIndexMarker() const;
     CDumbObject* GetHighStateIndexMarker() const;
-    qint32 GetLowMarkerPosition() const { return m_lowMarkerPosition; }
-    qint32 GetHighMarkerPosition() const { return m_highMarkerPosition; }
-    // A graph's click ("Parameter Address") shows that profile's properties; a marker's move
-    // ("Marker Position", "Marker Name") keeps the low or high state index and asks the graphs to
-    // repaint (command base + 2).
-    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     // Lays out the page's header (design box and version label); a cell type without a page has
     // nothing to lay out.
     void RefreshPageHeader();

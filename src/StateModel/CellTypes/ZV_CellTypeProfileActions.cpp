@@ -72,34 +72,6 @@ CDumbObject* CZV_CellType::GetHighStateIndexMarker() const
     return dynamic_cast<CDumbObject*>(m_highMarker.Get());
 }
 
-bool CZV_CellType::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
-{
-    // The messages of the cell type's graphs: a click on a profile graph and a moved marker.
-    static constexpr qint64 kGraphClicked = zv::CommandBaseOf(zv::ClassIdOf("CCanvasWidget")) + 4;
-    static constexpr qint64 kMarkerMoved = zv::CommandBaseOf(zv::ClassIdOf("CMarkerWidget")) + 0;
-    if (id == kGraphClicked && packet) {
-        if (const QVariant* address = packet->GetArg(QStringLiteral("Parameter Address"))) {
-            if (auto* profile = ::FindLiveObject<CZV_CellTypeParameter>(*address)) {
-                ShowParameterProperties(profile);
-                return true;
-            }
-        }
-    }
-    if (id == kMarkerMoved && packet) {
-        const QVariant* position = packet->GetArg(QStringLiteral("Marker Position"));
-        const QVariant* name = packet->GetArg(QStringLiteral("Marker Name"));
-        if (position && name) {
-            if (name->toString() == QLatin1String("Low SI"))
-                m_lowMarkerPosition = position->toInt();
-            else
-                m_highMarkerPosition = position->toInt();
-            Notify(s_commandBase + 2, kNotifyPlain, nullptr);
-            return true;
-        }
-    }
-    return CSmartObject::ProcessMessage(sender, id, parameter, packet);
-}
-
 void CZV_CellType::RefreshPageHeader()
 {
     if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())

@@ -9,7 +9,7 @@
 #include "StateModel/Document/ModelDocumentPaths.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
-#include "StateModel/Reports/ReportOutput.h"
+#include "Graphics/Canvas/CanvasPageOutput.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 

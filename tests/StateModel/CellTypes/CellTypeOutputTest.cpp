@@ -6,7 +6,7 @@
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/Reports/ReportFixture.h"
-#include "StateModel/Reports/ReportOutput.h"
+#include "Graphics/Canvas/CanvasPageOutput.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>

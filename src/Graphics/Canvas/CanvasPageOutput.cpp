@@ -1,6 +1,6 @@
 // PDF files of canvas pages and the output commands' file names.
 
-#include "StateModel/Reports/ReportOutput.h"
+#include "Graphics/Canvas/CanvasPageOutput.h"
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
