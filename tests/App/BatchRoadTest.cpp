@@ -310,16 +310,15 @@ ZV_OWN_PROCESS_TEST(BatchRoad, AnAutomaticSaveWithoutABatchFileAsksNothingAndSav
 
 ZV_OWN_PROCESS_TEST(BatchRoad, ClearingTheBatchWaitsForTheSaveAfterAFile)
 {
+    ZV_REQUIRE_FCS_CORPUS();
+    const QList<zvtest::FcsCorpusRow> files = ListModeFiles(1);
+    ASSERT_EQ(files.size(), 1) << "the corpus has no list-mode file";
     ZorvaneAppRun run;
     run.Start();
     auto* list = dynamic_cast<CAllFileSelectedInformation*>(run.app->GetBatchFiles());
     ASSERT_NE(list, nullptr);
     QTemporaryDir folder;
-    QString item = folder.filePath(QStringLiteral("a.fcs"));
-    QFile file(item);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not read here");
-    file.close();
+    QString item = zvtest::FcsCorpusPath(files.first().Value(QStringLiteral("file")));
     ASSERT_TRUE(list->CheckFile(item, true, false, 0, false));
     const QString batchFile = folder.filePath(QStringLiteral("Batch System/BatchSystem.zbv"));
     QDir().mkpath(QFileInfo(batchFile).absolutePath());

@@ -132,7 +132,7 @@ TEST_F(BackgroundFileWriterTest, AFailedWriteIsReportedOnceAndKeepsTheOldFile)
         ASSERT_TRUE(writer.Submit(target, "new"));
         writer.Wait();
         ASSERT_EQ(failures.size(), 1);
-        EXPECT_TRUE(failures[0].message.contains(QStringLiteral("Read-only"))) << failures[0].message.toStdString();
+        EXPECT_TRUE(failures[0].message.contains(QStringLiteral("cannot be written"))) << failures[0].message.toStdString();
         EXPECT_EQ(ReadAll(target), "old");
     }
 }

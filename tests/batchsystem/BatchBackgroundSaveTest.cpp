@@ -55,7 +55,7 @@ protected:
         QDir().mkpath(QFileInfo(batchFile).absolutePath());
         // The explicit save names the batch's file.
         ASSERT_TRUE(document->Save(batchFile, false, true, true)) << document->GetLastSaveFailure().toStdString();
-        ASSERT_EQ(document->GetStringProperty(CDumbObject::kFileNameKey), batchFile);
+        ASSERT_EQ(document->GetStringProperty(CSmartObject::kFileNameKey), batchFile);
     }
     // What an explicit save of the batch as it is now writes.
     QByteArray ExplicitBytes()
