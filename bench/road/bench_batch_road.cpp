@@ -8,7 +8,13 @@
 //     and has the application save the batch file.  Reference (the limit): each item made
 //     current and its wrapped script submitted straight to the command processor.  Aim: 1.05.
 //
-// Counters besides the pair's: "save_ms" (one save of the batch file, as after every item), and
+// The batch file is saved after every item in the background (the batch written into memory on
+// the run's thread, the file replaced by the writer thread); ours waits for the last write at its
+// end, so no write of a round runs into the next one.
+//
+// Counters besides the pair's: "save_ms" (the run's share of one save after an item: the batch
+// written into memory and handed over), "save_commit_ms" (one such save until its file is
+// replaced, the writer's disk time included), "save_explicit_ms" (one SaveBatchSystem), and
 // once per run "auto_ms_per_item" (Auto through the root's background tick, TimerSpeed 100, its
 // waits for the ticks included) with "auto_ticks".
 
@@ -24,6 +30,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "MainWindow/ZorvaneMainWindow.h"
+#include "StateModel/Batch/ZV_BatchSystem.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
@@ -49,6 +56,7 @@ struct BatchBench
     CAllFileSelectedInformation* list = nullptr;
     CGroupLevelFunction* level = nullptr;
     CCommandProcessor* processor = nullptr;
+    CZV_BatchSystem* document = nullptr;
     QString batchFile;
     QString error;
 };
@@ -93,7 +101,8 @@ BatchBench& Bench()
     bench.processor = dynamic_cast<CCommandProcessor*>(run->app->GetChild(QStringLiteral("CommandProcessor")));
     auto* levels = bench.runState ? bench.runState->GetLevels() : nullptr;
     auto* document = dynamic_cast<CZV_CellTypeMap*>(run->app->FindCellTypeMap());
-    if (!bench.runState || !bench.toolBar || !bench.list || !bench.processor || !levels || !document) {
+    bench.document = dynamic_cast<CZV_BatchSystem*>(run->app->GetBatchSystem());
+    if (!bench.runState || !bench.toolBar || !bench.list || !bench.processor || !levels || !document || !bench.document) {
         bench.error = QStringLiteral("the batch of the application is incomplete");
         return bench;
     }
@@ -152,6 +161,7 @@ void BM_BatchRoad(benchmark::State& state)
         Command(bench.toolBar, "FIRST");
         for (int i = 1; i < kItems; ++i)
             Command(bench.toolBar, "NEXT");
+        bench.document->WaitForBackgroundSave();
     };
     const auto reference = [&] {
         for (int i = 0; i < kItems; ++i) {
@@ -166,13 +176,27 @@ void BM_BatchRoad(benchmark::State& state)
         allProcessed = allProcessed && item->GetFileStatus() == CFileSelectedInformation::kProcessed;
     state.counters["all_processed"] = allProcessed ? 1 : 0;
 
-    // One save of the batch file, as after every item.
-    QElapsedTimer timer;
-    timer.start();
+    // The save after an item: the run's share, and until the file is replaced; an explicit save.
     constexpr int kSaves = 10;
+    QElapsedTimer timer;
+    qint64 handOver = 0;
+    for (int i = 0; i < kSaves; ++i) {
+        timer.start();
+        bench.document->SaveInBackground();
+        handOver += timer.nsecsElapsed();
+        bench.document->WaitForBackgroundSave();
+    }
+    state.counters["save_ms"] = double(handOver) / 1e6 / kSaves;
+    timer.start();
+    for (int i = 0; i < kSaves; ++i) {
+        bench.document->SaveInBackground();
+        bench.document->WaitForBackgroundSave();
+    }
+    state.counters["save_commit_ms"] = double(timer.nsecsElapsed()) / 1e6 / kSaves;
+    timer.start();
     for (int i = 0; i < kSaves; ++i)
         zvroad::Application()->Run("SaveBatchSystem", {bench.batchFile, QStringLiteral("NoShow"), QStringLiteral("Replace")});
-    state.counters["save_ms"] = double(timer.nsecsElapsed()) / 1e6 / kSaves;
+    state.counters["save_explicit_ms"] = double(timer.nsecsElapsed()) / 1e6 / kSaves;
 
     // Auto over the batch through the root's tick.  The program's clock is a manual one: every
     // tick is one step of the clock by TimerSpeed, so the waits for the ticks are counted as the
@@ -188,6 +212,7 @@ void BM_BatchRoad(benchmark::State& state)
         QCoreApplication::processEvents();
         ++ticks;
     }
+    bench.document->WaitForBackgroundSave();
     const double working = double(timer.nsecsElapsed()) / 1e6;
     state.counters["auto_ms_per_item"] = (working + double(ticks) * speed) / kItems;
     state.counters["auto_ticks"] = double(ticks);

@@ -20,6 +20,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/FixedChild.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "StateModel/Batch/ZV_BatchSystem.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
 
@@ -235,8 +236,12 @@ void CZorvaneApp::RefuseWithoutBatchSystem(CDataTransfer* packet, const QString&
 
 void CZorvaneApp::DoClearBatchSystem()
 {
-    if (!GetBatchSystem())
+    CSmartObject* batch = GetBatchSystem();
+    if (!batch)
         return;
+    // The file keeps the batch as it was before it was cleared.
+    if (auto* document = dynamic_cast<CZV_BatchSystem*>(batch))
+        document->WaitForBackgroundSave();
     if (CZorvaneMainWindow* window = GetZorvaneMainWindow()) {
         if (auto* runState = dynamic_cast<CGroupSelectedFiles*>(window->FindBatchFiles()))
             runState->ClearBatch();

@@ -15,6 +15,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/FixedChild.h"
+#include "StateModel/Batch/ZV_BatchSystem.h"
 #include "StateModel/Methods/ZV_ListModeEngine.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
@@ -401,6 +402,11 @@ bool CZorvaneApp::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 par
         }
         return true;
     } else if (id == kSaveBatchMessage) {
+        // After every batch file: written in the background, the run goes on.
+        if (auto* batch = dynamic_cast<CZV_BatchSystem*>(GetBatchSystem())) {
+            batch->SaveInBackground();
+            return true;
+        }
         CDataTransfer save;
         save.SetArg(CDataTransfer::ArgName(1), QString());
         save.SetArg(CDataTransfer::ArgName(2), QStringLiteral("NOSHOW"));

@@ -2,6 +2,7 @@
 // that do it and that name the program's special folders.
 #include "SmartSystem/CSmartObject.h"
 
+#include "SmartSystem/ArchiveRun.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CFileUtils.h"
@@ -15,7 +16,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QStatusBar>
 
-#include <cerrno>
 
 namespace {
 
@@ -42,39 +42,6 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-// Ends the active archive when a failure left it open; a second failure while ending is dropped,
-// the first one is what the user is told about.
-void EndArchiveAfterFailure()
-{
-    try {
-        CArchive::EndArchive();
-    } catch (...) {
-    }
-}
-
-// Runs one whole-object archive operation.  When it fails, the archive is ended and the text to
-// show is left in failure; emptyFile tells a file that held nothing.
-template <class Work>
-bool RunArchive(Work work, QString& failure, bool& emptyFile)
-{
-    emptyFile = false;
-    try {
-        work();
-        return true;
-    } catch (CSerializeError* error) {
-        EndArchiveAfterFailure();
-        emptyFile = error->GetCode() == CSerializeError::kEmptyFile;
-        failure = error->GetMessage();
-    } catch (const char* text) {
-        EndArchiveAfterFailure();
-        failure = QString::fromLocal8Bit(text);
-    } catch (...) {
-        EndArchiveAfterFailure();
-        failure = CSmartObject::tr("Unknown Reason") + QStringLiteral(":  ") + QString::number(errno);
-    }
-    return false;
-}
 
 bool EndsWithExtension(const QString& path, const QString& extension, Qt::CaseSensitivity cs)
 {
@@ -217,7 +184,7 @@ bool CSmartObject::Open(const QString& requestedPath, bool ask, bool remember)
         OnBeforeOpen(path);
         QString failure;
         bool silent = false;
-        result = RunArchive(
+        result = zv::RunArchive(
             [&] {
                 CArchive* archive =
                     CArchive::BeginArchive(CArchive::kLoading, path, int(GetUIntProperty(kFileFormatKey)));
@@ -284,7 +251,7 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
         ShowStatus(statusBar, QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()), kStatusTimeout);
         QString failure;
         bool emptyFile = false;
-        result = RunArchive(
+        result = zv::RunArchive(
             [&] {
                 CArchive* archive =
                     CArchive::BeginArchive(CArchive::kStoring, path, int(GetUIntProperty(kFileFormatKey)));

@@ -25,9 +25,11 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/Batch/ZV_BatchSystem.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "support/FcsCorpus.h"
+#include "support/GatedWrites.h"
 #include "support/OwnProcessTest.h"
 
 #include <QtCore/QFileInfo>
@@ -36,6 +38,9 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
+
+#include <chrono>
+#include <thread>
 
 using zv::test::ZorvaneAppRun;
 
@@ -203,7 +208,10 @@ ZV_OWN_PROCESS_TEST(BatchRoad, NextStepsThroughTheFilesAndTheResultsTableHoldsTh
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(road.Status(step).startsWith(QStringLiteral("2 "))) << road.Status(step).toStdString();
         EXPECT_EQ(road.list->GetCurrentFileIndex(), step);
-        // The application saved the batch after the file.
+        // The application saved the batch after the file (in the background).
+        auto* document = dynamic_cast<CZV_BatchSystem*>(road.run.app->GetBatchSystem());
+        ASSERT_NE(document, nullptr);
+        document->WaitForBackgroundSave();
         EXPECT_TRUE(QFileInfo::exists(road.batchFile)) << "step " << step;
         const QColor success = StatusPixel(road.list->GetItem(step));
         EXPECT_GT(success.green(), 100);
@@ -298,6 +306,44 @@ ZV_OWN_PROCESS_TEST(BatchRoad, AnAutomaticSaveWithoutABatchFileAsksNothingAndSav
     const CDataTransfer saved = run.Run("SaveBatchSystem", {QString(), QStringLiteral("NoShow")});
     EXPECT_FALSE(saved.GetArg(CDataTransfer::ReturnName())->toBool());
     EXPECT_TRUE(run.prompts->Prompts().isEmpty()) << run.prompts->Prompts().first().Describe().toStdString();
+}
+
+ZV_OWN_PROCESS_TEST(BatchRoad, ClearingTheBatchWaitsForTheSaveAfterAFile)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    const QList<zvtest::FcsCorpusRow> files = ListModeFiles(1);
+    ASSERT_EQ(files.size(), 1) << "the corpus has no list-mode file";
+    ZorvaneAppRun run;
+    run.Start();
+    auto* list = dynamic_cast<CAllFileSelectedInformation*>(run.app->GetBatchFiles());
+    ASSERT_NE(list, nullptr);
+    QTemporaryDir folder;
+    QString item = zvtest::FcsCorpusPath(files.first().Value(QStringLiteral("file")));
+    ASSERT_TRUE(list->CheckFile(item, true, false, 0, false));
+    const QString batchFile = folder.filePath(QStringLiteral("Batch System/BatchSystem.zbv"));
+    QDir().mkpath(QFileInfo(batchFile).absolutePath());
+    ASSERT_TRUE(run.Run("SaveBatchSystem", {batchFile, QStringLiteral("NoShow"), QStringLiteral("Replace")})
+                    .GetArg(CDataTransfer::ReturnName())
+                    ->toBool());
+
+    zvtest::CGatedWrites gate;
+    // The save after a file: held at the gate until a little after the clear began.
+    run.app->ProcessMessage(nullptr, CZorvaneApp::kSaveBatchMessage, 0, nullptr);
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    std::thread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.OpenGate();
+    });
+    run.Run("ClearBatchSystem");
+    const QList<QByteArray> committed = gate.Committed();
+    opener.join();
+    EXPECT_EQ(list->GetChildCount(), 0);
+    ASSERT_EQ(committed.size(), 1) << "the clear returned before the save landed";
+    EXPECT_EQ(ReadAll(batchFile), committed[0]);
+    // The file holds the batch as it was before the clear.
+    run.Run("OpenBatchSystem", {batchFile, QStringLiteral("NoShow")});
+    EXPECT_EQ(list->GetChildCount(), 1);
+    EXPECT_EQ(run.prompts->UnansweredReport(), QString());
 }
 
 ZV_OWN_PROCESS_TEST(BatchRoad, ACellTypesDatabaseFieldsBecomeResultColumnsOnce)

@@ -3,6 +3,7 @@
 // commands, the file and engine messages, the batch notification and the command line.
 
 #include "App/ZorvaneAppTestSupport.h"
+#include "StateModel/Batch/ZV_BatchSystem.h"
 #include "ActionSystem/UnbuiltCommands.h"
 
 #include "ActionSystem/ScriptQuoting.h"
@@ -522,6 +523,10 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, BatchSystemIsSavedOpenedAndClearedByItsFlags)
     batch->SetStringProperty(CSmartObject::kFileNameKey, storedName, CPropertyManager::kSilent);
     CDataTransfer message;
     EXPECT_TRUE(app.GetBatchFiles()->SendMessage(CZorvaneApp::kSaveBatchMessage, -1, &message));
+    // That save is written in the background.
+    auto* document = dynamic_cast<CZV_BatchSystem*>(batch);
+    ASSERT_NE(document, nullptr);
+    document->WaitForBackgroundSave();
     EXPECT_TRUE(QFileInfo::exists(storedName));
     EXPECT_EQ(run.prompts->Prompts().size(), 1);
 

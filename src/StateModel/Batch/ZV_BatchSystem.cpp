@@ -1,15 +1,24 @@
 #include "StateModel/Batch/ZV_BatchSystem.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/BackgroundFileWriter.h"
 #include "batchsystem/AllGroupLevelFunctions.h"
 #include "batchsystem/GroupLevelFunction.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/ArchiveRun.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
+#include "ErrorHandling/LogCalls.h"
 #include "Utilities/CFileUtils.h"
+#include "Utilities/CPromptService.h"
+#include "Utilities/CUtils.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_CLASS(CZV_BatchSystem, CRemember);
 
@@ -21,6 +30,7 @@ const QString kAutomaticColumn = QStringLiteral("AnalysisDocument:General Analys
 constexpr qint64 kLockNotification = zv::CommandBaseOf(zv::ClassIdOf("CDumbObject")) + 19;
 constexpr qint64 kUnlockNotification = zv::CommandBaseOf(zv::ClassIdOf("CDumbObject")) + 20;
 constexpr qint32 kColumnsChangedCode = 4096;
+constexpr int kFailureStatusTimeout = 5000;
 
 }  // namespace
 
@@ -31,10 +41,23 @@ CZV_BatchSystem::CZV_BatchSystem(const QString& name, const QString& description
     InitProperties();
 }
 
-CZV_BatchSystem::~CZV_BatchSystem() = default;
+CZV_BatchSystem::~CZV_BatchSystem()
+{
+    if (!m_writer)
+        return;
+    // Nobody is left to answer a box: a failure of the last writes goes to the log only.
+    m_writer->SetFailureHandler([](const CBackgroundFileWriter::Failure& failure) {
+        LogMessage(QStringLiteral("CZV_BatchSystem: the batch file was not saved: ") + failure.message, kLogBasic);
+    });
+    m_writer->Close();
+}
 
 void CZV_BatchSystem::InitProperties()
 {
+    if (!m_writer) {
+        m_writer = std::make_unique<CBackgroundFileWriter>(
+            [this](const CBackgroundFileWriter::Failure& failure) { ReportSaveFailure(failure.path, failure.message); });
+    }
     if (CEditPropertyItem* name = AddProperty(kFileNameKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow))
         name->remembered = true;
     if (CEditPropertyItem* path = AddProperty(kFilePathKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)) {
@@ -109,6 +132,8 @@ bool CZV_BatchSystem::OnNotify(CCommonInterface* sender, qint64 id, qint32 code,
 {
     if (id == kLockNotification || id == kUnlockNotification)
         return true;
+    if (id == APP_EXITING)
+        CloseBackgroundSave();
     if (id == CAllDescriptiveInformation::DESCRIPTIVE_FIELDS_CHANGED) {
         if (code == kColumnsChangedCode && !CArchive::IsArchiveActive())
             DelayedSubmit(QStringLiteral("SaveBatchSystem(\"\",\"NoShow\"); "));
@@ -139,6 +164,73 @@ void CZV_BatchSystem::OnChildrenSerialized(CArchive& archive)
         return;
     RemoveAutomaticColumn();
     SendMessage(BATCH_SYSTEM_LOADED, kNoParameter, nullptr);
+}
+
+void CZV_BatchSystem::OnBeforeSave(const QString& finalPath)
+{
+    WaitForBackgroundSave();
+    CRemember::OnBeforeSave(finalPath);
+}
+
+void CZV_BatchSystem::OnBeforeOpen(const QString& path)
+{
+    WaitForBackgroundSave();
+    CRemember::OnBeforeOpen(path);
+}
+
+bool CZV_BatchSystem::SaveInBackground()
+{
+    const QString name = GetStringProperty(kFileNameKey);
+    if (QFileInfo(name).fileName().isEmpty()) {
+        LogMessage(QStringLiteral("SaveBatchSystem: the batch system has no file to be saved to"), kLogBasic);
+        return false;
+    }
+    if (m_writer->IsClosed()) {
+        LogMessage(QStringLiteral("CZV_BatchSystem: the batch is closed; the batch file is not saved again"), kLogBasic);
+        return false;
+    }
+    // A name the save would still complete (folder, extension) is saved at once, and remembered.
+    const QString& path = name;
+    const QString extension = QLatin1Char('.') + GetStringProperty(kBinaryExtensionKey);
+    const bool complete = QDir::cleanPath(name) == name && name.contains(QLatin1Char('/'))
+                          && name.endsWith(extension, SaveExtensionCase());
+    if (!complete || GetUIntProperty(kFileFormatKey) != 0)
+        return Save(name, false, true, true);
+    if (CArchive::IsArchiveActive())
+        return false;
+
+    // The same steps as a save to the file, into memory.
+    CRemember::OnBeforeSave(path);
+    QByteArray bytes;
+    QString failure;
+    bool emptyFile = false;
+    const bool written = zv::RunArchive(
+        [&] {
+            CArchive* archive = CArchive::BeginMemoryArchive(CArchive::kStoring, &bytes);
+            archive->SerializeClassDefinition(this);
+            Serialize(*archive);
+            archive->EndClassDefinition();
+            CArchive::EndArchive();
+        },
+        failure, emptyFile);
+    if (!written) {
+        ReportSaveFailure(path, failure);
+        return false;
+    }
+    return m_writer->Submit(path, std::move(bytes));
+}
+
+void CZV_BatchSystem::WaitForBackgroundSave() { m_writer->Wait(); }
+
+void CZV_BatchSystem::CloseBackgroundSave() { m_writer->Close(); }
+
+void CZV_BatchSystem::ReportSaveFailure(const QString& path, const QString& failure)
+{
+    LogMessage(QStringLiteral("CZV_BatchSystem: could not save %1: %2").arg(path, failure), kLogBasic);
+    if (QStatusBar* statusBar = GetStatusBar())
+        statusBar->showMessage(tr("Could not save %1").arg(path), kFailureStatusTimeout);
+    CPromptService::Warning(CUtils::GetMainWindow(), tr("Serialization Write Error"),
+                            tr("Could not save %1").arg(path) + QStringLiteral("\n\n") + failure);
 }
 
 QPixmap CZV_BatchSystem::GetClassIcon() { return zv::ClassIcon<CZV_BatchSystem>(); }

@@ -6,10 +6,21 @@
 // It answers what the list and the levels ask up the tree (the highest level, the levels to
 // create, the analysis after the current file was read), queues a save when the column template
 // changes (never while an archive is being read or written), and keeps the automatic column
-// "AnalysisDocument:General Analysis" out of the file.  GUI thread only.
+// "AnalysisDocument:General Analysis" out of the file.
+//
+// The save after every batch file is written in the background: the batch is written into
+// memory here (the cheap part) and a background writer replaces the file with it, so the run does
+// not wait for the disk.  Every other save, an open and clearing the batch first wait for that
+// writer; a background write that failed is logged and shown as a failed save is.  When the
+// application exits the writer is closed: the last snapshot is written, later ones are refused.
+// GUI thread only.
 #include "Configuration/CRemember.h"
 
 #include <QtCore/QCoreApplication>
+
+#include <memory>
+
+class CBackgroundFileWriter;
 
 class CAllDescriptiveInformation;
 class CAllFileSelectedInformation;
@@ -42,8 +53,23 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
     void PrepareSerialize(CArchive& archive) override;
+    void OnBeforeSave(const QString& finalPath) override;
+    void OnBeforeOpen(const QString& path) override;
+
+    // The automatic save after a batch file: the batch's own file replaced in the background.
+    // False when nothing was saved: no file name (logged, nobody is asked), an archive under way,
+    // the serialising failed (shown as a failed save), or the writer is closed (logged).  The
+    // first save to a name not yet resolved, and the XML form, are written at once.
+    bool SaveInBackground();
+    // Returns when the background writer is idle; its failures have been reported by then.
+    void WaitForBackgroundSave();
+    // Writes what waits, then refuses every later background save.
+    void CloseBackgroundSave();
     void OnChildrenSerialized(CArchive& archive) override;
 
 private:
     void RemoveAutomaticColumn();
+    void ReportSaveFailure(const QString& path, const QString& failure);
+
+    std::unique_ptr<CBackgroundFileWriter> m_writer;
 };

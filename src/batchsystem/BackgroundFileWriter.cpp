@@ -1,0 +1,112 @@
+#include "batchsystem/BackgroundFileWriter.h"
+
+#include "Utilities/CReplacingFile.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+
+CBackgroundFileWriter::CBackgroundFileWriter(FailureHandler handler)
+    : m_handler(std::move(handler)), m_context(std::make_unique<QObject>())
+{
+}
+
+CBackgroundFileWriter::~CBackgroundFileWriter() { Close(); }
+
+bool CBackgroundFileWriter::Submit(const QString& path, QByteArray bytes)
+{
+    if (m_closed)
+        return false;
+    Job job{path, std::move(bytes), CReplacingFile::Create(path)};
+    std::unique_ptr<CReplacingFile> replaced;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_waiting)
+            replaced = std::move(m_waiting->file);
+        m_waiting = std::move(job);
+    }
+    // The replacing file of a snapshot that was never written is dropped here, on its own thread.
+    replaced.reset();
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
+    m_wake.notify_one();
+    return true;
+}
+
+void CBackgroundFileWriter::Wait()
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_waiting && !m_writing; });
+    }
+    DeliverFailures();
+}
+
+void CBackgroundFileWriter::Close()
+{
+    if (m_closed)
+        return;
+    Wait();
+    m_closed = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CBackgroundFileWriter::Run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_waiting || m_stopping; });
+        if (!m_waiting)
+            return;
+        Job job = std::move(*m_waiting);
+        m_waiting.reset();
+        m_writing = true;
+        lock.unlock();
+        std::optional<Failure> failure = Write(job);
+        job.file.reset();
+        lock.lock();
+        m_writing = false;
+        if (failure) {
+            m_failures.push_back(std::move(*failure));
+            QMetaObject::invokeMethod(m_context.get(), [this] { DeliverFailures(); }, Qt::QueuedConnection);
+        }
+        m_idle.notify_all();
+    }
+}
+
+std::optional<CBackgroundFileWriter::Failure> CBackgroundFileWriter::Write(Job& job)
+{
+    CReplacingFile& file = *job.file;
+    if (!file.Open())
+        return Failure{job.path, file.DescribeFailure()};
+    QIODevice* device = file.Device();
+    const qint64 written = device ? device->write(job.bytes) : -1;
+    if (written != job.bytes.size()) {
+        const QString cause = file.DescribeFailure();
+        file.Cancel();
+        return Failure{job.path, cause.isEmpty() ? QFileInfo(job.path).fileName() : cause};
+    }
+    if (!file.Commit())
+        return Failure{job.path, file.DescribeFailure()};
+    return std::nullopt;
+}
+
+void CBackgroundFileWriter::DeliverFailures()
+{
+    std::vector<Failure> failures;
+    {
+        std::lock_guard lock(m_mutex);
+        failures.swap(m_failures);
+    }
+    for (const Failure& failure : failures) {
+        if (m_handler)
+            m_handler(failure);
+    }
+}

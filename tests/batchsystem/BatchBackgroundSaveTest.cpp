@@ -1,0 +1,207 @@
+// The save after every batch file, written in the background: the file equals what a save of
+// the batch writes, the newest snapshot wins, an open and the application's exit wait for the
+// writer, nothing is written after the exit, and a write that failed is shown as a failed save.
+
+#include "batchsystem/BatchFixture.h"
+
+#include "support/FailingWrites.h"
+#include "support/GatedWrites.h"
+
+#include <QtWidgets/QStatusBar>
+
+#include <chrono>
+#include <thread>
+
+using namespace batchtest;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Opens the gate from another thread a little later, while this thread waits for the writer.
+class LateOpener
+{
+public:
+    explicit LateOpener(zvtest::CGatedWrites& gate)
+        : m_thread([&gate] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              gate.OpenGate();
+          })
+    {
+    }
+    ~LateOpener() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+}  // namespace
+
+class BatchBackgroundSave : public BatchFixture
+{
+protected:
+    void SetUp() override
+    {
+        BatchFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddLevel(QStringLiteral("BatchRecord(\"one\"); "));
+        ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"), "TOT=5")), nullptr);
+        batchFile = folder.filePath(QStringLiteral("Batch System/BatchSystem.zbv"));
+        QDir().mkpath(QFileInfo(batchFile).absolutePath());
+        // The explicit save names the batch's file.
+        ASSERT_TRUE(document->Save(batchFile, false, true, true)) << document->GetLastSaveFailure().toStdString();
+        ASSERT_EQ(document->GetStringProperty(CSmartObject::kFileNameKey), batchFile);
+    }
+    // What an explicit save of the batch as it is now writes.
+    QByteArray ExplicitBytes()
+    {
+        const QString other = folder.filePath(QStringLiteral("Explicit.zbv"));
+        EXPECT_TRUE(document->Save(other, false, true, false)) << document->GetLastSaveFailure().toStdString();
+        return ReadAll(other);
+    }
+    void SetStatus(qint32 index, qint32 status, const QString& message = QString())
+    {
+        list->GetItem(index)->SetStatus(status, message);
+    }
+
+    QString batchFile;
+};
+
+TEST_F(BatchBackgroundSave, AfterARunTheFileHoldsWhatAnExplicitSaveWrites)
+{
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"), "TOT=6")), nullptr);
+    for (qint32 i = 0; i < 2; ++i) {
+        list->SetIntProperty(CAllFileSelectedInformation::kCurrentFileIndexKey, i, CPropertyManager::kSilent);
+        SetStatus(i, i == 0 ? CFileSelectedInformation::kProcessed : CFileSelectedInformation::kFailed,
+                  i == 0 ? QString() : QStringLiteral("Model did not converge"));
+        ASSERT_TRUE(document->SaveInBackground());
+    }
+    document->WaitForBackgroundSave();
+    const QByteArray written = ReadAll(batchFile);
+    EXPECT_EQ(written, ExplicitBytes());
+    // And it reads back as the batch it was.
+    list->RemoveChildren(false);
+    ASSERT_TRUE(document->Open(batchFile, false, false));
+    ASSERT_EQ(list->GetChildCount(), 2);
+    EXPECT_EQ(Status(1), "4 Model did not converge");
+    EXPECT_EQ(list->GetCurrentFileIndex(), 1);
+    EXPECT_EQ(prompts->UnansweredReport(), QString());
+}
+
+TEST_F(BatchBackgroundSave, ASnapshotTakenAfterAChangeWinsOverAnOlderOne)
+{
+    zvtest::CGatedWrites gate;
+    ASSERT_TRUE(document->SaveInBackground());
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    // Two changes while the first write is held: the second snapshot replaces the first waiting.
+    SetStatus(0, CFileSelectedInformation::kFailed, QStringLiteral("first try"));
+    ASSERT_TRUE(document->SaveInBackground());
+    SetStatus(0, CFileSelectedInformation::kProcessed);
+    ASSERT_TRUE(document->SaveInBackground());
+    gate.OpenGate();
+    document->WaitForBackgroundSave();
+    const QByteArray newest = ExplicitBytes();
+    EXPECT_EQ(ReadAll(batchFile), newest);
+    const QList<QByteArray> committed = gate.Committed();
+    ASSERT_GE(committed.size(), 2);
+    EXPECT_EQ(committed.size(), 3) << "the first write, the newest snapshot and the explicit save";
+    EXPECT_EQ(committed[1], newest);
+    EXPECT_EQ(gate.MostAtOnce(), 1);
+}
+
+TEST_F(BatchBackgroundSave, AnOpenAndAnExplicitSaveWaitForTheWriter)
+{
+    {
+        SCOPED_TRACE("open");
+        zvtest::CGatedWrites gate;
+        ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"), "TOT=6")), nullptr);
+        ASSERT_TRUE(document->SaveInBackground());
+        ASSERT_TRUE(gate.WaitUntilHeld());
+        LateOpener opener(gate);
+        list->RemoveChildren(false);
+        // The file on disk still holds one item until the held write lands.
+        ASSERT_TRUE(document->Open(batchFile, false, false));
+        EXPECT_EQ(list->GetChildCount(), 2);
+    }
+    {
+        SCOPED_TRACE("explicit save");
+        zvtest::CGatedWrites gate;
+        SetStatus(1, CFileSelectedInformation::kFailed, QStringLiteral("older"));
+        ASSERT_TRUE(document->SaveInBackground());
+        ASSERT_TRUE(gate.WaitUntilHeld());
+        LateOpener opener(gate);
+        SetStatus(1, CFileSelectedInformation::kProcessed);
+        ASSERT_TRUE(document->Save(batchFile, false, true, true));
+        // The older snapshot landed first and the explicit save replaced it.
+        const QList<QByteArray> committed = gate.Committed();
+        ASSERT_EQ(committed.size(), 2);
+        EXPECT_EQ(ReadAll(batchFile), committed[1]);
+        EXPECT_NE(committed[0], committed[1]);
+    }
+}
+
+TEST_F(BatchBackgroundSave, TheExitWritesTheLastSnapshotAndNothingAfterIt)
+{
+    zvtest::CGatedWrites gate;
+    SetStatus(0, CFileSelectedInformation::kProcessed);
+    ASSERT_TRUE(document->SaveInBackground());
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    QByteArray atExit;
+    {
+        LateOpener opener(gate);
+        root->Notify(APP_EXITING, CCommonInterface::kNotifyBroadcast, nullptr);
+        atExit = ReadAll(batchFile);
+    }
+    EXPECT_EQ(atExit, gate.Committed().value(0));
+    EXPECT_EQ(atExit, ExplicitBytes());
+    // After the exit the batch file is not written again.
+    SetStatus(0, CFileSelectedInformation::kFailed, QStringLiteral("too late"));
+    EXPECT_FALSE(document->SaveInBackground());
+    document->WaitForBackgroundSave();
+    EXPECT_EQ(ReadAll(batchFile), atExit);
+}
+
+TEST_F(BatchBackgroundSave, AFailedBackgroundWriteIsShownAsAFailedSave)
+{
+    QStatusBar statusBar;
+    root->statusBar = &statusBar;
+    struct Case
+    {
+        const char* name;
+        bool blockFolder;  // a plain file where the batch's folder should be
+        bool keepsOldFile;
+    };
+    for (const Case& c : {Case{"read-only folder", false, true}, Case{"no folder", true, false}}) {
+        SCOPED_TRACE(c.name);
+        prompts->ClearPrompts();
+        const QByteArray old = ReadAll(batchFile);
+        std::unique_ptr<zvtest::CFailingWrites> refusing;
+        if (c.blockFolder) {
+            QDir(QFileInfo(batchFile).absolutePath()).removeRecursively();
+            QFile blocker(QFileInfo(batchFile).absolutePath());
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        } else {
+            refusing = std::make_unique<zvtest::CFailingWrites>(0, true);
+        }
+        prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok).ForTitle("Serialization Write Error"));
+        SetStatus(0, CFileSelectedInformation::kProcessed);
+        ASSERT_TRUE(document->SaveInBackground());
+        document->WaitForBackgroundSave();
+        ASSERT_EQ(prompts->Prompts().size(), 1);
+        EXPECT_EQ(prompts->UnansweredReport(), QString());
+        EXPECT_TRUE(prompts->Prompts()[0].text.startsWith(QStringLiteral("Could not save ") + batchFile))
+            << prompts->Prompts()[0].text.toStdString();
+        EXPECT_TRUE(statusBar.currentMessage().startsWith(QStringLiteral("Could not save"))) << statusBar.currentMessage().toStdString();
+        if (c.keepsOldFile)
+            EXPECT_EQ(ReadAll(batchFile), old);
+        // Reported once: waiting again shows nothing more.
+        document->WaitForBackgroundSave();
+        EXPECT_EQ(prompts->Prompts().size(), 1);
+    }
+    root->statusBar = nullptr;
+}
