@@ -14,7 +14,6 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartItemDelegate.h"
-#include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -30,13 +29,9 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QPainter>
 #include <QtGui/QAction>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleOptionViewItem>
 
 #include <algorithm>
 
@@ -520,83 +515,6 @@ void CDragInformationTable::ExportTable()
     else
         CPromptService::Warning(request.parent, tr("Save Table"), file->DescribeFailure());
     ExchangeSettings(false, QString());
-}
-
-// --- Output ---------------------------------------------------------------------------------------
-
-void CDragInformationTable::PaintForOutput(QPainter* painter)
-{
-    CDragContainer::PaintForOutput(painter);
-    if (!painter)
-        return;
-    // The drawing coordinates are the canvas's, in which the object's widget stands at its
-    // geometry; the titles and the grid are drawn where they stand on it.
-    const QPointF origin = QPointF(geometry().topLeft());
-    for (QLabel* title : {GetLeftLabel(), GetCenterLabel(), GetRightLabel()}) {
-        if (!title || !title->isVisibleTo(this) || title->text().isEmpty())
-            continue;
-        painter->save();
-        painter->translate(origin + QPointF(title->pos()));
-        title->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter->restore();
-    }
-    if (m_grid && m_grid->isVisibleTo(this)) {
-        painter->save();
-        painter->translate(origin + QPointF(m_grid->pos()));
-        PaintGrid(painter);
-        painter->restore();
-    }
-}
-
-void CDragInformationTable::PaintGrid(QPainter* painter)
-{
-    // The cells are drawn by their own painting code, as on screen, so that the output holds the
-    // values as text; then the header strip and the grey lines, as the grid's style sheet has them.
-    CSmartChildListTable* grid = m_grid.data();
-    const QHeaderView* header = grid->horizontalHeader();
-    const QPoint viewport = grid->viewport()->pos();
-    const QColor line(Qt::gray);
-    int right = 0;
-    int bottom = 0;
-    painter->setFont(grid->font());
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        for (int column = 0; column < grid->columnCount(); ++column) {
-            const QRect rect = grid->visualRect(grid->model()->index(row, column)).translated(viewport);
-            right = std::max(right, rect.right() + 1);
-            bottom = std::max(bottom, rect.bottom() + 1);
-            painter->fillRect(rect, Qt::white);
-            if (CSmartTableItem* cell = CSmartTableItem::FromItem(grid->item(row, column))) {
-                QStyleOptionViewItem option;
-                option.rect = rect;
-                option.palette = grid->palette();
-                option.state = QStyle::State_Enabled | QStyle::State_Active;
-                option.font = grid->font();
-                option.widget = grid;
-                painter->save();
-                painter->setClipRect(rect);
-                cell->Paint(painter, option);
-                painter->restore();
-            }
-        }
-    }
-    painter->save();
-    painter->setPen(QPen(line, 0));
-    painter->setBrush(Qt::NoBrush);
-    if (header->isVisible()) {
-        for (int column = 0; column < grid->columnCount(); ++column) {
-            const int left = header->sectionViewportPosition(column) + viewport.x();
-            painter->drawRect(QRect(left, header->pos().y(), header->sectionSize(column) - 1, header->height() - 1));
-        }
-    }
-    for (int row = 0; row <= grid->rowCount(); ++row) {
-        const int y = row < grid->rowCount() ? grid->rowViewportPosition(row) + viewport.y() : bottom;
-        painter->drawLine(QPoint(viewport.x(), y), QPoint(right, y));
-    }
-    for (int column = 0; column <= grid->columnCount(); ++column) {
-        const int x = column < grid->columnCount() ? grid->columnViewportPosition(column) + viewport.x() : right;
-        painter->drawLine(QPoint(x, viewport.y()), QPoint(x, bottom));
-    }
-    painter->restore();
 }
 
 // --- Loading --------------------------------------------------------------------------------------

@@ -75,8 +75,6 @@ public:
     // once and kept in the widget's action list after the entries of the container.
     const QList<QAction*>& GetTableMenuActions() const { return m_tableActions; }
 
-    // The panel, then the titles and the grid as they stand on it (printing, PDF, SVG).
-    void PaintForOutput(QPainter* painter) override;
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
@@ -110,8 +108,6 @@ private:
     // The grid shows the information table, sized and linked (again).
     void ShowGrid();
     void ShowUserNameOnTable();
-    // The grid's cells and lines in the grid's own coordinates.
-    void PaintGrid(QPainter* painter);
 
     QPointer<CSmartChildListTable> m_grid;
     QList<QAction*> m_tableActions;

@@ -1,10 +1,12 @@
-// The drag widget's painting: the content from a cached picture on screen, the hover frame and
+// The drag widget's painting: the content from a cached picture on screen (its opaque part copied,
+// the rest blended), the hover frame and
 // the upright handles, pens and brushes, and the widget mask that lets only painted pixels take
 // the mouse.
 
 #include "Graphics/Canvas/CDragWidget.h"
 
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CachedPicture.h"
 
 #include <QtGui/QBitmap>
 #include <QtGui/QPaintEvent>
@@ -76,8 +78,16 @@ void CDragWidget::PaintTo(QPainter* painter)
                 picture.translate(-c);
             }
             PaintContent(&picture);
+            picture.end();
+            // The object's own rectangle, less its anti-aliased edge, is where an opaque object
+            // covers everything (never so when turned).
+            if (angle == 0.0) {
+                const QRectF inner = m_objectRect.translated(-QPointF(geometry().topLeft())).adjusted(1, 1, -1, -1);
+                const QRect pixels = QRectF(inner.topLeft() * ratio, inner.size() * ratio).toAlignedRect().adjusted(1, 1, -1, -1);
+                zv::canvas::MarkOpaqueArea(m_picture, pixels);
+            }
         }
-        painter->drawImage(QPointF(geometry().topLeft()), m_picture);
+        zv::canvas::DrawCachedPicture(painter, QPointF(geometry().topLeft()), m_picture);
     }
     if (angle != 0.0) {
         const QPointF c = GetRotationCenter();

@@ -1,10 +1,9 @@
-// The framed container's context menu ("Edit Frame...", "Flag to Save") and its output painting:
-// the frame, the shown titles and the hosted content, each at its place.
+// The framed container's context menu ("Edit Frame...", "Flag to Save") and the save box kept out
+// of captured pictures.
 
 #include "Graphics/DragObjects/CDragContainer.h"
 
 #include <QtGui/QAction>
-#include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -50,30 +49,4 @@ void CDragContainer::EndImageCapture()
 {
     if (m_showSaveBox && m_saveBox)
         m_saveBox->show();
-}
-
-void CDragContainer::PaintForOutput(QPainter* painter)
-{
-    if (!painter || IsBeingRemoved())
-        return;
-    DrawObject(painter);
-    if (!m_layout)
-        return;
-    painter->save();
-    painter->translate(pos());
-    if (GetBoolProperty(kShowTitleKey)) {
-        for (QLabel* label : {m_leftLabel, m_centerLabel, m_rightLabel}) {
-            if (label)
-                PaintChildWidget(painter, label);
-        }
-    }
-    if (m_layout->count() > 1) {
-        if (QWidget* content = m_layout->itemAt(1)->widget()) {
-            if (auto* object = dynamic_cast<CDragObject*>(content))
-                object->PaintForOutput(painter);
-            else
-                PaintChildWidget(painter, content);
-        }
-    }
-    painter->restore();
 }

@@ -4,6 +4,8 @@
 
 #include "CellTypePageFixture.h"
 
+#include "Graphics/CanvasOutputFixture.h"
+
 #include "Information/CInformationTable.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
@@ -35,10 +37,12 @@
 #include "Utilities/CUtils.h"
 #include "support/CTestLogSink.h"
 
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QBoxLayout>
 
 #include <gtest/gtest.h>
@@ -679,6 +683,55 @@ TEST(StageTable, PrintsItsRows)
         for (int x = 30; x < 390; ++x)
             dark += qGray(image.pixel(x, y)) < 128;
     EXPECT_GT(dark, 50) << "the table's grid and texts are printed";
+}
+
+// The tables hosted in frames hold their rows on a printer as they do on screen: the rows are
+// painted as text, so the PDF's page holds them.
+TEST(StageTable, PrintsItsRowsAndTheLegendsIntoAPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    PageFixture f;
+    CZV_AllCellTypeZones* stages = f.cellType->GetAllCellTypeZones();
+    for (const char* name : {"Promyelocytes", "Metamyelocytes"}) {
+        CDumbObject* stage = stages->AddChild(stages->CreateChild());
+        ASSERT_NE(stage, nullptr);
+        stage->SetStringProperty(CDumbObject::kUserNameKey, QString::fromLatin1(name), CPropertyManager::kSilent);
+    }
+    f.other->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Monocytes"), CPropertyManager::kSilent);
+    auto* table = f.Add(new CZV_DragAllZones(nullptr, QStringLiteral("Stage Table")), QRectF(20, 20, 384, 264));
+    auto* legend = f.Add(new CZV_DragLegend(QStringLiteral("Legend"), QString()), QRectF(420, 20, 384, 200));
+    auto* cellTypes = f.Add(new CZV_DragCTLegend(QStringLiteral("CTLegend"), QString()), QRectF(20, 300, 384, 150));
+    CSmartObject* items = legend->GetLegendItems();
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->GetChildCount(), 3);
+    items->GetChildAt(1)->SetStringProperty(CZV_AllLegendItems::kLegendNameKey, QStringLiteral("Glycophorin"),
+                                           CPropertyManager::kNotifyAlways);
+    ASSERT_NE(table->GetEditor(), nullptr);
+    table->GetEditor()->GetChildList()->Rebuild();
+    QCoreApplication::processEvents();
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("page.pdf"));
+    {
+        // As the canvas prints: onto a PDF printer at the screen's resolution, clipped to the
+        // page, updates off.
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setResolution(96);
+        f.canvas->setUpdatesEnabled(false);
+        QPainter painter(&printer);
+        ASSERT_TRUE(painter.isActive());
+        painter.setClipRect(QRect(0, 0, 900, 700));
+        for (CDragWidget* object : std::initializer_list<CDragWidget*>{table, legend, cellTypes})
+            object->PaintForOutput(&painter);
+        painter.end();
+        f.canvas->setUpdatesEnabled(true);
+    }
+    const QString text = outputtest::RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    for (const char* expected : {"Promyelocytes", "Metamyelocytes", "Glycophorin", "FL3", "Monocytes"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << " in:\n" << text.toStdString();
 }
 
 TEST(MeasurementLegend, AFirstVersionListOpensWithItsRowsAndSavesWithout)
