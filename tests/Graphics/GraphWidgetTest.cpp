@@ -20,6 +20,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 
@@ -74,6 +75,32 @@ TEST(GraphWidget, ChildrenAndDefaults)
     EXPECT_EQ(g->GetChild(QStringLiteral("Y-Axis Marker Channel")), g->GetYMarkerChannel());
     EXPECT_NE(g->GetXMarkerChannel(), nullptr);
     EXPECT_NE(g->GetYMarkerChannel(), nullptr);
+    EXPECT_EQ(g->GetChildCount(), 5);
+}
+
+TEST(GraphWidget, MovingToAnotherParentMakesNoSecondLayoutOrTools)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    QGridLayout* grid = g->GetGridLayout();
+    const auto areas = g->findChildren<CToolArea*>();
+    const auto buttons = g->findChildren<QAbstractButton*>();
+    const auto pieces = g->findChildren<CTransparentWidget*>();
+    ASSERT_NE(grid, nullptr);
+
+    CSmartObject other(QStringLiteral("Other"), QString());
+    tree.root.AddChild(&other);
+    tree.root.DetachChild(g);
+    other.AddChild(g);
+    other.DetachChild(g);
+    tree.root.AddChild(g);
+    tree.root.DetachChild(&other);
+
+    EXPECT_EQ(g->GetGridLayout(), grid);
+    EXPECT_EQ(g->layout(), grid);
+    EXPECT_EQ(g->findChildren<CToolArea*>().size(), areas.size());
+    EXPECT_EQ(g->findChildren<QAbstractButton*>().size(), buttons.size());
+    EXPECT_EQ(g->findChildren<CTransparentWidget*>().size(), pieces.size());
     EXPECT_EQ(g->GetChildCount(), 5);
 }
 

@@ -111,6 +111,10 @@ CAllPlots* CGraphWidget::GetAllPlots() const
 void CGraphWidget::CreateChildren()
 {
     CGraphCommon::CreateChildren();
+    // Every attach to a parent asks for the children again (a graph moved to another frame, a
+    // pasted copy): the layout, its plain pieces and the tools are made once.
+    if (m_grid)
+        return;
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(0);
