@@ -14,7 +14,9 @@
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
+#include "StateModel/Reports/ZV_Report.h"
 #include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CRibbonTab.h"
 #include "WidgetComponents/CRibbonTabPanel.h"
@@ -330,5 +332,10 @@ void CZorvaneMainWindow::ApplyUserGroupRights()
                 m_pMainTabWidget->SetCurrentTabWidget(m_pReportPage);
         }
     }
+    // The report editor's advanced creation modes follow the develop view.
+    const CSmartObject* root = GetParentObject();
+    auto* model = root ? dynamic_cast<CZV_CellTypeMap*>(root->GetChild(QStringLiteral("CT_Map"))) : nullptr;
+    if (auto* report = model ? dynamic_cast<CZV_Report*>(model->GetChild(QStringLiteral("Report"))) : nullptr)
+        report->SetAdvancedModesEnabled(m_bDevelopMode);
     UpdateActions();
 }

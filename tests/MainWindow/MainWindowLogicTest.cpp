@@ -1,6 +1,7 @@
 // The main window's own logic on the running application: the views of develop mode, the
 // confirmations, file drops, the close question, the canvas tools and the command availability.
 
+#include "StateModel/Reports/ZV_Report.h"
 #include "MainWindowRun.h"
 
 #include "App/CSmartApplication.h"
@@ -129,6 +130,23 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, DevelopModeSwitchesBetweenTheTwoViews)
 
     win->OnDevelopMode();
     checkDevelopView();
+
+    // The report editor's design-box mode (its one advanced mode this build has) follows the view.
+    auto* model = dynamic_cast<CSmartObject*>(win->GetParentObject()->GetChild(QStringLiteral("CT_Map")));
+    auto* report = model ? dynamic_cast<CZV_Report*>(model->GetChild(QStringLiteral("Report"))) : nullptr;
+    ASSERT_NE(report, nullptr);
+    report->BuildReportPage();
+    ASSERT_NE(report->GetReportCanvas(), nullptr);
+    QAction* designBox = report->GetAdvancedAction(1);
+    ASSERT_NE(designBox, nullptr);
+    EXPECT_FALSE(designBox->isEnabled()) << "a new editor starts with its advanced modes off";
+    win->OnDevelopMode();
+    win->OnDevelopMode();
+    EXPECT_TRUE(designBox->isEnabled());
+    win->OnDevelopMode();
+    EXPECT_FALSE(designBox->isEnabled());
+    win->OnDevelopMode();
+    EXPECT_TRUE(designBox->isEnabled());
 
     // The test switch only ever turns develop mode on.
     win->GeneralActionTest();
