@@ -367,9 +367,9 @@ void CSelectFileDlg::LoadFilters()
     m_filterBox->setEditText(m_listing->GetStringProperty(CAllFileSelectedInformation::kCurrentFilterKey));
 }
 
-void CSelectFileDlg::OnFilterChange(const QString& spec)
+void CSelectFileDlg::OnFilterChange(const QString& pattern)
 {
-    const QString filter = spec == QLatin1String("*.*") ? QStringLiteral("*") : spec;
+    const QString filter = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
     m_listing->SetStringProperty(CAllFileSelectedInformation::kCurrentFilterKey, filter, kNotifyWhenKeyNotifies);
     RefreshFileList();
 }

@@ -90,7 +90,7 @@ public slots:
     void OnDeleteFavorite();
     void OnTableContextMenu(const QPoint& position);
     void OnEditColumns();
-    void OnFilterChange(const QString& spec);
+    void OnFilterChange(const QString& pattern);
     void OnShowDetails();
     void OnSort();
     void OnFindFiles();
