@@ -11,6 +11,7 @@
 // user's name has "/" and "\" turned into "_", and the names "." and ".." become "_".
 
 #include <QtCore/QList>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 
 #include <functional>
