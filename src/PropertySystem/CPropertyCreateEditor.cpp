@@ -17,6 +17,13 @@ QSize CPropertyCreateEditor::SizeHint(CSmartTableItem*, CPropertyManager*, QWidg
     return storedSize;
 }
 
+int CPropertyCreateEditor::HeightHint(CSmartTableItem* cell, CPropertyManager* object, QWidget* table, qint32 propertyId,
+                                      const QStyleOptionViewItem& option)
+{
+    const QSize size = SizeHint(cell, object, table, propertyId, option);
+    return size == QSize(-1, -1) ? -1 : size.height();
+}
+
 bool CPropertyCreateEditor::Paint(QTableWidget*, CSmartTableItem*, QPainter*, const QStyleOptionViewItem&, const QVariant&)
 {
     return false;

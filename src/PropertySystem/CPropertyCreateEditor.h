@@ -37,6 +37,10 @@ public:
     // The cell size; (-1, -1) means no opinion.
     virtual QSize SizeHint(CSmartTableItem* cell, CPropertyManager* object, QWidget* table, qint32 propertyId,
                            const QStyleOptionViewItem& option);
+    // The cell height alone (what SizeHint's height would be; -1 means no opinion).  A row's height
+    // asks only this, so an editor whose width costs a text measurement can answer it cheaply.
+    virtual int HeightHint(CSmartTableItem* cell, CPropertyManager* object, QWidget* table, qint32 propertyId,
+                           const QStyleOptionViewItem& option);
     // True when the editor painted the cell itself; false lets the delegate draw the display text.
     virtual bool Paint(QTableWidget* table, CSmartTableItem* cell, QPainter* painter, const QStyleOptionViewItem& option,
                        const QVariant& value);

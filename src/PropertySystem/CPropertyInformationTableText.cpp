@@ -124,6 +124,12 @@ QSize CPropertyInformationTableText::SizeHint(CSmartTableItem* /*cell*/, CProper
     return QSize(FocusMargin(table, style) + metrics.horizontalAdvance(text), metrics.height());
 }
 
+int CPropertyInformationTableText::HeightHint(CSmartTableItem* /*cell*/, CPropertyManager* /*object*/, QWidget* table,
+                                              qint32 /*propertyId*/, const QStyleOptionViewItem& /*option*/)
+{
+    return (table ? table->fontMetrics() : QFontMetrics(QApplication::font())).height();
+}
+
 bool CPropertyInformationTableText::Paint(QTableWidget* table, CSmartTableItem* cell, QPainter* painter,
                                           const QStyleOptionViewItem& option, const QVariant& value)
 {

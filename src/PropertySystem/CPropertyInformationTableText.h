@@ -27,6 +27,9 @@ public:
     void SetEditorValue(QWidget* editor, qint32 propertyId, const QVariant& value, CPropertyManager* object) override;
     QSize SizeHint(CSmartTableItem* cell, CPropertyManager* object, QWidget* table, qint32 propertyId,
                    const QStyleOptionViewItem& option) override;
+    // One line of the table's font, whatever the text: no text is measured for a row's height.
+    int HeightHint(CSmartTableItem* cell, CPropertyManager* object, QWidget* table, qint32 propertyId,
+                   const QStyleOptionViewItem& option) override;
     bool Paint(QTableWidget* table, CSmartTableItem* cell, QPainter* painter, const QStyleOptionViewItem& option,
                const QVariant& value) override;
     // The table's commands on a cell of a canvas table; false (the caller shows its own menu)

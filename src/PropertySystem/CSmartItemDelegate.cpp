@@ -58,6 +58,15 @@ QSize CSmartItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return QItemDelegate::sizeHint(option, index);
 }
 
+int CSmartItemDelegate::HeightHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    CSmartTableItem* cell = CSmartTableItem::FromIndex(index);
+    if (cell && (cell->GetKind() == CSmartTableItem::HeadingCell ||
+                 (cell->GetObject() && cell->GetObject()->GetPropertyEditor(cell->GetPropertyId()))))
+        return cell->HeightHint(option);
+    return QItemDelegate::sizeHint(option, index).height();
+}
+
 QWidget* CSmartItemDelegate::createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     CSmartTableItem* cell = CSmartTableItem::FromIndex(index);

@@ -19,6 +19,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // sizeHint's height, without measuring what only the width needs where the cell can.
+    int HeightHint(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Only for an editable cell whose property is edited inline: the cell's own editor, already
     // showing the value and parented to the table's viewport.  Null for anything else.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

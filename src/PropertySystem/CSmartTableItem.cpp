@@ -283,6 +283,18 @@ QSize CSmartTableItem::SizeHint(const QStyleOptionViewItem& option)
     return m_cachedSize;
 }
 
+int CSmartTableItem::HeightHint(const QStyleOptionViewItem& option)
+{
+    if (!m_sizeStale || m_kind == HeadingCell)
+        return SizeHint(option).height();
+    if (CPropertyCreateEditor* editor = FindEditor()) {
+        const int height = editor->HeightHint(this, m_object, tableWidget(), m_propertyId, option);
+        if (height != -1)
+            return height;
+    }
+    return SizeHint(option).height();
+}
+
 QString CSmartTableItem::GetToolTipText() const
 {
     if (m_openEditor || m_valueTextHidden || !m_propertyId || !m_object || !m_sheetObject)

@@ -67,6 +67,9 @@ public:
     virtual Qt::Alignment GetAlignment() const { return m_alignment; }
     // The cached size, computed again when stale.
     virtual QSize SizeHint(const QStyleOptionViewItem& option);
+    // SizeHint's height, answered without measuring the width where the editor can (a row's
+    // height asks every cell of the row, its width only the cells of changed columns).
+    int HeightHint(const QStyleOptionViewItem& option);
 
     // Empty while an editor is open, when the value text is hidden, without object, sheet object
     // or property, or when no editor serves the property; else the editor's tool tip.

@@ -3,6 +3,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CChildCellLinks.h"
 #include "PropertySystem/CShowPropertyItem.h"
+#include "PropertySystem/CSmartItemDelegate.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CSmartObject.h"
 
@@ -113,8 +114,12 @@ void CollectOfferedObjects(QList<CDumbObject*>& list, CDumbObject* object, bool 
 int RowContentHeight(const QTableWidget* table, const QStyleOptionViewItem& option, int row)
 {
     int height = 0;
-    for (int column = 0; column < table->columnCount(); ++column)
-        height = std::max(height, table->itemDelegate()->sizeHint(option, table->model()->index(row, column)).height());
+    const QAbstractItemDelegate* delegate = table->itemDelegate();
+    const auto* smart = qobject_cast<const CSmartItemDelegate*>(delegate);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QModelIndex index = table->model()->index(row, column);
+        height = std::max(height, smart ? smart->HeightHint(option, index) : delegate->sizeHint(option, index).height());
+    }
     return height + (table->showGrid() ? 1 : 0);
 }
 

@@ -5,6 +5,7 @@
 #include "InformationTableFixture.h"
 
 #include "Information/CInformationUnit.h"
+#include "PropertySystem/CSmartTableItem.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CScriptedPromptService.h"
 
@@ -23,6 +24,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStyleOptionViewItem>
 
 #include <QtGui/QPainter>
 
@@ -180,6 +182,42 @@ TEST(DragInformationTable, WidthsFlowBetweenTheGridAndTheHeaders)
     for (int c = 0; c < 4; ++c)
         EXPECT_DOUBLE_EQ(HeaderWidth(table, c), double(grid->columnWidth(c)) / dpi) << c;
     EXPECT_GT(grid->columnWidth(1), grid->columnWidth(0)) << "the long text's column is wider";
+}
+
+TEST(DragInformationTable, RowHeightsAfterAFillAreTheTallestCellOfEachRow)
+{
+    // A row's height asks its cells for their height alone; it must be what the full size of the
+    // tallest cell gives, whatever the texts (short, long, keyword, empty) and the table's font.
+    CTableFixture fixture;
+    CDragInformationTable* table = fixture.AddTable();
+    CSmartChildListTable* grid = table->GetGrid();
+    QFont font = grid->font();
+    font.setPointSize(17);
+    grid->setFont(font);
+    CInformationTable* model = table->GetInformationTable();
+    const QStringList texts = {QString(), QStringLiteral("x"), QStringLiteral("a rather long text for one column"),
+                               QStringLiteral("[NoSuchUnit]")};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            model->SetCellText(r, c, texts[(r + c) % texts.size()]);
+    QCoreApplication::processEvents();
+    QStyleOptionViewItem option;
+    option.font = grid->font();
+    ASSERT_EQ(grid->rowCount(), 4);
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        int tallest = 0;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            auto* cell = CSmartTableItem::FromIndex(grid->model()->index(r, c));
+            ASSERT_NE(cell, nullptr);
+            cell->Update();
+            tallest = std::max(tallest, cell->SizeHint(option).height());
+        }
+        EXPECT_EQ(grid->rowHeight(r), std::max(tallest + (grid->showGrid() ? 1 : 0), grid->verticalHeader()->isHidden()
+                                                                                            ? 0
+                                                                                            : grid->verticalHeader()->sectionSizeHint(r)))
+            << r;
+        EXPECT_GT(tallest, QFontMetrics(QFont()).height()) << "the table's larger font counts";
+    }
 }
 
 TEST(DragInformationTable, StructuralEditsWriteTheCountsBackWithoutRebuildingTwice)
