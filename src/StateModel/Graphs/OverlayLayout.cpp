@@ -41,6 +41,28 @@ QString StagePercentText(int mode, double eventPercent, double width, double mea
     }
 }
 
+QString CorrelationLabel(double r, double d, bool significant)
+{
+    QString text = QStringLiteral(" r=%1 d=%2").arg(r, 0, 'f', 2).arg(d, 0, 'f', 2);
+    if (significant)
+        text += QLatin1Char('*');
+    return text;
+}
+
+bool PassesCorrelationFilter(int filter, int typeA, int typeB)
+{
+    switch (filter) {
+    case 0:
+    case 1:
+    case 2:
+        return typeA == filter && typeB == filter;
+    case 3:
+        return typeA != typeB;
+    default:
+        return true;
+    }
+}
+
 namespace {
 
 int Partition(std::vector<SlotLabel>& a, int lo, int hi)

@@ -45,6 +45,27 @@ void SortLabels(std::vector<SlotLabel>& labels);
 std::vector<double> SeparateLabels(std::vector<SlotLabel> labels, std::vector<double> offsets,
                                    std::vector<int>* changed = nullptr);
 
+// One correlation to mark: its two definition-point ends on the canvas (x, the point's value y and
+// the anchor y' offset by the curve's PlotCorOffset), their value types (0 parameter, 1 state,
+// 2 SD), the coefficient r, the mean difference d and whether the paired t-test is significant.
+struct CorrelationMark
+{
+    double x[2] = {0, 0};
+    double y[2] = {0, 0};
+    double anchor[2] = {0, 0};
+    int valueType[2] = {0, 0};
+    double r = 0;
+    double d = 0;
+    bool significant = false;
+};
+
+// " r=0.93 d=1.20", with "*" appended when significant.
+QString CorrelationLabel(double r, double d, bool significant);
+
+// Whether a correlation between values of these types passes OverlayShowCorrelationFilter (0
+// both parameters, 1 both states, 2 both SDs, 3 of different types, 4 any).
+bool PassesCorrelationFilter(int filter, int typeA, int typeB);
+
 // Whether the curve at sequence position k is shown by the animation step whose current
 // position is current: only it when one at a time, else every position up to it.
 inline bool ShownByStep(int k, int current, bool oneAtATime)

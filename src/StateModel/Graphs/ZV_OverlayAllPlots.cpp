@@ -319,6 +319,8 @@ void CZV_OverlayAllPlots::PrepareAllPlots()
 void CZV_OverlayAllPlots::FinishAllPlots()
 {
     CAllPlots::FinishAllPlots();
+    if (GetIntProperty(kShowCDPsKey) == 5)
+        CollectCorrelations();
     AutoZoom();
 }
 

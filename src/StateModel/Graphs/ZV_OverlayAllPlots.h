@@ -5,8 +5,9 @@
 // animation timing, definition-point statistics).
 //
 // Besides the curves it draws the stage boundaries (under the curves, or over them with
-// GridOnTop), the stage label boxes with their optional percent line, and the two state marker
-// lines of the cell type over everything.  Each background paint rebuilds the label slots (four
+// GridOnTop), the stage label boxes with their optional percent line, the two state marker lines
+// of the cell type over everything and, with OverlayShowCDPs 5, the marks of the significant
+// correlations between definition points of shown curves (collected at each finish pass).  Each background paint rebuilds the label slots (four
 // fixed ones with wire labelling, one per active, shown stage with stage labelling) and sizes the
 // two label tables (curves x slots + 1) that the curves fill while they paint; "Separate EPs"
 // reads them.  Each prepare pass empties the curve extent that the curves widen with their bands,
@@ -21,12 +22,15 @@
 #include "SmartSystem/CPointer.h"
 #include "mathematics/CMatrix.h"
 
+#include "StateModel/Graphs/OverlayLayout.h"
+
 #include <QtCore/QList>
 
 class CGraphWidget;
 class CColorPalette;
 class CZV_CellType;
 class CZV_CellTypeZone;
+class CZV_CorStat;
 
 class CZV_OverlayAllPlots : public CAllPlots, public CZV_OverlayCurveOptions
 {
@@ -88,6 +92,13 @@ public:
     void PaintStageBoundaries(QPainter* painter);
     void PaintStageLabels(QPainter* painter);
     void PaintStateMarkers(QPainter* painter);
+    // The correlation marks of the last refresh (OverlayShowCDPs 5), and one mark.
+    void PaintCorrelations(QPainter* painter);
+    void PaintCorrelationMark(QPainter* painter, const zv::overlay::CorrelationMark& mark);
+    // The correlations the last refresh collected and kept shown.
+    QList<CZV_CorStat*> ShownCorrelations() const;
+    // Collects the correlations to mark (what a finish pass with OverlayShowCDPs 5 runs).
+    void CollectCorrelations();
 
     // --- Object model ---------------------------------------------------------------------------
     void CreateAllCommunications() override;
@@ -116,4 +127,6 @@ private:
     double m_extentY = 0.0;
     double m_extentWidth = 0.0;
     double m_extentHeight = 0.0;
+    QList<CZV_CorStat*> m_correlations;
+    QList<bool> m_correlationShown;
 };

@@ -9,7 +9,15 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Graphs/OverlayLayout.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CorStat.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
+#include "StateModel/Renderers/ZV_PlotParamGraphOverlay.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -127,6 +135,8 @@ void CZV_OverlayAllPlots::PaintForeground(QPainter* painter)
     PaintStageLabels(painter);
     if (GetBoolProperty(kGridOnTopKey) && GetBoolProperty(kShowZoneBoundariesKey))
         PaintStageBoundaries(painter);
+    if (GetIntProperty(kShowCDPsKey) == 5)
+        PaintCorrelations(painter);
 }
 
 void CZV_OverlayAllPlots::PaintLast(QPainter* painter)
@@ -242,4 +252,149 @@ void CZV_OverlayAllPlots::PaintStateMarkers(QPainter* painter)
         painter->drawLine(QPointF(x, bottom), QPointF(x, top));
     }
     painter->setPen(oldPen);
+}
+
+// --- Correlations ----------------------------------------------------------------------------------
+
+namespace {
+
+// The curve drawing the profile of a value's definition point; null when there is none.
+CZV_PlotParamGraphOverlay* CurveOf(const CZV_OverlayAllPlots& options, const CZV_Value* value)
+{
+    const CZV_ParameterDefinitionPoint* point = value ? value->GetPoint() : nullptr;
+    const CZV_CellTypeParameter* profile = point ? point->GetProfile() : nullptr;
+    if (!profile)
+        return nullptr;
+    for (qint32 i = 0; i < options.GetChildCount(); ++i)
+        if (auto* curve = dynamic_cast<CZV_PlotParamGraphOverlay*>(options.GetChildAt(i)); curve && curve->GetProfile() == profile)
+            return curve;
+    return nullptr;
+}
+
+bool Drawn(const CZV_PlotParamGraphOverlay* curve)
+{
+    return curve && curve->GetBoolProperty(CZV_PlotParamGraphOverlay::kEnableKey) &&
+           curve->GetBoolProperty(CZV_PlotParamGraphOverlay::kShowStatsKey);
+}
+
+}  // namespace
+
+void CZV_OverlayAllPlots::CollectCorrelations()
+{
+    m_correlations.clear();
+    m_correlationShown.clear();
+    CZV_CellType* cellType = GetLinkedCellType();
+    CZV_CellTypeMap* model = cellType ? cellType->GetModelDocument() : nullptr;
+    CZV_AllCellTypes* all = model ? model->GetAllCellTypes() : nullptr;
+    if (!all)
+        return;
+    CZV_AllCellTypes::CollectSignificantCorrelations(all, GetDoubleProperty(kProbabilityThresholdKey),
+                                                     GetDoubleProperty(kCorrelationThresholdKey), m_correlations);
+    const qint32 filter = GetIntProperty(kShowCorrelationFilterKey);
+    for (CZV_CorStat* stat : std::as_const(m_correlations)) {
+        const CZV_Value* a = stat->GetParentValue();
+        const CZV_Value* b = stat->GetLinkedValue();
+        const bool shown = stat->HasSignificanceMark() && a && b && a->GetPoint() && b->GetPoint() &&
+                           zv::overlay::PassesCorrelationFilter(filter, a->GetValueType(), b->GetValueType()) &&
+                           Drawn(CurveOf(*this, a)) && Drawn(CurveOf(*this, b));
+        m_correlationShown << shown;
+    }
+}
+
+QList<CZV_CorStat*> CZV_OverlayAllPlots::ShownCorrelations() const
+{
+    QList<CZV_CorStat*> shown;
+    for (qint32 i = 0; i < m_correlations.size(); ++i)
+        if (m_correlationShown.value(i) && IsLiveObject(m_correlations[i]))
+            shown << m_correlations[i];
+    return shown;
+}
+
+void CZV_OverlayAllPlots::PaintCorrelations(QPainter* painter)
+{
+    HeldTransforms held(GetPlotsWidget());
+    if (!painter || !GetLinkedCellType() || !held)
+        return;
+    for (const CZV_CorStat* stat : ShownCorrelations()) {
+        const CZV_Value* values[2] = {stat->GetParentValue(), stat->GetLinkedValue()};
+        zv::overlay::CorrelationMark mark;
+        bool complete = true;
+        for (int k = 0; k < 2 && complete; ++k) {
+            const CZV_ParameterDefinitionPoint* point = values[k] ? values[k]->GetPoint() : nullptr;
+            const CZV_PlotParamGraphOverlay* curve = CurveOf(*this, values[k]);
+            if (!point || !curve || !point->GetState() || !point->GetParam()) {
+                complete = false;
+                break;
+            }
+            const int type = values[k]->GetValueType();
+            double x = point->GetState()->GetCurrentValue();
+            const CZV_AllDefinitionPoints* list = dynamic_cast<const CZV_AllDefinitionPoints*>(point->GetParentObject());
+            if (type == 2 && list)
+                if (const CZV_ParameterDefinitionPoint* previous = list->GetPreviousPoint(point); previous && previous->GetState())
+                    x = (x + previous->GetState()->GetCurrentValue()) / 2;
+            const double y = point->GetParam()->GetCurrentValue() + curve->GetDoubleProperty(CZV_PlotParamGraphOverlay::kOffsetKey);
+            const double offset = curve->GetDoubleProperty(CZV_PlotParamGraphOverlay::kCorOffsetKey);
+            const double u = type == 0 || type == 2 ? offset : type == 1 ? -offset : 0.0;
+            mark.x[k] = held.x->LinearToScale2(x);
+            mark.y[k] = held.y->TransformedToScale2(y);
+            mark.anchor[k] = held.y->TransformedToScale2(y + u);
+            mark.valueType[k] = type;
+        }
+        if (!complete)
+            continue;
+        mark.r = stat->GetDoubleProperty(CZV_CorStat::kStatCCValueKey);
+        const double n = stat->GetDoubleProperty(CZV_CorStat::kStatNumberKey);
+        mark.d = n > 0 ? std::abs(stat->GetDoubleProperty(CZV_CorStat::kStatDSumValueKey) / n) : 0.0;
+        mark.significant =
+            stat->GetDoubleProperty(CZV_CorStat::kStatTwoTailedPairedTTestKey) <= GetDoubleProperty(kProbabilityThresholdKey);
+        PaintCorrelationMark(painter, mark);
+    }
+}
+
+void CZV_OverlayAllPlots::PaintCorrelationMark(QPainter* painter, const zv::overlay::CorrelationMark& mark)
+{
+    if (!painter)
+        return;
+    painter->save();
+    const int w = CZV_ParamPlot::PointsToUnits(GetIntProperty(kStatLineWidthKey) + 1);
+    const QColor lineColor = mark.r > 0 ? QColor(Qt::black) : QColor(255, 0, 0);
+    const QColor background = QColor::fromRgba(GetUIntProperty(kPlotsBackgroundColorKey));
+    const QPen backing(background, 2 * w, Qt::SolidLine);
+    const QPointF middle((mark.x[0] + mark.x[1]) / 2, (mark.anchor[0] + mark.anchor[1]) / 2);
+    for (int k = 0; k < 2; ++k) {
+        const Qt::PenStyle style = mark.valueType[k] == 0   ? Qt::SolidLine
+                                   : mark.valueType[k] == 1 ? Qt::DashLine
+                                   : mark.valueType[k] == 2 ? Qt::DotLine
+                                                            : Qt::DashDotLine;
+        const QPen pen(lineColor, w, style);
+        const QPointF anchor(mark.x[k], mark.anchor[k]);
+        const auto segment = [&](QPointF from, QPointF to) {
+            painter->setPen(backing);
+            painter->drawLine(from, to);
+            painter->setPen(pen);
+            painter->drawLine(from, to);
+        };
+        if (mark.anchor[k] != mark.y[k])
+            segment(QPointF(mark.x[k], mark.y[k]), anchor);
+        segment(anchor, middle);
+    }
+    const int size = GetIntProperty(kCorrelationFontSizeKey);
+    if (size > 0) {
+        const QColor label = mark.r > 0 ? QColor::fromRgba(CColorPalette::InvertColor(background.rgba())) : QColor(255, 0, 0);
+        const double radius = 250.0 / 9.0;
+        painter->setPen(QPen(label, 0));
+        painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
+        painter->drawEllipse(middle, radius, radius);
+        const double leader = GetDoubleProperty(kCorrelationOffsetKey) * 1000.0 / 72.0;
+        const QPointF end = middle + QPointF(leader, 0);
+        painter->drawLine(middle, end);
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(true);
+        font.setPixelSize(std::max(1, CZV_ParamPlot::PointsToUnits(size)));
+        painter->setFont(font);
+        const QString text = zv::overlay::CorrelationLabel(mark.r, mark.d, mark.significant);
+        const QFontMetricsF metrics(font);
+        painter->drawText(QPointF(end.x(), end.y() + (metrics.ascent() - metrics.descent()) / 2), text);
+    }
+    painter->restore();
 }

@@ -452,3 +452,51 @@ TEST(OverlayOptions, KeyTablesMatchTheRegistry)
     EXPECT_EQ(font.family(), QStringLiteral("Arial Black"));
     EXPECT_EQ(font.pointSize(), 14);
 }
+
+TEST(OverlayOptions, CorrelationMarksByTheSignOfTheCoefficient)
+{
+    Overlay o;
+    o.options->SetUIntProperty(CAllPlots::kPlotsBackgroundColorKey, 0xFFFFFFFFu, CPropertyManager::kSilent);
+    zv::overlay::CorrelationMark mark;
+    mark.x[0] = 1000;
+    mark.x[1] = 3000;
+    mark.y[0] = 2000;
+    mark.anchor[0] = 1800;  // an offset parameter point
+    mark.y[1] = mark.anchor[1] = 1000;
+    mark.valueType[0] = 0;
+    mark.valueType[1] = 1;
+    const auto record = [&](const zv::overlay::CorrelationMark& m) {
+        CRecordingPaintDevice device(QSize(600, 400));
+        QPainter painter(&device);
+        o.options->PaintCorrelationMark(&painter, m);
+        painter.end();
+        return device.engine.record;
+    };
+    mark.r = -0.95;
+    mark.d = 1.25;
+    mark.significant = true;
+    const CPaintRecord negative = record(mark);
+    // Per end: backing and line of the offset segment (first end only), then to the middle.
+    ASSERT_EQ(negative.lines.size(), 6u + 1u) << "plus the leader";
+    EXPECT_EQ(negative.lines[1].pen.color(), QColor(255, 0, 0));
+    EXPECT_EQ(negative.lines[0].pen.color(), QColor(Qt::white)) << "the backing in the background colour";
+    EXPECT_EQ(negative.lines[5].pen.style(), Qt::DashLine) << "a state end is dashed";
+    ASSERT_EQ(negative.ellipses.size(), 1u);
+    EXPECT_EQ(negative.ellipses[0].pen.color(), QColor(255, 0, 0)) << "a red-outlined circle";
+    EXPECT_EQ(negative.ellipses[0].brush.color(), QColor(Qt::black));
+    EXPECT_NEAR(negative.ellipses[0].rect.center().x(), 2000, 1);
+    EXPECT_NEAR(negative.ellipses[0].rect.center().y(), 1400, 1);
+    EXPECT_EQ(negative.TextList().join(QString()), QStringLiteral(" r=-0.95 d=1.25*"));
+
+    mark.r = 0.95;
+    const CPaintRecord positive = record(mark);
+    EXPECT_EQ(positive.lines[1].pen.color(), QColor(Qt::black));
+    ASSERT_EQ(positive.ellipses.size(), 1u);
+    EXPECT_EQ(positive.ellipses[0].pen.color(), QColor(Qt::black)) << "the inverse of a white background";
+
+    o.options->SetIntProperty(Options::kCorrelationFontSizeKey, 0, CPropertyManager::kSilent);
+    const CPaintRecord bare = record(mark);
+    EXPECT_EQ(bare.lines.size(), 6u);
+    EXPECT_TRUE(bare.ellipses.empty());
+    EXPECT_TRUE(bare.texts.empty());
+}

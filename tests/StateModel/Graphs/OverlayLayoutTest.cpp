@@ -62,3 +62,17 @@ TEST(OverlayLayout, SortKeepsEqualLabelsRightOfThePivotAndSurvivesManyRows)
     ov::SortLabels(sorted);
     EXPECT_EQ(sorted.back().child, 19999) << "an already sorted list of many curves";
 }
+
+TEST(OverlayLayout, CorrelationLabelAndFilter)
+{
+    EXPECT_EQ(ov::CorrelationLabel(-0.934, 1.2, true), QStringLiteral(" r=-0.93 d=1.20*"));
+    EXPECT_EQ(ov::CorrelationLabel(0.9, 0, false), QStringLiteral(" r=0.90 d=0.00"));
+    struct Case
+    {
+        int filter, a, b;
+        bool passes;
+    };
+    for (const Case c : {Case{0, 0, 0, true}, Case{0, 0, 1, false}, Case{1, 1, 1, true}, Case{2, 2, 2, true},
+                         Case{2, 1, 1, false}, Case{3, 0, 2, true}, Case{3, 1, 1, false}, Case{4, 2, 0, true}})
+        EXPECT_EQ(ov::PassesCorrelationFilter(c.filter, c.a, c.b), c.passes) << c.filter << ":" << c.a << c.b;
+}
