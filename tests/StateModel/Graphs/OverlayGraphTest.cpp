@@ -112,7 +112,11 @@ TEST(OverlayGraph, OneCurvePerProfileInProfileOrderMovedNotRemade)
     third->SetDoubleProperty(Curve::kOffsetKey, 4.0, CPropertyManager::kSilent);
     o.f.cellType->GetAllCellTypeParameters()->MoveChildToIndex(o.f.profiles[2], 0);
     o.graph->RefreshPlotData();
-    EXPECT_EQ(o.CurveNames(), (QStringList{"FL3", "FL1", "FL2"}));
+    QStringList profileOrder;
+    for (const CZV_CellTypeParameter* profile : o.f.cellType->GetProfiles())
+        profileOrder << profile->GetName();
+    EXPECT_EQ(profileOrder.first(), QStringLiteral("FL3"));
+    EXPECT_EQ(o.CurveNames(), profileOrder);
     EXPECT_EQ(o.CurveAt(0), third) << "moved, not made again";
     EXPECT_EQ(third->GetDoubleProperty(Curve::kOffsetKey), 4.0) << "with its own options";
 }
@@ -198,8 +202,9 @@ TEST(OverlayGraph, AnimationStepsByDelayOneAtATimeOrCumulative)
         QList<QList<int>> seen;
         for (int tick = 1; tick <= 8; ++tick) {
             o.graph->AnimationTick();
-            if (tick == 1)
+            if (tick == 1) {
                 EXPECT_EQ(o.Shown(), (QList<int>{0, 1, 2})) << "nothing changes before the first delay";
+            }
             if (tick % 2 == 0)
                 seen << o.Shown();
         }

@@ -85,7 +85,7 @@ TEST(OverlayCurve, UnsmoothedMeanBandFollowsTheStateTable)
     curve->SetBoolProperty(Curve::kOKToSmoothKey, false, CPropertyManager::kSilent);
     c.options->SetIntProperty(Options::kShowDataTypeKey, 1, CPropertyManager::kSilent);
     c.Refresh();
-    const auto& bands = curve->Bands();
+    const auto bands = curve->Bands();  // a copy: the next refresh rewrites the curve's own
     CZV_CellTypeTable* table = c.f.cellType->GetTable();
     const qint32 parameter = c.f.profiles[0]->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey);
     quint8*** rows = table->LockData();
