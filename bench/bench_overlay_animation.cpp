@@ -150,6 +150,7 @@ void BM_ProfileAnimationFrame(benchmark::State& state)
         for (const pa::MembershipRule& rule : rules) {
             pa::CollectMembers(rule, kEvents, 2000, members);
             QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
             for (const qint32 r : members) {
                 const double x = pa::ReadDouble(stateColumn, r) * 6.0, y = 400.0 - pa::ReadDouble(valueColumn, r) * 0.4;
                 path.addEllipse(QRectF(x - 2.5, y - 5.0, 5.0, 5.0));

@@ -225,6 +225,9 @@ public:
         graph->SetCellType(model.cellType);
         layout->addWidget(graph);
         CZV_OverlayAllPlots* options = graph->GetOverlayOptions();
+        if (options)
+            options->SetDoubleProperty(CZV_OverlayAllPlots::kDefaultWidthFactorKey, stages ? 1.0 : 0.6,
+                                       CPropertyManager::kSilent);
         if (options && stages) {
             options->SetIntProperty(CZV_OverlayAllPlots::kLabelingTypeKey, CZV_OverlayAllPlots::kStageLabeling,
                                     CPropertyManager::kSilent);
@@ -287,6 +290,9 @@ public:
         record.SetArg(QStringLiteral("Animation Value"), qint64(model.cellType->GetID()));
         record.SetArg(QStringLiteral("Animate Color"), 0xFFFF8000u);
         model.cellType->AnimateProgression(&record);
+        // The scene shows one phase per graph: the cell type's own blink timer is stopped.
+        if (model.cellType->GetClassificationTimerId() != -1)
+            model.cellType->killTimer(model.cellType->GetClassificationTimerId());
         for (const auto& [name, position] : {std::pair{"Low SI", 30.0}, std::pair{"High SI", 70.0}}) {
             CDataTransfer marker;
             marker.SetArg(QStringLiteral("Marker Name"), QString::fromLatin1(name));

@@ -312,6 +312,9 @@ std::vector<Glyph> PlaceWireGlyphs(const std::vector<double>& halfWidths, double
     while ((xe - g) * direction > 0 && int(glyphs.size()) < maxGlyphs) {
         const double before = g;
         const double hw = halfWidths[size_t(k)];
+        // A character that would cross the end is not started: no label is cut at the edge.
+        if ((xe - (g + std::cos(angle * kDegrees) * 2 * hw)) * direction < 0)
+            break;
         g += std::cos(angle * kDegrees) * hw;
         const double y = CUtils::InterpolateTable(g, yTable.data(), ny, xs, xe);
         angle = CUtils::InterpolateTable(g, angleTable.data(), na, xs, xe);

@@ -83,8 +83,9 @@ struct Glyph
 // Places the characters of a text along a line: halfWidths[i] is half the width of character i;
 // the line's canvas Y values and angles are tables spread evenly from xs to xe.  The first
 // character's left side starts at start; characters are gap apart and repetitions of the text
-// repeatGap more.  The placement ends when the position reaches xe, or as soon as a step does
-// not move it towards xe (a reversed axis or a vertical line), and after at most maxGlyphs.
+// repeatGap more.  The placement ends when the position reaches xe or the next character would
+// cross it, as soon as a step does not move it towards xe (a reversed axis or a vertical line),
+// and after at most maxGlyphs.
 std::vector<Glyph> PlaceWireGlyphs(const std::vector<double>& halfWidths, double start, double xs, double xe,
                                    const std::vector<double>& yTable, const std::vector<double>& angleTable,
                                    double gap, double repeatGap, int maxGlyphs = 100000);

@@ -274,6 +274,7 @@ void CZV_PlotCTParamAnimation::PaintRegionAnimation(QPainter* painter, const CDa
             const CTransformation* x = transforms.x;
             const CTransformation* y = transforms.y;
             QPainterPath path;
+            path.setFillRule(Qt::WindingFill);  // overlapping dots stay filled
             for (size_t k = 0; k < m_members.size(); ++k) {
                 const qint32 row = m_members[k];
                 const double s = spread ? double(k + 1) * x->maxTransform / a : pa::ReadDouble(state, row);

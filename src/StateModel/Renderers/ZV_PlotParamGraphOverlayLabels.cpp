@@ -214,7 +214,10 @@ void CZV_PlotParamGraphOverlay::PaintStageLabels(QPainter* painter, const CTrans
     int labelled = 0;
     for (qint32 z = 0; z < zones->GetChildCount(); ++z) {
         const CZV_CellTypeZone* zone = zones->GetZoneAt(z);
-        if (!zone || !zone->GetBoolProperty(CZV_CellTypeZone::kZoneShowKey))
+        // Only the stages that have a label slot (active and shown), so that the columns of the
+        // label tables are the option set's slots.
+        if (!zone || !zone->GetBoolProperty(CZV_CellTypeZone::kZoneShowKey) ||
+            !zone->GetBoolProperty(CZV_CellTypeZone::kZoneActiveKey))
             continue;
         const double start = zone->GetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey);
         const double end = zone->GetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey);

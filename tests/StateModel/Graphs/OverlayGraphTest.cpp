@@ -419,6 +419,9 @@ TEST(OverlayOptions, AutoZoomNeedsCurvesAndOptionChangesRefresh)
 
 TEST(OverlayOptions, KeyTablesMatchTheRegistry)
 {
+    // The descriptors are filled in by the first object of each class.
+    const Options options;
+    const Curve curve;
     struct Expected
     {
         qint32 key;
@@ -504,4 +507,23 @@ TEST(OverlayOptions, CorrelationMarksByTheSignOfTheCoefficient)
     EXPECT_EQ(bare.lines.size(), 6u);
     EXPECT_TRUE(bare.ellipses.empty());
     EXPECT_TRUE(bare.texts.empty());
+}
+
+TEST(OverlayGraph, APaintFillsTheLabelTablesThatSeparateEPsReads)
+{
+    Overlay o;
+    o.options->SetIntProperty(Options::kLabelingTypeKey, Options::kStageLabeling, CPropertyManager::kSilent);
+    o.graph->GetPlotsWidget()->RebuildCache();
+    const CMatrix<double>& centres = o.options->LabelCentres();
+    ASSERT_EQ(centres.GetRows(), 3);
+    ASSERT_EQ(centres.GetCols(), o.options->LabelSlots().size() + 1);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_GT(centres[row][0], 0.0) << "curve " << row << " labelled the first stage";
+    // FL2 is flat at 50 and FL1 rises through it: in the middle stage their labels meet.
+    const double before = o.CurveAt(1)->GetDoubleProperty(Curve::kOffsetKey);
+    EXPECT_TRUE(o.graph->SeparateLabelsAt(o.options->LabelSlots()[1]));
+    double moved = 0;
+    for (int i = 0; i < 3; ++i)
+        moved += std::abs(o.CurveAt(i)->GetDoubleProperty(Curve::kOffsetKey));
+    EXPECT_GT(moved, before);
 }

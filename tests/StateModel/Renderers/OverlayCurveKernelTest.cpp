@@ -131,7 +131,7 @@ TEST(OverlayCurveKernel, WireLabelRepeatsTheTextAlongAFlatLine)
     EXPECT_EQ(glyphs[3].character, 0) << "C, D, 4, C ...";
     EXPECT_DOUBLE_EQ(glyphs[3].x - glyphs[2].x, 72.0);
     for (const oc::Glyph& g : glyphs) {
-        EXPECT_LT(g.x, 1000.0 + 10.0);
+        EXPECT_LE(g.x + 10.0, 1000.0) << "no character crosses the end";
         EXPECT_DOUBLE_EQ(g.y, 500.0);
     }
 }
