@@ -258,6 +258,8 @@ public:
     // timer runs while any is registered, and its end is told with notification 9, code 4096.
     void AnimateProgression(CDataTransfer* packet);
     QStringList GetAnimationNames() const;
+    // The registered animation records by "Animate Name", for the layers that draw them.
+    const QMap<QString, CDataTransfer*>& GetAnimations() const { return m_animations; }
     qint32 GetLowMarkerPosition() const { return m_lowMarkerPosition; }
     qint32 GetHighMarkerPosition() const { return m_highMarkerPosition; }
     bool IsEditingUnlocked() const { return m_editingUnlocked; }

@@ -60,8 +60,7 @@ struct LayerEntry
     const char* className;
 };
 
-// "Animate" is drawn by the overlay graph's animation layer; a program without that class has the
-// other six.
+// The layers, bottom first; "Animate" is the profile animation (CZV_PlotCTParamAnimation).
 constexpr LayerEntry kLayers[] = {
     {"Surface", "CZV_PlotCTParamSurface"},      {"Dots", "CZV_PlotCTParamDots"},
     {"Means", "CZV_PlotCTParamMeans"},          {"Conf Limits", "CZV_PlotCTParamConfLimits"},

@@ -35,7 +35,7 @@ static_assert(CZV_ParameterGraph::MODEL_NOTIFICATION == CZV_CellTypeMap::MODEL_N
 namespace {
 
 // The plots and the classes that draw them, bottom layer first.  A class that is not registered
-// in this program (the animation comes with the overlay graph) is left out.
+// in this program is left out.
 struct PlotEntry
 {
     const char* name;

@@ -1,7 +1,8 @@
 // The model graph hosts on a cell type's page: attaching and titles, tools, default sizes,
 // graphs found again when a page is read back, re-attachment by name, the overlay's percentage
 // title and stage labelling, and the empty fidelity frame.  The hosted graph is a plain graph
-// widget, a registered class that exists in every build.
+// widget, a registered class that exists in every build, except for the stage labelling, which
+// hosts the overlay graph itself.
 
 #include "Configuration/CConfiguration.h"
 #include "Graphics/DragObjects/CCanvasDragToDialogMode.h"
@@ -19,6 +20,8 @@
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -144,17 +147,29 @@ TEST(ModelGraphHost, OverlayRightTitleFollowsTheAnalysisOfAnEnabledCellType)
 TEST(ModelGraphHost, NewOverlayOnTwoVisibleStagesTurnsToStageLabelling)
 {
     pagetest::PageFixture f;
-    auto* host = AddHost<CZV_DragOverlayParamGraph>(f);
-    CGraphWidget* graph = host->GetHostedGraphWidget();
-    ASSERT_NE(graph, nullptr);
-    CAllPlots* options = graph->GetAllPlots();
-    ASSERT_NE(options, nullptr);
     CZV_AllCellTypeZones* zones = f.cellType->GetAllCellTypeZones();
     ASSERT_NE(zones, nullptr);
-    if (zones->CountVisibleZones() < 2)
-        GTEST_SKIP() << "the fixture's cell type has fewer than two visible stages";
+    for (const auto& [name, start, end] : {std::tuple{"Early", 0.0, 50.0}, std::tuple{"Late", 50.0, 100.0}}) {
+        auto* stage = new CZV_CellTypeZone(QString::fromLatin1(name), QString());
+        zones->AddChild(stage);
+        stage->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, start, CPropertyManager::kSilent);
+        stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, end, CPropertyManager::kSilent);
+        stage->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, true, CPropertyManager::kSilent);
+        stage->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
+    }
+    ASSERT_GE(zones->CountVisibleZones(), 2);
+    // The host's own graph class: the overlay graph with its option set.
+    auto* host = f.Add(new CZV_DragOverlayParamGraph(QStringLiteral("Host"), QString()), QRectF(20, 20, 400, 300));
+    CGraphWidget* graph = host->GetHostedGraphWidget();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetClassName(), QStringLiteral("CZV_OverlayParamGraph"));
+    CAllPlots* options = graph->GetAllPlots();
+    ASSERT_NE(options, nullptr);
     options->SetBoolProperty(CAllPlots::kShowXGridLinesKey, true, CPropertyManager::kSilent);
     host->RefreshContents();
     EXPECT_FALSE(options->GetBoolProperty(CAllPlots::kShowXGridLinesKey));
+    EXPECT_TRUE(options->GetBoolProperty(CZV_DragOverlayParamGraph::kOverlayShowZoneBoundariesKey));
+    EXPECT_EQ(options->GetIntProperty(CZV_DragOverlayParamGraph::kOverlayLabelingTypeKey),
+              CZV_DragOverlayParamGraph::kStageLabeling);
 }
 

@@ -78,8 +78,9 @@ TEST(ParameterGraph, PlotsToolsAndLinksUnderALiveFrame)
     QStringList names;
     for (qint32 i = 0; i < plots->GetChildCount(); ++i)
         names << plots->GetChildAt(i)->GetStringProperty(CLinkageSystem::kNameKey);
-    // The animation comes with the overlay graph; every other layer is there, bottom first.
-    EXPECT_EQ(names, (QStringList{"Surface", "Dots", "Contours", "Means", "Conf Limits", "High Low", "Model"}));
+    // Every layer is there, bottom first, the animation last.
+    EXPECT_EQ(names,
+              (QStringList{"Surface", "Dots", "Contours", "Means", "Conf Limits", "High Low", "Model", "Animate"}));
     EXPECT_EQ(t.graph->GetCellType(), t.f.cellType);
     EXPECT_EQ(t.graph->GetModelDocument(), t.f.model.document);
     EXPECT_NE(t.graph->GetDotsPlot(), nullptr);
