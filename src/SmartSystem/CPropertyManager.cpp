@@ -78,12 +78,27 @@ QStringList& CPropertyManager::PendingFontKeys()
 QFont CPropertyManager::FontFromDefaultText(const QString& text)
 {
     static const QRegularExpression expression(QStringLiteral(
-        R"(^QFont\((("\w+(\[\w+\])?")(,(-?\d{1,3})(,((\d{1,2})|QFont::(Light|Normal|DemiBold|Bold|Black))(,(true|false))?)?)?)?\)$)"));
+        R"(^QFont\((("[^"\[\]]+(\[[^"\[\]]+\])?")(,(-?\d{1,3})(,((\d{1,2})|QFont::(Light|Normal|DemiBold|Bold|Black))(,(true|false))?)?)?)?\)$)"));
+    // Blanks go outside the quotes; inside, a family name keeps its words ("Arial Black"), each
+    // run of blanks read as one space and none at either end.
     QString compact;
     compact.reserve(text.size());
-    for (const QChar c : text)
-        if (!c.isSpace())
+    bool quoted = false;
+    bool pendingBlank = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            pendingBlank = false;
             compact += c;
+        } else if (c.isSpace()) {
+            pendingBlank = quoted && !compact.endsWith(QLatin1Char('"'));
+        } else {
+            if (pendingBlank)
+                compact += QLatin1Char(' ');
+            pendingBlank = false;
+            compact += c;
+        }
+    }
     const QRegularExpressionMatch match = expression.match(compact);
     if (!match.hasMatch() || match.captured(0) == QLatin1String("QFont()"))
         return QFont();

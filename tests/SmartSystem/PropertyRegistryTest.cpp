@@ -116,14 +116,18 @@ TEST(PropertyRegistry, FontDefaultTexts)
 {
     const QFont plain(QStringLiteral("Any"));
     const std::vector<FontCase> cases = {
-        {R"(QFont("Arial Black",14,QFont::Bold))", false, "ArialBlack", 14, QFont::Bold, false},
+        {R"(QFont("Arial Black",14,QFont::Bold))", false, "Arial Black", 14, QFont::Bold, false},
+        {R"(QFont(" Arial  Black ", 14))", false, "Arial Black", 14, -1, false},
+        {R"(QFont("Segoe-UI",9))", false, "Segoe-UI", 9, -1, false},
+        {R"(QFont("",9))", true, "", 0, 0, false},
+        {R"(QFont("Ari"al",9))", true, "", 0, 0, false},
         {R"(QFont("Arial", 12))", false, "Arial", 12, -1, false},
         {R"(QFont("Arial"))", false, "Arial", -1, -1, false},
         {R"(QFont("Tahoma",9,QFont::Light,true))", false, "Tahoma", 9, QFont::Light, true},
         {R"(QFont("Tahoma",9,QFont::DemiBold,false))", false, "Tahoma", 9, QFont::DemiBold, false},
         {R"(QFont("Tahoma",-1,QFont::Black))", false, "Tahoma", -1, QFont::Black, false},
         {R"(QFont("Tahoma",9,75))", false, "Tahoma", 9, 75, false},
-        {"QFont(\"Times\u00a0New\tRoman\",\n8)", false, "TimesNewRoman", 8, -1, false},
+        {"QFont(\"Times\u00a0New\tRoman\",\n8)", false, "Times New Roman", 8, -1, false},
         {R"(QFont("Helvetica[Cronyx]",11))", false, "Helvetica[Cronyx]", 11, -1, false},
         {"QFont()", true, "", 0, 0, false},
         {R"(Font("Arial", 12))", true, "", 0, 0, false},
@@ -163,7 +167,7 @@ TEST(PropertyRegistry, PendingFontLines)
     const CPropertyRegisterItem* fontDescriptor = CPropertyManager::FindPropertyDescriptor(font);
     ASSERT_NE(fontDescriptor, nullptr);
     EXPECT_EQ(fontDescriptor->typeCode, 12);
-    EXPECT_EQ(qvariant_cast<QFont>(fontDescriptor->defaultValue).family(), QStringLiteral("ArialBlack"));
+    EXPECT_EQ(qvariant_cast<QFont>(fontDescriptor->defaultValue).family(), QStringLiteral("Arial Black"));
 
     const CPropertyRegisterItem* notFontDescriptor = CPropertyManager::FindPropertyDescriptor(notFont);
     ASSERT_NE(notFontDescriptor, nullptr);

@@ -179,9 +179,6 @@ void SetUpDescriptors()
             widths << QString::number(i);
         item->SetEditor(new CPropertyStringComboBoxEditor(widths, true, false));
     }
-    // The registry's font text drops the blank of a family name; the default is set here whole.
-    if (CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(Options::kLabelFontKey))
-        item->defaultValue = QFont(QStringLiteral("Arial Black"), 14, QFont::Bold);
     if (CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(Options::kEditAllPlotsKey)) {
         auto* editor = new CPropertyActionEditor(QObject::tr("Choose..."));
         editor->m_bCallHandlers = true;
