@@ -278,25 +278,25 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
         painter->drawPolygon(outline, Qt::OddEvenFill);
         return;
     }
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (dense)
+        painter->setRenderHint(QPainter::Antialiasing, false);
     if (fill) {
-        const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
-        if (dense)
-            painter->setRenderHint(QPainter::Antialiasing, false);
         painter->drawPolygon(outline, Qt::OddEvenFill);
-        painter->setRenderHint(QPainter::Antialiasing, antialiased);
     }
-    if (pen.style() == Qt::NoPen)
-        return;
-    zv::plot1p::CollapseToPixelColumns(outline, device, scratch);
-    const QBrush brush = painter->brush();
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-    if (closed)
-        painter->drawPolygon(scratch);
-    else
-        painter->drawPolyline(scratch);
-    painter->setBrush(brush);
+    if (pen.style() != Qt::NoPen) {
+        zv::plot1p::CollapseToPixelColumns(outline, device, scratch);
+        const QBrush brush = painter->brush();
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        if (closed)
+            painter->drawPolygon(scratch);
+        else
+            painter->drawPolyline(scratch);
+        painter->setBrush(brush);
+    }
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void CPlot1P::Paint(QPainter* painter)

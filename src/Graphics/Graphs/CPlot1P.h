@@ -79,11 +79,11 @@ public:
 
     // Fills the outline with the painter's brush (when fill is set) and draws it with the pen,
     // closed or open.  A closed outline with no more vertices than pixel columns is drawn in one
-    // polygon with brush and pen.  Otherwise the fill comes first, without a pen, and without
-    // antialiasing where the outline has more vertices than pixel columns (each pixel then takes
-    // the fill a plain polygon fill gives it, without the cost of antialiasing an edge that turns
-    // at every pixel); then, unless the pen is NoPen, the line through the vertices kept per pixel
-    // column.  `scratch` is reused.
+    // polygon with brush and pen.  Otherwise the fill comes first, without a pen, then, unless the
+    // pen is NoPen, the line through the vertices kept per pixel column; both without antialiasing
+    // where the outline has more vertices than pixel columns (each pixel then takes what a plain
+    // polygon fill gives it, without the cost of antialiasing an edge that turns at every pixel).
+    // `scratch` is reused.
     static void DrawOutline(QPainter* painter, const QPolygonF& outline, const QPen& pen, bool fill, bool closed,
                             QPolygonF& scratch);
 

@@ -56,6 +56,24 @@ const QList<double>* ProjectionCounts(Profile* profile, double& floor)
     return entry ? waste->FindHistogram(entry->GetName()) : nullptr;
 }
 
+// The canvas's two transforms, acquired for the length of one overlay, and the overlays' mappings:
+// X of a transformed value and Y of a linear count, into the second scale ranges.
+struct CanvasMaps
+{
+    CSmartTransform& xs;
+    CSmartTransform& ys;
+    const CTransformation* x = xs.AcquireTransformation();
+    const CTransformation* y = ys.AcquireTransformation();
+    zv::graph1p::ScreenMap toX = [t = x](double v) { return t->TransformedToScale2(v); };
+    zv::graph1p::ScreenMap toY = [t = y](double v) { return t->LinearToScale2(v); };
+    explicit CanvasMaps(CPlotsWidget* canvas) : xs(canvas->GetXTransform()), ys(canvas->GetYTransform()) {}
+    ~CanvasMaps()
+    {
+        xs.ReleaseTransformation();
+        ys.ReleaseTransformation();
+    }
+};
+
 QPen RoundPen(QColor colour, double width)
 {
     QPen pen(colour, width);
@@ -116,13 +134,10 @@ void CZV_Graph1PAllPlots::PaintPeaks(QPainter* painter)
     const std::vector<zv::graph1p::ProjectionPeak>& peaks = GetDataProjection().peaks;
     if (peaks.empty())
         return;
-    CPlotsWidget* canvas = GetPlotsWidget();
-    CSmartTransform& xs = canvas->GetXTransform();
-    CSmartTransform& ys = canvas->GetYTransform();
-    const CTransformation* x = xs.AcquireTransformation();
-    const CTransformation* y = ys.AcquireTransformation();
-    const auto toX = [x](double v) { return x->TransformedToScale2(v); };
-    const auto toY = [y](double v) { return y->LinearToScale2(v); };
+    const CanvasMaps maps(GetPlotsWidget());
+    const CTransformation* y = maps.y;
+    const zv::graph1p::ScreenMap& toX = maps.toX;
+    const zv::graph1p::ScreenMap& toY = maps.toY;
     if (triangles) {
         painter->setBrush(QColor::fromRgba(0xFF000000u));
         painter->setPen(QPen(QColor::fromRgba(0xFFFFFFFFu), 0));
@@ -145,8 +160,6 @@ void CZV_Graph1PAllPlots::PaintPeaks(QPainter* painter)
                 painter->drawPolygon(polygon);
         }
     }
-    xs.ReleaseTransformation();
-    ys.ReleaseTransformation();
 }
 
 void CZV_Graph1PAllPlots::PaintProjections(QPainter* painter)
@@ -156,13 +169,10 @@ void CZV_Graph1PAllPlots::PaintProjections(QPainter* painter)
     Profile* profile = m_graph->GetShownParameter();
     if ((!smoothed && !model) || !profile)
         return;
-    CPlotsWidget* canvas = GetPlotsWidget();
-    CSmartTransform& xs = canvas->GetXTransform();
-    CSmartTransform& ys = canvas->GetYTransform();
-    const CTransformation* x = xs.AcquireTransformation();
-    const CTransformation* y = ys.AcquireTransformation();
-    const auto toX = [x](double v) { return x->TransformedToScale2(v); };
-    const auto toY = [y](double v) { return y->LinearToScale2(v); };
+    const CanvasMaps maps(GetPlotsWidget());
+    const CTransformation* x = maps.x;
+    const zv::graph1p::ScreenMap& toX = maps.toX;
+    const zv::graph1p::ScreenMap& toY = maps.toY;
     const double zoomSpan = x->transformedHigh - x->transformedLow;
     const double fullSpan = x->maxTransform - x->transformedMin;
     const qint32 resolution = HistogramResolution();
@@ -193,8 +203,6 @@ void CZV_Graph1PAllPlots::PaintProjections(QPainter* painter)
         painter->setPen(RoundPen(QColor::fromRgba(0xFF0000FFu), 13));
         painter->drawPolyline(zv::graph1p::ProjectionLine(values.data(), n, o, scale, toX, toY));
     }
-    xs.ReleaseTransformation();
-    ys.ReleaseTransformation();
 }
 
 // --- Legend ---------------------------------------------------------------------------------------
@@ -214,11 +222,9 @@ QRectF CZV_Graph1PAllPlots::LegendBox(const QStringList& texts, const QFont& fon
 
 void CZV_Graph1PAllPlots::PaintLegend(QPainter* painter)
 {
-    CPlotsWidget* canvas = GetPlotsWidget();
-    CSmartTransform& xs = canvas->GetXTransform();
-    CSmartTransform& ys = canvas->GetYTransform();
-    const CTransformation* x = xs.AcquireTransformation();
-    const CTransformation* y = ys.AcquireTransformation();
+    const CanvasMaps maps(GetPlotsWidget());
+    const CTransformation* x = maps.x;
+    const CTransformation* y = maps.y;
     QFont font = painter->font();
     font.setPixelSize(111);
     painter->setFont(font);
@@ -234,6 +240,4 @@ void CZV_Graph1PAllPlots::PaintLegend(QPainter* painter)
         painter->setPen(QColor::fromRgba(QRgb(m_active[k]->GetUIntProperty(kColorKey) | 0xFF000000u)));
         painter->drawText(QPointF(box.left(), box.top() + (k + 1) * h), texts[k]);
     }
-    xs.ReleaseTransformation();
-    ys.ReleaseTransformation();
 }
