@@ -192,6 +192,20 @@ void BM_Graph1PRefresh(benchmark::State& state)
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
     state.counters["aim_ms"] = 10;
+    // The parts of ours, for the record: the refresh alone and the paint alone.
+    auto refreshOnly = [&] { setUp.graph->RescaleAxes(); };
+    auto paintOnly = [&] {
+        canvas->render(&setUp.image);
+        benchmark::DoNotOptimize(setUp.image.constBits());
+    };
+    std::vector<double> refresh;
+    std::vector<double> paint;
+    for (int i = 0; i < rounds.Count(); ++i) {
+        refresh.push_back(zvbench::TimeCalls(refreshOnly, 3));
+        paint.push_back(zvbench::TimeCalls(paintOnly, 3));
+    }
+    state.counters["refresh_ms"] = zvbench::Median(refresh) * 1e3;
+    state.counters["paint_ms"] = zvbench::Median(paint) * 1e3;
 
     // The events for the peers' script: the column and the cell-type identifiers.
     const QString path = QStringLiteral(ZORVANE_BENCH_DATA_DIR "/graph1p_events.bin");

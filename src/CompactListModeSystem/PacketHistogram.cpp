@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace zv::listmode {
 
@@ -24,6 +26,148 @@ quint64 IdAt(const quint8* row, qint32 column)
     std::memcpy(&value, row + qsizetype(column) * 8, 8);
     return value;
 }
+
+// Bins a float column by table instead of by mapping each value.
+//
+// For a linear or a log transformation the position of a value on the scale never falls as the
+// value rises, so each bin is the run of floats between two edges: edge b is the lowest float
+// whose position is b or more (found by bisection over the floats, mapping each candidate exactly
+// as the per-value loop maps it), edge `bins` the lowest at or beyond the top.  The floats are
+// ordered by a key made from their bits; a table indexed by the key's upper 16 bits holds the bin
+// of the lowest float of each slice, and the few slices that hold an edge move on past it by
+// comparison.  So every bin is the one the mapping gives, with no mapping per value.  A NaN value
+// takes the bin its mapping gives it (a log maps it to 0), or is not counted when that is NaN.
+class FloatColumnBinner
+{
+public:
+    static constexpr qint32 kBelow = -1;
+
+    // Whether the transformation's positions can be binned by table: types Linear and Log with
+    // rising quantitation and scale, finite positions at both infinities, the upper one not below
+    // the lower.
+    static bool Serves(const CTransformation& t, bool fromTransformed)
+    {
+        if (!(t.scaleFactor > 0.0) || !std::isfinite(t.scaleFactor))
+            return false;
+        if (!fromTransformed && !((t.type == CTransformation::Linear && t.maxQuant > 0.0 && t.maxTransform > 0.0) ||
+                                  (t.type == CTransformation::Log && t.decades > 0.0 && t.maxTransform > 0.0)))
+            return false;
+        if (!fromTransformed && !(t.quantSlope > 0.0))
+            return false;
+        const float lowest = -std::numeric_limits<float>::infinity();
+        const float highest = std::numeric_limits<float>::infinity();
+        const double low = Position(t, fromTransformed, lowest);
+        const double high = Position(t, fromTransformed, highest);
+        return !std::isnan(low) && !std::isnan(high) && low <= high;
+    }
+
+    // The position of one value, mapped as the column loops map it.
+    static double Position(const CTransformation& t, bool fromTransformed, float value)
+    {
+        if (fromTransformed)
+            return (double(value) - t.transformedLow) * t.scaleFactor + t.lowScale;
+        double position = t.LinearToQuantitated(value);
+        t.LinearToScaleColumn(&position, &position, 1);
+        return position;
+    }
+
+    static quint32 KeyOf(float value)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &value, 4);
+        return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    }
+
+    static float ValueOf(quint32 key)
+    {
+        const quint32 bits = (key & 0x80000000u) ? (key & 0x7FFFFFFFu) : ~key;
+        float value;
+        std::memcpy(&value, &bits, 4);
+        return value;
+    }
+
+    FloatColumnBinner(const CTransformation& t, bool fromTransformed, qint32 bins)
+        : m_edges(std::size_t(bins) + 2), m_table(kSlices)
+    {
+        const quint32 lowest = KeyOf(-std::numeric_limits<float>::infinity());
+        const quint32 highest = KeyOf(std::numeric_limits<float>::infinity());
+        quint64 from = lowest;
+        const quint64 end = quint64(highest) + 1;
+        for (qint32 b = 0; b <= bins; ++b) {
+            // The lowest key from `from` on whose position reaches b (`end` when none): galloped to
+            // from the inverse mapping's guess, then bisected.
+            const auto reaches = [&](quint64 key) {
+                return key >= end || Position(t, fromTransformed, ValueOf(quint32(key))) >= double(b);
+            };
+            quint64 low = from;
+            quint64 high = end;
+            const double guess = fromTransformed ? t.ScaleToTransformed(double(b))
+                                                 : t.QuantitatedToLinear(t.ScaleToLinear(double(b)));
+            if (std::isfinite(guess) && std::fabs(guess) < double(std::numeric_limits<float>::max())) {
+                const quint64 start = std::clamp<quint64>(KeyOf(float(guess)), from, end);
+                quint64 step = 1;
+                if (reaches(start)) {
+                    high = start;
+                    while (high > low && reaches(high - std::min(step, high - low))) {
+                        high -= std::min(step, high - low);
+                        step *= 2;
+                    }
+                    low = high > low ? high - std::min(step, high - low) : low;
+                } else {
+                    low = start + 1;
+                    while (low < high && !reaches(std::min(low + step, high))) {
+                        low = std::min(low + step, high) + 1;
+                        step *= 2;
+                    }
+                    high = std::min(low + step, high);
+                }
+            }
+            while (low < high) {
+                const quint64 middle = low + (high - low) / 2;
+                if (reaches(middle))
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            m_edges[std::size_t(b)] = low;
+            from = low;
+        }
+        m_edges[std::size_t(bins) + 1] = quint64(1) << 33;  // never reached
+        const double nanPosition = Position(t, fromTransformed, std::numeric_limits<float>::quiet_NaN());
+        if (std::isnan(nanPosition))
+            m_nanBin = bins + 1;
+        else if (nanPosition < 0.0)
+            m_nanBin = kBelow;
+        else
+            m_nanBin = nanPosition < double(bins) ? qint32(nanPosition) : bins;
+        qint32 passed = 0;  // edges at or below the slice's lowest key
+        for (quint32 slice = 0; slice < kSlices; ++slice) {
+            const quint64 key = quint64(slice) << 16;
+            while (passed <= bins && m_edges[std::size_t(passed)] <= key)
+                ++passed;
+            m_table[slice] = passed - 1;
+        }
+    }
+
+    // The bin of NaN values: as BinOf, or `bins` + 1 when their position is NaN.
+    qint32 NaNBin() const { return m_nanBin; }
+
+    // The bin of a value that is not NaN: kBelow under the first bin, `bins` at or beyond the top.
+    qint32 BinOf(float value) const
+    {
+        const quint32 key = KeyOf(value);
+        qint32 bin = m_table[key >> 16];
+        while (key >= m_edges[std::size_t(bin + 1)])
+            ++bin;
+        return bin;
+    }
+
+private:
+    static constexpr quint32 kSlices = 65536;
+    qint32 m_nanBin = 0;
+    std::vector<quint64> m_edges;
+    std::vector<qint32> m_table;
+};
 
 }  // namespace
 
@@ -65,6 +209,46 @@ qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTest
             ++counted;
         }
     };
+    if (!trace && FloatColumnBinner::Serves(transformation, fromTransformed)) {
+        // Every row by table, tallied in whole numbers alternately into two sets (so that a run of
+        // rows in one bin does not wait on the previous addition), below and above the bins
+        // apart; the sets are added to the counts at the end.
+        const FloatColumnBinner binner(transformation, fromTransformed, bins.bins);
+        const qsizetype width = qsizetype(bins.bins) + 3;  // below, the bins, above, not counted
+        std::vector<quint32> tallies(std::size_t(width) * 2, 0);
+        quint32* sets[2] = {tallies.data() + 1, tallies.data() + width + 1};
+        const quint8* cell = (fromTransformed ? columns.transformed : columns.compensated) + qsizetype(bins.column) * 4;
+        const qsizetype stride = fromTransformed ? columns.transformedStride : columns.compensatedStride;
+        const bool anyTest = test1 || test2 || clusterTest;
+        const qint32 nanBin = binner.NaNBin();
+        for (qint32 r = 0; r < columns.rows; ++r, cell += stride) {
+            if (anyTest) {
+                const quint8* transformedRow =
+                    columns.transformed ? columns.transformed + qsizetype(r) * columns.transformedStride : nullptr;
+                if (test1 && !(FloatAt(transformedRow, tests.conditionColumn1) == value1))
+                    continue;
+                if (test2 && !(FloatAt(transformedRow, tests.conditionColumn2) == value2))
+                    continue;
+                if (clusterTest &&
+                    IdAt(columns.clusterIds + qsizetype(r) * columns.clusterStride, tests.clusterColumn) != tests.clusterId)
+                    continue;
+            }
+            float value;
+            std::memcpy(&value, cell, 4);
+            ++sets[r & 1][value == value ? binner.BinOf(value) : nanBin];
+        }
+        const auto rowsIn = [&](qint32 bin) { return quint64(sets[0][bin]) + sets[1][bin]; };
+        for (qint32 bin = 0; bin < bins.bins && bin < bins.countSize; ++bin) {
+            quint64 rows = rowsIn(bin);
+            if (bins.clamp && bin == 0)
+                rows += rowsIn(FloatColumnBinner::kBelow);
+            if (bins.clamp && bin == last)
+                rows += rowsIn(bins.bins);
+            counts[bin] += double(rows);
+            counted += qint64(rows);
+        }
+        return counted;
+    }
     if (!fromTransformed && !test1 && !test2 && !clusterTest && !trace) {
         // Every row counts: the compensated column in blocks, quantitated and then mapped by the
         // transformation's column operation, which picks the type's kernel once per block rather

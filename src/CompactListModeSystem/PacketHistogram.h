@@ -2,7 +2,10 @@
 // The counting loop of the packet's one-parameter histogram, apart from the packet and the
 // histogram objects: it walks whole columns of a packet by their row-0 address and stride,
 // applies up to three equality tests per row and maps the value onto bins with the axis's
-// computed transformation.  Nothing is allocated, looked up or locked inside the loop.
+// computed transformation.  For a linear or a log transformation (and for transformed values,
+// whose mapping is linear) the bins come from a table of bin edges made once per call, which gives
+// every value the bin its mapping gives it without mapping each value.  Nothing is allocated,
+// looked up or locked inside the loop.
 
 #include <QtCore/QtGlobal>
 

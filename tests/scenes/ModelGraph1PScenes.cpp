@@ -1,6 +1,7 @@
 // The one-parameter graph of an analysed cell type: the unclassified events and two stages as
 // translucent histograms with their legend; the staining assessment of two stages with its title
-// and median and SD marks; and the report of a VLog optimisation over two regions.
+// and median and SD marks; the fitted peaks of the data projection with the smoothed and the model
+// projections; and the report of a VLog optimisation over two regions.
 
 #include "SceneRegistry.h"
 
@@ -152,4 +153,17 @@ ZV_FILE_SCENE("graph1p", "graph1p-vlog-report", 560, 360)
     }));
     s.graph->OptimizeVLogTransform();
     return saved;
+}
+
+ZV_FILE_SCENE("graph1p", "graph1p-peaks", 640, 420)
+{
+    CGraph1PScene s(scene.size);
+    s.Show({"Early"});
+    CZV_Graph1PAllPlots* options = s.graph->GetOptionSet();
+    for (qint32 key : {CZV_Graph1PAllPlots::kShowPeaksKey, CZV_Graph1PAllPlots::kShowPeakPolygonsKey,
+                       CZV_Graph1PAllPlots::kShowSmoothedProjectionKey, CZV_Graph1PAllPlots::kShowModelProjectionKey})
+        options->SetBoolProperty(key, true, CPropertyManager::kNotifyWhenKeyNotifies);
+    if (options->GetDataProjection().peaks.empty())
+        return QStringLiteral("the cell type's projection shows no peak");
+    return SaveGraph(s, scene);
 }

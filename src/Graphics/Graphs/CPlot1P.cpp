@@ -3,6 +3,8 @@
 
 #include "Graphics/Graphs/CPlot1P.h"
 
+#include "Graphics/Graphs/CPlot1POutline.h"
+
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CData.h"
 #include "Graphics/CSmartTransform.h"
@@ -245,7 +247,7 @@ void CPlot1P::FinishData()
 // --- Painting -----------------------------------------------------------------------------------
 
 void CPlot1P::BuildOutline(const double* counts, int bins, const CTransformation& x, const CTransformation& y,
-                           QPolygonF& points)
+                           QPolygonF& points, double scale)
 {
     if (!counts || bins < 1) {
         points.resize(0);
@@ -256,11 +258,45 @@ void CPlot1P::BuildOutline(const double* counts, int bins, const CTransformation
     const double baseline = y.LinearToScale2(0.0);
     const double top = y.highScale2;
     for (int i = 0; i < bins; ++i) {
-        const double height = y.LinearToScale2(counts[i]);
+        const double height = y.LinearToScale2(counts[i] * scale);
         out[i + 1] = QPointF(x.ScaleToScale2(double(i)), height < top ? top : height);
     }
     out[0] = QPointF(out[1].x(), baseline);
     out[bins + 1] = QPointF(out[bins].x(), baseline);
+}
+
+void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPen& pen, bool fill, bool closed,
+                          QPolygonF& scratch)
+{
+    const QTransform device = painter->combinedTransform();
+    const bool dense = zv::plot1p::IsDenserThanPixels(outline, device);
+    if (closed && !dense) {
+        // Fill and line in one.
+        if (!fill)
+            painter->setBrush(Qt::NoBrush);
+        painter->setPen(pen);
+        painter->drawPolygon(outline, Qt::OddEvenFill);
+        return;
+    }
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (dense)
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    if (fill) {
+        painter->setPen(Qt::NoPen);
+        painter->drawPolygon(outline, Qt::OddEvenFill);
+    }
+    if (pen.style() != Qt::NoPen) {
+        zv::plot1p::CollapseToPixelColumns(outline, device, scratch);
+        const QBrush brush = painter->brush();
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        if (closed)
+            painter->drawPolygon(scratch);
+        else
+            painter->drawPolyline(scratch);
+        painter->setBrush(brush);
+    }
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void CPlot1P::Paint(QPainter* painter)
@@ -289,16 +325,10 @@ void CPlot1P::Paint(QPainter* painter)
             const QColor color = TranslucentColor(style.color, style.translucency);
             painter->save();
             painter->setBrush(QBrush(color, Qt::BrushStyle(style.fillStyle)));
-            if (style.fillStyle != Qt::NoBrush) {
-                painter->setPen(Qt::NoPen);
-                painter->drawPolygon(m_outline, Qt::OddEvenFill);
-            }
-            if (style.lineStyle != Qt::NoPen) {
-                QPen pen(color, PenWidthOf(style.lineWidth), Qt::PenStyle(style.lineStyle));
-                painter->setPen(pen);
-                painter->setBrush(Qt::NoBrush);
-                painter->drawPolyline(m_outline);
-            }
+            const QPen pen = style.lineStyle != Qt::NoPen
+                                 ? QPen(color, PenWidthOf(style.lineWidth), Qt::PenStyle(style.lineStyle))
+                                 : QPen(Qt::NoPen);
+            DrawOutline(painter, m_outline, pen, style.fillStyle != Qt::NoBrush, false, m_drawn);
             painter->restore();
         }
         if (y)

@@ -12,7 +12,7 @@
 //
 // Paint walks the bins once into a reused point list: from the baseline up to each bin's left
 // edge at its count (counts beyond the top drawn along the top edge) and back down after the last
-// bin, then fills it and draws it as an open line in the population's resolved style.  Widths are
+// bin, then fills it and draws it as an open line in the population's resolved style (DrawOutline).  Widths are
 // points turned into the canvas's thousandths of an inch; transparency is percent.
 //
 // Setting the plot's fill style, line style or line width copies it into every population; the
@@ -28,6 +28,7 @@ class CData;
 class CGraphWidget;
 class CHistPopulation;
 class CTransformation;
+class QPen;
 
 class CPlot1P : public CPlot
 {
@@ -71,10 +72,20 @@ public:
     static int PenWidthOf(qint32 points);
     // The outline of a histogram: (x of bin 0, baseline), then (left edge of bin i, count i) for
     // every bin, then (left edge of the last bin, baseline), in the drawing units of the two
-    // transformations (x maps bin numbers, y counts).  Counts beyond the top are drawn at the top.
-    // The list is reused: it is only resized.
+    // transformations (x maps bin numbers, y counts), each count multiplied by scale first.
+    // Counts beyond the top are drawn at the top.  The list is reused: it is only resized.
     static void BuildOutline(const double* counts, int bins, const CTransformation& x, const CTransformation& y,
-                             QPolygonF& points);
+                             QPolygonF& points, double scale = 1.0);
+
+    // Fills the outline with the painter's brush (when fill is set) and draws it with the pen,
+    // closed or open.  A closed outline with no more vertices than pixel columns is drawn in one
+    // polygon with brush and pen.  Otherwise the fill comes first, without a pen, then, unless the
+    // pen is NoPen, the line through the vertices kept per pixel column; both without antialiasing
+    // where the outline has more vertices than pixel columns (each pixel then takes what a plain
+    // polygon fill gives it, without the cost of antialiasing an edge that turns at every pixel).
+    // `scratch` is reused.
+    static void DrawOutline(QPainter* painter, const QPolygonF& outline, const QPen& pen, bool fill, bool closed,
+                            QPolygonF& scratch);
 
     void Paint(QPainter* painter) override;
     void PrepareData() override;
@@ -94,4 +105,5 @@ private:
 
     bool m_prepared = false;
     QPolygonF m_outline;
+    QPolygonF m_drawn;
 };

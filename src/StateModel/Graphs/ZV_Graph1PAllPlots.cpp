@@ -1,5 +1,5 @@
 // The one-parameter graph's option set: its keys and pages, the plot set built from the model, the
-// auto zoom, the option-change table and the legend and peak overlays.
+// auto zoom and the option-change table.
 
 #include "StateModel/Graphs/ZV_Graph1PAllPlots.h"
 
@@ -8,6 +8,7 @@
 #include "Graphics/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -27,8 +28,6 @@
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
 
-#include <QtGui/QFontMetricsF>
-#include <QtGui/QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -404,6 +403,8 @@ void CZV_Graph1PAllPlots::AutoZoom()
         x.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey, low, kNotifyWhenKeyNotifies);
         x.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, high, kNotifyWhenKeyNotifies);
     }
+    if (canvas->IsSizeKnown())
+        canvas->ZoomToArea(AutoZoomArea(canvas->GetXTransform(), canvas->GetYTransform(), m_lowLinear, m_highLinear));
     SetPlotAxisTransforms(&canvas->GetXTransform(), &canvas->GetYTransform());
     for (qint32 i = 0; i < GetChildCount(); ++i) {
         auto* plot = dynamic_cast<CZV_PlotGraph1PHistogram*>(GetChildAt(i));
@@ -425,9 +426,29 @@ void CZV_Graph1PAllPlots::AutoZoom()
     ++m_eventPasses;
 }
 
+QRect CZV_Graph1PAllPlots::AutoZoomArea(CSmartTransform& xs, CSmartTransform& ys, double lowLinear, double highLinear)
+{
+    const CTransformation* x = xs.AcquireTransformation();
+    const CTransformation* y = ys.AcquireTransformation();
+    const double low = std::max(x->Transform(x->LinearToQuantitated(lowLinear)), x->transformedMin);
+    const double high = std::min(x->Transform(x->LinearToQuantitated(highLinear)), x->maxTransform);
+    const double left = x->TransformedToScale(low);
+    const double top = y->TransformedToScale(y->maxTransform);
+    double width = x->TransformedToScale(high) - left;
+    double height = y->TransformedToScale(y->transformedMin) - top;
+    xs.ReleaseTransformation();
+    ys.ReleaseTransformation();
+    if (!(width > 0.0))
+        width = 1.0;
+    if (!(height > 0.0))
+        height = 1.0;
+    return QRectF(left, top, width, height).toRect();
+}
+
 void CZV_Graph1PAllPlots::FinishAllPlots()
 {
     CAllPlots::FinishAllPlots();
+    m_projectionStale = true;
     m_active.clear();
     for (qint32 i = 0; i < GetChildCount(); ++i) {
         auto* plot = dynamic_cast<CZV_PlotGraph1PHistogram*>(GetChildAt(i));
@@ -490,6 +511,15 @@ void CZV_Graph1PAllPlots::OnChildrenSerialized(CArchive& archive)
         SetStringProperty(kUserNameKey, QObject::tr("Options"), kSilent);
 }
 
+void CZV_Graph1PAllPlots::SetupTabEditor(CTabEditProperties* editor)
+{
+    CAllPlots::SetupTabEditor(editor);
+    if (editor) {
+        editor->SetExtraObject(this, true);
+        editor->SetShowTabIcons(true);
+    }
+}
+
 void CZV_Graph1PAllPlots::CreateAllCommunications()
 {
     m_graph = dynamic_cast<CZV_Graph1P*>(GetParentObject() ? GetParentObject()->GetParentObject() : nullptr);
@@ -510,58 +540,6 @@ void CZV_Graph1PAllPlots::CreateAllCommunications()
                                                   QString());
         CAllPlots::CreateAllCommunications();
     }
-}
-
-// --- Overlays -------------------------------------------------------------------------------------
-
-QRectF CZV_Graph1PAllPlots::LegendBox(const QStringList& texts, const QFont& font, QPointF topRight)
-{
-    const QFontMetricsF metrics(font);
-    double width = 0.0;
-    double height = 0.0;
-    for (const QString& text : texts) {
-        const QRectF box = metrics.boundingRect(text);
-        width = std::max(width, box.width());
-        height += box.height();
-    }
-    return QRectF(topRight.x() - width, topRight.y(), width, height);
-}
-
-void CZV_Graph1PAllPlots::PaintForeground(QPainter* painter)
-{
-    CPlotsWidget* canvas = GetPlotsWidget();
-    if (painter && canvas && m_graph && !CArchive::IsArchiveActive() && !IsGraphRefreshing()) {
-        painter->save();
-        PaintLegend(painter);
-        painter->restore();
-    }
-    CAllPlots::PaintForeground(painter);
-}
-
-void CZV_Graph1PAllPlots::PaintLegend(QPainter* painter)
-{
-    CPlotsWidget* canvas = GetPlotsWidget();
-    CSmartTransform& xs = canvas->GetXTransform();
-    CSmartTransform& ys = canvas->GetYTransform();
-    const CTransformation* x = xs.AcquireTransformation();
-    const CTransformation* y = ys.AcquireTransformation();
-    QFont font = painter->font();
-    font.setPixelSize(111);
-    painter->setFont(font);
-    const QFontMetricsF metrics(font);
-    const double h = metrics.boundingRect(QStringLiteral("Test")).height();
-    QStringList texts;
-    for (const CZV_HistData* record : std::as_const(m_active))
-        texts << record->GetStringProperty(kUserNameKey);
-    const QPointF topRight(x->TransformedToScale2(x->transformedHigh) - 5.0, y->TransformedToScale2(y->transformedHigh) + 5.0);
-    const QRectF box = LegendBox(texts, font, topRight);
-    painter->fillRect(box, Qt::white);
-    for (qint32 k = 0; k < m_active.size(); ++k) {
-        painter->setPen(QColor::fromRgba(QRgb(m_active[k]->GetUIntProperty(kColorKey) | 0xFF000000u)));
-        painter->drawText(QPointF(box.left(), box.top() + (k + 1) * h), texts[k]);
-    }
-    xs.ReleaseTransformation();
-    ys.ReleaseTransformation();
 }
 
 quint16 CZV_Graph1PAllPlots::GetClassVersion() const

@@ -9,8 +9,10 @@
 // refresh when asked (a second event pass then counts into the zoomed bins); after the finish pass
 // it lists the active histograms' records, runs the staining assessment of the first two and
 // writes the result into the graph's title, onto the two records and into the information
-// section "Staining Assessment".  Over the plots it draws the legend of the active histograms,
-// white-boxed 5 units inside the top right corner of the data area,.
+// section "Staining Assessment".  Over the plots it draws, when asked, the fitted peaks of the
+// expression profile's data projection (triangles on the base line, Gaussian polygons), the
+// smoothed projection and the model projection, and always the legend of the active histograms,
+// white-boxed 5 units inside the top right corner of the data area.
 //
 // Option changes follow one table: resolution and auto zoom refresh the graph through its guarded
 // refresh (switching auto zoom off first resets the zoom), the assessment keys, scaling and
@@ -18,10 +20,13 @@
 
 #include "Graphics/Graphs/CAllPlots.h"
 #include "SmartSystem/CPointer.h"
+#include "StateModel/Graphs/ZV_Graph1PProjection.h"
 #include "StateModel/Renderers/ZV_PlotGraph1PHistogram.h"
 
 #include <QtCore/QList>
 
+class CSmartTransform;
+class CTabEditProperties;
 class CZV_CellType;
 class CZV_Graph1P;
 class CZV_HistData;
@@ -75,10 +80,18 @@ public:
     bool IsUnclassifiedShown() const;
     void ShowUnclassifiedPlot(bool shown);
     void RunStainingAssessment();
+    // The smoothed data projection of the shown expression profile and its fitted peaks, worked out
+    // again after every data refresh when first asked for.
+    const zv::graph1p::DataProjection& GetDataProjection();
 
     // The legend box for the records' texts in the font given: as wide as the widest text's box,
     // as high as the sum of their heights, its top right corner at the point given.
     static QRectF LegendBox(const QStringList& texts, const QFont& font, QPointF topRight);
+    // The canvas area the auto zoom zooms to, in the pixels of the transforms' first scales: from
+    // the low to the high linear value (each held inside the transform's full range) across, the
+    // whole Y range down; an empty width or height becomes 1, the rectangle rounded as QRectF
+    // rounds to QRect.
+    static QRect AutoZoomArea(CSmartTransform& x, CSmartTransform& y, double lowLinear, double highLinear);
 
     // --- CZV_HistogramOptions -------------------------------------------------------------------
     qint32 HistogramResolution() const override;
@@ -100,6 +113,7 @@ public:
     void OnPropertyChanged(CDataTransfer* packet) override;
     void OnActionProperty(qint32 propertyId) override;
     void OnChildrenSerialized(CArchive& archive) override;
+    void SetupTabEditor(CTabEditProperties* editor) override;
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
@@ -110,6 +124,8 @@ private:
     void AutoZoom();
     void InvalidateGraph();
     void PaintLegend(QPainter* painter);
+    void PaintPeaks(QPainter* painter);
+    void PaintProjections(QPainter* painter);
 
     CZV_Graph1P* m_graph = nullptr;
     CPointer m_cellType;
@@ -125,4 +141,6 @@ private:
     double m_beta = 0.0;
     QString m_grade;
     double m_overlap = 0.0;
+    zv::graph1p::DataProjection m_projection;
+    bool m_projectionStale = true;
 };

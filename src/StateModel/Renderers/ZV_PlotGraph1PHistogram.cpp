@@ -11,6 +11,7 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CGraphWidget.h"
+#include "Graphics/Graphs/CPlot1P.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
@@ -27,7 +28,6 @@
 #include "mathematics/CStatistics.h"
 
 #include <QtGui/QPainter>
-#include <QtGui/QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -276,22 +276,10 @@ void CZV_PlotGraph1PHistogram::Paint(QPainter* painter)
             double k = 1.0;
             if (options->HistogramScaleAll())
                 k = t.y->maxLinear / std::max(LargestCount(), 1.0);
-            const qint32 n = m_record.GetIntProperty(CData::kXDataResolutionKey);
-            const qint64 held = qint64(m_record.GetElementCount());
-            const double y0 = t.y->TransformedToScale2(0.0);
-            QPolygonF points;
-            points.reserve(n + 2);
-            for (qint32 i = 0; i < n; ++i) {
-                const double x = t.x->ScaleToScale2(double(i));
-                const double c = (i < held ? bins[i] : 0.0) * k;
-                const double y = std::max(t.y->LinearToScale2(c), t.y->highScale2);
-                if (i == 0)
-                    points << QPointF(x, y0);
-                points << QPointF(x, y);
-                if (i == n - 1)
-                    points << QPointF(x, y0);
-            }
-            painter->drawPolygon(points, Qt::OddEvenFill);
+            const qint32 n = std::min<qint64>(m_record.GetIntProperty(CData::kXDataResolutionKey),
+                                              qint64(m_record.GetElementCount()));
+            CPlot1P::BuildOutline(bins, n, *t.x, *t.y, m_outline, k);
+            CPlot1P::DrawOutline(painter, m_outline, painter->pen(), brush.style() != Qt::NoBrush, true, m_drawn);
 
             auto* palette = dynamic_cast<CColorPalette*>(GetColorPalette());
             if (m_record.Assessed && palette) {

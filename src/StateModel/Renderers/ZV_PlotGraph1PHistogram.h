@@ -22,6 +22,7 @@
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 
 #include <QtCore/QStringList>
+#include <QtGui/QPolygonF>
 
 class CEditPropertyItem;
 
@@ -111,6 +112,9 @@ private:
     void InvalidateGraph();
 
     CZV_HistData m_record;
+    // The outline of the last paint and its thinned copy, reused.
+    QPolygonF m_outline;
+    QPolygonF m_drawn;
     bool m_dataValid = false;
     QStringList m_halvexNames;
     QList<HalvexChoiceEntry> m_halvexEntries;
