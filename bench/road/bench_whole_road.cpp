@@ -7,6 +7,8 @@
 //     the build folder; BM_WholeRoadCorpus/<threads>: the largest list-mode file of the shared
 //     corpus; BM_WholeRoad10M/<threads>: 10 000 000 events, run only with ZORVANE_BENCH_10M=1
 //     (the file takes 480 MB of disk).  Threads are the classification's workers.
+//   BM_StoredRowsLevel/<level>/<file>/<search>: the saved document's stored rows deflated at every
+//     level with either search beside level 6, sizes and times (see the function).
 //
 // Every round times the script as a whole by the wall clock, and within it every top-level
 // statement (the command processor's observer): "read" is FCSOpen, "engine" the engine's
