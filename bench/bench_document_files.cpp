@@ -7,8 +7,9 @@
 //    document of that size can cost).  Counters: the file's size ("MB"), the raw rows it holds
 //    ("raw_MB") and the median times and ratio of the pair.
 //  - BM_DocumentSaveOpenCodec/rows: the same save and open, against the same stream work plus the
-//    compression the stored rows take in the file (zlib level 6 of the raw rows and back), which
-//    every writer of this file form pays.
+//    compression the stored rows take in the file (the raw rows deflated on one thread at the
+//    level and with the search the groups use, and inflated back), which every writer of this file
+//    form pays.
 //
 // The tree is the least application a model document works in: a root answering the
 // application's requests, a command processor, the list-mode engine and the document with its
@@ -189,7 +190,8 @@ void DocumentRounds(benchmark::State& state, bool withCodec)
     }
     auto reference = [&] {
         if (withCodec) {
-            const QByteArray packed = qCompress(tree.rawBytes, CRCGroup::kCompressionLevel);
+            const QByteArray packed =
+                zv::rowcolumn::CompressInBlocks(tree.rawBytes, CRCGroup::kCompressionLevel, 1, CRCGroup::kCompressionSearch);
             StreamBytes(referencePath, fileBytes);
             benchmark::DoNotOptimize(qUncompress(packed).size());
         } else {

@@ -7,6 +7,8 @@
 //     the build folder; BM_WholeRoadCorpus/<threads>: the largest list-mode file of the shared
 //     corpus; BM_WholeRoad10M/<threads>: 10 000 000 events, run only with ZORVANE_BENCH_10M=1
 //     (the file takes 480 MB of disk).  Threads are the classification's workers.
+//   BM_StoredRowsLevel/<level>/<file>/<search>: the saved document's stored rows deflated at every
+//     level with either search beside level 6, sizes and times (see the function).
 //
 // Every round times the script as a whole by the wall clock, and within it every top-level
 // statement (the command processor's observer): "read" is FCSOpen, "engine" the engine's
@@ -32,8 +34,10 @@
 #include "ActionSystem/CCommandProcessor.h"
 #include "App/ZorvaneFunction.h"
 #include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "InformationSystem/CInfoEquationManager.h"
+#include "Utilities/ParallelBlocks.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
@@ -183,6 +187,30 @@ public:
     WholeRoad& operator=(const WholeRoad&) = delete;
 
     bool Ready() const { return m_ready; }
+
+    // The level's script once; false (the state told why) when it fails.
+    bool RunOnce(benchmark::State& state)
+    {
+        m_level->SubmitLevelActions(nullptr);
+        const CDataTransfer& outcome = m_processor->SubmitPacket();
+        if (outcome.m_errorCode == CDataTransfer::kSuccess)
+            return true;
+        const std::string message = ("the level's script failed: " + outcome.m_errorMessage).toStdString();
+        state.SkipWithError(message.c_str());
+        return false;
+    }
+
+    // The stream form of every group of the saved document's list-mode buffer: what its save
+    // compresses.
+    std::vector<QByteArray> StoredStreams() const
+    {
+        std::vector<QByteArray> streams;
+        CSmartListMode* buffer = m_document->GetListModeBuffer();
+        for (qint32 g = 0; buffer && g < buffer->GetChildCount(); ++g)
+            if (CRCGroup* group = buffer->GetGroup(g); group && group->SavesColumnData())
+                streams.push_back(group->SavedColumnStream());
+        return streams;
+    }
 
     void Run(benchmark::State& state, qint32 threads, qint64 events)
     {
@@ -438,6 +466,66 @@ void BM_WholeRoad10M(benchmark::State& state)
     RunRoad(state, SyntheticFile(kEvents), kEvents, qint32(state.range(0)));
 }
 
+// The stored rows of the road's document (second argument 0: the corpus file's, 1: the
+// 1 000 000-event synthetic file's) compressed at the level of the first argument (with zlib's
+// default search when the third is 0, the runs search when 1) and inflated again on the machine's
+// threads, as a save and an open do, beside the same at level 6 with the default search, the form
+// documents were first written in.  Counters: "MB" the compressed size at the level, "pack_ms" its compression alone, "ref_MB" at level 6, "raw_MB"
+// the rows' stream form, and the pair's times (pack and unpack together) and ratio.
+void BM_StoredRowsLevel(benchmark::State& state)
+{
+    const int level = int(state.range(0));
+    const auto search = state.range(2) == 0 ? zv::rowcolumn::DeflateSearch::Default : zv::rowcolumn::DeflateSearch::Runs;
+    qint64 events = 1000000;
+    const QString path = state.range(1) == 0 ? LargestCorpusFile(events) : SyntheticFile(events);
+    if (path.isEmpty()) {
+        state.SkipWithError(state.range(1) == 0 ? "the shared FCS corpus is absent"
+                                                : "the road's FCS file could not be written in the build folder");
+        return;
+    }
+    state.SetLabel(QFileInfo(path).fileName().toStdString());
+    WholeRoad road(state, path);
+    if (!road.Ready() || !road.RunOnce(state))
+        return;
+    const std::vector<QByteArray> streams = road.StoredStreams();
+    const qint32 workers = zv::MachineThreads();
+    qint64 raw = 0;
+    for (const QByteArray& stream : streams)
+        raw += stream.size();
+    std::vector<double> packSeconds;
+    const auto roundTrip = [&](bool ours, qint64& packedBytes) {
+        const double start = zvbench::WallSeconds();
+        const std::vector<QByteArray> packed =
+            ours ? zv::rowcolumn::CompressAllInBlocks(streams, level, workers, search)
+                 : zv::rowcolumn::CompressAllInBlocks(streams, 6, workers, zv::rowcolumn::DeflateSearch::Default);
+        if (ours)
+            packSeconds.push_back(zvbench::WallSeconds() - start);
+        packedBytes = 0;
+        for (size_t i = 0; i < packed.size(); ++i) {
+            packedBytes += packed[i].size();
+            bool ok = false;
+            const QByteArray back = zv::rowcolumn::UncompressInBlocks(packed[i], streams[i].size(), workers, &ok);
+            if (!ok || back.size() != streams[i].size())
+                packedBytes = -1;
+        }
+    };
+    qint64 oursBytes = 0, referenceBytes = 0;
+    const zvbench::InterleavedRounds rounds = zvbench::RunWallRounds(
+        state, [&] { roundTrip(true, oursBytes); }, [&] { roundTrip(false, referenceBytes); }, 0);
+    if (oursBytes < 0 || referenceBytes < 0) {
+        state.SkipWithError("the stored rows did not come back");
+        return;
+    }
+    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+    state.counters["MB"] = double(oursBytes) / 1e6;
+    state.counters["ref_MB"] = double(referenceBytes) / 1e6;
+    state.counters["raw_MB"] = double(raw) / 1e6;
+    state.counters["pack_ms"] = 1e3 * zvbench::Median(packSeconds);
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
+}
+
 void Threads(benchmark::internal::Benchmark* b)
 {
     for (const int threads : {1, 2, 4, 8})
@@ -451,4 +539,6 @@ BENCHMARK(BM_WholeRoad)
     ->Unit(benchmark::kMillisecond)
     ->Apply(zvbench::Rounds<7>);
 BENCHMARK(BM_WholeRoadCorpus)->Apply(Threads)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);
+BENCHMARK(BM_StoredRowsLevel)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {0}})->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);
+BENCHMARK(BM_StoredRowsLevel)->ArgsProduct({{1, 6}, {0, 1}, {1}})->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);
 BENCHMARK(BM_WholeRoad10M)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);

@@ -16,11 +16,16 @@
 
 namespace {
 
+int StrategyOf(zv::rowcolumn::DeflateSearch search)
+{
+    return search == zv::rowcolumn::DeflateSearch::Runs ? Z_RLE : Z_DEFAULT_STRATEGY;
+}
+
 // Raw deflate of one block from an empty history; false when zlib fails.
-bool DeflateBlock(const char* data, qint64 first, qint64 end, bool last, int level, QByteArray& out)
+bool DeflateBlock(const char* data, qint64 first, qint64 end, bool last, int level, int strategy, QByteArray& out)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, strategy) != Z_OK)
         return false;
     const uLong bound = deflateBound(&stream, uLong(end - first)) + 16;
     out.resize(qsizetype(bound));
@@ -33,6 +38,28 @@ bool DeflateBlock(const char* data, qint64 first, qint64 end, bool last, int lev
     out.resize(qsizetype(bound - stream.avail_out));
     deflateEnd(&stream);
     return ok;
+}
+
+// The qCompress form of a whole input with the strategy given: the 4-byte big-endian length, then
+// one zlib stream.  With the default strategy it is qCompress itself; empty when zlib fails.
+QByteArray CompressWhole(const QByteArray& raw, int level, int strategy)
+{
+    if (strategy == Z_DEFAULT_STRATEGY || raw.isEmpty())
+        return qCompress(raw, level);
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, strategy) != Z_OK)
+        return QByteArray();
+    const uLong bound = deflateBound(&stream, uLong(raw.size()));
+    QByteArray out(qsizetype(4 + bound), Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(raw.size()), out.data());
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+    stream.avail_in = uInt(raw.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data() + 4);
+    stream.avail_out = uInt(bound);
+    const bool ok = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(qsizetype(4 + bound - stream.avail_out));
+    deflateEnd(&stream);
+    return ok ? out : QByteArray();
 }
 
 // Raw inflate of compressed[first, end) into exactly `size` bytes at out; true when the block
@@ -57,13 +84,14 @@ bool InflateBlock(const char* compressed, qint64 first, qint64 end, bool last, c
 
 namespace {
 
-// The stream of one input from its deflated blocks: the length, the zlib header of the level (as
-// deflateInit writes it: 32 KiB window, deflate, the level's class, no dictionary, check bits),
-// the blocks, and the combined Adler-32.
-QByteArray JoinBlocks(qint64 size, int level, const QByteArray* packed, const uLong* adlers, qint32 blocks)
+// The stream of one input from its deflated blocks: the length, the zlib header of the level and
+// strategy (as deflateInit2 writes it: 32 KiB window, deflate, the level's class, no dictionary,
+// check bits), the blocks, and the combined Adler-32.
+QByteArray JoinBlocks(qint64 size, int level, int strategy, const QByteArray* packed, const uLong* adlers,
+                      qint32 blocks)
 {
-    const int effective = level < 0 ? Z_DEFAULT_COMPRESSION : level;
-    const int levelClass = effective == Z_DEFAULT_COMPRESSION ? 2 : effective < 2 ? 0 : effective < 6 ? 1 : effective == 6 ? 2 : 3;
+    const int effective = level < 0 ? 6 : level;
+    const int levelClass = strategy >= Z_HUFFMAN_ONLY || effective < 2 ? 0 : effective < 6 ? 1 : effective == 6 ? 2 : 3;
     unsigned header = (0x78u << 8) | unsigned(levelClass << 6);
     header += 31 - header % 31;
     qint64 total = 4 + 2 + 4;
@@ -90,19 +118,20 @@ QByteArray JoinBlocks(qint64 size, int level, const QByteArray* packed, const uL
 
 }  // namespace
 
-QByteArray zv::rowcolumn::CompressInBlocks(const QByteArray& raw, int level, qint32 workers)
+QByteArray zv::rowcolumn::CompressInBlocks(const QByteArray& raw, int level, qint32 workers, DeflateSearch search)
 {
-    return CompressAllInBlocks({raw}, level, workers).front();
+    return CompressAllInBlocks({raw}, level, workers, search).front();
 }
 
 std::vector<QByteArray> zv::rowcolumn::CompressAllInBlocks(const std::vector<QByteArray>& raws, int level,
-                                                           qint32 workers)
+                                                           qint32 workers, DeflateSearch search)
 {
-    // One task per block of every input; an input of at most one block is one task of qCompress.
+    const int strategy = StrategyOf(search);
+    // One task per block of every input; an input of at most one block is one task of its own.
     struct Task
     {
         qint32 input;
-        qint32 block;  // -1: the whole input through qCompress
+        qint32 block;  // -1: the whole input as one stream
     };
     const size_t inputs = raws.size();
     std::vector<Task> tasks;
@@ -135,7 +164,7 @@ std::vector<QByteArray> zv::rowcolumn::CompressAllInBlocks(const std::vector<QBy
         const Task task = tasks[size_t(t)];
         const QByteArray& raw = raws[size_t(task.input)];
         if (task.block < 0) {
-            out[size_t(task.input)] = qCompress(raw, level);
+            out[size_t(task.input)] = CompressWhole(raw, level, strategy);
             return;
         }
         const qint64 size = raw.size();
@@ -143,14 +172,14 @@ std::vector<QByteArray> zv::rowcolumn::CompressAllInBlocks(const std::vector<QBy
         const size_t slot = firstSlot[size_t(task.input)] + size_t(task.block);
         const qint64 first = qint64(task.block) * kBlockBytes;
         const qint64 end = std::min(size, first + kBlockBytes);
-        if (!DeflateBlock(raw.constData(), first, end, task.block == blocks - 1, level, packed[slot]))
+        if (!DeflateBlock(raw.constData(), first, end, task.block == blocks - 1, level, strategy, packed[slot]))
             failed[size_t(task.input)].store(true, std::memory_order_relaxed);
         adlers[slot] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(raw.constData() + first),
                                uInt(end - first));
     });
     for (size_t i = 0; i < inputs; ++i) {
         if (blockCount[i] > 0 && !failed[i].load())
-            out[i] = JoinBlocks(raws[i].size(), level, packed.data() + firstSlot[i], adlers.data() + firstSlot[i],
+            out[i] = JoinBlocks(raws[i].size(), level, strategy, packed.data() + firstSlot[i], adlers.data() + firstSlot[i],
                                 blockCount[i]);
     }
     return out;

@@ -9,8 +9,14 @@
 // empty history, and ends on a byte boundary with an empty stored block (a sync flush: the bytes
 // 00 00 FF FF), the last one with the final block.  The blocks' deflate data are joined in order
 // behind the zlib header, and their Adler-32 values are combined into the stream's.  The result
-// depends on the bytes and the level only, never on the number of threads.  An input of at most
-// one block is compressed by qCompress itself.
+// depends on the bytes, the level and the search only, never on the number of threads.  An input
+// of at most one block is one stream of its own (with the default search qCompress's very bytes).
+//
+// The search is zlib's strategy: its default search for repeats at the level, or repeats of the
+// byte just before only (runs, zlib's Z_RLE).  Runs compress stored rows of noisy floats about 2.5
+// times faster than level 6 for 6 % more bytes (what compresses there is the exponent bytes, which
+// the Huffman codes take without any search), and rows of a real file three times faster for a
+// quarter more bytes.  Both are plain deflate data, read by the same inflate.
 //
 // Reading: a stream of that shape can be inflated block by block on several threads.  The block
 // starts are found as the places after 00 00 FF FF; the attempt is taken only when there are as
@@ -28,14 +34,18 @@ namespace zv::rowcolumn {
 
 inline constexpr qint64 kBlockBytes = qint64(1) << 18;
 
-// The compressed form of `raw` at `level` (0 .. 9; -1 is zlib's default) on up to `workers`
-// threads; empty when zlib fails (no memory) or raw is larger than 4 GiB - 1.
-QByteArray CompressInBlocks(const QByteArray& raw, int level, qint32 workers);
+enum class DeflateSearch { Default, Runs };
+
+// The compressed form of `raw` at `level` (0 .. 9; -1 is zlib's default) with `search` on up to
+// `workers` threads; empty when zlib fails (no memory) or raw is larger than 4 GiB - 1.
+QByteArray CompressInBlocks(const QByteArray& raw, int level, qint32 workers,
+                            DeflateSearch search = DeflateSearch::Default);
 
 // CompressInBlocks of every input, element by element the same bytes, with the blocks of all
 // inputs shared out over the threads together: inputs of one or a few blocks keep every thread
 // busy only this way.
-std::vector<QByteArray> CompressAllInBlocks(const std::vector<QByteArray>& raws, int level, qint32 workers);
+std::vector<QByteArray> CompressAllInBlocks(const std::vector<QByteArray>& raws, int level, qint32 workers,
+                                            DeflateSearch search = DeflateSearch::Default);
 
 // The bytes of a compressed form, as UncompressBounded gives them (nothing, ok false, when the
 // declared length exceeds maxBytes or the data are damaged), on up to `workers` threads when the

@@ -347,7 +347,8 @@ QByteArray CRCGroup::CompressedColumnData()
 {
     // The stream form and its compression both run in blocks over the machine's threads; the
     // bytes are those of one thread.
-    return zv::rowcolumn::CompressInBlocks(SavedColumnStream(), kCompressionLevel, zv::MachineThreads());
+    return zv::rowcolumn::CompressInBlocks(SavedColumnStream(), kCompressionLevel, zv::MachineThreads(),
+                                            kCompressionSearch);
 }
 
 QByteArray CRCGroup::SavedColumnStream()

@@ -18,6 +18,7 @@
 // back from there when the table has been loaded.  Sizes read from a document are never trusted:
 // the stored data cannot make the group write past its block or allocate more than its rows need.
 
+#include "CompactListModeSystem/BlockDeflate.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QByteArray>
@@ -102,12 +103,17 @@ public:
 
     // The stream version of saved data.
     static constexpr int kSavedStreamVersion = 8;
-    static constexpr int kCompressionLevel = 6;
+    // Stored rows are deflated at level 1 with the runs search (BlockDeflate.h): 2.5 to 3 times
+    // faster than level 6, for 6 % (floats) to 25 % (a real file's rows) more bytes.  Documents
+    // written at any level with either search open alike.
+    static constexpr int kCompressionLevel = 1;
+    static constexpr zv::rowcolumn::DeflateSearch kCompressionSearch = zv::rowcolumn::DeflateSearch::Runs;
 
     // CRC-32 of the used rows in stream form, in the data-stream version of the Qt library in use;
     // 0 when there are none.
     quint32 GetDataCrc();
-    // The used rows in stream form (version 8), compressed at level 6: what a save stores.
+    // The used rows in stream form (version 8), compressed as kCompressionLevel and
+    // kCompressionSearch say: what a save stores.
     QByteArray CompressedColumnData();
     // The same rows in stream form, uncompressed; empty when the group has none.
     QByteArray SavedColumnStream();

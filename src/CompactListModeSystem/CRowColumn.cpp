@@ -459,7 +459,8 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
     for (CRCGroup* group : groups)
         streams.push_back(group->SavedColumnStream());
     std::vector<QByteArray> compressed =
-        zv::rowcolumn::CompressAllInBlocks(streams, CRCGroup::kCompressionLevel, zv::MachineThreads());
+        zv::rowcolumn::CompressAllInBlocks(streams, CRCGroup::kCompressionLevel, zv::MachineThreads(),
+                                           CRCGroup::kCompressionSearch);
     for (size_t i = 0; i < groups.size(); ++i)
         groups[i]->SetPreparedColumnData(archive, std::move(compressed[i]));
 }

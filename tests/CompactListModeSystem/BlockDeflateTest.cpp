@@ -1,6 +1,7 @@
 // Stored rows compressed in blocks: the result is one qCompress-form stream that qUncompress, the
 // bounded reader and the block reader all give back, whatever the size around the block edges,
-// the level or the number of threads, and a single block is qCompress's own bytes.  The block
+// the level, the search or the number of threads, and a single block of the default search is
+// qCompress's own bytes.  The block
 // reader reads streams of other writers too, and damage never comes back as good bytes.
 
 #include "CompactListModeSystem/BlockDeflate.h"
@@ -29,20 +30,31 @@ QByteArray Rows(qint64 size, unsigned seed)
 
 }  // namespace
 
-TEST(BlockDeflate, EverySizeAndLevelReadsBackAndNeverDependsOnTheThreads)
+TEST(BlockDeflate, EverySizeLevelAndSearchReadsBackAndNeverDependsOnTheThreads)
 {
+    using zv::rowcolumn::DeflateSearch;
     const qint64 sizes[] = {0, 1, 1000, kBlockBytes, kBlockBytes + 1, 2 * kBlockBytes - 1, 7 * kBlockBytes / 2};
+    struct Form
+    {
+        int level;
+        DeflateSearch search;
+    };
+    const Form forms[] = {{1, DeflateSearch::Default}, {6, DeflateSearch::Default}, {9, DeflateSearch::Default},
+                          {1, DeflateSearch::Runs},    {6, DeflateSearch::Runs}};
     for (const qint64 size : sizes) {
         const QByteArray raw = Rows(size, unsigned(size));
-        for (const int level : {1, 6, 9}) {
-            const QByteArray one = zv::rowcolumn::CompressInBlocks(raw, level, 1);
+        for (const Form& form : forms) {
+            const int level = form.level;
+            const bool runs = form.search == DeflateSearch::Runs;
+            SCOPED_TRACE(runs ? "runs search" : "default search");
+            const QByteArray one = zv::rowcolumn::CompressInBlocks(raw, level, 1, form.search);
             ASSERT_FALSE(one.isEmpty()) << size;
             EXPECT_TRUE(qUncompress(one) == raw) << size << " bytes at level " << level;
             bool ok = false;
             EXPECT_TRUE(zv::rowcolumn::UncompressBounded(one, size, &ok) == raw) << size;
             EXPECT_TRUE(ok) << size;
             for (const qint32 workers : {3, 16}) {
-                EXPECT_TRUE(zv::rowcolumn::CompressInBlocks(raw, level, workers) == one)
+                EXPECT_TRUE(zv::rowcolumn::CompressInBlocks(raw, level, workers, form.search) == one)
                     << size << " bytes, level " << level << ", " << workers << " threads";
                 ok = false;
                 qint32 blocks = -1;
@@ -52,10 +64,18 @@ TEST(BlockDeflate, EverySizeAndLevelReadsBackAndNeverDependsOnTheThreads)
                 // More than one block is read block by block.
                 EXPECT_EQ(blocks, size > kBlockBytes ? qint32((size + kBlockBytes - 1) / kBlockBytes) : 0) << size;
             }
-            if (size <= kBlockBytes)
+            if (size <= kBlockBytes && !runs) {
                 EXPECT_TRUE(one == qCompress(raw, level)) << size;
-            else
+            }
+            if (size > kBlockBytes) {
                 EXPECT_LT(one.size(), raw.size()) << "the blocks compress";
+            }
+            // The joined blocks carry the zlib header zlib itself writes for the level and search
+            // (that of a single block's stream).
+            if (size > 0) {
+                const QByteArray single = zv::rowcolumn::CompressInBlocks(raw.left(1000), level, 1, form.search);
+                EXPECT_TRUE(one.mid(4, 2) == single.mid(4, 2)) << size << " bytes at level " << level;
+            }
         }
     }
 }

@@ -355,7 +355,13 @@ void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
         packet->m_errorMessage = tr("There is no method library to save the document in.");
         return;
     }
-    SendMessage(BUSY_STATE, 1, nullptr);
+    // A save that may ask (a dialog, a replace question) marks the program busy for its time.  One
+    // that asks nothing takes no input while it runs (the events it lets through leave user input
+    // out), and marking it busy would only disable and enable the whole window again, two passes
+    // over every widget of every page, for each file a batch saves.
+    const bool show = IsNonEmpty(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true;
+    if (show)
+        SendMessage(BUSY_STATE, 1, nullptr);
     const QString extension = GetStringProperty(kBinaryExtensionKey);
     const QString methodFolder = CurrentMethodFolder();
 
@@ -364,8 +370,9 @@ void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
         path = WithExtension(path, extension);
         // A batch names a file in the method's "Fitted Models" folder, which a new method may not
         // have yet: the folder is made as the method library makes its folders.
-        if (!PrepareSaveFolder(path, IsNonEmpty(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true, packet)) {
-            SendMessage(BUSY_STATE, 0, nullptr);
+        if (!PrepareSaveFolder(path, show, packet)) {
+            if (show)
+                SendMessage(BUSY_STATE, 0, nullptr);
             return;
         }
     } else {
@@ -376,7 +383,6 @@ void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
                                          extension);
         SetStringProperty(kFileNameKey, path, kNotifyWhenKeyNotifies);
     }
-    const bool show = IsNonEmpty(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : true;
     const bool replace = IsNonEmpty(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "REPLACE") : true;
     const bool updatePath = IsWord(Arg(packet, 4), "UPDATEPATH");
 
@@ -404,7 +410,8 @@ void CZV_CellTypeMap::SaveModelDocument(CDataTransfer* packet)
     packet->SetArg(CDataTransfer::ReturnName(), saved);
     if (!saved)
         FailSave(packet, path);
-    SendMessage(BUSY_STATE, 0, nullptr);
+    if (show)
+        SendMessage(BUSY_STATE, 0, nullptr);
 }
 
 void CZV_CellTypeMap::SaveTemplateModelDocument(CDataTransfer* packet)
