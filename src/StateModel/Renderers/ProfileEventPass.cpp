@@ -6,7 +6,12 @@
 #include "Graphics/CTransformation.h"
 #include "StateModel/Renderers/DotSampling.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zv::profile {
@@ -62,6 +67,8 @@ constexpr quint8 kCollect = 1;
 constexpr quint8 kContour = 2;
 constexpr quint8 kHeat = 4;
 constexpr qint32 kBlock = 4096;
+// Up to this many identifiers are counted by one masked sum each.
+constexpr qint32 kFewIdentifiers = 16;
 // The scratch byte of a row whose identifier is not counted.
 constexpr quint8 kNoIdentifier = 255;
 
@@ -70,6 +77,31 @@ quint32 FloatBits(float value)
     quint32 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
+}
+
+// The bits of the first `length` (at most 16) bytes equal to the mark, byte i as bit i.
+quint32 MatchMask(const quint8* bytes, qint32 length, quint8 mark)
+{
+#if defined(__SSE2__)
+    if (length == 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(char(mark)))));
+    }
+#endif
+    quint32 mask = 0;
+    for (qint32 i = 0; i < length; ++i)
+        mask |= quint32(bytes[i] == mark) << i;
+    return mask;
+}
+
+qint32 BitCount(quint32 bits)
+{
+    return qint32(std::popcount(bits));
+}
+
+qint32 LowestBit(quint32 bits)
+{
+    return qint32(std::countr_zero(bits));
 }
 
 qint32 IdentifierOf(const float* row, qint32 column)
@@ -112,48 +144,109 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     const auto stateOf = [&](const float* row, qint32 r) {
         return stability ? float(r) * 100.0f / float(rows.usedRows) : row[columns.state];
     };
-    std::vector<qint64> counts(static_cast<size_t>(n), 0);
+    // Four interleaved counts per identifier, so that rows of one identifier in a row do not wait
+    // on each other's count; summed at the end.
+    std::vector<qint64> counts(static_cast<size_t>(n) * 4, 0);
+    std::vector<qint32> collected;
+    for (qint32 i = 0; i < n; ++i)
+        if (flags[size_t(i)] & kCollect)
+            collected.push_back(i);
     // Bounds in float (the values are floats, so their extremes are exact), started at 100 and 0.
-    std::vector<float> minState(size_t(n), 100.0f), maxState(size_t(n), 0.0f), minValue(size_t(n), 100.0f),
-        maxValue(size_t(n), 0.0f);
+    const size_t kinds = collected.size();
+    std::vector<float> minState(kinds, 100.0f), maxState(kinds, 0.0f), minValue(kinds, 100.0f), maxValue(kinds, 0.0f);
     const bool scratch = anyCollect && n < kNoIdentifier;
     std::vector<quint8> identifiers(scratch ? size_t(rows.rows) : 0);
     std::vector<double> gridStates(anyContour ? kBlock : 0), gridValues(anyContour ? kBlock : 0);
     std::vector<qint32> gridTargets(anyContour ? kBlock : 0);
+    std::vector<qint32> heated;
+    for (qint32 i = 0; i < n; ++i)
+        if (flags[size_t(i)] & kHeat)
+            heated.push_back(i);
+    std::vector<qint32> blockIdentifiers(kBlock);
+    std::vector<float> stabilityStates(stability ? kBlock : 0);
+    // The block's three columns, copied out first by a loop without branches (so that many rows
+    // are read at once) and then worked on where they lie together.
+    std::vector<float> blockIds(kBlock), blockStates(kBlock), blockValues(kBlock);
+    const qint32 stateColumn = columns.state >= 0 ? columns.state : columns.id;
+    const qint32 valueColumn = columns.value >= 0 ? columns.value : columns.id;
     for (qint32 begin = 0; begin < rows.rows; begin += kBlock) {
-        const qint32 end = std::min(rows.rows, begin + kBlock);
-        qint32 gathered = 0;
-        for (qint32 r = begin; r < end; ++r) {
-            const float* row = rowAt(r);
-            const qint32 id = IdentifierOf(row, columns.id);
-            const bool counted = unsigned(id) < unsigned(n);
-            if (scratch)
-                identifiers[size_t(r)] = counted ? quint8(id) : kNoIdentifier;
-            if (!counted)
-                continue;
-            ++counts[size_t(id)];
-            const quint8 wanted = flags[size_t(id)];
-            if (!wanted)
-                continue;
-            if (wanted & (kCollect | kHeat)) {
-                const float state = stateOf(row, r);
-                const float value = row[columns.value];
-                if (wanted & kCollect) {
-                    minState[size_t(id)] = std::min(minState[size_t(id)], state);
-                    maxState[size_t(id)] = std::max(maxState[size_t(id)], state);
-                    minValue[size_t(id)] = std::min(minValue[size_t(id)], value);
-                    maxValue[size_t(id)] = std::max(maxValue[size_t(id)], value);
-                }
-                if (wanted & kHeat) {
-                    const int column = int(x->LinearToScale3(state));
-                    const int line = int(y->TransformedToScale3(value));
-                    if (column >= 0 && column < kGridSize && line >= 0 && line < kGridSize)
-                        ++results[size_t(id)].heatCounts[size_t(line) * kGridSize + size_t(column)];
-                }
+        const qint32 length = std::min(rows.rows - begin, kBlock);
+        {
+            const quint8* at = rows.row0 + qsizetype(begin) * rows.stride;
+            for (qint32 i = 0; i < length; ++i, at += rows.stride) {
+                const auto* row = reinterpret_cast<const float*>(at);
+                blockIds[size_t(i)] = row[columns.id];
+                blockStates[size_t(i)] = row[stateColumn];
+                blockValues[size_t(i)] = row[valueColumn];
             }
-            if (wanted & kContour) {
-                gridStates[size_t(gathered)] = row[columns.state];
-                gridValues[size_t(gathered)] = row[columns.value];
+        }
+        if (scratch) {
+            quint8* marks = identifiers.data() + begin;
+            for (qint32 i = 0; i < length; ++i) {
+                const qint32 id = qint16(qint32(blockIds[size_t(i)]));
+                marks[i] = unsigned(id) < unsigned(n) ? quint8(id) : kNoIdentifier;
+            }
+        }
+        // The block's identifiers, and the states the collected events take.
+        for (qint32 i = 0; i < length; ++i)
+            blockIdentifiers[size_t(i)] = qint16(qint32(blockIds[size_t(i)]));
+        const float* collectedStates = blockStates.data();
+        if (stability && (anyCollect || anyHeat)) {
+            for (qint32 i = 0; i < length; ++i)
+                stabilityStates[size_t(i)] = float(begin + i) * 100.0f / float(rows.usedRows);
+            collectedStates = stabilityStates.data();
+        }
+        const qint32* ids = blockIdentifiers.data();
+        // Counts: one masked sum per identifier while there are few, else a histogram of four
+        // interleaved counts (rows of one identifier in a row then do not wait on each other).
+        if (n <= kFewIdentifiers) {
+            for (qint32 k = 0; k < n; ++k) {
+                qint64 c = 0;
+                for (qint32 i = 0; i < length; ++i)
+                    c += ids[i] == k ? 1 : 0;
+                counts[size_t(k) * 4] += c;
+            }
+        } else {
+            for (qint32 i = 0; i < length; ++i)
+                if (unsigned(ids[i]) < unsigned(n))
+                    ++counts[size_t(ids[i]) * 4 + size_t(i & 3)];
+        }
+        // Bounds of each collected identifier over the block, without branches.
+        for (size_t k = 0; k < kinds; ++k) {
+            const qint32 id = collected[k];
+            float lowState = minState[k], highState = maxState[k], lowValue = minValue[k], highValue = maxValue[k];
+            for (qint32 i = 0; i < length; ++i) {
+                const bool mine = ids[i] == id;
+                const float state = collectedStates[i], value = blockValues[size_t(i)];
+                lowState = mine ? std::min(lowState, state) : lowState;
+                highState = mine ? std::max(highState, state) : highState;
+                lowValue = mine ? std::min(lowValue, value) : lowValue;
+                highValue = mine ? std::max(highValue, value) : highValue;
+            }
+            minState[k] = lowState;
+            maxState[k] = highState;
+            minValue[k] = lowValue;
+            maxValue[k] = highValue;
+        }
+        for (const qint32 id : heated) {
+            std::vector<quint32>& cells = results[size_t(id)].heatCounts;
+            for (qint32 i = 0; i < length; ++i) {
+                if (ids[i] != id)
+                    continue;
+                const int column = int(x->LinearToScale3(collectedStates[i]));
+                const int line = int(y->TransformedToScale3(blockValues[size_t(i)]));
+                if (column >= 0 && column < kGridSize && line >= 0 && line < kGridSize)
+                    ++cells[size_t(line) * kGridSize + size_t(column)];
+            }
+        }
+        qint32 gathered = 0;
+        if (anyContour) {
+            for (qint32 i = 0; i < length; ++i) {
+                const qint32 id = ids[i];
+                if (unsigned(id) >= unsigned(n) || !(flags[size_t(id)] & kContour))
+                    continue;
+                gridStates[size_t(gathered)] = blockStates[size_t(i)];
+                gridValues[size_t(gathered)] = blockValues[size_t(i)];
                 gridTargets[size_t(gathered)] = id;
                 ++gathered;
             }
@@ -174,63 +267,61 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         }
     }
     for (qint32 i = 0; i < n; ++i) {
-        IdentifierResult& result = results[size_t(i)];
-        result.eventCount = counts[size_t(i)];
-        if (flags[size_t(i)] & kCollect) {
-            result.minState = minState[size_t(i)];
-            result.maxState = maxState[size_t(i)];
-            result.minValue = minValue[size_t(i)];
-            result.maxValue = maxValue[size_t(i)];
-        }
+        const qint64* c = counts.data() + size_t(i) * 4;
+        results[size_t(i)].eventCount = c[0] + c[1] + c[2] + c[3];
     }
-    if (!anyCollect)
-        return;
-    // The sampling: the k-th kept dot of an identifier with e events is its event floor(k x e / d).
-    struct Picker
-    {
-        qint64 seen = 0;
-        qint64 next = 0;
-        qint64 wanted = 0;
-        double step = 1;
-    };
-    std::vector<Picker> pickers(static_cast<size_t>(n));
-    for (qint32 i = 0; i < n; ++i) {
-        if (!(flags[size_t(i)] & kCollect))
+    for (size_t k = 0; k < kinds; ++k) {
+        IdentifierResult& result = results[size_t(collected[k])];
+        result.minState = minState[k];
+        result.maxState = maxState[k];
+        result.minValue = minValue[k];
+        result.maxValue = maxValue[k];
+    }
+    // The sampling: the k-th kept dot of an identifier with e events is its event floor(k x e / d),
+    // found for each collected identifier by a walk over the rows' identifier bytes that passes
+    // over every run of 16 rows holding no kept event after counting its events only.
+    for (const qint32 id : collected) {
+        IdentifierResult& result = results[size_t(id)];
+        const qint64 events = result.eventCount;
+        const qint64 desired = request.ids[size_t(id)].wanted;
+        const qint64 wanted = desired < 0 ? events : std::min(events, desired);
+        if (wanted <= 0)
             continue;
-        Picker& picker = pickers[size_t(i)];
-        const qint64 events = counts[size_t(i)];
-        const qint64 desired = request.ids[size_t(i)].wanted;
-        picker.wanted = desired < 0 ? events : std::min(events, desired);
-        picker.step = picker.wanted > 0 ? double(events) / double(picker.wanted) : 1;
-        if (picker.wanted <= 0)
-            flags[size_t(i)] &= quint8(~kCollect);
-        results[size_t(i)].dots.reserve(size_t(picker.wanted));
-    }
-    const auto take = [&](qint32 id, qint32 r) {
-        Picker& picker = pickers[size_t(id)];
-        if (picker.seen == picker.next) {
+        const double step = double(events) / double(wanted);
+        result.dots.reserve(size_t(wanted));
+        qint64 seen = 0, next = 0;
+        const auto keep = [&](qint32 r) {
             const float* row = rowAt(r);
-            results[size_t(id)].dots.push_back({stateOf(row, r), row[columns.value], FloatBits(row[columns.zoneColor]),
-                                                qint16(id), qint16(row[columns.zoneId])});
-            const qint64 kept = qint64(results[size_t(id)].dots.size());
-            picker.next = kept < picker.wanted ? zv::dots::SamplePosition(kept, picker.step) : -1;
-        }
-        ++picker.seen;
-    };
-    // A byte per identifier that still collects, so the walk tests one table entry per row.
-    std::vector<quint8> collecting(256, 0);
-    for (qint32 i = 0; i < n && i < 256; ++i)
-        collecting[size_t(i)] = (flags[size_t(i)] & kCollect) ? 1 : 0;
-    if (scratch) {
-        const quint8* ids = identifiers.data();
-        for (qint32 r = 0; r < rows.rows; ++r)
-            if (collecting[ids[r]])
-                take(ids[r], r);
-    } else {
-        for (qint32 r = 0; r < rows.rows; ++r) {
-            const qint32 id = IdentifierOf(rowAt(r), columns.id);
-            if (unsigned(id) < unsigned(n) && (flags[size_t(id)] & kCollect))
-                take(id, r);
+            result.dots.push_back({stateOf(row, r), row[columns.value], FloatBits(row[columns.zoneColor]), qint16(id),
+                                   qint16(row[columns.zoneId])});
+            const qint64 kept = qint64(result.dots.size());
+            next = kept < wanted ? zv::dots::SamplePosition(kept, step) : -1;
+        };
+        if (scratch) {
+            const quint8* ids = identifiers.data();
+            const quint8 mark = quint8(id);
+            // Sixteen rows at a time: the mask of this identifier's rows, passed over whole while
+            // it holds no kept event, else its events taken bit by bit.
+            for (qint32 r = 0; r < rows.rows && next >= 0; r += 16) {
+                const quint32 mask = MatchMask(ids + r, std::min(16, rows.rows - r), mark);
+                const qint32 inRun = BitCount(mask);
+                if (seen + inRun <= next) {
+                    seen += inRun;
+                    continue;
+                }
+                for (quint32 bits = mask; bits && next >= 0; bits &= bits - 1) {
+                    if (seen == next)
+                        keep(r + LowestBit(bits));
+                    ++seen;
+                }
+            }
+        } else {
+            for (qint32 r = 0; r < rows.rows && next >= 0; ++r)
+                if (IdentifierOf(rowAt(r), columns.id) == id) {
+                    if (seen == next)
+                        keep(r);
+                    ++seen;
+                }
         }
     }
 }
