@@ -290,7 +290,10 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         const double step = double(events) / double(wanted);
         result.dots.reserve(size_t(wanted));
         qint64 seen = 0, next = 0;
+        // Kept rows lie about this many rows apart; the row a few kept dots ahead is fetched early.
+        const qint64 ahead = 4 * std::max<qint64>(1, qint64(rows.rows) / wanted);
         const auto keep = [&](qint32 r) {
+            __builtin_prefetch(rows.row0 + qsizetype(std::min<qint64>(rows.rows - 1, r + ahead)) * rows.stride);
             const float* row = rowAt(r);
             result.dots.push_back({stateOf(row, r), row[columns.value], FloatBits(row[columns.zoneColor]), qint16(id),
                                    qint16(row[columns.zoneId])});
