@@ -274,10 +274,7 @@ void CZV_PlotCTParamDots::AccumulateEvents()
         set.maxState = result.maxState;
         set.minValue = result.minValue;
         set.maxValue = result.maxValue;
-        set.dots.resize(result.dots.size());
-        std::transform(result.dots.begin(), result.dots.end(), set.dots.begin(), [](const zv::profile::EventDot& d) {
-            return Dot{d.state, d.value, d.color, d.cellTypeId, d.zoneId};
-        });
+        set.dots = result.dots;
         for (size_t cell = 0; cell < result.heatCounts.size(); ++cell)
             if (result.heatCounts[cell] > 0)
                 m_density.AddToCell(int(cell % zv::profile::kGridSize), int(cell / zv::profile::kGridSize),

@@ -44,14 +44,8 @@ public:
     static constexpr qint32 kProbHeatMapKey = zv::KeyIdOf("PlotCTProbHeatMap");
     static constexpr qint32 kStabilityAnalysisKey = zv::KeyIdOf("PlotCTStabilityAnalysis");
 
-    struct Dot
-    {
-        float state = 0;
-        float value = 0;
-        quint32 color = 0;
-        qint16 cellTypeId = 0;
-        qint16 zoneId = 0;
-    };
+    // A dot as the shared event pass samples it: state, value, zone colour bits, identifiers.
+    using Dot = zv::profile::EventDot;
     struct DotSet
     {
         qint32 eventCount = 0;
