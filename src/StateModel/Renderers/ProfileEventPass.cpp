@@ -94,6 +94,29 @@ quint32 MatchMask(const quint8* bytes, qint32 length, quint8 mark)
     return mask;
 }
 
+// How many of the bytes equal the mark.
+qint64 CountMatches(const quint8* bytes, qint32 length, quint8 mark)
+{
+    qint64 total = 0;
+    qint32 i = 0;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi8(char(mark));
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= length) {
+        // At most 255 matches per byte lane before the lanes are summed.
+        __m128i lanes = zero;
+        const qint32 stop = std::min(length - 15, i + 16 * 255);
+        for (; i < stop; i += 16)
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), key));
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        total += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    for (; i < length; ++i)
+        total += bytes[i] == mark ? 1 : 0;
+    return total;
+}
+
 qint32 BitCount(quint32 bits)
 {
     return qint32(std::popcount(bits));
@@ -163,6 +186,7 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         if (flags[size_t(i)] & kHeat)
             heated.push_back(i);
     std::vector<qint32> blockIdentifiers(kBlock);
+    std::vector<quint8> blockMarks(kBlock);
     std::vector<float> stabilityStates(stability ? kBlock : 0);
     // The block's three columns, copied out first by a loop without branches (so that many rows
     // are read at once) and then worked on where they lie together.
@@ -180,8 +204,10 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
                 blockValues[size_t(i)] = row[valueColumn];
             }
         }
-        if (scratch) {
-            quint8* marks = identifiers.data() + begin;
+        // A byte per row (255 for identifiers not counted): the counts, and the sampling's walk.
+        const bool bytes = n < kNoIdentifier;
+        if (bytes) {
+            quint8* marks = scratch ? identifiers.data() + begin : blockMarks.data();
             for (qint32 i = 0; i < length; ++i) {
                 const qint32 id = qint16(qint32(blockIds[size_t(i)]));
                 marks[i] = unsigned(id) < unsigned(n) ? quint8(id) : kNoIdentifier;
@@ -197,15 +223,12 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             collectedStates = stabilityStates.data();
         }
         const qint32* ids = blockIdentifiers.data();
-        // Counts: one masked sum per identifier while there are few, else a histogram of four
-        // interleaved counts (rows of one identifier in a row then do not wait on each other).
-        if (n <= kFewIdentifiers) {
-            for (qint32 k = 0; k < n; ++k) {
-                qint64 c = 0;
-                for (qint32 i = 0; i < length; ++i)
-                    c += ids[i] == k ? 1 : 0;
-                counts[size_t(k) * 4] += c;
-            }
+        // Counts: sixteen bytes at a time per identifier while there are few, else a histogram of
+        // four interleaved counts (rows of one identifier in a row then do not wait on each other).
+        if (bytes && n <= kFewIdentifiers) {
+            const quint8* marks = scratch ? identifiers.data() + begin : blockMarks.data();
+            for (qint32 k = 0; k < n; ++k)
+                counts[size_t(k) * 4] += CountMatches(marks, length, quint8(k));
         } else {
             for (qint32 i = 0; i < length; ++i)
                 if (unsigned(ids[i]) < unsigned(n))
