@@ -206,16 +206,16 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         }
         // A byte per row (255 for identifiers not counted): the counts, and the sampling's walk.
         const bool bytes = n < kNoIdentifier;
-        if (bytes) {
-            quint8* marks = scratch ? identifiers.data() + begin : blockMarks.data();
-            for (qint32 i = 0; i < length; ++i) {
-                const qint32 id = qint16(qint32(blockIds[size_t(i)]));
-                marks[i] = unsigned(id) < unsigned(n) ? quint8(id) : kNoIdentifier;
-            }
-        }
         // The block's identifiers, and the states the collected events take.
         for (qint32 i = 0; i < length; ++i)
             blockIdentifiers[size_t(i)] = qint16(qint32(blockIds[size_t(i)]));
+        if (bytes) {
+            quint8* marks = scratch ? identifiers.data() + begin : blockMarks.data();
+            for (qint32 i = 0; i < length; ++i) {
+                const qint32 id = blockIdentifiers[size_t(i)];
+                marks[i] = unsigned(id) < unsigned(n) ? quint8(id) : kNoIdentifier;
+            }
+        }
         const float* collectedStates = blockStates.data();
         if (stability && (anyCollect || anyHeat)) {
             for (qint32 i = 0; i < length; ++i)
@@ -238,7 +238,40 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         for (size_t k = 0; k < kinds; ++k) {
             const qint32 id = collected[k];
             float lowState = minState[k], highState = maxState[k], lowValue = minValue[k], highValue = maxValue[k];
-            for (qint32 i = 0; i < length; ++i) {
+            qint32 i = 0;
+#if defined(__SSE2__)
+            // Four lanes at a time; a NaN never replaces a bound, as in the one-by-one form below.
+            {
+                const __m128i key = _mm_set1_epi32(id);
+                __m128 lowS = _mm_set1_ps(lowState), highS = _mm_set1_ps(highState);
+                __m128 lowV = _mm_set1_ps(lowValue), highV = _mm_set1_ps(highValue);
+                const auto pick = [](__m128 mask, __m128 yes, __m128 no) {
+                    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+                };
+                for (; i + 4 <= length; i += 4) {
+                    const __m128 mine = _mm_castsi128_ps(
+                        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i)), key));
+                    const __m128 state = _mm_loadu_ps(collectedStates + i);
+                    const __m128 value = _mm_loadu_ps(blockValues.data() + i);
+                    lowS = pick(mine, _mm_min_ps(state, lowS), lowS);
+                    highS = pick(mine, _mm_max_ps(state, highS), highS);
+                    lowV = pick(mine, _mm_min_ps(value, lowV), lowV);
+                    highV = pick(mine, _mm_max_ps(value, highV), highV);
+                }
+                alignas(16) float lanes[4][4];
+                _mm_store_ps(lanes[0], lowS);
+                _mm_store_ps(lanes[1], highS);
+                _mm_store_ps(lanes[2], lowV);
+                _mm_store_ps(lanes[3], highV);
+                for (int lane = 0; lane < 4; ++lane) {
+                    lowState = std::min(lowState, lanes[0][lane]);
+                    highState = std::max(highState, lanes[1][lane]);
+                    lowValue = std::min(lowValue, lanes[2][lane]);
+                    highValue = std::max(highValue, lanes[3][lane]);
+                }
+            }
+#endif
+            for (; i < length; ++i) {
                 const bool mine = ids[i] == id;
                 const float state = collectedStates[i], value = blockValues[size_t(i)];
                 lowState = mine ? std::min(lowState, state) : lowState;
