@@ -32,7 +32,9 @@ QRgb SampleImageBilinear(const QImage& image, double x, double y);
 // Fills every pixel (i, j) of the destination with the source sampled at (i sx, j sy), where
 // sx = (source width - 1) / (destination width - 1) and likewise sy, and returns (sx, sy).  A
 // destination narrower or lower than two pixels samples the source's first column or row there
-// (scale 0); an empty destination is left alone.
+// (scale 0); an empty destination is left alone.  The result is the per-pixel sampling's, computed
+// row by row: the sampling positions of each axis are taken once, every source row is blended
+// along x once, and each destination row blends two of those rows.
 QPointF ResampleImageBilinear(const QImage& source, QImage& destination);
 
 }  // namespace zv

@@ -5,6 +5,7 @@
 #include <QtGui/QImage>
 
 #include <cmath>
+#include <random>
 
 TEST(ColorPaletteFunctions, RainbowScaleSegments)
 {
@@ -122,4 +123,81 @@ TEST(ColorPaletteFunctions, ResamplingSamplesEveryDestinationPixelAndAnswersTheS
     EXPECT_EQ(large.pixel(6, 4), b);
     QImage none;
     EXPECT_EQ(zv::ResampleImageBilinear(source, none), QPointF(0, 0));
+}
+
+namespace {
+
+// The resampling pixel by pixel, as the sampling function defines it.
+void ResamplePerPixel(const QImage& source, QImage& destination)
+{
+    const int width = destination.width();
+    const int height = destination.height();
+    const double sx = width > 1 ? double(source.width() - 1) / double(width - 1) : 0.0;
+    const double sy = height > 1 ? double(source.height() - 1) / double(height - 1) : 0.0;
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            destination.setPixel(i, j, zv::SampleImageBilinear(source, i * sx, j * sy));
+}
+
+// A source with empty pixels, runs of equal colours and translucent ones, which the blend treats
+// each its own way.
+QImage MixedSource(int width, int height, QImage::Format format, unsigned seed)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    std::mt19937 generator(seed);
+    const QRgb palette[] = {0u, 0xFF2040C0u, 0xFFFFFF00u, 0x80FF0000u, 0xFF000000u};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned pick = generator() % 7;
+            image.setPixel(x, y, pick < 5 ? palette[pick] : QRgb(generator() | 0xFF000000u));
+        }
+    return format == QImage::Format_ARGB32 ? image : image.convertToFormat(format);
+}
+
+}  // namespace
+
+TEST(ColorPaletteFunctions, ResampleByRowsEqualsPerPixelSampling)
+{
+    struct Case
+    {
+        int sourceWidth, sourceHeight, width, height;
+    };
+    const Case sizes[] = {
+        {101, 100, 512, 512},  // the surface image enlarged to a canvas
+        {100, 100, 600, 400},  // unequal scales
+        {7, 5, 3, 2},          // reduced
+        {101, 100, 37, 59},    // reduced to odd sizes
+        {3, 2, 1, 1},          // one pixel
+        {3, 2, 1, 6},          // one column
+        {3, 2, 6, 1},          // one row
+        {1, 1, 9, 4},          // a single source pixel
+        {2, 2, 2, 2},          // the same size
+        {13, 11, 97, 3},
+    };
+    const QImage::Format formats[] = {QImage::Format_ARGB32, QImage::Format_RGB32,
+                                      QImage::Format_ARGB32_Premultiplied};
+    unsigned seed = 1;
+    for (const Case& k : sizes)
+        for (const QImage::Format sourceFormat : formats)
+            for (const QImage::Format format : formats) {
+                SCOPED_TRACE(testing::Message() << k.sourceWidth << "x" << k.sourceHeight << " to " << k.width << "x"
+                                                << k.height << ", formats " << int(sourceFormat) << " to "
+                                                << int(format));
+                const QImage source = MixedSource(k.sourceWidth, k.sourceHeight, sourceFormat, seed++);
+                QImage expected(k.width, k.height, format);
+                expected.fill(Qt::transparent);
+                QImage actual = expected.copy();
+                ResamplePerPixel(source, expected);
+                zv::ResampleImageBilinear(source, actual);
+                qint64 differing = 0;
+                for (int j = 0; j < k.height; ++j)
+                    for (int i = 0; i < k.width; ++i)
+                        differing += actual.pixel(i, j) != expected.pixel(i, j);
+                EXPECT_EQ(differing, 0);
+            }
+    // An empty source leaves every pixel empty, as sampling it does.
+    QImage destination(4, 3, QImage::Format_ARGB32);
+    destination.fill(0xFF123456u);
+    zv::ResampleImageBilinear(QImage(), destination);
+    EXPECT_EQ(destination.pixel(2, 1), 0u);
 }

@@ -3,6 +3,8 @@
 
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
@@ -129,6 +131,55 @@ void CZV_ParamPlot::InvalidateGraph()
 {
     if (auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget()))
         CGraphWidget::InvalidatePlots(graph);
+}
+
+CSharedEventPass& CZV_ParamPlot::SharedEventPass()
+{
+    const CSmartObject* parent = GetParentObject();
+    if (!m_sharedPass || m_sharedPassParent != parent) {
+        m_sharedPass.reset();
+        if (parent)
+            for (qint32 i = 0; i < parent->GetChildCount() && !m_sharedPass; ++i) {
+                auto* sibling = dynamic_cast<CZV_ParamPlot*>(parent->GetChildAt(i));
+                if (sibling && sibling != this && sibling->m_sharedPassParent == parent)
+                    m_sharedPass = sibling->m_sharedPass;
+            }
+        if (!m_sharedPass)
+            m_sharedPass = std::make_shared<CSharedEventPass>();
+        m_sharedPassParent = parent;
+    }
+    return *m_sharedPass;
+}
+
+zv::profile::EventColumns CZV_ParamPlot::FindEventColumns(CSmartListMode* packet, qint32 measurementColumn)
+{
+    zv::profile::EventColumns columns;
+    CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
+    if (!transformed)
+        return columns;
+    columns.id = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
+    columns.state = CRCGroup::FindChildIndex(transformed, QStringLiteral("StateIndex"));
+    columns.zoneColor = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone Colors"));
+    columns.zoneId = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
+    columns.value = measurementColumn;
+    return columns;
+}
+
+CSharedEventPass::Source CZV_ParamPlot::LockedEventSource(CSmartListMode* packet,
+                                                          const zv::profile::EventColumns& columns)
+{
+    CSharedEventPass::Source source;
+    source.columns = columns;
+    if (!packet)
+        return source;
+    const CRowColumn::GroupSpan span = packet->GetGroupSpan(packet->GetTransformedIndex());
+    const qint32 used = packet->GetUsedRows();
+    source.rows.row0 = span.row0;
+    source.rows.stride = span.stride;
+    source.rows.rows = span.row0 ? std::max(0, std::min(used, span.rows)) : 0;
+    source.rows.usedRows = used;
+    source.signature = packet->GetSignature();
+    return source;
 }
 
 CZV_CellTypeMap* CZV_ParamPlot::RequestModelDocument()

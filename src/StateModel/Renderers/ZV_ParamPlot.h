@@ -17,10 +17,14 @@
 
 #include "Graphics/Graphs/CPlot.h"
 #include "SmartSystem/CPointer.h"
+#include "StateModel/Renderers/SharedEventPass.h"
 
 #include <QtGui/QColor>
 
+#include <memory>
+
 class CAllPlots;
+class CSmartListMode;
 class CTransformation;
 class CZV_CellTypeMap;
 class CZV_CellType;
@@ -90,11 +94,22 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
 
+    // The event pass this layer shares with the other model layers of its plot container (one
+    // object for all of them, made by the first that asks and kept by every one that uses it).
+    CSharedEventPass& SharedEventPass();
+    // The event columns of the store's "Transformed" group ("CellType IDs", "StateIndex", "Zone
+    // Colors", "Zone IDs"; -1 for those missing) with the measurement column given, and, while
+    // the store is locked, its rows: what layers sharing the pass all ask with.
+    static zv::profile::EventColumns FindEventColumns(CSmartListMode* packet, qint32 measurementColumn);
+    static CSharedEventPass::Source LockedEventSource(CSmartListMode* packet, const zv::profile::EventColumns& columns);
+
 protected:
     // Sends the cell-type request and points the link at the answer (empty when none).
     void LinkCellType();
 
 private:
+    std::shared_ptr<CSharedEventPass> m_sharedPass;
+    const CSmartObject* m_sharedPassParent = nullptr;
     CPointer m_cellType;
     CPointer m_linkedObject;
     CPointer m_profile;

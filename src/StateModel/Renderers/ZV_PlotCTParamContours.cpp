@@ -230,10 +230,9 @@ void CZV_PlotCTParamContours::PrepareData()
     CRCGroup* transformed = m_packet ? m_packet->GetTransformed() : nullptr;
     if (!transformed)
         return;
-    m_stateColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("StateIndex"));
-    m_cellTypeIdColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
+    m_columns = FindEventColumns(m_packet, -1);
     CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
-    if (m_stateColumn < 0 || m_cellTypeIdColumn < 0 || !profiles || profiles->GetChildCount() == 0 ||
+    if (m_columns.state < 0 || m_columns.id < 0 || !profiles || profiles->GetChildCount() == 0 ||
         !GetGraphWidget())
         return;
     CZV_CellTypeParameter* profile = dynamic_cast<CZV_CellTypeParameter*>(
@@ -242,62 +241,49 @@ void CZV_PlotCTParamContours::PrepareData()
         profile = GetProfile();
     if (!profile)
         return;
-    m_measurementColumn = profile->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey);
-    if (m_measurementColumn < 0)
+    m_columns.value = profile->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey);
+    if (m_columns.value < 0)
         return;
     if (CPlotsWidget* canvas = GetPlotsWidget()) {
         SetScaleRange3(canvas->GetXTransform(), 0, 99);
         SetScaleRange3(canvas->GetYTransform(), 0, 99);
         m_dataReady = true;
+        SharedEventPass().Request(this, EventRequest());
     }
+}
+
+zv::profile::EventPassRequest CZV_PlotCTParamContours::EventRequest() const
+{
+    zv::profile::EventPassRequest request;
+    const qint32 highest = m_sets.empty() ? 0 : m_sets.rbegin()->first;
+    request.ids.resize(size_t(highest) + 1);
+    for (const auto& [id, set] : m_sets)
+        if (id >= 0)
+            request.ids[size_t(id)].contourGrid = true;
+    return request;
 }
 
 void CZV_PlotCTParamContours::AccumulateEvents()
 {
     if (!m_dataReady || !m_packet || !GetGraphWidget() || !GetPlotsWidget())
         return;
-    const qint32 rows = m_packet->GetUsedRows();
-    if (rows <= 0)
+    if (m_packet->GetUsedRows() <= 0)
         return;
     CZV_AcquiredTransforms transforms(this);
     if (!transforms || !m_packet->LockData())
         return;
-    const CRowColumn::GroupSpan span = m_packet->GetGroupSpan(m_packet->GetTransformedIndex());
-    // The sets by identifier, looked up once for the whole pass.
-    const qint32 highest = m_sets.empty() ? 0 : m_sets.rbegin()->first;
-    std::vector<ContourLevelSet*> byId(size_t(highest) + 1, nullptr);
-    for (auto& [id, set] : m_sets)
-        byId[size_t(id)] = set.get();
-    const qint32 usable = span.row0 ? std::min(rows, span.rows) : 0;
-    // Whole blocks: the states of a block's counted events are mapped by one column call of the
-    // X transformation; the values are already transformed, so their third scale is a line.
-    constexpr qint32 kBlock = 4096;
-    std::vector<double> states(kBlock);
-    std::vector<double> values(kBlock);
-    std::vector<ContourLevelSet*> targets(kBlock);
-    const CTransformation* x = transforms.x;
-    const CTransformation* y = transforms.y;
-    const double xLow = x->transformedLow, xFactor = x->scaleFactor3, xScaleLow = x->lowScale3;
-    for (qint32 begin = 0; begin < usable; begin += kBlock) {
-        const qint32 end = std::min(usable, begin + kBlock);
-        qint32 n = 0;
-        for (qint32 r = begin; r < end; ++r) {
-            const auto* row = reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride);
-            const auto id = qint16(qint32(row[m_cellTypeIdColumn]));
-            if (id < 0 || id > highest || !byId[size_t(id)])
-                continue;
-            states[size_t(n)] = row[m_stateColumn];
-            values[size_t(n)] = row[m_measurementColumn];
-            targets[size_t(n)] = byId[size_t(id)];
-            ++n;
-        }
-        x->TransformColumn(states.data(), states.data(), size_t(n));
-        for (qint32 i = 0; i < n; ++i) {
-            const double gx = (states[size_t(i)] - xLow) * xFactor + xScaleLow;
-            const double gy = y->TransformedToScale3(values[size_t(i)]);
-            if (gx >= 0 && gy >= 0)
-                targets[size_t(i)]->Count(int(gx), int(gy));
-        }
+    // The grids come from the pass the graph's layers share.
+    const std::vector<zv::profile::IdentifierResult>& results = SharedEventPass().Results(
+        this, LockedEventSource(m_packet, m_columns), EventRequest(), transforms.x, transforms.y);
+    for (auto& [id, set] : m_sets) {
+        if (id < 0 || id >= qint32(results.size()) || !set->rawRows)
+            continue;
+        const std::vector<quint32>& counts = results[size_t(id)].contourCounts;
+        if (counts.size() != size_t(zv::profile::kGridSize) * zv::profile::kGridSize)
+            continue;
+        for (int x = 0; x < zv::profile::kGridSize; ++x)
+            for (int y = 0; y < zv::profile::kGridSize; ++y)
+                set->rawRows[x][y] += double(counts[size_t(x) * zv::profile::kGridSize + size_t(y)]);
     }
     m_packet->UnlockData();
 }

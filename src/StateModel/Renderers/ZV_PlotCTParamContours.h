@@ -72,6 +72,8 @@ public:
 private:
     void InitContourProperties();
     CZV_CellTypeMap* GetModel() const;
+    // The grids of the drawn sets, asked of the pass the graph's layers share.
+    zv::profile::EventPassRequest EventRequest() const;
 
     CPointer m_model;
     CSmartListMode* m_packet = nullptr;
@@ -84,8 +86,6 @@ private:
     qint32 m_otherCellTypes = 0;
     qint32 m_savedOtherCellTypes = 0;
     ContourLevelRange m_range;
-    qint32 m_stateColumn = -1;
-    qint32 m_cellTypeIdColumn = -1;
-    qint32 m_measurementColumn = -1;
+    zv::profile::EventColumns m_columns;
     qint32 m_ownCellTypeId = 0;
 };

@@ -88,13 +88,6 @@ constexpr qint32 kRefreshingKeys[] = {Dots::kEnableDotsKey,        Dots::kAutoDo
                                       Dots::kShowOtherCellTypesKey, Dots::kShowWasteKey,    Dots::kAutoZoomKey,
                                       Dots::kProbHeatMapKey,       Dots::kStabilityAnalysisKey};
 
-quint32 FloatBits(float value)
-{
-    quint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 }  // namespace
 
 CZV_PlotCTParamDots::CZV_PlotCTParamDots()
@@ -206,11 +199,8 @@ void CZV_PlotCTParamDots::PrepareData()
     CRCGroup* transformed = m_packet->GetTransformed();
     if (!transformed)
         return;
-    m_stateColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("StateIndex"));
-    m_cellTypeIdColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
-    m_zoneColorColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone Colors"));
-    m_zoneIdColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
-    if (m_stateColumn < 0 || m_cellTypeIdColumn < 0 || m_zoneColorColumn < 0 || m_zoneIdColumn < 0)
+    m_columns = FindEventColumns(m_packet, -1);
+    if (m_columns.state < 0 || m_columns.id < 0 || m_columns.zoneColor < 0 || m_columns.zoneId < 0)
         return;
     CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
     CZV_CellTypeParameter* profile = GetProfile();
@@ -219,8 +209,8 @@ void CZV_PlotCTParamDots::PrepareData()
         if (auto* named = dynamic_cast<CZV_CellTypeParameter*>(profiles->FindParameter(axisName)))
             profile = named;
     }
-    m_measurementColumn = profile ? profile->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey) : -1;
-    if (m_measurementColumn < 0)
+    m_columns.value = profile ? profile->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey) : -1;
+    if (m_columns.value < 0)
         return;
     m_density.SetGridSize(100, 100);
     m_density.SetMode(CBivariateSmoothing::ProbabilityMode);
@@ -237,79 +227,58 @@ void CZV_PlotCTParamDots::PrepareData()
         }
     }
     m_prepared = true;
+    SharedEventPass().Request(this, EventRequest());
+}
+
+zv::profile::EventPassRequest CZV_PlotCTParamDots::EventRequest() const
+{
+    zv::profile::EventPassRequest request;
+    request.ids.resize(m_sets.size());
+    const bool sampled = !GetBoolProperty(kShowAllDotsKey);
+    const bool heatMap = GetBoolProperty(kProbHeatMapKey);
+    for (const DotSet& set : m_sets) {
+        if (set.cellTypeId < 0 || set.cellTypeId >= qint32(request.ids.size()) || !set.included)
+            continue;
+        zv::profile::IdentifierRequest& want = request.ids[size_t(set.cellTypeId)];
+        want.collect = true;
+        want.wanted = sampled ? std::max(m_desiredDotNumber, 0) : -1;
+        want.heatGrid = heatMap && set.cellTypeId == m_ownCellTypeId;
+    }
+    request.stability = GetBoolProperty(kStabilityAnalysisKey);
+    return request;
 }
 
 void CZV_PlotCTParamDots::AccumulateEvents()
 {
     if (!m_prepared || !m_packet || !GetGraphWidget() || !GetPlotsWidget())
         return;
-    const qint32 rows = m_packet->GetUsedRows();
-    if (rows <= 0)
+    if (m_packet->GetUsedRows() <= 0)
         return;
     CZV_AcquiredTransforms transforms(this);
     if (!transforms)
         return;
     if (!m_packet->LockData())
         return;
-    const CRowColumn::GroupSpan span = m_packet->GetGroupSpan(m_packet->GetTransformedIndex());
-    const bool stability = GetBoolProperty(kStabilityAnalysisKey);
-    const bool heatMap = GetBoolProperty(kProbHeatMapKey);
-    const bool sampled = !GetBoolProperty(kShowAllDotsKey);
-    // Sets by identifier, looked up once.
-    std::vector<DotSet*> byId(m_sets.size(), nullptr);
-    for (DotSet& set : m_sets)
-        if (set.cellTypeId >= 0 && set.cellTypeId < qint32(byId.size()))
-            byId[size_t(set.cellTypeId)] = &set;
-    const qint32 usable = span.row0 ? std::min(rows, span.rows) : 0;
-    const auto rowAt = [&](qint32 r) { return reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride); };
-    // First the events per identifier, so that only the dots the sampling keeps are stored: the
-    // k-th kept dot of a set of e events is its event floor(k x e / d).
-    for (qint32 r = 0; r < usable; ++r) {
-        const auto id = qint16(rowAt(r)[m_cellTypeIdColumn]);
-        if (id >= 0 && id < qint16(byId.size()) && byId[size_t(id)])
-            ++byId[size_t(id)]->eventCount;
-    }
-    struct Picker
-    {
-        qint64 seen = 0;
-        qint64 next = 0;
-        qint64 kept = 0;
-        qint64 wanted = 0;
-        double step = 1;
-    };
-    std::vector<Picker> pickers(byId.size());
-    for (size_t id = 0; id < byId.size(); ++id) {
-        DotSet* set = byId[id];
-        if (!set || !set->included)
+    // The counting, bounds, sampling and heat-map cells come from the pass the graph's layers share.
+    const zv::profile::EventPassRequest request = EventRequest();
+    const std::vector<zv::profile::IdentifierResult>& results = SharedEventPass().Results(
+        this, LockedEventSource(m_packet, m_columns), request, transforms.x, transforms.y);
+    for (DotSet& set : m_sets) {
+        if (set.cellTypeId < 0 || set.cellTypeId >= qint32(results.size()))
             continue;
-        Picker& picker = pickers[id];
-        const qint64 events = set->eventCount;
-        picker.wanted = sampled ? std::min<qint64>(events, std::max(m_desiredDotNumber, 0)) : events;
-        picker.step = picker.wanted > 0 ? double(events) / double(picker.wanted) : 1;
-        set->dots.reserve(size_t(picker.wanted));
-    }
-    for (qint32 r = 0; r < usable; ++r) {
-        const float* values = rowAt(r);
-        const auto id = qint16(values[m_cellTypeIdColumn]);
-        if (id < 0 || id >= qint16(byId.size()) || !byId[size_t(id)] || !byId[size_t(id)]->included)
+        const zv::profile::IdentifierResult& result = results[size_t(set.cellTypeId)];
+        set.eventCount = qint32(result.eventCount);
+        if (!set.included)
             continue;
-        DotSet& set = *byId[size_t(id)];
-        Picker& picker = pickers[size_t(id)];
-        const float state = stability ? float(r) * 100.0f / float(rows) : values[m_stateColumn];
-        const float value = values[m_measurementColumn];
-        if (heatMap && id == m_ownCellTypeId)
-            m_density.AddToCell(int(transforms.x->LinearToScale3(state)), int(transforms.y->TransformedToScale3(value)),
-                                1.0);
-        set.minState = std::min(set.minState, double(state));
-        set.maxState = std::max(set.maxState, double(state));
-        set.minValue = std::min(set.minValue, double(value));
-        set.maxValue = std::max(set.maxValue, double(value));
-        if (picker.kept < picker.wanted && picker.seen == picker.next) {
-            set.dots.push_back({state, value, FloatBits(values[m_zoneColorColumn]), id, qint16(values[m_zoneIdColumn])});
-            ++picker.kept;
-            picker.next = zv::dots::SamplePosition(picker.kept, picker.step);
-        }
-        ++picker.seen;
+        set.minState = result.minState;
+        set.maxState = result.maxState;
+        set.minValue = result.minValue;
+        set.maxValue = result.maxValue;
+        set.dots = result.dots;
+        for (size_t cell = 0; cell < result.heatCounts.size(); ++cell)
+            if (result.heatCounts[cell] > 0)
+                m_density.AddToCell(int(cell % zv::profile::kGridSize), int(cell / zv::profile::kGridSize),
+                                    double(result.heatCounts[cell]));
     }
     m_packet->UnlockData();
 }

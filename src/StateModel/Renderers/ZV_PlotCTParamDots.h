@@ -5,9 +5,9 @@
 // all other cell types of the model.
 //
 // The prepare pass builds one dot set per cell-type identifier (0 unclassified, 1 .. N the members
-// of the model's "AllCellTypes"); the event pass counts every event by identifier and collects
-// the events of the included sets, then samples each set systematically down to the wanted
-// number; the finish pass spreads the unclassified dots evenly over the state axis and orders the
+// of the model's "AllCellTypes"); the event pass takes from the pass the graph's layers share
+// (SharedEventPass.h) the events counted by identifier and those of the included sets, sampled
+// systematically down to the wanted number; the finish pass spreads the unclassified dots evenly over the state axis and orders the
 // sets so that unclassified events are drawn first and the plot's own cell type last.  Painting
 // keeps an occupancy grid of the canvas's pixels so that each pixel is stamped once per cell type,
 // stamps every dot from one dot mask into an image of the canvas's pixels that is then drawn on
@@ -44,14 +44,8 @@ public:
     static constexpr qint32 kProbHeatMapKey = zv::KeyIdOf("PlotCTProbHeatMap");
     static constexpr qint32 kStabilityAnalysisKey = zv::KeyIdOf("PlotCTStabilityAnalysis");
 
-    struct Dot
-    {
-        float state = 0;
-        float value = 0;
-        quint32 color = 0;
-        qint16 cellTypeId = 0;
-        qint16 zoneId = 0;
-    };
+    // A dot as the shared event pass samples it: state, value, zone colour bits, identifiers.
+    using Dot = zv::profile::EventDot;
     struct DotSet
     {
         qint32 eventCount = 0;
@@ -100,6 +94,9 @@ private:
     DotSet* SetOf(qint32 id);
     bool ShowsUnclassified() const;
     CZV_CellTypeMap* GetModel() const;
+    // What this layer asks of the shared event pass: the included sets collected (sampled unless
+    // all dots are shown), the heat-map cells of its own cell type when the heat map is on.
+    zv::profile::EventPassRequest EventRequest() const;
 
     CPointer m_model;
     CEditPropertyItem* m_otherCellTypesItem = nullptr;
@@ -110,11 +107,7 @@ private:
     bool m_showUnclassified = false;
     CSmartListMode* m_packet = nullptr;
     qint32 m_desiredDotNumber = 10000;
-    qint32 m_stateColumn = -1;
-    qint32 m_cellTypeIdColumn = -1;
-    qint32 m_zoneColorColumn = -1;
-    qint32 m_zoneIdColumn = -1;
-    qint32 m_measurementColumn = -1;
+    zv::profile::EventColumns m_columns;
     qint32 m_ownCellTypeId = 0;
     CBivariateSmoothing m_density;
     QImage m_layer;

@@ -9,15 +9,18 @@
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/Profiles/PeakLogic.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/MeansLines.h"
+#include "StateModel/Renderers/PeakInfoEditor.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 #include "mathematics/CHotSpotGroup.h"
 #include "mathematics/CSplinePeak.h"
+#include "mathematics/CSplinesAndPolys.h"
 
 #include <QtGui/QBitmap>
 #include <QtGui/QCursor>
@@ -349,16 +352,12 @@ void CZV_PlotCTParamMeans::PaintPeaks(QPainter* painter, const CZV_AcquiredTrans
             canvas->DeleteHotSpotGroup(group);
         return;
     }
-    std::vector<const CSplinePeak*> peaks;
-    for (const auto& peak : GetProfile()->GetPeaks())
-        if (peak && (allPeaks || !peak->m_bFiltered))
-            peaks.push_back(peak.get());
+    const std::vector<const CSplinePeak*> peaks = PeakList(allPeaks);
     CHotSpotGroup* spots = canvas->GetOrCreateHotSpotGroup(group, this, PeakCursor());
     if (spots) {
         spots->Resize(int(peaks.size()));
         // Only the profile-editing graph reports clicks on the markers (it opens the peak editor).
-        if (!allPeaks)
-            spots->enabled = CIdentificationSystem::IsKindOfName(GetGraphWidget(), QStringLiteral("CZV_CTParameterGraph"));
+        spots->enabled = CIdentificationSystem::IsKindOfName(GetGraphWidget(), QStringLiteral("CZV_CTParameterGraph"));
     }
     const double xr = transforms.x->TransformedToScale2(100.0);
     const double length = allPeaks ? kPeakLength / 2 : kPeakLength;
@@ -373,6 +372,81 @@ void CZV_PlotCTParamMeans::PaintPeaks(QPainter* painter, const CZV_AcquiredTrans
         if (spots)
             canvas->SetHotSpotItem(group, int(k), marker.toPolygon(), true);
     }
+    // An open editor of this list follows every repaint.
+    if (m_peakEditor && m_peakEditor->Mode == (allPeaks ? 1 : 0)) {
+        const bool shown = m_selectedPeak >= 0 && m_selectedPeak < qint32(peaks.size());
+        m_peakEditor->UpdatePeak(shown ? peaks[size_t(m_selectedPeak)] : nullptr, GetProfile());
+    }
+}
+
+std::vector<const CSplinePeak*> CZV_PlotCTParamMeans::PeakList(bool allPeaks) const
+{
+    std::vector<const CSplinePeak*> peaks;
+    if (CZV_CellTypeParameter* profile = GetProfile())
+        for (const auto& peak : profile->GetPeaks())
+            if (peak && (allPeaks || !peak->m_bFiltered))
+                peaks.push_back(peak.get());
+    return peaks;
+}
+
+// --- Peak editor ----------------------------------------------------------------------------------
+
+void CZV_PlotCTParamMeans::OpenPeaksEditor(qint32 peak)
+{
+    OpenPeakEditor(peak, false);
+}
+
+void CZV_PlotCTParamMeans::OpenAllPeaksEditor(qint32 peak)
+{
+    OpenPeakEditor(peak, true);
+}
+
+void CZV_PlotCTParamMeans::OpenPeakEditor(qint32 peak, bool allPeaks)
+{
+    CZV_CellTypeParameter* profile = GetProfile();
+    if (!profile || m_peakEditor || (allPeaks && !profile->GetCellType()))
+        return;
+    auto* editor = new CPeakInfoEditor;
+    editor->SetStringProperty(kNameKey, QStringLiteral("PeakInfoEditor"), kSilent);
+    editor->Mode = allPeaks ? 1 : 0;
+    editor->ShowDetectionSettings(profile);
+    // The lists and each peak's reasons for being filtered out, current.
+    CSplinesAndPolys* finders[] = {&profile->GetWholeHistogramFinder(), &profile->GetStateFinder()};
+    for (CSplinesAndPolys* finder : finders)
+        finder->m_bRecordFilterInfo = true;
+    profile->AutoChooseProfileType();
+    const std::vector<const CSplinePeak*> peaks = PeakList(allPeaks);
+    if (peak >= 0 && peak < qint32(peaks.size())) {
+        m_selectedPeak = peak;
+        editor->ShowPeak(peaks[size_t(peak)]);
+        m_peakEditor = editor;
+        editor->EditProperties(true, nullptr);
+    }
+    // The dialog may have outlived the plot or the profile.
+    if (IsLiveObject(this)) {
+        if (CZV_CellTypeParameter* still = GetProfile(); still == profile)
+            for (CSplinesAndPolys* finder : finders)
+                finder->m_bRecordFilterInfo = false;
+        m_peakEditor = nullptr;
+        m_selectedPeak = -1;
+    }
+    delete editor;
+}
+
+bool CZV_PlotCTParamMeans::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
+{
+    if (id != CHotSpotGroup::HOT_SPOT_HIT || !packet)
+        return CZV_ParamPlot::OnNotify(sender, id, code, packet);
+    const QVariant* item = packet->GetArg(QStringLiteral("Hot Spot Item"));
+    const QVariant* group = packet->GetArg(QStringLiteral("Hot Spot Group"));
+    const qint32 index = item ? item->toInt() : -1;
+    if (index >= 0 && group) {
+        if (group->toString() == QLatin1String("Peaks"))
+            OpenPeaksEditor(index);
+        else if (group->toString() == QLatin1String("All Peaks"))
+            OpenAllPeaksEditor(index);
+    }
+    return true;
 }
 
 // --- Object model -----------------------------------------------------------------------------------

@@ -8,11 +8,16 @@
 // The line values are not kept here: the finish pass writes them into items 14 to 17 of each row
 // of the profile's "Double-based State Data", where this paint and the confidence limits read
 // them (MeansLines.h holds the arithmetic).  The peak triangles are hot spots of the canvas
-// ("Peaks", "All Peaks"); on this graph their clicks are not reported.  GUI thread only.
+// ("Peaks", "All Peaks"); only the profile-editing graph reports their clicks, and a click opens
+// the peak editor (CPeakInfoEditor) on the peak for as long as its modal dialog is open, every
+// repaint meanwhile refreshing the values it shows.  GUI thread only.
 
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 
 #include <vector>
+
+class CPeakInfoEditor;
+class CSplinePeak;
 
 class CZV_PlotCTParamMeans : public CZV_ParamPlot
 {
@@ -41,11 +46,23 @@ public:
     // "Slope: %1 Int: %2" with 4 decimals each.
     static QString TrendText(double slope, double intercept);
 
+    // The peak editor on found peak k (or peak k of all peaks): made, filled with the profile's
+    // detection settings, the peak analysis run again with filter histories recorded, and, when k
+    // is a peak of the list, its properties dialog run modally; then deleted.  All peaks need a
+    // profile of a cell type.
+    void OpenPeaksEditor(qint32 peak);
+    void OpenAllPeaksEditor(qint32 peak);
+    // The open editor (null when none) and the peak it shows (-1 when none).
+    CPeakInfoEditor* GetPeakEditor() const { return m_peakEditor; }
+    qint32 GetSelectedPeak() const { return m_selectedPeak; }
+
     void PrepareData() override;
     void AccumulateEvents() override;
     void FinishData() override;
     void Paint(QPainter* painter) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
+    // A click on a peak marker opens the editor on it; any other notification goes to the base.
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void CreateAllCommunications() override;
     QString GetDescription() override;
     QString GetSourceFileName() override;
@@ -55,10 +72,15 @@ private:
     // The preconditions of the finish pass and the paint.
     bool CanUseTables() const;
     void PaintPeaks(QPainter* painter, const class CZV_AcquiredTransforms& transforms, bool allPeaks);
+    // The found peaks (not filtered) or all peaks of the profile, in list order.
+    std::vector<const CSplinePeak*> PeakList(bool allPeaks) const;
+    void OpenPeakEditor(qint32 peak, bool allPeaks);
 
     std::vector<double> m_trendSums;
     std::vector<double> m_trendStates;
     std::vector<qint32> m_trendCounts;
     double m_trendSlope = 0;
     double m_trendIntercept = 0;
+    CPeakInfoEditor* m_peakEditor = nullptr;
+    qint32 m_selectedPeak = -1;
 };

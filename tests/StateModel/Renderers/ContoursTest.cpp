@@ -3,8 +3,12 @@
 
 #include "StateModel/Renderers/RendererFixture.h"
 #include "StateModel/Renderers/ZV_PlotCTParamContours.h"
+#include "StateModel/Renderers/ZV_PlotCTParamDots.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -16,6 +20,13 @@ void RunPasses(Contours* contours)
     contours->PrepareData();
     contours->AccumulateEvents();
     contours->FinishData();
+}
+
+void RunPasses(CZV_PlotCTParamDots* dots)
+{
+    dots->PrepareData();
+    dots->AccumulateEvents();
+    dots->FinishData();
 }
 
 double RawSum(const ContourLevelSet& set)
@@ -88,3 +99,54 @@ TEST(Contours, DisabledOrFittingDrawsNothingAndKeepsTheChoice)
 }
 
 }  // namespace
+
+// The dots and the contours of one refresh take their counts from one pass over the events, and
+// get what each layer's own pass gives it.
+TEST(Contours, DotsAndContoursOfARefreshShareOnePass)
+{
+    ProfileGraph t(3000);
+    auto* contours = t.PlotNamed<Contours>(QStringLiteral("Contours"));
+    auto* dots = t.PlotNamed<CZV_PlotCTParamDots>(QStringLiteral("Dots"));
+    ASSERT_NE(contours, nullptr);
+    ASSERT_NE(dots, nullptr);
+    contours->SetBoolProperty(Contours::kEnableContoursKey, true, CPropertyManager::kSilent);
+    contours->SetIntProperty(Contours::kShowOtherCellTypesKey, 1, CPropertyManager::kSilent);
+    dots->SetBoolProperty(CZV_PlotCTParamDots::kShowWasteKey, true, CPropertyManager::kSilent);
+    dots->SetIntProperty(CZV_PlotCTParamDots::kDesiredDotNumberKey, 250, CPropertyManager::kSilent);
+    CSharedEventPass& shared = dots->SharedEventPass();
+    EXPECT_EQ(&shared, &contours->SharedEventPass());
+    const qint64 before = shared.GetRunCount();
+    t.Refresh();
+    EXPECT_EQ(shared.GetRunCount(), before + 1);
+    const auto sharedSets = dots->GetDotSets();
+    std::map<int, std::vector<double>> sharedGrids;
+    for (const auto& [id, set] : contours->GetLevelSets())
+        for (int x = 0; x < ContourLevelSet::kGridSize; ++x)
+            sharedGrids[id].insert(sharedGrids[id].end(), set->rawRows[x], set->rawRows[x] + ContourLevelSet::kGridSize);
+    ASSERT_FALSE(sharedGrids.empty());
+    // Each layer's passes alone: a pass of its own each.
+    RunPasses(contours);
+    RunPasses(dots);
+    EXPECT_EQ(shared.GetRunCount(), before + 3);
+    ASSERT_EQ(dots->GetDotSets().size(), sharedSets.size());
+    for (size_t i = 0; i < sharedSets.size(); ++i) {
+        const auto& alone = dots->GetDotSets()[i];
+        SCOPED_TRACE(testing::Message() << "dot set " << alone.cellTypeId);
+        EXPECT_EQ(alone.cellTypeId, sharedSets[i].cellTypeId);
+        EXPECT_EQ(alone.eventCount, sharedSets[i].eventCount);
+        ASSERT_EQ(alone.dots.size(), sharedSets[i].dots.size());
+        for (size_t k = 0; k < alone.dots.size(); ++k) {
+            EXPECT_EQ(alone.dots[k].state, sharedSets[i].dots[k].state);
+            EXPECT_EQ(alone.dots[k].value, sharedSets[i].dots[k].value);
+            EXPECT_EQ(alone.dots[k].color, sharedSets[i].dots[k].color);
+        }
+        EXPECT_EQ(alone.minValue, sharedSets[i].minValue);
+        EXPECT_EQ(alone.maxState, sharedSets[i].maxState);
+    }
+    for (const auto& [id, set] : contours->GetLevelSets()) {
+        std::vector<double> grid;
+        for (int x = 0; x < ContourLevelSet::kGridSize; ++x)
+            grid.insert(grid.end(), set->rawRows[x], set->rawRows[x] + ContourLevelSet::kGridSize);
+        EXPECT_EQ(grid, sharedGrids[id]) << "grid of " << id;
+    }
+}

@@ -7,10 +7,16 @@
 #include "StateModel/Renderers/ZV_PlotCTParamMeans.h"
 
 #include "CompactListModeSystem/CRowColumn.h"
+#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "StateModel/Renderers/PeakInfoEditor.h"
 #include "mathematics/CHotSpotGroup.h"
 #include "mathematics/CSplinePeak.h"
+#include "mathematics/CSplinesAndPolys.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -47,6 +53,145 @@ TEST(Means, LineValuesAreWrittenAndRowNRepeatsTheLastState)
     for (const auto& line : record.lines)
         lines += line.pen.width() == 27 ? 1 : 0;  // 2 points
     EXPECT_EQ(lines, 100u);
+}
+
+// The properties dialog the editor factory makes while a guard lives: it runs the test's step in
+// place of the user and records what it was opened on.
+struct PeakDialogs
+{
+    int opened = 0;
+    bool modal = false;
+    QString object;
+    std::function<void(CDumbObject*)> during;
+};
+PeakDialogs g_peakDialogs;
+
+class CPeakDialog : public CEditProperties
+{
+public:
+    CPeakDialog(CDumbObject* object, bool modal) : m_object(object)
+    {
+        ++g_peakDialogs.opened;
+        g_peakDialogs.modal = modal;
+        g_peakDialogs.object = object->GetName();
+    }
+    int Execute() override
+    {
+        if (g_peakDialogs.during)
+            g_peakDialogs.during(m_object);
+        return 1;
+    }
+    void OnOK() override {}
+
+private:
+    CDumbObject* m_object;
+};
+
+class CPeakDialogGuard
+{
+public:
+    CPeakDialogGuard()
+        : m_previous(CObjectEditorFactory::SetPropertiesDialogCreator(
+              [](CDumbObject* object, bool modal, QWidget*) -> CEditProperties* { return new CPeakDialog(object, modal); }))
+    {
+        g_peakDialogs = PeakDialogs();
+    }
+    ~CPeakDialogGuard() { CObjectEditorFactory::SetPropertiesDialogCreator(m_previous); }
+    CPeakDialogGuard(const CPeakDialogGuard&) = delete;
+    CPeakDialogGuard& operator=(const CPeakDialogGuard&) = delete;
+
+private:
+    CObjectEditorFactory::ObjectCreator<CEditProperties> m_previous;
+};
+
+TEST(Means, APeakClickOpensTheEditorOnThatPeakWhileItsDialogRuns)
+{
+    ProfileGraph t(3000);
+    auto* means = t.PlotNamed<Means>(QStringLiteral("Means"));
+    ASSERT_NE(means, nullptr);
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    profile->AutoChooseProfileType();
+    means->SetBoolProperty(Means::kShowAllPeaksKey, true, CPropertyManager::kSilent);
+    t.Record([&](QPainter* p) { means->Paint(p); });
+    qint32 found = 0;
+    for (const auto& peak : profile->GetPeaks())
+        found += peak && !peak->m_bFiltered ? 1 : 0;
+    const qint32 all = qint32(profile->GetPeaks().size());
+    ASSERT_GT(found, 0);
+    // On this graph the markers report no clicks.
+    CHotSpotGroup* peaks = t.canvas->GetHotSpotGroup(QStringLiteral("Peaks"));
+    ASSERT_NE(peaks, nullptr);
+    CPeakDialogGuard guard;
+    EXPECT_FALSE(peaks->NotifyOwner(0));
+    EXPECT_EQ(g_peakDialogs.opened, 0);
+    // As the profile-editing graph reports them:
+    peaks->enabled = true;
+    t.canvas->GetHotSpotGroup(QStringLiteral("All Peaks"))->enabled = true;
+
+    struct Case
+    {
+        const char* group;
+        qint32 item;
+        bool opens;
+        qint32 mode;
+    };
+    const Case cases[] = {
+        {"Peaks", 0, true, 0},
+        {"All Peaks", all - 1, true, 1},
+        {"Peaks", found, false, 0},   // past the found peaks
+        {"peaks", 0, false, 0},       // names compared with case
+        {"Peaks", -1, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.group << " " << k.item);
+        g_peakDialogs = PeakDialogs();
+        qint32 shownDuring = -2, modeDuring = -2, selectedDuring = -2, shownAfterRepaint = -2;
+        bool recording = false;
+        g_peakDialogs.during = [&](CDumbObject* object) {
+            auto* editor = dynamic_cast<CPeakInfoEditor*>(object);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(means->GetPeakEditor(), editor);
+            modeDuring = editor->Mode;
+            selectedDuring = means->GetSelectedPeak();
+            shownDuring = editor->GetIntProperty(CPeakInfoEditor::kPIIDKey);
+            recording = profile->GetWholeHistogramFinder().m_bRecordFilterInfo &&
+                        profile->GetStateFinder().m_bRecordFilterInfo;
+            // A repaint refreshes the shown peak.
+            editor->SetIntProperty(CPeakInfoEditor::kPIIDKey, -7, CPropertyManager::kSilent);
+            t.Record([&](QPainter* p) { means->Paint(p); });
+            shownAfterRepaint = editor->GetIntProperty(CPeakInfoEditor::kPIIDKey);
+        };
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("Hot Spot Group"), QString::fromLatin1(k.group));
+        packet.SetArg(QStringLiteral("Hot Spot Item"), k.item);
+        EXPECT_TRUE(means->OnNotify(nullptr, CHotSpotGroup::HOT_SPOT_HIT, -1, &packet));
+        EXPECT_EQ(g_peakDialogs.opened, k.opens ? 1 : 0);
+        if (k.opens) {
+            EXPECT_TRUE(g_peakDialogs.modal);
+            EXPECT_EQ(g_peakDialogs.object, QStringLiteral("PeakInfoEditor"));
+            EXPECT_EQ(modeDuring, k.mode);
+            EXPECT_EQ(selectedDuring, k.item);
+            std::vector<const CSplinePeak*> list;
+            for (const auto& peak : profile->GetPeaks())
+                if (peak && (k.mode == 1 || !peak->m_bFiltered))
+                    list.push_back(peak.get());
+            ASSERT_LT(size_t(k.item), list.size());
+            EXPECT_EQ(shownDuring, list[size_t(k.item)]->m_nIndex);
+            EXPECT_EQ(shownAfterRepaint, list[size_t(k.item)]->m_nIndex);
+            EXPECT_TRUE(recording);
+        }
+        // The editor lives only while its dialog runs.
+        EXPECT_EQ(means->GetPeakEditor(), nullptr);
+        EXPECT_EQ(means->GetSelectedPeak(), -1);
+        EXPECT_FALSE(profile->GetWholeHistogramFinder().m_bRecordFilterInfo);
+        EXPECT_FALSE(profile->GetStateFinder().m_bRecordFilterInfo);
+    }
+    // The click of a real marker reaches the editor the same way (the repaints above switched the
+    // group's reports off again, as this graph wants).
+    g_peakDialogs = PeakDialogs();
+    peaks->enabled = true;
+    EXPECT_TRUE(peaks->NotifyOwner(0));
+    EXPECT_EQ(g_peakDialogs.opened, 1);
 }
 
 TEST(Means, PeakMarkersAndTheirHotSpotsComeAndGo)

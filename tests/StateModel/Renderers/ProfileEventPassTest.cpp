@@ -1,0 +1,289 @@
+// The event pass the profile graph's layers share: against the separate walks each layer made
+// (counting, then collecting and sampling; binning the contour grid; binning the heat map), on
+// rows with unclassified, foreign, out-of-range and unreadable identifiers.
+
+#include "Graphics/CTransformation.h"
+#include "StateModel/Renderers/DotSampling.h"
+#include "StateModel/Renderers/ProfileEventPass.h"
+#include "StateModel/Renderers/SharedEventPass.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <tuple>
+
+namespace {
+
+using namespace zv::profile;
+
+constexpr int kWidth = 7;  // floats per row: id, state, value, colour, zone, two others
+const EventColumns kColumns{0, 1, 2, 3, 4};
+
+struct Rows
+{
+    std::vector<float> data;
+    qint32 count = 0;
+
+    explicit Rows(qint32 n, unsigned seed) : data(size_t(n) * kWidth), count(n)
+    {
+        std::mt19937 generator(seed);
+        std::uniform_real_distribution<float> anywhere(-5.0f, 105.0f);
+        const float odd[] = {-1.0f, 9.0f, 4.7f, std::numeric_limits<float>::quiet_NaN(), 70000.0f};
+        for (qint32 r = 0; r < n; ++r) {
+            float* row = At(r);
+            const unsigned pick = generator() % 20;
+            row[0] = pick < 15 ? float(pick % 4) : odd[pick - 15];
+            row[1] = anywhere(generator);
+            row[2] = anywhere(generator);
+            const quint32 colour = 0xFF000000u | (generator() & 0xFFFFFFu);
+            std::memcpy(&row[3], &colour, sizeof colour);
+            row[4] = float(generator() % 5);
+        }
+    }
+    float* At(qint32 r) { return data.data() + size_t(r) * kWidth; }
+    EventRows View() const
+    {
+        return {reinterpret_cast<const quint8*>(data.data()), qsizetype(kWidth * sizeof(float)), count, count};
+    }
+};
+
+CTransformation Axis(double factor3)
+{
+    CTransformation t;
+    t.type = CTransformation::Linear;
+    t.maxLinear = t.highLinear = t.maxQuant = t.highQuant = t.maxTransform = t.transformedHigh = 100;
+    t.lowScale3 = 0;
+    t.highScale3 = 99;
+    t.scaleFactor3 = factor3;
+    t.PrepareKernels();
+    return t;
+}
+
+// The identifier as the layers read it.
+qint32 IdOf(const float* row)
+{
+    return qint16(qint32(row[0]));
+}
+
+// The layers' own walks, one request at a time.
+struct Separate
+{
+    std::vector<qint64> counts;
+    std::vector<std::vector<EventDot>> dots;
+    std::vector<std::vector<quint32>> contour, heat;
+    std::vector<std::array<double, 4>> bounds;
+
+    Separate(Rows& rows, const EventPassRequest& request, const CTransformation& x, const CTransformation& y)
+    {
+        const size_t n = request.ids.size();
+        counts.assign(n, 0);
+        dots.assign(n, {});
+        contour.assign(n, {});
+        heat.assign(n, {});
+        bounds.assign(n, {100, 0, 100, 0});
+        for (qint32 r = 0; r < rows.count; ++r) {
+            const qint32 id = IdOf(rows.At(r));
+            if (id >= 0 && id < qint32(n))
+                ++counts[size_t(id)];
+        }
+        for (size_t id = 0; id < n; ++id) {
+            const IdentifierRequest& want = request.ids[id];
+            if (want.contourGrid)
+                contour[id].assign(kGridSize * kGridSize, 0);
+            if (want.heatGrid)
+                heat[id].assign(kGridSize * kGridSize, 0);
+            for (qint32 r = 0; r < rows.count; ++r) {
+                const float* row = rows.At(r);
+                if (IdOf(row) != qint32(id))
+                    continue;
+                const float state = request.stability ? float(r) * 100.0f / float(rows.count) : row[1];
+                if (want.collect) {
+                    quint32 colour = 0;
+                    std::memcpy(&colour, &row[3], sizeof colour);
+                    dots[id].push_back({state, row[2], colour, qint16(id), qint16(row[4])});
+                    bounds[id] = {std::min(bounds[id][0], double(state)), std::max(bounds[id][1], double(state)),
+                                  std::min(bounds[id][2], double(row[2])), std::max(bounds[id][3], double(row[2]))};
+                }
+                if (want.contourGrid) {
+                    const double gx = x.LinearToScale3(row[1]);
+                    const double gy = y.TransformedToScale3(row[2]);
+                    if (gx >= 0 && gy >= 0 && gx < kGridSize && gy < kGridSize)
+                        ++contour[id][size_t(int(gx)) * kGridSize + size_t(int(gy))];
+                }
+                if (want.heatGrid) {
+                    const int column = int(x.LinearToScale3(state));
+                    const int line = int(y.TransformedToScale3(row[2]));
+                    if (column >= 0 && column < kGridSize && line >= 0 && line < kGridSize)
+                        ++heat[id][size_t(line) * kGridSize + size_t(column)];
+                }
+            }
+            if (want.collect && want.wanted >= 0)
+                zv::dots::SampleSystematically(dots[id], want.wanted);
+        }
+    }
+};
+
+bool SameDots(const std::vector<EventDot>& a, const std::vector<EventDot>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tie(a[i].state, a[i].value, a[i].color, a[i].cellTypeId, a[i].zoneId) !=
+            std::tie(b[i].state, b[i].value, b[i].color, b[i].cellTypeId, b[i].zoneId))
+            return false;
+    return true;
+}
+
+void ExpectEqual(const std::vector<IdentifierResult>& results, const Separate& expected,
+                 const EventPassRequest& request)
+{
+    ASSERT_EQ(results.size(), request.ids.size());
+    for (size_t id = 0; id < results.size(); ++id) {
+        SCOPED_TRACE(testing::Message() << "identifier " << id);
+        const IdentifierResult& result = results[id];
+        EXPECT_EQ(result.eventCount, expected.counts[id]);
+        EXPECT_TRUE(SameDots(result.dots, expected.dots[id]));
+        EXPECT_EQ(result.contourCounts, expected.contour[id]);
+        EXPECT_EQ(result.heatCounts, expected.heat[id]);
+        if (request.ids[id].collect) {
+            EXPECT_EQ(result.minState, expected.bounds[id][0]);
+            EXPECT_EQ(result.maxState, expected.bounds[id][1]);
+            EXPECT_EQ(result.minValue, expected.bounds[id][2]);
+            EXPECT_EQ(result.maxValue, expected.bounds[id][3]);
+        }
+    }
+}
+
+// The dots' request (own 2 and unclassified collected, 3 all shown, heat of 2) and the contours'
+// (grids of 2 and 3), as the two layers of one refresh make them.
+EventPassRequest DotsRequest(qint64 wanted, bool stability)
+{
+    EventPassRequest request;
+    request.ids.resize(4);
+    request.ids[0] = {true, wanted, false, false};
+    request.ids[2] = {true, wanted, false, true};
+    request.ids[3] = {true, -1, false, false};
+    request.stability = stability;
+    return request;
+}
+
+EventPassRequest ContoursRequest()
+{
+    EventPassRequest request;
+    request.ids.resize(4);
+    request.ids[2].contourGrid = true;
+    request.ids[3].contourGrid = true;
+    return request;
+}
+
+EventPassRequest BothOf(const EventPassRequest& a, const EventPassRequest& b)
+{
+    EventPassRequest merged = a;
+    merged.Merge(b);
+    return merged;
+}
+
+}  // namespace
+
+TEST(ProfileEventPass, OnePassEqualsTheSeparateWalks)
+{
+    const CTransformation x = Axis(0.99), y = Axis(0.97);
+    struct Case
+    {
+        qint32 rows;
+        qint64 wanted;
+        bool stability;
+    };
+    // Sampled below, at and above the set sizes; none wanted; the row-order states; a store of
+    // one row and of no rows.
+    for (const Case& k : {Case{20000, 1000, false}, Case{20000, 0, false}, Case{20000, 100000, false},
+                          Case{9001, 337, true}, Case{1, 5, false}, Case{0, 5, false}}) {
+        SCOPED_TRACE(testing::Message() << k.rows << " rows, " << k.wanted << " wanted"
+                                        << (k.stability ? ", stability" : ""));
+        Rows rows(k.rows, unsigned(k.rows + k.wanted));
+        const EventPassRequest dots = DotsRequest(k.wanted, k.stability);
+        const EventPassRequest contours = ContoursRequest();
+        EventPassRequest both = dots;
+        ASSERT_TRUE(both.Merge(contours));
+        EXPECT_TRUE(both.Covers(dots));
+        EXPECT_TRUE(both.Covers(contours));
+        std::vector<IdentifierResult> results;
+        RunEventPass(rows.View(), kColumns, both, &x, &y, results);
+        ExpectEqual(results, Separate(rows, both, x, y), both);
+        // Each request alone gives what the shared one gave it.
+        for (const EventPassRequest* alone : {&dots, &contours}) {
+            std::vector<IdentifierResult> own;
+            RunEventPass(rows.View(), kColumns, *alone, &x, &y, own);
+            ExpectEqual(own, Separate(rows, *alone, x, y), *alone);
+            for (size_t id = 0; id < own.size(); ++id) {
+                EXPECT_EQ(own[id].eventCount, results[id].eventCount);
+                if (alone->ids[id].collect)
+                    EXPECT_TRUE(SameDots(own[id].dots, results[id].dots));
+                if (alone->ids[id].contourGrid)
+                    EXPECT_EQ(own[id].contourCounts, results[id].contourCounts);
+            }
+        }
+    }
+}
+
+TEST(ProfileEventPass, ManyIdentifiersWalkTheRowsAgain)
+{
+    // More identifiers than a scratch byte holds: the sampling reads the identifiers from the rows.
+    Rows rows(5000, 3);
+    for (qint32 r = 0; r < rows.count; ++r)
+        rows.At(r)[0] = float(r % 400);
+    EventPassRequest request;
+    request.ids.resize(400);
+    request.ids[0] = {true, 3, false, false};
+    request.ids[299] = {true, -1, false, false};
+    const CTransformation x = Axis(0.99), y = Axis(0.99);
+    std::vector<IdentifierResult> results;
+    RunEventPass(rows.View(), kColumns, request, &x, &y, results);
+    ExpectEqual(results, Separate(rows, request, x, y), request);
+    EXPECT_EQ(results[299].dots.size(), 12u);  // rows 299, 699 ... 4699
+}
+
+TEST(ProfileEventPass, RequestsThatCannotShareAreNotMerged)
+{
+    EventPassRequest a = DotsRequest(100, false);
+    EXPECT_FALSE(a.Merge(DotsRequest(50, false)));
+    EXPECT_FALSE(a.Merge(DotsRequest(100, true)));
+    EXPECT_EQ(a, DotsRequest(100, false));
+    EXPECT_FALSE(a.Covers(DotsRequest(100, true)));
+    EXPECT_FALSE(ContoursRequest().Covers(a));
+}
+
+TEST(SharedEventPass, OneRunPerRoundAndAgainWhenTheRowsOrTheRoundChange)
+{
+    const CTransformation x = Axis(0.99), y = Axis(0.99);
+    Rows rows(3000, 11);
+    CSharedEventPass shared;
+    const EventPassRequest dots = DotsRequest(100, false), contours = ContoursRequest();
+    CSharedEventPass::Source source{rows.View(), kColumns, 7};
+    const int dotsLayer = 0, contoursLayer = 0;
+    // One refresh: both prepare, both take the same run.
+    shared.Request(&dotsLayer, dots);
+    shared.Request(&contoursLayer, contours);
+    const std::vector<IdentifierResult> first = shared.Results(&dotsLayer, source, dots, &x, &y);
+    EXPECT_EQ(shared.Results(&contoursLayer, source, contours, &x, &y)[2].contourCounts, first[2].contourCounts);
+    EXPECT_EQ(shared.GetRunCount(), 1);
+    // The next refresh runs again, over rows rewritten in place.
+    rows.At(0)[0] = 2;
+    rows.At(0)[1] = 50;
+    rows.At(0)[2] = 50;
+    shared.Request(&dotsLayer, dots);
+    shared.Request(&contoursLayer, contours);
+    const std::vector<IdentifierResult>& second = shared.Results(&dotsLayer, source, dots, &x, &y);
+    EXPECT_EQ(shared.GetRunCount(), 2);
+    ExpectEqual(second, Separate(rows, BothOf(dots, contours), x, y), BothOf(dots, contours));
+    // An event pass without a prepare pass before it, or over other rows, runs again.
+    shared.Results(&dotsLayer, source, dots, &x, &y);
+    EXPECT_EQ(shared.GetRunCount(), 3);
+    source.signature = 8;
+    shared.Results(&contoursLayer, source, contours, &x, &y);
+    EXPECT_EQ(shared.GetRunCount(), 4);
+}
