@@ -103,11 +103,12 @@ public:
 
     // The stream version of saved data.
     static constexpr int kSavedStreamVersion = 8;
-    // Stored rows are deflated at level 1 with the runs search (BlockDeflate.h): 2.5 to 3 times
-    // faster than level 6, for 6 % (floats) to 25 % (a real file's rows) more bytes.  Documents
-    // written at any level with either search open alike.
+    // Stored rows are deflated at level 1 with zlib's usual search: 1.5 to 2.5 times faster than
+    // level 6 for about 1 % more bytes.  The runs search (BlockDeflate.h) is faster again but
+    // stores a real file's rows in a quarter more bytes, which a user keeping documents pays for
+    // ever.  Documents written at any level with either search open alike.
     static constexpr int kCompressionLevel = 1;
-    static constexpr zv::rowcolumn::DeflateSearch kCompressionSearch = zv::rowcolumn::DeflateSearch::Runs;
+    static constexpr zv::rowcolumn::DeflateSearch kCompressionSearch = zv::rowcolumn::DeflateSearch::Default;
 
     // CRC-32 of the used rows in stream form, in the data-stream version of the Qt library in use;
     // 0 when there are none.
