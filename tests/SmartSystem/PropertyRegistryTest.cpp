@@ -36,7 +36,7 @@ TEST(PropertyRegistry, StaticRegistrationsArePresentAtRunTime)
     const CPropertyRegisterItem* font = CPropertyManager::FindPropertyDescriptor(kStaticFontKey);
     ASSERT_NE(font, nullptr);
     const QFont value = qvariant_cast<QFont>(font->defaultValue);
-    EXPECT_EQ(value.family(), QStringLiteral("CourierNew"));
+    EXPECT_EQ(value.family(), QStringLiteral("Courier New"));
     EXPECT_EQ(value.pointSize(), 10);
     EXPECT_EQ(value.weight(), QFont::Bold);
     EXPECT_TRUE(value.italic());
