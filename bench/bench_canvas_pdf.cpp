@@ -16,9 +16,6 @@
 
 #include "App/CPDFOptions.h"
 #include "App/CSmartPrinter.h"
-#include "CommonParameterSystem/CCommonParameter.h"
-#include "CompactListModeSystem/CRCGroup.h"
-#include "CompactListModeSystem/CSmartListMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
@@ -30,21 +27,16 @@
 #include "StateModel/CanvasObjects/ZV_Drag2PGraph.h"
 #include "StateModel/CanvasObjects/ZV_DragModelGraph.h"
 #include "StateModel/CanvasObjects/ZV_DragParameterGraph.h"
-#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
-#include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
-#include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Graphs/ZV_Graph1P.h"
 #include "StateModel/Graphs/ZV_Graph2P.h"
 #include "StateModel/Graphs/ZV_ParameterGraph.h"
-#include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
-#include "StateModel/Profiles/ZV_CellTypeParameter.h"
-#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Reports/ZV_Report.h"
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
+#include "ProgressionModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +48,6 @@
 #include <QtGui/QPdfWriter>
 
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -185,8 +176,8 @@ double ProgressionMean(int m, double s)
     return m == 0 ? 75 - 0.5 * s : m == 1 ? 20 + 0.55 * s : 40 + 20 * std::sin(s / 100 * 3.14159);
 }
 
-// A document of 1 000 000 events and one analysed cell type with three progression profiles and
-// three stages; its report holds the four hosts on its first page.
+// The analysed model of 1 000 000 events (ProgressionModel.h); its report holds the four hosts on
+// its first page.
 struct ReportSetUp
 {
     CReportBenchApplication application;
@@ -201,68 +192,11 @@ struct ReportSetUp
         CSmartPrinter::ForgetPrintersCreatedForTesting();
         application.printer = new CSmartPrinter(QStringLiteral("Printer"), QString());
         application.AddChild(application.printer);
-        document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QString());
-        application.AddChild(document);
-        document->SetClassificationWorkers(4);
-        CSmartListMode* packet = document->GetCurrentPacket();
-        CRCGroup* transformed = packet->GetTransformed();
-        const qint32 first = transformed->GetChildCount();
-        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, first + 3, CPropertyManager::kNotifyAlways);
-        transformed->SetNumberOfColumns(first + 3);
-        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kEvents, CPropertyManager::kSilent);
-        const QStringList names = {QStringLiteral("CD34"), QStringLiteral("CD38"), QStringLiteral("CD45")};
-        for (int c = 0; c < 3; ++c) {
-            transformed->RenameColumn(first + c, names[c]);
-            CCommonParameter* entry = application.database->FindOrCreateParameter(names[c], names[c]);
-            entry->SetBoolProperty(CCommonParameter::kUsedKey, true, CPropertyManager::kSilent);
-            entry->SetBoolProperty(CCommonParameter::kLiveKey, true, CPropertyManager::kSilent);
-            entry->SetIntProperty(CCommonParameter::kCurrentParamIndexKey, first + c, CPropertyManager::kSilent);
-            entry->SetIntProperty(CCommonParameter::kMaxParamResolutionKey, 100, CPropertyManager::kSilent);
-            entry->SetIntProperty(CCommonParameter::kNegativeNumberOffsetKey, 0, CPropertyManager::kSilent);
-        }
-        std::mt19937 generator(7);
-        std::uniform_real_distribution<double> along(0.0, 100.0);
-        std::normal_distribution<double> noise(0.0, 3.0);
-        CRowColumn::RowTable data = packet->LockData();
-        const qint32 t = packet->GetTransformedIndex();
-        for (int r = 0; r < kEvents; ++r) {
-            const double s = along(generator);
-            auto* v = reinterpret_cast<float*>(data[r][t]);
-            for (int c = 0; c < 3; ++c)
-                v[first + c] = float(std::clamp(ProgressionMean(c, s) + noise(generator), 0.0, 99.0));
-        }
-        packet->SetUsedRows(kEvents);
-        packet->UnlockData();
-
-        cellType = document->AddNewCellType(QStringLiteral("Blasts"));
-        cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, 0, CPropertyManager::kSilent);
-        cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
-        cellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.001, CPropertyManager::kSilent);
-        for (int c = 0; c < 3; ++c) {
-            auto* profile = new CZV_CellTypeParameter(names[c], names[c]);
-            cellType->GetAllCellTypeParameters()->AddChild(profile);
-            for (int p = 0; p < 5; ++p)
-                profile->GetAllDefinitionPoints()->AddChild(new CZV_ParameterDefinitionPoint(
-                    QStringLiteral("P%1").arg(p), ProgressionMean(c, 25.0 * p), 25.0 * p, 3.0));
-            profile->SetStringProperty(CZV_CellTypeParameter::kLookupParamNameKey, names[c], CPropertyManager::kSilent);
-            profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
-            profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, CPropertyManager::kSilent);
-            profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, true, CPropertyManager::kSilent);
-            profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 2, CPropertyManager::kSilent);
-        }
-        const double bounds[] = {0, 33, 66, 100};
-        const quint32 colours[] = {0xFFD03030u, 0xFF30A040u, 0xFF3050D0u};
-        for (int i = 0; i < 3; ++i) {
-            auto* stage = new CZV_CellTypeZone(QStringLiteral("Stage%1").arg(i), QString());
-            cellType->GetAllCellTypeZones()->AddChild(stage);
-            stage->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, bounds[i], CPropertyManager::kSilent);
-            stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, bounds[i + 1], CPropertyManager::kSilent);
-            stage->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, colours[i], CPropertyManager::kSilent);
-            stage->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, true, CPropertyManager::kSilent);
-            stage->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
-        }
-        document->Flags().updateInformation = false;
-        document->Analyze();
+        const zvbench::ProgressionModel model = zvbench::BuildProgressionModel(
+            application, kEvents, {QStringLiteral("CD34"), QStringLiteral("CD38"), QStringLiteral("CD45")},
+            ProgressionMean, 7);
+        document = model.document;
+        cellType = model.cellType;
 
         report = dynamic_cast<CZV_Report*>(document->GetReport());
         canvas = report ? report->EnsureReportCanvas() : nullptr;
