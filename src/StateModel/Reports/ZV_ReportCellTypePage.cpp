@@ -80,6 +80,8 @@ public:
     }
     // Goes on below the place found last, from the left edge (the graph searches).
     void CarryOnFromLeft() { m_x = 0; }
+    // The carried start no further right than x.
+    void KeepStartXAtMost(int x) { m_x = std::min(m_x, x); }
 
 private:
     CCanvasWidget& m_canvas;
@@ -367,14 +369,17 @@ void CZV_ReportCellTypePage::LayOutPage(CCanvasWidget& canvas, CZV_CellType& cel
         StyleHeader(header);
     }
 
-    // The tables stand at the right: from 0.75 W, but never so far right that a table cannot fit
-    // (a page without mat margins starts at x 0).
-    search.StartAt(std::min(qRound(0.75 * width), page.right() + 1 - sizes.table.width()), yh);
+    // The tables stand at the right: from 0.75 W, the stage table carried on from the intensity
+    // table, but neither so far right that a table cannot fit (a page without mat margins starts
+    // at x 0 and ends where a table started at 0.75 W would).
+    const int lastTableX = page.right() - sizes.table.width();
+    search.StartAt(std::min(qRound(0.75 * width), lastTableX), yh);
     if (search.Find(sizes.table, -1, place)) {
         auto* table = new CDragInformationTable(QStringLiteral("Intensity Table"), QString());
         Place(canvas, table, place, sizes.table);
         FillIntensityTable(table, cellType, profiles.flagged, stages);
     }
+    search.KeepStartXAtMost(lastTableX);
     if (search.Find(sizes.table, -1, place)) {
         auto* table = new CDragInformationTable(QStringLiteral("Stage Table"), QString());
         Place(canvas, table, place, sizes.table);

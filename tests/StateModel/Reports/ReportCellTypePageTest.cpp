@@ -219,6 +219,28 @@ TEST(ReportCellTypePage, HeaderTablesAndLabelsWithTheirSettings)
     }
 }
 
+TEST(ReportCellTypePage, TablesFitAPageWithoutMatMargins)
+{
+    // Without the mat the page starts at x 0, where a table started at 0.75 W would end past the
+    // page's right edge: the tables still stand at the right.
+    PageFixture p;
+    ASSERT_NE(p.cellType, nullptr);
+    p.Add(QStringLiteral("A"), Kind::Selection);
+    CCanvasWidget* canvas = p.Canvas();
+    ASSERT_NE(canvas, nullptr);
+    canvas->GetBackgroundDrawing()->SetBoolProperty(CDrawPageBackground::kShowMatKey, false,
+                                                    CPropertyManager::kNotifyWhenKeyNotifies);
+    const QRect page = canvas->GetBackgroundDrawing()->GetPageRect();
+    ASSERT_EQ(page.left(), 0);
+    p.cellType->CreateReportPage();
+    for (const char* name : {"Intensity Table", "Stage Table"}) {
+        CDragWidget* table = canvas->FindDragWidgetByName(QString::fromLatin1(name));
+        ASSERT_NE(table, nullptr) << name;
+        EXPECT_GE(table->GetDisplayedRect().left(), 0.70 * page.width()) << name;
+        EXPECT_LE(table->GetDisplayedRect().right(), page.right() + 1) << name;
+    }
+}
+
 TEST(ReportCellTypePage, BandsPairTheirCandidates)
 {
     const struct Case
