@@ -13,6 +13,7 @@
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
+#include "ProgressionModel.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
@@ -97,68 +98,12 @@ struct GraphSetUp
 
     GraphSetUp()
     {
-        document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QString());
-        application.AddChild(document);
-        document->SetClassificationWorkers(4);
-        packet = document->GetCurrentPacket();
-        CRCGroup* transformed = packet->GetTransformed();
-        first = transformed->GetChildCount();
-        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, first + 3, CPropertyManager::kNotifyAlways);
-        transformed->SetNumberOfColumns(first + 3);
-        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kEvents, CPropertyManager::kSilent);
-        const QStringList names = {QStringLiteral("CD34"), QStringLiteral("CD45"), QStringLiteral("CD38")};
-        for (int c = 0; c < 3; ++c) {
-            transformed->RenameColumn(first + c, names[c]);
-            CCommonParameter* entry = application.database->FindOrCreateParameter(names[c], names[c]);
-            entry->SetBoolProperty(CCommonParameter::kUsedKey, true, CPropertyManager::kSilent);
-            entry->SetBoolProperty(CCommonParameter::kLiveKey, true, CPropertyManager::kSilent);
-            entry->SetIntProperty(CCommonParameter::kCurrentParamIndexKey, first + c, CPropertyManager::kSilent);
-            entry->SetIntProperty(CCommonParameter::kMaxParamResolutionKey, 100, CPropertyManager::kSilent);
-            entry->SetIntProperty(CCommonParameter::kNegativeNumberOffsetKey, 0, CPropertyManager::kSilent);
-        }
-        std::mt19937 generator(5);
-        std::uniform_real_distribution<double> along(0.0, 100.0);
-        std::normal_distribution<double> noise(0.0, 3.0);
-        CRowColumn::RowTable data = packet->LockData();
-        const qint32 t = packet->GetTransformedIndex();
-        for (int r = 0; r < kEvents; ++r) {
-            const double s = along(generator);
-            auto* v = reinterpret_cast<float*>(data[r][t]);
-            for (int c = 0; c < 3; ++c)
-                v[first + c] = float(std::clamp(Mean(c, s) + noise(generator), 0.0, 99.0));
-        }
-        packet->SetUsedRows(kEvents);
-        packet->UnlockData();
-
-        cellType = document->AddNewCellType(QStringLiteral("Blasts"));
-        cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, 0, CPropertyManager::kSilent);
-        cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
-        cellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.001, CPropertyManager::kSilent);
-        for (int c = 0; c < 3; ++c) {
-            auto* profile = new CZV_CellTypeParameter(names[c], names[c]);
-            cellType->GetAllCellTypeParameters()->AddChild(profile);
-            for (int p = 0; p < 5; ++p)
-                profile->GetAllDefinitionPoints()->AddChild(
-                    new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(p), Mean(c, 25.0 * p), 25.0 * p, 3.0));
-            profile->SetStringProperty(CZV_CellTypeParameter::kLookupParamNameKey, names[c], CPropertyManager::kSilent);
-            profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
-            profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, CPropertyManager::kSilent);
-            profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, true, CPropertyManager::kSilent);
-            profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 2, CPropertyManager::kSilent);
-        }
-        const double bounds[] = {0, 33, 66, 100};
-        const quint32 colours[] = {0xFFD03030u, 0xFF30A040u, 0xFF3050D0u};
-        for (int i = 0; i < 3; ++i) {
-            auto* stage = new CZV_CellTypeZone(QStringLiteral("Stage%1").arg(i), QString());
-            cellType->GetAllCellTypeZones()->AddChild(stage);
-            stage->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, bounds[i], CPropertyManager::kSilent);
-            stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, bounds[i + 1], CPropertyManager::kSilent);
-            stage->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, colours[i], CPropertyManager::kSilent);
-            stage->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, true, CPropertyManager::kSilent);
-            stage->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
-        }
-        document->Flags().updateInformation = false;
-        document->Analyze();
+        const zvbench::ProgressionModel model = zvbench::BuildProgressionModel(
+            application, kEvents, {QStringLiteral("CD34"), QStringLiteral("CD45"), QStringLiteral("CD38")}, Mean, 5);
+        document = model.document;
+        cellType = model.cellType;
+        packet = model.packet;
+        first = model.first;
 
         page = new CBenchPage;
         page->document = document;

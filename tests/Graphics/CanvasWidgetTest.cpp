@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QtCore/QMimeData>
 #include <QtCore/QTimerEvent>
 #include <QtCore/QUrl>
@@ -570,6 +572,124 @@ TEST(CanvasObjects, FreePositions)
                                     page.top() + 30, true);
     EXPECT_FALSE(found);
     EXPECT_EQ(at, QPoint(page.left() + 40, page.top() + 30));
+}
+
+TEST(CanvasObjects, FreePositionsCarriedOnColumnByColumn)
+{
+    // Squares placed one after the other fill a column down to the page's foot, then the next
+    // column from the top of the page, not from the y the previous search ended at.
+    CCanvasTree tree(QSize(900, 1200));
+    CCanvasWidget* canvas = tree.canvas;
+    CDrawPageBackground* background = tree.AddBackground();
+    background->SetBoolProperty(CDrawPageBackground::kShowMatKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
+    const QRect page = background->GetPageRect();
+    ASSERT_EQ(page.size(), QSize(816, 1056));
+    const QSize size(300, 300);
+    int startX = 0;
+    int startY = 0;
+    QList<QPoint> places;
+    for (int i = 0; i < 5; ++i) {
+        QPoint at;
+        bool found = false;
+        canvas->FindFreePositionInRange(&at, size, &found, &startX, &startY, -1, -1, false);
+        ASSERT_TRUE(found) << i;
+        places << at;
+        tree.Add(QStringLiteral("Square%1").arg(i), 0, QRectF(at, size));
+    }
+    const int left = page.left() + 10;
+    const int top = page.top() + 10;
+    EXPECT_EQ(places, (QList<QPoint>{{left, top}, {left, top + 300}, {left, top + 600}, {left + 300, top},
+                                     {left + 300, top + 300}}));
+
+}
+
+namespace {
+
+// The search as described: every pixel position in scan order against the union of the rounded
+// rectangles of the objects.
+struct PlainSearch
+{
+    QPoint at;
+    bool found = false;
+    int startX = 0;
+    int startY = 0;
+};
+
+PlainSearch SearchEveryPixel(const QRegion& taken, const QRect& page, const QSize& size, int startX, int startY,
+                             int lastX, int lastY, bool rowWise)
+{
+    PlainSearch result;
+    const int x0 = std::max(page.left() + 10, startX);
+    const int y0 = std::max(page.top() + 10, startY);
+    const int x1 = lastX != -1 ? std::min(lastX, page.right() - size.width()) : page.right() - size.width();
+    const int y1 = lastY != -1 ? std::min(lastY, page.bottom() - size.height()) : page.bottom() - size.height();
+    result.startX = startX;
+    result.startY = startY;
+    bool tested = false;
+    for (int x = x0, y = y0; x <= x1 && y <= y1;) {
+        result.at = QPoint(x, y);
+        tested = true;
+        if (!taken.intersects(QRect(result.at, size))) {
+            result.found = true;
+            break;
+        }
+        if (rowWise && ++x > x1) {
+            x = x0;
+            ++y;
+        } else if (!rowWise && ++y > y1) {
+            y = page.top() + 10;
+            ++x;
+        }
+    }
+    if (tested) {
+        result.startX = rowWise ? result.at.x() + 1 : result.at.x();
+        result.startY = rowWise ? result.at.y() : result.at.y() + 1;
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST(CanvasObjects, FreePositionsMatchAScanOfEveryPixel)
+{
+    CCanvasTree tree(QSize(900, 1200));
+    CCanvasWidget* canvas = tree.canvas;
+    CDrawPageBackground* background = tree.AddBackground();
+    const QRect page = background->GetPageRect();
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<double> along(0.0, 1.0);
+    QRegion taken;
+    for (int i = 0; i < 30; ++i) {
+        const QRectF rect(page.left() + along(generator) * page.width(), page.top() + along(generator) * page.height(),
+                          20 + along(generator) * 180.4, 15 + along(generator) * 120.6);
+        taken += tree.Add(QStringLiteral("Object%1").arg(i), 0, rect)->GetDisplayedRect().toRect();
+    }
+    const struct
+    {
+        QSize size;
+        int startX, startY, lastX, lastY;
+    } cases[] = {
+        {{150, 150}, 0, 0, -1, -1},     {{60, 40}, 300, 500, -1, -1},  {{200, 90}, 0, 400, -1, 700},
+        {{400, 300}, 0, 0, -1, -1},     {{10, 10}, 700, 900, 790, -1}, {{820, 100}, 0, 0, -1, -1},
+        {{300, 700}, 100, 100, 200, 120},
+    };
+    for (const auto& c : cases) {
+        for (const bool rowWise : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " from " << c.startX << ","
+                                            << c.startY << (rowWise ? " row-wise" : " column-wise"));
+            const PlainSearch plain =
+                SearchEveryPixel(taken, page, c.size, c.startX, c.startY, c.lastX, c.lastY, rowWise);
+            QPoint at(-1, -1);
+            bool found = !plain.found;
+            int startX = c.startX;
+            int startY = c.startY;
+            canvas->FindFreePositionInRange(&at, c.size, &found, &startX, &startY, c.lastX, c.lastY, rowWise);
+            EXPECT_EQ(found, plain.found);
+            EXPECT_EQ(at, plain.at);
+            EXPECT_EQ(startX, plain.startX);
+            EXPECT_EQ(startY, plain.startY);
+        }
+    }
 }
 
 TEST(CanvasObjects, AddedObjectsTakeSelectionPageAndStacking)

@@ -135,11 +135,11 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, DevelopModeSwitchesBetweenTheTwoViews)
     auto* model = dynamic_cast<CSmartObject*>(win->GetParentObject()->GetChild(QStringLiteral("CT_Map")));
     auto* report = model ? dynamic_cast<CZV_Report*>(model->GetChild(QStringLiteral("Report"))) : nullptr;
     ASSERT_NE(report, nullptr);
-    report->BuildReportPage();
+    EXPECT_TRUE(report->IsEditorBuilt()) << "the start-up builds the editor on the Report tab";
     ASSERT_NE(report->GetReportCanvas(), nullptr);
     QAction* designBox = report->GetAdvancedAction(1);
     ASSERT_NE(designBox, nullptr);
-    EXPECT_FALSE(designBox->isEnabled()) << "a new editor starts with its advanced modes off";
+    EXPECT_TRUE(designBox->isEnabled()) << "the editor built at start-up follows the develop view since";
     win->OnDevelopMode();
     win->OnDevelopMode();
     EXPECT_TRUE(designBox->isEnabled());

@@ -1,18 +1,30 @@
 // The report editor of a model with two cell types: the default page (logo, maker, title, date,
 // rule, file line, method and template at the foot, keywords expanded from the information),
 // the palette beside it, the same report written by SaveReportPDF, and the pages of two cell
-// types written into one PDF by SavePDF.
+// types written into one PDF by SavePDF.  Then the report page an analysed synthetic cell type
+// lays out (two selection markers, one staging marker, one other marker), in the editor and as
+// PDF.
 
 #include "SceneRegistry.h"
 
 #include "App/CSmartPrinter.h"
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Data/CRandomArray.h"
 #include "Configuration/CAppInfo.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Profiles/ZV_OtherCellType.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
 #include "SmartSystem/CActionManager.h"
@@ -26,14 +38,36 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 namespace {
+
+// The synthetic cell type's measurements and their values along its progression (0 .. 100):
+// CD34 and CD45 select it (constant), CD38 stages it (rising), HLA-DR is only shown.
+const char* const kMeasurements[] = {"CD34", "CD45", "CD38", "HLA-DR"};
+
+float MeasurementValue(int m, double state)
+{
+    switch (m) {
+    case 0:
+        return 70.0f;
+    case 1:
+        return 35.0f;
+    case 2:
+        return float(20.0 + 0.55 * state);
+    default:
+        return float(60.0 - 0.3 * state);
+    }
+}
 
 class CReportScene : public QWidget
 {
 public:
-    explicit CReportScene(const QSize& size)
+    // With analysed, the model holds events and one fitted cell type, "Blasts", instead of the
+    // two page cell types.
+    explicit CReportScene(const QSize& size, bool analysed = false)
     {
         resize(size);
         m_tree.info.SetArg(CAppInfo::kAppShortName, QStringLiteral("Zorvane"));
@@ -44,8 +78,12 @@ public:
                                     qulonglong(reinterpret_cast<quintptr>(static_cast<CDumbObject*>(printer))));
         m_document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
         m_tree.root->AddChild(m_document);
-        for (const char* name : {"Lymphocytes", "Blasts"})
-            AddPage(m_document->AddNewCellType(QString::fromLatin1(name)));
+        if (analysed) {
+            BuildAnalysedModel(20000);
+        } else {
+            for (const char* name : {"Lymphocytes", "Blasts"})
+                AddPage(m_document->AddNewCellType(QString::fromLatin1(name)));
+        }
         // What an analysis and the method library would have published.
         if (CInfoSection* general = m_tree.information->FindOrCreateSection(QStringLiteral("General Analysis"))) {
             const QString section = QStringLiteral("General Analysis");
@@ -78,9 +116,94 @@ public:
     }
 
     CZV_Report* report = nullptr;
+    CZV_CellType* analysedCellType = nullptr;
     CZV_CellTypeMap* Document() const { return m_document; }
 
 private:
+    void BuildAnalysedModel(int events)
+    {
+        auto* random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
+        m_tree.root->AddChild(random);
+        m_tree.root->answers.insert(CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST, ObjectAddress(random));
+        m_tree.engine->SetHoldReprocessing(true);
+        m_document->SetClassificationWorkers(1);
+        CSmartListMode* packet = m_document->GetCurrentPacket();
+        CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
+        if (!transformed)
+            return;
+        const qint32 count = qint32(std::size(kMeasurements));
+        const qint32 first = transformed->GetChildCount();
+        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, first + count, CPropertyManager::kNotifyAlways);
+        transformed->SetNumberOfColumns(first + count);
+        for (qint32 m = 0; m < count; ++m) {
+            transformed->RenameColumn(first + m, QString::fromLatin1(kMeasurements[m]));
+            m_tree.AddUsedParameter(QString::fromLatin1(kMeasurements[m]), first + m, 100, 0);
+        }
+        packet->PerformMemoryAllocations();
+        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, events, CPropertyManager::kNotifyAlways);
+        if (CRowColumn::RowTable data = packet->LockData()) {
+            const qint32 t = packet->GetTransformedIndex();
+            std::mt19937 generator(11);
+            std::uniform_real_distribution<double> along(0.0, 100.0);
+            std::normal_distribution<double> spread(0.0, 2.5);
+            for (int i = 0; i < events; ++i) {
+                auto* values = reinterpret_cast<float*>(data[i][t]);
+                const double state = along(generator);
+                for (int m = 0; m < count; ++m)
+                    values[first + m] = float(std::clamp(MeasurementValue(m, state) + spread(generator), 0.0, 99.0));
+                // Some events of no cell type, spread over the page.
+                if (i % 5 == 4)
+                    for (int m = 0; m < count; ++m)
+                        values[first + m] = float(along(generator) * 0.99);
+            }
+            packet->SetUsedRows(events);
+            packet->UnlockData();
+        }
+        analysedCellType = m_document->AddNewCellType(QStringLiteral("Blasts"));
+        if (!analysedCellType)
+            return;
+        analysedCellType->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Myeloid blasts"),
+                                            CPropertyManager::kSilent);
+        analysedCellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
+        analysedCellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.001, CPropertyManager::kSilent);
+        const qint32 types[] = {1, 1, 2, 0};
+        for (qint32 m = 0; m < count; ++m) {
+            const QString name = QString::fromLatin1(kMeasurements[m]);
+            auto* profile = new CZV_CellTypeParameter(name, name);
+            analysedCellType->GetAllCellTypeParameters()->AddChild(profile);
+            profile->SetStringProperty(CZV_CellTypeParameter::kLookupParamNameKey, name, CPropertyManager::kSilent);
+            profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, types[m], CPropertyManager::kSilent);
+            profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, CPropertyManager::kSilent);
+            profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
+            profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, types[m] != 0, CPropertyManager::kSilent);
+            int p = 0;
+            for (const double state : {0.0, 50.0, 100.0})
+                profile->GetAllDefinitionPoints()->AddChild(new CZV_ParameterDefinitionPoint(
+                    QStringLiteral("P%1").arg(p++), MeasurementValue(m, state), state, 3.0));
+        }
+        const struct
+        {
+            const char* name;
+            double start;
+            double end;
+            quint32 colour;
+        } stages[] = {{"Early", 0, 40, 0xFFD04040u}, {"Late", 40, 100, 0xFF3060D0u}};
+        for (const auto& stage : stages) {
+            auto* zone = new CZV_CellTypeZone(QString::fromLatin1(stage.name), QString());
+            analysedCellType->GetAllCellTypeZones()->AddChild(zone);
+            zone->SetUserName(QString::fromLatin1(stage.name), CPropertyManager::kSilent);
+            zone->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, stage.start, CPropertyManager::kSilent);
+            zone->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, stage.end, CPropertyManager::kSilent);
+            zone->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, stage.colour, CPropertyManager::kSilent);
+            zone->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, true, CPropertyManager::kSilent);
+            zone->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
+        }
+        // Every stage, the whole cell type's included, keeps the medians the intensity table shows.
+        for (CDumbObject* zone : analysedCellType->GetAllCellTypeZones()->GetChildren())
+            zone->SetIntProperty(CZV_CellTypeZone::kZoneParamIntensityStatsKey, 1, CPropertyManager::kSilent);
+        m_document->Analyze();
+    }
+
     // A cell type's page: a header and a coloured box, flagged for printing.
     static void AddPage(CZV_CellType* cellType)
     {
@@ -105,7 +228,8 @@ private:
     }
 
     CScriptedPromptGuard m_prompts;
-    modeltest::ModelTestTree m_tree;
+    modeltest::ModelTestTree m_tree{{CZV_CellTypeMap::kSpecimenKeywordKey, CZV_CellTypeMap::kExportClassificationInfoKey,
+                                     CZV_CellTypeMap::kSynthesisThresholdKey, CZV_OtherCellType::kWasteColorKey}};
     CZV_CellTypeMap* m_document = nullptr;
 };
 
@@ -116,11 +240,11 @@ ZV_WIDGET_SCENE("report", "report-default-page", 1000, 900)
     return std::make_unique<CReportScene>(scene.size);
 }
 
-ZV_PDF_SCENE("report", "report-default-page-pdf", 680, 880)
+namespace {
+
+// Writes the report through SaveReportPDF into the scene's PDF; the error, or empty.
+QString SaveReportPdf(CReportScene& page, const zvscenes::SceneContext& scene)
 {
-    CReportScene page(scene.size);
-    page.show();
-    zvscenes::SettleWindows();
     if (!page.report)
         return QStringLiteral("the model has no report");
     CDataTransfer transfer;
@@ -140,6 +264,47 @@ ZV_PDF_SCENE("report", "report-default-page-pdf", 680, 880)
     if (!QFile::rename(written, scene.PdfPath()))
         return QStringLiteral("the PDF could not be renamed");
     return {};
+}
+
+// The analysed cell type's report page, laid out as the wizard asks for it.
+QString AddCellTypeReportPage(CReportScene& page)
+{
+    if (!page.analysedCellType || !page.report)
+        return QStringLiteral("the model has no analysed cell type");
+    page.analysedCellType->CreateReportPage();
+    QCoreApplication::processEvents();
+    return {};
+}
+
+}  // namespace
+
+ZV_PDF_SCENE("report", "report-default-page-pdf", 680, 880)
+{
+    CReportScene page(scene.size);
+    page.show();
+    zvscenes::SettleWindows();
+    return SaveReportPdf(page, scene);
+}
+
+ZV_WIDGET_SCENE("report", "report-celltype-page", 1000, 1150)
+{
+    auto page = std::make_unique<CReportScene>(scene.size, true);
+    const QString error = AddCellTypeReportPage(*page);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    return page;
+}
+
+ZV_PDF_SCENE("report", "report-celltype-page-pdf", 680, 880)
+{
+    CReportScene page(scene.size, true);
+    page.show();
+    zvscenes::SettleWindows();
+    const QString error = AddCellTypeReportPage(page);
+    if (!error.isEmpty())
+        return error;
+    zvscenes::SettleWindows();
+    return SaveReportPdf(page, scene);
 }
 
 ZV_PDF_SCENE("report", "celltypes-pdf", 680, 880)

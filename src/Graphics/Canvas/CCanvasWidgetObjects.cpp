@@ -13,6 +13,7 @@
 #include <QtGui/QKeyEvent>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -120,40 +121,64 @@ void CCanvasWidget::FindFreePositionInRange(QPoint* position, const QSize& size,
     QPoint at(0, 0);
     const CDrawPageBackground* background = GetBackgroundDrawing();
     if (background) {
-        QRegion taken;
+        // The rectangles in the way, each rounded as QRectF::toRect does; empty ones take no room.
+        std::vector<QRect> taken;
         for (CDragWidget* widget : DragWidgets()) {
-            if (IsOnCurrentPage(widget))
-                taken += widget->GetDisplayedRect().toRect();
+            if (!IsOnCurrentPage(widget))
+                continue;
+            const QRect rect = widget->GetDisplayedRect().toRect();
+            if (!rect.isEmpty())
+                taken.push_back(rect);
         }
+        const auto blocker = [&taken](const QRect& candidate) -> const QRect* {
+            for (const QRect& rect : taken) {
+                if (rect.intersects(candidate))
+                    return &rect;
+            }
+            return nullptr;
+        };
         const QRect page = background->GetPageRect();
         const int x0 = std::max(page.left() + 10, *startX);
         const int y0 = std::max(page.top() + 10, *startY);
+        // A column after the first starts at the top of the range, not at the y carried in.
+        const int columnTop = page.top() + 10;
         int x1 = page.right() - size.width();
         int y1 = page.bottom() - size.height();
         if (lastX != -1 && lastX < x1)
             x1 = lastX;
         if (lastY != -1 && lastY < y1)
             y1 = lastY;
+        // The candidates in scan order, one pixel apart; the positions up to the far edge of a
+        // rectangle in the way all overlap it, so the scan goes on just past that edge.
         int x = x0;
         int y = y0;
         bool tested = false;
         while (x <= x1 && y <= y1) {
             at = QPoint(x, y);
             tested = true;
-            free = !taken.intersects(QRect(at, size));
-            if (free)
+            const QRect* inTheWay = blocker(QRect(at, size));
+            if (!inTheWay) {
+                free = true;
                 break;
+            }
             if (rowWise) {
-                if (++x > x1) {
+                x = inTheWay->right() + 1;
+                if (x > x1) {
                     x = x0;
                     ++y;
                 }
-            } else if (++y > y1) {
-                y = y0;
-                ++x;
+            } else {
+                y = inTheWay->bottom() + 1;
+                if (y > y1) {
+                    y = columnTop;
+                    ++x;
+                }
             }
         }
         if (tested) {
+            // Without a free place the last candidate of the range is the one tested last.
+            if (!free)
+                at = QPoint(x1, y1);
             // A further call goes on after the position tested last.
             *startX = rowWise ? at.x() + 1 : at.x();
             *startY = rowWise ? at.y() : at.y() + 1;

@@ -3,7 +3,10 @@
 // trip by path, and PrintReport's result.
 
 #include "Graphics/DragObjects/CDragLabel.h"
+#include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "StateModel/Reports/ReportFixture.h"
+#include "StateModel/Reports/ReportPalette.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +137,28 @@ TEST(ReportFile, SavesToAGivenPathWithoutDialogAndReadsItBack)
     EXPECT_EQ(back->GetStringProperty(CDragLabel::kLabelTextKey), QStringLiteral("kept in the file"));
     EXPECT_EQ(after->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Report"));
     EXPECT_TRUE(prompts.service->Prompts().isEmpty());
+
+    // A report read before its editor was ever built (a batch without a window) keeps the stored
+    // editor: built later, it gets its palette, and neither a second editor nor the default page.
+    reporttest::ReportFixture g;
+    ASSERT_NE(g.report, nullptr);
+    ASSERT_FALSE(g.report->IsEditorBuilt());
+    ASSERT_TRUE(g.report->Open(path, false, true));
+    CCanvasWidget* stored = g.Canvas();
+    ASSERT_NE(stored, nullptr);
+    int editors = 0;
+    for (CDumbObject* child : g.report->GetChildren())
+        editors += child->GetName().startsWith(QStringLiteral("Report Editor"));
+    EXPECT_EQ(editors, 1);
+    EXPECT_NE(stored->FindDragWidgetByName(QStringLiteral("Note")), nullptr);
+    int titles = 0;
+    for (CDragWidget* widget : stored->GetDragWidgetsOfClass(QStringLiteral("CDragLabel")))
+        titles += widget->GetName().startsWith(QStringLiteral("TitleLabel"));
+    EXPECT_EQ(titles, 1);
+    int modes = 0;
+    for (CCanvasActionMode* mode : stored->GetActionModes())
+        modes += dynamic_cast<CCanvasCreationMode*>(mode) != nullptr;
+    EXPECT_EQ(modes, zv::report::kPaletteEntries);
 }
 
 TEST(ReportPrint, ReturnsWhatThePrintGave)
