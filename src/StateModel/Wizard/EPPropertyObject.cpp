@@ -371,10 +371,12 @@ void CEPPropertyObject::WriteLevelValue(qint32 firstPoint, const char* name, dou
 void CEPPropertyObject::OnShapeChanged(qint32 shape, bool changed)
 {
     m_deferRefit = true;
+    // The kind the profile had: a functional marker made Constant would read as a selection
+    // marker while it is still classifying.
+    const qint32 kind = MarkerKind();
     m_profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, shape, kNotifyWhenKeyNotifies);
     if (changed) {
         SetBoolProperty(kFirstAdjustLineSpreadKey, true, kNotifyWhenKeyNotifies);
-        const qint32 kind = MarkerKind();
         if (kind == kStagingKind) {
             if (shape == kStepUp || shape == kStepDown) {
                 SetIntProperty(kFirstPeakEstimateKey, shape == kStepUp ? kDimmestPeak : kBrightestPeak,

@@ -392,6 +392,7 @@ void CZV_CTWizardEPPage::ShowCurrentProfile(bool applySettings)
     m_settings->LoadFromProfile();
     m_settings->RefreshPhenotype(false);
     m_sheet->SetObject(m_settings.get());
+    m_sheet->horizontalHeader()->hide();
 
     profile->AutoChooseProfileType();
     if (!disabled && owner) {

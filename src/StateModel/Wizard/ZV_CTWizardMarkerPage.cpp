@@ -107,7 +107,7 @@ void CZV_CTWizardMarkerPage::CreateChildren()
     }
     m_availableMarkers->SetBoolProperty(kShowIconsKey, false, kNotifyWhenKeyNotifies);
     m_availableMarkers->ClearShownProperties();
-    m_availableMarkers->AddShownProperty(kUserNameKey, 0, 0, tr("Available Markers"));
+    m_availableMarkers->AddShownProperty(kUserNameKey, 0, 1, tr("Available Markers"));
 }
 
 void CZV_CTWizardMarkerPage::CreatePageLayout()

@@ -2,6 +2,7 @@
 
 #include "StateModel/Wizard/WizardFixture.h"
 
+#include "PropertySystem/CSmartPropertyListTable.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/Wizard/ZV_CTWizardPropertiesPage.h"
 #include "StateModel/Wizard/ZV_CTWizardStartPage.h"

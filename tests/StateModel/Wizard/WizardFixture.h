@@ -5,6 +5,7 @@
 // script lines the wizard submits.
 
 #include "StateModel/ModelAnalysisFixture.h"
+#include "StateModel/Wizard/WizardHost.h"
 #include "StateModel/Wizard/ZV_CellTypeWizard.h"
 
 #include <QtWidgets/QLabel>
@@ -14,24 +15,7 @@
 
 namespace wizardtest {
 
-inline constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
 inline constexpr qint64 kMainWindowRequest = modeltest::kApplicationBase + 6;
-
-// Stands for the main window's object: answers the model request with the document.
-class CWizardHost : public CSmartObject
-{
-public:
-    CWizardHost() : CSmartObject(QStringLiteral("WizardHost"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (id == kModelRequest && packet && model) {
-            packet->SetArg(QStringLiteral("CellType Map Address"), ObjectAddress(model));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellTypeMap* model = nullptr;
-};
 
 struct WizardFixture
 {

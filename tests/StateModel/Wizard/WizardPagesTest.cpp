@@ -391,8 +391,10 @@ struct ProfileRun
         wizard = f.StartWizard();
         wizard->next();
         cellType = wizard->GetEditedCellType();
+        // As the marker pages leave them: not matched until previewed.
         for (const auto& [name, type] : markers)
-            f.AddMarker(cellType, name, type, true);
+            f.AddMarker(cellType, name, type, true)
+                ->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, false, CPropertyManager::kSilent);
         wizard->ProfilesNeedSetup() = QByteArray(qsizetype(markers.size()), '\1');
         page = f.PageOf<CZV_CTWizardEPPage>(Wizard::kProfilePage);
         page->initializePage();
