@@ -5,6 +5,7 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "Data/CRandomArray.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
@@ -46,6 +47,9 @@ public:
         layout->addWidget(start);
         m_tree.root->answers.insert(kMainWindowRequest, modeltest::AddressOf(this));
         m_tree.engine->SetHoldReprocessing(true);
+        auto* random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
+        m_tree.root->AddChild(random);
+        m_tree.root->answers.insert(CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST, ObjectAddress(random));
         document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
         m_tree.root->AddChild(document);
         FillEvents();
@@ -54,7 +58,7 @@ public:
         m_tree.root->AddChild(host);
 
         CZV_CellType* cells = document->AddNewCellType(QStringLiteral("TCells"));
-        cells->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("T cells"), CPropertyManager::kNotifyAlways);
+        cells->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Helper T"), CPropertyManager::kNotifyAlways);
         cells->SetStringProperty(CZV_CellType::kCellTypeDescriptionKey, QStringLiteral("CD3 positive lymphocytes"),
                                  CPropertyManager::kSilent);
         const struct
@@ -75,6 +79,8 @@ public:
         document->UpdateCellTypeTabs(false);
         tabs->SetCurrentTabWidget(cells);
         cellType = cells;
+        // The events classified once, so that the profile graphs and the event count show them.
+        document->Analyze();
     }
     ~CWizardScene() override
     {
@@ -157,7 +163,7 @@ ZV_FILE_SCENE("celltype-wizard", "celltype-wizard", 960, 643)
             auto* start = dynamic_cast<CZV_CTWizardStartPage*>(wizard->page(0));
             if (start) {
                 start->GetEditButton()->setChecked(true);
-                start->GetEditTargetBox()->setCurrentText(QStringLiteral("T cells"));
+                start->GetEditTargetBox()->setCurrentText(QStringLiteral("Helper T"));
             }
         }
         zvscenes::SettleWindows();

@@ -355,3 +355,28 @@ TEST(CellTypeWizard, TheCommandStartsAFreshWizardWhileAnotherIsAsked)
     ASSERT_NE(answer, nullptr);
     EXPECT_TRUE(answer->toBool());
 }
+
+TEST(CellTypeWizardCancel, AnUnreadableBackupLeavesTheCellTypeAsItIs)
+{
+    WizardFixture f;
+    CZV_CellType* edited = f.model.AddCellType(QStringLiteral("Edited"), 0);
+    edited->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Edited"), CPropertyManager::kSilent);
+    f.AddMarker(edited, QStringLiteral("FL1"), 1, true);
+    Wizard* wizard = f.StartWizard();
+    wizard->SetWizardMode(Wizard::kEditCellType);
+    ASSERT_TRUE(wizard->BeginEdit(QStringLiteral("Edited")));
+    const QString backup = wizard->GetBackupFileName();
+    {
+        QFile file(backup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not an archive");
+    }
+    f.AddMarker(edited, QStringLiteral("FL2"), 1, true);
+    f.model.prompts.Service().ClearPrompts();
+    wizard->reject();
+    // Nothing is removed on a backup that does not read; the user is told and the file stays.
+    EXPECT_EQ(edited->GetAllCellTypeParameters()->GetChildCount(), 2);
+    EXPECT_FALSE(f.model.prompts.Service().Prompts().isEmpty());
+    EXPECT_TRUE(QFile::exists(backup));
+    QFile::remove(backup);
+}

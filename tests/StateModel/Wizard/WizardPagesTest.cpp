@@ -20,6 +20,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
@@ -529,4 +530,31 @@ TEST(CellTypeWizardSummary, DoAnotherUnchecksSavingAndTheMapOnlyWhenChecked)
     EXPECT_FALSE(summary->GetDoAnotherBox()->isChecked());
     EXPECT_FALSE(summary->GetSaveChangesBox()->isChecked());
     EXPECT_FALSE(summary->GetUpdateMapBox()->isChecked());
+}
+
+TEST(CellTypeWizardProfiles, EveryExitGivesTheBorrowedGraphBack)
+{
+    enum class Exit { Finish, Reject, Destroy };
+    for (const Exit exit : {Exit::Finish, Exit::Reject, Exit::Destroy}) {
+        QWidget home;
+        auto* homeLayout = new QVBoxLayout(&home);
+        auto* graph = new QWidget(&home);
+        homeLayout->addWidget(graph);
+        {
+            ProfileRun run({{QStringLiteral("FL1"), 1}});
+            run.page->GiveGraphBack();
+            run.ProfileAt(0)->SetGraph(graph);
+            run.page->ShowCurrentProfile(false);
+            ASSERT_EQ(graph->parentWidget(), run.page->GetGraphHolder());
+            if (exit == Exit::Finish)
+                run.wizard->OnFinish();
+            else if (exit == Exit::Reject)
+                run.wizard->reject();
+            else
+                run.f.EndWizard();
+            EXPECT_EQ(graph->parentWidget(), &home) << int(exit);
+            EXPECT_EQ(homeLayout->indexOf(graph), 0) << int(exit);
+            run.ProfileAt(0)->SetGraph(nullptr);
+        }
+    }
 }
