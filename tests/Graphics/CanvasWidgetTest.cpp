@@ -572,6 +572,35 @@ TEST(CanvasObjects, FreePositions)
     EXPECT_EQ(at, QPoint(page.left() + 40, page.top() + 30));
 }
 
+TEST(CanvasObjects, FreePositionsCarriedOnColumnByColumn)
+{
+    // Squares placed one after the other fill a column down to the page's foot, then the next
+    // column from the top of the page, not from the y the previous search ended at.
+    CCanvasTree tree(QSize(900, 1200));
+    CCanvasWidget* canvas = tree.canvas;
+    CDrawPageBackground* background = tree.AddBackground();
+    background->SetBoolProperty(CDrawPageBackground::kShowMatKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
+    const QRect page = background->GetPageRect();
+    ASSERT_EQ(page.size(), QSize(816, 1056));
+    const QSize size(300, 300);
+    int startX = 0;
+    int startY = 0;
+    QList<QPoint> places;
+    for (int i = 0; i < 5; ++i) {
+        QPoint at;
+        bool found = false;
+        canvas->FindFreePositionInRange(&at, size, &found, &startX, &startY, -1, -1, false);
+        ASSERT_TRUE(found) << i;
+        places << at;
+        tree.Add(QStringLiteral("Square%1").arg(i), 0, QRectF(at, size));
+    }
+    const int left = page.left() + 10;
+    const int top = page.top() + 10;
+    EXPECT_EQ(places, (QList<QPoint>{{left, top}, {left, top + 300}, {left, top + 600}, {left + 300, top},
+                                     {left + 300, top + 300}}));
+
+}
+
 TEST(CanvasObjects, AddedObjectsTakeSelectionPageAndStacking)
 {
     CCanvasTree tree;

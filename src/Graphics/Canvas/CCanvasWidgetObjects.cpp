@@ -128,6 +128,8 @@ void CCanvasWidget::FindFreePositionInRange(QPoint* position, const QSize& size,
         const QRect page = background->GetPageRect();
         const int x0 = std::max(page.left() + 10, *startX);
         const int y0 = std::max(page.top() + 10, *startY);
+        // A column after the first starts at the top of the range, not at the y carried in.
+        const int columnTop = page.top() + 10;
         int x1 = page.right() - size.width();
         int y1 = page.bottom() - size.height();
         if (lastX != -1 && lastX < x1)
@@ -149,7 +151,7 @@ void CCanvasWidget::FindFreePositionInRange(QPoint* position, const QSize& size,
                     ++y;
                 }
             } else if (++y > y1) {
-                y = y0;
+                y = columnTop;
                 ++x;
             }
         }

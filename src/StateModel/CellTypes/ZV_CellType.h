@@ -276,6 +276,10 @@ public:
     CSmartObject* CreateProgressionPlot();
     CSmartObject* CreateHeatMap();
     void CreateImportantBivariates();
+    // Lays out a page of the model's report that summarises the cell type (header, stage tables,
+    // the graph bands of its flagged profiles), after asking whether to replace a page of the
+    // same name; nothing without the report's page builder.
+    void CreateReportPage();
     // Ticking the cell type in the model's Ostrel' maps: this build has no maps, so it changes
     // nothing and answers false with the reason in error.
     bool AddToOstrelMaps(QString* error = nullptr);

@@ -83,9 +83,18 @@ void CZV_CellTypeMap::UpdateCellTypeTabs(bool keepCurrent, const CZV_CellType* l
         layer->SetCurrentTabPage(window, current);
 
     // The force-directed summary map of "Zorvane Tree" comes with the maps, which this build has
-    // not; the report is placed once.
-    if (CSmartObject* report = GetReport())
+    // not; the report is placed once, and its editor built through the report's own command (not
+    // while a document is read, which brings the stored editor).
+    if (CSmartObject* report = GetReport()) {
         layer->PlaceReportPage(window, report);
+        CRegisterAction* build = CArchive::IsArchiveActive()
+                                     ? nullptr
+                                     : CActionManager::FindAction(report->GetClassName(), QStringLiteral("BuildReportEditor"));
+        if (build) {
+            CDataTransfer none;
+            build->handler(report, &none);
+        }
+    }
 }
 
 void CZV_CellTypeMap::ActivateCellTypeTab(CZV_CellType* cellType)

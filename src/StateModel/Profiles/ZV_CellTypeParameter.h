@@ -212,6 +212,9 @@ public:
     qint32 GetCachedInverseProfile() const { return m_cachedInverse; }
     double GetCachedExclusionProbability() const { return m_cachedExclusion; }
     bool HasFittedStateValues() const { return m_hasFittedState; }
+    // Whether the profile appears on the report pages the cell type lays out (the wizard's
+    // "Include on Report"); a plain flag of the running program, not stored with the profile.
+    bool IncludeOnReport = true;
     // The state's distribution equals the previous state's (integer column 4 of the state data).
     bool RepeatsPreviousState(qint32 state) const;
     // Model mean and SD at the state (real columns 2 and 4 of the state data), and those of the

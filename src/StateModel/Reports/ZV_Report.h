@@ -59,6 +59,9 @@ public:
     // Page services for the cell types.
     int AddReportPage(const QString& name, bool activate);
     void ShowReportPage(const QString& name);
+    // The page at the index becomes current (an index out of range keeps the current one) and
+    // the report tab is activated.
+    void ShowReportPageAt(int index);
     void ClearReportPage(const QString& name);
     // The first page whose UserName is the text; null when none.
     CCanvasPage* FindReportPage(const QString& text) const;
@@ -79,6 +82,8 @@ public:
 
     // The script commands.
     void DoNewReport(CDataTransfer* packet);
+    // The editor, built once; the model's tab build runs it so the report tab is never empty.
+    void DoBuildReportEditor(CDataTransfer* packet);
     void DoOpenReport(CDataTransfer* packet);
     void DoSaveReport(CDataTransfer* packet);
     void DoPrintReport(CDataTransfer* packet);

@@ -19,6 +19,9 @@
 
 ZV_REGISTER_ACTION(CZV_Report, "NewReport", CRegisterAction::USER, QStringLiteral("Clear the current report.  "),
                    ZV_ACTION_HANDLER(CZV_Report, DoNewReport));
+ZV_REGISTER_ACTION(CZV_Report, "BuildReportEditor", CRegisterAction::INTERNAL,
+                   QStringLiteral("Build the report's page editor when it does not exist yet.  "),
+                   ZV_ACTION_HANDLER(CZV_Report, DoBuildReportEditor));
 ZV_REGISTER_ACTION(CZV_Report, "OpenReport", CRegisterAction::USER,
                    QStringLiteral("Open a Zorvane report object into the current document.  "),
                    ZV_ACTION_HANDLER(CZV_Report, DoOpenReport));
@@ -77,6 +80,11 @@ bool CZV_Report::ApplyDefaultReportPath(QString& path, CDataTransfer* packet)
 void CZV_Report::DoNewReport(CDataTransfer* /*packet*/)
 {
     ResetReport();
+}
+
+void CZV_Report::DoBuildReportEditor(CDataTransfer* /*packet*/)
+{
+    EnsureReportCanvas();
 }
 
 void CZV_Report::DoOpenReport(CDataTransfer* packet)

@@ -39,16 +39,25 @@ void CZV_Report::BuildReportPage()
         return;
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new CScrollableFrame(this, EditorName(), false, QString());
-    AddChild(frame);
+    // A report read from a document brings its editor and pages: it gets only its palette.
+    auto* frame = dynamic_cast<CScrollableFrame*>(GetChild(EditorName()));
+    const bool stored = frame != nullptr;
+    if (!frame) {
+        frame = new CScrollableFrame(this, EditorName(), false, QString());
+        AddChild(frame);
+    } else {
+        frame->setParent(this);
+    }
     m_layout->addWidget(frame, 0);
     frame->SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
     CCanvasWidget* canvas = frame->GetCanvasWidget();
     if (canvas) {
-        canvas->SetMultiPage(true);
-        canvas->SetBoolProperty(CCanvasWidget::kAllowReorderPagesKey, true, kNotifyWhenKeyNotifies);
-        ApplyTranslatedNames();
-        zv::report::BuildDefaultPage(canvas);
+        if (!stored) {
+            canvas->SetMultiPage(true);
+            canvas->SetBoolProperty(CCanvasWidget::kAllowReorderPagesKey, true, kNotifyWhenKeyNotifies);
+            ApplyTranslatedNames();
+            zv::report::BuildDefaultPage(canvas);
+        }
         zv::report::BuildCreationPalette(this, canvas);
     }
     show();
@@ -111,11 +120,15 @@ int CZV_Report::AddReportPage(const QString& name, bool activate)
 
 void CZV_Report::ShowReportPage(const QString& name)
 {
-    if (CCanvasWidget* canvas = GetReportCanvas()) {
-        const int index = canvas->IndexOfPage(name);
-        if (index >= 0)
-            canvas->SetIntProperty(CCanvasWidget::kCurrentPageKey, index, kNotifyAlways);
-    }
+    CCanvasWidget* canvas = GetReportCanvas();
+    ShowReportPageAt(canvas ? canvas->IndexOfPage(name) : -1);
+}
+
+void CZV_Report::ShowReportPageAt(int index)
+{
+    CCanvasWidget* canvas = GetReportCanvas();
+    if (canvas && index >= 0 && index < canvas->GetPageCount())
+        canvas->SetIntProperty(CCanvasWidget::kCurrentPageKey, index, kNotifyAlways);
     Submit(QStringLiteral("ActivateTab(\"Report\");"), true);
 }
 

@@ -6,6 +6,7 @@
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/DragObjects/CDragLabel.h"
+#include "SmartSystem/CCommonInterface.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "StateModel/Reports/ReportDefaultPage.h"
@@ -13,9 +14,11 @@
 #include "StateModel/Reports/ReportPalette.h"
 #include "support/CTestLogSink.h"
 #include "support/ScriptedPrompts.h"
+#include "WidgetComponents/CTabWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QToolButton>
 
 namespace {
@@ -126,6 +129,48 @@ TEST(ReportEditor, IsBuiltOnceWithTheDefaultPageAndItsNames)
         EXPECT_EQ(quint32(object->GetIntProperty(CDragLabel::kLabelColorKey)), label.colour) << label.name;
         EXPECT_EQ(object->GetIntProperty(CDragWidget::kPageNumberKey), 0) << label.name;
     }
+}
+
+TEST(ReportEditor, TheModelsStartUpBuildsItOnTheMainWindowsReportPage)
+{
+    ReportFixture f;
+    ASSERT_NE(f.report, nullptr);
+    // The main window as the model's tab build sees it.
+    QWidget window;
+    auto* tabs = new CTabWidget(&window, QStringLiteral("CTTabWidget"), QString());
+    tabs->setObjectName(QStringLiteral("CTTabWidget"));
+    tabs->SetBoolProperty(CTabWidget::kColorPanesKey, false, CPropertyManager::kSilent);
+    auto* start = new QWidget(&window);
+    start->setObjectName(QStringLiteral("StartPage"));
+    auto* reportPage = new QWidget(&window);
+    reportPage->setObjectName(QStringLiteral("ReportPage"));
+    f.model.tree.root->answers.insert(modeltest::kApplicationBase + 6, modeltest::AddressOf(&window));
+    f.model.AddCellType(QStringLiteral("Lymphocytes"), 0);
+
+    f.model.document->OnNotify(f.model.tree.root.get(), APP_HAS_STARTED, -2, nullptr);
+    EXPECT_EQ(f.report->parentWidget(), reportPage);
+    EXPECT_TRUE(f.report->IsEditorBuilt()) << "the Report tab is not empty before a report command";
+    CCanvasWidget* canvas = CZV_Report::FindReportEditor(f.report);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_NE(canvas->FindDragWidgetByName(QStringLiteral("TitleLabel")), nullptr) << "the default page";
+    const auto creationModes = [canvas] {
+        int count = 0;
+        for (CCanvasActionMode* mode : canvas->GetActionModes())
+            count += dynamic_cast<CCanvasCreationMode*>(mode) != nullptr;
+        return count;
+    };
+    EXPECT_EQ(creationModes(), zv::report::kPaletteEntries) << "the palette";
+
+    // Later tab builds keep the one editor.
+    f.model.document->UpdateCellTypeTabs(true);
+    f.model.AddCellType(QStringLiteral("Blasts"), 0);
+    int editors = 0;
+    for (CDumbObject* child : f.report->GetChildren())
+        editors += child->GetName().startsWith(QStringLiteral("Report Editor"));
+    EXPECT_EQ(editors, 1);
+    EXPECT_EQ(creationModes(), zv::report::kPaletteEntries);
+    ASSERT_NE(reportPage->layout(), nullptr);
+    EXPECT_EQ(reportPage->layout()->count(), 1);
 }
 
 TEST(ReportEditor, NewReportLeavesOnePageOfDefaultObjects)

@@ -22,11 +22,12 @@ inline constexpr qint64 kPrinterRequest = modeltest::kApplicationBase + 2;
 
 struct ReportFixture
 {
-    analysistest::AnalysisFixture model{{QStringLiteral("FL1"), QStringLiteral("FL2")}};
+    analysistest::AnalysisFixture model;
     CSmartPrinter* printer = nullptr;
     CZV_Report* report = nullptr;
 
-    ReportFixture()
+    explicit ReportFixture(const QStringList& measurements = {QStringLiteral("FL1"), QStringLiteral("FL2")})
+        : model(measurements)
     {
         CSmartPrinter::ForgetPrintersCreatedForTesting();
         printer = new CSmartPrinter(QStringLiteral("Printer"), QString());
