@@ -274,7 +274,8 @@ void CEPPropertyObject::LoadFromProfile()
             show(kAdjustKeys[level]);
         }
     }
-    // "Include on Report" joins the list with the profiles' own include-on-report flag.
+    SetBoolProperty(kAddToReportKey, m_profile->IncludeOnReport, kNotifyWhenKeyNotifies);
+    show(kAddToReportKey);
     RelinkPointValues();
     UpdateShapeChoices();
 }
@@ -481,6 +482,8 @@ void CEPPropertyObject::OnPropertyChanged(CDataTransfer* packet)
         if (!m_deferRefit)
             RefitProfile(true);
         RefreshPhenotype(true);
+    } else if (id == kAddToReportKey) {
+        m_profile->IncludeOnReport = GetBoolProperty(kAddToReportKey);
     } else if (id == kParameterPhenotypeKey) {
         m_profile->SetStringProperty(CZV_CellTypeParameter::kParameterPhenotypeKey,
                                      GetStringProperty(kParameterPhenotypeKey), kNotifyWhenKeyNotifies);

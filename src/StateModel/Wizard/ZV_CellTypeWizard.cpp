@@ -405,7 +405,7 @@ void CZV_CellTypeWizard::OnFinish()
                 stage->SetIntProperty(CZV_CellTypeZone::kZoneParamIntensityStatsKey, kOnAllEvents,
                                       kNotifyWhenKeyNotifies);
         }
-        // The report page is built by the report pages, which this build does not have yet.
+        cellType->CreateReportPage();
     }
     EnableDisabledCellTypes();
     Submit(AnalyzeLine());

@@ -558,3 +558,16 @@ TEST(CellTypeWizardProfiles, EveryExitGivesTheBorrowedGraphBack)
         }
     }
 }
+
+TEST(CellTypeWizardSettings, IncludeOnReportIsTheProfilesFlag)
+{
+    SettingsRun run;
+    CZV_CellTypeParameter* profile = run.f.AddMarker(run.cellType, QStringLiteral("FL1"), 1, true);
+    profile->IncludeOnReport = false;
+    run.settings.SetProfile(profile, false);
+    run.settings.LoadFromProfile();
+    ASSERT_NE(run.settings.FindPropertyItem(Settings::kAddToReportKey), nullptr);
+    EXPECT_FALSE(run.settings.GetBoolProperty(Settings::kAddToReportKey));
+    run.settings.SetBoolProperty(Settings::kAddToReportKey, true, CPropertyManager::kNotifyWhenKeyNotifies);
+    EXPECT_TRUE(profile->IncludeOnReport);
+}
