@@ -221,7 +221,9 @@ TEST(CellTypeWizardFinish, DefaultBoxesOnANewCellTypeSubmitTheFiveLinesAndComple
     f.Submitted().clear();
 
     wizard->OnFinish();
-    EXPECT_EQ(f.Submitted(), (QStringList{QStringLiteral("AnalyzeData();"), QStringLiteral("AnalyzeData();"),
+    // The report page the wizard has built shows itself (its own line, the second).
+    EXPECT_EQ(f.Submitted(), (QStringList{QStringLiteral("AnalyzeData();"), QStringLiteral("ActivateTab(\"Report\");"),
+                                          QStringLiteral("AnalyzeData();"),
                                           QStringLiteral("CreateZorvaneMap();"), QStringLiteral("AnalyzeData();"),
                                           QStringLiteral("SaveTemplateDocument(\"\",\"NoShow\");")}));
     EXPECT_EQ(other->GetAllCellTypeParameters()->GetChildCount(), otherBefore + 2);
