@@ -63,7 +63,6 @@ const NotYetBuilt kNotYetBuilt[] = {
     {"CZV_TreeManager", "DeleteZorvaneMap", "the maps"},
     {"CZV_TreeManager", "CreateZorvaneMap", "the maps"},
     {"CZV_CellTypeMap", "BuildOstrelMaps", "the maps"},
-    {"CZV_CellTypeMap", "CellTypeWizard", "the wizards"},
     {"CZV_CellTypeMap", "MeasurementWizard", "the wizards"},
     {"CZV_CellTypeMap", "CreateRandomModelData", "the proxy models"},
     {"CZV_NormalizeData", "NormalizeData", "the normalisation of data"},

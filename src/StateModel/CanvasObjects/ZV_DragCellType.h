@@ -48,6 +48,9 @@ public:
     int PanelsDeleted() const { return m_panelsDeleted; }
 
     void LayoutGraphs();
+    // While off, LayoutGraphs changes nothing (a wizard page shows the graphs meanwhile).
+    void SetGraphLayoutEnabled(bool enabled) { m_layoutEnabled = enabled; }
+    bool IsGraphLayoutEnabled() const { return m_layoutEnabled; }
     void RefreshAllGraphs();
     void UpdatePercentTitle();
 

@@ -45,6 +45,7 @@ public:
     // lookup name of the parameter database that no profile of the list measures; empty without
     // a packet or a database.
     QStringList GetUnassignedMeasurementNames() const;
+    QStringList GetAvailableMeasurementNames() const { return GetUnassignedMeasurementNames(); }
     // As FindParameterByLookupName, matching the profile whose parameter-database entry is the
     // entry (null entry: null).
     CZV_CellTypeParameter* FindParameterForDatabaseParameter(const CCommonParameter* entry,

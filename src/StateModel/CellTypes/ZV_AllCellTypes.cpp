@@ -485,7 +485,7 @@ void CZV_AllCellTypes::DoDeleteCellType(CDataTransfer* packet)
     DeleteCellTypeFromCommand(TextArgument(packet, 1, holder));
 }
 
-void CZV_AllCellTypes::DoDuplicateCellType(CDataTransfer* packet)
+CZV_CellType* CZV_AllCellTypes::DuplicateCellTypeFromCommand(CDataTransfer* packet)
 {
     ShowStatus(tr("Duplicate celltype..."));
     CZV_CellTypeMap* owner = GetOwner();
@@ -496,8 +496,7 @@ void CZV_AllCellTypes::DoDuplicateCellType(CDataTransfer* packet)
         // As with deleting: an unknown name copies nothing rather than the active cell type.
         if (!source) {
             ShowStatus(tr("No such cell type found."));
-            packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(nullptr));
-            return;
+            return nullptr;
         }
     } else if (owner) {
         source = owner->GetActiveCellType();
@@ -512,10 +511,15 @@ void CZV_AllCellTypes::DoDuplicateCellType(CDataTransfer* packet)
             tr("Should the new cell type's selection markers be linked to ") + source->GetName() + QStringLiteral("?"),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape || answer == QMessageBox::NoButton)
-            return;
+            return nullptr;
         link = answer == QMessageBox::Yes;
     }
-    CZV_CellType* copy = CopyCellType(source, link, BoolArgument(packet, 3, true));
+    return CopyCellType(source, link, BoolArgument(packet, 3, true));
+}
+
+void CZV_AllCellTypes::DoDuplicateCellType(CDataTransfer* packet)
+{
+    CZV_CellType* copy = DuplicateCellTypeFromCommand(packet);
     packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(copy));
 }
 

@@ -83,6 +83,9 @@ public:
     CZV_CellType* AddCellTypeFromCommand(const QString& userName, bool showEditor);
     void DeleteCellTypeFromCommand(const QString* name);
     CZV_CellType* CopyCellType(CZV_CellType* source, bool link, bool showEditor);
+    // DuplicateCellType's arguments ("Arg1" source Name, "Arg2" link word, "Arg3" show editor) to
+    // CopyCellType; null when the source is unknown or the link question was cancelled.
+    CZV_CellType* DuplicateCellTypeFromCommand(CDataTransfer* packet);
     // Ties the copy's selection markers to the source's: for profile lists of equal counts, each
     // pair of selection markers whose point lists have the same non-zero count gets, on the
     // "Param" and then the "SD" value of every even-indexed point, EstimateFromClosestPeak 0,

@@ -381,6 +381,7 @@ public:
     // A t-SNE map of the model lists this cell type (a check-box item named after its UserName
     // that is ticked).
     bool IsUsedByMaps() const;
+    bool IsInOstrelMaps() const { return IsUsedByMaps(); }
     // Every point value of every profile drops its repeated relations.
     void RemoveDuplicateRelations();
     // Every relation below the cell type resolves its link path again.
@@ -480,6 +481,10 @@ public:
     // The common-properties object (made on first use) refreshed from the cell type, and its
     // modal editor: 1 when accepted.
     CDumbObject* GetCommonPropertiesObject();
+    // The same object serves the cell-type wizard's properties page.
+    CDumbObject* GetWizardPropertyObject() { return GetCommonPropertiesObject(); }
+    // Removes the user-deletable expression profiles; nothing without a profile list.
+    void RemoveUserProfiles();
     int EditCommonProperties();
     // The page's context menu at the global position (nothing while the system is locked).
     void RunContextMenu(const QPoint& globalPos);

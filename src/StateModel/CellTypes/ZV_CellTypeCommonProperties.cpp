@@ -1,12 +1,13 @@
 // The cell type's common-properties object: a small scriptable object that shows the five
 // properties a user edits most (name, description, enable, colour, classification type) in its
-// own property dialog.  Its entries edit the cell type's own properties; the object only carries
+// own property dialog, and the cell-type wizard's properties page.  Its entries edit the cell type's own properties; the object only carries
 // copies of their values and the cell type's description text.
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 
 CDumbObject* CZV_CellType::GetCommonPropertiesObject()
 {
@@ -30,4 +31,10 @@ int CZV_CellType::EditCommonProperties()
 {
     LogNameValue(QStringLiteral("Cell Type Edit Common Properties"), GetStringProperty(kUserNameKey), kLogBasic);
     return GetCommonPropertiesObject()->EditProperties(true, GetMainWindow());
+}
+
+void CZV_CellType::RemoveUserProfiles()
+{
+    if (CZV_AllCellTypeParameters* profiles = GetAllCellTypeParameters())
+        profiles->RemoveChildren(true);
 }

@@ -179,6 +179,9 @@ public:
     // mouse; the cell type picked, else (one cell type, or the menu dismissed) the first of the
     // list; null when there is none.
     CZV_CellType* ChooseCellTypeFromMenu();
+    // CellTypeWizard: runs the cell-type wizard over the main window until a run ends without
+    // "Do another cell type"; "Return" true.
+    void RunCellTypeWizard(CDataTransfer* packet);
     // A new cell type of that name added to "AllCellTypes"; null without the list.
     CZV_CellType* AddNewCellType(const QString& name);
     // Deletes the cell type of that name with the user checks and a message box.

@@ -1,0 +1,34 @@
+#include "StateModel/Wizard/WizardPageLayout.h"
+
+#include "Utilities/CUtils.h"
+
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSpacerItem>
+
+namespace zv::wizard {
+
+QGridLayout* MakePageGrid(QWidget* page)
+{
+    auto* grid = new QGridLayout(page);
+    const int halfInch = page->logicalDpiX() / 2;
+    grid->addItem(new QSpacerItem(halfInch, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 0);
+    grid->addItem(new QSpacerItem(halfInch, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 2);
+    return grid;
+}
+
+QFont ScaledFont(const QFont& font, double factor)
+{
+    QFont scaled = font;
+    scaled.setPointSize(CUtils::RoundToInt(font.pointSizeF() * factor));
+    return scaled;
+}
+
+QLabel* MakeHeadingLabel(const QString& text, QWidget* page)
+{
+    auto* label = new QLabel(text, page);
+    label->setFont(ScaledFont(page->font(), 1.1));
+    return label;
+}
+
+}  // namespace zv::wizard
