@@ -128,7 +128,7 @@ bool CCytometerDictionary::Has(const QString& name) const
 void CCytometerDictionary::Set(const QString& name, const QString& value)
 {
     if (m_keywords)
-        m_keywords->SetKeyword(name, value, true, true);
+        m_keywords->SetKeywordValue(name, value, true, true);
 }
 
 void CCytometerDictionary::Remove(const QString& name)

@@ -197,8 +197,8 @@ CSmartObject* CFCSDataSet::GetOtherSegments() const
 void CFCSDataSet::SetReadWarning(const QString& text)
 {
     if (CFCSKeywords* keywords = GetTextKeywords()) {
-        keywords->SetKeyword(kReadStatus, QStringLiteral("WARNING"), false, false);
-        keywords->SetKeyword(kReadWarning, text, false, false);
+        keywords->SetKeywordValue(kReadStatus, QStringLiteral("WARNING"), false, false);
+        keywords->SetKeywordValue(kReadWarning, text, false, false);
     }
 }
 
