@@ -4,7 +4,8 @@
 // the counters giving both medians, the median of the per-round ratios with its spread, and the
 // aim.
 //
-//   ColumnReadWrite   one float column read and written through the row table under one lock,
+//   ColumnReadWrite   one float column read and written through the row table (data[r][g] of a
+//                     CRowTable, which computes it from the groups' strides) under one lock,
 //                     against a plain loop over a std::vector<float> of the same row-major shape
 //                     (aim: within 1.2x); ColumnReadWriteSpan the same through the group's row-0
 //                     address and stride;
@@ -19,6 +20,7 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "CompactListModeSystem/RowColumnStream.h"
+#include "CompactListModeSystem/CRowTable.h"
 #include "Data/CData.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
@@ -96,7 +98,7 @@ void BM_ColumnReadWrite(benchmark::State& state)
     Interleave(
         state, 1.2,
         [&] {
-            RowTable data = packet.LockData();
+            const CRowTable data = CRowTable::Lock(packet);
             for (qint32 r = 0; r < rows; ++r) {
                 float& v = reinterpret_cast<float*>(data[r][g])[column];
                 v = v * 0.5f + 1.0f;

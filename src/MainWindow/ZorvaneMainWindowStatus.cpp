@@ -216,6 +216,9 @@ void CZorvaneMainWindow::ShowFileInfo(CFCSDataSet* dataSet)
                 return NoFileLabel(tr("No File Has Been Read"));
             return new CSmartChildListTable(subject, tabs, QAbstractItemView::ExtendedSelection, false);
         };
+        // The table lists the keyword objects, which the list makes when it is shown.
+        if (CFCSKeywords* keywords = dataSet->GetTextKeywords())
+            keywords->MakeKeywordObjects();
         tabs->insertTab(0, table(dataSet->GetTextKeywords()), QStringLiteral("Keywords"));
         tabs->insertTab(1, table(dataSet->GetParameters()), QStringLiteral("Measurements"));
     } else {

@@ -122,13 +122,13 @@ QString CCytometerDictionary::Value(const QString& name, const QString& defaultV
 
 bool CCytometerDictionary::Has(const QString& name) const
 {
-    return m_keywords && m_keywords->FindKeyword(name);
+    return m_keywords && m_keywords->HasKeyword(name);
 }
 
 void CCytometerDictionary::Set(const QString& name, const QString& value)
 {
     if (m_keywords)
-        m_keywords->SetKeyword(name, value, true, true);
+        m_keywords->SetKeywordValue(name, value, true, true);
 }
 
 void CCytometerDictionary::Remove(const QString& name)
@@ -168,10 +168,9 @@ QString CCytometerDictionary::ReadMode()
 {
     if (VersionIndex() > kFcsVersion31)
         return ModeList();
-    const CKeyword* mode = m_keywords ? m_keywords->FindKeyword(QStringLiteral("$MODE")) : nullptr;
-    if (!mode)
+    if (!Has(QStringLiteral("$MODE")))
         CErrorCodes::Throw(CErrorCodes::MODEKeywordMissing);
-    const QString value = mode->GetValue();
+    const QString value = Value(QStringLiteral("$MODE"));
     if (value == QLatin1String("U"))
         return Mode1P();
     if (value == QLatin1String("C"))
@@ -199,10 +198,9 @@ void CCytometerDictionary::WriteMode(const QString& mode)
 
 QString CCytometerDictionary::ReadDataType()
 {
-    const CKeyword* type = m_keywords ? m_keywords->FindKeyword(QStringLiteral("$DATATYPE")) : nullptr;
-    if (!type)
+    if (!Has(QStringLiteral("$DATATYPE")))
         CErrorCodes::Throw(CErrorCodes::DATATYPEKeywordMissing);
-    const QString value = type->GetValue();
+    const QString value = Value(QStringLiteral("$DATATYPE"));
     if (value == QLatin1String("F"))
         return TypeFloat();
     if (value == QLatin1String("I"))
@@ -275,10 +273,9 @@ int CCytometerDictionary::ReadNumberOfParameters()
 {
     if (ReadMode() == Mode2P())
         return 2;
-    const CKeyword* par = m_keywords ? m_keywords->FindKeyword(QStringLiteral("$PAR")) : nullptr;
-    if (!par)
+    if (!Has(QStringLiteral("$PAR")))
         CErrorCodes::Throw(CErrorCodes::PARKeywordMissing);
-    const int count = ParseInt32(par->GetValue());
+    const int count = ParseInt32(Value(QStringLiteral("$PAR")));
     if (count <= 0)
         CErrorCodes::Throw(CErrorCodes::IllegalNumberOfParameters);
     return count;

@@ -197,8 +197,8 @@ CSmartObject* CFCSDataSet::GetOtherSegments() const
 void CFCSDataSet::SetReadWarning(const QString& text)
 {
     if (CFCSKeywords* keywords = GetTextKeywords()) {
-        keywords->SetKeyword(kReadStatus, QStringLiteral("WARNING"), false, false);
-        keywords->SetKeyword(kReadWarning, text, false, false);
+        keywords->SetKeywordValue(kReadStatus, QStringLiteral("WARNING"), false, false);
+        keywords->SetKeywordValue(kReadWarning, text, false, false);
     }
 }
 
@@ -298,9 +298,9 @@ bool CFCSDataSet::ReadTextKeywords(QIODevice* device)
     const CFCSConfigSection* section = config->GetSection(CFCSConfig::TEXT);
     const bool result = text->Read(device, GetAbsoluteOffset() + section->GetStart(), section->GetLength(), QString(),
                                    config->GetVersionIndex());
-    text->SetKeyword(QStringLiteral("FCS_VERSION"), config->GetVersion(), false, false);
-    if (!text->FindKeyword(QStringLiteral("DATA_SET_ID")))
-        text->SetKeyword(QStringLiteral("DATA_SET_ID"), QString::number(GetDataSetIndex() + 1), false, false);
+    text->SetKeywordValue(QStringLiteral("FCS_VERSION"), config->GetVersion(), false, false);
+    if (!text->HasKeyword(QStringLiteral("DATA_SET_ID")))
+        text->SetKeywordValue(QStringLiteral("DATA_SET_ID"), QString::number(GetDataSetIndex() + 1), false, false);
     ReadSupplementalOffsets();
     SetBoolProperty(kTextKeywordsReadKey, result, kNotifyWhenKeyNotifies);
     return result;
@@ -406,13 +406,13 @@ bool CFCSDataSet::CheckDataSize(CCytometerDictionary* dictionary)
     const qint64 length = data->GetLength();
     const qint64 total = dictionary->GetTotalEvents();
     // A count that is no count is not trusted: the events are those the DATA holds.
-    if (const CKeyword* tot = GetTextKeywords()->FindKeyword(QStringLiteral("$TOT"))) {
+    if (GetTextKeywords()->HasKeyword(QStringLiteral("$TOT"))) {
+        const QString tot = GetTextKeywords()->GetKeywordValue(QStringLiteral("$TOT"));
         // Some writers give the count as a real ("1.2E5"), which is read as its whole part.
         bool number = false;
-        const double value = tot->GetValue().trimmed().toDouble(&number);
+        const double value = tot.trimmed().toDouble(&number);
         if (!number || !std::isfinite(value) || value < 0)
-            SetReadWarning(tr("Illegal $TOT value (%1), the events are counted from the data segment")
-                               .arg(tot->GetValue()));
+            SetReadWarning(tr("Illegal $TOT value (%1), the events are counted from the data segment").arg(tot));
     }
     const qint64 bytesPerEvent = GetParameters() ? GetParameters()->GetNumBytesForAllParameters() : 0;
     // Without a known event size there is nothing to compare the length with.
@@ -656,13 +656,8 @@ void CFCSDataSet::AddDescriptiveInformation(CInfoSection* section)
     const QString prefix = GetDataSetIndex() > 0 ? QStringLiteral("DS%1_").arg(GetDataSetIndex() + 1) : QString();
     const QString sectionName = section->GetName();
     for (CFCSKeywords* list : {GetTextKeywords(), GetAnalysisKeywords()}) {
-        for (CDumbObject* child : list->GetChildren()) {
-            const auto* keyword = dynamic_cast<const CKeyword*>(child);
-            if (!keyword)
-                continue;
-            const QString name = keyword->GetKeywordName();
-            section->SetInformation(prefix + name, keyword->GetValue(), sectionName, GetKeywordDescription(name));
-        }
+        for (const QString& name : list->GetKeywordNames())
+            section->SetInformation(prefix + name, list->GetKeywordValue(name), sectionName, GetKeywordDescription(name));
     }
     double rate = 0;
     if (GetAcquisitionRate(rate))

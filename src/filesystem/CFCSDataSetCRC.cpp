@@ -148,7 +148,7 @@ void CFCSDataSet::ReadCRCField(QIODevice* device, qint64 offset, qint64 fieldPos
     CFCSKeywords* text = GetTextKeywords();
     if (!text)
         return;
-    const auto disable = [text] { text->SetKeyword(kCrcStatus, QStringLiteral("DISABLED"), false, false); };
+    const auto disable = [text] { text->SetKeywordValue(kCrcStatus, QStringLiteral("DISABLED"), false, false); };
     if (!device || !device->isOpen() || fieldPosition <= 0 || !device->seek(offset + fieldPosition)) {
         disable();
         return;
@@ -173,7 +173,7 @@ void CFCSDataSet::ReadCRCField(QIODevice* device, qint64 offset, qint64 fieldPos
     }
     m_storedCrc = quint16(value);
     m_crcFieldPosition = fieldPosition;
-    text->SetKeyword(kCrcFromDataSet, QString::number(value), false, false);
+    text->SetKeywordValue(kCrcFromDataSet, QString::number(value), false, false);
 }
 
 bool CFCSDataSet::VerifyCRC(QIODevice* device)
@@ -183,12 +183,12 @@ bool CFCSDataSet::VerifyCRC(QIODevice* device)
         return false;
     const qint64 first = GetAbsoluteOffset();
     const quint16 computed = ComputeCRC(device, first, first + m_crcFieldPosition - 1, 0);
-    text->SetKeyword(kCrcComputed, QString::number(computed), false, false);
+    text->SetKeywordValue(kCrcComputed, QString::number(computed), false, false);
     if (computed == m_storedCrc) {
-        text->SetKeyword(kCrcStatus, QStringLiteral("OK"), false, false);
+        text->SetKeywordValue(kCrcStatus, QStringLiteral("OK"), false, false);
         return true;
     }
     SetReadWarning(tr("CRC Mismatch"));
-    text->SetKeyword(kCrcStatus, QStringLiteral("MISMATCH"), false, false);
+    text->SetKeywordValue(kCrcStatus, QStringLiteral("MISMATCH"), false, false);
     return false;
 }

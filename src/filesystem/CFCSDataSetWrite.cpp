@@ -158,7 +158,7 @@ void CFCSDataSet::LayOutSegments(bool isLast)
         if (length <= 0)
             continue;
         other->SetOffsets(last + 1, last + length);
-        if (i == CFCSConfigHeader::FirstOther && text->FindKeyword(kAcquisitionProtocolOffset))
+        if (i == CFCSConfigHeader::FirstOther && text->HasKeyword(kAcquisitionProtocolOffset))
             text->SetKeyword(kAcquisitionProtocolOffset, QString::number(last + 1), true, true);
         last += length;
     }

@@ -5,6 +5,8 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CActionManager.h"
+#include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/FcsIcons.h"
@@ -14,6 +16,7 @@
 #include <QtCore/QIODevice>
 
 #include <new>
+#include <utility>
 
 ZV_REGISTER_PROPERTY_KEY(CKeyword::kKWValueKey, "KWValue", PropertyType::Text, QString());
 ZV_REGISTER_PROPERTY_KEY(CKeyword::kIsNativeKey, "IsNative", PropertyType::Switch, true);
@@ -180,15 +183,88 @@ void CFCSKeywords::SetUpList()
 
 // --- Access by name -------------------------------------------------------------------------------
 
+qsizetype CFCSKeywords::ValuePosition(const QString& upperName) const
+{
+    return m_valueIndex.value(upperName, -1);
+}
+
+void CFCSKeywords::RemoveValueAt(qsizetype position)
+{
+    if (position < 0 || position >= m_values.size())
+        return;
+    m_valueIndex.remove(m_values.at(position).name);
+    m_values.removeAt(position);
+    m_valueFlags.erase(m_valueFlags.begin() + position);
+    for (auto it = m_valueIndex.begin(); it != m_valueIndex.end(); ++it) {
+        if (it.value() > position)
+            --it.value();
+    }
+}
+
+void CFCSKeywords::MakeKeywordObjects() const
+{
+    if (m_objects)
+        return;
+    // The objects are the keywords from here on; the children this adds are taken as such.
+    auto* self = const_cast<CFCSKeywords*>(this);
+    self->m_objects = true;
+    const QList<CFCSKeywordText> values = std::exchange(self->m_values, {});
+    const std::vector<quint8> flags = std::exchange(self->m_valueFlags, {});
+    self->m_valueIndex.clear();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const CFCSKeywordText& text = values.at(i);
+        auto* keyword = new CKeyword(text.name, text.value, QString(), m_delimiter);
+        keyword->SetLatin1Value(text.latin1Value);
+        if (flags[std::size_t(i)] & kFlagsSetFlag)
+            keyword->SetFlags(flags[std::size_t(i)] & kNativeFlag, flags[std::size_t(i)] & kExportFlag);
+        self->AddKeyword(keyword);
+    }
+}
+
+const QList<CDumbObject*>& CFCSKeywords::GetChildren() const
+{
+    MakeKeywordObjects();
+    return CSmartObject::GetChildren();
+}
+
+CDumbObject* CFCSKeywords::GetChildAt(qint32 index) const
+{
+    MakeKeywordObjects();
+    return CSmartObject::GetChildAt(index);
+}
+
+qint32 CFCSKeywords::GetChildCount() const
+{
+    MakeKeywordObjects();
+    return CSmartObject::GetChildCount();
+}
+
+qint32 CFCSKeywords::GetKeywordCount() const
+{
+    return m_objects ? CSmartObject::GetChildCount() : qint32(m_values.size());
+}
+
 CKeyword* CFCSKeywords::FindKeyword(const QString& name) const
 {
+    MakeKeywordObjects();
     return m_index.value(CFCSKeywordsText::UpperName(name, m_delimiter), nullptr);
+}
+
+bool CFCSKeywords::HasKeyword(const QString& name) const
+{
+    const QString upper = CFCSKeywordsText::UpperName(name, m_delimiter);
+    return m_objects ? m_index.contains(upper) : m_valueIndex.contains(upper);
 }
 
 QString CFCSKeywords::GetKeywordValue(const QString& name, const QString& defaultValue) const
 {
-    const CKeyword* keyword = FindKeyword(name);
-    return keyword ? keyword->GetValue() : defaultValue;
+    const QString upper = CFCSKeywordsText::UpperName(name, m_delimiter);
+    if (m_objects) {
+        const CKeyword* keyword = m_index.value(upper, nullptr);
+        return keyword ? keyword->GetValue() : defaultValue;
+    }
+    const qsizetype position = ValuePosition(upper);
+    return position >= 0 ? m_values.at(position).value : defaultValue;
 }
 
 CKeyword* CFCSKeywords::AddKeyword(CKeyword* keyword)
@@ -203,8 +279,30 @@ CKeyword* CFCSKeywords::AddKeyword(CKeyword* keyword)
     return keyword;
 }
 
+void CFCSKeywords::SetKeywordValue(const QString& name, const QString& value, bool isNative, bool includeInExport)
+{
+    if (m_objects) {
+        SetKeyword(name, value, isNative, includeInExport);
+        return;
+    }
+    const QString upper = CFCSKeywordsText::UpperName(name, m_delimiter);
+    qsizetype position = ValuePosition(upper);
+    if (position >= 0) {
+        m_values[position].value = OneBlankIfEmpty(value);
+    } else {
+        // Keywords made by the system are written in UTF-8.
+        position = m_values.size();
+        m_values.append({upper, OneBlankIfEmpty(value), false});
+        m_valueFlags.push_back(0);
+        m_valueIndex.insert(upper, position);
+    }
+    m_valueFlags[std::size_t(position)] =
+        quint8(kFlagsSetFlag | (isNative ? kNativeFlag : 0) | (includeInExport ? kExportFlag : 0));
+}
+
 CKeyword* CFCSKeywords::SetKeyword(const QString& name, const QString& value, bool isNative, bool includeInExport)
 {
+    MakeKeywordObjects();
     const QString upper = CFCSKeywordsText::UpperName(name, m_delimiter);
     CKeyword* keyword = m_index.value(upper, nullptr);
     if (keyword)
@@ -218,32 +316,51 @@ CKeyword* CFCSKeywords::SetKeyword(const QString& name, const QString& value, bo
 
 void CFCSKeywords::RemoveKeyword(const QString& name)
 {
+    if (!m_objects) {
+        RemoveValueAt(ValuePosition(CFCSKeywordsText::UpperName(name, m_delimiter)));
+        return;
+    }
     if (CKeyword* keyword = FindKeyword(name))
         RemoveChild(keyword);
 }
 
 CKeyword* CFCSKeywords::FirstKeyword()
 {
+    MakeKeywordObjects();
     m_position = 0;
-    return AsKeyword(GetChildAt(0));
+    return AsKeyword(CSmartObject::GetChildAt(0));
 }
 
 CKeyword* CFCSKeywords::NextKeyword()
 {
-    if (m_position < GetChildCount())
+    MakeKeywordObjects();
+    if (m_position < CSmartObject::GetChildCount())
         ++m_position;
-    return AsKeyword(GetChildAt(m_position));
+    return AsKeyword(CSmartObject::GetChildAt(m_position));
 }
 
 QStringList CFCSKeywords::GetKeywordNames() const
 {
     QStringList names;
-    names.reserve(GetChildCount());
-    for (CDumbObject* child : GetChildren()) {
+    if (!m_objects) {
+        names.reserve(m_values.size());
+        for (const CFCSKeywordText& text : m_values)
+            names.append(text.name);
+        return names;
+    }
+    names.reserve(CSmartObject::GetChildCount());
+    for (CDumbObject* child : CSmartObject::GetChildren()) {
         if (const CKeyword* keyword = AsKeyword(child))
             names.append(keyword->GetKeywordName());
     }
     return names;
+}
+
+void CFCSKeywords::OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren)
+{
+    // A child from elsewhere (an archive, a copy, a script) joins the keyword objects.
+    MakeKeywordObjects();
+    CSmartObject::OnBeforeAddChild(child, before, noCreateChildren);
 }
 
 void CFCSKeywords::OnChildAdded(CDumbObject* child)
@@ -273,6 +390,48 @@ void CFCSKeywords::OnChildRemoved(CDumbObject* child)
     CSmartObject::OnChildRemoved(child);
 }
 
+void CFCSKeywords::CopyChildrenFrom(CDumbObject* source)
+{
+    auto* other = dynamic_cast<CFCSKeywords*>(source);
+    if (other && other != this && !other->m_objects && !m_objects) {
+        // Values to values; a list without keywords leaves this one as it is, as for objects.
+        if (!other->m_values.isEmpty()) {
+            m_values = other->m_values;
+            m_valueFlags = other->m_valueFlags;
+            m_valueIndex = other->m_valueIndex;
+        }
+        return;
+    }
+    if (other)
+        other->MakeKeywordObjects();
+    MakeKeywordObjects();
+    CSmartObject::CopyChildrenFrom(source);
+}
+
+void CFCSKeywords::SerializeChildren(CArchive& archive, bool discard)
+{
+    // The archive holds the keywords as objects, as the list has always written them.
+    MakeKeywordObjects();
+    CSmartObject::SerializeChildren(archive, discard);
+}
+
+void CFCSKeywords::ReservedHook15(CRegisterAction* record, CDataTransfer* packet)
+{
+    static const QStringList childCommands = {QStringLiteral("GetChild"), QStringLiteral("FindChild"),
+                                              QStringLiteral("DeleteChild"), QStringLiteral("FindChildUsingClassName"),
+                                              QStringLiteral("FindObjectUsingPath")};
+    if (!m_objects && record && record->handler && packet && !m_values.isEmpty()
+        && childCommands.contains(record->commandName)) {
+        MakeKeywordObjects();
+        packet->m_errorCode = CDataTransfer::kSuccess;
+        packet->m_errorMessage.clear();
+        record->handler(this, packet);
+        if (packet->m_errorCode == CDataTransfer::kSuccess)
+            return;
+    }
+    CSmartObject::ReservedHook15(record, packet);
+}
+
 // --- The segment ----------------------------------------------------------------------------------
 
 void CFCSKeywords::Clear()
@@ -280,17 +439,24 @@ void CFCSKeywords::Clear()
     // Front first: the first child is found at once and leaves the list without the others
     // moving, so a list of n keywords goes in time linear in n.
     m_index.clear();
-    MarkAllChildren(true);
-    qint32 at = 0;
-    while (at < GetChildCount()) {
-        CDumbObject* child = GetChildAt(at);
-        if (child->IsObsolete())
-            RemoveChild(child);
-        // A child that stays (not marked, or kept by a hook of its removal) is passed over.
-        if (at < GetChildCount() && GetChildAt(at) == child)
-            ++at;
+    m_values.clear();
+    m_valueFlags.clear();
+    m_valueIndex.clear();
+    if (m_objects) {
+        MarkAllChildren(true);
+        qint32 at = 0;
+        while (at < CSmartObject::GetChildCount()) {
+            CDumbObject* child = CSmartObject::GetChildAt(at);
+            if (child->IsObsolete())
+                RemoveChild(child);
+            // A child that stays (not marked, or kept by a hook of its removal) is passed over.
+            if (at < CSmartObject::GetChildCount() && CSmartObject::GetChildAt(at) == child)
+                ++at;
+        }
+        m_index.clear();
+        // A child that a hook kept keeps the list in object form.
+        m_objects = CSmartObject::GetChildCount() > 0;
     }
-    m_index.clear();
     m_readFlag = false;
     m_position = -1;
 }
@@ -300,8 +466,8 @@ bool CFCSKeywords::Read(QIODevice* device, qint64 offset, qint64 length, const Q
     if (m_readFlag)
         return true;
     Clear();
-    SetKeyword(ReadStatusName(), QStringLiteral("OK"), false, false);
-    SetKeyword(ReadWarningName(), QStringLiteral("None"), false, false);
+    SetKeywordValue(ReadStatusName(), QStringLiteral("OK"), false, false);
+    SetKeywordValue(ReadWarningName(), QStringLiteral("None"), false, false);
 
     if (!device || !device->isOpen() || !device->isReadable() || offset < 0 || length < 0 || !device->seek(offset))
         CErrorCodes::Throw(CErrorCodes::KeywordReadError);
@@ -324,10 +490,16 @@ bool CFCSKeywords::Read(QIODevice* device, qint64 offset, qint64 length, const Q
         delimiter.isEmpty() ? (block.isEmpty() ? QString() : QString(QChar(uchar(block.at(0))))) : delimiter;
     SetStringProperty(kKeywordSeparatorKey, separator, kNotifyAlways);
 
-    const QList<CFCSKeywordText> parsed = CFCSKeywordsText::Parse(block, m_delimiter, versionIndex >= kFcsVersion31);
-    for (const CFCSKeywordText& text : parsed) {
+    const bool decodeUtf8 = versionIndex >= kFcsVersion31;
+    if (!m_objects) {
+        // The later value of a name wins; the keyword keeps its place.
+        CFCSKeywordsText::ParseInto(block, m_delimiter, decodeUtf8, m_values, m_valueIndex);
+        m_valueFlags.resize(std::size_t(m_values.size()), quint8(kNativeFlag | kExportFlag));
+        m_readFlag = true;
+        return true;
+    }
+    for (const CFCSKeywordText& text : CFCSKeywordsText::Parse(block, m_delimiter, decodeUtf8)) {
         if (CKeyword* existing = m_index.value(text.name, nullptr)) {
-            // The later value wins; the keyword keeps its place.
             existing->SetValue(text.value);
             existing->SetLatin1Value(text.latin1Value);
             continue;
@@ -343,11 +515,19 @@ bool CFCSKeywords::Read(QIODevice* device, qint64 offset, qint64 length, const Q
 QByteArray CFCSKeywords::GetSegmentBytes() const
 {
     QByteArray bytes;
-    if (GetChildCount() == 0)
+    if (GetKeywordCount() == 0)
         return bytes;
-    bytes.reserve(qsizetype(GetChildCount()) * 24 + 1);
+    bytes.reserve(qsizetype(GetKeywordCount()) * 24 + 1);
     bytes.append(m_delimiter);
-    for (CDumbObject* child : GetChildren()) {
+    if (!m_objects) {
+        for (qsizetype i = 0; i < m_values.size(); ++i) {
+            const CFCSKeywordText& text = m_values.at(i);
+            if (m_valueFlags[std::size_t(i)] & kExportFlag)
+                CFCSKeywordsText::AppendPair(bytes, text.name, text.value, m_delimiter, text.latin1Value);
+        }
+        return bytes;
+    }
+    for (CDumbObject* child : CSmartObject::GetChildren()) {
         const CKeyword* keyword = AsKeyword(child);
         if (keyword && keyword->IsIncludedInExport())
             CFCSKeywordsText::AppendPair(bytes, keyword->GetKeywordName(), keyword->GetValue(), m_delimiter,
@@ -394,6 +574,7 @@ void CFCSKeywords::OnPropertyChanged(CDataTransfer* packet)
 
 int CFCSKeywords::Edit(bool modal, QWidget* parent)
 {
+    MakeKeywordObjects();
     SetIntProperty(kEditButtonStatesKey, 0, kNotifyWhenKeyNotifies);
     SetStringProperty(kTreeFolderKey, QString(), kNotifyWhenKeyNotifies);
     SetStringProperty(kPickFolderKey, QString(), kNotifyWhenKeyNotifies);
@@ -402,6 +583,7 @@ int CFCSKeywords::Edit(bool modal, QWidget* parent)
 
 void CFCSKeywords::PrepareForEdit()
 {
+    MakeKeywordObjects();
     for (CDumbObject* child : GetChildren()) {
         if (CKeyword* keyword = AsKeyword(child)) {
             keyword->EnsureEditRows();
@@ -410,6 +592,12 @@ void CFCSKeywords::PrepareForEdit()
         }
     }
     CSmartObject::PrepareForEdit();
+}
+
+QFont CFCSKeywords::GetListFont(const QFont& font)
+{
+    MakeKeywordObjects();
+    return CSmartObject::GetListFont(font);
 }
 
 quint16 CFCSKeywords::GetClassVersion() const

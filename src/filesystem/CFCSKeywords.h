@@ -8,6 +8,14 @@
 // in any case and looks it up in upper case, through an index of the list.  The bytes are parsed
 // and formed by CFCSKeywordsText; this list only keeps the keywords.
 //
+// A data set holds thousands of keywords and most are only ever read as text, so the list keeps
+// them as plain values (name, value, flags, in a table indexed by name) until something asks for
+// a keyword object: FindKeyword, SetKeyword, the iteration, the children of the list, its
+// editor, a copy, a save or a script command.  Then every keyword becomes a CKeyword child, in
+// list order, and from there on the objects are the keywords, as they are for a list read from
+// an archive.  Clear returns the list to plain values.  HasKeyword, GetKeywordValue,
+// SetKeywordValue and the segment's bytes answer in both forms without making objects.
+//
 // Object names in the tree never hold "/", but keyword names may ("CD Gag/100 CD4 Cells"), so the
 // keyword's name as the file has it is its UserName (saved with it and never changed by the
 // tree), and Name is the tree's form of it; GetKeywordName is the keyword's name.
@@ -22,6 +30,8 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
+
+#include <vector>
 
 class QIODevice;
 
@@ -86,11 +96,15 @@ public:
 
     // --- Access by name (any case) ----------------------------------------------------------------
 
+    // The keyword object (the list's keywords become objects).
     CKeyword* FindKeyword(const QString& name) const;
+    bool HasKeyword(const QString& name) const;
     // The value, or the default when there is no such keyword.
     QString GetKeywordValue(const QString& name, const QString& defaultValue = QString()) const;
     // Sets the value of the keyword, making it at the end of the list when it is missing, and
     // then both flags.  The value is stored as given; an empty one as one blank.
+    void SetKeywordValue(const QString& name, const QString& value, bool isNative, bool includeInExport);
+    // SetKeywordValue, answering the keyword object.
     CKeyword* SetKeyword(const QString& name, const QString& value, bool isNative, bool includeInExport);
     void RemoveKeyword(const QString& name);
 
@@ -98,7 +112,17 @@ public:
     CKeyword* FirstKeyword();
     CKeyword* NextKeyword();
     QStringList GetKeywordNames() const;
-    qint32 GetKeywordCount() const { return GetChildCount(); }
+    qint32 GetKeywordCount() const;
+
+    // Whether the keywords are objects now.
+    bool HasKeywordObjects() const { return m_objects; }
+    // Makes every keyword a CKeyword child, in list order (once until Clear).
+    void MakeKeywordObjects() const;
+
+    // The children of the list are its keyword objects: asking for them makes them.
+    const QList<CDumbObject*>& GetChildren() const;
+    CDumbObject* GetChildAt(qint32 index) const;
+    qint32 GetChildCount() const;
 
     // --- The segment ------------------------------------------------------------------------------
 
@@ -134,17 +158,40 @@ public:
     int Edit(bool modal, QWidget* parent) override;
     // Gives every keyword the description of its name.
     void PrepareForEdit() override;
+    // A tree view asks a list for its row's font before it lists the children: the keywords
+    // become objects there, so that the view shows them.
+    QFont GetListFont(const QFont& font) override;
+    void OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren) override;
     void OnChildAdded(CDumbObject* child) override;
     void OnChildRemoved(CDumbObject* child) override;
+    void CopyChildrenFrom(CDumbObject* source) override;
+    void SerializeChildren(CArchive& archive, bool discard) override;
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
 
+    // A script command that looks for a child and found none while the keywords were values runs
+    // again on the keyword objects.
+    void ReservedHook15(CRegisterAction* record, CDataTransfer* packet) override;
+
 private:
+    // The flags of a keyword kept as a value.
+    enum ValueFlag : quint8 { kNativeFlag = 1, kExportFlag = 2, kFlagsSetFlag = 4 };
+
     void SetUpList();
     CKeyword* AddKeyword(CKeyword* keyword);
+    // The position of the named keyword in the value table, or -1.
+    qsizetype ValuePosition(const QString& upperName) const;
+    void RemoveValueAt(qsizetype position);
 
-    QHash<QString, CKeyword*> m_index;  // upper-case keyword name -> keyword
+    // Plain values, while there are no objects: the keywords in list order, their flags and the
+    // index of their upper-case names.
+    QList<CFCSKeywordText> m_values;
+    std::vector<quint8> m_valueFlags;
+    QHash<QString, qsizetype> m_valueIndex;
+    bool m_objects = false;
+
+    QHash<QString, CKeyword*> m_index;  // upper-case keyword name -> keyword object
     bool m_readFlag = false;
     char m_delimiter = '\n';
     QString m_doubledDelimiter = QStringLiteral("\n\n");

@@ -28,11 +28,13 @@ bool IsUpperAsciiName(const char* bytes, qsizetype length)
     return true;
 }
 
-// The value's bytes as text, and whether they were taken as ISO 8859-1.
-QString DecodeValue(const QByteArray& bytes, bool decodeUtf8, bool* latin1)
+// The value's bytes as text, whether they were taken as ISO 8859-1 and whether they were plain
+// ASCII.
+QString DecodeValue(QByteArrayView bytes, bool decodeUtf8, bool* latin1, bool* ascii)
 {
     *latin1 = true;
-    if (!decodeUtf8 || IsAscii(bytes.constData(), bytes.size()))
+    *ascii = IsAscii(bytes.data(), bytes.size());
+    if (!decodeUtf8 || *ascii)
         return QString::fromLatin1(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
@@ -152,9 +154,16 @@ QList<CFCSKeywordText> CFCSKeywordsText::Parse(QByteArrayView block, char delimi
 {
     QList<CFCSKeywordText> keywords;
     QHash<QString, qsizetype> index;
+    ParseInto(block, delimiter, decodeUtf8, keywords, index);
+    return keywords;
+}
+
+void CFCSKeywordsText::ParseInto(QByteArrayView block, char delimiter, bool decodeUtf8,
+                                 QList<CFCSKeywordText>& keywords, QHash<QString, qsizetype>& index)
+{
     // About one keyword per 16 bytes in real segments: room made once instead of growing.
-    keywords.reserve(block.size() / 16 + 1);
-    index.reserve(block.size() / 16 + 1);
+    keywords.reserve(keywords.size() + block.size() / 16 + 1);
+    index.reserve(index.size() + block.size() / 16 + 1);
     const char* const begin = block.data();
     const char* const end = begin + block.size();
     const char* p = block.size() > 0 ? begin + 1 : end;
@@ -176,26 +185,36 @@ QList<CFCSKeywordText> CFCSKeywordsText::Parse(QByteArrayView block, char delimi
         // Value: up to a single delimiter, doubled delimiters taken as one character.  Since the
         // name ends at its first delimiter, the doubled delimiter that FCS 2.0 writers put after a
         // name for a blank value reads as an empty value.
+        // Most values hold no doubled delimiter and are taken from the segment as they stand.
         p = nameEnd + 1;
-        valueBytes.clear();
-        while (p < end) {
-            const char* hit = next(p);
-            valueBytes.append(p, hit - p);
-            if (hit + 1 < end && hit[1] == delimiter) {
-                valueBytes.append(delimiter);
-                p = hit + 2;
-            } else {
-                p = hit == end ? end : hit + 1;
-                break;
+        QByteArrayView valueView;
+        const char* first = next(p);
+        if (!(first + 1 < end && first[1] == delimiter)) {
+            valueView = QByteArrayView(p, first - p);
+            p = first == end ? end : first + 1;
+        } else {
+            valueBytes.clear();
+            while (p < end) {
+                const char* hit = next(p);
+                valueBytes.append(p, hit - p);
+                if (hit + 1 < end && hit[1] == delimiter) {
+                    valueBytes.append(delimiter);
+                    p = hit + 2;
+                } else {
+                    p = hit == end ? end : hit + 1;
+                    break;
+                }
             }
+            valueView = valueBytes;
         }
         bool latin1 = true;
-        QString value = DecodeValue(valueBytes, decodeUtf8, &latin1).trimmed();
+        bool ascii = true;
+        QString value = DecodeValue(valueView, decodeUtf8, &latin1, &ascii).trimmed();
         if (value.isEmpty())
             value = QStringLiteral(" ");
         // A value that is written as it was read must read back the same: one that keeps ISO
-        // 8859-1 only where its bytes cannot be mistaken for UTF-8.
-        if (latin1 && decodeUtf8 && Latin1ReadsAsOtherUtf8(value))
+        // 8859-1 only where its bytes cannot be mistaken for UTF-8 (plain ASCII never can).
+        if (latin1 && decodeUtf8 && !ascii && Latin1ReadsAsOtherUtf8(value))
             latin1 = false;
 
         const qsizetype nameLength = nameEnd - nameBegin;
@@ -214,7 +233,6 @@ QList<CFCSKeywordText> CFCSKeywordsText::Parse(QByteArrayView block, char delimi
             keywords.append({std::move(name), std::move(value), latin1});
         }
     }
-    return keywords;
 }
 
 qsizetype CFCSKeywordsText::AppendPair(QByteArray& out, const QString& name, const QString& value, char delimiter,

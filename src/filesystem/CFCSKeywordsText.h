@@ -18,6 +18,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -36,6 +37,10 @@ public:
     // The keywords of a segment (the whole block, its first byte included), in the order in which
     // their names first appear.
     static QList<CFCSKeywordText> Parse(QByteArrayView block, char delimiter, bool decodeUtf8);
+    // Parse into keywords already read, whose upper-case names the index maps to their positions:
+    // a name of the segment already there takes the segment's value in its place.
+    static void ParseInto(QByteArrayView block, char delimiter, bool decodeUtf8, QList<CFCSKeywordText>& keywords,
+                          QHash<QString, qsizetype>& index);
 
     // Appends one keyword in written form: leading delimiters removed from name and value, an
     // empty value as one blank, every delimiter doubled; the name in ISO 8859-1 and the value in

@@ -287,8 +287,8 @@ bool CFCSListData::ReadNext(Kind kind)
     if (m_eventsRead < m_totalEvents) {
         // The DATA ended before its offsets said: the events found are all there is.
         if (m_warningKeywords) {
-            m_warningKeywords->SetKeyword(QStringLiteral("FCS_READ_STATUS"), QStringLiteral("WARNING"), false, false);
-            m_warningKeywords->SetKeyword(QStringLiteral("FCS_READ_WARNING"),
+            m_warningKeywords->SetKeywordValue(QStringLiteral("FCS_READ_STATUS"), QStringLiteral("WARNING"), false, false);
+            m_warningKeywords->SetKeywordValue(QStringLiteral("FCS_READ_WARNING"),
                                           tr("Truncated data detected, missing %1 events")
                                               .arg(m_totalEvents - m_eventsRead),
                                           false, false);

@@ -56,14 +56,13 @@ CKeyword* CFixupCytometer::Find(const QString& name) const
 
 QString CFixupCytometer::ValueOf(const QString& name) const
 {
-    const CKeyword* keyword = Find(name);
-    return keyword ? keyword->GetValue() : QString();
+    return GetKeywords() ? GetKeywords()->GetKeywordValue(name) : QString();
 }
 
 void CFixupCytometer::Repair(const QString& name, const QString& value)
 {
     if (GetKeywords())
-        GetKeywords()->SetKeyword(name, value, false, true);
+        GetKeywords()->SetKeywordValue(name, value, false, true);
 }
 
 void CFixupCytometer::RaiseReadWarning(const QString& message)
@@ -75,12 +74,11 @@ void CFixupCytometer::RaiseReadWarning(const QString& message)
 void CFixupCytometer::FillAmplifier(int number, bool blankIsMissing)
 {
     const QString amplifier = NumberedKeyword("$P", number, "E");
-    const CKeyword* present = Find(amplifier);
-    if (present && !(blankIsMissing && present->GetValue().trimmed().isEmpty()))
+    if (Has(amplifier) && !(blankIsMissing && ValueOf(amplifier).trimmed().isEmpty()))
         return;
     const QString shortName = NumberedKeyword("$P", number, "N");
-    if (const CKeyword* name = Find(shortName)) {
-        const bool log = name->GetValue().contains(QLatin1String("LOG"), Qt::CaseInsensitive);
+    if (Has(shortName)) {
+        const bool log = ValueOf(shortName).contains(QLatin1String("LOG"), Qt::CaseInsensitive);
         Repair(amplifier, log ? QStringLiteral("4,0") : QStringLiteral("0,0"));
         return;
     }
@@ -93,7 +91,7 @@ void CFixupCytometer::CompleteGains(const char* statedSuffix)
     const int count = RepairableCount(ReadInteger(ValueOf(QStringLiteral("$PAR"))));
     for (int number = 1; number <= count; ++number) {
         const QString gain = NumberedKeyword("$P", number, "G");
-        if (Find(gain))
+        if (Has(gain))
             continue;
         const QString stated = ValueOf(NumberedKeyword("P", number, statedSuffix)).trimmed();
         bool ok = false;
@@ -111,27 +109,27 @@ void CFixupCytometer::FixupKeywords()
 
     // Data type: integer unless the data set says otherwise.
     QString dataType = ValueOf(QStringLiteral("$DATATYPE"));
-    if (!Find(QStringLiteral("$DATATYPE"))) {
+    if (!Has(QStringLiteral("$DATATYPE"))) {
         Repair(QStringLiteral("$DATATYPE"), QStringLiteral("I"));
         dataType = QStringLiteral("I");
         RaiseReadWarning(tr("$DATATYPE not found assuming int data type.  "));
     }
 
     // Widths of float and double parameters, and a missing parameter count.
-    if (Find(QStringLiteral("$PAR"))) {
+    if (Has(QStringLiteral("$PAR"))) {
         const bool isFloat = dataType.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
         const bool isDouble = dataType.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
         if (isFloat || isDouble) {
             const int count = RepairableCount(ReadInteger(ValueOf(QStringLiteral("$PAR"))));
             for (int number = 1; number <= count; ++number) {
                 const QString width = NumberedKeyword("$P", number, "B");
-                if (!Find(width))
+                if (!Has(width))
                     Repair(width, isFloat ? QStringLiteral("32") : QStringLiteral("64"));
             }
         }
     } else {
         int count = 0;
-        while (Find(NumberedKeyword("$P", count + 1, "B")))
+        while (Has(NumberedKeyword("$P", count + 1, "B")))
             ++count;
         Repair(QStringLiteral("$PAR"), QString::number(count));
     }
@@ -152,14 +150,16 @@ void CFixupCytometer::FixupKeywords()
         bytesPerEvent = qint64(parameters) * (type == TypeFloat() ? 4 : 8);
     }
     const qint64 events = bytesPerEvent < 1 ? 0 : dataLength / bytesPerEvent;
-    if (CKeyword* total = Find(QStringLiteral("$TOT"))) {
+    if (Has(QStringLiteral("$TOT"))) {
         bool ok = false;
-        qint64 stated = total->GetValue().trimmed().toLongLong(&ok, 10);
+        qint64 stated = ValueOf(QStringLiteral("$TOT")).trimmed().toLongLong(&ok, 10);
         if (!ok)
             stated = 0;
         if (stated > events) {
             RaiseReadWarning(tr("Data segment smaller than expected, $TOT reduced by %1 events").arg(stated - events));
-            total->SetValue(QString::number(events));
+            // The keyword keeps its flags.
+            if (CKeyword* total = Find(QStringLiteral("$TOT")))
+                total->SetValue(QString::number(events));
         }
     } else {
         Repair(QStringLiteral("$TOT"), QString::number(events));

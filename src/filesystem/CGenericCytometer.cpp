@@ -34,10 +34,11 @@ void CGenericCytometer::FixupKeywords()
     if (!FixFACStarAmplifiers())
         FillMissingAmplifiers(count);
 
-    if (CKeyword* order = Find(QStringLiteral("$BYTEORD"))) {
+    if (Has(QStringLiteral("$BYTEORD"))) {
         // 1,2 and 1,2,3 are the little-endian orders of narrower words.
-        const QString value = order->GetValue();
-        if (value.left(3) == QLatin1String("1,2") && value.size() != 7) {
+        const QString value = ValueOf(QStringLiteral("$BYTEORD"));
+        CKeyword* order = value.left(3) == QLatin1String("1,2") && value.size() != 7 ? Find(QStringLiteral("$BYTEORD")) : nullptr;
+        if (order) {
             order->SetValue(QStringLiteral("1,2,3,4"));
             order->SetFlags(false, order->IsIncludedInExport());
         }
@@ -46,8 +47,8 @@ void CGenericCytometer::FixupKeywords()
         RaiseReadWarning(tr("$BYTEORD not found assuming Intel byte order.  "));
     }
 
-    if (const CKeyword* total = Find(QStringLiteral("DGEN_TOTAL")))
-        Repair(QStringLiteral("$TOT"), total->GetValue());
+    if (Has(QStringLiteral("DGEN_TOTAL")))
+        Repair(QStringLiteral("$TOT"), ValueOf(QStringLiteral("DGEN_TOTAL")));
 }
 
 bool CGenericCytometer::FixFACStarAmplifiers()
@@ -55,8 +56,8 @@ bool CGenericCytometer::FixFACStarAmplifiers()
     if (!ValueOf(QStringLiteral("$CYT")).contains(QLatin1String("FACSTAR"), Qt::CaseInsensitive))
         return false;
     int number = 1;
-    for (; const CKeyword* gain = Find(NumberedKeyword("_P", number, "G")); ++number) {
-        const bool log = gain->GetValue() == QLatin1String("LOG");
+    for (; Has(NumberedKeyword("_P", number, "G")); ++number) {
+        const bool log = ValueOf(NumberedKeyword("_P", number, "G")) == QLatin1String("LOG");
         Repair(NumberedKeyword("$P", number, "E"), log ? QStringLiteral("4,0") : QStringLiteral("0,0"));
     }
     return number > 1;

@@ -5,6 +5,7 @@
 #include "CompactListModeSystem/CRCException.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
+#include "CompactListModeSystem/CRowTable.h"
 
 #include <gtest/gtest.h>
 
@@ -644,3 +645,47 @@ TEST(RowColumn, CopyFromCopiesLayoutAndRowsButNotTheSaveSwitch)
 }
 
 }  // namespace
+
+// The row table answers data[r][g] from the groups' strides; every answer must be the group
+// pointer that the row's pointer entry holds, also after a group is added (an empty group has a
+// block of stride 0), and a table of row pointers made elsewhere answers through them.
+TEST(RowColumn, RowTableStridesAnswerAsTheGroupPointers)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 9, 4);
+    AddGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 5);
+    AddGroup(table, QStringLiteral("B"), CRCGroup::kBit, 3, 2);
+    AddGroup(table, QStringLiteral("W"), CRCGroup::kBitField, 2, 0, 0, 12);
+    CRowTable data = CRowTable::Lock(table);
+    ASSERT_FALSE(data.IsNull());
+    EXPECT_TRUE(data.HasStrides());
+    quint8*** pointers = data.Rows();
+    for (qint32 r = 0; r < table.GetAllocatedRows(); ++r) {
+        quint8** row = data[r];
+        EXPECT_EQ(row, pointers[r]);
+        for (qint32 g = 0; g < 3; ++g)
+            EXPECT_EQ(data[r][g], pointers[r][g]) << "row " << r << ", group " << g;
+    }
+    reinterpret_cast<float*>(data[12][0])[4] = 2.5f;
+    EXPECT_EQ(reinterpret_cast<float*>(pointers[12][0])[4], 2.5f);
+    table.UnlockData();
+
+    AddGroup(table, QStringLiteral("Empty"), CRCGroup::kFloat, 0);
+    data = CRowTable::Lock(table);
+    ASSERT_FALSE(data.IsNull());
+    pointers = data.Rows();
+    EXPECT_TRUE(data.HasStrides());
+    for (qint32 r = 0; r < table.GetAllocatedRows(); ++r) {
+        for (qint32 g = 0; g < 4; ++g)
+            EXPECT_EQ(data[r][g], pointers[r][g]) << "row " << r << ", group " << g;
+    }
+    table.UnlockData();
+
+    float values[2] = {1.0f, 2.0f};
+    quint8* groups[2][1] = {{reinterpret_cast<quint8*>(&values[1])}, {reinterpret_cast<quint8*>(&values[0])}};
+    quint8** rows[2] = {groups[0], groups[1]};
+    const CRowTable plain(rows);
+    EXPECT_FALSE(plain.HasStrides());
+    EXPECT_EQ(*reinterpret_cast<float*>(plain[0][0]), 2.0f);
+    EXPECT_EQ(*reinterpret_cast<float*>(plain[1][0]), 1.0f);
+}
