@@ -4,16 +4,18 @@
 // (TsneHarnessData.h), so the engines are compared by what they produce, not by their own losses.
 //
 //   zorvane_tsne_harness [--sizes 10000,70000] [--threads 4] [--no-references] [--no-defaults]
-//                        [--no-hash] [--no-knn] [--no-single-references]
+//                        [--no-hash] [--no-knn] [--no-single-references] [--no-one-thread]
 //
 // With --threads 1 every method runs once, on one thread.  --no-single-references leaves out the
-// references' one-thread runs (for a pass on many cores when the one-core pass is made apart).
+// references' one-thread runs (for a pass on many cores when the one-core pass is made apart);
+// --no-one-thread leaves out every one-thread run (for a profile of the threaded engine alone).
 //
 // Printed per size: time of the similarity phase, of the descent and in total, the divergence, and
-// their ratios to Rtsne on one thread, and the processor time of the run with its ratio (Rtsne's own
-// phase times are processor times: its lines read them from Rtsne's output); the speed-up of our engine from one thread to many; the map
-// hashes of our engine on 1, 2, 4, 8 and 16 threads.  At the end the tree's k-nearest-neighbour
-// search against the plain search (time and whether the results agree).
+// their ratios to Rtsne on one thread, and the processor time of the run with its ratio (Rtsne's
+// own phase times are processor times: its lines read them from Rtsne's output); the speed-up of
+// our engine from one thread to many; the map hashes of our engine on 1, 2, 4, 8 and 16 threads.
+// At the end the tree's k-nearest-neighbour search against the plain search (time and whether the
+// results agree).
 
 #include "TsneHarnessData.h"
 
@@ -222,7 +224,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QList<int> sizes = {10000, 70000};
     int threads = 4;
-    bool references = true, defaults = true, hashes = true, knn = true, singleReferences = true;
+    bool references = true, defaults = true, hashes = true, knn = true, singleReferences = true, oneThread = true;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--sizes") && i + 1 < args.size()) {
@@ -240,6 +242,9 @@ int main(int argc, char** argv)
         } else if (args[i] == QLatin1String("--no-knn")) {
             knn = false;
         } else if (args[i] == QLatin1String("--no-single-references")) {
+            singleReferences = false;
+        } else if (args[i] == QLatin1String("--no-one-thread")) {
+            oneThread = false;
             singleReferences = false;
         }
     }
@@ -272,13 +277,18 @@ int main(int argc, char** argv)
             PrintRow(*rtsne1, &*rtsne1);
         }
         const Embedding* ratioBase = rtsne1 ? &*rtsne1 : nullptr;
-        const Embedding ours1 = RunEngine(events, p, true, 1);
-        PrintRow(ours1, ratioBase);
+        Embedding ours1;
+        ours1.error = QStringLiteral("not run");
+        if (oneThread || !many) {
+            ours1 = RunEngine(events, p, true, 1);
+            PrintRow(ours1, ratioBase);
+        }
         const Embedding oursT = many ? RunEngine(events, p, true, threads) : ours1;
         if (many)
             PrintRow(oursT, ratioBase);
         if (defaults) {
-            PrintRow(RunEngine(events, p, false, 1), ratioBase);
+            if (oneThread || !many)
+                PrintRow(RunEngine(events, p, false, 1), ratioBase);
             if (many)
                 PrintRow(RunEngine(events, p, false, threads), ratioBase);
         }
@@ -304,7 +314,8 @@ int main(int argc, char** argv)
             std::printf("  map hash by thread count:");
             QStringList seen;
             for (const int t : {1, 2, 4, 8, 16}) {
-                const Embedding e = t == 1 ? ours1 : (t == threads ? oursT : RunEngine(events, p, true, t, false));
+                const bool reuse = (t == 1 && ours1.error.isEmpty()) || t == threads;
+                const Embedding e = reuse ? (t == 1 ? ours1 : oursT) : RunEngine(events, p, true, t, false);
                 std::printf(" %d:%s", t, qPrintable(e.hash));
                 std::fflush(stdout);
                 seen << e.hash;

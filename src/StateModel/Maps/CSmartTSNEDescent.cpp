@@ -162,7 +162,8 @@ void CSmartTSNE::ComputeForces(double& z)
     if (m_treeTasks > 0) {
         m_nextTreeTask.store(0);
         for (qint32 i = 0; i < t; ++i)
-            m_gradientThreads.push_back(std::make_unique<CGradientThread>(this, nullptr, ranges.At(i, 0), ranges.At(i, 1)));
+            m_gradientThreads.push_back(
+                std::make_unique<CGradientThread>(this, nullptr, ranges.At(i, 0), ranges.At(i, 1)));
         RunTsneWorkers(m_gradientThreads, m_priority);
     }
     m_spTree->FinishBuild();
