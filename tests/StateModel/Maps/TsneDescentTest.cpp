@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -250,6 +251,18 @@ TEST(TsneSpaceTree, TheFlatTreeIsTheInsertionTreeHoweverItsBuildIsSharedOut)
             }
         }
     }
+}
+
+TEST(TsneSpaceTree, PointsWithoutValuesEndTheSplittingInsteadOfTheStack)
+{
+    // Two NaN points never part (NaN equals nothing, and no box refuses it): the tree stops
+    // splitting at its depth limit instead of recursing until the stack is gone.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> y = {0, 0, nan, nan, 1, 1, nan, nan, 3, -2};
+    CSPTreeCell tree;
+    tree.Build(y.data(), 5, 2, 1.0f, false);
+    EXPECT_EQ(tree.GetRootSize(), 5);
+    EXPECT_EQ(tree.TreeOrder().size(), 5u);
 }
 
 TEST(TsneSpaceTree, ADuplicatePointIsCountedNotStoredAndFeelsNoForceFromItsTwin)
