@@ -4,12 +4,18 @@
 // (TsneHarnessData.h), so the engines are compared by what they produce, not by their own losses.
 //
 //   zorvane_tsne_harness [--sizes 10000,70000] [--threads 4] [--no-references] [--no-defaults]
-//                        [--no-hash] [--no-knn]
+//                        [--no-hash] [--no-knn] [--no-single-references] [--no-one-thread]
+//
+// With --threads 1 every method runs once, on one thread.  --no-single-references leaves out the
+// references' one-thread runs (for a pass on many cores when the one-core pass is made apart);
+// --no-one-thread leaves out every one-thread run (for a profile of the threaded engine alone).
 //
 // Printed per size: time of the similarity phase, of the descent and in total, the divergence, and
-// their ratios to Rtsne on one thread; the speed-up of our engine from one thread to many; the map
-// hashes of our engine on 1, 2, 4, 8 and 16 threads.  At the end the tree's k-nearest-neighbour
-// search against the plain search (time and whether the results agree).
+// their ratios to Rtsne on one thread, and the processor time of the run with its ratio (Rtsne's
+// own phase times are processor times: its lines read them from Rtsne's output); the speed-up of
+// our engine from one thread to many; the map hashes of our engine on 1, 2, 4, 8 and 16 threads.
+// At the end the tree's k-nearest-neighbour search against the plain search (time and whether the
+// results agree).
 
 #include "TsneHarnessData.h"
 
@@ -22,6 +28,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -41,9 +49,21 @@ struct Embedding
     double descent = NAN;
     double total = NAN;
     double divergence = NAN;
+    double cpu = NAN;  // processor seconds of the run (all its threads; a reference's whole process)
     QString hash;
     QString error;
 };
+
+// Processor seconds used so far by this process (who = RUSAGE_SELF) or by its finished children
+// (RUSAGE_CHILDREN).  On a shared machine they say what a run costs when wall times say mostly how
+// busy the machine was.
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 qint32 OptionForThreads(int threads)
 {
@@ -81,7 +101,9 @@ Embedding RunEngine(const Events& events, const SparseP& p, bool standard, int t
     } else {
         engine.SetIntProperty(CSmartTSNE::kNeighborhoodSizeKey, 200, silent);
     }
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     const qint32 code = engine.Run(false);
+    e.cpu = CpuSeconds(RUSAGE_SELF) - cpuBefore;
     if (code != 0) {
         e.error = QStringLiteral("code %1: %2").arg(code).arg(CSmartTSNE::GetErrorText(code));
         return e;
@@ -142,7 +164,10 @@ Embedding RunReference(const QString& method, const Events& events, const Sparse
     else
         process.start(QStringLiteral("/usr/bin/python3"),
                       QStringList{source + QStringLiteral("/reference_tsne.py"), input} + sizes + QStringList{output});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+    const double cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
+    const bool finished = process.waitForFinished(-1);
+    e.cpu = CpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+    if (!finished || process.exitCode() != 0) {
         e.error = QStringLiteral("the reference failed: ") + QString::fromLocal8Bit(process.readAll()).right(300);
         return e;
     }
@@ -173,8 +198,8 @@ Embedding RunReference(const QString& method, const Events& events, const Sparse
 
 void PrintHeader()
 {
-    std::printf("  %-18s %7s %13s %9s %9s %9s %12s %10s\n", "method", "threads", "similarities", "descent", "total",
-                "KL", "time/Rtsne1", "KL/Rtsne1");
+    std::printf("  %-18s %7s %13s %9s %9s %9s %12s %10s %9s %11s\n", "method", "threads", "similarities", "descent",
+                "total", "KL", "time/Rtsne1", "KL/Rtsne1", "cpu", "cpu/Rtsne1");
 }
 
 void PrintRow(const Embedding& e, const Embedding* rtsne1)
@@ -184,9 +209,9 @@ void PrintRow(const Embedding& e, const Embedding* rtsne1)
         return;
     }
     const bool ratio = rtsne1 && rtsne1->error.isEmpty();
-    std::printf("  %-18s %7d %12.2fs %8.2fs %8.2fs %9.4f %12.3f %10.4f\n", qPrintable(e.method), e.threads,
-                e.similarities, e.descent, e.total, e.divergence, ratio ? e.total / rtsne1->total : NAN,
-                ratio ? e.divergence / rtsne1->divergence : NAN);
+    std::printf("  %-18s %7d %12.2fs %8.2fs %8.2fs %9.4f %12.3f %10.4f %8.2fs %11.3f\n", qPrintable(e.method),
+                e.threads, e.similarities, e.descent, e.total, e.divergence, ratio ? e.total / rtsne1->total : NAN,
+                ratio ? e.divergence / rtsne1->divergence : NAN, e.cpu, ratio ? e.cpu / rtsne1->cpu : NAN);
     std::fflush(stdout);
 }
 
@@ -199,7 +224,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QList<int> sizes = {10000, 70000};
     int threads = 4;
-    bool references = true, defaults = true, hashes = true, knn = true;
+    bool references = true, defaults = true, hashes = true, knn = true, singleReferences = true, oneThread = true;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--sizes") && i + 1 < args.size()) {
@@ -216,6 +241,11 @@ int main(int argc, char** argv)
             hashes = false;
         } else if (args[i] == QLatin1String("--no-knn")) {
             knn = false;
+        } else if (args[i] == QLatin1String("--no-single-references")) {
+            singleReferences = false;
+        } else if (args[i] == QLatin1String("--no-one-thread")) {
+            oneThread = false;
+            singleReferences = false;
         }
     }
     const QString path = QStringLiteral(ZORVANE_FCS_CORPUS) + QLatin1String(kFile);
@@ -241,36 +271,51 @@ int main(int argc, char** argv)
         PrintHeader();
         std::vector<Embedding> runs;
         std::optional<Embedding> rtsne1;
-        if (references) {
+        const bool many = threads > 1;
+        if (references && singleReferences) {
             rtsne1 = RunReference(QStringLiteral("Rtsne"), events, p, 1, folder);
             PrintRow(*rtsne1, &*rtsne1);
         }
-        const Embedding ours1 = RunEngine(events, p, true, 1);
-        PrintRow(ours1, rtsne1 ? &*rtsne1 : nullptr);
-        const Embedding oursT = RunEngine(events, p, true, threads);
-        PrintRow(oursT, rtsne1 ? &*rtsne1 : nullptr);
+        const Embedding* ratioBase = rtsne1 ? &*rtsne1 : nullptr;
+        Embedding ours1;
+        ours1.error = QStringLiteral("not run");
+        if (oneThread || !many) {
+            ours1 = RunEngine(events, p, true, 1);
+            PrintRow(ours1, ratioBase);
+        }
+        const Embedding oursT = many ? RunEngine(events, p, true, threads) : ours1;
+        if (many)
+            PrintRow(oursT, ratioBase);
         if (defaults) {
-            PrintRow(RunEngine(events, p, false, 1), rtsne1 ? &*rtsne1 : nullptr);
-            PrintRow(RunEngine(events, p, false, threads), rtsne1 ? &*rtsne1 : nullptr);
+            if (oneThread || !many)
+                PrintRow(RunEngine(events, p, false, 1), ratioBase);
+            if (many)
+                PrintRow(RunEngine(events, p, false, threads), ratioBase);
         }
         if (references) {
-            PrintRow(RunReference(QStringLiteral("Rtsne"), events, p, threads, folder), &*rtsne1);
-            PrintRow(RunReference(QStringLiteral("scikit-learn"), events, p, 1, folder), &*rtsne1);
-            PrintRow(RunReference(QStringLiteral("scikit-learn"), events, p, threads, folder), &*rtsne1);
+            if (many)
+                PrintRow(RunReference(QStringLiteral("Rtsne"), events, p, threads, folder), ratioBase);
+            if (singleReferences)
+                PrintRow(RunReference(QStringLiteral("scikit-learn"), events, p, 1, folder), ratioBase);
+            if (many)
+                PrintRow(RunReference(QStringLiteral("scikit-learn"), events, p, threads, folder), ratioBase);
         }
-        if (ours1.error.isEmpty() && oursT.error.isEmpty())
+        if (many && ours1.error.isEmpty() && oursT.error.isEmpty())
             std::printf("  speed-up of the standard configuration, 1 -> %d threads: %.2fx (map %s, %s)\n", threads,
                         ours1.total / oursT.total, qPrintable(ours1.hash),
                         ours1.hash == oursT.hash ? "identical" : "DIFFERENT");
         if (rtsne1 && rtsne1->error.isEmpty() && ours1.error.isEmpty())
-            std::printf("  aim on one core: KL %.4f <= Rtsne %.4f: %s; time %.2fs <= 0.5 x %.2fs: %s\n", ours1.divergence,
-                        rtsne1->divergence, ours1.divergence <= rtsne1->divergence ? "met" : "MISSED", ours1.total,
-                        rtsne1->total, ours1.total <= 0.5 * rtsne1->total ? "met" : "MISSED");
+            std::printf("  aim on one core: KL %.4f <= Rtsne %.4f: %s; time %.2fs <= 0.5 x %.2fs: %s; processor time "
+                        "%.2fs <= 0.5 x %.2fs: %s\n",
+                        ours1.divergence, rtsne1->divergence, ours1.divergence <= rtsne1->divergence ? "met" : "MISSED",
+                        ours1.total, rtsne1->total, ours1.total <= 0.5 * rtsne1->total ? "met" : "MISSED", ours1.cpu,
+                        rtsne1->cpu, ours1.cpu <= 0.5 * rtsne1->cpu ? "met" : "MISSED");
         if (hashes) {
             std::printf("  map hash by thread count:");
             QStringList seen;
             for (const int t : {1, 2, 4, 8, 16}) {
-                const Embedding e = t == 1 ? ours1 : (t == threads ? oursT : RunEngine(events, p, true, t, false));
+                const bool reuse = (t == 1 && ours1.error.isEmpty()) || t == threads;
+                const Embedding e = reuse ? (t == 1 ? ours1 : oursT) : RunEngine(events, p, true, t, false);
                 std::printf(" %d:%s", t, qPrintable(e.hash));
                 std::fflush(stdout);
                 seen << e.hash;

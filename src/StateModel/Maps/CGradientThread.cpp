@@ -9,5 +9,8 @@ CGradientThread::CGradientThread(CSmartTSNE* engine, const CSPTreeCell* tree, qi
 
 void CGradientThread::Work()
 {
-    m_engine->ForceChunks(*m_tree);
+    if (m_tree)
+        m_engine->ForceChunks(*m_tree);
+    else
+        m_engine->TreeTasks();
 }

@@ -3,7 +3,8 @@
 // their attractive forces along the neighbour table and their shares of the map-space normaliser,
 // each row into its own place of the engine's arrays.  The workers of a step take their rows in
 // chunks from one shared counter (CSmartTSNE::ForceChunks); the range it is made with is the one
-// the step's split gave it.
+// the step's split gave it.  Made without a tree, a worker grows the subtrees of the step's tree
+// instead (CSmartTSNE::TreeTasks), before the force workers start.
 
 #include "StateModel/Maps/CTsneWorker.h"
 

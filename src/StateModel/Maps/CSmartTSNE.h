@@ -17,7 +17,8 @@
 // normaliser Z, the loss sums, the total similarity) is formed on the calling thread in row order,
 // a row's forces are summed by one worker in a fixed order, the pairs of the symmetrisation are
 // taken in one total order, and every random draw is made on the calling thread: the map and all
-// results are bit-identical for any number of threads.
+// results are bit-identical for any number of threads.  The space-partitioning tree of a descent
+// step is grown by the same workers, subtree by subtree, into the tree one thread would grow.
 //
 // Run executes on the calling (GUI) thread and gives the event loop one turn after every descent
 // step; a second Run in that time is refused (code 8).  An engine deleted during such a turn ends
@@ -195,6 +196,8 @@ public:
     // others.  Which worker computes a row changes nothing in the results.
     void ForceChunks(const CSPTreeCell& tree);
     static constexpr qint32 kForceChunk = 256;
+    // The body of a tree worker: grows the step tree's subtrees, taken from a shared counter.
+    void TreeTasks();
     double EvaluateError();
 
     // --- Template mapping ---
@@ -302,8 +305,9 @@ private:
     std::vector<float> m_mean;
     std::vector<qint32> m_counter;
     std::vector<double> m_rowZ;
-    std::vector<qint32> m_forceOrder;  // the rows in the order the force workers share them
     std::atomic<qint32> m_nextForceChunk{0};
+    std::atomic<qint32> m_nextTreeTask{0};
+    qint32 m_treeTasks = 0;
     std::unique_ptr<CSPTreeCell> m_spTree;
     std::vector<float> m_exaggerationLog;
 

@@ -155,12 +155,20 @@ void CSmartTSNE::ComputeForces(double& z)
     LogNameValue(QStringLiteral("ThreadedGradients"), m_z, kLogComprehensive);
     if (!m_spTree)
         m_spTree = std::make_unique<CSPTreeCell>();
-    m_spTree->Build(YData.GetData(), m_n, m_s, m_gammaY, m_multivariate);
-    // The rows are shared out in the tree's order; each row's forces depend on nothing but the
-    // row, so who computes it changes no bit.
-    m_spTree->PointsInTreeOrder(m_forceOrder);
     CArray2D<qint32> ranges;
     const qint32 t = SplitRows(m_n, ranges);
+    // The tree's subtrees are grown by the workers when there are several; the tree is the same.
+    m_treeTasks = m_spTree->BeginBuild(YData.GetData(), m_n, m_s, m_gammaY, m_multivariate, t > 1 ? 4 * t : 1);
+    if (m_treeTasks > 0) {
+        m_nextTreeTask.store(0);
+        for (qint32 i = 0; i < t; ++i)
+            m_gradientThreads.push_back(
+                std::make_unique<CGradientThread>(this, nullptr, ranges.At(i, 0), ranges.At(i, 1)));
+        RunTsneWorkers(m_gradientThreads, m_priority);
+    }
+    m_spTree->FinishBuild();
+    // The rows are shared out in the tree's order; each row's forces depend on nothing but the
+    // row, so who computes it changes no bit.
     if (t <= 1) {
         ForceRows(*m_spTree, 0, m_n - 1);
     } else {
@@ -177,18 +185,32 @@ void CSmartTSNE::ComputeForces(double& z)
     m_spTree->Destroy();
 }
 
+void CSmartTSNE::TreeTasks()
+{
+    for (;;) {
+        const qint32 task = m_nextTreeTask.fetch_add(1);
+        if (task >= m_treeTasks)
+            return;
+        m_spTree->BuildTask(task);
+    }
+}
+
 void CSmartTSNE::ForceRows(const CSPTreeCell& tree, qint32 firstRow, qint32 lastRow)
 {
+    // The repulsion at the positions of the tree's order (neighbouring points walk the same
+    // cells), the attraction of the rows in row order (the neighbour table read straight through).
     double* rep = m_repulsive.GetData();
+    const std::vector<qint32>& order = tree.TreeOrder();
+    const bool ordered = qint32(order.size()) == m_n;
     for (qint32 position = firstRow; position <= lastRow; ++position) {
-        const qint32 i = m_forceOrder.empty() ? position : m_forceOrder[std::size_t(position)];
+        const qint32 i = ordered ? order[std::size_t(position)] : position;
         double* row = rep + std::size_t(i) * m_s;
         std::fill(row, row + m_s, 0.0);
         double zPart = 0.0;
         tree.ComputeNonEdgeForces(i, m_theta, row, zPart);
         m_rowZ[std::size_t(i)] = zPart;
-        AttractiveForces(i, i, m_attractive.GetData());
     }
+    AttractiveForces(firstRow, lastRow, m_attractive.GetData());
 }
 
 void CSmartTSNE::ForceChunks(const CSPTreeCell& tree)
@@ -211,6 +233,31 @@ void CSmartTSNE::AttractiveForces(qint32 firstRow, qint32 lastRow, double* out) 
     const float* y = YData.GetData();
     const qint32* indices = Indices.GetData();
     const float* similarity = Similarity.GetData();
+    if (s == 2) {
+        // The map's usual two dimensions, the sums kept in registers.
+        for (qint32 a = firstRow; a <= lastRow; ++a) {
+            const float ya0 = y[2 * std::size_t(a)];
+            const float ya1 = y[2 * std::size_t(a) + 1];
+            const qint32* neighbours = indices + std::size_t(a) * k;
+            const float* p = similarity + std::size_t(a) * k;
+            double sum0 = 0.0;
+            double sum1 = 0.0;
+            for (qint32 m = 0; m < k; ++m) {
+                const qint32 c = neighbours[m];
+                if (c < 0)
+                    continue;
+                const float dx = ya0 - y[2 * std::size_t(c)];
+                const float dy = ya1 - y[2 * std::size_t(c) + 1];
+                const float d2 = dx * dx + dy * dy;
+                const float w = c0 / (gamma2 + d2) * p[m];
+                sum0 += double(dx * w);
+                sum1 += double(dy * w);
+            }
+            out[2 * std::size_t(a)] = sum0;
+            out[2 * std::size_t(a) + 1] = sum1;
+        }
+        return;
+    }
     for (qint32 a = firstRow; a <= lastRow; ++a) {
         double* row = out + std::size_t(a) * s;
         std::fill(row, row + s, 0.0);

@@ -354,8 +354,6 @@ void CSmartTSNE::ReleaseWorkMemory(bool keepResults)
     m_counter.clear();
     m_counter.shrink_to_fit();
     m_rowZ.clear();
-    m_forceOrder.clear();
-    m_forceOrder.shrink_to_fit();
     m_rowZ.shrink_to_fit();
     m_spTree.reset();
     if (!keepResults) {

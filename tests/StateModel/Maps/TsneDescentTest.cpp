@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -79,6 +81,188 @@ TEST(TsneSpaceTree, ThetaZeroIsExactAndALargerThetaApproximates)
             }
         }
     }
+}
+
+// The tree as inserting the points one by one makes it, walked recursively: what the flat,
+// top-down tree must reproduce bit for bit.
+class InsertionTree
+{
+public:
+    InsertionTree(const std::vector<float>& y, float gamma, bool multivariate)
+        : m_y(y.data()), m_gamma(gamma), m_multivariate(multivariate)
+    {
+        const int n = int(y.size()) / 2;
+        Cell root;
+        for (int k = 0; k < 2; ++k) {
+            double sum = 0;
+            float low = y[std::size_t(k)], high = y[std::size_t(k)];
+            for (int i = 0; i < n; ++i) {
+                const float v = y[std::size_t(2 * i + k)];
+                sum += v;
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+            const float mean = float(sum / n);
+            root.centre[k] = mean;
+            root.half[k] = std::max(mean - low, high - mean) + 1e-5f;
+        }
+        m_cells.push_back(root);
+        for (int i = 0; i < n; ++i)
+            Insert(0, i);
+    }
+
+    void Forces(int p, float theta, double* rep, double& z) const { Walk(0, p, theta * theta, rep, z); }
+
+    void Order(int cell, std::vector<qint32>& order) const
+    {
+        const Cell& c = m_cells[std::size_t(cell)];
+        if (c.first < 0) {
+            if (c.point >= 0)
+                order.push_back(c.point);
+            return;
+        }
+        for (int child = 0; child < 4; ++child)
+            Order(c.first + child, order);
+    }
+
+private:
+    struct Cell
+    {
+        float centre[2] = {0, 0};
+        float half[2] = {0, 0};
+        int size = 0;
+        int point = -1;
+        int first = -1;
+        float mass[2] = {0, 0};
+    };
+
+    bool Insert(int cell, int p)
+    {
+        const float* v = m_y + 2 * p;
+        for (int k = 0; k < 2; ++k) {
+            const Cell& c = m_cells[std::size_t(cell)];
+            if (v[k] < c.centre[k] - c.half[k] || v[k] > c.centre[k] + c.half[k])
+                return false;
+        }
+        Cell& c = m_cells[std::size_t(cell)];
+        const int n = ++c.size;
+        const float keep = float(n - 1) / float(n), add = 1.0f / float(n);
+        for (int k = 0; k < 2; ++k)
+            c.mass[k] = c.mass[k] * keep + v[k] * add;
+        if (c.first < 0 && c.point < 0) {
+            c.point = p;
+            return true;
+        }
+        if (c.point >= 0 && m_y[2 * c.point] == v[0] && m_y[2 * c.point + 1] == v[1])
+            return true;
+        if (c.first < 0) {
+            const int first = int(m_cells.size());
+            for (int child = 0; child < 4; ++child) {
+                Cell made;
+                for (int k = 0; k < 2; ++k) {
+                    const float h = m_cells[std::size_t(cell)].half[k], ctr = m_cells[std::size_t(cell)].centre[k];
+                    made.half[k] = h / 2.0f;
+                    made.centre[k] = ((child >> k) & 1) ? ctr - h / 2.0f : ctr + h / 2.0f;
+                }
+                m_cells.push_back(made);
+            }
+            m_cells[std::size_t(cell)].first = first;
+            const int held = m_cells[std::size_t(cell)].point;
+            m_cells[std::size_t(cell)].point = -1;
+            for (int child = 0; child < 4; ++child)
+                if (Insert(first + child, held))
+                    break;
+        }
+        for (int child = 0; child < 4; ++child)
+            if (Insert(m_cells[std::size_t(cell)].first + child, p))
+                return true;
+        return false;
+    }
+
+    void Walk(int cell, int p, float theta2, double* rep, double& z) const
+    {
+        const Cell& c = m_cells[std::size_t(cell)];
+        if (c.size == 0 || (c.first < 0 && c.point == p))
+            return;
+        const float* y = m_y + 2 * p;
+        float d2 = 0.0f;
+        for (int k = 0; k < 2; ++k)
+            d2 += (y[k] - c.mass[k]) * (y[k] - c.mass[k]);
+        const float widest = std::max(c.half[0], c.half[1]);
+        if (c.first >= 0 && !(widest * widest < theta2 * d2)) {
+            for (int child = 0; child < 4; ++child)
+                Walk(c.first + child, p, theta2, rep, z);
+            return;
+        }
+        const float count = float(c.size);
+        const float q = m_multivariate ? std::exp(std::log(1.0f + d2) * -1.5f) : m_gamma / (d2 + m_gamma * m_gamma);
+        z += double(count * q);
+        const float m = (m_multivariate ? 1.0f / (1.0f + d2) : q) * count * q;
+        for (int k = 0; k < 2; ++k)
+            rep[k] += double((y[k] - c.mass[k]) * m);
+    }
+
+    const float* m_y;
+    float m_gamma;
+    bool m_multivariate;
+    std::vector<Cell> m_cells;
+};
+
+TEST(TsneSpaceTree, TheFlatTreeIsTheInsertionTreeHoweverItsBuildIsSharedOut)
+{
+    // Clustered points, and whole-number points on a grid: many duplicates and many points on
+    // the edges between children, which go to the first child in child order.
+    std::vector<float> grid;
+    std::mt19937 generator(5);
+    std::uniform_int_distribution<int> cell(-24, 24);
+    for (int i = 0; i < 9000; ++i)
+        grid.push_back(float(cell(generator)));
+    for (const auto& [name, y] : {std::pair{"clusters", ClusteredEvents(6000, 2, 5, 3, 2.0f)}, std::pair{"grid", grid}}) {
+        SCOPED_TRACE(name);
+        const int n = int(y.size()) / 2;
+        for (const bool multivariate : {false, true}) {
+            const float gamma = multivariate ? 1.0f : 1.5f;
+            const InsertionTree oracle(y, gamma, multivariate);
+            std::vector<qint32> order;
+            oracle.Order(0, order);
+            for (const qint32 tasks : {1, 3, 16}) {
+                SCOPED_TRACE(tasks);
+                CSPTreeCell tree;
+                const qint32 left = tree.BeginBuild(y.data(), n, 2, gamma, multivariate, tasks);
+                EXPECT_EQ(left > 0, tasks > 1);
+                for (qint32 t = left - 1; t >= 0; --t)  // any order, any thread
+                    tree.BuildTask(t);
+                tree.FinishBuild();
+                EXPECT_EQ(tree.GetRootSize(), n);
+                const std::vector<qint32>& treeOrder = tree.TreeOrder();
+                ASSERT_EQ(treeOrder.size(), std::size_t(n));
+                EXPECT_TRUE(std::equal(order.begin(), order.end(), treeOrder.begin()));
+                EXPECT_EQ(tree.StoredPointCount(), qint32(order.size()));
+                int differing = 0;
+                for (const float theta : {0.0f, 0.5f})
+                    for (int p = 0; p < n; p += (theta == 0.0f ? 37 : 1)) {
+                        double expected[2] = {0, 0}, got[2] = {0, 0};
+                        double expectedZ = 0, gotZ = 0;
+                        oracle.Forces(p, theta, expected, expectedZ);
+                        tree.ComputeNonEdgeForces(p, theta, got, gotZ);
+                        differing += expected[0] != got[0] || expected[1] != got[1] || expectedZ != gotZ;
+                    }
+                EXPECT_EQ(differing, 0);
+            }
+        }
+    }
+}
+
+TEST(TsneSpaceTree, PointsWithoutValuesEndTheSplittingInsteadOfTheStack)
+{
+    // Two NaN points never part (NaN equals nothing, and no box refuses it): the tree stops
+    // splitting at its depth limit instead of recursing until the stack is gone.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> y = {0, 0, nan, nan, 1, 1, nan, nan, 3, -2};
+    CSPTreeCell tree;
+    tree.Build(y.data(), 5, 2, 1.0f, false);
+    EXPECT_EQ(tree.GetRootSize(), 5);
+    EXPECT_EQ(tree.TreeOrder().size(), 5u);
 }
 
 TEST(TsneSpaceTree, ADuplicatePointIsCountedNotStoredAndFeelsNoForceFromItsTwin)

@@ -70,7 +70,8 @@ struct RunResult
 
 RunResult BuildWith(qint32 option, bool normal, bool multivariate)
 {
-    auto engine = MakeEngine(ClusteredEvents(1200, 5, 4, 7), 5, 24, 60);
+    // Enough events that several threads grow the descent's tree in subtrees.
+    auto engine = MakeEngine(ClusteredEvents(4500, 5, 4, 7), 5, 24, 60);
     engine->SetIntProperty(T::kMultipleProcessorsOptionKey, option, kSilent);
     engine->SetIntProperty(T::kNotificationUpdateIntervalKey, 20, kSilent);
     engine->SetBoolProperty(T::kNormalDistributionKey, normal, kSilent);
