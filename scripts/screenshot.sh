@@ -8,7 +8,7 @@
 # <scene>.png into FOLDER (default build/screenshots/): under a virtual X display with window
 # frames, or with --offscreen straight from the widgets.  A PDF a scene writes becomes
 # <scene>-<page>.png (80 dpi).  An unknown scene is named with the list; the others still run and
-# the exit status is non-zero.
+# the exit status is non-zero.  ZORVANE_JOBS sets the build's parallel jobs (default: every core).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVANE_BUILD_DIR:-$here/build}"
@@ -31,7 +31,7 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZORVANE_BUILD_TYPE:-RelWithDebInfo}"
 fi
-cmake --build "$build" --parallel "$(nproc)" --target zorvane_scenes
+cmake --build "$build" --parallel "${ZORVANE_JOBS:-$(nproc)}" --target zorvane_scenes
 program="$build/tests/zorvane_scenes"
 
 if [ "$list" = 1 ]; then
