@@ -2,6 +2,7 @@
 // under white-rimmed state vectors along the progression), the probability surface under rainbow
 // contour lines, and the dots and arrows of two cell types with "Show All".
 
+#include "SceneHosts.h"
 #include "SceneRegistry.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
@@ -34,40 +35,6 @@
 
 namespace {
 
-constexpr qint64 kCellTypeRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellType"));
-constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
-
-// The graph's frame: answers the cell-type request.
-class CSceneFrame : public CDragContainer
-{
-public:
-    explicit CSceneFrame(CZV_CellType* shown) : CDragContainer(QStringLiteral("Frame"), QString()), cellType(shown) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kCellTypeRequest && cellType) {
-            packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(cellType)));
-            return true;
-        }
-        return CDragContainer::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellType* cellType;
-};
-
-// The page the frame lies on: answers the model request.
-class CScenePage : public CCanvasWidget
-{
-public:
-    explicit CScenePage(QWidget* parent) : CCanvasWidget(parent, QStringLiteral("Page"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kModelRequest && document) {
-            packet->SetArg(QStringLiteral("CellType Map Address"), ObjectAddress(static_cast<CCommonInterface*>(document)));
-            return true;
-        }
-        return CCanvasWidget::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellTypeMap* document = nullptr;
-};
 
 // A cell type's progression through the three measurements: values at states 0, 50 and 100.
 struct Progression
@@ -96,10 +63,10 @@ public:
         BuildModel(twoCellTypes);
         // The page and the frame give the graph its model and cell type; the graph itself is
         // shown on the scene's window, so the picture is the graph alone.
-        m_page = new CScenePage(nullptr);
+        m_page = new scenes::CModelPage;
         m_page->document = m_document;
         m_tree.root->AddChild(m_page);
-        auto* frame = new CSceneFrame(m_cellType);
+        auto* frame = new scenes::CCellTypeFrame(QStringLiteral("Frame"), m_cellType);
         m_page->AddDragWidget(frame, false);
         graph = new CZV_Graph2P(nullptr, QStringLiteral("Graph2P"), QString());
         graph->setParent(frame);
@@ -223,7 +190,7 @@ private:
                                      CZV_CellTypeMap::kSynthesisThresholdKey, CZV_OtherCellType::kWasteColorKey}};
     CZV_CellTypeMap* m_document = nullptr;
     CZV_CellType* m_cellType = nullptr;
-    CScenePage* m_page = nullptr;
+    scenes::CModelPage* m_page = nullptr;
 };
 
 CPlot* Plot(CZV_Graph2P* graph, const char* name)

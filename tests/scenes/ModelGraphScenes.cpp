@@ -3,6 +3,7 @@
 // along the top; the same with the outermost 5 % of the events as dots; and the chi distribution
 // text of one state column (the dump behind Alt + right click).
 
+#include "SceneHosts.h"
 #include "SceneRegistry.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
@@ -33,40 +34,6 @@
 
 namespace {
 
-constexpr qint64 kCellTypeRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellType"));
-constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
-
-// The graph's frame: answers the cell-type request.
-class CSceneFrame : public CDragContainer
-{
-public:
-    CSceneFrame() : CDragContainer(QStringLiteral("Heat Map Frame"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kCellTypeRequest && cellType) {
-            packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(cellType)));
-            return true;
-        }
-        return CDragContainer::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellType* cellType = nullptr;
-};
-
-// The page: answers the model request.
-class CScenePage : public CCanvasWidget
-{
-public:
-    CScenePage() : CCanvasWidget(nullptr, QStringLiteral("Page"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kModelRequest && document) {
-            packet->SetArg(QStringLiteral("CellType Map Address"), ObjectAddress(static_cast<CCommonInterface*>(document)));
-            return true;
-        }
-        return CCanvasWidget::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellTypeMap* document = nullptr;
-};
 
 // "Blasts" along three measurements (CD34 falling, CD38 rising, CD45 flat), analysed, with three
 // stages; a tenth of the events scatter, and between states 55 and 70 a group strays from the
@@ -167,13 +134,13 @@ public:
             stage->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
         }
 
-        page = new CScenePage;
+        page = new scenes::CModelPage;
         page->document = document;
         tree.root->AddChild(page);
         page->setParent(this);
         page->setGeometry(rect());
         page->show();
-        frame = new CSceneFrame;
+        frame = new scenes::CCellTypeFrame(QStringLiteral("Heat Map Frame"));
         frame->cellType = cellType;
         page->AddDragWidget(frame, false);
         graph = new CZV_ModelGraph(nullptr, QStringLiteral("ModelGraph"), QString());
@@ -204,8 +171,8 @@ public:
                                    CZV_CellTypeMap::kSynthesisThresholdKey, CZV_OtherCellType::kWasteColorKey}};
     CZV_CellTypeMap* document = nullptr;
     CZV_CellType* cellType = nullptr;
-    CScenePage* page = nullptr;
-    CSceneFrame* frame = nullptr;
+    scenes::CModelPage* page = nullptr;
+    scenes::CCellTypeFrame* frame = nullptr;
     CZV_ModelGraph* graph = nullptr;
 };
 

@@ -4,6 +4,7 @@
 // EPs"; and the expression-profile graph's animation layer, its region dots in both blink phases
 // with the two state markers.
 
+#include "SceneHosts.h"
 #include "SceneRegistry.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
@@ -37,39 +38,7 @@
 
 namespace {
 
-constexpr qint64 kCellTypeRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellType"));
-constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
 constexpr qint64 kMarkerMessage = zv::CommandBaseOf(zv::ClassIdOf("CMarkerWidget"));
-
-class CSceneFrame : public CDragContainer
-{
-public:
-    CSceneFrame() : CDragContainer(QStringLiteral("Overlay Frame"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kCellTypeRequest && cellType) {
-            packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(cellType)));
-            return true;
-        }
-        return CDragContainer::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellType* cellType = nullptr;
-};
-
-class CScenePage : public CCanvasWidget
-{
-public:
-    CScenePage() : CCanvasWidget(nullptr, QStringLiteral("Page"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (packet && id == kModelRequest && document) {
-            packet->SetArg(QStringLiteral("CellType Map Address"), ObjectAddress(static_cast<CCommonInterface*>(document)));
-            return true;
-        }
-        return CCanvasWidget::ProcessRequest(sender, id, packet);
-    }
-    CZV_CellTypeMap* document = nullptr;
-};
 
 struct Measurement
 {
@@ -182,7 +151,7 @@ public:
                                      CPropertyManager::kSilent);
         }
         document->Analyze();
-        page = new CScenePage;
+        page = new scenes::CModelPage;
         page->document = document;
         tree.root->AddChild(page);
     }
@@ -196,7 +165,7 @@ public:
     // A new frame on the page, attached to the cell type, holding the graph.
     void Host(QWidget* graph, CDumbObject* object, QWidget* parent)
     {
-        auto* frame = new CSceneFrame;
+        auto* frame = new scenes::CCellTypeFrame(QStringLiteral("Overlay Frame"));
         frame->cellType = cellType;
         page->AddDragWidget(frame, false);
         graph->setParent(parent);
@@ -208,7 +177,7 @@ public:
                                    CZV_CellTypeMap::kSynthesisThresholdKey, CZV_OtherCellType::kWasteColorKey}};
     CZV_CellTypeMap* document = nullptr;
     CZV_CellType* cellType = nullptr;
-    CScenePage* page = nullptr;
+    scenes::CModelPage* page = nullptr;
 };
 
 class COverlayScene : public QWidget
