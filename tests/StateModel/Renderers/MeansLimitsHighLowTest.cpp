@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtWidgets/QDialog>
+
 #include <functional>
 
 namespace {
@@ -66,7 +70,8 @@ struct PeakDialogs
 };
 PeakDialogs g_peakDialogs;
 
-class CPeakDialog : public CEditProperties
+// A dialog as the program's are, so that closing its editor deletes it.
+class CPeakDialog : public QDialog, public CEditProperties
 {
 public:
     CPeakDialog(CDumbObject* object, bool modal) : m_object(object)
@@ -96,7 +101,12 @@ public:
     {
         g_peakDialogs = PeakDialogs();
     }
-    ~CPeakDialogGuard() { CObjectEditorFactory::SetPropertiesDialogCreator(m_previous); }
+    ~CPeakDialogGuard()
+    {
+        CObjectEditorFactory::SetPropertiesDialogCreator(m_previous);
+        // A closed editor's dialog goes with the next event-loop turn; the test has none after it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     CPeakDialogGuard(const CPeakDialogGuard&) = delete;
     CPeakDialogGuard& operator=(const CPeakDialogGuard&) = delete;
 
