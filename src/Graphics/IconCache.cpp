@@ -50,72 +50,52 @@ QString pixmapKey(const QString& path, QSize size)
                           : QStringLiteral(":") + path;
 }
 
+// The entry of the table under the key; made and entered when missing.  Made outside the lock: a
+// maker may itself ask the cache for a picture.
+template <class Value, class Maker>
+Value FindOrMake(QHash<QString, Value>& table, const QString& key, Maker make)
+{
+    Cache& c = cache();
+    {
+        const QMutexLocker lock(&c.mutex);
+        auto found = table.constFind(key);
+        if (found != table.constEnd())
+            return *found;
+    }
+    const Value made = make();
+    const QMutexLocker lock(&c.mutex);
+    registerRelease(c);
+    return *table.insert(key, made);
+}
+
 }  // namespace
 
 namespace zv {
 
 QPixmap ResourcePixmap(const QString& path, QSize size)
 {
-    Cache& c = cache();
-    const QString key = pixmapKey(path, size);
-    const QMutexLocker lock(&c.mutex);
-    auto found = c.pixmaps.constFind(key);
-    if (found != c.pixmaps.constEnd())
-        return *found;
-    QPixmap pixmap(path);
-    if (size.isValid() && !pixmap.isNull() && pixmap.size() != size)
-        pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    registerRelease(c);
-    c.pixmaps.insert(key, pixmap);
-    return pixmap;
+    return FindOrMake(cache().pixmaps, pixmapKey(path, size), [&] {
+        QPixmap pixmap(path);
+        if (size.isValid() && !pixmap.isNull() && pixmap.size() != size)
+            pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return pixmap;
+    });
 }
 
 QIcon ResourceIcon(const QString& path)
 {
-    Cache& c = cache();
-    const QString key = QStringLiteral("file:") + path;
-    const QMutexLocker lock(&c.mutex);
-    auto found = c.icons.constFind(key);
-    if (found != c.icons.constEnd())
-        return *found;
-    const QIcon icon(path);
-    registerRelease(c);
-    c.icons.insert(key, icon);
-    return icon;
+    return FindOrMake(cache().icons, QStringLiteral("file:") + path, [&] { return QIcon(path); });
 }
 
 QPixmap DrawnPixmap(const QString& key, PictureMaker make, int variant)
 {
-    Cache& c = cache();
-    const QString entry = QStringLiteral("drawn:") + key;
-    {
-        const QMutexLocker lock(&c.mutex);
-        auto found = c.pixmaps.constFind(entry);
-        if (found != c.pixmaps.constEnd())
-            return *found;
-    }
-    // Drawn outside the lock: a maker may itself ask the cache for a picture.
-    const QPixmap pixmap = make ? make(variant) : QPixmap();
-    const QMutexLocker lock(&c.mutex);
-    registerRelease(c);
-    return *c.pixmaps.insert(entry, pixmap);
+    return FindOrMake(cache().pixmaps, QStringLiteral("drawn:") + key,
+                      [&] { return make ? make(variant) : QPixmap(); });
 }
 
 QIcon DrawnIcon(const QString& key, IconMaker make, int variant)
 {
-    Cache& c = cache();
-    const QString entry = QStringLiteral("drawn:") + key;
-    {
-        const QMutexLocker lock(&c.mutex);
-        auto found = c.icons.constFind(entry);
-        if (found != c.icons.constEnd())
-            return *found;
-    }
-    // Drawn outside the lock: a maker may itself ask the cache for a picture.
-    const QIcon icon = make ? make(variant) : QIcon();
-    const QMutexLocker lock(&c.mutex);
-    registerRelease(c);
-    return *c.icons.insert(entry, icon);
+    return FindOrMake(cache().icons, QStringLiteral("drawn:") + key, [&] { return make ? make(variant) : QIcon(); });
 }
 
 int CachedIconCount()

@@ -89,7 +89,8 @@ void CGraphWidget::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     for (int i = 0; i < int(std::size(kCreationTools)); ++i) {
         const CreationTool& tool = kCreationTools[i];
         // The prototypes are made when a tool is first used: most graphs never draw a shape.
-        auto* mode = new CCanvasCreationMode(QString::fromLatin1(tool.name), m_canvas, [i] { return MakePrototype(i); });
+        auto* mode =
+            new CCanvasCreationMode(QString::fromLatin1(tool.name), m_canvas, [i] { return MakePrototype(i); });
         CCanvasActionMode* action = add(mode);
         action->setIcon(zv::ResourceIcon(QString::fromLatin1(tool.icon)));
         action->setToolTip(tr(tool.toolTip));

@@ -68,13 +68,15 @@ void CZV_Graph1P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     };
     AddEditGraphicsTool(tr("Edit the 1P graphics"));
     add(new CCanvasCreationMode(QStringLiteral("1P Region"), canvas, new CZV_Drag1PRegion(QStringLiteral("R1"), nullptr)),
-        zv::DrawnIcon(QStringLiteral("Graph1P/Region"), [](int) { return QIcon(RegionToolPicture()); }), tr("Region"), tr("Create a 1P region"));
+        zv::DrawnIcon(QStringLiteral("Graph1P/Region"), [](int) { return QIcon(RegionToolPicture()); }), tr("Region"),
+        tr("Create a 1P region"));
     add(new CCanvasCreationMode(QStringLiteral("Rectangle"), canvas,
                                 new CDragRectangle(QStringLiteral("Rectangle"), QString())),
         QIcon(), tr("Rectangle"), tr("Create a rectangle"));
     add(new CCanvasCreationMode(QStringLiteral("Label"), canvas,
                                 new CDragLabel(tr("Label Text"), QStringLiteral("Label"), QString())),
-        zv::DrawnIcon(QStringLiteral("Graph1P/Label"), [](int) { return QIcon(LabelToolPicture()); }), tr("Label"), tr("Create a label"));
+        zv::DrawnIcon(QStringLiteral("Graph1P/Label"), [](int) { return QIcon(LabelToolPicture()); }), tr("Label"),
+        tr("Create a label"));
 }
 
 void CZV_Graph1P::CreateContextMenuActions(qint32 modifiers)

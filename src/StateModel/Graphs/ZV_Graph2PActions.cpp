@@ -94,8 +94,8 @@ QPixmap ToolPicture(qint32 shape)
 
 QIcon ToolIcon(qint32 shape)
 {
-    return zv::DrawnIcon(QStringLiteral("Graph2P/Tool/%1").arg(shape), [](int variant) { return QIcon(ToolPicture(variant)); },
-                         shape);
+    return zv::DrawnIcon(QStringLiteral("Graph2P/Tool/%1").arg(shape),
+                         [](int variant) { return QIcon(ToolPicture(variant)); }, shape);
 }
 
 }  // namespace

@@ -98,8 +98,10 @@ void CZV_ModelGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout
     canvas->SetDoubleClickMode(edit);
     for (const RegionTool& tool : kRegionTools) {
         auto* prototype = new CZV_Drag2PRegion(QString::fromLatin1(tool.templateName), tool.shape, nullptr);
-        add(new CCanvasCreationMode(QString::fromLatin1(tool.mode), canvas, prototype), zv::DrawnIcon(QStringLiteral("ModelGraph/Region/%1").arg(tool.shape), HeatMapRegionIcon, tool.shape),
-            tr(tool.toolTip), tr(tool.statusTip));
+        const QIcon icon = zv::DrawnIcon(QStringLiteral("ModelGraph/Region/%1").arg(tool.shape), HeatMapRegionIcon,
+                                         tool.shape);
+        add(new CCanvasCreationMode(QString::fromLatin1(tool.mode), canvas, prototype), icon, tr(tool.toolTip),
+            tr(tool.statusTip));
     }
 }
 

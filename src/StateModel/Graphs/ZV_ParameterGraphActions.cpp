@@ -76,8 +76,9 @@ void CZV_ParameterGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLa
     for (const RegionTool& tool : kRegionTools) {
         const QString name = QString::fromLatin1(tool.name);
         auto* prototype = new CZV_Drag2PRegion(name, tool.shape, nullptr);
-        add(new CCanvasCreationMode(name, canvas, prototype), zv::DrawnIcon(QStringLiteral("ParameterGraph/Region/%1").arg(tool.shape), [](int variant) { return QIcon(RegionPicture(variant)); }, tool.shape), tr(tool.toolTip),
-            tr(tool.statusTip));
+        const QIcon icon = zv::DrawnIcon(QStringLiteral("ParameterGraph/Region/%1").arg(tool.shape),
+                                         [](int variant) { return QIcon(RegionPicture(variant)); }, tool.shape);
+        add(new CCanvasCreationMode(name, canvas, prototype), icon, tr(tool.toolTip), tr(tool.statusTip));
     }
 }
 
