@@ -8,17 +8,38 @@
 
 #include <QtGui/QMouseEvent>
 
+#include <utility>
+
 CCanvasCreationMode::CCanvasCreationMode(const QString& name, CCanvasWidget* canvas, CDragWidget* prototype)
-    : CCanvasActionMode(name), m_owner(canvas), m_prototype(prototype)
+    : CCanvasActionMode(name), m_owner(canvas)
 {
-    setIcon(QIcon(zv::canvas::CreationModePicture()));
+    setIcon(zv::canvas::CreationModeIcon());
+    AdoptPrototype(prototype);
+}
+
+CCanvasCreationMode::CCanvasCreationMode(const QString& name, CCanvasWidget* canvas, PrototypeMaker makePrototype)
+    : CCanvasActionMode(name), m_owner(canvas), m_makePrototype(std::move(makePrototype))
+{
+    setIcon(zv::canvas::CreationModeIcon());
+}
+
+void CCanvasCreationMode::AdoptPrototype(CDragWidget* prototype) const
+{
+    m_prototype = prototype;
     if (!prototype)
         return;
-    if (canvas) {
-        if (CAllCanvasTemplates* templates = canvas->GetAllCanvasTemplates())
+    if (m_owner) {
+        if (CAllCanvasTemplates* templates = m_owner->GetAllCanvasTemplates())
             templates->AddChild(prototype);
     }
     prototype->hide();
+}
+
+CDragWidget* CCanvasCreationMode::GetPrototype() const
+{
+    if (!m_prototype && m_makePrototype)
+        AdoptPrototype(std::exchange(m_makePrototype, PrototypeMaker())());
+    return m_prototype;
 }
 
 CCanvasCreationMode::~CCanvasCreationMode()
@@ -32,7 +53,7 @@ CCanvasCreationMode::~CCanvasCreationMode()
 bool CCanvasCreationMode::HandleMousePress(QMouseEvent* event)
 {
     CCanvasWidget* canvas = GetCanvas();
-    if (!canvas || !m_prototype || !event)
+    if (!canvas || !event || !GetPrototype())
         return false;
     canvas->DeselectAll();
     if (m_prototype->GetBoolProperty(CDragWidget::kOnlyOneAllowedKey)

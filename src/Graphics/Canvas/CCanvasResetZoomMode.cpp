@@ -8,7 +8,7 @@ CCanvasResetZoomMode::CCanvasResetZoomMode(const QString& name) : CCanvasActionM
     m_actsAtOnce = true;
     setText(tr("Reset Zoom"));
     setToolTip(tr("Reset the zoom."));
-    setIcon(QIcon(zv::canvas::ResetZoomModePicture()));
+    setIcon(zv::canvas::ResetZoomModeIcon());
 }
 
 bool CCanvasResetZoomMode::HandleMousePress(QMouseEvent* /*event*/)

@@ -10,7 +10,7 @@ CCanvasZoomMode::CCanvasZoomMode(const QString& name) : CCanvasActionMode(name)
 {
     setText(tr("Zoom"));
     setToolTip(tr("Zoom in on the selected area."));
-    setIcon(QIcon(zv::canvas::ZoomModePicture()));
+    setIcon(zv::canvas::ZoomModeIcon());
 }
 
 bool CCanvasZoomMode::HandleMousePress(QMouseEvent* event)

@@ -1,5 +1,7 @@
 #include "Graphics/Canvas/CControlHandle.h"
 
+#include "Graphics/IconCache.h"
+
 QString CControlHandle::CursorPicturePath(int type)
 {
     switch (type) {
@@ -31,5 +33,5 @@ void InitControlHandle(CControlHandle& handle, double size, int type, const QPix
     handle.type = type;
     handle.color = Qt::black;
     handle.cursorPicture = cursorPicture;
-    handle.handlePicture = QPixmap(CControlHandle::HandlePicturePath());
+    handle.handlePicture = zv::ResourcePixmap(CControlHandle::HandlePicturePath());
 }

@@ -7,6 +7,7 @@
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
+#include "Graphics/IconCache.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "mathematics/CNRPlus.h"
 #include "Graphics/Canvas/PropertyChange.h"
@@ -181,7 +182,7 @@ void CDragWidget::SetUp()
     m_handles.resize(CControlHandle::kDragHandleCount);
     for (int type = 0; type < CControlHandle::kDragHandleCount; ++type) {
         CControlHandle& handle = m_handles[std::size_t(type)];
-        const QPixmap cursor(CControlHandle::CursorPicturePath(type));
+        const QPixmap cursor = zv::ResourcePixmap(CControlHandle::CursorPicturePath(type));
         InitControlHandle(handle, type == CControlHandle::kRotationGrip ? size + 4 : size, type, cursor);
         // The rotation centre and the grip show their cursor pictures as handles.
         if (type >= CControlHandle::kRotationCentre)

@@ -9,6 +9,7 @@
 #include "Graphics/Canvas/CAllCanvasPages.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/ClipboardFill.h"
+#include "Graphics/IconCache.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtCore/QMimeData>
@@ -32,7 +33,7 @@ QAction* CDragWidget::AddMenuEntry(const QString& text, const char* icon, const 
 {
     auto* action = new QAction(text, this);
     if (icon)
-        action->setIcon(QIcon(QPixmap(QString::fromLatin1(icon))));
+        action->setIcon(zv::ResourceIcon(QString::fromLatin1(icon)));
     action->setStatusTip(tip);
     connect(action, &QAction::triggered, this, slot);
     m_customMenuActions.append(action);

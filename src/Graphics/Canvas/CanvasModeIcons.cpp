@@ -1,5 +1,7 @@
 #include "Graphics/Canvas/CanvasModeIcons.h"
 
+#include "Graphics/IconCache.h"
+
 #include <QtGui/QPainter>
 
 namespace zv::canvas {
@@ -64,10 +66,27 @@ QPixmap CreationModePicture()
 
 QIcon SelectionArrowIcon()
 {
-    QIcon icon;
-    for (const char* size : {"48", "32", "16"})
-        icon.addFile(QStringLiteral(":/CanvasActions/SelectionArrow_%1.png").arg(QLatin1String(size)));
-    return icon;
+    return DrawnIcon(QStringLiteral("Canvas/SelectionArrow"), [](int) {
+        QIcon icon;
+        for (const char* size : {"48", "32", "16"})
+            icon.addFile(QStringLiteral(":/CanvasActions/SelectionArrow_%1.png").arg(QLatin1String(size)));
+        return icon;
+    });
+}
+
+QIcon ZoomModeIcon()
+{
+    return DrawnIcon(QStringLiteral("Canvas/ZoomMode"), [](int) { return QIcon(ZoomModePicture()); });
+}
+
+QIcon ResetZoomModeIcon()
+{
+    return DrawnIcon(QStringLiteral("Canvas/ResetZoomMode"), [](int) { return QIcon(ResetZoomModePicture()); });
+}
+
+QIcon CreationModeIcon()
+{
+    return DrawnIcon(QStringLiteral("Canvas/CreationMode"), [](int) { return QIcon(CreationModePicture()); });
 }
 
 } // namespace zv::canvas

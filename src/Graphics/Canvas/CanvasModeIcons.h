@@ -13,7 +13,12 @@ QPixmap ZoomModePicture();
 QPixmap ResetZoomModePicture();
 // A navy square frame two pixels thick, inset two pixels, on a transparent ground.
 QPixmap CreationModePicture();
-// ":/CanvasActions/SelectionArrow_48/32/16.png" as one icon.
+// ":/CanvasActions/SelectionArrow_48/32/16.png" as one icon, loaded once for the program's life.
 QIcon SelectionArrowIcon();
+
+// The icons of the three pictures above, drawn once for the program's life.
+QIcon ZoomModeIcon();
+QIcon ResetZoomModeIcon();
+QIcon CreationModeIcon();
 
 } // namespace zv::canvas

@@ -5,6 +5,7 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/Canvas/CGraphUtils.h"
+#include "Graphics/IconCache.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
@@ -44,7 +45,7 @@ QPixmap ArrowImage(int quarterTurns)
     return pixmap;
 }
 
-QPixmap PinImage(bool upright)
+QPixmap PinImage(int upright)
 {
     QPixmap pixmap = Transparent(8, 7);
     QPainter painter(&pixmap);
@@ -123,13 +124,15 @@ CDrawerWidget::~CDrawerWidget()
 
 void CDrawerWidget::BuildImages()
 {
-    m_arrows[kRight] = ArrowImage(0);
-    m_arrows[kDown] = ArrowImage(1);
-    m_arrows[kLeft] = ArrowImage(2);
-    m_arrows[kUp] = ArrowImage(3);
-    m_pinUnlocked = PinImage(false);
-    m_pinLocked = PinImage(true);
-    m_closeImage = CloseImage();
+    // Every drawer shows the same pictures: drawn once for the program's life.
+    const QString arrow = QStringLiteral("Drawer/Arrow/%1");
+    m_arrows[kRight] = zv::DrawnPixmap(arrow.arg(0), ArrowImage, 0);
+    m_arrows[kDown] = zv::DrawnPixmap(arrow.arg(1), ArrowImage, 1);
+    m_arrows[kLeft] = zv::DrawnPixmap(arrow.arg(2), ArrowImage, 2);
+    m_arrows[kUp] = zv::DrawnPixmap(arrow.arg(3), ArrowImage, 3);
+    m_pinUnlocked = zv::DrawnPixmap(QStringLiteral("Drawer/Pin/0"), PinImage, 0);
+    m_pinLocked = zv::DrawnPixmap(QStringLiteral("Drawer/Pin/1"), PinImage, 1);
+    m_closeImage = zv::DrawnPixmap(QStringLiteral("Drawer/Close"), [](int) { return CloseImage(); });
 }
 
 void CDrawerWidget::Trace(const char* text, bool value) const

@@ -12,6 +12,7 @@
 #include "Graphics/Graphs/CDrag1PRegion.h"
 #include "Graphics/Graphs/CPlot1P.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "Graphics/IconCache.h"
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParam.h"
@@ -324,7 +325,7 @@ void CGraph1P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
             group->addButton(button);
         }
     }
-    mode->setIcon(QIcon(QStringLiteral(":/RIDizuvi/Drag1PRegion.png")));
+    mode->setIcon(zv::ResourceIcon(QStringLiteral(":/RIDizuvi/Drag1PRegion.png")));
     mode->setToolTip(tr("Region"));
     mode->setStatusTip(tr("Create a 1P region"));
 }

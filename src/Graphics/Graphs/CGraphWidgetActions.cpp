@@ -15,6 +15,7 @@
 #include "Graphics/Graphs/CDrawerWidget.h"
 #include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "Graphics/IconCache.h"
 #include "SmartSystem/CDataTransfer.h"
 
 #include <QtWidgets/QAbstractButton>
@@ -87,9 +88,11 @@ void CGraphWidget::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     add(new CCanvasResetZoomMode(QStringLiteral("ResetZoom")));
     for (int i = 0; i < int(std::size(kCreationTools)); ++i) {
         const CreationTool& tool = kCreationTools[i];
-        auto* mode = new CCanvasCreationMode(QString::fromLatin1(tool.name), m_canvas, MakePrototype(i));
+        // The prototypes are made when a tool is first used: most graphs never draw a shape.
+        auto* mode =
+            new CCanvasCreationMode(QString::fromLatin1(tool.name), m_canvas, [i] { return MakePrototype(i); });
         CCanvasActionMode* action = add(mode);
-        action->setIcon(QIcon(QString::fromLatin1(tool.icon)));
+        action->setIcon(zv::ResourceIcon(QString::fromLatin1(tool.icon)));
         action->setToolTip(tr(tool.toolTip));
         action->setStatusTip(tr(tool.statusTip));
     }

@@ -12,6 +12,7 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "Graphics/IconCache.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -153,7 +154,7 @@ void CZV_CTParameterGraph::UpdateMatchStatusIcon()
     CZV_CellTypeParameter* profile = GetProfile();
     if (profile && m_matchStatusAction)
         m_matchStatusAction->setIcon(
-            QIcon(MatchStatusIconPath(profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey))));
+            zv::ResourceIcon(MatchStatusIconPath(profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey))));
 }
 
 void CZV_CTParameterGraph::InvalidatePlots()
@@ -195,7 +196,7 @@ void CZV_CTParameterGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* tool
         return;
     const auto add = [&](CCanvasActionMode* mode, const QString& icon, const char* tip, const char* status) {
         canvas->AddActionMode(mode, true);
-        mode->setIcon(QIcon(icon));
+        mode->setIcon(zv::ResourceIcon(icon));
         mode->setToolTip(QObject::tr(tip));
         mode->setStatusTip(QObject::tr(status));
         return mode;

@@ -10,6 +10,7 @@
 #include "Graphics/Canvas/CDialogContainer.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "Graphics/IconCache.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -135,7 +136,7 @@ CCanvasActionMode* CZV_CellTypeGraph::AddEditGraphicsTool(const QString& statusT
         return nullptr;
     CCanvasActionMode* edit =
         AddCanvasTool(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, false),
-                      QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"), statusTip);
+                      zv::ResourceIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"), statusTip);
     canvas->SetDoubleClickMode(edit);
     return edit;
 }

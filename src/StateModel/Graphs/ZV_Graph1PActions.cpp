@@ -10,6 +10,7 @@
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "Graphics/IconCache.h"
 #include "StateModel/CanvasObjects/ZV_Drag1PRegion.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
@@ -67,13 +68,15 @@ void CZV_Graph1P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     };
     AddEditGraphicsTool(tr("Edit the 1P graphics"));
     add(new CCanvasCreationMode(QStringLiteral("1P Region"), canvas, new CZV_Drag1PRegion(QStringLiteral("R1"), nullptr)),
-        QIcon(RegionToolPicture()), tr("Region"), tr("Create a 1P region"));
+        zv::DrawnIcon(QStringLiteral("Graph1P/Region"), [](int) { return QIcon(RegionToolPicture()); }), tr("Region"),
+        tr("Create a 1P region"));
     add(new CCanvasCreationMode(QStringLiteral("Rectangle"), canvas,
                                 new CDragRectangle(QStringLiteral("Rectangle"), QString())),
         QIcon(), tr("Rectangle"), tr("Create a rectangle"));
     add(new CCanvasCreationMode(QStringLiteral("Label"), canvas,
                                 new CDragLabel(tr("Label Text"), QStringLiteral("Label"), QString())),
-        QIcon(LabelToolPicture()), tr("Label"), tr("Create a label"));
+        zv::DrawnIcon(QStringLiteral("Graph1P/Label"), [](int) { return QIcon(LabelToolPicture()); }), tr("Label"),
+        tr("Create a label"));
 }
 
 void CZV_Graph1P::CreateContextMenuActions(qint32 modifiers)

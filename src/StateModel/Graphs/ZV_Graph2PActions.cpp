@@ -9,6 +9,7 @@
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "Graphics/IconCache.h"
 #include "StateModel/CanvasObjects/ZV_Drag2PRegion.h"
 #include "WidgetComponents/CToolArea.h"
 
@@ -91,6 +92,12 @@ QPixmap ToolPicture(qint32 shape)
     return picture;
 }
 
+QIcon ToolIcon(qint32 shape)
+{
+    return zv::DrawnIcon(QStringLiteral("Graph2P/Tool/%1").arg(shape),
+                         [](int variant) { return QIcon(ToolPicture(variant)); }, shape);
+}
+
 }  // namespace
 
 void CZV_Graph2P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
@@ -99,28 +106,20 @@ void CZV_Graph2P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     CPlotsWidget* canvas = GetPlotsWidget();
     if (!canvas)
         return;
-    const auto add = [&](CCanvasActionMode* mode, const QIcon& icon, const QString& tip, const QString& status) {
-        canvas->AddActionMode(mode, true);
-        mode->setIcon(icon);
-        mode->setToolTip(tip);
-        mode->setStatusTip(status);
-        if (QToolButton* button = canvas->FindModeButton(mode)) {
-            button->setCheckable(true);
-            if (GetToolButtonGroup())
-                GetToolButtonGroup()->addButton(button);
-        }
-        return mode;
-    };
-    CCanvasActionMode* edit = add(new CCanvasEditMode(QStringLiteral("Edit 2P Plots"), canvas, this, true),
-                                  QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
-                                  tr("Edit the 2P plots"));
+    CCanvasActionMode* edit =
+        AddCanvasTool(new CCanvasEditMode(QStringLiteral("Edit 2P Plots"), canvas, this, true),
+                      zv::ResourceIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
+                      tr("Edit the 2P plots"));
     canvas->SetDoubleClickMode(edit);
-    add(new CCanvasSwitchAxes(QStringLiteral("Graph2P"), this), QIcon(ToolPicture(-1)), tr("Switch Axes"),
-        tr("Switches the x and y axes"));
+    AddCanvasTool(new CCanvasSwitchAxes(QStringLiteral("Graph2P"), this), ToolIcon(-1), tr("Switch Axes"),
+                  tr("Switches the x and y axes"));
+    // The region templates are made when a region tool is first used.
     for (const RegionTool& tool : kRegionTools) {
-        auto* prototype = new CZV_Drag2PRegion(QString::fromLatin1(tool.templateName), tool.shape, nullptr);
-        add(new CCanvasCreationMode(QString::fromLatin1(tool.name), canvas, prototype), QIcon(ToolPicture(tool.shape)),
-            tr(tool.toolTip), tr(tool.statusTip));
+        const auto makeTemplate = [&tool]() -> CDragWidget* {
+            return new CZV_Drag2PRegion(QString::fromLatin1(tool.templateName), tool.shape, nullptr);
+        };
+        AddCanvasTool(new CCanvasCreationMode(QString::fromLatin1(tool.name), canvas, makeTemplate),
+                      ToolIcon(tool.shape), tr(tool.toolTip), tr(tool.statusTip));
     }
     if (toolLayout)
         toolLayout->addStretch();

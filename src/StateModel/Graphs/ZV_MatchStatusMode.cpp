@@ -1,5 +1,6 @@
 #include "StateModel/Graphs/ZV_MatchStatusMode.h"
 
+#include "Graphics/IconCache.h"
 #include "StateModel/Graphs/ZV_CTParameterGraph.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
@@ -17,7 +18,7 @@ bool CZV_MatchStatusMode::HandleMousePress(QMouseEvent* /*event*/)
     if (auto* profile = dynamic_cast<CZV_CellTypeParameter*>(m_profile.Get())) {
         const bool matched = !profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey);
         profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, matched, CPropertyManager::kNotifyWhenKeyNotifies);
-        setIcon(QIcon(CZV_CTParameterGraph::MatchStatusIconPath(
+        setIcon(zv::ResourceIcon(CZV_CTParameterGraph::MatchStatusIconPath(
             profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey))));
     }
     ReturnToDefaultMode();

@@ -10,6 +10,7 @@
 #include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "Graphics/IconCache.h"
 #include "StateModel/CanvasObjects/ZV_Drag2PRegion.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
@@ -92,13 +93,15 @@ void CZV_ModelGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout
         return mode;
     };
     CCanvasActionMode* edit = add(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, false),
-                                  QIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
+                                  zv::ResourceIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
                                   tr("Press to edit the graphics."));
     canvas->SetDoubleClickMode(edit);
     for (const RegionTool& tool : kRegionTools) {
         auto* prototype = new CZV_Drag2PRegion(QString::fromLatin1(tool.templateName), tool.shape, nullptr);
-        add(new CCanvasCreationMode(QString::fromLatin1(tool.mode), canvas, prototype), HeatMapRegionIcon(tool.shape),
-            tr(tool.toolTip), tr(tool.statusTip));
+        const QIcon icon = zv::DrawnIcon(QStringLiteral("ModelGraph/Region/%1").arg(tool.shape), HeatMapRegionIcon,
+                                         tool.shape);
+        add(new CCanvasCreationMode(QString::fromLatin1(tool.mode), canvas, prototype), icon, tr(tool.toolTip),
+            tr(tool.statusTip));
     }
 }
 

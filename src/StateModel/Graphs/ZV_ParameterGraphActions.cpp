@@ -7,6 +7,7 @@
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "Graphics/IconCache.h"
 #include "StateModel/CanvasObjects/ZV_Drag2PRegion.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/ZV_PlotCTParamDots.h"
@@ -75,8 +76,9 @@ void CZV_ParameterGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLa
     for (const RegionTool& tool : kRegionTools) {
         const QString name = QString::fromLatin1(tool.name);
         auto* prototype = new CZV_Drag2PRegion(name, tool.shape, nullptr);
-        add(new CCanvasCreationMode(name, canvas, prototype), QIcon(RegionPicture(tool.shape)), tr(tool.toolTip),
-            tr(tool.statusTip));
+        const QIcon icon = zv::DrawnIcon(QStringLiteral("ParameterGraph/Region/%1").arg(tool.shape),
+                                         [](int variant) { return QIcon(RegionPicture(variant)); }, tool.shape);
+        add(new CCanvasCreationMode(name, canvas, prototype), icon, tr(tool.toolTip), tr(tool.statusTip));
     }
 }
 

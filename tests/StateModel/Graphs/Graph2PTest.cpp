@@ -2,7 +2,9 @@
 // them, its user name, and the model's and the cell type's notifications.
 
 #include "Graphics/CSmartTransform.h"
+#include "Graphics/Canvas/CAllCanvasTemplates.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/Canvas/CCanvasSwitchAxes.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
@@ -16,6 +18,8 @@
 #include "support/CTestLogSink.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +416,98 @@ TEST(Graph2P, CellTypeTicksKeepThePhaseAndNothingIsHandledWithoutACellType)
     EXPECT_FALSE(t.graph->IsInOptimizationMode());
     EXPECT_FALSE(t.graph->OnNotify(t.f.model.document, CZV_Graph2P::MODEL_NOTIFICATION, 4101, nullptr));
     EXPECT_EQ(t.graph->prepares, 0);
+}
+
+// Two graphs share their tool pictures but nothing else: each has its own modes, buttons and
+// region templates, and a tool chosen in one leaves the other as it was.
+TEST(Graph2P, EveryGraphHasTheSameToolPicturesButToolsAndTemplatesOfItsOwn)
+{
+    ModelGraphFixture f(200);
+    CCountingGraph* first = f.Host(new CCountingGraph);
+    CCountingGraph* second = f.Host(new CCountingGraph);
+    CPlotsWidget* one = first->GetPlotsWidget();
+    CPlotsWidget* other = second->GetPlotsWidget();
+    const auto image = [](const CCanvasActionMode* mode) {
+        return mode->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto names = [](const CCanvasWidget* canvas) {
+        QStringList list;
+        for (const CCanvasActionMode* mode : canvas->GetActionModes())
+            list << mode->objectName();
+        return list;
+    };
+    ASSERT_EQ(names(one), names(other));
+    EXPECT_EQ(names(one).size(), 12);
+    QList<QImage> regionPictures;
+    for (const QString& name : names(one)) {
+        CCanvasActionMode* mine = one->FindActionMode(name);
+        CCanvasActionMode* theirs = other->FindActionMode(name);
+        ASSERT_NE(mine, theirs) << name.toStdString();
+        EXPECT_EQ(mine->toolTip(), theirs->toolTip());
+        EXPECT_EQ(mine->statusTip(), theirs->statusTip());
+        EXPECT_FALSE(image(mine).isNull()) << name.toStdString();
+        EXPECT_EQ(image(mine), image(theirs)) << name.toStdString();
+        if (name.endsWith(QStringLiteral(" Region")))
+            regionPictures << image(mine);
+    }
+    // The edit tool shows the picture file; each region tool a picture of its own shape.
+    EXPECT_EQ(image(one->FindActionMode(QStringLiteral("Edit 2P Plots"))),
+              QIcon(QStringLiteral(":CanvasActions/Edit.png")).pixmap(QSize(16, 16)).toImage().convertToFormat(
+                  QImage::Format_ARGB32));
+    ASSERT_EQ(regionPictures.size(), 4);
+    for (int i = 0; i < regionPictures.size(); ++i)
+        for (int j = i + 1; j < regionPictures.size(); ++j)
+            EXPECT_NE(regionPictures[i], regionPictures[j]) << i << " " << j;
+    EXPECT_NE(image(one->FindActionMode(QStringLiteral("Graph2P"))), regionPictures[0]);
+
+    // The templates (the region ones and the shapes'): none before a tool is used, then one per
+    // creation tool, in each graph's own template collection.
+    const auto templates = [](const CCanvasWidget* canvas) {
+        QStringList list;
+        CAllCanvasTemplates* all = canvas->GetAllCanvasTemplates();
+        for (qint32 i = 0; all && i < all->GetChildCount(); ++i)
+            list << all->GetChildAt(i)->GetStringProperty(CLinkageSystem::kNameKey);
+        return list;
+    };
+    EXPECT_TRUE(templates(one).isEmpty());
+    qint32 creationTools = 0;
+    for (CCanvasWidget* canvas : {static_cast<CCanvasWidget*>(one), static_cast<CCanvasWidget*>(other)}) {
+        creationTools = 0;
+        for (CCanvasActionMode* mode : canvas->GetActionModes()) {
+            if (auto* creation = dynamic_cast<CCanvasCreationMode*>(mode)) {
+                ++creationTools;
+                EXPECT_FALSE(creation->HasPrototype());
+                CDragWidget* prototype = creation->GetPrototype();
+                ASSERT_NE(prototype, nullptr);
+                EXPECT_EQ(creation->GetPrototype(), prototype);
+                EXPECT_EQ(prototype->GetParent(), canvas->GetAllCanvasTemplates());
+                EXPECT_TRUE(prototype->isHidden());
+            }
+        }
+    }
+    EXPECT_EQ(creationTools, 7);
+    EXPECT_EQ(templates(one).size(), creationTools);
+    EXPECT_EQ(templates(one), templates(other));
+    for (const char* region : {"R1", "R2", "R3", "R4"})
+        EXPECT_TRUE(templates(one).contains(QString::fromLatin1(region))) << region;
+    auto* mine = dynamic_cast<CCanvasCreationMode*>(one->FindActionMode(QStringLiteral("Ellipse Region")));
+    auto* theirs = dynamic_cast<CCanvasCreationMode*>(other->FindActionMode(QStringLiteral("Ellipse Region")));
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_NE(mine->GetPrototype(), theirs->GetPrototype());
+
+    // Choosing a tool in one graph checks its button only; the other keeps its default mode.
+    QToolButton* button = one->FindModeButton(mine);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(mine->isChecked());
+    EXPECT_EQ(one->GetCurrentMode(), mine);
+    EXPECT_FALSE(theirs->isChecked());
+    EXPECT_FALSE(other->FindModeButton(theirs)->isChecked());
+    EXPECT_EQ(other->GetIntProperty(CCanvasWidget::kCanvasModeKey), other->GetDefaultModeIndex());
+    // A prototype changed in one graph leaves the other's as it was.
+    mine->GetPrototype()->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Mine"),
+                                            CPropertyManager::kSilent);
+    EXPECT_NE(theirs->GetPrototype()->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Mine"));
 }
 
 }  // namespace
