@@ -34,6 +34,7 @@ class CFCSDataSet;
 class CRibbonBar;
 class CRibbonTab;
 class CRibbonTabPanel;
+class CSmartChildListTable;
 class CSplitter;
 class CTabWidget;
 class QAction;
@@ -393,6 +394,8 @@ private:
     void CreateRibbon();
     void CreateStatusBar();
     void CreateFileInfoPanel(CTabWidget* mainTabWidget);
+    // The page a file-information slot shows for the subject (null: no file read), refilled.
+    QWidget* FileInfoPage(int slot, CDumbObject* subject);
     // The unit's Value in the collection now; null without collection or unit.
     const QVariant* TickUnitValue(CAllInformation* information, TickUnit unit);
     void UpdateStatusBar(CAllInformation* information);
@@ -434,6 +437,10 @@ private:
     QPointer<QWidget> m_pReportPage;
     QPointer<CTabWidget> m_pFileInfoTabWidget;
     int m_nFileInfoIndex = 0;
+    // The file-information pages, made once and refilled for every file: per page its table of
+    // the file's objects and its label for no file read.
+    std::array<QPointer<CSmartChildListTable>, 2> m_fileInfoTables;
+    std::array<QPointer<QLabel>, 2> m_fileInfoNoFileLabels;
     QPointer<QWidget> m_pCellTypesPage;
     QPointer<QLabel> m_pStartPage;
     QPointer<CTabWidget> m_pCellTypeTabWidget;

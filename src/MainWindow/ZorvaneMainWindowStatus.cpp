@@ -18,6 +18,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStatusBar>
 
 namespace {
@@ -199,35 +200,65 @@ void CZorvaneMainWindow::CreateFileInfoPanel(CTabWidget* mainTabWidget)
     mainTabWidget->AddTab(m_pFileInfoTabWidget, QStringLiteral("File Info"));
 }
 
+QWidget* CZorvaneMainWindow::FileInfoPage(int slot, CDumbObject* subject)
+{
+    QPointer<CSmartChildListTable>& table = m_fileInfoTables[std::size_t(slot)];
+    if (!subject) {
+        // The table lets go of the objects of the file that went.
+        if (table && table->GetObject()) {
+            table->SetObject(nullptr);
+            table->Rebuild();
+        }
+        QPointer<QLabel>& label = m_fileInfoNoFileLabels[std::size_t(slot)];
+        if (!label)
+            label = NoFileLabel(tr("No File Has Been Read"));
+        return label;
+    }
+    // The table lists the keyword objects, which the list makes when it is shown.
+    if (auto* keywords = dynamic_cast<CFCSKeywords*>(subject))
+        keywords->MakeKeywordObjects();
+    if (!table) {
+        table = new CSmartChildListTable(nullptr, m_pFileInfoTabWidget, QAbstractItemView::ExtendedSelection, false);
+        // Hidden behind another tab, the table measures its columns and rows when it is shown.
+        table->SetLayoutWhenShown(true);
+    } else if (table->GetObject() != subject) {
+        // Another file's objects: the table starts as a new one would, at its top with nothing chosen.
+        table->setCurrentItem(nullptr);
+        table->clearSelection();
+        table->scrollToTop();
+        table->horizontalScrollBar()->setValue(0);
+    }
+    table->SetObject(subject);
+    table->Rebuild();
+    return table;
+}
+
 void CZorvaneMainWindow::ShowFileInfo(CFCSDataSet* dataSet)
 {
     CTabWidget* tabs = m_pFileInfoTabWidget;
     if (!tabs)
         return;
     m_nFileInfoIndex = tabs->currentIndex();
-    for (int i = 0; i < 2 && tabs->count() > 0; ++i) {
-        QWidget* page = tabs->widget(0);
-        tabs->removeTab(0);
-        delete page;
-    }
-    if (dataSet) {
-        const auto table = [tabs](CDumbObject* subject) -> QWidget* {
-            if (!subject)
-                return NoFileLabel(tr("No File Has Been Read"));
-            return new CSmartChildListTable(subject, tabs, QAbstractItemView::ExtendedSelection, false);
-        };
-        // The table lists the keyword objects, which the list makes when it is shown.
-        if (CFCSKeywords* keywords = dataSet->GetTextKeywords())
-            keywords->MakeKeywordObjects();
-        tabs->insertTab(0, table(dataSet->GetTextKeywords()), QStringLiteral("Keywords"));
-        tabs->insertTab(1, table(dataSet->GetParameters()), QStringLiteral("Measurements"));
-    } else {
-        tabs->insertTab(0, NoFileLabel(tr("No File Has Been Read")), QStringLiteral("Keywords"));
-        tabs->insertTab(1, NoFileLabel(tr("No File Has Been Read")), QStringLiteral("Measurements"));
+    static const QString kTitles[2] = {QStringLiteral("Keywords"), QStringLiteral("Measurements")};
+    CDumbObject* subjects[2] = {dataSet ? dataSet->GetTextKeywords() : nullptr,
+                                dataSet ? dataSet->GetParameters() : nullptr};
+    for (int slot = 0; slot < 2; ++slot) {
+        QWidget* page = FileInfoPage(slot, subjects[slot]);
+        QWidget* shown = slot < tabs->count() ? tabs->widget(slot) : nullptr;
+        if (shown == page)
+            continue;
+        if (shown) {
+            tabs->removeTab(slot);
+            // Pages of our own are kept for the next file; the first "No File" labels go.
+            if (shown != m_fileInfoTables[std::size_t(slot)] && shown != m_fileInfoNoFileLabels[std::size_t(slot)])
+                delete shown;
+        }
+        tabs->insertTab(slot, page, kTitles[slot]);
     }
     if (m_nFileInfoIndex < 0 || m_nFileInfoIndex >= tabs->count())
         m_nFileInfoIndex = 0;
-    tabs->setCurrentIndex(m_nFileInfoIndex);
+    if (tabs->currentIndex() != m_nFileInfoIndex)
+        tabs->setCurrentIndex(m_nFileInfoIndex);
     tabs->update();
 }
 

@@ -120,6 +120,12 @@ void CSmartChildListTable::SetObject(CDumbObject* object)
         for (const qint64 id : kSubjectLinks)
             RemoveNotify(m_subject, id);
     }
+    if (m_subject != target && m_sortColumn >= 0) {
+        // The order chosen for one subject's children is not another's.
+        m_sortColumn = -1;
+        m_sortDescending = false;
+        horizontalHeader()->setSortIndicatorShown(false);
+    }
     m_subject = target;
     if (m_subject) {
         for (const qint64 id : kSubjectLinks) {
@@ -180,7 +186,9 @@ void CSmartChildListTable::Rebuild()
         m_filling = false;
     }
     m_cellLinks.DropUnused();
-    UpdateLayout();
+    m_layoutPending = m_layoutWhenShown && !isVisible();
+    if (!m_layoutPending)
+        UpdateLayout();
     if (indices) {
         for (int row = 0; row < rowCount(); ++row)
             setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(row + 1)));
@@ -283,6 +291,15 @@ void CSmartChildListTable::UpdateLayout()
         height += horizontalHeader()->height();
     m_preferredSize = QSize(width, std::max(int(std::min<long long>(height, 1 << 24)), minimum.height()));
     updateGeometry();
+}
+
+void CSmartChildListTable::showEvent(QShowEvent* event)
+{
+    if (m_layoutPending) {
+        m_layoutPending = false;
+        UpdateLayout();
+    }
+    QTableWidget::showEvent(event);
 }
 
 QSize CSmartChildListTable::sizeHint() const

@@ -92,6 +92,10 @@ public:
     void SetDeleteKeyEnabled(bool enabled) { m_deleteKeyEnabled = enabled; }
     bool IsDeleteKeyEnabled() const { return m_deleteKeyEnabled; }
     void SetHeaderShown(bool shown) { m_headerShown = shown; }
+    // A table that is often refilled while hidden (a page behind another tab) measures its
+    // columns and rows when it is shown instead of after every rebuild.
+    void SetLayoutWhenShown(bool deferred) { m_layoutWhenShown = deferred; }
+    bool IsLayoutPending() const { return m_layoutPending; }
     bool IsDragDropAllowed() const { return m_dragDropAllowed; }
     int GetSortColumn() const { return m_sortColumn; }
     bool IsSortDescending() const { return m_sortDescending; }
@@ -125,6 +129,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -167,6 +172,8 @@ private:
     int m_rebuilds = 0;
     // Set while Rebuild fills the rows, which it sizes afterwards.
     bool m_filling = false;
+    bool m_layoutWhenShown = false;
+    bool m_layoutPending = false;
     // The cells' notification links, one set per shown object.
     CChildCellLinks m_cellLinks;
 };

@@ -353,6 +353,102 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
         EXPECT_EQ(qobject_cast<QLabel*>(info->widget(i))->text(), QStringLiteral("No File Has Been Read")) << i;
 }
 
+namespace {
+
+// What a child-list table shows: every cell's text, then its column widths and row heights.
+QStringList TableShows(const QTableWidget* table)
+{
+    QStringList shown;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells.append(table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("-"));
+        shown.append(cells.join(QLatin1Char('|')));
+    }
+    QStringList sizes;
+    for (int column = 0; column < table->columnCount(); ++column)
+        sizes.append(QString::number(table->columnWidth(column)));
+    for (int row = 0; row < table->rowCount(); ++row)
+        sizes.append(QString::number(table->rowHeight(row)));
+    shown.append(sizes.join(QLatin1Char(' ')));
+    return shown;
+}
+
+// What a table built afresh for the subject shows once it is on screen in the same place.
+QStringList FreshTableShows(CDumbObject* subject, CTabWidget* tabs)
+{
+    auto* fresh = new CSmartChildListTable(subject, tabs, QAbstractItemView::ExtendedSelection, false);
+    fresh->resize(tabs->widget(0)->size());
+    fresh->show();
+    const QStringList shown = TableShows(fresh);
+    delete fresh;
+    return shown;
+}
+
+}  // namespace
+
+ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesRefilledBehindAnotherTabShowWhatNewPagesShow)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    window->GeneralActionTest();
+    window->show();
+    CTabWidget* mainTabs = window->GetMainTabWidget();
+    CTabWidget* info = window->GetFileInfoTabWidget();
+    ASSERT_TRUE(mainTabs && info);
+    int infoTab = -1;
+    for (int i = 0; i < mainTabs->count(); ++i)
+        infoTab = mainTabs->GetTabWidget(i) == info ? i : infoTab;
+    ASSERT_GE(infoTab, 0);
+    mainTabs->setCurrentIndex(infoTab == 0 ? 1 : 0);
+    ASSERT_FALSE(info->isVisible());
+
+    std::unique_ptr<zvtest::OpenedCorpusFile> first =
+        zvtest::OpenCorpusFile(QStringLiteral("RGLab__flowCore/inst/extdata/0877408774.B08"));
+    std::unique_ptr<zvtest::OpenedCorpusFile> second =
+        zvtest::OpenCorpusFile(QStringLiteral("cytoflow__cytoflow/docs/examples-basic/data/Saeys_11.fcs"));
+    ASSERT_TRUE(first->opened && second->opened);
+    CFCSDataSet* one = first->DataSet(0);
+    CFCSDataSet* two = second->DataSet(0);
+    ASSERT_TRUE(one && two);
+
+    // Two files go through the pages while they are hidden; a row of the first is chosen on the way.
+    window->ShowFileInfo(one);
+    auto* keywords = qobject_cast<CSmartChildListTable*>(info->widget(0));
+    ASSERT_NE(keywords, nullptr);
+    keywords->setCurrentCell(3, 0);
+    window->ShowFileInfo(nullptr);
+    window->ShowFileInfo(two);
+    ASSERT_EQ(info->widget(0), keywords) << "the table is kept for the next file";
+    auto* measurements = qobject_cast<CSmartChildListTable*>(info->widget(1));
+    ASSERT_NE(measurements, nullptr);
+    EXPECT_EQ(measurements->GetObject(), two->GetParameters());
+    EXPECT_TRUE(keywords->IsLayoutPending()) << "a hidden page is measured when it is shown";
+
+    mainTabs->setCurrentIndex(infoTab);
+    info->setCurrentIndex(0);
+    ASSERT_TRUE(keywords->isVisible());
+    EXPECT_EQ(keywords->currentRow(), -1) << "nothing is chosen in the second file's rows";
+    EXPECT_EQ(TableShows(keywords), FreshTableShows(two->GetTextKeywords(), info));
+    info->setCurrentIndex(1);
+    EXPECT_EQ(TableShows(measurements), FreshTableShows(two->GetParameters(), info));
+
+    // A file opened while the pages are shown is shown at once, measured as a new page would be.
+    info->setCurrentIndex(0);
+    window->ShowFileInfo(one);
+    EXPECT_FALSE(keywords->IsLayoutPending());
+    EXPECT_EQ(keywords->GetObject(), one->GetTextKeywords());
+    EXPECT_EQ(TableShows(keywords), FreshTableShows(one->GetTextKeywords(), info));
+
+    // The file that closes is let go of.
+    window->ShowFileInfo(nullptr);
+    EXPECT_EQ(keywords->GetObject(), nullptr);
+    EXPECT_EQ(keywords->rowCount(), 0);
+    EXPECT_EQ(qobject_cast<QLabel*>(info->widget(0))->text(), QStringLiteral("No File Has Been Read"));
+}
+
 ZV_OWN_PROCESS_TEST(MainWindowStatus, AFileReadByScriptShowsInTheStatusBarAndTheFilePages)
 {
     ZV_REQUIRE_FCS_CORPUS();
