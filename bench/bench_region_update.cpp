@@ -32,6 +32,9 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CScriptedPromptService.h"
 
+#include "Graphics/PlotsTestTree.h"
+#include "StateModel/CanvasObjects/CellTypeGraphHost.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
@@ -66,53 +69,6 @@ public:
     }
     CAllInformation* information = nullptr;
 };
-
-// The cell type's graph as its regions see it: it answers the graph, axis, engine and cell-type
-// requests of the canvas below it.
-class CRegionGraph : public CSmartObject
-{
-public:
-    CRegionGraph() : CSmartObject(QStringLiteral("Graph"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (!packet)
-            return CSmartObject::ProcessRequest(sender, id, packet);
-        if (id == zv::graphs::GRAPH_REQUEST) {
-            packet->SetArg(zv::graphs::GraphWidgetEntry(), ObjectAddress(this));
-            return true;
-        }
-        if (id == zv::graphs::X_AXIS_REQUEST || id == zv::graphs::Y_AXIS_REQUEST) {
-            const bool x = id == zv::graphs::X_AXIS_REQUEST;
-            packet->SetArg(x ? zv::graphs::XAxisAreaEntry() : zv::graphs::YAxisAreaEntry(),
-                           ObjectAddress(x ? &xAxis : &yAxis));
-            return true;
-        }
-        if (id == CListModeEngine::ENGINE_REQUEST && engine) {
-            packet->SetArg(QStringLiteral("ListModeEnginePtr"), ObjectAddress(engine));
-            return true;
-        }
-        if (id == CZV_CellTypeRegionCore::kCellTypeRequest && cellType) {
-            packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(cellType)));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-    CDumbObject xAxis{QStringLiteral("X-Axis Area"), QString()};
-    CDumbObject yAxis{QStringLiteral("Y-Axis Area"), QString()};
-    CListModeEngine* engine = nullptr;
-    CZV_CellType* cellType = nullptr;
-};
-
-void ShowLinear(CSmartTransform& t, double high)
-{
-    t.SetIntProperty(CSmartTransform::kMinLinearOptionKey, CSmartTransform::kUserDefinedMin, CPropertyManager::kSilent);
-    t.SetIntProperty(CSmartTransform::kTransformTypeKey, 0, CPropertyManager::kSilent);
-    t.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, 0, CPropertyManager::kSilent);
-    t.SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, high, CPropertyManager::kSilent);
-    t.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey, 0, CPropertyManager::kSilent);
-    t.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, high, CPropertyManager::kSilent);
-    t.SetDoubleProperty(CSmartTransform::kMaxTransformRangeKey, high, CPropertyManager::kSilent);
-}
 
 std::vector<double> ResultValues(CAllResultsData* results)
 {
@@ -156,7 +112,7 @@ void BM_RegionReleaseUpdate(benchmark::State& state)
                                 CRCGroup::FindChildIndex(transformed, name), CPropertyManager::kSilent);
     }
 
-    auto* graph = new CRegionGraph;
+    auto* graph = new regiontest::CCellTypeGraphRequests;
     graph->engine = engine;
     graph->cellType = cellType;
     graph->SetStringProperty(kXAxisNameKey, kNames[0], CPropertyManager::kSilent);
@@ -170,10 +126,10 @@ void BM_RegionReleaseUpdate(benchmark::State& state)
     canvas->resize(512, 512);
     QCoreApplication::processEvents();
     // The axes show the transformed range of the file's events.
-    ShowLinear(canvas->GetXTransform(), 10000);
-    ShowLinear(canvas->GetYTransform(), 10000);
-    canvas->GetXTransform().ValidateSettings();
-    canvas->GetYTransform().ValidateSettings();
+    for (CSmartTransform* t : {&canvas->GetXTransform(), &canvas->GetYTransform()}) {
+        plotstest::SetLinearRange(*t, 10000);
+        t->SetDoubleProperty(CSmartTransform::kMaxTransformRangeKey, 10000, CPropertyManager::kSilent);
+    }
 
     auto* region = new CZV_Drag2PRegion(QStringLiteral("R1"), CDrag2PRegion::kCustom, nullptr);
     region->SetObjectPoints({QPointF(400, 20), QPointF(600, 40), QPointF(560, 170), QPointF(420, 150)});
