@@ -18,6 +18,8 @@
 #include "BenchDensityPlot.h"
 #include "BenchRounds.h"
 
+#include "Graphics/PlotsTestTree.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
@@ -30,16 +32,6 @@ namespace {
 constexpr int kEvents = 1000000;
 constexpr int kStride = 6;
 constexpr int kBins = 512;
-
-void ShowLinear(CSmartTransform& t, double high)
-{
-    t.SetIntProperty(CSmartTransform::kMinLinearOptionKey, CSmartTransform::kUserDefinedMin, CPropertyManager::kSilent);
-    t.SetIntProperty(CSmartTransform::kTransformTypeKey, 0, CPropertyManager::kSilent);
-    t.SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, 0, CPropertyManager::kSilent);
-    t.SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, high, CPropertyManager::kSilent);
-    t.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey, 0, CPropertyManager::kSilent);
-    t.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, high, CPropertyManager::kSilent);
-}
 
 void BM_DefinitionPointDrag(benchmark::State& state)
 {
@@ -59,8 +51,8 @@ void BM_DefinitionPointDrag(benchmark::State& state)
     canvas->SetIntProperty(zv::canvas::kCanvasXScreenDPIKey, 96, CPropertyManager::kSilent);
     canvas->SetIntProperty(zv::canvas::kCanvasYScreenDPIKey, 96, CPropertyManager::kSilent);
     canvas->SetIntProperty(CCanvasWidget::kGridSnapOnKey, 0, CPropertyManager::kSilent);
-    ShowLinear(canvas->GetXTransform(), 1000);
-    ShowLinear(canvas->GetYTransform(), 1000);
+    plotstest::SetLinearRange(canvas->GetXTransform(), 1000);
+    plotstest::SetLinearRange(canvas->GetYTransform(), 1000);
     root.AddChild(canvas);
     canvas->resize(kBins, kBins);
     canvas->GetAllPlots()->AddChild(plot);

@@ -11,6 +11,7 @@
 #include "Graphics/Graphs/GraphRequests.h"
 #include "Information/CInfoSection.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "StateModel/CanvasObjects/CellTypeGraphHost.h"
 #include "StateModel/CanvasObjects/ZV_CellTypeRegionCore.h"
 #include "StateModel/CanvasObjects/ZV_Drag1PRegion.h"
 #include "StateModel/CanvasObjects/ZV_Drag2PRegion.h"
@@ -33,39 +34,7 @@ namespace {
 
 using Core = CZV_CellTypeRegionCore;
 
-// The graph above the canvas: its requests, the engine and the cell type.
-class CSceneGraphHost : public CSmartObject
-{
-public:
-    CSceneGraphHost() : CSmartObject(QStringLiteral("Graph"), QString()) {}
-    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
-    {
-        if (!packet)
-            return CSmartObject::ProcessRequest(sender, id, packet);
-        if (id == zv::graphs::GRAPH_REQUEST) {
-            packet->SetArg(zv::graphs::GraphWidgetEntry(), ObjectAddress(this));
-            return true;
-        }
-        if (id == zv::graphs::X_AXIS_REQUEST || id == zv::graphs::Y_AXIS_REQUEST) {
-            const bool x = id == zv::graphs::X_AXIS_REQUEST;
-            packet->SetArg(x ? zv::graphs::XAxisAreaEntry() : zv::graphs::YAxisAreaEntry(), ObjectAddress(x ? &xAxis : &yAxis));
-            return true;
-        }
-        if (id == CListModeEngine::ENGINE_REQUEST && engine) {
-            packet->SetArg(QStringLiteral("ListModeEnginePtr"), ObjectAddress(engine));
-            return true;
-        }
-        if (id == Core::kCellTypeRequest && cellType) {
-            packet->SetArg(QStringLiteral("CellType Address"), ObjectAddress(static_cast<CCommonInterface*>(cellType)));
-            return true;
-        }
-        return CSmartObject::ProcessRequest(sender, id, packet);
-    }
-    CDumbObject xAxis{QStringLiteral("X-Axis Area"), QString()};
-    CDumbObject yAxis{QStringLiteral("Y-Axis Area"), QString()};
-    CListModeEngine* engine = nullptr;
-    CZV_CellType* cellType = nullptr;
-};
+using CSceneGraphHost = regiontest::CCellTypeGraphRequests;
 
 // Two populations of events as dots, as a two-parameter plot shows them.
 QPixmap EventDots(const QSize& size)

@@ -32,6 +32,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPolygonF>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QStatusBar>
 
 #include <algorithm>
@@ -524,6 +525,68 @@ bool Handle::event(QEvent* event)
 }
 
 // --- Drawing -------------------------------------------------------------------------------------
+
+Handle::MaskKey Handle::CurrentMaskKey() const
+{
+    MaskKey key;
+    key.widgetSize = size();
+    const QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
+    key.pixelRatio = window ? window->devicePixelRatio() : 1.0;
+    const QRectF r = GetObjectRect();
+    key.offset = r.topLeft() - QPointF(geometry().topLeft());
+    key.objectSize = r.size();
+    key.selected = GetBoolProperty(kSelectedKey);
+    key.hoverFrame = IsHovered() && IsHoverFrameEnabled();
+    key.penWidth = GetIntProperty(key.selected ? kSelectedPenWidthKey : kUnSelectedPenWidthKey);
+    key.penAlpha = qAlpha(GetUIntProperty(kPenColorKey));
+    key.fillAlpha = std::clamp(FillAlpha(GetDoubleProperty(kTransparencyKey)), 0, 255);
+    if (CZV_ParameterDefinitionPoint* point = GetPoint()) {
+        key.stateFit = point->GetState() && point->GetState()->GetBoolProperty(CZV_Value::kFitStatusKey);
+        key.paramFit = point->GetParam() && point->GetParam()->GetBoolProperty(CZV_Value::kFitStatusKey);
+    }
+    return key;
+}
+
+void Handle::UpdateMask()
+{
+    // The base leaves the mask alone while dragging, hidden or overridden; a cleared mask (the
+    // override state) is set again in full.
+    if (IsDragging() || !isVisible() || GetOverrideState() || mask().isEmpty()) {
+        m_maskKey.reset();
+        CDragRectangle::UpdateMask();
+        if (isVisible() && !IsDragging() && !GetOverrideState())
+            m_maskKey = CurrentMaskKey();
+        return;
+    }
+    const MaskKey key = CurrentMaskKey();
+    if (m_inMove && m_maskKey && *m_maskKey == key) {
+        // The mask is in widget coordinates and the handle's shape sits where it sat: it stands.
+        Notify(DRAG_WIDGET_CHANGED, kNotifyPlain, nullptr);
+        update();
+        return;
+    }
+    CDragRectangle::UpdateMask();
+    m_maskKey = key;
+}
+
+void Handle::UpdateWidgetGeometry()
+{
+    const double margin = GetHandleMargin();
+    const QRect wanted = CGraphUtils::ToAlignedRect(GetFrameRect().adjusted(-margin, -margin, margin, margin));
+    const QPointF offset = GetObjectRect().topLeft() - QPointF(wanted.topLeft());
+    const bool sameContent = m_inMove && HasPicture() && wanted.size() == size() && offset == m_contentOffset
+                             && GetDoubleProperty(kRotationAngleKey) == 0.0;
+    m_contentOffset = offset;
+    if (!sameContent) {
+        CDragRectangle::UpdateWidgetGeometry();
+        return;
+    }
+    // The base's steps but for dropping the picture, which is in widget coordinates.
+    setGeometry(wanted);
+    PlaceHandles();
+    SetConformActive(false);
+    CGraphUtils::UpdateWidget(this);
+}
 
 void Handle::DrawObject(QPainter* painter)
 {

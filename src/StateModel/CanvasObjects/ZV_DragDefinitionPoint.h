@@ -27,6 +27,8 @@
 #include "SmartSystem/CPointer.h"
 #include "StateModel/Profiles/IDefinitionPointHandle.h"
 
+#include <optional>
+
 class CZV_CellTypeParameter;
 class CZV_ParameterDefinitionPoint;
 class QWheelEvent;
@@ -84,6 +86,12 @@ public:
     bool ResizeAndReport(const QRectF& from, const QRectF& to) override;
     void ApplyPositionFromInches() override;
     void DragMove(QMouseEvent* event) override;
+    // During a move the mask is painted afresh only when what it depends on changed: a move by
+    // whole pixels (the widget moves, the handle keeps its place inside it) keeps it.
+    void UpdateMask() override;
+    // The same for the content's picture: a move that keeps the handle's place inside its widget
+    // keeps the picture, so a drag step repaints no content.
+    void UpdateWidgetGeometry() override;
     void OnMoved(const QPointF& oldTopLeft, const QPointF& newTopLeft) override;
     void HandleMouseRelease(QMouseEvent* event) override;
     void OnSelectionChanged(bool selected) override;
@@ -113,7 +121,29 @@ private:
     // Turns an estimated line spread into a manual one while the handle is selected.
     void MakeSpreadManual(CZV_CellTypeParameter* profile);
 
+    // What the handle's mask depends on: the widget's size and pixel ratio, the object's place
+    // and size inside the widget, and what changes the painted shape.
+    struct MaskKey
+    {
+        QSize widgetSize;
+        qreal pixelRatio = 1;
+        QPointF offset;
+        QSizeF objectSize;
+        bool selected = false;
+        bool hoverFrame = false;
+        qint32 penWidth = 0;
+        int penAlpha = 0;
+        int fillAlpha = 0;
+        bool stateFit = false;
+        bool paramFit = false;
+        bool operator==(const MaskKey&) const = default;
+    };
+    MaskKey CurrentMaskKey() const;
+
     CPointer m_point;
+    std::optional<MaskKey> m_maskKey;
+    // The object's place inside the widget when the geometry was last set.
+    QPointF m_contentOffset;
     bool m_inMove = false;
     bool m_placing = false;
 };

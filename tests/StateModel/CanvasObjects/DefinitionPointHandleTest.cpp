@@ -15,7 +15,9 @@
 
 #include <tuple>
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
+#include <QtGui/QRegion>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -376,6 +378,43 @@ TEST(DefinitionPointHandle, DrawsAnEllipseACrossAndTipsWhereFitted)
     EXPECT_EQ(qAlpha(stateFitted.pixel(40, 4)), 0);
     f.Point(0)->GetParam()->SetBoolProperty(CZV_Value::kFitStatusKey, true, CPropertyManager::kSilent);
     EXPECT_EQ(render().pixel(40, 8), QColor(0xffff557fu).rgba());
+}
+
+TEST(DefinitionPointHandle, AMoveKeepsItsMaskAndPictureOnlyWhileTheyStayTrue)
+{
+    HandleFixture f;
+    f.canvas->show();
+    Handle* handle = f.AddHandle(0);
+    QCoreApplication::processEvents();
+    const auto shown = [&] {
+        QImage image(f.canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        f.canvas->viewport()->render(&image);
+        return image;
+    };
+    shown();
+    ASSERT_FALSE(handle->mask().isEmpty());
+    // After each move the handle shows what it shows once its mask and picture are made anew:
+    // whole pixels (both kept), then a part of one (the shape sits elsewhere in the widget).
+    const auto expectAsIfPaintedAnew = [&] {
+        const QRegion mask = handle->mask();
+        const QImage picture = shown();
+        handle->DropPicture();
+        handle->UpdateMask();
+        EXPECT_EQ(handle->mask(), mask);
+        EXPECT_EQ(shown(), picture);
+    };
+    for (const QPointF step : {QPointF(3, 0), QPointF(0, -2), QPointF(0.5, 0.25), QPointF(-4, 1)}) {
+        SCOPED_TRACE(testing::Message() << "step " << step.x() << ", " << step.y());
+        handle->MoveTo(handle->GetDisplayedRect().topLeft() + step);
+        expectAsIfPaintedAnew();
+    }
+    // A wider pen, then a move: the mask grows with it.
+    const QRegion narrow = handle->mask();
+    handle->SetIntProperty(Handle::kUnSelectedPenWidthKey, 9, CPropertyManager::kNotifyAlways);
+    handle->MoveTo(handle->GetDisplayedRect().topLeft() + QPointF(3, 0));
+    EXPECT_NE(handle->mask(), narrow);
+    expectAsIfPaintedAnew();
 }
 
 TEST(DefinitionPointHandle, ALoadedHandleIsNeverDeletableByTheUser)
