@@ -192,3 +192,73 @@ TEST(DrawAxis, LabelExtent)
     axis.showLabel = axis.showNumbers = axis.showTicks = false;
     EXPECT_EQ(axis.GetLabelExtent(font, font), 10);
 }
+
+TEST(DrawAxis, NumbersAtTheEndsAreMovedInsideWhatThePainterShows)
+{
+    // Axes that end at the edge of the image: the number of the last tick would be cut in half.
+    // It is drawn whole, inside the image: as many number pixels as on a roomier image where
+    // nothing is cut, and none beyond the edge of the narrow one.
+    struct Case {
+        const char* name;
+        int orientation;
+        int type;
+        double low;
+        double high;
+    };
+    const Case cases[] = {
+        {"linear, horizontal", 0, 0, 0, 100},
+        {"log, horizontal", 0, 1, 1, 10000},
+        {"linear, vertical", 1, 0, 0, 100},
+        {"log, vertical", 1, 1, 1, 10000},
+    };
+    const QRgb numbers = qRgb(0, 0, 255);
+    QFont font;
+    font.setPixelSize(14);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDrawAxis axis;
+        axis.showLabel = false;
+        axis.SetupScale(c.type, c.low, c.low, c.high, c.high, 5, 5, 100, 0, 10, 4.5);
+        auto numberPixels = [&](int margin, int* outside) {
+            const bool horizontal = c.orientation == 0;
+            // The axis runs from 60 to 299 (horizontal) or from 239 up to 0 (vertical), with
+            // `margin` pixels of image beyond its far end.
+            const QSize size = horizontal ? QSize(300 + margin, 80) : QSize(80, 240 + margin);
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                axis.shownArea = horizontal ? image.rect() : image.rect().translated(0, -margin);
+                if (horizontal) {
+                    axis.Paint(painter, 0, {60, 10}, {299, 10}, font, font, numbers, numbers, QString(), 1,
+                               qRgb(0, 0, 0));
+                } else {
+                    // The vertical axis's far end is at the top: the image is shifted down by the margin.
+                    painter.translate(0, margin);
+                    axis.Paint(painter, 1, {70, 239}, {70, 0}, font, font, numbers, numbers, QString(), 1,
+                               qRgb(0, 0, 0));
+                }
+            }
+            int n = 0;
+            *outside = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    // Text is drawn smoothed: a pixel of a number is any the blue pen tinted.
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qBlue(pixel) - qRed(pixel) > 40) {
+                        ++n;
+                        const bool beyond = horizontal ? x >= 300 : y < margin;
+                        *outside += beyond;
+                    }
+                }
+            return n;
+        };
+        int outsideWide = 0;
+        int outsideNarrow = 0;
+        const int wide = numberPixels(60, &outsideWide);
+        const int narrow = numberPixels(0, &outsideNarrow);
+        // On the roomy image the end number does pass the axis's end: the case is a real one.
+        EXPECT_GT(outsideWide, 0);
+        EXPECT_EQ(narrow, wide);
+    }
+}

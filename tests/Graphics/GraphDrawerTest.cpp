@@ -13,6 +13,7 @@
 
 #include <QtGui/QCursor>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QToolButton>
@@ -259,4 +260,25 @@ TEST(TransparentWidget, MasksItselfOutCompletely)
     EXPECT_TRUE(piece->mask().isEmpty());
     EXPECT_TRUE(piece->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_NE(parent.childAt(QPoint(10, 10)), piece);
+}
+
+TEST(TransparentWidget, WhatItsParentDrawsShowsThroughUnderAStyleSheet)
+{
+    // A window styled with a background (as a page or a dialog may be): the parent's own drawing
+    // beneath a corner piece stays visible.
+    class Painted : public QWidget
+    {
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+    };
+    Painted parent;
+    parent.setStyleSheet(QStringLiteral("background: white;"));
+    parent.resize(100, 100);
+    auto* piece = new CTransparentWidget(&parent);
+    piece->setGeometry(0, 0, 40, 30);
+    parent.show();
+    QCoreApplication::processEvents();
+    const QImage image = parent.grab().toImage();
+    EXPECT_EQ(image.pixel(10, 10) & 0xffffffu, 0xff0000u);
+    EXPECT_EQ(image.pixel(60, 60) & 0xffffffu, 0xff0000u);
 }

@@ -46,9 +46,11 @@ void CAxisWidget::DrawAxis(QPainter* painter)
         start = QPoint(w - 1, h - 1);
         end = QPoint(w - 1, 0);
     }
+    Painter.shownArea = rect();
     if (DrawnByParent()) {
         start += pos();
         end += pos();
+        Painter.shownArea = parentWidget() ? parentWidget()->rect() : QRect();
     }
     Painter.Paint(*painter, orientation, start, end, GetFontProperty(kAxisNumberFontKey),
                   GetFontProperty(kAxisLabelFontKey), GetUIntProperty(kAxisNumberColorKey),

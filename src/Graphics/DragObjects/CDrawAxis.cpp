@@ -335,6 +335,8 @@ void CDrawAxis::Paint(QPainter& painter, int orientation, QPoint start, QPoint e
     if (m_transform->GetDoubleProperty(CSmartTransform::kHighScaleRange2Key) != high2)
         m_transform->SetDoubleProperty(CSmartTransform::kHighScaleRange2Key, high2, silent);
 
+    const QRect bounds = shownArea;
+
     QRect lastBox;
     const QPen numberPen(QColor::fromRgba(numberColor));
     for (const CAxisTick* tick : m_ticks) {
@@ -356,23 +358,38 @@ void CDrawAxis::Paint(QPainter& painter, int orientation, QPoint start, QPoint e
         painter.setFont(numberFont);
         const int w = numberMetrics.horizontalAdvance(tick->labelText);
         const int h = numberMetrics.height();
-        const int x = point.x();
-        const int y = point.y();
+        int x = point.x();
+        int y = point.y();
         const int xa = x - gap - majorLength - numberBand;
         QRect testBox;
         QRect storedBox;
-        if (!tick->hasExponent) {
-            testBox = horizontal ? QRect(x - w / 2, y + majorLength + gap, w, h) : QRect(xa, y - w / 2, h, w);
-            storedBox = testBox;
-        } else {
-            const int we = superMetrics.horizontalAdvance(tick->exponentText);
-            const int he = superMetrics.height();
-            if (horizontal) {
-                testBox = QRect(QPoint(x - w, y + majorLength + gap), QPoint(x - 1, y + majorLength + gap + h - 1));
-                storedBox = testBox.united(QRect(x, y + majorLength + gap / 2, we, he));
-            } else {
-                testBox = QRect(xa, y, h, w).united(QRect(xa - gap, y - w, he, we));
+        const auto placeBoxes = [&]() {
+            if (!tick->hasExponent) {
+                testBox = horizontal ? QRect(x - w / 2, y + majorLength + gap, w, h) : QRect(xa, y - w / 2, h, w);
                 storedBox = testBox;
+            } else {
+                const int we = superMetrics.horizontalAdvance(tick->exponentText);
+                const int he = superMetrics.height();
+                if (horizontal) {
+                    testBox =
+                        QRect(QPoint(x - w, y + majorLength + gap), QPoint(x - 1, y + majorLength + gap + h - 1));
+                    storedBox = testBox.united(QRect(x, y + majorLength + gap / 2, we, he));
+                } else {
+                    testBox = QRect(xa, y, h, w).united(QRect(xa - gap, y - w, he, we));
+                    storedBox = testBox;
+                }
+            }
+        };
+        placeBoxes();
+        if (bounds.isValid()) {
+            const int low = horizontal ? bounds.left() : bounds.top();
+            const int high = horizontal ? bounds.right() : bounds.bottom();
+            const int first = horizontal ? storedBox.left() : storedBox.top();
+            const int last = horizontal ? storedBox.right() : storedBox.bottom();
+            const int shift = last > high ? std::max(high - last, low - first) : first < low ? low - first : 0;
+            if (shift != 0) {
+                (horizontal ? x : y) += shift;
+                placeBoxes();
             }
         }
         if (lastBox.isValid() && lastBox.intersects(testBox))

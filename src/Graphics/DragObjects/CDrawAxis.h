@@ -54,6 +54,10 @@ public:
     bool showLabel = true;
     bool showNumbers = true;
     bool showTicks = true;
+    // The area the numbers must stay within, in the painter's coordinates: a number at either end
+    // of the axis that would pass it is moved inwards instead of being cut by the edge.  An empty
+    // area sets no limit.
+    QRect shownArea;
 
 private:
     struct BiexponentialStart

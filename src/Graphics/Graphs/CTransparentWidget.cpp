@@ -10,6 +10,9 @@ CTransparentWidget::CTransparentWidget(QWidget* parent)
     // A mask without a set pixel counts as no mask when Qt looks for the widget under the mouse,
     // so the mask alone would still catch clicks: the piece also lets every mouse event through.
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // For the same reason the mask alone would not keep a style sheet's background off the piece:
+    // what the graph draws beneath it (the end of an axis's numbers) must show through.
+    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 CTransparentWidget::~CTransparentWidget() = default;
