@@ -11,6 +11,7 @@
 #include "PropertySystem/CInfoLineEdit.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLinkageSystem.h"
+#include "SmartSystem/CPropertyRegisterItem.h"
 #include "CanvasTestTree.h"
 #include "InformedRoot.h"
 #include "support/ArchiveRoundTrip.h"
@@ -27,6 +28,34 @@
 namespace {
 
 constexpr quint32 kRed = 0xffff0000u;
+
+// The key registry is flat and preferences replace a key's registered default: once an earlier
+// test of this process made a region label, its "Regions" preference set LabelFont's default to the
+// region label's 10 points.  A label test that expects the plain label's default puts it back for
+// its own run.
+class CPlainLabelFontDefault
+{
+public:
+    CPlainLabelFontDefault()
+        : m_descriptor(CPropertyManager::FindPropertyDescriptor(CDragLabel::kLabelFontKey))
+    {
+        if (m_descriptor) {
+            m_saved = m_descriptor->defaultValue;
+            m_descriptor->defaultValue = QFont(QStringLiteral("Arial"), 12);
+        }
+    }
+    ~CPlainLabelFontDefault()
+    {
+        if (m_descriptor)
+            m_descriptor->defaultValue = m_saved;
+    }
+    CPlainLabelFontDefault(const CPlainLabelFontDefault&) = delete;
+    CPlainLabelFontDefault& operator=(const CPlainLabelFontDefault&) = delete;
+
+private:
+    CPropertyRegisterItem* m_descriptor;
+    QVariant m_saved;
+};
 
 struct CInformedCanvas
 {
@@ -255,6 +284,7 @@ TEST(DragRectangle, WholePixelRectangle)
 
 TEST(DragLabel, NewLabelDefaultsAndList)
 {
+    const CPlainLabelFontDefault plainFont;
     CDragLabel label;
     EXPECT_EQ(label.GetStringProperty(CDragLabel::kLabelTextKey), QStringLiteral("Label Text"));
     EXPECT_EQ(label.GetUIntProperty(CDragRectangle::kFillColorKey), 0xffc8c8fau);
@@ -353,6 +383,7 @@ TEST(DragLabel, KeywordShowsItsValueFollowsRefreshAndGoesToTheClipboard)
 
 TEST(DragLabel, ClickOnTheTextEditsTheRawTextAndReturnStoresIt)
 {
+    const CPlainLabelFontDefault plainFont;
     CInformedCanvas tree;
     tree.root.information->AddInformation(QStringLiteral("Count"), 12, QStringLiteral("S"), QString());
     auto* label = tree.Place(new CDragLabel(QStringLiteral("[Count] cells"), QStringLiteral("Label"), QString()),
