@@ -646,6 +646,10 @@ TEST(CellTypeExpertGraphics, BivariatesStandWhereOneSearchPerFrameWouldPutThem)
             if (frame && frame->GetClassName() == QStringLiteral("CZV_Drag2PGraph")) {
                 names.append(frame->GetName());
                 rects.append(frame->GetDisplayedRect());
+                // Shown, and on the page the user is on.
+                EXPECT_FALSE(frame->isHidden()) << frame->GetName().toStdString();
+                EXPECT_EQ(frame->GetIntProperty(CDragWidget::kPageNumberKey),
+                          canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey));
             }
         }
         EXPECT_EQ(names, expected.names) << expected.names.size() << " placed";
