@@ -1,13 +1,17 @@
 // Placing the important bivariates on a cell-type page: a 24 by 20 inch page at 96 dpi holding
 // 100 objects, 15 candidate profiles (105 pairs, as many as have room are placed), in interleaved
-// rounds (BenchRounds.h) beside the limit: as many free-position searches of the canvas alone,
-// column by column from the same start points.  Both per placement; the aim is a ratio of 1.1.
-// Each round takes the placed graphs off the page again, outside the timing of the limit but
-// inside ours (a placement that leaves its frame behind is not repeatable).
+// rounds beside the limit: as many free-position searches of the canvas alone, column by column
+// from the same start points, each on the page as the placement leaves it for that search (the
+// frames placed before it stand there, as plain rectangles put on the page between the searches
+// outside the timing).  Both per placement; the aim is a ratio of 1.1.  Ours times the placement;
+// taking the placed graphs off the page again after each call is outside the timing of both.
+// The limit's searches must find the places the placement used, or the benchmark stops with an
+// error: a limit that searched another page would measure other work.
 //
 // Beside it, as counters of their own ("place_only_ms", "place_only_ref_ms", "place_only_ratio"),
-// the placement alone: the search, the move and the add of frames whose graphs are already built,
-// against the same searches.  It shows how much of a placement is the making of its graph.
+// the placement alone: the placement's own searches, the move and the add of frames whose graphs
+// are already built, against the same searches of the canvas.  It shows how much of a placement
+// is the making of its graph.
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
@@ -27,13 +31,78 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
+// Stand-ins for the frames a placement leaves on the page: one plain rectangle per place, made
+// once and kept off the page until the search it must be in the way of.
+class CFillingPage
+{
+public:
+    CFillingPage(CCanvasWidget* canvas, const QList<QRect>& places)
+        : m_canvas(canvas)
+    {
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            auto* box = new CDragRectangle(QStringLiteral("Placed%1").arg(i), QString());
+            m_canvas->AddDragWidget(box, true);
+            box->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(places[i])));
+            m_boxes.push_back(box);
+        }
+        TakeOff();
+    }
+    ~CFillingPage()
+    {
+        for (CDragRectangle* box : m_boxes) {
+            m_canvas->AddDragWidget(box, true);
+            m_canvas->DeleteDragWidget(box);
+        }
+    }
+    CFillingPage(const CFillingPage&) = delete;
+    CFillingPage& operator=(const CFillingPage&) = delete;
+
+    // The searches, each timed alone, each with the stand-ins of the places found before it on
+    // the page; the seconds of the searches.  The places found go to found.
+    double Search(const QSize& size, std::vector<QPoint>* found)
+    {
+        int startX = 0;
+        int startY = 0;
+        double seconds = 0;
+        for (CDragRectangle* box : m_boxes) {
+            QPoint place;
+            bool free = false;
+            const double start = zvbench::ThreadSeconds();
+            m_canvas->FindFreePositionInRange(&place, size, &free, &startX, &startY, -1, -1, false);
+            seconds += zvbench::ThreadSeconds() - start;
+            benchmark::DoNotOptimize(place);
+            if (found)
+                found->push_back(place);
+            m_canvas->AddDragWidget(box, true);
+        }
+        TakeOff();
+        return seconds;
+    }
+
+private:
+    void TakeOff()
+    {
+        if (CAllCanvasDragWidgets* objects = m_canvas->GetDragWidgetCollection()) {
+            for (CDragRectangle* box : m_boxes)
+                objects->DetachChild(box);
+        }
+    }
+
+    CCanvasWidget* m_canvas;
+    std::vector<CDragRectangle*> m_boxes;
+};
+
 // The placement alone, in interleaved rounds of its own: frames made and their graphs built
-// (added once, then taken off without deleting) before the rounds; each round times the searches,
-// moves and adds of all of them, then takes them off again untimed.
-zvbench::InterleavedRounds PlacementAloneRounds(CCanvasWidget* canvas, const QStringList& names, QSize size,
-                                                int rounds)
+// (added once, then taken off without deleting) before the rounds; each round times the
+// placement's searches, moves and adds of all of them, then takes them off again untimed, and
+// times the canvas's searches on the same filling page.
+zvbench::InterleavedRounds PlacementAloneRounds(CCanvasWidget* canvas, const QStringList& names,
+                                                CFillingPage& limit, QSize size, int rounds)
 {
     zvbench::InterleavedRounds figures;
     CAllCanvasDragWidgets* objects = canvas->GetDragWidgetCollection();
@@ -56,31 +125,26 @@ zvbench::InterleavedRounds PlacementAloneRounds(CCanvasWidget* canvas, const QSt
     };
     takeOff();
     QCoreApplication::processEvents();
+    const qint32 page = canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey);
     for (int round = 0; round < rounds; ++round) {
-        int startX = 0;
-        int startY = 0;
-        double start = zvbench::ThreadSeconds();
+        const double start = zvbench::ThreadSeconds();
+        zv::FreePlaceSearch search = CZV_CellTypePage::PageFreePlaceSearch(*canvas, size);
         for (CDragWidget* frame : std::as_const(frames)) {
-            QPoint place;
-            bool found = false;
-            canvas->FindFreePositionInRange(&place, size, &found, &startX, &startY, -1, -1, false);
-            canvas->AddDragWidget(frame, true);
-            frame->MoveTo(place);
+            const std::optional<QPoint> place = search.Next();
+            if (!place)
+                break;
+            frame->SetIntProperty(CDragWidget::kPageNumberKey, -1, CPropertyManager::kSilent);
+            canvas->AddDragWidget(frame, false);
+            frame->MoveTo(*place);
             frame->SetSize(size.width(), size.height());
-            frame->show();
+            search.Take(frame->GetDisplayedRect().toRect());
         }
+        for (CDragWidget* frame : std::as_const(frames))
+            frame->SetIntProperty(CDragWidget::kPageNumberKey, page, CPropertyManager::kNotifyWhenKeyNotifies);
+        QCoreApplication::processEvents();
         const double ours = (zvbench::ThreadSeconds() - start) / double(frames.size());
         takeOff();
-        startX = 0;
-        startY = 0;
-        start = zvbench::ThreadSeconds();
-        for (qsizetype i = 0; i < frames.size(); ++i) {
-            QPoint place;
-            bool found = false;
-            canvas->FindFreePositionInRange(&place, size, &found, &startX, &startY, -1, -1, false);
-            benchmark::DoNotOptimize(place);
-        }
-        figures.Add(ours, (zvbench::ThreadSeconds() - start) / double(frames.size()));
+        figures.Add(ours, limit.Search(size, nullptr) / double(frames.size()));
     }
     for (CDragWidget* frame : std::as_const(frames)) {
         canvas->AddDragWidget(frame, true);
@@ -122,39 +186,69 @@ void BM_CellTypeBivariatePlacement(benchmark::State& state)
         candidates.append({QStringLiteral("CD%1").arg(i + 1), 4 + i % 3, 10.0 + 3 * i});
         indices.append(i);
     }
+    const QVector<zv::ctpage::BivariatePair> pairs = zv::ctpage::RankBivariatePairs(candidates);
     const QSize size = zv::ctpage::InchesToPixels(3, 3, 96, 96);
     QCoreApplication::processEvents();
 
-    qint32 placed = 0;
-    auto ours = [&] {
-        placed = CZV_CellTypePage::PlaceBivariates(canvas, candidates, indices);
-        for (const zv::ctpage::BivariatePair& pair : zv::ctpage::RankBivariatePairs(candidates))
-            canvas->DeleteDragWidget(pair.Name(candidates));
-    };
-    ours();
-    const qint32 searches = std::max(placed, 1);
-    auto reference = [&] {
-        int startX = 0;
-        int startY = 0;
-        for (qint32 i = 0; i < searches; ++i) {
-            QPoint place;
-            bool found = false;
-            canvas->FindFreePositionInRange(&place, size, &found, &startX, &startY, -1, -1, false);
-            benchmark::DoNotOptimize(place);
+    // One placement, untimed: its places, in order, are the page the limit searches.
+    qint32 placed = CZV_CellTypePage::PlaceBivariates(canvas, candidates, indices);
+    QStringList placedNames;
+    QList<QRect> places;
+    for (const zv::ctpage::BivariatePair& pair : pairs) {
+        if (CDragWidget* graph = canvas->FindDragWidgetByName(pair.Name(candidates))) {
+            placedNames.append(graph->GetName());
+            places.append(graph->GetDisplayedRect().toRect());
         }
+    }
+    const auto takeOffPlaced = [&] {
+        for (const QString& name : std::as_const(placedNames))
+            canvas->DeleteDragWidget(name);
     };
-    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
+    takeOffPlaced();
+    if (placed < 1 || places.size() != placed) {
+        state.SkipWithError("the placement placed nothing it can be compared by");
+        return;
+    }
+    // The stand-ins go before the page they are made for (the end of this function).
+    auto limitOwner = std::make_unique<CFillingPage>(canvas, places);
+    CFillingPage& limit = *limitOwner;
+    std::vector<QPoint> found;
+    limit.Search(size, &found);
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        if (found[std::size_t(i)] != places[i].topLeft()) {
+            state.SkipWithError("the limit's searches found other places than the placement used");
+            return;
+        }
+    }
+
+    // Ours times the placement of every pair with room; the graphs go off the page untimed.
+    const auto placeAll = [&] {
+        const double start = zvbench::ThreadSeconds();
+        placed = CZV_CellTypePage::PlaceBivariates(canvas, candidates, indices);
+        const double seconds = zvbench::ThreadSeconds() - start;
+        takeOffPlaced();
+        return seconds;
+    };
+    placeAll();
+    limit.Search(size, nullptr);
+    zvbench::InterleavedRounds rounds;
+    for (auto _ : state) {
+        const double ours = placeAll() / double(placed);
+        double reference = 0;
+        // The limit's searches are quick: enough runs of them to read a time.
+        int runs = 0;
+        while (reference < 0.02 && runs < 10000) {
+            reference += limit.Search(size, nullptr);
+            ++runs;
+        }
+        rounds.Add(ours, reference / double(runs) / double(places.size()));
+        state.SetIterationTime(ours);
+    }
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.1);
     state.counters["placements"] = placed;
 
-    QStringList placedNames;
-    for (const zv::ctpage::BivariatePair& pair : zv::ctpage::RankBivariatePairs(candidates)) {
-        if (placedNames.size() == placed)
-            break;
-        placedNames.append(pair.Name(candidates));
-    }
     const zvbench::RoundFigures alone =
-        PlacementAloneRounds(canvas, placedNames, size, zvbench::kDefaultRounds).Figures();
+        PlacementAloneRounds(canvas, placedNames, limit, size, zvbench::kDefaultRounds).Figures();
     state.counters["place_only_ms"] = alone.oursSeconds * 1e3;
     state.counters["place_only_ref_ms"] = alone.referenceSeconds * 1e3;
     state.counters["place_only_ratio"] = alone.ratio;
@@ -162,6 +256,7 @@ void BM_CellTypeBivariatePlacement(benchmark::State& state)
         state.counters["page_width_px"] = background->GetPageRect().width();
         state.counters["page_height_px"] = background->GetPageRect().height();
     }
+    limitOwner.reset();
     application.RemoveChildren(false);
 }
 

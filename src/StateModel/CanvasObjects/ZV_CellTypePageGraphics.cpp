@@ -1,12 +1,15 @@
 // The graphics the expert analysis puts on a cell type's page: the progression plot (overlay),
 // the heat map and the two-parameter graphs of the profile pairs that separate best.  Each finds
-// its place with the canvas's free-position search, column by column, so nothing covers what is
-// already there; an object without room is not made.  The frames are made by registered class
+// its place with the canvas's free-position search, column by column (the run of two-parameter
+// graphs with the same search kept over the filling page, ZV_FreePlaceSearch.h), so nothing
+// covers what is already there; an object without room is not made.  The frames are made by registered class
 // name: a frame class this build lacks makes nothing (and is logged by the factory).
 
 #include "StateModel/CanvasObjects/ZV_CellTypePage.h"
 
+#include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CGraphWidget.h"
@@ -24,6 +27,8 @@
 namespace {
 
 constexpr quint32 kNotify = CPropertyManager::kNotifyWhenKeyNotifies;
+// The page of an object shown on none.
+constexpr qint32 kNoPage = -1;
 constexpr qint32 kOverlayLabelingTypeKey = zv::KeyIdOf("OverlayLabelingType");
 constexpr qint32 kOverlayShowZoneBoundariesKey = zv::KeyIdOf("OverlayShowZoneBoundaries");
 constexpr qint32 kShowXGridLinesKey = zv::KeyIdOf("ShowXGridLines");
@@ -157,18 +162,37 @@ void CZV_CellTypePage::CreateImportantBivariates(CZV_CellType& cellType)
     PlaceBivariates(canvas, candidates, indices);
 }
 
+zv::FreePlaceSearch CZV_CellTypePage::PageFreePlaceSearch(const CCanvasWidget& canvas, const QSize& size)
+{
+    const CDrawPageBackground* background = canvas.GetBackgroundDrawing();
+    const CAllCanvasDragWidgets* objects = canvas.GetDragWidgetCollection();
+    if (!background)
+        return {};
+    std::vector<QRect> taken;
+    if (objects) {
+        taken.reserve(std::size_t(objects->GetChildCount()));
+        for (CDumbObject* child : objects->GetChildren()) {
+            auto* widget = dynamic_cast<CDragWidget*>(child);
+            if (widget && canvas.IsOnCurrentPage(widget))
+                taken.push_back(widget->GetDisplayedRect().toRect());
+        }
+    }
+    return zv::FreePlaceSearch(background->GetPageRect(), size, std::move(taken));
+}
+
 qint32 CZV_CellTypePage::PlaceBivariates(CCanvasWidget* canvas, const QVector<zv::ctpage::BivariateCandidate>& candidates,
                                          const QVector<qint32>& parameterIndices)
 {
     const QSize size = PageInches(*canvas, 3, 3);
-    int startX = 0;
-    int startY = 0;
-    qint32 made = 0;
+    // The places come from one search over the page, kept up to date with each frame placed, so
+    // each is where the canvas's own search would put it at that step.  The frames stay unseen
+    // while they are placed and set up (no mask or picture of a frame between its steps), are
+    // shown together at the end and the pending events are then processed once.
+    zv::FreePlaceSearch search = PageFreePlaceSearch(*canvas, size);
+    QList<QPointer<CDragWidget>> placed;
     for (const zv::ctpage::BivariatePair& pair : zv::ctpage::RankBivariatePairs(candidates)) {
-        QPoint place;
-        bool found = false;
-        canvas->FindFreePositionInRange(&place, size, &found, &startX, &startY, -1, -1, false);
-        if (!found)
+        const std::optional<QPoint> place = search.Next();
+        if (!place)
             break;
         const QString name = pair.Name(candidates);
         if (canvas->FindDragWidgetByName(name))
@@ -181,10 +205,13 @@ qint32 CZV_CellTypePage::PlaceBivariates(CCanvasWidget* canvas, const QVector<zv
         }
         frame->SetStringProperty(CDumbObject::kNameKey, name, CPropertyManager::kSilent);
         frame->SetStringProperty(CDumbObject::kDescriptionKey, QString(), CPropertyManager::kSilent);
-        canvas->AddDragWidget(frame, true);
-        frame->MoveTo(place);
+        // On no page (-1) while it is put together, so it stays unseen; it joins the current
+        // page once every frame is placed.
+        frame->SetIntProperty(CDragWidget::kPageNumberKey, kNoPage, CPropertyManager::kSilent);
+        canvas->AddDragWidget(frame, false);
+        frame->MoveTo(*place);
         frame->SetSize(size.width(), size.height());
-        ++made;
+        placed.append(frame);
         if (auto* graph = dynamic_cast<QObject*>(GraphOf(frame))) {
             QMetaObject::invokeMethod(graph, "ChangeParameter", Qt::DirectConnection, Q_ARG(int, 0),
                                       Q_ARG(int, parameterIndices.value(pair.first)));
@@ -198,7 +225,15 @@ qint32 CZV_CellTypePage::PlaceBivariates(CCanvasWidget* canvas, const QVector<zv
             dots->SetBoolProperty(kPlotShowWasteKey, false, kNotify);
         if (CDumbObject* options = GraphPart(frame, QStringLiteral("AllPlots")))
             options->SetUIntProperty(kPlotsBackgroundColorKey, 0xff000000u, kNotify);
-        QCoreApplication::processEvents();
+        search.Take(frame->GetDisplayedRect().toRect());
     }
+    const qint32 page = canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey);
+    for (const QPointer<CDragWidget>& frame : std::as_const(placed)) {
+        if (frame)
+            frame->SetIntProperty(CDragWidget::kPageNumberKey, page, kNotify);
+    }
+    if (!placed.isEmpty())
+        QCoreApplication::processEvents();
+    const qint32 made = qint32(placed.size());
     return made;
 }

@@ -14,6 +14,7 @@
 #include "StateModel/CanvasObjects/ZV_CellTypePage.h"
 #include "StateModel/CanvasObjects/ZV_CellTypePageGeometry.h"
 #include "StateModel/CanvasObjects/ZV_DragGraphFrame.h"
+#include "StateModel/CellTypes/RegisteredClassFactory.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
@@ -553,6 +554,107 @@ TEST(CellTypeExpertGraphics, BivariatesGoInColumnsOncePerPair)
     // The cell type's own run takes its analysed profiles, of which there are none yet.
     cellType->CreateImportantBivariates();
     EXPECT_EQ(canvas->GetDragWidgetCollection()->GetChildCount(), before + 3);
+}
+
+// One frame placed after another with the canvas's own free-position search, each search seeing
+// the frames placed before it: the names and rectangles of the frames, in order, and how many
+// stand elsewhere than their search found (the grid moved them).  The frames are deleted again.
+struct CanvasPlacement
+{
+    QStringList names;
+    QList<QRectF> rects;
+    int moved = 0;
+};
+CanvasPlacement PlaceOneByOneWithCanvasSearch(CCanvasWidget* canvas, const QVector<BivariateCandidate>& candidates)
+{
+    CanvasPlacement placement;
+    const QSize size = zv::ctpage::InchesToPixels(3, 3, canvas->GetIntProperty(zv::KeyIdOf("CanvasXScreenDPI")),
+                                                  canvas->GetIntProperty(zv::KeyIdOf("CanvasYScreenDPI")));
+    int startX = 0;
+    int startY = 0;
+    QList<CDragWidget*> frames;
+    for (const zv::ctpage::BivariatePair& pair : zv::ctpage::RankBivariatePairs(candidates)) {
+        QPoint place;
+        bool found = false;
+        canvas->FindFreePositionInRange(&place, size, &found, &startX, &startY, -1, -1, false);
+        if (!found)
+            break;
+        const QString name = pair.Name(candidates);
+        if (canvas->FindDragWidgetByName(name))
+            continue;
+        auto* frame = dynamic_cast<CDragWidget*>(zv::CreateRegisteredObject("CZV_Drag2PGraph"));
+        if (!frame)
+            break;
+        frame->SetStringProperty(CDumbObject::kNameKey, name, CPropertyManager::kSilent);
+        canvas->AddDragWidget(frame, true);
+        frame->MoveTo(place);
+        frame->SetSize(size.width(), size.height());
+        frames.append(frame);
+        placement.names.append(name);
+        placement.rects.append(frame->GetDisplayedRect());
+        placement.moved += frame->GetDisplayedRect().topLeft() != QPointF(place);
+    }
+    for (CDragWidget* frame : frames)
+        canvas->DeleteDragWidget(frame);
+    return placement;
+}
+
+TEST(CellTypeExpertGraphics, BivariatesStandWhereOneSearchPerFrameWouldPutThem)
+{
+    struct Case
+    {
+        const char* what;
+        bool snap;
+    };
+    for (const Case& c : {Case{"free placement", false}, Case{"grid snapping", true}}) {
+        SCOPED_TRACE(c.what);
+        PageFixture f;
+        CT* cellType = f.Add(QStringLiteral("Blasts"));
+        cellType->BuildPage();
+        CCanvasWidget* canvas = CanvasOf(cellType);
+        ASSERT_NE(canvas, nullptr);
+        canvas->SetIntProperty(CCanvasWidget::kGridSizeKey, 13, CPropertyManager::kNotifyWhenKeyNotifies);
+        canvas->SetIntProperty(CCanvasWidget::kGridSnapOnKey, c.snap ? 1 : 0, CPropertyManager::kNotifyWhenKeyNotifies);
+        // Fourteen profiles give 91 pairs, more than the page has room for; a user's object
+        // stands in the way and the best pair's graph is on the page already.
+        QVector<BivariateCandidate> candidates;
+        for (int i = 0; i < 14; ++i)
+            candidates.append({QStringLiteral("P%1").arg(i), 4, 11.0 + 7 * i});
+        auto* box = new CDragLabel(QStringLiteral("Note"), QStringLiteral("Users Note"), QString());
+        canvas->AddDragWidget(box, true);
+        box->MoveTo(QPointF(450, 300));
+        box->SetSize(150, 90);
+        auto* existing = new CDragLabel(QStringLiteral("P12 vs P13"), QStringLiteral("P12 vs P13"), QString());
+        canvas->AddDragWidget(existing, true);
+        existing->MoveTo(QPointF(900, 40));
+        existing->SetSize(60, 30);
+        const CanvasPlacement expected = PlaceOneByOneWithCanvasSearch(canvas, candidates);
+        ASSERT_GE(expected.names.size(), 3) << "the page must have room for a few";
+        ASSERT_LT(expected.names.size(), 90) << "the page must run out of room";
+        if (c.snap)
+            ASSERT_GT(expected.moved, 0) << "the grid must move some frames off the places found";
+
+        QVector<qint32> indices;
+        for (int i = 0; i < candidates.size(); ++i)
+            indices.append(i);
+        const qint32 made = CZV_CellTypePage::PlaceBivariates(canvas, candidates, indices);
+        EXPECT_EQ(made, expected.names.size());
+        QStringList names;
+        QList<QRectF> rects;
+        for (CDumbObject* child : canvas->GetDragWidgetCollection()->GetChildren()) {
+            auto* frame = dynamic_cast<CDragWidget*>(child);
+            if (frame && frame->GetClassName() == QStringLiteral("CZV_Drag2PGraph")) {
+                names.append(frame->GetName());
+                rects.append(frame->GetDisplayedRect());
+                // Shown, and on the page the user is on.
+                EXPECT_FALSE(frame->isHidden()) << frame->GetName().toStdString();
+                EXPECT_EQ(frame->GetIntProperty(CDragWidget::kPageNumberKey),
+                          canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey));
+            }
+        }
+        EXPECT_EQ(names, expected.names) << expected.names.size() << " placed";
+        EXPECT_EQ(rects, expected.rects);
+    }
 }
 
 TEST(CellTypeExpertGraphics, FrameClassesThisBuildLacksMakeNothing)
