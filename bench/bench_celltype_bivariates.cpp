@@ -128,7 +128,7 @@ zvbench::InterleavedRounds PlacementAloneRounds(CCanvasWidget* canvas, const QSt
     const qint32 page = canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey);
     for (int round = 0; round < rounds; ++round) {
         const double start = zvbench::ThreadSeconds();
-        zv::FreePlaceSearch search = CZV_CellTypePage::PageFreePlaceSearch(*canvas, size);
+        zv::FreePlaceSearch search = canvas->FreePlaceSearchOf(size, false, QPoint(0, 0), -1, -1);
         for (CDragWidget* frame : std::as_const(frames)) {
             const std::optional<QPoint> place = search.Next();
             if (!place)

@@ -18,6 +18,7 @@
 
 #include "SmartSystem/CSmartObject.h"
 #include "Graphics/CSmartTransform.h"
+#include "Graphics/Canvas/FreePlaceSearch.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -175,6 +176,10 @@ public:
     void FindFreePosition(QPoint* position, const QSize& size, bool* found, bool rowWise);
     void FindFreePositionInRange(QPoint* position, const QSize& size, bool* found, int* startX, int* startY,
                                  int lastX, int lastY, bool rowWise);
+    // The free-position search over the objects now in the way (those of the current page and those
+    // on every page), for a caller that places a run of objects and tells the search of each; one
+    // that finds nothing when the canvas has no page background.
+    zv::FreePlaceSearch FreePlaceSearchOf(const QSize& size, bool rowWise, QPoint start, int lastX, int lastY) const;
 
     // --- Selection --------------------------------------------------------------------------------
     void SelectDragWidget(CDragWidget* object, bool add);

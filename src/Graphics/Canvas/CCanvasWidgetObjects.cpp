@@ -117,77 +117,40 @@ void CCanvasWidget::FindFreePosition(QPoint* position, const QSize& size, bool* 
 void CCanvasWidget::FindFreePositionInRange(QPoint* position, const QSize& size, bool* found, int* startX,
                                             int* startY, int lastX, int lastY, bool rowWise)
 {
-    bool free = false;
+    const QPoint carried(*startX, *startY);
+    zv::FreePlaceSearch search = FreePlaceSearchOf(size, rowWise, carried, lastX, lastY);
+    const std::optional<QPoint> place = search.Next();
+    // A search that tested something carries its start on; one past the range's last candidate
+    // when nothing was free, and that candidate is the position given back.
+    const QPoint next = search.CarriedStart();
+    *startX = next.x();
+    *startY = next.y();
     QPoint at(0, 0);
-    const CDrawPageBackground* background = GetBackgroundDrawing();
-    if (background) {
-        // The rectangles in the way, each rounded as QRectF::toRect does; empty ones take no room.
-        std::vector<QRect> taken;
-        for (CDragWidget* widget : DragWidgets()) {
-            if (!IsOnCurrentPage(widget))
-                continue;
-            const QRect rect = widget->GetDisplayedRect().toRect();
-            if (!rect.isEmpty())
-                taken.push_back(rect);
-        }
-        const auto blocker = [&taken](const QRect& candidate) -> const QRect* {
-            for (const QRect& rect : taken) {
-                if (rect.intersects(candidate))
-                    return &rect;
-            }
-            return nullptr;
-        };
-        const QRect page = background->GetPageRect();
-        const int x0 = std::max(page.left() + 10, *startX);
-        const int y0 = std::max(page.top() + 10, *startY);
-        // A column after the first starts at the top of the range, not at the y carried in.
-        const int columnTop = page.top() + 10;
-        int x1 = page.right() - size.width();
-        int y1 = page.bottom() - size.height();
-        if (lastX != -1 && lastX < x1)
-            x1 = lastX;
-        if (lastY != -1 && lastY < y1)
-            y1 = lastY;
-        // The candidates in scan order, one pixel apart; the positions up to the far edge of a
-        // rectangle in the way all overlap it, so the scan goes on just past that edge.
-        int x = x0;
-        int y = y0;
-        bool tested = false;
-        while (x <= x1 && y <= y1) {
-            at = QPoint(x, y);
-            tested = true;
-            const QRect* inTheWay = blocker(QRect(at, size));
-            if (!inTheWay) {
-                free = true;
-                break;
-            }
-            if (rowWise) {
-                x = inTheWay->right() + 1;
-                if (x > x1) {
-                    x = x0;
-                    ++y;
-                }
-            } else {
-                y = inTheWay->bottom() + 1;
-                if (y > y1) {
-                    y = columnTop;
-                    ++x;
-                }
-            }
-        }
-        if (tested) {
-            // Without a free place the last candidate of the range is the one tested last.
-            if (!free)
-                at = QPoint(x1, y1);
-            // A further call goes on after the position tested last.
-            *startX = rowWise ? at.x() + 1 : at.x();
-            *startY = rowWise ? at.y() : at.y() + 1;
-        }
-    }
+    if (place)
+        at = *place;
+    else if (next != carried)
+        at = rowWise ? QPoint(next.x() - 1, next.y()) : QPoint(next.x(), next.y() - 1);
     if (position)
         *position = at;
     if (found)
-        *found = free;
+        *found = place.has_value();
+}
+
+zv::FreePlaceSearch CCanvasWidget::FreePlaceSearchOf(const QSize& size, bool rowWise, QPoint start, int lastX,
+                                                     int lastY) const
+{
+    const CDrawPageBackground* background = GetBackgroundDrawing();
+    if (!background)
+        return {};
+    // The rectangles in the way, each rounded as QRectF::toRect does; empty ones take no room.
+    std::vector<QRect> taken;
+    for (CDragWidget* widget : DragWidgets()) {
+        if (IsOnCurrentPage(widget))
+            taken.push_back(widget->GetDisplayedRect().toRect());
+    }
+    return zv::FreePlaceSearch(background->GetPageRect(), size, std::move(taken),
+                               rowWise ? zv::FreePlaceSearch::Scan::Rows : zv::FreePlaceSearch::Scan::Columns, start,
+                               lastX, lastY);
 }
 
 // --- Selection ------------------------------------------------------------------------------------

@@ -14,7 +14,6 @@
 
 #include "StateModel/CanvasObjects/ZV_CellTypePageGeometry.h"
 #include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
-#include "StateModel/CanvasObjects/ZV_FreePlaceSearch.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -66,10 +65,6 @@ public:
     // page already is passed over, and the first pair without room ends it.  The number made.
     static qint32 PlaceBivariates(CCanvasWidget* canvas, const QVector<zv::ctpage::BivariateCandidate>& candidates,
                                   const QVector<qint32>& parameterIndices);
-    // The free-place search of the canvas's current page for objects of the size, column by column
-    // from the page's top-left, over the objects in the way (those of the current page and those
-    // on every page); a search that finds nothing when the canvas has no page background.
-    static zv::FreePlaceSearch PageFreePlaceSearch(const CCanvasWidget& canvas, const QSize& size);
     // The graph's plot named "Dots", or null.
     static CPlot* FindDotsPlot(CGraphWidget* graph);
     // The main window's cell-type tab widget ("CTTabWidget"), or null.

@@ -1,7 +1,7 @@
 // The graphics the expert analysis puts on a cell type's page: the progression plot (overlay),
 // the heat map and the two-parameter graphs of the profile pairs that separate best.  Each finds
 // its place with the canvas's free-position search, column by column (the run of two-parameter
-// graphs with the same search kept over the filling page, ZV_FreePlaceSearch.h), so nothing
+// graphs with the same search kept over the filling page), so nothing
 // covers what is already there; an object without room is not made.  The frames are made by registered class
 // name: a frame class this build lacks makes nothing (and is logged by the factory).
 
@@ -162,24 +162,6 @@ void CZV_CellTypePage::CreateImportantBivariates(CZV_CellType& cellType)
     PlaceBivariates(canvas, candidates, indices);
 }
 
-zv::FreePlaceSearch CZV_CellTypePage::PageFreePlaceSearch(const CCanvasWidget& canvas, const QSize& size)
-{
-    const CDrawPageBackground* background = canvas.GetBackgroundDrawing();
-    const CAllCanvasDragWidgets* objects = canvas.GetDragWidgetCollection();
-    if (!background)
-        return {};
-    std::vector<QRect> taken;
-    if (objects) {
-        taken.reserve(std::size_t(objects->GetChildCount()));
-        for (CDumbObject* child : objects->GetChildren()) {
-            auto* widget = dynamic_cast<CDragWidget*>(child);
-            if (widget && canvas.IsOnCurrentPage(widget))
-                taken.push_back(widget->GetDisplayedRect().toRect());
-        }
-    }
-    return zv::FreePlaceSearch(background->GetPageRect(), size, std::move(taken));
-}
-
 qint32 CZV_CellTypePage::PlaceBivariates(CCanvasWidget* canvas, const QVector<zv::ctpage::BivariateCandidate>& candidates,
                                          const QVector<qint32>& parameterIndices)
 {
@@ -188,7 +170,7 @@ qint32 CZV_CellTypePage::PlaceBivariates(CCanvasWidget* canvas, const QVector<zv
     // each is where the canvas's own search would put it at that step.  The frames stay unseen
     // while they are placed and set up (no mask or picture of a frame between its steps), are
     // shown together at the end and the pending events are then processed once.
-    zv::FreePlaceSearch search = PageFreePlaceSearch(*canvas, size);
+    zv::FreePlaceSearch search = canvas->FreePlaceSearchOf(size, false, QPoint(0, 0), -1, -1);
     QList<QPointer<CDragWidget>> placed;
     for (const zv::ctpage::BivariatePair& pair : zv::ctpage::RankBivariatePairs(candidates)) {
         const std::optional<QPoint> place = search.Next();

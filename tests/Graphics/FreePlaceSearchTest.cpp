@@ -1,10 +1,10 @@
-// The free-place search for a run of objects: on pages of random objects it must find what the
-// canvas's own free-position search finds, place for place, carried start for carried start, as
-// the page fills with what is placed.
+// The free-place search: on pages of random objects, the line sweep and the canvas's search on it
+// must find what a plain scan finds (every candidate one pixel apart tried against every
+// rectangle), place for place, carried start for carried start, as the page fills with what is
+// placed.
 
 #include "Graphics/CanvasTestTree.h"
-#include "StateModel/CanvasObjects/ZV_CellTypePage.h"
-#include "StateModel/CanvasObjects/ZV_FreePlaceSearch.h"
+#include "Graphics/Canvas/FreePlaceSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,64 @@ std::vector<QRect> TakenOf(const CCanvasWidget& canvas)
             taken.push_back(widget->GetDisplayedRect().toRect());
     }
     return taken;
+}
+
+// The plain scan: each candidate in scan order tried against each rectangle, going on just past
+// the far edge of the first rectangle in the way.  Gives the place (or none) and moves the
+// carried start as the search does.
+std::optional<QPoint> PlainScan(const QRect& page, const QSize& size, const std::vector<QRect>& taken, bool rows,
+                                QPoint* carried, int lastX, int lastY)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    const int x0 = std::max(page.left() + 10, carried->x());
+    const int y0 = std::max(page.top() + 10, carried->y());
+    int x1 = page.right() - size.width();
+    int y1 = page.bottom() - size.height();
+    if (lastX != -1 && lastX < x1)
+        x1 = lastX;
+    if (lastY != -1 && lastY < y1)
+        y1 = lastY;
+    int x = x0;
+    int y = y0;
+    bool tested = false;
+    QPoint at;
+    std::optional<QPoint> place;
+    while (x <= x1 && y <= y1) {
+        at = QPoint(x, y);
+        tested = true;
+        const QRect candidate(at, size);
+        const QRect* inTheWay = nullptr;
+        for (const QRect& rect : taken) {
+            if (!rect.isEmpty() && rect.intersects(candidate)) {
+                inTheWay = &rect;
+                break;
+            }
+        }
+        if (!inTheWay) {
+            place = at;
+            break;
+        }
+        if (rows) {
+            x = inTheWay->right() + 1;
+            if (x > x1) {
+                x = x0;
+                ++y;
+            }
+        } else {
+            y = inTheWay->bottom() + 1;
+            if (y > y1) {
+                y = page.top() + 10;
+                ++x;
+            }
+        }
+    }
+    if (tested) {
+        if (!place)
+            at = QPoint(x1, y1);
+        *carried = rows ? QPoint(at.x() + 1, at.y()) : QPoint(at.x(), at.y() + 1);
+    }
+    return place;
 }
 
 class FreePlaceSearchAgainstCanvas : public ::testing::TestWithParam<SearchCase>
@@ -79,15 +137,22 @@ TEST_P(FreePlaceSearchAgainstCanvas, FindsTheCanvasPlacesAsThePageFills)
     FreePlaceSearch search(page, size, TakenOf(*canvas), c.scan, start, lastX, lastY);
     int startX = start.x();
     int startY = start.y();
+    QPoint plainCarried = start;
     for (int step = 0; step < 60; ++step) {
+        const std::optional<QPoint> expected =
+            PlainScan(page, size, TakenOf(*canvas), rows, &plainCarried, lastX, lastY);
         QPoint at;
         bool found = false;
         canvas->FindFreePositionInRange(&at, size, &found, &startX, &startY, lastX, lastY, rows);
         const std::optional<QPoint> place = search.Next();
-        ASSERT_EQ(place.has_value(), found) << "step " << step;
-        if (found)
-            EXPECT_EQ(*place, at) << "step " << step;
-        ASSERT_EQ(search.CarriedStart(), QPoint(startX, startY)) << "step " << step;
+        ASSERT_EQ(place.has_value(), expected.has_value()) << "step " << step;
+        ASSERT_EQ(found, expected.has_value()) << "step " << step;
+        if (expected) {
+            EXPECT_EQ(*place, *expected) << "step " << step;
+            EXPECT_EQ(at, *expected) << "step " << step;
+        }
+        ASSERT_EQ(search.CarriedStart(), plainCarried) << "step " << step;
+        ASSERT_EQ(QPoint(startX, startY), plainCarried) << "step " << step;
         if (!found)
             break;
         // What is placed is in the way of the next search, on the canvas and in the search.
@@ -144,18 +209,18 @@ TEST(FreePlaceSearch, PageSearchCountsOnlyObjectsOfTheCurrentPageAndOfEveryPage)
 {
     zvtest::CCanvasTree tree(QSize(900, 1200));
     CCanvasWidget* canvas = tree.canvas;
-    EXPECT_FALSE(CZV_CellTypePage::PageFreePlaceSearch(*canvas, QSize(100, 100)).Next()) << "no background";
+    EXPECT_FALSE(canvas->FreePlaceSearchOf(QSize(100, 100), false, QPoint(0, 0), -1, -1).Next()) << "no background";
     CDrawPageBackground* background = tree.AddBackground();
     background->SetBoolProperty(CDrawPageBackground::kShowMatKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
     canvas->SetIntProperty(CCanvasWidget::kCurrentPageKey, 1, CPropertyManager::kSilent);
     const QRect page = background->GetPageRect();
     const QPoint corner = page.topLeft() + QPoint(10, 10);
     tree.Add(QStringLiteral("OtherPage"), 2, QRectF(corner, QSizeF(100, 100)));
-    EXPECT_EQ(CZV_CellTypePage::PageFreePlaceSearch(*canvas, QSize(100, 100)).Next(), corner);
+    EXPECT_EQ(canvas->FreePlaceSearchOf(QSize(100, 100), false, QPoint(0, 0), -1, -1).Next(), corner);
     tree.Add(QStringLiteral("EveryPage"), 0, QRectF(corner, QSizeF(100, 40)));
-    EXPECT_EQ(CZV_CellTypePage::PageFreePlaceSearch(*canvas, QSize(100, 100)).Next(), corner + QPoint(0, 40));
+    EXPECT_EQ(canvas->FreePlaceSearchOf(QSize(100, 100), false, QPoint(0, 0), -1, -1).Next(), corner + QPoint(0, 40));
     tree.Add(QStringLiteral("ThisPage"), 1, QRectF(corner + QPoint(0, 40), QSizeF(100, 40)));
-    EXPECT_EQ(CZV_CellTypePage::PageFreePlaceSearch(*canvas, QSize(100, 100)).Next(), corner + QPoint(0, 80));
+    EXPECT_EQ(canvas->FreePlaceSearchOf(QSize(100, 100), false, QPoint(0, 0), -1, -1).Next(), corner + QPoint(0, 80));
 }
 
 }  // namespace

@@ -1,19 +1,16 @@
 #pragma once
-// Free places for a run of objects of one size on a page, apart from the canvas: the search of
-// the canvas's free-position search (first free position, stepping one pixel, column by column
-// or row by row, from a start point carried from search to search), over a list of rectangles in
-// the way that the caller keeps up to date as it places objects.
+// Free places for objects of one size on a page, apart from the canvas and its widgets: the
+// canvas's free-position search (first free position, stepping one pixel, column by column or row
+// by row, from a start point carried from search to search) over a list of rectangles in the way,
+// which a caller placing a run of objects keeps up to date with what it places.
 //
-// The canvas's own search gathers the rectangles in the way from its objects on every call and
-// tries each candidate position against each of them; placing many objects that way costs a pass
-// over every object for every skip down a column and every column one pixel to the right.  Here
-// the rectangles are gathered once, a line of candidates (a column, or a row) is settled with one
-// sweep over the rectangles that reach into it, and a line that is full skips every line after it
-// that the same rectangles still fill.  The places found are the canvas's, pixel for pixel: the
-// first free one in the scan order, with the same carried start and the same answer at the end
-// of the range.
+// Trying each candidate position against each rectangle costs a pass over every object for every
+// skip down a column and every column one pixel to the right.  Here a line of candidates (a
+// column, or a row) is settled with one sweep over the rectangles that reach into it, and a line
+// that is full skips every line after it that the same rectangles still fill; the place found is
+// still the first free one in the scan order.
 //
-// Rules of the scan (as the canvas has them): it starts at the larger of the page's left + 10 and
+// Rules of the scan: it starts at the larger of the page's left + 10 and
 // the carried x (top + 10 and y) and ends at the page's right - width and bottom - height, or at
 // the limits when these are smaller (-1: none); a column after the first starts at the page's top
 // + 10, a row after the first at the start x of that search.  After a search that tested

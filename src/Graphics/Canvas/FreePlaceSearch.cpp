@@ -1,4 +1,4 @@
-#include "StateModel/CanvasObjects/ZV_FreePlaceSearch.h"
+#include "Graphics/Canvas/FreePlaceSearch.h"
 
 #include <algorithm>
 #include <climits>
