@@ -25,7 +25,7 @@ class QRect;
 class CPropertyInformationTableTextLayouts
 {
 public:
-    explicit CPropertyInformationTableTextLayouts(int capacity = 8192);
+    explicit CPropertyInformationTableTextLayouts(int capacity = 4096);
 
     // The text's horizontal advance in the metrics of the font, as QFontMetrics::horizontalAdvance
     // gives it.
