@@ -1,6 +1,7 @@
 #include "PropertySystem/CPropertyInformationTableTextLayouts.h"
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -44,8 +45,9 @@ bool CPropertyInformationTableTextLayouts::Draw(QPainter* painter, const QRect& 
         painter->transform().type() > QTransform::TxTranslate || painter->layoutDirection() == Qt::RightToLeft)
         return false;
     const QFont& font = painter->font();
+    const int dpi = painter->device() ? painter->device()->logicalDpiY() : 0;
     auto it = m_layouts.find(text);
-    if (it == m_layouts.end() || it->font != font) {
+    if (it == m_layouts.end() || it->font != font || it->dpi != dpi) {
         if (it == m_layouts.end()) {
             if (m_layouts.size() >= m_capacity)
                 m_layouts.clear();
@@ -53,6 +55,7 @@ bool CPropertyInformationTableTextLayouts::Draw(QPainter* painter, const QRect& 
         }
         KeptLayout& layout = *it;
         layout.font = font;
+        layout.dpi = dpi;
         layout.drawable = IsOneLeftToRightLine(text);
         if (layout.drawable) {
             // The line as drawText lays it out, for its natural width and its height.

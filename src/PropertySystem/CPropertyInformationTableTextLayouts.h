@@ -1,9 +1,10 @@
 #pragma once
 // The laid-out texts of the cells an information-text editor sizes and draws: the width a text
-// measures and its glyphs ready to draw, kept per text and font, so that a cell sized and
+// measures and its glyphs ready to draw, kept per text, font and resolution, so that a cell sized and
 // repainted with the same shown text is neither measured nor shaped again.  The shown text
 // itself is worked out again at every paint (the units' values change); only the layout of the
-// result is reused, so a layout is never stale: another text or font is another entry.
+// result is reused, so a layout is never stale: another text, font or device resolution is laid
+// out again.
 //
 // Drawing from a kept layout is done only where it gives what QPainter::drawText(rect,
 // Qt::AlignLeft | Qt::AlignVCenter, text) gives: a raster painter, at most translated, left to
@@ -46,6 +47,7 @@ private:
     struct KeptLayout
     {
         QFont font;
+        int dpi = 0;  // of the device it was laid out for
         QStaticText text;
         qreal width = 0;   // the laid-out line's natural width
         qreal height = 0;  // and height (ascent and descent), as drawText centres it

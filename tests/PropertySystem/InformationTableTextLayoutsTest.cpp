@@ -25,9 +25,14 @@ QImage Blank(const QSize& size)
 
 // The text drawn into the rectangle of a white image by drawText, or by the layouts (null image
 // when they decline).
-QImage Drawn(const QString& text, const QFont& font, const QRect& rect, CPropertyInformationTableTextLayouts* layouts)
+QImage Drawn(const QString& text, const QFont& font, const QRect& rect, CPropertyInformationTableTextLayouts* layouts,
+             int dpi = 0)
 {
     QImage image = Blank(QSize(rect.right() + 20, rect.bottom() + 20));
+    if (dpi > 0) {
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    }
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(QColor(20, 60, 160));
@@ -62,8 +67,16 @@ TEST(InformationTableTextLayouts, KeptLayoutsDrawWhatDrawTextDraws)
     }
     EXPECT_EQ(layouts.LayoutCount(), 4) << "one layout per text, made again for another font";
 
-    // Larger than its rectangle, across or down: cut at it as drawText cuts it.
+    // Another resolution (an image written for print) lays the same text and font out again.
     const QFont font(QStringLiteral("Arial"), 10);
+    const QRect wide(4, 4, 400, 60);
+    for (const int dpi : {96, 300, 96}) {
+        const QImage drawn = Drawn(QStringLiteral("3.14"), font, wide, &layouts, dpi);
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(drawn, Drawn(QStringLiteral("3.14"), font, wide, nullptr, dpi)) << dpi << " dpi";
+    }
+
+    // Larger than its rectangle, across or down: cut at it as drawText cuts it.
     for (const QRect& narrow : {QRect(3, 4, 40, 18), QRect(3, 4, 200, 6)}) {
         const QString text = QStringLiteral("a text far too long for the narrow cell");
         const QImage drawn = Drawn(text, font, narrow, &layouts);
