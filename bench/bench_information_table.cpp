@@ -7,8 +7,10 @@
 //
 // Fill: a 200 x 200 table on a canvas, shown, filled cell by cell with SetCellText in the
 // notifying mode and shown once control is back in the event loop, against the same texts set
-// silently followed by one refresh of the grid (the limit): aim at most 2 times.  The time to
-// build the table and its bytes per cell are printed beside.
+// silently followed by one refresh of the grid (the limit): every cell of the grid reads its
+// value once (the grid's refresh of a row's values) and the grid is laid out again.  Both must
+// leave the grid showing the new texts (checked after each round).  Aim at most 2 times.  The
+// time to build the table and its bytes per cell are printed beside.
 
 #include "BenchRounds.h"
 
@@ -179,23 +181,46 @@ void BM_InformationTableFill(benchmark::State& state)
     const double built = zvbench::WallSeconds() - start;
     const double bytes = ResidentBytes() - before;
     CInformationTable* model = fixture.table->GetInformationTable();
+    CSmartChildListTable* grid = fixture.table->GetGrid();
+    if (!grid || grid->rowCount() != kSize || grid->columnCount() != kSize) {
+        state.SkipWithError("the grid is not shown at its size");
+        return;
+    }
     int round = 0;
+    QString stem;
     auto fill = [&](quint32 mode) {
-        const QString stem = QStringLiteral("v%1_").arg(++round);
+        stem = QStringLiteral("v%1_").arg(++round);
         for (int r = 0; r < kSize; ++r)
             for (int c = 0; c < kSize; ++c)
                 model->SetCellText(r, c, stem + QString::number(c), mode);
     };
+    // Whether the grid shows the last fill's texts (its first, middle and last cells).
+    int stale = 0;
+    auto check = [&] {
+        for (const int at : {0, kSize / 2, kSize - 1}) {
+            const QTableWidgetItem* shown = grid->item(at, at);
+            if (!shown || shown->text() != stem + QString::number(at))
+                ++stale;
+        }
+    };
     auto ours = [&] {
         fill(CPropertyManager::kNotifyWhenKeyNotifies);
         QCoreApplication::processEvents();
+        check();
     };
     auto limit = [&] {
         fill(CPropertyManager::kSilent);
+        for (int r = 0; r < kSize; ++r)
+            grid->RefreshRow(r);
         model->Notify(REFRESH, CInformationTable::kValuesOnly, nullptr);
         QCoreApplication::processEvents();
+        check();
     };
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, limit, 0.0, &zvbench::WallSeconds);
+    if (stale > 0) {
+        state.SkipWithError("the grid did not show the new texts");
+        return;
+    }
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
     state.counters["build_ms"] = built * 1000;
     state.counters["bytes_per_cell"] = bytes / (kSize * kSize);

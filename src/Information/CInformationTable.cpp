@@ -1,15 +1,22 @@
 #include "Information/CInformationTable.h"
 
 #include "Information/CAllInformationTableHeaders.h"
+#include "Information/CDragInformationTable.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationTableRow.h"
+#include "PropertySystem/CCellObjectLink.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CShowPropertyItem.h"
+#include "PropertySystem/CSmartChildListTable.h"
+#include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 
 #include <QtCore/QTimer>
+
+#include <algorithm>
+#include <limits>
 
 ZV_REGISTER_CLASS(CInformationTable, CSmartObject);
 
@@ -92,6 +99,7 @@ void CInformationTable::InsertRow(qint32 at)
             delete row;
         NotifyChildrenChanged();
     }
+    WidenUnannouncedCells();
     NotifyChildrenChanged();
 }
 
@@ -104,6 +112,7 @@ void CInformationTable::DeleteRow(qint32 at)
     // appended later never meets a name in use.
     for (qint32 i = at; i < GetChildCount(); ++i)
         RenameChild(GetChildAt(i), RowName(i));
+    WidenUnannouncedCells();
     NotifyChildrenChanged();
 }
 
@@ -122,13 +131,74 @@ void CInformationTable::SetRowCount(qint32 count)
     }
     for (qint32 i = GetChildCount() - 1; i >= count; --i)
         DeleteChild(GetChildAt(i), false, true);
+    WidenUnannouncedCells();
     NotifyChildrenChanged();
 }
 
 void CInformationTable::SetCellText(qint32 row, qint32 column, const QString& text, quint32 notificationType)
 {
-    if (CInformationTableColumn* cell = GetCell(row, column))
-        cell->SetStringProperty(CInformationTableColumn::kInfoTextKey, text, notificationType);
+    CInformationTableColumn* cell = GetCell(row, column);
+    if (!cell)
+        return;
+    constexpr qint32 key = CInformationTableColumn::kInfoTextKey;
+    const bool announces = notificationType == kNotifyAlways ||
+                           (notificationType == kNotifyWhenKeyNotifies && cell->IsNotifying(key));
+    if (!announces || !OnlyTheGridHears(cell, row, column)) {
+        cell->SetStringProperty(key, text, notificationType);
+        return;
+    }
+    // What the announcement would do: the grid's cell reads the text and the views are told,
+    // both once for the whole batch.
+    cell->SetStringProperty(key, text, kSilent);
+    m_unannouncedCells |= QRect(column, row, 1, 1);
+    ScheduleValuesRefresh();
+}
+
+bool CInformationTable::OnlyTheGridHears(const CInformationTableColumn* cell, qint32 row, qint32 column) const
+{
+    const CSmartTableItem* shown = nullptr;
+    for (const CNotifyItem* item : cell->GetNotifyItems()) {
+        if (item->removed || item->notifyId != CPropertyManager::PROPERTY_CHANGED)
+            continue;
+        if (!shown) {
+            const auto* host = dynamic_cast<const CDragInformationTable*>(GetParentObject());
+            const CSmartChildListTable* grid = host ? host->GetGrid() : nullptr;
+            if (!grid || grid->GetObject() != this)
+                return false;
+            shown = CSmartTableItem::FromItem(grid->item(row, column));
+            if (!shown || shown->GetObject() != cell || shown->GetPropertyId() != CInformationTableColumn::kInfoTextKey)
+                return false;
+        }
+        const auto* link = dynamic_cast<const CCellObjectLink*>(item->partner);
+        if (!link || !link->GetHolder() || link->GetHolder() != shown->GetCellLinks())
+            return false;
+    }
+    return true;
+}
+
+void CInformationTable::WidenUnannouncedCells()
+{
+    if (!m_unannouncedCells.isNull())
+        m_unannouncedCells = QRect(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+}
+
+void CInformationTable::RefreshUnannouncedCells()
+{
+    if (m_unannouncedCells.isNull())
+        return;
+    const QRect cells = m_unannouncedCells;
+    m_unannouncedCells = QRect();
+    const auto* host = dynamic_cast<const CDragInformationTable*>(GetParentObject());
+    CSmartChildListTable* grid = host ? host->GetGrid() : nullptr;
+    if (!grid || grid->GetObject() != this)
+        return;
+    // The edges in 64 bits: a widened range reaches past the int range.
+    const qint64 lastRow = std::min<qint64>(qint64(cells.y()) + cells.height(), grid->rowCount()) - 1;
+    const qint64 lastColumn = std::min<qint64>(qint64(cells.x()) + cells.width(), grid->columnCount()) - 1;
+    for (qint64 row = cells.y(); row <= lastRow; ++row)
+        for (qint64 column = cells.x(); column <= lastColumn; ++column)
+            if (CSmartTableItem* shown = CSmartTableItem::FromItem(grid->item(int(row), int(column))))
+                shown->Refresh();
 }
 
 void CInformationTable::RebuildShownColumns()
@@ -137,6 +207,7 @@ void CInformationTable::RebuildShownColumns()
     if (!headers)
         return;
     ClearShownProperties();
+    WidenUnannouncedCells();
     for (const CDumbObject* header : headers->GetChildren()) {
         // A blank title keeps the grid's header strip empty.
         CShowPropertyItem* shown = AddShownProperty(CInformationTableColumn::kInfoTextKey, 1, 0, QStringLiteral("       "));
@@ -150,17 +221,22 @@ bool CInformationTable::ProcessMessage(CCommonInterface* sender, qint64 id, qint
         // A cell's text changed: the views of the table refresh their values once control is back
         // in the event loop, so that a table filled cell by cell is shown once; the message goes
         // no further.
-        if (!m_valuesRefreshPending) {
-            m_valuesRefreshPending = true;
-            const qulonglong address = ObjectAddress(this);
-            QTimer::singleShot(0, [address]() {
-                if (CInformationTable* table = ::FindLiveObject<CInformationTable>(address))
-                    table->FlushValuesRefresh();
-            });
-        }
+        ScheduleValuesRefresh();
         return true;
     }
     return CSmartObject::ProcessMessage(sender, id, parameter, packet);
+}
+
+void CInformationTable::ScheduleValuesRefresh()
+{
+    if (m_valuesRefreshPending)
+        return;
+    m_valuesRefreshPending = true;
+    const qulonglong address = ObjectAddress(this);
+    QTimer::singleShot(0, [address]() {
+        if (CInformationTable* table = ::FindLiveObject<CInformationTable>(address))
+            table->FlushValuesRefresh();
+    });
 }
 
 void CInformationTable::FlushValuesRefresh()
@@ -168,6 +244,7 @@ void CInformationTable::FlushValuesRefresh()
     if (!m_valuesRefreshPending)
         return;
     m_valuesRefreshPending = false;
+    RefreshUnannouncedCells();
     Notify(REFRESH, kValuesOnly, nullptr);
     // The table takes its host's name again (through its own change handling).
     SetStringProperty(kUserNameKey, GetStringProperty(kUserNameKey), kNotifyWhenKeyNotifies);

@@ -9,8 +9,16 @@
 // control is back in the event loop, once for any number of changes; the message never reaches
 // the canvas.  The table carries the UserName of the canvas object that
 // hosts it.
+//
+// A text set through SetCellText with an announcing mode, on a cell whose change nobody hears
+// but the canvas grid's own cell at its place, is stored without a notification: the table keeps
+// the range of such cells and the grid's cells there read their texts once, just before the
+// views are told (so a table filled cell by cell updates each shown cell once, before the next
+// paint).  Any other listener gets the change announced as usual.
 
 #include "SmartSystem/CSmartObject.h"
+
+#include <QtCore/QRect>
 
 class CAllInformationTableHeaders;
 class CInformationTableColumn;
@@ -46,7 +54,8 @@ public:
     // under a blank title.  Nothing outside a canvas table.
     void RebuildShownColumns();
     // Sends the pending refresh of the views' values now (it is otherwise sent once control is
-    // back in the event loop); nothing when none is pending.
+    // back in the event loop), after the grid's cells of the texts stored unannounced read them;
+    // nothing when none is pending.
     void FlushValuesRefresh();
 
     // A new, unattached row named "Row" + the current row count, whose cells are named "Column".
@@ -63,6 +72,16 @@ public:
 
 private:
     void SetUpTable();
+    void ScheduleValuesRefresh();
+    // Whether the only partners told of the cell's changes are the canvas grid's cell that shows
+    // the cell at its position (true when nobody is told at all).
+    bool OnlyTheGridHears(const CInformationTableColumn* cell, qint32 row, qint32 column) const;
+    // The grid's cells in the range of texts stored unannounced read their values again.
+    void RefreshUnannouncedCells();
+    // After a structural change the stored range may no longer match the positions: all cells.
+    void WidenUnannouncedCells();
 
     bool m_valuesRefreshPending = false;
+    // Columns (x) and rows (y) of the texts stored unannounced since the last refresh.
+    QRect m_unannouncedCells;
 };

@@ -27,6 +27,8 @@ public:
     void ReleaseCells();
     bool IsEmpty() const { return m_cells.empty(); }
     CCommonInterface* GetLinkedObject() const { return m_object; }
+    // The table's holder of the links this one belongs to.
+    CChildCellLinks* GetHolder() const { return m_holder; }
 
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     QString GetName() const override;

@@ -119,9 +119,10 @@ QSize CPropertyInformationTableText::SizeHint(CSmartTableItem* /*cell*/, CProper
                                               qint32 propertyId, const QStyleOptionViewItem& /*option*/)
 {
     const QString text = GetShownText(object, propertyId);
-    const QFontMetrics metrics = table ? table->fontMetrics() : QFontMetrics(QApplication::font());
+    const QFont font = table ? table->font() : QApplication::font();
+    const QFontMetrics metrics = table ? table->fontMetrics() : QFontMetrics(font);
     QStyle* style = table ? table->style() : QApplication::style();
-    return QSize(FocusMargin(table, style) + metrics.horizontalAdvance(text), metrics.height());
+    return QSize(FocusMargin(table, style) + m_layouts.Width(text, font, metrics), metrics.height());
 }
 
 int CPropertyInformationTableText::HeightHint(CSmartTableItem* /*cell*/, CPropertyManager* /*object*/, QWidget* table,
@@ -151,7 +152,8 @@ bool CPropertyInformationTableText::Paint(QTableWidget* table, CSmartTableItem* 
         DrawLineEditFrame(painter, option, table);
     if (table && painter->font() != table->font())
         painter->setFont(table->font());
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    if (!m_layouts.Draw(painter, textRect, shown))
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
     painter->restore();
     return true;
 }

@@ -8,9 +8,11 @@
 //
 // Numbers are shown with the canvas table's InfoTableNumDecimals for its cells, and with the
 // information collection's InfoNumDecimals everywhere else.  One instance per property
-// descriptor; it keeps no state.
+// descriptor; it keeps only the layouts of the texts it sized and drew (the shown text is worked
+// out at every size and paint, its layout reused when the same text comes again).
 
 #include "PropertySystem/CPropertyCreateEditor.h"
+#include "PropertySystem/CPropertyInformationTableTextLayouts.h"
 
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -49,4 +51,9 @@ public:
     static QString InterpretText(CPropertyManager* object, const QString& text, QColor* unitColor = nullptr);
     // The same for the object's current value of the property.
     static QString GetShownText(CPropertyManager* object, qint32 propertyId, QColor* unitColor = nullptr);
+
+    const CPropertyInformationTableTextLayouts& GetLayouts() const { return m_layouts; }
+
+private:
+    CPropertyInformationTableTextLayouts m_layouts;
 };

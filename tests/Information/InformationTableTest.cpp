@@ -5,6 +5,7 @@
 #include "InformationTableFixture.h"
 
 #include "PropertySystem/CShowPropertyItem.h"
+#include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CLinkageSystem.h"
 
 #include "support/ArchiveRoundTrip.h"
@@ -194,6 +195,74 @@ TEST(InformationTable, ACellsNewTextRefreshesTheTableViewsOnceAndStopsThere)
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.codes, QList<qint32>{CInformationTable::kValuesOnly});
     EXPECT_EQ(above.refreshes, 0);
+}
+
+// Records the property changes an object announces to it.
+class CChangeRecorder : public CCommonInterface
+{
+public:
+    bool OnNotify(CCommonInterface* /*sender*/, qint64 id, qint32 /*code*/, CDataTransfer* packet) override
+    {
+        if (id == CPropertyManager::PROPERTY_CHANGED && packet)
+            if (const QVariant* value = packet->GetArg(QStringLiteral("PropValue")))
+                values.append(value->toString());
+        return true;
+    }
+    QStringList values;
+};
+
+QString ShownText(const CDragInformationTable* table, int row, int column)
+{
+    const QTableWidgetItem* item = table->GetGrid() ? table->GetGrid()->item(row, column) : nullptr;
+    return item ? item->text() : QStringLiteral("<no item>");
+}
+
+TEST(InformationTable, CellsFilledOneByOneAreShownOnceControlIsBackAndOtherListenersHearEachChange)
+{
+    CTableFixture fixture;
+    CDragInformationTable* table = fixture.AddTable();
+    CInformationTable* model = table->GetInformationTable();
+    ASSERT_NE(table->GetGrid(), nullptr);
+    CRefreshCounter counter;
+    counter.CIRegisterNotify(model, REFRESH);
+    CChangeRecorder listener;
+    listener.CIRegisterNotify(model->GetCell(2, 1), CPropertyManager::PROPERTY_CHANGED);
+
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            model->SetCellText(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+    // A listener of its own hears its cell's change at once, as the change is made.
+    EXPECT_EQ(listener.values, QStringList{QStringLiteral("r2c1")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.codes, QList<qint32>{CInformationTable::kValuesOnly});
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(ShownText(table, r, c), QStringLiteral("r%1c%2").arg(r).arg(c)) << r << "," << c;
+
+    // Sending the refresh at once shows the texts without the event loop; it is then not sent
+    // again.
+    counter.codes.clear();
+    model->SetCellText(3, 3, QStringLiteral("now"));
+    model->FlushValuesRefresh();
+    EXPECT_EQ(ShownText(table, 3, 3), QStringLiteral("now"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.codes, QList<qint32>{CInformationTable::kValuesOnly});
+
+    // Rows inserted and deleted before the refresh: every cell shows its own text afterwards.
+    model->SetCellText(1, 0, QStringLiteral("moved down"));
+    model->SetCellText(3, 2, QStringLiteral("moved up"));
+    table->InsertRow(0);
+    table->DeleteRow(1);
+    table->DeleteRow(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->GetGrid()->rowCount(), 3);
+    EXPECT_EQ(ShownText(table, 0, 0), QString());
+    EXPECT_EQ(ShownText(table, 1, 1), QStringLiteral("r2c1"));
+    EXPECT_EQ(ShownText(table, 2, 2), QStringLiteral("moved up"));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(ShownText(table, r, c), model->GetCell(r, c)->GetStringProperty(CInformationTableColumn::kInfoTextKey))
+                << r << "," << c;
 }
 
 TEST(InformationTable, TheTableCarriesTheCanvasTablesUserNameAndKeysItsWidthsByPath)
