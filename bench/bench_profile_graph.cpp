@@ -8,6 +8,10 @@
 //   512 x 512 pixel counts and writes the same image from them.  Aim 2 (and 30 ms).
 // - ProfileGraphRefresh/1: the same with the probability surface and the contours on; the
 //   reference also bins the events into the 100 x 100 grid the contours count.
+// - ProfileEventPass/k: the layers' shared event pass alone over the same rows, against the same
+//   plain loop as /0: /0 counts the two identifiers, /1 also samples 10 000 dots of each (the
+//   dots' default request), /2 also bins the contour grid of the cell type and takes the bounds
+//   of its events.
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
@@ -15,6 +19,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "Graphics/CTransformation.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
@@ -24,6 +29,7 @@
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
+#include "StateModel/Renderers/ProfileEventPass.h"
 #include "StateModel/Renderers/ZV_PlotCTParamContours.h"
 #include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
 
@@ -198,13 +204,10 @@ struct PlainRefresh
     }
 };
 
-void BM_ProfileGraphRefresh(benchmark::State& state)
+// The plain loop over the set-up's rows, the store locked.
+PlainRefresh PlainLoopOver(const ProfileGraphSetUp& setUp, bool grid)
 {
-    ProfileGraphSetUp setUp;
-    const bool surfaceAndContours = state.range(0) != 0;
-    setUp.Enable(surfaceAndContours);
     PlainRefresh plain;
-    setUp.packet->LockData();
     const CRowColumn::GroupSpan span = setUp.packet->GetGroupSpan(setUp.packet->GetTransformedIndex());
     plain.row0 = span.row0;
     plain.stride = span.stride;
@@ -212,7 +215,17 @@ void BM_ProfileGraphRefresh(benchmark::State& state)
     plain.stateColumn = setUp.stateColumn;
     plain.idColumn = setUp.idColumn;
     plain.valueColumn = setUp.first;
-    plain.grid = surfaceAndContours;
+    plain.grid = grid;
+    return plain;
+}
+
+void BM_ProfileGraphRefresh(benchmark::State& state)
+{
+    ProfileGraphSetUp setUp;
+    const bool surfaceAndContours = state.range(0) != 0;
+    setUp.Enable(surfaceAndContours);
+    setUp.packet->LockData();
+    PlainRefresh plain = PlainLoopOver(setUp, surfaceAndContours);
     auto ours = [&] { setUp.Refresh(); };
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, plain, 0.2);
     setUp.packet->UnlockData();
@@ -231,6 +244,49 @@ void BM_ProfileGraphRefresh(benchmark::State& state)
     state.counters["paint_ms"] = paint / 5 * 1e3;
 }
 
+void BM_ProfileEventPass(benchmark::State& state)
+{
+    ProfileGraphSetUp setUp;
+    setUp.Enable(false);
+    setUp.packet->LockData();
+    PlainRefresh plain = PlainLoopOver(setUp, false);
+    const CRowColumn::GroupSpan span = setUp.packet->GetGroupSpan(setUp.packet->GetTransformedIndex());
+    CRCGroup* transformed = setUp.packet->GetTransformed();
+    const zv::profile::EventRows rows{span.row0, span.stride, plain.rows, plain.rows};
+    zv::profile::EventColumns columns;
+    columns.id = setUp.idColumn;
+    columns.state = setUp.stateColumn;
+    columns.value = setUp.first;
+    columns.zoneColor = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone Colors"));
+    columns.zoneId = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
+    const int variant = int(state.range(0));
+    zv::profile::EventPassRequest request;
+    request.ids.resize(2);
+    for (zv::profile::IdentifierRequest& want : request.ids) {
+        want.collect = variant >= 1;
+        want.wanted = 10000;
+    }
+    request.ids[1].contourGrid = variant >= 2;
+    request.ids[1].bounds = variant >= 2;
+    CTransformation x, y;
+    for (CTransformation* t : {&x, &y}) {
+        t->type = CTransformation::Linear;
+        t->maxLinear = t->highLinear = t->maxQuant = t->highQuant = t->maxTransform = t->transformedHigh = 100;
+        t->highScale3 = 99;
+        t->scaleFactor3 = 0.99;
+        t->PrepareKernels();
+    }
+    std::vector<zv::profile::IdentifierResult> results;
+    zv::profile::EventPassScratch scratch;
+    auto ours = [&] { zv::profile::RunEventPass(rows, columns, request, &x, &y, results, scratch); };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, plain, 0.2);
+    setUp.packet->UnlockData();
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
+    state.counters["events"] = double(results.size() > 1 ? results[1].eventCount : 0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ProfileGraphRefresh)->Arg(0)->Arg(1)->Apply(zvbench::Rounds<7>);
+BENCHMARK(BM_ProfileEventPass)->Arg(0)->Arg(1)->Arg(2)->Apply(zvbench::Rounds<7>);
+

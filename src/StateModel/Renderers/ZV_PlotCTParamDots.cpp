@@ -236,6 +236,7 @@ zv::profile::EventPassRequest CZV_PlotCTParamDots::EventRequest() const
     request.ids.resize(m_sets.size());
     const bool sampled = !GetBoolProperty(kShowAllDotsKey);
     const bool heatMap = GetBoolProperty(kProbHeatMapKey);
+    const bool autoZoom = GetBoolProperty(kAutoZoomKey);
     for (const DotSet& set : m_sets) {
         if (set.cellTypeId < 0 || set.cellTypeId >= qint32(request.ids.size()) || !set.included)
             continue;
@@ -243,6 +244,8 @@ zv::profile::EventPassRequest CZV_PlotCTParamDots::EventRequest() const
         want.collect = true;
         want.wanted = sampled ? std::max(m_desiredDotNumber, 0) : -1;
         want.heatGrid = heatMap && set.cellTypeId == m_ownCellTypeId;
+        // The bounds serve the auto zoom alone.
+        want.bounds = autoZoom;
     }
     request.stability = GetBoolProperty(kStabilityAnalysisKey);
     return request;
