@@ -23,6 +23,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/ContourLevels.h"
+#include "StateModel/Renderers/DotLayerOptimisation.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PModelLink.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PSurface.h"
@@ -72,6 +73,14 @@ const zv::KeyCaption kKeyTexts[] = {
     {Dots::kShowWasteKey, QT_TRANSLATE_NOOP("QObject", "Unclassified"),
      QT_TRANSLATE_NOOP("QObject", "Check to show the unclassified events."), true},
 };
+
+// The options the optimisation mode keeps and sets.
+zv::dots::DotOptionKeys OptimisationKeys()
+{
+    using Dots = CZV_PlotGraph2PDots;
+    return {Dots::kDotSizeKey,  Dots::kAutoDotSizeKey, Dots::kShowAllDotsKey, Dots::kDesiredDotNumberKey,
+            Dots::kShowWasteKey, Dots::kShowOtherCellTypesKey};
+}
 
 CFirstConstruction& FirstConstruction()
 {
@@ -424,28 +433,12 @@ void CZV_PlotGraph2PDots::Paint(QPainter* painter)
 
 void CZV_PlotGraph2PDots::EnterOptimizationMode()
 {
-    m_savedDotSize = GetDoubleProperty(kDotSizeKey);
-    m_savedAutoDotSize = GetBoolProperty(kAutoDotSizeKey);
-    m_savedShowAllDots = GetBoolProperty(kShowAllDotsKey);
-    m_savedDesiredDotNumber = GetIntProperty(kDesiredDotNumberKey);
-    m_savedShowWaste = GetBoolProperty(kShowWasteKey);
-    m_savedShowOtherCellTypes = GetIntProperty(kShowOtherCellTypesKey);
-    SetDoubleProperty(kDotSizeKey, 0.0, kSilent);
-    SetBoolProperty(kAutoDotSizeKey, false, kSilent);
-    SetBoolProperty(kShowAllDotsKey, false, kSilent);
-    SetIntProperty(kDesiredDotNumberKey, 5000, kSilent);
-    SetBoolProperty(kShowWasteKey, false, kSilent);
-    SetIntProperty(kShowOtherCellTypesKey, 0, kSilent);
+    m_savedOptions = zv::dots::EnterDotOptimisation(*this, OptimisationKeys(), 0.0);
 }
 
 void CZV_PlotGraph2PDots::LeaveOptimizationMode()
 {
-    SetDoubleProperty(kDotSizeKey, m_savedDotSize, kSilent);
-    SetBoolProperty(kAutoDotSizeKey, m_savedAutoDotSize, kSilent);
-    SetBoolProperty(kShowAllDotsKey, m_savedShowAllDots, kSilent);
-    SetIntProperty(kDesiredDotNumberKey, m_savedDesiredDotNumber, kSilent);
-    SetBoolProperty(kShowWasteKey, m_savedShowWaste, kSilent);
-    SetIntProperty(kShowOtherCellTypesKey, m_savedShowOtherCellTypes, kSilent);
+    zv::dots::LeaveDotOptimisation(*this, OptimisationKeys(), m_savedOptions);
 }
 
 void CZV_PlotGraph2PDots::OnPropertyChanged(CDataTransfer* packet)
