@@ -4,14 +4,15 @@
 //   (one cell type, two profiles, 100 states; a 512 x 512 data area at 96 dots per inch) with its
 //   default layers, and the rebuild of the plots canvas's cached image: the passes of every plot
 //   (dots counted and sampled, the means written into the profile), two rescales and the paint of
-//   the static layers.  The reference bins the same two columns of the same events into the same
-//   512 x 512 pixel counts and writes the same image from them.  Aim 2 (and 30 ms).
+//   the static layers.  The reference bins the same two columns of the same events (those of the
+//   graph's cell type; "binned" counts them) into the same 512 x 512 pixel counts and writes the
+//   same image from them.  Aim 2 (and 30 ms).
 // - ProfileGraphRefresh/1: the same with the probability surface and the contours on; the
 //   reference also bins the events into the 100 x 100 grid the contours count.
 // - ProfileEventPass/k: the layers' shared event pass alone over the same rows, against the same
-//   plain loop as /0: /0 counts the two identifiers, /1 also samples 10 000 dots of each (the
-//   dots' default request), /2 also bins the contour grid of the cell type and takes the bounds
-//   of its events.
+//   plain loop as /0: /0 counts the identifiers up to the cell type's, /1 also samples 10 000 dots
+//   of each (the dots' default request), /2 also bins the contour grid of the cell type and takes
+//   the bounds of its events.
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
@@ -23,6 +24,7 @@
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Graphs/ZV_ParameterGraph.h"
@@ -39,6 +41,7 @@
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -168,6 +171,7 @@ struct PlainRefresh
     qint32 stateColumn = 0;
     qint32 idColumn = 0;
     qint32 valueColumn = 0;
+    float cellTypeId = 0;  // the graph's cell type: its place in the model's list, plus 1
     bool grid = false;
     std::vector<quint32> counts = std::vector<quint32>(size_t(kArea) * kArea);
     std::vector<quint32> cells = std::vector<quint32>(100 * 100);
@@ -181,7 +185,7 @@ struct PlainRefresh
         const float sx = float(kArea) / 100.0f;
         for (qint32 r = 0; r < rows; ++r) {
             const auto* v = reinterpret_cast<const float*>(row0 + qsizetype(r) * stride);
-            if (v[idColumn] != 1.0f)
+            if (v[idColumn] != cellTypeId)
                 continue;
             const int x = int(v[stateColumn] * sx);
             const int y = kArea - 1 - int(v[valueColumn] * sx);
@@ -215,8 +219,18 @@ PlainRefresh PlainLoopOver(const ProfileGraphSetUp& setUp, bool grid)
     plain.stateColumn = setUp.stateColumn;
     plain.idColumn = setUp.idColumn;
     plain.valueColumn = setUp.first;
+    plain.cellTypeId = float(setUp.document->GetAllCellTypes()->IndexOfChild(setUp.cellType) + 1);
     plain.grid = grid;
     return plain;
+}
+
+// The events the plain loop binned; a loop that binned none measured no binning at all.
+void ReportBinned(benchmark::State& state, const PlainRefresh& plain)
+{
+    const quint64 binned = std::accumulate(plain.counts.begin(), plain.counts.end(), quint64(0));
+    state.counters["binned"] = double(binned);
+    if (binned == 0)
+        state.SkipWithError("the plain loop binned no events");
 }
 
 void BM_ProfileGraphRefresh(benchmark::State& state)
@@ -242,12 +256,15 @@ void BM_ProfileGraphRefresh(benchmark::State& state)
     }
     state.counters["passes_ms"] = passes / 5 * 1e3;
     state.counters["paint_ms"] = paint / 5 * 1e3;
+    ReportBinned(state, plain);
 }
 
 void BM_ProfileEventPass(benchmark::State& state)
 {
     ProfileGraphSetUp setUp;
     setUp.Enable(false);
+    // One refresh first, so the analysis has written its identifiers.
+    setUp.Refresh();
     setUp.packet->LockData();
     PlainRefresh plain = PlainLoopOver(setUp, false);
     const CRowColumn::GroupSpan span = setUp.packet->GetGroupSpan(setUp.packet->GetTransformedIndex());
@@ -261,13 +278,14 @@ void BM_ProfileEventPass(benchmark::State& state)
     columns.zoneId = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
     const int variant = int(state.range(0));
     zv::profile::EventPassRequest request;
-    request.ids.resize(2);
+    request.ids.resize(size_t(plain.cellTypeId) + 1);
     for (zv::profile::IdentifierRequest& want : request.ids) {
         want.collect = variant >= 1;
         want.wanted = 10000;
     }
-    request.ids[1].contourGrid = variant >= 2;
-    request.ids[1].bounds = variant >= 2;
+    const size_t own = size_t(plain.cellTypeId);
+    request.ids[own].contourGrid = variant >= 2;
+    request.ids[own].bounds = variant >= 2;
     CTransformation x, y;
     for (CTransformation* t : {&x, &y}) {
         t->type = CTransformation::Linear;
@@ -282,7 +300,8 @@ void BM_ProfileEventPass(benchmark::State& state)
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, plain, 0.2);
     setUp.packet->UnlockData();
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
-    state.counters["events"] = double(results.size() > 1 ? results[1].eventCount : 0);
+    state.counters["events"] = double(results.empty() ? 0 : results.back().eventCount);
+    ReportBinned(state, plain);
 }
 
 }  // namespace
