@@ -4,10 +4,15 @@
 //   (one cell type, two profiles, 100 states; a 512 x 512 data area at 96 dots per inch) with its
 //   default layers, and the rebuild of the plots canvas's cached image: the passes of every plot
 //   (dots counted and sampled, the means written into the profile), two rescales and the paint of
-//   the static layers.  The reference bins the same two columns of the same events into the same
-//   512 x 512 pixel counts and writes the same image from them.  Aim 2 (and 30 ms).
+//   the static layers.  The reference bins the same two columns of the same events (those of the
+//   graph's cell type; "binned" counts them) into the same 512 x 512 pixel counts and writes the
+//   same image from them.  Aim 2 (and 30 ms).
 // - ProfileGraphRefresh/1: the same with the probability surface and the contours on; the
 //   reference also bins the events into the 100 x 100 grid the contours count.
+// - ProfileEventPass/k: the layers' shared event pass alone over the same rows, against the same
+//   plain loop as /0: /0 counts the identifiers up to the cell type's, /1 also samples 10 000 dots
+//   of each (the dots' default request), /2 also bins the contour grid of the cell type and takes
+//   the bounds of its events.
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
@@ -15,15 +20,18 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "Graphics/CTransformation.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Graphs/ZV_ParameterGraph.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
+#include "StateModel/Renderers/ProfileEventPass.h"
 #include "StateModel/Renderers/ZV_PlotCTParamContours.h"
 #include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
 
@@ -33,6 +41,7 @@
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -162,6 +171,7 @@ struct PlainRefresh
     qint32 stateColumn = 0;
     qint32 idColumn = 0;
     qint32 valueColumn = 0;
+    float cellTypeId = 0;  // the graph's cell type: its place in the model's list, plus 1
     bool grid = false;
     std::vector<quint32> counts = std::vector<quint32>(size_t(kArea) * kArea);
     std::vector<quint32> cells = std::vector<quint32>(100 * 100);
@@ -175,7 +185,7 @@ struct PlainRefresh
         const float sx = float(kArea) / 100.0f;
         for (qint32 r = 0; r < rows; ++r) {
             const auto* v = reinterpret_cast<const float*>(row0 + qsizetype(r) * stride);
-            if (v[idColumn] != 1.0f)
+            if (v[idColumn] != cellTypeId)
                 continue;
             const int x = int(v[stateColumn] * sx);
             const int y = kArea - 1 - int(v[valueColumn] * sx);
@@ -198,13 +208,10 @@ struct PlainRefresh
     }
 };
 
-void BM_ProfileGraphRefresh(benchmark::State& state)
+// The plain loop over the set-up's rows, the store locked.
+PlainRefresh PlainLoopOver(const ProfileGraphSetUp& setUp, bool grid)
 {
-    ProfileGraphSetUp setUp;
-    const bool surfaceAndContours = state.range(0) != 0;
-    setUp.Enable(surfaceAndContours);
     PlainRefresh plain;
-    setUp.packet->LockData();
     const CRowColumn::GroupSpan span = setUp.packet->GetGroupSpan(setUp.packet->GetTransformedIndex());
     plain.row0 = span.row0;
     plain.stride = span.stride;
@@ -212,7 +219,27 @@ void BM_ProfileGraphRefresh(benchmark::State& state)
     plain.stateColumn = setUp.stateColumn;
     plain.idColumn = setUp.idColumn;
     plain.valueColumn = setUp.first;
-    plain.grid = surfaceAndContours;
+    plain.cellTypeId = float(setUp.document->GetAllCellTypes()->IndexOfChild(setUp.cellType) + 1);
+    plain.grid = grid;
+    return plain;
+}
+
+// The events the plain loop binned; a loop that binned none measured no binning at all.
+void ReportBinned(benchmark::State& state, const PlainRefresh& plain)
+{
+    const quint64 binned = std::accumulate(plain.counts.begin(), plain.counts.end(), quint64(0));
+    state.counters["binned"] = double(binned);
+    if (binned == 0)
+        state.SkipWithError("the plain loop binned no events");
+}
+
+void BM_ProfileGraphRefresh(benchmark::State& state)
+{
+    ProfileGraphSetUp setUp;
+    const bool surfaceAndContours = state.range(0) != 0;
+    setUp.Enable(surfaceAndContours);
+    setUp.packet->LockData();
+    PlainRefresh plain = PlainLoopOver(setUp, surfaceAndContours);
     auto ours = [&] { setUp.Refresh(); };
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, plain, 0.2);
     setUp.packet->UnlockData();
@@ -229,8 +256,56 @@ void BM_ProfileGraphRefresh(benchmark::State& state)
     }
     state.counters["passes_ms"] = passes / 5 * 1e3;
     state.counters["paint_ms"] = paint / 5 * 1e3;
+    ReportBinned(state, plain);
+}
+
+void BM_ProfileEventPass(benchmark::State& state)
+{
+    ProfileGraphSetUp setUp;
+    setUp.Enable(false);
+    // One refresh first, so the analysis has written its identifiers.
+    setUp.Refresh();
+    setUp.packet->LockData();
+    PlainRefresh plain = PlainLoopOver(setUp, false);
+    const CRowColumn::GroupSpan span = setUp.packet->GetGroupSpan(setUp.packet->GetTransformedIndex());
+    CRCGroup* transformed = setUp.packet->GetTransformed();
+    const zv::profile::EventRows rows{span.row0, span.stride, plain.rows, plain.rows};
+    zv::profile::EventColumns columns;
+    columns.id = setUp.idColumn;
+    columns.state = setUp.stateColumn;
+    columns.value = setUp.first;
+    columns.zoneColor = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone Colors"));
+    columns.zoneId = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
+    const int variant = int(state.range(0));
+    zv::profile::EventPassRequest request;
+    request.ids.resize(size_t(plain.cellTypeId) + 1);
+    for (zv::profile::IdentifierRequest& want : request.ids) {
+        want.collect = variant >= 1;
+        want.wanted = 10000;
+    }
+    const size_t own = size_t(plain.cellTypeId);
+    request.ids[own].contourGrid = variant >= 2;
+    request.ids[own].bounds = variant >= 2;
+    CTransformation x, y;
+    for (CTransformation* t : {&x, &y}) {
+        t->type = CTransformation::Linear;
+        t->maxLinear = t->highLinear = t->maxQuant = t->highQuant = t->maxTransform = t->transformedHigh = 100;
+        t->highScale3 = 99;
+        t->scaleFactor3 = 0.99;
+        t->PrepareKernels();
+    }
+    std::vector<zv::profile::IdentifierResult> results;
+    zv::profile::EventPassScratch scratch;
+    auto ours = [&] { zv::profile::RunEventPass(rows, columns, request, &x, &y, results, scratch); };
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, plain, 0.2);
+    setUp.packet->UnlockData();
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
+    state.counters["events"] = double(results.empty() ? 0 : results.back().eventCount);
+    ReportBinned(state, plain);
 }
 
 }  // namespace
 
 BENCHMARK(BM_ProfileGraphRefresh)->Arg(0)->Arg(1)->Apply(zvbench::Rounds<7>);
+BENCHMARK(BM_ProfileEventPass)->Arg(0)->Arg(1)->Arg(2)->Apply(zvbench::Rounds<7>);
+

@@ -43,9 +43,17 @@ struct ZeroKernel
 
 struct LinearKernel
 {
+    // Values per block of the column loop: the block's loop vectorises (the divisions above all).
+    static constexpr std::size_t kBlock = 8;
+
     double range;
     double maxQuant;
     double operator()(double x) const { return x * range / maxQuant; }
+    ZV_ALWAYS_INLINE void Block(const double* x, double* out) const
+    {
+        for (std::size_t j = 0; j < kBlock; ++j)
+            out[j] = x[j] * range / maxQuant;
+    }
 };
 
 struct LogKernel

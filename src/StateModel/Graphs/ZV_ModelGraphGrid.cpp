@@ -4,6 +4,8 @@
 #include "StateModel/Graphs/ZV_ModelGraphGrid.h"
 
 #include "Graphics/CTransformation.h"
+#include "StateModel/Renderers/EventColumnBlocks.h"
+#include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
 #include "mathematics/CStatistics.h"
 
 #include <QtCore/QLocale>
@@ -38,7 +40,8 @@ double CriticalChi(double exclusionThreshold)
 
 double MatchChi(double criticalChi, int k)
 {
-    return std::min(criticalChi, std::sqrt(std::max(0.0, CStatistics::FindTailThreshold(0.01, std::max(k, 1)))));
+    // The 1 % threshold of k is worked out once and then remembered.
+    return std::min(criticalChi, std::sqrt(std::max(0.0, CachedTailThreshold(0.01, std::max(k, 1)))));
 }
 
 namespace {
@@ -75,21 +78,32 @@ int BinEvents(const EventBlock& block, int cellTypeId, const CTransformation& x,
     if (!block.row0 || block.stateColumn < 0 || block.chiColumn < 0 || block.idColumn < 0 ||
         observed.GetRows() < kBins || observed.GetCols() < kBins)
         return 0;
+    const zv::events::FloatRows rows{block.row0, qsizetype(block.stride), block.rows};
+    const int idColumn = block.idColumn;
+    // Truncation toward zero of the identifier; anything that is no number is no cell type.
+    const auto mine = [idColumn, cellTypeId](qint32, const float* row) {
+        const float id = row[idColumn];
+        return std::fabs(id) < 2147483647.0f && int(id) == cellTypeId;
+    };
+    // A block's states and chi values, then their scale positions.
+    double states[zv::events::kBlockRows];
+    double chis[zv::events::kBlockRows];
     int met = 0;
-    const unsigned char* row = block.row0;
-    for (int r = 0; r < block.rows; ++r, row += block.stride) {
-        const auto* values = reinterpret_cast<const float*>(row);
-        const float id = values[block.idColumn];
-        // Truncation toward zero of the identifier; anything that is no number is no cell type.
-        if (!(std::fabs(id) < 2147483647.0f) || int(id) != cellTypeId)
-            continue;
-        ++met;
-        const double s = x.LinearToScale(values[block.stateColumn]);
-        const double c = y.LinearToScale(values[block.chiColumn]);
-        // Both truncated toward zero must lie in 0 .. kBins - 1.
-        if (!(s > -1.0 && s < double(kBins) && c > -1.0 && c < double(kBins)))
-            continue;
-        observed[int(c)][int(s)] += 1.0;
+    for (qint32 begin = 0; begin < rows.rows; begin += zv::events::kBlockRows) {
+        const qint32 length = std::min(rows.rows - begin, zv::events::kBlockRows);
+        const qint32 taken =
+            zv::events::GatherTwoColumns(rows, begin, length, block.stateColumn, block.chiColumn, mine, states, chis);
+        met += taken;
+        x.LinearToScaleColumn(states, states, size_t(taken));
+        y.LinearToScaleColumn(chis, chis, size_t(taken));
+        for (qint32 k = 0; k < taken; ++k) {
+            const double s = states[k];
+            const double c = chis[k];
+            // Both truncated toward zero must lie in 0 .. kBins - 1.
+            if (!(s > -1.0 && s < double(kBins) && c > -1.0 && c < double(kBins)))
+                continue;
+            observed[int(c)][int(s)] += 1.0;
+        }
     }
     return met;
 }

@@ -5,12 +5,14 @@
 
 #include "Graphics/CTransformation.h"
 #include "StateModel/Renderers/DotSampling.h"
+#include "StateModel/Renderers/EventColumnBlocks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -18,7 +20,7 @@ namespace zv::profile {
 
 bool EventPassRequest::Covers(const EventPassRequest& other) const
 {
-    if (other.ids.size() > ids.size())
+    if (other.ids.size() > ids.size() || transformedStates != other.transformedStates)
         return false;
     bool collects = false;
     for (size_t i = 0; i < other.ids.size(); ++i) {
@@ -27,6 +29,8 @@ bool EventPassRequest::Covers(const EventPassRequest& other) const
         if (want.collect && (!have.collect || have.wanted != want.wanted))
             return false;
         if ((want.contourGrid && !have.contourGrid) || (want.heatGrid && !have.heatGrid))
+            return false;
+        if (want.collect && want.bounds && !have.bounds)
             return false;
         collects = collects || want.collect;
     }
@@ -39,7 +43,7 @@ bool EventPassRequest::Merge(const EventPassRequest& other)
         return std::any_of(r.ids.begin(), r.ids.end(), [](const IdentifierRequest& i) { return i.collect; });
     };
     const bool bothCollect = collects(*this) && collects(other);
-    if (bothCollect && stability != other.stability)
+    if ((bothCollect && stability != other.stability) || transformedStates != other.transformedStates)
         return false;
     for (size_t i = 0; i < std::min(ids.size(), other.ids.size()); ++i)
         if (ids[i].collect && other.ids[i].collect && ids[i].wanted != other.ids[i].wanted)
@@ -57,6 +61,7 @@ bool EventPassRequest::Merge(const EventPassRequest& other)
         }
         mine.contourGrid = mine.contourGrid || theirs.contourGrid;
         mine.heatGrid = mine.heatGrid || theirs.heatGrid;
+        mine.bounds = mine.bounds || theirs.bounds;
     }
     return true;
 }
@@ -117,9 +122,14 @@ qint64 CountMatches(const quint8* bytes, qint32 length, quint8 mark)
     return total;
 }
 
+// The set bits of a 16-bit mask, by halves summed (no call where the processor's own count is not
+// assumed).
 qint32 BitCount(quint32 bits)
 {
-    return qint32(std::popcount(bits));
+    bits = bits - ((bits >> 1) & 0x5555u);
+    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+    bits = (bits + (bits >> 4)) & 0x0F0Fu;
+    return qint32((bits + (bits >> 8)) & 0x1Fu);
 }
 
 qint32 LowestBit(quint32 bits)
@@ -137,8 +147,17 @@ qint32 IdentifierOf(const float* row, qint32 column)
 void RunEventPass(const EventRows& rows, const EventColumns& columns, const EventPassRequest& request,
                   const CTransformation* x, const CTransformation* y, std::vector<IdentifierResult>& results)
 {
+    EventPassScratch scratch;
+    RunEventPass(rows, columns, request, x, y, results, scratch);
+}
+
+void RunEventPass(const EventRows& rows, const EventColumns& columns, const EventPassRequest& request,
+                  const CTransformation* x, const CTransformation* y, std::vector<IdentifierResult>& results,
+                  EventPassScratch& space)
+{
     const qint32 n = qint32(request.ids.size());
-    results.assign(size_t(n), IdentifierResult());
+    // The results are emptied in place, so that their memory serves the next run.
+    results.resize(size_t(n));
     std::vector<quint8> flags(size_t(n), 0);
     bool anyCollect = false, anyContour = false, anyHeat = false;
     for (qint32 i = 0; i < n; ++i) {
@@ -149,10 +168,21 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         anyCollect = anyCollect || want.collect;
         anyContour = anyContour || (flags[size_t(i)] & kContour);
         anyHeat = anyHeat || (flags[size_t(i)] & kHeat);
+        IdentifierResult& result = results[size_t(i)];
+        result.eventCount = 0;
+        result.minState = 100;
+        result.maxState = 0;
+        result.minValue = 100;
+        result.maxValue = 0;
+        result.dots.clear();
         if (flags[size_t(i)] & kContour)
-            results[size_t(i)].contourCounts.assign(size_t(kGridSize) * kGridSize, 0u);
+            result.contourCounts.assign(size_t(kGridSize) * kGridSize, 0u);
+        else
+            result.contourCounts.clear();
         if (flags[size_t(i)] & kHeat)
-            results[size_t(i)].heatCounts.assign(size_t(kGridSize) * kGridSize, 0u);
+            result.heatCounts.assign(size_t(kGridSize) * kGridSize, 0u);
+        else
+            result.heatCounts.clear();
     }
     if (!rows.row0 || rows.rows <= 0 || columns.id < 0)
         return;
@@ -163,6 +193,7 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     if (anyCollect && (columns.zoneColor < 0 || columns.zoneId < 0))
         return;
     const bool stability = request.stability;
+    const bool transformed = request.transformedStates;
     const auto rowAt = [&](qint32 r) { return reinterpret_cast<const float*>(rows.row0 + qsizetype(r) * rows.stride); };
     const auto stateOf = [&](const float* row, qint32 r) {
         return stability ? float(r) * 100.0f / float(rows.usedRows) : row[columns.state];
@@ -170,15 +201,20 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     // Four interleaved counts per identifier, so that rows of one identifier in a row do not wait
     // on each other's count; summed at the end.
     std::vector<qint64> counts(static_cast<size_t>(n) * 4, 0);
-    std::vector<qint32> collected;
+    std::vector<qint32> collected, bounded;
     for (qint32 i = 0; i < n; ++i)
-        if (flags[size_t(i)] & kCollect)
+        if (flags[size_t(i)] & kCollect) {
             collected.push_back(i);
+            if (request.ids[size_t(i)].bounds)
+                bounded.push_back(i);
+        }
     // Bounds in float (the values are floats, so their extremes are exact), started at 100 and 0.
-    const size_t kinds = collected.size();
+    const size_t kinds = bounded.size();
     std::vector<float> minState(kinds, 100.0f), maxState(kinds, 0.0f), minValue(kinds, 100.0f), maxValue(kinds, 0.0f);
     const bool scratch = anyCollect && n < kNoIdentifier;
-    std::vector<quint8> identifiers(scratch ? size_t(rows.rows) : 0);
+    if (scratch && space.identifiers.size() < size_t(rows.rows))
+        space.identifiers.resize(size_t(rows.rows));
+    quint8* const identifiers = space.identifiers.data();
     std::vector<double> gridStates(anyContour ? kBlock : 0), gridValues(anyContour ? kBlock : 0);
     std::vector<qint32> gridTargets(anyContour ? kBlock : 0);
     std::vector<qint32> heated;
@@ -188,45 +224,57 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     std::vector<qint32> blockIdentifiers(kBlock);
     std::vector<quint8> blockMarks(kBlock);
     std::vector<float> stabilityStates(stability ? kBlock : 0);
-    // The block's three columns, copied out first by a loop without branches (so that many rows
-    // are read at once) and then worked on where they lie together.
-    std::vector<float> blockIds(kBlock), blockStates(kBlock), blockValues(kBlock);
-    const qint32 stateColumn = columns.state >= 0 ? columns.state : columns.id;
-    const qint32 valueColumn = columns.value >= 0 ? columns.value : columns.id;
+    // The state and value of the block's rows, where a later walk wants them side by side.
+    const bool wantColumns = kinds > 0 || anyHeat;
+    std::vector<float> blockStates(wantColumns ? kBlock : 0), blockValues(wantColumns ? kBlock : 0);
+    const bool bytes = n < kNoIdentifier;
+    // Which identifier bytes have a contour grid, and where each grid's cells start.
+    std::array<bool, 256> contourMark{};
+    std::vector<quint32*> contourGrids(size_t(n), nullptr);
+    for (qint32 i = 0; i < n; ++i)
+        if (flags[size_t(i)] & kContour) {
+            contourGrids[size_t(i)] = results[size_t(i)].contourCounts.data();
+            if (bytes)
+                contourMark[size_t(i)] = true;
+        }
+    const zv::events::FloatRows source{rows.row0, rows.stride, rows.rows};
     for (qint32 begin = 0; begin < rows.rows; begin += kBlock) {
         const qint32 length = std::min(rows.rows - begin, kBlock);
+        quint8* marks = scratch ? identifiers + begin : blockMarks.data();
+        qint32* ids = blockIdentifiers.data();
+        // One walk over the block's rows where they lie: the identifier (as an integer, and as a
+        // byte per row, 255 for identifiers not counted), and the two values when wanted.
         {
             const quint8* at = rows.row0 + qsizetype(begin) * rows.stride;
-            for (qint32 i = 0; i < length; ++i, at += rows.stride) {
-                const auto* row = reinterpret_cast<const float*>(at);
-                blockIds[size_t(i)] = row[columns.id];
-                blockStates[size_t(i)] = row[stateColumn];
-                blockValues[size_t(i)] = row[valueColumn];
+            const qsizetype stride = rows.stride;
+            const qint32 idColumn = columns.id;
+            const unsigned limit = bytes ? unsigned(n) : 0u;
+            for (qint32 i = 0; i < length; ++i, at += stride) {
+                const qint32 id = qint16(qint32(reinterpret_cast<const float*>(at)[idColumn]));
+                ids[i] = id;
+                marks[i] = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
             }
-        }
-        // A byte per row (255 for identifiers not counted): the counts, and the sampling's walk.
-        const bool bytes = n < kNoIdentifier;
-        // The block's identifiers, and the states the collected events take.
-        for (qint32 i = 0; i < length; ++i)
-            blockIdentifiers[size_t(i)] = qint16(qint32(blockIds[size_t(i)]));
-        if (bytes) {
-            quint8* marks = scratch ? identifiers.data() + begin : blockMarks.data();
-            for (qint32 i = 0; i < length; ++i) {
-                const qint32 id = blockIdentifiers[size_t(i)];
-                marks[i] = unsigned(id) < unsigned(n) ? quint8(id) : kNoIdentifier;
+            if (wantColumns) {
+                const qint32 stateColumn = columns.state, valueColumn = columns.value;
+                float* states = blockStates.data();
+                float* values = blockValues.data();
+                at = rows.row0 + qsizetype(begin) * rows.stride;
+                for (qint32 i = 0; i < length; ++i, at += stride) {
+                    const auto* row = reinterpret_cast<const float*>(at);
+                    states[i] = row[stateColumn];
+                    values[i] = row[valueColumn];
+                }
             }
         }
         const float* collectedStates = blockStates.data();
-        if (stability && (anyCollect || anyHeat)) {
+        if (stability && (kinds > 0 || anyHeat)) {
             for (qint32 i = 0; i < length; ++i)
                 stabilityStates[size_t(i)] = float(begin + i) * 100.0f / float(rows.usedRows);
             collectedStates = stabilityStates.data();
         }
-        const qint32* ids = blockIdentifiers.data();
         // Counts: sixteen bytes at a time per identifier while there are few, else a histogram of
         // four interleaved counts (rows of one identifier in a row then do not wait on each other).
         if (bytes && n <= kFewIdentifiers) {
-            const quint8* marks = scratch ? identifiers.data() + begin : blockMarks.data();
             for (qint32 k = 0; k < n; ++k)
                 counts[size_t(k) * 4] += CountMatches(marks, length, quint8(k));
         } else {
@@ -236,27 +284,27 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         }
         // Bounds of each collected identifier over the block, without branches.
         for (size_t k = 0; k < kinds; ++k) {
-            const qint32 id = collected[k];
+            const qint32 id = bounded[k];
             float lowState = minState[k], highState = maxState[k], lowValue = minValue[k], highValue = maxValue[k];
             qint32 i = 0;
 #if defined(__SSE2__)
             // Four lanes at a time; a NaN never replaces a bound, as in the one-by-one form below.
             {
                 const __m128i key = _mm_set1_epi32(id);
+                const __m128i allSet = _mm_set1_epi32(-1);
                 __m128 lowS = _mm_set1_ps(lowState), highS = _mm_set1_ps(highState);
                 __m128 lowV = _mm_set1_ps(lowValue), highV = _mm_set1_ps(highValue);
-                const auto pick = [](__m128 mask, __m128 yes, __m128 no) {
-                    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-                };
+                // A lane of another identifier is made a NaN (all bits set), and min and max give
+                // their second operand, the bound, whenever either is a NaN.
                 for (; i + 4 <= length; i += 4) {
-                    const __m128 mine = _mm_castsi128_ps(
-                        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i)), key));
-                    const __m128 state = _mm_loadu_ps(collectedStates + i);
-                    const __m128 value = _mm_loadu_ps(blockValues.data() + i);
-                    lowS = pick(mine, _mm_min_ps(state, lowS), lowS);
-                    highS = pick(mine, _mm_max_ps(state, highS), highS);
-                    lowV = pick(mine, _mm_min_ps(value, lowV), lowV);
-                    highV = pick(mine, _mm_max_ps(value, highV), highV);
+                    const __m128 other = _mm_castsi128_ps(_mm_xor_si128(
+                        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i)), key), allSet));
+                    const __m128 state = _mm_or_ps(_mm_loadu_ps(collectedStates + i), other);
+                    const __m128 value = _mm_or_ps(_mm_loadu_ps(blockValues.data() + i), other);
+                    lowS = _mm_min_ps(state, lowS);
+                    highS = _mm_max_ps(state, highS);
+                    lowV = _mm_min_ps(value, lowV);
+                    highV = _mm_max_ps(value, highV);
                 }
                 alignas(16) float lanes[4][4];
                 _mm_store_ps(lanes[0], lowS);
@@ -289,7 +337,8 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             for (qint32 i = 0; i < length; ++i) {
                 if (ids[i] != id)
                     continue;
-                const int column = int(x->LinearToScale3(collectedStates[i]));
+                const int column = int(transformed ? x->TransformedToScale3(collectedStates[i])
+                                                   : x->LinearToScale3(collectedStates[i]));
                 const int line = int(y->TransformedToScale3(blockValues[size_t(i)]));
                 if (column >= 0 && column < kGridSize && line >= 0 && line < kGridSize)
                     ++cells[size_t(line) * kGridSize + size_t(column)];
@@ -297,28 +346,35 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         }
         qint32 gathered = 0;
         if (anyContour) {
-            for (qint32 i = 0; i < length; ++i) {
+            // The rows of the identifiers with a grid, their state and value gathered where they
+            // lie, and the identifier of each (accept sees the rows in order, once each).
+            qint32* targets = gridTargets.data();
+            qint32 next = 0;
+            const auto gridded = [&](qint32 i, const float*) {
                 const qint32 id = ids[i];
-                if (unsigned(id) >= unsigned(n) || !(flags[size_t(id)] & kContour))
-                    continue;
-                gridStates[size_t(gathered)] = blockStates[size_t(i)];
-                gridValues[size_t(gathered)] = blockValues[size_t(i)];
-                gridTargets[size_t(gathered)] = id;
-                ++gathered;
-            }
+                const bool take = bytes ? contourMark[marks[i]] : unsigned(id) < unsigned(n) && (flags[size_t(id)] & kContour);
+                targets[next] = id;
+                next += take ? 1 : 0;
+                return take;
+            };
+            gathered = zv::events::GatherTwoColumns(source, begin, length, columns.state, columns.value, gridded,
+                                                    gridStates.data(), gridValues.data());
         }
         if (gathered > 0) {
             // The block's states through one column call of the X transformation.
-            x->TransformColumn(gridStates.data(), gridStates.data(), size_t(gathered));
+            if (!transformed)
+                x->TransformColumn(gridStates.data(), gridStates.data(), size_t(gathered));
             const double xLow = x->transformedLow, xFactor = x->scaleFactor3, xScaleLow = x->lowScale3;
+            const double yLow = y->transformedLow, yFactor = y->scaleFactor3, yScaleLow = y->lowScale3;
+            // A cell outside the grid counts into a spare cell, so the walk has no branch.
+            quint32 spare = 0;
             for (qint32 i = 0; i < gathered; ++i) {
                 const double gx = (gridStates[size_t(i)] - xLow) * xFactor + xScaleLow;
-                const double gy = y->TransformedToScale3(gridValues[size_t(i)]);
-                if (gx >= 0 && gy >= 0) {
-                    const int cx = int(gx), cy = int(gy);
-                    if (cx < kGridSize && cy < kGridSize)
-                        ++results[size_t(gridTargets[size_t(i)])].contourCounts[size_t(cx) * kGridSize + size_t(cy)];
-                }
+                const double gy = (gridValues[size_t(i)] - yLow) * yFactor + yScaleLow;
+                const bool inside = gx >= 0 && gy >= 0 && gx < double(kGridSize) && gy < double(kGridSize);
+                const size_t cell = inside ? size_t(int(gx)) * kGridSize + size_t(int(gy)) : 0;
+                quint32* counted = inside ? contourGrids[size_t(gridTargets[size_t(i)])] + cell : &spare;
+                ++*counted;
             }
         }
     }
@@ -327,15 +383,17 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         results[size_t(i)].eventCount = c[0] + c[1] + c[2] + c[3];
     }
     for (size_t k = 0; k < kinds; ++k) {
-        IdentifierResult& result = results[size_t(collected[k])];
+        IdentifierResult& result = results[size_t(bounded[k])];
         result.minState = minState[k];
         result.maxState = maxState[k];
         result.minValue = minValue[k];
         result.maxValue = maxValue[k];
     }
-    // The sampling: the k-th kept dot of an identifier with e events is its event floor(k x e / d),
-    // found for each collected identifier by a walk over the rows' identifier bytes that passes
-    // over every run of 16 rows holding no kept event after counting its events only.
+    // The sampling: the k-th kept dot of an identifier with e events is its event floor(k x e / d).
+    // The kept rows of each collected identifier are found first by a walk over the rows'
+    // identifier bytes that passes over every run of 16 rows holding no kept event after counting
+    // its events only; then their rows are read, each fetched well before it is wanted.
+    std::vector<qint32>& kept = space.kept;
     for (const qint32 id : collected) {
         IdentifierResult& result = results[size_t(id)];
         const qint64 events = result.eventCount;
@@ -344,25 +402,20 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         if (wanted <= 0)
             continue;
         const double step = double(events) / double(wanted);
-        result.dots.reserve(size_t(wanted));
+        kept.clear();
+        kept.reserve(size_t(wanted));
         qint64 seen = 0, next = 0;
-        // Kept rows lie about this many rows apart; the row a few kept dots ahead is fetched early.
-        const qint64 ahead = 4 * std::max<qint64>(1, qint64(rows.rows) / wanted);
         const auto keep = [&](qint32 r) {
-            __builtin_prefetch(rows.row0 + qsizetype(std::min<qint64>(rows.rows - 1, r + ahead)) * rows.stride);
-            const float* row = rowAt(r);
-            result.dots.push_back({stateOf(row, r), row[columns.value], FloatBits(row[columns.zoneColor]), qint16(id),
-                                   qint16(row[columns.zoneId])});
-            const qint64 kept = qint64(result.dots.size());
-            next = kept < wanted ? zv::dots::SamplePosition(kept, step) : -1;
+            kept.push_back(r);
+            const qint64 count = qint64(kept.size());
+            next = count < wanted ? zv::dots::SamplePosition(count, step) : -1;
         };
         if (scratch) {
-            const quint8* ids = identifiers.data();
             const quint8 mark = quint8(id);
             // Sixteen rows at a time: the mask of this identifier's rows, passed over whole while
             // it holds no kept event, else its events taken bit by bit.
             for (qint32 r = 0; r < rows.rows && next >= 0; r += 16) {
-                const quint32 mask = MatchMask(ids + r, std::min(16, rows.rows - r), mark);
+                const quint32 mask = MatchMask(identifiers + r, std::min(16, rows.rows - r), mark);
                 const qint32 inRun = BitCount(mask);
                 if (seen + inRun <= next) {
                     seen += inRun;
@@ -381,6 +434,21 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
                         keep(r);
                     ++seen;
                 }
+        }
+        // The rows lie far apart, each in memory of its own: many are fetched at once.
+        constexpr size_t kAhead = 24;
+        const size_t total = kept.size();
+        result.dots.resize(total);
+        EventDot* dots = result.dots.data();
+        for (size_t j = 0; j < std::min(kAhead, total); ++j)
+            __builtin_prefetch(rowAt(kept[j]));
+        for (size_t j = 0; j < total; ++j) {
+            if (j + kAhead < total)
+                __builtin_prefetch(rowAt(kept[j + kAhead]));
+            const qint32 r = kept[j];
+            const float* row = rowAt(r);
+            dots[j] = {stateOf(row, r), row[columns.value], FloatBits(row[columns.zoneColor]), qint16(id),
+                       qint16(row[columns.zoneId])};
         }
     }
 }

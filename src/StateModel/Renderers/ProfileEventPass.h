@@ -10,10 +10,11 @@
 // identifiers outside 0 .. n - 1 of the request are not counted.  For each identifier the request
 // says what is wanted:
 // - always the number of its events;
-// - `collect`: the smallest and largest state and value, and the sampled dots: of e events and d
-//   wanted, the events floor(k x e / d) for k = 0 .. d - 1 in row order (all of them when e <= d;
-//   none when d <= 0).  With `stability` the state of a collected event is its row's place in the
-//   store (row x 100 / used rows) instead of its "StateIndex";
+// - `collect`: the sampled dots: of e events and d wanted, the events floor(k x e / d) for
+//   k = 0 .. d - 1 in row order (all of them when e <= d; none when d <= 0).  With `stability` the
+//   state of a collected event is its row's place in the store (row x 100 / used rows) instead of
+//   its "StateIndex";
+// - `bounds` (with `collect`): the smallest and largest state and value of its collected events;
 // - `contourGrid`: counts of a 100 x 100 grid, cell (x, y) = x x 100 + y, of the events whose
 //   state, put through the X transformation's column mapping and then its third scale range, and
 //   whose value, through the Y transformation's third scale range, are both 0 or more, truncated;
@@ -22,9 +23,9 @@
 //   at column trunc(X third scale of the state) and row trunc(Y third scale of the value), the
 //   collected state standing for the state; cells outside the grid are not counted.
 //
-// The pass is a plain function over the rows: it allocates only its results and one byte per row
-// of scratch (freed before it returns; more than 254 identifiers walk the rows again instead), and
-// per row it looks nothing up.  It runs on any thread; it only reads the rows and transformations.
+// The pass is a plain function over the rows, read where they lie: it allocates only its results
+// and one byte per row of scratch (kept by the caller between passes, or freed before it returns;
+// more than 254 identifiers walk the rows again instead), and per row it looks nothing up.  It runs on any thread; it only reads the rows and transformations.
 
 #include <QtCore/QtGlobal>
 
@@ -55,6 +56,7 @@ struct IdentifierRequest
     qint64 wanted = -1;
     bool contourGrid = false;
     bool heatGrid = false;
+    bool bounds = false;
 
     bool operator==(const IdentifierRequest&) const = default;
 };
@@ -64,12 +66,17 @@ struct EventPassRequest
     // By identifier, 0 .. n - 1.
     std::vector<IdentifierRequest> ids;
     bool stability = false;
+    // The state column holds values already on the X transformation's axis (a second measurement,
+    // as a two-parameter graph's X): the grids take them through the third scale range alone, as
+    // they take the values, instead of through the transformation's column mapping first.
+    bool transformedStates = false;
 
     bool operator==(const EventPassRequest&) const = default;
     // Whether the results of this request hold everything `other` asks for, computed alike.
     bool Covers(const EventPassRequest& other) const;
     // Adds what `other` asks for; false (nothing changed) when both collect one identifier with
-    // different wanted numbers, or their stability differs while either collects.
+    // different wanted numbers, when their stability differs while either collects, or when their
+    // states are read differently.
     bool Merge(const EventPassRequest& other);
 };
 
@@ -85,7 +92,7 @@ struct EventDot
 struct IdentifierResult
 {
     qint64 eventCount = 0;
-    // Over the collected events; 100, 0, 100, 0 when there are none.
+    // Over the collected events when asked for; 100, 0, 100, 0 when there are none or not asked.
     double minState = 100;
     double maxState = 0;
     double minValue = 100;
@@ -103,9 +110,23 @@ struct EventRows
     qint32 usedRows = 0;  // the store's used rows, for the stability state
 };
 
-// Runs the pass; `results` gets one entry per requested identifier.  The transformations are
-// needed only for the grids (null transformations bin nothing).
+// Memory a pass keeps for the next one (the byte per row, the kept rows of the sampling), so that
+// a pass run again over as many rows allocates no scratch.  Nothing in it carries over into the
+// results of the next run.
+struct EventPassScratch
+{
+    std::vector<quint8> identifiers;
+    std::vector<qint32> kept;
+};
+
+// Runs the pass; `results` gets one entry per requested identifier (its entries emptied and
+// filled again in place, so their memory is reused).  The transformations are needed only for
+// the grids (null transformations bin nothing).
 void RunEventPass(const EventRows& rows, const EventColumns& columns, const EventPassRequest& request,
                   const CTransformation* x, const CTransformation* y, std::vector<IdentifierResult>& results);
+// The same with scratch memory kept by the caller.
+void RunEventPass(const EventRows& rows, const EventColumns& columns, const EventPassRequest& request,
+                  const CTransformation* x, const CTransformation* y, std::vector<IdentifierResult>& results,
+                  EventPassScratch& scratch);
 
 }  // namespace zv::profile

@@ -46,5 +46,6 @@ private:
     Source m_source;
     std::vector<const void*> m_takers;
     std::vector<zv::profile::IdentifierResult> m_results;
+    zv::profile::EventPassScratch m_scratch;
     qint64 m_runs = 0;
 };

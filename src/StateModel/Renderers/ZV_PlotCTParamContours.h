@@ -6,6 +6,7 @@
 // (ContourLevels.h) and drawn filled or outlined, in the cell type's colour, a rainbow or a
 // gradient.  Outer levels are drawn first, so filled inner levels cover them.  GUI thread only.
 
+#include "StateModel/Renderers/ContourLayer.h"
 #include "StateModel/Renderers/ContourLevels.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 
@@ -16,30 +17,13 @@ class CEditPropertyItem;
 class CSmartListMode;
 class CZV_CellTypeMap;
 
-class CZV_PlotCTParamContours : public CZV_ParamPlot
+// The shared keys and colour modes come from ContourKeyNames (ContourLayer.h).
+class CZV_PlotCTParamContours : public CZV_ParamPlot, public zv::contours::ContourKeyNames
 {
     Q_OBJECT
     ZV_CLASS(CZV_PlotCTParamContours)
 
 public:
-    static constexpr qint32 kEnableContoursKey = zv::KeyIdOf("PlotCTEnableContours");
-    static constexpr qint32 kProbabilityIntervalKey = zv::KeyIdOf("PlotCTProbabilityInterval");
-    static constexpr qint32 kBaseContourKey = zv::KeyIdOf("PlotCTBaseContour");
-    static constexpr qint32 kLineWeightKey = zv::KeyIdOf("PlotCTContourLineWeight");
-    static constexpr qint32 kFillContoursKey = zv::KeyIdOf("PlotCTFillContours");
-    static constexpr qint32 kTransparencyKey = zv::KeyIdOf("PlotCTTransparency");
-    static constexpr qint32 kSmoothContoursKey = zv::KeyIdOf("PlotCTSmoothContours");
-    static constexpr qint32 kSmoothingSpanKey = zv::KeyIdOf("PlotCTSmoothingSpan");
-    static constexpr qint32 kColorModeKey = zv::KeyIdOf("PlotCTContourColorMode");
-    static constexpr qint32 kGradientStartColorKey = zv::KeyIdOf("PlotCTGradientStartColor");
-    static constexpr qint32 kGradientEndColorKey = zv::KeyIdOf("PlotCTGradientEndColor");
-    static constexpr qint32 kNumRainbowColorsKey = zv::KeyIdOf("PlotCTNumRainbowColors");
-    static constexpr qint32 kRainbowColorKeys[5] = {
-        zv::KeyIdOf("PlotCTRainbowColor0"), zv::KeyIdOf("PlotCTRainbowColor1"), zv::KeyIdOf("PlotCTRainbowColor2"),
-        zv::KeyIdOf("PlotCTRainbowColor3"), zv::KeyIdOf("PlotCTRainbowColor4")};
-    static constexpr qint32 kShowOtherCellTypesKey = zv::KeyIdOf("PlotCTParamShowOtherCellTypes");
-    enum ColorMode : qint32 { kPopulationColor = 0, kRainbow = 1, kGradient = 2 };
-
     CZV_PlotCTParamContours();
     CZV_PlotCTParamContours(const QString& name, const QString& description);
     ~CZV_PlotCTParamContours() override;

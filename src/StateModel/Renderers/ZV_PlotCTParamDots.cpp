@@ -21,6 +21,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/DotSampling.h"
+#include "StateModel/Renderers/DotLayerOptimisation.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 #include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
 
@@ -75,6 +76,14 @@ const zv::KeyCaption kKeyTexts[] = {
                        "Check to put the graphic into a state conducive to assessing the stability of the acquisition."),
      true},
 };
+
+// The options the optimisation mode keeps and sets.
+zv::dots::DotOptionKeys OptimisationKeys()
+{
+    using Dots = CZV_PlotCTParamDots;
+    return {Dots::kDotSizeKey,  Dots::kAutoDotSizeKey, Dots::kShowAllDotsKey, Dots::kDesiredDotNumberKey,
+            Dots::kShowWasteKey, Dots::kShowOtherCellTypesKey};
+}
 
 CFirstConstruction& FirstConstruction()
 {
@@ -236,6 +245,7 @@ zv::profile::EventPassRequest CZV_PlotCTParamDots::EventRequest() const
     request.ids.resize(m_sets.size());
     const bool sampled = !GetBoolProperty(kShowAllDotsKey);
     const bool heatMap = GetBoolProperty(kProbHeatMapKey);
+    const bool autoZoom = GetBoolProperty(kAutoZoomKey);
     for (const DotSet& set : m_sets) {
         if (set.cellTypeId < 0 || set.cellTypeId >= qint32(request.ids.size()) || !set.included)
             continue;
@@ -243,6 +253,8 @@ zv::profile::EventPassRequest CZV_PlotCTParamDots::EventRequest() const
         want.collect = true;
         want.wanted = sampled ? std::max(m_desiredDotNumber, 0) : -1;
         want.heatGrid = heatMap && set.cellTypeId == m_ownCellTypeId;
+        // The bounds serve the auto zoom alone.
+        want.bounds = autoZoom;
     }
     request.stability = GetBoolProperty(kStabilityAnalysisKey);
     return request;
@@ -414,28 +426,12 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
 
 void CZV_PlotCTParamDots::EnterOptimizationMode()
 {
-    m_savedDotSize = GetDoubleProperty(kDotSizeKey);
-    m_savedAutoDotSize = GetBoolProperty(kAutoDotSizeKey);
-    m_savedShowAllDots = GetBoolProperty(kShowAllDotsKey);
-    m_savedDesiredDotNumber = GetIntProperty(kDesiredDotNumberKey);
-    m_savedShowWaste = GetBoolProperty(kShowWasteKey);
-    m_savedShowOtherCellTypes = GetIntProperty(kShowOtherCellTypesKey);
-    SetDoubleProperty(kDotSizeKey, 1.0, kSilent);
-    SetBoolProperty(kAutoDotSizeKey, false, kSilent);
-    SetBoolProperty(kShowAllDotsKey, false, kSilent);
-    SetIntProperty(kDesiredDotNumberKey, 5000, kSilent);
-    SetBoolProperty(kShowWasteKey, false, kSilent);
-    SetIntProperty(kShowOtherCellTypesKey, 0, kSilent);
+    m_savedOptions = zv::dots::EnterDotOptimisation(*this, OptimisationKeys(), 1.0);
 }
 
 void CZV_PlotCTParamDots::LeaveOptimizationMode()
 {
-    SetDoubleProperty(kDotSizeKey, m_savedDotSize, kSilent);
-    SetBoolProperty(kAutoDotSizeKey, m_savedAutoDotSize, kSilent);
-    SetBoolProperty(kShowAllDotsKey, m_savedShowAllDots, kSilent);
-    SetIntProperty(kDesiredDotNumberKey, m_savedDesiredDotNumber, kSilent);
-    SetBoolProperty(kShowWasteKey, m_savedShowWaste, kSilent);
-    SetIntProperty(kShowOtherCellTypesKey, m_savedShowOtherCellTypes, kSilent);
+    zv::dots::LeaveDotOptimisation(*this, OptimisationKeys(), m_savedOptions);
 }
 
 void CZV_PlotCTParamDots::OnPropertyChanged(CDataTransfer* packet)

@@ -15,6 +15,7 @@
 // surface's outskirts.
 // GUI thread only.
 
+#include "StateModel/Renderers/DotLayerOptimisation.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 #include "mathematics/CBivariateSmoothing.h"
 
@@ -114,10 +115,5 @@ private:
     std::vector<qint32> m_occupancy;
     qint32 m_drawnDots = 0;
     bool m_densityReady = false;
-    double m_savedDotSize = 1;
-    bool m_savedAutoDotSize = true;
-    bool m_savedShowAllDots = false;
-    qint32 m_savedDesiredDotNumber = 10000;
-    bool m_savedShowWaste = true;
-    qint32 m_savedShowOtherCellTypes = 0;
+    zv::dots::SavedDotOptions m_savedOptions;
 };

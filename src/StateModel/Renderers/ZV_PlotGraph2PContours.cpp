@@ -32,65 +32,13 @@
 ZV_REGISTER_CLASS(CZV_PlotGraph2PContours, CZV_ParamPlot);
 
 using Contours = CZV_PlotGraph2PContours;
-ZV_REGISTER_PROPERTY_KEY(Contours::kEnableContoursKey, "PlotCTEnableContours", PropertyType::Switch, false);
-ZV_REGISTER_PROPERTY_KEY(Contours::kProbabilityIntervalKey, "PlotCTProbabilityInterval", PropertyType::Choice, 2);
-ZV_REGISTER_PROPERTY_KEY(Contours::kBaseContourKey, "PlotCTBaseContour", PropertyType::Real, 0.95);
-ZV_REGISTER_PROPERTY_KEY(Contours::kLineWeightKey, "PlotCTContourLineWeight", PropertyType::Integer, 0);
-ZV_REGISTER_PROPERTY_KEY(Contours::kFillContoursKey, "PlotCTFillContours", PropertyType::Switch, false);
-ZV_REGISTER_PROPERTY_KEY(Contours::kTransparencyKey, "PlotCTTransparency", PropertyType::Integer, 0);
-ZV_REGISTER_PROPERTY_KEY(Contours::kSmoothContoursKey, "PlotCTSmoothContours", PropertyType::Switch, true);
-ZV_REGISTER_PROPERTY_KEY(Contours::kSmoothingSpanKey, "PlotCTSmoothingSpan", PropertyType::Integer, 5);
-ZV_REGISTER_PROPERTY_KEY(Contours::kColorModeKey, "PlotCTContourColorMode", PropertyType::Choice, 1);
-ZV_REGISTER_PROPERTY_KEY(Contours::kGradientStartColorKey, "PlotCTGradientStartColor", PropertyType::Colour, 0xFF0000FFu);
-ZV_REGISTER_PROPERTY_KEY(Contours::kGradientEndColorKey, "PlotCTGradientEndColor", PropertyType::Colour, 0xFFFFFF00u);
-ZV_REGISTER_PROPERTY_KEY(Contours::kNumRainbowColorsKey, "PlotCTNumRainbowColors", PropertyType::Integer, 5);
-ZV_REGISTER_PROPERTY_KEY(Contours::kRainbowColorKeys[0], "PlotCTRainbowColor0", PropertyType::Colour, 0xFF0000FFu);
-ZV_REGISTER_PROPERTY_KEY(Contours::kRainbowColorKeys[1], "PlotCTRainbowColor1", PropertyType::Colour, 0xFF105AFFu);
-ZV_REGISTER_PROPERTY_KEY(Contours::kRainbowColorKeys[2], "PlotCTRainbowColor2", PropertyType::Colour, 0xFF00A040u);
-ZV_REGISTER_PROPERTY_KEY(Contours::kRainbowColorKeys[3], "PlotCTRainbowColor3", PropertyType::Colour, 0xFFFFF000u);
-ZV_REGISTER_PROPERTY_KEY(Contours::kRainbowColorKeys[4], "PlotCTRainbowColor4", PropertyType::Colour, 0xFFFF2000u);
 ZV_REGISTER_PROPERTY_KEY(Contours::kShowOtherCellTypesKey, "PlotCTParamShowOtherCellTypes", PropertyType::Choice, 0);
 ZV_REGISTER_PROPERTY_KEY(Contours::kShowWasteKey, "PlotCTParamShowWaste", PropertyType::Switch, false);
 
 namespace {
 
+// The key of this layer alone; the shared ones are set up with ContourLayer.h.
 const zv::KeyCaption kKeyTexts[] = {
-    {Contours::kEnableContoursKey, QT_TRANSLATE_NOOP("QObject", "Enable Contours"),
-     QT_TRANSLATE_NOOP("QObject", "Enables contours."), true},
-    {Contours::kProbabilityIntervalKey, QT_TRANSLATE_NOOP("QObject", "Probability interval"),
-     QT_TRANSLATE_NOOP("QObject", "Select the separation between contours."), true},
-    {Contours::kBaseContourKey, QT_TRANSLATE_NOOP("QObject", "Base contour"),
-     QT_TRANSLATE_NOOP("QObject", "Select the probability for the lowest level."), true},
-    {Contours::kLineWeightKey, QT_TRANSLATE_NOOP("QObject", "Line weight"),
-     QT_TRANSLATE_NOOP("QObject", "Choose contour line weight."), true},
-    {Contours::kFillContoursKey, QT_TRANSLATE_NOOP("QObject", "Fill contours"),
-     QT_TRANSLATE_NOOP("QObject", "Check to fill contours with color."), true},
-    {Contours::kTransparencyKey, QT_TRANSLATE_NOOP("QObject", "Transparency"),
-     QT_TRANSLATE_NOOP("QObject", "Transparency for filled contours, 0=solid, 255=transparent"), true},
-    {Contours::kSmoothContoursKey, QT_TRANSLATE_NOOP("QObject", "Smooth"),
-     QT_TRANSLATE_NOOP("QObject", "Check to smooth the contours."), true},
-    {Contours::kSmoothingSpanKey, QT_TRANSLATE_NOOP("QObject", "Smoothing span"),
-     QT_TRANSLATE_NOOP("QObject", "Higher values increase smoothing."), true},
-    {Contours::kColorModeKey, QT_TRANSLATE_NOOP("QObject", "Color mode"),
-     QT_TRANSLATE_NOOP("QObject", "Select a coloring mode."), true},
-    {Contours::kGradientStartColorKey, QT_TRANSLATE_NOOP("QObject", "Gradient start color"),
-     QT_TRANSLATE_NOOP("QObject", "Start color for Color gradient mode."), true},
-    {Contours::kGradientEndColorKey, QT_TRANSLATE_NOOP("QObject", "Gradient end color"),
-     QT_TRANSLATE_NOOP("QObject", "End color for Color gradient mode."), true},
-    {Contours::kNumRainbowColorsKey, QT_TRANSLATE_NOOP("QObject", "Rainbow colors"),
-     QT_TRANSLATE_NOOP("QObject", "Choose the number of Rainbow colors."), true},
-    {Contours::kRainbowColorKeys[0], QT_TRANSLATE_NOOP("QObject", "Rainbow color 1"),
-     QT_TRANSLATE_NOOP("QObject", "Choose a color."), true},
-    {Contours::kRainbowColorKeys[1], QT_TRANSLATE_NOOP("QObject", "Rainbow color 2"),
-     QT_TRANSLATE_NOOP("QObject", "Choose a color."), true},
-    {Contours::kRainbowColorKeys[2], QT_TRANSLATE_NOOP("QObject", "Rainbow color 3"),
-     QT_TRANSLATE_NOOP("QObject", "Choose a color."), true},
-    {Contours::kRainbowColorKeys[3], QT_TRANSLATE_NOOP("QObject", "Rainbow color 4"),
-     QT_TRANSLATE_NOOP("QObject", "Choose a color."), true},
-    {Contours::kRainbowColorKeys[4], QT_TRANSLATE_NOOP("QObject", "Rainbow color 5"),
-     QT_TRANSLATE_NOOP("QObject", "Choose a color."), true},
-    {Contours::kShowOtherCellTypesKey, QT_TRANSLATE_NOOP("QObject", "Cell Types"),
-     QT_TRANSLATE_NOOP("QObject", "Choose which other cell types to show."), true},
     {Contours::kShowWasteKey, QT_TRANSLATE_NOOP("QObject", "Unclassified"),
      QT_TRANSLATE_NOOP("QObject", "Check to show the unclassified events."), true},
 };
@@ -99,22 +47,6 @@ CFirstConstruction& FirstConstruction()
 {
     static CFirstConstruction first;
     return first;
-}
-
-constexpr qint32 kRefreshingKeys[] = {
-    Contours::kEnableContoursKey,     Contours::kProbabilityIntervalKey, Contours::kBaseContourKey,
-    Contours::kSmoothContoursKey,     Contours::kSmoothingSpanKey,       Contours::kColorModeKey,
-    Contours::kNumRainbowColorsKey,   Contours::kShowOtherCellTypesKey,  Contours::kShowWasteKey,
-    Contours::kGradientStartColorKey, Contours::kGradientEndColorKey,    Contours::kRainbowColorKeys[0],
-    Contours::kRainbowColorKeys[1],   Contours::kRainbowColorKeys[2],    Contours::kRainbowColorKeys[3],
-    Contours::kRainbowColorKeys[4]};
-constexpr qint32 kRepaintingKeys[] = {Contours::kLineWeightKey, Contours::kFillContoursKey, Contours::kTransparencyKey};
-
-QStringList IntervalNames()
-{
-    QStringList names;
-    ProbabilityIntervalNames(names);
-    return names;
 }
 
 }  // namespace
@@ -135,30 +67,12 @@ CZV_PlotGraph2PContours::~CZV_PlotGraph2PContours() = default;
 void CZV_PlotGraph2PContours::InitContourProperties()
 {
     FirstConstruction().Run([] {
+        zv::contours::SetUpContourKeys();
         zv::ApplyKeyCaptions("QObject", kKeyTexts);
-        zv::renderers::SetChoices(kProbabilityIntervalKey, IntervalNames());
-        zv::renderers::SetRealLimits(kBaseContourKey, 0.9, 0.99, 2, false);
-        zv::renderers::SetIntLimits(kLineWeightKey, 0, 10);
-        zv::renderers::SetIntLimits(kTransparencyKey, 0, 255);
-        zv::renderers::SetIntLimits(kSmoothingSpanKey, 1, 10);
-        zv::renderers::SetChoices(kColorModeKey, {QObject::tr("Population color"), QObject::tr("Rainbow"),
-                                                  QObject::tr("Color gradient")});
-        zv::renderers::SetIntLimits(kNumRainbowColorsKey, 3, 5);
         zv::renderers::SetChoices(kShowOtherCellTypesKey, {QObject::tr("None"), QObject::tr("Show All")});
     });
     ClearProperties();
-    for (const qint32 key : {kEnableContoursKey, kProbabilityIntervalKey, kBaseContourKey, kLineWeightKey,
-                             kFillContoursKey, kTransparencyKey})
-        AddProperty(key, 1, 0);
-    zv::renderers::AddHeading(this, QObject::tr("Smoothing"));
-    AddProperty(kSmoothContoursKey, 1, 0);
-    AddProperty(kSmoothingSpanKey, 1, 0);
-    zv::renderers::AddHeading(this, QObject::tr("Colors"));
-    for (const qint32 key : {kColorModeKey, kGradientStartColorKey, kGradientEndColorKey, kNumRainbowColorsKey})
-        AddProperty(key, 1, 0);
-    for (const qint32 key : kRainbowColorKeys)
-        AddProperty(key, 1, 0);
-    zv::renderers::AddHeading(this, QObject::tr("Other Populations"));
+    zv::contours::AddContourProperties(this);
     m_cellTypesItem = AddProperty(kShowOtherCellTypesKey, 1, 0);
     if (m_cellTypesItem)
         m_cellTypesItem->SetEditor(new CPropertyStringComboBoxEditor(CellTypeChoices(), false, true));
@@ -173,22 +87,7 @@ CZV_CellTypeMap* CZV_PlotGraph2PContours::GetModel() const
 
 std::vector<quint32> CZV_PlotGraph2PContours::ColorList() const
 {
-    std::vector<quint32> colours;
-    switch (GetIntProperty(kColorModeKey)) {
-    case kRainbow: {
-        // Read within the editor's 3 .. 5, so a stored count outside it never pads the list.
-        const qint32 count = GetClampedInt(kNumRainbowColorsKey);
-        for (qint32 i = 0; i < count; ++i)
-            colours.push_back(i < 5 ? GetUIntProperty(kRainbowColorKeys[i]) : 0u);
-        break;
-    }
-    case kGradient:
-        colours = {GetUIntProperty(kGradientStartColorKey), GetUIntProperty(kGradientEndColorKey)};
-        break;
-    default:
-        break;
-    }
-    return colours;
+    return zv::contours::ContourColorList(this);
 }
 
 QStringList CZV_PlotGraph2PContours::CellTypeChoices() const
@@ -333,34 +232,7 @@ void CZV_PlotGraph2PContours::Paint(QPainter* painter)
     CZV_AcquiredTransforms transforms(this);
     if (!transforms)
         return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    const bool fill = GetBoolProperty(kFillContoursKey);
-    const bool populationColour = GetIntProperty(kColorModeKey) == kPopulationColor;
-    const int alpha = 255 - GetClampedInt(kTransparencyKey);
-    const CTransformation* x = transforms.x;
-    const CTransformation* y = transforms.y;
-    QPen pen(Qt::SolidLine);
-    pen.setWidth(GetClampedInt(kLineWeightKey) * 5);
-    for (const auto& [key, set] : m_sets) {
-        for (const ContourLevel& level : set->levels) {
-            const quint32 colour = level.color;
-            pen.setColor(QColor::fromRgba(fill && populationColour
-                                              ? CColorPalette::MoreDistantColor(colour, 0xFFC0C0C0u, 0xFF808080u)
-                                              : colour));
-            painter->setPen(pen);
-            painter->setBrush(fill ? QBrush(QColor::fromRgba((quint32(alpha) << 24) | (colour & 0x00FFFFFFu)))
-                                   : QBrush(Qt::NoBrush));
-            for (const QPolygonF& line : level.paths) {
-                QPolygonF mapped;
-                mapped.reserve(line.size());
-                for (const QPointF& p : line)
-                    mapped << QPointF(x->Scale3ToScale2(p.x()), y->Scale3ToScale2(p.y()));
-                painter->drawPolygon(mapped, Qt::OddEvenFill);
-            }
-        }
-    }
-    painter->restore();
+    zv::contours::PaintLevelSets(painter, this, m_sets, *transforms.x, *transforms.y, false);
 }
 
 // --- Modes and changes ------------------------------------------------------------------------------
@@ -387,12 +259,12 @@ void CZV_PlotGraph2PContours::OnPropertyChanged(CDataTransfer* packet)
     if (!key || (control && control->toInt() == 4) || !graph)
         return;
     const qint32 id = key->toInt();
-    if (std::find(std::begin(kRefreshingKeys), std::end(kRefreshingKeys), id) != std::end(kRefreshingKeys)) {
+    if (id == kShowWasteKey || zv::contours::TracesAgain(id)) {
         PrepareData();
         AccumulateEvents();
         FinishData();
         CGraphWidget::InvalidatePlots(graph);
-    } else if (std::find(std::begin(kRepaintingKeys), std::end(kRepaintingKeys), id) != std::end(kRepaintingKeys)) {
+    } else if (zv::contours::RepaintsOnly(id)) {
         CGraphWidget::InvalidatePlots(graph);
     }
 }

@@ -8,6 +8,7 @@
 // identifier: 0 the unclassified events, k the member k - 1 of the model's "AllCellTypes".
 // GUI thread only.
 
+#include "StateModel/Renderers/ContourLayer.h"
 #include "StateModel/Renderers/ContourLevels.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 
@@ -18,30 +19,14 @@ class CEditPropertyItem;
 class CSmartListMode;
 class CZV_CellTypeMap;
 
-class CZV_PlotGraph2PContours : public CZV_ParamPlot
+// The shared keys and colour modes come from ContourKeyNames (ContourLayer.h).
+class CZV_PlotGraph2PContours : public CZV_ParamPlot, public zv::contours::ContourKeyNames
 {
     Q_OBJECT
     ZV_CLASS(CZV_PlotGraph2PContours)
 
 public:
-    static constexpr qint32 kEnableContoursKey = zv::KeyIdOf("PlotCTEnableContours");
-    static constexpr qint32 kProbabilityIntervalKey = zv::KeyIdOf("PlotCTProbabilityInterval");
-    static constexpr qint32 kBaseContourKey = zv::KeyIdOf("PlotCTBaseContour");
-    static constexpr qint32 kLineWeightKey = zv::KeyIdOf("PlotCTContourLineWeight");
-    static constexpr qint32 kFillContoursKey = zv::KeyIdOf("PlotCTFillContours");
-    static constexpr qint32 kTransparencyKey = zv::KeyIdOf("PlotCTTransparency");
-    static constexpr qint32 kSmoothContoursKey = zv::KeyIdOf("PlotCTSmoothContours");
-    static constexpr qint32 kSmoothingSpanKey = zv::KeyIdOf("PlotCTSmoothingSpan");
-    static constexpr qint32 kColorModeKey = zv::KeyIdOf("PlotCTContourColorMode");
-    static constexpr qint32 kGradientStartColorKey = zv::KeyIdOf("PlotCTGradientStartColor");
-    static constexpr qint32 kGradientEndColorKey = zv::KeyIdOf("PlotCTGradientEndColor");
-    static constexpr qint32 kNumRainbowColorsKey = zv::KeyIdOf("PlotCTNumRainbowColors");
-    static constexpr qint32 kRainbowColorKeys[5] = {
-        zv::KeyIdOf("PlotCTRainbowColor0"), zv::KeyIdOf("PlotCTRainbowColor1"), zv::KeyIdOf("PlotCTRainbowColor2"),
-        zv::KeyIdOf("PlotCTRainbowColor3"), zv::KeyIdOf("PlotCTRainbowColor4")};
-    static constexpr qint32 kShowOtherCellTypesKey = zv::KeyIdOf("PlotCTParamShowOtherCellTypes");
     static constexpr qint32 kShowWasteKey = zv::KeyIdOf("PlotCTParamShowWaste");
-    enum ColorMode : qint32 { kPopulationColor = 0, kRainbow = 1, kGradient = 2 };
 
     CZV_PlotGraph2PContours();
     CZV_PlotGraph2PContours(const QString& name, const QString& description);

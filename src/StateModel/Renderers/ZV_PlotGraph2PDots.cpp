@@ -23,6 +23,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/ContourLevels.h"
+#include "StateModel/Renderers/DotLayerOptimisation.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PModelLink.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PSurface.h"
@@ -73,6 +74,14 @@ const zv::KeyCaption kKeyTexts[] = {
      QT_TRANSLATE_NOOP("QObject", "Check to show the unclassified events."), true},
 };
 
+// The options the optimisation mode keeps and sets.
+zv::dots::DotOptionKeys OptimisationKeys()
+{
+    using Dots = CZV_PlotGraph2PDots;
+    return {Dots::kDotSizeKey,  Dots::kAutoDotSizeKey, Dots::kShowAllDotsKey, Dots::kDesiredDotNumberKey,
+            Dots::kShowWasteKey, Dots::kShowOtherCellTypesKey};
+}
+
 CFirstConstruction& FirstConstruction()
 {
     static CFirstConstruction first;
@@ -84,11 +93,37 @@ constexpr qint32 kRefreshingKeys[] = {Dots::kEnableDotsKey,    Dots::kAutoDotSiz
                                       Dots::kShowAllDotsKey,   Dots::kDesiredDotNumberKey, Dots::kShowOtherCellTypesKey,
                                       Dots::kShowWasteKey,     Dots::kAutoZoomKey,         Dots::kProbHeatMapKey};
 
-quint32 FloatBits(float value)
+// The dots' request of the shared event pass: every population counted; each shown one collected
+// (its bounds, its dots thinned to the desired number unless all are shown, its heat-map cells
+// when the heat map is on), its two values read as the transformed values they are.
+zv::profile::EventPassRequest DotsPassRequest(const std::vector<CZV_PlotGraph2PDots::DotPopulation>& populations,
+                                              qint32 desired, bool keepAll, bool heatMap)
 {
-    quint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
+    zv::profile::EventPassRequest request;
+    request.transformedStates = true;
+    request.ids.resize(populations.size());
+    for (const CZV_PlotGraph2PDots::DotPopulation& population : populations) {
+        if (!population.shown || population.id < 0 || population.id >= qint32(request.ids.size()))
+            continue;
+        zv::profile::IdentifierRequest& want = request.ids[size_t(population.id)];
+        want.collect = true;
+        want.wanted = keepAll ? -1 : std::max(desired, 0);
+        want.bounds = true;
+        want.heatGrid = heatMap;
+    }
+    return request;
+}
+
+// The columns the pass reads: the X measurement stands where a profile graph's state does.
+zv::profile::EventColumns DotsPassColumns(qint32 id, qint32 x, qint32 y, qint32 colour, qint32 zone)
+{
+    zv::profile::EventColumns columns;
+    columns.id = id;
+    columns.state = x;
+    columns.value = y;
+    columns.zoneColor = colour;
+    columns.zoneId = zone;
+    return columns;
 }
 
 }  // namespace
@@ -219,6 +254,8 @@ void CZV_PlotGraph2PDots::PrepareData()
         SetScaleRange3(canvas->GetYTransform(), 0, 99);
     }
     m_prepared = true;
+    SharedEventPass().Request(this, DotsPassRequest(m_populations, m_desiredDotNumber, GetBoolProperty(kShowAllDotsKey),
+                                                    GetBoolProperty(kProbHeatMapKey)));
 }
 
 void CZV_PlotGraph2PDots::AccumulateEvents()
@@ -231,51 +268,36 @@ void CZV_PlotGraph2PDots::AccumulateEvents()
     if (!m_packet->LockData())
         return;
     CZV_AcquiredTransforms transforms(this);
-    const CRowColumn::GroupSpan span = m_packet->GetGroupSpan(m_packet->GetTransformedIndex());
-    const qint32 usable = span.row0 && transforms ? std::min(rows, span.rows) : 0;
-    const qint32 populations = qint32(m_populations.size());
-    const auto row = [&](qint32 r) { return reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride); };
-    const auto idOf = [&](const float* values) { return qint32(qint16(qint32(values[m_idColumn]))); };
-
-    // First the counts of every population, so that each gathered one keeps only its sampled dots.
-    for (qint32 r = 0; r < usable; ++r) {
-        const qint32 id = idOf(row(r));
-        if (id >= 0 && id < populations)
-            ++m_populations[size_t(id)].eventCount;
+    if (!transforms) {
+        m_packet->UnlockData();
+        return;
     }
-    const bool keepAll = GetBoolProperty(kShowAllDotsKey);
-    std::vector<zv::dots2p::SampleWalker> walkers;
-    walkers.reserve(size_t(populations));
+    // The counts of every population, and of each shown one its bounds, its sampled dots and
+    // (for the heat map) its cells, from the event pass the graph's layers share.
+    const zv::profile::EventPassRequest request =
+        DotsPassRequest(m_populations, m_desiredDotNumber, GetBoolProperty(kShowAllDotsKey),
+                        GetBoolProperty(kProbHeatMapKey));
+    const std::vector<zv::profile::IdentifierResult>& results = SharedEventPass().Results(
+        this, LockedEventSource(m_packet, DotsPassColumns(m_idColumn, m_xColumn, m_yColumn, m_colorColumn, m_zoneColumn)),
+        request, transforms.x, transforms.y);
     for (DotPopulation& population : m_populations) {
-        walkers.emplace_back(population.shown ? population.eventCount : 0, m_desiredDotNumber, keepAll);
-        population.dots.reserve(size_t(walkers.back().KeptCount()));
-    }
-    const CTransformation* x = transforms.x;
-    const CTransformation* y = transforms.y;
-    // The density serves the heat map alone; switching it on runs the passes again.
-    const bool density = GetBoolProperty(kProbHeatMapKey);
-    for (qint32 r = 0; r < usable; ++r) {
-        const float* values = row(r);
-        const qint32 id = idOf(values);
-        if (id < 0 || id >= populations)
+        if (population.id < 0 || population.id >= qint32(results.size()))
             continue;
-        DotPopulation& population = m_populations[size_t(id)];
+        const zv::profile::IdentifierResult& result = results[size_t(population.id)];
+        population.eventCount = qint32(result.eventCount);
         if (!population.shown)
             continue;
-        const float vx = values[m_xColumn];
-        const float vy = values[m_yColumn];
-        if (density) {
-            const int column = int(x->TransformedToScale3(vx));
-            const int gridRow = int(y->TransformedToScale3(vy));
-            if (column >= 0 && gridRow >= 0 && column < 100 && gridRow < 100)
-                m_density.AddToCell(column, gridRow, 1.0);
-        }
-        population.minX = std::min(population.minX, double(vx));
-        population.maxX = std::max(population.maxX, double(vx));
-        population.minY = std::min(population.minY, double(vy));
-        population.maxY = std::max(population.maxY, double(vy));
-        if (walkers[size_t(id)].Next())
-            population.dots.push_back({vx, vy, FloatBits(values[m_colorColumn]), qint16(id)});
+        population.minX = result.minState;
+        population.maxX = result.maxState;
+        population.minY = result.minValue;
+        population.maxY = result.maxValue;
+        population.dots.reserve(result.dots.size());
+        for (const zv::profile::EventDot& dot : result.dots)
+            population.dots.push_back({dot.state, dot.value, dot.color, dot.cellTypeId});
+        for (size_t cell = 0; cell < result.heatCounts.size(); ++cell)
+            if (result.heatCounts[cell] > 0)
+                m_density.AddToCell(int(cell % zv::profile::kGridSize), int(cell / zv::profile::kGridSize),
+                                    double(result.heatCounts[cell]));
     }
     m_packet->UnlockData();
 }
@@ -411,28 +433,12 @@ void CZV_PlotGraph2PDots::Paint(QPainter* painter)
 
 void CZV_PlotGraph2PDots::EnterOptimizationMode()
 {
-    m_savedDotSize = GetDoubleProperty(kDotSizeKey);
-    m_savedAutoDotSize = GetBoolProperty(kAutoDotSizeKey);
-    m_savedShowAllDots = GetBoolProperty(kShowAllDotsKey);
-    m_savedDesiredDotNumber = GetIntProperty(kDesiredDotNumberKey);
-    m_savedShowWaste = GetBoolProperty(kShowWasteKey);
-    m_savedShowOtherCellTypes = GetIntProperty(kShowOtherCellTypesKey);
-    SetDoubleProperty(kDotSizeKey, 0.0, kSilent);
-    SetBoolProperty(kAutoDotSizeKey, false, kSilent);
-    SetBoolProperty(kShowAllDotsKey, false, kSilent);
-    SetIntProperty(kDesiredDotNumberKey, 5000, kSilent);
-    SetBoolProperty(kShowWasteKey, false, kSilent);
-    SetIntProperty(kShowOtherCellTypesKey, 0, kSilent);
+    m_savedOptions = zv::dots::EnterDotOptimisation(*this, OptimisationKeys(), 0.0);
 }
 
 void CZV_PlotGraph2PDots::LeaveOptimizationMode()
 {
-    SetDoubleProperty(kDotSizeKey, m_savedDotSize, kSilent);
-    SetBoolProperty(kAutoDotSizeKey, m_savedAutoDotSize, kSilent);
-    SetBoolProperty(kShowAllDotsKey, m_savedShowAllDots, kSilent);
-    SetIntProperty(kDesiredDotNumberKey, m_savedDesiredDotNumber, kSilent);
-    SetBoolProperty(kShowWasteKey, m_savedShowWaste, kSilent);
-    SetIntProperty(kShowOtherCellTypesKey, m_savedShowOtherCellTypes, kSilent);
+    zv::dots::LeaveDotOptimisation(*this, OptimisationKeys(), m_savedOptions);
 }
 
 void CZV_PlotGraph2PDots::OnPropertyChanged(CDataTransfer* packet)

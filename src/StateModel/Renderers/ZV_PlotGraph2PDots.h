@@ -13,6 +13,7 @@
 // data area with an occupancy grid, one dot per pixel and population, and with the probability
 // surface shown keeps only the dots of its outskirts.  GUI thread only.
 
+#include "StateModel/Renderers/DotLayerOptimisation.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PDotsKernel.h"
 #include "mathematics/CBivariateSmoothing.h"
@@ -112,10 +113,5 @@ private:
     CBivariateSmoothing m_density;
     zv::dots2p::DotLayer m_layer;
     qint64 m_drawn = 0;
-    double m_savedDotSize = 1;
-    bool m_savedAutoDotSize = true;
-    bool m_savedShowAllDots = false;
-    qint32 m_savedDesiredDotNumber = 10000;
-    bool m_savedShowWaste = true;
-    qint32 m_savedShowOtherCellTypes = 0;
+    zv::dots::SavedDotOptions m_savedOptions;
 };

@@ -95,7 +95,7 @@ double CumulativeProbability(const CMatrix<double>* grid, const SurfaceLevels& l
 
 double CachedTailThreshold(double p, int k)
 {
-    static QHash<QPair<quint64, int>, double> cache;
+    thread_local QHash<QPair<quint64, int>, double> cache;
     quint64 bits = 0;
     std::memcpy(&bits, &p, sizeof bits);
     const QPair<quint64, int> key(bits, k);

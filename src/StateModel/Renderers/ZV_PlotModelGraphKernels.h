@@ -50,7 +50,7 @@ void ColourSurface(const CMatrix<double>& grid, const SurfaceLevels& levels, qui
 double CumulativeProbability(const CMatrix<double>* grid, const SurfaceLevels& levels, qint32 state, double chi);
 
 // The chi-square value whose upper-tail probability with k degrees of freedom is p, remembered
-// per (p, k) for the length of the program (GUI thread).
+// per (p, k) by each thread for the length of the program.
 double CachedTailThreshold(double p, int k);
 
 struct PValueLine

@@ -51,11 +51,13 @@ struct Rows
     }
 };
 
-CTransformation Axis(double factor3)
+// A linear axis of 0 .. 100 whose transform maps onto 0 .. range (the identity for range 100).
+CTransformation Axis(double factor3, double range = 100)
 {
     CTransformation t;
     t.type = CTransformation::Linear;
-    t.maxLinear = t.highLinear = t.maxQuant = t.highQuant = t.maxTransform = t.transformedHigh = 100;
+    t.maxLinear = t.highLinear = t.maxQuant = t.highQuant = t.transformedHigh = 100;
+    t.maxTransform = range;
     t.lowScale3 = 0;
     t.highScale3 = 99;
     t.scaleFactor3 = factor3;
@@ -109,13 +111,14 @@ struct Separate
                                   std::min(bounds[id][2], double(row[2])), std::max(bounds[id][3], double(row[2]))};
                 }
                 if (want.contourGrid) {
-                    const double gx = x.LinearToScale3(row[1]);
+                    const double gx = request.transformedStates ? x.TransformedToScale3(row[1]) : x.LinearToScale3(row[1]);
                     const double gy = y.TransformedToScale3(row[2]);
                     if (gx >= 0 && gy >= 0 && gx < kGridSize && gy < kGridSize)
                         ++contour[id][size_t(int(gx)) * kGridSize + size_t(int(gy))];
                 }
                 if (want.heatGrid) {
-                    const int column = int(x.LinearToScale3(state));
+                    const int column = int(request.transformedStates ? x.TransformedToScale3(state)
+                                                                     : x.LinearToScale3(state));
                     const int line = int(y.TransformedToScale3(row[2]));
                     if (column >= 0 && column < kGridSize && line >= 0 && line < kGridSize)
                         ++heat[id][size_t(line) * kGridSize + size_t(column)];
@@ -149,24 +152,25 @@ void ExpectEqual(const std::vector<IdentifierResult>& results, const Separate& e
         EXPECT_TRUE(SameDots(result.dots, expected.dots[id]));
         EXPECT_EQ(result.contourCounts, expected.contour[id]);
         EXPECT_EQ(result.heatCounts, expected.heat[id]);
-        if (request.ids[id].collect) {
-            EXPECT_EQ(result.minState, expected.bounds[id][0]);
-            EXPECT_EQ(result.maxState, expected.bounds[id][1]);
-            EXPECT_EQ(result.minValue, expected.bounds[id][2]);
-            EXPECT_EQ(result.maxValue, expected.bounds[id][3]);
-        }
+        // Bounds where asked for, else the empty bounds.
+        const bool bounded = request.ids[id].collect && request.ids[id].bounds;
+        const std::array<double, 4> bounds = bounded ? expected.bounds[id] : std::array<double, 4>{100, 0, 100, 0};
+        EXPECT_EQ(result.minState, bounds[0]);
+        EXPECT_EQ(result.maxState, bounds[1]);
+        EXPECT_EQ(result.minValue, bounds[2]);
+        EXPECT_EQ(result.maxValue, bounds[3]);
     }
 }
 
-// The dots' request (own 2 and unclassified collected, 3 all shown, heat of 2) and the contours'
-// (grids of 2 and 3), as the two layers of one refresh make them.
+// The dots' request (own 2 and unclassified collected, 3 all shown, heat of 2, bounds of 2 and 3)
+// and the contours' (grids of 2 and 3), as the two layers of one refresh make them.
 EventPassRequest DotsRequest(qint64 wanted, bool stability)
 {
     EventPassRequest request;
     request.ids.resize(4);
-    request.ids[0] = {true, wanted, false, false};
-    request.ids[2] = {true, wanted, false, true};
-    request.ids[3] = {true, -1, false, false};
+    request.ids[0] = {true, wanted, false, false, false};
+    request.ids[2] = {true, wanted, false, true, true};
+    request.ids[3] = {true, -1, false, false, true};
     request.stability = stability;
     return request;
 }
@@ -191,22 +195,26 @@ EventPassRequest BothOf(const EventPassRequest& a, const EventPassRequest& b)
 
 TEST(ProfileEventPass, OnePassEqualsTheSeparateWalks)
 {
-    const CTransformation x = Axis(0.99), y = Axis(0.97);
+    // An X transform that doubles, so states read as transformed values bin elsewhere.
+    const CTransformation x = Axis(0.99, 200), y = Axis(0.97);
     struct Case
     {
         qint32 rows;
         qint64 wanted;
         bool stability;
+        bool transformedStates = false;
     };
     // Sampled below, at and above the set sizes; none wanted; the row-order states; a store of
-    // one row and of no rows.
+    // one row and of no rows; states that are transformed values already.
     for (const Case& k : {Case{20000, 1000, false}, Case{20000, 0, false}, Case{20000, 100000, false},
-                          Case{9001, 337, true}, Case{1, 5, false}, Case{0, 5, false}}) {
+                          Case{9001, 337, true}, Case{1, 5, false}, Case{0, 5, false}, Case{20000, 1000, false, true}}) {
         SCOPED_TRACE(testing::Message() << k.rows << " rows, " << k.wanted << " wanted"
-                                        << (k.stability ? ", stability" : ""));
+                                        << (k.stability ? ", stability" : "")
+                                        << (k.transformedStates ? ", transformed states" : ""));
         Rows rows(k.rows, unsigned(k.rows + k.wanted));
-        const EventPassRequest dots = DotsRequest(k.wanted, k.stability);
-        const EventPassRequest contours = ContoursRequest();
+        EventPassRequest dots = DotsRequest(k.wanted, k.stability);
+        EventPassRequest contours = ContoursRequest();
+        dots.transformedStates = contours.transformedStates = k.transformedStates;
         EventPassRequest both = dots;
         ASSERT_TRUE(both.Merge(contours));
         EXPECT_TRUE(both.Covers(dots));
@@ -228,6 +236,39 @@ TEST(ProfileEventPass, OnePassEqualsTheSeparateWalks)
             }
         }
     }
+}
+
+TEST(ProfileEventPass, KeptScratchAndResultsCarryNothingIntoTheNextPass)
+{
+    // One scratch and one result list through passes over other rows and other requests: each
+    // pass gives what a pass of its own gives.
+    const CTransformation x = Axis(0.99), y = Axis(0.97);
+    EventPassScratch scratch;
+    std::vector<IdentifierResult> results;
+    Rows large(30000, 11), small(700, 12);
+    EventPassRequest sampledOnly = DotsRequest(40, false);
+    for (IdentifierRequest& want : sampledOnly.ids)
+        want.bounds = false;
+    const EventPassRequest steps[] = {BothOf(DotsRequest(500, false), ContoursRequest()), sampledOnly,
+                                      ContoursRequest(), DotsRequest(-1, true)};
+    for (const EventPassRequest& request : steps) {
+        for (Rows* rows : {&large, &small}) {
+            SCOPED_TRACE(testing::Message() << rows->count << " rows");
+            RunEventPass(rows->View(), kColumns, request, &x, &y, results, scratch);
+            ExpectEqual(results, Separate(*rows, request, x, y), request);
+        }
+    }
+}
+
+TEST(ProfileEventPass, BoundsAskedForOnlyInTheSharedRequest)
+{
+    EventPassRequest plain = DotsRequest(100, false);
+    EventPassRequest bounded = plain;
+    plain.ids[2].bounds = false;
+    EXPECT_TRUE(bounded.Covers(plain));
+    EXPECT_FALSE(plain.Covers(bounded));
+    ASSERT_TRUE(plain.Merge(bounded));
+    EXPECT_TRUE(plain.ids[2].bounds);
 }
 
 TEST(ProfileEventPass, ManyIdentifiersWalkTheRowsAgain)
@@ -255,6 +296,15 @@ TEST(ProfileEventPass, RequestsThatCannotShareAreNotMerged)
     EXPECT_EQ(a, DotsRequest(100, false));
     EXPECT_FALSE(a.Covers(DotsRequest(100, true)));
     EXPECT_FALSE(ContoursRequest().Covers(a));
+    // States read as transformed values bin elsewhere: such a request neither joins nor stands
+    // for one that maps them.
+    EventPassRequest transformed = ContoursRequest();
+    transformed.transformedStates = true;
+    EXPECT_FALSE(transformed.Covers(ContoursRequest()));
+    EXPECT_FALSE(ContoursRequest().Covers(transformed));
+    EventPassRequest plain = ContoursRequest();
+    EXPECT_FALSE(plain.Merge(transformed));
+    EXPECT_EQ(plain, ContoursRequest());
 }
 
 TEST(SharedEventPass, OneRunPerRoundAndAgainWhenTheRowsOrTheRoundChange)
