@@ -20,11 +20,9 @@
 // debugging view of its contents, shown through the prompt service.
 
 #include "CompactListModeSystem/CRowColumn.h"
+#include "CompactListModeSystem/PacketHistogram.h"
 
 class CData;
-namespace zv::listmode {
-struct HistogramColumns;
-}
 
 class CSmartListMode : public CRowColumn
 {
@@ -101,12 +99,7 @@ public:
     struct Histogram1PRequest
     {
         CData* data = nullptr;
-        qint32 conditionColumn1 = -1;
-        quint64 conditionValue1 = kTestOff;
-        qint32 conditionColumn2 = -1;
-        quint64 conditionValue2 = kTestOff;
-        qint32 clusterColumn = -1;
-        quint64 clusterId = kTestOff;
+        zv::listmode::HistogramTests tests;
     };
     // Counts the used rows into every histogram as Compute1PHistogram does for each in turn
     // (without clearing), in one pass of the column for those that count the first's column over

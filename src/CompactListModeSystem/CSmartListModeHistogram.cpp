@@ -2,7 +2,6 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 
-#include "CompactListModeSystem/PacketHistogram.h"
 #include "Data/CData.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
@@ -88,8 +87,9 @@ void CSmartListMode::Compute1PHistograms(const Histogram1PRequest* requests, qsi
                                          bool useTransformed)
 {
     const auto alone = [&](const Histogram1PRequest& r) {
-        Compute1PHistogram(r.data, r.conditionColumn1, r.conditionValue1, r.conditionColumn2, r.conditionValue2, false,
-                           clamp, useTransformed, r.clusterColumn, r.clusterId);
+        const zv::listmode::HistogramTests& t = r.tests;
+        Compute1PHistogram(r.data, t.conditionColumn1, t.conditionValue1, t.conditionColumn2, t.conditionValue2, false,
+                           clamp, useTransformed, t.clusterColumn, t.clusterId);
     };
     CRCGroup* transformed = GetTransformed();
     CData* first = count > 0 ? requests[0].data : nullptr;
@@ -126,7 +126,7 @@ void CSmartListMode::Compute1PHistograms(const Histogram1PRequest* requests, qsi
             continue;
         }
         shared.push_back(&requests[k]);
-        withClusters = withClusters || requests[k].clusterColumn >= 0;
+        withClusters = withClusters || requests[k].tests.clusterColumn >= 0;
     }
     RowTable rows = LockData();
     if (!rows)
@@ -138,8 +138,7 @@ void CSmartListMode::Compute1PHistograms(const Histogram1PRequest* requests, qsi
     for (std::size_t k = 0; k < shared.size(); ++k) {
         const Histogram1PRequest& r = *shared[k];
         zv::listmode::HistogramTarget& target = targets[k];
-        target.tests = {r.conditionColumn1, r.conditionValue1, r.conditionColumn2,
-                        r.conditionValue2, r.clusterColumn,    r.clusterId};
+        target.tests = r.tests;
         target.counts = r.data->GetValues();
         target.countSize = target.counts ? std::min(r.data->GetXSize(), r.data->GetAllocatedX()) : 0;
     }

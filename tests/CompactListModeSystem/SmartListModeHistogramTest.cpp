@@ -156,15 +156,15 @@ TEST(SmartListModeHistogramRules, CountingTogetherMatchesCountingEachAlone)
     {
         qint32 bins;
         qint32 column;
-        CSmartListMode::Histogram1PRequest tests;
+        zv::listmode::HistogramTests tests;
     };
     const std::vector<Request> requests = {
-        {kBins, 0, {nullptr, 1, 1, -1, kOff, -1, kOff}},
-        {kBins, 0, {nullptr, 1, 2, 2, 3, -1, kOff}},
-        {kBins, 0, {nullptr, -1, kOff, -1, kOff, 0, 7}},
-        {kBins / 2, 0, {nullptr, 1, 1, -1, kOff, -1, kOff}},  // other bins: counted alone
-        {kBins, 1, {nullptr, -1, kOff, -1, kOff, -1, kOff}},  // another column: counted alone
-        {kBins, 0, {nullptr, -1, kOff, 2, 4, -1, kOff}},
+        {kBins, 0, {1, 1, -1, kOff, -1, kOff}},
+        {kBins, 0, {1, 2, 2, 3, -1, kOff}},
+        {kBins, 0, {-1, kOff, -1, kOff, 0, 7}},
+        {kBins / 2, 0, {1, 1, -1, kOff, -1, kOff}},  // other bins: counted alone
+        {kBins, 1, {-1, kOff, -1, kOff, -1, kOff}},  // another column: counted alone
+        {kBins, 0, {-1, kOff, 2, 4, -1, kOff}},
     };
     for (const bool clamp : {false, true}) {
         for (const bool useTransformed : {true, false}) {
@@ -180,13 +180,12 @@ TEST(SmartListModeHistogramRules, CountingTogetherMatchesCountingEachAlone)
                     data->SetIntProperty(CData::kXDataResolutionKey, r.bins, CPropertyManager::kNotifyAlways);
                     list->push_back(std::move(data));
                 }
-                batch.push_back(r.tests);
-                batch.back().data = together.back().get();
+                batch.push_back({together.back().get(), r.tests});
             }
             f.packet.Compute1PHistograms(batch.data(), qsizetype(batch.size()), clamp, useTransformed);
             double sum = 0;
             for (std::size_t k = 0; k < requests.size(); ++k) {
-                const CSmartListMode::Histogram1PRequest& t = requests[k].tests;
+                const zv::listmode::HistogramTests& t = requests[k].tests;
                 f.packet.Compute1PHistogram(alone[k].get(), t.conditionColumn1, t.conditionValue1, t.conditionColumn2,
                                             t.conditionValue2, false, clamp, useTransformed, t.clusterColumn,
                                             t.clusterId);

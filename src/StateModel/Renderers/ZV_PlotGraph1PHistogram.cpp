@@ -202,12 +202,13 @@ bool CZV_PlotGraph1PHistogram::CountRequest(CSmartListMode*& packet, CSmartListM
         zone = -1;  // the first stage is the whole cell type
     const auto test = [](qint32 value) { return value < 0 ? CSmartListMode::kTestOff : quint64(value); };
     request.data = &m_record;
-    request.conditionColumn1 = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
-    request.conditionValue1 = test(cellTypeId);
-    request.conditionColumn2 = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
-    request.conditionValue2 = test(zone);
-    request.clusterColumn = m_record.GetIntProperty(CZV_HistData::kClusterGroupIdKey);
-    request.clusterId = m_record.GetULongLongProperty(CZV_HistData::kClusterValueKey);
+    zv::listmode::HistogramTests& tests = request.tests;
+    tests.conditionColumn1 = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
+    tests.conditionValue1 = test(cellTypeId);
+    tests.conditionColumn2 = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
+    tests.conditionValue2 = test(zone);
+    tests.clusterColumn = m_record.GetIntProperty(CZV_HistData::kClusterGroupIdKey);
+    tests.clusterId = m_record.GetULongLongProperty(CZV_HistData::kClusterValueKey);
     return true;
 }
 
