@@ -4,9 +4,12 @@
 //   type over 1 000 000 events, with "Unclassified" and the cell type's total stage active, at 100
 //   and 1000 bins (prepare, accumulate, finish, the cached canvas image rebuilt by a paint of the
 //   graph's data area), beside a plain loop that bins the same column with the same cell-type and
-//   stage tests into the same counts and fills the same two polygons into an image of the same
-//   size.  Aim: 10 ms and within 2 x of the loop.  The peers (numpy.histogram with matplotlib's
-//   stairs, pyqtgraph) are timed by reference_graph1p.py on the same events.
+//   stage tests into the same counts and draws the same two polygons (the same vertices in
+//   pixels, fill, pen and antialiasing) into an image of the same size.  Aim: 10 ms and within
+//   2 x of the loop.  refresh_ms (the passes alone), paint_ms (paints after a refresh: one
+//   rebuilds the cached image, two show it) and repaint_ms (a paint whose cached image is stale)
+//   are printed apart.  The peers (numpy.histogram with matplotlib's stairs, pyqtgraph) are timed
+//   by reference_graph1p.py on the same events.
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
@@ -17,6 +20,7 @@
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
@@ -35,7 +39,9 @@
 #include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -100,11 +106,19 @@ struct Graph1PSetUp
     bool analysed = false;
 };
 
-// The plain loop: two histograms of one column with the cell-type test, then each filled as one
-// polygon from its counts.
+// The plain loop: two histograms of one column with the cell-type test, then each filled and
+// outlined as one polygon from its counts, in pixels, as the graph draws it: the vertices where
+// the graph puts them (its drawing units, thousandths of an inch, times the screen's dots per
+// inch), antialiased unless the outline has more vertices than pixel columns, the graph's pen
+// (one drawing unit wide) and a 40 % transparent fill.
 struct PlainHistograms
 {
-    PlainHistograms(int bins, QSize size) : unclassified(bins), total(bins), image(size, QImage::Format_ARGB32_Premultiplied) {}
+    PlainHistograms(int bins, QSize size, double xDotsPerInch, double yDotsPerInch)
+        : unclassified(bins), total(bins), image(size, QImage::Format_ARGB32_Premultiplied),
+          xPixels(xDotsPerInch / 1000.0), yPixels(yDotsPerInch / 1000.0)
+    {
+        polygon.reserve(bins + 2);
+    }
     void Run(const float* rows, qsizetype strideFloats, qint32 count, qint32 column, qint32 typeColumn,
              float cellTypeId, const CTransformation& x, const CTransformation& y)
     {
@@ -126,19 +140,21 @@ struct PlainHistograms
         }
         image.fill(Qt::white);
         QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, std::min(xPixels, yPixels)));
+        painter.setBrush(QColor(40, 90, 200, 153));
+        const double y0 = y.LinearToScale2(0.0) * yPixels;
         for (const std::vector<double>* counts : {&unclassified, &total}) {
-            QPolygonF polygon;
-            polygon.reserve(bins + 2);
-            const double y0 = y.TransformedToScale2(0.0);
+            polygon.clear();
             for (int i = 0; i < bins; ++i) {
-                const double px = x.ScaleToScale2(i);
+                const double px = x.ScaleToScale2(i) * xPixels;
                 if (i == 0)
                     polygon << QPointF(px, y0);
-                polygon << QPointF(px, std::max(y.LinearToScale2((*counts)[i]), y.highScale2));
+                polygon << QPointF(px, std::max(y.LinearToScale2((*counts)[i]), y.highScale2) * yPixels);
                 if (i == bins - 1)
                     polygon << QPointF(px, y0);
             }
-            painter.setBrush(QColor(40, 90, 200, 153));
+            const bool dense = double(polygon.size()) > std::fabs(polygon.last().x() - polygon.first().x()) + 1.0;
+            painter.setRenderHint(QPainter::Antialiasing, !dense);
             painter.drawPolygon(polygon, Qt::OddEvenFill);
         }
         benchmark::DoNotOptimize(image.constBits());
@@ -146,6 +162,9 @@ struct PlainHistograms
     std::vector<double> unclassified;
     std::vector<double> total;
     QImage image;
+    QPolygonF polygon;
+    double xPixels;
+    double yPixels;
 };
 
 void BM_Graph1PRefresh(benchmark::State& state)
@@ -171,7 +190,8 @@ void BM_Graph1PRefresh(benchmark::State& state)
     CPlotsWidget* canvas = setUp.graph->GetPlotsWidget();
     // The identifier the classification writes: the cell type's position in the model plus one.
     const float id = float(setUp.document->GetAllCellTypes()->IndexOfChild(setUp.cellType) + 1);
-    PlainHistograms plain(bins, canvas->size());
+    PlainHistograms plain(bins, canvas->size(), canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey),
+                          canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey));
     auto ours = [&] { setUp.Refresh(); };
     auto reference = [&] {
         const CTransformation* x = recordX->AcquireTransformation();
@@ -198,14 +218,29 @@ void BM_Graph1PRefresh(benchmark::State& state)
         canvas->render(&setUp.image);
         benchmark::DoNotOptimize(setUp.image.constBits());
     };
+    // A paint of the same content whose cached image is stale (what a refresh leaves behind).
+    auto repaintOnly = [&] {
+        canvas->SetCacheStale();
+        canvas->render(&setUp.image);
+        benchmark::DoNotOptimize(setUp.image.constBits());
+    };
     std::vector<double> refresh;
     std::vector<double> paint;
+    std::vector<double> repaint;
     for (int i = 0; i < rounds.Count(); ++i) {
         refresh.push_back(zvbench::TimeCalls(refreshOnly, 3));
         paint.push_back(zvbench::TimeCalls(paintOnly, 3));
+        repaint.push_back(zvbench::TimeCalls(repaintOnly, 3));
     }
     state.counters["refresh_ms"] = zvbench::Median(refresh) * 1e3;
     state.counters["paint_ms"] = zvbench::Median(paint) * 1e3;
+    state.counters["repaint_ms"] = zvbench::Median(repaint) * 1e3;
+    {
+        const qint64 before = canvas->GetCacheRebuildCount();
+        paintOnly();
+        paintOnly();
+        state.counters["rebuilds_per_paint"] = double(canvas->GetCacheRebuildCount() - before) / 2.0;
+    }
 
     // The events for the peers' script: the column and the cell-type identifiers.
     const QString path = QStringLiteral(ZORVANE_BENCH_DATA_DIR "/graph1p_events.bin");

@@ -20,6 +20,7 @@
 // debugging view of its contents, shown through the prompt service.
 
 #include "CompactListModeSystem/CRowColumn.h"
+#include "CompactListModeSystem/PacketHistogram.h"
 
 class CData;
 
@@ -93,6 +94,18 @@ public:
                             quint64 conditionValue2, bool clearFirst, bool clamp, bool useTransformed,
                             qint32 clusterColumn, quint64 clusterId);
 
+    // One histogram of a shared count (Compute1PHistograms) with its tests, as Compute1PHistogram
+    // takes them.
+    struct Histogram1PRequest
+    {
+        CData* data = nullptr;
+        zv::listmode::HistogramTests tests;
+    };
+    // Counts the used rows into every histogram as Compute1PHistogram does for each in turn
+    // (without clearing), in one pass of the column for those that count the first's column over
+    // its bins and X mapping; the others are counted one by one.
+    void Compute1PHistograms(const Histogram1PRequest* requests, qsizetype count, bool clamp, bool useTransformed);
+
     // Shows the status line and rows firstRow .. lastRow (50 when 0, at most the last used row)
     // in a modal table dialog through the prompt service; the packet stays locked while it is
     // open.  Without a lock only the status line and the headers are shown.
@@ -122,6 +135,8 @@ public:
     QString GetSourceFileName() override;
 
 private:
+    // The packet's columns as the histogram loops read them; the packet is locked.
+    void FillHistogramColumns(zv::listmode::HistogramColumns& columns, bool withClusters);
     void SetUpPacket();
     CRCGroup* GroupNamed(const QString& name);
     qint32 IndexNamed(const QString& name);

@@ -169,26 +169,92 @@ private:
     std::vector<qint32> m_table;
 };
 
+// The tests of one histogram against a row, resolved once per count.
+struct RowTests
+{
+    RowTests(const HistogramColumns& columns, const HistogramTests& tests)
+        : column1(tests.conditionColumn1),
+          column2(tests.conditionColumn2),
+          clusterColumn(tests.clusterColumn),
+          value1(float(tests.conditionValue1)),
+          value2(float(tests.conditionValue2)),
+          clusterId(tests.clusterId)
+    {
+        const auto conditionOn = [&columns](qint32 column, quint64 value) {
+            return column >= 0 && column < columns.transformedColumns && value != kHistogramTestOff && columns.transformed;
+        };
+        test1 = conditionOn(tests.conditionColumn1, tests.conditionValue1);
+        test2 = conditionOn(tests.conditionColumn2, tests.conditionValue2);
+        clusterTest = tests.clusterColumn >= 0 && tests.clusterColumn < columns.clusterColumns
+                      && tests.clusterId != kHistogramTestOff && columns.clusterIds;
+    }
+    bool Any() const { return test1 || test2 || clusterTest; }
+    // Whether row r passes every test that is on.
+    bool Pass(const HistogramColumns& columns, qint32 r) const
+    {
+        const quint8* transformedRow =
+            columns.transformed ? columns.transformed + qsizetype(r) * columns.transformedStride : nullptr;
+        if (test1 && !(FloatAt(transformedRow, column1) == value1))
+            return false;
+        if (test2 && !(FloatAt(transformedRow, column2) == value2))
+            return false;
+        return !clusterTest || IdAt(columns.clusterIds + qsizetype(r) * columns.clusterStride, clusterColumn) == clusterId;
+    }
+
+    qint32 column1;
+    qint32 column2;
+    qint32 clusterColumn;
+    float value1;
+    float value2;
+    quint64 clusterId;
+    bool test1 = false;
+    bool test2 = false;
+    bool clusterTest = false;
+};
+
+// Adds the rows tallied per table bin (rowsIn(bin), kBelow and `bins` for the rows under and
+// over the bins) to the counts, the rows outside the bins into the end bins with clamp; the
+// number of rows added.
+template <class RowsIn>
+qint64 AddTallies(RowsIn rowsIn, const HistogramBins& bins, qint32 countSize, double* counts)
+{
+    qint64 counted = 0;
+    const qint32 last = bins.bins - 1;
+    for (qint32 bin = 0; bin < bins.bins && bin < countSize; ++bin) {
+        quint64 rows = rowsIn(bin);
+        if (bins.clamp && bin == 0)
+            rows += rowsIn(FloatColumnBinner::kBelow);
+        if (bins.clamp && bin == last)
+            rows += rowsIn(bins.bins);
+        counts[bin] += double(rows);
+        counted += qint64(rows);
+    }
+    return counted;
+}
+
+// Whether the counted column is there to be read.
+bool ColumnReadable(const HistogramColumns& columns, const HistogramBins& bins)
+{
+    if (bins.bins < 1 || bins.column < 0 || columns.rows <= 0)
+        return false;
+    return bins.useTransformed ? (columns.transformed && bins.column < columns.transformedColumns)
+                               : (columns.compensated && bins.column < columns.compensatedColumns);
+}
+
 }  // namespace
 
 qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTests& tests, const HistogramBins& bins,
                             const CTransformation& transformation, double* counts, bool trace)
 {
-    if (!counts || bins.bins < 1 || bins.column < 0 || columns.rows <= 0)
+    if (!counts || !ColumnReadable(columns, bins))
         return 0;
     const bool fromTransformed = bins.useTransformed;
-    if (fromTransformed ? (!columns.transformed || bins.column >= columns.transformedColumns)
-                        : (!columns.compensated || bins.column >= columns.compensatedColumns))
-        return 0;
-    const auto conditionOn = [&columns](qint32 column, quint64 value) {
-        return column >= 0 && column < columns.transformedColumns && value != kHistogramTestOff && columns.transformed;
-    };
-    const bool test1 = conditionOn(tests.conditionColumn1, tests.conditionValue1);
-    const bool test2 = conditionOn(tests.conditionColumn2, tests.conditionValue2);
-    const float value1 = float(tests.conditionValue1);
-    const float value2 = float(tests.conditionValue2);
-    const bool clusterTest = tests.clusterColumn >= 0 && tests.clusterColumn < columns.clusterColumns
-                             && tests.clusterId != kHistogramTestOff && columns.clusterIds;
+    const RowTests rowTests(columns, tests);
+    const bool test1 = rowTests.test1;
+    const bool test2 = rowTests.test2;
+    const bool clusterTest = rowTests.clusterTest;
+    const float value1 = rowTests.value1;
+    const float value2 = rowTests.value2;
 
     const qint32 last = bins.bins - 1;
     const double top = double(bins.bins);
@@ -222,32 +288,13 @@ qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTest
         const bool anyTest = test1 || test2 || clusterTest;
         const qint32 nanBin = binner.NaNBin();
         for (qint32 r = 0; r < columns.rows; ++r, cell += stride) {
-            if (anyTest) {
-                const quint8* transformedRow =
-                    columns.transformed ? columns.transformed + qsizetype(r) * columns.transformedStride : nullptr;
-                if (test1 && !(FloatAt(transformedRow, tests.conditionColumn1) == value1))
-                    continue;
-                if (test2 && !(FloatAt(transformedRow, tests.conditionColumn2) == value2))
-                    continue;
-                if (clusterTest &&
-                    IdAt(columns.clusterIds + qsizetype(r) * columns.clusterStride, tests.clusterColumn) != tests.clusterId)
-                    continue;
-            }
+            if (anyTest && !rowTests.Pass(columns, r))
+                continue;
             float value;
             std::memcpy(&value, cell, 4);
             ++sets[r & 1][value == value ? binner.BinOf(value) : nanBin];
         }
-        const auto rowsIn = [&](qint32 bin) { return quint64(sets[0][bin]) + sets[1][bin]; };
-        for (qint32 bin = 0; bin < bins.bins && bin < bins.countSize; ++bin) {
-            quint64 rows = rowsIn(bin);
-            if (bins.clamp && bin == 0)
-                rows += rowsIn(FloatColumnBinner::kBelow);
-            if (bins.clamp && bin == last)
-                rows += rowsIn(bins.bins);
-            counts[bin] += double(rows);
-            counted += qint64(rows);
-        }
-        return counted;
+        return AddTallies([&](qint32 bin) { return quint64(sets[0][bin]) + sets[1][bin]; }, bins, bins.countSize, counts);
     }
     if (!fromTransformed && !test1 && !test2 && !clusterTest && !trace) {
         // Every row counts: the compensated column in blocks, quantitated and then mapped by the
@@ -333,6 +380,99 @@ qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTest
         tally(position);
     }
     return counted;
+}
+
+void CountColumnHistograms(const HistogramColumns& columns, const HistogramBins& bins,
+                           const CTransformation& transformation, HistogramTarget* targets, qsizetype count)
+{
+    for (qsizetype k = 0; k < count; ++k)
+        targets[k].counted = 0;
+    const bool fromTransformed = bins.useTransformed;
+    if (count < 1 || !ColumnReadable(columns, bins))
+        return;
+    if (count == 1 || !FloatColumnBinner::Serves(transformation, fromTransformed)) {
+        for (qsizetype k = 0; k < count; ++k) {
+            HistogramBins own = bins;
+            own.countSize = targets[k].countSize;
+            targets[k].counted =
+                CountColumnHistogram(columns, targets[k].tests, own, transformation, targets[k].counts, false);
+        }
+        return;
+    }
+    // One pass: a row is binned once, when the first target takes it, and tallied into every
+    // target that takes it; each target's tallies are added to its counts at the end.
+    const FloatColumnBinner binner(transformation, fromTransformed, bins.bins);
+    const qsizetype width = qsizetype(bins.bins) + 3;  // below, the bins, above, not counted
+    std::vector<quint32> tallies(std::size_t(width * count), 0);
+    std::vector<RowTests> tests;
+    tests.reserve(std::size_t(count));
+    for (qsizetype k = 0; k < count; ++k)
+        tests.emplace_back(columns, targets[k].tests);
+    const quint8* cell = (fromTransformed ? columns.transformed : columns.compensated) + qsizetype(bins.column) * 4;
+    const qsizetype stride = fromTransformed ? columns.transformedStride : columns.compensatedStride;
+    const qint32 nanBin = binner.NaNBin();
+    constexpr qint32 kUnbinned = std::numeric_limits<qint32>::min();
+    const auto binAt = [&](const quint8* at) {
+        float value;
+        std::memcpy(&value, at, 4);
+        return value == value ? binner.BinOf(value) : nanBin;
+    };
+    // The usual case: every condition test reads one of the same two columns and none reads the
+    // clusters, so each row's two condition values are read once for all targets.
+    qint32 shared1 = -1;
+    qint32 shared2 = -1;
+    bool sharedColumns = true;
+    for (const RowTests& test : tests) {
+        const auto agree = [&sharedColumns](bool on, qint32 column, qint32& shared) {
+            if (on && shared >= 0 && column != shared)
+                sharedColumns = false;
+            else if (on)
+                shared = column;
+        };
+        agree(test.test1, test.column1, shared1);
+        agree(test.test2, test.column2, shared2);
+        sharedColumns = sharedColumns && !test.clusterTest;
+    }
+    if (sharedColumns) {
+        const quint8* conditions = columns.transformed;
+        const qsizetype conditionStride = columns.transformedStride;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        for (qint32 r = 0; r < columns.rows; ++r, cell += stride) {
+            const quint8* row = conditions ? conditions + qsizetype(r) * conditionStride : nullptr;
+            const float v1 = shared1 >= 0 ? FloatAt(row, shared1) : nan;
+            const float v2 = shared2 >= 0 ? FloatAt(row, shared2) : nan;
+            qint32 bin = kUnbinned;
+            quint32* set = tallies.data() + 1;
+            for (const RowTests& test : tests) {
+                if ((!test.test1 || v1 == test.value1) && (!test.test2 || v2 == test.value2)) {
+                    if (bin == kUnbinned)
+                        bin = binAt(cell);
+                    ++set[bin];
+                }
+                set += width;
+            }
+        }
+    } else {
+        for (qint32 r = 0; r < columns.rows; ++r, cell += stride) {
+            qint32 bin = kUnbinned;
+            quint32* set = tallies.data() + 1;
+            for (const RowTests& test : tests) {
+                if (!test.Any() || test.Pass(columns, r)) {
+                    if (bin == kUnbinned)
+                        bin = binAt(cell);
+                    ++set[bin];
+                }
+                set += width;
+            }
+        }
+    }
+    for (qsizetype k = 0; k < count; ++k) {
+        if (!targets[k].counts)
+            continue;
+        const quint32* set = tallies.data() + k * width + 1;
+        targets[k].counted =
+            AddTallies([set](qint32 bin) { return quint64(set[bin]); }, bins, targets[k].countSize, targets[k].counts);
+    }
 }
 
 }  // namespace zv::listmode

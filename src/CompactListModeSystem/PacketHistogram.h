@@ -62,4 +62,21 @@ struct HistogramBins
 qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTests& tests, const HistogramBins& bins,
                             const CTransformation& transformation, double* counts, bool trace);
 
+// One histogram of a shared count: its tests, its counts (countSize of them) and, after the
+// count, the number of rows it counted.
+struct HistogramTarget
+{
+    HistogramTests tests;
+    double* counts = nullptr;
+    qint32 countSize = 0;
+    qint64 counted = 0;
+};
+
+// Counts the same column over the same bins into every target, as CountColumnHistogram does for
+// each in turn (without trace, bins.countSize taken from the target), but where the
+// transformation bins by table in one pass over the rows: each row is tested against every
+// target and binned at most once.
+void CountColumnHistograms(const HistogramColumns& columns, const HistogramBins& bins,
+                           const CTransformation& transformation, HistogramTarget* targets, qsizetype count);
+
 }  // namespace zv::listmode

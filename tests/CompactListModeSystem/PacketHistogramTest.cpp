@@ -129,4 +129,93 @@ TEST(PacketHistogram, TableBinningGivesTheMappingsBins)
     }
 }
 
+// Several histograms counted together: each must hold what counting it alone gives, whether the
+// tests read the same two columns (the shared pass), a cluster column or other columns (the
+// general pass), and whatever the mapping (types the table does not serve are counted one by one).
+TEST(PacketHistogram, CountingTogetherGivesEachHistogramItsOwnCount)
+{
+    constexpr qint32 kBins = 100;
+    constexpr qint32 kColumns = 4;  // value, cell type, stage, another condition
+    std::mt19937 random(11);
+    std::lognormal_distribution<double> spread(std::log(2000.0), 2.0);
+    std::uniform_int_distribution<int> small(0, 3);
+    std::vector<float> rows;
+    std::vector<quint64> clusters;
+    for (int i = 0; i < 30000; ++i) {
+        const float value = i % 97 == 0 ? std::numeric_limits<float>::quiet_NaN() : float(spread(random) - 300.0);
+        rows.insert(rows.end(), {value, float(small(random)), float(small(random)), float(small(random))});
+        clusters.push_back(quint64(small(random)));
+    }
+    HistogramColumns columns;
+    columns.transformed = columns.compensated = reinterpret_cast<const quint8*>(rows.data());
+    columns.transformedStride = columns.compensatedStride = kColumns * 4;
+    columns.transformedColumns = columns.compensatedColumns = kColumns;
+    columns.clusterIds = reinterpret_cast<const quint8*>(clusters.data());
+    columns.clusterStride = 8;
+    columns.clusterColumns = 1;
+    columns.rows = qint32(clusters.size());
+
+    const auto tests = [](qint32 c1, quint64 v1, qint32 c2, quint64 v2, qint32 cluster = -1, quint64 id = kHistogramTestOff) {
+        HistogramTests t;
+        t.conditionColumn1 = c1;
+        t.conditionValue1 = v1;
+        t.conditionColumn2 = c2;
+        t.conditionValue2 = v2;
+        t.clusterColumn = cluster;
+        t.clusterId = id;
+        return t;
+    };
+    // The graph's set (unclassified, a whole cell type, one of its stages, every row), then sets
+    // whose tests read other columns or the clusters.
+    const std::vector<std::vector<HistogramTests>> sets = {
+        {tests(1, 0, 2, kHistogramTestOff), tests(1, 2, 2, kHistogramTestOff), tests(1, 2, 2, 1),
+         tests(-1, kHistogramTestOff, -1, kHistogramTestOff)},
+        {tests(1, 1, 2, 3), tests(3, 1, 2, 3), tests(1, 1, -1, kHistogramTestOff)},
+        {tests(1, 1, -1, kHistogramTestOff, 0, 2), tests(1, 1, -1, kHistogramTestOff), tests(2, 0, 1, 3, 0, 1)},
+    };
+    for (const qint32 type : {CTransformation::Linear, CTransformation::Log, CTransformation::HyperLog}) {
+        const CTransformation t = Mapping(type, kBins);
+        for (const bool fromTransformed : {false, true}) {
+            for (const bool clamp : {false, true}) {
+                for (std::size_t set = 0; set < sets.size(); ++set) {
+                    SCOPED_TRACE(testing::Message() << "type " << type << " transformed " << fromTransformed
+                                                    << " clamp " << clamp << " set " << set);
+                    const HistogramBins b{0, kBins, kBins, clamp, fromTransformed};
+                    std::vector<std::vector<double>> together(sets[set].size(), std::vector<double>(kBins, 0.0));
+                    std::vector<HistogramTarget> targets(sets[set].size());
+                    for (std::size_t k = 0; k < targets.size(); ++k) {
+                        targets[k].tests = sets[set][k];
+                        targets[k].counts = together[k].data();
+                        // The last histogram takes fewer bins than the count makes.
+                        targets[k].countSize = k + 1 == targets.size() ? kBins - 10 : kBins;
+                        targets[k].counted = -1;
+                    }
+                    CountColumnHistograms(columns, b, t, targets.data(), qsizetype(targets.size()));
+                    for (std::size_t k = 0; k < targets.size(); ++k) {
+                        HistogramBins own = b;
+                        own.countSize = targets[k].countSize;
+                        std::vector<double> alone(kBins, 0.0);
+                        const qint64 counted = CountColumnHistogram(columns, sets[set][k], own, t, alone.data(), false);
+                        EXPECT_EQ(together[k], alone) << "histogram " << k;
+                        EXPECT_EQ(targets[k].counted, counted) << "histogram " << k;
+                        EXPECT_GT(counted, 0) << "histogram " << k;
+                    }
+                }
+            }
+        }
+    }
+    // Nothing to read: every target counts nothing and says so.
+    std::vector<double> counts(kBins, 0.0);
+    HistogramTarget target;
+    target.counts = counts.data();
+    target.countSize = kBins;
+    target.counted = 5;
+    HistogramColumns none = columns;
+    none.rows = 0;
+    CountColumnHistograms(none, HistogramBins{0, kBins, kBins, false, true}, Mapping(CTransformation::Linear, kBins),
+                          &target, 1);
+    EXPECT_EQ(target.counted, 0);
+    EXPECT_EQ(counts, std::vector<double>(kBins, 0.0));
+}
+
 }  // namespace

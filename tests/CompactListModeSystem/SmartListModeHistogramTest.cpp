@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -143,6 +145,66 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 3}, {1, 1}, {5, 1}, {255, 1}}},
         HistogramCase{"CompensatedRoadWithClamp", 1, 1, -1, kOff, true, false, -1, kOff, {{0, 2}, {255, 2}}}),
     [](const testing::TestParamInfo<HistogramCase>& info) { return std::string(info.param.name); });
+
+// Histograms counted together hold what each one's own count gives: the same tests, the
+// same clamping, a histogram of other bins or another column counted on its own, the packet
+// unlocked and every mapping released afterwards.
+TEST(SmartListModeHistogramRules, CountingTogetherMatchesCountingEachAlone)
+{
+    HistogramFixture f;
+    struct Request
+    {
+        qint32 bins;
+        qint32 column;
+        zv::listmode::HistogramTests tests;
+    };
+    const std::vector<Request> requests = {
+        {kBins, 0, {1, 1, -1, kOff, -1, kOff}},
+        {kBins, 0, {1, 2, 2, 3, -1, kOff}},
+        {kBins, 0, {-1, kOff, -1, kOff, 0, 7}},
+        {kBins / 2, 0, {1, 1, -1, kOff, -1, kOff}},  // other bins: counted alone
+        {kBins, 1, {-1, kOff, -1, kOff, -1, kOff}},  // another column: counted alone
+        {kBins, 0, {-1, kOff, 2, 4, -1, kOff}},
+    };
+    for (const bool clamp : {false, true}) {
+        for (const bool useTransformed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "clamp " << clamp << " transformed " << useTransformed);
+            std::vector<std::unique_ptr<CData>> together;
+            std::vector<std::unique_ptr<CData>> alone;
+            std::vector<CSmartListMode::Histogram1PRequest> batch;
+            for (const Request& r : requests) {
+                for (auto* list : {&together, &alone}) {
+                    auto data = std::make_unique<CData>(QStringLiteral("Hist"), QString());
+                    data->SetDimensions(r.bins, 1, 1);
+                    data->SetIntProperty(CData::kXParameterKey, r.column, CPropertyManager::kNotifyAlways);
+                    data->SetIntProperty(CData::kXDataResolutionKey, r.bins, CPropertyManager::kNotifyAlways);
+                    list->push_back(std::move(data));
+                }
+                batch.push_back({together.back().get(), r.tests});
+            }
+            f.packet.Compute1PHistograms(batch.data(), qsizetype(batch.size()), clamp, useTransformed);
+            double sum = 0;
+            for (std::size_t k = 0; k < requests.size(); ++k) {
+                const zv::listmode::HistogramTests& t = requests[k].tests;
+                f.packet.Compute1PHistogram(alone[k].get(), t.conditionColumn1, t.conditionValue1, t.conditionColumn2,
+                                            t.conditionValue2, false, clamp, useTransformed, t.clusterColumn,
+                                            t.clusterId);
+                const int bins = requests[k].bins;
+                const std::vector<double> a(together[k]->GetValues(), together[k]->GetValues() + bins);
+                const std::vector<double> b(alone[k]->GetValues(), alone[k]->GetValues() + bins);
+                EXPECT_EQ(a, b) << "histogram " << k;
+                for (double c : a)
+                    sum += c;
+                EXPECT_EQ(together[k]->GetAxisTransform(0)->GetUseCount(), 0) << "histogram " << k;
+                EXPECT_EQ(together[k]->GetAxisTransform(0)->GetDoubleProperty(CSmartTransform::kHighScaleRangeKey),
+                          double(bins))
+                    << "histogram " << k;
+            }
+            EXPECT_GT(sum, 0.0);
+            EXPECT_EQ(f.packet.GetLockCount(), 0);
+        }
+    }
+}
 
 TEST(SmartListModeHistogramRules, ClearFirstOrAccumulate)
 {

@@ -360,9 +360,23 @@ void CZV_Graph1PAllPlots::PrepareAllPlots()
     CAllPlots::PrepareAllPlots();
 }
 
+void CZV_Graph1PAllPlots::AccumulateEveryPlot()
+{
+    // The histograms in one pass over the events; the other plots one by one.
+    QList<CZV_PlotGraph1PHistogram*> histograms;
+    for (qint32 i = 0; i < GetChildCount(); ++i) {
+        CPlot* plot = GetPlotAt(i);
+        if (auto* histogram = dynamic_cast<CZV_PlotGraph1PHistogram*>(plot))
+            histograms.append(histogram);
+        else if (plot)
+            plot->AccumulateEvents();
+    }
+    CZV_PlotGraph1PHistogram::AccumulateEventsTogether(histograms);
+}
+
 void CZV_Graph1PAllPlots::AccumulateAllPlots()
 {
-    CAllPlots::AccumulateAllPlots();
+    AccumulateEveryPlot();
     ++m_eventPasses;
     if (!HistogramAutoZoom())
         return;
@@ -422,7 +436,7 @@ void CZV_Graph1PAllPlots::AutoZoom()
         record.NotifyDataChanged();
     }
     m_firstPass = false;
-    CAllPlots::AccumulateAllPlots();
+    AccumulateEveryPlot();
     ++m_eventPasses;
 }
 

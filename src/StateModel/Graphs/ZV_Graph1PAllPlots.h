@@ -119,6 +119,8 @@ public:
     QString GetSourceFileName() override;
 
 private:
+    // The accumulate pass of every plot, the histograms together.
+    void AccumulateEveryPlot();
     void InitProperties();
     bool BuildPlotSet();
     void AutoZoom();

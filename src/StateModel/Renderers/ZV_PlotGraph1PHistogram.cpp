@@ -187,29 +187,73 @@ void CZV_PlotGraph1PHistogram::PrepareData()
     CZV_ParamPlot::PrepareData();
 }
 
-void CZV_PlotGraph1PHistogram::AccumulateEvents()
+bool CZV_PlotGraph1PHistogram::CountRequest(CSmartListMode*& packet, CSmartListMode::Histogram1PRequest& request)
 {
     CZV_CellType* cellType = GetCellType();
     if (!IsPlotActive() || !m_dataValid || !cellType)
-        return;
-    CSmartListMode* packet = cellType->GetModelListModePacket();
+        return false;
+    packet = cellType->GetModelListModePacket();
     CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
     if (!transformed)
-        return;
-    const qint32 typeColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
-    const qint32 zoneColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
+        return false;
     const qint32 cellTypeId = m_record.GetIntProperty(CZV_HistData::kCellTypeIdKey);
     qint32 zone = m_record.GetIntProperty(CZV_HistData::kZoneIndexIdKey);
     if (zone == 0)
         zone = -1;  // the first stage is the whole cell type
-    const qint32 clusterGroup = m_record.GetIntProperty(CZV_HistData::kClusterGroupIdKey);
-    const quint64 clusterValue = m_record.GetULongLongProperty(CZV_HistData::kClusterValueKey);
     const auto test = [](qint32 value) { return value < 0 ? CSmartListMode::kTestOff : quint64(value); };
+    request.data = &m_record;
+    zv::listmode::HistogramTests& tests = request.tests;
+    tests.conditionColumn1 = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
+    tests.conditionValue1 = test(cellTypeId);
+    tests.conditionColumn2 = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
+    tests.conditionValue2 = test(zone);
+    tests.clusterColumn = m_record.GetIntProperty(CZV_HistData::kClusterGroupIdKey);
+    tests.clusterId = m_record.GetULongLongProperty(CZV_HistData::kClusterValueKey);
+    return true;
+}
+
+void CZV_PlotGraph1PHistogram::AccumulateEvents()
+{
+    CSmartListMode* packet = nullptr;
+    CSmartListMode::Histogram1PRequest request;
+    if (!CountRequest(packet, request))
+        return;
     packet->SetHistogramTrace(GetBoolProperty(kDebugPrintKey));
-    packet->Compute1PHistogram(&m_record, typeColumn, test(cellTypeId), zoneColumn, test(zone), false, false, true,
-                               clusterGroup, clusterValue);
+    packet->Compute1PHistograms(&request, 1, false, true);
     packet->SetHistogramTrace(false);
     m_record.NotifyDataChanged();
+}
+
+void CZV_PlotGraph1PHistogram::AccumulateEventsTogether(const QList<CZV_PlotGraph1PHistogram*>& histograms)
+{
+    // Grouped by packet; a histogram that traces its count is counted alone.
+    QList<CSmartListMode*> packets;
+    QList<QList<CSmartListMode::Histogram1PRequest>> requests;
+    QList<CZV_PlotGraph1PHistogram*> counted;
+    for (CZV_PlotGraph1PHistogram* histogram : histograms) {
+        if (!histogram)
+            continue;
+        if (histogram->GetBoolProperty(kDebugPrintKey)) {
+            histogram->AccumulateEvents();
+            continue;
+        }
+        CSmartListMode* packet = nullptr;
+        CSmartListMode::Histogram1PRequest request;
+        if (!histogram->CountRequest(packet, request))
+            continue;
+        qsizetype group = packets.indexOf(packet);
+        if (group < 0) {
+            group = packets.size();
+            packets.append(packet);
+            requests.append(QList<CSmartListMode::Histogram1PRequest>());
+        }
+        requests[group].append(request);
+        counted.append(histogram);
+    }
+    for (qsizetype group = 0; group < packets.size(); ++group)
+        packets[group]->Compute1PHistograms(requests[group].constData(), requests[group].size(), false, true);
+    for (CZV_PlotGraph1PHistogram* histogram : counted)
+        histogram->m_record.NotifyDataChanged();
 }
 
 void CZV_PlotGraph1PHistogram::FinishData()

@@ -18,6 +18,7 @@
 // the two choice lists are rebuilt before every edit.  Every missing link makes a step stop
 // quietly.  GUI thread only.
 
+#include "CompactListModeSystem/CSmartListMode.h"
 #include "StateModel/Renderers/ZV_HistData.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 
@@ -93,6 +94,9 @@ public:
     // --- Plot passes and layers -------------------------------------------------------------------
     void PrepareData() override;
     void AccumulateEvents() override;
+    // The accumulate pass of several histograms at once: those that count the same packet are
+    // counted in one pass over its rows (the result is each one's own AccumulateEvents).
+    static void AccumulateEventsTogether(const QList<CZV_PlotGraph1PHistogram*>& histograms);
     void FinishData() override;
     void Paint(QPainter* painter) override;
 
@@ -107,6 +111,8 @@ public:
 
 private:
     void InitProperties();
+    // The packet and the tests of this histogram's count; false when it counts nothing now.
+    bool CountRequest(CSmartListMode*& packet, CSmartListMode::Histogram1PRequest& request);
     CZV_CellType* OwnGraphCellType() const;
     void AskGraphToRescale();
     void InvalidateGraph();
