@@ -27,7 +27,9 @@
 // statements' sum over the whole, which should be within 5 % of 1), "parts_cover" (init, classify
 // and finish over the analysis statement), "events_per_s" (the file's events over the whole),
 // "analysed" (the events the model classified: the engine's packet), "peak_MB" (the process's
-// peak resident memory so far) and "load1" (the machine's load when the benchmark ended).
+// peak resident memory so far), "road_peak_MB" (the same after the first round's script, before
+// that round's kernels), "peak_after_<phase>_MB" (the same after the last statement of each phase
+// of the first round) and "load1" (the machine's load when the benchmark ended).
 
 #include "WholeRoadApplication.h"
 
@@ -218,10 +220,18 @@ public:
         std::map<std::string, std::vector<double>> figures;
         zvbench::InterleavedRounds rounds;
         qint64 analysed = 0;
+        double roadPeak = 0;
         std::map<std::string, double> phases;
-        m_processor->SetCommandObserver([&phases](const QString& command, int depth, double seconds) {
-            if (depth == 1)
-                phases[PhaseOf(command)] += seconds;
+        // The process's peak after each phase of the first round: where the road's memory goes.
+        std::map<std::string, double> phasePeaks;
+        bool firstRound = true;
+        m_processor->SetCommandObserver([&](const QString& command, int depth, double seconds) {
+            if (depth != 1)
+                return;
+            const std::string phase = PhaseOf(command);
+            phases[phase] += seconds;
+            if (firstRound)
+                phasePeaks[phase] = PeakMegabytes();
         });
         for (auto _ : state) {
             phases.clear();
@@ -242,6 +252,11 @@ public:
                 statements += seconds;
             }
             figures["whole_ms"].push_back(1e3 * whole);
+            // The process's peak after the road alone, before the kernels below read the file
+            // again on their own.
+            if (firstRound)
+                roadPeak = PeakMegabytes();
+            firstRound = false;
             figures["phase_cover"].push_back(whole > 0 ? statements / whole : 0);
 
             const Parts parts = AnalysisByParts();
@@ -279,6 +294,9 @@ public:
         state.counters["events_per_s_max"] = *std::max_element(rates.begin(), rates.end());
         state.counters["analysed"] = double(analysed);
         state.counters["peak_MB"] = PeakMegabytes();
+        state.counters["road_peak_MB"] = roadPeak;
+        for (const auto& [phase, peak] : phasePeaks)
+            state.counters["peak_after_" + phase + "_MB"] = peak;
         double load[1] = {0};
         if (getloadavg(load, 1) == 1)
             state.counters["load1"] = load[0];

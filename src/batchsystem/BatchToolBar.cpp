@@ -189,7 +189,9 @@ void CBatchToolBar::ProcessButton(qint32 code)
     }
     m_busy = true;
     ++m_depth;
-    RefreshCommands();
+    // The step holds the application busy: the window's commands are refreshed when it begins and
+    // when it ends, and not again for the busy spells inside it (the processing of the file).
+    SendMessage(BUSY_STATE, 1, nullptr);
     SetStringProperty(kErrorKey, QString(), kNotifyWhenKeyNotifies);
     if (code == STOP || IsUserAbortSet()) {
         StopAutoAdvance();
@@ -204,7 +206,7 @@ void CBatchToolBar::ProcessButton(qint32 code)
     }
     if (--m_depth == 0)
         m_busy = false;
-    RefreshCommands();
+    SendMessage(BUSY_STATE, 0, nullptr);
     UpdateActions();
 }
 

@@ -259,26 +259,28 @@ void CGroupSelectedFiles::RunButtonCode(qint32 code, CDataTransfer* packet)
     const qint32 i = list ? list->GetCurrentFileIndex() : -1;
     const qint32 n = GetNumBatchItems();
     switch (code) {
+    // The stepping codes are followed by the processing of the file they open (the tool bar
+    // sends ANALYZE next), so the file is opened and held for the level's script.
     case Bar::FIRST:
-        OpenFileAt(0, packet);
+        OpenFileAt(0, packet, true);
         break;
     case Bar::PREVIOUS:
-        OpenFileAt(i - 1, packet);
+        OpenFileAt(i - 1, packet, true);
         break;
     case Bar::REDO:
-        OpenFileAt(i, packet);
+        OpenFileAt(i, packet, true);
         break;
     case Bar::NEXT: {
         // The first file of a fresh batch is not skipped.
         const CFileSelectedInformation* first = ItemAt(0);
         if (i == 0 && first && first->GetFileStatus() == CFileSelectedInformation::kNotProcessed)
-            OpenFileAt(0, packet);
+            OpenFileAt(0, packet, true);
         else
-            OpenFileAt(i + 1, packet);
+            OpenFileAt(i + 1, packet, true);
         break;
     }
     case Bar::LAST:
-        OpenFileAt(n - 1, packet);
+        OpenFileAt(n - 1, packet, true);
         break;
     case Bar::CHOOSE:
         ChooseFileFromMenu(packet);
@@ -314,7 +316,7 @@ bool CGroupSelectedFiles::ReadItem(QString& path, qint32 mode, bool autoAdvancin
     return list && list->ReadFileInformation(path, mode, false, false, autoAdvancing);
 }
 
-void CGroupSelectedFiles::OpenFileAt(qint32 index, CDataTransfer* packet)
+void CGroupSelectedFiles::OpenFileAt(qint32 index, CDataTransfer* packet, bool keepOpen)
 {
     CAllFileSelectedInformation* list = GetFileList();
     CDataTransfer scratch;
@@ -330,7 +332,14 @@ void CGroupSelectedFiles::OpenFileAt(qint32 index, CDataTransfer* packet)
     QString path = list->GetItemPath(item);
     answer->SetArg(QStringLiteral("CompleteFileName"), path);
     m_lastOpenSucceeded = false;
-    if (!ReadItem(path, CAllFileSelectedInformation::kReadInformation, autoAdvancing)) {
+    // A file held open is the one the level's script opens next: its open finds it open and reads
+    // nothing again.  What is not a readable file fails here, as the information read fails for
+    // it, without the open's error message.
+    const QFileInfo file(path);
+    const bool read = keepOpen ? file.isFile() && file.isReadable()
+                                     && ReadItem(path, CAllFileSelectedInformation::kReadOpen, autoAdvancing)
+                               : ReadItem(path, CAllFileSelectedInformation::kReadInformation, autoAdvancing);
+    if (!read) {
         item->SetStatus(CFileSelectedInformation::kFailed, Tr("Could not open the data file"));
         answer->SetArg(QStringLiteral("Error"), Tr("Could not open file:<br>%1").arg(QFileInfo(path).fileName()));
     } else {

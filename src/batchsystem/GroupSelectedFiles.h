@@ -67,8 +67,10 @@ public:
     void OnFileListChanged();
     // Carries out one tool-bar code; answers "CurrentIndex" and "NumBatchItems" in packet.
     void RunButtonCode(qint32 code, CDataTransfer* packet);
-    // Opens item k and makes it current, even when the open fails (see the header).
-    void OpenFileAt(qint32 index, CDataTransfer* packet);
+    // Opens item k and makes it current, even when the open fails (see the header).  Without
+    // keepOpen the file's information is read; with it the file is opened and held for the
+    // level's script that processes it next (its own open then reads nothing again).
+    void OpenFileAt(qint32 index, CDataTransfer* packet, bool keepOpen = false);
     // Processes the current file: the level's script, the status, the results row, the save.  A
     // script that has to wait behind a running submission does the rest when it has run.
     void ProcessCurrentFile();

@@ -66,9 +66,15 @@ public:
             processed.append(parameter);
             return true;
         }
+        if (id == BUSY_STATE) {
+            // As the application counts its busy spells.
+            busy += parameter != 0 ? 1 : -1;
+            return true;
+        }
         return CBrilliantObject::ProcessMessage(sender, id, parameter, packet);
     }
     CAllInformation* information = nullptr;
+    qint32 busy = 0;  // the busy spells begun and not ended
     QWidget* statusBar = nullptr;  // a QStatusBar a test owns, answered when set
     QList<qint32> processed;
 };
@@ -86,6 +92,8 @@ public:
         QString path = name ? name->toString() : QString();
         const QVariant* mode = packet->GetArg(QStringLiteral("ReadMode"));
         reads.append({path, mode ? mode->toInt() : -1});
+        if (onRead)
+            onRead();
         QFile file(path);
         QByteArray text;
         if (file.open(QIODevice::ReadOnly))
@@ -119,6 +127,7 @@ public:
     CAllInformation* information = nullptr;
     CAllDescriptiveInformation* columns = nullptr;
     QList<QPair<QString, int>> reads;
+    std::function<void()> onRead;  // called at every read, when set
     // When set, a file that fails to read with "AutoConvert" is converted into the file it names
     // (empty: no conversion).
     std::function<QString(const QString&)> convert;

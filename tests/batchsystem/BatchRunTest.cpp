@@ -132,6 +132,58 @@ TEST_F(BatchRun, NextOpensEachFileRunsItsScriptOnceAndMarksIt)
     EXPECT_EQ(FileNames().mid(3), (QStringList{"b.fcs", "b.fcs"}));
 }
 
+// A step reads its file once, opening it for the level's script, whose own open then finds it
+// open; the application is busy from the open to the end of the script, and idle after the step.
+// Making a file current without processing it reads its information only.
+TEST_F(BatchRun, AStepReadsItsFileOnceForTheScriptAndIsBusyThroughout)
+{
+    const QString a = WriteFile(QStringLiteral("a.fcs"));
+    const QString b = WriteFile(QStringLiteral("b.fcs"));
+    ASSERT_NE(AddItem(a), nullptr);
+    ASSERT_NE(AddItem(b), nullptr);
+    runState->OnFileListChanged();
+    levels->GetLevel(0)->SetStringProperty(CGroupLevelFunction::kLevelActionCommandKey,
+                                           QStringLiteral("f = GetCurrentFile(); BatchRecord(f); BatchHook(); "),
+                                           CPropertyManager::kSilent);
+    // The busy spells open at each read and in each script.
+    QList<qint32> busyAtRead;
+    QList<qint32> busyInScript;
+    reader->onRead = [&] { busyAtRead.append(root->busy); };
+    CBatchRecorder::hook = [&] { busyInScript.append(root->busy); };
+    using Read = QPair<QString, int>;
+    const std::pair<const char*, QString> steps[] = {{"NEXT", a}, {"NEXT", b}, {"PREVIOUS", a}};
+    for (const auto& [word, file] : steps) {
+        reader->reads.clear();
+        busyAtRead.clear();
+        busyInScript.clear();
+        Command(toolBar, QLatin1String(word));
+        EXPECT_EQ(reader->reads, (QList<Read>{{file, CAllFileSelectedInformation::kReadOpen}})) << word;
+        ASSERT_EQ(busyAtRead.size(), 1) << word;
+        EXPECT_GT(busyAtRead[0], 0) << word;
+        ASSERT_EQ(busyInScript.size(), 1) << word;
+        EXPECT_GT(busyInScript[0], 0) << word;
+        EXPECT_EQ(root->busy, 0) << word;
+    }
+    EXPECT_EQ(FileNames(), (QStringList{"a.fcs", "b.fcs", "a.fcs"}));
+    reader->onRead = nullptr;
+
+    // Made current by index: the information alone, no script.
+    reader->reads.clear();
+    CDataTransfer set;
+    set.SetArg(QStringLiteral("CurrentIndex"), 1);
+    runState->RunButtonCode(Bar::SET, &set);
+    EXPECT_EQ(reader->reads, (QList<Read>{{b, CAllFileSelectedInformation::kReadInformation}}));
+    EXPECT_EQ(CBatchRecorder::records.size(), 3);
+
+    // A file gone since it was added is not read at all: it fails as a file that does not open.
+    QFile::remove(b);
+    reader->reads.clear();
+    Command(toolBar, QStringLiteral("REDO"));
+    EXPECT_TRUE(reader->reads.isEmpty());
+    EXPECT_EQ(Status(1), "4 Could not open the data file");
+    EXPECT_EQ(root->busy, 0);
+}
+
 TEST_F(BatchRun, AFileThatFailsToOpenOrWhoseScriptFailsIsMarkedAndAutoGoesOn)
 {
     AddLevel(QStringLiteral("BatchFail(\"Model did not converge\"); "));

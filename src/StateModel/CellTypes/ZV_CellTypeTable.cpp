@@ -546,6 +546,10 @@ void CZV_CellTypeTable::MergeThreadData(const CZV_ThreadData& data, bool binStat
             const qint32 rows = std::min(observed.GetRows(), p.binState.GetRows());
             const qint32 cols = std::min(observed.GetCols(), p.binState.GetCols());
             for (qint32 b = 0; b < rows; ++b) {
+                // A bin no event of the chunk fell into holds only zeros: adding +0 changes no
+                // sum, so the merge of a small chunk reads only the rows its events reached.
+                if (!p.BinRowWritten(b))
+                    continue;
                 double* target = observed[b];
                 const double* source = p.binState[b];
                 for (qint32 s = 0; s < cols; ++s)
@@ -594,6 +598,8 @@ void CZV_CellTypeTable::MergeBinStates(const CZV_ThreadData* const* accumulators
         const qint32 rows = std::min({observed.GetRows(), p.binState.GetRows(), endBin});
         const qint32 cols = std::min(observed.GetCols(), p.binState.GetCols());
         for (qint32 b = std::max(0, firstBin); b < rows; ++b) {
+            if (!p.BinRowWritten(b))
+                continue;
             double* target = observed[b];
             const double* source = p.binState[b];
             for (qint32 s = 0; s < cols; ++s)

@@ -365,6 +365,8 @@ void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* value
             const float raw = values[column];
             const double v = raw;
             const qint32 b = std::min(zv::IntensityBin(raw, m_enabledOffsets[i], m_enabledBins[i]), p.Bins() - 1);
+            // The bin's histogram count above marks the row as written: the merge reads only such
+            // rows.
             double* row = p.binState[b];
             const qint32 end = std::min(hi, p.States());
             if (end > lo)

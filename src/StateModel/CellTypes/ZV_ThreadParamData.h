@@ -45,6 +45,15 @@ public:
     void ClearAdoptedBinState();
     // An adopted matrix whose values have not been cleared yet: it must not be read.
     bool BinStatePending() const { return m_binStatePending; }
+    // Set when only the classification writes the accumulator (the run's chunks): every row of
+    // the bins × states matrix it adds to is then counted in binHistogram, and a row of count 0
+    // is all zeros, which the merge passes over.  Accumulators filled otherwise are merged whole.
+    void SetHistogramMarksRows(bool marks) { m_histogramMarksRows = marks; }
+    // Whether row b of the bins × states matrix can hold anything but zeros.
+    bool BinRowWritten(qint32 b) const
+    {
+        return !m_histogramMarksRows || b < 0 || size_t(b) >= binHistogram.size() || binHistogram[size_t(b)] != 0;
+    }
 
     CMatrix<double> binState;            // bins × states posterior weights, zeroed
     zv::LineVector<double> weightedSum;    // per state, 0
@@ -58,6 +67,7 @@ private:
 
     CZV_CellTypeParameter* m_profile = nullptr;
     bool m_binStatePending = false;
+    bool m_histogramMarksRows = false;
     qint32 m_bins = 1;
     qint32 m_states = 1;
 };

@@ -53,6 +53,7 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
             for (const auto& profile : chunks.back()->Accumulator(k).profiles) {
                 if (!(spare < m_spareBinStates.size() && profile->AdoptBinState(*m_spareBinStates[spare])))
                     profile->MakeBinState();
+                profile->SetHistogramMarksRows(true);
                 ++spare;
             }
         }

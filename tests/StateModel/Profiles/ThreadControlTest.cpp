@@ -338,3 +338,46 @@ TEST(ThreadControl, WorkersSharingACounterClassifyEveryChunkOnce)
     }
     synthetic.t.Finish();
 }
+
+// The run's merge reads only the bins × states rows its chunks' events reached; what it gives is
+// what one accumulator over all the rows gives when merged whole (up to the order of the sums),
+// for a packet of many events and for one of fewer events than bins.
+TEST(ThreadControl, TheChunkMergeGivesTheObservedMatricesOfOneWholeAccumulator)
+{
+    for (const qint32 events : {6000, 40}) {
+        Synthetic synthetic(events);
+        const auto observed = [&synthetic] {
+            std::vector<CMatrix<double>> matrices;
+            for (CZV_CellType* cellType : synthetic.t.model->cellTypes)
+                for (CZV_CellTypeParameter* profile : cellType->GetEnabledProfiles())
+                    matrices.push_back(profile->ObservedBinStateMatrix());
+            return matrices;
+        };
+        synthetic.Run(4);
+        const std::vector<CMatrix<double>> chunked = observed();
+
+        synthetic.t.PrepareRun();
+        synthetic.t.model->BeginRun();
+        CZV_ThreadChunk whole(synthetic.t.model->cellTypes, 0, events - 1, false);
+        synthetic.t.model->ClassifyEventRange(0, events - 1, whole);
+        synthetic.t.model->EndRun();
+        for (qint32 k = 0; k < whole.CellTypeCount(); ++k)
+            synthetic.t.model->cellTypes[k]->GetTable()->MergeThreadData(whole.Accumulator(k));
+        const std::vector<CMatrix<double>> plain = observed();
+
+        ASSERT_EQ(chunked.size(), plain.size());
+        double total = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(chunked[i].GetRows(), plain[i].GetRows()) << events << " events, profile " << i;
+            ASSERT_EQ(chunked[i].GetCols(), plain[i].GetCols()) << events << " events, profile " << i;
+            for (qint32 b = 0; b < plain[i].GetRows(); ++b)
+                for (qint32 s = 0; s < plain[i].GetCols(); ++s) {
+                    total += plain[i][b][s];
+                    ASSERT_NEAR(chunked[i][b][s], plain[i][b][s], 1e-9 * (1 + plain[i][b][s]))
+                        << events << " events, profile " << i << ", bin " << b << ", state " << s;
+                }
+        }
+        EXPECT_GT(total, 0.5 * events / 10) << events << " events";
+        synthetic.t.Finish();
+    }
+}
