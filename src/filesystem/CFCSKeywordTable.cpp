@@ -6,24 +6,41 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace {
 
 // Names whose characters all lie in ISO 8859-1 hash as those bytes, so that a name read from a
 // segment hashes without being widened first; other names hash as their UTF-16 units, with a
 // different seed (such a name never equals an ISO 8859-1 one).
-size_t HashLatin1(QByteArrayView bytes)
+// The most characters or bytes a table's positions reach.
+constexpr qsizetype kMostUnits = qsizetype(0xffffffffu);
+
+quint32 Fold(size_t hash)
 {
-    return qHashBits(bytes.data(), std::size_t(bytes.size()), qGlobalQHashSeed());
+    return quint32(quint64(hash) ^ (quint64(hash) >> 32));
 }
 
-size_t HashName(QStringView name)
+// The seed of every table's hashes, taken once: a random one per process, as QHash has, so that
+// crafted names cannot be made to share a hash, and one that stays while tables live.
+size_t Seed()
+{
+    static const size_t seed = qGlobalQHashSeed();
+    return seed;
+}
+
+quint32 HashLatin1(QByteArrayView bytes)
+{
+    return Fold(qHashBits(bytes.data(), std::size_t(bytes.size()), Seed()));
+}
+
+quint32 HashName(QStringView name)
 {
     QVarLengthArray<char, 256> narrow(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
         if (c > 0xff)
-            return qHashBits(name.data(), std::size_t(name.size()) * sizeof(char16_t), qGlobalQHashSeed() ^ 1);
+            return Fold(qHashBits(name.data(), std::size_t(name.size()) * sizeof(char16_t), Seed() ^ 1));
         narrow[i] = char(c);
     }
     return HashLatin1(QByteArrayView(narrow.constData(), narrow.size()));
@@ -43,7 +60,7 @@ bool SameLatin1(QStringView chars, QByteArrayView bytes)
 
 CFCSKeywordTable::CFCSKeywordTable(const CFCSKeywordTable& other)
     : m_segment(other.m_segment), m_rows(other.m_rows), m_firstAdded(other.m_firstAdded), m_adding(other.m_adding),
-      m_slots(other.m_slots)
+      m_slots(other.m_slots), m_rowBits(other.m_rowBits)
 {
     if (other.m_used > 0) {
         m_chars.reset(new char16_t[std::size_t(other.m_used)]);
@@ -95,23 +112,26 @@ bool CFCSKeywordTable::SameName(const Row& row, QStringView name) const
 }
 
 template <typename Same>
-qsizetype CFCSKeywordTable::Lookup(size_t hash, Same&& same, std::size_t* slot) const
+qsizetype CFCSKeywordTable::Lookup(quint32 hash, Same&& same, std::size_t* slot) const
 {
     if (m_slots.empty()) {
         *slot = 0;
         return -1;
     }
     const std::size_t mask = m_slots.size() - 1;
+    const quint32 rowMask = quint32((quint64(1) << m_rowBits) - 1);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const quint32 entry = m_slots[at];
         if (entry == 0) {
             *slot = at;
             return -1;
         }
-        const Row& row = m_rows[entry - 1];
-        if (row.hash == hash && same(row)) {
+        if ((quint64(entry ^ hash) >> m_rowBits) != 0)
+            continue;
+        const std::size_t row = std::size_t(entry & rowMask) - 1;
+        if (m_rows[row].hash == hash && same(m_rows[row])) {
             *slot = at;
-            return qsizetype(entry - 1);
+            return qsizetype(row);
         }
     }
 }
@@ -125,7 +145,9 @@ qsizetype CFCSKeywordTable::Find(QStringView name) const
 qsizetype CFCSKeywordTable::Grow(qsizetype count)
 {
     if (m_used + count > m_capacity) {
-        const qsizetype capacity = std::max({m_capacity * 2, m_used + count, qsizetype(64)});
+        if (count > kMostUnits - m_used)
+            throw std::bad_alloc();
+        const qsizetype capacity = std::min(std::max({m_capacity * 2, m_used + count, qsizetype(64)}), kMostUnits);
         std::unique_ptr<char16_t[]> chars(new char16_t[std::size_t(capacity)]);
         if (m_used > 0)
             std::memcpy(chars.get(), m_chars.get(), std::size_t(m_used) * sizeof(char16_t));
@@ -158,19 +180,20 @@ qsizetype CFCSKeywordTable::AddRow(const Row& row, std::size_t slot)
     if (m_rows.size() * 2 > m_slots.size())
         Rehash(std::max<std::size_t>(16, m_slots.size() * 2), m_rows.size());
     else
-        m_slots[slot] = quint32(position + 1);
+        m_slots[slot] = SlotOf(row.hash, std::size_t(position));
     return position;
 }
 
 void CFCSKeywordTable::Rehash(std::size_t slotCount, std::size_t rows)
 {
     m_slots.assign(slotCount, 0);
+    m_rowBits = unsigned(std::bit_width(slotCount));
     const std::size_t mask = slotCount - 1;
     for (std::size_t i = 0; i < rows; ++i) {
         std::size_t at = m_rows[i].hash & mask;
         while (m_slots[at] != 0)
             at = (at + 1) & mask;
-        m_slots[at] = quint32(i + 1);
+        m_slots[at] = SlotOf(m_rows[i].hash, i);
     }
 }
 
@@ -189,9 +212,9 @@ void CFCSKeywordTable::Compact()
     const qsizetype capacity = std::max<qsizetype>(live, 64);
     std::unique_ptr<char16_t[]> chars(new char16_t[std::size_t(capacity)]);
     qsizetype at = 0;
-    auto move = [&](qsizetype& from, qsizetype length) {
+    auto move = [&](quint32& from, quint32 length) {
         std::memcpy(chars.get() + at, m_chars.get() + from, std::size_t(length) * sizeof(char16_t));
-        from = at;
+        from = quint32(at);
         at += length;
     };
     for (Row& row : m_rows) {
@@ -211,15 +234,15 @@ void CFCSKeywordTable::SetValue(qsizetype row, QStringView value, bool latin1)
     const qsizetype at = AppendChars(value);
     Row& r = m_rows[std::size_t(row)];
     const qsizetype old = r.flags & kWideValue ? r.valueLength : 0;
-    r.valueAt = at;
-    r.valueLength = value.size();
+    r.valueAt = quint32(at);
+    r.valueLength = quint32(value.size());
     r.flags = quint8((latin1 ? (r.flags | kLatin1Value) : (r.flags & ~kLatin1Value)) | kWideValue);
     NoteDead(old);
 }
 
 qsizetype CFCSKeywordTable::Put(QStringView name, QStringView value, bool latin1, quint8 flagsOfNew)
 {
-    const size_t hash = HashName(name);
+    const quint32 hash = HashName(name);
     std::size_t slot = 0;
     const qsizetype found = Lookup(hash, [&](const Row& row) { return SameName(row, name); }, &slot);
     if (found >= 0) {
@@ -227,10 +250,10 @@ qsizetype CFCSKeywordTable::Put(QStringView name, QStringView value, bool latin1
         return found;
     }
     Row row{};
-    row.nameAt = AppendChars(name);
-    row.nameLength = name.size();
-    row.valueAt = AppendChars(value);
-    row.valueLength = value.size();
+    row.nameAt = quint32(AppendChars(name));
+    row.nameLength = quint32(name.size());
+    row.valueAt = quint32(AppendChars(value));
+    row.valueLength = quint32(value.size());
     row.hash = hash;
     row.flags = quint8((flagsOfNew & (kPublicFlags & ~kLatin1Value)) | (latin1 ? kLatin1Value : 0) | kWideName | kWideValue);
     return AddRow(row, slot);
@@ -240,10 +263,10 @@ void CFCSKeywordTable::AddSegmentKeyword(qsizetype nameAt, qsizetype nameLength,
                                          qsizetype valueLength, quint8 flags)
 {
     Row row{};
-    row.nameAt = nameAt;
-    row.nameLength = nameLength;
-    row.valueAt = valueAt;
-    row.valueLength = valueLength;
+    row.nameAt = quint32(nameAt);
+    row.nameLength = quint32(nameLength);
+    row.valueAt = quint32(valueAt);
+    row.valueLength = quint32(valueLength);
     row.hash = HashLatin1(QByteArrayView(m_segment.constData() + nameAt, nameLength));
     row.flags = quint8((flags & kPublicFlags) | kLatin1Value);
     m_rows.push_back(row);
@@ -252,10 +275,10 @@ void CFCSKeywordTable::AddSegmentKeyword(qsizetype nameAt, qsizetype nameLength,
 void CFCSKeywordTable::AddTextKeyword(QStringView name, QStringView value, bool latin1, quint8 flags)
 {
     Row row{};
-    row.nameAt = AppendChars(name);
-    row.nameLength = name.size();
-    row.valueAt = AppendChars(value);
-    row.valueLength = value.size();
+    row.nameAt = quint32(AppendChars(name));
+    row.nameLength = quint32(name.size());
+    row.valueAt = quint32(AppendChars(value));
+    row.valueLength = quint32(value.size());
     row.hash = HashName(name);
     row.flags = quint8((flags & (kPublicFlags & ~kLatin1Value)) | (latin1 ? kLatin1Value : 0) | kWideName | kWideValue);
     m_rows.push_back(row);
@@ -290,7 +313,7 @@ void CFCSKeywordTable::IndexAdded()
     if (slotCount > m_slots.size())
         Rehash(slotCount, first);
     const std::size_t mask = m_slots.size() - 1;
-    constexpr std::size_t kAhead = 16;
+    constexpr std::size_t kAhead = 32;
     bool gone = false;
     for (std::size_t j = first; j < count; ++j) {
         if (j + kAhead < count)
@@ -299,7 +322,7 @@ void CFCSKeywordTable::IndexAdded()
         std::size_t slot = 0;
         const qsizetype found = Lookup(row.hash, [&](const Row& other) { return SameNames(other, row); }, &slot);
         if (found < 0) {
-            m_slots[slot] = quint32(j + 1);
+            m_slots[slot] = SlotOf(row.hash, j);
             continue;
         }
         // A later keyword of a name gives the earlier one its value; the earlier keeps its place.
@@ -325,12 +348,12 @@ void CFCSKeywordTable::WidenSegmentTexts()
     for (Row& row : m_rows) {
         if (!(row.flags & kWideName)) {
             const QString name = QString::fromLatin1(m_segment.constData() + row.nameAt, row.nameLength);
-            row.nameAt = AppendChars(name);
+            row.nameAt = quint32(AppendChars(name));
             row.flags |= kWideName;
         }
         if (!(row.flags & kWideValue)) {
             const QString value = QString::fromLatin1(m_segment.constData() + row.valueAt, row.valueLength);
-            row.valueAt = AppendChars(value);
+            row.valueAt = quint32(AppendChars(value));
             row.flags |= kWideValue;
         }
     }
@@ -340,6 +363,8 @@ void CFCSKeywordTable::WidenSegmentTexts()
 char* CFCSKeywordTable::TakeSegment(QByteArray bytes, qsizetype rows)
 {
     IndexAdded();
+    if (bytes.size() > kMostUnits)
+        throw std::bad_alloc();
     if (!m_segment.isNull())
         WidenSegmentTexts();
     m_segment = std::move(bytes);

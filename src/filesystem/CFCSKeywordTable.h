@@ -13,6 +13,9 @@
 // are.  A value set again is written at the end of the character buffer; the room of the old one
 // is taken back once more than half of the buffer is such dead room, so that setting one value
 // over and over does not grow the table without bound.
+//
+// Positions are 32-bit: a segment, or a character buffer, beyond 4 GiB units is refused with
+// std::bad_alloc, as memory that cannot be had.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
@@ -88,11 +91,11 @@ private:
 
     struct Row
     {
-        qsizetype nameAt;
-        qsizetype nameLength;
-        qsizetype valueAt;
-        qsizetype valueLength;
-        size_t hash;
+        quint32 nameAt;
+        quint32 nameLength;
+        quint32 valueAt;
+        quint32 valueLength;
+        quint32 hash;
         quint8 flags;
     };
 
@@ -105,11 +108,16 @@ private:
     // The row of a name of the hash given whose characters the test accepts, or -1; slot is set
     // to the index slot where the name is or would go.
     template <typename Same>
-    qsizetype Lookup(size_t hash, Same&& same, std::size_t* slot) const;
+    qsizetype Lookup(quint32 hash, Same&& same, std::size_t* slot) const;
     // Adds the row, whose texts are stored already, to the rows and the index.
     qsizetype AddRow(const Row& row, std::size_t slot);
     // Indexes the first rows afresh in an index of the slots given.
     void Rehash(std::size_t slots, std::size_t rows);
+    // A slot's entry: row + 1 in the low m_rowBits bits, the top bits of the name's hash above.
+    quint32 SlotOf(quint32 hash, std::size_t row) const
+    {
+        return quint32((quint64(hash) >> m_rowBits << m_rowBits) | quint64(row + 1));
+    }
     void NoteDead(qsizetype characters);
     void Compact();
     // Moves every text that lies in the segment to the character buffer.
@@ -124,6 +132,10 @@ private:
     // The first row added since TakeSegment, while IndexAdded has not followed.
     std::size_t m_firstAdded = 0;
     bool m_adding = false;
-    // Row + 1 per slot, 0 for an empty slot; the count of slots is a power of two.
+    // Per slot an entry (SlotOf), 0 for an empty one; the count of slots is a power of two, at
+    // least twice the rows.  The hash bits let a probe pass over other names without reading
+    // their rows, which for a large segment would be a cache miss each.
     std::vector<quint32> m_slots;
+    // The bits of an entry that hold the row: enough for the count of slots.
+    unsigned m_rowBits = 0;
 };

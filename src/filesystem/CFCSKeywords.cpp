@@ -465,8 +465,18 @@ bool CFCSKeywords::Read(QIODevice* device, qint64 offset, qint64 length, const Q
     const bool decodeUtf8 = versionIndex >= kFcsVersion31;
     if (!m_objects) {
         // The later value of a name wins; the keyword keeps its place.
-        CFCSKeywordsText::ParseInto(std::move(block), m_delimiter, decodeUtf8, m_values,
-                                    CFCSKeywordTable::kNative | CFCSKeywordTable::kExport);
+        try {
+            CFCSKeywordsText::ParseInto(std::move(block), m_delimiter, decodeUtf8, m_values,
+                                        CFCSKeywordTable::kNative | CFCSKeywordTable::kExport);
+        } catch (const std::bad_alloc&) {
+            // No room for the keywords (or a segment beyond what the table can place).
+            LogNameValue(QStringLiteral("CFCSKeywords::Read() memory allocation failure (bytes)"), length,
+                         kLogComprehensive);
+            m_values.Clear();
+            SetKeywordValue(ReadStatusName(), QStringLiteral("OK"), false, false);
+            SetKeywordValue(ReadWarningName(), QStringLiteral("None"), false, false);
+            CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
+        }
         m_readFlag = true;
         return true;
     }

@@ -15,21 +15,32 @@
 
 namespace {
 
-bool IsAscii(const char* bytes, qsizetype length)
+constexpr quint64 kTopBits = 0x8080808080808080ull;
+
+// Whether no byte fails the test, taken eight bytes at a time (a word fails when one of its bytes
+// does) and then byte by byte.
+template <typename WordFails, typename ByteFails>
+bool NoByteFails(const char* bytes, qsizetype length, WordFails&& wordFails, ByteFails&& byteFails)
 {
-    // Eight bytes at a time: no byte of plain ASCII has its top bit set.
     qsizetype i = 0;
     for (; i + 8 <= length; i += 8) {
         quint64 word;
         std::memcpy(&word, bytes + i, 8);
-        if (word & 0x8080808080808080ull)
+        if (wordFails(word))
             return false;
     }
     for (; i < length; ++i) {
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+        if (byteFails(static_cast<unsigned char>(bytes[i])))
             return false;
     }
     return true;
+}
+
+// No byte of plain ASCII has its top bit set.
+bool IsAscii(const char* bytes, qsizetype length)
+{
+    return NoByteFails(bytes, length, [](quint64 word) { return (word & kTopBits) != 0; },
+                       [](unsigned char c) { return c >= 0x80; });
 }
 
 bool IsAsciiSpace(char c)
@@ -40,7 +51,7 @@ bool IsAsciiSpace(char c)
 // Whether the ASCII name upper-cased would hold the delimiter (the name itself never does).
 bool CapitalsHoldDelimiter(const char* name, qsizetype length, char delimiter)
 {
-    if (delimiter < 'A' || delimiter > 'Z')
+    if (delimiter < 'A' || delimiter > 'Z' || length <= 0)
         return false;
     return std::memchr(name, delimiter - 'A' + 'a', std::size_t(length)) != nullptr;
 }
@@ -55,23 +66,15 @@ void UpperAsciiInPlace(char* name, qsizetype length)
 
 bool IsUpperAsciiName(const char* bytes, qsizetype length)
 {
-    qsizetype i = 0;
-    for (; i + 8 <= length; i += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes + i, 8);
-        if (word & 0x8080808080808080ull)
-            return false;
-        // With every byte below 0x80 no sum carries into the next byte: the top bit of c + 0x1f
-        // marks c >= 'a', that of c + 0x05 marks c > 'z'.
-        if ((word + 0x1f1f1f1f1f1f1f1full) & ~(word + 0x0505050505050505ull) & 0x8080808080808080ull)
-            return false;
-    }
-    for (; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 0x80 || (c >= 'a' && c <= 'z'))
-            return false;
-    }
-    return true;
+    // With every byte below 0x80 no sum carries into the next byte: the top bit of c + 0x1f marks
+    // c >= 'a', that of c + 0x05 marks c > 'z'.
+    return NoByteFails(
+        bytes, length,
+        [](quint64 word) {
+            return (word & kTopBits) != 0
+                   || ((word + 0x1f1f1f1f1f1f1f1full) & ~(word + 0x0505050505050505ull) & kTopBits) != 0;
+        },
+        [](unsigned char c) { return c >= 0x80 || (c >= 'a' && c <= 'z'); });
 }
 
 // The delimiters of a segment found 64 bytes at a time: a mask of their positions per stretch of
