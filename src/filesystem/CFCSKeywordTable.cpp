@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -68,6 +69,32 @@ CFCSKeywordTable::CFCSKeywordTable(const CFCSKeywordTable& other)
     }
     m_used = m_capacity = other.m_used;
     m_dead = other.m_dead;
+}
+
+CFCSKeywordTable::CFCSKeywordTable(CFCSKeywordTable&& other) noexcept
+    : m_segment(std::exchange(other.m_segment, QByteArray())), m_chars(std::move(other.m_chars)),
+      m_used(std::exchange(other.m_used, 0)), m_capacity(std::exchange(other.m_capacity, 0)),
+      m_dead(std::exchange(other.m_dead, 0)), m_rows(std::exchange(other.m_rows, {})),
+      m_firstAdded(std::exchange(other.m_firstAdded, 0)), m_adding(std::exchange(other.m_adding, false)),
+      m_slots(std::exchange(other.m_slots, {})), m_rowBits(std::exchange(other.m_rowBits, 0u))
+{
+}
+
+CFCSKeywordTable& CFCSKeywordTable::operator=(CFCSKeywordTable&& other) noexcept
+{
+    if (this != &other) {
+        m_segment = std::exchange(other.m_segment, QByteArray());
+        m_chars = std::move(other.m_chars);
+        m_used = std::exchange(other.m_used, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_dead = std::exchange(other.m_dead, 0);
+        m_rows = std::exchange(other.m_rows, {});
+        m_firstAdded = std::exchange(other.m_firstAdded, 0);
+        m_adding = std::exchange(other.m_adding, false);
+        m_slots = std::exchange(other.m_slots, {});
+        m_rowBits = std::exchange(other.m_rowBits, 0u);
+    }
+    return *this;
 }
 
 CFCSKeywordTable& CFCSKeywordTable::operator=(const CFCSKeywordTable& other)

@@ -36,8 +36,9 @@ public:
     CFCSKeywordTable() = default;
     CFCSKeywordTable(const CFCSKeywordTable& other);
     CFCSKeywordTable& operator=(const CFCSKeywordTable& other);
-    CFCSKeywordTable(CFCSKeywordTable&& other) noexcept = default;
-    CFCSKeywordTable& operator=(CFCSKeywordTable&& other) noexcept = default;
+    // A table moved from is empty.
+    CFCSKeywordTable(CFCSKeywordTable&& other) noexcept;
+    CFCSKeywordTable& operator=(CFCSKeywordTable&& other) noexcept;
     ~CFCSKeywordTable() = default;
 
     qsizetype Size() const { return qsizetype(m_rows.size()); }

@@ -132,6 +132,14 @@ TEST(FcsKeywordTable, CopiesAreIndependent)
     table.Clear();
     EXPECT_TRUE(table.IsEmpty());
     EXPECT_EQ(copy.Value(1), QStringLiteral("2"));
+
+    // A table moved from is empty and takes keywords again.
+    CFCSKeywordTable moved = std::move(copy);
+    EXPECT_EQ(moved.Find(u"C"), 2);
+    EXPECT_TRUE(copy.IsEmpty());  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(copy.Find(u"B"), -1);
+    EXPECT_EQ(copy.Put(u"E", u"5", false, 0), 0);
+    EXPECT_EQ(copy.Value(0), QStringLiteral("5"));
 }
 
 TEST(FcsKeywordTable, ASecondSegmentKeepsTheFirstOnesKeywords)
