@@ -3,8 +3,8 @@
 // Parse time of the largest TEXT segments of the shared corpus and of a synthetic TEXT of 10 000
 // keywords, in interleaved rounds (BenchRounds.h) beside a plain scan of the same bytes that only
 // counts delimiters: the limit a parser that touches every byte once can reach.  The keyword list
-// object read from the synthetic TEXT (parsing plus one keyword object each; the Clear before
-// every read is not timed) against the same scan.  Clear of a list of 10 000 and of 20 000
+// object read from the synthetic TEXT (parsing into the list's plain values and their index; the
+// Clear before every read is not timed) against the same scan.  Clear of a list of 10 000 and of 20 000
 // keywords against reading that list: linear time keeps the ratio the same at both sizes.
 // Opening a whole FCS file whose TEXT holds 100 000 keywords against a plain split of that TEXT
 // into name and value views.
@@ -167,8 +167,9 @@ double Once(Work&& work)
 // The aim of the keyword list read against the scan.
 constexpr double kKeywordListAim = 10;
 
-// The keyword list object made from the synthetic TEXT: parsing plus one keyword object each,
-// against the scan.  Only the read is timed, not the Clear that empties the list before it.
+// The keyword list object read from the synthetic TEXT (its keywords kept as plain values, no
+// keyword objects), against the scan.  Only the read is timed, not the Clear that empties the list
+// before it.
 void BM_KeywordListRead10000(benchmark::State& state)
 {
     QByteArray bytes = SyntheticText();

@@ -183,24 +183,6 @@ void CFCSKeywords::SetUpList()
 
 // --- Access by name -------------------------------------------------------------------------------
 
-qsizetype CFCSKeywords::ValuePosition(const QString& upperName) const
-{
-    return m_valueIndex.value(upperName, -1);
-}
-
-void CFCSKeywords::RemoveValueAt(qsizetype position)
-{
-    if (position < 0 || position >= m_values.size())
-        return;
-    m_valueIndex.remove(m_values.at(position).name);
-    m_values.removeAt(position);
-    m_valueFlags.erase(m_valueFlags.begin() + position);
-    for (auto it = m_valueIndex.begin(); it != m_valueIndex.end(); ++it) {
-        if (it.value() > position)
-            --it.value();
-    }
-}
-
 void CFCSKeywords::MakeKeywordObjects() const
 {
     if (m_objects)
@@ -208,15 +190,13 @@ void CFCSKeywords::MakeKeywordObjects() const
     // The objects are the keywords from here on; the children this adds are taken as such.
     auto* self = const_cast<CFCSKeywords*>(this);
     self->m_objects = true;
-    const QList<CFCSKeywordText> values = std::exchange(self->m_values, {});
-    const std::vector<quint8> flags = std::exchange(self->m_valueFlags, {});
-    self->m_valueIndex.clear();
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const CFCSKeywordText& text = values.at(i);
-        auto* keyword = new CKeyword(text.name, text.value, QString(), m_delimiter);
-        keyword->SetLatin1Value(text.latin1Value);
-        if (flags[std::size_t(i)] & kFlagsSetFlag)
-            keyword->SetFlags(flags[std::size_t(i)] & kNativeFlag, flags[std::size_t(i)] & kExportFlag);
+    const CFCSKeywordTable values = std::exchange(self->m_values, {});
+    for (qsizetype i = 0; i < values.Size(); ++i) {
+        auto* keyword = new CKeyword(values.Name(i), values.Value(i), QString(), m_delimiter);
+        keyword->SetLatin1Value(values.IsLatin1Value(i));
+        const quint8 flags = values.Flags(i);
+        if (flags & CFCSKeywordTable::kFlagsSet)
+            keyword->SetFlags(flags & CFCSKeywordTable::kNative, flags & CFCSKeywordTable::kExport);
         self->AddKeyword(keyword);
     }
 }
@@ -241,7 +221,7 @@ qint32 CFCSKeywords::GetChildCount() const
 
 qint32 CFCSKeywords::GetKeywordCount() const
 {
-    return m_objects ? CSmartObject::GetChildCount() : qint32(m_values.size());
+    return m_objects ? CSmartObject::GetChildCount() : qint32(m_values.Size());
 }
 
 CKeyword* CFCSKeywords::FindKeyword(const QString& name) const
@@ -253,7 +233,7 @@ CKeyword* CFCSKeywords::FindKeyword(const QString& name) const
 bool CFCSKeywords::HasKeyword(const QString& name) const
 {
     const QString upper = CFCSKeywordsText::UpperName(name, m_delimiter);
-    return m_objects ? m_index.contains(upper) : m_valueIndex.contains(upper);
+    return m_objects ? m_index.contains(upper) : m_values.Find(upper) >= 0;
 }
 
 QString CFCSKeywords::GetKeywordValue(const QString& name, const QString& defaultValue) const
@@ -263,8 +243,8 @@ QString CFCSKeywords::GetKeywordValue(const QString& name, const QString& defaul
         const CKeyword* keyword = m_index.value(upper, nullptr);
         return keyword ? keyword->GetValue() : defaultValue;
     }
-    const qsizetype position = ValuePosition(upper);
-    return position >= 0 ? m_values.at(position).value : defaultValue;
+    const qsizetype position = m_values.Find(upper);
+    return position >= 0 ? m_values.Value(position) : defaultValue;
 }
 
 CKeyword* CFCSKeywords::AddKeyword(CKeyword* keyword)
@@ -286,18 +266,15 @@ void CFCSKeywords::SetKeywordValue(const QString& name, const QString& value, bo
         return;
     }
     const QString upper = CFCSKeywordsText::UpperName(name, m_delimiter);
-    qsizetype position = ValuePosition(upper);
-    if (position >= 0) {
-        m_values[position].value = OneBlankIfEmpty(value);
-    } else {
+    qsizetype position = m_values.Find(upper);
+    if (position >= 0)
+        m_values.SetValue(position, OneBlankIfEmpty(value), m_values.IsLatin1Value(position));
+    else
         // Keywords made by the system are written in UTF-8.
-        position = m_values.size();
-        m_values.append({upper, OneBlankIfEmpty(value), false});
-        m_valueFlags.push_back(0);
-        m_valueIndex.insert(upper, position);
-    }
-    m_valueFlags[std::size_t(position)] =
-        quint8(kFlagsSetFlag | (isNative ? kNativeFlag : 0) | (includeInExport ? kExportFlag : 0));
+        position = m_values.Put(upper, OneBlankIfEmpty(value), false, 0);
+    m_values.SetFlags(position, quint8(CFCSKeywordTable::kFlagsSet | (isNative ? CFCSKeywordTable::kNative : 0)
+                                       | (includeInExport ? CFCSKeywordTable::kExport : 0)
+                                       | (m_values.IsLatin1Value(position) ? CFCSKeywordTable::kLatin1Value : 0)));
 }
 
 CKeyword* CFCSKeywords::SetKeyword(const QString& name, const QString& value, bool isNative, bool includeInExport)
@@ -317,7 +294,7 @@ CKeyword* CFCSKeywords::SetKeyword(const QString& name, const QString& value, bo
 void CFCSKeywords::RemoveKeyword(const QString& name)
 {
     if (!m_objects) {
-        RemoveValueAt(ValuePosition(CFCSKeywordsText::UpperName(name, m_delimiter)));
+        m_values.RemoveAt(m_values.Find(CFCSKeywordsText::UpperName(name, m_delimiter)));
         return;
     }
     if (CKeyword* keyword = FindKeyword(name))
@@ -343,9 +320,9 @@ QStringList CFCSKeywords::GetKeywordNames() const
 {
     QStringList names;
     if (!m_objects) {
-        names.reserve(m_values.size());
-        for (const CFCSKeywordText& text : m_values)
-            names.append(text.name);
+        names.reserve(m_values.Size());
+        for (qsizetype i = 0; i < m_values.Size(); ++i)
+            names.append(m_values.Name(i));
         return names;
     }
     names.reserve(CSmartObject::GetChildCount());
@@ -395,11 +372,8 @@ void CFCSKeywords::CopyChildrenFrom(CDumbObject* source)
     auto* other = dynamic_cast<CFCSKeywords*>(source);
     if (other && other != this && !other->m_objects && !m_objects) {
         // Values to values; a list without keywords leaves this one as it is, as for objects.
-        if (!other->m_values.isEmpty()) {
+        if (!other->m_values.IsEmpty())
             m_values = other->m_values;
-            m_valueFlags = other->m_valueFlags;
-            m_valueIndex = other->m_valueIndex;
-        }
         return;
     }
     if (other)
@@ -420,7 +394,7 @@ void CFCSKeywords::ReservedHook15(CRegisterAction* record, CDataTransfer* packet
     static const QStringList childCommands = {QStringLiteral("GetChild"), QStringLiteral("FindChild"),
                                               QStringLiteral("DeleteChild"), QStringLiteral("FindChildUsingClassName"),
                                               QStringLiteral("FindObjectUsingPath")};
-    if (!m_objects && record && record->handler && packet && !m_values.isEmpty()
+    if (!m_objects && record && record->handler && packet && !m_values.IsEmpty()
         && childCommands.contains(record->commandName)) {
         MakeKeywordObjects();
         packet->m_errorCode = CDataTransfer::kSuccess;
@@ -439,9 +413,7 @@ void CFCSKeywords::Clear()
     // Front first: the first child is found at once and leaves the list without the others
     // moving, so a list of n keywords goes in time linear in n.
     m_index.clear();
-    m_values.clear();
-    m_valueFlags.clear();
-    m_valueIndex.clear();
+    m_values.Clear();
     if (m_objects) {
         MarkAllChildren(true);
         qint32 at = 0;
@@ -493,8 +465,18 @@ bool CFCSKeywords::Read(QIODevice* device, qint64 offset, qint64 length, const Q
     const bool decodeUtf8 = versionIndex >= kFcsVersion31;
     if (!m_objects) {
         // The later value of a name wins; the keyword keeps its place.
-        CFCSKeywordsText::ParseInto(block, m_delimiter, decodeUtf8, m_values, m_valueIndex);
-        m_valueFlags.resize(std::size_t(m_values.size()), quint8(kNativeFlag | kExportFlag));
+        try {
+            CFCSKeywordsText::ParseInto(std::move(block), m_delimiter, decodeUtf8, m_values,
+                                        CFCSKeywordTable::kNative | CFCSKeywordTable::kExport);
+        } catch (const std::bad_alloc&) {
+            // No room for the keywords (or a segment beyond what the table can place).
+            LogNameValue(QStringLiteral("CFCSKeywords::Read() memory allocation failure (bytes)"), length,
+                         kLogComprehensive);
+            m_values.Clear();
+            SetKeywordValue(ReadStatusName(), QStringLiteral("OK"), false, false);
+            SetKeywordValue(ReadWarningName(), QStringLiteral("None"), false, false);
+            CErrorCodes::Throw(CErrorCodes::MemoryAllocationError);
+        }
         m_readFlag = true;
         return true;
     }
@@ -520,10 +502,10 @@ QByteArray CFCSKeywords::GetSegmentBytes() const
     bytes.reserve(qsizetype(GetKeywordCount()) * 24 + 1);
     bytes.append(m_delimiter);
     if (!m_objects) {
-        for (qsizetype i = 0; i < m_values.size(); ++i) {
-            const CFCSKeywordText& text = m_values.at(i);
-            if (m_valueFlags[std::size_t(i)] & kExportFlag)
-                CFCSKeywordsText::AppendPair(bytes, text.name, text.value, m_delimiter, text.latin1Value);
+        for (qsizetype i = 0; i < m_values.Size(); ++i) {
+            if (m_values.Flags(i) & CFCSKeywordTable::kExport)
+                CFCSKeywordsText::AppendPair(bytes, m_values.Name(i), m_values.Value(i), m_delimiter,
+                                             m_values.IsLatin1Value(i));
         }
         return bytes;
     }

@@ -24,6 +24,7 @@
 // from UTF-8, and is written back the same way, so that a file read and written again keeps its
 // bytes.  Keywords made by the system are written in UTF-8.
 
+#include "filesystem/CFCSKeywordTable.h"
 #include "filesystem/CFCSKeywordsText.h"
 #include "filesystem/FCSVersion.h"
 #include "SmartSystem/CSmartObject.h"
@@ -31,7 +32,6 @@
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 
-#include <vector>
 
 class QIODevice;
 
@@ -175,20 +175,11 @@ public:
     void ReservedHook15(CRegisterAction* record, CDataTransfer* packet) override;
 
 private:
-    // The flags of a keyword kept as a value.
-    enum ValueFlag : quint8 { kNativeFlag = 1, kExportFlag = 2, kFlagsSetFlag = 4 };
-
     void SetUpList();
     CKeyword* AddKeyword(CKeyword* keyword);
-    // The position of the named keyword in the value table, or -1.
-    qsizetype ValuePosition(const QString& upperName) const;
-    void RemoveValueAt(qsizetype position);
-
-    // Plain values, while there are no objects: the keywords in list order, their flags and the
-    // index of their upper-case names.
-    QList<CFCSKeywordText> m_values;
-    std::vector<quint8> m_valueFlags;
-    QHash<QString, qsizetype> m_valueIndex;
+    // Plain values, while there are no objects: the keywords in list order with their flags,
+    // indexed by upper-case name.
+    CFCSKeywordTable m_values;
     bool m_objects = false;
 
     QHash<QString, CKeyword*> m_index;  // upper-case keyword name -> keyword object

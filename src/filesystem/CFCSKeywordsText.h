@@ -18,9 +18,10 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
-#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
+
+class CFCSKeywordTable;
 
 // One keyword as read from a segment.
 struct CFCSKeywordText
@@ -37,10 +38,11 @@ public:
     // The keywords of a segment (the whole block, its first byte included), in the order in which
     // their names first appear.
     static QList<CFCSKeywordText> Parse(QByteArrayView block, char delimiter, bool decodeUtf8);
-    // Parse into keywords already read, whose upper-case names the index maps to their positions:
-    // a name of the segment already there takes the segment's value in its place.
-    static void ParseInto(QByteArrayView block, char delimiter, bool decodeUtf8, QList<CFCSKeywordText>& keywords,
-                          QHash<QString, qsizetype>& index);
+    // Parse into a table of keywords, which takes the segment's bytes over (the values that need
+    // no decoding stay in them, unescaped and trimmed in place): a name already in the table takes
+    // the segment's value in its place, a new one gets the flags given.
+    static void ParseInto(QByteArray block, char delimiter, bool decodeUtf8, CFCSKeywordTable& table,
+                          quint8 flagsOfNew);
 
     // Appends one keyword in written form: leading delimiters removed from name and value, an
     // empty value as one blank, every delimiter doubled; the name in ISO 8859-1 and the value in

@@ -43,6 +43,17 @@ TEST(FcsTextSegment, ParsesPairs)
         {"a name closing the segment is dropped", "/A/1/B/", {{"A", "1"}}},
         {"empty block", "", {}},
         {"delimiter only", "/", {}},
+        {"an unescaped value leaves the next keywords whole", "/A/x//y/B/2/C/3/", {{"A", "x/y"}, {"B", "2"}, {"C", "3"}}},
+        {"an escape closing a value", "/A/x///B/2/", {{"A", "x/"}, {"B", "2"}}},
+        {"blank values between kept ones", "/A//B/ /C/v/", {{"A", " "}, {"B", " "}, {"C", "v"}}},
+        {"a white-space delimiter escaped into a blank value", "\tA\t\t\t\tB\t1\t", {{"A", " "}, {"B", "1"}}},
+        {"a duplicate in other case", "/$tot/5/$TOT/6/$Tot/7/", {{"$TOT", "7"}}},
+        {"a letter delimiter keeps the lower-case name that holds it", "Aab$tAvalueA$totA2A",
+         {{"ab$t", "value"}, {"$TOT", "2"}}},
+        {"an ISO 8859-1 value of a lower-case name", "/$com/caf\xe9 /", {{"$COM", "caf\xc3\xa9"}}},
+        {"an ISO 8859-1 name", "/caf\xe9/1/", {{"CAF\xc3\x89", "1"}}},
+        {"a plain value over an ISO 8859-1 one", "/A/\xe9/B/1/A/2/", {{"A", "2"}, {"B", "1"}}},
+        {"an ISO 8859-1 value over a plain one", "/A/2/B/1/a/\xe9/", {{"A", "\xc3\xa9"}, {"B", "1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
