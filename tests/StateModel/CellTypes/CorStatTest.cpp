@@ -7,12 +7,11 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_AllStats.h"
 #include "StateModel/CellTypes/ZV_CorStat.h"
+#include "support/HeapBytes.h"
 
 #include <boost/math/distributions/students_t.hpp>
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -247,20 +246,8 @@ TEST(CorStat, ValueRunningStatisticsFeedItsCorrelationStatistics)
 
 namespace {
 
-// Bytes the allocator has handed out and not had back, from its heap and as mapped blocks.
-size_t BytesInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// A sanitizer's allocator keeps its own books; the count is then not the program's.
-bool AllocatorCountsBytes()
-{
-    const size_t before = BytesInUse();
-    auto probe = std::make_unique<std::vector<char>>(1 << 20, 'x');
-    return BytesInUse() >= before + (1 << 20);
-}
+using zvtest::AllocatorCountsBytes;
+using zvtest::BytesInUse;
 
 }  // namespace
 
