@@ -10,6 +10,7 @@
 //    compression the stored rows take in the file (the raw rows deflated on one thread at the
 //    level and with the search the groups use, and inflated back), which every writer of this file
 //    form pays.
+// Both also give the median wall times of the save ("save_ms") and of the open ("open_ms").
 //
 // The tree is the least application a model document works in: a root answering the
 // application's requests, a command processor, the list-mode engine and the document with its
@@ -35,6 +36,7 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -165,9 +167,16 @@ void DocumentRounds(benchmark::State& state, bool withCodec)
     const QString path = temp.filePath(QStringLiteral("Model.zv"));
     const QString referencePath = temp.filePath(QStringLiteral("Reference.dat"));
     BenchDocument tree(rows);
+    // The save and the open are timed apart as well, by the wall clock.
+    std::vector<double> saveSeconds;
+    std::vector<double> openSeconds;
     auto ours = [&] {
+        const double start = zvbench::WallSeconds();
         tree.document->Save(path, false, true, false);
+        const double saved = zvbench::WallSeconds();
         tree.document->Open(path, false, false);
+        openSeconds.push_back(zvbench::WallSeconds() - saved);
+        saveSeconds.push_back(saved - start);
         benchmark::DoNotOptimize(tree.document->GetListModeBuffer()->GetUsedRows());
     };
     // The first open gives the buffer the column layout of an opened document; from then on
@@ -201,6 +210,8 @@ void DocumentRounds(benchmark::State& state, bool withCodec)
     // By the wall clock: the save and the open spread the stored rows' compression over threads.
     const zvbench::InterleavedRounds rounds = zvbench::RunWallRounds(state, ours, reference, 0);
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.5);
+    state.counters["save_ms"] = zvbench::Median(saveSeconds) * 1e3;
+    state.counters["open_ms"] = zvbench::Median(openSeconds) * 1e3;
     state.counters["MB"] = double(fileBytes.size()) / 1e6;
     state.counters["raw_MB"] = double(tree.rawBytes.size()) / 1e6;
 }

@@ -7,12 +7,11 @@
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSParameter.h"
 #include "filesystem/FCSVersion.h"
+#include "support/HeapBytes.h"
 
 #include <QtCore/QBuffer>
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <functional>
 #include <memory>
@@ -20,20 +19,8 @@
 
 namespace {
 
-// Bytes the allocator has handed out and not had back, from its heap and as mapped blocks.
-size_t BytesInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// A sanitizer's allocator keeps its own books; the count is then not the program's.
-bool AllocatorCountsBytes()
-{
-    const size_t before = BytesInUse();
-    auto probe = std::make_unique<std::vector<char>>(1 << 20, 'x');
-    return BytesInUse() >= before + (1 << 20);
-}
+using zvtest::AllocatorCountsBytes;
+using zvtest::BytesInUse;
 
 TEST(FcsReadMemory, AHundredThousandKeywordsCostUnderAKilobyteEach)
 {

@@ -125,7 +125,14 @@ void CZV_CorStat::SetUpStatistic()
 {
     static CFirstConstruction described;
     described.Run(SetUpStatisticDescriptors);
+    // No rows until the statistic is shown (EnsureEditRows): a tracked model holds thousands.
+    ClearProperties();
+}
 
+void CZV_CorStat::EnsureEditRows()
+{
+    if (!GetPropertyItems().isEmpty())
+        return;
     struct Group
     {
         const char* heading;
@@ -142,7 +149,6 @@ void CZV_CorStat::SetUpStatistic()
         {QT_TR_NOOP("Paired T-Test Stats"),
          {kStatDSumValueKey, kStatDSumValueSqrKey, kStatDiffKey, kStatDiffTValueKey, kStatTwoTailedPairedTTestKey}},
     };
-    ClearProperties();
     for (const Group& group : groups) {
         AddNamedProperty(tr(group.heading), QColor(), QColor::fromRgba(0xFFA0A0A4u));
         for (const qint32 key : group.keys)

@@ -69,6 +69,8 @@ public:
 
     // The parent value is the owner of the statistic's list; true when that is a CZV_Value.
     void CreateAllCommunications() override;
+    // The six groups of locked rows, made when the statistic is first shown or edited.
+    void EnsureEditRows() override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_CorStat"); }

@@ -182,7 +182,9 @@ void CZV_CellTypeMap::ResetBufferColumns(CSmartListMode* packet)
     request(packet->GetClusterIDs(), 0);
     request(packet->GetCompensated(), linearColumns);
     request(packet->GetTransformed(), linearColumns);
-    packet->PerformMemoryAllocations();
+    // One rebuild of the blocks, to the requested columns without spare ones: the rows and the
+    // columns below the requested count are kept as a rebuild to the requested columns with the
+    // former spare ones and then one without them would keep them, at one copy of the rows.
     for (CRCGroup* group : {linear, packet->GetLinCalculated(), packet->GetCompensated(), packet->GetTransformed(),
                             packet->GetClusterIDs()}) {
         if (!group)

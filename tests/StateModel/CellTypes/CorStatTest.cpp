@@ -4,14 +4,17 @@
 
 #include "../Profiles/ProfileTree.h"
 
+#include "PropertySystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_AllStats.h"
 #include "StateModel/CellTypes/ZV_CorStat.h"
+#include "support/HeapBytes.h"
 
 #include <boost/math/distributions/students_t.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -239,4 +242,83 @@ TEST(CorStat, ValueRunningStatisticsFeedItsCorrelationStatistics)
     }
     EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatNumberKey), 3);
     EXPECT_NEAR(f.Real(CZV_CorStat::kStatDiffTValueKey), std::sqrt(7.0), 1e-12);
+}
+
+namespace {
+
+using zvtest::AllocatorCountsBytes;
+using zvtest::BytesInUse;
+
+}  // namespace
+
+// A model tracks thousands of statistics: each holds its sums, figures and names, and makes the
+// rows of its property list only when it is shown.  The rows alone would cost twelve kilobytes
+// more; what is left is the object, its links and its stored values, about five kilobytes.
+TEST(CorStat, ATrackedStatisticWithItsSamplesCostsAFewKilobytes)
+{
+    if (!AllocatorCountsBytes())
+        GTEST_SKIP() << "the allocator does not report its bytes in use";
+    PairFixture f;
+    constexpr int kStatistics = 2000;
+    std::vector<CZV_CorStat*> stats;
+    stats.reserve(kStatistics);
+    const size_t before = BytesInUse();
+    for (int i = 0; i < kStatistics; ++i) {
+        auto* stat = new CZV_CorStat(QStringLiteral("CorStat%1").arg(i + 2), QString());
+        f.x->GetStatistics()->AddChild(stat);
+        stat->CreateAllCommunications();
+        stat->SetLink(f.y);
+        stats.push_back(stat);
+    }
+    for (int file = 1; file <= 3; ++file) {
+        f.x->SetDoubleProperty(CZV_Value::kCurrentValueKey, file, CPropertyManager::kSilent);
+        f.y->SetDoubleProperty(CZV_Value::kCurrentValueKey, file * file, CPropertyManager::kSilent);
+        for (CZV_CorStat* stat : stats)
+            ASSERT_TRUE(stat->AddFileSample(file));
+    }
+    const size_t after = BytesInUse();
+    EXPECT_EQ(stats.back()->GetIntProperty(CZV_CorStat::kStatNumberKey), 3);
+    EXPECT_DOUBLE_EQ(stats.back()->GetDoubleProperty(CZV_CorStat::kStatYSumValueSqrKey), 1 + 16 + 81);
+    EXPECT_LT(double(after - before) / kStatistics, 6144.0) << "bytes per statistic";
+}
+
+// The rows a shown statistic lists: six headed groups of locked rows, the same whichever road
+// asks for them first.
+TEST(CorStat, EveryRoadThatNeedsThePropertyRowsMakesThem)
+{
+    const QList<qint32> expected = {
+        0, CZV_CorStat::kParentCellTypeNameKey, CZV_CorStat::kParentExpressionProfileNameKey,
+        CZV_CorStat::kParentCDPNameKey, CZV_CorStat::kParentValueNameKey,
+        0, CZV_CorStat::kLinkCellTypeNameKey, CZV_CorStat::kLinkExpressionProfileNameKey, CZV_CorStat::kLinkCDPNameKey,
+        CZV_CorStat::kLinkValueNameKey, CZV_CorStat::kLinkPathKey,
+        0, CZV_CorStat::kStatXSumValueKey, CZV_CorStat::kStatXSumValueSqrKey, CZV_CorStat::kStatXLastValueKey,
+        0, CZV_CorStat::kStatYSumValueKey, CZV_CorStat::kStatYSumValueSqrKey, CZV_CorStat::kStatYLastValueKey,
+        CZV_CorStat::kStatLastFileIDKey,
+        0, CZV_CorStat::kStatNumberKey, CZV_CorStat::kStatXYSumValueKey, CZV_CorStat::kStatCCValueKey,
+        CZV_CorStat::kStatPValueKey,
+        0, CZV_CorStat::kStatDSumValueKey, CZV_CorStat::kStatDSumValueSqrKey, CZV_CorStat::kStatDiffKey,
+        CZV_CorStat::kStatDiffTValueKey, CZV_CorStat::kStatTwoTailedPairedTTestKey};
+    const struct
+    {
+        const char* name;
+        void (*run)(CZV_CorStat* stat);
+    } roads[] = {
+        {"asked for", [](CZV_CorStat* stat) { stat->EnsureEditRows(); }},
+        {"reset to defaults", [](CZV_CorStat* stat) { stat->ResetPropertiesToDefaults(); }},
+        {"asked whether it can be exercised", [](CZV_CorStat* stat) { stat->CanRandomize(); }},
+    };
+    for (const auto& road : roads) {
+        CZV_CorStat stat(QStringLiteral("CorStat1"), QString());
+        EXPECT_TRUE(stat.GetPropertyItems().isEmpty()) << road.name;
+        road.run(&stat);
+        QList<qint32> keys;
+        for (const CEditPropertyItem* item : stat.GetPropertyItems()) {
+            keys.append(item->kind == CEditPropertyItem::HeadingRow ? 0 : item->propertyId);
+            EXPECT_EQ(item->lockState, CEditPropertyItem::Locked) << road.name;
+        }
+        EXPECT_EQ(keys, expected) << road.name;
+        // Asking again adds nothing.
+        stat.EnsureEditRows();
+        EXPECT_EQ(stat.GetPropertyItems().size(), expected.size()) << road.name;
+    }
 }

@@ -51,6 +51,8 @@ TEST(StatisticsList, StatisticStartsAtPValueOneAndShowsSixGroups)
     CZV_CorStat stat(QStringLiteral("CorStat1"), QString());
     EXPECT_DOUBLE_EQ(stat.GetDoubleProperty(CZV_CorStat::kStatPValueKey), 1.0);
     EXPECT_DOUBLE_EQ(stat.GetDoubleProperty(CZV_CorStat::kStatCCValueKey), 0.0);
+    // The rows are made when the statistic is shown.
+    stat.EnsureEditRows();
     QStringList headings;
     qsizetype rows = 0;
     for (const CEditPropertyItem* item : stat.GetPropertyItems()) {
