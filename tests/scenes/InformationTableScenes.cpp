@@ -253,7 +253,7 @@ ZV_FILE_SCENE("information-table", "info-chooser", 760, 560)
     return SavePicture(scene, pictures.taker->picture);
 }
 
-ZV_FILE_SCENE("information-table", "fields-editor", 760, 560)
+ZV_FILE_SCENE("information-table", "fields-editor", 1140, 480)
 {
     CTablePage page;
     PictureGuard pictures;
