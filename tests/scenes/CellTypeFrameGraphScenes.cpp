@@ -4,11 +4,11 @@
 // graph alone with its smooth and average lines, the fidelity line, two labelled stages and both
 // markers moved.
 
+#include "SceneHosts.h"
 #include "SceneRegistry.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Data/CRandomArray.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/DragObjects/CDragContainer.h"
@@ -93,13 +93,7 @@ public:
 private:
     void BuildModel(int events)
     {
-        auto* random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
-        tree.root->AddChild(random);
-        tree.root->answers.insert(CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST, ObjectAddress(random));
-        tree.engine->SetHoldReprocessing(true);
-        document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
-        tree.root->AddChild(document);
-        document->SetClassificationWorkers(1);
+        document = scenes::AddSceneDocument(tree);
         CSmartListMode* packet = document->GetCurrentPacket();
         CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
         if (!transformed)

@@ -6,7 +6,6 @@
 #include "SceneRegistry.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Data/CRandomArray.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
@@ -90,13 +89,7 @@ private:
     void BuildModel(bool twoCellTypes)
     {
         const QStringList names = {QStringLiteral("CD34"), QStringLiteral("CD45"), QStringLiteral("CD38")};
-        auto* random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
-        m_tree.root->AddChild(random);
-        m_tree.root->answers.insert(CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST, ObjectAddress(random));
-        m_tree.engine->SetHoldReprocessing(true);
-        m_document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
-        m_tree.root->AddChild(m_document);
-        m_document->SetClassificationWorkers(1);
+        m_document = scenes::AddSceneDocument(m_tree);
         CSmartListMode* packet = m_document->GetCurrentPacket();
         CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
         if (!transformed)

@@ -3,12 +3,12 @@
 // and median and SD marks; the fitted peaks of the data projection with the smoothed and the model
 // projections; and the report of a VLog optimisation over two regions.
 
+#include "SceneHosts.h"
 #include "SceneRegistry.h"
 
 #include "Graph1PModel.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Data/CRandomArray.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
@@ -44,13 +44,7 @@ class CGraph1PScene
 public:
     explicit CGraph1PScene(QSize size)
     {
-        auto* random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
-        m_tree.root->AddChild(random);
-        m_tree.root->answers.insert(CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST, ObjectAddress(random));
-        m_tree.engine->SetHoldReprocessing(true);
-        document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
-        m_tree.root->AddChild(document);
-        document->SetClassificationWorkers(1);
+        document = scenes::AddSceneDocument(m_tree);
         zvgraph1p::FillPacket(document->GetCurrentPacket(),
                               m_tree.AddUsedParameter(QStringLiteral("CD34"), 0, 100, 0), 6000);
         cellType = zvgraph1p::AddCellType(document, QStringLiteral("CD34"),

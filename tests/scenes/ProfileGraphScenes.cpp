@@ -3,11 +3,11 @@
 // means line, dashed envelopes, the model line with labelled definition points), the probability
 // surface under filled contours, and the high-low layer in both its modes side by side.
 
+#include "SceneHosts.h"
 #include "SceneRegistry.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Data/CRandomArray.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
@@ -65,13 +65,7 @@ class CProfileModel
 public:
     CProfileModel()
     {
-        auto* random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
-        m_tree.root->AddChild(random);
-        m_tree.root->answers.insert(CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST, ObjectAddress(random));
-        m_tree.engine->SetHoldReprocessing(true);
-        document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
-        m_tree.root->AddChild(document);
-        document->SetClassificationWorkers(1);
+        document = scenes::AddSceneDocument(m_tree);
         CSmartListMode* packet = document->GetCurrentPacket();
         CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
         if (!transformed)
