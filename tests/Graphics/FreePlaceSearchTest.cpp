@@ -210,6 +210,17 @@ TEST(FreePlaceSearch, PageSearchCountsOnlyObjectsOfTheCurrentPageAndOfEveryPage)
     zvtest::CCanvasTree tree(QSize(900, 1200));
     CCanvasWidget* canvas = tree.canvas;
     EXPECT_FALSE(canvas->FreePlaceSearchOf(QSize(100, 100), false, QPoint(0, 0), -1, -1).Next()) << "no background";
+    {
+        // The canvas's search without a page finds nothing and leaves the carried start alone.
+        QPoint at(7, 7);
+        bool found = true;
+        int startX = 35;
+        int startY = 45;
+        canvas->FindFreePositionInRange(&at, QSize(100, 100), &found, &startX, &startY, -1, -1, false);
+        EXPECT_FALSE(found);
+        EXPECT_EQ(at, QPoint(0, 0));
+        EXPECT_EQ(QPoint(startX, startY), QPoint(35, 45));
+    }
     CDrawPageBackground* background = tree.AddBackground();
     background->SetBoolProperty(CDrawPageBackground::kShowMatKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
     canvas->SetIntProperty(CCanvasWidget::kCurrentPageKey, 1, CPropertyManager::kSilent);

@@ -117,6 +117,14 @@ void CCanvasWidget::FindFreePosition(QPoint* position, const QSize& size, bool* 
 void CCanvasWidget::FindFreePositionInRange(QPoint* position, const QSize& size, bool* found, int* startX,
                                             int* startY, int lastX, int lastY, bool rowWise)
 {
+    // Without a page there is nothing to search: nothing found, the carried start left as it is.
+    if (!GetBackgroundDrawing()) {
+        if (position)
+            *position = QPoint(0, 0);
+        if (found)
+            *found = false;
+        return;
+    }
     const QPoint carried(*startX, *startY);
     zv::FreePlaceSearch search = FreePlaceSearchOf(size, rowWise, carried, lastX, lastY);
     const std::optional<QPoint> place = search.Next();
