@@ -228,6 +228,8 @@ void CSmartChildListTable::FillRow(int row, CDumbObject* object)
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
         if (editable)
             flags |= Qt::ItemIsEditable;
+        // An object that makes its rows on demand makes them here: the lock of its row greys the cell.
+        target->EnsureEditRows();
         if (const CEditPropertyItem* own = target->FindPropertyItem(id);
             own && (!own->enabled || !own->visible || own->lockState == CEditPropertyItem::Locked))
             flags &= ~Qt::ItemIsEnabled;

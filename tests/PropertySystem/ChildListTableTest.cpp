@@ -91,16 +91,32 @@ TEST_F(ChildList, SubObjectColumnsAndLockedOrHiddenCells)
     disabled->AddProperty(kLabel, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)->enabled = false;
     CDumbObject* open = AddChild(QStringLiteral("Open"), QStringLiteral("o"), 6);
     open->AddProperty(kLabel, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    // An object that makes its rows only when they are needed: its locked row greys its cell too.
+    class CRowsOnDemand : public CDumbObject
+    {
+    public:
+        using CDumbObject::CDumbObject;
+        void EnsureEditRows() override
+        {
+            if (!FindPropertyItem(kLabel))
+                AddProperty(kLabel, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+        }
+    };
+    auto* onDemand = new CRowsOnDemand(QStringLiteral("OnDemand"), QString());
+    onDemand->SetStringProperty(kLabel, QStringLiteral("r"), CPropertyManager::kSilent);
+    onDemand->SetIntProperty(kCount, 6, CPropertyManager::kSilent);
+    collection->AddChild(onDemand);
 
     auto table = MakeTable();
     EXPECT_EQ(ColumnTexts(*table, 1), (QStringList{QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("4"),
                                                    QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("6"),
-                                                   QStringLiteral("6")}));
+                                                   QStringLiteral("6"), QStringLiteral("6")}));
     const struct
     {
         const char* name;
         bool enabled;
-    } cases[] = {{"Locked", false}, {"Invisible", false}, {"Disabled", false}, {"Open", true}, {"Plain", true}};
+    } cases[] = {{"Locked", false}, {"Invisible", false}, {"Disabled", false},
+                 {"Open", true},    {"Plain", true},      {"OnDemand", false}};
     for (const auto& c : cases) {
         const int row = table->FindRowByName(QString::fromLatin1(c.name));
         ASSERT_GE(row, 0) << c.name;
