@@ -4,6 +4,7 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -104,7 +105,11 @@ void CollectMembers(const MembershipRule& rule, qint32 rows, qint32 maxRows, std
     if ((rule.test == Test::BitPair && !rule.second.IsPresent()) ||
         ((rule.test == Test::Value64Zone || rule.test == Test::Cluster) && !rule.zone.IsPresent()))
         return;
-    out.reserve(size_t(maxRows));
+    // The columns may come from groups of different lengths: no row past the shortest is read.
+    for (const Column* c : {&rule.cellTypeIds, &rule.value, &rule.second, &rule.zone})
+        if (c->IsPresent())
+            rows = std::min(rows, c->rows);
+    out.reserve(size_t(std::min(maxRows, std::max(rows, 0))));
     // The cell-type column of the transformed group is float; its test goes first, it is the
     // cheaper and the more selective one.
     const bool floatIds = rule.cellTypeIds.type == CRCGroup::kFloat;

@@ -21,6 +21,7 @@ struct Column
     qsizetype stride = 0;
     qint32 column = -1;
     qint32 type = -1;
+    qint32 rows = 0;  // the rows the column's group holds
     bool IsPresent() const { return row0 != nullptr && column >= 0; }
 };
 

@@ -88,6 +88,7 @@ pa::Column GroupColumn(CSmartListMode* packet, qint32 group, qint32 column)
     const CRowColumn::GroupSpan span = packet->GetGroupSpan(group);
     c.row0 = span.row0;
     c.stride = span.stride;
+    c.rows = span.rows;
     c.column = column;
     c.type = info->GetElementType();
     return c;

@@ -24,17 +24,18 @@ struct Row
 struct Block
 {
     std::vector<Row> rows;
+    qint32 Count() const { return qint32(rows.size()); }
     pa::Column Float(int column) const
     {
-        return {reinterpret_cast<const quint8*>(rows.data()), sizeof(Row), column, CRCGroup::kFloat};
+        return {reinterpret_cast<const quint8*>(rows.data()), sizeof(Row), column, CRCGroup::kFloat, Count()};
     }
     pa::Column Id() const
     {
-        return {reinterpret_cast<const quint8*>(rows.data()) + offsetof(Row, id), sizeof(Row), 0, CRCGroup::kUInt64};
+        return {reinterpret_cast<const quint8*>(rows.data()) + offsetof(Row, id), sizeof(Row), 0, CRCGroup::kUInt64, Count()};
     }
     pa::Column Bit(int bit) const
     {
-        return {reinterpret_cast<const quint8*>(rows.data()) + offsetof(Row, bits), sizeof(Row), bit, CRCGroup::kBit};
+        return {reinterpret_cast<const quint8*>(rows.data()) + offsetof(Row, bits), sizeof(Row), bit, CRCGroup::kBit, Count()};
     }
 };
 
@@ -127,6 +128,11 @@ TEST(ProfileAnimationKernel, CollectionStopsAtTheMaximumAndNeedsItsColumns)
     EXPECT_EQ(rows, (std::vector<qint32>{0, 1}));
     pa::CollectMembers(rule, 5, 0, rows);
     EXPECT_TRUE(rows.empty());
+    // A tested column of a group holding fewer rows than asked for: no row past its end is read.
+    rule.value.rows = 1;
+    pa::CollectMembers(rule, 5, 10, rows);
+    EXPECT_EQ(rows, (std::vector<qint32>{0}));
+    rule.value = b.Float(3);
     rule.cellTypeIds = pa::Column();
     pa::CollectMembers(rule, 5, 10, rows);
     EXPECT_TRUE(rows.empty()) << "without the cell-type column nothing is animated";
