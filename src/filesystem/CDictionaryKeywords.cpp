@@ -71,7 +71,8 @@ bool HasAll(const CFCSKeywords* keywords, std::initializer_list<const char*> nam
     if (!keywords)
         return false;
     for (const char* name : names) {
-        if (!keywords->FindKeyword(QLatin1String(name)))
+        // Asked of the plain values: looking for a keyword object would make one for every keyword.
+        if (!keywords->HasKeyword(QLatin1String(name)))
             return false;
     }
     return true;
