@@ -14,7 +14,7 @@
 //   k = 0 .. d - 1 in row order (all of them when e <= d; none when d <= 0).  With `stability` the
 //   state of a collected event is its row's place in the store (row x 100 / used rows) instead of
 //   its "StateIndex";
-// - `bounds` (with `collect`): the smallest and largest state and value of its collected events;
+// - `bounds` (with `collect`): the smallest and largest state and value of all its events;
 // - `contourGrid`: counts of a 100 x 100 grid, cell (x, y) = x x 100 + y, of the events whose
 //   state, put through the X transformation's column mapping and then its third scale range, and
 //   whose value, through the Y transformation's third scale range, are both 0 or more, truncated;
@@ -23,9 +23,10 @@
 //   at column trunc(X third scale of the state) and row trunc(Y third scale of the value), the
 //   collected state standing for the state; cells outside the grid are not counted.
 //
-// The pass is a plain function over the rows, read where they lie: it allocates only its results
-// and one byte per row of scratch (kept by the caller between passes, or freed before it returns;
-// more than 254 identifiers walk the rows again instead), and per row it looks nothing up.  It runs on any thread; it only reads the rows and transformations.
+// The pass is a plain function over the rows, read where they lie: per call it allocates its
+// results, a few buffers of one block of rows and one byte per row of scratch (kept by the caller
+// between passes, or freed before it returns; more than 254 identifiers walk the rows again
+// instead); per row it allocates and looks up nothing.  It runs on any thread; it only reads the rows and transformations.
 
 #include <QtCore/QtGlobal>
 

@@ -7,30 +7,6 @@
 
 namespace zv::dots2p {
 
-SampleWalker::SampleWalker(qint64 count, qint64 desired, bool keepAll)
-{
-    m_all = keepAll || count <= desired;
-    if (m_all) {
-        m_kept = std::max<qint64>(count, 0);
-        return;
-    }
-    m_kept = std::max<qint64>(desired, 0);
-    m_step = desired > 0 ? double(count) / double(desired) : 0;
-    m_next = m_kept > 0 ? 0 : -1;
-}
-
-bool SampleWalker::Next()
-{
-    const qint64 position = m_position++;
-    if (m_all)
-        return true;
-    if (m_k >= m_kept || position != m_next)
-        return false;
-    ++m_k;
-    m_next = qint64(std::trunc(double(m_k) * m_step));
-    return true;
-}
-
 double AutoDotDiameter(double w, double h)
 {
     const double product = double(std::lround(w)) * double(std::lround(h));

@@ -1,7 +1,7 @@
 #pragma once
-// The arithmetic of the two-parameter event dots: which events of a population are kept when it
-// is thinned, the automatic dot diameter, and stamping round dots into a layer image with an
-// occupancy grid.  Plain functions and data, free of widgets and objects.
+// The arithmetic of the two-parameter event dots: the automatic dot diameter, and stamping round
+// dots into a layer image with an occupancy grid (which events are kept when a population is
+// thinned is the shared event pass's, DotSampling.h).  Plain functions and data, free of widgets and objects.
 
 #include <QtCore/QtGlobal>
 #include <QtGui/QImage>
@@ -9,25 +9,6 @@
 #include <vector>
 
 namespace zv::dots2p {
-
-// Walks the positions kept when c items are thinned to d (d < c): trunc(k x c / d) for k = 0 ..
-// d - 1, the step c / d in double precision.  With d <= 0 nothing is kept; with d >= c every one.
-class SampleWalker
-{
-public:
-    SampleWalker(qint64 count, qint64 desired, bool keepAll);
-    // Whether the item at the next position (0, 1, 2 ... in order) is kept.
-    bool Next();
-    qint64 KeptCount() const { return m_kept; }
-
-private:
-    qint64 m_position = 0;
-    qint64 m_k = 0;
-    qint64 m_next = 0;
-    qint64 m_kept = 0;
-    double m_step = 1;
-    bool m_all = false;
-};
 
 // The dot diameter in drawing units for a data area of w x h pixels: sqrt(round(w) x round(h) x
 // 0.01), 0 when the product is not positive.

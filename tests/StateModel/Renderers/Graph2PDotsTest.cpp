@@ -18,30 +18,9 @@ namespace {
 
 using graph2ptest::Graph2PView;
 using Dots = CZV_PlotGraph2PDots;
-using zv::dots2p::SampleWalker;
 
-std::vector<qint64> Kept(qint64 count, qint64 desired, bool all)
+TEST(Graph2PDotKernels, AutomaticDotSize)
 {
-    SampleWalker walker(count, desired, all);
-    std::vector<qint64> kept;
-    for (qint64 i = 0; i < count; ++i)
-        if (walker.Next())
-            kept.push_back(i);
-    EXPECT_EQ(qint64(kept.size()), walker.KeptCount());
-    return kept;
-}
-
-TEST(Graph2PDotKernels, ThinningKeepsTheSystematicPositions)
-{
-    const std::vector<qint64> kept = Kept(25000, 10000, false);
-    ASSERT_EQ(kept.size(), 10000u);
-    EXPECT_EQ((std::vector<qint64>(kept.begin(), kept.begin() + 6)), (std::vector<qint64>{0, 2, 5, 7, 10, 12}));
-    for (qint64 k = 0; k < 10000; k += 997)
-        EXPECT_EQ(kept[size_t(k)], qint64(std::trunc(double(k) * 2.5))) << k;
-    EXPECT_EQ(kept.back(), 24997);
-    EXPECT_TRUE(Kept(500, 0, false).empty());
-    EXPECT_EQ(Kept(500, 0, true).size(), 500u);
-    EXPECT_EQ(Kept(300, 1000, false).size(), 300u);
     // The dot size of a 400 x 300 data area.
     EXPECT_NEAR(zv::dots2p::AutoDotDiameter(400, 300), 34.641, 1e-3);
     EXPECT_NEAR(zv::dots2p::AutoDotDiameter(400, 300) / 13.88888888888889, 2.494, 1e-3);
