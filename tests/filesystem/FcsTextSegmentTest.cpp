@@ -62,6 +62,40 @@ TEST(FcsTextSegment, ParsesPairs)
     }
 }
 
+// Segments longer than the parser's blocks of delimiter positions, with escapes and blank values
+// moved across every offset of the block edges: the pairs come back as they were written.
+TEST(FcsTextSegment, LongSegmentsKeepEveryPairAcrossTheBlockEdges)
+{
+    // Values as read back, and how each is written: delimiters doubled; an empty value is read
+    // as one blank, outer blanks are trimmed.
+    const struct
+    {
+        QString written;
+        QString read;
+    } values[] = {
+        {"plain", "plain"},     {"a/b", "a/b"},   {"", " "},     {"  x  ", "x"},   {"/x", "/x"},
+        {"x/", "x/"},           {"//", "//"},     {"12345", "12345"}, {"a//b/c", "a//b/c"}, {" ", " "},
+    };
+    for (int pad = 0; pad <= 140; ++pad) {
+        SCOPED_TRACE(pad);
+        QByteArray block = "/";
+        Pairs expected;
+        const auto add = [&](const QString& name, const QString& written, const QString& read) {
+            QString escaped = written;
+            escaped.replace(QLatin1Char('/'), QStringLiteral("//"));
+            block += name.toLatin1() + '/' + escaped.toLatin1() + '/';
+            expected.append({name, read});
+        };
+        add(QStringLiteral("PAD"), QString(pad, QLatin1Char('p')), pad == 0 ? QStringLiteral(" ") : QString(pad, QLatin1Char('p')));
+        for (int k = 0; k < 40; ++k) {
+            const auto& value = values[k % std::size(values)];
+            add(QStringLiteral("$K%1").arg(k), value.written, value.read);
+        }
+        ASSERT_GT(block.size(), 300);
+        EXPECT_EQ(NamesAndValues(CFCSKeywordsText::Parse(block, '/', false)), expected);
+    }
+}
+
 TEST(FcsTextSegment, ValueEncodings)
 {
     const QByteArray latin1 = "/CREATOR/CELLQuest\xAA 3.3/";

@@ -56,6 +56,15 @@ TEST(OverlayLayout, SortKeepsEqualLabelsRightOfThePivotAndSurvivesManyRows)
     ov::SortLabels(labels);
     EXPECT_EQ(labels[0].child, 2);
     EXPECT_EQ(labels[1].centre, 5);
+    // Where the graph's order differs from a stable sort: pivot 5 (curve 0) sends both 1s left,
+    // the second swapped ahead of the first, and the left part's pivot (curve 3) keeps the other
+    // 1 on its right: 3, 1, 0, 2 (a stable sort gives 1, 3, 0, 2).
+    std::vector<ov::SlotLabel> ties = {{0, 5, 0}, {1, 1, 0}, {2, 5, 0}, {3, 1, 0}};
+    ov::SortLabels(ties);
+    std::vector<int> order;
+    for (const ov::SlotLabel& label : ties)
+        order.push_back(label.child);
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 0, 2}));
     std::vector<ov::SlotLabel> sorted;
     for (int i = 0; i < 20000; ++i)
         sorted.push_back({i, double(i), 0});
