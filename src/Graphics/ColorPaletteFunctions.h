@@ -33,8 +33,18 @@ QRgb SampleImageBilinear(const QImage& image, double x, double y);
 // sx = (source width - 1) / (destination width - 1) and likewise sy, and returns (sx, sy).  A
 // destination narrower or lower than two pixels samples the source's first column or row there
 // (scale 0); an empty destination is left alone.  The result is the per-pixel sampling's, computed
-// row by row: the sampling positions of each axis are taken once, every source row is blended
-// along x once, and each destination row blends two of those rows.
+// row by row: the sampling positions of each axis are taken once, each source row some destination
+// row reads is blended along x once, and each destination row blends two of those rows.  The rows
+// are blended by the widest vector kernel the processor runs.
 QPointF ResampleImageBilinear(const QImage& source, QImage& destination);
+
+// The kernels that blend the rows of the resampling; every one gives the same pixels.  Scalar runs
+// everywhere, the others where ResampleKernelAvailable says so.
+enum class ResampleKernel { Scalar, Sse2, Avx2 };
+
+bool ResampleKernelAvailable(ResampleKernel kernel);
+
+// The resampling above with the kernel given; an unavailable one falls back to Scalar.
+QPointF ResampleImageBilinear(const QImage& source, QImage& destination, ResampleKernel kernel);
 
 }  // namespace zv

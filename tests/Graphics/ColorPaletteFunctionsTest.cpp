@@ -4,8 +4,10 @@
 
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 TEST(ColorPaletteFunctions, RainbowScaleSegments)
 {
@@ -200,4 +202,87 @@ TEST(ColorPaletteFunctions, ResampleByRowsEqualsPerPixelSampling)
     destination.fill(0xFF123456u);
     zv::ResampleImageBilinear(QImage(), destination);
     EXPECT_EQ(destination.pixel(2, 1), 0u);
+}
+
+namespace {
+
+// Pictures that steer the blend each its own way: any 32-bit values (empty ones among them), a
+// smooth translucent gradient with holes, where every channel's mix lands at a fraction of its own,
+// and the two colours of a thresholded count.
+enum class Picture { Random, Gradient, TwoColour };
+
+QImage MakePicture(Picture kind, int width, int height, unsigned seed)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    std::mt19937 generator(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            QRgb value = 0;
+            switch (kind) {
+            case Picture::Random:
+                value = generator() % 9 == 0 ? 0u : QRgb(generator());
+                break;
+            case Picture::Gradient: {
+                const double u = double(x) / std::max(width - 1, 1), v = double(y) / std::max(height - 1, 1);
+                value = generator() % 23 == 0 ? 0u
+                                              : qRgba(int(255 * u), int(255 * v), int(127 + 128 * u * v),
+                                                      int(40 + 215 * (1 - u) * v));
+                break;
+            }
+            case Picture::TwoColour:
+                value = generator() % 3 == 0 ? 0xFFFFFF00u : 0xFF0000FFu;
+                break;
+            }
+            image.setPixel(x, y, value);
+        }
+    return image;
+}
+
+}  // namespace
+
+TEST(ColorPaletteFunctions, EveryResampleKernelGivesThePerPixelSampling)
+{
+    struct Case
+    {
+        int sourceWidth, sourceHeight, width, height;
+    };
+    const Case sizes[] = {
+        {101, 100, 600, 400},  // a surface grown to a graph
+        {5, 5, 9, 9},          // grown by exact halves: fractions of 0 and 0.5
+        {9, 9, 5, 5},          // shrunk by exact halves: every fraction 0
+        {203, 157, 61, 37},    // shrunk to odd sizes: most source rows unread
+        {17, 300, 45, 11},     // grown along x, shrunk along y
+        {64, 3, 7, 250},       // shrunk along x, grown along y
+        {3, 3, 1, 13},         // one column
+        {1, 1, 23, 2},         // one source pixel
+    };
+    std::vector<zv::ResampleKernel> kernels;
+    for (const zv::ResampleKernel kernel :
+         {zv::ResampleKernel::Scalar, zv::ResampleKernel::Sse2, zv::ResampleKernel::Avx2})
+        if (zv::ResampleKernelAvailable(kernel))
+            kernels.push_back(kernel);
+    unsigned seed = 100;
+    for (const Case& k : sizes)
+        for (const Picture picture : {Picture::Random, Picture::Gradient, Picture::TwoColour})
+            for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+                const QImage source = MakePicture(picture, k.sourceWidth, k.sourceHeight, seed++);
+                QImage expected(k.width, k.height, format);
+                expected.fill(Qt::transparent);
+                ResamplePerPixel(source, expected);
+                for (const zv::ResampleKernel kernel : kernels) {
+                    SCOPED_TRACE(testing::Message() << k.sourceWidth << "x" << k.sourceHeight << " to " << k.width
+                                                    << "x" << k.height << ", picture " << int(picture) << ", format "
+                                                    << int(format) << ", kernel " << int(kernel));
+                    QImage actual(k.width, k.height, format);
+                    actual.fill(0xFF123456u);
+                    zv::ResampleImageBilinear(source, actual, kernel);
+                    qint64 differing = 0;
+                    QPoint firstDiffering(-1, -1);
+                    for (int j = 0; j < k.height; ++j)
+                        for (int i = 0; i < k.width; ++i)
+                            if (actual.pixel(i, j) != expected.pixel(i, j) && differing++ == 0)
+                                firstDiffering = QPoint(i, j);
+                    EXPECT_EQ(differing, 0) << "first at " << firstDiffering.x() << "," << firstDiffering.y();
+                }
+            }
 }

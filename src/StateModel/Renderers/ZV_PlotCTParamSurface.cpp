@@ -184,8 +184,8 @@ void CZV_PlotCTParamSurface::Paint(QPainter* painter)
     CZV_AcquiredTransforms transforms(this);
     if (!transforms || !ColourGrid())
         return;
+    // The resampling writes every pixel.
     QImage resampled(width, height, QImage::Format_ARGB32);
-    resampled.fill(0);
     zv::ResampleImageBilinear(m_image, resampled);
     const double sx = double(m_states - 1) / double(width - 1);
     const double sy = double(m_bins - 1) / double(height - 1);
