@@ -140,7 +140,7 @@ bool CZV_PlotCTParamSurface::ColourGrid()
 {
     CZV_CellType* cellType = GetCellType();
     CZV_CellTypeTable* table = cellType ? cellType->GetTable() : nullptr;
-    if (!table)
+    if (!table || m_image.isNull())
         return false;
     quint8*** rows = table->LockData();
     if (!rows)
@@ -149,6 +149,9 @@ bool CZV_PlotCTParamSurface::ColourGrid()
     const qint32 tableRows = std::min(table->GetAllocatedRows(), table->GetCurrentRows());
     const quint32 mix = GetUIntProperty(kSurfaceProbColorKey);
     m_image.fill(0);
+    // The image is ARGB32 (FinishData makes it so), whose pixels take the colours as they are.
+    uchar* bits = m_image.bits();
+    const qsizetype bytesPerLine = m_image.bytesPerLine();
     for (qint32 i = 0; i < m_states; ++i) {
         const quint8* stageRow = i < tableRows ? rows[i][stageGroup] : nullptr;
         const quint32 stage = stageRow ? reinterpret_cast<const quint32*>(stageRow)[1] : 0u;
@@ -161,7 +164,7 @@ bool CZV_PlotCTParamSurface::ColourGrid()
                 const double u = m_cumulative[size_t(zv::surface::LevelOf(g, m_maxProbability))];
                 colour = zv::surface::CellColor(stage, mix, u);
             }
-            m_image.setPixel(i, m_bins - 1 - j, colour);
+            reinterpret_cast<quint32*>(bits + qsizetype(m_bins - 1 - j) * bytesPerLine)[i] = colour;
         }
     }
     table->UnlockData();
