@@ -9,7 +9,7 @@
 // SyncCorrelationStatistics for T = 200, 400 and 1000 tracked values: the first sync, which makes the
 // T x (T - 1) correlation statistics, and a sync with all of them in place (the usual case after a
 // change of the value set).  Time and the heap the statistics take are printed; there is no
-// reference.  Each statistic is a full tree object of some 17 kB, so T = 1000 needs about 17 GB:
+// reference.  Each statistic is a full tree object of some 3 kB, so T = 1000 needs about 3 GB:
 // a size the free memory of the machine cannot hold (keeping 6 GB for others) is skipped with the
 // estimate printed.
 

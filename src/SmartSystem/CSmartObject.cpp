@@ -162,13 +162,25 @@ CSmartObject::~CSmartObject()
 
 // --- Children by position -----------------------------------------------------------------------
 
+void CSmartObject::MakePendingChildren() {}
+
+void CSmartObject::MakeChildrenNow() const
+{
+    // Cleared first: the hook adds the children through the tree's own roads, which look again.
+    auto* self = const_cast<CSmartObject*>(this);
+    self->m_childrenPending = false;
+    self->MakePendingChildren();
+}
+
 CDumbObject* CSmartObject::GetChildAt(qint32 index) const
 {
+    MakeChildrenIfPending();
     return index >= 0 && index < m_children.size() ? m_children.at(index) : nullptr;
 }
 
 qint32 CSmartObject::IndexOfChild(const CDumbObject* child) const
 {
+    MakeChildrenIfPending();
     // A child stands in the list once; the first and the last are found at once.
     return qint32(zv::IndexOfUniqueEntry(m_children, child));
 }
@@ -194,6 +206,7 @@ CDumbObject* CSmartObject::GetPreviousChild(const CDumbObject* child) const
 
 qint32 CSmartObject::CountSearchableChildren() const
 {
+    MakeChildrenIfPending();
     return qint32(std::count_if(m_children.cbegin(), m_children.cend(),
                                 [](const CDumbObject* child) { return child->GetBoolProperty(kSearchModeKey); }));
 }
@@ -221,6 +234,7 @@ bool CSmartObject::ForEachChild(Visit visit) const
 
 CDumbObject* CSmartObject::GetChild(const QString& name) const
 {
+    MakeChildrenIfPending();
     if (name.isEmpty() || m_nameIndex.isEmpty())
         return nullptr;
     return m_nameIndex.value(StoredChildName(name), nullptr);
@@ -228,6 +242,7 @@ CDumbObject* CSmartObject::GetChild(const QString& name) const
 
 CDumbObject* CSmartObject::FindChildIgnoringCase(const QString& name) const
 {
+    MakeChildrenIfPending();
     if (m_children.isEmpty())
         return nullptr;
     if (!m_foldedIndexValid) {
@@ -279,6 +294,7 @@ CDumbObject* CSmartObject::FindChildRecursive(const QString& name, bool recursiv
 
 CDumbObject* CSmartObject::FindChildByClassName(const QString& className) const
 {
+    MakeChildrenIfPending();
     for (CDumbObject* child : m_children) {
         if (IsKindOfName(child, className))
             return child;
@@ -310,6 +326,7 @@ bool CSmartObject::CollectMatchingDescendants(QList<CDumbObject*>& list, const Q
 void CSmartObject::CollectMatching(QList<CDumbObject*>& list, const QString& className,
                                    const QRegularExpression* pattern) const
 {
+    MakeChildrenIfPending();
     for (CDumbObject* child : m_children) {
         if (IsKindOfName(child, className) && (!pattern || pattern->match(child->GetName()).hasMatch()))
             list.append(child);
@@ -322,6 +339,7 @@ void CSmartObject::CollectMatching(QList<CDumbObject*>& list, const QString& cla
 
 CDumbObject* CSmartObject::FindChildByPropertyValue(qint32 keyId, const QVariant& value, bool recursive) const
 {
+    MakeChildrenIfPending();
     for (CDumbObject* child : m_children) {
         const QVariant& current = child->GetPropertyValue(keyId);
         if (current.isValid() && current == value)
@@ -375,6 +393,8 @@ CDumbObject* CSmartObject::AddChild(CDumbObject* child, CDumbObject* before, boo
 {
     if (!child || child->GetParent())
         return nullptr;
+    // The newcomer takes its place among all the children, the pending ones made first.
+    MakeChildrenIfPending();
     // An object cannot hang below itself.
     for (const CLinkageSystem* ancestor = this; ancestor; ancestor = ancestor->GetParent()) {
         if (ancestor == child)
@@ -591,6 +611,7 @@ bool CSmartObject::DeleteChildByName(const QString& name, bool checkUser, bool m
 
 qint32 CSmartObject::MarkAllChildren(bool mark)
 {
+    MakeChildrenIfPending();
     for (CDumbObject* child : std::as_const(m_children))
         child->SetObsolete(mark);
     return GetChildCount();
@@ -617,6 +638,7 @@ bool CSmartObject::DeleteMarkedChildren()
 
 void CSmartObject::RemoveChildren(bool onlyUserDeletable)
 {
+    MakeChildrenIfPending();
     for (CDumbObject* child : std::as_const(m_children)) {
         if (!onlyUserDeletable || child->GetIntProperty(kUserDeletableKey) != kNotDeletable)
             child->SetObsolete(true);
@@ -647,6 +669,7 @@ QString CSmartObject::MakeUniqueChildName(const CSmartObject* otherParent, const
 {
     const QString stem = StoredChildName(base.isEmpty() ? GetStringProperty(kChildBaseNameKey) : base);
     const CSmartObject* parent = otherParent ? otherParent : this;
+    parent->MakeChildrenIfPending();
     for (qint64 n = 1;; ++n) {
         QString candidate = stem + QString::number(n);
         if (!parent->m_nameIndex.contains(candidate))
@@ -656,6 +679,7 @@ QString CSmartObject::MakeUniqueChildName(const CSmartObject* otherParent, const
 
 bool CSmartObject::IsChildNameFree(const QString& name) const
 {
+    MakeChildrenIfPending();
     return m_children.isEmpty() || !m_nameIndex.contains(StoredChildName(name));
 }
 
@@ -689,6 +713,7 @@ bool CSmartObject::MoveChildToIndex(CDumbObject* child, qint32 index)
 
 void CSmartObject::SortChildren(qint32 keyId, bool descending, Qt::CaseSensitivity caseSensitivity)
 {
+    MakeChildrenIfPending();
     if (m_children.size() < 2)
         return;
     struct Record
@@ -762,8 +787,12 @@ void CSmartObject::CopyFrom(CDumbObject* source)
 void CSmartObject::CopyChildrenFrom(CDumbObject* source)
 {
     CSmartObject* sourceTree = AsTree(source);
-    if (!sourceTree || sourceTree == this || sourceTree->m_children.isEmpty())
+    if (!sourceTree || sourceTree == this)
         return;
+    sourceTree->MakeChildrenIfPending();
+    if (sourceTree->m_children.isEmpty())
+        return;
+    MakeChildrenIfPending();
     if (!GetRoot() && sourceTree->GetRoot() && GetAttached() == kAttached) {
         SetRoot(sourceTree->GetRoot());
         SetCommandProcessor(sourceTree->GetCommandProcessor());
@@ -830,6 +859,7 @@ bool CSmartObject::CopyMarkedPropertiesTo(CPropertyManager* target)
     CSmartObject* targetTree = AsTree(dynamic_cast<CDumbObject*>(target));
     if (!targetTree)
         return copied;
+    MakeChildrenIfPending();
     ForEachChild([targetTree, &copied](CDumbObject* child) {
         if (CDumbObject* counterpart = targetTree->GetChild(child->GetName()))
             copied = child->CopyMarkedPropertiesTo(counterpart) || copied;

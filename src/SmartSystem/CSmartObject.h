@@ -74,8 +74,16 @@ public:
 
     // --- Children by position -------------------------------------------------------------------
 
-    qint32 GetChildCount() const { return qint32(m_children.size()); }
-    const QList<CDumbObject*>& GetChildren() const { return m_children; }
+    qint32 GetChildCount() const
+    {
+        MakeChildrenIfPending();
+        return qint32(m_children.size());
+    }
+    const QList<CDumbObject*>& GetChildren() const
+    {
+        MakeChildrenIfPending();
+        return m_children;
+    }
     // Null outside 0 .. count - 1.
     CDumbObject* GetChildAt(qint32 index) const;
     qint32 IndexOfChild(const CDumbObject* child) const;
@@ -83,6 +91,9 @@ public:
     CDumbObject* GetNextChild(const CDumbObject* child) const;
     CDumbObject* GetPreviousChild(const CDumbObject* child) const;
     qint32 CountSearchableChildren() const;
+
+    // Whether the object holds children in a lighter form that are not objects yet.
+    bool AreChildrenPending() const { return m_childrenPending; }
 
     // The tree part of an object that has children (SmartSystemType above 0); null otherwise.
     static CSmartObject* AsTree(CDumbObject* object);
@@ -285,9 +296,28 @@ public:
     void DoEditTabProperties(CDataTransfer* packet);
     void DoEditTreeProperties(CDataTransfer* packet);
 
+protected:
+    // A class that keeps its children in a lighter form until someone asks for them (a keyword
+    // list keeps its keywords as plain values) marks them pending.  Every look-up and walk of the
+    // children that answers something about them (by position, name, class, value or path,
+    // counting, adding next to them, sorting, copying, saving) first has them made, so that it
+    // sees them whatever road it came by.  Spreading the object's own state down (joining a tree,
+    // links, destruction) does not: children made later take it when they join.
+    void SetChildrenPending(bool pending) { m_childrenPending = pending; }
+    // Makes the pending children as objects; the pending mark is cleared before it is called.
+    virtual void MakePendingChildren();
+
 private:
     // A child tells its parent when its Name changes.
     friend class CDumbObject;
+
+    // A flag test when nothing is pending.
+    void MakeChildrenIfPending() const
+    {
+        if (m_childrenPending) [[unlikely]]
+            MakeChildrenNow();
+    }
+    void MakeChildrenNow() const;
 
     void SetUpTreeObject();
     // File dialogs and paths of Save and Open.
@@ -334,6 +364,7 @@ private:
     CDumbObject* ReadChild(CArchive& archive, bool discard, QList<CDumbObject*>& markedByLoad);
 
     QList<CDumbObject*> m_children;
+    bool m_childrenPending = false;
     QHash<QString, CDumbObject*> m_nameIndex;
     // Children by their case-folded name (several may share one); valid only while the flag is
     // set.

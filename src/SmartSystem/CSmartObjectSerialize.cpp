@@ -108,6 +108,7 @@ void CSmartObject::SerializeChildren(CArchive& archive, bool discard)
 
 void CSmartObject::WriteChildrenBlock(CArchive& archive)
 {
+    MakeChildrenIfPending();
     const QList<CDumbObject*> children = m_children;
     // The count field is 16 bits wide: a larger count would make the whole file unreadable.
     CArchive::CheckBlockCount(children.size());
@@ -136,6 +137,8 @@ void CSmartObject::WriteChildrenBlock(CArchive& archive)
 
 void CSmartObject::ReadChildrenBlock(CArchive& archive, bool discard)
 {
+    // The stream's children merge into all the current ones.
+    MakeChildrenIfPending();
     const QString detail = QStringLiteral("Object: ") + BuildObjectPath(this);
     qint16 count = 0;
     if (archive.IsXml()) {

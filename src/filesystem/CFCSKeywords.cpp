@@ -5,7 +5,6 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "PropertySystem/CShowPropertyItem.h"
-#include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -155,7 +154,11 @@ CFCSKeywords::CFCSKeywords(const QString& name, const QString& description) : CS
     SetUpList();
 }
 
-CFCSKeywords::~CFCSKeywords() = default;
+CFCSKeywords::~CFCSKeywords()
+{
+    // Values that nobody asked for go with the list, never made.
+    SetChildrenPending(false);
+}
 
 void CFCSKeywords::SetUpList()
 {
@@ -190,6 +193,7 @@ void CFCSKeywords::MakeKeywordObjects() const
     // The objects are the keywords from here on; the children this adds are taken as such.
     auto* self = const_cast<CFCSKeywords*>(this);
     self->m_objects = true;
+    self->SetChildrenPending(false);
     const CFCSKeywordTable values = std::exchange(self->m_values, {});
     for (qsizetype i = 0; i < values.Size(); ++i) {
         auto* keyword = new CKeyword(values.Name(i), values.Value(i), QString(), m_delimiter);
@@ -201,27 +205,14 @@ void CFCSKeywords::MakeKeywordObjects() const
     }
 }
 
-const QList<CDumbObject*>& CFCSKeywords::GetChildren() const
+void CFCSKeywords::MakePendingChildren()
 {
     MakeKeywordObjects();
-    return CSmartObject::GetChildren();
-}
-
-CDumbObject* CFCSKeywords::GetChildAt(qint32 index) const
-{
-    MakeKeywordObjects();
-    return CSmartObject::GetChildAt(index);
-}
-
-qint32 CFCSKeywords::GetChildCount() const
-{
-    MakeKeywordObjects();
-    return CSmartObject::GetChildCount();
 }
 
 qint32 CFCSKeywords::GetKeywordCount() const
 {
-    return m_objects ? CSmartObject::GetChildCount() : qint32(m_values.Size());
+    return m_objects ? GetChildCount() : qint32(m_values.Size());
 }
 
 CKeyword* CFCSKeywords::FindKeyword(const QString& name) const
@@ -275,6 +266,7 @@ void CFCSKeywords::SetKeywordValue(const QString& name, const QString& value, bo
     m_values.SetFlags(position, quint8(CFCSKeywordTable::kFlagsSet | (isNative ? CFCSKeywordTable::kNative : 0)
                                        | (includeInExport ? CFCSKeywordTable::kExport : 0)
                                        | (m_values.IsLatin1Value(position) ? CFCSKeywordTable::kLatin1Value : 0)));
+    UpdateChildrenPending();
 }
 
 CKeyword* CFCSKeywords::SetKeyword(const QString& name, const QString& value, bool isNative, bool includeInExport)
@@ -295,6 +287,7 @@ void CFCSKeywords::RemoveKeyword(const QString& name)
 {
     if (!m_objects) {
         m_values.RemoveAt(m_values.Find(CFCSKeywordsText::UpperName(name, m_delimiter)));
+        UpdateChildrenPending();
         return;
     }
     if (CKeyword* keyword = FindKeyword(name))
@@ -305,15 +298,15 @@ CKeyword* CFCSKeywords::FirstKeyword()
 {
     MakeKeywordObjects();
     m_position = 0;
-    return AsKeyword(CSmartObject::GetChildAt(0));
+    return AsKeyword(GetChildAt(0));
 }
 
 CKeyword* CFCSKeywords::NextKeyword()
 {
     MakeKeywordObjects();
-    if (m_position < CSmartObject::GetChildCount())
+    if (m_position < GetChildCount())
         ++m_position;
-    return AsKeyword(CSmartObject::GetChildAt(m_position));
+    return AsKeyword(GetChildAt(m_position));
 }
 
 QStringList CFCSKeywords::GetKeywordNames() const
@@ -325,23 +318,19 @@ QStringList CFCSKeywords::GetKeywordNames() const
             names.append(m_values.Name(i));
         return names;
     }
-    names.reserve(CSmartObject::GetChildCount());
-    for (CDumbObject* child : CSmartObject::GetChildren()) {
+    names.reserve(GetChildCount());
+    for (CDumbObject* child : GetChildren()) {
         if (const CKeyword* keyword = AsKeyword(child))
             names.append(keyword->GetKeywordName());
     }
     return names;
 }
 
-void CFCSKeywords::OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren)
-{
-    // A child from elsewhere (an archive, a copy, a script) joins the keyword objects.
-    MakeKeywordObjects();
-    CSmartObject::OnBeforeAddChild(child, before, noCreateChildren);
-}
-
 void CFCSKeywords::OnChildAdded(CDumbObject* child)
 {
+    // A child from elsewhere (an archive, a copy, a script) makes the list one of keyword objects;
+    // the values it held were made objects before the child joined them.
+    MakeKeywordObjects();
     if (CKeyword* keyword = AsKeyword(child)) {
         // Names are unique within a list; the first keyword of a name keeps it.
         const QString name = keyword->GetKeywordName();
@@ -374,36 +363,13 @@ void CFCSKeywords::CopyChildrenFrom(CDumbObject* source)
         // Values to values; a list without keywords leaves this one as it is, as for objects.
         if (!other->m_values.IsEmpty())
             m_values = other->m_values;
+        UpdateChildrenPending();
         return;
     }
     if (other)
         other->MakeKeywordObjects();
     MakeKeywordObjects();
     CSmartObject::CopyChildrenFrom(source);
-}
-
-void CFCSKeywords::SerializeChildren(CArchive& archive, bool discard)
-{
-    // The archive holds the keywords as objects, as the list has always written them.
-    MakeKeywordObjects();
-    CSmartObject::SerializeChildren(archive, discard);
-}
-
-void CFCSKeywords::ReservedHook15(CRegisterAction* record, CDataTransfer* packet)
-{
-    static const QStringList childCommands = {QStringLiteral("GetChild"), QStringLiteral("FindChild"),
-                                              QStringLiteral("DeleteChild"), QStringLiteral("FindChildUsingClassName"),
-                                              QStringLiteral("FindObjectUsingPath")};
-    if (!m_objects && record && record->handler && packet && !m_values.IsEmpty()
-        && childCommands.contains(record->commandName)) {
-        MakeKeywordObjects();
-        packet->m_errorCode = CDataTransfer::kSuccess;
-        packet->m_errorMessage.clear();
-        record->handler(this, packet);
-        if (packet->m_errorCode == CDataTransfer::kSuccess)
-            return;
-    }
-    CSmartObject::ReservedHook15(record, packet);
 }
 
 // --- The segment ----------------------------------------------------------------------------------
@@ -414,20 +380,21 @@ void CFCSKeywords::Clear()
     // moving, so a list of n keywords goes in time linear in n.
     m_index.clear();
     m_values.Clear();
+    SetChildrenPending(false);
     if (m_objects) {
         MarkAllChildren(true);
         qint32 at = 0;
-        while (at < CSmartObject::GetChildCount()) {
-            CDumbObject* child = CSmartObject::GetChildAt(at);
+        while (at < GetChildCount()) {
+            CDumbObject* child = GetChildAt(at);
             if (child->IsObsolete())
                 RemoveChild(child);
             // A child that stays (not marked, or kept by a hook of its removal) is passed over.
-            if (at < CSmartObject::GetChildCount() && CSmartObject::GetChildAt(at) == child)
+            if (at < GetChildCount() && GetChildAt(at) == child)
                 ++at;
         }
         m_index.clear();
         // A child that a hook kept keeps the list in object form.
-        m_objects = CSmartObject::GetChildCount() > 0;
+        m_objects = GetChildCount() > 0;
     }
     m_readFlag = false;
     m_position = -1;
@@ -468,6 +435,7 @@ bool CFCSKeywords::Read(QIODevice* device, qint64 offset, qint64 length, const Q
         try {
             CFCSKeywordsText::ParseInto(std::move(block), m_delimiter, decodeUtf8, m_values,
                                         CFCSKeywordTable::kNative | CFCSKeywordTable::kExport);
+            UpdateChildrenPending();
         } catch (const std::bad_alloc&) {
             // No room for the keywords (or a segment beyond what the table can place).
             LogNameValue(QStringLiteral("CFCSKeywords::Read() memory allocation failure (bytes)"), length,
@@ -509,7 +477,7 @@ QByteArray CFCSKeywords::GetSegmentBytes() const
         }
         return bytes;
     }
-    for (CDumbObject* child : CSmartObject::GetChildren()) {
+    for (CDumbObject* child : GetChildren()) {
         const CKeyword* keyword = AsKeyword(child);
         if (keyword && keyword->IsIncludedInExport())
             CFCSKeywordsText::AppendPair(bytes, keyword->GetKeywordName(), keyword->GetValue(), m_delimiter,

@@ -10,8 +10,9 @@
 //
 // A data set holds thousands of keywords and most are only ever read as text, so the list keeps
 // them as plain values (name, value, flags, in a table indexed by name) until something asks for
-// a keyword object: FindKeyword, SetKeyword, the iteration, the children of the list, its
-// editor, a copy, a save or a script command.  Then every keyword becomes a CKeyword child, in
+// a keyword object: FindKeyword, SetKeyword, the iteration, any look-up or walk of the children of
+// the list (by whatever road: the tree's own finds, object paths, script commands), its editor, a
+// copy or a save.  Then every keyword becomes a CKeyword child, in
 // list order, and from there on the objects are the keywords, as they are for a list read from
 // an archive.  Clear returns the list to plain values.  HasKeyword, GetKeywordValue,
 // SetKeywordValue and the segment's bytes answer in both forms without making objects.
@@ -119,11 +120,6 @@ public:
     // Makes every keyword a CKeyword child, in list order (once until Clear).
     void MakeKeywordObjects() const;
 
-    // The children of the list are its keyword objects: asking for them makes them.
-    const QList<CDumbObject*>& GetChildren() const;
-    CDumbObject* GetChildAt(qint32 index) const;
-    qint32 GetChildCount() const;
-
     // --- The segment ------------------------------------------------------------------------------
 
     // Parses the length bytes at the offset once (until Clear).  An empty delimiter text takes the
@@ -161,21 +157,22 @@ public:
     // A tree view asks a list for its row's font before it lists the children: the keywords
     // become objects there, so that the view shows them.
     QFont GetListFont(const QFont& font) override;
-    void OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool noCreateChildren) override;
     void OnChildAdded(CDumbObject* child) override;
     void OnChildRemoved(CDumbObject* child) override;
     void CopyChildrenFrom(CDumbObject* source) override;
-    void SerializeChildren(CArchive& archive, bool discard) override;
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
 
-    // A script command that looks for a child and found none while the keywords were values runs
-    // again on the keyword objects.
-    void ReservedHook15(CRegisterAction* record, CDataTransfer* packet) override;
+protected:
+    // The children of the list are its keyword objects: every look-up or walk of the children
+    // makes them (see MakeKeywordObjects).
+    void MakePendingChildren() override;
 
 private:
     void SetUpList();
+    // The keywords are pending children while they are plain values.
+    void UpdateChildrenPending() { SetChildrenPending(!m_objects && !m_values.IsEmpty()); }
     CKeyword* AddKeyword(CKeyword* keyword);
     // Plain values, while there are no objects: the keywords in list order with their flags,
     // indexed by upper-case name.

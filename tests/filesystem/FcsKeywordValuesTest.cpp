@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(FcsKeywordValuesTest, ReadingAndValueAccessMakeNoObjects)
     EXPECT_EQ(list->GetKeywordValue(QStringLiteral("NOTE")), QStringLiteral("a/b")) << "the index follows a removal";
     EXPECT_EQ(list->GetSegmentBytes(), QByteArray("/$PAR/2/$P1N/FSC-A/NOTE/a//b/$FIL/x.fcs/"));
     EXPECT_FALSE(list->HasKeywordObjects());
-    EXPECT_EQ(list->CSmartObject::GetChildCount(), 0) << "no child exists before one is asked for";
+    EXPECT_TRUE(list->AreChildrenPending()) << "no child exists before one is asked for";
 }
 
 // The same list read twice, one kept as values and one turned into objects, must answer alike
@@ -213,6 +214,102 @@ TEST_F(FcsKeywordValuesTest, ScriptCommandsFindKeywordChildren)
     missing.SetArg(CDataTransfer::ArgName(1), QStringLiteral("$P9N"));
     CActionManager::ExecuteAction(list, QStringLiteral("CSmartObject"), QStringLiteral("GetChild"), &missing);
     EXPECT_NE(missing.m_errorCode, CDataTransfer::kSuccess);
+}
+
+// Every look-up of the tree, reached through the plain tree object and from above the list, finds
+// a keyword of a freshly read list: nothing has made the keyword objects before it asks.
+TEST_F(FcsKeywordValuesTest, EveryTreeLookupFindsAKeywordOfAFreshList)
+{
+    using Find = std::function<CDumbObject*(const CSmartObject& root, const CSmartObject& list)>;
+    const auto one = [](const QList<CDumbObject*>& found) { return found.size() == 1 ? found.first() : nullptr; };
+    const std::pair<const char*, Find> roads[] = {
+        {"GetChild", [](const CSmartObject&, const CSmartObject& l) { return l.GetChild(QStringLiteral("$P2N")); }},
+        {"FindChildIgnoringCase",
+         [](const CSmartObject&, const CSmartObject& l) { return l.FindChildIgnoringCase(QStringLiteral("$p2n")); }},
+        {"FindChildRecursive by index",
+         [](const CSmartObject& r, const CSmartObject&) { return r.FindChildRecursive(QStringLiteral("$P2N"), true, true); }},
+        {"FindChildRecursive ignoring case",
+         [](const CSmartObject& r, const CSmartObject&) { return r.FindChildRecursive(QStringLiteral("$p2n"), true, false); }},
+        {"FindObjectUsingPath",
+         [](const CSmartObject& r, const CSmartObject&) { return r.FindObjectUsingPath(QStringLiteral("Keywords/$P2N")); }},
+        {"FindChildByPropertyValue",
+         [](const CSmartObject& r, const CSmartObject&) {
+             return r.FindChildByPropertyValue(CKeyword::kKWValueKey, QStringLiteral("SSC-A"), true);
+         }},
+        {"CollectMatchingDescendants",
+         [one](const CSmartObject& r, const CSmartObject&) {
+             QList<CDumbObject*> found;
+             r.CollectMatchingDescendants(found, QStringLiteral("CKeyword"), QStringLiteral("$P2?"));
+             return one(found);
+         }},
+        {"GetChildAt", [](const CSmartObject&, const CSmartObject& l) { return l.GetChildAt(4); }},
+        {"GetChildren",
+         [](const CSmartObject&, const CSmartObject& l) { return l.GetChildren().value(4, nullptr); }},
+    };
+    for (const auto& [road, find] : roads) {
+        SCOPED_TRACE(road);
+        CTestRoot fresh;
+        auto* keywords = new CFCSKeywords();
+        fresh.AddChild(keywords);
+        Read(keywords, kSegment);
+        ASSERT_FALSE(keywords->HasKeywordObjects());
+        const CSmartObject& asTree = *keywords;
+        CDumbObject* found = find(fresh, asTree);
+        EXPECT_TRUE(keywords->HasKeywordObjects());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found, keywords->FindKeyword(QStringLiteral("$P2N")));
+        EXPECT_EQ(asTree.GetChildCount(), 6);
+    }
+}
+
+// A script resolving a path from the root through the list finds the keyword, and one finding a
+// missing keyword still fails.
+TEST_F(FcsKeywordValuesTest, AScriptPathReachesAKeywordOfAFreshList)
+{
+    Read(list, kSegment);
+    for (const auto& [path, exists] : {std::pair{"Keywords/$P1N", true}, std::pair{"Keywords/$P9N", false}}) {
+        SCOPED_TRACE(path);
+        CDataTransfer packet;
+        packet.SetArg(CDataTransfer::ArgName(1), QString::fromLatin1(path));
+        CActionManager::ExecuteAction(&root, QStringLiteral("CSmartObject"), QStringLiteral("FindObjectUsingPath"),
+                                      &packet);
+        const QVariant* address = packet.GetArg(CDataTransfer::ReturnName());
+        ASSERT_NE(address, nullptr);
+        if (exists) {
+            EXPECT_EQ(packet.m_errorCode, CDataTransfer::kSuccess) << packet.m_errorMessage.toStdString();
+            EXPECT_EQ(FindLiveObject<CKeyword>(*address), list->FindKeyword(QStringLiteral("$P1N")));
+        } else {
+            EXPECT_NE(packet.m_errorCode, CDataTransfer::kSuccess);
+            EXPECT_EQ(FindLiveObject<CDumbObject>(*address), nullptr);
+        }
+    }
+}
+
+// Lists whose keywords nobody asks for make none: not when they join a tree, not when a look-up
+// ends in another list or at the parent, and not when they go.
+TEST_F(FcsKeywordValuesTest, AListNobodyAsksMakesNoKeywordObjects)
+{
+    Read(list, kSegment);
+    auto* other = new CFCSKeywords(QStringLiteral("Other"), QString());
+    Read(other, kSegment);
+    const qsizetype objects = CActionManager::InstanceCount();
+    root.AddChild(other);
+    EXPECT_EQ(root.GetChild(QStringLiteral("Other")), other);
+    EXPECT_EQ(root.FindObjectUsingPath(QStringLiteral("Keywords/$P1N"))->GetParent(), list);
+    EXPECT_TRUE(other->AreChildrenPending());
+    EXPECT_FALSE(other->HasKeywordObjects());
+    EXPECT_EQ(CActionManager::InstanceCount(), objects + 6) << "only the keywords of the list looked into";
+
+    auto* unread = new CFCSKeywords(QStringLiteral("Unread"), QString());
+    root.AddChild(unread);
+    EXPECT_FALSE(unread->AreChildrenPending()) << "nothing to make";
+    EXPECT_EQ(root.FindChildRecursive(QStringLiteral("Nowhere"), false, true), nullptr);
+    EXPECT_EQ(unread->GetChildCount(), 0);
+    EXPECT_FALSE(unread->HasKeywordObjects()) << "an empty list stays a value list";
+
+    // The unread list came, the other list goes: no keyword of it was made on the way out.
+    ASSERT_TRUE(root.DeleteChild(other, false, false));
+    EXPECT_EQ(CActionManager::InstanceCount(), objects + 6);
 }
 
 }  // namespace

@@ -168,22 +168,9 @@ CZV_Value* CZV_CorStat::GetLinkedValue() const
 
 CZV_Value* CZV_CorStat::GetParentValue() const
 {
-    return dynamic_cast<CZV_Value*>(m_parent.Get());
-}
-
-bool CZV_CorStat::FindParentValue()
-{
     // The statistic is a member of its value's "AllStats" list.
-    CSmartObject* list = GetParentObject();
-    auto* value = list ? dynamic_cast<CZV_Value*>(list->GetParentObject()) : nullptr;
-    m_parent.Set(value);
-    return value != nullptr;
-}
-
-void CZV_CorStat::CreateAllCommunications()
-{
-    FindParentValue();
-    CSmartObject::CreateAllCommunications();
+    const CSmartObject* list = GetParentObject();
+    return list ? dynamic_cast<CZV_Value*>(list->GetParentObject()) : nullptr;
 }
 
 void CZV_CorStat::SetLink(CZV_Value* linked)
@@ -197,8 +184,6 @@ void CZV_CorStat::SetLink(CZV_Value* linked)
 
 void CZV_CorStat::RefreshLinkNames()
 {
-    if (!GetParentValue())
-        FindParentValue();
     auto fill = [this](CZV_Value* value, qint32 valueKey, qint32 pointKey, qint32 profileKey, qint32 cellTypeKey) {
         if (!value)
             return;
@@ -223,8 +208,6 @@ void CZV_CorStat::RefreshLinkNames()
 
 bool CZV_CorStat::AddFileSample(qint32 fileId)
 {
-    if (!GetParentValue())
-        FindParentValue();
     CZV_Value* parent = GetParentValue();
     CZV_Value* linked = GetLinkedValue();
     if (!parent || !linked)

@@ -60,6 +60,8 @@ public:
     bool AddFileSample(qint32 fileId);
 
     CZV_Value* GetLinkedValue() const;
+    // The owner of the statistic's "AllStats" list when that is a value, else null.  Taken from
+    // the tree, which the statistic cannot outlive, rather than held.
     CZV_Value* GetParentValue() const;
 
     // The mark of the significant-correlation filter (CZV_AllCellTypes::CollectSignificantCorrelations):
@@ -67,8 +69,6 @@ public:
     bool HasSignificanceMark() const { return m_significanceMark; }
     void SetSignificanceMark(bool marked) { m_significanceMark = marked; }
 
-    // The parent value is the owner of the statistic's list; true when that is a CZV_Value.
-    void CreateAllCommunications() override;
     // The six groups of locked rows, made when the statistic is first shown or edited.
     void EnsureEditRows() override;
     quint16 GetClassVersion() const override { return 0; }
@@ -77,9 +77,7 @@ public:
 
 private:
     void SetUpStatistic();
-    bool FindParentValue();
 
     CPointer m_linked;
-    CPointer m_parent;
     bool m_significanceMark = false;
 };

@@ -215,6 +215,27 @@ TEST(CorStat, MissingOrUnusableLinkAddsNothing)
     EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatNumberKey), 1);
 }
 
+// The parent value is the owner of the list the statistic stands in, wherever it is moved: out of
+// every list it has none and adds nothing, in another value's list it pairs that value.
+TEST(CorStat, TheParentValueIsTheOwnerOfItsList)
+{
+    PairFixture f;
+    EXPECT_EQ(f.stat->GetParentValue(), f.x);
+    ASSERT_TRUE(f.x->GetStatistics()->DetachChild(f.stat));
+    EXPECT_EQ(f.stat->GetParentValue(), nullptr);
+    EXPECT_FALSE(f.Add(1, 1, 2));
+    EXPECT_EQ(f.stat->GetIntProperty(CZV_CorStat::kStatNumberKey), 0);
+
+    CZV_Value* other = ProfileTree::AddPoint(f.xProfile, QStringLiteral("Second"), 20, 0)->GetParam();
+    ASSERT_NE(other->GetStatistics()->AddChild(f.stat), nullptr);
+    EXPECT_EQ(f.stat->GetParentValue(), other);
+    other->SetDoubleProperty(CZV_Value::kCurrentValueKey, 7.0, CPropertyManager::kSilent);
+    f.y->SetDoubleProperty(CZV_Value::kCurrentValueKey, 3.0, CPropertyManager::kSilent);
+    ASSERT_TRUE(f.stat->AddFileSample(1));
+    EXPECT_EQ(f.Real(CZV_CorStat::kStatXLastValueKey), 7.0);
+    EXPECT_EQ(f.Real(CZV_CorStat::kStatYLastValueKey), 3.0);
+}
+
 TEST(CorStat, LinkFillsBothNameChainsAndThePath)
 {
     PairFixture f;
@@ -253,7 +274,8 @@ using zvtest::BytesInUse;
 
 // A model tracks thousands of statistics: each holds its sums, figures and names, and makes the
 // rows of its property list only when it is shown.  The rows alone would cost twelve kilobytes
-// more; what is left is the object, its links and its stored values, about five kilobytes.
+// more; what is left is the object, the guarded link to its linked value and its stored values,
+// about three kilobytes (the parent value is the tree's, not a second guarded link).
 TEST(CorStat, ATrackedStatisticWithItsSamplesCostsAFewKilobytes)
 {
     if (!AllocatorCountsBytes())
@@ -279,7 +301,7 @@ TEST(CorStat, ATrackedStatisticWithItsSamplesCostsAFewKilobytes)
     const size_t after = BytesInUse();
     EXPECT_EQ(stats.back()->GetIntProperty(CZV_CorStat::kStatNumberKey), 3);
     EXPECT_DOUBLE_EQ(stats.back()->GetDoubleProperty(CZV_CorStat::kStatYSumValueSqrKey), 1 + 16 + 81);
-    EXPECT_LT(double(after - before) / kStatistics, 6144.0) << "bytes per statistic";
+    EXPECT_LT(double(after - before) / kStatistics, 4096.0) << "bytes per statistic";
 }
 
 // The rows a shown statistic lists: six headed groups of locked rows, the same whichever road
