@@ -107,16 +107,18 @@ IdentifierRange RangeOf(int id)
     return range;
 }
 
-// The rows of a block that `mine` takes, their state and chi values side by side in row order:
-// every row's values are written at the next free place, which advances only for a row taken.
-// Returns the rows taken.
+// The rows of a block that `mine` takes, their state and chi values side by side in row order,
+// the rows read where they lie and fetched a little ahead.  Returns the rows taken.
 template <class Mine>
 int GatherRows(const unsigned char* at, long long stride, int length, int idColumn, int stateColumn, int chiColumn,
                Mine mine, double* states, double* chis)
 {
     int taken = 0;
+    // Far enough ahead that the next block's first rows are on their way while this block's
+    // positions are mapped and counted.
+    constexpr int kAhead = 2048;
     for (int i = 0; i < length; ++i, at += stride) {
-        __builtin_prefetch(at + 2048);
+        __builtin_prefetch(at + kAhead);
         const auto* row = reinterpret_cast<const float*>(at);
         if (!mine(row[idColumn]))
             continue;
