@@ -83,6 +83,16 @@ void PlainBinning(const std::vector<float>& rows, double sx, double sy, std::vec
     }
 }
 
+// The cells where our counts and the plain loop's differ (0 expected).
+double DifferingCells(const CMatrix<double>& observed, const std::vector<double>& counts)
+{
+    double differing = 0;
+    for (int j = 0; j < kBins; ++j)
+        for (int i = 0; i < kBins; ++i)
+            differing += observed[j][i] != counts[std::size_t(j) * kBins + std::size_t(i)];
+    return differing;
+}
+
 CTransformation Linear(double maxLinear)
 {
     CTransformation t;
@@ -159,10 +169,7 @@ void BM_ModelGraphRefresh(benchmark::State& state)
 
     ours();
     reference();
-    double differing = 0;
-    for (int j = 0; j < kBins; ++j)
-        for (int i = 0; i < kBins; ++i)
-            differing += observed[j][i] != counts[std::size_t(j) * kBins + std::size_t(i)];
+    const double differing = DifferingCells(observed, counts);
 
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
@@ -197,10 +204,7 @@ void BM_ModelGraphBinning(benchmark::State& state)
     };
     ours();
     reference();
-    double differing = 0;
-    for (int j = 0; j < kBins; ++j)
-        for (int i = 0; i < kBins; ++i)
-            differing += observed[j][i] != counts[std::size_t(j) * kBins + std::size_t(i)];
+    const double differing = DifferingCells(observed, counts);
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.0);
     state.counters["differing"] = differing;

@@ -42,6 +42,19 @@ ChiAxis LinearAxis(int k, double h, int nCrit, int nMatch)
     return axis;
 }
 
+// Rows of `width` floats: identifier, state, chi, then padding.
+EventBlock BlockOf(const std::vector<float>& rows, int width)
+{
+    EventBlock block;
+    block.row0 = reinterpret_cast<const unsigned char*>(rows.data());
+    block.stride = static_cast<long long>(size_t(width) * sizeof(float));
+    block.rows = int(rows.size() / size_t(width));
+    block.idColumn = 0;
+    block.stateColumn = 1;
+    block.chiColumn = 2;
+    return block;
+}
+
 CMatrix<double> Grid()
 {
     return CMatrix<double>(kBins, kBins);
@@ -194,13 +207,7 @@ TEST(ModelGraphGrid, EventsOfTheCellTypeAreBinnedOthersAndOutsidersOnlyCounted)
         2.7f, 0, 0, 0,       // identifier truncated to 2: bin (0, 0)
         2, NAN, 3, 0,        // no state: counted only
     };
-    EventBlock block;
-    block.row0 = reinterpret_cast<const unsigned char*>(rows.data());
-    block.stride = 4 * sizeof(float);
-    block.rows = int(rows.size() / 4);
-    block.idColumn = 0;
-    block.stateColumn = 1;
-    block.chiColumn = 2;
+    EventBlock block = BlockOf(rows, 4);
     CMatrix<double> observed = Grid();
     EXPECT_EQ(BinEvents(block, 2, *x, *y, observed), 6);
     EXPECT_EQ(observed[int(20.5 * 100 / 101)][10], 2.0);
@@ -261,13 +268,7 @@ TEST(ModelGraphGrid, BinningAgreesWithAPlainWalkOnEdgeValues)
             for (float chi : values)
                 rows.insert(rows.end(), {id, state, chi});
     ASSERT_GT(rows.size() / 3, 2048u);  // several blocks of the pass
-    EventBlock block;
-    block.row0 = reinterpret_cast<const unsigned char*>(rows.data());
-    block.stride = 3 * sizeof(float);
-    block.rows = int(rows.size() / 3);
-    block.idColumn = 0;
-    block.stateColumn = 1;
-    block.chiColumn = 2;
+    const EventBlock block = BlockOf(rows, 3);
     struct Axes
     {
         const char* name;
