@@ -6,8 +6,9 @@
 // (BenchRounds.h) beside a plain loop that bins
 // the same two columns of the same cell type into the same 100 x 100 counts and writes the same
 // resampled picture.  Before the rounds the counts of both are compared ("differing", 0
-// expected).  Aims: ratio at most 2 and ours at most 30 ms.  "resample_ms" is the time of the
-// picture's bilinear resample alone, which both sides run.
+// expected).  Aims: ratio at most 2 and ours at most 30 ms.  Within our refresh the binning and
+// the picture's bilinear resample (which the plain loop runs too) are timed as well: their times
+// per refresh, "binning_ms" and "resample_ms", and the resample's share of ours, "resample_share".
 //
 // ModelGraphBinning: the event pass alone (BinEvents) beside the plain loop's binning of the same
 // rows into the same counts, in interleaved rounds; aim: ratio 1.
@@ -123,10 +124,15 @@ void BM_ModelGraphRefresh(benchmark::State& state)
     QImage dots(600, 400, QImage::Format_ARGB32_Premultiplied);
     const DotStamp stamp = MakeDotStamp(5.0);
 
+    // Our stages' processor time, over every call.
+    double binningSeconds = 0, resampleSeconds = 0, oursSeconds = 0;
     auto ours = [&] {
+        const double start = zvbench::ThreadSeconds();
         for (int j = 0; j < kBins; ++j)
             std::fill(observed[j], observed[j] + kBins, 0.0);
         const int met = BinEvents(ModelBlock(rows), kCellType, x, y, observed);
+        const double binned = zvbench::ThreadSeconds();
+        binningSeconds += binned - start;
         const ChiAxis axis = MakeChiAxis(y, 3, h, critical, match);
         BuildDifferenceGrid(observed, axis, difference);
         if (met > 0)
@@ -134,7 +140,9 @@ void BM_ModelGraphRefresh(benchmark::State& state)
         NormaliseGrid(difference);
         const SurfaceLevels levels = ComputeSurfaceLevels(difference);
         ColourSurface(difference, levels, 0xFF0000FFu, 0xFFFFFF00u, 0.001, surface);
+        const double coloured = zvbench::ThreadSeconds();
         zv::ResampleImageBilinear(surface, resampled);
+        resampleSeconds += zvbench::ThreadSeconds() - coloured;
         benchmark::DoNotOptimize(PValueLines(0.01, 100, 3, 25.0 / 12.0, y, 0.0, 400.0).size());
         dots.fill(Qt::transparent);
         VisitSampledRows(kEvents, 10000, [&](qint64 r) {
@@ -147,6 +155,7 @@ void BM_ModelGraphRefresh(benchmark::State& state)
                 StampDot(dots, stamp, x.LinearToScale2(row[1]) * 1.5, 400 - y.LinearToScale2(row[2]), 0xFF40B040u);
         });
         benchmark::DoNotOptimize(resampled.constBits());
+        oursSeconds += zvbench::ThreadSeconds() - start;
     };
 
     // The plain loop: the same cell type's two columns into the same counts, the same picture.
@@ -175,13 +184,12 @@ void BM_ModelGraphRefresh(benchmark::State& state)
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
     state.counters["differing"] = differing;
     state.counters["aim_ms"] = 30.0;
-    // The resample alone, as the median of a few timings.
-    auto resample = [&] { zv::ResampleImageBilinear(surface, resampled); };
-    const std::int64_t calls = zvbench::CallsFor(resample, 0.01);
-    std::vector<double> resampleTimes;
-    for (int i = 0; i < zvbench::kDefaultRounds; ++i)
-        resampleTimes.push_back(zvbench::TimeCalls(resample, calls));
-    state.counters["resample_ms"] = zvbench::Median(resampleTimes) * 1e3;
+    // The stages' shares of all our calls, applied to our median time per call.
+    const double oursMs = rounds.Figures().oursSeconds * 1e3;
+    const double total = std::max(oursSeconds, 1e-12);
+    state.counters["binning_ms"] = binningSeconds / total * oursMs;
+    state.counters["resample_ms"] = resampleSeconds / total * oursMs;
+    state.counters["resample_share"] = resampleSeconds / total;
     benchmark::DoNotOptimize(sampled);
 }
 
