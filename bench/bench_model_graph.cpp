@@ -6,7 +6,12 @@
 // (BenchRounds.h) beside a plain loop that bins
 // the same two columns of the same cell type into the same 100 x 100 counts and writes the same
 // resampled picture.  Before the rounds the counts of both are compared ("differing", 0
-// expected).  Aims: ratio at most 2 and ours at most 30 ms.
+// expected).  Aims: ratio at most 2 and ours at most 30 ms.  Within our refresh the binning and
+// the picture's bilinear resample (which the plain loop runs too) are timed as well: their times
+// per refresh, "binning_ms" and "resample_ms", and the resample's share of ours, "resample_share".
+//
+// ModelGraphBinning: the event pass alone (BinEvents) beside the plain loop's binning of the same
+// rows into the same counts, in interleaved rounds; aim: ratio 1.
 
 #include "Graphics/CTransformation.h"
 #include "Graphics/ColorPaletteFunctions.h"
@@ -19,7 +24,9 @@
 
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -47,6 +54,44 @@ std::vector<float> ModelRows()
         row[3] = row[4] = row[5] = 1.0f;
     }
     return rows;
+}
+
+EventBlock ModelBlock(const std::vector<float>& rows)
+{
+    EventBlock block;
+    block.row0 = reinterpret_cast<const unsigned char*>(rows.data());
+    block.stride = kStride * sizeof(float);
+    block.rows = kEvents;
+    block.idColumn = 0;
+    block.stateColumn = 1;
+    block.chiColumn = 2;
+    return block;
+}
+
+// The plain loop's binning: the rows of the cell type, the two values scaled by the linear
+// transformations' factors, truncated toward zero into the counts when both lie in the grid.
+void PlainBinning(const std::vector<float>& rows, double sx, double sy, std::vector<double>& counts)
+{
+    std::fill(counts.begin(), counts.end(), 0.0);
+    const float* row = rows.data();
+    for (int r = 0; r < kEvents; ++r, row += kStride) {
+        if (int(row[0]) != kCellType)
+            continue;
+        const double s = row[1] * sx;
+        const double c = row[2] * sy;
+        if (s > -1.0 && s < kBins && c > -1.0 && c < kBins)
+            counts[std::size_t(int(c)) * kBins + std::size_t(int(s))] += 1.0;
+    }
+}
+
+// The cells where our counts and the plain loop's differ (0 expected).
+double DifferingCells(const CMatrix<double>& observed, const std::vector<double>& counts)
+{
+    double differing = 0;
+    for (int j = 0; j < kBins; ++j)
+        for (int i = 0; i < kBins; ++i)
+            differing += observed[j][i] != counts[std::size_t(j) * kBins + std::size_t(i)];
+    return differing;
 }
 
 CTransformation Linear(double maxLinear)
@@ -79,17 +124,15 @@ void BM_ModelGraphRefresh(benchmark::State& state)
     QImage dots(600, 400, QImage::Format_ARGB32_Premultiplied);
     const DotStamp stamp = MakeDotStamp(5.0);
 
+    // Our stages' processor time, over every call.
+    double binningSeconds = 0, resampleSeconds = 0, oursSeconds = 0;
     auto ours = [&] {
+        const double start = zvbench::ThreadSeconds();
         for (int j = 0; j < kBins; ++j)
             std::fill(observed[j], observed[j] + kBins, 0.0);
-        EventBlock block;
-        block.row0 = reinterpret_cast<const unsigned char*>(rows.data());
-        block.stride = kStride * sizeof(float);
-        block.rows = kEvents;
-        block.idColumn = 0;
-        block.stateColumn = 1;
-        block.chiColumn = 2;
-        const int met = BinEvents(block, kCellType, x, y, observed);
+        const int met = BinEvents(ModelBlock(rows), kCellType, x, y, observed);
+        const double binned = zvbench::ThreadSeconds();
+        binningSeconds += binned - start;
         const ChiAxis axis = MakeChiAxis(y, 3, h, critical, match);
         BuildDifferenceGrid(observed, axis, difference);
         if (met > 0)
@@ -97,7 +140,9 @@ void BM_ModelGraphRefresh(benchmark::State& state)
         NormaliseGrid(difference);
         const SurfaceLevels levels = ComputeSurfaceLevels(difference);
         ColourSurface(difference, levels, 0xFF0000FFu, 0xFFFFFF00u, 0.001, surface);
+        const double coloured = zvbench::ThreadSeconds();
         zv::ResampleImageBilinear(surface, resampled);
+        resampleSeconds += zvbench::ThreadSeconds() - coloured;
         benchmark::DoNotOptimize(PValueLines(0.01, 100, 3, 25.0 / 12.0, y, 0.0, 400.0).size());
         dots.fill(Qt::transparent);
         VisitSampledRows(kEvents, 10000, [&](qint64 r) {
@@ -110,6 +155,7 @@ void BM_ModelGraphRefresh(benchmark::State& state)
                 StampDot(dots, stamp, x.LinearToScale2(row[1]) * 1.5, 400 - y.LinearToScale2(row[2]), 0xFF40B040u);
         });
         benchmark::DoNotOptimize(resampled.constBits());
+        oursSeconds += zvbench::ThreadSeconds() - start;
     };
 
     // The plain loop: the same cell type's two columns into the same counts, the same picture.
@@ -119,16 +165,7 @@ void BM_ModelGraphRefresh(benchmark::State& state)
     const double sx = x.scaleFactor;
     const double sy = y.scaleFactor;
     auto reference = [&] {
-        std::fill(counts.begin(), counts.end(), 0.0);
-        const float* row = rows.data();
-        for (int r = 0; r < kEvents; ++r, row += kStride) {
-            if (int(row[0]) != kCellType)
-                continue;
-            const double s = row[1] * sx;
-            const double c = row[2] * sy;
-            if (s > -1.0 && s < kBins && c > -1.0 && c < kBins)
-                counts[std::size_t(int(c)) * kBins + std::size_t(int(s))] += 1.0;
-        }
+        PlainBinning(rows, sx, sy, counts);
         for (int j = 0; j < kBins; ++j) {
             auto* line = reinterpret_cast<QRgb*>(plainSurface.scanLine(kBins - 1 - j));
             for (int i = 0; i < kBins; ++i)
@@ -141,18 +178,47 @@ void BM_ModelGraphRefresh(benchmark::State& state)
 
     ours();
     reference();
-    double differing = 0;
-    for (int j = 0; j < kBins; ++j)
-        for (int i = 0; i < kBins; ++i)
-            differing += observed[j][i] != counts[std::size_t(j) * kBins + std::size_t(i)];
+    const double differing = DifferingCells(observed, counts);
 
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
     state.counters["differing"] = differing;
     state.counters["aim_ms"] = 30.0;
+    // The stages' shares of all our calls, applied to our median time per call.
+    const double oursMs = rounds.Figures().oursSeconds * 1e3;
+    const double total = std::max(oursSeconds, 1e-12);
+    state.counters["binning_ms"] = binningSeconds / total * oursMs;
+    state.counters["resample_ms"] = resampleSeconds / total * oursMs;
+    state.counters["resample_share"] = resampleSeconds / total;
     benchmark::DoNotOptimize(sampled);
+}
+
+void BM_ModelGraphBinning(benchmark::State& state)
+{
+    const std::vector<float> rows = ModelRows();
+    const CTransformation x = Linear(100.0);
+    const CTransformation y = Linear(101.0);
+    CMatrix<double> observed(kBins, kBins);
+    std::vector<double> counts(std::size_t(kBins) * kBins);
+    auto ours = [&] {
+        for (int j = 0; j < kBins; ++j)
+            std::fill(observed[j], observed[j] + kBins, 0.0);
+        benchmark::DoNotOptimize(BinEvents(ModelBlock(rows), kCellType, x, y, observed));
+        benchmark::DoNotOptimize(observed[0]);
+    };
+    auto reference = [&] {
+        PlainBinning(rows, x.scaleFactor, y.scaleFactor, counts);
+        benchmark::DoNotOptimize(counts.data());
+    };
+    ours();
+    reference();
+    const double differing = DifferingCells(observed, counts);
+    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.0);
+    state.counters["differing"] = differing;
 }
 
 }  // namespace
 
 BENCHMARK(BM_ModelGraphRefresh)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_ModelGraphBinning)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);

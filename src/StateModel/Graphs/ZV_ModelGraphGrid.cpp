@@ -4,7 +4,6 @@
 #include "StateModel/Graphs/ZV_ModelGraphGrid.h"
 
 #include "Graphics/CTransformation.h"
-#include "StateModel/Renderers/EventColumnBlocks.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
 #include "mathematics/CStatistics.h"
 
@@ -72,38 +71,119 @@ ChiAxis MakeChiAxis(const CTransformation& y, int k, double h, double criticalCh
     return axis;
 }
 
+namespace {
+
+// Rows per block: the gathered values of a block (two arrays of doubles) and the counts stay in
+// the first- and second-level caches.
+constexpr int kBinBlock = 1024;
+// The counts' spare cell, where the events outside the grid are counted so that the walk has no
+// branch.
+constexpr int kSpareCell = kBins * kBins;
+
+// The floats that truncate toward zero to an identifier below 2^24 in size: those strictly
+// between below and above (no number never is).
+struct IdentifierRange
+{
+    float below = 0;
+    float above = 0;
+};
+
+constexpr int kWholeFloats = 1 << 24;
+
+IdentifierRange RangeOf(int id)
+{
+    IdentifierRange range;
+    const float value = float(id);
+    if (id > 0) {
+        range.below = std::nextafter(value, -std::numeric_limits<float>::infinity());
+        range.above = float(id) + 1.0f;
+    } else if (id < 0) {
+        range.below = float(id) - 1.0f;
+        range.above = std::nextafter(value, std::numeric_limits<float>::infinity());
+    } else {
+        range.below = -1.0f;
+        range.above = 1.0f;
+    }
+    return range;
+}
+
+// The rows of a block that `mine` takes, their state and chi values side by side in row order,
+// the rows read where they lie and fetched a little ahead.  Returns the rows taken.
+template <class Mine>
+int GatherRows(const unsigned char* at, long long stride, int length, int idColumn, int stateColumn, int chiColumn,
+               Mine mine, double* states, double* chis)
+{
+    int taken = 0;
+    // Far enough ahead that the next block's first rows are on their way while this block's
+    // positions are mapped and counted.
+    constexpr int kAhead = 2048;
+    for (int i = 0; i < length; ++i, at += stride) {
+        __builtin_prefetch(at + kAhead);
+        const auto* row = reinterpret_cast<const float*>(at);
+        if (!mine(row[idColumn]))
+            continue;
+        states[taken] = row[stateColumn];
+        chis[taken] = row[chiColumn];
+        ++taken;
+    }
+    return taken;
+}
+
+}  // namespace
+
 int BinEvents(const EventBlock& block, int cellTypeId, const CTransformation& x, const CTransformation& y,
               CMatrix<double>& observed)
 {
     if (!block.row0 || block.stateColumn < 0 || block.chiColumn < 0 || block.idColumn < 0 ||
         observed.GetRows() < kBins || observed.GetCols() < kBins)
         return 0;
-    const zv::events::FloatRows rows{block.row0, qsizetype(block.stride), block.rows};
     const int idColumn = block.idColumn;
-    // Truncation toward zero of the identifier; anything that is no number is no cell type.
-    const auto mine = [idColumn, cellTypeId](qint32, const float* row) {
-        const float id = row[idColumn];
-        return std::fabs(id) < 2147483647.0f && int(id) == cellTypeId;
-    };
-    // A block's states and chi values, then their scale positions.
-    double states[zv::events::kBlockRows];
-    double chis[zv::events::kBlockRows];
+    const int stateColumn = block.stateColumn;
+    const int chiColumn = block.chiColumn;
+    const long long stride = block.stride;
+    const bool whole = cellTypeId > -kWholeFloats && cellTypeId < kWholeFloats;
+    const IdentifierRange range = RangeOf(cellTypeId);
+    const float below = range.below;
+    const float above = range.above;
+    // Whole counts per cell (chi bin x kBins + state bin), added to the grid at the end.
+    std::array<quint32, kSpareCell + 1> counts{};
+    double states[kBinBlock];
+    double chis[kBinBlock];
+    int cells[kBinBlock];
     int met = 0;
-    for (qint32 begin = 0; begin < rows.rows; begin += zv::events::kBlockRows) {
-        const qint32 length = std::min(rows.rows - begin, zv::events::kBlockRows);
-        const qint32 taken =
-            zv::events::GatherTwoColumns(rows, begin, length, block.stateColumn, block.chiColumn, mine, states, chis);
+    for (int begin = 0; begin < block.rows; begin += kBinBlock) {
+        const int length = std::min(block.rows - begin, kBinBlock);
+        // The block's rows of the cell type: the identifier truncated toward zero, and anything
+        // that is no number is no cell type.
+        const unsigned char* at = block.row0 + begin * stride;
+        const int taken =
+            whole ? GatherRows(at, stride, length, idColumn, stateColumn, chiColumn,
+                               [below, above](float id) { return (id > below) & (id < above); }, states, chis)
+                  : GatherRows(at, stride, length, idColumn, stateColumn, chiColumn,
+                               [cellTypeId](float id) { return std::fabs(id) < 2147483647.0f && int(id) == cellTypeId; },
+                               states, chis);
         met += taken;
+        // Their scale positions, one column call per transformation.
         x.LinearToScaleColumn(states, states, size_t(taken));
         y.LinearToScaleColumn(chis, chis, size_t(taken));
-        for (qint32 k = 0; k < taken; ++k) {
+        // Their cells: both truncated toward zero must lie in 0 .. kBins - 1, else the spare cell
+        // counts it (a loop without branches, several rows to a register); then the counts.
+        for (int k = 0; k < taken; ++k) {
             const double s = states[k];
             const double c = chis[k];
-            // Both truncated toward zero must lie in 0 .. kBins - 1.
-            if (!(s > -1.0 && s < double(kBins) && c > -1.0 && c < double(kBins)))
-                continue;
-            observed[int(c)][int(s)] += 1.0;
+            const bool inside = (s > -1.0) & (s < double(kBins)) & (c > -1.0) & (c < double(kBins));
+            // Converted only from values inside, so no conversion overflows.
+            const int bins = int(inside ? c : 0.0) * kBins + int(inside ? s : 0.0);
+            cells[k] = inside ? bins : kSpareCell;
         }
+        for (int k = 0; k < taken; ++k)
+            ++counts[size_t(cells[k])];
+    }
+    for (int j = 0; j < kBins; ++j) {
+        double* row = observed[j];
+        const quint32* line = counts.data() + size_t(j) * kBins;
+        for (int i = 0; i < kBins; ++i)
+            row[i] += double(line[i]);
     }
     return met;
 }

@@ -51,9 +51,14 @@ double CriticalChi(double exclusionThreshold);
 double MatchChi(double criticalChi, int k);
 
 // The event pass: for every row of a block of float rows whose id column holds the cell type's
-// identifier (truncated), the state bin and chi bin by the two transformations' LinearToScale,
-// truncated toward zero; a row whose bins both lie in 0 .. kBins - 1 adds 1 to observed[chi][state].
-// Returns the rows of the cell type met, inside the grid or not.  No allocation, no look-up.
+// identifier (truncated toward zero; no number is no identifier), the state bin and chi bin by the
+// two transformations' LinearToScale, truncated toward zero; a row whose bins both lie in
+// 0 .. kBins - 1 adds 1 to observed[chi][state] (a grid of whole counts: the rows of each cell are
+// added at the end as one count).  Returns the rows of the cell type met, inside the grid or not.
+// A plain kernel over blocks of rows: the rows of the cell type gathered by a float range test of
+// the identifier, their positions by one column call of each transformation, their cells without
+// a branch (a spare cell for those outside the grid), then counted.  No allocation, no look-up,
+// no call per row.
 struct EventBlock
 {
     const unsigned char* row0 = nullptr;

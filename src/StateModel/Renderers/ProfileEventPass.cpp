@@ -337,10 +337,10 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             for (qint32 i = 0; i < length; ++i) {
                 if (ids[i] != id)
                     continue;
-                const int column = int(transformed ? x->TransformedToScale3(collectedStates[i])
-                                                   : x->LinearToScale3(collectedStates[i]));
-                const int line = int(y->TransformedToScale3(blockValues[size_t(i)]));
-                if (column >= 0 && column < kGridSize && line >= 0 && line < kGridSize)
+                const int column = GridCell(transformed ? x->TransformedToScale3(collectedStates[i])
+                                                        : x->LinearToScale3(collectedStates[i]));
+                const int line = GridCell(y->TransformedToScale3(blockValues[size_t(i)]));
+                if (column >= 0 && line >= 0)
                     ++cells[size_t(line) * kGridSize + size_t(column)];
             }
         }
@@ -371,8 +371,10 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             for (qint32 i = 0; i < gathered; ++i) {
                 const double gx = (gridStates[size_t(i)] - xLow) * xFactor + xScaleLow;
                 const double gy = (gridValues[size_t(i)] - yLow) * yFactor + yScaleLow;
-                const bool inside = gx >= 0 && gy >= 0 && gx < double(kGridSize) && gy < double(kGridSize);
-                const size_t cell = inside ? size_t(int(gx)) * kGridSize + size_t(int(gy)) : 0;
+                const int cx = GridCell(gx);
+                const int cy = GridCell(gy);
+                const bool inside = cx >= 0 && cy >= 0;
+                const size_t cell = inside ? size_t(cx) * kGridSize + size_t(cy) : 0;
                 quint32* counted = inside ? contourGrids[size_t(gridTargets[size_t(i)])] + cell : &spare;
                 ++*counted;
             }

@@ -15,13 +15,13 @@
 //   state of a collected event is its row's place in the store (row x 100 / used rows) instead of
 //   its "StateIndex";
 // - `bounds` (with `collect`): the smallest and largest state and value of all its events;
-// - `contourGrid`: counts of a 100 x 100 grid, cell (x, y) = x x 100 + y, of the events whose
-//   state, put through the X transformation's column mapping and then its third scale range, and
-//   whose value, through the Y transformation's third scale range, are both 0 or more, truncated;
-//   cells beyond 99 are not counted;
+// - `contourGrid`: counts of a 100 x 100 grid, cell (x, y) = x x 100 + y, of the events at
+//   x = GridCell of the state put through the X transformation's column mapping and then its third
+//   scale range, and y = GridCell of the value through the Y transformation's third scale range;
+//   events with either outside the grid are not counted;
 // - `heatGrid`: counts of a 100 x 100 grid, cell (column, row) = row x 100 + column, of the events
-//   at column trunc(X third scale of the state) and row trunc(Y third scale of the value), the
-//   collected state standing for the state; cells outside the grid are not counted.
+//   at column GridCell(X third scale of the state) and row GridCell(Y third scale of the value),
+//   the collected state standing for the state; events outside the grid are not counted.
 //
 // The pass is a plain function over the rows, read where they lie: per call it allocates its
 // results, a few buffers of one block of rows and one byte per row of scratch (kept by the caller
@@ -37,6 +37,14 @@ class CTransformation;
 namespace zv::profile {
 
 constexpr int kGridSize = 100;
+
+// The grid cell of a position on a third scale range: the position truncated toward zero, so that
+// one between -1 and 0 lies in cell 0 and one just below 100 in cell 99; -1 for a position of -1
+// or less, of 100 or more, or that is no number.
+inline int GridCell(double position)
+{
+    return position > -1.0 && position < double(kGridSize) ? int(position) : -1;
+}
 
 // Column indices in the row; the zone columns are read only for collected dots.
 struct EventColumns

@@ -144,6 +144,9 @@ void CZV_PlotGraph2PContours::PrepareData()
     m_idColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
     if (m_idColumn < 0)
         return;
+    // Not read here, but named so that the dots' pass over the same columns serves both layers.
+    m_colorColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone Colors"));
+    m_zoneColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs"));
     CZV_AllCellTypeParameters* profiles = cellType->GetAllCellTypeParameters();
     CSmartObject* graph = GetGraphWidget();
     if (!profiles || profiles->GetChildCount() == 0 || !graph)
@@ -162,37 +165,47 @@ void CZV_PlotGraph2PContours::PrepareData()
         SetScaleRange3(canvas->GetXTransform(), 0, 99);
         SetScaleRange3(canvas->GetYTransform(), 0, 99);
         m_prepared = true;
+        SharedEventPass().Request(this, EventRequest());
     }
+}
+
+zv::profile::EventPassRequest CZV_PlotGraph2PContours::EventRequest() const
+{
+    zv::profile::EventPassRequest request;
+    request.transformedStates = true;
+    const qint32 highest = m_sets.empty() ? 0 : m_sets.rbegin()->first;
+    request.ids.resize(size_t(highest) + 1);
+    for (const auto& [key, set] : m_sets)
+        if (key >= 0)
+            request.ids[size_t(key)].contourGrid = true;
+    return request;
 }
 
 void CZV_PlotGraph2PContours::AccumulateEvents()
 {
     if (!m_prepared || !m_packet || !GetPlotsWidget())
         return;
-    const qint32 rows = m_packet->GetUsedRows();
-    if (rows <= 0)
+    if (m_packet->GetUsedRows() <= 0)
         return;
     CZV_AcquiredTransforms transforms(this);
     if (!transforms || !m_packet->LockData())
         return;
-    const CRowColumn::GroupSpan span = m_packet->GetGroupSpan(m_packet->GetTransformedIndex());
-    // The sets by key, looked up once for the whole pass.
-    const qint32 highest = m_sets.empty() ? -1 : m_sets.rbegin()->first;
-    std::vector<ContourLevelSet*> byKey(size_t(highest + 1), nullptr);
-    for (auto& [key, set] : m_sets)
-        byKey[size_t(key)] = set.get();
-    const CTransformation* x = transforms.x;
-    const CTransformation* y = transforms.y;
-    const qint32 usable = span.row0 ? std::min(rows, span.rows) : 0;
-    for (qint32 r = 0; r < usable; ++r) {
-        const auto* values = reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride);
-        const qint32 key = qint32(values[m_idColumn]);
-        if (key < 0 || key > highest || !byKey[size_t(key)])
+    // The grids come from the event pass the graph's layers share.
+    const std::vector<zv::profile::IdentifierResult>& results = SharedEventPass().Results(
+        this,
+        LockedEventSource(m_packet, zv::plots2p::EventPassColumns(m_idColumn, m_xColumn, m_yColumn, m_colorColumn,
+                                                                  m_zoneColumn)),
+        EventRequest(), transforms.x, transforms.y);
+    constexpr int kSize = zv::profile::kGridSize;
+    for (auto& [key, set] : m_sets) {
+        if (key < 0 || key >= qint32(results.size()) || !set->rawRows)
             continue;
-        const int column = GridIndex(x->TransformedToScale3(values[m_xColumn]));
-        const int row = GridIndex(y->TransformedToScale3(values[m_yColumn]));
-        if (column >= 0 && row >= 0)
-            byKey[size_t(key)]->Count(column, row);
+        const std::vector<quint32>& counts = results[size_t(key)].contourCounts;
+        if (counts.size() != size_t(kSize) * kSize)
+            continue;
+        for (int x = 0; x < kSize; ++x)
+            for (int y = 0; y < kSize; ++y)
+                set->rawRows[x][y] += double(counts[size_t(x) * kSize + size_t(y)]);
     }
     m_packet->UnlockData();
 }

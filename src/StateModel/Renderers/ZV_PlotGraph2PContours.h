@@ -6,7 +6,11 @@
 // are traced (ContourLevels.h) and drawn outlined or filled, in the population's colour, a
 // rainbow or a gradient.  Outer levels are drawn first.  Populations are keyed by classification
 // identifier: 0 the unclassified events, k the member k - 1 of the model's "AllCellTypes".
-// GUI thread only.
+//
+// The grids come from the event pass the graph's layers share (SharedEventPass.h), which the
+// dots' walk over the same columns also serves: a position is truncated toward zero into its
+// cell (zv::profile::GridCell), so one between -1 and 0 counts in cell 0 and one of 100 or more
+// is not counted.  GUI thread only.
 
 #include "StateModel/Renderers/ContourLayer.h"
 #include "StateModel/Renderers/ContourLevels.h"
@@ -40,12 +44,6 @@ public:
     // The colour list of the colour mode: the rainbow cut to its count (read within 3 .. 5), the
     // two gradient colours, or none.
     std::vector<quint32> ColorList() const;
-    // The grid cell of a value on the third scale range: truncated toward zero (so -0.5 is cell 0),
-    // -1 outside the grid.
-    static int GridIndex(double scaled)
-    {
-        return scaled > -1.0 && scaled < double(ContourLevelSet::kGridSize) ? int(scaled) : -1;
-    }
     // "None", "Show All", then the UserName of the model's cell types from the second on.
     QStringList CellTypeChoices() const;
 
@@ -68,6 +66,8 @@ public:
 private:
     void InitContourProperties();
     CZV_CellTypeMap* GetModel() const;
+    // The grids of every population of the table, asked of the shared pass.
+    zv::profile::EventPassRequest EventRequest() const;
 
     CPointer m_model;
     CSmartListMode* m_packet = nullptr;
@@ -77,6 +77,8 @@ private:
     qint32 m_idColumn = -1;
     qint32 m_xColumn = -1;
     qint32 m_yColumn = -1;
+    qint32 m_colorColumn = -1;
+    qint32 m_zoneColumn = -1;
     qint32 m_ownId = 0;
     qint32 m_chosenId = 0;
     bool m_prepared = false;

@@ -114,18 +114,6 @@ zv::profile::EventPassRequest DotsPassRequest(const std::vector<CZV_PlotGraph2PD
     return request;
 }
 
-// The columns the pass reads: the X measurement stands where a profile graph's state does.
-zv::profile::EventColumns DotsPassColumns(qint32 id, qint32 x, qint32 y, qint32 colour, qint32 zone)
-{
-    zv::profile::EventColumns columns;
-    columns.id = id;
-    columns.state = x;
-    columns.value = y;
-    columns.zoneColor = colour;
-    columns.zoneId = zone;
-    return columns;
-}
-
 }  // namespace
 
 CZV_PlotGraph2PDots::CZV_PlotGraph2PDots()
@@ -278,7 +266,7 @@ void CZV_PlotGraph2PDots::AccumulateEvents()
         DotsPassRequest(m_populations, m_desiredDotNumber, GetBoolProperty(kShowAllDotsKey),
                         GetBoolProperty(kProbHeatMapKey));
     const std::vector<zv::profile::IdentifierResult>& results = SharedEventPass().Results(
-        this, LockedEventSource(m_packet, DotsPassColumns(m_idColumn, m_xColumn, m_yColumn, m_colorColumn, m_zoneColumn)),
+        this, LockedEventSource(m_packet, zv::plots2p::EventPassColumns(m_idColumn, m_xColumn, m_yColumn, m_colorColumn, m_zoneColumn)),
         request, transforms.x, transforms.y);
     for (DotPopulation& population : m_populations) {
         if (population.id < 0 || population.id >= qint32(results.size()))

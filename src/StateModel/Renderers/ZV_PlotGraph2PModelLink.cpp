@@ -45,4 +45,15 @@ void AddPreferences(CDumbObject* object, std::initializer_list<qint32> keys, con
     }
 }
 
+zv::profile::EventColumns EventPassColumns(qint32 id, qint32 x, qint32 y, qint32 colour, qint32 zone)
+{
+    zv::profile::EventColumns columns;
+    columns.id = id;
+    columns.state = x;
+    columns.value = y;
+    columns.zoneColor = colour;
+    columns.zoneId = zone;
+    return columns;
+}
+
 }  // namespace zv::plots2p

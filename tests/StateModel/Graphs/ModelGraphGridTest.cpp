@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -39,6 +40,19 @@ ChiAxis LinearAxis(int k, double h, int nCrit, int nMatch)
     axis.nCrit = nCrit;
     axis.nMatch = nMatch;
     return axis;
+}
+
+// Rows of `width` floats: identifier, state, chi, then padding.
+EventBlock BlockOf(const std::vector<float>& rows, int width)
+{
+    EventBlock block;
+    block.row0 = reinterpret_cast<const unsigned char*>(rows.data());
+    block.stride = static_cast<long long>(size_t(width) * sizeof(float));
+    block.rows = int(rows.size() / size_t(width));
+    block.idColumn = 0;
+    block.stateColumn = 1;
+    block.chiColumn = 2;
+    return block;
 }
 
 CMatrix<double> Grid()
@@ -193,13 +207,7 @@ TEST(ModelGraphGrid, EventsOfTheCellTypeAreBinnedOthersAndOutsidersOnlyCounted)
         2.7f, 0, 0, 0,       // identifier truncated to 2: bin (0, 0)
         2, NAN, 3, 0,        // no state: counted only
     };
-    EventBlock block;
-    block.row0 = reinterpret_cast<const unsigned char*>(rows.data());
-    block.stride = 4 * sizeof(float);
-    block.rows = int(rows.size() / 4);
-    block.idColumn = 0;
-    block.stateColumn = 1;
-    block.chiColumn = 2;
+    EventBlock block = BlockOf(rows, 4);
     CMatrix<double> observed = Grid();
     EXPECT_EQ(BinEvents(block, 2, *x, *y, observed), 6);
     EXPECT_EQ(observed[int(20.5 * 100 / 101)][10], 2.0);
@@ -208,6 +216,92 @@ TEST(ModelGraphGrid, EventsOfTheCellTypeAreBinnedOthersAndOutsidersOnlyCounted)
     // Without an identifier column nothing is counted.
     block.idColumn = -1;
     EXPECT_EQ(BinEvents(block, 0, *x, *y, observed), 0);
+}
+
+// A transformation onto scale range 1 with the low end of the scale at lowScale.
+CTransformation ScaleAxis(int type, double maxLinear, double scaleFactor, double lowScale)
+{
+    CTransformation t;
+    t.type = type;
+    t.maxLinear = t.maxQuant = t.maxTransform = maxLinear;
+    t.decades = 4;
+    t.transformedLow = 0;
+    t.scaleFactor = scaleFactor;
+    t.lowScale = lowScale;
+    t.PrepareKernels();
+    return t;
+}
+
+// The binning one event at a time, as plainly as it can be said: the events whose identifier
+// truncates to the cell type, at the bins of their positions truncated toward zero when both lie
+// in 0 .. kBins - 1.
+int PlainBinning(const std::vector<float>& rows, int width, int cellTypeId, const CTransformation& x,
+                 const CTransformation& y, CMatrix<double>& observed)
+{
+    int met = 0;
+    for (size_t r = 0; r + size_t(width) <= rows.size(); r += size_t(width)) {
+        const double id = rows[r];
+        if (!std::isfinite(id) || std::trunc(id) != double(cellTypeId))
+            continue;
+        ++met;
+        const double s = std::trunc(x.LinearToScale(rows[r + 1]));
+        const double c = std::trunc(y.LinearToScale(rows[r + 2]));
+        if (s >= 0 && s <= kBins - 1 && c >= 0 && c <= kBins - 1)
+            observed[int(c)][int(s)] += 1.0;
+    }
+    return met;
+}
+
+TEST(ModelGraphGrid, BinningAgreesWithAPlainWalkOnEdgeValues)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Positions (on the unit axes) below, on and above the edges of the first and last bins.
+    const std::vector<float> values = {-inf, -1e30f, -1.5f, -1.0f, -0.999f, -0.5f, -0.0f, 0.0f, 1e-40f,
+                                       0.5f, 1.0f, 42.0f, 98.9999f, 99.0f, 99.5f, std::nextafter(100.0f, 0.0f),
+                                       100.0f, 100.0001f, 1e30f, inf, nan};
+    // Identifiers that truncate to the cell type or just miss it.
+    const std::vector<float> ids = {2.0f, 2.99f, 1.999f, 3.0f, -2.5f, 0.5f, -0.5f, nan, inf, 2147483648.0f};
+    std::vector<float> rows;
+    for (float id : ids)
+        for (float state : values)
+            for (float chi : values)
+                rows.insert(rows.end(), {id, state, chi});
+    ASSERT_GT(rows.size() / 3, 2048u);  // several blocks of the pass
+    const EventBlock block = BlockOf(rows, 3);
+    struct Axes
+    {
+        const char* name;
+        CTransformation x, y;
+    };
+    const Axes cases[] = {
+        {"unit linear", ScaleAxis(CTransformation::Linear, 100, 1, 0), ScaleAxis(CTransformation::Linear, 100, 1, 0)},
+        {"shifted linear", ScaleAxis(CTransformation::Linear, 100, 1, 0.5),
+         ScaleAxis(CTransformation::Linear, 101, 100.0 / 101, -0.25)},
+        {"log", ScaleAxis(CTransformation::Log, 100, 1, 0), ScaleAxis(CTransformation::Log, 100, 0.99, -0.5)},
+    };
+    for (const Axes& axes : cases) {
+        for (const int cellType : {2, 0, -2}) {
+            SCOPED_TRACE(testing::Message() << axes.name << ", cell type " << cellType);
+            CMatrix<double> observed = Grid();
+            CMatrix<double> expected = Grid();
+            const int met = BinEvents(block, cellType, axes.x, axes.y, observed);
+            EXPECT_EQ(met, PlainBinning(rows, 3, cellType, axes.x, axes.y, expected));
+            EXPECT_GT(Sum(expected), 0.0);
+            int differing = 0;
+            for (int j = 0; j < kBins; ++j)
+                for (int i = 0; i < kBins; ++i)
+                    differing += observed[j][i] != expected[j][i];
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    // On the unit axes the edge cells are as the rule says: from just above -1 to below 1 in bin 0,
+    // from 99 to just below 100 in bin 99; -1 and 100 in none.
+    CMatrix<double> unit = Grid();
+    BinEvents(block, 2, cases[0].x, cases[0].y, unit);
+    const double perValue = 2;  // the identifiers 2 and 2.99
+    EXPECT_EQ(unit[0][0], perValue * 6 * 6);  // -0.999, -0.5, -0.0, 0, 1e-40 and 0.5 on both axes
+    EXPECT_EQ(unit[99][99], perValue * 3 * 3);  // 99, 99.5 and the float just below 100 on both
 }
 
 TEST(ModelGraphGrid, ChiDistributionTextLayoutAndTheEmptyMatchRange)

@@ -2,12 +2,20 @@
 // their colours by mode and count, the fill and outline pens, the grid cells of scaled values and
 // the optimisation mode.
 
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Graphics/CSmartTransform.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Renderers/Graph2PFixture.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PContours.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -111,12 +119,83 @@ TEST(Graph2PContours, PopulationColourModeFillsWithGreyOutlinesAndKeepsThemWhenT
 
 TEST(Graph2PContours, ScaledValuesFallIntoCellsByTruncation)
 {
-    EXPECT_EQ(Contours::GridIndex(-0.5), 0);
-    EXPECT_EQ(Contours::GridIndex(0.0), 0);
-    EXPECT_EQ(Contours::GridIndex(99.9), 99);
-    EXPECT_EQ(Contours::GridIndex(100.0), -1);
-    EXPECT_EQ(Contours::GridIndex(-1.0), -1);
-    EXPECT_EQ(Contours::GridIndex(std::nan("")), -1);
+    Graph2PView t(3000);
+    Contours* contours = EnabledContours(t);
+    ASSERT_TRUE(contours->IsPrepared());
+    CSmartListMode* packet = t.f.model.packet;
+    const qint32 idColumn = t.f.Column(QStringLiteral("CellType IDs"));
+    const qint32 xColumn = t.f.Column(QStringLiteral("FL1"));
+    const qint32 yColumn = t.f.Column(QStringLiteral("FL2"));
+    ASSERT_GE(std::min({idColumn, xColumn, yColumn}), 0);
+    const qint32 own = contours->GetOwnCellTypeId();
+    // Transformed values at given positions of the third scale range.
+    const auto at = [&](bool x, double position) {
+        CSmartTransform& transform = x ? t.canvas->GetXTransform() : t.canvas->GetYTransform();
+        const CTransformation* m = transform.AcquireTransformation();
+        const double value = (position - m->lowScale3) / m->scaleFactor3 + m->transformedLow;
+        const double back = m->TransformedToScale3(float(value));
+        transform.ReleaseTransformation();
+        return std::pair{float(value), back};
+    };
+    // Four events of the own cell type moved on X: just below 0 and just inside the top edge are
+    // counted (cells 0 and 99), -1 and 100 are not.
+    const double positions[] = {-0.5, 99.5, -1.5, 100.5};
+    std::vector<qint32> moved;
+    std::vector<double> placed;
+    {
+        CRowColumn::RowTable data = packet->LockData();
+        for (qint32 r = 0; r < packet->GetUsedRows() && moved.size() < std::size(positions); ++r) {
+            auto* row = reinterpret_cast<float*>(data[r][packet->GetTransformedIndex()]);
+            if (qint32(row[idColumn]) != own)
+                continue;
+            const auto [value, back] = at(true, positions[moved.size()]);
+            row[xColumn] = value;
+            row[yColumn] = at(false, 50.5).first;
+            moved.push_back(r);
+            placed.push_back(back);
+        }
+        packet->UnlockData();
+    }
+    ASSERT_EQ(moved.size(), std::size(positions));
+    t.Refresh();
+    ASSERT_TRUE(contours->IsFinished());
+    // The grid against a plain walk over the rows with the rule: the position truncated toward
+    // zero must lie in 0 .. 99 on both axes.
+    const CTransformation* mx = t.canvas->GetXTransform().AcquireTransformation();
+    const CTransformation* my = t.canvas->GetYTransform().AcquireTransformation();
+    std::vector<double> expected(size_t(ContourLevelSet::kGridSize) * ContourLevelSet::kGridSize, 0.0);
+    std::vector<double> movedAt;
+    {
+        CRowColumn::RowTable data = packet->LockData();
+        for (qint32 r = 0; r < packet->GetUsedRows(); ++r) {
+            const auto* row = reinterpret_cast<const float*>(data[r][packet->GetTransformedIndex()]);
+            if (qint32(row[idColumn]) != own)
+                continue;
+            const double gx = mx->TransformedToScale3(row[xColumn]);
+            const double gy = my->TransformedToScale3(row[yColumn]);
+            if (std::find(moved.begin(), moved.end(), r) != moved.end())
+                movedAt.push_back(gx);
+            if (gx > -1 && gx < 100 && gy > -1 && gy < 100)
+                expected[size_t(std::trunc(gx)) * 100 + size_t(std::trunc(gy))] += 1;
+        }
+        packet->UnlockData();
+    }
+    t.canvas->GetXTransform().ReleaseTransformation();
+    t.canvas->GetYTransform().ReleaseTransformation();
+    // The refresh kept the scales, so the moved events lie where they were put.
+    ASSERT_EQ(movedAt, placed);
+    ASSERT_GT(placed[0], -1.0);
+    ASSERT_LT(placed[0], 0.0);
+    ASSERT_GT(placed[1], 99.0);
+    ASSERT_LT(placed[1], 100.0);
+    const ContourLevelSet& set = *contours->GetLevelSets().at(own);
+    int differing = 0;
+    for (int cx = 0; cx < ContourLevelSet::kGridSize; ++cx)
+        for (int cy = 0; cy < ContourLevelSet::kGridSize; ++cy)
+            differing += set.rawRows[cx][cy] != expected[size_t(cx) * 100 + size_t(cy)];
+    EXPECT_EQ(differing, 0);
+    EXPECT_GE(set.rawRows[0][50], 1.0);
+    EXPECT_GE(set.rawRows[99][50], 1.0);
 }
 
 TEST(Graph2PContours, OptimisationContoursTheOwnCellTypeAtTheNextRefreshOnly)

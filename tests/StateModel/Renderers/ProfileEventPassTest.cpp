@@ -12,9 +12,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -113,7 +115,8 @@ struct Separate
                 if (want.contourGrid) {
                     const double gx = request.transformedStates ? x.TransformedToScale3(row[1]) : x.LinearToScale3(row[1]);
                     const double gy = y.TransformedToScale3(row[2]);
-                    if (gx >= 0 && gy >= 0 && gx < kGridSize && gy < kGridSize)
+                    // Truncated toward zero: a position between -1 and 0 is in cell 0.
+                    if (gx > -1 && gy > -1 && gx < kGridSize && gy < kGridSize)
                         ++contour[id][size_t(int(gx)) * kGridSize + size_t(int(gy))];
                 }
                 if (want.heatGrid) {
@@ -236,6 +239,61 @@ TEST(ProfileEventPass, OnePassEqualsTheSeparateWalks)
             }
         }
     }
+}
+
+TEST(ProfileEventPass, GridCellsTruncateTowardZeroAtBothEdges)
+{
+    // Unit axes: a value is its own position on the third scale range.
+    const CTransformation x = Axis(1.0), y = Axis(1.0);
+    ASSERT_EQ(x.LinearToScale3(-0.5), -0.5);
+    ASSERT_EQ(x.TransformedToScale3(99.5), 99.5);
+    const float below = -0.5f, top = std::nextafter(100.0f, 0.0f), mid = 50.5f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // State, value: just below 0 and just inside the top edge are counted, -1 and 100 are not.
+    const float positions[][2] = {{below, mid}, {mid, below}, {top, mid}, {mid, top}, {below, top},
+                                  {-1.0f, mid}, {mid, -1.0f}, {100.0f, mid}, {mid, 100.0f}, {nan, mid}};
+    Rows rows(qint32(std::size(positions)), 1);
+    for (qint32 r = 0; r < rows.count; ++r) {
+        rows.At(r)[0] = 1;
+        rows.At(r)[1] = positions[r][0];
+        rows.At(r)[2] = positions[r][1];
+    }
+    for (const bool transformedStates : {false, true}) {
+        SCOPED_TRACE(transformedStates ? "transformed states" : "linear states");
+        EventPassRequest request;
+        request.transformedStates = transformedStates;
+        request.ids.resize(2);
+        request.ids[1] = {true, -1, true, true, false};
+        std::vector<IdentifierResult> results;
+        RunEventPass(rows.View(), kColumns, request, &x, &y, results);
+        ASSERT_EQ(results.size(), 2u);
+        const std::vector<quint32>& contour = results[1].contourCounts;
+        const std::vector<quint32>& heat = results[1].heatCounts;
+        ASSERT_EQ(contour.size(), size_t(kGridSize * kGridSize));
+        ASSERT_EQ(heat.size(), contour.size());
+        // Contour cells are (x, y) = x x 100 + y, heat cells row x 100 + column.
+        const auto contourAt = [&](int cx, int cy) { return contour[size_t(cx * kGridSize + cy)]; };
+        const auto heatAt = [&](int cx, int cy) { return heat[size_t(cy * kGridSize + cx)]; };
+        for (const auto& [cx, cy] : {std::pair{0, 50}, std::pair{50, 0}, std::pair{99, 50}, std::pair{50, 99},
+                                     std::pair{0, 99}}) {
+            EXPECT_EQ(contourAt(cx, cy), 1u) << cx << ", " << cy;
+            EXPECT_EQ(heatAt(cx, cy), 1u) << cx << ", " << cy;
+        }
+        quint64 contourTotal = 0, heatTotal = 0;
+        for (size_t cell = 0; cell < contour.size(); ++cell) {
+            contourTotal += contour[cell];
+            heatTotal += heat[cell];
+        }
+        EXPECT_EQ(contourTotal, 5u);
+        EXPECT_EQ(heatTotal, 5u);
+        EXPECT_EQ(results[1].eventCount, rows.count);
+    }
+    EXPECT_EQ(GridCell(-0.5), 0);
+    EXPECT_EQ(GridCell(0.0), 0);
+    EXPECT_EQ(GridCell(99.9), 99);
+    EXPECT_EQ(GridCell(100.0), -1);
+    EXPECT_EQ(GridCell(-1.0), -1);
+    EXPECT_EQ(GridCell(std::nan("")), -1);
 }
 
 TEST(ProfileEventPass, KeptScratchAndResultsCarryNothingIntoTheNextPass)
