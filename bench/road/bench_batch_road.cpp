@@ -8,6 +8,9 @@
 //     and has the application save the batch file.  Reference (the limit): each item made
 //     current and its wrapped script submitted straight to the command processor.  Aim: 1.05.
 //
+// The window greys while a step runs and returns at the next pass of the event loop, so the steps
+// that follow one another keep it grey; ours ends with that pass.
+//
 // The batch file is saved after every item in the background (the batch written into memory on
 // the run's thread, the file replaced by the writer thread); ours waits for the last write at its
 // end, so no write of a round runs into the next one.
@@ -162,6 +165,9 @@ void BM_BatchRoad(benchmark::State& state)
         for (int i = 1; i < kItems; ++i)
             Command(bench.toolBar, "NEXT");
         bench.document->WaitForBackgroundSave();
+        // The pass of the event loop that ends the run: the window's return from grey after the
+        // last step is ours.
+        QCoreApplication::processEvents();
     };
     const auto reference = [&] {
         for (int i = 0; i < kItems; ++i) {

@@ -458,6 +458,10 @@ private:
     bool m_bUpdatingTitle = false;
     bool m_bShowingProject = false;
     bool m_bUpdatingActions = false;
+    // The busy state the commands last showed, and whether the refresh that ends a busy spell
+    // waits for the event loop (see UpdateActions).
+    bool m_shownBusy = false;
+    bool m_freeRefreshPending = false;
     // The actions of the availability rules, gathered at the first tick: each with its rule and,
     // for the batch steps, the place of the tool-bar button that decides it (-1 for the others).
     struct RuleAction

@@ -172,11 +172,36 @@ void CZorvaneMainWindow::UpdateActions()
     if (const QVariant* sets = TickUnitValue(information, TickUnit::NumberOfDatasets))
         s.dataSets = sets->toInt();
 
-    // The tool bar follows the window's busy state with its own buttons.
+    // The tool bar follows the window's busy state with its own buttons, at once: it is the
+    // batch's control.
     if (toolBar) {
         toolBar->SetLocked(s.busy);
         toolBar->UpdateActions();
     }
+
+    // The rest of the refresh that ends a busy spell of the application (its busy count back at
+    // 0) is put off to the next pass of the event loop: a spell that follows straight on, as the
+    // next file of a batch does, finds the window still grey, and nothing is enabled, disabled or
+    // repainted between the two.  Nothing is painted before that pass, so the window looks the
+    // same; the status bar and the tool bar above and what changes inside the grey widgets (the
+    // batch rows) are shown as ever.  Any other refresh, and one asked for while the put-off one
+    // waits, is done at once.
+    const bool busySpell = app && app->GetBusyCount() > 0;
+    const bool spellEnded = m_shownBusy && !busySpell;
+    m_shownBusy = busySpell;
+    if (spellEnded && !s.busy && !m_freeRefreshPending) {
+        m_freeRefreshPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_freeRefreshPending)
+                    UpdateActions();
+            },
+            Qt::QueuedConnection);
+        m_bUpdatingActions = false;
+        return;
+    }
+    m_freeRefreshPending = false;
 
     if (m_ruleActions.empty()) {
         QHash<QByteArray, Rule> rules;

@@ -184,7 +184,11 @@ ZV_OWN_PROCESS_TEST(MainWindowFirstScreen, StartUpShowsTheRestrictedViewOpensADo
     EXPECT_TRUE(asked) << "the file came from the file dialog";
 
     // "Develop" ticked: the Cell Types page comes to the front with its start page.
+    // The window comes back from the open's busy spell at the next pass of the event loop, as it
+    // has before any click of a user.
+    QCoreApplication::processEvents();
     window->SetCommandProcessor(&w.recorder);
+    ASSERT_TRUE(window->GetDevelopCheckBox()->isEnabled());
     window->GetDevelopCheckBox()->click();
     ASSERT_TRUE(window->IsDevelopMode());
     EXPECT_EQ(window->GetMainTabWidget()->GetCurrentTabWidget(), window->GetCellTypesPage());

@@ -26,6 +26,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
 
@@ -386,6 +387,83 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, AvailabilityFollowsBusyReviewAndReadOnly)
     information->setEnabled(false);
     win->UpdateActions();
     EXPECT_FALSE(information->isEnabled());
+}
+
+// Counts the changes of enabled state a widget is told of.
+class CEnabledChangeCounter : public QObject
+{
+public:
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            ++changes;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+ZV_OWN_PROCESS_TEST(MainWindowLogic, BusySpellsThatFollowStraightOnGreyTheWindowOnce)
+{
+    MainWindowRun w;
+    ASSERT_NE(w.window, nullptr);
+    CZorvaneMainWindow* win = w.window;
+    CSmartApplication* app = CSmartApplication::Instance();
+    QCoreApplication::processEvents();
+
+    // What the window shows when nothing is busy: every action and the busy-greyed widgets.
+    const QList<QAction*> actions = win->findChildren<QAction*>();
+    const QList<QWidget*> widgets{win->GetReportPage(), win->GetMapsPage(), win->GetCellTypeTabWidget(),
+                                  win->GetFileInfoTabWidget(), win->GetDevelopCheckBox(), win->GetMethodSelector()};
+    const auto shown = [&] {
+        QList<bool> states;
+        for (const QAction* action : actions)
+            states.append(action->isEnabled());
+        for (const QWidget* widget : widgets)
+            states.append(widget && widget->isEnabled());
+        return states;
+    };
+    const QList<bool> idle = shown();
+    QWidget* page = win->GetReportPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isEnabled());
+    QAction* open = win->GetAction(CZorvaneMainWindow::kOpenDocumentRow);
+    ASSERT_TRUE(open->isEnabled());
+    CEnabledChangeCounter pageChanges;
+    page->installEventFilter(&pageChanges);
+    int openChanges = 0;
+    QObject::connect(open, &QAction::changed, [&] { ++openChanges; });
+
+    // Three spells one after the other, as three files of a batch, each with ticks inside it.
+    for (int spell = 0; spell < 3; ++spell) {
+        app->SetBusy(true);
+        EXPECT_FALSE(page->isEnabled()) << "spell " << spell;
+        EXPECT_FALSE(open->isEnabled()) << "spell " << spell;
+        EXPECT_FALSE(win->GetDevelopCheckBox()->isEnabled()) << "spell " << spell;
+        win->UpdateActions();
+        win->UpdateActions();
+        app->SetBusy(false);
+    }
+    // Grey once for all of them; back once the event loop runs, as it was before.
+    EXPECT_EQ(pageChanges.changes, 1);
+    EXPECT_EQ(openChanges, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pageChanges.changes, 2);
+    EXPECT_EQ(openChanges, 2);
+    EXPECT_EQ(shown(), idle);
+
+    // A spell on its own greys and restores the window the same way; a refresh asked for after
+    // it is done at once.
+    app->SetBusy(true);
+    app->SetBusy(false);
+    win->UpdateActions();
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_EQ(shown(), idle);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pageChanges.changes, 4);
+    EXPECT_EQ(shown(), idle);
+    page->removeEventFilter(&pageChanges);
 }
 
 ZV_OWN_PROCESS_TEST(MainWindowLogic, CompensationRefinementFollowsTheCompensatedGroup)
