@@ -2,7 +2,10 @@
 // keys, the fill and outline, the scaling of every histogram, the one-shot debug pass, the stored
 // choices read back, and which option changes run which passes.
 
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
+#include "Graphics/Graphs/CPlot1P.h"
+#include "Graphics/Graphs/CPlot1POutline.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/Graphs/ZV_Graph1P.h"
@@ -12,6 +15,8 @@
 #include "StateModel/Renderers/ZV_PlotGraph1PHistogram.h"
 #include "support/RecordingPaintDevice.h"
 
+#include <QtGui/QImage>
+#include <QtGui/QPicture>
 #include <QtGui/QPainter>
 #include <QtGui/QValidator>
 
@@ -54,6 +59,14 @@ struct HostedGraph
             plot->Paint(&painter);
         }
         return device.engine.record;
+    }
+    // A painter on `image` set up as the canvas sets up the one of its cached image.
+    void PrepareAsTheCanvas(QPainter& painter) const
+    {
+        CPlotsWidget* canvas = graph->GetPlotsWidget();
+        painter.scale(canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey) / 1000.0,
+                      canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey) / 1000.0);
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
 };
 
@@ -131,6 +144,49 @@ TEST(Graph1PHistogram, FillOutlineAndTheScaleOfEveryHistogram)
         for (const QPointF& p : points)
             highest = std::min(highest, p.y());
         EXPECT_DOUBLE_EQ(points[top + 1].y(), highest) << name;
+    }
+}
+
+TEST(Graph1PHistogram, DenseHistogramsPaintAsTheOutlineIsPainted)
+{
+    // More bins than pixel columns, translucent and opaque: the histogram's paint into an image
+    // against its paint recorded in a picture (where it draws the outline as one polygon, as the
+    // plots' drawing does) and played into the same image.
+    HostedGraph t;
+    const QSize pixels = t.graph->GetPlotsWidget()->size();
+    ASSERT_LT(pixels.width(), 1000);
+    QImage blank(pixels, QImage::Format_ARGB32);
+    blank.fill(0);
+    for (const int bins : {1000, 5000}) {
+        t.options()->SetIntProperty(Options::kResolutionKey, bins, CPropertyManager::kNotifyWhenKeyNotifies);
+        for (const double transparency : {40.0, 0.0}) {
+            t.options()->SetDoubleProperty(Options::kTransparencyKey, transparency, CPropertyManager::kSilent);
+            for (const char* name : {"Total", "Unclassified"}) {
+                Histogram* plot = t.Plot(name);
+                ASSERT_NE(plot, nullptr);
+                QPicture picture;
+                {
+                    QPainter painter(&picture);
+                    t.PrepareAsTheCanvas(painter);
+                    plot->Paint(&painter);
+                }
+                QImage expected = blank;
+                {
+                    QPainter painter(&expected);
+                    painter.drawPicture(0, 0, picture);
+                }
+                QImage drawn = blank;
+                {
+                    QPainter painter(&drawn);
+                    t.PrepareAsTheCanvas(painter);
+                    plot->Paint(&painter);
+                }
+                EXPECT_TRUE(drawn == expected) << name << ", " << bins << " bins, " << transparency << " % clear";
+                // The fixture's few unclassified events are single bins, a fill without area.
+                if (QByteArray(name) == "Total")
+                    EXPECT_FALSE(drawn == blank) << bins;
+            }
+        }
     }
 }
 

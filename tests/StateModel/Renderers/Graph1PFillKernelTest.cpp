@@ -1,0 +1,190 @@
+// The dense paint of a one-parameter histogram: the slabs' balanced order, the pixels the raster
+// engine fills from the slab path against those it fills from the outline as one polygon, and the
+// fill and line composed from a mask against the outline painted as the plots paint it, over bin
+// counts, axes, colours, image formats and zooms.
+
+#include "StateModel/Renderers/ZV_PlotGraph1PFillKernel.h"
+
+#include "Graphics/Graphs/CPlot1P.h"
+#include "Graphics/Graphs/CPlot1POutline.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <set>
+
+namespace {
+
+using zv::graph1p::BalancedOrder;
+using zv::graph1p::FillPathOf;
+
+TEST(Graph1PFillKernel, BalancedOrderVisitsEverySlabOnceMiddleFirst)
+{
+    std::vector<int> order;
+    for (const int count : {0, 1, 2, 3, 7, 64, 101}) {
+        BalancedOrder(count, order);
+        ASSERT_EQ(int(order.size()), count);
+        EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), size_t(count)) << count;
+        if (count == 0)
+            continue;
+        EXPECT_EQ(order.front(), count / 2) << count;
+        EXPECT_GE(*std::min_element(order.begin(), order.end()), 0);
+        EXPECT_LT(*std::max_element(order.begin(), order.end()), count);
+    }
+    // The second and third are the middles of the two halves.
+    BalancedOrder(7, order);
+    EXPECT_EQ((std::vector<int>{3, 1, 5, 0, 2, 4, 6}), order);
+}
+
+// A histogram's outline in drawing units as the renderer builds it: the base line under the
+// first bin, one vertex a bin at its top, the base line under the last.
+struct OutlineCase
+{
+    const char* name;
+    int bins;
+    bool logX;       // bins spaced along a log axis
+    bool logY;       // heights on a log axis
+    double width;    // drawing units the bins span
+    double scale;    // device pixels a drawing unit
+    double offset;   // device pixels the drawing is moved by (fractions put vertices between pixels)
+    QRgb colour;
+};
+
+QPolygonF OutlineOf(const OutlineCase& c)
+{
+    QPolygonF outline;
+    const double base = 4000.0;
+    std::uint32_t seed = 12345u;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < c.bins; ++i) {
+        const double t = double(i) / double(c.bins);
+        const double x = c.logX ? 300.0 + c.width * std::log10(1.0 + 9.0 * t) : 300.0 + c.width * t;
+        const double peak = std::exp(-std::pow((t - 0.3) / 0.08, 2.0)) + 0.6 * std::exp(-std::pow((t - 0.7) / 0.05, 2.0));
+        const double count = std::floor(1000.0 * peak * (0.7 + 0.6 * noise()));
+        const double height = c.logY ? 900.0 * std::log10(1.0 + count) : 3.5 * count;
+        if (i == 0)
+            outline << QPointF(x, base);
+        outline << QPointF(x, base - std::min(height, 3800.0));
+        if (i == c.bins - 1)
+            outline << QPointF(x, base);
+    }
+    return outline;
+}
+
+QImage Backdrop(QImage::Format format)
+{
+    QImage image(720, 460, format);
+    // A background that is not one colour, so that a fill blended twice or not at all shows.
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba((x * 7) & 0xFF, (y * 5) & 0xFF, 128, 255));
+    // Half of it translucent, as a layer under antialiased plots is.
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor((x * 3) & 0xFF, 200, (y * 11) & 0xFF, (x + y) & 0xFF));
+    return image;
+}
+
+QImage Painted(const OutlineCase& c, QImage::Format format, const std::function<void(QPainter&)>& draw)
+{
+    QImage image = Backdrop(format);
+    QPainter painter(&image);
+    painter.translate(c.offset, c.offset * 0.5);
+    painter.scale(c.scale, c.scale);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(c.colour));
+    draw(painter);
+    return image;
+}
+
+TEST(Graph1PFillKernel, SlabPathFillsThePixelsOfTheOutline)
+{
+    const OutlineCase cases[] = {
+        {"100 bins, linear, translucent", 100, false, false, 6000.0, 0.096, 0.0, 0x99285AC8u},
+        {"1000 bins, linear, translucent", 1000, false, false, 6000.0, 0.096, 0.0, 0x99285AC8u},
+        {"1000 bins, log x, opaque", 1000, true, false, 6000.0, 0.096, 0.0, 0xFF285AC8u},
+        {"1000 bins, log y, translucent", 1000, false, true, 6000.0, 0.096, 0.0, 0x66C82828u},
+        {"100 bins, log x and y, opaque", 100, true, true, 6000.0, 0.096, 0.0, 0xFF20A040u},
+        {"1000 bins narrower than a pixel, between pixels", 1000, false, false, 2500.0, 0.1, 0.37, 0x99285AC8u},
+        {"10000 bins, zoomed out, between pixels", 10000, false, false, 6000.0, 0.0937, 0.61, 0x80000000u},
+        {"100 bins zoomed in, between pixels", 100, false, false, 6000.0, 0.11, 0.29, 0x99285AC8u},
+        {"1 bin", 1, false, false, 6000.0, 0.096, 0.0, 0xFF285AC8u},
+        {"17 bins, one slab and one bin", 17, false, false, 6000.0, 0.096, 0.5, 0x99285AC8u},
+    };
+    QPainterPath path;
+    std::vector<int> scratch;
+    for (const OutlineCase& c : cases) {
+        const QPolygonF outline = OutlineOf(c);
+        for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+            const QImage expected = Painted(c, format, [&](QPainter& p) { p.drawPolygon(outline, Qt::OddEvenFill); });
+            for (const int slabBins : {1, zv::graph1p::kFillSlabBins, 5000}) {
+                FillPathOf(outline, slabBins, path, scratch);
+                const QImage drawn = Painted(c, format, [&](QPainter& p) { p.drawPath(path); });
+                EXPECT_TRUE(drawn == expected) << c.name << ", format " << int(format) << ", slabs of " << slabBins;
+            }
+        }
+        // The fill is not empty (one bin has no width): the comparison is of something drawn.
+        if (c.bins < 2)
+            continue;
+        const QImage blank = Painted(c, QImage::Format_ARGB32, [](QPainter&) {});
+        EXPECT_FALSE(Painted(c, QImage::Format_ARGB32, [&](QPainter& p) { p.drawPolygon(outline, Qt::OddEvenFill); }) == blank)
+            << c.name;
+    }
+}
+
+TEST(Graph1PFillKernel, DenseHistogramPaintsAsThePlotsPaintIt)
+{
+    // The slab fill and then the line alone, as the histogram paints a dense outline, against the
+    // outline painted in one by the plots' own drawing.
+    const OutlineCase cases[] = {
+        {"1000 bins, linear, translucent", 1000, false, false, 6000.0, 0.096, 0.0, 0x99285AC8u},
+        {"1000 bins, log x, opaque", 1000, true, false, 6000.0, 0.096, 0.0, 0xFF285AC8u},
+        {"1000 bins, log y, translucent", 1000, false, true, 6000.0, 0.096, 0.0, 0x66C82828u},
+        {"1000 bins narrower than a pixel, between pixels", 1000, false, false, 2500.0, 0.1, 0.37, 0x99285AC8u},
+        {"100 bins zoomed out, log x and y, between pixels", 100, true, true, 700.0, 0.096, 0.29, 0x9920A040u},
+    };
+    QPainterPath path;
+    std::vector<int> scratch;
+    for (const OutlineCase& c : cases) {
+        const QPolygonF outline = OutlineOf(c);
+        for (const QPen& pen : {QPen(Qt::black, 1.0), QPen(QColor(0x7F7A1010u), 0.0)}) {
+            QPolygonF line;
+            const QImage expected = Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing, true);
+                ASSERT_TRUE(zv::plot1p::IsDenserThanPixels(outline, p.combinedTransform())) << c.name;
+                CPlot1P::DrawOutline(&p, outline, pen, true, true, line);
+            });
+            FillPathOf(outline, zv::graph1p::kFillSlabBins, path, scratch);
+            const QImage drawn = Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
+                p.drawPath(path);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                CPlot1P::DrawOutline(&p, outline, pen, false, true, line);
+            });
+            EXPECT_TRUE(drawn == expected) << c.name << ", pen " << pen.widthF();
+        }
+    }
+}
+
+TEST(Graph1PFillKernel, ShortOutlinesAreOnePolygon)
+{
+    QPainterPath path;
+    std::vector<int> scratch;
+    const QPolygonF two{QPointF(0, 0), QPointF(10, 0)};
+    FillPathOf(two, zv::graph1p::kFillSlabBins, path, scratch);
+    EXPECT_EQ(path.elementCount(), 3);  // the two points and the closing line
+    const QPolygonF outline{QPointF(0, 10), QPointF(0, 5), QPointF(4, 2), QPointF(8, 6), QPointF(8, 10)};
+    FillPathOf(outline, 0, path, scratch);
+    EXPECT_EQ(path.toFillPolygon(), QPolygonF(outline) << outline.first());
+}
+
+}  // namespace
