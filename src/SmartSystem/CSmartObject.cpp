@@ -164,6 +164,11 @@ CSmartObject::~CSmartObject()
 
 void CSmartObject::MakePendingChildren() {}
 
+bool CSmartObject::PendingChildrenMayBe(const QString&) const
+{
+    return true;
+}
+
 void CSmartObject::MakeChildrenNow() const
 {
     // Cleared first: the hook adds the children through the tree's own roads, which look again.
@@ -294,7 +299,7 @@ CDumbObject* CSmartObject::FindChildRecursive(const QString& name, bool recursiv
 
 CDumbObject* CSmartObject::FindChildByClassName(const QString& className) const
 {
-    MakeChildrenIfPending();
+    MakeChildrenIfPendingFor(className);
     for (CDumbObject* child : m_children) {
         if (IsKindOfName(child, className))
             return child;
@@ -326,7 +331,7 @@ bool CSmartObject::CollectMatchingDescendants(QList<CDumbObject*>& list, const Q
 void CSmartObject::CollectMatching(QList<CDumbObject*>& list, const QString& className,
                                    const QRegularExpression* pattern) const
 {
-    MakeChildrenIfPending();
+    MakeChildrenIfPendingFor(className);
     for (CDumbObject* child : m_children) {
         if (IsKindOfName(child, className) && (!pattern || pattern->match(child->GetName()).hasMatch()))
             list.append(child);

@@ -306,6 +306,9 @@ protected:
     void SetChildrenPending(bool pending) { m_childrenPending = pending; }
     // Makes the pending children as objects; the pending mark is cleared before it is called.
     virtual void MakePendingChildren();
+    // Whether a pending child, once made, could be of the class or hold one in its subtree.  A
+    // search by class passes over pending children that could not, without making them.
+    virtual bool PendingChildrenMayBe(const QString& className) const;
 
 private:
     // A child tells its parent when its Name changes.
@@ -318,6 +321,12 @@ private:
             MakeChildrenNow();
     }
     void MakeChildrenNow() const;
+    // As MakeChildrenIfPending, for a search that only wants objects of the class.
+    void MakeChildrenIfPendingFor(const QString& className) const
+    {
+        if (m_childrenPending && PendingChildrenMayBe(className)) [[unlikely]]
+            MakeChildrenNow();
+    }
 
     void SetUpTreeObject();
     // File dialogs and paths of Save and Open.

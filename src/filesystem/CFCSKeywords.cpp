@@ -210,6 +210,11 @@ void CFCSKeywords::MakePendingChildren()
     MakeKeywordObjects();
 }
 
+bool CFCSKeywords::PendingChildrenMayBe(const QString& className) const
+{
+    return IsDerivedFrom(CKeyword::s_classId, NameToId(className));
+}
+
 qint32 CFCSKeywords::GetKeywordCount() const
 {
     return m_objects ? GetChildCount() : qint32(m_values.Size());

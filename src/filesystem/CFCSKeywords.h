@@ -168,6 +168,8 @@ protected:
     // The children of the list are its keyword objects: every look-up or walk of the children
     // makes them (see MakeKeywordObjects).
     void MakePendingChildren() override;
+    // Keywords are leaves: a search for another class needs none of them made.
+    bool PendingChildrenMayBe(const QString& className) const override;
 
 private:
     void SetUpList();

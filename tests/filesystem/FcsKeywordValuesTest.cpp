@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -242,6 +243,14 @@ TEST_F(FcsKeywordValuesTest, EveryTreeLookupFindsAKeywordOfAFreshList)
              r.CollectMatchingDescendants(found, QStringLiteral("CKeyword"), QStringLiteral("$P2?"));
              return one(found);
          }},
+        {"CollectMatchingDescendants of a base class",
+         [](const CSmartObject& r, const CSmartObject&) {
+             QList<CDumbObject*> found;
+             r.CollectMatchingDescendants(found, QStringLiteral("CDumbObject"), QStringLiteral("$P2N"));
+             return found.value(0, nullptr);
+         }},
+        {"FindChildByClassName",
+         [](const CSmartObject&, const CSmartObject& l) { return l.FindChildByClassName(QStringLiteral("CKeyword")); }},
         {"GetChildAt", [](const CSmartObject&, const CSmartObject& l) { return l.GetChildAt(4); }},
         {"GetChildren",
          [](const CSmartObject&, const CSmartObject& l) { return l.GetChildren().value(4, nullptr); }},
@@ -257,7 +266,10 @@ TEST_F(FcsKeywordValuesTest, EveryTreeLookupFindsAKeywordOfAFreshList)
         CDumbObject* found = find(fresh, asTree);
         EXPECT_TRUE(keywords->HasKeywordObjects());
         ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found, keywords->FindKeyword(QStringLiteral("$P2N")));
+        if (std::string_view(road) == "FindChildByClassName")
+            EXPECT_EQ(found, keywords->GetChildAt(0)) << "the first keyword";
+        else
+            EXPECT_EQ(found, keywords->FindKeyword(QStringLiteral("$P2N")));
         EXPECT_EQ(asTree.GetChildCount(), 6);
     }
 }
@@ -299,6 +311,13 @@ TEST_F(FcsKeywordValuesTest, AListNobodyAsksMakesNoKeywordObjects)
     EXPECT_TRUE(other->AreChildrenPending());
     EXPECT_FALSE(other->HasKeywordObjects());
     EXPECT_EQ(CActionManager::InstanceCount(), objects + 6) << "only the keywords of the list looked into";
+    // A search by a class no keyword is passes over the lists' keywords without making them.
+    QList<CDumbObject*> lists;
+    EXPECT_TRUE(root.CollectMatchingDescendants(lists, QStringLiteral("CFCSKeywords")));
+    EXPECT_EQ(lists, (QList<CDumbObject*>{list, other}));
+    EXPECT_EQ(root.FindChildByClassName(QStringLiteral("CFCSDataSet")), nullptr);
+    EXPECT_TRUE(other->AreChildrenPending());
+    EXPECT_EQ(CActionManager::InstanceCount(), objects + 6);
 
     auto* unread = new CFCSKeywords(QStringLiteral("Unread"), QString());
     root.AddChild(unread);
