@@ -265,9 +265,11 @@ void CPlot1P::BuildOutline(const double* counts, int bins, const CTransformation
     out[bins + 1] = QPointF(out[bins].x(), baseline);
 }
 
-void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPen& pen, bool fill, bool closed,
+void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPen& linePen, bool fill, bool closed,
                           QPolygonF& scratch)
 {
+    // A copy: the pen given may be the painter's own, which the fill below turns off.
+    const QPen pen = linePen;
     const QTransform device = painter->combinedTransform();
     const bool dense = zv::plot1p::IsDenserThanPixels(outline, device);
     if (closed && !dense) {

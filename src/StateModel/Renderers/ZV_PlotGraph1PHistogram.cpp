@@ -332,18 +332,18 @@ void CZV_PlotGraph1PHistogram::Paint(QPainter* painter)
                 zv::plot1p::IsDenserThanPixels(m_outline, painter->combinedTransform())) {
                 // More bins than pixel columns: the fill the outline gets unantialiased, drawn as
                 // its balanced slabs (the same pixels, without the raster engine's cost of a
-                // long row of crossings).  The line is then asked for with the painter's pen as
-                // the fill left it, off, as the one-call drawing does: a dense outline shows its
-                // fill alone.
+                // long row of crossings), then the line as the one-call drawing draws it.
+                const QPen line = painter->pen();
                 zv::graph1p::FillPathOf(m_outline, zv::graph1p::kFillSlabBins, m_fillPath, m_slabOrder);
                 const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
                 painter->setRenderHint(QPainter::Antialiasing, false);
                 painter->setPen(Qt::NoPen);
                 painter->drawPath(m_fillPath);
                 painter->setRenderHint(QPainter::Antialiasing, antialiased);
-                CPlot1P::DrawOutline(painter, m_outline, painter->pen(), false, true, m_drawn);
+                CPlot1P::DrawOutline(painter, m_outline, line, false, true, m_drawn);
             } else {
-                CPlot1P::DrawOutline(painter, m_outline, painter->pen(), fill, true, m_drawn);
+                const QPen line = painter->pen();
+                CPlot1P::DrawOutline(painter, m_outline, line, fill, true, m_drawn);
             }
 
             auto* palette = dynamic_cast<CColorPalette*>(GetColorPalette());

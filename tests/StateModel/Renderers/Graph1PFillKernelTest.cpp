@@ -175,6 +175,26 @@ TEST(Graph1PFillKernel, DenseHistogramPaintsAsThePlotsPaintIt)
     }
 }
 
+// A dense outline's line given as the painter's own pen, which the fill turns off: the line is
+// still drawn, as with the pen given apart.
+TEST(Graph1PFillKernel, TheLineOfADenseOutlineKeepsThePainterPenTheFillTurnedOff)
+{
+    const OutlineCase c{"1000 bins, linear, translucent", 1000, false, false, 6000.0, 0.096, 0.0, 0x99285AC8u};
+    const QPolygonF outline = OutlineOf(c);
+    const QPen pen(Qt::black, 1.0);
+    QPolygonF line;
+    const auto paint = [&](bool withLine, bool penOfPainter) {
+        return Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
+            ASSERT_TRUE(zv::plot1p::IsDenserThanPixels(outline, p.combinedTransform()));
+            p.setPen(withLine ? pen : QPen(Qt::NoPen));
+            CPlot1P::DrawOutline(&p, outline, penOfPainter ? p.pen() : pen, true, true, line);
+        });
+    };
+    const QImage apart = paint(true, false);
+    EXPECT_TRUE(paint(true, true) == apart);
+    EXPECT_FALSE(paint(false, true) == apart) << "the line draws something";
+}
+
 TEST(Graph1PFillKernel, ShortOutlinesAreOnePolygon)
 {
     QPainterPath path;
