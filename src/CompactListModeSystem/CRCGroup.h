@@ -118,6 +118,9 @@ public:
     QByteArray CompressedColumnData();
     // The same rows in stream form, uncompressed; empty when the group has none.
     QByteArray SavedColumnStream();
+    // The same bytes as a source that makes them block by block from the rows (BlockDeflate.h),
+    // never holding them whole; valid while the block stays.
+    zv::rowcolumn::BlockSource SavedColumnSource() const;
     // Whether a save of the group stores its rows: it has a block, and no table or a table whose
     // SerializeData is set.
     bool SavesColumnData() const;

@@ -430,7 +430,7 @@ void CRowColumn::PrepareSerialize(CArchive& archive)
 
 void CRowColumn::PrepareGroupData(const CArchive& archive)
 {
-    // A group of up to 128 blocks (32 MiB) joins the shared pass while the pass holds at most
+    // A group of up to 128 blocks (32 MiB) joins the shared pass while the pass takes at most
     // 128 MiB of rows: beyond that a group has blocks enough for every thread by itself, and the
     // compressed bytes held until the groups are written stay bounded.
     constexpr qint64 kLargestShared = qint64(32) << 20;
@@ -454,13 +454,14 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
     }
     if (groups.size() < 2 || held < kLeastShared)
         return;  // nothing to share: each group compresses itself as it is written
-    std::vector<QByteArray> streams;
-    streams.reserve(groups.size());
+    // The rows are put in stream form block by block as the compression takes them.
+    std::vector<zv::rowcolumn::BlockSource> sources;
+    sources.reserve(groups.size());
     for (CRCGroup* group : groups)
-        streams.push_back(group->SavedColumnStream());
+        sources.push_back(group->SavedColumnSource());
     std::vector<QByteArray> compressed =
-        zv::rowcolumn::CompressAllInBlocks(streams, CRCGroup::kCompressionLevel, zv::MachineThreads(),
-                                           CRCGroup::kCompressionSearch);
+        zv::rowcolumn::CompressSourcesInBlocks(sources, CRCGroup::kCompressionLevel, zv::MachineThreads(),
+                                               CRCGroup::kCompressionSearch);
     for (size_t i = 0; i < groups.size(); ++i)
         groups[i]->SetPreparedColumnData(archive, std::move(compressed[i]));
 }
