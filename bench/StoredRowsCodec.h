@@ -7,6 +7,8 @@
 // and unpack together) and ratio.  Header only: both benchmark programs measure with it.
 
 #include "CompactListModeSystem/BlockDeflate.h"
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
 #include "Utilities/ParallelBlocks.h"
 
 #include "BenchRounds.h"
@@ -18,6 +20,16 @@
 #include <vector>
 
 namespace zvbench {
+
+// The stream form of every group of a list-mode buffer that a save stores.
+inline std::vector<QByteArray> StoredStreams(CSmartListMode* buffer)
+{
+    std::vector<QByteArray> streams;
+    for (qint32 g = 0; buffer && g < buffer->GetChildCount(); ++g)
+        if (CRCGroup* group = buffer->GetGroup(g); group && group->SavesColumnData())
+            streams.push_back(group->SavedColumnStream());
+    return streams;
+}
 
 inline void StoredRowsCodecRounds(benchmark::State& state, const std::vector<QByteArray>& streams, int level,
                                   zv::rowcolumn::DeflateSearch search)

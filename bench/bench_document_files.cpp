@@ -139,17 +139,6 @@ struct BenchDocument
         return raw;
     }
 
-    // The stream form of every group of the document's buffer that a save stores.
-    std::vector<QByteArray> StoredStreams() const
-    {
-        std::vector<QByteArray> streams;
-        CSmartListMode* buffer = document->GetListModeBuffer();
-        for (qint32 g = 0; buffer && g < buffer->GetChildCount(); ++g)
-            if (CRCGroup* group = buffer->GetGroup(g); group && group->SavesColumnData())
-                streams.push_back(group->SavedColumnStream());
-        return streams;
-    }
-
     CBenchRoot root;
     CCommandProcessor* processor = nullptr;
     CListModeEngine* engine = nullptr;
@@ -246,7 +235,7 @@ BENCHMARK(BM_DocumentSaveOpenCodec)->Arg(10000)->Arg(300000)->Unit(benchmark::kM
 void BM_DocumentRowsCodec(benchmark::State& state)
 {
     const BenchDocument tree(300000);
-    zvbench::StoredRowsCodecRounds(state, tree.StoredStreams(), int(state.range(0)),
+    zvbench::StoredRowsCodecRounds(state, zvbench::StoredStreams(tree.document->GetListModeBuffer()), int(state.range(0)),
                                    zv::rowcolumn::DeflateSearch(state.range(1)));
 }
 BENCHMARK(BM_DocumentRowsCodec)

@@ -205,15 +205,7 @@ public:
 
     // The stream form of every group of the saved document's list-mode buffer: what its save
     // compresses.
-    std::vector<QByteArray> StoredStreams() const
-    {
-        std::vector<QByteArray> streams;
-        CSmartListMode* buffer = m_document->GetListModeBuffer();
-        for (qint32 g = 0; buffer && g < buffer->GetChildCount(); ++g)
-            if (CRCGroup* group = buffer->GetGroup(g); group && group->SavesColumnData())
-                streams.push_back(group->SavedColumnStream());
-        return streams;
-    }
+    std::vector<QByteArray> StoredStreams() const { return zvbench::StoredStreams(m_document->GetListModeBuffer()); }
 
     void Run(benchmark::State& state, qint32 threads, qint64 events)
     {
