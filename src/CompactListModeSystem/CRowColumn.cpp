@@ -213,14 +213,16 @@ qint32 CRowColumn::RebuildAllocations()
         for (qint32 r = 0; r < m_allocatedRows; ++r)
             m_rowTable[r] = m_groupPtrs.get() + qint64(r) * m_tableGroups;
     }
+    qint32 code = 0;
     for (CDumbObject* child : GetChildren()) {
         if (auto* group = dynamic_cast<CRCGroup*>(child)) {
-            if (const qint32 code = group->AllocateIfNeeded())
-                return code;
+            if ((code = group->AllocateIfNeeded()) != 0)
+                break;
         }
     }
+    // Also after a failure: the group pointers are made only here.
     FillGroupPtrs();
-    return 0;
+    return code;
 }
 
 qint32 CRowColumn::AllocateRowPtrs()
@@ -261,7 +263,7 @@ qint32 CRowColumn::AllocateGroupPtrs()
     const qint64 bytes = count * qint64(sizeof(quint8*));
     quint8** pointers = nullptr;
     if (bytes <= kMaxAllocationBytes)
-        pointers = new (std::nothrow) quint8*[std::size_t(std::max<qint64>(count, 1))]();
+        pointers = new (std::nothrow) quint8*[std::size_t(std::max<qint64>(count, 1))];  // FillGroupPtrs writes all
     if (!pointers) {
         LogNameValue(QStringLiteral("CRowColumn::AllocateGroupPtrs() memory allocation failure (bytes)"), bytes,
                      kLogComprehensive);
@@ -289,11 +291,25 @@ void CRowColumn::FillGroupPtrs()
         sources[size_t(g)] = {block, group ? group->GetStride() : 0,
                               group && block ? std::min(group->GetAllocatedRows(), m_allocatedRows) : 0};
     }
-    quint8** entry = m_groupPtrs.get();
-    for (qint32 r = 0; r < m_allocatedRows; ++r) {
-        for (const Source& source : sources)
-            *entry++ = r < source.rows ? source.block + qsizetype(r) * source.stride : nullptr;
+    if (!m_groupPtrs)
+        return;
+    if (sources.empty()) {
+        m_groupPtrs[0] = nullptr;
+        return;
     }
+    // Parts of rows side by side, each written in one pass in address order.
+    const qint32 workers = zv::MachineThreads();
+    constexpr qint32 kRowsPerPart = 65536;
+    zv::RunBlocks(m_allocatedRows, zv::BlocksFor(m_allocatedRows, workers, kRowsPerPart), workers,
+                  [&](qint32, qint32 first, qint32 end) {
+                      quint8** entry = m_groupPtrs.get() + qsizetype(first) * qsizetype(sources.size());
+                      for (qint32 r = first; r < end; ++r) {
+                          for (const Source& source : sources)
+                              *entry++ = r < source.rows ? source.block + qsizetype(r) * source.stride : nullptr;
+                      }
+                  });
+    if (m_allocatedRows == 0)
+        m_groupPtrs[0] = nullptr;
 }
 
 void CRowColumn::MarkAllPending()
