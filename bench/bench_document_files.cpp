@@ -11,6 +11,9 @@
 //    level and with the search the groups use, and inflated back), which every writer of this file
 //    form pays.
 // Both also give the median wall times of the save ("save_ms") and of the open ("open_ms").
+//  - BM_DocumentRowsCodec/level/search: the buffer's stored rows at 300 000 rows compressed at
+//    the level with the search (0 zlib's default, 1 runs, 2 literals only) and inflated again,
+//    beside level 6 (StoredRowsCodec.h): the size and time of each choice for the stored rows.
 //
 // The tree is the least application a model document works in: a root answering the
 // application's requests, a command processor, the list-mode engine and the document with its
@@ -27,6 +30,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "BenchRounds.h"
+#include "StoredRowsCodec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -227,5 +231,20 @@ void BM_DocumentSaveOpenCodec(benchmark::State& state)
     DocumentRounds(state, true);
 }
 BENCHMARK(BM_DocumentSaveOpenCodec)->Arg(10000)->Arg(300000)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+
+void BM_DocumentRowsCodec(benchmark::State& state)
+{
+    const BenchDocument tree(300000);
+    zvbench::StoredRowsCodecRounds(state, zvbench::StoredStreams(tree.document->GetListModeBuffer()), int(state.range(0)),
+                                   zv::rowcolumn::DeflateSearch(state.range(1)));
+}
+BENCHMARK(BM_DocumentRowsCodec)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({6, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zvbench::Rounds<>);
 
 }  // namespace

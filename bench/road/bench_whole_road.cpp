@@ -8,7 +8,7 @@
 //     corpus; BM_WholeRoad10M/<threads>: 10 000 000 events, run only with ZORVANE_BENCH_10M=1
 //     (the file takes 480 MB of disk).  Threads are the classification's workers.
 //   BM_StoredRowsLevel/<level>/<file>/<search>: the saved document's stored rows deflated at every
-//     level with either search beside level 6, sizes and times (see the function).
+//     level with every search beside level 6, sizes and times (see the function).
 //
 // Every round times the script as a whole by the wall clock, and within it every top-level
 // statement (the command processor's observer): "read" is FCSOpen, "engine" the engine's
@@ -51,6 +51,7 @@
 
 #include "../BenchFcsFile.h"
 #include "../BenchRounds.h"
+#include "../StoredRowsCodec.h"
 #include "support/FcsCorpus.h"
 
 #include <QtCore/QFile>
@@ -204,15 +205,7 @@ public:
 
     // The stream form of every group of the saved document's list-mode buffer: what its save
     // compresses.
-    std::vector<QByteArray> StoredStreams() const
-    {
-        std::vector<QByteArray> streams;
-        CSmartListMode* buffer = m_document->GetListModeBuffer();
-        for (qint32 g = 0; buffer && g < buffer->GetChildCount(); ++g)
-            if (CRCGroup* group = buffer->GetGroup(g); group && group->SavesColumnData())
-                streams.push_back(group->SavedColumnStream());
-        return streams;
-    }
+    std::vector<QByteArray> StoredStreams() const { return zvbench::StoredStreams(m_document->GetListModeBuffer()); }
 
     void Run(benchmark::State& state, qint32 threads, qint64 events)
     {
@@ -485,15 +478,13 @@ void BM_WholeRoad10M(benchmark::State& state)
 }
 
 // The stored rows of the road's document (second argument 0: the corpus file's, 1: the
-// 1 000 000-event synthetic file's) compressed at the level of the first argument (with zlib's
-// default search when the third is 0, the runs search when 1) and inflated again on the machine's
-// threads, as a save and an open do, beside the same at level 6 with the default search, the form
-// documents were first written in.  Counters: "MB" the compressed size at the level, "pack_ms" its compression alone, "ref_MB" at level 6, "raw_MB"
-// the rows' stream form, and the pair's times (pack and unpack together) and ratio.
+// 1 000 000-event synthetic file's) compressed at the level of the first argument with the search
+// of the third (0 zlib's default, 1 runs, 2 literals only) and inflated again, beside level 6
+// (StoredRowsCodec.h).
 void BM_StoredRowsLevel(benchmark::State& state)
 {
     const int level = int(state.range(0));
-    const auto search = state.range(2) == 0 ? zv::rowcolumn::DeflateSearch::Default : zv::rowcolumn::DeflateSearch::Runs;
+    const auto search = zv::rowcolumn::DeflateSearch(state.range(2));
     qint64 events = 1000000;
     const QString path = state.range(1) == 0 ? LargestCorpusFile(events) : SyntheticFile(events);
     if (path.isEmpty()) {
@@ -505,40 +496,7 @@ void BM_StoredRowsLevel(benchmark::State& state)
     WholeRoad road(state, path);
     if (!road.Ready() || !road.RunOnce(state))
         return;
-    const std::vector<QByteArray> streams = road.StoredStreams();
-    const qint32 workers = zv::MachineThreads();
-    qint64 raw = 0;
-    for (const QByteArray& stream : streams)
-        raw += stream.size();
-    std::vector<double> packSeconds;
-    const auto roundTrip = [&](bool ours, qint64& packedBytes) {
-        const double start = zvbench::WallSeconds();
-        const std::vector<QByteArray> packed =
-            ours ? zv::rowcolumn::CompressAllInBlocks(streams, level, workers, search)
-                 : zv::rowcolumn::CompressAllInBlocks(streams, 6, workers, zv::rowcolumn::DeflateSearch::Default);
-        if (ours)
-            packSeconds.push_back(zvbench::WallSeconds() - start);
-        packedBytes = 0;
-        for (size_t i = 0; i < packed.size(); ++i) {
-            packedBytes += packed[i].size();
-            bool ok = false;
-            const QByteArray back = zv::rowcolumn::UncompressInBlocks(packed[i], streams[i].size(), workers, &ok);
-            if (!ok || back.size() != streams[i].size())
-                packedBytes = -1;
-        }
-    };
-    qint64 oursBytes = 0, referenceBytes = 0;
-    const zvbench::InterleavedRounds rounds = zvbench::RunWallRounds(
-        state, [&] { roundTrip(true, oursBytes); }, [&] { roundTrip(false, referenceBytes); }, 0);
-    if (oursBytes < 0 || referenceBytes < 0) {
-        state.SkipWithError("the stored rows did not come back");
-        return;
-    }
-    rounds.Report(state, zvbench::TimeUnit::Millisecond);
-    state.counters["MB"] = double(oursBytes) / 1e6;
-    state.counters["ref_MB"] = double(referenceBytes) / 1e6;
-    state.counters["raw_MB"] = double(raw) / 1e6;
-    state.counters["pack_ms"] = 1e3 * zvbench::Median(packSeconds);
+    zvbench::StoredRowsCodecRounds(state, road.StoredStreams(), level, search);
     double load[1] = {0};
     if (getloadavg(load, 1) == 1)
         state.counters["load1"] = load[0];
@@ -559,4 +517,7 @@ BENCHMARK(BM_WholeRoad)
 BENCHMARK(BM_WholeRoadCorpus)->Apply(Threads)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);
 BENCHMARK(BM_StoredRowsLevel)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {0}})->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);
 BENCHMARK(BM_StoredRowsLevel)->ArgsProduct({{1, 6}, {0, 1}, {1}})->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);
+// Level 0 (stored blocks) and the literals search, which levels 1 to 9 all take alike.
+BENCHMARK(BM_StoredRowsLevel)->ArgsProduct({{0}, {0, 1}, {0}})->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);
+BENCHMARK(BM_StoredRowsLevel)->ArgsProduct({{1}, {0, 1}, {2}})->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);
 BENCHMARK(BM_WholeRoad10M)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<7>);

@@ -18,7 +18,11 @@ namespace {
 
 int StrategyOf(zv::rowcolumn::DeflateSearch search)
 {
-    return search == zv::rowcolumn::DeflateSearch::Runs ? Z_RLE : Z_DEFAULT_STRATEGY;
+    switch (search) {
+    case zv::rowcolumn::DeflateSearch::Runs: return Z_RLE;
+    case zv::rowcolumn::DeflateSearch::Literals: return Z_HUFFMAN_ONLY;
+    default: return Z_DEFAULT_STRATEGY;
+    }
 }
 
 // Raw deflate of one block from an empty history; false when zlib fails.
@@ -42,18 +46,18 @@ bool DeflateBlock(const char* data, qint64 first, qint64 end, bool last, int lev
 
 // The qCompress form of a whole input with the strategy given: the 4-byte big-endian length, then
 // one zlib stream.  With the default strategy it is qCompress itself; empty when zlib fails.
-QByteArray CompressWhole(const QByteArray& raw, int level, int strategy)
+QByteArray CompressWhole(const char* raw, qint64 size, int level, int strategy)
 {
-    if (strategy == Z_DEFAULT_STRATEGY || raw.isEmpty())
-        return qCompress(raw, level);
+    if (strategy == Z_DEFAULT_STRATEGY || size == 0)
+        return qCompress(reinterpret_cast<const uchar*>(raw), qsizetype(size), level);
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, strategy) != Z_OK)
         return QByteArray();
-    const uLong bound = deflateBound(&stream, uLong(raw.size()));
+    const uLong bound = deflateBound(&stream, uLong(size));
     QByteArray out(qsizetype(4 + bound), Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(raw.size()), out.data());
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
-    stream.avail_in = uInt(raw.size());
+    qToBigEndian<quint32>(quint32(size), out.data());
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw));
+    stream.avail_in = uInt(size);
     stream.next_out = reinterpret_cast<Bytef*>(out.data() + 4);
     stream.avail_out = uInt(bound);
     const bool ok = deflate(&stream, Z_FINISH) == Z_STREAM_END;
@@ -84,35 +88,136 @@ bool InflateBlock(const char* compressed, qint64 first, qint64 end, bool last, c
 
 namespace {
 
-// The stream of one input from its deflated blocks: the length, the zlib header of the level and
-// strategy (as deflateInit2 writes it: 32 KiB window, deflate, the level's class, no dictionary,
-// check bits), the blocks, and the combined Adler-32.
-QByteArray JoinBlocks(qint64 size, int level, int strategy, const QByteArray* packed, const uLong* adlers,
-                      qint32 blocks)
+// The zlib header deflateInit2 writes for the level and strategy: 32 KiB window, deflate, the
+// level's class, no dictionary, check bits.
+unsigned ZlibHeader(int level, int strategy)
 {
     const int effective = level < 0 ? 6 : level;
     const int levelClass = strategy >= Z_HUFFMAN_ONLY || effective < 2 ? 0 : effective < 6 ? 1 : effective == 6 ? 2 : 3;
     unsigned header = (0x78u << 8) | unsigned(levelClass << 6);
     header += 31 - header % 31;
-    qint64 total = 4 + 2 + 4;
-    for (qint32 b = 0; b < blocks; ++b)
-        total += packed[b].size();
-    QByteArray out(qsizetype(total), Qt::Uninitialized);
-    char* at = out.data();
-    qToBigEndian<quint32>(quint32(size), at);
-    at[4] = char(header >> 8);
-    at[5] = char(header & 0xFF);
-    at += 6;
-    uLong adler = adlers[0];
-    for (qint32 b = 0; b < blocks; ++b) {
-        std::copy(packed[b].constData(), packed[b].constData() + packed[b].size(), at);
-        at += packed[b].size();
-        if (b > 0) {
-            const qint64 first = qint64(b) * zv::rowcolumn::kBlockBytes;
-            adler = adler32_combine(adler, adlers[b], z_off_t(std::min(size, first + zv::rowcolumn::kBlockBytes) - first));
+    return header;
+}
+
+// An input of either kind: its bytes whole, or a source that writes them block by block.
+struct Input
+{
+    qint64 size = 0;
+    const char* bytes = nullptr;
+    const std::function<void(qint64, qint64, char*)>* fill = nullptr;
+};
+
+// The blocks of every input deflated over the threads, a window of blocks at a time, each
+// window's blocks joined in order into their inputs' streams (the length, the zlib header, the
+// blocks, the combined Adler-32) before the next window is made.  An input of at most one block
+// is one stream of its own.
+std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int level, qint32 workers, int strategy)
+{
+    using zv::rowcolumn::kBlockBytes;
+    struct Task
+    {
+        qint32 input;
+        qint32 block;  // -1: the whole input as one stream
+    };
+    const size_t count = inputs.size();
+    std::vector<Task> tasks;
+    std::vector<qint32> blockCount(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const qint64 size = inputs[i].size;
+        if (size < 0 || size > qint64(std::numeric_limits<quint32>::max()))
+            continue;
+        if (size <= kBlockBytes) {
+            tasks.push_back({qint32(i), -1});
+            continue;
+        }
+        blockCount[i] = qint32((size + kBlockBytes - 1) / kBlockBytes);
+        for (qint32 b = 0; b < blockCount[i]; ++b)
+            tasks.push_back({qint32(i), b});
+    }
+    std::vector<QByteArray> out(count);
+    // Where each blocked input's stream stands: bytes written, the Adler-32 so far, failure.
+    std::vector<qint64> written(count, 0);
+    std::vector<uLong> adler(count, 0);
+    std::vector<bool> failed(count, false);
+    const unsigned header = ZlibHeader(level, strategy);
+
+    struct Slot
+    {
+        QByteArray packed;
+        QByteArray raw;  // the block's bytes, for an input made by a source
+        uLong adler = 0;
+        bool ok = false;
+    };
+    const qint32 threads = std::max<qint32>(workers, 1);
+    const size_t window = size_t(threads) * size_t(zv::rowcolumn::kBlocksInFlight);
+    std::vector<Slot> made(std::min(window, tasks.size()));
+    for (size_t start = 0; start < tasks.size(); start += window) {
+        const qint32 inWave = qint32(std::min(window, tasks.size() - start));
+        zv::RunBlocks(inWave, inWave, threads, [&](qint32 t, qint32, qint32) {
+            const Task task = tasks[start + size_t(t)];
+            const Input& input = inputs[size_t(task.input)];
+            Slot& slot = made[size_t(t)];
+            const qint64 first = task.block < 0 ? 0 : qint64(task.block) * kBlockBytes;
+            const qint64 end = task.block < 0 ? input.size : std::min(input.size, first + kBlockBytes);
+            const char* bytes = input.bytes ? input.bytes + first : end > first ? nullptr : "";
+            if (!bytes) {
+                slot.raw.resize(qsizetype(end - first));
+                (*input.fill)(first, end, slot.raw.data());
+                bytes = slot.raw.constData();
+            }
+            if (task.block < 0) {
+                slot.packed = CompressWhole(bytes, end - first, level, strategy);
+                return;
+            }
+            slot.ok = DeflateBlock(bytes, 0, end - first, task.block == blockCount[size_t(task.input)] - 1, level,
+                                   strategy, slot.packed);
+            slot.adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes), uInt(end - first));
+        });
+        for (qint32 t = 0; t < inWave; ++t) {
+            const Task task = tasks[start + size_t(t)];
+            const size_t i = size_t(task.input);
+            Slot& slot = made[size_t(t)];
+            if (task.block < 0) {
+                out[i] = std::move(slot.packed);
+                slot.packed = QByteArray();
+                continue;
+            }
+            const qint64 size = inputs[i].size;
+            const qint64 first = qint64(task.block) * kBlockBytes;
+            const qint64 length = std::min(size, first + kBlockBytes) - first;
+            if (task.block == 0) {
+                // The stream grows with its blocks (by doubling, which for large arrays the C
+                // library does by remapping, without copies): only the bytes made are held.
+                out[i] = QByteArray();
+                out[i].reserve(qsizetype(std::min<qint64>(size / 2, 16 * kBlockBytes)) + 6);
+                out[i].resize(6);
+                char* at = out[i].data();
+                qToBigEndian<quint32>(quint32(size), at);
+                at[4] = char(header >> 8);
+                at[5] = char(header & 0xFF);
+                written[i] = 6;
+                adler[i] = slot.adler;
+            } else {
+                adler[i] = adler32_combine(adler[i], slot.adler, z_off_t(length));
+            }
+            failed[i] = failed[i] || !slot.ok;
+            if (failed[i]) {
+                out[i] = QByteArray();
+                continue;
+            }
+            const qsizetype needed = qsizetype(written[i] + slot.packed.size() + 4);
+            if (needed > out[i].capacity())
+                out[i].reserve(std::max(2 * out[i].capacity(), needed));
+            out[i].append(slot.packed);
+            written[i] += slot.packed.size();
+            if (task.block == blockCount[i] - 1) {
+                char adlerBytes[4];
+                qToBigEndian<quint32>(quint32(adler[i]), adlerBytes);
+                out[i].append(adlerBytes, 4);
+                out[i].squeeze();
+            }
         }
     }
-    qToBigEndian<quint32>(quint32(adler), at);
     return out;
 }
 
@@ -120,69 +225,27 @@ QByteArray JoinBlocks(qint64 size, int level, int strategy, const QByteArray* pa
 
 QByteArray zv::rowcolumn::CompressInBlocks(const QByteArray& raw, int level, qint32 workers, DeflateSearch search)
 {
-    return CompressAllInBlocks({raw}, level, workers, search).front();
+    return CompressAllInBlocks(std::vector<QByteArray>{raw}, level, workers, search).front();
 }
 
 std::vector<QByteArray> zv::rowcolumn::CompressAllInBlocks(const std::vector<QByteArray>& raws, int level,
                                                            qint32 workers, DeflateSearch search)
 {
-    const int strategy = StrategyOf(search);
-    // One task per block of every input; an input of at most one block is one task of its own.
-    struct Task
-    {
-        qint32 input;
-        qint32 block;  // -1: the whole input as one stream
-    };
-    const size_t inputs = raws.size();
-    std::vector<Task> tasks;
-    std::vector<qint32> blockCount(inputs, 0);
-    std::vector<size_t> firstSlot(inputs, 0);
-    size_t slotCount = 0;
-    for (size_t i = 0; i < inputs; ++i) {
-        const qint64 size = raws[i].size();
-        if (size > qint64(std::numeric_limits<quint32>::max()))
-            continue;
-        if (size <= kBlockBytes) {
-            tasks.push_back({qint32(i), -1});
-            continue;
-        }
-        blockCount[i] = qint32((size + kBlockBytes - 1) / kBlockBytes);
-        firstSlot[i] = slotCount;
-        slotCount += size_t(blockCount[i]);
-        for (qint32 b = 0; b < blockCount[i]; ++b)
-            tasks.push_back({qint32(i), b});
-    }
-    std::vector<QByteArray> out(inputs);
-    std::vector<QByteArray> packed(slotCount);
-    std::vector<uLong> adlers(slotCount, 0);
-    // Written by the tasks of its input only.
-    std::unique_ptr<std::atomic<bool>[]> failed(new std::atomic<bool>[std::max<size_t>(inputs, 1)]);
-    for (size_t i = 0; i < inputs; ++i)
-        failed[i].store(false);
-    const qint32 count = qint32(tasks.size());
-    zv::RunBlocks(count, count, workers, [&](qint32 t, qint32, qint32) {
-        const Task task = tasks[size_t(t)];
-        const QByteArray& raw = raws[size_t(task.input)];
-        if (task.block < 0) {
-            out[size_t(task.input)] = CompressWhole(raw, level, strategy);
-            return;
-        }
-        const qint64 size = raw.size();
-        const qint32 blocks = blockCount[size_t(task.input)];
-        const size_t slot = firstSlot[size_t(task.input)] + size_t(task.block);
-        const qint64 first = qint64(task.block) * kBlockBytes;
-        const qint64 end = std::min(size, first + kBlockBytes);
-        if (!DeflateBlock(raw.constData(), first, end, task.block == blocks - 1, level, strategy, packed[slot]))
-            failed[size_t(task.input)].store(true, std::memory_order_relaxed);
-        adlers[slot] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(raw.constData() + first),
-                               uInt(end - first));
-    });
-    for (size_t i = 0; i < inputs; ++i) {
-        if (blockCount[i] > 0 && !failed[i].load())
-            out[i] = JoinBlocks(raws[i].size(), level, strategy, packed.data() + firstSlot[i], adlers.data() + firstSlot[i],
-                                blockCount[i]);
-    }
-    return out;
+    std::vector<Input> inputs;
+    inputs.reserve(raws.size());
+    for (const QByteArray& raw : raws)
+        inputs.push_back({raw.size(), raw.constData(), nullptr});
+    return CompressInputs(inputs, level, workers, StrategyOf(search));
+}
+
+std::vector<QByteArray> zv::rowcolumn::CompressSourcesInBlocks(const std::vector<BlockSource>& sources, int level,
+                                                               qint32 workers, DeflateSearch search)
+{
+    std::vector<Input> inputs;
+    inputs.reserve(sources.size());
+    for (const BlockSource& source : sources)
+        inputs.push_back({source.fill ? source.size : 0, nullptr, &source.fill});
+    return CompressInputs(inputs, level, workers, StrategyOf(search));
 }
 
 QByteArray zv::rowcolumn::UncompressInBlocks(const QByteArray& compressed, qint64 maxBytes, qint32 workers, bool* ok,

@@ -12,11 +12,12 @@
 // depends on the bytes, the level and the search only, never on the number of threads.  An input
 // of at most one block is one stream of its own (with the default search qCompress's very bytes).
 //
-// The search is zlib's strategy: its default search for repeats at the level, or repeats of the
-// byte just before only (runs, zlib's Z_RLE).  Runs compress stored rows of noisy floats about 2.5
+// The search is zlib's strategy: its default search for repeats at the level, repeats of the
+// byte just before only (runs, zlib's Z_RLE), or none at all (literals, zlib's Z_HUFFMAN_ONLY:
+// every byte a Huffman code of its own).  Runs compress stored rows of noisy floats about 2.5
 // times faster than level 6 for 6 % more bytes (what compresses there is the exponent bytes, which
 // the Huffman codes take without any search), and rows of a real file three times faster for a
-// quarter more bytes.  Both are plain deflate data, read by the same inflate.
+// quarter more bytes.  All are plain deflate data, read by the same inflate.
 //
 // Reading: a stream of that shape can be inflated block by block on several threads.  The block
 // starts are found as the places after 00 00 FF FF; the attempt is taken only when there are as
@@ -28,13 +29,14 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>
 
+#include <functional>
 #include <vector>
 
 namespace zv::rowcolumn {
 
 inline constexpr qint64 kBlockBytes = qint64(1) << 18;
 
-enum class DeflateSearch { Default, Runs };
+enum class DeflateSearch { Default, Runs, Literals };
 
 // The compressed form of `raw` at `level` (0 .. 9; -1 is zlib's default) with `search` on up to
 // `workers` threads; empty when zlib fails (no memory) or raw is larger than 4 GiB - 1.
@@ -45,6 +47,22 @@ QByteArray CompressInBlocks(const QByteArray& raw, int level, qint32 workers,
 // inputs shared out over the threads together: inputs of one or a few blocks keep every thread
 // busy only this way.
 std::vector<QByteArray> CompressAllInBlocks(const std::vector<QByteArray>& raws, int level, qint32 workers,
+                                            DeflateSearch search = DeflateSearch::Default);
+
+// Bytes to compress that need not be held whole: `size` bytes, of which fill(first, end, out)
+// writes bytes [first, end) to out (from any thread, for any block, never two calls for the same
+// bytes at once).  The compressed form is the one CompressInBlocks gives of the same bytes.
+struct BlockSource
+{
+    qint64 size = 0;
+    std::function<void(qint64 first, qint64 end, char* out)> fill;
+};
+
+// CompressAllInBlocks of the sources' bytes.  The blocks are made a few per thread at a time and
+// joined in order as they are done: beside the compressed forms, the call holds no more than
+// kBlocksInFlight blocks a thread of input and their deflated bytes.
+inline constexpr qint32 kBlocksInFlight = 2;
+std::vector<QByteArray> CompressSourcesInBlocks(const std::vector<BlockSource>& sources, int level, qint32 workers,
                                             DeflateSearch search = DeflateSearch::Default);
 
 // The bytes of a compressed form, as UncompressBounded gives them (nothing, ok false, when the

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 ZV_REGISTER_CLASS(CRCGroup, CSmartObject);
 ZV_REGISTER_PROPERTY_KEY(CRCGroup::kGroupTypeKey, "GroupType", PropertyType::Integer, -1);
@@ -345,10 +346,55 @@ quint32 CRCGroup::GetDataCrc()
 
 QByteArray CRCGroup::CompressedColumnData()
 {
-    // The stream form and its compression both run in blocks over the machine's threads; the
-    // bytes are those of one thread.
-    return zv::rowcolumn::CompressInBlocks(SavedColumnStream(), kCompressionLevel, zv::MachineThreads(),
-                                            kCompressionSearch);
+    // The stream form is made block by block as the compression over the machine's threads takes
+    // it; the bytes are those of one thread compressing the whole stream form.
+    return zv::rowcolumn::CompressSourcesInBlocks({SavedColumnSource()}, kCompressionLevel, zv::MachineThreads(),
+                                                  kCompressionSearch)
+        .front();
+}
+
+zv::rowcolumn::BlockSource CRCGroup::SavedColumnSource() const
+{
+    const qint32 rows = GetUsedRowsInBlock();
+    const qint64 perRow = zv::rowcolumn::StreamBytesPerRow(m_elementType, m_bits, m_requestedColumns, kSavedStreamVersion);
+    if (!m_block || rows <= 0 || perRow <= 0)
+        return {};
+    const quint8* const block = m_block.get();
+    const qsizetype stride = m_stride;
+    const qint32 type = m_elementType;
+    const qint32 bits = m_bits;
+    const qint32 columns = m_requestedColumns;
+    // Bytes [first, end) of the stream form: the rows wholly inside written in place, a row cut by
+    // either edge made whole aside and its part copied.
+    auto fill = [=](qint64 first, qint64 end, char* out) {
+        const auto writeRows = [&](char* to, qint64 row, qint64 count) {
+            zv::rowcolumn::WriteStreamRows(to, block + qsizetype(row) * stride, stride, qint32(count), type, bits,
+                                           columns, kSavedStreamVersion);
+        };
+        std::vector<char> cut;
+        const auto writePart = [&](qint64 row, qint64 from, qint64 to) {
+            cut.resize(size_t(perRow));
+            writeRows(cut.data(), row, 1);
+            std::memcpy(out, cut.data() + from, size_t(to - from));
+            out += to - from;
+        };
+        qint64 row = first / perRow;
+        if (const qint64 offset = first % perRow; offset != 0) {
+            writePart(row, offset, std::min(perRow, offset + end - first));
+            first = std::min(end, (row + 1) * perRow);
+            ++row;
+        }
+        const qint64 whole = (end - first) / perRow;
+        if (whole > 0) {
+            writeRows(out, row, whole);
+            out += whole * perRow;
+            row += whole;
+            first += whole * perRow;
+        }
+        if (first < end)
+            writePart(row, 0, end - first);
+    };
+    return {perRow * rows, fill};
 }
 
 QByteArray CRCGroup::SavedColumnStream()

@@ -103,12 +103,13 @@ public:
 
     // The stream version of saved data.
     static constexpr int kSavedStreamVersion = 8;
-    // Stored rows are deflated at level 1 with zlib's usual search: 1.5 to 2.5 times faster than
-    // level 6 for about 1 % more bytes.  The runs search (BlockDeflate.h) is faster again but
-    // stores a real file's rows in a quarter more bytes, which a user keeping documents pays for
-    // ever.  Documents written at any level with either search open alike.
+    // Stored rows are deflated at level 1 with the runs search (BlockDeflate.h): it takes about
+    // the time of storing them uncompressed (half that of zlib's usual search at level 1, a third
+    // of level 6's) and keeps rows of noisy floats as small as the usual search does; a real
+    // file's rows take about a quarter more bytes than with it, half those of storing them as they
+    // are.  Documents written at any level with any search open alike.
     static constexpr int kCompressionLevel = 1;
-    static constexpr zv::rowcolumn::DeflateSearch kCompressionSearch = zv::rowcolumn::DeflateSearch::Default;
+    static constexpr zv::rowcolumn::DeflateSearch kCompressionSearch = zv::rowcolumn::DeflateSearch::Runs;
 
     // CRC-32 of the used rows in stream form, in the data-stream version of the Qt library in use;
     // 0 when there are none.
@@ -118,6 +119,9 @@ public:
     QByteArray CompressedColumnData();
     // The same rows in stream form, uncompressed; empty when the group has none.
     QByteArray SavedColumnStream();
+    // The same bytes as a source that makes them block by block from the rows (BlockDeflate.h),
+    // never holding them whole; valid while the block stays.
+    zv::rowcolumn::BlockSource SavedColumnSource() const;
     // Whether a save of the group stores its rows: it has a block, and no table or a table whose
     // SerializeData is set.
     bool SavesColumnData() const;

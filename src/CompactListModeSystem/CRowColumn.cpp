@@ -213,14 +213,16 @@ qint32 CRowColumn::RebuildAllocations()
         for (qint32 r = 0; r < m_allocatedRows; ++r)
             m_rowTable[r] = m_groupPtrs.get() + qint64(r) * m_tableGroups;
     }
+    qint32 code = 0;
     for (CDumbObject* child : GetChildren()) {
         if (auto* group = dynamic_cast<CRCGroup*>(child)) {
-            if (const qint32 code = group->AllocateIfNeeded())
-                return code;
+            if ((code = group->AllocateIfNeeded()) != 0)
+                break;
         }
     }
+    // Also after a failure: the group pointers are made only here.
     FillGroupPtrs();
-    return 0;
+    return code;
 }
 
 qint32 CRowColumn::AllocateRowPtrs()
@@ -261,7 +263,7 @@ qint32 CRowColumn::AllocateGroupPtrs()
     const qint64 bytes = count * qint64(sizeof(quint8*));
     quint8** pointers = nullptr;
     if (bytes <= kMaxAllocationBytes)
-        pointers = new (std::nothrow) quint8*[std::size_t(std::max<qint64>(count, 1))]();
+        pointers = new (std::nothrow) quint8*[std::size_t(std::max<qint64>(count, 1))];  // FillGroupPtrs writes all
     if (!pointers) {
         LogNameValue(QStringLiteral("CRowColumn::AllocateGroupPtrs() memory allocation failure (bytes)"), bytes,
                      kLogComprehensive);
@@ -289,11 +291,25 @@ void CRowColumn::FillGroupPtrs()
         sources[size_t(g)] = {block, group ? group->GetStride() : 0,
                               group && block ? std::min(group->GetAllocatedRows(), m_allocatedRows) : 0};
     }
-    quint8** entry = m_groupPtrs.get();
-    for (qint32 r = 0; r < m_allocatedRows; ++r) {
-        for (const Source& source : sources)
-            *entry++ = r < source.rows ? source.block + qsizetype(r) * source.stride : nullptr;
+    if (!m_groupPtrs)
+        return;
+    if (sources.empty()) {
+        m_groupPtrs[0] = nullptr;
+        return;
     }
+    // Parts of rows side by side, each written in one pass in address order.
+    const qint32 workers = zv::MachineThreads();
+    constexpr qint32 kRowsPerPart = 65536;
+    zv::RunBlocks(m_allocatedRows, zv::BlocksFor(m_allocatedRows, workers, kRowsPerPart), workers,
+                  [&](qint32, qint32 first, qint32 end) {
+                      quint8** entry = m_groupPtrs.get() + qsizetype(first) * qsizetype(sources.size());
+                      for (qint32 r = first; r < end; ++r) {
+                          for (const Source& source : sources)
+                              *entry++ = r < source.rows ? source.block + qsizetype(r) * source.stride : nullptr;
+                      }
+                  });
+    if (m_allocatedRows == 0)
+        m_groupPtrs[0] = nullptr;
 }
 
 void CRowColumn::MarkAllPending()
@@ -430,7 +446,7 @@ void CRowColumn::PrepareSerialize(CArchive& archive)
 
 void CRowColumn::PrepareGroupData(const CArchive& archive)
 {
-    // A group of up to 128 blocks (32 MiB) joins the shared pass while the pass holds at most
+    // A group of up to 128 blocks (32 MiB) joins the shared pass while the pass takes at most
     // 128 MiB of rows: beyond that a group has blocks enough for every thread by itself, and the
     // compressed bytes held until the groups are written stay bounded.
     constexpr qint64 kLargestShared = qint64(32) << 20;
@@ -454,13 +470,14 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
     }
     if (groups.size() < 2 || held < kLeastShared)
         return;  // nothing to share: each group compresses itself as it is written
-    std::vector<QByteArray> streams;
-    streams.reserve(groups.size());
+    // The rows are put in stream form block by block as the compression takes them.
+    std::vector<zv::rowcolumn::BlockSource> sources;
+    sources.reserve(groups.size());
     for (CRCGroup* group : groups)
-        streams.push_back(group->SavedColumnStream());
+        sources.push_back(group->SavedColumnSource());
     std::vector<QByteArray> compressed =
-        zv::rowcolumn::CompressAllInBlocks(streams, CRCGroup::kCompressionLevel, zv::MachineThreads(),
-                                           CRCGroup::kCompressionSearch);
+        zv::rowcolumn::CompressSourcesInBlocks(sources, CRCGroup::kCompressionLevel, zv::MachineThreads(),
+                                               CRCGroup::kCompressionSearch);
     for (size_t i = 0; i < groups.size(); ++i)
         groups[i]->SetPreparedColumnData(archive, std::move(compressed[i]));
 }

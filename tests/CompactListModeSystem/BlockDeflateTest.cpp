@@ -11,7 +11,10 @@
 
 #include <QtCore/QtEndian>
 
+#include "support/HeapBytes.h"
+
 #include <algorithm>
+#include <atomic>
 #include <random>
 
 namespace {
@@ -40,13 +43,16 @@ TEST(BlockDeflate, EverySizeLevelAndSearchReadsBackAndNeverDependsOnTheThreads)
         DeflateSearch search;
     };
     const Form forms[] = {{1, DeflateSearch::Default}, {6, DeflateSearch::Default}, {9, DeflateSearch::Default},
-                          {1, DeflateSearch::Runs},    {6, DeflateSearch::Runs}};
+                          {1, DeflateSearch::Runs},    {6, DeflateSearch::Runs},    {0, DeflateSearch::Default},
+                          {1, DeflateSearch::Literals}};
     for (const qint64 size : sizes) {
         const QByteArray raw = Rows(size, unsigned(size));
         for (const Form& form : forms) {
             const int level = form.level;
-            const bool runs = form.search == DeflateSearch::Runs;
-            SCOPED_TRACE(runs ? "runs search" : "default search");
+            const bool runs = form.search != DeflateSearch::Default;
+            SCOPED_TRACE(form.search == DeflateSearch::Runs ? "runs search"
+                         : runs                              ? "literals search"
+                                                             : "default search");
             const QByteArray one = zv::rowcolumn::CompressInBlocks(raw, level, 1, form.search);
             ASSERT_FALSE(one.isEmpty()) << size;
             EXPECT_TRUE(qUncompress(one) == raw) << size << " bytes at level " << level;
@@ -67,7 +73,7 @@ TEST(BlockDeflate, EverySizeLevelAndSearchReadsBackAndNeverDependsOnTheThreads)
             if (size <= kBlockBytes && !runs) {
                 EXPECT_TRUE(one == qCompress(raw, level)) << size;
             }
-            if (size > kBlockBytes) {
+            if (size > kBlockBytes && level > 0) {
                 EXPECT_LT(one.size(), raw.size()) << "the blocks compress";
             }
             // The joined blocks carry the zlib header zlib itself writes for the level and search
@@ -97,6 +103,61 @@ TEST(BlockDeflate, InputsCompressedTogetherGiveEachItsOwnBytes)
         }
     }
     EXPECT_TRUE(zv::rowcolumn::CompressAllInBlocks({}, 6, 8).empty());
+}
+
+// Bytes made block by block by a source compress to the very bytes of the same input held whole,
+// whatever the cut of the blocks against the source's rows, and the compression holds a few
+// blocks a thread beside the compressed form, never the input whole.
+TEST(BlockDeflate, SourcesGiveTheBytesOfTheirWholeInputHoldingAFewBlocks)
+{
+    using zv::rowcolumn::BlockSource;
+    const qint64 sizes[] = {0, 999, kBlockBytes, kBlockBytes + 1, 5 * kBlockBytes + 333};
+    std::vector<QByteArray> raws;
+    std::vector<BlockSource> sources;
+    for (const qint64 size : sizes) {
+        raws.push_back(Rows(size, unsigned(size + 1)));
+        const QByteArray raw = raws.back();
+        sources.push_back({size, [raw](qint64 first, qint64 end, char* out) {
+                               std::copy(raw.constData() + first, raw.constData() + end, out);
+                           }});
+    }
+    for (const qint32 workers : {1, 3, 16}) {
+        const std::vector<QByteArray> made = zv::rowcolumn::CompressSourcesInBlocks(sources, 1, workers);
+        const std::vector<QByteArray> whole = zv::rowcolumn::CompressAllInBlocks(raws, 1, 1);
+        ASSERT_EQ(made.size(), raws.size());
+        for (size_t i = 0; i < raws.size(); ++i)
+            EXPECT_TRUE(made[i] == whole[i]) << raws[i].size() << " bytes, " << workers << " threads";
+    }
+
+    if (!zvtest::AllocatorCountsBytes())
+        GTEST_SKIP() << "the allocator's books are not the program's";
+    // 96 MiB of rows that compress well, made on the fly; the heap is sampled as the blocks are
+    // made.
+    constexpr qint64 kSize = qint64(96) << 20;
+    constexpr qint32 kWorkers = 4;
+    const std::size_t before = zvtest::BytesInUse();
+    std::atomic<std::size_t> most{before};
+    const BlockSource big{kSize, [&](qint64 first, qint64 end, char* out) {
+                              for (qint64 i = first; i < end; ++i)
+                                  out[i - first] = char((i / 512) % 23);
+                              std::size_t now = zvtest::BytesInUse();
+                              std::size_t seen = most.load();
+                              while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                              }
+                          }};
+    const std::vector<QByteArray> made = zv::rowcolumn::CompressSourcesInBlocks({big}, 1, kWorkers);
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_FALSE(made[0].isEmpty());
+    EXPECT_LT(made[0].size(), kSize / 20);
+    bool ok = false;
+    const QByteArray back = zv::rowcolumn::UncompressInBlocks(made[0], kSize, kWorkers, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(back.size(), kSize);
+    EXPECT_EQ(back.at(qsizetype(kSize - 1)), char(((kSize - 1) / 512) % 23));
+    // Each block in flight takes its input, its deflated bytes and zlib's state; the compressed
+    // form at most twice its size while it grows; the threads their own heaps.
+    const qint64 inFlight = qint64(kWorkers) * zv::rowcolumn::kBlocksInFlight * 3 * kBlockBytes;
+    EXPECT_LT(qint64(most.load() - before), inFlight + 2 * made[0].size() + (qint64(8) << 20));
 }
 
 TEST(BlockDeflate, OtherStreamsAndTooLargeOnesAreReadAsBefore)

@@ -1,6 +1,7 @@
 // The store's rows saved with the object tree and read back, in both archive forms, and
 // documents whose stored sizes do not fit their data.
 
+#include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "CompactListModeSystem/RowColumnStream.h"
@@ -317,6 +318,82 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
                 ASSERT_EQ(value, expected) << "row " << r << " column " << column;
             }
         }
+    }
+}
+
+// A group's saved bytes are made block by block from its rows: they must be those of its whole
+// stream form compressed, for rows of any size against the blocks' edges.
+TEST(RowColumnArchive, SavedBytesAreThoseOfTheWholeStreamForm)
+{
+    struct Layout
+    {
+        const char* name;
+        qint32 type;
+        qint32 columns;
+        qint32 bits;
+    };
+    const Layout layouts[] = {
+        {"12 floats (48 bytes)", CRCGroup::kFloat, 12, 0},
+        {"7 doubles (56 bytes)", CRCGroup::kDouble, 7, 0},
+        {"11 bits (2 bytes)", CRCGroup::kBit, 11, 0},
+        {"5 bytes", CRCGroup::kByte, 5, 0},
+        {"7 bit fields of 13 bits (14 bytes)", CRCGroup::kBitField, 7, 13},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        CRowColumn table(QStringLiteral("Table"), QString());
+        // Three blocks and a part of rows.
+        const qint64 perRow = zv::rowcolumn::StreamBytesPerRow(layout.type, layout.bits ? layout.bits
+                                                                         : CRCGroup::BitsOfType(layout.type, 0),
+                                                               layout.columns, CRCGroup::kSavedStreamVersion);
+        ASSERT_GT(perRow, 0);
+        const qint32 kRows = qint32(3 * zv::rowcolumn::kBlockBytes / perRow + 1001);
+        table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kRows, kNotify);
+        CRCGroup* group = AddGroup(table, QStringLiteral("G"), layout.type, layout.columns, 1, layout.bits);
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        std::mt19937 random(99);
+        for (qint32 r = 0; r < kRows; ++r)
+            for (qsizetype i = 0; i < group->GetStride(); ++i)
+                data[r][0][i] = quint8(random() % 5);
+        table.SetUsedRows(kRows - 3);
+        table.UnlockData();
+        const QByteArray stream = group->SavedColumnStream();
+        ASSERT_GT(stream.size(), 2 * zv::rowcolumn::kBlockBytes);
+        EXPECT_TRUE(group->CompressedColumnData()
+                    == zv::rowcolumn::CompressInBlocks(stream, CRCGroup::kCompressionLevel, 1,
+                                                       CRCGroup::kCompressionSearch));
+    }
+}
+
+// Documents keep opening whatever form their rows were stored in: one stream at level 6 (the
+// first documents), blocks at level 1 with zlib's usual search or with runs (later ones), and
+// today's form; each gives the very rows saved, in a stream of several blocks.
+TEST(RowColumnArchive, RowsStoredInEveryEarlierFormOpen)
+{
+    constexpr qint32 kRows = 150000;
+    const QByteArray stream = FloatStream(kRows, 2);
+    ASSERT_GT(stream.size(), 4 * zv::rowcolumn::kBlockBytes);
+    using zv::rowcolumn::DeflateSearch;
+    struct Form
+    {
+        const char* name;
+        QByteArray compressed;
+    };
+    const Form forms[] = {
+        {"one stream at level 6", qCompress(stream, 6)},
+        {"blocks at level 1", zv::rowcolumn::CompressInBlocks(stream, 1, 4, DeflateSearch::Default)},
+        {"blocks at level 1 with runs", zv::rowcolumn::CompressInBlocks(stream, 1, 4, DeflateSearch::Runs)},
+        {"today's form", zv::rowcolumn::CompressInBlocks(stream, CRCGroup::kCompressionLevel, 4,
+                                                         CRCGroup::kCompressionSearch)},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        CRowColumn loaded;
+        ASSERT_EQ(LoadBytes(&loaded, CraftedTable(kRows, 0, kRows, CRCGroup::kFloat, 32, 2, form.compressed)), 0);
+        ASSERT_EQ(loaded.GetUsedRows(), kRows);
+        ASSERT_EQ(loaded.GetChildCount(), 1);
+        EXPECT_TRUE(loaded.GetGroup(0)->SavedColumnStream() == stream);
     }
 }
 
