@@ -272,8 +272,15 @@ void CZV_CellTypeMap::UnpackAfterOpen()
         engine->UpdateParameterLinks(buffer);
         LinkDatabaseToColumns(engine);
         PreparePacketColumns(0);
-        if (CSmartListMode* own = GetEnginePacket(engine); own && buffer && own != buffer)
-            own->CopyFrom(buffer);
+        if (CSmartListMode* own = GetEnginePacket(engine); own && buffer && own != buffer) {
+            // With the buffer as the engine's packet, preparing the columns has just given the
+            // engine's own packet the buffer's layout and memory: only the rows are copied, so
+            // that the packet is not rebuilt a second time at the same size.
+            if (engine->GetStore() == buffer)
+                own->CopyRowsFrom(buffer, 0, 0, 0);
+            else
+                own->CopyFrom(buffer);
+        }
     }
     if (m_flags.repairProfileNames)
         RenameParametersToLookupNames();
