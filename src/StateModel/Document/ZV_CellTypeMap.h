@@ -71,6 +71,10 @@ struct CZV_DocumentFlags
     bool pointValueChanged = false;
     bool repairProfileNames = false;   // a loaded profile's Name differs from its LookupParamName
     bool keepSums = false;             // never set: the per-state sums are not kept across runs
+    // The open under way: the model was emptied for reading a document, and the emptying runs
+    // before the read (whose unpacking sets the packet's columns itself).
+    bool openEmptiedModel = false;
+    bool readFollows = false;
 };
 
 class CZV_CellTypeMap : public QObject,
@@ -713,6 +717,10 @@ private:
 
     void PackBeforeSave();
     void PrepareLoad();
+    // The open of a model document or template by the two open commands, and whether its failure
+    // leaves the model to be emptied.
+    bool OpenDocumentFile(const QString& path, bool show, bool update);
+    bool FailedOpenEmptiesModel(bool show) const;
     void UnpackAfterOpen();
     // The local database's entries that the engine's transformed columns name become live with
     // the column's index.

@@ -219,6 +219,20 @@ void CZV_CellTypeMap::FinishOpening(const QString& shownName)
 
 // --- Opening -----------------------------------------------------------------------------------
 
+bool CZV_CellTypeMap::OpenDocumentFile(const QString& path, bool show, bool update)
+{
+    m_flags.openEmptiedModel = false;
+    return Open(path, show, update);
+}
+
+bool CZV_CellTypeMap::FailedOpenEmptiesModel(bool show) const
+{
+    // Without the dialog a failed open always ends in an empty model.  Through the dialog, a
+    // document that failed while it was read leaves none of what was read before the failure; a
+    // cancelled dialog or a chosen file that is no model document keeps the model as it was.
+    return !show || m_flags.openEmptiedModel;
+}
+
 void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
 {
     auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
@@ -241,9 +255,9 @@ void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
     bool opened = false;
     {
         HeldUpdates held(GetMainWindow());
-        opened = Open(path, show, update);
+        opened = OpenDocumentFile(path, show, update);
     }
-    if (!opened && !show) {
+    if (!opened && FailedOpenEmptiesModel(show)) {
         InitializeMap();
         // Half a document is no model: the events read before the failure go with its cell types.
         if (CSmartListMode* buffer = GetListModeBuffer())
@@ -292,7 +306,7 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
     {
         HeldUpdates held(GetMainWindow());
         TemplateReading reading;
-        opened = Open(path, show, update);
+        opened = OpenDocumentFile(path, show, update);
     }
     if (!opened && !show) {
         InitializeMap();
@@ -301,6 +315,10 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
         new CTimedMessage(tr("Error"), tr("The template document did not open successfully from this folder:\n") + path,
                           20, GetMainWindow(), false);
         SetUserAbort();
+    } else if (!opened && FailedOpenEmptiesModel(show)) {
+        InitializeMap();
+        if (CSmartListMode* buffer = GetListModeBuffer())
+            buffer->SetUsedRows(0);
     }
     SettleDelayedCommands();
 

@@ -149,7 +149,10 @@ void CZV_CellTypeMap::InitializeMap()
     CListModeEngine* engine = GetListModeEngine();
     if (engine) {
         engine->ResetGroups(true);
-        PreparePacketColumns(0);
+        // Before a read the columns are left to the read, which prepares them at the size it
+        // reads: preparing them here would build the packets once more for nothing.
+        if (!m_flags.readFollows)
+            PreparePacketColumns(0);
         engine->SetCurrentPacket(GetCurrentPacket());
         qint32 packetEvents = kDefaultPacketEvents;
         if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration()))

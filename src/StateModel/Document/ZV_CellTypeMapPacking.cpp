@@ -17,6 +17,7 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
+#include "SmartSystem/ArchiveRun.h"
 #include "SmartSystem/CArchive.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -57,6 +58,24 @@ void CloneChildren(const CSmartObject* from, CSmartObject* into)
         if (CDumbObject* copy = child->Clone(CDumbObject::kDetached); copy && !into->AddChild(copy))
             delete copy;
     }
+}
+
+// True when the file's archive header and class definition read as those of a document of the
+// class: only then is the model emptied for the read.
+bool IsModelDocument(const QString& path, int format, qint32 classId)
+{
+    QString failure;
+    bool emptyFile = false;
+    bool sameClass = false;
+    const bool read = zv::RunArchive(
+        [&] {
+            CArchive* archive = CArchive::BeginArchive(CArchive::kLoading, path, format);
+            archive->SerializeClassDefinition(nullptr);
+            sameClass = archive->GetClassId() == classId;
+            CArchive::EndArchive();
+        },
+        failure, emptyFile);
+    return read && sameClass;
 }
 
 }  // namespace
@@ -147,9 +166,16 @@ void CZV_CellTypeMap::PrepareLoad()
 void CZV_CellTypeMap::OnBeforeOpen(const QString& path)
 {
     CSmartObject::OnBeforeOpen(path);
+    // A file that is no model document is not torn down for: the read that follows fails on the
+    // same header with its own message, and the model stays as it is until then.
+    if (!IsModelDocument(path, int(GetUIntProperty(kFileFormatKey)), GetClassID()))
+        return;
+    m_flags.openEmptiedModel = true;
     if (auto* manager = dynamic_cast<CFCSFileManager*>(GetFileManager()))
         manager->CloseFile();
+    m_flags.readFollows = true;
     InitializeMap();
+    m_flags.readFollows = false;
     if (CSmartListMode* buffer = GetListModeBuffer()) {
         SetCurrentPacket(buffer);
         if (CListModeEngine* engine = GetListModeEngine())
@@ -246,8 +272,15 @@ void CZV_CellTypeMap::UnpackAfterOpen()
         engine->UpdateParameterLinks(buffer);
         LinkDatabaseToColumns(engine);
         PreparePacketColumns(0);
-        if (CSmartListMode* own = GetEnginePacket(engine); own && buffer && own != buffer)
-            own->CopyFrom(buffer);
+        if (CSmartListMode* own = GetEnginePacket(engine); own && buffer && own != buffer) {
+            // With the buffer as the engine's packet, preparing the columns has just given the
+            // engine's own packet the buffer's layout and memory: only the rows are copied, so
+            // that the packet is not rebuilt a second time at the same size.
+            if (engine->GetStore() == buffer)
+                own->CopyRowsFrom(buffer, 0, 0, 0);
+            else
+                own->CopyFrom(buffer);
+        }
     }
     if (m_flags.repairProfileNames)
         RenameParametersToLookupNames();

@@ -90,7 +90,16 @@ CCanvasWidget* CZV_Report::EnsureReportCanvas()
 
 void CZV_Report::ResetReport()
 {
-    CCanvasWidget* canvas = EnsureReportCanvas();
+    // An editor not built yet gets its default page when it is built, the first time the report
+    // is shown, printed or given a page: emptying the model (before every document is read)
+    // makes no page for a report nobody has looked at.  An editor read with a document but not
+    // built yet goes, so that the build starts from the default page.
+    if (!m_layout) {
+        if (CDumbObject* stored = GetChild(EditorName()))
+            DeleteChild(stored, false, false);
+        return;
+    }
+    CCanvasWidget* canvas = GetReportCanvas();
     if (!canvas)
         return;
     canvas->DeleteCanvasFrames();
