@@ -269,10 +269,16 @@ qint32 CRCGroup::AllocateIfNeeded()
     return code;
 }
 
+qint64 CRCGroup::PlannedColumns() const
+{
+    return qint64(GetIntProperty(kRequestedNumberOfColumnsKey))
+           + std::min<qint64>(GetIntProperty(kHighRelativeNumberOfColumnsKey), kMaxSpareColumns);
+}
+
 qint32 CRCGroup::PerformMemoryAllocations()
 {
     const qint64 requested = GetIntProperty(kRequestedNumberOfColumnsKey);
-    const qint64 allocated = requested + GetIntProperty(kHighRelativeNumberOfColumnsKey);
+    const qint64 allocated = PlannedColumns();
     const qint64 bits = GetIntProperty(kGroupTypeSizeKey);
     const qint64 rows = m_table ? m_table->GetAllocatedRows() : 0;
 
@@ -443,8 +449,7 @@ qint32 CRCGroup::ReadColumnData(int streamVersion)
 
 qint64 CRCGroup::PlannedBlockBytes(qint64 rows) const
 {
-    const qint64 allocated =
-        qint64(GetIntProperty(kRequestedNumberOfColumnsKey)) + GetIntProperty(kHighRelativeNumberOfColumnsKey);
+    const qint64 allocated = PlannedColumns();
     const qint64 bits = GetIntProperty(kGroupTypeSizeKey);
     const qint64 stride = BytesFor(allocated, bits);
     if (rows < 0 || allocated < 0 || bits < 0 || stride < 0)

@@ -90,6 +90,12 @@ public:
     // anything, bits always equal, bit fields as unsigned numbers stored lowest byte first.
     virtual qint32 CompareElements(const void* first, const void* second) const;
 
+    // The most spare columns a group keeps beyond those requested.  The program's own groups keep
+    // ten at most; a larger reserve read from a damaged or crafted document, which no stored data
+    // backs, is held to this.
+    static constexpr qint64 kMaxSpareColumns = 64;
+    // The columns the block is made for: those requested and the spare ones.
+    qint64 PlannedColumns() const;
     // Rebuilds the block for the owning table's allocated rows: 0, or 1 when the memory cannot be
     // had (the old block and all state stay).
     qint32 PerformMemoryAllocations();

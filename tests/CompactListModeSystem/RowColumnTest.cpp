@@ -334,6 +334,23 @@ TEST(RowColumn, ImpossibleSizesFailWithAMemoryError)
     table.UnlockData();
 }
 
+// A spare-column reserve no program group keeps (as a damaged document can hold) is held to the
+// most a group keeps: the block stays the size of its columns.
+TEST(RowColumn, AHugeSpareColumnReserveIsHeldToTheMost)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 20000, 0);
+    AddGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 3, 19940, 0);
+    AddGroup(table, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
+    qint32 code = -1;
+    ASSERT_NE(table.LockData(&code), nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(table.GetGroup(0)->GetAllocatedColumns(), 3 + CRCGroup::kMaxSpareColumns);
+    EXPECT_EQ(table.GetGroup(0)->GetStride(), (3 + CRCGroup::kMaxSpareColumns) * 4);
+    EXPECT_EQ(table.GetGroup(1)->GetAllocatedColumns(), 15) << "an ordinary reserve is kept whole";
+    table.UnlockData();
+}
+
 TEST(RowColumn, GroupLookupAndErrorTexts)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
