@@ -169,6 +169,11 @@ bool CSmartObject::PendingChildrenMayBe(const QString&) const
     return true;
 }
 
+bool CSmartObject::PendingChildMayBeNamed(const QString&) const
+{
+    return true;
+}
+
 void CSmartObject::MakeChildrenNow() const
 {
     // Cleared first: the hook adds the children through the tree's own roads, which look again.
@@ -239,7 +244,7 @@ bool CSmartObject::ForEachChild(Visit visit) const
 
 CDumbObject* CSmartObject::GetChild(const QString& name) const
 {
-    MakeChildrenIfPending();
+    MakeChildrenIfPendingNamed(name);
     if (name.isEmpty() || m_nameIndex.isEmpty())
         return nullptr;
     return m_nameIndex.value(StoredChildName(name), nullptr);
@@ -247,7 +252,7 @@ CDumbObject* CSmartObject::GetChild(const QString& name) const
 
 CDumbObject* CSmartObject::FindChildIgnoringCase(const QString& name) const
 {
-    MakeChildrenIfPending();
+    MakeChildrenIfPendingNamed(name);
     if (m_children.isEmpty())
         return nullptr;
     if (!m_foldedIndexValid) {

@@ -309,6 +309,10 @@ protected:
     // Whether a pending child, once made, could be of the class or hold one in its subtree.  A
     // search by class passes over pending children that could not, without making them.
     virtual bool PendingChildrenMayBe(const QString& className) const;
+    // Whether a pending child, once made, could bear the name (as a look-up by name compares it,
+    // with or without letter case).  A look-up by name passes over pending children that could
+    // not, without making them.
+    virtual bool PendingChildMayBeNamed(const QString& name) const;
 
 private:
     // A child tells its parent when its Name changes.
@@ -325,6 +329,12 @@ private:
     void MakeChildrenIfPendingFor(const QString& className) const
     {
         if (m_childrenPending && PendingChildrenMayBe(className)) [[unlikely]]
+            MakeChildrenNow();
+    }
+    // As MakeChildrenIfPending, for a look-up of one name.
+    void MakeChildrenIfPendingNamed(const QString& name) const
+    {
+        if (m_childrenPending && PendingChildMayBeNamed(name)) [[unlikely]]
             MakeChildrenNow();
     }
 

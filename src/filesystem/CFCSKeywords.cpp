@@ -215,6 +215,15 @@ bool CFCSKeywords::PendingChildrenMayBe(const QString& className) const
     return IsDerivedFrom(CKeyword::s_classId, NameToId(className));
 }
 
+bool CFCSKeywords::PendingChildMayBeNamed(const QString& name) const
+{
+    // A stored child name may carry "\\" for "/", which the keyword table does not: such a
+    // name is looked up among the objects.
+    if (name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/')))
+        return true;
+    return m_values.Find(CFCSKeywordsText::UpperName(name, m_delimiter)) >= 0;
+}
+
 qint32 CFCSKeywords::GetKeywordCount() const
 {
     return m_objects ? GetChildCount() : qint32(m_values.Size());

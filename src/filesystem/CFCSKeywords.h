@@ -170,6 +170,8 @@ protected:
     void MakePendingChildren() override;
     // Keywords are leaves: a search for another class needs none of them made.
     bool PendingChildrenMayBe(const QString& className) const override;
+    // A look-up of a name no keyword bears (letter case aside) needs none of them made.
+    bool PendingChildMayBeNamed(const QString& name) const override;
 
 private:
     void SetUpList();

@@ -316,6 +316,10 @@ TEST_F(FcsKeywordValuesTest, AListNobodyAsksMakesNoKeywordObjects)
     EXPECT_TRUE(root.CollectMatchingDescendants(lists, QStringLiteral("CFCSKeywords")));
     EXPECT_EQ(lists, (QList<CDumbObject*>{list, other}));
     EXPECT_EQ(root.FindChildByClassName(QStringLiteral("CFCSDataSet")), nullptr);
+    // So does a look-up of a name no keyword bears, recursive or not, by index or letter case aside.
+    EXPECT_EQ(root.FindChildRecursive(QStringLiteral("Nowhere"), true, true), nullptr);
+    EXPECT_EQ(root.FindChildRecursive(QStringLiteral("nowhere"), true, false), nullptr);
+    EXPECT_EQ(other->GetChild(QStringLiteral("$P3N")), nullptr);
     EXPECT_TRUE(other->AreChildrenPending());
     EXPECT_EQ(CActionManager::InstanceCount(), objects + 6);
 
