@@ -71,8 +71,9 @@ struct CZV_DocumentFlags
     bool pointValueChanged = false;
     bool repairProfileNames = false;   // a loaded profile's Name differs from its LookupParamName
     bool keepSums = false;             // never set: the per-state sums are not kept across runs
-    // The open under way: the model was emptied for reading a document, and the emptying runs
-    // before the read (whose unpacking sets the packet's columns itself).
+    // The open under way: the model was emptied for reading a document; and, from that emptying
+    // until the read's unpacking (or the end of an open that failed before it), the packet's
+    // columns are left to the read, which prepares them at the size it reads.
     bool openEmptiedModel = false;
     bool readFollows = false;
 };
@@ -518,6 +519,7 @@ public:
     void PrepareSerialize(CArchive& archive) override;
     void OnChildrenSerialized(CArchive& archive) override;
     void OnBeforeOpen(const QString& path) override;
+    void OnAfterOpen(const QString& path) override;
     void ConvertFromVersion(quint16 storedVersion) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     // "x.ZV" is a model document already: the extension is compared without regard to case.

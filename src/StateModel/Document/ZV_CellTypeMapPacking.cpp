@@ -173,9 +173,10 @@ void CZV_CellTypeMap::OnBeforeOpen(const QString& path)
     m_flags.openEmptiedModel = true;
     if (auto* manager = dynamic_cast<CFCSFileManager*>(GetFileManager()))
         manager->CloseFile();
+    // The read's unpacking prepares the columns (UnpackAfterOpen); a read that fails before it
+    // leaves them to OnAfterOpen.
     m_flags.readFollows = true;
     InitializeMap();
-    m_flags.readFollows = false;
     if (CSmartListMode* buffer = GetListModeBuffer()) {
         SetCurrentPacket(buffer);
         if (CListModeEngine* engine = GetListModeEngine())
@@ -259,8 +260,20 @@ void CZV_CellTypeMap::RenameParametersToLookupNames()
     m_flags.repairProfileNames = false;
 }
 
+void CZV_CellTypeMap::OnAfterOpen(const QString& path)
+{
+    // The model was emptied for a read that failed before its unpacking: its columns are
+    // prepared as an emptied model's are.
+    if (m_flags.readFollows) {
+        m_flags.readFollows = false;
+        PreparePacketColumns(0);
+    }
+    CSmartObject::OnAfterOpen(path);
+}
+
 void CZV_CellTypeMap::UnpackAfterOpen()
 {
+    m_flags.readFollows = false;
     ShowStatusText(tr("Updating the system..."));
     if (CDumbObject* old = GetChild(QStringLiteral("Parameter Database")))
         DeleteChild(old, false, false);
