@@ -24,7 +24,9 @@
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CUtils.h"
 
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -285,7 +287,17 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
         painter->setRenderHint(QPainter::Antialiasing, false);
     if (fill) {
         painter->setPen(Qt::NoPen);
-        painter->drawPolygon(outline, Qt::OddEvenFill);
+        // More vertices than pixel columns on a raster device: the same pixels from the outline's
+        // slabs, without the raster engine's cost of a long row of crossings.
+        const QPaintEngine* engine = painter->paintEngine();
+        if (dense && engine && engine->type() == QPaintEngine::Raster) {
+            QPainterPath slabs;
+            std::vector<int> order;
+            zv::plot1p::FillPathOf(outline, zv::plot1p::kFillSlabBins, slabs, order);
+            painter->drawPath(slabs);
+        } else {
+            painter->drawPolygon(outline, Qt::OddEvenFill);
+        }
     }
     if (pen.style() != Qt::NoPen) {
         zv::plot1p::CollapseToPixelColumns(outline, device, scratch);

@@ -12,7 +12,6 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlot1P.h"
-#include "Graphics/Graphs/CPlot1POutline.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
@@ -26,10 +25,8 @@
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
-#include "StateModel/Renderers/ZV_PlotGraph1PFillKernel.h"
 #include "mathematics/CStatistics.h"
 
-#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -326,25 +323,7 @@ void CZV_PlotGraph1PHistogram::Paint(QPainter* painter)
             const qint32 n = std::min<qint64>(m_record.GetIntProperty(CData::kXDataResolutionKey),
                                               qint64(m_record.GetElementCount()));
             CPlot1P::BuildOutline(bins, n, *t.x, *t.y, m_outline, k);
-            const bool fill = brush.style() != Qt::NoBrush;
-            QPaintEngine* engine = painter->paintEngine();
-            if (fill && engine && engine->type() == QPaintEngine::Raster &&
-                zv::plot1p::IsDenserThanPixels(m_outline, painter->combinedTransform())) {
-                // More bins than pixel columns: the fill the outline gets unantialiased, drawn as
-                // its balanced slabs (the same pixels, without the raster engine's cost of a
-                // long row of crossings), then the line as the one-call drawing draws it.
-                const QPen line = painter->pen();
-                zv::graph1p::FillPathOf(m_outline, zv::graph1p::kFillSlabBins, m_fillPath, m_slabOrder);
-                const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-                painter->setRenderHint(QPainter::Antialiasing, false);
-                painter->setPen(Qt::NoPen);
-                painter->drawPath(m_fillPath);
-                painter->setRenderHint(QPainter::Antialiasing, antialiased);
-                CPlot1P::DrawOutline(painter, m_outline, line, false, true, m_drawn);
-            } else {
-                const QPen line = painter->pen();
-                CPlot1P::DrawOutline(painter, m_outline, line, fill, true, m_drawn);
-            }
+            CPlot1P::DrawOutline(painter, m_outline, painter->pen(), brush.style() != Qt::NoBrush, true, m_drawn);
 
             auto* palette = dynamic_cast<CColorPalette*>(GetColorPalette());
             if (m_record.Assessed && palette) {

@@ -23,10 +23,7 @@
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 
 #include <QtCore/QStringList>
-#include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
-
-#include <vector>
 
 class CEditPropertyItem;
 
@@ -121,11 +118,9 @@ private:
     void InvalidateGraph();
 
     CZV_HistData m_record;
-    // The outline of the last paint, its thinned copy and the path of its fill, reused.
+    // The outline of the last paint and its thinned copy, reused.
     QPolygonF m_outline;
     QPolygonF m_drawn;
-    QPainterPath m_fillPath;
-    std::vector<int> m_slabOrder;
     bool m_dataValid = false;
     QStringList m_halvexNames;
     QList<HalvexChoiceEntry> m_halvexEntries;

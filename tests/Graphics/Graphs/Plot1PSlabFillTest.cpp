@@ -1,9 +1,7 @@
-// The dense paint of a one-parameter histogram: the slabs' balanced order, the pixels the raster
+// The dense fill of a one-parameter outline: the slabs' balanced order, the pixels the raster
 // engine fills from the slab path against those it fills from the outline as one polygon, and the
-// fill and line composed from a mask against the outline painted as the plots paint it, over bin
-// counts, axes, colours, image formats and zooms.
-
-#include "StateModel/Renderers/ZV_PlotGraph1PFillKernel.h"
+// outline's drawing (which fills a dense outline from its slabs) against the one-polygon fill and
+// its line, over bin counts, axes, colours, image formats and zooms.
 
 #include "Graphics/Graphs/CPlot1P.h"
 #include "Graphics/Graphs/CPlot1POutline.h"
@@ -21,10 +19,10 @@
 
 namespace {
 
-using zv::graph1p::BalancedOrder;
-using zv::graph1p::FillPathOf;
+using zv::plot1p::BalancedOrder;
+using zv::plot1p::FillPathOf;
 
-TEST(Graph1PFillKernel, BalancedOrderVisitsEverySlabOnceMiddleFirst)
+TEST(Plot1PSlabFill, BalancedOrderVisitsEverySlabOnceMiddleFirst)
 {
     std::vector<int> order;
     for (const int count : {0, 1, 2, 3, 7, 64, 101}) {
@@ -107,7 +105,7 @@ QImage Painted(const OutlineCase& c, QImage::Format format, const std::function<
     return image;
 }
 
-TEST(Graph1PFillKernel, SlabPathFillsThePixelsOfTheOutline)
+TEST(Plot1PSlabFill, SlabPathFillsThePixelsOfTheOutline)
 {
     const OutlineCase cases[] = {
         {"100 bins, linear, translucent", 100, false, false, 6000.0, 0.096, 0.0, 0x99285AC8u},
@@ -127,7 +125,7 @@ TEST(Graph1PFillKernel, SlabPathFillsThePixelsOfTheOutline)
         const QPolygonF outline = OutlineOf(c);
         for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
             const QImage expected = Painted(c, format, [&](QPainter& p) { p.drawPolygon(outline, Qt::OddEvenFill); });
-            for (const int slabBins : {1, zv::graph1p::kFillSlabBins, 5000}) {
+            for (const int slabBins : {1, zv::plot1p::kFillSlabBins, 5000}) {
                 FillPathOf(outline, slabBins, path, scratch);
                 const QImage drawn = Painted(c, format, [&](QPainter& p) { p.drawPath(path); });
                 EXPECT_TRUE(drawn == expected) << c.name << ", format " << int(format) << ", slabs of " << slabBins;
@@ -142,10 +140,10 @@ TEST(Graph1PFillKernel, SlabPathFillsThePixelsOfTheOutline)
     }
 }
 
-TEST(Graph1PFillKernel, DenseHistogramPaintsAsThePlotsPaintIt)
+TEST(Plot1PSlabFill, DenseOutlinesDrawAsTheOnePolygonFillAndItsLine)
 {
-    // The slab fill and then the line alone, as the histogram paints a dense outline, against the
-    // outline painted in one by the plots' own drawing.
+    // The outline's drawing, which fills a dense outline from its slabs on a raster device,
+    // against the outline filled as one polygon without antialiasing and then its line alone.
     const OutlineCase cases[] = {
         {"1000 bins, linear, translucent", 1000, false, false, 6000.0, 0.096, 0.0, 0x99285AC8u},
         {"1000 bins, log x, opaque", 1000, true, false, 6000.0, 0.096, 0.0, 0xFF285AC8u},
@@ -153,20 +151,17 @@ TEST(Graph1PFillKernel, DenseHistogramPaintsAsThePlotsPaintIt)
         {"1000 bins narrower than a pixel, between pixels", 1000, false, false, 2500.0, 0.1, 0.37, 0x99285AC8u},
         {"100 bins zoomed out, log x and y, between pixels", 100, true, true, 700.0, 0.096, 0.29, 0x9920A040u},
     };
-    QPainterPath path;
-    std::vector<int> scratch;
     for (const OutlineCase& c : cases) {
         const QPolygonF outline = OutlineOf(c);
         for (const QPen& pen : {QPen(Qt::black, 1.0), QPen(QColor(0x7F7A1010u), 0.0)}) {
             QPolygonF line;
-            const QImage expected = Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
+            const QImage drawn = Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
                 p.setRenderHint(QPainter::Antialiasing, true);
                 ASSERT_TRUE(zv::plot1p::IsDenserThanPixels(outline, p.combinedTransform())) << c.name;
                 CPlot1P::DrawOutline(&p, outline, pen, true, true, line);
             });
-            FillPathOf(outline, zv::graph1p::kFillSlabBins, path, scratch);
-            const QImage drawn = Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
-                p.drawPath(path);
+            const QImage expected = Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
+                p.drawPolygon(outline, Qt::OddEvenFill);
                 p.setRenderHint(QPainter::Antialiasing, true);
                 CPlot1P::DrawOutline(&p, outline, pen, false, true, line);
             });
@@ -177,7 +172,7 @@ TEST(Graph1PFillKernel, DenseHistogramPaintsAsThePlotsPaintIt)
 
 // A dense outline's line given as the painter's own pen, which the fill turns off: the line is
 // still drawn, as with the pen given apart.
-TEST(Graph1PFillKernel, TheLineOfADenseOutlineKeepsThePainterPenTheFillTurnedOff)
+TEST(Plot1PSlabFill, TheLineOfADenseOutlineKeepsThePainterPenTheFillTurnedOff)
 {
     const OutlineCase c{"1000 bins, linear, translucent", 1000, false, false, 6000.0, 0.096, 0.0, 0x99285AC8u};
     const QPolygonF outline = OutlineOf(c);
@@ -195,12 +190,12 @@ TEST(Graph1PFillKernel, TheLineOfADenseOutlineKeepsThePainterPenTheFillTurnedOff
     EXPECT_FALSE(paint(false, true) == apart) << "the line draws something";
 }
 
-TEST(Graph1PFillKernel, ShortOutlinesAreOnePolygon)
+TEST(Plot1PSlabFill, ShortOutlinesAreOnePolygon)
 {
     QPainterPath path;
     std::vector<int> scratch;
     const QPolygonF two{QPointF(0, 0), QPointF(10, 0)};
-    FillPathOf(two, zv::graph1p::kFillSlabBins, path, scratch);
+    FillPathOf(two, zv::plot1p::kFillSlabBins, path, scratch);
     EXPECT_EQ(path.elementCount(), 3);  // the two points and the closing line
     const QPolygonF outline{QPointF(0, 10), QPointF(0, 5), QPointF(4, 2), QPointF(8, 6), QPointF(8, 10)};
     FillPathOf(outline, 0, path, scratch);
