@@ -5,6 +5,7 @@
 #include "Data/CData.h"
 #include "Data/CSmartData.h"
 #include "Graphics/CSmartTransform.h"
+#include "StateModel/Renderers/ProfileEventPass.h"
 #include "mathematics/CContour.h"
 
 #include <QtCore/QCoreApplication>
@@ -22,12 +23,6 @@ void ContourLevelSet::Reset()
     grid->Clear();
     rawRows = grid->GetRawRows();
     levels.clear();
-}
-
-void ContourLevelSet::Count(int x, int y)
-{
-    if (rawRows && x >= 0 && y >= 0 && x < kGridSize && y < kGridSize)
-        rawRows[x][y] += 1.0;
 }
 
 double ProbabilityIntervalValue(int index)
@@ -139,6 +134,32 @@ void AssignLevelColors(ContourLevelSets& sets, const std::vector<quint32>& colou
             const int j = std::max(i, std::min(i + 1, m - 1));
             level.color = j == i ? colours[size_t(i)] : Blend(colours[size_t(i)], colours[size_t(j)], t - std::trunc(t));
         }
+    }
+}
+
+void RequestGrids(const ContourLevelSets& sets, zv::profile::EventPassRequest& request)
+{
+    const int highest = sets.empty() ? 0 : sets.rbegin()->first;
+    if (request.ids.size() < size_t(highest) + 1)
+        request.ids.resize(size_t(highest) + 1);
+    for (const auto& [id, set] : sets)
+        if (id >= 0)
+            request.ids[size_t(id)].contourGrid = true;
+}
+
+void AddPassGrids(ContourLevelSets& sets, const std::vector<zv::profile::IdentifierResult>& results)
+{
+    static_assert(ContourLevelSet::kGridSize == zv::profile::kGridSize);
+    constexpr int kSize = ContourLevelSet::kGridSize;
+    for (auto& [id, set] : sets) {
+        if (id < 0 || id >= int(results.size()) || !set->rawRows)
+            continue;
+        const std::vector<quint32>& counts = results[size_t(id)].contourCounts;
+        if (counts.size() != size_t(kSize) * kSize)
+            continue;
+        for (int x = 0; x < kSize; ++x)
+            for (int y = 0; y < kSize; ++y)
+                set->rawRows[x][y] += double(counts[size_t(x) * kSize + size_t(y)]);
     }
 }
 

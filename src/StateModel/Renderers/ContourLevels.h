@@ -24,6 +24,11 @@ class CContour;
 class CSmartData;
 class CSmartTransform;
 
+namespace zv::profile {
+struct EventPassRequest;
+struct IdentifierResult;
+}  // namespace zv::profile
+
 // One probability level that produced lines.
 struct ContourLevel
 {
@@ -47,8 +52,6 @@ struct ContourLevelSet
     void ClearLevels() { levels.clear(); }
     // Zeroes the raw grid (sized 100 x 100 x 1) and deletes the levels.
     void Reset();
-    // Adds 1 to the raw cell (x, y) when it lies in the grid.
-    void Count(int x, int y);
 
     std::unique_ptr<CSmartData> grid;
     double** rawRows = nullptr;  // valid after Reset
@@ -88,5 +91,10 @@ int TraceSetLevels(CContour& tracer, ContourLevelSet& set, int smoothingSpan, bo
 // the list, by probability (outermost first) when there is one set, by density level when there
 // are several.
 void AssignLevelColors(ContourLevelSets& sets, const std::vector<quint32>& colours, const ContourLevelRange& range);
+
+// Asks the shared event pass for the density grid of every set's cell type.
+void RequestGrids(const ContourLevelSets& sets, zv::profile::EventPassRequest& request);
+// Adds the grids the pass counted to the raw grids of the sets (those Reset since).
+void AddPassGrids(ContourLevelSets& sets, const std::vector<zv::profile::IdentifierResult>& results);
 
 }  // namespace zv::contours

@@ -149,11 +149,7 @@ void CZV_PlotCTParamContours::PrepareData()
 zv::profile::EventPassRequest CZV_PlotCTParamContours::EventRequest() const
 {
     zv::profile::EventPassRequest request;
-    const qint32 highest = m_sets.empty() ? 0 : m_sets.rbegin()->first;
-    request.ids.resize(size_t(highest) + 1);
-    for (const auto& [id, set] : m_sets)
-        if (id >= 0)
-            request.ids[size_t(id)].contourGrid = true;
+    zv::contours::RequestGrids(m_sets, request);
     return request;
 }
 
@@ -169,16 +165,7 @@ void CZV_PlotCTParamContours::AccumulateEvents()
     // The grids come from the pass the graph's layers share.
     const std::vector<zv::profile::IdentifierResult>& results = SharedEventPass().Results(
         this, LockedEventSource(m_packet, m_columns), EventRequest(), transforms.x, transforms.y);
-    for (auto& [id, set] : m_sets) {
-        if (id < 0 || id >= qint32(results.size()) || !set->rawRows)
-            continue;
-        const std::vector<quint32>& counts = results[size_t(id)].contourCounts;
-        if (counts.size() != size_t(zv::profile::kGridSize) * zv::profile::kGridSize)
-            continue;
-        for (int x = 0; x < zv::profile::kGridSize; ++x)
-            for (int y = 0; y < zv::profile::kGridSize; ++y)
-                set->rawRows[x][y] += double(counts[size_t(x) * zv::profile::kGridSize + size_t(y)]);
-    }
+    zv::contours::AddPassGrids(m_sets, results);
     m_packet->UnlockData();
 }
 

@@ -173,11 +173,7 @@ zv::profile::EventPassRequest CZV_PlotGraph2PContours::EventRequest() const
 {
     zv::profile::EventPassRequest request;
     request.transformedStates = true;
-    const qint32 highest = m_sets.empty() ? 0 : m_sets.rbegin()->first;
-    request.ids.resize(size_t(highest) + 1);
-    for (const auto& [key, set] : m_sets)
-        if (key >= 0)
-            request.ids[size_t(key)].contourGrid = true;
+    zv::contours::RequestGrids(m_sets, request);
     return request;
 }
 
@@ -196,17 +192,7 @@ void CZV_PlotGraph2PContours::AccumulateEvents()
         LockedEventSource(m_packet, zv::plots2p::EventPassColumns(m_idColumn, m_xColumn, m_yColumn, m_colorColumn,
                                                                   m_zoneColumn)),
         EventRequest(), transforms.x, transforms.y);
-    constexpr int kSize = zv::profile::kGridSize;
-    for (auto& [key, set] : m_sets) {
-        if (key < 0 || key >= qint32(results.size()) || !set->rawRows)
-            continue;
-        const std::vector<quint32>& counts = results[size_t(key)].contourCounts;
-        if (counts.size() != size_t(kSize) * kSize)
-            continue;
-        for (int x = 0; x < kSize; ++x)
-            for (int y = 0; y < kSize; ++y)
-                set->rawRows[x][y] += double(counts[size_t(x) * kSize + size_t(y)]);
-    }
+    zv::contours::AddPassGrids(m_sets, results);
     m_packet->UnlockData();
 }
 
