@@ -868,6 +868,37 @@ void CTransformation::ScaleToLinearColumn(const double* in, double* out, std::si
     });
 }
 
+CTransformation::LinearScaleMap CTransformation::TransformedScale(int scaleRange) const
+{
+    LinearScaleMap map;
+    map.range = map.maxQuant = 1;
+    map.low = transformedLow;
+    map.factor = scaleRange == 3 ? scaleFactor3 : scaleRange == 2 ? scaleFactor2 : scaleFactor;
+    map.scaleLow = scaleRange == 3 ? lowScale3 : scaleRange == 2 ? lowScale2 : lowScale;
+    map.quotientIsValue = true;
+    return map;
+}
+
+bool CTransformation::LinearScale(LinearScaleMap& map, int scaleRange) const
+{
+    if (type != Linear)
+        return false;
+    map = TransformedScale(scaleRange);
+    map.range = maxTransform;
+    map.maxQuant = maxQuant;
+    // A float has 24 significant bits; a range of at most 29 within 2^-100 .. 2^100 makes every
+    // product of a float and the range exact (neither overflow nor subnormal), and an exact
+    // product divided by the same range is the float again.
+    map.quotientIsValue = false;
+    if (maxTransform == maxQuant && std::isfinite(maxTransform) && maxTransform != 0) {
+        int exponent = 0;
+        const double mantissa = std::frexp(std::fabs(maxTransform), &exponent);
+        const auto bits = std::uint64_t(std::ldexp(mantissa, 53));
+        map.quotientIsValue = exponent > -100 && exponent < 100 && std::countr_zero(bits) >= 53 - 29;
+    }
+    return true;
+}
+
 double VLogValue(double x, double alpha, double beta, double scale)
 {
     const double v = VLogRoot(std::fabs(x), alpha, beta) / (scale / 100);

@@ -60,6 +60,34 @@ public:
     // Scale range 1 back to quantitation units.
     void ScaleToLinearColumn(const double* in, double* out, std::size_t count) const;
 
+    // The mapping onto a scale range of a Linear transformation as a plain value, for loops that
+    // map, test and count float values in one pass: OfFloat(v) is LinearToScale(v) (or
+    // LinearToScale2, LinearToScale3) bit for bit.  When `quotientIsValue` holds, the value times
+    // the range is exact for every float and the range equals maxQuant, so the quotient is the
+    // value itself and OfFloat<true> skips the division with the same result.
+    struct LinearScaleMap
+    {
+        double range = 0;
+        double maxQuant = 1;
+        double low = 0;
+        double factor = 1;
+        double scaleLow = 0;
+        bool quotientIsValue = false;
+
+        template <bool QuotientIsValue>
+        double OfFloat(float v) const
+        {
+            const double q = v;
+            const double t = QuotientIsValue ? q : q * range / maxQuant;
+            return (t - low) * factor + scaleLow;
+        }
+    };
+    // False, leaving the map as it is, unless the type is Linear; scaleRange is 1, 2 or 3.
+    bool LinearScale(LinearScaleMap& map, int scaleRange = 1) const;
+    // The mapping of values already transformed onto a scale range, of any type: OfFloat<true>(v)
+    // is TransformedToScale(v) (or 2, 3) bit for bit.
+    LinearScaleMap TransformedScale(int scaleRange = 1) const;
+
     // --- Fields, in the order other code knows them -----------------------------------------------
 
     int type = Linear;

@@ -129,6 +129,77 @@ int GatherRows(const unsigned char* at, long long stride, int length, int idColu
     return taken;
 }
 
+// The cell of a row at scale positions s and c: both truncated toward zero must lie in
+// 0 .. kBins - 1, else the spare cell (without a branch; converted only from values inside, so no
+// conversion overflows).
+inline int CellOf(double s, double c)
+{
+    const bool inside = (s > -1.0) & (s < double(kBins)) & (c > -1.0) & (c < double(kBins));
+    const int bins = int(inside ? c : 0.0) * kBins + int(inside ? s : 0.0);
+    return inside ? bins : kSpareCell;
+}
+
+// The whole pass in one walk for two Linear transformations: each row of the cell type mapped by
+// the transformations' own arithmetic, tested and counted where it lies, fetched a little ahead.
+template <bool XQuotientIsValue, bool YQuotientIsValue, class Mine>
+int BinLinearRows(const EventBlock& block, Mine mine, const CTransformation::LinearScaleMap& x,
+                  const CTransformation::LinearScaleMap& y, quint32* counts)
+{
+    constexpr int kAhead = 2048;
+    const int idColumn = block.idColumn;
+    const int stateColumn = block.stateColumn;
+    const int chiColumn = block.chiColumn;
+    const long long stride = block.stride;
+    const unsigned char* at = block.row0;
+    int met = 0;
+    for (int i = 0; i < block.rows; ++i, at += stride) {
+        __builtin_prefetch(at + kAhead);
+        const auto* row = reinterpret_cast<const float*>(at);
+        if (!mine(row[idColumn]))
+            continue;
+        ++met;
+        ++counts[CellOf(x.OfFloat<XQuotientIsValue>(row[stateColumn]), y.OfFloat<YQuotientIsValue>(row[chiColumn]))];
+    }
+    return met;
+}
+
+template <class Mine>
+int BinLinear(const EventBlock& block, Mine mine, const CTransformation::LinearScaleMap& x,
+              const CTransformation::LinearScaleMap& y, quint32* counts)
+{
+    if (x.quotientIsValue)
+        return y.quotientIsValue ? BinLinearRows<true, true>(block, mine, x, y, counts)
+                                 : BinLinearRows<true, false>(block, mine, x, y, counts);
+    return y.quotientIsValue ? BinLinearRows<false, true>(block, mine, x, y, counts)
+                             : BinLinearRows<false, false>(block, mine, x, y, counts);
+}
+
+// The pass for other transformations, block by block: the rows that `mine` takes gathered, their
+// positions by one column call of each transformation, their cells without a branch, then counted.
+template <class Mine>
+int BinGathered(const EventBlock& block, Mine mine, const CTransformation& x, const CTransformation& y,
+                quint32* counts)
+{
+    double states[kBinBlock];
+    double chis[kBinBlock];
+    int cells[kBinBlock];
+    int met = 0;
+    for (int begin = 0; begin < block.rows; begin += kBinBlock) {
+        const int length = std::min(block.rows - begin, kBinBlock);
+        const unsigned char* at = block.row0 + begin * block.stride;
+        const int taken = GatherRows(at, block.stride, length, block.idColumn, block.stateColumn, block.chiColumn,
+                                     mine, states, chis);
+        met += taken;
+        x.LinearToScaleColumn(states, states, size_t(taken));
+        y.LinearToScaleColumn(chis, chis, size_t(taken));
+        for (int k = 0; k < taken; ++k)
+            cells[k] = CellOf(states[k], chis[k]);
+        for (int k = 0; k < taken; ++k)
+            ++counts[size_t(cells[k])];
+    }
+    return met;
+}
+
 }  // namespace
 
 int BinEvents(const EventBlock& block, int cellTypeId, const CTransformation& x, const CTransformation& y,
@@ -137,48 +208,25 @@ int BinEvents(const EventBlock& block, int cellTypeId, const CTransformation& x,
     if (!block.row0 || block.stateColumn < 0 || block.chiColumn < 0 || block.idColumn < 0 ||
         observed.GetRows() < kBins || observed.GetCols() < kBins)
         return 0;
-    const int idColumn = block.idColumn;
-    const int stateColumn = block.stateColumn;
-    const int chiColumn = block.chiColumn;
-    const long long stride = block.stride;
+    // The rows of the cell type: the identifier truncated toward zero, and anything that is no
+    // number is no cell type.
     const bool whole = cellTypeId > -kWholeFloats && cellTypeId < kWholeFloats;
     const IdentifierRange range = RangeOf(cellTypeId);
     const float below = range.below;
     const float above = range.above;
+    const auto wholeMine = [below, above](float id) { return (id > below) & (id < above); };
+    const auto anyMine = [cellTypeId](float id) { return std::fabs(id) < 2147483647.0f && int(id) == cellTypeId; };
     // Whole counts per cell (chi bin x kBins + state bin), added to the grid at the end.
     std::array<quint32, kSpareCell + 1> counts{};
-    double states[kBinBlock];
-    double chis[kBinBlock];
-    int cells[kBinBlock];
+    CTransformation::LinearScaleMap xLinear;
+    CTransformation::LinearScaleMap yLinear;
     int met = 0;
-    for (int begin = 0; begin < block.rows; begin += kBinBlock) {
-        const int length = std::min(block.rows - begin, kBinBlock);
-        // The block's rows of the cell type: the identifier truncated toward zero, and anything
-        // that is no number is no cell type.
-        const unsigned char* at = block.row0 + begin * stride;
-        const int taken =
-            whole ? GatherRows(at, stride, length, idColumn, stateColumn, chiColumn,
-                               [below, above](float id) { return (id > below) & (id < above); }, states, chis)
-                  : GatherRows(at, stride, length, idColumn, stateColumn, chiColumn,
-                               [cellTypeId](float id) { return std::fabs(id) < 2147483647.0f && int(id) == cellTypeId; },
-                               states, chis);
-        met += taken;
-        // Their scale positions, one column call per transformation.
-        x.LinearToScaleColumn(states, states, size_t(taken));
-        y.LinearToScaleColumn(chis, chis, size_t(taken));
-        // Their cells: both truncated toward zero must lie in 0 .. kBins - 1, else the spare cell
-        // counts it (a loop without branches, several rows to a register); then the counts.
-        for (int k = 0; k < taken; ++k) {
-            const double s = states[k];
-            const double c = chis[k];
-            const bool inside = (s > -1.0) & (s < double(kBins)) & (c > -1.0) & (c < double(kBins));
-            // Converted only from values inside, so no conversion overflows.
-            const int bins = int(inside ? c : 0.0) * kBins + int(inside ? s : 0.0);
-            cells[k] = inside ? bins : kSpareCell;
-        }
-        for (int k = 0; k < taken; ++k)
-            ++counts[size_t(cells[k])];
-    }
+    if (x.LinearScale(xLinear) && y.LinearScale(yLinear))
+        met = whole ? BinLinear(block, wholeMine, xLinear, yLinear, counts.data())
+                    : BinLinear(block, anyMine, xLinear, yLinear, counts.data());
+    else
+        met = whole ? BinGathered(block, wholeMine, x, y, counts.data())
+                    : BinGathered(block, anyMine, x, y, counts.data());
     for (int j = 0; j < kBins; ++j) {
         double* row = observed[j];
         const quint32* line = counts.data() + size_t(j) * kBins;

@@ -5,7 +5,6 @@
 
 #include "Graphics/CTransformation.h"
 #include "StateModel/Renderers/DotSampling.h"
-#include "StateModel/Renderers/EventColumnBlocks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -142,6 +141,26 @@ qint32 IdentifierOf(const float* row, qint32 column)
     return qint16(qint32(row[column]));
 }
 
+// The contour cells of a block's rows whose identifier byte has a grid: the state through the X
+// map, the value through the Y map, both onto the third scale range by the transformations' own
+// arithmetic, counted into the grid of the row's byte in one walk over the block.  A row of no
+// grid or outside it counts into a spare cell, so the walk has no branch.
+template <bool XQuotientIsValue>
+void BinContourBlock(const quint8* marks, const float* states, const float* values, qint32 length,
+                     const CTransformation::LinearScaleMap& xMap, const CTransformation::LinearScaleMap& yMap,
+                     quint32* const* gridOf)
+{
+    quint32 spare = 0;
+    for (qint32 i = 0; i < length; ++i) {
+        quint32* grid = gridOf[marks[i]];
+        const int cx = GridCell(xMap.OfFloat<XQuotientIsValue>(states[i]));
+        const int cy = GridCell(yMap.OfFloat<true>(values[i]));
+        const bool inside = grid != nullptr && cx >= 0 && cy >= 0;
+        quint32* counted = inside ? grid + (size_t(cx) * kGridSize + size_t(cy)) : &spare;
+        ++*counted;
+    }
+}
+
 }  // namespace
 
 void RunEventPass(const EventRows& rows, const EventColumns& columns, const EventPassRequest& request,
@@ -215,8 +234,21 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     if (scratch && space.identifiers.size() < size_t(rows.rows))
         space.identifiers.resize(size_t(rows.rows));
     quint8* const identifiers = space.identifiers.data();
-    std::vector<double> gridStates(anyContour ? kBlock : 0), gridValues(anyContour ? kBlock : 0);
-    std::vector<qint32> gridTargets(anyContour ? kBlock : 0);
+    const bool bytes = n < kNoIdentifier;
+    // The grids' maps onto the third scale ranges: the X transformation's own when its type has
+    // a plain map (or the states are transformed already), else its column call first.
+    CTransformation::LinearScaleMap xGridMap, yGridMap;
+    bool xMapped = false;
+    if (anyContour || anyHeat) {
+        yGridMap = y->TransformedScale(3);
+        xMapped = transformed || x->LinearScale(xGridMap, 3);
+        if (transformed)
+            xGridMap = x->TransformedScale(3);
+    }
+    const bool fusedContours = anyContour && bytes && xMapped;
+    const bool gatherContours = anyContour && !fusedContours;
+    std::vector<double> gridStates(gatherContours ? kBlock : 0), gridValues(gatherContours ? kBlock : 0);
+    std::vector<qint32> gridTargets(gatherContours ? kBlock : 0);
     std::vector<qint32> heated;
     for (qint32 i = 0; i < n; ++i)
         if (flags[size_t(i)] & kHeat)
@@ -225,19 +257,20 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     std::vector<quint8> blockMarks(kBlock);
     std::vector<float> stabilityStates(stability ? kBlock : 0);
     // The state and value of the block's rows, where a later walk wants them side by side.
-    const bool wantColumns = kinds > 0 || anyHeat;
+    const bool wantColumns = kinds > 0 || anyHeat || anyContour;
     std::vector<float> blockStates(wantColumns ? kBlock : 0), blockValues(wantColumns ? kBlock : 0);
-    const bool bytes = n < kNoIdentifier;
     // Which identifier bytes have a contour grid, and where each grid's cells start.
     std::array<bool, 256> contourMark{};
+    std::array<quint32*, 256> contourGridOf{};
     std::vector<quint32*> contourGrids(size_t(n), nullptr);
     for (qint32 i = 0; i < n; ++i)
         if (flags[size_t(i)] & kContour) {
             contourGrids[size_t(i)] = results[size_t(i)].contourCounts.data();
-            if (bytes)
+            if (bytes) {
                 contourMark[size_t(i)] = true;
+                contourGridOf[size_t(i)] = contourGrids[size_t(i)];
+            }
         }
-    const zv::events::FloatRows source{rows.row0, rows.stride, rows.rows};
     for (qint32 begin = 0; begin < rows.rows; begin += kBlock) {
         const qint32 length = std::min(rows.rows - begin, kBlock);
         quint8* marks = scratch ? identifiers + begin : blockMarks.data();
@@ -249,20 +282,24 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             const qsizetype stride = rows.stride;
             const qint32 idColumn = columns.id;
             const unsigned limit = bytes ? unsigned(n) : 0u;
-            for (qint32 i = 0; i < length; ++i, at += stride) {
-                const qint32 id = qint16(qint32(reinterpret_cast<const float*>(at)[idColumn]));
-                ids[i] = id;
-                marks[i] = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
-            }
             if (wantColumns) {
+                // Each row visited once for all three.
                 const qint32 stateColumn = columns.state, valueColumn = columns.value;
                 float* states = blockStates.data();
                 float* values = blockValues.data();
-                at = rows.row0 + qsizetype(begin) * rows.stride;
                 for (qint32 i = 0; i < length; ++i, at += stride) {
                     const auto* row = reinterpret_cast<const float*>(at);
+                    const qint32 id = qint16(qint32(row[idColumn]));
+                    ids[i] = id;
+                    marks[i] = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
                     states[i] = row[stateColumn];
                     values[i] = row[valueColumn];
+                }
+            } else {
+                for (qint32 i = 0; i < length; ++i, at += stride) {
+                    const qint32 id = qint16(qint32(reinterpret_cast<const float*>(at)[idColumn]));
+                    ids[i] = id;
+                    marks[i] = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
                 }
             }
         }
@@ -337,28 +374,37 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             for (qint32 i = 0; i < length; ++i) {
                 if (ids[i] != id)
                     continue;
-                const int column = GridCell(transformed ? x->TransformedToScale3(collectedStates[i])
-                                                        : x->LinearToScale3(collectedStates[i]));
+                const float state = collectedStates[i];
+                const int column = GridCell(transformed ? xGridMap.OfFloat<true>(state)
+                                            : xMapped   ? xGridMap.OfFloat<false>(state)
+                                                        : x->LinearToScale3(state));
                 const int line = GridCell(y->TransformedToScale3(blockValues[size_t(i)]));
                 if (column >= 0 && line >= 0)
                     ++cells[size_t(line) * kGridSize + size_t(column)];
             }
         }
+        if (fusedContours) {
+            if (xGridMap.quotientIsValue)
+                BinContourBlock<true>(marks, blockStates.data(), blockValues.data(), length, xGridMap, yGridMap,
+                                      contourGridOf.data());
+            else
+                BinContourBlock<false>(marks, blockStates.data(), blockValues.data(), length, xGridMap, yGridMap,
+                                       contourGridOf.data());
+        }
         qint32 gathered = 0;
-        if (anyContour) {
-            // The rows of the identifiers with a grid, their state and value gathered where they
-            // lie, and the identifier of each (accept sees the rows in order, once each).
-            qint32* targets = gridTargets.data();
-            qint32 next = 0;
-            const auto gridded = [&](qint32 i, const float*) {
+        if (gatherContours) {
+            // The rows of the identifiers with a grid, their state and value gathered from the
+            // block's, and the identifier of each.
+            const float* states = blockStates.data();
+            const float* values = blockValues.data();
+            for (qint32 i = 0; i < length; ++i) {
                 const qint32 id = ids[i];
                 const bool take = bytes ? contourMark[marks[i]] : unsigned(id) < unsigned(n) && (flags[size_t(id)] & kContour);
-                targets[next] = id;
-                next += take ? 1 : 0;
-                return take;
-            };
-            gathered = zv::events::GatherTwoColumns(source, begin, length, columns.state, columns.value, gridded,
-                                                    gridStates.data(), gridValues.data());
+                gridStates[size_t(gathered)] = states[i];
+                gridValues[size_t(gathered)] = values[i];
+                gridTargets[size_t(gathered)] = id;
+                gathered += take ? 1 : 0;
+            }
         }
         if (gathered > 0) {
             // The block's states through one column call of the X transformation.

@@ -232,6 +232,15 @@ CTransformation ScaleAxis(int type, double maxLinear, double scaleFactor, double
     return t;
 }
 
+// A Linear transformation whose transform range and quantitation range may differ.
+CTransformation QuantAxis(double range, double maxQuant, double scaleFactor, double lowScale)
+{
+    CTransformation t = ScaleAxis(CTransformation::Linear, range, scaleFactor, lowScale);
+    t.maxQuant = maxQuant;
+    t.PrepareKernels();
+    return t;
+}
+
 // The binning one event at a time, as plainly as it can be said: the events whose identifier
 // truncates to the cell type, at the bins of their positions truncated toward zero when both lie
 // in 0 .. kBins - 1.
@@ -279,6 +288,10 @@ TEST(ModelGraphGrid, BinningAgreesWithAPlainWalkOnEdgeValues)
         {"shifted linear", ScaleAxis(CTransformation::Linear, 100, 1, 0.5),
          ScaleAxis(CTransformation::Linear, 101, 100.0 / 101, -0.25)},
         {"log", ScaleAxis(CTransformation::Log, 100, 1, 0), ScaleAxis(CTransformation::Log, 100, 0.99, -0.5)},
+        // A range other than the quantitation range, and one equal to it whose product with a
+        // float is not exact: the quotient is no longer the value itself.
+        {"quantitation range", QuantAxis(100, 262144.0 / 3, 1, 0), QuantAxis(101, 7, 100.0 / 101, 0.25)},
+        {"inexact range", QuantAxis(100.1 / 3, 100.1 / 3, 3, 0), QuantAxis(0.1, 0.1, 1000, -0.5)},
     };
     for (const Axes& axes : cases) {
         for (const int cellType : {2, 0, -2}) {

@@ -198,44 +198,53 @@ EventPassRequest BothOf(const EventPassRequest& a, const EventPassRequest& b)
 
 TEST(ProfileEventPass, OnePassEqualsTheSeparateWalks)
 {
-    // An X transform that doubles, so states read as transformed values bin elsewhere.
-    const CTransformation x = Axis(0.99, 200), y = Axis(0.97);
-    struct Case
-    {
-        qint32 rows;
-        qint64 wanted;
-        bool stability;
-        bool transformedStates = false;
-    };
-    // Sampled below, at and above the set sizes; none wanted; the row-order states; a store of
-    // one row and of no rows; states that are transformed values already.
-    for (const Case& k : {Case{20000, 1000, false}, Case{20000, 0, false}, Case{20000, 100000, false},
-                          Case{9001, 337, true}, Case{1, 5, false}, Case{0, 5, false}, Case{20000, 1000, false, true}}) {
-        SCOPED_TRACE(testing::Message() << k.rows << " rows, " << k.wanted << " wanted"
-                                        << (k.stability ? ", stability" : "")
-                                        << (k.transformedStates ? ", transformed states" : ""));
-        Rows rows(k.rows, unsigned(k.rows + k.wanted));
-        EventPassRequest dots = DotsRequest(k.wanted, k.stability);
-        EventPassRequest contours = ContoursRequest();
-        dots.transformedStates = contours.transformedStates = k.transformedStates;
-        EventPassRequest both = dots;
-        ASSERT_TRUE(both.Merge(contours));
-        EXPECT_TRUE(both.Covers(dots));
-        EXPECT_TRUE(both.Covers(contours));
-        std::vector<IdentifierResult> results;
-        RunEventPass(rows.View(), kColumns, both, &x, &y, results);
-        ExpectEqual(results, Separate(rows, both, x, y), both);
-        // Each request alone gives what the shared one gave it.
-        for (const EventPassRequest* alone : {&dots, &contours}) {
-            std::vector<IdentifierResult> own;
-            RunEventPass(rows.View(), kColumns, *alone, &x, &y, own);
-            ExpectEqual(own, Separate(rows, *alone, x, y), *alone);
-            for (size_t id = 0; id < own.size(); ++id) {
-                EXPECT_EQ(own[id].eventCount, results[id].eventCount);
-                if (alone->ids[id].collect)
-                    EXPECT_TRUE(SameDots(own[id].dots, results[id].dots));
-                if (alone->ids[id].contourGrid)
-                    EXPECT_EQ(own[id].contourCounts, results[id].contourCounts);
+    // An X transform that doubles, so states read as transformed values bin elsewhere; and a
+    // logarithmic one, whose states go through the transformation's column call.
+    const CTransformation doubling = Axis(0.99, 200), y = Axis(0.97);
+    CTransformation logarithmic = Axis(0.99);
+    logarithmic.type = CTransformation::Log;
+    logarithmic.decades = 2;
+    logarithmic.PrepareKernels();
+    for (const CTransformation* xAxis : {&doubling, static_cast<const CTransformation*>(&logarithmic)}) {
+        SCOPED_TRACE(xAxis == &doubling ? "linear X" : "logarithmic X");
+        const CTransformation& x = *xAxis;
+        struct Case
+        {
+            qint32 rows;
+            qint64 wanted;
+            bool stability;
+            bool transformedStates = false;
+        };
+        // Sampled below, at and above the set sizes; none wanted; the row-order states; a store of
+        // one row and of no rows; states that are transformed values already.
+        for (const Case& k : {Case{20000, 1000, false}, Case{20000, 0, false}, Case{20000, 100000, false},
+                              Case{9001, 337, true}, Case{1, 5, false}, Case{0, 5, false}, Case{20000, 1000, false, true}}) {
+            SCOPED_TRACE(testing::Message() << k.rows << " rows, " << k.wanted << " wanted"
+                                            << (k.stability ? ", stability" : "")
+                                            << (k.transformedStates ? ", transformed states" : ""));
+            Rows rows(k.rows, unsigned(k.rows + k.wanted));
+            EventPassRequest dots = DotsRequest(k.wanted, k.stability);
+            EventPassRequest contours = ContoursRequest();
+            dots.transformedStates = contours.transformedStates = k.transformedStates;
+            EventPassRequest both = dots;
+            ASSERT_TRUE(both.Merge(contours));
+            EXPECT_TRUE(both.Covers(dots));
+            EXPECT_TRUE(both.Covers(contours));
+            std::vector<IdentifierResult> results;
+            RunEventPass(rows.View(), kColumns, both, &x, &y, results);
+            ExpectEqual(results, Separate(rows, both, x, y), both);
+            // Each request alone gives what the shared one gave it.
+            for (const EventPassRequest* alone : {&dots, &contours}) {
+                std::vector<IdentifierResult> own;
+                RunEventPass(rows.View(), kColumns, *alone, &x, &y, own);
+                ExpectEqual(own, Separate(rows, *alone, x, y), *alone);
+                for (size_t id = 0; id < own.size(); ++id) {
+                    EXPECT_EQ(own[id].eventCount, results[id].eventCount);
+                    if (alone->ids[id].collect)
+                        EXPECT_TRUE(SameDots(own[id].dots, results[id].dots));
+                    if (alone->ids[id].contourGrid)
+                        EXPECT_EQ(own[id].contourCounts, results[id].contourCounts);
+                }
             }
         }
     }
@@ -339,6 +348,8 @@ TEST(ProfileEventPass, ManyIdentifiersWalkTheRowsAgain)
     request.ids.resize(400);
     request.ids[0] = {true, 3, false, false};
     request.ids[299] = {true, -1, false, false};
+    // Grids binned from the identifiers as integers, not as bytes.
+    request.ids[300] = {false, -1, true, true, false};
     const CTransformation x = Axis(0.99), y = Axis(0.99);
     std::vector<IdentifierResult> results;
     RunEventPass(rows.View(), kColumns, request, &x, &y, results);
