@@ -4,6 +4,7 @@
 #include "StateModel/Graphs/ZV_ModelGraphGrid.h"
 
 #include "Graphics/CTransformation.h"
+#include "StateModel/Renderers/EventColumnBlocks.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
 #include "mathematics/CStatistics.h"
 
@@ -107,28 +108,6 @@ IdentifierRange RangeOf(int id)
     return range;
 }
 
-// The rows of a block that `mine` takes, their state and chi values side by side in row order,
-// the rows read where they lie and fetched a little ahead.  Returns the rows taken.
-template <class Mine>
-int GatherRows(const unsigned char* at, long long stride, int length, int idColumn, int stateColumn, int chiColumn,
-               Mine mine, double* states, double* chis)
-{
-    int taken = 0;
-    // Far enough ahead that the next block's first rows are on their way while this block's
-    // positions are mapped and counted.
-    constexpr int kAhead = 2048;
-    for (int i = 0; i < length; ++i, at += stride) {
-        __builtin_prefetch(at + kAhead);
-        const auto* row = reinterpret_cast<const float*>(at);
-        if (!mine(row[idColumn]))
-            continue;
-        states[taken] = row[stateColumn];
-        chis[taken] = row[chiColumn];
-        ++taken;
-    }
-    return taken;
-}
-
 // The cell of a row at scale positions s and c: both truncated toward zero must lie in
 // 0 .. kBins - 1, else the spare cell (without a branch; converted only from values inside, so no
 // conversion overflows).
@@ -186,9 +165,11 @@ int BinGathered(const EventBlock& block, Mine mine, const CTransformation& x, co
     int met = 0;
     for (int begin = 0; begin < block.rows; begin += kBinBlock) {
         const int length = std::min(block.rows - begin, kBinBlock);
-        const unsigned char* at = block.row0 + begin * block.stride;
-        const int taken = GatherRows(at, block.stride, length, block.idColumn, block.stateColumn, block.chiColumn,
-                                     mine, states, chis);
+        const zv::events::FloatRows rows{block.row0, qsizetype(block.stride), block.rows};
+        const int idColumn = block.idColumn;
+        const int taken = zv::events::GatherTwoColumns(
+            rows, begin, length, block.stateColumn, block.chiColumn,
+            [&](qint32, const float* row) { return mine(row[idColumn]); }, states, chis);
         met += taken;
         x.LinearToScaleColumn(states, states, size_t(taken));
         y.LinearToScaleColumn(chis, chis, size_t(taken));
