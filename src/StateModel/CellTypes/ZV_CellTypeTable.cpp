@@ -307,6 +307,14 @@ bool CZV_CellTypeTable::CacheGroupIndices()
         m_groups[g] = CRCGroup::FindChildIndex(this, names[g]);
         if (m_groups[g] < 0)
             return false;
+        // The cells are written as the layout's element type at fixed columns: a group read from
+        // a damaged document with another element type or fewer of those columns is no table.
+        const GroupLayout& layout = kLayout[g];
+        const CRCGroup* group = GetGroup(m_groups[g]);
+        if (!group || group->GetIntProperty(CRCGroup::kGroupTypeKey) != layout.type
+            || group->GetIntProperty(CRCGroup::kGroupTypeSizeKey) != CRCGroup::BitsOfType(layout.type, 0)
+            || (!layout.spare && group->GetAllocatedColumns() < layout.columns))
+            return false;
     }
     return true;
 }

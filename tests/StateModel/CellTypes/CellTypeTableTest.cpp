@@ -205,6 +205,27 @@ TEST(CellTypeTable, NoClassifyingProfileTakesNoEvent)
     t.Finish();
 }
 
+// A table whose groups were read from a damaged document with another element type (the
+// frequency stored as bytes) takes nothing instead of writing its 32-bit cells into them.
+TEST(CellTypeTable, AGroupOfAnotherElementTypeMakesNoTable)
+{
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "frequency as bytes" : "as built");
+        ClassifyTree t(30, 2);
+        CZV_CellType* cellType = t.AddCellType(QStringLiteral("CT"), 20);
+        ClassifyTree::AddProfile(cellType, QStringLiteral("A"), 0, {{0, 10, 3}, {100, 80, 3}}, 2, true);
+        CZV_CellTypeTable* table = cellType->GetTable();
+        CRCGroup* frequency = dynamic_cast<CRCGroup*>(table->GetChild(QStringLiteral("Frequency")));
+        ASSERT_NE(frequency, nullptr);
+        if (damaged)
+            frequency->SetElementType(CRCGroup::kByte, 0);
+        t.Fill(2, [](qint32 r, qint32) { return 10.0 + r; });
+        t.Prepare();
+        EXPECT_EQ(table->GetUsedRows() == 20, !damaged);
+        t.Finish();
+    }
+}
+
 // Two progression profiles and a constant one, over events spread across the intensity range;
 // the likelihood and the posteriors match the plain computation for every event and several x.
 TEST(CellTypeTable, LikelihoodMatchesThePlainProductOfTheProfileRows)
