@@ -461,17 +461,20 @@ qint32 CMinimizationEngine::SimplexSearch()
 // predicted; after a failed try by a factor that starts at 2 and doubles with every failure in
 // a row.
 //
-// A run ends when a step would change no parameter by more than the tolerance relative to its
-// value (|change_i| <= tol (|p_i| + tol)), or when the gradient, each component scaled by its
-// parameter's magnitude (at least 1), is at most the tolerance times the size of the misfit (at
-// least 1).  Neither test depends on the scale of the response.  The drop of the response is no
-// stop test: a fit whose misfit is small meets any fixed drop long before its parameters settle.
+// A run ends once a step that changes no parameter by more than the tolerance relative to its
+// value (|change_i| <= tol (|p_i| + tol)) has been tried, or when the gradient, each component
+// scaled by its parameter's magnitude (at least 1), is at most the tolerance times the size of
+// the misfit (at least 1).  Neither test depends on the scale of the response.  The drop of the
+// response is no stop test: a fit whose misfit is small meets any fixed drop long before its
+// parameters settle.
 //
 // Derivative steps: absolute ones (the caller's knowledge of the response's granularity) are s
 // times the entry's step, s halved after each accepted try down to 1/4.  Multiplicative ones
 // start at DeltaParam times the value and then follow the fit: a thousandth of the parameter's
-// last change, no more than the absolute rule gives and no less than a rounding-safe fraction of
-// the parameter's magnitude, so that the differences stay accurate as the fit closes in.
+// last change, no more than s times the first step and no less than a rounding-safe fraction of
+// the parameter's magnitude, so that the differences stay accurate as the fit closes in.  The
+// full rounds of the response-only method keep s times the first step: its second differences
+// need steps well above rounding.
 
 void CMinimizationEngine::ComputeDerivativeSteps()
 {
