@@ -5,8 +5,13 @@
 // differences included), the final reduced chi-square ("chi2") and the largest relative error of a
 // fitted parameter ("maxRelErr"), and the same for the reference ("ref_evals", "ref_chi2",
 // "ref_maxRelErr").  Every method stops at the same tolerance, kTolerance, each by its own test:
-// ours when a step improves the reduced chi-square by less (Marquardt) or the simplex's values
-// differ relatively by less (Simplex), at 5000 evaluations at most.
+// ours when a step changes no parameter relatively by more or the scaled gradient is below it
+// (Marquardt, as GSL's xtol and gtol) or the simplex's values differ relatively by less
+// (Simplex), at 5000 evaluations at most.
+//
+// Aims: the least-squares Marquardt fit reaches GSL's error within a factor of ten
+// ("aim_maxRelErr") in no more evaluations than GSL ("aim_evals"); the response-only variant,
+// which sees only the scalar misfit, takes at most 1.2 times GSL's time ("aim" of "ratio").
 //
 // References (when GSL is available), in interleaved rounds beside ours (BenchRounds.h):
 // - Marquardt vs gsl_multifit_nlinear, trust region with the Levenberg-Marquardt step, Jacobian
@@ -270,19 +275,26 @@ private:
 
 // Our method of the argument in rounds beside the reference fit.
 template <class Reference>
-void AgainstGsl(benchmark::State& state)
+FitResult AgainstGsl(benchmark::State& state, double aim = 0)
 {
     OurFit ours(static_cast<qint32>(state.range(0)));
     Reference reference;
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
     const FitResult theirs = reference.Result();
     SetCounters(state, ours.Result(), &theirs);
-    rounds.Report(state, zvbench::TimeUnit::Microsecond);
+    rounds.Report(state, zvbench::TimeUnit::Microsecond, aim);
+    return theirs;
 }
 
 void BM_MinimizeAgainstGslLM(benchmark::State& state)
 {
-    AgainstGsl<GslLevenbergMarquardt>(state);
+    if (state.range(0) == CMinimizationEngine::kMarquardt) {
+        const FitResult theirs = AgainstGsl<GslLevenbergMarquardt>(state);
+        state.counters["aim_evals"] = theirs.evaluations;
+        state.counters["aim_maxRelErr"] = 10 * theirs.maxRelErr;
+    } else {
+        AgainstGsl<GslLevenbergMarquardt>(state, 1.2);
+    }
 }
 BENCHMARK(BM_MinimizeAgainstGslLM)
     ->ArgName("method")

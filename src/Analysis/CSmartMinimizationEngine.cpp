@@ -16,15 +16,27 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// Lambda of the damped tries: divided or multiplied by the lambda factor, kept between these.
+// Lambda of the damped tries: Marquardt's start, kept between these.  A failed try multiplies
+// it by the lambda factor, which starts at 2 and doubles with every failure in a row.
 constexpr double kLambdaStart = 0.1;
-constexpr double kLambdaLow = 0.001;
-constexpr double kLambdaHigh = 100.0;
-constexpr double kLambdaFactor = 10.0;
+constexpr double kLambdaLow = 1e-12;
+constexpr double kLambdaHigh = 1e12;
+constexpr double kLambdaFactor = 2.0;
+// The least factor of an accepted try.  Nielsen's own is 1/3; a quadratic model that predicts the
+// drop well lets lambda fall faster than that, toward the Gauss-Newton step, which an
+// ill-conditioned fit (a polynomial background) needs to converge in a few steps.
+constexpr double kLambdaDropLow = 1e-3;
 // The derivative-step scale is halved after every accepted try down to this.
 constexpr double kDerivativeScaleLow = 0.25;
 // More failed tries in a row than this end the run.
 constexpr int kMaxFailures = 5;
+// Failed tries in a row after which the response-only method measures its curvature afresh
+// instead of trusting the updated one.
+constexpr int kUpdatedCurvatureFailures = 3;
+// Multiplicative derivative steps that follow the fit: this fraction of the parameter's last
+// change, and at least this fraction (the square root of the double's precision) of its size.
+constexpr double kFollowFraction = 1e-3;
+constexpr double kRoundingStep = 1.4901161193847656e-08;
 // A diagonal of the least-squares curvature below this in magnitude ends the run.
 constexpr double kMinCurvature = 1e-6;
 // Changes larger than this in a least-squares step are written to the debugger output.
@@ -182,6 +194,11 @@ void CMinimizationEngine::ReleaseWorkArrays()
     std::vector<double>().swap(m_roundSteps);
     std::vector<double>().swap(m_plus);
     std::vector<double>().swap(m_minus);
+    std::vector<double>().swap(m_previousBeta);
+    std::vector<double>().swap(m_lastChange);
+    std::vector<double>().swap(m_change);
+    std::vector<double>().swap(m_stepFloors);
+    m_haveLastChange = false;
     m_alpha.Free();
     m_nAlpha.Free();
     m_invAlpha.Free();
@@ -436,19 +453,54 @@ qint32 CMinimizationEngine::SimplexSearch()
 }
 
 // ---- Marquardt methods -------------------------------------------------------------------------
+//
+// Both methods take damped steps, (A + lambda diag|A|) change = beta in Marquardt's form scaled to
+// a unit diagonal, where beta is the downhill gradient and A the curvature at the best parameters.
+// Lambda follows Nielsen's rule: after an accepted try it is multiplied by
+// max(1/1000, 1 - (2 rho - 1)^3), rho being the drop achieved over the drop the quadratic model
+// predicted; after a failed try by a factor that starts at 2 and doubles with every failure in
+// a row.
+//
+// A run ends once a step that changes no parameter by more than the tolerance relative to its
+// value (|change_i| <= tol (|p_i| + tol)) has been tried, or when the gradient, each component
+// scaled by its parameter's magnitude (at least 1), is at most the tolerance times the size of
+// the misfit (at least 1).  Neither test depends on the scale of the response.  The drop of the
+// response is no stop test: a fit whose misfit is small meets any fixed drop long before its
+// parameters settle.
+//
+// Derivative steps: absolute ones (the caller's knowledge of the response's granularity) are s
+// times the entry's step, s halved after each accepted try down to 1/4.  Multiplicative ones
+// start at DeltaParam times the value and then follow the fit: a thousandth of the parameter's
+// last change, no more than s times the first step and no less than a rounding-safe fraction of
+// the parameter's magnitude, so that the differences stay accurate as the fit closes in.  The
+// full rounds of the response-only method keep s times the first step: its second differences
+// need steps well above rounding.
 
 void CMinimizationEngine::ComputeDerivativeSteps()
 {
     m_steps.assign(static_cast<std::size_t>(m_n), 0.0);
+    m_stepFloors.assign(static_cast<std::size_t>(m_n), 1.0);
     for (qint32 i = 0; i < m_n; ++i) {
         if (m_settings.multiplyForDerivatives) {
             m_steps[i] = m_oldParameters[i] * m_settings.deltaParam;
             if (m_steps[i] == 0)
                 m_steps[i] = m_settings.deltaParam;
+            if (m_settings.deltaParam > 0)
+                m_stepFloors[i] = std::fabs(m_steps[i]) / m_settings.deltaParam;
         } else {
             m_steps[i] = m_target->GetAbsoluteDerivativeStep(i);
         }
     }
+}
+
+double CMinimizationEngine::DerivativeStep(qint32 i, bool follow) const
+{
+    const double step = m_derivativeScale * m_steps[i];
+    if (!follow || !m_settings.multiplyForDerivatives || !m_haveLastChange)
+        return step;
+    const double floor = kRoundingStep * std::max(std::fabs(m_oldParameters[i]), m_stepFloors[i]);
+    const double size = std::max(floor, std::min(std::fabs(step), kFollowFraction * std::fabs(m_lastChange[i])));
+    return std::copysign(size, step);
 }
 
 void CMinimizationEngine::AllocateMarquardtArrays(bool leastSquares)
@@ -460,11 +512,18 @@ void CMinimizationEngine::AllocateMarquardtArrays(bool leastSquares)
     m_trial.assign(n, 0.0);
     m_calcDeltaParameters.assign(n, 0.0);
     m_beta.assign(n, 0.0);
+    m_previousBeta.assign(n, 0.0);
+    m_lastChange.assign(n, 0.0);
+    m_change.assign(n, 0.0);
+    m_haveLastChange = false;
     m_diagonalScales.assign(n, 1.0);
     m_alpha.SetSize(m_n, m_n);
     m_nAlpha.SetSize(m_n, m_n);
     m_invAlpha.SetSize(m_n, m_n);
     ComputeDerivativeSteps();
+    m_roundSteps.assign(n, 0.0);
+    m_plus.assign(n, 0.0);
+    m_minus.assign(n, 0.0);
     if (leastSquares) {
         const qint64 points = static_cast<qint64>(m_last) - m_first + 1;
         m_oldFunctionData.assign(static_cast<std::size_t>(points), 0.0);
@@ -472,24 +531,41 @@ void CMinimizationEngine::AllocateMarquardtArrays(bool leastSquares)
         // Alternating signs of the forward differences, beginning with a negative one.
         for (qint32 i = 0; i < m_n; i += 2)
             m_steps[i] = -m_steps[i];
-    } else {
-        m_roundSteps.assign(n, 0.0);
-        m_plus.assign(n, 0.0);
-        m_minus.assign(n, 0.0);
     }
 }
 
-qint32 CMinimizationEngine::DampedTries(int& failures, bool dumpLargeChanges, double lastStep)
+double CMinimizationEngine::HalfSquaredMisfit(const double* model) const
+{
+    double sum = 0;
+    for (qint64 k = m_first; k <= m_last; ++k) {
+        const double r = m_observed[k] - model[k - m_first];
+        sum += (m_weights ? m_weights[k] : 1.0) * r * r;
+    }
+    return 0.5 * sum;
+}
+
+bool CMinimizationEngine::GradientIsSmall(double misfit) const
+{
+    const double bound = m_settings.tolerance * std::max(std::fabs(misfit), 1.0);
+    for (qint32 i = 0; i < m_n; ++i)
+        if (!(std::fabs(m_beta[i]) * std::max(std::fabs(m_oldParameters[i]), 1.0) <= bound))
+            return false;
+    return true;
+}
+
+qint32 CMinimizationEngine::DampedTries(int& failures, bool leastSquares, double lastStep, int giveUpAfter,
+                                        TryOutcome& outcome)
 {
     const qint32 n = m_n;
-    bool accepted = false;
+    const double tolerance = m_settings.tolerance;
     // The damped matrix is alpha scaled to a unit diagonal.  With a negative curvature on the
     // diagonal (a second derivative of the response below 0) the scale uses its magnitude, so
     // that the step still follows the downhill gradient instead of becoming undefined.
     for (qint32 j = 0; j < n; ++j)
         m_diagonalScales[j] = std::sqrt(std::fabs(m_alpha[j][j]));
 
-    while (!accepted && m_evaluations <= m_settings.maxFunctionEvaluations && !AbortRequested()) {
+    int failedHere = 0;
+    while (m_evaluations <= m_settings.maxFunctionEvaluations && !AbortRequested()) {
         ProgressStep();
         for (qint32 j = 0; j < n; ++j)
             for (qint32 k = 0; k < n; ++k)
@@ -502,30 +578,63 @@ qint32 CMinimizationEngine::DampedTries(int& failures, bool dumpLargeChanges, do
                 m_invAlpha[j][k] /= m_diagonalScales[j] * m_diagonalScales[k];
         CMatrixOperations::MultiplyMatrixVector(m_invAlpha.GetRowPointers(), n, n, m_beta.data(),
                                                 m_calcDeltaParameters.data());
-        if (dumpLargeChanges)
+        if (leastSquares)
             DumpLargeChanges(lastStep);
 
+        // The change the bounds leave; a change below the tolerance everywhere ends the run once
+        // it has been tried.
+        bool small = true;
+        std::vector<double>& change = m_change;
         for (qint32 j = 0; j < n; ++j) {
             m_trial[j] = Clamp(m_oldParameters[j] + m_calcDeltaParameters[j]);
-            SetParameterValue(j, m_trial[j]);
+            change[j] = m_trial[j] - m_oldParameters[j];
+            small = small && std::fabs(change[j]) <= tolerance * (std::fabs(m_oldParameters[j]) + tolerance);
         }
+        // The drop the quadratic model predicts for this change.
+        double predicted = 0;
+        for (qint32 j = 0; j < n; ++j) {
+            double curvature = 0;
+            for (qint32 k = 0; k < n; ++k)
+                curvature += m_alpha[j][k] * change[k];
+            predicted += change[j] * (m_beta[j] - 0.5 * curvature);
+        }
+
+        for (qint32 j = 0; j < n; ++j)
+            SetParameterValue(j, m_trial[j]);
         m_current = EvaluateResponse(false);
         if (m_current < m_best) {
-            if (m_lambda > kLambdaLow)
-                m_lambda /= m_lambdaFactor;
+            const double drop = leastSquares ? m_misfit - HalfSquaredMisfit(m_model + m_first) : m_best - m_current;
+            const double rho = drop / predicted;
+            if (predicted > 0 && std::isfinite(rho)) {
+                const double t = 2 * rho - 1;
+                m_lambda *= std::max(kLambdaDropLow, 1 - t * t * t);
+            } else {
+                m_lambda /= 3;
+            }
+            m_lambda = std::clamp(m_lambda, kLambdaLow, kLambdaHigh);
+            m_lambdaFactor = kLambdaFactor;
             m_lastImprovement = m_best - m_current;
             m_best = m_current;
             m_oldParameters = m_trial;
+            std::copy(change.begin(), change.end(), m_lastChange.begin());
+            m_haveLastChange = true;
             if (m_derivativeScale > kDerivativeScaleLow)
                 m_derivativeScale /= 2;
             failures = 0;
-            accepted = true;
-        } else {
-            if (m_lambda < kLambdaHigh)
-                m_lambda *= m_lambdaFactor;
-            if (++failures > kMaxFailures)
-                return kNoImprovement;
+            outcome.accepted = true;
+            outcome.converged = small;
+            return kFinished;
         }
+        if (small) {
+            outcome.converged = true;
+            return kFinished;
+        }
+        m_lambda = std::min(m_lambda * m_lambdaFactor, kLambdaHigh);
+        m_lambdaFactor *= 2;
+        if (++failures > kMaxFailures)
+            return kNoImprovement;
+        if (++failedHere >= giveUpAfter)
+            return kFinished;
     }
     return kFinished;
 }
@@ -560,6 +669,7 @@ void CMinimizationEngine::DumpLargeChanges(double lastStep) const
                             m_model[k], static_cast<int>(k), m_oldFunctionData[static_cast<std::size_t>(k - m_first)]);
 }
 
+
 qint32 CMinimizationEngine::RunMarquardt2()
 {
     return RunMethod(&CMinimizationEngine::DampedNewtonSearch, false);
@@ -588,16 +698,28 @@ qint32 CMinimizationEngine::DampedSearch(bool leastSquares)
 
     int failures = 0;
     double lastStep = 0;
+    // The response-only method measures its whole curvature in the first round and whenever the
+    // updated one stops serving; between, a forward-difference gradient updates it.
+    bool fullRound = true;
     for (;;) {
         ProgressStep();
-        const bool curved = leastSquares ? LeastSquaresCurvature(lastStep) : ResponseCurvature();
-        if (!curved)
-            return Finish(kZeroCurvature, true);
-        if (const qint32 code = DampedTries(failures, leastSquares, lastStep); code != kFinished)
-            return Finish(code, true);
-        if (!(m_lastImprovement >= m_settings.tolerance) || m_evaluations >= m_settings.maxFunctionEvaluations ||
-            AbortRequested())
+        if (leastSquares) {
+            if (!LeastSquaresCurvature(lastStep))
+                return Finish(kZeroCurvature, true);
+        } else if (fullRound || !UpdatedResponseCurvature()) {
+            if (!ResponseCurvature())
+                return Finish(kZeroCurvature, true);
+            fullRound = true;
+        }
+        if (GradientIsSmall(leastSquares ? m_misfit : m_best))
             break;
+        const int giveUpAfter = leastSquares || fullRound ? kMaxFailures + 1 : kUpdatedCurvatureFailures;
+        TryOutcome outcome;
+        if (const qint32 code = DampedTries(failures, leastSquares, lastStep, giveUpAfter, outcome); code != kFinished)
+            return Finish(code, true);
+        if (outcome.converged || m_evaluations >= m_settings.maxFunctionEvaluations || AbortRequested())
+            break;
+        fullRound = !outcome.accepted;
     }
     return Finish(kFinished, true);
 }
@@ -611,7 +733,7 @@ bool CMinimizationEngine::ResponseCurvature()
     std::vector<double>& minus = m_minus;
     const double centre = m_best;
     for (qint32 i = 0; i < n; ++i) {
-        h[i] = m_derivativeScale * m_steps[i];
+        h[i] = DerivativeStep(i, false);
         SetParameterValue(i, p[i] + h[i]);
         plus[i] = EvaluateResponse(false);
         SetParameterValue(i, p[i] - h[i]);
@@ -639,6 +761,50 @@ bool CMinimizationEngine::ResponseCurvature()
     return curved;
 }
 
+bool CMinimizationEngine::UpdatedResponseCurvature()
+{
+    const qint32 n = m_n;
+    const std::vector<double>& p = m_oldParameters;
+    m_previousBeta = m_beta;
+    for (qint32 i = 0; i < n; ++i) {
+        double h = DerivativeStep(i, true);
+        if (p[i] + h < m_lower || p[i] + h > m_upper)
+            h = -h;
+        SetParameterValue(i, p[i] + h);
+        const double raised = EvaluateResponse(false);
+        SetParameterValue(i, p[i]);
+        // The forward difference less its leading error, half the curvature times the step, which
+        // an ill-conditioned curvature would otherwise magnify into the step.
+        m_beta[i] = (m_best - raised) / h + 0.5 * m_alpha[i][i] * h;
+    }
+    // The BFGS update along the accepted change s, with y the rise of the gradient over it.  It
+    // keeps the curvature positive only when both y.s and s.A.s are; otherwise the curvature is
+    // measured afresh.
+    const std::vector<double>& s = m_lastChange;
+    std::vector<double>& as = m_minus;
+    std::vector<double>& y = m_previousBeta;
+    double ys = 0;
+    double sas = 0;
+    for (qint32 j = 0; j < n; ++j) {
+        double sum = 0;
+        for (qint32 k = 0; k < n; ++k)
+            sum += m_alpha[j][k] * s[k];
+        as[j] = sum;
+        sas += s[j] * sum;
+        y[j] = m_previousBeta[j] - m_beta[j];
+        ys += y[j] * s[j];
+    }
+    if (!(ys > 0) || !(sas > 0) || !std::isfinite(ys))
+        return false;
+    for (qint32 j = 0; j < n; ++j)
+        for (qint32 k = 0; k < n; ++k)
+            m_alpha[j][k] += y[j] * y[k] / ys - as[j] * as[k] / sas;
+    for (qint32 j = 0; j < n; ++j)
+        if (!(m_alpha[j][j] > 0))
+            return false;
+    return true;
+}
+
 bool CMinimizationEngine::LeastSquaresCurvature(double& lastStep)
 {
     const qint32 n = m_n;
@@ -646,8 +812,9 @@ bool CMinimizationEngine::LeastSquaresCurvature(double& lastStep)
     const qint32 last = m_last;
     std::copy(m_model + first, m_model + last + 1, m_oldFunctionData.begin());
     const double* old = m_oldFunctionData.data();  // old[k - first] for k = first..last
+    m_misfit = HalfSquaredMisfit(old);
     for (qint32 i = 0; i < n; ++i) {
-        double h = m_derivativeScale * m_steps[i];
+        double h = DerivativeStep(i, true);
         const double p = m_oldParameters[i];
         if (p + h < m_lower || p + h > m_upper)
             h = -h;

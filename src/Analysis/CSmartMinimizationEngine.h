@@ -12,8 +12,10 @@
 //   2 Marquardt: Levenberg-Marquardt least squares on the function data (observed values and the
 //     model values that the target's recomputation refreshes), in Marquardt's scaled form, with a
 //     forward-difference derivative matrix;
-//   3 Marquardt2: the same damped, scaled step applied to the response itself, with a
-//     central-difference gradient and second-derivative matrix (a damped Newton search).
+//   3 Marquardt2: the same damped, scaled step applied to the response itself (a damped Newton
+//     search): a central-difference gradient and second-derivative matrix in the first round,
+//     then forward-difference gradients with the matrix updated along each accepted step.
+// Both Marquardt methods stop when a step or the scaled gradient falls below the tolerance.
 //
 // Every parameter value written goes through SetParameterValue, which clamps it into the bounds,
 // so the stored values never leave them.  Every run ends the same way: the evaluation count is
@@ -166,14 +168,22 @@ private:
     qint32 DampedNewtonSearch();
     qint32 LeastSquaresSearch();
     // The Marquardt rounds: the curvature and the downhill gradient at the best parameters, then
-    // the damped tries, until the improvement falls below the tolerance.
+    // the damped tries, until a step or the gradient falls below the tolerance.
     qint32 DampedSearch(bool leastSquares);
     // m_beta and m_alpha from central differences of the response; false when a diagonal second
     // derivative is exactly 0.
     bool ResponseCurvature();
+    // m_beta from forward differences of the response and m_alpha updated (BFGS) along the last
+    // accepted change; false when the update would not keep the curvature positive.
+    bool UpdatedResponseCurvature();
     // m_beta and m_alpha from forward differences of the model values; false when a diagonal
     // of m_alpha is below 1e-6 in magnitude.  lastStep receives the last difference step.
     bool LeastSquaresCurvature(double& lastStep);
+    // Half the weighted sum of squared residuals of model values indexed from the first index.
+    double HalfSquaredMisfit(const double* model) const;
+    // The gradient, each component scaled by its parameter's magnitude (at least 1), is at most
+    // the tolerance times the misfit's size (at least 1).
+    bool GradientIsSmall(double misfit) const;
     // Common end: count stored, best parameters written (unless the search left them written),
     // final evaluation, progress ended, work arrays released.
     qint32 Finish(qint32 code, bool writeBest);
@@ -187,11 +197,20 @@ private:
     // derivative steps of the Marquardt methods.
     void AllocateMarquardtArrays(bool leastSquares);
     void ComputeDerivativeSteps();
+    // The derivative step of parameter i in this round; with follow, a multiplicative step
+    // follows the last accepted change.
+    double DerivativeStep(qint32 i, bool follow) const;
+    struct TryOutcome
+    {
+        bool accepted = false;   // a try lowered the best value
+        bool converged = false;  // the step fell below the tolerance
+    };
     // The damped tries of a Marquardt round on m_alpha and m_beta.  kFinished when a try lowered
-    // the best value, or when the limit or an abort ended the tries; otherwise the code that
-    // ends the run.  With dumpLargeChanges a step changing a parameter by more than 10000 is
-    // written to the debugger output with the state behind it.
-    qint32 DampedTries(int& failures, bool dumpLargeChanges, double lastStep);
+    // the best value, when the step fell below the tolerance, when giveUpAfter tries failed in
+    // this round, or when the limit or an abort ended the tries; otherwise the code that ends
+    // the run.  Least-squares steps changing a parameter by more than 10000 are written to the
+    // debugger output with the state behind them.
+    qint32 DampedTries(int& failures, bool leastSquares, double lastStep, int giveUpAfter, TryOutcome& outcome);
     void DumpLargeChanges(double lastStep) const;
     void ReleaseWorkArrays();
 
@@ -218,7 +237,7 @@ private:
 
     // Marquardt state.
     double m_lambda = 0.1;
-    double m_lambdaFactor = 10.0;
+    double m_lambdaFactor = 2.0;  // Nielsen's factor of a failed try
     double m_derivativeScale = 1.0;
     std::vector<double> m_steps;
     std::vector<double> m_oldParameters;
@@ -236,5 +255,13 @@ private:
     std::vector<double> m_roundSteps;
     std::vector<double> m_plus;
     std::vector<double> m_minus;
+    // The gradient of the previous round, the last accepted change and the change of a try, and
+    // the magnitudes below which a multiplicative derivative step never falls.
+    std::vector<double> m_previousBeta;
+    std::vector<double> m_lastChange;
+    std::vector<double> m_change;
+    std::vector<double> m_stepFloors;
+    bool m_haveLastChange = false;
+    double m_misfit = 0;  // half the weighted squared misfit at the best parameters
     CMatrixOperations m_matrixOperations;
 };

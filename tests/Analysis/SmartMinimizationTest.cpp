@@ -130,6 +130,7 @@ TEST(SmartMinimization, EveryMethodRefitsTheTestFunctionThroughItsOwnProperties)
             p[i] = fit.minimizer.GetDoubleProperty(CSmartMinimization::kTestParameterKeys[i]);
         EXPECT_LT(MaxRelativeError(p), c.tolerance);
         EXPECT_LT(fit.minimizer.GetDoubleProperty(kRcs), c.misfitFraction * startMisfit);
+        EXPECT_LE(fit.Count(), c.maxEvaluations);
         EXPECT_FALSE(fit.minimizer.GetAborted());
         ExpectFinalCallbackLast(fit);
         // The final evaluation ran at the values left in the properties.

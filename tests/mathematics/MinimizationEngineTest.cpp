@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +73,7 @@ TEST(MinimizationEngine, EveryMethodRefitsTheTestFunctionFromPerturbedStarts)
             EXPECT_EQ(fit.engine.Minimize(), Engine::kFinished);
             EXPECT_LT(MaxRelativeError(fit.target.parameters.data()), c.tolerance);
             EXPECT_LT(values->back(), c.misfitFraction * startValue);
+            EXPECT_LE(fit.target.storedCount, c.maxEvaluations);
             EXPECT_FALSE(fit.engine.GetAborted());
             ExpectNormalFinish(fit.target, 5000);
             // The final evaluation is at the best parameters found.
@@ -317,26 +320,132 @@ TEST(MinimizationEngine, ZeroCurvatureEndsTheMarquardtMethodsWithCodeSeven)
 
 TEST(MinimizationEngine, SixFailedTriesEndWithCodeSixAtTheBestParameters)
 {
-    // At the minimum of |p0 - 1| + |p1 - 2| the central gradient is 0, so every damped step is
-    // zero and no try improves.
+    // The response is lowest exactly at the start and rises away from it, so no try improves;
+    // the tolerance is too small for the shrinking steps to count as converged first.
+    const std::vector<double> start = {1, 2};
+    const auto pit = [start](const std::vector<double>& p) {
+        return p == start ? 0.0 : 1 + p[0] * p[0] + p[1] * p[1];
+    };
+    CMinimizationFit fit(start, pit, Settings(Engine::kMarquardt2, 5000, 1e-14));
+    EXPECT_EQ(fit.engine.Minimize(), Engine::kNoImprovement);
+    ExpectNormalFinish(fit.target, 5000);
+    // The first evaluation, one derivative round, then six tries.
+    EXPECT_EQ(fit.target.storedCount, 1 + 2 * 3 + 6);
+    EXPECT_EQ(fit.target.parameters, start);
+
+    // The same for the least-squares fit: the response decides, whatever the residuals say.
+    LineFit line;
+    line.WithData();
+    line.target.parameters = {3, 4};
+    const std::vector<double> lineStart = line.target.parameters;
+    line.target.response = [&line, lineStart](const std::vector<double>& p) {
+        for (int k = 0; k < 5; ++k)
+            line.model[k] = p[0] + p[1] * k;
+        return p == lineStart ? 0.0 : 1 + line.engine.ReducedChiSquare();
+    };
+    line.engine.SetSettings(Settings(Engine::kMarquardt, 5000, 1e-14));
+    EXPECT_EQ(line.engine.Minimize(), Engine::kNoImprovement);
+    EXPECT_EQ(line.target.storedCount, 1 + 2 + 6);
+    EXPECT_EQ(line.target.parameters, lineStart);
+}
+
+TEST(MinimizationEngine, AVanishingGradientEndsTheMarquardtMethodsAfterOneRound)
+{
+    // At the minimum of |p0 - 1| + |p1 - 2| the central gradient is 0; a least-squares fit
+    // started on the exact line has no residual to follow.  Either run stops after its first
+    // derivative round with code 0 and the start kept, instead of six futile tries.
     CMinimizationFit fit(
         {1, 2}, [](const std::vector<double>& p) { return std::fabs(p[0] - 1) + std::fabs(p[1] - 2); },
         Settings(Engine::kMarquardt2));
-    CMinimizationEngine& engine = fit.engine;
-    CFakeMinimizationTarget& target = fit.target;
-    EXPECT_EQ(engine.Minimize(), Engine::kNoImprovement);
-    ExpectNormalFinish(target, 5000);
-    EXPECT_EQ(target.storedCount, 1 + 2 * 3 + 6);
-    EXPECT_EQ(target.parameters, (std::vector<double>{1, 2}));
+    EXPECT_EQ(fit.engine.Minimize(), Engine::kFinished);
+    ExpectNormalFinish(fit.target, 5000);
+    EXPECT_EQ(fit.target.storedCount, 1 + 2 * 3);
+    EXPECT_EQ(fit.target.parameters, (std::vector<double>{1, 2}));
 
-    // Marquardt started at the exact line: one derivative round, then six tries.
     LineFit line;
     line.WithData();
     line.target.parameters = {3, 2};
     line.engine.SetSettings(Settings(Engine::kMarquardt));
-    EXPECT_EQ(line.engine.Minimize(), Engine::kNoImprovement);
-    EXPECT_EQ(line.target.storedCount, 1 + 2 + 6);
+    EXPECT_EQ(line.engine.Minimize(), Engine::kFinished);
+    EXPECT_EQ(line.target.storedCount, 1 + 2);
     EXPECT_EQ(line.target.parameters, (std::vector<double>{3, 2}));
+}
+
+TEST(MinimizationEngine, TheMarquardtMethodsStopCloserToTheOptimumThanTheirTolerance)
+{
+    // The stop tests look at the step and the gradient, not at the drop of the response: a fit
+    // whose misfit is already tiny goes on until its parameters settle, and a loose tolerance
+    // stops it early.  From every start and at every tolerance the error left is below it, in a
+    // bounded number of evaluations.
+    struct Case
+    {
+        qint32 method;
+        int maxEvaluations;
+        std::vector<double> tolerances;
+    };
+    // The response-only variant sees no residuals; forward differences of the scalar misfit
+    // take it to some 1e-8 and no closer.
+    const Case cases[] = {{Engine::kMarquardt, 49, {1e-2, 1e-4, 1e-6, 1e-8}},
+                          {Engine::kMarquardt2, 250, {1e-2, 1e-4, 1e-6}}};
+    for (const Case& c : cases) {
+        for (double tolerance : c.tolerances) {
+            for (const auto& start : kStarts) {
+                SCOPED_TRACE(std::string(MethodName(c.method)) + " at " + std::to_string(tolerance));
+                CTestFunctionFit fit;
+                fit.engine.SetSettings(Settings(c.method, 5000, tolerance));
+                for (int i = 0; i < 6; ++i)
+                    fit.target.parameters.push_back(CTestFunctionFit::kTrue[i] * start[i]);
+                EXPECT_EQ(fit.engine.Minimize(), Engine::kFinished);
+                EXPECT_LT(MaxRelativeError(fit.target.parameters.data()), tolerance);
+                EXPECT_LE(fit.target.storedCount, c.maxEvaluations);
+            }
+        }
+    }
+}
+
+TEST(MinimizationEngine, ALeastSquaresFitWithASingularJacobianStillFindsTheLine)
+{
+    // The model a + b + c k: a and b enter alike, so the curvature matrix is singular; the damped
+    // matrix is not, and the fit reaches the line with a + b = 3, c = 2, leaving the split of a
+    // and b near where it started.
+    LineFit fit;
+    fit.WithData();
+    fit.target.parameters = {10, 5, 20};
+    fit.target.response = [&fit](const std::vector<double>& p) {
+        for (int k = 0; k < 5; ++k)
+            fit.model[k] = p[0] + p[1] + p[2] * k;
+        return fit.engine.ReducedChiSquare();
+    };
+    fit.engine.SetSettings(Settings(Engine::kMarquardt, 500, 1e-8));
+    const qint32 code = fit.engine.Minimize();
+    EXPECT_TRUE(code == Engine::kFinished || code == Engine::kNoImprovement) << code;
+    ExpectNormalFinish(fit.target, 500);
+    const std::vector<double>& p = fit.target.parameters;
+    EXPECT_NEAR(p[0] + p[1], 3, 1e-6);
+    EXPECT_NEAR(p[2], 2, 1e-6);
+    EXPECT_LT(fit.target.storedCount, 100);
+}
+
+TEST(MinimizationEngine, AMarquardtFitFromABadStartEndsWithTheBestItFound)
+{
+    // The peak started far from the data's (centre 100 instead of 56, SD 20 instead of 3.6):
+    // whatever minimum the fit settles in, it ends with a finished or no-improvement code, finite
+    // parameters, and a misfit no worse than the start's, evaluated last.
+    for (qint32 method : {Engine::kMarquardt, Engine::kMarquardt2}) {
+        SCOPED_TRACE(MethodName(method));
+        CTestFunctionFit fit;
+        fit.engine.SetSettings(Settings(method, 2000));
+        fit.target.parameters = {50, 100, 20, 100, 0, 0};
+        const double startValue = fit.target.response(fit.target.parameters);
+        std::unique_ptr<std::vector<double>> values(RecordValues(fit.target));
+        const qint32 code = fit.engine.Minimize();
+        EXPECT_TRUE(code == Engine::kFinished || code == Engine::kNoImprovement) << code;
+        ExpectNormalFinish(fit.target, 2000);
+        for (double v : fit.target.parameters)
+            EXPECT_TRUE(std::isfinite(v));
+        EXPECT_LT(values->back(), startValue);
+        EXPECT_EQ(values->back(), fit.engine.GetBestValue());
+    }
 }
 
 TEST(MinimizationEngine, AMatrixThatCannotBeInvertedEndsWithCodeFiveAtTheBestParameters)
@@ -453,7 +562,9 @@ TEST(MinimizationEngine, EvaluationLimitIsSoftAndTestedBetweenSteps)
 {
     // A response that falls without end (and turns negative) never meets the tolerance, so the
     // limit ends every run.  The simplex stops only once the count exceeds the limit; the others
-    // once it has reached it, after completing the sweep, step or round in progress.
+    // once it has reached it, after completing the sweep, step or round in progress.  (Marquardt2
+    // runs the parameters up by factors; after some 60 evaluations its fixed derivative steps
+    // are below the rounding of the response there, so the limits stay below that.)
     struct Case
     {
         qint32 method;
@@ -464,7 +575,7 @@ TEST(MinimizationEngine, EvaluationLimitIsSoftAndTestedBetweenSteps)
         {Engine::kSteepestGradient, 4 * n}, {Engine::kSimplex, 2 + n}, {Engine::kMarquardt2, n * (n + 1) + 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(MethodName(c.method));
-        for (qint32 limit : {20, 57, 100}) {
+        for (qint32 limit : {20, 37, 50}) {
             CMinimizationFit fit(
                 {1, 1}, [](const std::vector<double>& p) { return -std::log(p[0]) - std::log(p[1]); },
                 Settings(c.method, limit, 1e-9));

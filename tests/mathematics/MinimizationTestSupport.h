@@ -127,21 +127,24 @@ inline const char* MethodName(qint32 method)
 }
 
 // How closely each method refits the test function from the starts below, with 5000 evaluations
-// at most and the tolerance 1e-5.  The steepest-gradient search shrinks its steps after every
-// bracketed minimum and crawls along the correlated background parameters, so it gets only near;
-// the others converge closely.
+// at most and the tolerance 1e-5, and how many evaluations it may spend.  The steepest-gradient
+// search shrinks its steps after every bracketed minimum and crawls along the correlated
+// background parameters, so it gets only near, at the limit; the simplex converges closely; the
+// Marquardt least-squares fit converges to rounding in a few rounds, and the response-only
+// variant, which sees no residuals, to well below the tolerance.
 struct RefitCase
 {
     qint32 method;
     double tolerance;  // largest relative error of any parameter
     double misfitFraction;  // largest final reduced chi-square as a fraction of the start's
+    int maxEvaluations;  // search evaluations
 };
 
 inline constexpr RefitCase kRefitCases[] = {
-    {CMinimizationEngine::kSteepestGradient, 2e-2, 1e-2},
-    {CMinimizationEngine::kSimplex, 1e-6, 1e-12},
-    {CMinimizationEngine::kMarquardt, 1e-4, 1e-9},
-    {CMinimizationEngine::kMarquardt2, 1e-3, 1e-7},
+    {CMinimizationEngine::kSteepestGradient, 2e-2, 1e-2, 5000 + 4 * 6},
+    {CMinimizationEngine::kSimplex, 1e-6, 1e-12, 1000},
+    {CMinimizationEngine::kMarquardt, 1e-9, 1e-20, 50},
+    {CMinimizationEngine::kMarquardt2, 1e-5, 1e-12, 200},
 };
 
 // Factors applied to the true parameters.
