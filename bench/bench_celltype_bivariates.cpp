@@ -133,47 +133,50 @@ public:
 
     // One placement of every frame, as the bivariates place theirs: one search over the page,
     // each frame put at its next place and taken by the search, then all join the page.  The
-    // seconds it took.
+    // seconds it took.  The frames go off the page again untimed.
     double Place(const QSize& size)
     {
         const double start = zvbench::ThreadSeconds();
-        zv::FreePlaceSearch search = m_canvas->FreePlaceSearchOf(size, false, QPoint(0, 0), -1, -1);
-        for (const QPointer<CDragWidget>& frame : std::as_const(m_frames)) {
-            const std::optional<QPoint> place = search.Next();
-            if (!place)
-                break;
-            CZV_CellTypePage::PutFrameAt(frame.data(), *place, size);
-            search.Take(frame->GetDisplayedRect().toRect());
-        }
+        PutAtNextPlaces(size, nullptr);
         CZV_CellTypePage::JoinCurrentPage(m_canvas, m_frames);
         const double seconds = zvbench::ThreadSeconds() - start;
-        // Off the page again, with the outlines they were built with.
-        for (qsizetype i = 0; i < m_frames.size(); ++i) {
-            m_frames[i]->SetIntProperty(CDragWidget::kPageNumberKey, -1, CPropertyManager::kNotifyWhenKeyNotifies);
-            m_frames[i]->SetObjectPoints(m_outlines[i]);
-        }
+        for (const QPointer<CDragWidget>& frame : std::as_const(m_frames))
+            frame->SetIntProperty(CDragWidget::kPageNumberKey, -1, CPropertyManager::kNotifyWhenKeyNotifies);
+        TakeBuiltOutlines();
         return seconds;
     }
 
-    // The places of the frames while they are on the page (after Place, before it takes them off).
-    QList<QRect> PlacesOnPage(const QSize& size)
+    // The places the frames take, without joining the page.
+    QList<QRect> Places(const QSize& size)
     {
         QList<QRect> places;
-        zv::FreePlaceSearch search = m_canvas->FreePlaceSearchOf(size, false, QPoint(0, 0), -1, -1);
-        for (const QPointer<CDragWidget>& frame : std::as_const(m_frames)) {
-            const std::optional<QPoint> place = search.Next();
-            if (!place)
-                break;
-            CZV_CellTypePage::PutFrameAt(frame.data(), *place, size);
-            search.Take(frame->GetDisplayedRect().toRect());
-            places.append(frame->GetDisplayedRect().toRect());
-        }
-        for (qsizetype i = 0; i < m_frames.size(); ++i)
-            m_frames[i]->SetObjectPoints(m_outlines[i]);
+        PutAtNextPlaces(size, &places);
+        TakeBuiltOutlines();
         return places;
     }
 
 private:
+    void PutAtNextPlaces(const QSize& size, QList<QRect>* places)
+    {
+        zv::FreePlaceSearch search = m_canvas->FreePlaceSearchOf(size, false, QPoint(0, 0), -1, -1);
+        for (const QPointer<CDragWidget>& frame : std::as_const(m_frames)) {
+            const std::optional<QPoint> place = search.Next();
+            if (!place)
+                break;
+            CZV_CellTypePage::PutFrameAt(frame.data(), *place, size);
+            const QRect taken = frame->GetDisplayedRect().toRect();
+            search.Take(taken);
+            if (places)
+                places->append(taken);
+        }
+    }
+    // Back to the outlines they were built with, so that the next placement moves them afresh.
+    void TakeBuiltOutlines()
+    {
+        for (qsizetype i = 0; i < m_frames.size(); ++i)
+            m_frames[i]->SetObjectPoints(m_outlines[i]);
+    }
+
     CCanvasWidget* m_canvas;
     QList<QPointer<CDragWidget>> m_frames;
     QList<QList<QPointF>> m_outlines;
@@ -268,7 +271,7 @@ void BM_CellTypeBivariatePlacement(benchmark::State& state)
     };
     auto builtOwner = std::make_unique<CBuiltFrames>(canvas, places.size());
     CBuiltFrames& built = *builtOwner;
-    if (built.Count() != places.size() || built.PlacesOnPage(size) != places) {
+    if (built.Count() != places.size() || built.Places(size) != places) {
         state.SkipWithError("the built frames do not take the places the placement used");
         return;
     }
