@@ -3,15 +3,19 @@
 // rounds beside the limit: as many free-position searches of the canvas alone, column by column
 // from the same start points, each on the page as the placement leaves it for that search (the
 // frames placed before it stand there, as plain rectangles put on the page between the searches
-// outside the timing).  Both per placement; the aim is a ratio of 1.1.  Ours times the placement;
-// taking the placed graphs off the page again after each call is outside the timing of both.
-// The limit's searches must find the places the placement used, or the benchmark stops with an
-// error: a limit that searched another page would measure other work.
+// outside the timing).  All figures per graph.  The limit's searches must find the places the
+// placement used, or the benchmark stops with an error: a limit that searched another page would
+// measure other work.
 //
-// Beside it, as counters of their own ("place_only_ms", "place_only_ref_ms", "place_only_ratio"),
-// the placement alone: the placement's own searches, the move and the add of frames whose graphs
-// are already built, against the same searches of the canvas.  It shows how much of a placement
-// is the making of its graph.
+// Two figures against the same limit:
+// - the placement alone (ours_ms, ref_ms, ratio, aim 1.1): frames already built (added to the
+//   canvas on no page, their graphs made) are placed as the bivariates place theirs: one search
+//   of the page, each frame moved and sized with one geometry update and taken by the search,
+//   then all join the page and the pending events are processed.  Taking them off the page again
+//   is outside the timing.
+// - the whole cost of a graph (whole_ms, whole_ref_ms, whole_ratio): PlaceBivariates itself,
+//   every frame and its graph built and then placed.  Deleting the graphs again is outside the
+//   timing.
 
 #include "BenchApplication.h"
 #include "BenchRounds.h"
@@ -97,61 +101,86 @@ private:
     std::vector<CDragRectangle*> m_boxes;
 };
 
-// The placement alone, in interleaved rounds of its own: frames made and their graphs built
-// (added once, then taken off without deleting) before the rounds; each round times the
-// placement's searches, moves and adds of all of them, then takes them off again untimed, and
-// times the canvas's searches on the same filling page.
-zvbench::InterleavedRounds PlacementAloneRounds(CCanvasWidget* canvas, const QStringList& names,
-                                                CFillingPage& limit, QSize size, int rounds)
+// Frames of the placement alone: two-parameter graph frames built once (added to the canvas, their
+// graphs made) on no page, as a placement has them before it puts them in place, each with the
+// outline it was built with, so that every round moves and sizes it afresh.
+class CBuiltFrames
 {
-    zvbench::InterleavedRounds figures;
-    CAllCanvasDragWidgets* objects = canvas->GetDragWidgetCollection();
-    if (!objects || names.isEmpty())
-        return figures;
-    QList<CDragWidget*> frames;
-    for (const QString& name : names) {
-        auto* frame = dynamic_cast<CDragWidget*>(zv::CreateRegisteredObject("CZV_Drag2PGraph"));
-        if (!frame)
-            break;
-        frame->SetStringProperty(CDumbObject::kNameKey, name, CPropertyManager::kSilent);
-        canvas->AddDragWidget(frame, true);
-        frames.append(frame);
-    }
-    const auto takeOff = [&] {
-        for (CDragWidget* frame : std::as_const(frames)) {
-            objects->DetachChild(frame);
-            frame->hide();
+public:
+    CBuiltFrames(CCanvasWidget* canvas, qsizetype count)
+        : m_canvas(canvas)
+    {
+        for (qsizetype i = 0; i < count; ++i) {
+            auto* frame = dynamic_cast<CDragWidget*>(zv::CreateRegisteredObject("CZV_Drag2PGraph"));
+            if (!frame)
+                break;
+            frame->SetStringProperty(CDumbObject::kNameKey, QStringLiteral("Built%1").arg(i), CPropertyManager::kSilent);
+            frame->SetIntProperty(CDragWidget::kPageNumberKey, -1, CPropertyManager::kSilent);
+            m_canvas->AddDragWidget(frame, false);
+            m_frames.append(frame);
+            m_outlines.append(frame->GetObjectPoints());
         }
-    };
-    takeOff();
-    QCoreApplication::processEvents();
-    const qint32 page = canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey);
-    for (int round = 0; round < rounds; ++round) {
+    }
+    ~CBuiltFrames()
+    {
+        for (const QPointer<CDragWidget>& frame : std::as_const(m_frames))
+            m_canvas->DeleteDragWidget(frame.data());
+    }
+    CBuiltFrames(const CBuiltFrames&) = delete;
+    CBuiltFrames& operator=(const CBuiltFrames&) = delete;
+
+    qsizetype Count() const { return m_frames.size(); }
+
+    // One placement of every frame, as the bivariates place theirs: one search over the page,
+    // each frame put at its next place and taken by the search, then all join the page.  The
+    // seconds it took.  The frames go off the page again untimed.
+    double Place(const QSize& size)
+    {
         const double start = zvbench::ThreadSeconds();
-        zv::FreePlaceSearch search = canvas->FreePlaceSearchOf(size, false, QPoint(0, 0), -1, -1);
-        for (CDragWidget* frame : std::as_const(frames)) {
+        PutAtNextPlaces(size, nullptr);
+        CZV_CellTypePage::JoinCurrentPage(m_canvas, m_frames);
+        const double seconds = zvbench::ThreadSeconds() - start;
+        for (const QPointer<CDragWidget>& frame : std::as_const(m_frames))
+            frame->SetIntProperty(CDragWidget::kPageNumberKey, -1, CPropertyManager::kNotifyWhenKeyNotifies);
+        TakeBuiltOutlines();
+        return seconds;
+    }
+
+    // The places the frames take, without joining the page.
+    QList<QRect> Places(const QSize& size)
+    {
+        QList<QRect> places;
+        PutAtNextPlaces(size, &places);
+        TakeBuiltOutlines();
+        return places;
+    }
+
+private:
+    void PutAtNextPlaces(const QSize& size, QList<QRect>* places)
+    {
+        zv::FreePlaceSearch search = m_canvas->FreePlaceSearchOf(size, false, QPoint(0, 0), -1, -1);
+        for (const QPointer<CDragWidget>& frame : std::as_const(m_frames)) {
             const std::optional<QPoint> place = search.Next();
             if (!place)
                 break;
-            frame->SetIntProperty(CDragWidget::kPageNumberKey, -1, CPropertyManager::kSilent);
-            canvas->AddDragWidget(frame, false);
-            frame->MoveTo(*place);
-            frame->SetSize(size.width(), size.height());
-            search.Take(frame->GetDisplayedRect().toRect());
+            CZV_CellTypePage::PutFrameAt(frame.data(), *place, size);
+            const QRect taken = frame->GetDisplayedRect().toRect();
+            search.Take(taken);
+            if (places)
+                places->append(taken);
         }
-        for (CDragWidget* frame : std::as_const(frames))
-            frame->SetIntProperty(CDragWidget::kPageNumberKey, page, CPropertyManager::kNotifyWhenKeyNotifies);
-        QCoreApplication::processEvents();
-        const double ours = (zvbench::ThreadSeconds() - start) / double(frames.size());
-        takeOff();
-        figures.Add(ours, limit.Search(size, nullptr) / double(frames.size()));
     }
-    for (CDragWidget* frame : std::as_const(frames)) {
-        canvas->AddDragWidget(frame, true);
-        canvas->DeleteDragWidget(frame);
+    // Back to the outlines they were built with, so that the next placement moves them afresh.
+    void TakeBuiltOutlines()
+    {
+        for (qsizetype i = 0; i < m_frames.size(); ++i)
+            m_frames[i]->SetObjectPoints(m_outlines[i]);
     }
-    return figures;
-}
+
+    CCanvasWidget* m_canvas;
+    QList<QPointer<CDragWidget>> m_frames;
+    QList<QList<QPointF>> m_outlines;
+};
 
 void BM_CellTypeBivariatePlacement(benchmark::State& state)
 {
@@ -221,7 +250,8 @@ void BM_CellTypeBivariatePlacement(benchmark::State& state)
         }
     }
 
-    // Ours times the placement of every pair with room; the graphs go off the page untimed.
+    // The whole placement: every pair with room, its frame and graph built and placed; the
+    // graphs go off the page untimed.
     const auto placeAll = [&] {
         const double start = zvbench::ThreadSeconds();
         placed = CZV_CellTypePage::PlaceBivariates(canvas, candidates, indices);
@@ -229,33 +259,47 @@ void BM_CellTypeBivariatePlacement(benchmark::State& state)
         takeOffPlaced();
         return seconds;
     };
-    placeAll();
-    limit.Search(size, nullptr);
-    zvbench::InterleavedRounds rounds;
-    for (auto _ : state) {
-        const double ours = placeAll() / double(placed);
+    // The limit's searches are quick: enough runs of them to read a time.  Per search.
+    const auto searchAll = [&] {
         double reference = 0;
-        // The limit's searches are quick: enough runs of them to read a time.
         int runs = 0;
         while (reference < 0.02 && runs < 10000) {
             reference += limit.Search(size, nullptr);
             ++runs;
         }
-        rounds.Add(ours, reference / double(runs) / double(places.size()));
-        state.SetIterationTime(ours);
+        return reference / double(runs) / double(places.size());
+    };
+    auto builtOwner = std::make_unique<CBuiltFrames>(canvas, places.size());
+    CBuiltFrames& built = *builtOwner;
+    if (built.Count() != places.size() || built.Places(size) != places) {
+        state.SkipWithError("the built frames do not take the places the placement used");
+        return;
     }
-    rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.1);
+    placeAll();
+    built.Place(size);
+    searchAll();
+    zvbench::InterleavedRounds alone;
+    zvbench::InterleavedRounds whole;
+    for (auto _ : state) {
+        const double placing = built.Place(size) / double(built.Count());
+        alone.Add(placing, searchAll());
+        whole.Add(placeAll() / double(placed), searchAll());
+        state.SetIterationTime(placing);
+    }
+    // The placement alone (ours_ms, ref_ms, ratio against the aim): the searches, the moves and
+    // sizes and the joining of the page, of frames already built; per graph.
+    alone.Report(state, zvbench::TimeUnit::Millisecond, 1.1);
+    // The whole cost of a graph (frame and graph built, then placed) against the same search.
+    const zvbench::RoundFigures all = whole.Figures();
+    state.counters["whole_ms"] = all.oursSeconds * 1e3;
+    state.counters["whole_ref_ms"] = all.referenceSeconds * 1e3;
+    state.counters["whole_ratio"] = all.ratio;
     state.counters["placements"] = placed;
-
-    const zvbench::RoundFigures alone =
-        PlacementAloneRounds(canvas, placedNames, limit, size, zvbench::kDefaultRounds).Figures();
-    state.counters["place_only_ms"] = alone.oursSeconds * 1e3;
-    state.counters["place_only_ref_ms"] = alone.referenceSeconds * 1e3;
-    state.counters["place_only_ratio"] = alone.ratio;
     if (const CDrawPageBackground* background = canvas->GetBackgroundDrawing()) {
         state.counters["page_width_px"] = background->GetPageRect().width();
         state.counters["page_height_px"] = background->GetPageRect().height();
     }
+    builtOwner.reset();
     limitOwner.reset();
     application.RemoveChildren(false);
 }

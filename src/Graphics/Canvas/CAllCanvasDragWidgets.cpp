@@ -47,7 +47,10 @@ void CAllCanvasDragWidgets::OnChildAdded(CDumbObject* child)
     }
     widget->RecomputeGeometry(false);
     // Without a canvas the object stays hidden.
-    widget->setVisible(canvas && canvas->IsOnCurrentPage(widget));
+    if (canvas)
+        canvas->ShowDragWidget(widget, canvas->IsOnCurrentPage(widget));
+    else
+        widget->setVisible(false);
 }
 
 void CAllCanvasDragWidgets::CreateAllCommunications()

@@ -153,6 +153,16 @@ public:
     int ApplyPageOperation(int operation, int page, CCommonInterface* sender, qint64 argument,
                            CDataTransfer* packet);
     bool IsOnCurrentPage(const CDragWidget* object) const;
+    // Shows or hides a drag object as its page asks.  While the canvas is shown, a hidden object
+    // to be shown whose place lies outside the visible part of the canvas waits instead (it is
+    // neither shown nor laid out) until a paint of the canvas reaches its place, or its place
+    // comes into the visible part.
+    void ShowDragWidget(CDragWidget* object, bool show);
+    // The part of the page (viewport pixels) that the canvas's ancestors leave in view; other
+    // windows over it are not looked at.
+    QRect VisiblePartOfPage() const;
+    // The objects waiting to be shown, live ones only.
+    QList<CDragWidget*> GetWidgetsWaitingToShow() const;
     int GetPageCount() const;
     int IndexOfPage(const QString& name) const;
     QStringList GetPageUserNames() const;
@@ -478,6 +488,10 @@ private:
     void PlaceNewObject(CDragWidget* object);
 
     QList<QPointer<CDragWidget>> m_selection;
+    // Objects waiting to be shown until the canvas paints their place (see ShowDragWidget).
+    QList<QPointer<CDragWidget>> m_waitingToShow;
+    // Shows the waiting objects whose places meet the area painted.
+    void ShowWaitingIn(const QRegion& area);
     QMap<QString, CHotSpotGroup*> m_hotSpotGroups;
     void PaintGrid(QPainter* painter) const;
     // Logs UserName followed by the text.

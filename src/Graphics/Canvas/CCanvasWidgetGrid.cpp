@@ -64,7 +64,7 @@ void CCanvasWidget::BuildConformRegion(CDragWidget* moving)
         return;
     moving->SetConformActive(true);
     for (CDragWidget* other : DragWidgets()) {
-        if (other == moving || !other->GetBoolProperty(CDragWidget::kRestrictiveKey) || other->isHidden())
+        if (other == moving || !other->GetBoolProperty(CDragWidget::kRestrictiveKey) || !other->IsShownOnPage())
             continue;
         const QPolygon outline = QPolygonF(other->GetDisplayedOutline()).toPolygon();
         m_conformRegion += QRegion(outline, Qt::OddEvenFill);

@@ -201,9 +201,7 @@ int CCanvasWidget::ApplyPageOperation(int operation, int page, CCommonInterface*
         const bool onCurrent = number == current;
         switch (operation) {
         case kShowPage: {
-            const bool show = number == current || number == 0;
-            if (widget->isVisible() != show)
-                widget->setVisible(show);
+            ShowDragWidget(widget, number == current || number == 0);
             break;
         }
         case kDeletePage:

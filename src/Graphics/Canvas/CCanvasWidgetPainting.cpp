@@ -58,8 +58,64 @@ void CCanvasWidget::PaintCanvas(QPainter* painter, const QRect& area)
         widget->PaintOverlay(painter, area);
 }
 
+void CCanvasWidget::ShowDragWidget(CDragWidget* object, bool show)
+{
+    if (!object)
+        return;
+    if (show && object->isHidden() && viewport()->isVisible() && !VisiblePartOfPage().intersects(object->geometry())) {
+        if (!object->IsShowPending()) {
+            object->DeferShow();
+            m_waitingToShow.append(object);
+        }
+        return;
+    }
+    if (object->isVisible() != show || object->IsShowPending())
+        object->setVisible(show);
+}
+
+QRect CCanvasWidget::VisiblePartOfPage() const
+{
+    // The viewport's rectangle clipped by every ancestor up to the window, in viewport pixels.
+    const QWidget* view = viewport();
+    QRect visible = view->rect();
+    QPoint origin(0, 0);
+    for (const QWidget* widget = view; !widget->isWindow(); widget = widget->parentWidget()) {
+        const QWidget* parent = widget->parentWidget();
+        if (!parent)
+            break;
+        origin += widget->pos();
+        visible &= parent->rect().translated(-origin);
+    }
+    return visible;
+}
+
+QList<CDragWidget*> CCanvasWidget::GetWidgetsWaitingToShow() const
+{
+    QList<CDragWidget*> waiting;
+    for (const QPointer<CDragWidget>& object : m_waitingToShow) {
+        if (object && object->IsShowPending())
+            waiting.append(object.data());
+    }
+    return waiting;
+}
+
+void CCanvasWidget::ShowWaitingIn(const QRegion& area)
+{
+    // Shown before the paint goes on to the objects, so that this paint draws them.
+    for (qsizetype i = m_waitingToShow.size() - 1; i >= 0; --i) {
+        CDragWidget* object = m_waitingToShow.at(i).data();
+        if (object && object->IsShowPending() && !area.intersects(object->geometry()))
+            continue;
+        m_waitingToShow.removeAt(i);
+        if (object && object->IsShowPending())
+            object->setVisible(true);
+    }
+}
+
 bool CCanvasWidget::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::Paint && !m_waitingToShow.isEmpty())
+        ShowWaitingIn(static_cast<QPaintEvent*>(event)->region());
     const bool outer = m_inViewportEvent;
     m_inViewportEvent = true;
     const bool result = QMdiArea::viewportEvent(event);

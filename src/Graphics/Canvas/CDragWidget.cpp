@@ -21,7 +21,6 @@
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CIntValidator.h"
-#include "Utilities/CTransform.h"
 
 #include <QtCore/QByteArray>
 
@@ -190,7 +189,6 @@ void CDragWidget::SetUp()
     }
     m_handles[CControlHandle::kRotationCentre].visible = false;
 
-    m_transform = std::make_unique<CTransform>();
     m_objectPoints = {QPointF(0, 0), QPointF(9, 0), QPointF(9, 9), QPointF(0, 9)};
     RecomputeGeometry(false);
     setMouseTracking(true);
@@ -362,12 +360,21 @@ void CDragWidget::CreateAllCommunications()
 
 void CDragWidget::ShowByPage()
 {
-    CCanvasWidget* canvas = GetCanvas();
-    if (!canvas)
-        return;
-    const bool show = canvas->IsOnCurrentPage(this);
-    if (isVisible() != show)
-        setVisible(show);
+    if (CCanvasWidget* canvas = GetCanvas())
+        canvas->ShowDragWidget(this, canvas->IsOnCurrentPage(this));
+}
+
+void CDragWidget::setVisible(bool visible)
+{
+    m_showPending = false;
+    QWidget::setVisible(visible);
+}
+
+void CDragWidget::DeferShow()
+{
+    if (!isHidden())
+        QWidget::setVisible(false);
+    m_showPending = true;
 }
 
 bool CDragWidget::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)

@@ -40,7 +40,6 @@
 #include <memory>
 
 class CCanvasWidget;
-class CTransform;
 class QAction;
 class QContextMenuEvent;
 class QIODevice;
@@ -132,8 +131,36 @@ public:
     void FreezeRotationCenter(bool frozen);
 
     // Rebuilds every derived member from the object points (false) or from the displayed outline
-    // (true), then the widget geometry.  A call while one runs does nothing.
+    // (true), then the inch keys, the widget geometry and the mask.  A call while one runs does
+    // nothing; inside a geometry batch the inch keys, widget geometry and mask wait for its end.
     void RecomputeGeometry(bool fromDisplayed);
+
+    // A run of moves and resizes of one object (an add, a move, a size) with one update of the
+    // inch keys, widget geometry, handles and mask at the end, instead of one per step.  The
+    // point lists and rectangles follow every step as usual.  Batches nest; the outermost one
+    // applies what changed.
+    class GeometryBatch
+    {
+    public:
+        explicit GeometryBatch(CDragWidget& widget);
+        ~GeometryBatch();
+        GeometryBatch(const GeometryBatch&) = delete;
+        GeometryBatch& operator=(const GeometryBatch&) = delete;
+
+    private:
+        CDragWidget& m_widget;
+    };
+    // The widget-side geometry updates made since the object was built (for tests of batching).
+    qint64 GetWidgetGeometryUpdateCount() const { return m_widgetGeometryUpdates; }
+
+    // --- Showing ------------------------------------------------------------------------------------
+    // An object on the current page whose place lies outside the visible part of a shown canvas
+    // is not shown (nor laid out) until that part of the canvas is painted: the canvas keeps it
+    // waiting and shows it then.  setVisible (show, hide) ends the wait.
+    bool IsShowPending() const { return m_showPending; }
+    // Whether the object counts as shown on its page: shown, or waiting to be.
+    bool IsShownOnPage() const { return m_showPending || !isHidden(); }
+    void setVisible(bool visible) override;
 
     // --- Handles ----------------------------------------------------------------------------------
 
@@ -436,9 +463,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class CCanvasWidget;
     void SetUp();
     void SetUpPropertyList();
     void ShowByPage();
+    // The inch keys, widget geometry and mask from the derived members.
+    void ApplyGeometry();
+    // Hidden, waiting for the canvas to show it (the canvas's part of deferred showing).
+    void DeferShow();
     void SelectThroughCanvas(bool shift);
     QPointF ToCanvas(const QPointF& widgetPoint) const;
     void PaintContent(QPainter* painter);
@@ -462,7 +494,6 @@ private:
     QList<QPointF> m_displayedOutline;
     QRectF m_displayedRect;
     QRectF m_frameRect;
-    std::unique_ptr<CTransform> m_transform;
     bool m_centreFrozen = false;
     QPointF m_frozenCentre;
     QPointF m_centre;
@@ -473,6 +504,10 @@ private:
     bool m_geometryChanged = false;
     bool m_locked = false;
     bool m_recomputing = false;
+    bool m_showPending = false;
+    bool m_geometryPending = false;
+    int m_geometryBatch = 0;
+    qint64 m_widgetGeometryUpdates = 0;
     bool m_hovered = false;
     bool m_frozen = false;
     bool m_hoverFrameEnabled = true;

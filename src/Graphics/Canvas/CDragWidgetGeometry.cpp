@@ -6,9 +6,9 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "Utilities/CTransform.h"
 #include "mathematics/MathConstants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,15 +28,39 @@ private:
 
 constexpr double kNoMove = 1e-6;
 
-// Maps every point from one rectangle onto another (clipped to the target).
-QList<QPointF> MapBetween(CTransform& transform, const QRectF& from, const QRectF& to, const QList<QPointF>& points)
+// Maps every point from one rectangle onto another (clipped to the target), as CTransform maps
+// them once given the two rectangles, without the property traffic of setting one up.
+QList<QPointF> MapBetween(const QRectF& from, const QRectF& to, const QList<QPointF>& points)
 {
-    transform.SetSourceRect(from.left(), from.top(), from.left() + from.width(), from.top() + from.height());
-    transform.SetDestinationRect(to.left(), to.top(), to.left() + to.width(), to.top() + to.height());
+    const double xSrcLow = from.left();
+    const double xSrcHigh = from.left() + from.width();
+    const double ySrcLow = from.top();
+    const double ySrcHigh = from.top() + from.height();
+    const double xDstLow = to.left();
+    const double xDstHigh = to.left() + to.width();
+    const double yDstLow = to.top();
+    const double yDstHigh = to.top() + to.height();
+    const double xScale = xSrcHigh == xSrcLow ? 0.0 : (xDstHigh - xDstLow) / (xSrcHigh - xSrcLow);
+    const double yScale = ySrcHigh == ySrcLow ? 0.0 : (yDstHigh - yDstLow) / (ySrcHigh - ySrcLow);
+    const bool clip = !(xDstLow == 0 && yDstLow == 0 && xDstHigh == 0 && yDstHigh == 0);
+    const auto clamp = [](double v, double low, double high) {
+        if (v < low)
+            v = low;
+        if (v > high)
+            v = high;
+        return v;
+    };
+    const double xLow = std::min(xDstLow, xDstHigh);
+    const double xHigh = std::max(xDstLow, xDstHigh);
+    const double yLow = std::min(yDstLow, yDstHigh);
+    const double yHigh = std::max(yDstLow, yDstHigh);
     QList<QPointF> mapped;
     mapped.reserve(points.size());
-    for (const QPointF& p : points)
-        mapped.append(transform.MapPoint(p));
+    for (const QPointF& p : points) {
+        const double x = (p.x() - xSrcLow) * xScale + xDstLow;
+        const double y = (p.y() - ySrcLow) * yScale + yDstLow;
+        mapped.append(clip ? QPointF(clamp(x, xLow, xHigh), clamp(y, yLow, yHigh)) : QPointF(x, y));
+    }
     return mapped;
 }
 
@@ -108,6 +132,17 @@ void CDragWidget::RecomputeGeometry(bool fromDisplayed)
         RotatePoints(CGraphUtils::RectToPoints(m_objectRect), GetRotationCenter(), angle, &m_frameRect);
     else
         m_frameRect = m_objectRect;
+    m_geometryChanged = true;
+    if (m_geometryBatch > 0) {
+        m_geometryPending = true;
+        return;
+    }
+    ApplyGeometry();
+}
+
+void CDragWidget::ApplyGeometry()
+{
+    m_geometryPending = false;
     if (const CCanvasWidget* canvas = GetCanvas()) {
         const double xDpi = canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
         const double yDpi = canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
@@ -118,9 +153,22 @@ void CDragWidget::RecomputeGeometry(bool fromDisplayed)
             SetDoubleProperty(kYSizeInInchesKey, m_displayedRect.height() / yDpi, kSilent);
         }
     }
-    m_geometryChanged = true;
     UpdateWidgetGeometry();
     UpdateMask();
+}
+
+CDragWidget::GeometryBatch::GeometryBatch(CDragWidget& widget)
+    : m_widget(widget)
+{
+    ++m_widget.m_geometryBatch;
+}
+
+CDragWidget::GeometryBatch::~GeometryBatch()
+{
+    if (--m_widget.m_geometryBatch > 0 || !m_widget.m_geometryPending || m_widget.m_recomputing)
+        return;
+    CReentryGuard guard(m_widget.m_recomputing);
+    m_widget.ApplyGeometry();
 }
 
 void CDragWidget::SetDisplayedOutline(const QList<QPointF>& outline)
@@ -135,10 +183,16 @@ void CDragWidget::UpdateWidgetGeometry()
     const QRect wanted = CGraphUtils::ToAlignedRect(m_frameRect.adjusted(-margin, -margin, margin, margin));
     // The content is drawn afresh for the new geometry.
     DropPicture();
+    ++m_widgetGeometryUpdates;
     setGeometry(wanted);
     PlaceHandles();
     m_conformActive = false;
     CGraphUtils::UpdateWidget(this);
+    // A widget waiting to be shown may have come into the visible part.
+    if (m_showPending) {
+        if (CCanvasWidget* canvas = GetCanvas())
+            canvas->ShowDragWidget(this, true);
+    }
 }
 
 double CDragWidget::GetHandleMargin()
@@ -266,7 +320,7 @@ bool CDragWidget::ResizeTo(const QRectF& from, const QRectF& to)
 {
     if (from == to || !(to.width() > 0) || !(to.height() > 0))
         return false;
-    QList<QPointF> candidate = MapBetween(*m_transform, from, to, m_displayedOutline);
+    QList<QPointF> candidate = MapBetween(from, to, m_displayedOutline);
     if (!ConformCandidate(candidate))
         return false;
     MoveDisplayedOutline(candidate);
@@ -285,7 +339,7 @@ bool CDragWidget::MapPoints(const QRectF& from, const QRectF& to)
 {
     if (from == to)
         return false;
-    const QList<QPointF> stretched = MapBetween(*m_transform, from, to, m_objectPoints);
+    const QList<QPointF> stretched = MapBetween(from, to, m_objectPoints);
     QList<QPointF> candidate = RotatePoints(stretched, GetRotationCenter(), GetDoubleProperty(kRotationAngleKey));
     if (!ConformCandidate(candidate) || !SetOutlinePoints(candidate))
         return false;

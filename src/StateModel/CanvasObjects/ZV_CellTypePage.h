@@ -16,7 +16,10 @@
 #include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QList>
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
+#include <QtCore/QSize>
 
 class CCanvasWidget;
 class CGraphWidget;
@@ -65,6 +68,13 @@ public:
     // page already is passed over, and the first pair without room ends it.  The number made.
     static qint32 PlaceBivariates(CCanvasWidget* canvas, const QVector<zv::ctpage::BivariateCandidate>& candidates,
                                   const QVector<qint32>& parameterIndices);
+    // The two steps of placing frames that are already on the canvas (on no page, -1, while they
+    // are put together), shared by the bivariates and their benchmark.  PutFrameAt moves the frame
+    // to the place and gives it the size with one update of its geometry; JoinCurrentPage puts
+    // the frames on the current page (a frame outside the visible part of the page is shown when
+    // that part is painted) and processes the pending events once.
+    static void PutFrameAt(CDragWidget* frame, const QPoint& place, const QSize& size);
+    static void JoinCurrentPage(CCanvasWidget* canvas, const QList<QPointer<CDragWidget>>& frames);
     // The graph's plot named "Dots", or null.
     static CPlot* FindDotsPlot(CGraphWidget* graph);
     // The main window's cell-type tab widget ("CTTabWidget"), or null.

@@ -166,10 +166,11 @@ qint32 CZV_CellTypePage::PlaceBivariates(CCanvasWidget* canvas, const QVector<zv
                                          const QVector<qint32>& parameterIndices)
 {
     const QSize size = PageInches(*canvas, 3, 3);
-    // The places come from one search over the page, kept up to date with each frame placed, so
-    // each is where the canvas's own search would put it at that step.  The frames stay unseen
-    // while they are placed and set up (no mask or picture of a frame between its steps), are
-    // shown together at the end and the pending events are then processed once.
+    // The places come from one search over the page (its objects gathered once), kept up to date
+    // with each frame placed, so each is where the canvas's own search would put it at that step.
+    // The frames stay unseen while they are placed and set up (no mask or picture of a frame
+    // between its steps), join the page together at the end and the pending events are then
+    // processed once.
     zv::FreePlaceSearch search = canvas->FreePlaceSearchOf(size, false, QPoint(0, 0), -1, -1);
     QList<QPointer<CDragWidget>> placed;
     for (const zv::ctpage::BivariatePair& pair : zv::ctpage::RankBivariatePairs(candidates)) {
@@ -188,11 +189,14 @@ qint32 CZV_CellTypePage::PlaceBivariates(CCanvasWidget* canvas, const QVector<zv
         frame->SetStringProperty(CDumbObject::kNameKey, name, CPropertyManager::kSilent);
         frame->SetStringProperty(CDumbObject::kDescriptionKey, QString(), CPropertyManager::kSilent);
         // On no page (-1) while it is put together, so it stays unseen; it joins the current
-        // page once every frame is placed.
+        // page once every frame is placed.  The add, the move and the size update the frame's
+        // geometry once.
         frame->SetIntProperty(CDragWidget::kPageNumberKey, kNoPage, CPropertyManager::kSilent);
-        canvas->AddDragWidget(frame, false);
-        frame->MoveTo(*place);
-        frame->SetSize(size.width(), size.height());
+        {
+            const CDragWidget::GeometryBatch batch(*frame);
+            canvas->AddDragWidget(frame, false);
+            PutFrameAt(frame, *place, size);
+        }
         placed.append(frame);
         if (auto* graph = dynamic_cast<QObject*>(GraphOf(frame))) {
             QMetaObject::invokeMethod(graph, "ChangeParameter", Qt::DirectConnection, Q_ARG(int, 0),
@@ -209,13 +213,27 @@ qint32 CZV_CellTypePage::PlaceBivariates(CCanvasWidget* canvas, const QVector<zv
             options->SetUIntProperty(kPlotsBackgroundColorKey, 0xff000000u, kNotify);
         search.Take(frame->GetDisplayedRect().toRect());
     }
+    JoinCurrentPage(canvas, placed);
+    return qint32(placed.size());
+}
+
+void CZV_CellTypePage::PutFrameAt(CDragWidget* frame, const QPoint& place, const QSize& size)
+{
+    if (!frame)
+        return;
+    const CDragWidget::GeometryBatch batch(*frame);
+    frame->MoveTo(place);
+    frame->SetSize(size.width(), size.height());
+}
+
+void CZV_CellTypePage::JoinCurrentPage(CCanvasWidget* canvas, const QList<QPointer<CDragWidget>>& frames)
+{
+    if (!canvas || frames.isEmpty())
+        return;
     const qint32 page = canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey);
-    for (const QPointer<CDragWidget>& frame : std::as_const(placed)) {
+    for (const QPointer<CDragWidget>& frame : frames) {
         if (frame)
             frame->SetIntProperty(CDragWidget::kPageNumberKey, page, kNotify);
     }
-    if (!placed.isEmpty())
-        QCoreApplication::processEvents();
-    const qint32 made = qint32(placed.size());
-    return made;
+    QCoreApplication::processEvents();
 }
