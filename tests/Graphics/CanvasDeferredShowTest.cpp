@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -179,11 +181,12 @@ struct CPageInView
         canvas->AddDragWidget(object, false);
         return object;
     }
-    void ScrollToEnd()
+    // Scrolls the frame until the object's place is in view.
+    void ScrollTo(const CDragWidget* object)
     {
         QScrollArea* area = frame->GetScrollArea();
-        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        const QPoint centre = object->parentWidget()->mapTo(area->widget(), object->geometry().center());
+        area->ensureVisible(centre.x(), centre.y(), object->width(), object->height());
         QCoreApplication::processEvents();
     }
 
@@ -207,7 +210,7 @@ TEST(CanvasDeferredShow, ObjectOutOfViewWaitsUntilScrolledIntoView)
     EXPECT_TRUE(far->IsShowPending());
     EXPECT_TRUE(far->IsShownOnPage());
     EXPECT_EQ(page.canvas->GetWidgetsWaitingToShow(), QList<CDragWidget*>{far});
-    page.ScrollToEnd();
+    page.ScrollTo(far);
     EXPECT_TRUE(far->isVisible());
     EXPECT_FALSE(far->IsShowPending());
     EXPECT_TRUE(page.canvas->GetWidgetsWaitingToShow().isEmpty());
@@ -222,6 +225,26 @@ TEST(CanvasDeferredShow, PaintOfThePageShowsAndDrawsWaitingObjects)
     // A picture of the whole page paints the object's place: it is shown and drawn in it.
     const QImage picture = page.canvas->grab().toImage();
     EXPECT_TRUE(far->isVisible());
+    const QPoint centre = far->GetDisplayedRect().center().toPoint();
+    EXPECT_EQ(picture.pixelColor(centre), QColor::fromRgba(far->fill));
+}
+
+TEST(CanvasDeferredShow, OutputOfThePageShowsWaitingObjectsBeforeDrawingThem)
+{
+    CPageInView page;
+    auto* far = page.Add(QStringLiteral("Far"), QRectF(1500, 1500, 100, 80));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(far->IsShowPending());
+    // Printing, a PDF or an image of the page draws every object of the page, not only the part
+    // in view: a waiting one is shown first, so that its parts are laid out when it is drawn.
+    QImage picture(page.canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        page.canvas->PaintPageForOutput(&painter);
+    }
+    EXPECT_TRUE(far->isVisible());
+    EXPECT_FALSE(far->IsShowPending());
     const QPoint centre = far->GetDisplayedRect().center().toPoint();
     EXPECT_EQ(picture.pixelColor(centre), QColor::fromRgba(far->fill));
 }
@@ -250,7 +273,7 @@ TEST(CanvasDeferredShow, PageChangesMovesAndHidesEndTheWait)
         EXPECT_EQ(far->isVisible(), step.visible) << step.what;
         EXPECT_EQ(far->IsShowPending(), step.pending) << step.what;
         // Scrolling there afterwards shows only what still belongs shown.
-        page.ScrollToEnd();
+        page.ScrollTo(far);
         EXPECT_EQ(far->isVisible(), step.visible) << step.what;
     }
 }

@@ -45,6 +45,12 @@ void CCanvasWidget::PaintPageForOutput(QPainter* painter)
         if ((number == page || number == 0) && IsOnPageArea(widget))
             shown.append(widget);
     }
+    // An object still waiting to be shown has not laid out its parts (a graph's axes, title and
+    // plots take their places when it is first shown): it is shown before it is drawn.
+    for (CDragWidget* widget : shown) {
+        if (widget->IsShowPending())
+            widget->setVisible(true);
+    }
     for (CDragWidget* widget : shown)
         widget->PaintOverlay(painter, clip);
     for (CDragWidget* widget : shown)
