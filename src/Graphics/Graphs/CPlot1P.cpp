@@ -274,7 +274,13 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
     const QPen pen = linePen;
     const QTransform device = painter->combinedTransform();
     const bool dense = zv::plot1p::IsDenserThanPixels(outline, device);
-    if (closed && !dense) {
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (dense)
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    // Into an image that takes the composited fill, fill and line are drawn apart, as the one
+    // polygon draws them, and the line keeps every vertex: the pixels are the one polygon's.
+    const bool composited = zv::plot1p::CompositedFillTarget(painter) != nullptr;
+    if (closed && !dense && !composited) {
         // Fill and line in one.
         if (!fill)
             painter->setBrush(Qt::NoBrush);
@@ -282,9 +288,6 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
         painter->drawPolygon(outline, Qt::OddEvenFill);
         return;
     }
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    if (dense)
-        painter->setRenderHint(QPainter::Antialiasing, false);
     if (fill) {
         painter->setPen(Qt::NoPen);
         // More vertices than pixel columns on a raster device: the same pixels from the outline's
@@ -294,20 +297,25 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
             QPainterPath slabs;
             std::vector<int> order;
             zv::plot1p::FillPathOf(outline, zv::plot1p::kFillSlabBins, slabs, order);
-            painter->drawPath(slabs);
-        } else {
+            if (!composited || !zv::plot1p::FillComposited(painter, slabs))
+                painter->drawPath(slabs);
+        } else if (!composited || !zv::plot1p::FillComposited(painter, outline)) {
             painter->drawPolygon(outline, Qt::OddEvenFill);
         }
     }
     if (pen.style() != Qt::NoPen) {
-        zv::plot1p::CollapseToPixelColumns(outline, device, scratch);
+        const QPolygonF* line = &outline;
+        if (dense && !composited) {
+            zv::plot1p::CollapseToPixelColumns(outline, device, scratch);
+            line = &scratch;
+        }
         const QBrush brush = painter->brush();
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         if (closed)
-            painter->drawPolygon(scratch);
+            painter->drawPolygon(*line);
         else
-            painter->drawPolyline(scratch);
+            painter->drawPolyline(*line);
         painter->setBrush(brush);
     }
     painter->setRenderHint(QPainter::Antialiasing, antialiased);

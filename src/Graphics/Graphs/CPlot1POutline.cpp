@@ -1,7 +1,12 @@
 #include "Graphics/Graphs/CPlot1POutline.h"
 
+#include <QtGui/QImage>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zv::plot1p {
 
@@ -112,6 +117,84 @@ void FillPathOf(const QPolygonF& outline, int slabBins, QPainterPath& path, std:
         path.lineTo(last == bins - 1 ? p[bins + 1] : QPointF(p[last + 1].x(), base));
         path.closeSubpath();
     }
+}
+
+// --- The composited fill ----------------------------------------------------------------------------
+
+QImage* CompositedFillTarget(const QPainter* painter)
+{
+    if (!painter || !painter->isActive() || painter->hasClipping() || painter->opacity() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    const QPaintEngine* engine = painter->paintEngine();
+    QPaintDevice* device = painter->device();
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32) ||
+        image->devicePixelRatio() != 1.0 || image->isNull())
+        return nullptr;
+    return image;
+}
+
+namespace {
+
+// The scratch image of one thread: premultiplied, of the target's size, cleared where it is used.
+QImage& ScratchFor(QSize size)
+{
+    thread_local QImage scratch;
+    if (scratch.size() != size)
+        scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    return scratch;
+}
+
+template <class Fill>
+bool FillThroughScratch(QPainter* painter, const QRectF& bounds, const Fill& fill)
+{
+    QImage* target = CompositedFillTarget(painter);
+    if (!target || painter->brush().style() != Qt::SolidPattern)
+        return false;
+    const QTransform toDevice = painter->combinedTransform();
+    // Every pixel the fill may touch, antialiased or not, with a pixel to spare on each side.
+    const QRectF mapped = toDevice.mapRect(bounds);
+    if (!std::isfinite(mapped.left()) || !std::isfinite(mapped.right()) || !std::isfinite(mapped.top()) ||
+        !std::isfinite(mapped.bottom()))
+        return false;
+    const QRect box = QRectF(mapped).adjusted(-2.0, -2.0, 2.0, 2.0).toAlignedRect() & target->rect();
+    if (box.isEmpty())
+        return true;
+    QImage& scratch = ScratchFor(target->size());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        std::memset(scratch.scanLine(y) + qsizetype(box.left()) * 4, 0, size_t(box.width()) * 4);
+    {
+        QPainter writer(&scratch);
+        writer.setTransform(toDevice);
+        writer.setRenderHints(painter->renderHints());
+        writer.setCompositionMode(QPainter::CompositionMode_Source);
+        writer.setPen(Qt::NoPen);
+        writer.setBrush(painter->brush());
+        fill(writer);
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->setViewTransformEnabled(false);
+    painter->drawImage(box.topLeft(), scratch, box);
+    painter->restore();
+    return true;
+}
+
+}  // namespace
+
+bool FillComposited(QPainter* painter, const QPainterPath& path)
+{
+    return FillThroughScratch(painter, path.controlPointRect(), [&](QPainter& writer) { writer.drawPath(path); });
+}
+
+bool FillComposited(QPainter* painter, const QPolygonF& polygon)
+{
+    return FillThroughScratch(painter, polygon.boundingRect(),
+                              [&](QPainter& writer) { writer.drawPolygon(polygon, Qt::OddEvenFill); });
 }
 
 }  // namespace zv::plot1p

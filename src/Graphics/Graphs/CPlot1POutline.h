@@ -15,6 +15,9 @@
 
 #include <vector>
 
+class QImage;
+class QPainter;
+
 namespace zv::plot1p {
 
 // The vertices of `in` (x not decreasing) reduced to at most four a pixel column, where the
@@ -51,5 +54,27 @@ void BalancedOrder(int count, std::vector<int>& order);
 // `slabBins` bins; `path` is cleared first.  An outline of fewer than three vertices, or a slab
 // size below 1, gives the outline as one polygon.
 void FillPathOf(const QPolygonF& outline, int slabBins, QPainterPath& path, std::vector<int>& scratch);
+
+// The composited fill.  The raster engine hands a blend of many spans of a translucent colour out
+// to the GUI thread pool in pieces, and a histogram's fill comes in hundreds of such blends: on a
+// busy machine, or on one core, waking the pool costs far more than the blending.  The same pixels
+// come from the fill written (composition "Source", so each pixel takes the premultiplied brush
+// colour at its coverage and no blend is handed out) into a cleared scratch image of the target's
+// size, through the painter's own transform and antialiasing, and the rectangle it touched then
+// drawn over the target in one image blend.  A fill covers every pixel at most once, and the image
+// blend of a premultiplied pixel is the arithmetic of the solid blend of the same value, so every
+// pixel of the target ends as the painter's own fill leaves it.  That holds for a solid brush on a
+// raster painter at full opacity in "SourceOver" without a clip, drawing into an image of
+// premultiplied or opaque 32-bit pixels at one device pixel a pixel; anything else is refused.
+
+// The image a painter draws into where the composited fill of a solid brush gives the painter's
+// own pixels; nullptr otherwise.
+QImage* CompositedFillTarget(const QPainter* painter);
+
+// Fills the path, or the polygon (odd-even), with the painter's brush and no pen through the
+// scratch image; false, with nothing drawn, where CompositedFillTarget refuses the painter or the
+// brush is not solid.
+bool FillComposited(QPainter* painter, const QPainterPath& path);
+bool FillComposited(QPainter* painter, const QPolygonF& polygon);
 
 }  // namespace zv::plot1p
