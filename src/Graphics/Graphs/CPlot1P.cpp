@@ -272,6 +272,17 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
 {
     // A copy: the pen given may be the painter's own, which the fill below turns off.
     const QPen pen = linePen;
+    const Qt::BrushStyle brushStyle = fill ? painter->brush().style() : Qt::NoBrush;
+    if ((brushStyle == Qt::SolidPattern || brushStyle == Qt::NoBrush) && zv::plot1p::UnpremultipliedTarget(painter)) {
+        // Drawn on a premultiplied copy of the pixels the outline and its line touch (a pattern
+        // brush, aligned to the device, is drawn on the image itself).
+        const QTransform m = painter->combinedTransform();
+        const double scale = std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
+        const double penPixels = pen.style() == Qt::NoPen ? 0.0 : pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale;
+        const auto draw = [&](QPainter& copy) { DrawOutline(&copy, outline, pen, fill, closed, scratch); };
+        if (zv::plot1p::DrawThroughPremultiplied(painter, outline.boundingRect(), 3.0 + 2.0 * std::max(1.0, penPixels), draw))
+            return;
+    }
     const QTransform device = painter->combinedTransform();
     const bool dense = zv::plot1p::IsDenserThanPixels(outline, device);
     const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
@@ -304,8 +315,14 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
         }
     }
     if (pen.style() != Qt::NoPen) {
+        // Vector output (PDF, print, SVG) keeps a dense line's vertices per pixel column, which
+        // light the same pixels at the resolution drawn in; every other device takes every vertex.
         const QPolygonF* line = &outline;
-        if (dense && !composited) {
+        const QPaintEngine* engine = painter->paintEngine();
+        const QPaintEngine::Type type = engine ? engine->type() : QPaintEngine::Raster;
+        const bool vector = type == QPaintEngine::Pdf || type == QPaintEngine::SVG || type == QPaintEngine::Windows ||
+                            type == QPaintEngine::MacPrinter;
+        if (dense && vector) {
             zv::plot1p::CollapseToPixelColumns(outline, device, scratch);
             line = &scratch;
         }

@@ -121,7 +121,11 @@ void FillPathOf(const QPolygonF& outline, int slabBins, QPainterPath& path, std:
 
 // --- The composited fill ----------------------------------------------------------------------------
 
-QImage* CompositedFillTarget(const QPainter* painter)
+namespace {
+
+// The image of a raster painter at full opacity in "SourceOver" without a clip, at one device
+// pixel a pixel; nullptr otherwise.
+QImage* PlainRasterImage(const QPainter* painter)
 {
     if (!painter || !painter->isActive() || painter->hasClipping() || painter->opacity() != 1.0 ||
         painter->compositionMode() != QPainter::CompositionMode_SourceOver)
@@ -131,11 +135,66 @@ QImage* CompositedFillTarget(const QPainter* painter)
     if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
         return nullptr;
     auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32) ||
-        image->devicePixelRatio() != 1.0 || image->isNull())
-        return nullptr;
-    return image;
+    return image->devicePixelRatio() == 1.0 && !image->isNull() ? image : nullptr;
+}
+
+// The device pixels of `bounds` in the painter's drawing units, widened by `margin`, inside the
+// image; empty where the bounds do not map to finite pixels.
+QRect DeviceBox(const QPainter* painter, const QRectF& bounds, double margin, const QImage& image)
+{
+    const QRectF mapped = painter->combinedTransform().mapRect(bounds);
+    if (!std::isfinite(mapped.left()) || !std::isfinite(mapped.right()) || !std::isfinite(mapped.top()) ||
+        !std::isfinite(mapped.bottom()) || !std::isfinite(margin))
+        return QRect();
+    return mapped.adjusted(-margin, -margin, margin, margin).toAlignedRect() & image.rect();
+}
+
+}  // namespace
+
+QImage* CompositedFillTarget(const QPainter* painter)
+{
+    QImage* image = PlainRasterImage(painter);
+    const QImage::Format format = image ? image->format() : QImage::Format_Invalid;
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? image : nullptr;
+}
+
+QImage* UnpremultipliedTarget(const QPainter* painter)
+{
+    QImage* image = PlainRasterImage(painter);
+    return image && image->format() == QImage::Format_ARGB32 ? image : nullptr;
+}
+
+bool DrawThroughPremultiplied(QPainter* painter, const QRectF& bounds, double margin,
+                              const std::function<void(QPainter&)>& draw)
+{
+    QImage* target = UnpremultipliedTarget(painter);
+    if (!target)
+        return false;
+    const QRect box = DeviceBox(painter, bounds, margin, *target);
+    if (box.isEmpty())
+        return false;
+    // The copy has the image's size, so that the drawing keeps the painter's transform (and its
+    // clipping at the device's edges) unchanged; only the box is written and read.
+    thread_local QImage work;
+    if (work.size() != target->size())
+        work = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
+    const QImage part = target->copy(box).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qsizetype rowBytes = qsizetype(box.width()) * 4;
+    for (int y = 0; y < box.height(); ++y)
+        std::memcpy(work.scanLine(box.top() + y) + qsizetype(box.left()) * 4, part.constScanLine(y), size_t(rowBytes));
+    {
+        QPainter inner(&work);
+        inner.setTransform(painter->combinedTransform());
+        inner.setRenderHints(painter->renderHints());
+        inner.setPen(painter->pen());
+        inner.setBrush(painter->brush());
+        inner.setBrushOrigin(painter->brushOrigin());
+        draw(inner);
+    }
+    const QImage back = work.copy(box).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < box.height(); ++y)
+        std::memcpy(target->scanLine(box.top() + y) + qsizetype(box.left()) * 4, back.constScanLine(y), size_t(rowBytes));
+    return true;
 }
 
 namespace {
@@ -157,13 +216,9 @@ bool FillThroughScratch(QPainter* painter, const QRectF& bounds, const Fill& fil
         return false;
     const QTransform toDevice = painter->combinedTransform();
     // Every pixel the fill may touch, antialiased or not, with a pixel to spare on each side.
-    const QRectF mapped = toDevice.mapRect(bounds);
-    if (!std::isfinite(mapped.left()) || !std::isfinite(mapped.right()) || !std::isfinite(mapped.top()) ||
-        !std::isfinite(mapped.bottom()))
-        return false;
-    const QRect box = QRectF(mapped).adjusted(-2.0, -2.0, 2.0, 2.0).toAlignedRect() & target->rect();
+    const QRect box = DeviceBox(painter, bounds, 2.0, *target);
     if (box.isEmpty())
-        return true;
+        return false;
     QImage& scratch = ScratchFor(target->size());
     for (int y = box.top(); y <= box.bottom(); ++y)
         std::memset(scratch.scanLine(y) + qsizetype(box.left()) * 4, 0, size_t(box.width()) * 4);

@@ -13,6 +13,7 @@
 #include <QtGui/QPolygonF>
 #include <QtGui/QTransform>
 
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -72,9 +73,26 @@ void FillPathOf(const QPolygonF& outline, int slabBins, QPainterPath& path, std:
 QImage* CompositedFillTarget(const QPainter* painter);
 
 // Fills the path, or the polygon (odd-even), with the painter's brush and no pen through the
-// scratch image; false, with nothing drawn, where CompositedFillTarget refuses the painter or the
-// brush is not solid.
+// scratch image; false, with nothing drawn, where CompositedFillTarget refuses the painter, the
+// brush is not solid or the fill lies wholly outside the image.
 bool FillComposited(QPainter* painter, const QPainterPath& path);
 bool FillComposited(QPainter* painter, const QPolygonF& polygon);
+
+// An image of unpremultiplied pixels (as a layer that keeps what lies under translucent plots)
+// takes the composited fill through a premultiplied copy: every blend the raster engine makes
+// into it fetches each pixel premultiplied and stores it back unpremultiplied, and the round trip
+// of a stored pixel gives the premultiplied pixel back exactly, so a drawing made on a
+// premultiplied copy of the pixels it touches, stored back once, leaves every pixel as the same
+// drawing made on the image itself.  The image such a painter draws into (the conditions of
+// CompositedFillTarget, the format "ARGB32"); nullptr otherwise.
+QImage* UnpremultipliedTarget(const QPainter* painter);
+
+// Draws through the premultiplied copy of the device rectangle `bounds` (in the painter's
+// drawing units, widened by `margin` device pixels) of the painter's unpremultiplied image: `draw`
+// is given a painter on the copy in the painter's transform, render hints, pen, brush and brush
+// origin; the rectangle is then stored back.  False, with nothing drawn, where
+// UnpremultipliedTarget refuses the painter or the rectangle lies wholly outside the image.
+bool DrawThroughPremultiplied(QPainter* painter, const QRectF& bounds, double margin,
+                              const std::function<void(QPainter&)>& draw);
 
 }  // namespace zv::plot1p

@@ -63,9 +63,7 @@ void CPlotsWidget::PaintPlotsThroughImage(QPainter* cachePainter)
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
     if (pixels.isEmpty())
         return;
-    // Premultiplied while the plots draw: the raster engine blends into it without converting
-    // every pixel it touches to premultiplied and back, and the plots' fills composite into it.
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage layer(pixels, QImage::Format_ARGB32);
     layer.setDevicePixelRatio(ratio);
     layer.fill(0);
     {
@@ -75,7 +73,6 @@ void CPlotsWidget::PaintPlotsThroughImage(QPainter* cachePainter)
         PaintStaticPlots(&painter);
     }
     // Antialiased edges and translucent fills become opaque: what lies under them is hidden.
-    layer.convertTo(QImage::Format_ARGB32);
     CGraphUtils::SetImageAlpha(layer, 255);
     cachePainter->save();
     cachePainter->resetTransform();

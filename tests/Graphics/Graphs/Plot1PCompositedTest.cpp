@@ -1,7 +1,8 @@
-// The composited fill of a one-parameter outline: which painters take it, its pixels against the
-// painter's own fill, and the outline's drawing into such an image against the plain painting of
-// the outline as one polygon with brush and pen (antialiased unless denser than the pixels), over
-// bin counts, axes, colours, pens, image formats and zooms.
+// The composited fill of a one-parameter outline: which painters take it (and which go through a
+// premultiplied copy), its pixels against the painter's own fill, and the outline's drawing into
+// such images against the plain painting of the outline as one polygon with brush and pen
+// (antialiased unless denser than the pixels), over bin counts, axes, colours, pens, image formats
+// and zooms.
 
 #include "Graphics/Graphs/CPlot1P.h"
 #include "Graphics/Graphs/CPlot1POutline.h"
@@ -68,7 +69,10 @@ QImage Backdrop(QImage::Format format)
 {
     static std::map<QImage::Format, QImage> made;
     QImage& image = made[format];
-    if (image.isNull()) {
+    if (image.isNull() && format == QImage::Format_ARGB32) {
+        // Unpremultiplied pixels as the raster engine stores them after a blend.
+        image = Backdrop(QImage::Format_ARGB32_Premultiplied).convertToFormat(format);
+    } else if (image.isNull()) {
         image = QImage(720, 460, format);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -117,6 +121,18 @@ TEST(Plot1PComposited, TakesRasterImagesOfPremultipliedOrOpaquePixelsWithoutClip
         painter.setBrush(QColor(10, 20, 200, 100));
         c.set(painter);
         EXPECT_EQ(CompositedFillTarget(&painter) == &image, c.taken) << c.name;
+        // The unpremultiplied image alone goes through a premultiplied copy.
+        const bool copied = c.format == QImage::Format_ARGB32;
+        EXPECT_EQ(zv::plot1p::UnpremultipliedTarget(&painter) == &image, copied) << c.name;
+        int drawn = 0;
+        EXPECT_EQ(zv::plot1p::DrawThroughPremultiplied(&painter, square.boundingRect(), 2.0,
+                                                       [&](QPainter& copy) {
+                                                           ++drawn;
+                                                           EXPECT_EQ(copy.device()->devType(), QInternal::Image);
+                                                       }),
+                  copied)
+            << c.name;
+        EXPECT_EQ(drawn, copied ? 1 : 0) << c.name;
         EXPECT_EQ(FillComposited(&painter, square), c.taken) << c.name;
         painter.setBrush(QBrush(Qt::red, Qt::Dense4Pattern));
         EXPECT_FALSE(FillComposited(&painter, square)) << c.name << ": a pattern";
@@ -201,11 +217,12 @@ TEST(Plot1PComposited, OutlinesDrawAsThePlainPolygonOfBrushAndPen)
     for (const OutlineCase& c : cases) {
         const QPolygonF outline = OutlineOf(c);
         for (const Style& style : styles) {
-            for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+            for (const QImage::Format format :
+                 {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_ARGB32}) {
                 bool dense = false;
                 QPolygonF line;
                 const QImage ours = Painted(format, c.scale, c.offset, [&](QPainter& p) {
-                    ASSERT_NE(CompositedFillTarget(&p), nullptr);
+                    ASSERT_TRUE(CompositedFillTarget(&p) || zv::plot1p::UnpremultipliedTarget(&p));
                     dense = zv::plot1p::IsDenserThanPixels(outline, p.combinedTransform());
                     p.setRenderHint(QPainter::Antialiasing, true);
                     p.setBrush(style.brush);
