@@ -83,7 +83,8 @@ bool FillComposited(QPainter* painter, const QPolygonF& polygon);
 // into it fetches each pixel premultiplied and stores it back unpremultiplied, and the round trip
 // of a stored pixel gives the premultiplied pixel back exactly, so a drawing made on a
 // premultiplied copy of the pixels it touches, stored back once, leaves every pixel as the same
-// drawing made on the image itself.  The image such a painter draws into (the conditions of
+// drawing made on the image itself (a translucent pixel written by hand rather than by a blend
+// or a conversion may come back rounded).  The image such a painter draws into (the conditions of
 // CompositedFillTarget, the format "ARGB32"); nullptr otherwise.
 QImage* UnpremultipliedTarget(const QPainter* painter);
 
