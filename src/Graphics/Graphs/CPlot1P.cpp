@@ -272,9 +272,26 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
 {
     // A copy: the pen given may be the painter's own, which the fill below turns off.
     const QPen pen = linePen;
+    const Qt::BrushStyle brushStyle = fill ? painter->brush().style() : Qt::NoBrush;
+    if ((brushStyle == Qt::SolidPattern || brushStyle == Qt::NoBrush) && zv::plot1p::UnpremultipliedTarget(painter)) {
+        // Drawn on a premultiplied copy of the pixels the outline and its line touch (a pattern
+        // brush, aligned to the device, is drawn on the image itself).
+        const QTransform m = painter->combinedTransform();
+        const double scale = std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
+        const double penPixels = pen.style() == Qt::NoPen ? 0.0 : pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale;
+        const auto draw = [&](QPainter& copy) { DrawOutline(&copy, outline, pen, fill, closed, scratch); };
+        if (zv::plot1p::DrawThroughPremultiplied(painter, outline.boundingRect(), 3.0 + 2.0 * std::max(1.0, penPixels), draw))
+            return;
+    }
     const QTransform device = painter->combinedTransform();
     const bool dense = zv::plot1p::IsDenserThanPixels(outline, device);
-    if (closed && !dense) {
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (dense)
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    // Into an image that takes the composited fill, fill and line are drawn apart, as the one
+    // polygon draws them, and the line keeps every vertex: the pixels are the one polygon's.
+    const bool composited = zv::plot1p::CompositedFillTarget(painter) != nullptr;
+    if (closed && !dense && !composited) {
         // Fill and line in one.
         if (!fill)
             painter->setBrush(Qt::NoBrush);
@@ -282,9 +299,6 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
         painter->drawPolygon(outline, Qt::OddEvenFill);
         return;
     }
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    if (dense)
-        painter->setRenderHint(QPainter::Antialiasing, false);
     if (fill) {
         painter->setPen(Qt::NoPen);
         // More vertices than pixel columns on a raster device: the same pixels from the outline's
@@ -294,20 +308,31 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
             QPainterPath slabs;
             std::vector<int> order;
             zv::plot1p::FillPathOf(outline, zv::plot1p::kFillSlabBins, slabs, order);
-            painter->drawPath(slabs);
-        } else {
+            if (!composited || !zv::plot1p::FillComposited(painter, slabs))
+                painter->drawPath(slabs);
+        } else if (!composited || !zv::plot1p::FillComposited(painter, outline)) {
             painter->drawPolygon(outline, Qt::OddEvenFill);
         }
     }
     if (pen.style() != Qt::NoPen) {
-        zv::plot1p::CollapseToPixelColumns(outline, device, scratch);
+        // Vector output (PDF, print, SVG) keeps a dense line's vertices per pixel column, which
+        // light the same pixels at the resolution drawn in; every other device takes every vertex.
+        const QPolygonF* line = &outline;
+        const QPaintEngine* engine = painter->paintEngine();
+        const QPaintEngine::Type type = engine ? engine->type() : QPaintEngine::Raster;
+        const bool vector = type == QPaintEngine::Pdf || type == QPaintEngine::SVG || type == QPaintEngine::Windows ||
+                            type == QPaintEngine::MacPrinter;
+        if (dense && vector) {
+            zv::plot1p::CollapseToPixelColumns(outline, device, scratch);
+            line = &scratch;
+        }
         const QBrush brush = painter->brush();
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         if (closed)
-            painter->drawPolygon(scratch);
+            painter->drawPolygon(*line);
         else
-            painter->drawPolyline(scratch);
+            painter->drawPolyline(*line);
         painter->setBrush(brush);
     }
     painter->setRenderHint(QPainter::Antialiasing, antialiased);

@@ -78,11 +78,16 @@ public:
                              QPolygonF& points, double scale = 1.0);
 
     // Fills the outline with the painter's brush (when fill is set) and draws it with the pen,
-    // closed or open.  A closed outline with no more vertices than pixel columns is drawn in one
-    // polygon with brush and pen.  Otherwise the fill comes first, without a pen, then, unless the
-    // pen is NoPen, the line through the vertices kept per pixel column; both without antialiasing
-    // where the outline has more vertices than pixel columns (each pixel then takes what a plain
-    // polygon fill gives it, without the cost of antialiasing an edge that turns at every pixel).
+    // closed or open; both without antialiasing where the outline has more vertices than pixel
+    // columns (each pixel then takes what a plain polygon fill gives it, without the cost of
+    // antialiasing an edge that turns at every pixel).  Into an image that takes the composited
+    // fill (CPlot1POutline.h) the fill is composited, a dense one from its slabs, and the line
+    // drawn through every vertex after it: every pixel is the one polygon's of brush and pen.
+    // An image of unpremultiplied pixels is drawn through a premultiplied copy of what the outline
+    // touches, with the same pixels.  Elsewhere a closed outline with no more vertices than pixel
+    // columns is that one polygon; otherwise the fill comes first, without a pen (a dense one from
+    // its slabs on a raster device), then, unless the pen is NoPen, the line, through the vertices
+    // kept per pixel column on vector output (PDF, print, SVG) and through every vertex elsewhere.
     // `scratch` is reused.
     static void DrawOutline(QPainter* painter, const QPolygonF& outline, const QPen& pen, bool fill, bool closed,
                             QPolygonF& scratch);

@@ -1,7 +1,12 @@
 #include "Graphics/Graphs/CPlot1POutline.h"
 
+#include <QtGui/QImage>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zv::plot1p {
 
@@ -112,6 +117,139 @@ void FillPathOf(const QPolygonF& outline, int slabBins, QPainterPath& path, std:
         path.lineTo(last == bins - 1 ? p[bins + 1] : QPointF(p[last + 1].x(), base));
         path.closeSubpath();
     }
+}
+
+// --- The composited fill ----------------------------------------------------------------------------
+
+namespace {
+
+// The image of a raster painter at full opacity in "SourceOver" without a clip, at one device
+// pixel a pixel; nullptr otherwise.
+QImage* PlainRasterImage(const QPainter* painter)
+{
+    if (!painter || !painter->isActive() || painter->hasClipping() || painter->opacity() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    const QPaintEngine* engine = painter->paintEngine();
+    QPaintDevice* device = painter->device();
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    return image->devicePixelRatio() == 1.0 && !image->isNull() ? image : nullptr;
+}
+
+// The device pixels of `bounds` in the painter's drawing units, widened by `margin`, inside the
+// image; empty where the bounds do not map to finite pixels.
+QRect DeviceBox(const QPainter* painter, const QRectF& bounds, double margin, const QImage& image)
+{
+    const QRectF mapped = painter->combinedTransform().mapRect(bounds);
+    if (!std::isfinite(mapped.left()) || !std::isfinite(mapped.right()) || !std::isfinite(mapped.top()) ||
+        !std::isfinite(mapped.bottom()) || !std::isfinite(margin))
+        return QRect();
+    return mapped.adjusted(-margin, -margin, margin, margin).toAlignedRect() & image.rect();
+}
+
+}  // namespace
+
+QImage* CompositedFillTarget(const QPainter* painter)
+{
+    QImage* image = PlainRasterImage(painter);
+    const QImage::Format format = image ? image->format() : QImage::Format_Invalid;
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? image : nullptr;
+}
+
+QImage* UnpremultipliedTarget(const QPainter* painter)
+{
+    QImage* image = PlainRasterImage(painter);
+    return image && image->format() == QImage::Format_ARGB32 ? image : nullptr;
+}
+
+bool DrawThroughPremultiplied(QPainter* painter, const QRectF& bounds, double margin,
+                              const std::function<void(QPainter&)>& draw)
+{
+    QImage* target = UnpremultipliedTarget(painter);
+    if (!target)
+        return false;
+    const QRect box = DeviceBox(painter, bounds, margin, *target);
+    if (box.isEmpty())
+        return false;
+    // The copy has the image's size, so that the drawing keeps the painter's transform (and its
+    // clipping at the device's edges) unchanged; only the box is written and read.
+    thread_local QImage work;
+    if (work.size() != target->size())
+        work = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
+    const QImage part = target->copy(box).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qsizetype rowBytes = qsizetype(box.width()) * 4;
+    for (int y = 0; y < box.height(); ++y)
+        std::memcpy(work.scanLine(box.top() + y) + qsizetype(box.left()) * 4, part.constScanLine(y), size_t(rowBytes));
+    {
+        QPainter inner(&work);
+        inner.setTransform(painter->combinedTransform());
+        inner.setRenderHints(painter->renderHints());
+        inner.setPen(painter->pen());
+        inner.setBrush(painter->brush());
+        inner.setBrushOrigin(painter->brushOrigin());
+        draw(inner);
+    }
+    const QImage back = work.copy(box).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < box.height(); ++y)
+        std::memcpy(target->scanLine(box.top() + y) + qsizetype(box.left()) * 4, back.constScanLine(y), size_t(rowBytes));
+    return true;
+}
+
+namespace {
+
+// The scratch image of one thread: premultiplied, of the target's size, cleared where it is used.
+QImage& ScratchFor(QSize size)
+{
+    thread_local QImage scratch;
+    if (scratch.size() != size)
+        scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    return scratch;
+}
+
+template <class Fill>
+bool FillThroughScratch(QPainter* painter, const QRectF& bounds, const Fill& fill)
+{
+    QImage* target = CompositedFillTarget(painter);
+    if (!target || painter->brush().style() != Qt::SolidPattern)
+        return false;
+    const QTransform toDevice = painter->combinedTransform();
+    // Every pixel the fill may touch, antialiased or not, with a pixel to spare on each side.
+    const QRect box = DeviceBox(painter, bounds, 2.0, *target);
+    if (box.isEmpty())
+        return false;
+    QImage& scratch = ScratchFor(target->size());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        std::memset(scratch.scanLine(y) + qsizetype(box.left()) * 4, 0, size_t(box.width()) * 4);
+    {
+        QPainter writer(&scratch);
+        writer.setTransform(toDevice);
+        writer.setRenderHints(painter->renderHints());
+        writer.setCompositionMode(QPainter::CompositionMode_Source);
+        writer.setPen(Qt::NoPen);
+        writer.setBrush(painter->brush());
+        fill(writer);
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->setViewTransformEnabled(false);
+    painter->drawImage(box.topLeft(), scratch, box);
+    painter->restore();
+    return true;
+}
+
+}  // namespace
+
+bool FillComposited(QPainter* painter, const QPainterPath& path)
+{
+    return FillThroughScratch(painter, path.controlPointRect(), [&](QPainter& writer) { writer.drawPath(path); });
+}
+
+bool FillComposited(QPainter* painter, const QPolygonF& polygon)
+{
+    return FillThroughScratch(painter, polygon.boundingRect(),
+                              [&](QPainter& writer) { writer.drawPolygon(polygon, Qt::OddEvenFill); });
 }
 
 }  // namespace zv::plot1p

@@ -13,7 +13,11 @@
 #include <QtGui/QPolygonF>
 #include <QtGui/QTransform>
 
+#include <functional>
 #include <vector>
+
+class QImage;
+class QPainter;
 
 namespace zv::plot1p {
 
@@ -51,5 +55,45 @@ void BalancedOrder(int count, std::vector<int>& order);
 // `slabBins` bins; `path` is cleared first.  An outline of fewer than three vertices, or a slab
 // size below 1, gives the outline as one polygon.
 void FillPathOf(const QPolygonF& outline, int slabBins, QPainterPath& path, std::vector<int>& scratch);
+
+// The composited fill.  The raster engine hands a blend of many spans of a translucent colour out
+// to the GUI thread pool in pieces, and a histogram's fill comes in hundreds of such blends: on a
+// busy machine, or on one core, waking the pool costs far more than the blending.  The same pixels
+// come from the fill written (composition "Source", so each pixel takes the premultiplied brush
+// colour at its coverage and no blend is handed out) into a cleared scratch image of the target's
+// size, through the painter's own transform and antialiasing, and the rectangle it touched then
+// drawn over the target in one image blend.  A fill covers every pixel at most once, and the image
+// blend of a premultiplied pixel is the arithmetic of the solid blend of the same value, so every
+// pixel of the target ends as the painter's own fill leaves it.  That holds for a solid brush on a
+// raster painter at full opacity in "SourceOver" without a clip, drawing into an image of
+// premultiplied or opaque 32-bit pixels at one device pixel a pixel; anything else is refused.
+
+// The image a painter draws into where the composited fill of a solid brush gives the painter's
+// own pixels; nullptr otherwise.
+QImage* CompositedFillTarget(const QPainter* painter);
+
+// Fills the path, or the polygon (odd-even), with the painter's brush and no pen through the
+// scratch image; false, with nothing drawn, where CompositedFillTarget refuses the painter, the
+// brush is not solid or the fill lies wholly outside the image.
+bool FillComposited(QPainter* painter, const QPainterPath& path);
+bool FillComposited(QPainter* painter, const QPolygonF& polygon);
+
+// An image of unpremultiplied pixels (as a layer that keeps what lies under translucent plots)
+// takes the composited fill through a premultiplied copy: every blend the raster engine makes
+// into it fetches each pixel premultiplied and stores it back unpremultiplied, and the round trip
+// of a stored pixel gives the premultiplied pixel back exactly, so a drawing made on a
+// premultiplied copy of the pixels it touches, stored back once, leaves every pixel as the same
+// drawing made on the image itself (a translucent pixel written by hand rather than by a blend
+// or a conversion may come back rounded).  The image such a painter draws into (the conditions of
+// CompositedFillTarget, the format "ARGB32"); nullptr otherwise.
+QImage* UnpremultipliedTarget(const QPainter* painter);
+
+// Draws through the premultiplied copy of the device rectangle `bounds` (in the painter's
+// drawing units, widened by `margin` device pixels) of the painter's unpremultiplied image: `draw`
+// is given a painter on the copy in the painter's transform, render hints, pen, brush and brush
+// origin; the rectangle is then stored back.  False, with nothing drawn, where
+// UnpremultipliedTarget refuses the painter or the rectangle lies wholly outside the image.
+bool DrawThroughPremultiplied(QPainter* painter, const QRectF& bounds, double margin,
+                              const std::function<void(QPainter&)>& draw);
 
 }  // namespace zv::plot1p

@@ -5,6 +5,7 @@
 
 #include "Graphics/Graphs/CPlot1P.h"
 #include "Graphics/Graphs/CPlot1POutline.h"
+#include "Graphics/Graphs/Plot1POutlineShapes.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -40,42 +41,12 @@ TEST(Plot1PSlabFill, BalancedOrderVisitsEverySlabOnceMiddleFirst)
     EXPECT_EQ((std::vector<int>{3, 1, 5, 0, 2, 4, 6}), order);
 }
 
-// A histogram's outline in drawing units as the renderer builds it: the base line under the
-// first bin, one vertex a bin at its top, the base line under the last.
-struct OutlineCase
-{
-    const char* name;
-    int bins;
-    bool logX;       // bins spaced along a log axis
-    bool logY;       // heights on a log axis
-    double width;    // drawing units the bins span
-    double scale;    // device pixels a drawing unit
-    double offset;   // device pixels the drawing is moved by (fractions put vertices between pixels)
-    QRgb colour;
-};
+using zvtest::OutlineCase;
 
+// The outline of a case (Plot1POutlineShapes.h).
 QPolygonF OutlineOf(const OutlineCase& c)
 {
-    QPolygonF outline;
-    const double base = 4000.0;
-    std::uint32_t seed = 12345u;
-    const auto noise = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return double(seed >> 8) / double(1u << 24);
-    };
-    for (int i = 0; i < c.bins; ++i) {
-        const double t = double(i) / double(c.bins);
-        const double x = c.logX ? 300.0 + c.width * std::log10(1.0 + 9.0 * t) : 300.0 + c.width * t;
-        const double peak = std::exp(-std::pow((t - 0.3) / 0.08, 2.0)) + 0.6 * std::exp(-std::pow((t - 0.7) / 0.05, 2.0));
-        const double count = std::floor(1000.0 * peak * (0.7 + 0.6 * noise()));
-        const double height = c.logY ? 900.0 * std::log10(1.0 + count) : 3.5 * count;
-        if (i == 0)
-            outline << QPointF(x, base);
-        outline << QPointF(x, base - std::min(height, 3800.0));
-        if (i == c.bins - 1)
-            outline << QPointF(x, base);
-    }
-    return outline;
+    return zvtest::TwoPeakOutline(c, 3800.0, 12345u);
 }
 
 QImage Backdrop(QImage::Format format)
