@@ -389,6 +389,15 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
     const std::vector<QPoint> mask = zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0);
     m_drawnDots = 0;
     const qint32 others = GetIntProperty(kShowOtherCellTypesKey);
+    // The states' pixel columns by the transformation's plain map where its type has one (the same
+    // numbers as LinearToScale gives), else by its own call.
+    CTransformation::LinearScaleMap xMap;
+    const bool xLinear = x->LinearScale(xMap, 1);
+    const auto column = [&](float state) {
+        if (!xLinear)
+            return x->LinearToScale(state);
+        return xMap.quotientIsValue ? xMap.OfFloat<true>(state) : xMap.OfFloat<false>(state);
+    };
     for (const DotSet& set : m_sets) {
         if (set.dots.empty())
             continue;
@@ -398,7 +407,7 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
         if (!shown)
             continue;
         for (const Dot& dot : set.dots) {
-            const int px = int(x->LinearToScale(dot.state));
+            const int px = int(column(dot.state));
             const int py = int(y->TransformedToScale(dot.value));
             const bool inside = px >= 0 && py >= 0 && px < width && py < height;
             const size_t cell = inside ? size_t(py) * size_t(width) + size_t(px) : 0;
