@@ -386,7 +386,9 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
         m_layer = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
     m_layer.fill(Qt::transparent);
     const double unitsPerPixel = width > 1 ? (x->highScale2 - x->lowScale2) / double(width) : 1.0;
-    const std::vector<QPoint> mask = zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0);
+    const std::vector<zv::dots::DotRun> runs =
+        zv::dots::DotRuns(zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0));
+    const zv::dots::DotCanvas layer(m_layer);
     m_drawnDots = 0;
     const qint32 others = GetIntProperty(kShowOtherCellTypesKey);
     // The states' pixel columns by the transformation's plain map where its type has one (the same
@@ -419,7 +421,7 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
             QRgb colour = dot.color | 0xFF000000u;
             if (heatMap && s == m_ownCellTypeId)
                 colour = m_density.GetImageValue(x->LinearToScale3(dot.state), y->TransformedToScale3(dot.value));
-            zv::dots::StampDot(m_layer, px, py, mask, colour | 0xFF000000u);
+            zv::dots::StampRuns(layer, px, py, runs, colour | 0xFF000000u);
             ++m_drawnDots;
             if (inside)
                 m_occupancy[cell] = s;
