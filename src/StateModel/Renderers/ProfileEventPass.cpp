@@ -71,6 +71,8 @@ constexpr quint8 kCollect = 1;
 constexpr quint8 kContour = 2;
 constexpr quint8 kHeat = 4;
 constexpr qint32 kBlock = 4096;
+// How many rows ahead the walk asks for the memory of a row.
+constexpr qsizetype kPrefetchRows = 12;
 // Up to this many identifiers are counted by one masked sum each.
 constexpr qint32 kFewIdentifiers = 16;
 // The scratch byte of a row whose identifier is not counted.
@@ -158,8 +160,14 @@ void WalkBlock(const quint8* at, qsizetype stride, qint32 length, const EventCol
 {
     const qint32 idColumn = columns.id, stateColumn = columns.state, valueColumn = columns.value;
     quint32 spare = 0;
+    // The three values of a row ahead are asked for early, so that their memory is on the way
+    // while this row is worked on (a request past the rows' end fetches nothing that is read).
+    const qsizetype ahead = kPrefetchRows * stride;
     for (qint32 i = 0; i < length; ++i, at += stride) {
         const auto* row = reinterpret_cast<const float*>(at);
+        __builtin_prefetch(reinterpret_cast<const void*>(quintptr(row + idColumn) + quintptr(ahead)));
+        __builtin_prefetch(reinterpret_cast<const void*>(quintptr(row + stateColumn) + quintptr(ahead)));
+        __builtin_prefetch(reinterpret_cast<const void*>(quintptr(row + valueColumn) + quintptr(ahead)));
         const qint32 id = qint16(qint32(row[idColumn]));
         const quint8 mark = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
         const float state = row[stateColumn];
