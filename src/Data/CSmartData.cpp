@@ -216,12 +216,30 @@ void CSmartData::FilterLine(double* first, int n, qint64 stride, const std::vect
     }
 }
 
-void CSmartData::Smooth()
+void CSmartData::FilterAdjacentLines(double* first, int n, qint64 stride, int count,
+                                     const std::vector<double>& coefficients, int span, std::vector<double>& sums)
 {
-    m_smooth->CopyFrom(m_raw);
-    const int span = std::max(GetIntProperty(kSmoothSpanKey), 0);
-    const int order = GetIntProperty(kSmoothMKey);
+    // Position by position over all the lines, the sums of one position side by side: every line
+    // adds its products in the order FilterLine does and reads the smoothed values below it.
+    sums.resize(std::size_t(std::max(count, 0)));
+    double* s = sums.data();
+    for (int p = 0; p < n; ++p) {
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (int o = -span; o <= span; ++o) {
+            const double w = coefficients[std::size_t(o + span)];
+            const double* source = first + qint64(std::clamp(p + o, 0, n - 1)) * stride;
+            for (int k = 0; k < count; ++k)
+                s[k] += w * source[k];
+        }
+        double* target = first + qint64(p) * stride;
+        for (int k = 0; k < count; ++k)
+            target[k] = std::max(s[k], 0.0);
+    }
+}
 
+std::vector<double> CSmartData::SmoothingCoefficients(int span, int order)
+{
+    span = std::max(span, 0);
     // Coefficients by offset, -span .. +span.  The routine hands them out in wrap-around order:
     // offset 0 first, then -1 .. -span, then +span .. +1.
     const int np = 2 * span + 1;
@@ -244,6 +262,14 @@ void CSmartData::Smooth()
         std::fill(coefficients.begin(), coefficients.end(), 0.0);
         coefficients[std::size_t(span)] = 1.0;
     }
+    return coefficients;
+}
+
+void CSmartData::Smooth()
+{
+    m_smooth->CopyFrom(m_raw);
+    const int span = std::max(GetIntProperty(kSmoothSpanKey), 0);
+    const std::vector<double> coefficients = SmoothingCoefficients(span, GetIntProperty(kSmoothMKey));
 
     if (double* values = m_smooth->GetValues()) {
         const int dimensions = m_smooth->GetAllocatedDimensions();
@@ -251,16 +277,29 @@ void CSmartData::Smooth()
         const int ny = dimensions >= 2 ? m_smooth->GetAllocatedY() : 1;
         const int nz = dimensions >= 3 ? m_smooth->GetAllocatedZ() : 1;
         const qint64 strideX = qint64(ny) * nz;
-        // Along x for every (y, z), then along y for every (x, z), then along z.
-        for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k)
-                FilterLine(values + qint64(j) * nz + k, nx, strideX, coefficients, span);
-        if (dimensions >= 2) {
+        // Along x for every (y, z), then along y for every (x, z), then along z.  Up to two axes
+        // the lines of a pass are filtered side by side: along x they lie next to each other, and
+        // along y they do so in a transposed copy.
+        if (dimensions <= 2) {
+            std::vector<double> sums;
+            FilterAdjacentLines(values, nx, ny, ny, coefficients, span, sums);
+            if (dimensions == 2) {
+                std::vector<double> transposed(std::size_t(nx) * std::size_t(ny));
+                for (int i = 0; i < nx; ++i)
+                    for (int j = 0; j < ny; ++j)
+                        transposed[std::size_t(j) * std::size_t(nx) + std::size_t(i)] = values[qint64(i) * ny + j];
+                FilterAdjacentLines(transposed.data(), ny, nx, nx, coefficients, span, sums);
+                for (int i = 0; i < nx; ++i)
+                    for (int j = 0; j < ny; ++j)
+                        values[qint64(i) * ny + j] = transposed[std::size_t(j) * std::size_t(nx) + std::size_t(i)];
+            }
+        } else {
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k)
+                    FilterLine(values + qint64(j) * nz + k, nx, strideX, coefficients, span);
             for (int i = 0; i < nx; ++i)
                 for (int k = 0; k < nz; ++k)
                     FilterLine(values + qint64(i) * strideX + k, ny, nz, coefficients, span);
-        }
-        if (dimensions >= 3) {
             for (int i = 0; i < nx; ++i)
                 for (int j = 0; j < ny; ++j)
                     FilterLine(values + qint64(i) * strideX + qint64(j) * nz, nz, 1, coefficients, span);

@@ -50,6 +50,9 @@ public:
     void Clear();
     // The smoothed copy of the raw data (Savitzky-Golay filter along each axis, never negative).
     void Smooth();
+    // The filter's weights by offset, -span .. +span, for the polynomial order; a plain copy (1 at
+    // offset 0) when the arguments admit no filter.
+    static std::vector<double> SmoothingCoefficients(int span, int order);
     virtual void ComputeRawStatistics();
     virtual void ComputeSmoothStatistics();
     // Fills the marginal sums from the smoothed or the raw data; false when ProjectionType is not 0.
@@ -82,6 +85,10 @@ private:
     static BlockStatistics StatisticsOf(const CData& data);
     // Filters one line of n values, stride apart, in place.
     static void FilterLine(double* first, int n, qint64 stride, const std::vector<double>& coefficients, int span);
+    // Filters `count` lines at once, line k's value p at first[p x stride + k], in place; each line
+    // takes the same steps as FilterLine gives it.
+    static void FilterAdjacentLines(double* first, int n, qint64 stride, int count,
+                                    const std::vector<double>& coefficients, int span, std::vector<double>& sums);
 
     CData* m_raw = nullptr;
     CData* m_smooth = nullptr;

@@ -68,6 +68,8 @@ CContourSource CContourSource::FromGrid(const double* values, int xResolution, i
 void CContourCell::Classify(int caseNumber)
 {
     const signed char* segments = kSegments[caseNumber & 15];
+    if (segments[0] >= 0)
+        owner->MarkLinked(this);
     for (int s = 0; s < 4 && segments[s] >= 0; s += 2) {
         const int a = segments[s];
         const int b = segments[s + 1];
@@ -166,6 +168,8 @@ void CCellMatrix::Clear()
     m_valueGrid.Clear();
     m_cellGrid.Clear();
     m_cellStore.reset();
+    m_maybeLinked.clear();
+    m_cellColumns = 0;
 }
 
 bool CCellMatrix::Build(const CContourSource& source)
@@ -188,6 +192,8 @@ bool CCellMatrix::Build(const CContourSource& source)
         Clear();
         return false;
     }
+    m_maybeLinked.assign(static_cast<std::size_t>(cellCount), 0);
+    m_cellColumns = cols + 1;
     CContourCell* cell = m_cellStore.get();
     for (int i = -1; i < rows; ++i) {
         for (int j = -1; j < cols; ++j, ++cell) {
@@ -228,13 +234,20 @@ void CCellMatrix::TraceRegion(const CContourRegion& region)
         }
     }
 
+    // Only the cells given links since the pass last found them used are read; the others have
+    // none.
     for (int i = firstRow; i < endRow; ++i) {
         CContourCell* const* cells = &m_cellGrid(i, firstCol);
+        quint8* maybeLinked = m_maybeLinked.data() + std::size_t(i + 1) * std::size_t(m_cellColumns) + std::size_t(firstCol + 1);
         for (int j = 0; j < endCol - firstCol; ++j) {
+            if (!maybeLinked[j])
+                continue;
             CContourCell* cell = cells[j];
             const int* links = cell->links;
-            if ((links[0] & links[1] & links[2] & links[3]) == -1)
+            if ((links[0] & links[1] & links[2] & links[3]) == -1) {
+                maybeLinked[j] = 0;
                 continue;
+            }
             int start = 0;
             while (links[start] < 0)
                 ++start;

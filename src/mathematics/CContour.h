@@ -100,6 +100,9 @@ public:
     // at least the minimum number of points go to the target list.
     void TraceRegion(const CContourRegion& box);
 
+    // Notes that the cell was given links (Classify does so), so the line pass looks at it.
+    void MarkLinked(const CContourCell* cell) { m_maybeLinked[std::size_t(cell - m_cellStore.get())] = 1; }
+
     double GetLevel() const { return m_level; }
     void SetLevel(double level) { m_level = level; }
     int GetMinimumPoints() const { return m_minimumPoints; }
@@ -113,6 +116,10 @@ private:
     CMatrixEx<CContourCell*> m_cellGrid;
     QList<QPolygonF>* m_targetList = nullptr;
     std::unique_ptr<CContourCell[]> m_cellStore;
+    // By cell, in the store's order: 1 once the cell was given links, 0 again once the line pass
+    // found all of them used; a cell at 0 has no link, so the pass need not read it.
+    std::vector<quint8> m_maybeLinked;
+    int m_cellColumns = 0;
 };
 
 class CContour : public CValidation

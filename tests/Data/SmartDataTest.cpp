@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -180,6 +181,76 @@ TEST(SmartData, SmoothingFollowsTheFilterAndIsNeverNegative)
     data.Smooth();
     for (int i = 0; i < n; ++i)
         EXPECT_NEAR(data.GetSmoothData()->GetValues()[i], expected[std::size_t(i)], 1e-12) << i;
+}
+
+// Today's filter, one line at a time: the order of the passes, the in-place replacement and the
+// sum of every position as the smoothing has always taken them.
+void FilterLineByLine(std::vector<double>& v, int nx, int ny, int nz, int dimensions, int span, int order)
+{
+    const std::vector<double> c = CSmartData::SmoothingCoefficients(span, order);
+    const auto line = [&](std::size_t first, int n, std::size_t stride) {
+        for (int p = 0; p < n; ++p) {
+            double s = 0.0;
+            for (int o = -span; o <= span; ++o)
+                s += c[std::size_t(o + span)] * v[first + std::size_t(std::clamp(p + o, 0, n - 1)) * stride];
+            v[first + std::size_t(p) * stride] = std::max(s, 0.0);
+        }
+    };
+    const std::size_t strideX = std::size_t(ny) * std::size_t(nz);
+    for (int j = 0; j < ny; ++j)
+        for (int k = 0; k < nz; ++k)
+            line(std::size_t(j) * std::size_t(nz) + std::size_t(k), nx, strideX);
+    if (dimensions >= 2)
+        for (int i = 0; i < nx; ++i)
+            for (int k = 0; k < nz; ++k)
+                line(std::size_t(i) * strideX + std::size_t(k), ny, std::size_t(nz));
+    if (dimensions >= 3)
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                line(std::size_t(i) * strideX + std::size_t(j) * std::size_t(nz), nz, 1);
+}
+
+TEST(SmartData, SmoothingEqualsTheFilterRunLineByLine)
+{
+    struct Case
+    {
+        int x, y, z, span, order;
+    };
+    // The contours' 100 x 100 grid at its spans, narrow and oblong grids, a span past the grid's
+    // size, one dimension, three dimensions, and an order the routine refuses (a plain copy).
+    const Case cases[] = {{100, 100, 1, 5, 2}, {100, 100, 1, 1, 2}, {100, 100, 1, 10, 2}, {7, 13, 1, 3, 2},
+                          {13, 2, 1, 6, 4},    {3, 40, 1, 2, 2},   {25, 1, 1, 4, 2},    {6, 5, 4, 2, 2},
+                          {20, 20, 1, 2, 9}};
+    // Refused arguments are reported through the prompt service, answered here.
+    CScriptedPromptGuard prompt;
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<double> count(0.0, 50.0);
+    bool clipped = false;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << " x " << k.y << " x " << k.z << ", span " << k.span << ", order "
+                                        << k.order);
+        CSmartData data;
+        data.MatchDimensions(k.x, k.y, k.z);
+        CData* raw = data.GetRawData();
+        const int dimensions = raw->GetAllocatedDimensions();
+        ASSERT_EQ(dimensions, k.z > 1 ? 3 : k.y > 1 ? 2 : 1);
+        // Counts with empty stretches and a few spikes, so that sums go negative and are clipped.
+        for (quint64 e = 0; e < raw->GetElementCount(); ++e)
+            raw->GetValues()[e] = generator() % 3 == 0 ? 0.0 : (generator() % 50 == 0 ? 5000.0 : count(generator));
+        std::vector<double> expected(raw->GetValues(), raw->GetValues() + raw->GetElementCount());
+        FilterLineByLine(expected, k.x, k.y, k.z, dimensions, k.span, k.order);
+        data.SetIntProperty(CSmartData::kSmoothSpanKey, k.span, CPropertyManager::kSilent);
+        data.SetIntProperty(CSmartData::kSmoothMKey, k.order, CPropertyManager::kSilent);
+        data.Smooth();
+        const double* smoothed = data.GetSmoothData()->GetValues();
+        ASSERT_EQ(data.GetSmoothData()->GetElementCount(), quint64(expected.size()));
+        int differing = 0;
+        for (std::size_t e = 0; e < expected.size(); ++e)
+            differing += smoothed[e] == expected[e] ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        clipped = clipped || *std::min_element(smoothed, smoothed + expected.size()) == 0.0;
+    }
+    EXPECT_TRUE(clipped) << "the cases must clip negative sums somewhere";
 }
 
 TEST(SmartData, SmoothingInEveryDimensionStaysAtOrAboveZero)

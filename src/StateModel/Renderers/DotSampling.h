@@ -6,6 +6,7 @@
 #include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -81,6 +82,57 @@ inline void StampDot(QImage& image, int x, int y, const std::vector<QPoint>& mas
         const int py = y + offset.y();
         if (unsigned(px) < unsigned(width) && unsigned(py) < unsigned(height))
             bits[qsizetype(py) * stride + px] = colour;
+    }
+}
+
+// A mask as runs along its rows: the offsets dy, and first .. last along x, one run for each
+// stretch of the mask's offsets that follow each other along one row.
+struct DotRun
+{
+    int dy = 0;
+    int first = 0;
+    int last = 0;
+};
+
+inline std::vector<DotRun> DotRuns(const std::vector<QPoint>& mask)
+{
+    std::vector<DotRun> runs;
+    for (const QPoint& offset : mask) {
+        if (!runs.empty() && runs.back().dy == offset.y() && runs.back().last + 1 == offset.x())
+            runs.back().last = offset.x();
+        else
+            runs.push_back({offset.y(), offset.x(), offset.x()});
+    }
+    return runs;
+}
+
+// A 32-bit image's pixels, for many stamps: StampRuns writes the pixels StampDot writes for the
+// mask the runs were made of.
+struct DotCanvas
+{
+    explicit DotCanvas(QImage& image)
+        : bits(reinterpret_cast<quint32*>(image.bits())), stride(image.bytesPerLine() / 4), width(image.width()),
+          height(image.height())
+    {
+    }
+
+    quint32* bits;
+    qsizetype stride;
+    int width;
+    int height;
+};
+
+inline void StampRuns(const DotCanvas& canvas, int x, int y, const std::vector<DotRun>& runs, quint32 colour)
+{
+    for (const DotRun& run : runs) {
+        const int py = y + run.dy;
+        if (unsigned(py) >= unsigned(canvas.height))
+            continue;
+        const int from = std::max(x + run.first, 0);
+        const int to = std::min(x + run.last, canvas.width - 1);
+        quint32* line = canvas.bits + qsizetype(py) * canvas.stride;
+        for (int px = from; px <= to; ++px)
+            line[px] = colour;
     }
 }
 

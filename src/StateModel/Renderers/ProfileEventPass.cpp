@@ -71,6 +71,8 @@ constexpr quint8 kCollect = 1;
 constexpr quint8 kContour = 2;
 constexpr quint8 kHeat = 4;
 constexpr qint32 kBlock = 4096;
+// How many rows ahead the walk asks for the memory of a row.
+constexpr qsizetype kPrefetchRows = 12;
 // Up to this many identifiers are counted by one masked sum each.
 constexpr qint32 kFewIdentifiers = 16;
 // The scratch byte of a row whose identifier is not counted.
@@ -141,23 +143,47 @@ qint32 IdentifierOf(const float* row, qint32 column)
     return qint16(qint32(row[column]));
 }
 
-// The contour cells of a block's rows whose identifier byte has a grid: the state through the X
-// map, the value through the Y map, both onto the third scale range by the transformations' own
-// arithmetic, counted into the grid of the row's byte in one walk over the block.  A row of no
-// grid or outside it counts into a spare cell, so the walk has no branch.
-template <bool XQuotientIsValue>
-void BinContourBlock(const quint8* marks, const float* states, const float* values, qint32 length,
-                     const CTransformation::LinearScaleMap& xMap, const CTransformation::LinearScaleMap& yMap,
-                     quint32* const* gridOf)
+// Where a walk over a block's rows bins the contour cells: not at all, or with the X map's
+// quotient taken as the value or computed.
+enum class ContourBinning { None, QuotientIsValue, QuotientComputed };
+
+// One walk over a block's rows where they lie: the identifier (as an integer, and as a byte per
+// row, 255 for identifiers not counted), the state and the value.  With binning, the contour cell
+// of each row whose identifier byte has a grid is counted too, in the same walk, so the arithmetic
+// runs while the next rows are fetched: the state through the X map, the value through the Y map,
+// both onto the third scale range by the transformations' own arithmetic.  A row of no grid or
+// outside it counts into a spare cell, so the walk has no branch.
+template <ContourBinning Binning>
+void WalkBlock(const quint8* at, qsizetype stride, qint32 length, const EventColumns& columns, unsigned limit,
+               qint32* ids, quint8* marks, float* states, float* values, const CTransformation::LinearScaleMap& xMap,
+               const CTransformation::LinearScaleMap& yMap, quint32* const* gridOf)
 {
+    const qint32 idColumn = columns.id, stateColumn = columns.state, valueColumn = columns.value;
     quint32 spare = 0;
-    for (qint32 i = 0; i < length; ++i) {
-        quint32* grid = gridOf[marks[i]];
-        const int cx = GridCell(xMap.OfFloat<XQuotientIsValue>(states[i]));
-        const int cy = GridCell(yMap.OfFloat<true>(values[i]));
-        const bool inside = grid != nullptr && cx >= 0 && cy >= 0;
-        quint32* counted = inside ? grid + (size_t(cx) * kGridSize + size_t(cy)) : &spare;
-        ++*counted;
+    // The three values of a row ahead are asked for early, so that their memory is on the way
+    // while this row is worked on (a request past the rows' end fetches nothing that is read).
+    const qsizetype ahead = kPrefetchRows * stride;
+    for (qint32 i = 0; i < length; ++i, at += stride) {
+        const auto* row = reinterpret_cast<const float*>(at);
+        __builtin_prefetch(reinterpret_cast<const void*>(quintptr(row + idColumn) + quintptr(ahead)));
+        __builtin_prefetch(reinterpret_cast<const void*>(quintptr(row + stateColumn) + quintptr(ahead)));
+        __builtin_prefetch(reinterpret_cast<const void*>(quintptr(row + valueColumn) + quintptr(ahead)));
+        const qint32 id = qint16(qint32(row[idColumn]));
+        const quint8 mark = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
+        const float state = row[stateColumn];
+        const float value = row[valueColumn];
+        ids[i] = id;
+        marks[i] = mark;
+        states[i] = state;
+        values[i] = value;
+        if constexpr (Binning != ContourBinning::None) {
+            quint32* grid = gridOf[mark];
+            const int cx = GridCell(xMap.OfFloat<Binning == ContourBinning::QuotientIsValue>(state));
+            const int cy = GridCell(yMap.OfFloat<true>(value));
+            const bool inside = grid != nullptr && cx >= 0 && cy >= 0;
+            quint32* counted = inside ? grid + (size_t(cx) * kGridSize + size_t(cy)) : &spare;
+            ++*counted;
+        }
     }
 }
 
@@ -276,32 +302,30 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         quint8* marks = scratch ? identifiers + begin : blockMarks.data();
         qint32* ids = blockIdentifiers.data();
         // One walk over the block's rows where they lie: the identifier (as an integer, and as a
-        // byte per row, 255 for identifiers not counted), and the two values when wanted.
+        // byte per row, 255 for identifiers not counted), and the two values when wanted, the
+        // contour cells binned in the same walk where the X map allows.
         {
             const quint8* at = rows.row0 + qsizetype(begin) * rows.stride;
             const qsizetype stride = rows.stride;
             const qint32 idColumn = columns.id;
             const unsigned limit = bytes ? unsigned(n) : 0u;
-            if (wantColumns) {
-                // Each row visited once for all three.
-                const qint32 stateColumn = columns.state, valueColumn = columns.value;
-                float* states = blockStates.data();
-                float* values = blockValues.data();
-                for (qint32 i = 0; i < length; ++i, at += stride) {
-                    const auto* row = reinterpret_cast<const float*>(at);
-                    const qint32 id = qint16(qint32(row[idColumn]));
-                    ids[i] = id;
-                    marks[i] = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
-                    states[i] = row[stateColumn];
-                    values[i] = row[valueColumn];
-                }
-            } else {
+            if (fusedContours && xGridMap.quotientIsValue)
+                WalkBlock<ContourBinning::QuotientIsValue>(at, stride, length, columns, limit, ids, marks,
+                                                           blockStates.data(), blockValues.data(), xGridMap, yGridMap,
+                                                           contourGridOf.data());
+            else if (fusedContours)
+                WalkBlock<ContourBinning::QuotientComputed>(at, stride, length, columns, limit, ids, marks,
+                                                            blockStates.data(), blockValues.data(), xGridMap,
+                                                            yGridMap, contourGridOf.data());
+            else if (wantColumns)
+                WalkBlock<ContourBinning::None>(at, stride, length, columns, limit, ids, marks, blockStates.data(),
+                                                blockValues.data(), xGridMap, yGridMap, contourGridOf.data());
+            else
                 for (qint32 i = 0; i < length; ++i, at += stride) {
                     const qint32 id = qint16(qint32(reinterpret_cast<const float*>(at)[idColumn]));
                     ids[i] = id;
                     marks[i] = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
                 }
-            }
         }
         const float* collectedStates = blockStates.data();
         if (stability && (kinds > 0 || anyHeat)) {
@@ -382,14 +406,6 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
                 if (column >= 0 && line >= 0)
                     ++cells[size_t(line) * kGridSize + size_t(column)];
             }
-        }
-        if (fusedContours) {
-            if (xGridMap.quotientIsValue)
-                BinContourBlock<true>(marks, blockStates.data(), blockValues.data(), length, xGridMap, yGridMap,
-                                      contourGridOf.data());
-            else
-                BinContourBlock<false>(marks, blockStates.data(), blockValues.data(), length, xGridMap, yGridMap,
-                                       contourGridOf.data());
         }
         qint32 gathered = 0;
         if (gatherContours) {

@@ -386,9 +386,20 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
         m_layer = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
     m_layer.fill(Qt::transparent);
     const double unitsPerPixel = width > 1 ? (x->highScale2 - x->lowScale2) / double(width) : 1.0;
-    const std::vector<QPoint> mask = zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0);
+    const std::vector<zv::dots::DotRun> runs =
+        zv::dots::DotRuns(zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0));
+    const zv::dots::DotCanvas layer(m_layer);
     m_drawnDots = 0;
     const qint32 others = GetIntProperty(kShowOtherCellTypesKey);
+    // The states' pixel columns by the transformation's plain map where its type has one (the same
+    // numbers as LinearToScale gives), else by its own call.
+    CTransformation::LinearScaleMap xMap;
+    const bool xLinear = x->LinearScale(xMap, 1);
+    const auto column = [&](float state) {
+        if (!xLinear)
+            return x->LinearToScale(state);
+        return xMap.quotientIsValue ? xMap.OfFloat<true>(state) : xMap.OfFloat<false>(state);
+    };
     for (const DotSet& set : m_sets) {
         if (set.dots.empty())
             continue;
@@ -398,7 +409,7 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
         if (!shown)
             continue;
         for (const Dot& dot : set.dots) {
-            const int px = int(x->LinearToScale(dot.state));
+            const int px = int(column(dot.state));
             const int py = int(y->TransformedToScale(dot.value));
             const bool inside = px >= 0 && py >= 0 && px < width && py < height;
             const size_t cell = inside ? size_t(py) * size_t(width) + size_t(px) : 0;
@@ -410,7 +421,7 @@ void CZV_PlotCTParamDots::Paint(QPainter* painter)
             QRgb colour = dot.color | 0xFF000000u;
             if (heatMap && s == m_ownCellTypeId)
                 colour = m_density.GetImageValue(x->LinearToScale3(dot.state), y->TransformedToScale3(dot.value));
-            zv::dots::StampDot(m_layer, px, py, mask, colour | 0xFF000000u);
+            zv::dots::StampRuns(layer, px, py, runs, colour | 0xFF000000u);
             ++m_drawnDots;
             if (inside)
                 m_occupancy[cell] = s;

@@ -20,6 +20,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 ZV_REGISTER_CLASS(CZV_PlotCTParamSurface, CZV_ParamPlot);
@@ -152,17 +153,30 @@ bool CZV_PlotCTParamSurface::ColourGrid()
     // The image is ARGB32 (FinishData makes it so), whose pixels take the colours as they are.
     uchar* bits = m_image.bits();
     const qsizetype bytesPerLine = m_image.bytesPerLine();
+    // A cell's colour follows from its stage colour and its density level alone: each is worked
+    // out once per run of states of one stage colour.
+    std::array<quint32, 256> levelColour{};
+    std::array<bool, 256> known{};
+    quint32 runStage = 0;
     for (qint32 i = 0; i < m_states; ++i) {
         const quint8* stageRow = i < tableRows ? rows[i][stageGroup] : nullptr;
         const quint32 stage = stageRow ? reinterpret_cast<const quint32*>(stageRow)[1] : 0u;
+        if (i == 0 || stage != runStage) {
+            known.fill(false);
+            runStage = stage;
+        }
         for (qint32 j = 0; j < m_bins; ++j) {
             const double g = m_grid[size_t(j) * size_t(m_states) + size_t(i)];
             if (!(g > 0))
                 continue;
             quint32 colour = mix;
             if (m_maxProbability > 0) {
-                const double u = m_cumulative[size_t(zv::surface::LevelOf(g, m_maxProbability))];
-                colour = zv::surface::CellColor(stage, mix, u);
+                const size_t level = size_t(zv::surface::LevelOf(g, m_maxProbability));
+                if (!known[level]) {
+                    levelColour[level] = zv::surface::CellColor(stage, mix, m_cumulative[level]);
+                    known[level] = true;
+                }
+                colour = levelColour[level];
             }
             reinterpret_cast<quint32*>(bits + qsizetype(m_bins - 1 - j) * bytesPerLine)[i] = colour;
         }
@@ -188,8 +202,9 @@ void CZV_PlotCTParamSurface::Paint(QPainter* painter)
     if (!transforms || !ColourGrid())
         return;
     // The resampling writes every pixel.
-    QImage resampled(width, height, QImage::Format_ARGB32);
-    zv::ResampleImageBilinear(m_image, resampled);
+    if (m_resampled.size() != QSize(width, height))
+        m_resampled = QImage(width, height, QImage::Format_ARGB32);
+    zv::ResampleImageBilinear(m_image, m_resampled);
     const double sx = double(m_states - 1) / double(width - 1);
     const double sy = double(m_bins - 1) / double(height - 1);
     const double stateResolution = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);
@@ -207,7 +222,7 @@ void CZV_PlotCTParamSurface::Paint(QPainter* painter)
     if (dpiX > 0 && dpiY > 0)
         painter->scale(1000.0 / dpiX, 1000.0 / dpiY);
     const QRectF source(x0 / sx, (height - 1) - y1 / sy, x1 / sx - x0 / sx, (y1 - y0) / sy);
-    painter->drawImage(QRectF(0, 0, width - 1, height - 1), resampled, source);
+    painter->drawImage(QRectF(0, 0, width - 1, height - 1), m_resampled, source);
     painter->restore();
 }
 

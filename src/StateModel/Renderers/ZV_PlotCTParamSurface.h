@@ -65,6 +65,8 @@ private:
     double m_maxProbability = 0;
     zv::surface::CumulativeTable m_cumulative{};
     QImage m_image;
+    // The picture resampled onto the canvas's pixels, kept between paints of one size.
+    QImage m_resampled;
     qint32 m_negativeOffset = 0;
     qint32 m_bins = 0;
     qint32 m_states = 0;

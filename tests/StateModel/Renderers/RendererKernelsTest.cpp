@@ -56,6 +56,27 @@ TEST(DotSampling, MaskCoversTheCircleAndStampsClipped)
     EXPECT_EQ(image.pixel(9, 9), 0u);
 }
 
+TEST(DotSampling, RunsStampTheMasksPixels)
+{
+    // Centres inside, on every edge and corner, and wholly outside a 23 x 17 image, for masks of
+    // one pixel, small and large dots.
+    const QPoint centres[] = {{11, 8}, {0, 0}, {22, 16}, {-2, 5}, {24, 3}, {7, -3}, {5, 19}, {-9, -9}, {40, 8}};
+    for (const double diameter : {0.0, 1.0, 2.5, 4.2, 9.0, 30.0}) {
+        const std::vector<QPoint> mask = zv::dots::DotMask(diameter);
+        const std::vector<zv::dots::DotRun> runs = zv::dots::DotRuns(mask);
+        ASSERT_LE(runs.size(), mask.size());
+        for (const QPoint& c : centres) {
+            SCOPED_TRACE(testing::Message() << "diameter " << diameter << " at " << c.x() << ", " << c.y());
+            QImage byMask(23, 17, QImage::Format_ARGB32_Premultiplied), byRuns(23, 17, QImage::Format_ARGB32_Premultiplied);
+            byMask.fill(0x80102030u);
+            byRuns.fill(0x80102030u);
+            zv::dots::StampDot(byMask, c.x(), c.y(), mask, 0xFF00FF00u);
+            zv::dots::StampRuns(zv::dots::DotCanvas(byRuns), c.x(), c.y(), runs, 0xFF00FF00u);
+            EXPECT_EQ(byRuns, byMask);
+        }
+    }
+}
+
 TEST(SurfaceKernel, GridSumsToOneAndTheTableRunsFromZeroToOne)
 {
     std::vector<double> grid = {0, 1, 2, 3, 4, 0, 0, 10};
