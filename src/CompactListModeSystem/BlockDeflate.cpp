@@ -134,9 +134,10 @@ struct Input
 // The blocks of every input deflated over the threads and joined in order into their inputs'
 // streams (the length, the zlib header, the blocks, the combined Adler-32).  Every thread takes
 // the next block as soon as it is done with one, while at most `window` blocks from the first one
-// not yet joined on are under way, each into a buffer of the ring made before the threads start:
-// the threads' own heaps hold no more than zlib's state.  A block is joined by the thread that
-// finishes it or the one before it.  An input of at most one block is one stream of its own.
+// not yet joined on are under way, each into a buffer of the ring made before the threads start,
+// so that the blocks in flight take the ring and zlib's state alone.  A block is appended to its
+// stream by the thread that finishes it or the one before it.  An input of at most one block is
+// one stream of its own.
 std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int level, qint32 workers, int strategy)
 {
     using zv::rowcolumn::kBlockBytes;
