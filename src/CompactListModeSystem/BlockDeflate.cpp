@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -25,24 +27,46 @@ int StrategyOf(zv::rowcolumn::DeflateSearch search)
     }
 }
 
-// Raw deflate of one block from an empty history; false when zlib fails.
-bool DeflateBlock(const char* data, qint64 first, qint64 end, bool last, int level, int strategy, QByteArray& out)
+// A raw deflate stream of one thread, made once and reset for every block: each block starts
+// from an empty history as a fresh stream would, without zlib's state being made anew each time.
+class BlockDeflater
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, strategy) != Z_OK)
-        return false;
-    const uLong bound = deflateBound(&stream, uLong(end - first)) + 16;
-    out.resize(qsizetype(bound));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + first));
-    stream.avail_in = uInt(end - first);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(bound);
-    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool ok = last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0);
-    out.resize(qsizetype(bound - stream.avail_out));
-    deflateEnd(&stream);
-    return ok;
-}
+public:
+    BlockDeflater(int level, int strategy)
+    {
+        m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, -MAX_WBITS, 8, strategy) == Z_OK;
+    }
+    ~BlockDeflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    BlockDeflater(const BlockDeflater&) = delete;
+    BlockDeflater& operator=(const BlockDeflater&) = delete;
+
+    // Deflates size bytes into out (resized to the bytes made), ending on a byte boundary (the
+    // last block with the final block); false when zlib fails.
+    bool Deflate(const char* data, qint64 size, bool last, QByteArray& out)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return false;
+        const uLong bound = deflateBound(&m_stream, uLong(size)) + 16;
+        out.resize(qsizetype(bound));
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        m_stream.avail_in = uInt(size);
+        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_stream.avail_out = uInt(bound);
+        const int result = deflate(&m_stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool ok = last ? result == Z_STREAM_END
+                             : (result == Z_OK && m_stream.avail_in == 0 && m_stream.avail_out > 0);
+        out.resize(qsizetype(bound - m_stream.avail_out));
+        return ok;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
 
 // The qCompress form of a whole input with the strategy given: the 4-byte big-endian length, then
 // one zlib stream.  With the default strategy it is qCompress itself; empty when zlib fails.
@@ -107,10 +131,13 @@ struct Input
     const std::function<void(qint64, qint64, char*)>* fill = nullptr;
 };
 
-// The blocks of every input deflated over the threads, a window of blocks at a time, each
-// window's blocks joined in order into their inputs' streams (the length, the zlib header, the
-// blocks, the combined Adler-32) before the next window is made.  An input of at most one block
-// is one stream of its own.
+// The blocks of every input deflated over the threads and joined in order into their inputs'
+// streams (the length, the zlib header, the blocks, the combined Adler-32).  Every thread takes
+// the next block as soon as it is done with one, while at most `window` blocks from the first one
+// not yet joined on are under way, each into a buffer of the ring made before the threads start,
+// so that the blocks in flight take the ring and zlib's state alone.  A block is appended to its
+// stream by the thread that finishes it or the one before it.  An input of at most one block is
+// one stream of its own.
 std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int level, qint32 workers, int strategy)
 {
     using zv::rowcolumn::kBlockBytes;
@@ -122,10 +149,12 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
     const size_t count = inputs.size();
     std::vector<Task> tasks;
     std::vector<qint32> blockCount(count, 0);
+    bool anySource = false;
     for (size_t i = 0; i < count; ++i) {
         const qint64 size = inputs[i].size;
         if (size < 0 || size > qint64(std::numeric_limits<quint32>::max()))
             continue;
+        anySource = anySource || !inputs[i].bytes;
         if (size <= kBlockBytes) {
             tasks.push_back({qint32(i), -1});
             continue;
@@ -135,11 +164,8 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
             tasks.push_back({qint32(i), b});
     }
     std::vector<QByteArray> out(count);
-    // Where each blocked input's stream stands: bytes written, the Adler-32 so far, failure.
-    std::vector<qint64> written(count, 0);
-    std::vector<uLong> adler(count, 0);
-    std::vector<bool> failed(count, false);
-    const unsigned header = ZlibHeader(level, strategy);
+    if (tasks.empty())
+        return out;
 
     struct Slot
     {
@@ -148,15 +174,79 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
         uLong adler = 0;
         bool ok = false;
     };
-    const qint32 threads = std::max<qint32>(workers, 1);
+    const qint32 threads = qint32(std::clamp<qint64>(workers, 1, qint64(tasks.size())));
     const size_t window = size_t(threads) * size_t(zv::rowcolumn::kBlocksInFlight);
-    std::vector<Slot> made(std::min(window, tasks.size()));
-    for (size_t start = 0; start < tasks.size(); start += window) {
-        const qint32 inWave = qint32(std::min(window, tasks.size() - start));
-        zv::RunBlocks(inWave, inWave, threads, [&](qint32 t, qint32, qint32) {
-            const Task task = tasks[start + size_t(t)];
+    std::vector<Slot> ring(std::min(window, tasks.size()));
+    for (Slot& slot : ring) {
+        slot.packed.reserve(qsizetype(compressBound(uLong(kBlockBytes)) + 64));
+        if (anySource)
+            slot.raw.reserve(qsizetype(kBlockBytes));
+    }
+    std::vector<char> done(tasks.size(), 0);
+    std::mutex mutex;
+    std::condition_variable joinedMore;
+    size_t joined = 0;  // every task before this one is joined
+    std::atomic<size_t> next{0};
+
+    // Where each blocked input's stream stands: the Adler-32 so far, failure.
+    std::vector<uLong> adler(count, 0);
+    std::vector<bool> failed(count, false);
+    const unsigned header = ZlibHeader(level, strategy);
+    // Called under the lock, in task order, by the thread that finished the task or the one
+    // before it.
+    const auto join = [&](size_t t) {
+        const Task task = tasks[t];
+        const size_t i = size_t(task.input);
+        const Slot& slot = ring[t % window];
+        if (task.block < 0) {
+            // A copy: the slot keeps its buffer for its next block.
+            out[i] = QByteArray(slot.packed.constData(), slot.packed.size());
+            return;
+        }
+        const qint64 size = inputs[i].size;
+        const qint64 first = qint64(task.block) * kBlockBytes;
+        const qint64 length = std::min(size, first + kBlockBytes) - first;
+        if (task.block == 0) {
+            // The stream grows with its blocks (by doubling, which for large arrays the C library
+            // does by remapping, without copies): only the bytes made are held.
+            out[i] = QByteArray();
+            out[i].reserve(qsizetype(std::min<qint64>(size / 2, 16 * kBlockBytes)) + 6);
+            out[i].resize(6);
+            char* at = out[i].data();
+            qToBigEndian<quint32>(quint32(size), at);
+            at[4] = char(header >> 8);
+            at[5] = char(header & 0xFF);
+            adler[i] = slot.adler;
+        } else {
+            adler[i] = adler32_combine(adler[i], slot.adler, z_off_t(length));
+        }
+        failed[i] = failed[i] || !slot.ok;
+        if (failed[i]) {
+            out[i] = QByteArray();
+            return;
+        }
+        const qsizetype needed = out[i].size() + slot.packed.size() + 4;
+        if (needed > out[i].capacity())
+            out[i].reserve(std::max(2 * out[i].capacity(), needed));
+        out[i].append(slot.packed);
+        if (task.block == blockCount[i] - 1) {
+            char adlerBytes[4];
+            qToBigEndian<quint32>(quint32(adler[i]), adlerBytes);
+            out[i].append(adlerBytes, 4);
+            out[i].squeeze();
+        }
+    };
+
+    zv::RunBlocks(threads, threads, threads, [&](qint32, qint32, qint32) {
+        BlockDeflater deflater(level, strategy);
+        for (size_t t = next.fetch_add(1); t < tasks.size(); t = next.fetch_add(1)) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                joinedMore.wait(lock, [&] { return t < joined + window; });
+            }
+            const Task task = tasks[t];
             const Input& input = inputs[size_t(task.input)];
-            Slot& slot = made[size_t(t)];
+            Slot& slot = ring[t % window];
             const qint64 first = task.block < 0 ? 0 : qint64(task.block) * kBlockBytes;
             const qint64 end = task.block < 0 ? input.size : std::min(input.size, first + kBlockBytes);
             const char* bytes = input.bytes ? input.bytes + first : end > first ? nullptr : "";
@@ -167,57 +257,22 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
             }
             if (task.block < 0) {
                 slot.packed = CompressWhole(bytes, end - first, level, strategy);
-                return;
-            }
-            slot.ok = DeflateBlock(bytes, 0, end - first, task.block == blockCount[size_t(task.input)] - 1, level,
-                                   strategy, slot.packed);
-            slot.adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes), uInt(end - first));
-        });
-        for (qint32 t = 0; t < inWave; ++t) {
-            const Task task = tasks[start + size_t(t)];
-            const size_t i = size_t(task.input);
-            Slot& slot = made[size_t(t)];
-            if (task.block < 0) {
-                out[i] = std::move(slot.packed);
-                slot.packed = QByteArray();
-                continue;
-            }
-            const qint64 size = inputs[i].size;
-            const qint64 first = qint64(task.block) * kBlockBytes;
-            const qint64 length = std::min(size, first + kBlockBytes) - first;
-            if (task.block == 0) {
-                // The stream grows with its blocks (by doubling, which for large arrays the C
-                // library does by remapping, without copies): only the bytes made are held.
-                out[i] = QByteArray();
-                out[i].reserve(qsizetype(std::min<qint64>(size / 2, 16 * kBlockBytes)) + 6);
-                out[i].resize(6);
-                char* at = out[i].data();
-                qToBigEndian<quint32>(quint32(size), at);
-                at[4] = char(header >> 8);
-                at[5] = char(header & 0xFF);
-                written[i] = 6;
-                adler[i] = slot.adler;
             } else {
-                adler[i] = adler32_combine(adler[i], slot.adler, z_off_t(length));
+                slot.ok = deflater.Deflate(bytes, end - first, task.block == blockCount[size_t(task.input)] - 1,
+                                           slot.packed);
+                slot.adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes), uInt(end - first));
             }
-            failed[i] = failed[i] || !slot.ok;
-            if (failed[i]) {
-                out[i] = QByteArray();
-                continue;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                done[t] = 1;
+                while (joined < tasks.size() && done[joined]) {
+                    join(joined);
+                    ++joined;
+                }
             }
-            const qsizetype needed = qsizetype(written[i] + slot.packed.size() + 4);
-            if (needed > out[i].capacity())
-                out[i].reserve(std::max(2 * out[i].capacity(), needed));
-            out[i].append(slot.packed);
-            written[i] += slot.packed.size();
-            if (task.block == blockCount[i] - 1) {
-                char adlerBytes[4];
-                qToBigEndian<quint32>(quint32(adler[i]), adlerBytes);
-                out[i].append(adlerBytes, 4);
-                out[i].squeeze();
-            }
+            joinedMore.notify_all();
         }
-    }
+    });
     return out;
 }
 

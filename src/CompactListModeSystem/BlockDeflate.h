@@ -58,9 +58,10 @@ struct BlockSource
     std::function<void(qint64 first, qint64 end, char* out)> fill;
 };
 
-// CompressAllInBlocks of the sources' bytes.  The blocks are made a few per thread at a time and
-// joined in order as they are done: beside the compressed forms, the call holds no more than
-// kBlocksInFlight blocks a thread of input and their deflated bytes.
+// CompressAllInBlocks of the sources' bytes.  Every thread takes the next block as soon as it is
+// done with one, as long as no more than kBlocksInFlight blocks a thread are under way from the
+// first one not yet joined on, and the blocks are joined in order as they are done: beside the
+// compressed forms, the call holds no more than those blocks of input and their deflated bytes.
 inline constexpr qint32 kBlocksInFlight = 2;
 std::vector<QByteArray> CompressSourcesInBlocks(const std::vector<BlockSource>& sources, int level, qint32 workers,
                                             DeflateSearch search = DeflateSearch::Default);

@@ -305,12 +305,19 @@ qint32 CRCGroup::PerformMemoryAllocations()
         return CRCException::kMemoryAllocation;
     }
 
-    if (m_block && m_bits == bits) {
+    // A table being read from a document fills its blocks from the stored rows: the rows of the
+    // document it held before are not carried over.
+    const bool reading = m_table && m_table->IsLoading();
+    if (m_block && m_bits == bits && !reading && !sameLayout) {
         const qint64 keptRows = std::min<qint64>(m_allocatedRows, rows);
         const qint64 keptBytes = BytesFor(std::min<qint64>(m_allocatedColumns, allocated), bits);
         const quint8* old = m_block.get();
-        for (qint64 r = 0; r < keptRows; ++r)
-            std::memcpy(fresh + r * stride, old + r * m_stride, std::size_t(keptBytes));
+        if (keptBytes == stride && stride == qint64(m_stride)) {
+            std::memcpy(fresh, old, std::size_t(keptRows * stride));
+        } else {
+            for (qint64 r = 0; r < keptRows; ++r)
+                std::memcpy(fresh + r * stride, old + r * m_stride, std::size_t(keptBytes));
+        }
     }
     m_block.reset(fresh);
     m_stride = qsizetype(stride);

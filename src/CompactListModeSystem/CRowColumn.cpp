@@ -446,11 +446,14 @@ void CRowColumn::PrepareSerialize(CArchive& archive)
 
 void CRowColumn::PrepareGroupData(const CArchive& archive)
 {
-    // A group of up to 128 blocks (32 MiB) joins the shared pass while the pass takes at most
-    // 128 MiB of rows: beyond that a group has blocks enough for every thread by itself, and the
-    // compressed bytes held until the groups are written stay bounded.
-    constexpr qint64 kLargestShared = qint64(32) << 20;
-    constexpr qint64 kSharedBudget = qint64(128) << 20;
+    // A group with fewer blocks than the threads keep in flight cannot keep them busy by itself:
+    // such groups are compressed together here, as long as the pass takes no more than four such
+    // windows of rows.  Every larger group compresses itself when it is written, so that a save
+    // holds the compressed bytes of one large group at a time beside the few shared ones.
+    const qint32 threads = zv::MachineThreads();
+    const qint64 window = qint64(threads) * zv::rowcolumn::kBlocksInFlight * zv::rowcolumn::kBlockBytes;
+    const qint64 largestShared = window;
+    const qint64 sharedBudget = 4 * window;
     // Below two blocks in all, threads cost more than they share: every group compresses itself.
     constexpr qint64 kLeastShared = 2 * zv::rowcolumn::kBlockBytes;
     std::vector<CRCGroup*> groups;
@@ -463,7 +466,7 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
         if (!group->SavesColumnData())
             continue;
         const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
-        if (bytes > kLargestShared || held + bytes > kSharedBudget)
+        if (bytes > largestShared || held + bytes > sharedBudget)
             continue;
         held += bytes;
         groups.push_back(group);
@@ -476,7 +479,7 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
     for (CRCGroup* group : groups)
         sources.push_back(group->SavedColumnSource());
     std::vector<QByteArray> compressed =
-        zv::rowcolumn::CompressSourcesInBlocks(sources, CRCGroup::kCompressionLevel, zv::MachineThreads(),
+        zv::rowcolumn::CompressSourcesInBlocks(sources, CRCGroup::kCompressionLevel, threads,
                                                CRCGroup::kCompressionSearch);
     for (size_t i = 0; i < groups.size(); ++i)
         groups[i]->SetPreparedColumnData(archive, std::move(compressed[i]));

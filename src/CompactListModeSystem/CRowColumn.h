@@ -175,9 +175,9 @@ private:
     // Reads the groups' stored data into their blocks; refuses (throws the archive's numbered
     // error) a table whose stored row count its groups' inflated data do not hold.
     void ReadGroupData(int streamVersion);
-    // Compresses the rows of the groups a save into `archive` stores, all groups' blocks over the
-    // threads together, and hands each group its bytes.  Groups too large to be held compressed
-    // beside the others compress themselves when they are written.
+    // Compresses the rows of the small groups a save into `archive` stores, all their blocks over
+    // the threads together, and hands each group its bytes.  Groups with blocks enough to keep
+    // every thread busy compress themselves when they are written, one at a time.
     void PrepareGroupData(const CArchive& archive);
 
     std::unique_ptr<Row[]> m_rowTable;

@@ -7,16 +7,23 @@
 #include "CompactListModeSystem/RowColumnStream.h"
 
 #include "SmartSystem/ArchiveTestSupport.h"
+#include "Utilities/ParallelBlocks.h"
+#include "support/HeapBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -364,6 +371,75 @@ TEST(RowColumnArchive, SavedBytesAreThoseOfTheWholeStreamForm)
                     == zv::rowcolumn::CompressInBlocks(stream, CRCGroup::kCompressionLevel, 1,
                                                        CRCGroup::kCompressionSearch));
     }
+}
+
+// A save holds the compressed rows of one large group at a time beside the blocks in flight,
+// never those of every group until the last one is written: the heap, sampled all through the
+// write of a table of six large groups of noise (which barely compresses), stays well below the
+// compressed rows of them all.
+TEST(RowColumnArchive, ASaveHoldsTheCompressedRowsOfOneLargeGroupAtATime)
+{
+    if (!zvtest::AllocatorCountsBytes())
+        GTEST_SKIP() << "the allocator's books are not the program's";
+    constexpr qint32 kGroups = 6;
+    constexpr qint32 kColumns = 16;
+    constexpr qint32 kRows = 262144;  // 16 MiB of rows a group
+    CRowColumn table(QStringLiteral("Table"), QString());
+    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, 0, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kRows, kNotify);
+    for (qint32 g = 0; g < kGroups; ++g)
+        AddGroup(table, QStringLiteral("G%1").arg(g), CRCGroup::kFloat, kColumns, 0);
+    {
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        std::mt19937 random(67);
+        for (qint32 g = 0; g < kGroups; ++g) {
+            const CRowColumn::GroupSpan span = table.GetGroupSpan(g);
+            for (qint64 i = 0; i < qint64(kRows) * span.stride / 4; ++i)
+                reinterpret_cast<quint32*>(span.row0)[i] = quint32(random());
+        }
+        table.SetUsedRows(kRows);
+        table.UnlockData();
+    }
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.dat"));
+    const std::size_t before = zvtest::BytesInUse();
+    std::atomic<bool> writing{true};
+    std::atomic<std::size_t> most{before};
+    std::thread sampler([&] {
+        while (writing.load()) {
+            most.store(std::max(most.load(), zvtest::BytesInUse()));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const int saved = SaveFile(&table, path, CArchive::kBinary);
+    writing.store(false);
+    sampler.join();
+    ASSERT_EQ(saved, 0);
+    const qint64 fileBytes = QFileInfo(path).size();
+    const qint64 groupBytes = qint64(kRows) * kColumns * 4;
+    ASSERT_GT(fileBytes, kGroups * groupBytes * 9 / 10) << "noise barely compresses";
+    // One group's compressed form while it is put together from its blocks (twice its size) and
+    // half as much again for the allocator's slack, the blocks in flight (input, deflated bytes
+    // and zlib's state each), the threads' own heaps: about half the rows of all the groups.
+    const qint64 inFlight =
+        qint64(zv::MachineThreads()) * zv::rowcolumn::kBlocksInFlight * 3 * zv::rowcolumn::kBlockBytes;
+    const qint64 allowed = 5 * groupBytes / 2 + inFlight + (qint64(8) << 20);
+    ASSERT_LT(allowed, fileBytes) << "the bound tells one group from all of them";
+    EXPECT_LT(qint64(most.load() - before), allowed);
+
+    // And the rows read back as saved.
+    CRowColumn loaded(QStringLiteral("Loaded"), QString());
+    ASSERT_EQ(LoadFile(&loaded, path, CArchive::kBinary), 0);
+    ASSERT_EQ(loaded.GetUsedRows(), kRows);
+    ASSERT_NE(loaded.LockData(), nullptr);
+    for (qint32 g = 0; g < kGroups; ++g) {
+        const CRowColumn::GroupSpan want = table.GetGroupSpan(g);
+        const CRowColumn::GroupSpan got = loaded.GetGroupSpan(g);
+        ASSERT_EQ(got.stride, want.stride);
+        EXPECT_EQ(std::memcmp(got.row0, want.row0, size_t(groupBytes)), 0) << "group " << g;
+    }
+    loaded.UnlockData();
 }
 
 // Documents keep opening whatever form their rows were stored in: one stream at level 6 (the
