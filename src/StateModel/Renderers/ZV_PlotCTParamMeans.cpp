@@ -353,7 +353,10 @@ void CZV_PlotCTParamMeans::PaintPeaks(QPainter* painter, const CZV_AcquiredTrans
         return;
     }
     const std::vector<const CSplinePeak*> peaks = PeakList(allPeaks);
-    CHotSpotGroup* spots = canvas->GetOrCreateHotSpotGroup(group, this, PeakCursor());
+    // The markers' cursor is drawn only for a group made anew.
+    CHotSpotGroup* spots = canvas->GetHotSpotGroup(group);
+    if (!spots)
+        spots = canvas->GetOrCreateHotSpotGroup(group, this, PeakCursor());
     if (spots) {
         spots->Resize(int(peaks.size()));
         // Only the profile-editing graph reports clicks on the markers (it opens the peak editor).

@@ -202,9 +202,15 @@ void CZV_PlotCTParamSurface::Paint(QPainter* painter)
     if (!transforms || !ColourGrid())
         return;
     // The resampling writes every pixel.
-    if (m_resampled.size() != QSize(width, height))
-        m_resampled = QImage(width, height, QImage::Format_ARGB32);
-    zv::ResampleImageBilinear(m_image, m_resampled);
+    if (m_resampled.size() != QSize(width, height) || m_resampledFrom.isNull() || m_resampledFrom != m_image) {
+        // Resampled in plain ARGB32, then kept premultiplied: the form every paint blends from,
+        // taken once here rather than on each draw.
+        if (m_resampled.size() != QSize(width, height) || m_resampled.format() != QImage::Format_ARGB32)
+            m_resampled = QImage(width, height, QImage::Format_ARGB32);
+        zv::ResampleImageBilinear(m_image, m_resampled);
+        m_resampled.convertTo(QImage::Format_ARGB32_Premultiplied);
+        m_resampledFrom = m_image;
+    }
     const double sx = double(m_states - 1) / double(width - 1);
     const double sy = double(m_bins - 1) / double(height - 1);
     const double stateResolution = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);

@@ -65,8 +65,11 @@ private:
     double m_maxProbability = 0;
     zv::surface::CumulativeTable m_cumulative{};
     QImage m_image;
-    // The picture resampled onto the canvas's pixels, kept between paints of one size.
+    // The picture resampled onto the canvas's pixels (premultiplied), kept between paints of one
+    // size, and the coloured grid it was resampled from (a paint of the same grid at the same size
+    // resamples nothing again).
     QImage m_resampled;
+    QImage m_resampledFrom;
     qint32 m_negativeOffset = 0;
     qint32 m_bins = 0;
     qint32 m_states = 0;

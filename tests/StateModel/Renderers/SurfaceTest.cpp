@@ -103,6 +103,36 @@ TEST(Surface, ZoomedStateAxisShowsThatPartOnly)
     EXPECT_NEAR(zoomed.pictures[0].source.width(), (74.0 - 25.0) / sx, 1e-6);
 }
 
+// The picture resampled onto the canvas is kept between paints: a repaint of another colouring
+// must show that colouring, exactly as a surface painting it first does, and a return to the first
+// colouring must give back the first picture.
+TEST(Surface, KeptPictureFollowsTheColouring)
+{
+    const quint32 first = 0xFF2040C0u, second = 0xFFC08020u;
+    const auto painted = [](ProfileGraph& graph, Surface* surface, quint32 colour) {
+        surface->SetUIntProperty(Surface::kSurfaceProbColorKey, colour, CPropertyManager::kSilent);
+        return graph.Image([&](QPainter* p) { surface->Paint(p); });
+    };
+    const auto enabled = [](ProfileGraph& graph) {
+        auto* surface = graph.PlotNamed<Surface>(QStringLiteral("Surface"));
+        surface->SetBoolProperty(Surface::kEnableSurfaceKey, true, CPropertyManager::kSilent);
+        surface->FinishData();
+        return surface;
+    };
+    ProfileGraph t;
+    Surface* surface = enabled(t);
+    ASSERT_TRUE(surface->IsReady());
+    ProfileGraph fresh;
+    const QImage b = painted(fresh, enabled(fresh), second);
+    const QImage a = painted(t, surface, first);
+    ASSERT_NE(a, b) << "the colouring does not show in the picture";
+    EXPECT_EQ(painted(t, surface, second), b);
+    EXPECT_EQ(painted(t, surface, first), a);
+    // A new grid of the same colouring paints as before.
+    surface->FinishData();
+    EXPECT_EQ(painted(t, surface, first), a);
+}
+
 TEST(Surface, TooSmallACanvasOrGridDrawsNothing)
 {
     ProfileGraph t(2000, QSize(600, 400));
