@@ -174,12 +174,18 @@ bool DrawThroughPremultiplied(QPainter* painter, const QRectF& bounds, double ma
     if (box.isEmpty())
         return false;
     // The copy has the image's size, so that the drawing keeps the painter's transform (and its
-    // clipping at the device's edges) unchanged; only the box is written and read.
+    // clipping at the device's edges) unchanged; only the box is written and read.  The box is
+    // converted by the image conversions (the ones the raster engine fetches and stores such pixels
+    // with) read in place, each written once into the other image.
     thread_local QImage work;
     if (work.size() != target->size())
         work = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
-    const QImage part = target->copy(box).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qsizetype rowBytes = qsizetype(box.width()) * 4;
+    const auto boxOf = [&](const QImage& image, QImage::Format format) {
+        return QImage(image.constScanLine(box.top()) + qsizetype(box.left()) * 4, box.width(), box.height(),
+                      image.bytesPerLine(), format);
+    };
+    const QImage part = boxOf(*target, QImage::Format_ARGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < box.height(); ++y)
         std::memcpy(work.scanLine(box.top() + y) + qsizetype(box.left()) * 4, part.constScanLine(y), size_t(rowBytes));
     {
@@ -191,7 +197,7 @@ bool DrawThroughPremultiplied(QPainter* painter, const QRectF& bounds, double ma
         inner.setBrushOrigin(painter->brushOrigin());
         draw(inner);
     }
-    const QImage back = work.copy(box).convertToFormat(QImage::Format_ARGB32);
+    const QImage back = boxOf(work, QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < box.height(); ++y)
         std::memcpy(target->scanLine(box.top() + y) + qsizetype(box.left()) * 4, back.constScanLine(y), size_t(rowBytes));
     return true;

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -214,3 +216,52 @@ TEST(Plot1PComposited, OutlinesDrawAsThePlainPolygonOfBrushAndPen)
 }
 
 }  // namespace
+
+TEST(Plot1PComposited, SeveralOutlinesInTurnDrawAsThePlainPolygons)
+{
+    // The histograms of one graph drawn one after another into the plots' layer of
+    // unpremultiplied pixels (cleared, as the canvas makes it, or over translucent pixels): each
+    // round trip starts from the pixels the one before stored back, so a conversion that is not
+    // the raster engine's own shows where the outlines overlap.
+    const OutlineCase shapes[] = {
+        {"1000 bins, linear", 1000, false, false, 6000.0, 0.096, 0.0},
+        {"100 bins, log x, between pixels", 100, true, false, 6000.0, 0.096, 0.37},
+    };
+    const QBrush brushes[] = {QBrush(QColor(40, 90, 200, 153)), QBrush(QColor(200, 40, 40, 102)),
+                              QBrush(QColor(20, 160, 60))};
+    for (const OutlineCase& c : shapes) {
+        std::vector<QPolygonF> outlines;
+        for (const auto& [top, seed] : {std::pair{3300.0, 987u}, std::pair{2100.0, 55u}, std::pair{600.0, 4242u}})
+            outlines.push_back(zvtest::TwoPeakOutline(c, top, seed));
+        for (const bool cleared : {true, false}) {
+            const auto painted = [&](const std::function<void(QPainter&, const QPolygonF&)>& draw) {
+                QImage image = Backdrop(QImage::Format_ARGB32);
+                if (cleared)
+                    image.fill(0);
+                QPainter painter(&image);
+                painter.translate(c.offset, c.offset * 0.5);
+                painter.scale(c.scale, c.scale);
+                painter.setPen(QPen(Qt::black, 1.0));
+                for (size_t i = 0; i < outlines.size(); ++i) {
+                    painter.setBrush(brushes[i]);
+                    draw(painter, outlines[i]);
+                }
+                return image;
+            };
+            QPolygonF line;
+            const QImage ours = painted([&](QPainter& p, const QPolygonF& outline) {
+                p.setRenderHint(QPainter::Antialiasing, true);
+                CPlot1P::DrawOutline(&p, outline, p.pen(), true, true, line);
+            });
+            const QImage plain = painted([&](QPainter& p, const QPolygonF& outline) {
+                p.setRenderHint(QPainter::Antialiasing, !zv::plot1p::IsDenserThanPixels(outline, p.combinedTransform()));
+                p.drawPolygon(outline, Qt::OddEvenFill);
+            });
+            EXPECT_TRUE(ours == plain) << c.name << (cleared ? ", cleared layer" : ", over translucent pixels");
+            QImage first = Backdrop(QImage::Format_ARGB32);
+            if (cleared)
+                first.fill(0);
+            EXPECT_FALSE(plain == first) << c.name << ": nothing drawn";
+        }
+    }
+}
