@@ -669,7 +669,6 @@ void CMinimizationEngine::DumpLargeChanges(double lastStep) const
                             m_model[k], static_cast<int>(k), m_oldFunctionData[static_cast<std::size_t>(k - m_first)]);
 }
 
-
 qint32 CMinimizationEngine::RunMarquardt2()
 {
     return RunMethod(&CMinimizationEngine::DampedNewtonSearch, false);
