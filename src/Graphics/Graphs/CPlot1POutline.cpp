@@ -166,11 +166,12 @@ void ChooseFillSlabs(const QPolygonF& outline, const QTransform& toDevice, int r
     for (int k = 0; k < bins; ++k)
         tops[std::size_t(k)] = outline[k + 1].y() * toDevice.m22() + toDevice.dy();
     const double base = outline[0].y() * toDevice.m22() + toDevice.dy();
-    for (double y : tops) {
-        if (!std::isfinite(y)) {
-            bounds = {0, bins - 1};
-            return;
-        }
+    bool finite = std::isfinite(base);
+    for (double y : tops)
+        finite = finite && std::isfinite(y);
+    if (!finite) {
+        bounds = {0, bins - 1};
+        return;
     }
     // The crossings of the tops' edges on each row, common to every layout.
     std::vector<double> common(std::size_t(rows) + 1, 0.0);
