@@ -1,6 +1,6 @@
 // The one-parameter graph at work, in interleaved rounds (BenchRounds.h) beside a plain limit:
 //
-// - Graph1PRefresh/linear, Graph1PRefresh/log: a full refresh of the graph (the measurement's
+// - MeasurementGraph1PRefresh/linear, /log: a full refresh of the graph (the measurement's
 //   transform taken into the canvas and the axes, the 128 bins prepared, the packet's compensated
 //   column counted, the axes following the counts, the regions told) fed by a list-mode engine
 //   whose packet holds 1 000 000 events of a file written for the benchmark, and one paint of the
@@ -153,7 +153,7 @@ struct Graph1PSetUp
     bool ready = false;
 };
 
-void BM_Graph1PRefresh(benchmark::State& state)
+void BM_MeasurementGraph1PRefresh(benchmark::State& state)
 {
     const bool log = state.range(0) != 0;
     state.SetLabel(log ? "log" : "linear");
@@ -246,4 +246,4 @@ void BM_Graph1PRefresh(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Graph1PRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_MeasurementGraph1PRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);

@@ -18,9 +18,9 @@ so that both see the same load.  A side's figure is the median of its rounds; th
 Zorvane: how many times faster Zorvane is) is the median of the per-round ratios with its spread.
 The aim is at least 10 against matplotlib.
 
-With --graph-1p it times the one-parameter graph instead (BM_Graph1PRefresh/0: 1 000 000 events of
-one column counted into 128 bins and drawn as the outline of a 512 x 256 data area) beside
-matplotlib's hist (128 bins, a filled step outline) drawn into a 512 x 256 pixel Agg canvas.  The
+With --graph-1p it times the one-parameter graph instead (BM_MeasurementGraph1PRefresh/0:
+1 000 000 events of one column counted into 128 bins and drawn as the outline of a 512 x 256 data
+area) beside matplotlib's hist (128 bins, a filled step outline) drawn into a 512 x 256 pixel Agg canvas.  The
 column comes from the benchmark through ZORVANE_GRAPH1P_BENCH_COLUMN (float32, native order).  The
 aim is again at least 10.
 
@@ -66,7 +66,7 @@ def run_benchmark(bench, columns_file, name="BM_PlotsRefresh", variable="ZORVANE
 
 
 def run_graph_1p_benchmark(bench, column_file):
-    return run_benchmark(bench, column_file, "BM_Graph1PRefresh/0", "ZORVANE_GRAPH1P_BENCH_COLUMN")
+    return run_benchmark(bench, column_file, "BM_MeasurementGraph1PRefresh/0", "ZORVANE_GRAPH1P_BENCH_COLUMN")
 
 
 def matplotlib_hist(column, high):

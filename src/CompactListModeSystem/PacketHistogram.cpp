@@ -241,6 +241,200 @@ bool ColumnReadable(const HistogramColumns& columns, const HistogramBins& bins)
                                : (columns.compensated && bins.column < columns.compensatedColumns);
 }
 
+// The bin of a transformed value, whose position is the linear mapping of the value itself: the
+// position rounded down, kBelow under the first bin, `bins` at or beyond the top, `bins` + 1 (not
+// counted) for a NaN.  The mapping never falls as the value rises, so this is the bin the table
+// of edges gives, without the table.
+class LinearColumnBinner
+{
+public:
+    LinearColumnBinner(const CTransformation& t, qint32 bins)
+        : m_low(t.transformedLow), m_factor(t.scaleFactor), m_offset(t.lowScale), m_top(double(bins)), m_bins(bins)
+    {
+    }
+    qint32 operator()(float value) const
+    {
+        const double position = (double(value) - m_low) * m_factor + m_offset;
+        if (position >= 0.0)
+            return position < m_top ? qint32(position) : m_bins;
+        return position < 0.0 ? FloatColumnBinner::kBelow : m_bins + 1;
+    }
+
+private:
+    double m_low;
+    double m_factor;
+    double m_offset;
+    double m_top;
+    qint32 m_bins;
+};
+
+// The bin of any value by the table of edges, NaN included.
+class TableColumnBinner
+{
+public:
+    TableColumnBinner(const CTransformation& t, bool fromTransformed, qint32 bins)
+        : m_table(t, fromTransformed, bins), m_nanBin(m_table.NaNBin())
+    {
+    }
+    qint32 operator()(float value) const { return value == value ? m_table.BinOf(value) : m_nanBin; }
+
+private:
+    FloatColumnBinner m_table;
+    qint32 m_nanBin;
+};
+
+// Histograms whose tests all read the same two condition columns are tallied by the set of them a
+// row passes: one tally a row, into the table of that set (2^N tables of `width`), with no branch
+// on a test; a histogram's count of a bin is then the sum over the sets that hold it.  Up to this
+// many histograms (16 tables).
+constexpr qsizetype kMostTalliedBySets = 4;
+
+template <int N, class Binner>
+void TallyBySets(const quint8* cell, qsizetype stride, const quint8* conditions, qsizetype conditionStride,
+                 qint32 rows, qint32 column1, qint32 column2, const RowTests* tests, qsizetype width,
+                 quint32* tallies, const Binner& binOf)
+{
+    bool off1[N];
+    bool off2[N];
+    float value1[N];
+    float value2[N];
+    for (int k = 0; k < N; ++k) {
+        off1[k] = !tests[k].test1;
+        off2[k] = !tests[k].test2;
+        value1[k] = tests[k].value1;
+        value2[k] = tests[k].value2;
+    }
+    quint32* const below = tallies + 1;  // bin kBelow of set 0 is its first tally
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (qint32 r = 0; r < rows; ++r, cell += stride) {
+        const qsizetype at = qsizetype(r) * conditionStride;
+        const float v1 = column1 >= 0 ? FloatAt(conditions + at, column1) : nan;
+        const float v2 = column2 >= 0 ? FloatAt(conditions + at, column2) : nan;
+        qsizetype set = 0;
+        for (int k = 0; k < N; ++k)
+            set |= qsizetype((off1[k] | (v1 == value1[k])) & (off2[k] | (v2 == value2[k]))) << k;
+        float value;
+        std::memcpy(&value, cell, 4);
+        ++below[set * width + binOf(value)];
+    }
+}
+
+// Counts the targets in one pass, every row binned by binOf (as FloatColumnBinner bins: kBelow,
+// the bins, `bins`, `bins` + 1 not counted).
+template <class Binner>
+void CountBinned(const HistogramColumns& columns, const HistogramBins& bins, HistogramTarget* targets,
+                 qsizetype count, const Binner& binOf)
+{
+    const bool fromTransformed = bins.useTransformed;
+    const qsizetype width = qsizetype(bins.bins) + 3;  // below, the bins, above, not counted
+    std::vector<RowTests> tests;
+    tests.reserve(std::size_t(count));
+    for (qsizetype k = 0; k < count; ++k)
+        tests.emplace_back(columns, targets[k].tests);
+    const quint8* cell = (fromTransformed ? columns.transformed : columns.compensated) + qsizetype(bins.column) * 4;
+    const qsizetype stride = fromTransformed ? columns.transformedStride : columns.compensatedStride;
+    // The usual case: every condition test reads one of the same two columns and none reads the
+    // clusters, so each row's two condition values are read once for all targets.
+    qint32 shared1 = -1;
+    qint32 shared2 = -1;
+    bool sharedColumns = true;
+    for (const RowTests& test : tests) {
+        const auto agree = [&sharedColumns](bool on, qint32 column, qint32& shared) {
+            if (on && shared >= 0 && column != shared)
+                sharedColumns = false;
+            else if (on)
+                shared = column;
+        };
+        agree(test.test1, test.column1, shared1);
+        agree(test.test2, test.column2, shared2);
+        sharedColumns = sharedColumns && !test.clusterTest;
+    }
+    if (sharedColumns && count <= kMostTalliedBySets) {
+        std::vector<quint32> sets(std::size_t(width) << count, 0);
+        const auto tally = [&]<int N>() {
+            TallyBySets<N>(cell, stride, columns.transformed, columns.transformedStride, columns.rows, shared1, shared2,
+                           tests.data(), width, sets.data(), binOf);
+        };
+        switch (count) {
+        case 1: tally.template operator()<1>(); break;
+        case 2: tally.template operator()<2>(); break;
+        case 3: tally.template operator()<3>(); break;
+        default: tally.template operator()<4>(); break;
+        }
+        for (qsizetype k = 0; k < count; ++k) {
+            if (!targets[k].counts)
+                continue;
+            const auto rowsIn = [&](qint32 bin) {
+                quint64 rows = 0;
+                for (qsizetype set = qsizetype(1) << k; set < (qsizetype(1) << count); set = (set + 1) | (qsizetype(1) << k))
+                    rows += sets[std::size_t(set * width + 1 + bin)];
+                return rows;
+            };
+            targets[k].counted = AddTallies(rowsIn, bins, targets[k].countSize, targets[k].counts);
+        }
+        return;
+    }
+    // Otherwise a row is binned once, when the first target takes it, and tallied into every
+    // target that takes it; each target's tallies are added to its counts at the end.
+    std::vector<quint32> tallies(std::size_t(width * count), 0);
+    constexpr qint32 kUnbinned = std::numeric_limits<qint32>::min();
+    const auto binAt = [&](const quint8* at) {
+        float value;
+        std::memcpy(&value, at, 4);
+        return binOf(value);
+    };
+    if (sharedColumns) {
+        const quint8* conditions = columns.transformed;
+        const qsizetype conditionStride = columns.transformedStride;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        for (qint32 r = 0; r < columns.rows; ++r, cell += stride) {
+            const quint8* row = conditions ? conditions + qsizetype(r) * conditionStride : nullptr;
+            const float v1 = shared1 >= 0 ? FloatAt(row, shared1) : nan;
+            const float v2 = shared2 >= 0 ? FloatAt(row, shared2) : nan;
+            qint32 bin = kUnbinned;
+            quint32* set = tallies.data() + 1;
+            for (const RowTests& test : tests) {
+                if ((!test.test1 || v1 == test.value1) && (!test.test2 || v2 == test.value2)) {
+                    if (bin == kUnbinned)
+                        bin = binAt(cell);
+                    ++set[bin];
+                }
+                set += width;
+            }
+        }
+    } else {
+        for (qint32 r = 0; r < columns.rows; ++r, cell += stride) {
+            qint32 bin = kUnbinned;
+            quint32* set = tallies.data() + 1;
+            for (const RowTests& test : tests) {
+                if (!test.Any() || test.Pass(columns, r)) {
+                    if (bin == kUnbinned)
+                        bin = binAt(cell);
+                    ++set[bin];
+                }
+                set += width;
+            }
+        }
+    }
+    for (qsizetype k = 0; k < count; ++k) {
+        if (!targets[k].counts)
+            continue;
+        const quint32* set = tallies.data() + k * width + 1;
+        targets[k].counted =
+            AddTallies([set](qint32 bin) { return quint64(set[bin]); }, bins, targets[k].countSize, targets[k].counts);
+    }
+}
+
+// Counts the targets in one pass where FloatColumnBinner serves the transformation.
+void CountServed(const HistogramColumns& columns, const HistogramBins& bins, const CTransformation& transformation,
+                 HistogramTarget* targets, qsizetype count)
+{
+    if (bins.useTransformed)
+        CountBinned(columns, bins, targets, count, LinearColumnBinner(transformation, bins.bins));
+    else
+        CountBinned(columns, bins, targets, count, TableColumnBinner(transformation, false, bins.bins));
+}
+
 }  // namespace
 
 qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTests& tests, const HistogramBins& bins,
@@ -276,25 +470,12 @@ qint64 CountColumnHistogram(const HistogramColumns& columns, const HistogramTest
         }
     };
     if (!trace && FloatColumnBinner::Serves(transformation, fromTransformed)) {
-        // Every row by table, tallied in whole numbers alternately into two sets (so that a run of
-        // rows in one bin does not wait on the previous addition), below and above the bins
-        // apart; the sets are added to the counts at the end.
-        const FloatColumnBinner binner(transformation, fromTransformed, bins.bins);
-        const qsizetype width = qsizetype(bins.bins) + 3;  // below, the bins, above, not counted
-        std::vector<quint32> tallies(std::size_t(width) * 2, 0);
-        quint32* sets[2] = {tallies.data() + 1, tallies.data() + width + 1};
-        const quint8* cell = (fromTransformed ? columns.transformed : columns.compensated) + qsizetype(bins.column) * 4;
-        const qsizetype stride = fromTransformed ? columns.transformedStride : columns.compensatedStride;
-        const bool anyTest = test1 || test2 || clusterTest;
-        const qint32 nanBin = binner.NaNBin();
-        for (qint32 r = 0; r < columns.rows; ++r, cell += stride) {
-            if (anyTest && !rowTests.Pass(columns, r))
-                continue;
-            float value;
-            std::memcpy(&value, cell, 4);
-            ++sets[r & 1][value == value ? binner.BinOf(value) : nanBin];
-        }
-        return AddTallies([&](qint32 bin) { return quint64(sets[0][bin]) + sets[1][bin]; }, bins, bins.countSize, counts);
+        HistogramTarget target;
+        target.tests = tests;
+        target.counts = counts;
+        target.countSize = bins.countSize;
+        CountServed(columns, bins, transformation, &target, 1);
+        return target.counted;
     }
     if (!fromTransformed && !test1 && !test2 && !clusterTest && !trace) {
         // Every row counts: the compensated column in blocks, quantitated and then mapped by the
@@ -390,7 +571,7 @@ void CountColumnHistograms(const HistogramColumns& columns, const HistogramBins&
     const bool fromTransformed = bins.useTransformed;
     if (count < 1 || !ColumnReadable(columns, bins))
         return;
-    if (count == 1 || !FloatColumnBinner::Serves(transformation, fromTransformed)) {
+    if (!FloatColumnBinner::Serves(transformation, fromTransformed)) {
         for (qsizetype k = 0; k < count; ++k) {
             HistogramBins own = bins;
             own.countSize = targets[k].countSize;
@@ -399,80 +580,7 @@ void CountColumnHistograms(const HistogramColumns& columns, const HistogramBins&
         }
         return;
     }
-    // One pass: a row is binned once, when the first target takes it, and tallied into every
-    // target that takes it; each target's tallies are added to its counts at the end.
-    const FloatColumnBinner binner(transformation, fromTransformed, bins.bins);
-    const qsizetype width = qsizetype(bins.bins) + 3;  // below, the bins, above, not counted
-    std::vector<quint32> tallies(std::size_t(width * count), 0);
-    std::vector<RowTests> tests;
-    tests.reserve(std::size_t(count));
-    for (qsizetype k = 0; k < count; ++k)
-        tests.emplace_back(columns, targets[k].tests);
-    const quint8* cell = (fromTransformed ? columns.transformed : columns.compensated) + qsizetype(bins.column) * 4;
-    const qsizetype stride = fromTransformed ? columns.transformedStride : columns.compensatedStride;
-    const qint32 nanBin = binner.NaNBin();
-    constexpr qint32 kUnbinned = std::numeric_limits<qint32>::min();
-    const auto binAt = [&](const quint8* at) {
-        float value;
-        std::memcpy(&value, at, 4);
-        return value == value ? binner.BinOf(value) : nanBin;
-    };
-    // The usual case: every condition test reads one of the same two columns and none reads the
-    // clusters, so each row's two condition values are read once for all targets.
-    qint32 shared1 = -1;
-    qint32 shared2 = -1;
-    bool sharedColumns = true;
-    for (const RowTests& test : tests) {
-        const auto agree = [&sharedColumns](bool on, qint32 column, qint32& shared) {
-            if (on && shared >= 0 && column != shared)
-                sharedColumns = false;
-            else if (on)
-                shared = column;
-        };
-        agree(test.test1, test.column1, shared1);
-        agree(test.test2, test.column2, shared2);
-        sharedColumns = sharedColumns && !test.clusterTest;
-    }
-    if (sharedColumns) {
-        const quint8* conditions = columns.transformed;
-        const qsizetype conditionStride = columns.transformedStride;
-        const float nan = std::numeric_limits<float>::quiet_NaN();
-        for (qint32 r = 0; r < columns.rows; ++r, cell += stride) {
-            const quint8* row = conditions ? conditions + qsizetype(r) * conditionStride : nullptr;
-            const float v1 = shared1 >= 0 ? FloatAt(row, shared1) : nan;
-            const float v2 = shared2 >= 0 ? FloatAt(row, shared2) : nan;
-            qint32 bin = kUnbinned;
-            quint32* set = tallies.data() + 1;
-            for (const RowTests& test : tests) {
-                if ((!test.test1 || v1 == test.value1) && (!test.test2 || v2 == test.value2)) {
-                    if (bin == kUnbinned)
-                        bin = binAt(cell);
-                    ++set[bin];
-                }
-                set += width;
-            }
-        }
-    } else {
-        for (qint32 r = 0; r < columns.rows; ++r, cell += stride) {
-            qint32 bin = kUnbinned;
-            quint32* set = tallies.data() + 1;
-            for (const RowTests& test : tests) {
-                if (!test.Any() || test.Pass(columns, r)) {
-                    if (bin == kUnbinned)
-                        bin = binAt(cell);
-                    ++set[bin];
-                }
-                set += width;
-            }
-        }
-    }
-    for (qsizetype k = 0; k < count; ++k) {
-        if (!targets[k].counts)
-            continue;
-        const quint32* set = tallies.data() + k * width + 1;
-        targets[k].counted =
-            AddTallies([set](qint32 bin) { return quint64(set[bin]); }, bins, targets[k].countSize, targets[k].counts);
-    }
+    CountServed(columns, bins, transformation, targets, count);
 }
 
 }  // namespace zv::listmode

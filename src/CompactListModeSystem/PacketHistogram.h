@@ -2,10 +2,10 @@
 // The counting loop of the packet's one-parameter histogram, apart from the packet and the
 // histogram objects: it walks whole columns of a packet by their row-0 address and stride,
 // applies up to three equality tests per row and maps the value onto bins with the axis's
-// computed transformation.  For a linear or a log transformation (and for transformed values,
-// whose mapping is linear) the bins come from a table of bin edges made once per call, which gives
-// every value the bin its mapping gives it without mapping each value.  Nothing is allocated,
-// looked up or locked inside the loop.
+// computed transformation.  For a linear or a log transformation of compensated values the bins
+// come from a table of bin edges made once per call, which gives every value the bin its mapping
+// gives it without mapping each value; transformed values, whose mapping is linear, are mapped
+// directly.  Nothing is allocated, looked up or locked inside the loop.
 
 #include <QtCore/QtGlobal>
 
@@ -74,8 +74,8 @@ struct HistogramTarget
 
 // Counts the same column over the same bins into every target, as CountColumnHistogram does for
 // each in turn (without trace, bins.countSize taken from the target), but where the
-// transformation bins by table in one pass over the rows: each row is tested against every
-// target and binned at most once.
+// transformation bins by table or directly in one pass over the rows: each row is tested against
+// every target and binned once.
 void CountColumnHistograms(const HistogramColumns& columns, const HistogramBins& bins,
                            const CTransformation& transformation, HistogramTarget* targets, qsizetype count);
 

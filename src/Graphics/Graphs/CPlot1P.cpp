@@ -307,7 +307,9 @@ void CPlot1P::DrawOutline(QPainter* painter, const QPolygonF& outline, const QPe
         if (dense && engine && engine->type() == QPaintEngine::Raster) {
             QPainterPath slabs;
             std::vector<int> order;
-            zv::plot1p::FillPathOf(outline, zv::plot1p::kFillSlabBins, slabs, order);
+            std::vector<int> bounds;
+            zv::plot1p::ChooseFillSlabs(outline, device, painter->device() ? painter->device()->height() : 0, bounds);
+            zv::plot1p::FillPathOf(outline, bounds, slabs, order);
             if (!composited || !zv::plot1p::FillComposited(painter, slabs))
                 painter->drawPath(slabs);
         } else if (!composited || !zv::plot1p::FillComposited(painter, outline)) {

@@ -91,31 +91,143 @@ void BalancedOrder(int count, std::vector<int>& order)
 
 void FillPathOf(const QPolygonF& outline, int slabBins, QPainterPath& path, std::vector<int>& scratch)
 {
+    const int bins = int(outline.size()) - 2;
+    std::vector<int> bounds;
+    if (bins >= 1 && slabBins >= 1) {
+        // Consecutive slabs share their end bin, so no edge between two tops is left out.
+        bounds.push_back(0);
+        for (int b = slabBins; b < bins - 1; b += slabBins)
+            bounds.push_back(b);
+        bounds.push_back(std::max(0, bins - 1));
+    }
+    FillPathOf(outline, bounds, path, scratch);
+}
+
+void FillPathOf(const QPolygonF& outline, const std::vector<int>& bounds, QPainterPath& path,
+                std::vector<int>& scratch)
+{
     path.clear();
     path.setFillRule(Qt::OddEvenFill);
     const int bins = int(outline.size()) - 2;
-    if (bins < 1 || slabBins < 1) {
+    bool valid = bins >= 1 && bounds.size() >= 2 && bounds.front() == 0 && bounds.back() == bins - 1;
+    for (std::size_t s = 1; valid && s + 1 < bounds.size(); ++s)
+        valid = bounds[s] > bounds[s - 1] && bounds[s] < bins - 1;
+    if (!valid) {
         path.addPolygon(outline);
         path.closeSubpath();
         return;
     }
     const QPointF* p = outline.constData();
     // Vertex k + 1 is bin k's top; the slab of bins [first, last] runs from its first top to its
-    // last and is closed down to the base line.  Consecutive slabs share their end bin, so no
-    // edge between two tops is left out; the base line points are the outline's own ends for the
-    // outer slabs, and x of the tops otherwise.
+    // last and is closed down to the base line.  The base line points are the outline's own ends
+    // for the outer slabs, and x of the tops otherwise.
     const double base = p[0].y();
-    const int slabs = std::max(1, (bins - 1 + slabBins - 1) / slabBins);
+    const int slabs = int(bounds.size()) - 1;
     BalancedOrder(slabs, scratch);
     path.reserve(bins + 3 * slabs);
     for (const int s : scratch) {
-        const int first = s * slabBins;
-        const int last = std::min(bins - 1, first + slabBins);
+        const int first = bounds[std::size_t(s)];
+        const int last = bounds[std::size_t(s) + 1];
         path.moveTo(s == 0 ? p[0] : QPointF(p[first + 1].x(), base));
         for (int k = first; k <= last; ++k)
             path.lineTo(p[k + 1]);
         path.lineTo(last == bins - 1 ? p[bins + 1] : QPointF(p[last + 1].x(), base));
         path.closeSubpath();
+    }
+}
+
+namespace {
+
+// Rows top .. bottom (device rows whose centres an edge from y a to y b passes) counted into a
+// running-sum table of `rows` + 1 entries.
+void AddRows(double a, double b, int rows, std::vector<double>& table)
+{
+    if (a > b)
+        std::swap(a, b);
+    const double top = std::max(0.0, std::ceil(a - 0.5));
+    const double bottom = std::min(double(rows - 1), std::floor(b - 0.5));
+    if (!(top <= bottom))
+        return;
+    table[std::size_t(top)] += 1.0;
+    table[std::size_t(bottom) + 1] -= 1.0;
+}
+
+}  // namespace
+
+void ChooseFillSlabs(const QPolygonF& outline, const QTransform& toDevice, int rows, std::vector<int>& bounds)
+{
+    bounds.clear();
+    const int bins = int(outline.size()) - 2;
+    if (bins < 3 || rows < 1 || rows > (1 << 16) || toDevice.type() > QTransform::TxScale) {
+        bounds = {0, std::max(0, bins - 1)};
+        return;
+    }
+    std::vector<double> tops(static_cast<std::size_t>(bins));
+    for (int k = 0; k < bins; ++k)
+        tops[std::size_t(k)] = outline[k + 1].y() * toDevice.m22() + toDevice.dy();
+    const double base = outline[0].y() * toDevice.m22() + toDevice.dy();
+    bool finite = std::isfinite(base);
+    for (double y : tops)
+        finite = finite && std::isfinite(y);
+    if (!finite) {
+        bounds = {0, bins - 1};
+        return;
+    }
+    // The crossings of the tops' edges on each row, common to every layout.
+    std::vector<double> common(std::size_t(rows) + 1, 0.0);
+    for (int k = 0; k + 1 < bins; ++k)
+        AddRows(tops[std::size_t(k)], tops[std::size_t(k) + 1], rows, common);
+    AddRows(base, tops.front(), rows, common);
+    AddRows(base, tops.back(), rows, common);
+    std::vector<double> crossings(std::size_t(rows) + 1);
+    std::vector<double> slabs(std::size_t(rows) + 1);
+    std::vector<int> candidate;
+    double best = -1.0;
+    for (const int width : {0, 32, 16, 8, 4, 2}) {
+        // Width 0 is the one polygon; otherwise a cut every `width` bins, each moved to the lowest
+        // bin within half a width of it.
+        candidate.assign(1, 0);
+        for (int b = width; width > 0 && b < bins - 1; b += width) {
+            int lowest = b;
+            for (int k = std::max(candidate.back() + 1, b - width / 2); k <= std::min(bins - 2, b + width / 2); ++k) {
+                if (std::fabs(tops[std::size_t(k)] - base) < std::fabs(tops[std::size_t(lowest)] - base))
+                    lowest = k;
+            }
+            if (lowest > candidate.back())
+                candidate.push_back(lowest);
+        }
+        candidate.push_back(bins - 1);
+        crossings = common;
+        std::fill(slabs.begin(), slabs.end(), 0.0);
+        for (std::size_t s = 0; s + 1 < candidate.size(); ++s) {
+            if (s > 0) {
+                // The two edges between neighbouring slabs.
+                AddRows(base, tops[std::size_t(candidate[s])], rows, crossings);
+                AddRows(base, tops[std::size_t(candidate[s])], rows, crossings);
+            }
+            double low = base;
+            double high = base;
+            for (int k = candidate[s]; k <= candidate[s + 1]; ++k) {
+                low = std::min(low, tops[std::size_t(k)]);
+                high = std::max(high, tops[std::size_t(k)]);
+            }
+            AddRows(low, high, rows, slabs);
+        }
+        double cost = 0.0;
+        double k = 0.0;
+        double m = 0.0;
+        for (int r = 0; r < rows; ++r) {
+            k += crossings[std::size_t(r)];
+            m += slabs[std::size_t(r)];
+            if (k > 0.0) {
+                const double across = std::max(1.0, m);
+                cost += k * (std::log2(across + 1.0) + k / (2.0 * across));
+            }
+        }
+        if (best < 0.0 || cost < best) {
+            best = cost;
+            bounds = candidate;
+        }
     }
 }
 

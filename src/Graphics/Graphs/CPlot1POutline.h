@@ -44,8 +44,7 @@ bool IsDenserThanPixels(const QPolygonF& line, const QTransform& toDevice);
 // the vertical edges between slabs come in pairs at the same x and cancel under the odd-even
 // rule, so every pixel is filled as the outline fills it.
 
-// The bins a slab holds in the path FillPathOf builds: short slabs keep the crossings each slab
-// files in a row few (a row of 1000 bins fills about a fifth faster from slabs of 8 than of 16).
+// A slab size for FillPathOf that keeps the crossings each slab files in a row few.
 inline constexpr int kFillSlabBins = 8;
 
 // The slabs' order: 0 .. count - 1, the middle first, then the middles of the halves before and
@@ -56,6 +55,20 @@ void BalancedOrder(int count, std::vector<int>& order);
 // `slabBins` bins; `path` is cleared first.  An outline of fewer than three vertices, or a slab
 // size below 1, gives the outline as one polygon.
 void FillPathOf(const QPolygonF& outline, int slabBins, QPainterPath& path, std::vector<int>& scratch);
+
+// The same from slabs of any widths: slab s holds bins bounds[s] .. bounds[s + 1] (bounds rising
+// from 0 to bins - 1).  Bounds that are not so give the outline as one polygon.
+void FillPathOf(const QPolygonF& outline, const std::vector<int>& bounds, QPainterPath& path,
+                std::vector<int>& scratch);
+
+// The slabs that fill the outline fastest on a raster device of `rows` pixel rows (the bounds for
+// FillPathOf).  Each row's crossings are filed one at a time: a row of k crossings from one
+// polygon costs about k * k / 2, from m slabs about k * (log2 m + k / (2 m)), and the two edges
+// between neighbouring slabs add crossings on every row from the base line up to the bin they
+// share.  So a smooth outline, with few crossings a row, stays one polygon; a ragged one is cut
+// into slabs, as narrow as pays, each cut moved to the lowest bin near it.  Every layout fills
+// the same pixels; this picks the one of least estimated cost.  `bounds` is reused.
+void ChooseFillSlabs(const QPolygonF& outline, const QTransform& toDevice, int rows, std::vector<int>& bounds);
 
 // The composited fill.  The raster engine hands a blend of many spans of a translucent colour out
 // to the GUI thread pool in pieces, and a histogram's fill comes in hundreds of such blends: on a

@@ -17,10 +17,13 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
 using zv::plot1p::BalancedOrder;
+using zv::plot1p::ChooseFillSlabs;
 using zv::plot1p::FillPathOf;
 
 TEST(Plot1PSlabFill, BalancedOrderVisitsEverySlabOnceMiddleFirst)
@@ -49,6 +52,24 @@ QPolygonF OutlineOf(const OutlineCase& c)
     return zvtest::TwoPeakOutline(c, 3800.0, 12345u);
 }
 
+// Counts of whole numbers binned finely: a spike every tenth bin reaching the top, low bins
+// between (what a column of integers gives at 1000 bins).
+QPolygonF CombOutline(const OutlineCase& c)
+{
+    QPolygonF outline;
+    const double base = 4000.0;
+    for (int i = 0; i < c.bins; ++i) {
+        const double x = 300.0 + c.width * double(i) / double(c.bins);
+        const double height = i % 10 == 0 ? 3800.0 : double((i * 37) % 7) * 40.0;
+        if (i == 0)
+            outline << QPointF(x, base);
+        outline << QPointF(x, base - height);
+        if (i == c.bins - 1)
+            outline << QPointF(x, base);
+    }
+    return outline;
+}
+
 QImage Backdrop(QImage::Format format)
 {
     QImage image(720, 460, format);
@@ -61,6 +82,12 @@ QImage Backdrop(QImage::Format format)
         for (int x = 0; x < image.width(); ++x)
             image.setPixelColor(x, y, QColor((x * 3) & 0xFF, 200, (y * 11) & 0xFF, (x + y) & 0xFF));
     return image;
+}
+
+// The transform Painted draws a case with.
+QTransform DeviceOf(const OutlineCase& c)
+{
+    return QTransform::fromScale(c.scale, c.scale) * QTransform::fromTranslate(c.offset, c.offset * 0.5);
 }
 
 QImage Painted(const OutlineCase& c, QImage::Format format, const std::function<void(QPainter&)>& draw)
@@ -89,17 +116,32 @@ TEST(Plot1PSlabFill, SlabPathFillsThePixelsOfTheOutline)
         {"100 bins zoomed in, between pixels", 100, false, false, 6000.0, 0.11, 0.29, 0x99285AC8u},
         {"1 bin", 1, false, false, 6000.0, 0.096, 0.0, 0xFF285AC8u},
         {"17 bins, one slab and one bin", 17, false, false, 6000.0, 0.096, 0.5, 0x99285AC8u},
+        {"1000 bins, a comb of spikes", 1000, false, false, 6000.0, 0.096, 0.3, 0x99285AC8u},
     };
     QPainterPath path;
     std::vector<int> scratch;
     for (const OutlineCase& c : cases) {
-        const QPolygonF outline = OutlineOf(c);
+        const QPolygonF outline = std::string(c.name).find("comb") != std::string::npos ? CombOutline(c) : OutlineOf(c);
         for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
             const QImage expected = Painted(c, format, [&](QPainter& p) { p.drawPolygon(outline, Qt::OddEvenFill); });
             for (const int slabBins : {1, zv::plot1p::kFillSlabBins, 5000}) {
                 FillPathOf(outline, slabBins, path, scratch);
                 const QImage drawn = Painted(c, format, [&](QPainter& p) { p.drawPath(path); });
                 EXPECT_TRUE(drawn == expected) << c.name << ", format " << int(format) << ", slabs of " << slabBins;
+            }
+            // Slabs of uneven widths: the layout chosen for the device, and cuts at every third
+            // and then every seventh bin.
+            std::vector<int> bounds;
+            ChooseFillSlabs(outline, DeviceOf(c), 460, bounds);
+            std::vector<int> uneven{0};
+            for (int b = 3; b < c.bins - 1; b += (uneven.size() % 2 ? 7 : 3))
+                uneven.push_back(b);
+            uneven.push_back(std::max(0, c.bins - 1));
+            for (const std::vector<int>* layout : {&bounds, &uneven}) {
+                FillPathOf(outline, *layout, path, scratch);
+                const QImage drawn = Painted(c, format, [&](QPainter& p) { p.drawPath(path); });
+                EXPECT_TRUE(drawn == expected) << c.name << ", format " << int(format) << ", "
+                                               << (layout == &bounds ? "chosen" : "uneven") << " slabs";
             }
         }
         // The fill is not empty (one bin has no width): the comparison is of something drawn.
@@ -159,6 +201,41 @@ TEST(Plot1PSlabFill, TheLineOfADenseOutlineKeepsThePainterPenTheFillTurnedOff)
     const QImage apart = paint(true, false);
     EXPECT_TRUE(paint(true, true) == apart);
     EXPECT_FALSE(paint(false, true) == apart) << "the line draws something";
+}
+
+// The layout: a smooth outline, with few crossings a row, stays one polygon; a comb is cut into
+// slabs, each cut at the lowest bin near it, and the bounds run from the first bin to the last.
+TEST(Plot1PSlabFill, ChosenSlabsCutRaggedOutlinesAtTheirLowBins)
+{
+    const OutlineCase c{"1000 bins", 1000, false, false, 6000.0, 0.096, 0.0};
+    QPolygonF smooth;
+    for (int i = 0; i < c.bins; ++i) {
+        const double x = 300.0 + c.width * double(i) / double(c.bins);
+        const double height = 3000.0 * std::exp(-std::pow((double(i) - 450.0) / 120.0, 2.0));
+        if (i == 0)
+            smooth << QPointF(x, 4000.0);
+        smooth << QPointF(x, 4000.0 - height);
+        if (i == c.bins - 1)
+            smooth << QPointF(x, 4000.0);
+    }
+    std::vector<int> bounds;
+    ChooseFillSlabs(smooth, DeviceOf(c), 460, bounds);
+    EXPECT_EQ(bounds, (std::vector<int>{0, c.bins - 1}));
+
+    const QPolygonF comb = CombOutline(c);
+    ChooseFillSlabs(comb, DeviceOf(c), 460, bounds);
+    ASSERT_GT(bounds.size(), 10u);
+    EXPECT_EQ(bounds.front(), 0);
+    EXPECT_EQ(bounds.back(), c.bins - 1);
+    for (std::size_t s = 1; s + 1 < bounds.size(); ++s) {
+        EXPECT_GT(bounds[s], bounds[s - 1]);
+        EXPECT_NE(bounds[s] % 10, 0) << "a cut at a spike, bin " << bounds[s];
+    }
+    // A turned transform, or nothing to cut, leaves the one polygon.
+    ChooseFillSlabs(comb, QTransform().rotate(30.0), 460, bounds);
+    EXPECT_EQ(bounds, (std::vector<int>{0, c.bins - 1}));
+    ChooseFillSlabs(QPolygonF{QPointF(0, 0), QPointF(1, 0)}, DeviceOf(c), 460, bounds);
+    EXPECT_EQ(bounds.size(), 2u);
 }
 
 TEST(Plot1PSlabFill, ShortOutlinesAreOnePolygon)
