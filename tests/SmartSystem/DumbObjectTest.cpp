@@ -262,13 +262,26 @@ TEST(DumbObject, LosingALinkInTheMiddleOfAChainClearsTheLinksToIt)
     EXPECT_TRUE(first.IsObsolete());
 }
 
+// The root, a node under it and a leaf under the node, all attached.
+struct AttachedChain
+{
+    AttachedChain()
+    {
+        root.AddChild(node);
+        node->AddChild(leaf);
+    }
+
+    CTestRoot root;
+    CSmartObject* node = NewNode(QStringLiteral("Node"));
+    CDumbObject* leaf = NewLeaf(QStringLiteral("Leaf"));
+};
+
 TEST(DumbObject, CloneCopiesIntoANewObjectWithTheAttachedValue)
 {
-    CTestRoot root;
-    auto* node = NewNode(QStringLiteral("Node"));
-    root.AddChild(node);
-    auto* leaf = NewLeaf(QStringLiteral("Leaf"));
-    node->AddChild(leaf);
+    AttachedChain chain;
+    CTestRoot& root = chain.root;
+    CSmartObject* node = chain.node;
+    CDumbObject* leaf = chain.leaf;
     node->SetStringProperty(CDumbObject::kInfoKey, QStringLiteral("info"), CPropertyManager::kSilent);
     EXPECT_TRUE(leaf->GetTopOwner());
 
@@ -289,12 +302,14 @@ TEST(DumbObject, CloneCopiesIntoANewObjectWithTheAttachedValue)
 
 TEST(DumbObject, GetTopOwnerNeedsEveryAncestorAttachedUpToTheRoot)
 {
-    CTestRoot root;
-    auto* upper = NewNode(QStringLiteral("Upper"));
-    root.AddChild(upper);
+    // root - upper - lower - leaf
+    AttachedChain chain;
+    CTestRoot& root = chain.root;
+    CSmartObject* upper = chain.node;
+    CDumbObject* leaf = chain.leaf;
+    ASSERT_TRUE(upper->DetachChild(leaf));
     auto* lower = NewNode(QStringLiteral("Lower"));
     upper->AddChild(lower);
-    auto* leaf = NewLeaf(QStringLiteral("Leaf"));
     lower->AddChild(leaf);
 
     // Attached all the way up.
