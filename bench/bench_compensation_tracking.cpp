@@ -8,10 +8,14 @@
 //
 // SyncCorrelationStatistics for T = 200, 400 and 1000 tracked values: the first sync, which makes the
 // T x (T - 1) correlation statistics, and a sync with all of them in place (the usual case after a
-// change of the value set).  Time and the heap the statistics take are printed; there is no
-// reference.  Each statistic is a full tree object of some 3 kB, so T = 1000 needs about 3 GB:
-// a size the free memory of the machine cannot hold (keeping 6 GB for others) is skipped with the
-// estimate printed.
+// change of the value set).  Time and the heap the statistics take are printed beside the heap of
+// an empty tree object, which every statistic pays first; there is no reference.  The aim is 1 kB
+// per statistic.  Each statistic is a full tree object, so T = 1000 (999 000 statistics) needs
+// some GB: a size the free memory of the machine cannot hold (keeping 6 GB for others) is skipped
+// with the estimate printed.
+//
+// Building a tree of empty objects, and linking many partners to one object, show what the object
+// system costs per object and per link.
 
 #include "BenchApplication.h"
 #include "BenchLimits.h"
@@ -40,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -217,6 +222,25 @@ double BytesPerStatistic()
     return bytes;
 }
 
+// The heap one empty tree object takes (named, part of no tree), from 2000 of them: what every
+// statistic pays before its own members.
+double BytesPerBareObject()
+{
+    static const double bytes = [] {
+        constexpr int kObjects = 2000;
+        std::vector<CSmartObject*> objects;
+        objects.reserve(kObjects);
+        malloc_trim(0);
+        const std::size_t before = HeapInUse();
+        for (int i = 0; i < kObjects; ++i)
+            objects.push_back(new CSmartObject(QStringLiteral("Object%1").arg(i), QString()));
+        const double perObject = (double(HeapInUse()) - double(before)) / kObjects;
+        qDeleteAll(objects);
+        return perObject;
+    }();
+    return bytes;
+}
+
 // Memory the machine must keep for the others sharing it.
 constexpr double kSpareMemory = 6e9;
 
@@ -263,15 +287,88 @@ void BM_SyncCorrelationStatistics(benchmark::State& state)
     state.counters["steady_us_per_stat"] = 1e6 * zvbench::Median(steady) / expected;
     state.counters["heap_MB"] = bytes / 1e6;
     state.counters["bytes_per_stat"] = bytes / expected;
+    state.counters["bytes_per_object"] = BytesPerBareObject();
     std::printf("SyncCorrelationStatistics T=%d: %lld statistics, first sync %.3f s, steady sync %.3f s, heap %.1f MB "
-                "(%.0f bytes per statistic)\n",
+                "(%.0f bytes per statistic, %.0f per empty tree object; aim 1000 per statistic)\n",
                 t, static_cast<long long>(statistics), zvbench::Median(first), zvbench::Median(steady), bytes / 1e6,
-                bytes / expected);
+                bytes / expected, BytesPerBareObject());
 }
 BENCHMARK(BM_SyncCorrelationStatistics)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 // A middle size, to see how the cost grows towards 1000.
 BENCHMARK(BM_SyncCorrelationStatistics)->Arg(400)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SyncCorrelationStatistics)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Building a tree of empty objects under the attached application root: 100 branches of 100
+// leaves each, added as a document's reading adds them (parent first, then its children), and
+// removed again.  The time per object added and the heap each one takes in the tree are printed.
+void BM_BuildObjectTree(benchmark::State& state)
+{
+    constexpr qint32 kBranches = 100;
+    constexpr qint32 kLeaves = 100;
+    constexpr double kObjects = double(kBranches) * double(kLeaves + 1);
+    zvbench::CBenchApplication application{1000};
+    auto* top = new CSmartObject(QStringLiteral("Tree"), QString());
+    application.AddChild(top);
+    std::vector<double> build;
+    std::vector<double> remove;
+    double bytes = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = HeapInUse();
+        double start = zvbench::ThreadSeconds();
+        for (qint32 b = 0; b < kBranches; ++b) {
+            auto* branch = new CSmartObject(QStringLiteral("B%1").arg(b), QString());
+            top->AddChild(branch);
+            for (qint32 l = 0; l < kLeaves; ++l)
+                branch->AddChild(new CSmartObject(QStringLiteral("L%1").arg(l), QString()));
+        }
+        build.push_back(zvbench::ThreadSeconds() - start);
+        bytes = double(HeapInUse()) - double(before);
+        start = zvbench::ThreadSeconds();
+        top->RemoveChildren(false);
+        remove.push_back(zvbench::ThreadSeconds() - start);
+        state.SetIterationTime(build.back());
+    }
+    state.counters["build_us_per_object"] = 1e6 * zvbench::Median(build) / kObjects;
+    state.counters["remove_us_per_object"] = 1e6 * zvbench::Median(remove) / kObjects;
+    state.counters["bytes_per_object"] = bytes / kObjects;
+    std::printf("BuildObjectTree: %.0f objects, %.2f us each to add, %.2f us each to remove, %.0f bytes each\n",
+                kObjects, 1e6 * zvbench::Median(build) / kObjects, 1e6 * zvbench::Median(remove) / kObjects,
+                bytes / kObjects);
+}
+BENCHMARK(BM_BuildObjectTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Linking N partners to one object (as the statistics of many values link to one value), each
+// with a notification and its back link, then tearing the partners down.  The time per link should
+// not grow with N: the aim is that 16 000 partners cost at most 1.5 times as much per link as 1 000.
+void BM_LinkManyPartners(benchmark::State& state)
+{
+    const qint64 partners = state.range(0);
+    constexpr qint64 kNotification = 5000;
+    std::vector<double> link;
+    std::vector<double> unlink;
+    for (auto _ : state) {
+        CCommonInterface source;
+        std::vector<std::unique_ptr<CCommonInterface>> listeners;
+        listeners.reserve(size_t(partners));
+        for (qint64 i = 0; i < partners; ++i)
+            listeners.push_back(std::make_unique<CCommonInterface>());
+        double start = zvbench::ThreadSeconds();
+        for (const auto& listener : listeners)
+            listener->CIRegisterNotify(&source, kNotification);
+        link.push_back(zvbench::ThreadSeconds() - start);
+        start = zvbench::ThreadSeconds();
+        listeners.clear();
+        unlink.push_back(zvbench::ThreadSeconds() - start);
+        state.SetIterationTime(link.back());
+    }
+    state.counters["link_us"] = 1e6 * zvbench::Median(link) / double(partners);
+    state.counters["unlink_us"] = 1e6 * zvbench::Median(unlink) / double(partners);
+    std::printf("LinkManyPartners N=%lld: %.3f us per link, %.3f us per partner torn down\n",
+                static_cast<long long>(partners), 1e6 * zvbench::Median(link) / double(partners),
+                1e6 * zvbench::Median(unlink) / double(partners));
+}
+BENCHMARK(BM_LinkManyPartners)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

@@ -2,7 +2,44 @@
 
 #include "SmartSystem/UniqueListIndex.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QMultiHash>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Up to this many referrers are counted in a plain list; more go into a hash.
+constexpr std::size_t kFewReferrers = 8;
+// From this many items on, the live items are also found by partner, so that linking, unlinking
+// and tearing down an object with very many partners take time in proportion to what they touch.
+constexpr qsizetype kIndexedItems = 16;
+
+}  // namespace
+
+struct CCommonInterface::LinkIndex
+{
+    // How many live items of each other object's list have this object as partner, so that the
+    // destructor can clear every item that would otherwise point at a destroyed object, even when
+    // this object's own half of a link was removed earlier.  A few sit in the list, more in the hash.
+    std::vector<std::pair<CCommonInterface*, int>> fewReferrers;
+    QHash<CCommonInterface*, int> manyReferrers;
+    // The live items of this object's own list by partner, once the list is long.
+    bool itemsIndexed = false;
+    QMultiHash<const CCommonInterface*, CNotifyItem*> itemsByPartner;
+
+    QList<CCommonInterface*> Referrers() const
+    {
+        QList<CCommonInterface*> holders = manyReferrers.keys();
+        for (const auto& [holder, count] : fewReferrers)
+            holders.append(holder);
+        return holders;
+    }
+};
+
+CCommonInterface::CCommonInterface() = default;
 
 CCommonInterface::~CCommonInterface()
 {
@@ -17,16 +54,97 @@ CCommonInterface::~CCommonInterface()
     // A link whose other half was removed earlier (RemoveAllNotify with both false, or two links
     // sharing one item) leaves an item on another object's list that this object's own list no
     // longer leads to.  Clear those too, so no list keeps a live item pointing at a destroyed object.
-    const QList<CCommonInterface*> holders = m_referrers.keys();
-    for (CCommonInterface* holder : holders) {
-        if (holder != this)
-            holder->MarkItemsPointingTo(this);
+    if (m_links) {
+        const QList<CCommonInterface*> holders = m_links->Referrers();
+        for (CCommonInterface* holder : holders) {
+            if (holder != this)
+                holder->MarkItemsPointingTo(this);
+        }
     }
-    m_referrers.clear();
 
     qDeleteAll(m_notifyItems);
     m_notifyItems.clear();
-    m_deliveries.clear();
+    m_links.reset();
+}
+
+CCommonInterface::LinkIndex& CCommonInterface::Links()
+{
+    if (!m_links)
+        m_links = std::make_unique<LinkIndex>();
+    return *m_links;
+}
+
+void CCommonInterface::AddReferrer(CCommonInterface* holder)
+{
+    LinkIndex& links = Links();
+    if (!links.manyReferrers.isEmpty()) {
+        ++links.manyReferrers[holder];
+        return;
+    }
+    for (auto& [known, count] : links.fewReferrers) {
+        if (known == holder) {
+            ++count;
+            return;
+        }
+    }
+    if (links.fewReferrers.size() < kFewReferrers) {
+        links.fewReferrers.emplace_back(holder, 1);
+        return;
+    }
+    for (const auto& [known, count] : links.fewReferrers)
+        links.manyReferrers.insert(known, count);
+    links.fewReferrers = {};
+    links.manyReferrers.insert(holder, 1);
+}
+
+void CCommonInterface::DropReferrer(CCommonInterface* holder)
+{
+    if (!m_links)
+        return;
+    LinkIndex& links = *m_links;
+    const auto few = std::find_if(links.fewReferrers.begin(), links.fewReferrers.end(),
+                                  [holder](const auto& entry) { return entry.first == holder; });
+    if (few != links.fewReferrers.end()) {
+        if (--few->second <= 0)
+            links.fewReferrers.erase(few);
+        return;
+    }
+    const auto it = links.manyReferrers.find(holder);
+    if (it != links.manyReferrers.end() && --it.value() <= 0)
+        links.manyReferrers.erase(it);
+}
+
+CNotifyItem* CCommonInterface::FindLiveItem(qint64 id, const CCommonInterface* partner, qint64 alias) const
+{
+    const auto matches = [&](const CNotifyItem* item) {
+        return !item->removed && item->partner == partner && item->notifyId == id && item->alias == alias;
+    };
+    if (m_links && m_links->itemsIndexed) {
+        for (auto it = m_links->itemsByPartner.constFind(partner);
+             it != m_links->itemsByPartner.constEnd() && it.key() == partner; ++it) {
+            if (matches(it.value()))
+                return it.value();
+        }
+        return nullptr;
+    }
+    const auto it = std::find_if(m_notifyItems.cbegin(), m_notifyItems.cend(), matches);
+    return it != m_notifyItems.cend() ? *it : nullptr;
+}
+
+QList<CNotifyItem*> CCommonInterface::LiveItemsPointingTo(const CCommonInterface* partner) const
+{
+    QList<CNotifyItem*> items;
+    if (m_links && m_links->itemsIndexed) {
+        for (auto it = m_links->itemsByPartner.constFind(partner);
+             it != m_links->itemsByPartner.constEnd() && it.key() == partner; ++it)
+            items.append(it.value());
+        return items;
+    }
+    for (CNotifyItem* item : m_notifyItems) {
+        if (!item->removed && item->partner == partner)
+            items.append(item);
+    }
+    return items;
 }
 
 bool CCommonInterface::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
@@ -130,10 +248,8 @@ bool CCommonInterface::ForwardMessage(CCommonInterface* sender, CCommonInterface
 
 bool CCommonInterface::AddNotifyItem(qint64 id, CCommonInterface* partner, qint64 alias, qint32 priority)
 {
-    for (const CNotifyItem* item : std::as_const(m_notifyItems)) {
-        if (!item->removed && item->partner == partner && item->notifyId == id && item->alias == alias)
-            return false;
-    }
+    if (FindLiveItem(id, partner, alias))
+        return false;
     auto* item = new CNotifyItem(id, partner, alias, priority);
     if (m_notifyItems.isEmpty() || priority >= m_notifyItems.constLast()->priority) {
         m_notifyItems.append(item);
@@ -145,50 +261,67 @@ bool CCommonInterface::AddNotifyItem(qint64 id, CCommonInterface* partner, qint6
     }
     if (id == REFRESH)
         ++m_refreshLinkCount;
-    ++partner->m_referrers[this];
+    if (m_links && m_links->itemsIndexed) {
+        m_links->itemsByPartner.insert(partner, item);
+    } else if (m_notifyItems.size() >= kIndexedItems) {
+        LinkIndex& links = Links();
+        for (CNotifyItem* live : std::as_const(m_notifyItems)) {
+            if (!live->removed)
+                links.itemsByPartner.insert(live->partner, live);
+        }
+        links.itemsIndexed = true;
+    }
+    partner->AddReferrer(this);
     return true;
 }
 
 void CCommonInterface::MarkRemoved(CNotifyItem* item)
 {
     item->removed = true;
+    ++m_removedItems;
     if (item->notifyId == REFRESH)
         --m_refreshLinkCount;
-    const auto it = item->partner->m_referrers.find(this);
-    if (it != item->partner->m_referrers.end() && --it.value() <= 0)
-        item->partner->m_referrers.erase(it);
+    if (m_links && m_links->itemsIndexed)
+        m_links->itemsByPartner.remove(item->partner, item);
+    item->partner->DropReferrer(this);
 }
 
 int CCommonInterface::MarkItemsPointingTo(const CCommonInterface* partner)
 {
-    int marked = 0;
-    for (CNotifyItem* item : std::as_const(m_notifyItems)) {
-        if (!item->removed && item->partner == partner) {
-            MarkRemoved(item);
-            ++marked;
-        }
-    }
-    return marked;
+    const QList<CNotifyItem*> items = LiveItemsPointingTo(partner);
+    for (CNotifyItem* item : items)
+        MarkRemoved(item);
+    return int(items.size());
 }
 
 void CCommonInterface::PurgeRemovedItems()
 {
     // A running delivery may hold a snapshot of the list; its items must stay alive until then.
-    if (!m_deliveries.isEmpty())
+    if (m_deliveries || m_removedItems == 0)
         return;
-    for (qsizetype i = m_notifyItems.size() - 1; i >= 0; --i) {
-        if (m_notifyItems.at(i)->removed) {
-            delete m_notifyItems.at(i);
-            m_notifyItems.removeAt(i);
-        }
-    }
+    m_notifyItems.removeIf([](CNotifyItem* item) {
+        if (!item->removed)
+            return false;
+        delete item;
+        return true;
+    });
+    m_removedItems = 0;
 }
 
 bool CCommonInterface::Notify(qint64 id, qint32 code, CDataTransfer* packet, CCommonInterface* onlyTo)
 {
-    if (m_deliveries.contains(id, code))
-        return false;
-    m_deliveries.insert(id, code);
+    for (const DeliveryFrame* running = m_deliveries; running; running = running->outer) {
+        if (running->id == id && running->code == code)
+            return false;
+    }
+    // Popped however the delivery ends.
+    struct Frame
+    {
+        DeliveryFrame frame;
+        const DeliveryFrame*& top;
+        Frame(qint64 id, qint32 code, const DeliveryFrame*& top) : frame{id, code, top}, top(top) { top = &frame; }
+        ~Frame() { top = frame.outer; }
+    } running(id, code, m_deliveries);
 
     bool handled = false;
     if (code == kNotifyBroadcast) {
@@ -205,7 +338,6 @@ bool CCommonInterface::Notify(qint64 id, qint32 code, CDataTransfer* packet, CCo
         }
     }
 
-    m_deliveries.remove(id, code);
     return handled;
 }
 
@@ -227,19 +359,13 @@ bool CCommonInterface::RemoveNotify(CCommonInterface* partner, qint64 id, qint64
         return false;
     const qint64 received = alias == kAliasSameAsId ? id : alias;
     bool found = false;
-    for (CNotifyItem* item : std::as_const(m_notifyItems)) {
-        if (!item->removed && item->partner == partner && item->notifyId == id && item->alias == received) {
-            MarkRemoved(item);
-            found = true;
-            break;
-        }
+    if (CNotifyItem* item = FindLiveItem(id, partner, received)) {
+        MarkRemoved(item);
+        found = true;
     }
-    for (CNotifyItem* item : std::as_const(partner->m_notifyItems)) {
-        if (!item->removed && item->partner == this && item->notifyId == -received && item->alias == id) {
-            partner->MarkRemoved(item);
-            found = true;
-            break;
-        }
+    if (CNotifyItem* item = partner->FindLiveItem(-received, this, id)) {
+        partner->MarkRemoved(item);
+        found = true;
     }
     return found;
 }

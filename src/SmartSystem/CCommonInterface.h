@@ -16,6 +16,8 @@
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
+#include <memory>
+
 class CCommonInterface;
 class CDataTransfer;
 class QWidget;
@@ -84,7 +86,7 @@ public:
     // The priority callers use unless they need an earlier or later place.
     static constexpr qint32 kDefaultPriority = 10;
 
-    CCommonInterface() = default;
+    CCommonInterface();
     virtual ~CCommonInterface();
 
     CCommonInterface(const CCommonInterface&) = delete;
@@ -132,9 +134,30 @@ public:
     qint32 GetRefreshLinkCount() const { return m_refreshLinkCount; }
     // Every item of this object's list in delivery order, removed ones included until purged.
     const QList<CNotifyItem*>& GetNotifyItems() const { return m_notifyItems; }
-    bool IsDelivering() const { return !m_deliveries.isEmpty(); }
+    bool IsDelivering() const { return m_deliveries != nullptr; }
 
 private:
+    // One delivery running on this object; the frames live on the stack of the running Notify
+    // calls, innermost first.
+    struct DeliveryFrame
+    {
+        qint64 id;
+        qint32 code;
+        const DeliveryFrame* outer;
+    };
+    // What only linked objects need: who points at this object, and, for a long list, the live
+    // items by partner.  Made on the first link.
+    struct LinkIndex;
+
+    LinkIndex& Links();
+    // Counts one more (or one less) live item of the holder's list pointing at this object.
+    void AddReferrer(CCommonInterface* holder);
+    void DropReferrer(CCommonInterface* holder);
+    // The live item of this object's list with the key, or null.
+    CNotifyItem* FindLiveItem(qint64 id, const CCommonInterface* partner, qint64 alias) const;
+    // Every live item of this object's list that points at the partner, in list order.
+    QList<CNotifyItem*> LiveItemsPointingTo(const CCommonInterface* partner) const;
+
     bool AddNotifyItem(qint64 id, CCommonInterface* partner, qint64 alias, qint32 priority);
     void MarkRemoved(CNotifyItem* item);
     int MarkItemsPointingTo(const CCommonInterface* partner);
@@ -148,10 +171,9 @@ private:
     QList<CCommonInterface*> m_owned;
     QList<CNotifyItem*> m_notifyItems;
     // Identifier and code of every delivery running on this object.
-    QMultiHash<qint64, qint32> m_deliveries;
+    const DeliveryFrame* m_deliveries = nullptr;
     qint32 m_refreshLinkCount = 0;
-    // How many live items of each other object's list have this object as partner, so that the
-    // destructor can clear every item that would otherwise point at a destroyed object, even when
-    // this object's own half of a link was removed earlier.
-    QHash<CCommonInterface*, int> m_referrers;
+    // Items marked removed and not yet purged.
+    qint32 m_removedItems = 0;
+    std::unique_ptr<LinkIndex> m_links;
 };

@@ -10,6 +10,9 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <memory>
+#include <vector>
+
 class CDataTransfer : public CIdentificationSystem
 {
     ZV_CLASS(CDataTransfer)
@@ -19,7 +22,7 @@ public:
     static constexpr qint32 kMinorError = 1;
     static constexpr qint32 kCriticalError = 2;
 
-    CDataTransfer() = default;
+    CDataTransfer();
     CDataTransfer(const CDataTransfer& other);
     CDataTransfer& operator=(const CDataTransfer&) = delete;
     ~CDataTransfer() override;
@@ -50,6 +53,17 @@ public:
     QString m_errorMessage;
 
 private:
+    struct Entry
+    {
+        QString name;
+        QVariant* value;
+    };
+    // The entry's place in the list, or -1.
+    qsizetype IndexOf(const QString& name) const;
+
     // Values are held separately so that pointers handed out by GetArg survive later insertions.
-    QHash<QString, QVariant*> m_entries;
+    // Most packets carry a few entries and find them by a walk along the list; a long packet keeps
+    // a hash of its names beside it.
+    std::vector<Entry> m_entries;
+    std::unique_ptr<QHash<QString, qsizetype>> m_index;
 };

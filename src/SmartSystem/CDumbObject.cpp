@@ -594,7 +594,7 @@ bool CDumbObject::HasFlaggedAncestor() const
     return false;
 }
 
-bool CDumbObject::IsConnectedToRoot() const
+bool CDumbObject::GetTopOwner() const
 {
     for (const CDumbObject* ancestor = GetParentObject(); ancestor; ancestor = ancestor->GetParentObject()) {
         if (ancestor->m_attached == kDetached)

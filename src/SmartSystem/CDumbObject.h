@@ -191,8 +191,11 @@ public:
     void SetUserName(const QString& name, quint32 notificationType);
     // The object or an ancestor has its marker flag set.
     bool HasFlaggedAncestor() const;
-    // Walking up from the parent over attached ancestors reaches the object's root.
-    bool IsConnectedToRoot() const;
+    // Whether the object sits in the live tree: walking up from the parent, every ancestor is
+    // attached, and the top one reached is the object's root.  False without parent.
+    bool GetTopOwner() const;
+    // The former name of GetTopOwner, kept while callers in other folders move over.
+    bool IsConnectedToRoot() const { return GetTopOwner(); }
     // In a mirror's child list: the source child that this object stands for; else null.
     CDumbObject* GetCounterpart() const;
 

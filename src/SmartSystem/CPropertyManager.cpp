@@ -236,11 +236,8 @@ const QVariant& CPropertyManager::GetPropertyValue(qint32 id) const
 {
     if (const QVariant* stored = FindStoredValue(id))
         return *stored;
-    if (!m_itemIndex.isEmpty()) {
-        const auto it = m_itemIndex.constFind(id);
-        if (it != m_itemIndex.constEnd() && it.value()->value.isValid())
-            return it.value()->value;
-    }
+    if (const CEditPropertyItem* item = FindPropertyItem(id); item && item->value.isValid())
+        return item->value;
     if (const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(id))
         return descriptor->defaultValue;
     static const QVariant none;

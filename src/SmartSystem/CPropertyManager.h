@@ -24,6 +24,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 
+#include <utility>
 #include <vector>
 
 class CAppInfo;
@@ -291,11 +292,17 @@ private:
         QVariant value;
     };
     using ValueList = std::vector<StoredValue>;
+    // The newest item of each key that has one, ascending by key: one small block instead of a
+    // hash table, since most objects list only a few keys.
+    using ItemIndex = std::vector<std::pair<qint32, CEditPropertyItem*>>;
 
     // Calls OnStoredNameChanged when the key is Name.
     void StoredValueChanged(qint32 id);
     ValueList::iterator LowerBound(qint32 id);
     ValueList::const_iterator LowerBound(qint32 id) const;
+    ItemIndex::const_iterator ItemIndexLowerBound(qint32 id) const;
+    // Makes the item the key's item.
+    void IndexItem(qint32 id, CEditPropertyItem* item);
     void SetValue(qint32 id, const QVariant& value, quint32 notificationType);
     void ApplyLockState(bool locked);
     // Sets an item flag of the key (when the object has an item) and notifies the new value.
@@ -307,7 +314,7 @@ private:
 
     ValueList m_values;  // ascending by key
     QList<CEditPropertyItem*> m_items;
-    QHash<qint32, CEditPropertyItem*> m_itemIndex;  // newest item of each key
+    ItemIndex m_itemIndex;
     bool m_modified = false;
     CAppInfo* m_settingsObject = nullptr;
 };

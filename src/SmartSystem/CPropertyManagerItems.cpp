@@ -10,11 +10,26 @@
 
 #include <algorithm>
 
+CPropertyManager::ItemIndex::const_iterator CPropertyManager::ItemIndexLowerBound(qint32 id) const
+{
+    return std::lower_bound(m_itemIndex.cbegin(), m_itemIndex.cend(), id,
+                            [](const std::pair<qint32, CEditPropertyItem*>& entry, qint32 key) { return entry.first < key; });
+}
+
+void CPropertyManager::IndexItem(qint32 id, CEditPropertyItem* item)
+{
+    const auto at = ItemIndexLowerBound(id);
+    if (at != m_itemIndex.cend() && at->first == id)
+        m_itemIndex[std::size_t(at - m_itemIndex.cbegin())].second = item;
+    else
+        m_itemIndex.insert(at, {id, item});
+}
+
 CEditPropertyItem* CPropertyManager::AddProperty(qint32 id, qint32 lockState, qint32 kind, CPropertyManager* owner)
 {
     auto* item = new CEditPropertyItem(id, lockState, kind, owner);
     m_items.append(item);
-    m_itemIndex.insert(id, item);
+    IndexItem(id, item);
     return item;
 }
 
@@ -31,7 +46,7 @@ CEditPropertyItem* CPropertyManager::InsertProperty(qsizetype index, qint32 id, 
 {
     auto* item = new CEditPropertyItem(id, lockState, kind, owner);
     m_items.insert(std::clamp<qsizetype>(index, 0, m_items.size()), item);
-    m_itemIndex.insert(id, item);
+    IndexItem(id, item);
     return item;
 }
 
@@ -53,17 +68,16 @@ qsizetype CPropertyManager::IndexOfPropertyItem(qint32 id) const
 
 CEditPropertyItem* CPropertyManager::FindPropertyItem(qint32 id) const
 {
-    if (m_itemIndex.isEmpty())
-        return nullptr;
-    return m_itemIndex.value(id, nullptr);
+    const auto it = ItemIndexLowerBound(id);
+    return it != m_itemIndex.cend() && it->first == id ? it->second : nullptr;
 }
 
 void CPropertyManager::RemoveEditPropertyItem(qint32 id)
 {
-    const auto it = m_itemIndex.find(id);
-    if (it == m_itemIndex.end())
+    const auto it = ItemIndexLowerBound(id);
+    if (it == m_itemIndex.cend() || it->first != id)
         return;
-    CEditPropertyItem* item = it.value();
+    CEditPropertyItem* item = it->second;
     m_itemIndex.erase(it);
     m_items.removeOne(item);
     delete item;
@@ -72,7 +86,7 @@ void CPropertyManager::RemoveEditPropertyItem(qint32 id)
 void CPropertyManager::ClearProperties()
 {
     const QList<CEditPropertyItem*> items = std::exchange(m_items, {});
-    m_itemIndex.clear();
+    m_itemIndex = {};
     qDeleteAll(items);
 }
 

@@ -160,6 +160,24 @@ CSmartObject::~CSmartObject()
     ClearShownProperties();
 }
 
+CSmartObject::RareParts& CSmartObject::Rare()
+{
+    if (!m_rare)
+        m_rare = std::make_unique<RareParts>();
+    return *m_rare;
+}
+
+CRTStopWatch& CSmartObject::GetStopWatch()
+{
+    return Rare().stopWatch;
+}
+
+const QString& CSmartObject::GetLastSaveFailure() const
+{
+    static const QString none;
+    return m_rare ? m_rare->lastSaveFailure : none;
+}
+
 // --- Children by position -----------------------------------------------------------------------
 
 void CSmartObject::MakePendingChildren() {}

@@ -19,6 +19,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <memory>
+
 class CEditSmart;
 class CShowPropertyItem;
 class CTabEditProperties;
@@ -194,7 +196,8 @@ public:
     void SetRememberColumnWidths(bool remember) { m_rememberColumnWidths = remember; }
     QSize GetTableMinimumSize() const { return m_tableMinimumSize; }
     void SetTableMinimumSize(const QSize& size) { m_tableMinimumSize = size; }
-    CRTStopWatch& GetStopWatch() { return m_stopWatch; }
+    // Made on first use.
+    CRTStopWatch& GetStopWatch();
 
     // --- Overrides ------------------------------------------------------------------------------
 
@@ -228,7 +231,7 @@ public:
     virtual bool Save(const QString& path, bool ask, bool overwrite, bool remember);
     // Why the last Save of this object failed (the text its box showed); empty after a save that
     // succeeded or was cancelled.
-    const QString& GetLastSaveFailure() const { return m_lastSaveFailure; }
+    const QString& GetLastSaveFailure() const;
     // How Save compares a path given without dialog with the extension before appending it:
     // exactly by default; a class whose documents keep a name such as "x.ZV" ignores case.
     virtual Qt::CaseSensitivity SaveExtensionCase() const { return Qt::CaseSensitive; }
@@ -396,6 +399,12 @@ private:
     bool m_keepStoredOrder = true;
     bool m_rememberColumnWidths = true;
     QSize m_tableMinimumSize{500, 300};
-    QString m_lastSaveFailure;
-    CRTStopWatch m_stopWatch;
+    // What few objects use (a file that failed to save, timed work), made on first use.
+    struct RareParts
+    {
+        QString lastSaveFailure;
+        CRTStopWatch stopWatch;
+    };
+    RareParts& Rare();
+    std::unique_ptr<RareParts> m_rare;
 };

@@ -218,7 +218,8 @@ bool CSmartObject::Open(const QString& requestedPath, bool ask, bool remember)
 
 bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, bool remember)
 {
-    m_lastSaveFailure.clear();
+    if (m_rare)
+        m_rare->lastSaveFailure.clear();
     if (CArchive::IsArchiveActive())
         return false;
 
@@ -266,7 +267,7 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
                 RememberFile(path);
             ShowStatus(statusBar, tr("%1 saved.").arg(path), kSavedTimeout);
         } else {
-            m_lastSaveFailure = failure;
+            Rare().lastSaveFailure = failure;
             CPromptService::Warning(CUtils::GetMainWindow(), tr("Serialization Write Error"),
                                     tr("Could not save %1").arg(path) + QStringLiteral("\n\n") + failure);
         }

@@ -79,7 +79,9 @@ private:
 
 void CSmartObject::Serialize(CArchive& archive)
 {
-    m_stopWatch.Reset();
+    // Only a watch someone has asked for is reset; a new one starts from its making.
+    if (m_rare)
+        m_rare->stopWatch.Reset();
     if (archive.GetStatusBar() && archive.ShowProgress())
         ProcessAppEvents(QEventLoop::ExcludeUserInputEvents, 1);
     PrepareSerialize(archive);

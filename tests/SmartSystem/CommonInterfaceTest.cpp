@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -510,6 +511,70 @@ TEST_F(CommonInterface, DestroyedObjectLeavesNoLinkBehind)
             EXPECT_TRUE(partner->GetNotifyItems().isEmpty());
         }
         EXPECT_TRUE(log.empty());
+    }
+}
+
+// Long lists: one object linked to many partners keeps the order, refuses duplicates and lets
+// every link go, whichever side dies first.
+TEST_F(CommonInterface, ManyPartnersKeepOrderAndUnlinkCleanly)
+{
+    constexpr int kPartners = 40;
+    auto source = std::make_unique<CRecorder>("S", &log);
+    std::vector<std::unique_ptr<CRecorder>> partners;
+    std::vector<std::pair<qint32, std::string>> byPriority;
+    for (int i = 0; i < kPartners; ++i) {
+        partners.push_back(std::make_unique<CRecorder>("P" + std::to_string(i), &log));
+        const qint32 priority = (i * 7) % 3 * 10;  // 0, 10, 20 in turn, linked out of order
+        ASSERT_TRUE(partners.back()->CIRegisterNotify(source.get(), kId, -1, priority));
+        byPriority.emplace_back(priority, partners.back()->GetName().toStdString());
+    }
+    std::stable_sort(byPriority.begin(), byPriority.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> expected;
+    for (const auto& [priority, name] : byPriority)
+        expected.push_back(name);
+
+    for (const auto& partner : partners) {
+        EXPECT_FALSE(partner->CIRegisterNotify(source.get(), kId, -1, 5));
+        EXPECT_TRUE(source->HasNotify(partner.get(), kId));
+    }
+    EXPECT_EQ(source->GetNotifyItems().size(), kPartners);
+    source->Notify(kId, -1, nullptr);
+    EXPECT_EQ(receivers(log), expected);
+
+    // Every third partner unlinks, every fifth dies; the rest still hear it in the same order.
+    for (int i = 0; i < kPartners; i += 3)
+        EXPECT_TRUE(source->RemoveNotify(partners[size_t(i)].get(), kId));
+    std::vector<std::string> remaining;
+    for (const std::string& name : expected) {
+        const int i = std::stoi(name.substr(1));
+        if (i % 3 != 0 && i % 5 != 0)
+            remaining.push_back(name);
+    }
+    for (int i = 0; i < kPartners; i += 5)
+        partners[size_t(i)].reset();
+    log.clear();
+    source->Notify(kId, -1, nullptr);
+    EXPECT_EQ(receivers(log), remaining);
+    // An unlinked partner can link again, last among its priority.
+    ASSERT_TRUE(partners[3]->CIRegisterNotify(source.get(), kId, -1, 20));
+    log.clear();
+    source->Notify(kId, -1, nullptr);
+    remaining.push_back("P3");
+    EXPECT_EQ(receivers(log), remaining);
+
+    // The source dies first: no partner keeps a live item pointing at it.
+    source.reset();
+    for (const auto& partner : partners) {
+        if (!partner)
+            continue;
+        for (const CNotifyItem* item : partner->GetNotifyItems())
+            EXPECT_TRUE(item->removed) << partner->GetName().toStdString();
+        log.clear();
+        EXPECT_FALSE(partner->Notify(-kId, -1, nullptr));
+        EXPECT_TRUE(log.empty());
+        partner->DisconnectAll();
+        EXPECT_TRUE(partner->GetNotifyItems().isEmpty());
     }
 }
 

@@ -70,6 +70,57 @@ TEST(DataTransfer, ValuePointerSurvivesOtherInsertionsAndReplacement)
     EXPECT_EQ(packet.GetArg(QStringLiteral("Keep"))->toString(), QStringLiteral("through pointer"));
 }
 
+// Short and long packets (a long one finds its names another way) answer alike, also after
+// entries were taken from the middle, after a copy and after clearing.
+TEST(DataTransfer, ManyEntriesStayFoundThroughRemovalsCopiesAndClearing)
+{
+    for (int count : {3, 15, 16, 17, 60}) {
+        SCOPED_TRACE(count);
+        CDataTransfer packet;
+        std::vector<QVariant*> places;
+        for (int i = 0; i < count; ++i) {
+            packet.SetArg(QStringLiteral("E%1").arg(i), i * 10);
+            places.push_back(packet.GetArg(QStringLiteral("E%1").arg(i)));
+        }
+        // Every third entry goes, from the front.
+        for (int i = 0; i < count; i += 3)
+            EXPECT_TRUE(packet.RemoveArg(QStringLiteral("E%1").arg(i)));
+        for (int i = 0; i < count; ++i) {
+            const QVariant* value = packet.GetArg(QStringLiteral("E%1").arg(i));
+            if (i % 3 == 0) {
+                EXPECT_EQ(value, nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(value, nullptr) << i;
+            EXPECT_EQ(value, places[size_t(i)]) << i;
+            EXPECT_EQ(value->toInt(), i * 10) << i;
+        }
+        // A removed name comes back as a new entry; replacing keeps the place.
+        packet.SetArg(QStringLiteral("E0"), QStringLiteral("again"));
+        packet.SetArg(QStringLiteral("E1"), 11);
+        EXPECT_EQ(packet.GetArg(QStringLiteral("E0"))->toString(), QStringLiteral("again"));
+        EXPECT_EQ(packet.GetArg(QStringLiteral("E1")), places[1]);
+
+        const CDataTransfer copy(packet);
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("E%1").arg(i);
+            const QVariant* original = packet.GetArg(name);
+            const QVariant* copied = copy.GetArg(name);
+            ASSERT_EQ(copied == nullptr, original == nullptr) << i;
+            if (original) {
+                EXPECT_NE(copied, original);
+                EXPECT_EQ(*copied, *original) << i;
+            }
+        }
+        packet.ClearArgs();
+        EXPECT_EQ(packet.GetArg(QStringLiteral("E1")), nullptr);
+        EXPECT_EQ(packet.GetArg(QStringLiteral("E0")), nullptr);
+        packet.SetArg(QStringLiteral("E2"), 2);
+        EXPECT_EQ(packet.GetArg(QStringLiteral("E2"))->toInt(), 2);
+        EXPECT_EQ(packet.GetArg(QStringLiteral("E4")), nullptr);
+    }
+}
+
 TEST(DataTransfer, CopyIsIndependent)
 {
     CDataTransfer original;

@@ -262,15 +262,28 @@ TEST(DumbObject, LosingALinkInTheMiddleOfAChainClearsTheLinksToIt)
     EXPECT_TRUE(first.IsObsolete());
 }
 
+// The root, a node under it and a leaf under the node, all attached.
+struct AttachedChain
+{
+    AttachedChain()
+    {
+        root.AddChild(node);
+        node->AddChild(leaf);
+    }
+
+    CTestRoot root;
+    CSmartObject* node = NewNode(QStringLiteral("Node"));
+    CDumbObject* leaf = NewLeaf(QStringLiteral("Leaf"));
+};
+
 TEST(DumbObject, CloneCopiesIntoANewObjectWithTheAttachedValue)
 {
-    CTestRoot root;
-    auto* node = NewNode(QStringLiteral("Node"));
-    root.AddChild(node);
-    auto* leaf = NewLeaf(QStringLiteral("Leaf"));
-    node->AddChild(leaf);
+    AttachedChain chain;
+    CTestRoot& root = chain.root;
+    CSmartObject* node = chain.node;
+    CDumbObject* leaf = chain.leaf;
     node->SetStringProperty(CDumbObject::kInfoKey, QStringLiteral("info"), CPropertyManager::kSilent);
-    EXPECT_TRUE(leaf->IsConnectedToRoot());
+    EXPECT_TRUE(leaf->GetTopOwner());
 
     std::unique_ptr<CDumbObject> detached(node->Clone(CDumbObject::kDetached));
     auto* clone = dynamic_cast<CSmartObject*>(detached.get());
@@ -279,12 +292,47 @@ TEST(DumbObject, CloneCopiesIntoANewObjectWithTheAttachedValue)
     EXPECT_EQ(clone->GetStringProperty(CDumbObject::kInfoKey), QStringLiteral("info"));
     ASSERT_EQ(clone->GetChildCount(), 1);
     EXPECT_EQ(clone->GetChildAt(0)->GetAttached(), CDumbObject::kDetached);
-    EXPECT_FALSE(clone->GetChildAt(0)->IsConnectedToRoot());
+    EXPECT_FALSE(clone->GetChildAt(0)->GetTopOwner());
 
     // An ancestor outside the live tree cuts the way to the root.
     node->SetAttached(CDumbObject::kDetached);
-    EXPECT_FALSE(leaf->IsConnectedToRoot());
-    EXPECT_FALSE(root.IsConnectedToRoot());
+    EXPECT_FALSE(leaf->GetTopOwner());
+    EXPECT_FALSE(root.GetTopOwner());
+}
+
+TEST(DumbObject, GetTopOwnerNeedsEveryAncestorAttachedUpToTheRoot)
+{
+    // root - upper - lower - leaf
+    AttachedChain chain;
+    CTestRoot& root = chain.root;
+    CSmartObject* upper = chain.node;
+    CDumbObject* leaf = chain.leaf;
+    ASSERT_TRUE(upper->DetachChild(leaf));
+    auto* lower = NewNode(QStringLiteral("Lower"));
+    upper->AddChild(lower);
+    lower->AddChild(leaf);
+
+    // Attached all the way up.
+    EXPECT_TRUE(leaf->GetTopOwner());
+    EXPECT_TRUE(lower->GetTopOwner());
+
+    // Half attached: the parent is attached, an ancestor above it is not.
+    upper->SetAttached(CDumbObject::kDetached);
+    EXPECT_FALSE(leaf->GetTopOwner());
+    EXPECT_FALSE(lower->GetTopOwner());
+    // Only the ancestors count, not the object itself.
+    upper->SetAttached(CDumbObject::kAttached);
+    leaf->SetAttached(CDumbObject::kDetached);
+    EXPECT_TRUE(leaf->GetTopOwner());
+    leaf->SetAttached(CDumbObject::kAttached);
+
+    // Detached: the chain ends at a top that is not the root the object knows.
+    ASSERT_TRUE(root.DetachChild(upper));
+    std::unique_ptr<CSmartObject> loose(upper);
+    upper->AttachToTree(&root, nullptr);
+    EXPECT_EQ(leaf->GetRoot(), &root);
+    EXPECT_FALSE(leaf->GetTopOwner());
+    EXPECT_FALSE(upper->GetTopOwner());
 }
 
 TEST(DumbObject, ResetPropertiesToDefaultsTellsOnlyThePartners)
