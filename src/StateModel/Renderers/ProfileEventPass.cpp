@@ -165,14 +165,15 @@ int HeldGridCell(double position)
 // quotient taken as the value or computed.
 enum class ContourBinning { None, QuotientIsValue, QuotientComputed };
 
-// One walk over a block's rows where they lie: the identifier (as an integer, and as a byte per
-// row, 255 for identifiers not counted), the state and the value.  With binning, the contour cell
+// One walk over a block's rows where they lie: the identifier (as an integer unless only the bytes
+// are wanted, and as a byte per row, 255 for identifiers not counted), the state and the value.
+// With binning, the contour cell
 // of each row is counted too, in the same walk, so the arithmetic runs while the next rows are
 // fetched: the state through the X map, the value through the Y map, both onto the third scale
 // range by the transformations' own arithmetic, into the grid of the row's identifier byte.  A
 // byte of no grid has a grid that is thrown away, and a row outside the grid counts into the
 // spare cell past its end, so that what a row holds takes no jump.
-template <ContourBinning Binning>
+template <ContourBinning Binning, bool KeepIds = true>
 void WalkBlock(const quint8* at, qsizetype stride, qint32 length, const EventColumns& columns, unsigned limit,
                qint32* ids, quint8* marks, float* states, float* values, const CTransformation::LinearScaleMap& xMap,
                const CTransformation::LinearScaleMap& yMap, quint32* const* gridOf)
@@ -190,7 +191,8 @@ void WalkBlock(const quint8* at, qsizetype stride, qint32 length, const EventCol
         const quint8 mark = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
         const float state = row[stateColumn];
         const float value = row[valueColumn];
-        ids[i] = id;
+        if constexpr (KeepIds)
+            ids[i] = id;
         marks[i] = mark;
         states[i] = state;
         values[i] = value;
@@ -340,11 +342,11 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             const qint32 idColumn = columns.id;
             const unsigned limit = bytes ? unsigned(n) : 0u;
             if (fusedContours && xGridMap.quotientIsValue)
-                WalkBlock<ContourBinning::QuotientIsValue>(at, stride, length, columns, limit, ids, marks,
+                WalkBlock<ContourBinning::QuotientIsValue, false>(at, stride, length, columns, limit, ids, marks,
                                                            blockStates, blockValues, xGridMap, yGridMap,
                                                            contourGridOf.data());
             else if (fusedContours)
-                WalkBlock<ContourBinning::QuotientComputed>(at, stride, length, columns, limit, ids, marks,
+                WalkBlock<ContourBinning::QuotientComputed, false>(at, stride, length, columns, limit, ids, marks,
                                                             blockStates, blockValues, xGridMap,
                                                             yGridMap, contourGridOf.data());
             else if (wantColumns)
@@ -368,6 +370,10 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         if (bytes && n <= kFewIdentifiers) {
             for (qint32 k = 0; k < n; ++k)
                 counts[size_t(k) * 4] += CountMatches(marks, length, quint8(k));
+        } else if (bytes) {
+            for (qint32 i = 0; i < length; ++i)
+                if (marks[i] != kNoIdentifier)
+                    ++counts[size_t(marks[i]) * 4 + size_t(i & 3)];
         } else {
             for (qint32 i = 0; i < length; ++i)
                 if (unsigned(ids[i]) < unsigned(n))
@@ -387,9 +393,18 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
                 __m128 lowV = _mm_set1_ps(lowValue), highV = _mm_set1_ps(highValue);
                 // A lane of another identifier is made a NaN (all bits set), and min and max give
                 // their second operand, the bound, whenever either is a NaN.
+                const __m128i zero = _mm_setzero_si128();
                 for (; i + 4 <= length; i += 4) {
-                    const __m128 other = _mm_castsi128_ps(_mm_xor_si128(
-                        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i)), key), allSet));
+                    // The four identifiers from their bytes where the walk kept only those.
+                    __m128i four;
+                    if (bytes) {
+                        qint32 packed = 0;
+                        std::memcpy(&packed, marks + i, sizeof packed);
+                        four = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero);
+                    } else {
+                        four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i));
+                    }
+                    const __m128 other = _mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(four, key), allSet));
                     const __m128 state = _mm_or_ps(_mm_loadu_ps(collectedStates + i), other);
                     const __m128 value = _mm_or_ps(_mm_loadu_ps(blockValues + i), other);
                     lowS = _mm_min_ps(state, lowS);
@@ -411,7 +426,7 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             }
 #endif
             for (; i < length; ++i) {
-                const bool mine = ids[i] == id;
+                const bool mine = (bytes ? qint32(marks[i]) : ids[i]) == id;
                 const float state = collectedStates[i], value = blockValues[i];
                 lowState = mine ? std::min(lowState, state) : lowState;
                 highState = mine ? std::max(highState, state) : highState;
@@ -426,7 +441,7 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         for (const qint32 id : heated) {
             std::vector<quint32>& cells = results[size_t(id)].heatCounts;
             for (qint32 i = 0; i < length; ++i) {
-                if (ids[i] != id)
+                if ((bytes ? qint32(marks[i]) : ids[i]) != id)
                     continue;
                 const float state = collectedStates[i];
                 const int column = GridCell(transformed ? xGridMap.OfFloat<true>(state)
@@ -444,7 +459,7 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             const float* states = blockStates;
             const float* values = blockValues;
             for (qint32 i = 0; i < length; ++i) {
-                const qint32 id = ids[i];
+                const qint32 id = bytes ? qint32(marks[i]) : ids[i];
                 const bool take = bytes ? contourMark[marks[i]] : unsigned(id) < unsigned(n) && (flags[size_t(id)] & kContour);
                 gridStates[size_t(gathered)] = states[i];
                 gridValues[size_t(gathered)] = values[i];
