@@ -166,14 +166,14 @@ int HeldGridCell(double position)
 enum class ContourBinning { None, QuotientIsValue, QuotientComputed };
 
 // One walk over a block's rows where they lie: the identifier (as an integer unless only the bytes
-// are wanted, and as a byte per row, 255 for identifiers not counted), the state and the value.
-// With binning, the contour cell
+// are wanted, and as a byte per row, 255 for identifiers not counted), the state and the value
+// (unless nothing later reads them).  With binning, the contour cell
 // of each row is counted too, in the same walk, so the arithmetic runs while the next rows are
 // fetched: the state through the X map, the value through the Y map, both onto the third scale
 // range by the transformations' own arithmetic, into the grid of the row's identifier byte.  A
 // byte of no grid has a grid that is thrown away, and a row outside the grid counts into the
 // spare cell past its end, so that what a row holds takes no jump.
-template <ContourBinning Binning, bool KeepIds = true>
+template <ContourBinning Binning, bool KeepIds = true, bool KeepColumns = true>
 void WalkBlock(const quint8* at, qsizetype stride, qint32 length, const EventColumns& columns, unsigned limit,
                qint32* ids, quint8* marks, float* states, float* values, const CTransformation::LinearScaleMap& xMap,
                const CTransformation::LinearScaleMap& yMap, quint32* const* gridOf)
@@ -194,8 +194,10 @@ void WalkBlock(const quint8* at, qsizetype stride, qint32 length, const EventCol
         if constexpr (KeepIds)
             ids[i] = id;
         marks[i] = mark;
-        states[i] = state;
-        values[i] = value;
+        if constexpr (KeepColumns) {
+            states[i] = state;
+            values[i] = value;
+        }
         if constexpr (Binning != ContourBinning::None) {
             const int cx = HeldGridCell(xMap.OfFloat<Binning == ContourBinning::QuotientIsValue>(state));
             const int cy = HeldGridCell(yMap.OfFloat<true>(value));
@@ -341,14 +343,24 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             const qsizetype stride = rows.stride;
             const qint32 idColumn = columns.id;
             const unsigned limit = bytes ? unsigned(n) : 0u;
-            if (fusedContours && xGridMap.quotientIsValue)
+            // The fused walk keeps the states and values only for the bounds and the heat map.
+            const bool keepColumns = kinds > 0 || anyHeat;
+            if (fusedContours && xGridMap.quotientIsValue && keepColumns)
                 WalkBlock<ContourBinning::QuotientIsValue, false>(at, stride, length, columns, limit, ids, marks,
-                                                           blockStates, blockValues, xGridMap, yGridMap,
-                                                           contourGridOf.data());
-            else if (fusedContours)
+                                                                  blockStates, blockValues, xGridMap, yGridMap,
+                                                                  contourGridOf.data());
+            else if (fusedContours && xGridMap.quotientIsValue)
+                WalkBlock<ContourBinning::QuotientIsValue, false, false>(at, stride, length, columns, limit, ids,
+                                                                         marks, blockStates, blockValues, xGridMap,
+                                                                         yGridMap, contourGridOf.data());
+            else if (fusedContours && keepColumns)
                 WalkBlock<ContourBinning::QuotientComputed, false>(at, stride, length, columns, limit, ids, marks,
-                                                            blockStates, blockValues, xGridMap,
-                                                            yGridMap, contourGridOf.data());
+                                                                   blockStates, blockValues, xGridMap, yGridMap,
+                                                                   contourGridOf.data());
+            else if (fusedContours)
+                WalkBlock<ContourBinning::QuotientComputed, false, false>(at, stride, length, columns, limit, ids,
+                                                                          marks, blockStates, blockValues, xGridMap,
+                                                                          yGridMap, contourGridOf.data());
             else if (wantColumns)
                 WalkBlock<ContourBinning::None>(at, stride, length, columns, limit, ids, marks, blockStates,
                                                 blockValues, xGridMap, yGridMap, contourGridOf.data());
