@@ -3,7 +3,7 @@
 // - ProfileGraphRefresh/0: a refresh of the graph of an analysed cell type over 1 000 000 events
 //   (one cell type, two profiles, 100 states; a 512 x 512 data area at 96 dots per inch) with its
 //   default layers, and the rebuild of the plots canvas's cached image: the passes of every plot
-//   (dots counted and sampled, the means written into the profile), two rescales and the paint of
+//   (dots counted and sampled, the means written into the profile), the rescale and the paint of
 //   the static layers.  The reference bins the same two columns of the same events (those of the
 //   graph's cell type; "binned" counts them) into the same 512 x 512 pixel counts and writes the
 //   same image from them.  Aim 2 (and 30 ms).
@@ -244,7 +244,7 @@ void BM_ProfileGraphRefresh(benchmark::State& state)
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, plain, 0.2);
     setUp.packet->UnlockData();
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
-    // The two halves of ours, for the record: the data passes with their rescales, and the paint.
+    // The two halves of ours, for the record: the data passes with the rescale, and the paint.
     double passes = 0, paint = 0;
     for (int i = 0; i < 5; ++i) {
         const double start = zvbench::ThreadSeconds();

@@ -27,6 +27,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QRegularExpressionValidator>
 
+#include <algorithm>
 #include <utility>
 
 ZV_REGISTER_PROPERTY_KEY(CZV_CellType::kAnimationClassificationSpeedKey, "AnimationClassificationSpeed", PropertyType::Integer, 500);
@@ -116,6 +117,18 @@ const QList<CZV_CellTypeCommand>& CZV_CellType::CommandTable()
          0},
     };
     return table;
+}
+
+double CZV_CellType::StateIndexToValue(double index) const
+{
+    return StateIndexToValue(index, GetIntProperty(kStateResolutionKey), GetDoubleProperty(kStateDynamicRangeKey));
+}
+
+double CZV_CellType::StateIndexToValue(double index, double states, double dynamicRange)
+{
+    if (!(states > 0))
+        return 0.0;
+    return std::clamp(dynamicRange * index / states, 0.0, std::max(dynamicRange, 0.0));
 }
 
 qint32 CZV_CellType::StatesOfResolutionChoice(qint32 choice)

@@ -134,6 +134,11 @@ public:
     void SetID(qint32 id) { m_id = id; }
     qint32 GetStateCount() const { return m_stateCount; }
     double GetDynamicRange() const { return m_dynamicRange; }
+    // The state value of a state index: index x StateDynamicRange / StateResolution, held to
+    // 0 .. StateDynamicRange; 0 while StateResolution is not positive.
+    double StateIndexToValue(double index) const;
+    // The same over a number of states and a dynamic range given (a negative range holds to 0).
+    static double StateIndexToValue(double index, double states, double dynamicRange);
     double GetKeptExclusionProbability() const { return m_keptExclusionProbability; }
 
     // toStage: the first stage takes CellTypeColor; otherwise CellTypeColor takes the first

@@ -58,6 +58,11 @@ public:
 
     // --- Graph interface --------------------------------------------------------------------------
     void RescaleAxes() override;
+    // The axes rescaled, then the plots' finishing pass.  No second rescale follows: the plots'
+    // finish changes nothing a rescale reads (the profile's transform, the cell type's state range,
+    // the axes' modes and names; an automatic zoom rescales by itself), and a rescale puts the
+    // canvas's transforms over the plots' own, so a second one would only repeat the first.
+    void FinishPlotData() override;
     void CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout) override;
     void CreateContextMenuActions(qint32 modifiers) override;
     // The entries the last context menu was built with, in order.

@@ -175,6 +175,15 @@ void CZV_ParameterGraph::RescaleAxes()
     canvas->SetCacheStale();
 }
 
+void CZV_ParameterGraph::FinishPlotData()
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (!canvas)
+        return;
+    RescaleAxes();
+    canvas->FinishPlotData();
+}
+
 void CZV_ParameterGraph::UpdateUserName()
 {
     if (!CanNameItself())

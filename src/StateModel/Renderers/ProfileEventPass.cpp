@@ -143,23 +143,42 @@ qint32 IdentifierOf(const float* row, qint32 column)
     return qint16(qint32(row[column]));
 }
 
+// The cell a row outside the grid counts into: one past the grid's own cells.
+constexpr qint32 kSpareCell = kGridSize * kGridSize;
+
+// The grid cell of a position as GridCell gives it, but -1 or 100 for one outside 0 .. 99 (a NaN
+// -1), without a jump: the position is held to -1 .. 100 first, so that its truncation is defined.
+int HeldGridCell(double position)
+{
+#if defined(__SSE2__)
+    // maxsd and minsd give their second operand for a NaN; written as comparisons, the compiler
+    // makes jumps of them.
+    const __m128d held = _mm_min_sd(_mm_max_sd(_mm_set_sd(position), _mm_set_sd(-1.0)), _mm_set_sd(double(kGridSize)));
+    return _mm_cvttsd_si32(held);
+#else
+    const double low = position > -1.0 ? position : -1.0;
+    return int(low < double(kGridSize) ? low : double(kGridSize));
+#endif
+}
+
 // Where a walk over a block's rows bins the contour cells: not at all, or with the X map's
 // quotient taken as the value or computed.
 enum class ContourBinning { None, QuotientIsValue, QuotientComputed };
 
-// One walk over a block's rows where they lie: the identifier (as an integer, and as a byte per
-// row, 255 for identifiers not counted), the state and the value.  With binning, the contour cell
-// of each row whose identifier byte has a grid is counted too, in the same walk, so the arithmetic
-// runs while the next rows are fetched: the state through the X map, the value through the Y map,
-// both onto the third scale range by the transformations' own arithmetic.  A row of no grid or
-// outside it counts into a spare cell, so the walk has no branch.
-template <ContourBinning Binning>
+// One walk over a block's rows where they lie: the identifier (as an integer unless only the bytes
+// are wanted, and as a byte per row, 255 for identifiers not counted), the state and the value
+// (unless nothing later reads them).  With binning, the contour cell
+// of each row is counted too, in the same walk, so the arithmetic runs while the next rows are
+// fetched: the state through the X map, the value through the Y map, both onto the third scale
+// range by the transformations' own arithmetic, into the grid of the row's identifier byte.  A
+// byte of no grid has a grid that is thrown away, and a row outside the grid counts into the
+// spare cell past its end, so that what a row holds takes no jump.
+template <ContourBinning Binning, bool KeepIds = true, bool KeepColumns = true>
 void WalkBlock(const quint8* at, qsizetype stride, qint32 length, const EventColumns& columns, unsigned limit,
                qint32* ids, quint8* marks, float* states, float* values, const CTransformation::LinearScaleMap& xMap,
                const CTransformation::LinearScaleMap& yMap, quint32* const* gridOf)
 {
     const qint32 idColumn = columns.id, stateColumn = columns.state, valueColumn = columns.value;
-    quint32 spare = 0;
     // The three values of a row ahead are asked for early, so that their memory is on the way
     // while this row is worked on (a request past the rows' end fetches nothing that is read).
     const qsizetype ahead = kPrefetchRows * stride;
@@ -172,17 +191,18 @@ void WalkBlock(const quint8* at, qsizetype stride, qint32 length, const EventCol
         const quint8 mark = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
         const float state = row[stateColumn];
         const float value = row[valueColumn];
-        ids[i] = id;
+        if constexpr (KeepIds)
+            ids[i] = id;
         marks[i] = mark;
-        states[i] = state;
-        values[i] = value;
+        if constexpr (KeepColumns) {
+            states[i] = state;
+            values[i] = value;
+        }
         if constexpr (Binning != ContourBinning::None) {
-            quint32* grid = gridOf[mark];
-            const int cx = GridCell(xMap.OfFloat<Binning == ContourBinning::QuotientIsValue>(state));
-            const int cy = GridCell(yMap.OfFloat<true>(value));
-            const bool inside = grid != nullptr && cx >= 0 && cy >= 0;
-            quint32* counted = inside ? grid + (size_t(cx) * kGridSize + size_t(cy)) : &spare;
-            ++*counted;
+            const int cx = HeldGridCell(xMap.OfFloat<Binning == ContourBinning::QuotientIsValue>(state));
+            const int cy = HeldGridCell(yMap.OfFloat<true>(value));
+            const bool inside = unsigned(cx) < unsigned(kGridSize) && unsigned(cy) < unsigned(kGridSize);
+            ++gridOf[mark][inside ? cx * kGridSize + cy : kSpareCell];
         }
     }
 }
@@ -220,10 +240,13 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         result.minValue = 100;
         result.maxValue = 0;
         result.dots.clear();
-        if (flags[size_t(i)] & kContour)
+        // Room for a spare cell past the grid while the pass runs.
+        if (flags[size_t(i)] & kContour) {
+            result.contourCounts.reserve(size_t(kSpareCell) + 1);
             result.contourCounts.assign(size_t(kGridSize) * kGridSize, 0u);
-        else
+        } else {
             result.contourCounts.clear();
+        }
         if (flags[size_t(i)] & kHeat)
             result.heatCounts.assign(size_t(kGridSize) * kGridSize, 0u);
         else
@@ -279,18 +302,29 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     for (qint32 i = 0; i < n; ++i)
         if (flags[size_t(i)] & kHeat)
             heated.push_back(i);
-    std::vector<qint32> blockIdentifiers(kBlock);
-    std::vector<quint8> blockMarks(kBlock);
+    // Buffers of one block, kept in the scratch (their contents are written before they are read).
+    const auto atLeast = [](auto& buffer, size_t size) {
+        if (buffer.size() < size)
+            buffer.resize(size);
+        return buffer.data();
+    };
+    qint32* const blockIdentifiers = atLeast(space.blockIdentifiers, kBlock);
+    quint8* const blockMarks = atLeast(space.blockMarks, kBlock);
     std::vector<float> stabilityStates(stability ? kBlock : 0);
     // The state and value of the block's rows, where a later walk wants them side by side.
     const bool wantColumns = kinds > 0 || anyHeat || anyContour;
-    std::vector<float> blockStates(wantColumns ? kBlock : 0), blockValues(wantColumns ? kBlock : 0);
-    // Which identifier bytes have a contour grid, and where each grid's cells start.
+    float* const blockStates = wantColumns ? atLeast(space.blockStates, kBlock) : nullptr;
+    float* const blockValues = wantColumns ? atLeast(space.blockValues, kBlock) : nullptr;
+    // Which identifier bytes have a contour grid, and where each grid's cells start; the bytes of
+    // no grid count into a grid of their own whose counts are never read.
     std::array<bool, 256> contourMark{};
     std::array<quint32*, 256> contourGridOf{};
+    contourGridOf.fill(fusedContours ? atLeast(space.discarded, size_t(kSpareCell) + 1) : nullptr);
     std::vector<quint32*> contourGrids(size_t(n), nullptr);
     for (qint32 i = 0; i < n; ++i)
         if (flags[size_t(i)] & kContour) {
+            if (fusedContours)
+                results[size_t(i)].contourCounts.push_back(0u);
             contourGrids[size_t(i)] = results[size_t(i)].contourCounts.data();
             if (bytes) {
                 contourMark[size_t(i)] = true;
@@ -299,8 +333,8 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         }
     for (qint32 begin = 0; begin < rows.rows; begin += kBlock) {
         const qint32 length = std::min(rows.rows - begin, kBlock);
-        quint8* marks = scratch ? identifiers + begin : blockMarks.data();
-        qint32* ids = blockIdentifiers.data();
+        quint8* marks = scratch ? identifiers + begin : blockMarks;
+        qint32* ids = blockIdentifiers;
         // One walk over the block's rows where they lie: the identifier (as an integer, and as a
         // byte per row, 255 for identifiers not counted), and the two values when wanted, the
         // contour cells binned in the same walk where the X map allows.
@@ -309,17 +343,27 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             const qsizetype stride = rows.stride;
             const qint32 idColumn = columns.id;
             const unsigned limit = bytes ? unsigned(n) : 0u;
-            if (fusedContours && xGridMap.quotientIsValue)
-                WalkBlock<ContourBinning::QuotientIsValue>(at, stride, length, columns, limit, ids, marks,
-                                                           blockStates.data(), blockValues.data(), xGridMap, yGridMap,
-                                                           contourGridOf.data());
+            // The fused walk keeps the states and values only for the bounds and the heat map.
+            const bool keepColumns = kinds > 0 || anyHeat;
+            if (fusedContours && xGridMap.quotientIsValue && keepColumns)
+                WalkBlock<ContourBinning::QuotientIsValue, false>(at, stride, length, columns, limit, ids, marks,
+                                                                  blockStates, blockValues, xGridMap, yGridMap,
+                                                                  contourGridOf.data());
+            else if (fusedContours && xGridMap.quotientIsValue)
+                WalkBlock<ContourBinning::QuotientIsValue, false, false>(at, stride, length, columns, limit, ids,
+                                                                         marks, blockStates, blockValues, xGridMap,
+                                                                         yGridMap, contourGridOf.data());
+            else if (fusedContours && keepColumns)
+                WalkBlock<ContourBinning::QuotientComputed, false>(at, stride, length, columns, limit, ids, marks,
+                                                                   blockStates, blockValues, xGridMap, yGridMap,
+                                                                   contourGridOf.data());
             else if (fusedContours)
-                WalkBlock<ContourBinning::QuotientComputed>(at, stride, length, columns, limit, ids, marks,
-                                                            blockStates.data(), blockValues.data(), xGridMap,
-                                                            yGridMap, contourGridOf.data());
+                WalkBlock<ContourBinning::QuotientComputed, false, false>(at, stride, length, columns, limit, ids,
+                                                                          marks, blockStates, blockValues, xGridMap,
+                                                                          yGridMap, contourGridOf.data());
             else if (wantColumns)
-                WalkBlock<ContourBinning::None>(at, stride, length, columns, limit, ids, marks, blockStates.data(),
-                                                blockValues.data(), xGridMap, yGridMap, contourGridOf.data());
+                WalkBlock<ContourBinning::None>(at, stride, length, columns, limit, ids, marks, blockStates,
+                                                blockValues, xGridMap, yGridMap, contourGridOf.data());
             else
                 for (qint32 i = 0; i < length; ++i, at += stride) {
                     const qint32 id = qint16(qint32(reinterpret_cast<const float*>(at)[idColumn]));
@@ -327,7 +371,7 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
                     marks[i] = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
                 }
         }
-        const float* collectedStates = blockStates.data();
+        const float* collectedStates = blockStates;
         if (stability && (kinds > 0 || anyHeat)) {
             for (qint32 i = 0; i < length; ++i)
                 stabilityStates[size_t(i)] = float(begin + i) * 100.0f / float(rows.usedRows);
@@ -338,6 +382,10 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         if (bytes && n <= kFewIdentifiers) {
             for (qint32 k = 0; k < n; ++k)
                 counts[size_t(k) * 4] += CountMatches(marks, length, quint8(k));
+        } else if (bytes) {
+            for (qint32 i = 0; i < length; ++i)
+                if (marks[i] != kNoIdentifier)
+                    ++counts[size_t(marks[i]) * 4 + size_t(i & 3)];
         } else {
             for (qint32 i = 0; i < length; ++i)
                 if (unsigned(ids[i]) < unsigned(n))
@@ -357,11 +405,20 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
                 __m128 lowV = _mm_set1_ps(lowValue), highV = _mm_set1_ps(highValue);
                 // A lane of another identifier is made a NaN (all bits set), and min and max give
                 // their second operand, the bound, whenever either is a NaN.
+                const __m128i zero = _mm_setzero_si128();
                 for (; i + 4 <= length; i += 4) {
-                    const __m128 other = _mm_castsi128_ps(_mm_xor_si128(
-                        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i)), key), allSet));
+                    // The four identifiers from their bytes where the walk kept only those.
+                    __m128i four;
+                    if (bytes) {
+                        qint32 packed = 0;
+                        std::memcpy(&packed, marks + i, sizeof packed);
+                        four = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero);
+                    } else {
+                        four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i));
+                    }
+                    const __m128 other = _mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(four, key), allSet));
                     const __m128 state = _mm_or_ps(_mm_loadu_ps(collectedStates + i), other);
-                    const __m128 value = _mm_or_ps(_mm_loadu_ps(blockValues.data() + i), other);
+                    const __m128 value = _mm_or_ps(_mm_loadu_ps(blockValues + i), other);
                     lowS = _mm_min_ps(state, lowS);
                     highS = _mm_max_ps(state, highS);
                     lowV = _mm_min_ps(value, lowV);
@@ -381,8 +438,8 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             }
 #endif
             for (; i < length; ++i) {
-                const bool mine = ids[i] == id;
-                const float state = collectedStates[i], value = blockValues[size_t(i)];
+                const bool mine = (bytes ? qint32(marks[i]) : ids[i]) == id;
+                const float state = collectedStates[i], value = blockValues[i];
                 lowState = mine ? std::min(lowState, state) : lowState;
                 highState = mine ? std::max(highState, state) : highState;
                 lowValue = mine ? std::min(lowValue, value) : lowValue;
@@ -396,13 +453,13 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         for (const qint32 id : heated) {
             std::vector<quint32>& cells = results[size_t(id)].heatCounts;
             for (qint32 i = 0; i < length; ++i) {
-                if (ids[i] != id)
+                if ((bytes ? qint32(marks[i]) : ids[i]) != id)
                     continue;
                 const float state = collectedStates[i];
                 const int column = GridCell(transformed ? xGridMap.OfFloat<true>(state)
                                             : xMapped   ? xGridMap.OfFloat<false>(state)
                                                         : x->LinearToScale3(state));
-                const int line = GridCell(y->TransformedToScale3(blockValues[size_t(i)]));
+                const int line = GridCell(y->TransformedToScale3(blockValues[i]));
                 if (column >= 0 && line >= 0)
                     ++cells[size_t(line) * kGridSize + size_t(column)];
             }
@@ -411,10 +468,10 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
         if (gatherContours) {
             // The rows of the identifiers with a grid, their state and value gathered from the
             // block's, and the identifier of each.
-            const float* states = blockStates.data();
-            const float* values = blockValues.data();
+            const float* states = blockStates;
+            const float* values = blockValues;
             for (qint32 i = 0; i < length; ++i) {
-                const qint32 id = ids[i];
+                const qint32 id = bytes ? qint32(marks[i]) : ids[i];
                 const bool take = bytes ? contourMark[marks[i]] : unsigned(id) < unsigned(n) && (flags[size_t(id)] & kContour);
                 gridStates[size_t(gathered)] = states[i];
                 gridValues[size_t(gathered)] = values[i];
@@ -445,6 +502,8 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     for (qint32 i = 0; i < n; ++i) {
         const qint64* c = counts.data() + size_t(i) * 4;
         results[size_t(i)].eventCount = c[0] + c[1] + c[2] + c[3];
+        if (flags[size_t(i)] & kContour)
+            results[size_t(i)].contourCounts.resize(size_t(kGridSize) * kGridSize);
     }
     for (size_t k = 0; k < kinds; ++k) {
         IdentifierResult& result = results[size_t(bounded[k])];

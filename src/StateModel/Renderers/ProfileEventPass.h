@@ -119,13 +119,19 @@ struct EventRows
     qint32 usedRows = 0;  // the store's used rows, for the stability state
 };
 
-// Memory a pass keeps for the next one (the byte per row, the kept rows of the sampling), so that
-// a pass run again over as many rows allocates no scratch.  Nothing in it carries over into the
-// results of the next run.
+// Memory a pass keeps for the next one (the byte per row, the kept rows of the sampling, the
+// buffers of one block of rows and the grid that takes the counts thrown away), so that a pass run
+// again over as many rows allocates no scratch.  Nothing in it carries over into the results of
+// the next run.
 struct EventPassScratch
 {
     std::vector<quint8> identifiers;
     std::vector<qint32> kept;
+    std::vector<qint32> blockIdentifiers;
+    std::vector<quint8> blockMarks;
+    std::vector<float> blockStates;
+    std::vector<float> blockValues;
+    std::vector<quint32> discarded;
 };
 
 // Runs the pass; `results` gets one entry per requested identifier (its entries emptied and

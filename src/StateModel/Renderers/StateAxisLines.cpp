@@ -4,13 +4,6 @@
 
 namespace zv::stateaxis {
 
-double StatePosition(double row, double resolution, double dynamicRange)
-{
-    if (!(resolution > 0))
-        return 0.0;
-    return std::clamp(dynamicRange * row / resolution, 0.0, std::max(dynamicRange, 0.0));
-}
-
 std::array<QLine, 6> StageArrows(int x1, int x2, const QRect& label)
 {
     const int mid = int(label.top() + label.height() / 2.0);

@@ -1,6 +1,6 @@
 #pragma once
 // The arithmetic of the lines drawn along a cell type's state axis, free of painters and objects:
-// where row i of a per-state table lies on the axis, and where a stage's label arrows go.
+// where a stage's label arrows go (a row's place on the axis is the cell type's StateIndexToValue).
 
 #include <QtCore/QLine>
 #include <QtCore/QRect>
@@ -8,10 +8,6 @@
 #include <array>
 
 namespace zv::stateaxis {
-
-// The state position of row i: dynamicRange x i / resolution, clamped to 0 .. dynamicRange; 0 for
-// a resolution that is not positive.
-double StatePosition(double row, double resolution, double dynamicRange);
 
 // The arrow heads' size: 2.5 points in canvas units.
 inline constexpr double kArrowSize = 2500.0 / 72.0;

@@ -147,11 +147,9 @@ void CZV_PlotCTParamConfLimits::Paint(QPainter* painter)
     const double n = GetClampedDouble(kNumberOfSDsKey);
     const qint32 r = std::min(cellType->GetTable()->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey),
                               std::min(distributions->GetAllocatedRows(), distributions->GetCurrentRows()));
-    const double range = cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
-    const double states = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);
     const CTransformation* x = transforms.x;
     const CTransformation* y = transforms.y;
-    const auto stateOf = [&](qint32 i) { return states > 0 ? std::clamp(i * range / states, 0.0, range) : 0.0; };
+    const auto stateOf = [&](qint32 i) { return cellType->StateIndexToValue(i); };
     const auto item = [&](qint32 i, int column) {
         const auto* d = reinterpret_cast<const double*>(rows[i][group]);
         return d ? d[column] : 0.0;

@@ -101,16 +101,36 @@ constexpr qint32 kRefreshingKeys[] = {Dots::kEnableDotsKey,        Dots::kAutoDo
 
 CZV_PlotCTParamDots::CZV_PlotCTParamDots()
 {
-    InitDotsProperties();
+    ResetMembers();
 }
 
 CZV_PlotCTParamDots::CZV_PlotCTParamDots(const QString& name, const QString& description)
     : CZV_ParamPlot(name, description)
 {
-    InitDotsProperties();
+    ResetMembers();
 }
 
 CZV_PlotCTParamDots::~CZV_PlotCTParamDots() = default;
+
+void CZV_PlotCTParamDots::ResetMembers()
+{
+    InitDotsProperties();
+    m_model.Set(nullptr);
+    m_sets.clear();
+    m_otherCellTypes = 0;
+    m_prepared = false;
+    m_dataReady = false;
+    m_showUnclassified = false;
+    m_packet = nullptr;
+    m_desiredDotNumber = 10000;
+    m_columns = {};
+    m_ownCellTypeId = 0;
+    m_layer = QImage();
+    m_occupancy.clear();
+    m_drawnDots = 0;
+    m_densityReady = false;
+    m_savedOptions = {};
+}
 
 void CZV_PlotCTParamDots::InitDotsProperties()
 {

@@ -90,6 +90,8 @@ public:
     QString GetSourceFileName() override;
 
 private:
+    // The descriptors once, the property list and every member at its default.
+    void ResetMembers();
     void InitDotsProperties();
     // The set of the identifier, or null.
     DotSet* SetOf(qint32 id);

@@ -132,9 +132,7 @@ void CZV_PlotCTParamHighLow::PaintDynamicOverlay(QPainter* painter)
                               std::min(distributions->GetAllocatedRows(), distributions->GetCurrentRows()));
     const CTransformation* x = transforms.x;
     const CTransformation* y = transforms.y;
-    const auto map = [&](double s) {
-        return x->LinearToScale2(states > 0 ? std::min(std::max(s * range / states, 0.0), range) : 0.0);
-    };
+    const auto map = [&](double s) { return x->LinearToScale2(CZV_CellType::StateIndexToValue(s, states, range)); };
     const auto entry = [&](int k, int item) {
         if (n <= 0)
             return 0.0;

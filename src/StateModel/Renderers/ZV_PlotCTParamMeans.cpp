@@ -286,13 +286,9 @@ void CZV_PlotCTParamMeans::Paint(QPainter* painter)
         return;
     painter->save();
     const qint32 realGroup = profile->GetDoubleStateDataColumn();
-    const double dynamicRange = cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
-    const double states = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);
     const qint32 n = std::min(cellType->GetTable()->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey),
                               std::min(distributions->GetAllocatedRows(), distributions->GetCurrentRows()));
-    const auto stateValue = [&](qint32 i) {
-        return states > 0 ? std::clamp(i * dynamicRange / states, 0.0, dynamicRange) : 0.0;
-    };
+    const auto stateValue = [&](qint32 i) { return cellType->StateIndexToValue(i); };
     const CTransformation* x = transforms.x;
     const CTransformation* y = transforms.y;
     const int width = PointsToUnits(GetClampedInt(kLineWidthKey));

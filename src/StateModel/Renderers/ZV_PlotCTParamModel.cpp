@@ -144,15 +144,13 @@ void CZV_PlotCTParamModel::Paint(QPainter* painter)
     pen.setWidth(PointsToUnits(GetClampedInt(kLineWidthKey)));
     painter->setPen(pen);
 
-    const double dynamicRange = cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
-    const double resolution = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);
     const qint32 stateRows = cellType->GetTable()->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey);
     const qint32 tableRows = std::min(distributions->GetAllocatedRows(), distributions->GetCurrentRows());
     const qint32 n = std::min(stateRows, tableRows);
     double value = 0;
     QPointF previous;
     for (qint32 j = 0; j <= n && n > 0; ++j) {
-        const double s = resolution > 0 ? std::clamp(dynamicRange * j / resolution, 0.0, dynamicRange) : 0.0;
+        const double s = cellType->StateIndexToValue(j);
         if (j < n)
             if (const quint8* row = rows[j][group])
                 value = reinterpret_cast<const double*>(row)[kModelMeanColumn];

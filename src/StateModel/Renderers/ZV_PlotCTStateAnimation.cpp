@@ -10,7 +10,6 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
-#include "StateModel/Renderers/StateAxisLines.h"
 
 #include <QtGui/QPainter>
 
@@ -126,7 +125,7 @@ void CZV_PlotCTStateAnimation::Paint(QPainter* painter)
         const double resolution = cellType->GetStateCount();
         QPoint previous;
         for (qint32 i = 0; i < m_counts.size(); ++i) {
-            const QPoint point(int(transforms.x->LinearToScale2(zv::stateaxis::StatePosition(i, resolution, range))),
+            const QPoint point(int(transforms.x->LinearToScale2(CZV_CellType::StateIndexToValue(i, resolution, range))),
                                int(transforms.y->LinearToScale2(m_counts[i])));
             if (i > 0)
                 painter->drawLine(previous, point);

@@ -228,8 +228,6 @@ void CZV_PlotCTStateFrequency::PaintStateLine(QPainter* painter, Source source, 
     const qint32 rows = table->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey);
     if (rows <= 0)
         return;
-    const double resolution = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);
-    const double range = cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
     const bool readsRows = source == Source::Frequency || source == Source::Smooth || source == Source::Fidelity;
 
     // A table that the analysis holds, or that cannot be locked, is left for the next paint.
@@ -275,7 +273,7 @@ void CZV_PlotCTStateFrequency::PaintStateLine(QPainter* painter, Source source, 
     painter->setPen(LinePen(*this, styleKey, widthKey, colour));
     QPoint previous;
     for (qint32 i = 0; i <= rows; ++i) {
-        const double state = zv::stateaxis::StatePosition(i, resolution, range);
+        const double state = cellType->StateIndexToValue(i);
         const double v = value(i < rows ? i : rows - 1);
         const QPoint point(int(transforms.x->LinearToScale2(state)), int(transforms.y->LinearToScale2(v)));
         if (i > 0)

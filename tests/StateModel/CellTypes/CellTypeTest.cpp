@@ -153,6 +153,30 @@ TEST(CellType, ResolutionChoicesKeepTheirStoredMeaning)
     EXPECT_EQ(CZV_CellType::StatesOfResolutionChoice(4), -1);
 }
 
+TEST(CellType, StateIndicesMapOntoTheStateRangeAndStayInsideIt)
+{
+    struct Case
+    {
+        double index, states, range, value;
+    };
+    // 100 states over 0 .. 100 and over 0 .. 250; a fractional index; the last row one past the
+    // last state; indices outside the states; no states; a negative range.
+    for (const Case& c : {Case{0, 100, 100, 0}, Case{50, 100, 100, 50}, Case{100, 100, 100, 100},
+                          Case{37, 100, 250, 92.5}, Case{2.5, 20, 100, 12.5}, Case{101, 100, 100, 100},
+                          Case{-3, 100, 100, 0}, Case{10, 0, 100, 0}, Case{10, -5, 100, 0}, Case{10, 100, -4, 0}}) {
+        EXPECT_DOUBLE_EQ(CZV_CellType::StateIndexToValue(c.index, c.states, c.range), c.value)
+            << c.index << " of " << c.states << " states over " << c.range;
+    }
+    // The cell type's own states and range.
+    PlacedCellType placed;
+    CZV_CellType* ct = placed.cellType;
+    ct->SetIntProperty(CZV_CellType::kStateResolutionKey, 20, CPropertyManager::kSilent);
+    ct->SetDoubleProperty(CZV_CellType::kStateDynamicRangeKey, 80.0, CPropertyManager::kSilent);
+    EXPECT_DOUBLE_EQ(ct->StateIndexToValue(5), 20.0);
+    EXPECT_DOUBLE_EQ(ct->StateIndexToValue(20), 80.0);
+    EXPECT_DOUBLE_EQ(ct->StateIndexToValue(25), 80.0);
+}
+
 TEST(CellType, TypFileRoundTripsSettingsAndStages)
 {
     QTemporaryDir folder;

@@ -5,6 +5,7 @@
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
+#include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/Graphs/ZV_ParameterGraph.h"
 #include "StateModel/ModelGraphFixture.h"
@@ -39,10 +40,16 @@ public:
         ++finishes;
         CZV_ParameterGraph::FinishPlotData();
     }
-    void Reset() { prepares = events = finishes = 0; }
+    void RescaleAxes() override
+    {
+        ++rescales;
+        CZV_ParameterGraph::RescaleAxes();
+    }
+    void Reset() { prepares = events = finishes = rescales = 0; }
     int prepares = 0;
     int events = 0;
     int finishes = 0;
+    int rescales = 0;
 };
 
 struct GraphOnPage
@@ -190,6 +197,26 @@ TEST(ParameterGraph, MeasurementFollowsTheNameAndTheAxisIndex)
     t.graph->ChangeParameter(7);
     EXPECT_EQ(t.graph->finishes, 1);
     EXPECT_EQ(t.graph->GetProfile(), t.f.profiles[0]);
+}
+
+TEST(ParameterGraph, ARefreshRescalesTheAxesOnce)
+{
+    GraphOnPage t;
+    t.graph->ChangeParameter(1);
+    t.graph->Reset();
+    t.graph->RefreshGraph();
+    EXPECT_EQ((std::vector<int>{t.graph->prepares, t.graph->events, t.graph->finishes, t.graph->rescales}),
+              (std::vector<int>{1, 1, 1, 1}));
+    // The one rescale still leaves the canvas and every plot on the profile's scale.
+    const CSmartTransform* profile = t.f.profiles[1]->GetTransform();
+    ASSERT_NE(profile, nullptr);
+    const double high = profile->GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey);
+    EXPECT_EQ(t.graph->GetPlotsWidget()->GetYTransform().GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey), high);
+    CAllPlots* plots = t.graph->GetAllPlots();
+    for (qint32 i = 0; i < plots->GetChildCount(); ++i)
+        if (auto* plot = dynamic_cast<CPlot*>(plots->GetChildAt(i)))
+            EXPECT_EQ(plot->GetAxisTransform(false)->GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey), high)
+                << plot->GetName().toStdString();
 }
 
 TEST(ParameterGraph, ZoomedProfileTransformSwitchesTheAxisToFixedScale)

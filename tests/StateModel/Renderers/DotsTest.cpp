@@ -179,4 +179,36 @@ TEST(Dots, FittingKeepsSixOptionsAndGivesThemBack)
     EXPECT_EQ(dots->GetIntProperty(Dots::kShowOtherCellTypesKey), 1);
 }
 
+
+TEST(Dots, ANewLayerStartsEmptyWithItsDefaults)
+{
+    // Both constructors: size 1, not deletable, the property list, nothing collected or drawn;
+    // and leaving a fit never entered gives the options' defaults.
+    Dots unnamed;
+    Dots named(QStringLiteral("Dots"), QString());
+    for (Dots* dots : {&unnamed, &named}) {
+        SCOPED_TRACE(dots == &named ? "named" : "unnamed");
+        EXPECT_EQ(dots->GetDoubleProperty(Dots::kDotSizeKey), 1.0);
+        EXPECT_EQ(dots->GetIntProperty(CDumbObject::kUserDeletableKey), 0);
+        EXPECT_NE(dots->FindPropertyItem(Dots::kShowOtherCellTypesKey), nullptr);
+        EXPECT_NE(dots->FindPropertyItem(Dots::kShowWasteKey), nullptr);
+        EXPECT_TRUE(dots->GetDotSets().empty());
+        EXPECT_FALSE(dots->IsDataReady());
+        EXPECT_EQ(dots->GetDrawnDotCount(), 0);
+        EXPECT_TRUE(dots->GetDotLayer().isNull());
+        EXPECT_EQ(dots->GetOwnCellTypeId(), 0);
+        dots->SetDoubleProperty(Dots::kDotSizeKey, 6.0, CPropertyManager::kSilent);
+        dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
+        dots->SetIntProperty(Dots::kDesiredDotNumberKey, 12, CPropertyManager::kSilent);
+        dots->SetBoolProperty(Dots::kShowWasteKey, false, CPropertyManager::kSilent);
+        dots->LeaveOptimizationMode();
+        EXPECT_EQ(dots->GetDoubleProperty(Dots::kDotSizeKey), 1.0);
+        EXPECT_TRUE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
+        EXPECT_FALSE(dots->GetBoolProperty(Dots::kShowAllDotsKey));
+        EXPECT_EQ(dots->GetIntProperty(Dots::kDesiredDotNumberKey), 10000);
+        EXPECT_TRUE(dots->GetBoolProperty(Dots::kShowWasteKey));
+        EXPECT_EQ(dots->GetIntProperty(Dots::kShowOtherCellTypesKey), 0);
+    }
+}
+
 }  // namespace
