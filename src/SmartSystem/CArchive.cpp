@@ -710,10 +710,30 @@ QString CArchive::ReadString()
 QByteArray CArchive::ReadByteArray()
 {
     CheckLengthAhead();
-    QByteArray bytes;
-    *m_dataStream >> bytes;
+    quint32 length = 0;
+    *m_dataStream >> length;
     CheckStream();
-    return bytes;
+    if (length == 0xFFFFFFFFu)
+        return QByteArray();
+    // A device that knows its size has just shown that the bytes are there: they are read in one
+    // piece.  On any other the array grows only with bytes read, doubling each time, so that a
+    // length no data back costs no more than the data there are.
+    constexpr qint64 kFirstPart = qint64(1) << 20;
+    constexpr qint64 kLargestRead = qint64(1) << 30;  // what one read of the stream takes
+    const qint64 whole = qint64(length);
+    QByteArray bytes(qsizetype(m_device->isSequential() ? qMin(whole, kFirstPart) : whole), Qt::Uninitialized);
+    qint64 read = 0;
+    while (true) {
+        while (read < qint64(bytes.size())) {
+            const int part = int(qMin(qint64(bytes.size()) - read, kLargestRead));
+            if (m_dataStream->readRawData(bytes.data() + read, part) != part)
+                RaiseBadData(tr("The data end early or are damaged."));
+            read += part;
+        }
+        if (read >= whole)
+            return bytes;
+        bytes.resize(qsizetype(qMin(whole, 2 * read)));
+    }
 }
 
 void CArchive::WriteVariant(const QVariant& value)
@@ -783,6 +803,10 @@ QVariant CArchive::ReadVariant(int depth)
         return map;
     }
     case ValueKind::Length:
+        if (type->metaType == QMetaType::QByteArray)
+            return ReadByteArray();
+        CheckLengthAhead();
+        break;
     case ValueKind::Font:  // a font begins with its family name
         CheckLengthAhead();
         break;
