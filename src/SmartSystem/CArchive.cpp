@@ -709,31 +709,23 @@ QString CArchive::ReadString()
 
 QByteArray CArchive::ReadByteArray()
 {
+    // The length was checked against the bytes the file or memory still holds: they are there,
+    // and are read in one piece rather than into an array grown a megabyte at a time.
     CheckLengthAhead();
     quint32 length = 0;
     *m_dataStream >> length;
     CheckStream();
     if (length == 0xFFFFFFFFu)
         return QByteArray();
-    // A device that knows its size has just shown that the bytes are there: they are read in one
-    // piece.  On any other the array grows only with bytes read, doubling each time, so that a
-    // length no data back costs no more than the data there are.
-    constexpr qint64 kFirstPart = qint64(1) << 20;
     constexpr qint64 kLargestRead = qint64(1) << 30;  // what one read of the stream takes
-    const qint64 whole = qint64(length);
-    QByteArray bytes(qsizetype(m_device->isSequential() ? qMin(whole, kFirstPart) : whole), Qt::Uninitialized);
-    qint64 read = 0;
-    while (true) {
-        while (read < qint64(bytes.size())) {
-            const int part = int(qMin(qint64(bytes.size()) - read, kLargestRead));
-            if (m_dataStream->readRawData(bytes.data() + read, part) != part)
-                RaiseBadData(tr("The data end early or are damaged."));
-            read += part;
-        }
-        if (read >= whole)
-            return bytes;
-        bytes.resize(qsizetype(qMin(whole, 2 * read)));
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    for (qint64 read = 0; read < qint64(length);) {
+        const int part = int(qMin(qint64(length) - read, kLargestRead));
+        if (m_dataStream->readRawData(bytes.data() + read, part) != part)
+            RaiseBadData(tr("The data end early or are damaged."));
+        read += part;
     }
+    return bytes;
 }
 
 void CArchive::WriteVariant(const QVariant& value)
