@@ -213,7 +213,9 @@ void DocumentRounds(benchmark::State& state, bool withCodec)
     };
     // By the wall clock: the save and the open spread the stored rows' compression over threads.
     const zvbench::InterleavedRounds rounds = zvbench::RunWallRounds(state, ours, reference, 0);
-    rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.5);
+    // Beside the stream alone a save and an open may take three times as long; beside the stream
+    // with the one-thread compression the rows take, half as long again.
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, withCodec ? 1.5 : 3.0);
     state.counters["save_ms"] = zvbench::Median(saveSeconds) * 1e3;
     state.counters["open_ms"] = zvbench::Median(openSeconds) * 1e3;
     state.counters["MB"] = double(fileBytes.size()) / 1e6;

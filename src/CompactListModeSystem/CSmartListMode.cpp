@@ -1,5 +1,6 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 
 #include <cmath>
@@ -88,7 +89,36 @@ void CSmartListMode::CreateChildren()
     }
 }
 
+void CSmartListMode::OnChildrenSerialized(CArchive& archive)
+{
+    if (archive.IsLoading())
+        DropForeignGroups();
+    CRowColumn::OnChildrenSerialized(archive);
+}
+
 // --- Groups -----------------------------------------------------------------------------------------
+
+bool CSmartListMode::DropForeignGroups()
+{
+    const QString* const names[] = {&kLinParams,     &kLinCalculated, &kCompensated,   &kTransformed,
+                                    &kRegionStates, &kGateStates,    &kClusterStates, &kClusterIDs};
+    const auto ownName = [&](const CDumbObject* child) {
+        if (!dynamic_cast<const CRCGroup*>(child))
+            return false;
+        for (const QString* name : names)
+            if (child->GetName() == *name)
+                return true;
+        return false;
+    };
+    bool dropped = false;
+    for (qint32 i = GetChildCount() - 1; i >= 0; --i) {
+        if (CDumbObject* child = GetChildAt(i); child && !ownName(child)) {
+            RemoveChild(child);
+            dropped = true;
+        }
+    }
+    return dropped;
+}
 
 CRCGroup* CSmartListMode::GroupNamed(const QString& name)
 {

@@ -128,9 +128,16 @@ public:
 
     // --- Overrides ------------------------------------------------------------------------------
 
+    // Removes every child that is not one of the eight groups by name (the groups a damaged
+    // document brought besides them, or under a name twice); true when one was removed.
+    bool DropForeignGroups();
+
     // Sets the rows and makes the eight groups (a group already present by name is kept); a
     // packet being read from an archive gets both from the archive instead.
     void CreateChildren() override;
+    // A packet read from an archive keeps only its eight groups: the children a read merges in
+    // beside them never reach the rows' read, nor a packet the packet is copied into.
+    void OnChildrenSerialized(CArchive& archive) override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
 

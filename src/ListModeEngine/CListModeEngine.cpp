@@ -386,11 +386,11 @@ void CListModeEngine::SetUpdateFlags(bool flag, qint32 firstIndex)
         results->SetUpdateFlag(flag);
 }
 
-void CListModeEngine::ResetGroups(bool results)
+void CListModeEngine::ResetGroups(bool results, bool allocate)
 {
     for (CLMGroup* group : Groups())
         group->RemoveAllColumns();
-    if (CSmartListMode* store = GetStore())
+    if (CSmartListMode* store = GetStore(); store && allocate)
         store->PerformMemoryAllocations();
     if (auto* histograms = dynamic_cast<CAllHistogramsData*>(GetChild(QStringLiteral("AllHistogramsData"))))
         histograms->RemoveAllHistograms();

@@ -124,7 +124,11 @@ public:
     void ActivateOwnPacket() { SetCurrentPacket(nullptr); }
     void UpdateGroupsFrom(qint32 firstIndex);
     void SetUpdateFlags(bool flag, qint32 firstIndex);
-    void ResetGroups(bool results);
+    // Removes every group's columns (and the histograms; with results the results too).  With
+    // allocate the store is rebuilt to the columns left at once; without it stays pending, for
+    // a caller that fills the store anew before it is used (an open reads it from the document),
+    // so that the rows about to be replaced are not copied into new blocks first.
+    void ResetGroups(bool results, bool allocate = true);
     void BeginPassAllGroups();
     void ProcessPacketAllGroups();
     void EndPassAllGroups();

@@ -709,10 +709,22 @@ QString CArchive::ReadString()
 
 QByteArray CArchive::ReadByteArray()
 {
+    // The length was checked against the bytes the file or memory still holds: they are there,
+    // and are read in one piece rather than into an array grown a megabyte at a time.
     CheckLengthAhead();
-    QByteArray bytes;
-    *m_dataStream >> bytes;
+    quint32 length = 0;
+    *m_dataStream >> length;
     CheckStream();
+    if (length == 0xFFFFFFFFu)
+        return QByteArray();
+    constexpr qint64 kLargestRead = qint64(1) << 30;  // what one read of the stream takes
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    for (qint64 read = 0; read < qint64(length);) {
+        const int part = int(qMin(qint64(length) - read, kLargestRead));
+        if (m_dataStream->readRawData(bytes.data() + read, part) != part)
+            RaiseBadData(tr("The data end early or are damaged."));
+        read += part;
+    }
     return bytes;
 }
 
@@ -783,6 +795,10 @@ QVariant CArchive::ReadVariant(int depth)
         return map;
     }
     case ValueKind::Length:
+        if (type->metaType == QMetaType::QByteArray)
+            return ReadByteArray();
+        CheckLengthAhead();
+        break;
     case ValueKind::Font:  // a font begins with its family name
         CheckLengthAhead();
         break;

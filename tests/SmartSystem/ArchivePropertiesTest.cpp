@@ -177,6 +177,10 @@ TEST_F(ArchiveProperties, EveryTypeCodeRoundTripsInBothForms)
     QByteArray manyBytes;
     for (int i = 0; i < 200; ++i)
         manyBytes.append(char(i * 7));
+    // More than the stream reads at a time on its own.
+    QByteArray megabytes(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < megabytes.size(); ++i)
+        megabytes[i] = char((i * 131) >> 3);
     QFont font(QStringLiteral("DejaVu Sans"), 11, QFont::Bold, true);
     font.setUnderline(true);
     struct Case
@@ -209,6 +213,7 @@ TEST_F(ArchiveProperties, EveryTypeCodeRoundTripsInBothForms)
         {"real size", kSizeF, QVariant(QSizeF(2.5, 0.75)), true},
         {"bytes", kBytes, QVariant(manyBytes), true},
         {"empty bytes", kBytes, QVariant(QByteArray()), true},
+        {"megabytes", kBytes, QVariant(megabytes), false},
         {"web address", kWeb, QVariant(QStringLiteral("https://example.org/?q='x'")), true},
         {"64-bit integer", kInt64, QVariant(qlonglong(-9000000000000000000LL)), true},
         {"64-bit unsigned", kUInt64, QVariant(qulonglong(18446744073709551615ULL)), true},

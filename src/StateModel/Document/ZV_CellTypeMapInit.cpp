@@ -148,9 +148,10 @@ void CZV_CellTypeMap::InitializeMap()
 
     CListModeEngine* engine = GetListModeEngine();
     if (engine) {
-        engine->ResetGroups(true);
         // Before a read the columns are left to the read, which prepares them at the size it
-        // reads: preparing them here would build the packets once more for nothing.
+        // reads: preparing them here would build the packets once more for nothing, and
+        // rebuilding the store to the emptied groups would copy rows the read replaces.
+        engine->ResetGroups(true, !m_flags.readFollows);
         if (!m_flags.readFollows)
             PreparePacketColumns(0);
         engine->SetCurrentPacket(GetCurrentPacket());

@@ -263,9 +263,12 @@ void CZV_CellTypeMap::RenameParametersToLookupNames()
 void CZV_CellTypeMap::OnAfterOpen(const QString& path)
 {
     // The model was emptied for a read that failed before its unpacking: its columns are
-    // prepared as an emptied model's are.
+    // prepared as an emptied model's are, from a buffer without the groups the damaged file
+    // merged into it (they would pass on to the engine's packet and stay there).
     if (m_flags.readFollows) {
         m_flags.readFollows = false;
+        if (CSmartListMode* buffer = GetListModeBuffer())
+            buffer->DropForeignGroups();
         PreparePacketColumns(0);
     }
     CSmartObject::OnAfterOpen(path);
