@@ -156,7 +156,7 @@ CInformationTableColumn* CDragInformationTable::GetCell(qint32 row, qint32 colum
 void CDragInformationTable::CreateChildren()
 {
     CDragContainer::CreateChildren();
-    if (HasFlaggedAncestor() || !IsConnectedToRoot())
+    if (HasFlaggedAncestor() || !GetTopOwner())
         return;
     if (!GetHeaders())
         AddChild(new CAllInformationTableHeaders(HeadersName()));
@@ -178,7 +178,7 @@ bool CDragInformationTable::IsOnCanvasPage() const
 {
     const CDumbObject* parent = GetParentObject();
     return parent && IsKindOfName(parent, QStringLiteral("CAllCanvasDragWidgets")) && !HasFlaggedAncestor() &&
-           IsConnectedToRoot();
+           GetTopOwner();
 }
 
 void CDragInformationTable::ShowGrid()
@@ -317,7 +317,7 @@ void CDragInformationTable::OnPropertyChanged(CDataTransfer* packet)
 void CDragInformationTable::CreateAllCommunications()
 {
     CDragContainer::CreateAllCommunications();
-    if (HasFlaggedAncestor() || !IsConnectedToRoot())
+    if (HasFlaggedAncestor() || !GetTopOwner())
         return;
     if (!CArchive::GetActiveArchive()) {
         if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration())) {

@@ -212,7 +212,7 @@ void CTransformedParam::AutoAdjustTransform(CListModeEngine* engine, qint32 colu
 
 void CTransformedParam::CreateAllCommunications()
 {
-    if (IsConnectedToRoot() && !CArchive::IsArchiveActive()) {
+    if (GetTopOwner() && !CArchive::IsArchiveActive()) {
         if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration()))
             configuration->AddPreference(kNegativeToPositiveRatioKey, this, QStringLiteral("Transformations"), 1,
                                          QString(), QString(), false, QString());

@@ -194,8 +194,6 @@ public:
     // Whether the object sits in the live tree: walking up from the parent, every ancestor is
     // attached, and the top one reached is the object's root.  False without parent.
     bool GetTopOwner() const;
-    // The former name of GetTopOwner, kept while callers in other folders move over.
-    bool IsConnectedToRoot() const { return GetTopOwner(); }
     // In a mirror's child list: the source child that this object stands for; else null.
     CDumbObject* GetCounterpart() const;
 

@@ -235,7 +235,7 @@ void CDragContainer::CreateAllCommunications()
 {
     // The drag widget marks prototypes and templates first.
     CDragWidget::CreateAllCommunications();
-    if (!IsConnectedToRoot())
+    if (!GetTopOwner())
         return;
     bool marked = false;
     for (const CDumbObject* object = this; object && !marked; object = object->GetParentObject())

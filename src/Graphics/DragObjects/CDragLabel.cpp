@@ -223,7 +223,7 @@ void CDragLabel::CreateAllCommunications()
     bool marked = false;
     for (const CDumbObject* object = this; object && !marked; object = object->GetParentObject())
         marked = object->IsMarkerFlagSet();
-    if (marked || !IsConnectedToRoot() || m_editor)
+    if (marked || !GetTopOwner() || m_editor)
         return;
     CAllInformation* information = GetInformation();
     if (information && !information->HasNotify(this, INFO_REFRESHED))

@@ -85,7 +85,7 @@ bool CDragRegionLabel::TakesPreferences(const CDumbObject* object)
     const CSmartObject* parent = object->GetParentObject();
     if (parent && !dynamic_cast<const CAllCanvasDragWidgets*>(parent))
         return false;
-    return object->IsConnectedToRoot() && !object->HasFlaggedAncestor();
+    return object->GetTopOwner() && !object->HasFlaggedAncestor();
 }
 
 void CDragRegionLabel::AddRegionPreferences(CDragWidget* region, qint32 penWidthKey, qint32 penColorKey)

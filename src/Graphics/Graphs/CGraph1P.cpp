@@ -98,7 +98,7 @@ void CGraph1P::CreateChildren()
         y->SetBoolProperty(Axis::kAxisLockMinScaleToZeroKey, true, kNotifyWhenKeyNotifies);
         y->SetIntProperty(Axis::kAxisScalingModeKey, Axis::kScaleToAllPlots, kNotifyWhenKeyNotifies);
     }
-    if (!GetParentObject() || HasFlaggedAncestor() || !IsConnectedToRoot())
+    if (!GetParentObject() || HasFlaggedAncestor() || !GetTopOwner())
         return;
     SetUpAxesAndPlot();
     CListModeEngine* engine = GetListModeEngine();

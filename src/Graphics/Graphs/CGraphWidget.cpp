@@ -333,7 +333,7 @@ void CGraphWidget::OnPropertyChanged(CDataTransfer* packet)
 
 bool CGraphWidget::RefreshesOnItsOwn() const
 {
-    return !HasFlaggedAncestor() && IsConnectedToRoot();
+    return !HasFlaggedAncestor() && GetTopOwner();
 }
 
 void CGraphWidget::OnFinishAdd()

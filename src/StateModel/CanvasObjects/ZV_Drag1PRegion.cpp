@@ -151,7 +151,7 @@ void CZV_Drag1PRegion::OnPropertyChanged(CDataTransfer* packet)
 
 void CZV_Drag1PRegion::CreateAllCommunications()
 {
-    if (HasFlaggedAncestor() || !IsConnectedToRoot())
+    if (HasFlaggedAncestor() || !GetTopOwner())
         return;
     if (Core::LiesOnCanvasPage(this)) {
         if (!m_core->Attach())

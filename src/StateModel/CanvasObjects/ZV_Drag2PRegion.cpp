@@ -153,7 +153,7 @@ void CZV_Drag2PRegion::OnPropertyChanged(CDataTransfer* packet)
 
 void CZV_Drag2PRegion::CreateAllCommunications()
 {
-    if (HasFlaggedAncestor() || !IsConnectedToRoot())
+    if (HasFlaggedAncestor() || !GetTopOwner())
         return;
     if (Core::LiesOnCanvasPage(this)) {
         if (!m_core->Attach())

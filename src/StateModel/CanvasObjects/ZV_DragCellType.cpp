@@ -153,7 +153,7 @@ QList<CShrinkWidgetTool*> CZV_DragCellType::GetPanels() const
 
 void CZV_DragCellType::CreateAllCommunications()
 {
-    if (IsConnectedToRoot()) {
+    if (GetTopOwner()) {
         bool answered = false;
         CZV_CellType* cellType = zv::modelcanvas::RequestCellType(*this, QString(), &answered);
         if (answered)

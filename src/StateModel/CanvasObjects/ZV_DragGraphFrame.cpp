@@ -99,7 +99,7 @@ bool CZV_DragGraphFrame::IsLive() const
         if (object->GetAttached() == kDetached)
             return false;
     }
-    return IsConnectedToRoot();
+    return GetTopOwner();
 }
 
 CZV_CellType* CZV_DragGraphFrame::ResolveAttachedCellType()

@@ -259,7 +259,7 @@ void CZV_CTParameterGraph::CreateAllCommunications()
         }
     }
     CZV_CellTypeMap* model = RequestModelDocument();
-    if (GetParentObject() && !HasFlaggedAncestor() && model && IsConnectedToRoot()) {
+    if (GetParentObject() && !HasFlaggedAncestor() && model && GetTopOwner()) {
         CIRegisterNotify(model, MODEL_NOTIFICATION, kAliasSameAsId, 10);
         if (cellType) {
             CIRegisterNotify(cellType, CELL_TYPE_ANIMATION, kAliasSameAsId, 10);

@@ -82,7 +82,7 @@ CZV_CellType* CZV_CellTypeGraph::RequestCellType()
 
 bool CZV_CellTypeGraph::CanNameItself() const
 {
-    if (HasFlaggedAncestor() || !IsConnectedToRoot())
+    if (HasFlaggedAncestor() || !GetTopOwner())
         return false;
     const CSmartObject* frame = GetParentObject();
     return dynamic_cast<const CDragContainer*>(frame) || dynamic_cast<const CDialogContainer*>(frame);

@@ -133,7 +133,7 @@ void CZV_Graph1P::OnChildrenSerialized(CArchive& archive)
 void CZV_Graph1P::CreateAllCommunications()
 {
     CZV_CellTypeMap* model = RequestModelDocument();
-    if (GetParentObject() && !HasFlaggedAncestor() && IsConnectedToRoot()) {
+    if (GetParentObject() && !HasFlaggedAncestor() && GetTopOwner()) {
         if (!GetCellType()) {
             if (CZV_CellType* cellType = RequestCellType())
                 m_stages.Set(cellType->GetAllCellTypeZones());

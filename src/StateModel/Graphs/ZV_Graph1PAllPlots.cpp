@@ -539,7 +539,7 @@ void CZV_Graph1PAllPlots::CreateAllCommunications()
     m_graph = dynamic_cast<CZV_Graph1P*>(GetParentObject() ? GetParentObject()->GetParentObject() : nullptr);
     if (!m_graph)
         m_graph = dynamic_cast<CZV_Graph1P*>(GetParentObject());
-    if (!HasFlaggedAncestor() && IsConnectedToRoot()) {
+    if (!HasFlaggedAncestor() && GetTopOwner()) {
         CDataTransfer packet;
         if (SendRequest(kCellTypeRequest, &packet))
             if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Address")))

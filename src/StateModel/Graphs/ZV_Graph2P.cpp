@@ -147,7 +147,7 @@ void CZV_Graph2P::CreateChildren()
 void CZV_Graph2P::CreateAllCommunications()
 {
     CZV_CellTypeMap* model = RequestModelDocument();
-    if (GetParentObject() && !HasFlaggedAncestor() && IsConnectedToRoot()) {
+    if (GetParentObject() && !HasFlaggedAncestor() && GetTopOwner()) {
         CZV_CellType* cellType = RequestCellType();
         if (model)
             CIRegisterNotify(model, MODEL_NOTIFICATION, kAliasSameAsId, 10);

@@ -171,7 +171,7 @@ void CZV_ModelGraph::CreateAllCommunications()
         return;
     CZV_CellTypeMap* model = RequestModelDocument();
     m_table.Set(cellType->GetTable());
-    if (!HasFlaggedAncestor() && model && IsConnectedToRoot()) {
+    if (!HasFlaggedAncestor() && model && GetTopOwner()) {
         CIRegisterNotify(model, MODEL_NOTIFICATION, kAliasSameAsId, 10);
         CIRegisterNotify(cellType, CELL_TYPE_ANIMATION, kAliasSameAsId, 10);
         CIRegisterNotify(cellType, CELL_TYPE_CHANGED, kAliasSameAsId, 10);

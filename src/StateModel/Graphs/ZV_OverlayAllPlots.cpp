@@ -378,7 +378,7 @@ void CZV_OverlayAllPlots::AutoZoom()
 
 void CZV_OverlayAllPlots::CreateAllCommunications()
 {
-    if (!HasFlaggedAncestor() && IsConnectedToRoot()) {
+    if (!HasFlaggedAncestor() && GetTopOwner()) {
         CDataTransfer packet;
         if (SendRequest(kCellTypeRequest, &packet))
             if (const QVariant* address = packet.GetArg(QStringLiteral("CellType Address")))

@@ -91,7 +91,7 @@ void CZV_OverlayParamGraph::InstallOptions()
 void CZV_OverlayParamGraph::CreateAllCommunications()
 {
     CZV_CellTypeMap* model = RequestModelDocument();
-    if (GetParentObject() && !HasFlaggedAncestor() && IsConnectedToRoot()) {
+    if (GetParentObject() && !HasFlaggedAncestor() && GetTopOwner()) {
         RequestCellType();
         if (model)
             CIRegisterNotify(model, MODEL_NOTIFICATION, kAliasSameAsId, 10);

@@ -138,7 +138,7 @@ void CZV_ParameterGraph::CreateChildren()
 void CZV_ParameterGraph::CreateAllCommunications()
 {
     CZV_CellTypeMap* model = RequestModelDocument();
-    if (GetParentObject() && !HasFlaggedAncestor() && model && IsConnectedToRoot()) {
+    if (GetParentObject() && !HasFlaggedAncestor() && model && GetTopOwner()) {
         CZV_CellType* cellType = RequestCellType();
         if (!cellType || !cellType->GetAllCellTypeParameters())
             return;

@@ -222,7 +222,7 @@ void CZV_ParamPlot::PrepareData()
 
 void CZV_ParamPlot::CreateAllCommunications()
 {
-    if (GetRoot() && !HasFlaggedAncestor() && IsConnectedToRoot())
+    if (GetRoot() && !HasFlaggedAncestor() && GetTopOwner())
         LinkCellType();
     CPlot::CreateAllCommunications();
 }

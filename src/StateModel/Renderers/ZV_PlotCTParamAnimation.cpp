@@ -386,7 +386,7 @@ void CZV_PlotCTParamAnimation::CreateAllCommunications()
     if (!GetParentObject())
         return;
     CZV_ParamPlot::CreateAllCommunications();
-    if (CZV_CellType* cellType = GetCellType(); cellType && !HasFlaggedAncestor() && IsConnectedToRoot())
+    if (CZV_CellType* cellType = GetCellType(); cellType && !HasFlaggedAncestor() && GetTopOwner())
         CIRegisterNotify(cellType, CELL_TYPE_ANIMATION, kAliasSameAsId, 10);
 }
 

@@ -489,7 +489,7 @@ void CZV_PlotCTParamDots::OnPropertyChanged(CDataTransfer* packet)
 
 void CZV_PlotCTParamDots::CreateAllCommunications()
 {
-    if (GetRoot() && IsConnectedToRoot()) {
+    if (GetRoot() && GetTopOwner()) {
         m_model.Set(RequestModelDocument());
         AddExpressionProfilePreference(kAutoDotSizeKey, QStringLiteral("Dots"));
         for (const qint32 key : {kDotSizeKey, kDesiredDotNumberKey, kShowWasteKey, kAutoZoomKey})

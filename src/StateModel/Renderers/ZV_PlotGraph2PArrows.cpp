@@ -360,7 +360,7 @@ void CZV_PlotGraph2PArrows::OnPropertyChanged(CDataTransfer* packet)
 
 void CZV_PlotGraph2PArrows::CreateAllCommunications()
 {
-    if (GetRoot() && IsConnectedToRoot()) {
+    if (GetRoot() && GetTopOwner()) {
         m_model.Set(zv::plots2p::RequestModelDocument(this));
     }
     CZV_ParamPlot::CreateAllCommunications();

@@ -270,7 +270,7 @@ void CZV_PlotGraph2PContours::OnPropertyChanged(CDataTransfer* packet)
 
 void CZV_PlotGraph2PContours::CreateAllCommunications()
 {
-    if (GetRoot() && IsConnectedToRoot()) {
+    if (GetRoot() && GetTopOwner()) {
         m_model.Set(zv::plots2p::RequestModelDocument(this));
         zv::plots2p::AddPreferences(this, {kEnableContoursKey, kLineWeightKey, kColorModeKey},
                                     QStringLiteral("Contours"));

@@ -457,7 +457,7 @@ void CZV_PlotGraph2PDots::OnPropertyChanged(CDataTransfer* packet)
 
 void CZV_PlotGraph2PDots::CreateAllCommunications()
 {
-    if (GetRoot() && IsConnectedToRoot()) {
+    if (GetRoot() && GetTopOwner()) {
         m_model.Set(zv::plots2p::RequestModelDocument(this));
         zv::plots2p::AddPreferences(this, {kAutoDotSizeKey, kDotSizeKey, kDesiredDotNumberKey, kShowWasteKey, kAutoZoomKey},
                                     QStringLiteral("Dots"));

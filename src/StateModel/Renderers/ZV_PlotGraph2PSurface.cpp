@@ -264,7 +264,7 @@ void CZV_PlotGraph2PSurface::OnPropertyChanged(CDataTransfer* packet)
 
 void CZV_PlotGraph2PSurface::CreateAllCommunications()
 {
-    if (GetRoot() && IsConnectedToRoot()) {
+    if (GetRoot() && GetTopOwner()) {
         m_model.Set(zv::plots2p::RequestModelDocument(this));
         zv::plots2p::AddPreferences(this, {kSurfaceProbColorKey}, QStringLiteral("Surface"));
     }

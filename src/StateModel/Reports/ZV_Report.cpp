@@ -63,7 +63,7 @@ CZV_CellTypeMap* CZV_Report::GetModel() const
 
 void CZV_Report::CreateAllCommunications()
 {
-    if (IsConnectedToRoot() && GetParentObject()) {
+    if (GetTopOwner() && GetParentObject()) {
         CDataTransfer request;
         if (SendRequest(kModelRequest, &request)) {
             const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address"));
