@@ -82,7 +82,9 @@ CRowColumn::RowTable CRowColumn::LockData(qint32* code)
 {
     if (IsLoading())
         return nullptr;
-    const qint32 result = PerformMemoryAllocations();
+    qint32 result = PerformMemoryAllocations();
+    if (result == 0)
+        result = BuildRowTable();
     if (code)
         *code = result;
     if (result != 0 || !m_rowTable)
@@ -166,14 +168,14 @@ qint32 CRowColumn::PerformMemoryAllocations()
         return 0;
     m_pending = true;
     const qint32 requested = GetIntProperty(kRequestedNumberOfRowsKey);
-    if (m_rowTable && requested >= m_lowRowThreshold && requested <= m_allocatedRows) {
+    if (m_rowsPlanned && requested >= m_lowRowThreshold && requested <= m_allocatedRows) {
         m_currentRows = requested;
         bool needed = false;
         for (CDumbObject* child : GetChildren()) {
             if (auto* group = dynamic_cast<CRCGroup*>(child))
                 needed = group->NeedsAllocation() || needed;  // every group is asked
         }
-        if (!needed && m_groupPtrs && CountLiveGroups() == m_tableGroups)
+        if (!needed && m_groupsPlanned && CountLiveGroups() == m_tableGroups)
             return 0;
     }
     if (m_lockCount > 0) {
@@ -199,19 +201,15 @@ void CRowColumn::DeleteObsoleteGroups()
 qint32 CRowColumn::RebuildAllocations()
 {
     const qint32 requested = GetIntProperty(kRequestedNumberOfRowsKey);
-    bool newRowTable = false;
-    if (!m_rowTable || requested > m_allocatedRows || requested < m_lowRowThreshold) {
-        m_rowTable.reset();
-        if (const qint32 code = AllocateRowPtrs())
+    bool newRows = false;
+    if (!m_rowsPlanned || requested > m_allocatedRows || requested < m_lowRowThreshold) {
+        if (const qint32 code = PlanRows())
             return code;
-        newRowTable = true;
+        newRows = true;
     }
-    if (newRowTable || !m_groupPtrs || CountLiveGroups() != m_tableGroups) {
-        m_groupPtrs.reset();
-        if (const qint32 code = AllocateGroupPtrs())
+    if (newRows || !m_groupsPlanned || CountLiveGroups() != m_tableGroups) {
+        if (const qint32 code = PlanGroupPtrs())
             return code;
-        for (qint32 r = 0; r < m_allocatedRows; ++r)
-            m_rowTable[r] = m_groupPtrs.get() + qint64(r) * m_tableGroups;
     }
     qint32 code = 0;
     for (CDumbObject* child : GetChildren()) {
@@ -220,58 +218,94 @@ qint32 CRowColumn::RebuildAllocations()
                 break;
         }
     }
-    // Also after a failure: the group pointers are made only here.
-    FillGroupPtrs();
+    // Blocks may have moved: the pointers into them are written again at the next lock.  A
+    // table whose layout changes several times before any row is written (a document being
+    // built or opened) writes them once, and not at all when no row ever arrives.
+    m_rowTableStale = true;
     return code;
 }
 
-qint32 CRowColumn::AllocateRowPtrs()
+qint32 CRowColumn::PlanRows()
 {
     const qint32 requested = GetIntProperty(kRequestedNumberOfRowsKey);
     const qint64 rows = qint64(requested) + GetIntProperty(kHighRelativeNumberOfRowsKey);
     const qint64 bytes = rows * qint64(sizeof(Row));
-    // One entry at least, so that a locked table always answers a row table.
-    Row* table = nullptr;
-    if (requested >= 0 && rows >= 0 && rows <= INT32_MAX && bytes <= kMaxAllocationBytes)
-        table = new (std::nothrow) Row[std::size_t(std::max<qint64>(rows, 1))]();
-    if (!table) {
-        LogNameValue(QStringLiteral("CRowColumn::AllocateRowPtrs() memory allocation failure (bytes)"), bytes,
+    m_rowTable.reset();
+    m_groupPtrs.reset();
+    m_rowsPlanned = false;
+    m_groupsPlanned = false;
+    if (requested < 0 || rows < 0 || rows > INT32_MAX || bytes > kMaxAllocationBytes) {
+        LogNameValue(QStringLiteral("CRowColumn::PlanRows() memory allocation failure (bytes)"), bytes,
                      kLogComprehensive);
         SetErrorCode(CRCException::kMemoryAllocation);
         return CRCException::kMemoryAllocation;
     }
-    m_rowTable.reset(table);
     for (CDumbObject* child : GetChildren()) {
         if (auto* group = dynamic_cast<CRCGroup*>(child))
             group->SetNeedsAllocationFlag();
     }
     m_currentRows = requested;
     m_allocatedRows = qint32(rows);
+    m_rowsPlanned = true;
     SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
     const qint32 low = GetIntProperty(kLowRelativeNumberOfRowsKey);
     m_lowRowThreshold = low < 0 ? -low : std::max(m_currentRows - low, 0);
-    // The group-pointer table no longer matches the rows.
-    m_groupPtrs.reset();
     OnRowTableRebuilt();
     return 0;
 }
 
-qint32 CRowColumn::AllocateGroupPtrs()
+qint32 CRowColumn::PlanGroupPtrs()
 {
     const qint32 live = CountLiveGroups();
-    const qint64 count = qint64(m_allocatedRows) * live;
-    const qint64 bytes = count * qint64(sizeof(quint8*));
-    quint8** pointers = nullptr;
-    if (bytes <= kMaxAllocationBytes)
-        pointers = new (std::nothrow) quint8*[std::size_t(std::max<qint64>(count, 1))];  // FillGroupPtrs writes all
-    if (!pointers) {
-        LogNameValue(QStringLiteral("CRowColumn::AllocateGroupPtrs() memory allocation failure (bytes)"), bytes,
+    const qint64 bytes = qint64(m_allocatedRows) * live * qint64(sizeof(quint8*));
+    m_groupPtrs.reset();
+    m_groupsPlanned = false;
+    if (bytes > kMaxAllocationBytes) {
+        LogNameValue(QStringLiteral("CRowColumn::PlanGroupPtrs() memory allocation failure (bytes)"), bytes,
                      kLogComprehensive);
         SetErrorCode(CRCException::kMemoryAllocation);
         return CRCException::kMemoryAllocation;
     }
-    m_groupPtrs.reset(pointers);
     m_tableGroups = live;
+    m_groupsPlanned = true;
+    return 0;
+}
+
+qint32 CRowColumn::BuildRowTable()
+{
+    if (!m_rowTableStale && m_rowTable && m_groupPtrs)
+        return 0;
+    const qint64 rows = m_allocatedRows;
+    if (!m_rowTable) {
+        // One entry at least, so that a locked table always answers a row table.
+        Row* table = new (std::nothrow) Row[std::size_t(std::max<qint64>(rows, 1))];
+        if (!table) {
+            LogNameValue(QStringLiteral("CRowColumn::BuildRowTable() memory allocation failure (bytes)"),
+                         rows * qint64(sizeof(Row)), kLogComprehensive);
+            SetErrorCode(CRCException::kMemoryAllocation);
+            return CRCException::kMemoryAllocation;
+        }
+        table[0] = nullptr;
+        m_rowTable.reset(table);
+        // The rows of a new table point into group pointers of their own.
+        m_groupPtrs.reset();
+    }
+    if (!m_groupPtrs) {
+        const qint64 count = rows * m_tableGroups;
+        // FillGroupPtrs writes every entry.
+        auto* pointers = new (std::nothrow) quint8*[std::size_t(std::max<qint64>(count, 1))];
+        if (!pointers) {
+            LogNameValue(QStringLiteral("CRowColumn::BuildRowTable() memory allocation failure (bytes)"),
+                         count * qint64(sizeof(quint8*)), kLogComprehensive);
+            SetErrorCode(CRCException::kMemoryAllocation);
+            return CRCException::kMemoryAllocation;
+        }
+        m_groupPtrs.reset(pointers);
+        for (qint64 r = 0; r < rows; ++r)
+            m_rowTable[r] = m_groupPtrs.get() + r * m_tableGroups;
+    }
+    FillGroupPtrs();
+    m_rowTableStale = false;
     return 0;
 }
 

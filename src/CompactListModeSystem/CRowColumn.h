@@ -11,7 +11,9 @@
 //
 // Memory follows the properties lazily: any change of the layout (row or column counts, element
 // width, a group added) marks the table pending, and the next LockData (or an explicit
-// PerformMemoryAllocations) either confirms that the memory still fits or rebuilds it.  Spare rows
+// PerformMemoryAllocations) either confirms that the memory still fits or rebuilds it.  The row
+// table and its group pointers, which point into the blocks, are written only by the next
+// LockData: a layout changed many times before any row arrives writes them once.  Spare rows
 // (HighRelativeNumberOfRows) and a low threshold (LowRelativeNumberOfRows) let the requested row
 // count move without new memory; a new row table keeps the bytes of the rows that still fit but
 // sets UsedNumberOfRows to 0.
@@ -125,7 +127,7 @@ public:
     // and the Signature the source's.
     void CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 destinationStart, qint32 count);
 
-    // Called each time a new row table has been built.
+    // Called each time the rows are planned anew (UsedNumberOfRows is then 0).
     virtual void OnRowTableRebuilt();
 
     // --- State ----------------------------------------------------------------------------------
@@ -165,8 +167,13 @@ private:
     void SetUp();
     void DeleteObsoleteGroups();
     qint32 RebuildAllocations();
-    qint32 AllocateRowPtrs();
-    qint32 AllocateGroupPtrs();
+    // The row count and the groups of the row table, checked against the largest allocation;
+    // the table itself is made by BuildRowTable.
+    qint32 PlanRows();
+    qint32 PlanGroupPtrs();
+    // Makes the row table and the group pointers the plan asks for (again, when blocks moved
+    // since) and points them at the blocks: 0, or 1 (memory).
+    qint32 BuildRowTable();
     void FillGroupPtrs();
     void MarkAllPending();
     // Refuses (throws the archive's numbered error) a table whose rows asked for are out of all
@@ -190,4 +197,9 @@ private:
     qint32 m_tableGroups = 0;
     quint32 m_signature = 0;
     bool m_pending = true;
+    // The row count and the group count were accepted by the last allocation check.
+    bool m_rowsPlanned = false;
+    bool m_groupsPlanned = false;
+    // The row table and the group pointers no longer match the blocks.
+    bool m_rowTableStale = true;
 };

@@ -3,6 +3,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "mathematics/LuDecomposition.h"
 #include "mathematics/MathConstants.h"
+#include "mathematics/SharedRandomSnapshot.h"
 #include "mathematics/Truncation.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
@@ -11,9 +12,11 @@
 #include <QtCore/QThread>
 #include <QtCore/QTime>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -199,6 +202,29 @@ qint32 CNRPlus::ClockSeed()
 }
 
 qint32* CNRPlus::SharedRandomState() { return &g_randomState; }
+
+zv::SharedRandomSnapshot zv::SaveSharedRandom()
+{
+    static_assert(sizeof(SharedRandomSnapshot::table) == sizeof(ShuffleGenerator::table));
+    SharedRandomSnapshot snapshot;
+    snapshot.state = g_randomState;
+    std::copy(std::begin(g_generatorA.table), std::end(g_generatorA.table), snapshot.table);
+    snapshot.last = g_generatorA.last;
+    snapshot.gaussianCached = g_gaussianCached;
+    snapshot.gaussianValue = g_gaussianValue;
+    return snapshot;
+}
+
+void zv::RestoreSharedRandom(const SharedRandomSnapshot& snapshot, bool gaussian)
+{
+    g_randomState = snapshot.state;
+    std::copy(std::begin(snapshot.table), std::end(snapshot.table), g_generatorA.table);
+    g_generatorA.last = snapshot.last;
+    if (gaussian) {
+        g_gaussianCached = snapshot.gaussianCached;
+        g_gaussianValue = snapshot.gaussianValue;
+    }
+}
 
 void CNRPlus::SetRandomSeed(int seed) { g_randomState = seed == -1 ? ClockSeed() : seed; }
 

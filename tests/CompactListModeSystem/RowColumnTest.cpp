@@ -334,6 +334,56 @@ TEST(RowColumn, ImpossibleSizesFailWithAMemoryError)
     table.UnlockData();
 }
 
+// The row table is written at the lock: blocks that moved while the layout changed before it
+// (and after an earlier lock) are where its rows point, for every row.
+TEST(RowColumn, TheRowTablePointsIntoTheBlocksOfTheLastLayout)
+{
+    const auto expectRowsInBlocks = [](CRowColumn& table, RowTable data) {
+        ASSERT_EQ(table.GetTableGroupCount(), table.GetChildCount());
+        for (qint32 g = 0; g < table.GetTableGroupCount(); ++g) {
+            const CRowColumn::GroupSpan span = table.GetGroupSpan(g);
+            ASSERT_NE(span.row0, nullptr) << g;
+            for (qint32 r = 0; r < table.GetAllocatedRows(); ++r)
+                ASSERT_EQ(data[r][g], span.row0 + qsizetype(r) * span.stride) << g << " " << r;
+        }
+    };
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 50, 5);
+    CRCGroup* floats = AddGroup(table, QStringLiteral("Floats"), CRCGroup::kFloat, 2);
+    ASSERT_EQ(table.PerformMemoryAllocations(), 0);
+    // More columns than the block holds, then another group: the blocks are made again.
+    floats->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, 6, kNotify);
+    ASSERT_EQ(table.PerformMemoryAllocations(), 0);
+    AddGroup(table, QStringLiteral("Bytes"), CRCGroup::kByte, 3);
+    ASSERT_EQ(table.PerformMemoryAllocations(), 0);
+    RowTable data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(table.GetAllocatedRows(), 55);
+    expectRowsInBlocks(table, data);
+    FloatAt(data, 54, 0, 5) = 3.5f;
+    data[54][1][2] = 7;
+    table.UnlockData();
+
+    // Wider again after the lock: the rows kept their bytes, in the new block.
+    floats->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, 40, kNotify);
+    ASSERT_EQ(table.PerformMemoryAllocations(), 0);
+    data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    expectRowsInBlocks(table, data);
+    EXPECT_EQ(FloatAt(data, 54, 0, 5), 3.5f);
+    EXPECT_EQ(data[54][1][2], 7);
+    table.UnlockData();
+
+    // More rows than allocated: a new row table over the blocks of the new row count.
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 500, kNotify);
+    data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(table.GetAllocatedRows(), 505);
+    expectRowsInBlocks(table, data);
+    EXPECT_EQ(FloatAt(data, 54, 0, 5), 3.5f);
+    table.UnlockData();
+}
+
 // A spare-column reserve no program group keeps (as a damaged document can hold) is held to the
 // most a group keeps: the block stays the size of its columns.
 TEST(RowColumn, AHugeSpareColumnReserveIsHeldToTheMost)

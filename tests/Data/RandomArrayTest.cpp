@@ -106,4 +106,64 @@ TEST(RandomArray, NormalDeviatesOtherTypesAndRefusedCounts)
     }
 }
 
+// The tables the program's trees hold (the application's 100 000 and the compensation system's
+// 200 000 of seed -4321), with the draw that follows them: the same whether an array draws its
+// values or takes those of an earlier array of the same keys.
+TEST(RandomArray, TheDefaultTablesAndTheDrawsAfterThemStayTheSame)
+{
+    struct Case
+    {
+        qint32 type;
+        int count;
+        double first, second, last, sum, nextUniform;
+    };
+    const Case cases[] = {
+        {CRandomArray::kUniform, 100000, 0.82530832290649414, 0.38608959317207336, 0.2047325074672699,
+         50032.18875718629, 0.43635872006416321},
+        {CRandomArray::kUniform, 200000, 0.82530832290649414, 0.38608959317207336, 0.20428630709648132,
+         99965.341907318681, 0.60238605737686157},
+        {CRandomArray::kNormal, 100000, -0.40314167737960815, 1.1513025760650635, -1.1696121692657471,
+         13.502236500036872, 0.74675953388214111},
+        {CRandomArray::kNormal, 200000, -0.40314167737960815, 1.1513025760650635, -0.84102678298950195,
+         174.24541377400789, 0.70138216018676758},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(testing::Message() << c.type << " " << c.count << " round " << round);
+            // Draws before the array do not matter with a negative seed.
+            CNRPlus::SetRandomSeed(-1);
+            CNRPlus::UniformRandom();
+            const CRandomArray array(QStringLiteral("Random Numbers"), c.type, c.count, -4321);
+            EXPECT_EQ(double(CNRPlus::UniformRandom()), c.nextUniform);
+            ASSERT_EQ(array.count(), c.count);
+            EXPECT_EQ(array.at(0), c.first);
+            EXPECT_EQ(array.at(1), c.second);
+            EXPECT_EQ(array.at(c.count - 1), c.last);
+            double sum = 0;
+            for (double v : array.values())
+                sum += v;
+            EXPECT_EQ(sum, c.sum);
+        }
+    }
+    // Arrays of the same keys share one list of values.
+    const CRandomArray first(QStringLiteral("First"), CRandomArray::kUniform, 100000, -4321);
+    const CRandomArray second(QStringLiteral("Second"), CRandomArray::kUniform, 100000, -4321);
+    EXPECT_EQ(first.values().constData(), second.values().constData());
+}
+
+// The Gaussian deviate kept over from an odd count of normal values is there after the array,
+// and a uniform array leaves a kept deviate alone.
+TEST(RandomArray, TheKeptGaussianDeviateFollowsTheArray)
+{
+    constexpr double kNextDeviate = -0.051734376698732376;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const CRandomArray normal(QStringLiteral("Normal"), CRandomArray::kNormal, 1001, -4321);
+        EXPECT_EQ(double(CNRPlus::GaussianDeviate()), kNextDeviate);
+        const CRandomArray again(QStringLiteral("Normal"), CRandomArray::kNormal, 1001, -4321);
+        const CRandomArray uniform(QStringLiteral("Uniform"), CRandomArray::kUniform, 100000, -4321);
+        EXPECT_EQ(double(CNRPlus::GaussianDeviate()), kNextDeviate);
+    }
+}
+
 }  // namespace
