@@ -3,6 +3,8 @@
 
 #include "CanvasTestTree.h"
 
+#include "Graphics/CanvasOutputFixture.h"
+
 #include "Configuration/CConfiguration.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
@@ -268,6 +270,8 @@ TEST(CanvasPreferences, OnlyAPlainCanvasJoinsGraphics)
 {
     const std::initializer_list<qint32> keys{K::kGridSnapOnKey, K::kGridSizeKey, K::kAngleSnapOnKey,
                                              K::kAngleSnapSizeKey, K::kCanvasCopyDPIKey, K::kCanvasSaveFormatKey};
+    // Before the fixtures note the defaults they put back.
+    [[maybe_unused]] const outputtest::CFirstCanvasMade first;
     {
         preftest::CPreferencesFixture fixture(keys);
         fixture.root->AddChild(new CDerivedCanvas);

@@ -4,6 +4,7 @@
 #include "Graphics/GraphTestTree.h"
 
 #include "Graphics/CanvasOutputFixture.h"
+#include "Graphics/CanvasTestTree.h"
 
 #include "Graphics/DragObjects/CAxisTick.h"
 #include "Graphics/Graphs/CMarkerChannel.h"
@@ -17,9 +18,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
-#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -486,11 +487,14 @@ TEST(GraphWidget, DoubleClickOpensPlotOptionsOnlyOverTheCanvas)
     CGraphTree tree;
     CGraphWidget* g = tree.graph;
     const QPoint onAxis = g->GetXAxisArea()->geometry().center();
-    QTest::mouseDClick(g, Qt::LeftButton, Qt::NoModifier, onAxis);
+    zvtest::DoubleClick(g, Qt::LeftButton, onAxis);
     EXPECT_EQ(tree.graph->plotOptionsOpened, 0);
     const QPoint onCanvas = g->GetPlotsWidget()->geometry().center();
-    QTest::mouseDClick(g, Qt::LeftButton, Qt::NoModifier, onCanvas);
+    zvtest::DoubleClick(g, Qt::LeftButton, onCanvas);
     EXPECT_EQ(tree.graph->plotOptionsOpened, 1);
+    // Each double click ends with its release: a button left held would make every later canvas
+    // take its resizes for a drag of the window's edge and keep showing a stretched old picture.
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 }
 
 TEST(GraphWidget, ClickOnACornerPieceReachesTheGraph)
