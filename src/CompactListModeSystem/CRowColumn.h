@@ -75,7 +75,7 @@ public:
     // groups.  The program's widest tables (a file's parameters in a few groups, a profile's
     // bins) stay far below it; each column is an object of its own that every copy of the table
     // makes again, so counts beyond it cost seconds long before they cost memory.
-    static constexpr qint64 kMaxOpenColumns = 16384;
+    static constexpr qint64 kMaxOpenColumns = 65536;
 
     CRowColumn();
     CRowColumn(const QString& name, const QString& description);

@@ -402,7 +402,8 @@ TEST(RowColumnArchive, GroupsOfALayoutNoGroupHoldsAreRefused)
             continue;
         }
         EXPECT_EQ(LoadBytes(&loaded, bytes), int(CSerializeError::kBadFileFormat));
-        EXPECT_TRUE(CSerializeError::Instance()->GetMessage().contains(QLatin1String("ask for 16386 columns")))
+        const QString asked = QStringLiteral("ask for %1 columns").arg(CRowColumn::kMaxOpenColumns + 2);
+        EXPECT_TRUE(CSerializeError::Instance()->GetMessage().contains(asked))
             << CSerializeError::Instance()->GetMessage().toStdString();
         EXPECT_EQ(loaded.GetAllocatedRows(), 0);
     }
