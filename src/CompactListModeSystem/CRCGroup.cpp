@@ -275,6 +275,31 @@ qint64 CRCGroup::PlannedColumns() const
            + std::min<qint64>(GetIntProperty(kHighRelativeNumberOfColumnsKey), kMaxSpareColumns);
 }
 
+bool CRCGroup::HasKnownLayout(QString* why) const
+{
+    const qint32 type = GetIntProperty(kGroupTypeKey);
+    const qint32 bits = GetIntProperty(kGroupTypeSizeKey);
+    if (zv::rowcolumn::StreamBytesPerRow(type, bits, 0, kSavedStreamVersion) < 0) {
+        if (why)
+            *why = tr("group \"%1\" states element type %2 of %3 bits, which no group holds")
+                       .arg(GetName())
+                       .arg(type)
+                       .arg(bits);
+        return false;
+    }
+    const qint64 requested = GetIntProperty(kRequestedNumberOfColumnsKey);
+    const qint64 planned = PlannedColumns();
+    if (requested < 0 || planned > CRowColumn::kMaxOpenColumns) {
+        if (why)
+            *why = tr("group \"%1\" asks for %2 columns, and a group holds from 0 to %3")
+                       .arg(GetName())
+                       .arg(std::max(requested, planned))
+                       .arg(CRowColumn::kMaxOpenColumns);
+        return false;
+    }
+    return true;
+}
+
 qint32 CRCGroup::PerformMemoryAllocations()
 {
     const qint64 requested = GetIntProperty(kRequestedNumberOfColumnsKey);

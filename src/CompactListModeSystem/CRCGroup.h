@@ -96,6 +96,11 @@ public:
     static constexpr qint64 kMaxSpareColumns = 64;
     // The columns the block is made for: those requested and the spare ones.
     qint64 PlannedColumns() const;
+    // Whether the layout the properties state is one the program makes: an element type code it
+    // knows at that type's width (1 .. 512 bits for a bit field), and no more than
+    // CRowColumn::kMaxOpenColumns columns.  A group read from a document is checked before its
+    // block is planned; false with the reason in *why.
+    bool HasKnownLayout(QString* why) const;
     // Rebuilds the block for the owning table's allocated rows: 0, or 1 when the memory cannot be
     // had (the old block and all state stay).
     qint32 PerformMemoryAllocations();

@@ -530,6 +530,26 @@ void CRowColumn::OnChildrenSerialized(CArchive& archive)
         return;
     }
     m_pending = true;
+    // A group of a layout the program never makes, or more columns than a table holds, are
+    // refused before any block or column is planned for them.
+    qint64 columns = 0;
+    for (const CDumbObject* child : GetChildren()) {
+        const auto* group = dynamic_cast<const CRCGroup*>(child);
+        if (!group)
+            continue;
+        QString why;
+        if (!group->HasKnownLayout(&why))
+            throw CSerializeError::Set(CSerializeError::kBadFileFormat,
+                                       tr("Table \"%1\" cannot be read: %2.").arg(GetName(), why));
+        columns += group->PlannedColumns();
+    }
+    if (columns > kMaxOpenColumns)
+        throw CSerializeError::Set(CSerializeError::kBadFileFormat,
+                                   tr("Table \"%1\" cannot be read: its groups ask for %2 columns, and a table "
+                                      "holds at most %3.")
+                                       .arg(GetName())
+                                       .arg(columns)
+                                       .arg(kMaxOpenColumns));
     const int streamVersion = archive.GetStreamVersion() > 0 ? archive.GetStreamVersion() : CRCGroup::kSavedStreamVersion;
     if (GetBoolProperty(kSerializeDataKey))
         ReadGroupData(streamVersion);

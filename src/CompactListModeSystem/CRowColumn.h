@@ -71,6 +71,11 @@ public:
     static constexpr qint64 kOpenAllocationSlack = 16;
     static constexpr qint64 kOpenSpareRows = 65536;
     static constexpr qint64 kOpenSpareBytes = qint64(32) << 20;
+    // The most columns, requested and spare, a table read from a file may plan over all its
+    // groups.  The program's widest tables (a file's parameters in a few groups, a profile's
+    // bins) stay far below it; each column is an object of its own that every copy of the table
+    // makes again, so counts beyond it cost seconds long before they cost memory.
+    static constexpr qint64 kMaxOpenColumns = 65536;
 
     CRowColumn();
     CRowColumn(const QString& name, const QString& description);

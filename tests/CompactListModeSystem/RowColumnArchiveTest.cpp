@@ -272,8 +272,9 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
         // then the data hold more rows than stated.
         {"used rows above the rows allocated", 10, 2, 1000, 6, 32, qCompress(FloatStream(1000, 2), 6), 10, 0, true},
         {"used rows above allocated, data fitting", 10, 2, 1000, 6, 32, qCompress(FloatStream(10, 2), 6), 10, 10},
-        {"width not of the element type", 10, 0, 4, 6, 8, qCompress(FloatStream(4, 2), 6), 4, 0},
-        {"unknown element type", 10, 0, 4, 77, 32, qCompress(FloatStream(4, 2), 6), 4, 0},
+        {"width not of the element type", 10, 0, 4, 6, 8, qCompress(FloatStream(4, 2), 6), 0, 0, true,
+         "which no group holds"},
+        {"unknown element type", 10, 0, 4, 77, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true, "which no group holds"},
         {"damaged compression", 10, 0, 4, 6, 32, damaged, 4, 0, true, "are damaged"},
         {"inflating beyond its length", 10, 0, 4, 6, 32, understated, 4, 0, true},
         {"no rows", 0, 0, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
@@ -325,6 +326,86 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
                 ASSERT_EQ(value, expected) << "row " << r << " column " << column;
             }
         }
+    }
+}
+
+// A group is read only in a layout the program makes, and with no more columns than a group
+// holds: anything else is refused before a block or a column is made for it, however few rows
+// the table stores (a group of no type with wide elements would take gigabytes once the table
+// grows; every column is an object, so a million of them take seconds to make and copy).
+TEST(RowColumnArchive, GroupsOfALayoutNoGroupHoldsAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        qint32 type;
+        qint32 bits;
+        qint64 columns;
+        bool refused;
+    } cases[] = {
+        {"floats", CRCGroup::kFloat, 32, 2, false},
+        {"doubles", CRCGroup::kDouble, 64, 2, false},
+        {"bits", CRCGroup::kBit, 1, 2, false},
+        {"a bit field of 12 bits", CRCGroup::kBitField, 12, 2, false},
+        {"the widest bit field", CRCGroup::kBitField, 512, 2, false},
+        {"a group never typed", -1, -1, 0, true},
+        {"a bit field wider than any", CRCGroup::kBitField, 513, 2, true},
+        {"no type with elements of 24832 bits", -1, 24832, 2, true},
+        {"no type with elements of 8 bits", -1, 8, 2, true},
+        {"an unknown type code", 10, 8, 2, true},
+        {"doubles of 32 bits", CRCGroup::kDouble, 32, 2, true},
+        {"the most columns a table holds", CRCGroup::kBit, 1, CRowColumn::kMaxOpenColumns, false},
+        {"one column more", CRCGroup::kBit, 1, CRowColumn::kMaxOpenColumns + 1, true},
+        {"a million columns", CRCGroup::kBit, 1, 1000000, true},
+        {"negative columns", CRCGroup::kFloat, 32, -5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = CraftedTable(10, 0, 0, c.type, c.bits, qint32(c.columns), QByteArray());
+        ASSERT_FALSE(bytes.isEmpty());
+        CRowColumn loaded;
+        if (c.refused) {
+            EXPECT_EQ(LoadBytes(&loaded, bytes), int(CSerializeError::kBadFileFormat));
+            const QString message = CSerializeError::Instance()->GetMessage();
+            EXPECT_TRUE(message.contains(QLatin1String("group \"G\""))) << message.toStdString();
+            EXPECT_FALSE(loaded.IsLoading());
+            EXPECT_EQ(loaded.GetAllocatedRows(), 0);
+            for (qint32 g = 0; g < loaded.GetChildCount(); ++g) {
+                EXPECT_EQ(loaded.GetGroup(g)->GetBlock(), nullptr);
+                EXPECT_EQ(loaded.GetGroup(g)->GetChildCount(), 0);
+            }
+            continue;
+        }
+        ASSERT_EQ(LoadBytes(&loaded, bytes), 0);
+        ASSERT_EQ(loaded.GetChildCount(), 1);
+        const CRCGroup* group = loaded.GetGroup(0);
+        EXPECT_EQ(group->GetIntProperty(CRCGroup::kGroupTypeKey), c.type);
+        EXPECT_EQ(group->GetIntProperty(CRCGroup::kGroupTypeSizeKey), c.bits);
+        EXPECT_EQ(group->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey), c.columns);
+    }
+
+    // The limit holds for the table's groups together (every group's spare columns counted), not
+    // for each alone.
+    for (const qint32 spare : {0, 1}) {
+        SCOPED_TRACE(spare);
+        CRowColumn table(QStringLiteral("Wide"), QString());
+        table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 10, CPropertyManager::kSilent);
+        for (const char* name : {"A", "B"}) {
+            auto* group = new CRCGroup(QString::fromLatin1(name), QString());
+            group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, spare, CPropertyManager::kSilent);
+            table.SetGroupType(group, qint32(CRowColumn::kMaxOpenColumns / 2), CRCGroup::kBit);
+        }
+        const QByteArray bytes = SaveBytes(&table);
+        CRowColumn loaded;
+        if (spare == 0) {
+            EXPECT_EQ(LoadBytes(&loaded, bytes), 0);
+            continue;
+        }
+        EXPECT_EQ(LoadBytes(&loaded, bytes), int(CSerializeError::kBadFileFormat));
+        const QString asked = QStringLiteral("ask for %1 columns").arg(CRowColumn::kMaxOpenColumns + 2);
+        EXPECT_TRUE(CSerializeError::Instance()->GetMessage().contains(asked))
+            << CSerializeError::Instance()->GetMessage().toStdString();
+        EXPECT_EQ(loaded.GetAllocatedRows(), 0);
     }
 }
 
