@@ -1,9 +1,11 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 
+#include "CompactListModeSystem/CRCGroup.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 
 #include <cmath>
+#include <iterator>
 
 ZV_REGISTER_CLASS(CSmartListMode, CRowColumn);
 ZV_REGISTER_PROPERTY_KEY(CSmartListMode::kCompleteFileNameKey, "CompleteFileName", PropertyType::Text, QString());
@@ -118,6 +120,43 @@ bool CSmartListMode::DropForeignGroups()
         }
     }
     return dropped;
+}
+
+namespace {
+
+constexpr qint32 kGroupLayoutKeys[] = {CRCGroup::kGroupTypeKey, CRCGroup::kGroupTypeSizeKey,
+                                       CRCGroup::kRequestedNumberOfColumnsKey,
+                                       CRCGroup::kHighRelativeNumberOfColumnsKey,
+                                       CRCGroup::kLowRelativeNumberOfColumnsKey};
+
+}  // namespace
+
+std::vector<CSmartListMode::GroupLayout> CSmartListMode::GetGroupLayouts()
+{
+    std::vector<GroupLayout> layouts;
+    for (const QString* name : {&kLinParams, &kLinCalculated, &kCompensated, &kTransformed, &kRegionStates,
+                                &kGateStates, &kClusterStates, &kClusterIDs}) {
+        const CRCGroup* group = GroupNamed(*name);
+        if (!group)
+            continue;
+        GroupLayout layout;
+        layout.name = *name;
+        for (std::size_t i = 0; i < std::size(kGroupLayoutKeys); ++i)
+            layout.values[i] = group->GetIntProperty(kGroupLayoutKeys[i]);
+        layouts.push_back(layout);
+    }
+    return layouts;
+}
+
+void CSmartListMode::RestoreGroupLayouts(const std::vector<GroupLayout>& layouts)
+{
+    for (const GroupLayout& layout : layouts) {
+        CRCGroup* group = GroupNamed(layout.name);
+        if (!group)
+            continue;
+        for (std::size_t i = 0; i < std::size(kGroupLayoutKeys); ++i)
+            group->SetIntProperty(kGroupLayoutKeys[i], layout.values[i], kNotifyWhenKeyNotifies);
+    }
 }
 
 CRCGroup* CSmartListMode::GroupNamed(const QString& name)
