@@ -76,6 +76,9 @@ struct CZV_DocumentFlags
     // columns are left to the read, which prepares them at the size it reads.
     bool openEmptiedModel = false;
     bool readFollows = false;
+    // The open road that called the read empties the model itself when the read fails: the
+    // failed read leaves the columns to that emptying instead of preparing them first.
+    bool callerEmptiesFailedRead = false;
 };
 
 class CZV_CellTypeMap : public QObject,

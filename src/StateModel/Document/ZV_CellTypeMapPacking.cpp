@@ -275,7 +275,8 @@ void CZV_CellTypeMap::OnAfterOpen(const QString& path)
             buffer->DropForeignGroups();
             buffer->RestoreGroupLayouts(m_layoutsBeforeRead);
         }
-        PreparePacketColumns(0);
+        if (!m_flags.callerEmptiesFailedRead)
+            PreparePacketColumns(0);
     }
     m_layoutsBeforeRead.clear();
     CSmartObject::OnAfterOpen(path);
