@@ -21,6 +21,10 @@ const QString kGateStates = QStringLiteral("GateStates");
 const QString kClusterStates = QStringLiteral("ClusterStates");
 const QString kClusterIDs = QStringLiteral("ClusterIDs");
 
+// The names of the eight groups a packet holds, in their order.
+const QString* const kOwnGroupNames[] = {&kLinParams,    &kLinCalculated, &kCompensated,   &kTransformed,
+                                         &kRegionStates, &kGateStates,    &kClusterStates, &kClusterIDs};
+
 }  // namespace
 
 CSmartListMode::CSmartListMode()
@@ -102,12 +106,10 @@ void CSmartListMode::OnChildrenSerialized(CArchive& archive)
 
 bool CSmartListMode::DropForeignGroups()
 {
-    const QString* const names[] = {&kLinParams,     &kLinCalculated, &kCompensated,   &kTransformed,
-                                    &kRegionStates, &kGateStates,    &kClusterStates, &kClusterIDs};
     const auto ownName = [&](const CDumbObject* child) {
         if (!dynamic_cast<const CRCGroup*>(child))
             return false;
-        for (const QString* name : names)
+        for (const QString* name : kOwnGroupNames)
             if (child->GetName() == *name)
                 return true;
         return false;
@@ -134,8 +136,7 @@ constexpr qint32 kGroupLayoutKeys[] = {CRCGroup::kGroupTypeKey, CRCGroup::kGroup
 std::vector<CSmartListMode::GroupLayout> CSmartListMode::GetGroupLayouts()
 {
     std::vector<GroupLayout> layouts;
-    for (const QString* name : {&kLinParams, &kLinCalculated, &kCompensated, &kTransformed, &kRegionStates,
-                                &kGateStates, &kClusterStates, &kClusterIDs}) {
+    for (const QString* name : kOwnGroupNames) {
         const CRCGroup* group = GroupNamed(*name);
         if (!group)
             continue;
