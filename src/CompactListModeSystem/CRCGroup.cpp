@@ -354,8 +354,7 @@ qint32 CRCGroup::PerformMemoryAllocations()
 
     SetNumberOfColumns(qint32(allocated));
 
-    const qint32 low = GetIntProperty(kLowRelativeNumberOfColumnsKey);
-    m_lowColumnThreshold = low < 0 ? -low : std::max<qint32>(qint32(requested) - low, 0);
+    m_lowColumnThreshold = CRowColumn::LowThresholdFor(requested, GetIntProperty(kLowRelativeNumberOfColumnsKey));
     m_needsAllocation = false;
     m_forcedReallocation = false;
     return 0;
