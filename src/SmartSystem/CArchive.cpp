@@ -787,7 +787,8 @@ private:
 
 [[noreturn]] void RaiseSourceFailed()
 {
-    Raise(CSerializeError::kWriteFailed, CArchive::tr("The data to be stored could not be made (the memory may be exhausted)."));
+    Raise(CSerializeError::kWriteFailed,
+          CArchive::tr("The data to be stored could not be made (the memory may be exhausted)."));
 }
 
 }  // namespace

@@ -92,11 +92,11 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         archive.WriteRawLine(CArchive::WriteIntItem(kNumProperties, qint64(values.size())));
         for (const StoredValue* stored : values) {
             const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored->key);
-            QString text;
+            // A value made by a source is gathered whole for its line of text.
+            QVariant value = stored->value;
             if (CArchive::ByteSource source = TakeValueSource(archive, this, stored->key, stored->value))
-                text = EscapeLineBreaks(FormatPropertyValue(stored->key, QVariant(CArchive::GatherSource(source)), false));
-            else
-                text = EscapeLineBreaks(FormatPropertyValue(stored->key, stored->value, false));
+                value = QVariant(CArchive::GatherSource(source));
+            QString text = EscapeLineBreaks(FormatPropertyValue(stored->key, value, false));
             if (IsPassword(descriptor))
                 text = CScramble::Scramble(text);
             archive.WriteLine(kPropertyOpen);

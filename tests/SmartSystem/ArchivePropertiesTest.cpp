@@ -309,8 +309,10 @@ TEST_F(ArchiveProperties, AByteArrayWrittenFromASourceIsTheValueWrittenWhole)
             const QString wholePath = PathOf(QStringLiteral("whole"));
             const QString sourcedPath = PathOf(QStringLiteral("sourced"));
             ASSERT_EQ(SaveFile(&whole, wholePath, format), 0);
-            ASSERT_EQ(RunArchive([&] { writeSourced(CArchive::BeginArchive(CArchive::kStoring, sourcedPath, format)); }),
-                      0);
+            const auto saveSourced = [&] {
+                writeSourced(CArchive::BeginArchive(CArchive::kStoring, sourcedPath, format));
+            };
+            ASSERT_EQ(RunArchive(saveSourced), 0);
             EXPECT_TRUE(ReadAll(sourcedPath) == ReadAll(wholePath));
         }
         QByteArray inMemory;
