@@ -634,9 +634,20 @@ void CRCGroup::PrepareSerialize(CArchive& archive)
     CSmartObject::PrepareSerialize(archive);
     if (archive.IsStoring() && SavesColumnData()) {
         const bool prepared = m_preparedFor != 0 && m_preparedFor == archive.GetSerial();
-        QByteArray data = prepared ? std::move(m_preparedData) : CompressedColumnData();
+        QByteArray data = prepared ? std::move(m_preparedData) : QByteArray();
         ForgetPreparedColumnData();
+        // The property holds its place in the properties block; unless the table compressed the
+        // rows beforehand, they are compressed as the block is written, each block going straight
+        // to the file, so that the save never holds them whole.
         SetByteArrayProperty(kSerializeColumnDataKey, data, kSilent);
+        if (!prepared) {
+            archive.SetPropertySource(this, kSerializeColumnDataKey,
+                                      [source = SavedColumnSource()](const CArchive::ByteSink& sink) {
+                                          return zv::rowcolumn::CompressSourceInto(source, kCompressionLevel,
+                                                                                   zv::MachineThreads(),
+                                                                                   kCompressionSearch, sink);
+                                      });
+        }
     }
 }
 
@@ -644,8 +655,10 @@ void CRCGroup::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);
     ForgetPreparedColumnData();
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
+        archive.TakePropertySource(this, kSerializeColumnDataKey);
         RemoveProperty(kSerializeColumnDataKey);
+    }
     else
         m_pending = true;
 }
