@@ -317,6 +317,12 @@ qint32 CRCGroup::PerformMemoryAllocations()
     // row, the whole stride): it is kept as it is.
     const bool sameLayout = valid && m_block && m_bits == bits && m_allocatedRows == rows && m_stride == stride
                             && BytesFor(m_allocatedColumns, bits) == stride;
+    // The rows the new block carries over from the old one.  A table being read from a document
+    // fills its blocks from the stored rows: the rows of the document it held before are not
+    // carried over.
+    const qint64 carriedRows = m_block && m_bits == bits && !(m_table && m_table->IsLoading())
+                                   ? std::min<qint64>(m_allocatedRows, rows)
+                                   : 0;
     quint8* fresh = nullptr;
     if (sameLayout) {
         fresh = m_block.release();
@@ -330,11 +336,8 @@ qint32 CRCGroup::PerformMemoryAllocations()
         return CRCException::kMemoryAllocation;
     }
 
-    // A table being read from a document fills its blocks from the stored rows: the rows of the
-    // document it held before are not carried over.
-    const bool reading = m_table && m_table->IsLoading();
-    if (m_block && m_bits == bits && !reading && !sameLayout) {
-        const qint64 keptRows = std::min<qint64>(m_allocatedRows, rows);
+    if (carriedRows > 0 && !sameLayout) {
+        const qint64 keptRows = carriedRows;
         const qint64 keptBytes = BytesFor(std::min<qint64>(m_allocatedColumns, allocated), bits);
         const quint8* old = m_block.get();
         if (keptBytes == stride && stride == qint64(m_stride)) {
@@ -344,6 +347,24 @@ qint32 CRCGroup::PerformMemoryAllocations()
                 std::memcpy(fresh + r * stride, old + r * m_stride, std::size_t(keptBytes));
         }
     }
+    if (!sameLayout)
+        ++m_blockBuilds;
+    // Columns from the discarded one on read 0 in every row carried over (a fresh block is 0
+    // beyond what was copied into it, a kept one is cleared where it is).
+    if (m_keptColumns >= 0 && valid && m_keptColumns < allocated) {
+        const qint64 keptBits = qint64(m_keptColumns) * bits;
+        const qint64 firstByte = keptBits / 8;
+        const quint8 lowMask = quint8((1u << (keptBits % 8)) - 1u);
+        for (qint64 r = 0; r < carriedRows && firstByte < stride; ++r) {
+            quint8* row = fresh + r * stride;
+            qint64 from = firstByte;
+            if (lowMask != 0)
+                row[from++] &= lowMask;
+            if (from < stride)
+                std::memset(row + from, 0, std::size_t(stride - from));
+        }
+    }
+    m_keptColumns = -1;
     m_block.reset(fresh);
     m_stride = qsizetype(stride);
     m_allocatedRows = qint32(rows);
@@ -358,6 +379,14 @@ qint32 CRCGroup::PerformMemoryAllocations()
     m_needsAllocation = false;
     m_forcedReallocation = false;
     return 0;
+}
+
+void CRCGroup::DiscardColumnsFrom(qint32 first)
+{
+    m_keptColumns = std::max(first, 0);
+    m_forcedReallocation = true;
+    m_pending = true;
+    MarkTablePending();
 }
 
 void CRCGroup::MarkTablePending()

@@ -224,6 +224,14 @@ public:
     // were shrunk); cleared by every allocation.
     void SetForcedReallocation(bool forced) { m_forcedReallocation = forced; }
     bool IsForcedReallocation() const { return m_forcedReallocation; }
+    // Makes the next allocation keep only the columns below `first` of the rows it carries over,
+    // the others (spare ones too) reading 0, as a rebuild to `first` columns followed by one to
+    // the final layout would leave them, without building the block in between.  A block already
+    // of the final layout stays where it is and has those columns cleared in place.
+    void DiscardColumnsFrom(qint32 first);
+    // Blocks made since the group was made: each one a new allocation, with the rows copied over
+    // when an old block held some.
+    qint32 GetBlockBuilds() const { return m_blockBuilds; }
 
     // --- Overrides ------------------------------------------------------------------------------
 
@@ -257,6 +265,8 @@ private:
     qint32 m_requestedColumns = 0;
     qint32 m_bytesPerRow = 0;
     qint32 m_lowColumnThreshold = 0;
+    qint32 m_keptColumns = -1;  // DiscardColumnsFrom's column, until the next allocation
+    qint32 m_blockBuilds = 0;
     CRowColumn* m_table = nullptr;
     QByteArray m_preparedData;
     quint64 m_preparedFor = 0;  // the serial of the archive m_preparedData was made for

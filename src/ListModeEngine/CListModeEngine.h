@@ -157,7 +157,9 @@ public:
     // Shows StatusText in a modal dialog (the work of ShowListModeEngine).
     void DumpStatus();
     // Re-creates the columns of the parameter groups from the columns of the store (the engine's
-    // own when none is given), the transformed columns linked to the parameter database.
+    // own when none is given), the transformed columns linked to the parameter database.  The
+    // store's groups are taken with the column children they hold (a group whose layout was
+    // changed has its columns set with SetNumberOfColumns first); no block is built.
     void UpdateParameterLinks(CSmartListMode* store = nullptr);
     // The Names of the linear, calculated-linear and calculated columns, in that order.
     QStringList GetGroupNames() const;

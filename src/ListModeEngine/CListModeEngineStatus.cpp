@@ -212,7 +212,8 @@ void CListModeEngine::UpdateParameterLinks(CSmartListMode* store)
         store = GetStore();
     if (!store)
         return;
-    store->PerformMemoryAllocations();
+    // The columns the store's groups list: their blocks need not be built for it (an open
+    // builds them once, after the engine has added its own columns).
     const auto columns = [store](const QString& group) {
         const CRCGroup* g = zv::lm::StoreGroup(store, group);
         return g ? g->GetChildCount() : 0;

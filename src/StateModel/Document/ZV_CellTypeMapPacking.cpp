@@ -201,7 +201,6 @@ void CZV_CellTypeMap::ResetBufferColumns(CSmartListMode* packet)
         return;
     CRCGroup* linear = packet->GetLinParams();
     const qint32 linearColumns = linear ? linear->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey) : 0;
-    const qint32 usedRows = packet->GetUsedRows();
     const auto request = [](CRCGroup* group, qint32 columns) {
         if (group)
             group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, columns, kNotifyWhenKeyNotifies);
@@ -210,21 +209,21 @@ void CZV_CellTypeMap::ResetBufferColumns(CSmartListMode* packet)
     request(packet->GetClusterIDs(), 0);
     request(packet->GetCompensated(), linearColumns);
     request(packet->GetTransformed(), linearColumns);
-    // One rebuild of the blocks, to the requested columns without spare ones: the rows and the
-    // columns below the requested count are kept as a rebuild to the requested columns with the
-    // former spare ones and then one without them would keep them, at one copy of the rows.
+    // The groups keep the rows and the columns below the requested count; the others read 0.
+    // Their blocks are not built here: the columns the engine adds next (the results of
+    // "Transformed") would have every group built a second time, at its final layout, with
+    // another copy of the rows.  The one allocation that follows (the engine's, or the caller's)
+    // builds each group once, at that layout.
     for (CRCGroup* group : {linear, packet->GetLinCalculated(), packet->GetCompensated(), packet->GetTransformed(),
                             packet->GetClusterIDs()}) {
         if (!group)
             continue;
         group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, 0, kNotifyWhenKeyNotifies);
         group->SetIntProperty(CRCGroup::kLowRelativeNumberOfColumnsKey, 0, kNotifyWhenKeyNotifies);
-        group->SetNumberOfColumns(group->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey));
-        group->SetForcedReallocation(true);
+        const qint32 requested = group->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey);
+        group->SetNumberOfColumns(requested);
+        group->DiscardColumnsFrom(requested);
     }
-    packet->PerformMemoryAllocations();
-    // The blocks keep the rows that still fit; so does the count of rows in use.
-    packet->SetUsedRows(qMin(usedRows, packet->GetAllocatedRows()));
 }
 
 void CZV_CellTypeMap::LinkDatabaseToColumns(CListModeEngine* engine)
@@ -292,11 +291,20 @@ void CZV_CellTypeMap::UnpackAfterOpen()
 
     CSmartListMode* buffer = GetListModeBuffer();
     CListModeEngine* engine = GetListModeEngine();
+    const qint32 usedRows = buffer ? buffer->GetUsedRows() : 0;
     ResetBufferColumns(buffer);
     if (engine) {
         engine->UpdateParameterLinks(buffer);
         LinkDatabaseToColumns(engine);
         PreparePacketColumns(0);
+    }
+    if (buffer) {
+        // Without an engine (or with one that keeps another store) the buffer is built here.
+        buffer->PerformMemoryAllocations();
+        // The blocks keep the rows that still fit; so does the count of rows in use.
+        buffer->SetUsedRows(qMin(usedRows, buffer->GetAllocatedRows()));
+    }
+    if (engine) {
         if (CSmartListMode* own = GetEnginePacket(engine); own && buffer && own != buffer) {
             // With the buffer as the engine's packet, preparing the columns has just given the
             // engine's own packet the buffer's layout and memory: only the rows are copied, so

@@ -4,6 +4,7 @@
 
 #include "DocumentTestTree.h"
 
+#include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Information/CInformationUnit.h"
 #include "SmartSystem/CArchive.h"
@@ -16,6 +17,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMap>
 
 #include <gtest/gtest.h>
 
@@ -654,6 +656,74 @@ TEST(ModelDocumentFiles, CraftedRowCountsAreRefusedBeforeTheRowsAreAllocated)
             << "no cell type of the file is kept";
         EXPECT_EQ(tree.document->GetListModeBuffer()->GetUsedRows(), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The blocks each buffer group has had built, by group name.
+QMap<QString, qint32> BlockBuilds(CSmartListMode* buffer)
+{
+    QMap<QString, qint32> builds;
+    for (qint32 g = 0; g < buffer->GetChildCount(); ++g)
+        if (const CRCGroup* group = buffer->GetGroup(g))
+            builds[group->GetName()] = group->GetBlockBuilds();
+    return builds;
+}
+
+// An opened document's groups are built once each, at the layout the engine gives them (the
+// result columns of "Transformed" included), not first at the saved parameters alone and then
+// again; the rows keep their parameters, and the result columns, which the analysis after an
+// open writes, come back cleared as before.
+TEST(ModelDocumentFiles, AnOpenBuildsEachGroupOnceAtItsFinalLayout)
+{
+    constexpr qint32 rows = 5000;
+    QTemporaryDir kept;
+    const QString path = kept.filePath("Layout.zv");
+    {
+        DocumentTree tree;
+        AddSmallModel(tree);
+        CSmartListMode source(QStringLiteral("Source"), rows, kSavedColumns, 5, 5, 5);
+        source.CreateChildren();
+        FillRows(source, rows);
+        tree.document->GetListModeBuffer()->CopyFrom(&source);
+        ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"})));
+        // Opened once, the buffer has the layout of an opened document: its result columns are
+        // given values that the next open must not keep.
+        ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
+        CSmartListMode* buffer = tree.document->GetListModeBuffer();
+        CRCGroup* transformed = buffer->GetTransformed();
+        ASSERT_GT(transformed->GetRequestedColumns(), kSavedColumns);
+        const qint32 g = CRCGroup::FindChildIndex(buffer, transformed->GetName());
+        CRowColumn::RowTable data = buffer->LockData();
+        ASSERT_NE(data, nullptr);
+        for (qint32 r = 0; r < rows; ++r)
+            for (qint32 c = kSavedColumns; c < transformed->GetRequestedColumns(); ++c)
+                reinterpret_cast<float*>(data[r][g])[c] = 7.0f;
+        buffer->UnlockData();
+        ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"})));
+    }
+    // The document's own open, without the analysis the command runs after it.
+    DocumentTree tree;
+    const QMap<QString, qint32> before = BlockBuilds(tree.document->GetListModeBuffer());
+    ASSERT_TRUE(tree.document->Open(path, false, false));
+    CSmartListMode* buffer = tree.document->GetListModeBuffer();
+    const QMap<QString, qint32> after = BlockBuilds(buffer);
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        EXPECT_LE(it.value() - before.value(it.key(), 0), 1) << qPrintable(it.key());
+    ExpectFilledRows(buffer, rows);
+    CRCGroup* transformed = buffer->GetTransformed();
+    ASSERT_GT(transformed->GetRequestedColumns(), kSavedColumns);
+    const qint32 g = CRCGroup::FindChildIndex(buffer, transformed->GetName());
+    CRowColumn::RowTable data = buffer->LockData();
+    ASSERT_NE(data, nullptr);
+    qint64 keptCells = 0;
+    for (qint32 r = 0; r < rows; ++r)
+        for (qint32 c = kSavedColumns; c < transformed->GetAllocatedColumns(); ++c)
+            keptCells += reinterpret_cast<const float*>(data[r][g])[c] != 0.0f ? 1 : 0;
+    buffer->UnlockData();
+    EXPECT_EQ(keptCells, 0) << "result cells kept from the document";
 }
 
 }  // namespace
