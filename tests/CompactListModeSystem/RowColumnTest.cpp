@@ -210,6 +210,61 @@ TEST(RowColumn, ForcedRebuildKeepsEveryByteThatStillFits)
     }
 }
 
+// Discarding columns from one on keeps the bits and bytes below it and clears the rest of every
+// row carried over, whether the next allocation keeps the block (same layout) or builds a new one
+// (more spare columns), for bits that end inside a byte and for whole elements.
+TEST(RowColumn, DiscardedColumnsReadZeroAfterTheNextAllocation)
+{
+    struct Discard
+    {
+        const char* what;
+        qint32 type;
+        qint32 columns;
+        qint32 first;  // the first column discarded
+        qint32 high;   // spare columns of the next layout
+        qint32 bits;   // bits of a column
+    };
+    const Discard cases[] = {{"bits, same block", CRCGroup::kBit, 13, 3, 0, 1},
+                             {"bits, new block", CRCGroup::kBit, 13, 9, 4, 1},
+                             {"int32, same block", CRCGroup::kInt32, 6, 2, 0, 32},
+                             {"int32, new block", CRCGroup::kInt32, 6, 4, 3, 32},
+                             {"all discarded", CRCGroup::kInt32, 6, 0, 0, 32}};
+    for (const Discard& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRowColumn table(QStringLiteral("Table"), QString());
+        SetRows(table, 7, 0);
+        CRCGroup* group = AddGroup(table, QStringLiteral("G"), c.type, c.columns, 0, 0);
+        ASSERT_NE(table.LockData(), nullptr);
+        table.UnlockData();
+        const qsizetype strideBefore = group->GetStride();
+        const qint32 rows = group->GetAllocatedRows();
+        std::memset(group->GetBlock(), 0xA5, std::size_t(rows * strideBefore));
+        const qint32 builds = group->GetBlockBuilds();
+
+        group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, c.high, kNotify);
+        group->DiscardColumnsFrom(c.first);
+        ASSERT_NE(table.LockData(), nullptr);
+        table.UnlockData();
+        EXPECT_EQ(group->GetBlockBuilds() - builds, c.high == 0 ? 0 : 1);
+        for (qint32 r = 0; r < rows; ++r) {
+            const quint8* row = group->GetBlock() + qsizetype(r) * group->GetStride();
+            for (qint64 bit = 0; bit < qint64(group->GetStride()) * 8; ++bit) {
+                const bool set = (row[bit / 8] >> (bit % 8)) & 1;
+                const bool kept = bit < qint64(c.first) * c.bits && (0xA5 >> (bit % 8)) & 1;
+                ASSERT_EQ(set, kept) << "row " << r << " bit " << bit;
+            }
+        }
+        // Only the next allocation discards: the one after keeps every column.
+        std::memset(group->GetBlock(), 0xFF, std::size_t(rows * group->GetStride()));
+        group->SetForcedReallocation(true);
+        group->SetPending(true);
+        table.SetPending();
+        ASSERT_NE(table.LockData(), nullptr);
+        table.UnlockData();
+        EXPECT_EQ(group->GetBlock()[group->GetStride() - 1], 0xFF);
+    }
+}
+
 TEST(RowColumn, LockedTableRefusesANewLayoutUntilTheLastUnlock)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
