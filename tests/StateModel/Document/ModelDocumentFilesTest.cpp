@@ -569,6 +569,17 @@ void ExpectFilledRows(CSmartListMode* buffer, qint32 rows)
     EXPECT_EQ(wrong, 0) << "cells differ from the rows saved";
 }
 
+// Gives the tree's model the small model and `rows` rows of FillRows in its buffer, and saves it.
+void SaveFilledDocument(DocumentTree& tree, qint32 rows, const QString& path)
+{
+    AddSmallModel(tree);
+    CSmartListMode source(QStringLiteral("Source"), rows, kSavedColumns, 5, 5, 5);
+    source.CreateChildren();
+    FillRows(source, rows);
+    tree.document->GetListModeBuffer()->CopyFrom(&source);
+    ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"}))) << rows;
+}
+
 // A document that an earlier build wrote (tests/data/documents/EarlierModel.zv: the small model
 // and 1200 list-mode rows of FillRows, saved before the stored rows were compressed in blocks)
 // opens with its model and every byte of its rows.
@@ -597,12 +608,8 @@ TEST(ModelDocumentFiles, SavedRowsOpenUnchanged)
         const QString path = kept.filePath("Rows.zv");
         {
             DocumentTree tree;
-            AddSmallModel(tree);
-            CSmartListMode source(QStringLiteral("Source"), rows, kSavedColumns, 5, 5, 5);
-            source.CreateChildren();
-            FillRows(source, rows);
-            tree.document->GetListModeBuffer()->CopyFrom(&source);
-            ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"}))) << rows;
+            SaveFilledDocument(tree, rows, path);
+            ASSERT_FALSE(HasFatalFailure());
         }
         DocumentTree tree;
         ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"}))) << rows;
@@ -683,12 +690,8 @@ TEST(ModelDocumentFiles, AnOpenBuildsEachGroupOnceAtItsFinalLayout)
     const QString path = kept.filePath("Layout.zv");
     {
         DocumentTree tree;
-        AddSmallModel(tree);
-        CSmartListMode source(QStringLiteral("Source"), rows, kSavedColumns, 5, 5, 5);
-        source.CreateChildren();
-        FillRows(source, rows);
-        tree.document->GetListModeBuffer()->CopyFrom(&source);
-        ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {path, "NoShow", "Replace"})));
+        SaveFilledDocument(tree, rows, path);
+        ASSERT_FALSE(HasFatalFailure());
         // Opened once, the buffer has the layout of an opened document: its result columns are
         // given values that the next open must not keep.
         ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
