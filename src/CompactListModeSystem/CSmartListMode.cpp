@@ -130,33 +130,43 @@ constexpr qint32 kGroupLayoutKeys[] = {CRCGroup::kGroupTypeKey, CRCGroup::kGroup
                                        CRCGroup::kRequestedNumberOfColumnsKey,
                                        CRCGroup::kHighRelativeNumberOfColumnsKey,
                                        CRCGroup::kLowRelativeNumberOfColumnsKey};
+constexpr qint32 kRowLayoutKeys[] = {CRowColumn::kRequestedNumberOfRowsKey, CRowColumn::kHighRelativeNumberOfRowsKey,
+                                     CRowColumn::kLowRelativeNumberOfRowsKey};
 
 }  // namespace
 
-std::vector<CSmartListMode::GroupLayout> CSmartListMode::GetGroupLayouts()
+CSmartListMode::Layout CSmartListMode::GetLayout()
 {
-    std::vector<GroupLayout> layouts;
+    Layout layout;
+    layout.held = true;
+    for (std::size_t i = 0; i < std::size(kRowLayoutKeys); ++i)
+        layout.rows[i] = GetIntProperty(kRowLayoutKeys[i]);
+    std::vector<GroupLayout>& layouts = layout.groups;
     for (const QString* name : kOwnGroupNames) {
         const CRCGroup* group = GroupNamed(*name);
         if (!group)
             continue;
-        GroupLayout layout;
-        layout.name = *name;
+        GroupLayout groupLayout;
+        groupLayout.name = *name;
         for (std::size_t i = 0; i < std::size(kGroupLayoutKeys); ++i)
-            layout.values[i] = group->GetIntProperty(kGroupLayoutKeys[i]);
-        layouts.push_back(layout);
+            groupLayout.values[i] = group->GetIntProperty(kGroupLayoutKeys[i]);
+        layouts.push_back(groupLayout);
     }
-    return layouts;
+    return layout;
 }
 
-void CSmartListMode::RestoreGroupLayouts(const std::vector<GroupLayout>& layouts)
+void CSmartListMode::RestoreLayout(const Layout& layout)
 {
-    for (const GroupLayout& layout : layouts) {
-        CRCGroup* group = GroupNamed(layout.name);
+    if (!layout.held)
+        return;
+    for (std::size_t i = 0; i < std::size(kRowLayoutKeys); ++i)
+        SetIntProperty(kRowLayoutKeys[i], layout.rows[i], kNotifyWhenKeyNotifies);
+    for (const GroupLayout& groupLayout : layout.groups) {
+        CRCGroup* group = GroupNamed(groupLayout.name);
         if (!group)
             continue;
         for (std::size_t i = 0; i < std::size(kGroupLayoutKeys); ++i)
-            group->SetIntProperty(kGroupLayoutKeys[i], layout.values[i], kNotifyWhenKeyNotifies);
+            group->SetIntProperty(kGroupLayoutKeys[i], groupLayout.values[i], kNotifyWhenKeyNotifies);
     }
 }
 

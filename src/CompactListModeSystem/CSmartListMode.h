@@ -134,16 +134,23 @@ public:
     // document brought besides them, or under a name twice); true when one was removed.
     bool DropForeignGroups();
 
-    // The layout properties (element type and width, requested and spare columns) of the eight
-    // groups by name, and putting them back on the groups present: a read that failed part way
-    // leaves the packet with what it had before the read, never a count of the damaged file.
+    // The layout properties of the packet (requested, spare and low rows) and of its eight groups
+    // by name (element type and width, requested, spare and low columns), and putting them back
+    // on the packet and the groups present: a read that failed part way leaves the packet with
+    // what it had before the read, never a count of the damaged file.
     struct GroupLayout
     {
         QString name;
         qint32 values[5] = {};
     };
-    std::vector<GroupLayout> GetGroupLayouts();
-    void RestoreGroupLayouts(const std::vector<GroupLayout>& layouts);
+    struct Layout
+    {
+        bool held = false;
+        qint32 rows[3] = {};
+        std::vector<GroupLayout> groups;
+    };
+    Layout GetLayout();
+    void RestoreLayout(const Layout& layout);
 
     // Sets the rows and makes the eight groups (a group already present by name is kept); a
     // packet being read from an archive gets both from the archive instead.

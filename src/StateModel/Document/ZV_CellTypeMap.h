@@ -635,8 +635,8 @@ private:
     void TakeWasteColor();
 
     CZV_DocumentFlags m_flags;
-    // The buffer's group layouts of the model emptied for a read, put back when the read fails.
-    std::vector<CSmartListMode::GroupLayout> m_layoutsBeforeRead;
+    // The buffer's layout of the model emptied for a read, put back when the read fails.
+    CSmartListMode::Layout m_layoutBeforeRead;
     QStringList m_problems;
     CPointer m_currentPacket;
     CPointer m_engine;

@@ -181,7 +181,7 @@ void CZV_CellTypeMap::OnBeforeOpen(const QString& path)
         SetCurrentPacket(buffer);
         if (CListModeEngine* engine = GetListModeEngine())
             engine->SetCurrentPacket(buffer);
-        m_layoutsBeforeRead = buffer->GetGroupLayouts();
+        m_layoutBeforeRead = buffer->GetLayout();
     }
 }
 
@@ -267,24 +267,25 @@ void CZV_CellTypeMap::OnAfterOpen(const QString& path)
     // merged into it (they would pass on to the engine's packet and stay there).
     if (m_flags.readFollows) {
         m_flags.readFollows = false;
-        // Nor does it keep the layout the file gave the buffer's own groups: the state groups'
-        // column counts are the engine's to set, and a damaged count would be planned, made
-        // column by column and copied into the engine's packet.
+        // Nor does it keep the layout the file gave the buffer and its own groups: the state
+        // groups' column counts are the engine's to set, and a damaged count would be planned,
+        // made column by column and copied into the engine's packet; rows the file asked for
+        // were never checked against rows it holds when the read stopped before them.
         if (CSmartListMode* buffer = GetListModeBuffer()) {
             buffer->DropForeignGroups();
-            buffer->RestoreGroupLayouts(m_layoutsBeforeRead);
+            buffer->RestoreLayout(m_layoutBeforeRead);
         }
         if (!m_flags.callerEmptiesFailedRead)
             PreparePacketColumns(0);
     }
-    m_layoutsBeforeRead.clear();
+    m_layoutBeforeRead = {};
     CSmartObject::OnAfterOpen(path);
 }
 
 void CZV_CellTypeMap::UnpackAfterOpen()
 {
     m_flags.readFollows = false;
-    m_layoutsBeforeRead.clear();
+    m_layoutBeforeRead = {};
     ShowStatusText(tr("Updating the system..."));
     if (CDumbObject* old = GetChild(QStringLiteral("Parameter Database")))
         DeleteChild(old, false, false);
