@@ -164,6 +164,9 @@ public:
     // The keys with a stored value, in ascending order.
     QList<qint32> GetStoredKeys() const;
     qsizetype StoredValueCount() const { return qsizetype(m_values.size()); }
+    // Makes room for this many stored values in all, for an object that knows how many it will
+    // store: the store otherwise grows by doubling, up to twice the room it needs.
+    void ReserveStoredValues(qsizetype count) { m_values.reserve(size_t(count)); }
     // The stored value, or null when the object stores none.
     const QVariant* FindStoredValue(qint32 id) const;
     // Stores a value without notification and without touching the modified flag (used when

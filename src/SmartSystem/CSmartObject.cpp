@@ -144,8 +144,8 @@ void CSmartObject::SetUpTreeObject()
             AddActionName(QString::fromLatin1(name), QString::fromLatin1(s_className));
         firstConstruction() = false;
     }
-    AddShownProperty(kNameKey, 0, 1, QString());
-    AddShownProperty(kDescriptionKey, 1, 1, QString());
+    // The Name and Description columns, made when first asked for.
+    m_defaultShownPending = true;
     SetIntProperty(kSmartSystemTypeKey, 1, kNotifyWhenKeyNotifies);
 }
 
@@ -903,8 +903,19 @@ void CSmartObject::ClearStringPropertyInTree(qint32 keyId)
 
 // --- Shown properties -------------------------------------------------------------------------------
 
+const QList<CShowPropertyItem*>& CSmartObject::GetShownProperties() const
+{
+    if (m_defaultShownPending) {
+        m_defaultShownPending = false;
+        m_shownProperties.append(new CShowPropertyItem(kNameKey, 0, 1));
+        m_shownProperties.append(new CShowPropertyItem(kDescriptionKey, 1, 1));
+    }
+    return m_shownProperties;
+}
+
 CShowPropertyItem* CSmartObject::AddShownProperty(qint32 keyId, qint32 first, qint32 second, const QString& text)
 {
+    GetShownProperties();
     auto* item = new CShowPropertyItem(keyId, first, second);
     item->caption = text;
     m_shownProperties.append(item);
@@ -913,15 +924,17 @@ CShowPropertyItem* CSmartObject::AddShownProperty(qint32 keyId, qint32 first, qi
 
 void CSmartObject::ClearShownProperties()
 {
+    m_defaultShownPending = false;
     qDeleteAll(m_shownProperties);
     m_shownProperties.clear();
 }
 
 CShowPropertyItem* CSmartObject::FindShownProperty(qint32 keyId) const
 {
-    const auto it = std::find_if(m_shownProperties.cbegin(), m_shownProperties.cend(),
+    const QList<CShowPropertyItem*>& shown = GetShownProperties();
+    const auto it = std::find_if(shown.cbegin(), shown.cend(),
                                  [keyId](const CShowPropertyItem* item) { return item->propertyId == keyId; });
-    return it != m_shownProperties.cend() ? *it : nullptr;
+    return it != shown.cend() ? *it : nullptr;
 }
 
 // --- Notifications and messages -------------------------------------------------------------------
@@ -977,9 +990,10 @@ QString CSmartObject::GetSourceFileName()
 
 QString CSmartObject::GetColumnWidthKey(qint32 column)
 {
-    if (column < 0 || column >= m_shownProperties.size())
+    const QList<CShowPropertyItem*>& shown = GetShownProperties();
+    if (column < 0 || column >= shown.size())
         return QString();
-    const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(m_shownProperties.at(column)->propertyId);
+    const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(shown.at(column)->propertyId);
     return QStringLiteral("ColumnWidth/") + GetClassName() + QLatin1Char('_')
            + (descriptor ? descriptor->keyName : QString());
 }

@@ -168,7 +168,9 @@ public:
     CShowPropertyItem* AddShownProperty(qint32 keyId, qint32 first, qint32 second, const QString& text);
     void ClearShownProperties();
     CShowPropertyItem* FindShownProperty(qint32 keyId) const;
-    const QList<CShowPropertyItem*>& GetShownProperties() const { return m_shownProperties; }
+    // The columns; the default two (Name, Description) are made when first asked for, since most
+    // objects never list children.
+    const QList<CShowPropertyItem*>& GetShownProperties() const;
 
     // --- Mirrored child lists -------------------------------------------------------------------
 
@@ -385,20 +387,6 @@ private:
     // when it is kept, null when it was dropped.
     CDumbObject* ReadChild(CArchive& archive, bool discard, QList<CDumbObject*>& markedByLoad);
 
-    QList<CDumbObject*> m_children;
-    bool m_childrenPending = false;
-    QHash<QString, CDumbObject*> m_nameIndex;
-    // Children by their case-folded name (several may share one); valid only while the flag is
-    // set.
-    mutable QMultiHash<QByteArray, CDumbObject*> m_foldedIndex;
-    mutable bool m_foldedIndexValid = false;
-    QList<CShowPropertyItem*> m_shownProperties;
-    bool m_broadcastsChildList = false;
-    bool m_isMirror = false;
-    qint32 m_listDepth = 2;
-    bool m_keepStoredOrder = true;
-    bool m_rememberColumnWidths = true;
-    QSize m_tableMinimumSize{500, 300};
     // What few objects use (a file that failed to save, timed work), made on first use.
     struct RareParts
     {
@@ -406,5 +394,23 @@ private:
         CRTStopWatch stopWatch;
     };
     RareParts& Rare();
+
+    // Wide members first and the flags last, so that no padding sits between them.
+    QList<CDumbObject*> m_children;
+    QHash<QString, CDumbObject*> m_nameIndex;
+    // Children by their case-folded name (several may share one); valid only while the flag is
+    // set.
+    mutable QMultiHash<QByteArray, CDumbObject*> m_foldedIndex;
+    // Made on first use while the default columns are pending.
+    mutable QList<CShowPropertyItem*> m_shownProperties;
     std::unique_ptr<RareParts> m_rare;
+    QSize m_tableMinimumSize{500, 300};
+    qint32 m_listDepth = 2;
+    bool m_childrenPending = false;
+    mutable bool m_foldedIndexValid = false;
+    mutable bool m_defaultShownPending = false;
+    bool m_broadcastsChildList = false;
+    bool m_isMirror = false;
+    bool m_keepStoredOrder = true;
+    bool m_rememberColumnWidths = true;
 };
