@@ -190,14 +190,14 @@ public:
 
     // --- Settings of the list views -------------------------------------------------------------
 
-    qint32 GetListDepth() const { return m_listDepth; }
-    void SetListDepth(qint32 depth) { m_listDepth = depth; }
+    qint32 GetListDepth() const { return m_rare ? m_rare->listDepth : kDefaultListDepth; }
+    void SetListDepth(qint32 depth) { Rare().listDepth = depth; }
     bool IsKeepStoredOrder() const { return m_keepStoredOrder; }
     void SetKeepStoredOrder(bool keep) { m_keepStoredOrder = keep; }
     bool IsRememberColumnWidths() const { return m_rememberColumnWidths; }
     void SetRememberColumnWidths(bool remember) { m_rememberColumnWidths = remember; }
-    QSize GetTableMinimumSize() const { return m_tableMinimumSize; }
-    void SetTableMinimumSize(const QSize& size) { m_tableMinimumSize = size; }
+    QSize GetTableMinimumSize() const { return m_rare ? m_rare->tableMinimumSize : kDefaultTableMinimumSize; }
+    void SetTableMinimumSize(const QSize& size) { Rare().tableMinimumSize = size; }
     // Made on first use.
     CRTStopWatch& GetStopWatch();
 
@@ -387,15 +387,28 @@ private:
     // when it is kept, null when it was dropped.
     CDumbObject* ReadChild(CArchive& archive, bool discard, QList<CDumbObject*>& markedByLoad);
 
-    // What few objects use (a file that failed to save, timed work), made on first use.
+    // What few objects use (a file that failed to save, timed work, a list depth or table size of
+    // their own), made on first use.
+    static constexpr qint32 kDefaultListDepth = 2;
+    static constexpr QSize kDefaultTableMinimumSize{500, 300};
     struct RareParts
     {
         QString lastSaveFailure;
         CRTStopWatch stopWatch;
+        qint32 listDepth = kDefaultListDepth;
+        QSize tableMinimumSize = kDefaultTableMinimumSize;
     };
     RareParts& Rare();
 
-    // Wide members first and the flags last, so that no padding sits between them.
+    // The flags first, in the room left at the end of the base, then the wide members: no padding
+    // sits between them.
+    bool m_childrenPending = false;
+    mutable bool m_foldedIndexValid = false;
+    mutable bool m_defaultShownPending = false;
+    bool m_broadcastsChildList = false;
+    bool m_isMirror = false;
+    bool m_keepStoredOrder = true;
+    bool m_rememberColumnWidths = true;
     QList<CDumbObject*> m_children;
     QHash<QString, CDumbObject*> m_nameIndex;
     // Children by their case-folded name (several may share one); valid only while the flag is
@@ -404,13 +417,4 @@ private:
     // Made on first use while the default columns are pending.
     mutable QList<CShowPropertyItem*> m_shownProperties;
     std::unique_ptr<RareParts> m_rare;
-    QSize m_tableMinimumSize{500, 300};
-    qint32 m_listDepth = 2;
-    bool m_childrenPending = false;
-    mutable bool m_foldedIndexValid = false;
-    mutable bool m_defaultShownPending = false;
-    bool m_broadcastsChildList = false;
-    bool m_isMirror = false;
-    bool m_keepStoredOrder = true;
-    bool m_rememberColumnWidths = true;
 };
