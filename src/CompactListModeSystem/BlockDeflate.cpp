@@ -129,16 +129,22 @@ struct Input
     qint64 size = 0;
     const char* bytes = nullptr;
     const std::function<void(qint64, qint64, char*)>* fill = nullptr;
+    // Where the compressed form goes piece by piece instead of into the input's result.
+    const zv::rowcolumn::CompressedSink* sink = nullptr;
 };
 
 // The blocks of every input deflated over the threads and joined in order into their inputs'
 // streams (the length, the zlib header, the blocks, the combined Adler-32).  Every thread takes
 // the next block as soon as it is done with one, while at most `window` blocks from the first one
 // not yet joined on are under way, each into a buffer of the ring made before the threads start,
-// so that the blocks in flight take the ring and zlib's state alone.  A block is appended to its
-// stream by the thread that finishes it or the one before it.  An input of at most one block is
-// one stream of its own.
-std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int level, qint32 workers, int strategy)
+// so that the blocks in flight take the ring and zlib's state alone.  The blocks are joined in
+// order by one thread at a time (the one that finished the next block to join, or one before it),
+// outside the lock, so that a sink writing a block to a file holds up no thread that compresses.
+// An input of at most one block is one stream of its own.  An input with a sink hands its stream
+// to the sink piece by piece and leaves its result empty; *sinkOk (when given) is false once
+// zlib or a sink of any input failed, and from then on no more blocks are compressed.
+std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int level, qint32 workers, int strategy,
+                                       bool* sinkOk = nullptr)
 {
     using zv::rowcolumn::kBlockBytes;
     struct Task
@@ -192,18 +198,49 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
     std::vector<uLong> adler(count, 0);
     std::vector<bool> failed(count, false);
     const unsigned header = ZlibHeader(level, strategy);
-    // Called under the lock, in task order, by the thread that finished the task or the one
-    // before it.
+    std::atomic<bool> sinkFailed{false};
+    // A piece of a sink's stream; false (and no more pieces of any input) once one is refused.
+    const auto give = [&](size_t i, const char* data, qint64 length) {
+        if (!sinkFailed.load() && !(*inputs[i].sink)(data, length))
+            sinkFailed.store(true);
+        return !sinkFailed.load();
+    };
+    // Called in task order, by one thread at a time: the one that finished the task or one before.
     const auto join = [&](size_t t) {
         const Task task = tasks[t];
         const size_t i = size_t(task.input);
         const Slot& slot = ring[t % window];
+        const qint64 size = inputs[i].size;
+        if (inputs[i].sink) {
+            const bool lastBlock = task.block < 0 || task.block == blockCount[i] - 1;
+            if (task.block > 0)
+                adler[i] = adler32_combine(adler[i], slot.adler,
+                                           z_off_t(std::min(size, qint64(task.block + 1) * kBlockBytes)
+                                                   - qint64(task.block) * kBlockBytes));
+            else
+                adler[i] = slot.adler;
+            if (task.block < 0 ? slot.packed.isEmpty() : !slot.ok)
+                sinkFailed.store(true);
+            if (task.block == 0) {
+                char head[6];
+                qToBigEndian<quint32>(quint32(size), head);
+                head[4] = char(header >> 8);
+                head[5] = char(header & 0xFF);
+                give(i, head, 6);
+            }
+            give(i, slot.packed.constData(), slot.packed.size());
+            if (task.block >= 0 && lastBlock) {
+                char adlerBytes[4];
+                qToBigEndian<quint32>(quint32(adler[i]), adlerBytes);
+                give(i, adlerBytes, 4);
+            }
+            return;
+        }
         if (task.block < 0) {
             // A copy: the slot keeps its buffer for its next block.
             out[i] = QByteArray(slot.packed.constData(), slot.packed.size());
             return;
         }
-        const qint64 size = inputs[i].size;
         const qint64 first = qint64(task.block) * kBlockBytes;
         const qint64 length = std::min(size, first + kBlockBytes) - first;
         if (task.block == 0) {
@@ -237,6 +274,25 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
         }
     };
 
+    bool joining = false;  // a thread is joining blocks
+    const auto markDone = [&](size_t t) {
+        std::unique_lock<std::mutex> lock(mutex);
+        done[t] = 1;
+        if (joining)
+            return;  // the joining thread takes this block too, once it reaches it
+        joining = true;
+        while (joined < tasks.size() && done[joined]) {
+            // The block's slot is not reused before `joined` passes it: it is joined unlocked.
+            const size_t j = joined;
+            lock.unlock();
+            join(j);
+            lock.lock();
+            ++joined;
+            joinedMore.notify_all();
+        }
+        joining = false;
+    };
+
     zv::RunBlocks(threads, threads, threads, [&](qint32, qint32, qint32) {
         BlockDeflater deflater(level, strategy);
         for (size_t t = next.fetch_add(1); t < tasks.size(); t = next.fetch_add(1)) {
@@ -247,6 +303,13 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
             const Task task = tasks[t];
             const Input& input = inputs[size_t(task.input)];
             Slot& slot = ring[t % window];
+            if (sinkFailed.load()) {
+                // Nothing more is written: the tasks are only counted off.
+                slot.packed.clear();
+                slot.ok = false;
+                markDone(t);
+                continue;
+            }
             const qint64 first = task.block < 0 ? 0 : qint64(task.block) * kBlockBytes;
             const qint64 end = task.block < 0 ? input.size : std::min(input.size, first + kBlockBytes);
             const char* bytes = input.bytes ? input.bytes + first : end > first ? nullptr : "";
@@ -262,17 +325,11 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
                                            slot.packed);
                 slot.adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes), uInt(end - first));
             }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                done[t] = 1;
-                while (joined < tasks.size() && done[joined]) {
-                    join(joined);
-                    ++joined;
-                }
-            }
-            joinedMore.notify_all();
+            markDone(t);
         }
     });
+    if (sinkOk)
+        *sinkOk = !sinkFailed.load();
     return out;
 }
 
@@ -301,6 +358,17 @@ std::vector<QByteArray> zv::rowcolumn::CompressSourcesInBlocks(const std::vector
     for (const BlockSource& source : sources)
         inputs.push_back({source.fill ? source.size : 0, nullptr, &source.fill});
     return CompressInputs(inputs, level, workers, StrategyOf(search));
+}
+
+bool zv::rowcolumn::CompressSourceInto(const BlockSource& source, int level, qint32 workers, DeflateSearch search,
+                                       const CompressedSink& sink)
+{
+    const qint64 size = source.fill ? source.size : 0;
+    if (size < 0 || size > qint64(std::numeric_limits<quint32>::max()))
+        return false;
+    bool ok = true;
+    CompressInputs({Input{size, nullptr, &source.fill, &sink}}, level, workers, StrategyOf(search), &ok);
+    return ok;
 }
 
 QByteArray zv::rowcolumn::UncompressInBlocks(const QByteArray& compressed, qint64 maxBytes, qint32 workers, bool* ok,

@@ -66,6 +66,17 @@ inline constexpr qint32 kBlocksInFlight = 2;
 std::vector<QByteArray> CompressSourcesInBlocks(const std::vector<BlockSource>& sources, int level, qint32 workers,
                                             DeflateSearch search = DeflateSearch::Default);
 
+// Where a compressed form goes piece by piece, in order; false refuses the piece (and the rest).
+using CompressedSink = std::function<bool(const char* data, qint64 size)>;
+
+// The compressed form CompressSourcesInBlocks gives of the source's bytes, handed to the sink in
+// pieces in order (the length and the zlib header, every block's deflate data as it is joined,
+// the Adler-32 last) instead of held whole: beside the blocks in flight the call holds nothing of
+// it.  The sink is called by one thread at a time, any of the threads.  False when zlib fails or
+// the sink refuses a piece; the pieces given until then stand and nothing more is compressed.
+bool CompressSourceInto(const BlockSource& source, int level, qint32 workers, DeflateSearch search,
+                        const CompressedSink& sink);
+
 // The bytes of a compressed form, as UncompressBounded gives them (nothing, ok false, when the
 // declared length exceeds maxBytes or the data are damaged), on up to `workers` threads when the
 // stream is one of blocks.  *blocks (when given) receives the number of blocks read side by

@@ -354,8 +354,7 @@ qint32 CRCGroup::PerformMemoryAllocations()
 
     SetNumberOfColumns(qint32(allocated));
 
-    const qint32 low = GetIntProperty(kLowRelativeNumberOfColumnsKey);
-    m_lowColumnThreshold = low < 0 ? -low : std::max<qint32>(qint32(requested) - low, 0);
+    m_lowColumnThreshold = CRowColumn::LowThresholdFor(requested, GetIntProperty(kLowRelativeNumberOfColumnsKey));
     m_needsAllocation = false;
     m_forcedReallocation = false;
     return 0;
@@ -635,9 +634,20 @@ void CRCGroup::PrepareSerialize(CArchive& archive)
     CSmartObject::PrepareSerialize(archive);
     if (archive.IsStoring() && SavesColumnData()) {
         const bool prepared = m_preparedFor != 0 && m_preparedFor == archive.GetSerial();
-        QByteArray data = prepared ? std::move(m_preparedData) : CompressedColumnData();
+        QByteArray data = prepared ? std::move(m_preparedData) : QByteArray();
         ForgetPreparedColumnData();
+        // The property holds its place in the properties block; unless the table compressed the
+        // rows beforehand, they are compressed as the block is written, each block going straight
+        // to the file, so that the save never holds them whole.
         SetByteArrayProperty(kSerializeColumnDataKey, data, kSilent);
+        if (!prepared) {
+            archive.SetPropertySource(this, kSerializeColumnDataKey,
+                                      [source = SavedColumnSource()](const CArchive::ByteSink& sink) {
+                                          return zv::rowcolumn::CompressSourceInto(source, kCompressionLevel,
+                                                                                   zv::MachineThreads(),
+                                                                                   kCompressionSearch, sink);
+                                      });
+        }
     }
 }
 
@@ -645,8 +655,10 @@ void CRCGroup::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);
     ForgetPreparedColumnData();
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
+        archive.TakePropertySource(this, kSerializeColumnDataKey);
         RemoveProperty(kSerializeColumnDataKey);
+    }
     else
         m_pending = true;
 }

@@ -14,8 +14,10 @@
 // owning table (CRowColumn) runs the allocation check at its LockData.
 //
 // A group that is saved writes its used rows in a compact big-endian stream form (see
-// RowColumnStream.h), compressed, into SerializeColumnData for the time of the save, and reads it
-// back from there when the table has been loaded.  Sizes read from a document are never trusted:
+// RowColumnStream.h), compressed, as SerializeColumnData for the time of the save: a small group
+// holds the bytes its table compressed beforehand, a large one a place in its properties block
+// that the archive fills from the compression block by block, straight into the file.  The group
+// reads its rows back from that property when the table has been loaded.  Sizes read from a document are never trusted:
 // the stored data cannot make the group write past its block or allocate more than its rows need.
 
 #include "CompactListModeSystem/BlockDeflate.h"

@@ -248,8 +248,7 @@ qint32 CRowColumn::PlanRows()
     m_allocatedRows = qint32(rows);
     m_rowsPlanned = true;
     SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
-    const qint32 low = GetIntProperty(kLowRelativeNumberOfRowsKey);
-    m_lowRowThreshold = low < 0 ? -low : std::max(m_currentRows - low, 0);
+    m_lowRowThreshold = LowThresholdFor(m_currentRows, GetIntProperty(kLowRelativeNumberOfRowsKey));
     OnRowTableRebuilt();
     return 0;
 }

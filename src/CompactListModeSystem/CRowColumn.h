@@ -31,6 +31,8 @@
 
 #include <QtCore/QByteArray>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 class CRowColumn : public CSmartObject
@@ -76,6 +78,14 @@ public:
     // bins) stay far below it; each column is an object of its own that every copy of the table
     // makes again, so counts beyond it cost seconds long before they cost memory.
     static constexpr qint64 kMaxOpenColumns = 65536;
+
+    // The count below which a block of `current` rows or columns is rebuilt smaller: `low` under
+    // the current count, or -`low` itself when `low` is negative.  Worked out in 64 bits and held
+    // to 0 … INT32_MAX, so any stored setting gives a threshold.
+    static qint32 LowThresholdFor(qint64 current, qint64 low)
+    {
+        return qint32(std::clamp<qint64>(low < 0 ? -low : current - low, 0, std::numeric_limits<qint32>::max()));
+    }
 
     CRowColumn();
     CRowColumn(const QString& name, const QString& description);

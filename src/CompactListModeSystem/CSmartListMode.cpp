@@ -1,9 +1,11 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 
+#include "CompactListModeSystem/CRCGroup.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 
 #include <cmath>
+#include <iterator>
 
 ZV_REGISTER_CLASS(CSmartListMode, CRowColumn);
 ZV_REGISTER_PROPERTY_KEY(CSmartListMode::kCompleteFileNameKey, "CompleteFileName", PropertyType::Text, QString());
@@ -18,6 +20,10 @@ const QString kRegionStates = QStringLiteral("RegionStates");
 const QString kGateStates = QStringLiteral("GateStates");
 const QString kClusterStates = QStringLiteral("ClusterStates");
 const QString kClusterIDs = QStringLiteral("ClusterIDs");
+
+// The names of the eight groups a packet holds, in their order.
+const QString* const kOwnGroupNames[] = {&kLinParams,    &kLinCalculated, &kCompensated,   &kTransformed,
+                                         &kRegionStates, &kGateStates,    &kClusterStates, &kClusterIDs};
 
 }  // namespace
 
@@ -100,12 +106,10 @@ void CSmartListMode::OnChildrenSerialized(CArchive& archive)
 
 bool CSmartListMode::DropForeignGroups()
 {
-    const QString* const names[] = {&kLinParams,     &kLinCalculated, &kCompensated,   &kTransformed,
-                                    &kRegionStates, &kGateStates,    &kClusterStates, &kClusterIDs};
     const auto ownName = [&](const CDumbObject* child) {
         if (!dynamic_cast<const CRCGroup*>(child))
             return false;
-        for (const QString* name : names)
+        for (const QString* name : kOwnGroupNames)
             if (child->GetName() == *name)
                 return true;
         return false;
@@ -118,6 +122,42 @@ bool CSmartListMode::DropForeignGroups()
         }
     }
     return dropped;
+}
+
+namespace {
+
+constexpr qint32 kGroupLayoutKeys[] = {CRCGroup::kGroupTypeKey, CRCGroup::kGroupTypeSizeKey,
+                                       CRCGroup::kRequestedNumberOfColumnsKey,
+                                       CRCGroup::kHighRelativeNumberOfColumnsKey,
+                                       CRCGroup::kLowRelativeNumberOfColumnsKey};
+
+}  // namespace
+
+std::vector<CSmartListMode::GroupLayout> CSmartListMode::GetGroupLayouts()
+{
+    std::vector<GroupLayout> layouts;
+    for (const QString* name : kOwnGroupNames) {
+        const CRCGroup* group = GroupNamed(*name);
+        if (!group)
+            continue;
+        GroupLayout layout;
+        layout.name = *name;
+        for (std::size_t i = 0; i < std::size(kGroupLayoutKeys); ++i)
+            layout.values[i] = group->GetIntProperty(kGroupLayoutKeys[i]);
+        layouts.push_back(layout);
+    }
+    return layouts;
+}
+
+void CSmartListMode::RestoreGroupLayouts(const std::vector<GroupLayout>& layouts)
+{
+    for (const GroupLayout& layout : layouts) {
+        CRCGroup* group = GroupNamed(layout.name);
+        if (!group)
+            continue;
+        for (std::size_t i = 0; i < std::size(kGroupLayoutKeys); ++i)
+            group->SetIntProperty(kGroupLayoutKeys[i], layout.values[i], kNotifyWhenKeyNotifies);
+    }
 }
 
 CRCGroup* CSmartListMode::GroupNamed(const QString& name)

@@ -22,6 +22,8 @@
 #include "CompactListModeSystem/CRowColumn.h"
 #include "CompactListModeSystem/PacketHistogram.h"
 
+#include <vector>
+
 class CData;
 
 class CSmartListMode : public CRowColumn
@@ -131,6 +133,17 @@ public:
     // Removes every child that is not one of the eight groups by name (the groups a damaged
     // document brought besides them, or under a name twice); true when one was removed.
     bool DropForeignGroups();
+
+    // The layout properties (element type and width, requested and spare columns) of the eight
+    // groups by name, and putting them back on the groups present: a read that failed part way
+    // leaves the packet with what it had before the read, never a count of the damaged file.
+    struct GroupLayout
+    {
+        QString name;
+        qint32 values[5] = {};
+    };
+    std::vector<GroupLayout> GetGroupLayouts();
+    void RestoreGroupLayouts(const std::vector<GroupLayout>& layouts);
 
     // Sets the rows and makes the eight groups (a group already present by name is kept); a
     // packet being read from an archive gets both from the archive instead.

@@ -7,6 +7,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
 #include <QtCore/QFile>
+#include <QtCore/QFileDevice>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
 #include <QtCore/QtEndian>
@@ -14,6 +15,11 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QStatusBar>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <limits>
@@ -733,6 +739,136 @@ void CArchive::WriteVariant(const QVariant& value)
     if (!IsStorable(value, 0))
         RaiseBadData(tr("A value of type %1 cannot be stored.").arg(QString::fromLatin1(value.typeName())));
     *m_dataStream << value;
+}
+
+void CArchive::SetPropertySource(const CPropertyManager* owner, qint32 key, ByteSource source)
+{
+    TakePropertySource(owner, key);
+    if (source)
+        m_sources.push_back({owner, key, std::move(source)});
+}
+
+CArchive::ByteSource CArchive::TakePropertySource(const CPropertyManager* owner, qint32 key)
+{
+    for (auto it = m_sources.begin(); it != m_sources.end(); ++it) {
+        if (it->owner == owner && it->key == key) {
+            ByteSource source = std::move(it->source);
+            m_sources.erase(it);
+            return source;
+        }
+    }
+    return {};
+}
+
+namespace {
+
+// The disk's writing of a large value's bytes, started every few MiB while the value is made
+// instead of all at the commit, whose sync then has little left to wait for.  Only a hint: the
+// commit's sync stays what makes the file whole on the disk.
+class WriteBack
+{
+public:
+    WriteBack(QFileDevice* file, qint64 from) : m_file(file), m_started(from) {}
+    void Reached(qint64 position)
+    {
+        constexpr qint64 kStep = qint64(8) << 20;
+        if (!m_file || position - m_started < kStep || m_file->handle() < 0 || !m_file->flush())
+            return;
+#ifdef Q_OS_LINUX
+        ::sync_file_range(m_file->handle(), m_started, position - m_started, SYNC_FILE_RANGE_WRITE);
+#endif
+        m_started = position;
+    }
+
+private:
+    QFileDevice* m_file;
+    qint64 m_started;
+};
+
+[[noreturn]] void RaiseSourceFailed()
+{
+    Raise(CSerializeError::kWriteFailed,
+          CArchive::tr("The data to be stored could not be made (the memory may be exhausted)."));
+}
+
+}  // namespace
+
+QByteArray CArchive::GatherSource(const ByteSource& source)
+{
+    QByteArray bytes("");
+    const bool made = source([&](const char* data, qint64 size) {
+        if (size > qint64(std::numeric_limits<qsizetype>::max()) - bytes.size())
+            return false;
+        bytes.append(data, qsizetype(size));
+        return true;
+    });
+    if (!made)
+        RaiseSourceFailed();
+    return bytes;
+}
+
+void CArchive::WriteByteArrayFrom(const ByteSource& source)
+{
+    QIODevice* device = m_dataStream ? m_dataStream->device() : nullptr;
+    // Only a file or a buffer is known to write at the place it was sought to; a device that
+    // forwards its writes elsewhere gets the value whole.
+    const bool direct = device && !device->isSequential()
+                        && (qobject_cast<QFileDevice*>(device) || qobject_cast<QBuffer*>(device));
+    if (!direct) {
+        WriteVariant(QVariant(GatherSource(source)));
+        return;
+    }
+    // The value's head (type and null flag) as the stream writes it: a one-byte array without its
+    // length and byte.
+    QByteArray head;
+    {
+        QDataStream probe(&head, QIODevice::WriteOnly);
+        probe.setByteOrder(m_dataStream->byteOrder());
+        probe.setVersion(m_dataStream->version());
+        probe << QVariant(QByteArray(1, 'x'));
+        head.chop(4 + 1);
+    }
+    const auto writeRaw = [&](const char* data, qint64 size) {
+        constexpr qint64 kLargestWrite = qint64(1) << 30;
+        while (size > 0) {
+            const int part = int(std::min(size, kLargestWrite));
+            if (m_dataStream->writeRawData(data, part) != part)
+                return false;
+            data += part;
+            size -= part;
+        }
+        return true;
+    };
+    writeRaw(head.constData(), head.size());
+    const qint64 lengthAt = device->pos();
+    *m_dataStream << quint32(0);
+    if (m_dataStream->status() != QDataStream::Ok)
+        return;  // the failed stream is reported when the archive ends
+    // The length field is 32 bits wide, all ones meaning a null array.
+    constexpr qint64 kLargest = qint64(std::numeric_limits<quint32>::max()) - 1;
+    qint64 written = 0;
+    bool tooLarge = false;
+    WriteBack writeBack(qobject_cast<QFileDevice*>(device), lengthAt);
+    const bool made = source([&](const char* data, qint64 size) {
+        tooLarge = size > kLargest - written;
+        if (tooLarge || !writeRaw(data, size))
+            return false;
+        written += size;
+        writeBack.Reached(lengthAt + written);
+        return true;
+    });
+    if (m_dataStream->status() != QDataStream::Ok)
+        return;  // the device refused a write: reported when the archive ends, as any other
+    if (tooLarge)
+        Raise(CSerializeError::kWriteFailed, tr("A value of more than 4 GiB cannot be stored."));
+    if (!made)
+        RaiseSourceFailed();
+    const qint64 endAt = device->pos();
+    if (!device->seek(lengthAt))
+        Raise(CSerializeError::kWriteFailed, device->errorString());
+    *m_dataStream << quint32(written);
+    if (!device->seek(endAt))
+        Raise(CSerializeError::kWriteFailed, device->errorString());
 }
 
 QVariant CArchive::ReadVariant()

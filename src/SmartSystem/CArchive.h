@@ -27,9 +27,12 @@
 #include <QtCore/QVariant>
 #include <QtCore/QtGlobal>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CDumbObject;
+class CPropertyManager;
 class CReplacingFile;
 class QDataStream;
 class QIODevice;
@@ -178,6 +181,29 @@ public:
     // Raises 17 when a block of count entries does not fit its 16-bit count field.
     static void CheckBlockCount(qint64 count);
 
+    // --- Values written from a source --------------------------------------------------------------
+
+    // Where bytes made piece by piece go, in order; false refuses the piece.
+    using ByteSink = std::function<bool(const char* data, qint64 size)>;
+    // Bytes made piece by piece into a sink, in order (from any one thread at a time while the
+    // call lasts); false when they could not be made or the sink refused a piece.
+    using ByteSource = std::function<bool(const ByteSink& sink)>;
+
+    // Storing: the byte-array value of `key` in the owner's next properties block is written from
+    // the source instead of the value the owner holds, which keeps its place in the block.  The
+    // block's bytes are those the value the source makes would give, so a large value (a group's
+    // compressed rows) reaches the file without ever being held whole.
+    void SetPropertySource(const CPropertyManager* owner, qint32 key, ByteSource source);
+    // The source set for the owner's key, taken out of the archive; empty when there is none.
+    ByteSource TakePropertySource(const CPropertyManager* owner, qint32 key);
+    bool HasPropertySources() const { return !m_sources.empty(); }
+    // BINARY: the byte array the source makes, in the very form WriteVariant gives of it whole.
+    // Into a file or memory it is written as it is made and its length put in front once known;
+    // into any other device it is gathered first.  Raises 18 when the source fails.
+    void WriteByteArrayFrom(const ByteSource& source);
+    // The source's bytes gathered whole; raises 18 when the source fails.
+    static QByteArray GatherSource(const ByteSource& source);
+
     // --- Accessors ---------------------------------------------------------------------------------
 
     int GetDirection() const { return m_direction; }
@@ -234,4 +260,11 @@ private:
     int m_nesting = 0;
     bool m_failed = false;
     quint64 m_serial = 0;
+    struct PropertySource
+    {
+        const CPropertyManager* owner;
+        qint32 key;
+        ByteSource source;
+    };
+    std::vector<PropertySource> m_sources;
 };

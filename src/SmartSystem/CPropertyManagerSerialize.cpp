@@ -36,6 +36,16 @@ QVariant EmptyValueOfType(qint32 variantType)
     return type.isValid() ? QVariant(type) : QVariant();
 }
 
+// The source the archive holds for an owner's stored byte-array value (taken out of it), which
+// the block writes in the value's place; empty when there is none.
+CArchive::ByteSource TakeValueSource(CArchive& archive, const CPropertyManager* owner, qint32 key,
+                                     const QVariant& value)
+{
+    if (!archive.HasPropertySources() || value.typeId() != QMetaType::QByteArray)
+        return {};
+    return archive.TakePropertySource(owner, key);
+}
+
 }  // namespace
 
 // --- Properties block ------------------------------------------------------------------------------
@@ -82,7 +92,11 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         archive.WriteRawLine(CArchive::WriteIntItem(kNumProperties, qint64(values.size())));
         for (const StoredValue* stored : values) {
             const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored->key);
-            QString text = EscapeLineBreaks(FormatPropertyValue(stored->key, stored->value, false));
+            // A value made by a source is gathered whole for its line of text.
+            QVariant value = stored->value;
+            if (CArchive::ByteSource source = TakeValueSource(archive, this, stored->key, stored->value))
+                value = QVariant(CArchive::GatherSource(source));
+            QString text = EscapeLineBreaks(FormatPropertyValue(stored->key, value, false));
             if (IsPassword(descriptor))
                 text = CScramble::Scramble(text);
             archive.WriteLine(kPropertyOpen);
@@ -103,7 +117,9 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
     stream << qint16(values.size());
     for (const StoredValue* stored : values) {
         stream << qint32(stored->key);
-        if (IsPassword(FindPropertyDescriptor(stored->key)))
+        if (CArchive::ByteSource source = TakeValueSource(archive, this, stored->key, stored->value))
+            archive.WriteByteArrayFrom(source);
+        else if (IsPassword(FindPropertyDescriptor(stored->key)))
             archive.WriteVariant(QVariant(CScramble::Scramble(stored->value.toString())));
         else
             archive.WriteVariant(stored->value);

@@ -160,6 +160,56 @@ TEST(BlockDeflate, SourcesGiveTheBytesOfTheirWholeInputHoldingAFewBlocks)
     EXPECT_LT(qint64(most.load() - before), inFlight + 2 * made[0].size() + (qint64(8) << 20));
 }
 
+// A source compressed into a sink hands it, piece by piece in order, the very bytes of the same
+// input compressed whole, for one block or many and any number of threads; a sink that refuses a
+// piece gets no more of them, and the compression says it failed.
+TEST(BlockDeflate, ASinkGetsTheWholeFormInOrderAndARefusalStopsIt)
+{
+    using zv::rowcolumn::BlockSource;
+    using zv::rowcolumn::DeflateSearch;
+    for (const qint64 size : {qint64(0), qint64(999), kBlockBytes + 1, 9 * kBlockBytes + 333}) {
+        const QByteArray raw = Rows(size, unsigned(size + 7));
+        const BlockSource source{size, [&raw](qint64 first, qint64 end, char* out) {
+                                     std::copy(raw.constData() + first, raw.constData() + end, out);
+                                 }};
+        const QByteArray whole = zv::rowcolumn::CompressInBlocks(raw, 1, 1, DeflateSearch::Runs);
+        for (const qint32 workers : {1, 3, 16}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, " << workers << " threads");
+            QByteArray given;
+            qint32 pieces = 0;
+            EXPECT_TRUE(zv::rowcolumn::CompressSourceInto(source, 1, workers, DeflateSearch::Runs,
+                                                          [&](const char* data, qint64 length) {
+                                                              given.append(data, qsizetype(length));
+                                                              ++pieces;
+                                                              return true;
+                                                          }));
+            EXPECT_TRUE(given == whole);
+            if (size > kBlockBytes)
+                EXPECT_GT(pieces, 2);
+        }
+    }
+
+    const QByteArray raw = Rows(12 * kBlockBytes, 3);
+    const BlockSource source{raw.size(), [&raw](qint64 first, qint64 end, char* out) {
+                                 std::copy(raw.constData() + first, raw.constData() + end, out);
+                             }};
+    const QByteArray whole = zv::rowcolumn::CompressInBlocks(raw, 1, 1, DeflateSearch::Runs);
+    for (const qint32 refusedAt : {1, 2, 5}) {
+        SCOPED_TRACE(refusedAt);
+        QByteArray given;
+        qint32 calls = 0;
+        EXPECT_FALSE(zv::rowcolumn::CompressSourceInto(source, 1, 4, DeflateSearch::Runs,
+                                                       [&](const char* data, qint64 length) {
+                                                           if (++calls == refusedAt)
+                                                               return false;
+                                                           given.append(data, qsizetype(length));
+                                                           return true;
+                                                       }));
+        EXPECT_EQ(calls, refusedAt);
+        EXPECT_TRUE(whole.startsWith(given));
+    }
+}
+
 TEST(BlockDeflate, OtherStreamsAndTooLargeOnesAreReadAsBefore)
 {
     const QByteArray raw = Rows(5 * kBlockBytes + 3, 9);

@@ -8,6 +8,7 @@
 
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "Utilities/ParallelBlocks.h"
+#include "support/FailingWrites.h"
 #include "support/HeapBytes.h"
 
 #include <gtest/gtest.h>
@@ -454,11 +455,11 @@ TEST(RowColumnArchive, SavedBytesAreThoseOfTheWholeStreamForm)
     }
 }
 
-// A save holds the compressed rows of one large group at a time beside the blocks in flight,
-// never those of every group until the last one is written: the heap, sampled all through the
-// write of a table of six large groups of noise (which barely compresses), stays well below the
-// compressed rows of them all.
-TEST(RowColumnArchive, ASaveHoldsTheCompressedRowsOfOneLargeGroupAtATime)
+// A save writes a large group's rows to the file block by block as they are compressed: beside
+// the blocks in flight it holds nothing of them, neither the compressed rows of every group nor
+// those of one.  The heap, sampled all through the write of a table of six large groups of noise
+// (which barely compresses), stays well below the compressed rows of one group.
+TEST(RowColumnArchive, ASaveHoldsNoGroupsCompressedRowsBeyondTheBlocksInFlight)
 {
     if (!zvtest::AllocatorCountsBytes())
         GTEST_SKIP() << "the allocator's books are not the program's";
@@ -500,14 +501,15 @@ TEST(RowColumnArchive, ASaveHoldsTheCompressedRowsOfOneLargeGroupAtATime)
     const qint64 fileBytes = QFileInfo(path).size();
     const qint64 groupBytes = qint64(kRows) * kColumns * 4;
     ASSERT_GT(fileBytes, kGroups * groupBytes * 9 / 10) << "noise barely compresses";
-    // One group's compressed form while it is put together from its blocks (twice its size) and
-    // half as much again for the allocator's slack, the blocks in flight (input, deflated bytes
-    // and zlib's state each), the threads' own heaps: about half the rows of all the groups.
-    const qint64 inFlight =
-        qint64(zv::MachineThreads()) * zv::rowcolumn::kBlocksInFlight * 3 * zv::rowcolumn::kBlockBytes;
-    const qint64 allowed = 5 * groupBytes / 2 + inFlight + (qint64(8) << 20);
-    ASSERT_LT(allowed, fileBytes) << "the bound tells one group from all of them";
-    EXPECT_LT(qint64(most.load() - before), allowed);
+    // The blocks in flight (each slot of the ring a block of input and its deflated bytes), zlib's
+    // state on every thread (a block's size at level 1) and a few MiB for the threads' own heaps;
+    // a save that held one group's compressed rows would need those rows beyond this (and twice
+    // them while they grow).
+    const qint64 ring =
+        qint64(zv::MachineThreads()) * (2 * zv::rowcolumn::kBlocksInFlight + 1) * zv::rowcolumn::kBlockBytes;
+    const qint64 slack = qint64(4) << 20;
+    ASSERT_LT(slack, fileBytes / kGroups) << "the bound tells a group's rows held from none";
+    EXPECT_LT(qint64(most.load() - before), ring + slack);
 
     // And the rows read back as saved.
     CRowColumn loaded(QStringLiteral("Loaded"), QString());
@@ -521,6 +523,59 @@ TEST(RowColumnArchive, ASaveHoldsTheCompressedRowsOfOneLargeGroupAtATime)
         EXPECT_EQ(std::memcmp(got.row0, want.row0, size_t(groupBytes)), 0) << "group " << g;
     }
     loaded.UnlockData();
+}
+
+// A table's groups, compressed as the file is written and their blocks put straight into it, give
+// the very bytes of a save that holds each group's compressed rows whole and writes them as one
+// value (as a save into a device other than a file does), and those bytes are the group's
+// compressed rows.
+TEST(RowColumnArchive, RowsWrittenAsTheyAreCompressedGiveTheBytesOfRowsWrittenWhole)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    constexpr qint32 kRows = 200000;
+    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, 0, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kRows, kNotify);
+    AddGroup(table, QStringLiteral("Floats"), CRCGroup::kFloat, 12, 1);
+    AddGroup(table, QStringLiteral("Bytes"), CRCGroup::kByte, 3, 0);
+    AddGroup(table, QStringLiteral("Bits"), CRCGroup::kBit, 5, 0);
+    {
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        std::mt19937 random(98);
+        for (qint32 g = 0; g < table.GetChildCount(); ++g) {
+            const CRowColumn::GroupSpan span = table.GetGroupSpan(g);
+            for (qint64 i = 0; i < qint64(kRows) * span.stride; ++i)
+                span.row0[i] = quint8(random() % (g == 0 ? 256 : 7));
+        }
+        table.SetUsedRows(kRows - 11);
+        table.UnlockData();
+    }
+    // More blocks than the threads keep in flight: the group is compressed as it is written, while
+    // the two small ones are compressed together beforehand.
+    ASSERT_GT(qint64(kRows - 11) * 12 * 4, 16 * zv::rowcolumn::kBlocksInFlight * zv::rowcolumn::kBlockBytes);
+    const QTemporaryDir dir;
+    const QString streamed = dir.filePath(QStringLiteral("streamed.dat"));
+    const QString whole = dir.filePath(QStringLiteral("whole.dat"));
+    ASSERT_EQ(SaveFile(&table, streamed, CArchive::kBinary), 0);
+    {
+        // Writes through a device that forwards to the file: the rows go as one value.
+        const zvtest::CFailingWrites forwarding(0);
+        ASSERT_EQ(SaveFile(&table, whole, CArchive::kBinary), 0);
+    }
+    const QByteArray bytes = archivetest::ReadAll(streamed);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes == archivetest::ReadAll(whole));
+    for (qint32 g = 0; g < table.GetChildCount(); ++g) {
+        const QByteArray compressed = table.GetGroup(g)->CompressedColumnData();
+        QByteArray value(4, Qt::Uninitialized);
+        qToBigEndian<quint32>(quint32(compressed.size()), value.data());
+        EXPECT_TRUE(bytes.contains(value + compressed)) << "group " << g;
+    }
+    CRowColumn loaded(QStringLiteral("Loaded"), QString());
+    ASSERT_EQ(LoadFile(&loaded, streamed, CArchive::kBinary), 0);
+    ASSERT_EQ(loaded.GetUsedRows(), kRows - 11);
+    for (qint32 g = 0; g < table.GetChildCount(); ++g)
+        EXPECT_TRUE(loaded.GetGroup(g)->SavedColumnStream() == table.GetGroup(g)->SavedColumnStream()) << g;
 }
 
 // Documents keep opening whatever form their rows were stored in: one stream at level 6 (the

@@ -134,6 +134,9 @@ TEST(RowColumn, ColumnThresholdsDecideWhetherTheBlockIsRebuilt)
         {5, 10, 20, false}, {5, 10, 15, false}, {5, 10, 30, false}, {5, 10, 22, false},
         {5, 10, 14, true},  {5, 10, 31, true},  {0, 0, 21, true},   {0, 0, 19, true},
         {-3, 10, 3, false}, {-3, 10, 2, true},
+        // The most negative setting a file can hold is a threshold above every count, not a
+        // negation that overflows.
+        {std::numeric_limits<qint32>::min(), 10, 3, true},
     };
     for (const ColumnChange& c : cases) {
         SCOPED_TRACE(testing::Message() << "low " << c.low << " high " << c.high << " to " << c.newRequested);
@@ -255,6 +258,8 @@ TEST(RowColumn, RowThresholdsAndUsedRows)
     table.SetUsedRows(100);
     table.UnlockData();
     EXPECT_EQ(table.GetLowRowThreshold(), 80);
+    EXPECT_EQ(CRowColumn::LowThresholdFor(100, std::numeric_limits<qint32>::min()), std::numeric_limits<qint32>::max());
+    EXPECT_EQ(CRowColumn::LowThresholdFor(100, std::numeric_limits<qint32>::max()), 0);
 
     // Within the thresholds: the same memory, the rows requested follow, the used rows stay.
     table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 140, kNotify);

@@ -13,7 +13,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFont>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace archivetest;
 
@@ -265,6 +267,80 @@ TEST_F(ArchiveProperties, PasswordsAreScrambledInBothForms)
 // --- Settings exchange -------------------------------------------------------------------------------
 
 // An object whose gate mode, rectangle and password are remembered in the settings.
+// A byte-array value written from a source gives the very bytes of the value written whole, in
+// its place among the other values, into a file, into memory and in XML; a source that fails
+// fails the save with the write error and leaves the file as it was.
+TEST_F(ArchiveProperties, AByteArrayWrittenFromASourceIsTheValueWrittenWhole)
+{
+    for (const qsizetype size : {qsizetype(0), qsizetype(5000), qsizetype(700001)}) {
+        SCOPED_TRACE(size);
+        QByteArray value(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            value[i] = char((i * 37) >> 2);
+        // Pieces of uneven sizes, the last one short.
+        const CArchive::ByteSource source = [&value](const CArchive::ByteSink& sink) {
+            for (qsizetype at = 0, piece = 1; at < value.size(); at += piece, piece = piece * 3 + 1) {
+                if (!sink(value.constData() + at, std::min(piece, value.size() - at)))
+                    return false;
+            }
+            return true;
+        };
+        const auto fill = [](CDumbObject& object, const QByteArray& bytes) {
+            KeepOnlyName(&object);
+            object.SetStringProperty(kText, QStringLiteral("before"), CPropertyManager::kSilent);
+            object.SetByteArrayProperty(kBytes, bytes, CPropertyManager::kSilent);
+            object.SetIntProperty(kInt64, 64, CPropertyManager::kSilent);
+        };
+        CDumbObject whole;
+        fill(whole, value);
+        CDumbObject sourced;
+        fill(sourced, QByteArray());
+        const auto writeSourced = [&](CArchive* archive) {
+            archive->SetPropertySource(&sourced, kBytes, source);
+            WriteObject(archive, &sourced);
+            EXPECT_FALSE(archive->HasPropertySources()) << "the block took the source";
+        };
+
+        std::vector<int> formats{CArchive::kBinary};
+        if (size <= 5000)
+            formats.push_back(CArchive::kXml);
+        for (const int format : formats) {
+            SCOPED_TRACE(format);
+            const QString wholePath = PathOf(QStringLiteral("whole"));
+            const QString sourcedPath = PathOf(QStringLiteral("sourced"));
+            ASSERT_EQ(SaveFile(&whole, wholePath, format), 0);
+            const auto saveSourced = [&] {
+                writeSourced(CArchive::BeginArchive(CArchive::kStoring, sourcedPath, format));
+            };
+            ASSERT_EQ(RunArchive(saveSourced), 0);
+            EXPECT_TRUE(ReadAll(sourcedPath) == ReadAll(wholePath));
+        }
+        QByteArray inMemory;
+        ASSERT_EQ(RunArchive([&] { writeSourced(CArchive::BeginMemoryArchive(CArchive::kStoring, &inMemory)); }), 0);
+        EXPECT_TRUE(inMemory == SaveBytes(&whole));
+        CDumbObject read;
+        ASSERT_EQ(LoadBytes(&read, inMemory), 0);
+        EXPECT_TRUE(read.GetByteArrayProperty(kBytes) == value);
+    }
+
+    const QString path = PathOf(QStringLiteral("kept"));
+    CDumbObject object;
+    KeepOnlyName(&object);
+    object.SetByteArrayProperty(kBytes, QByteArray(), CPropertyManager::kSilent);
+    ASSERT_EQ(SaveFile(&object, path, CArchive::kBinary), 0);
+    const QByteArray kept = ReadAll(path);
+    const int code = RunArchive([&] {
+        CArchive* archive = CArchive::BeginArchive(CArchive::kStoring, path, CArchive::kBinary);
+        archive->SetPropertySource(&object, kBytes, [](const CArchive::ByteSink& sink) {
+            const QByteArray piece(100000, 'x');
+            return sink(piece.constData(), piece.size()) && false;
+        });
+        WriteObject(archive, &object);
+    });
+    EXPECT_EQ(code, CSerializeError::kWriteFailed);
+    EXPECT_TRUE(ReadAll(path) == kept);
+}
+
 class RememberingLeaf : public CDumbObject
 {
 public:

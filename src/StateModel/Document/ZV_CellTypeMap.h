@@ -76,6 +76,9 @@ struct CZV_DocumentFlags
     // columns are left to the read, which prepares them at the size it reads.
     bool openEmptiedModel = false;
     bool readFollows = false;
+    // The open road that called the read empties the model itself when the read fails: the
+    // failed read leaves the columns to that emptying instead of preparing them first.
+    bool callerEmptiesFailedRead = false;
 };
 
 class CZV_CellTypeMap : public QObject,
@@ -632,6 +635,8 @@ private:
     void TakeWasteColor();
 
     CZV_DocumentFlags m_flags;
+    // The buffer's group layouts of the model emptied for a read, put back when the read fails.
+    std::vector<CSmartListMode::GroupLayout> m_layoutsBeforeRead;
     QStringList m_problems;
     CPointer m_currentPacket;
     CPointer m_engine;

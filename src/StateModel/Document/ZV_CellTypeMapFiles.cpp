@@ -222,7 +222,10 @@ void CZV_CellTypeMap::FinishOpening(const QString& shownName)
 bool CZV_CellTypeMap::OpenDocumentFile(const QString& path, bool show, bool update)
 {
     m_flags.openEmptiedModel = false;
-    return Open(path, show, update);
+    m_flags.callerEmptiesFailedRead = true;
+    const bool opened = Open(path, show, update);
+    m_flags.callerEmptiesFailedRead = false;
+    return opened;
 }
 
 bool CZV_CellTypeMap::FailedOpenEmptiesModel(bool show) const

@@ -181,6 +181,7 @@ void CZV_CellTypeMap::OnBeforeOpen(const QString& path)
         SetCurrentPacket(buffer);
         if (CListModeEngine* engine = GetListModeEngine())
             engine->SetCurrentPacket(buffer);
+        m_layoutsBeforeRead = buffer->GetGroupLayouts();
     }
 }
 
@@ -267,16 +268,24 @@ void CZV_CellTypeMap::OnAfterOpen(const QString& path)
     // merged into it (they would pass on to the engine's packet and stay there).
     if (m_flags.readFollows) {
         m_flags.readFollows = false;
-        if (CSmartListMode* buffer = GetListModeBuffer())
+        // Nor does it keep the layout the file gave the buffer's own groups: the state groups'
+        // column counts are the engine's to set, and a damaged count would be planned, made
+        // column by column and copied into the engine's packet.
+        if (CSmartListMode* buffer = GetListModeBuffer()) {
             buffer->DropForeignGroups();
-        PreparePacketColumns(0);
+            buffer->RestoreGroupLayouts(m_layoutsBeforeRead);
+        }
+        if (!m_flags.callerEmptiesFailedRead)
+            PreparePacketColumns(0);
     }
+    m_layoutsBeforeRead.clear();
     CSmartObject::OnAfterOpen(path);
 }
 
 void CZV_CellTypeMap::UnpackAfterOpen()
 {
     m_flags.readFollows = false;
+    m_layoutsBeforeRead.clear();
     ShowStatusText(tr("Updating the system..."));
     if (CDumbObject* old = GetChild(QStringLiteral("Parameter Database")))
         DeleteChild(old, false, false);
