@@ -597,14 +597,31 @@ void CSmartObject::TellRootAboutChild(qint64 message, CDumbObject* child)
 
 void CSmartObject::RemoveFromNameIndex(const CDumbObject* child)
 {
-    const auto named = m_nameIndex.constFind(child->GetName());
-    if (named != m_nameIndex.constEnd() && named.value() == child) {
-        m_nameIndex.erase(named);
+    // A child whose Name was changed behind the parent's back is found by its address, so that no
+    // entry outlives the child.
+    m_nameIndex.remove(child);
+}
+
+void CSmartObject::ChildNameChanged(CDumbObject* child)
+{
+    ForgetFoldedNames();
+    if (child->GetParent() != this)
         return;
-    }
-    // The child's Name was changed behind the parent's back: find the entry by its value, so that
-    // no entry outlives the child.
-    m_nameIndex.removeIf([child](const QHash<QString, CDumbObject*>::iterator& it) { return it.value() == child; });
+    const QString name = child->GetName();
+    if (m_nameIndex.value(name) == child)
+        return;
+    m_nameIndex.remove(child);
+    if (!name.isEmpty() && !m_nameIndex.contains(name))
+        m_nameIndex.insert(name, child);
+}
+
+void CSmartObject::ReserveChildren(qsizetype count)
+{
+    MakeChildrenIfPending();
+    if (count <= m_children.size())
+        return;
+    m_children.reserve(count);
+    m_nameIndex.reserve(count);
 }
 
 bool CSmartObject::DeleteChild(CDumbObject* child, bool checkUser, bool messageBox)

@@ -13,6 +13,7 @@
 // never breaks an object path.  Everything runs on the GUI thread.
 
 #include "SmartSystem/CDumbObject.h"
+#include "SmartSystem/CSmartObjectNameIndex.h"
 #include "Utilities/CRTStopWatch.h"
 
 #include <QtCore/QHash>
@@ -86,6 +87,9 @@ public:
         MakeChildrenIfPending();
         return m_children;
     }
+    // Makes room for this many children in all, in the list and in the index by name, for a list
+    // about to be given many: they would otherwise grow by doubling, up to twice the room needed.
+    void ReserveChildren(qsizetype count);
     // Null outside 0 .. count - 1.
     CDumbObject* GetChildAt(qint32 index) const;
     qint32 IndexOfChild(const CDumbObject* child) const;
@@ -367,6 +371,9 @@ private:
     void RemoveFromFoldedIndex(const CDumbObject* child);
     // A child's Name changed: the folded index is made again on its next use.
     void ForgetFoldedNames() { m_foldedIndexValid = false; }
+    // A child's Name changed, by whatever road: the child is found under its new name (unless a
+    // sibling holds it), and the folded index is made again on its next use.
+    void ChildNameChanged(CDumbObject* child);
     // The child's position, taken from the hint when the child stands there.
     qint32 PositionOfChild(const CDumbObject* child, qsizetype hint) const;
     // RemoveChild and DetachChild for a child expected at the hinted position.
@@ -410,7 +417,7 @@ private:
     bool m_keepStoredOrder = true;
     bool m_rememberColumnWidths = true;
     QList<CDumbObject*> m_children;
-    QHash<QString, CDumbObject*> m_nameIndex;
+    CSmartObjectNameIndex m_nameIndex;
     // Children by their case-folded name (several may share one); valid only while the flag is
     // set.
     mutable QMultiHash<QByteArray, CDumbObject*> m_foldedIndex;

@@ -213,6 +213,13 @@ void CZV_AllCellTypes::SyncCorrelationStatistics()
         if (anyRemoved)
             stats->DeleteMarkedChildren();
         const qint32 self = own.value();
+        // The list is given room for the statistics it lacks at once, rather than growing by
+        // doubling past them.
+        qint32 missing = 0;
+        for (qint32 j = 0; j < count; ++j)
+            missing += (j == self || seen[size_t(j)] || tracked[j] == value) ? 0 : 1;
+        if (missing > 0)
+            stats->ReserveChildren(stats->GetChildCount() + missing);
         for (qint32 j = 0; j < count; ++j) {
             if (j == self || seen[size_t(j)] || tracked[j] == value)
                 continue;

@@ -427,10 +427,11 @@ TEST(StatisticsTracking, SyncMakesOneStatisticPerOtherTrackedValue)
 }
 
 // A tracked model holds a statistic for every ordered pair of tracked values, so each must be
-// small: as the sync makes them they cost about a kilobyte each (the statistics that name one
+// small: as the sync makes them they cost under a kilobyte each (the statistics that name one
 // value share its path, their name and one guarded link to it; rows and columns are made when
-// shown), where they cost twice that before.  The lists of this small model cost a little more
-// per statistic than those of a large one.
+// shown; the lists are given their room at once and find children by name through a table of
+// pointers; values are stored in one block), where they cost more than that before.  The lists of
+// this small model cost a little more per statistic than those of a large one.
 TEST(StatisticsTracking, ASyncedStatisticCostsAboutAKilobyte)
 {
     if (!zvtest::AllocatorCountsBytes())
@@ -452,7 +453,7 @@ TEST(StatisticsTracking, ASyncedStatisticCostsAboutAKilobyte)
     for (qint32 i = 0; i < kValues; ++i)
         statistics += profile->GetDefinitionPointAt(i)->GetParam()->GetStatistics()->GetChildCount();
     ASSERT_EQ(statistics, kValues * (kValues - 1));
-    EXPECT_LE(double(after - before) / double(statistics), 1200.0) << "bytes per statistic";
+    EXPECT_LE(double(after - before) / double(statistics), 1000.0) << "bytes per statistic";
 }
 
 TEST(StatisticsTracking, SyncRemovesWrongStatisticsAndFollowsTheTrackedList)
