@@ -3,7 +3,7 @@
 //
 // The index holds only the children themselves, in an open-addressed table of pointers: a child's
 // name is its own stored Name, read when a look-up meets it, so the index keeps no copy of any
-// name.  A list of a thousand children costs 8 to 16 kB here where a table of names and children
+// name.  A list of a thousand children costs 16 kB here where a table of names and children
 // costs about 60 kB.  Every child is entered under the name it has (or is about to be given) and
 // must be taken out before its name changes or it leaves; a child whose name was changed behind
 // the index's back is still found and taken out by its address.
