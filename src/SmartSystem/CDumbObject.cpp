@@ -563,7 +563,7 @@ CSmartObject* CDumbObject::GetParentObject() const
 void CDumbObject::OnStoredNameChanged()
 {
     if (CSmartObject* parent = GetParentObject())
-        parent->ForgetFoldedNames();
+        parent->ChildNameChanged(this);
 }
 
 CDumbObject* CDumbObject::GetAncestor(qint32 n) const

@@ -19,6 +19,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QPixmap>
 
+#include <memory>
 #include <optional>
 
 class CAppInfo;
@@ -255,8 +256,14 @@ public:
     // 0: not part of the live tree.
     qint32 GetAttached() const { return m_attached; }
     void SetAttached(qint32 attached) { m_attached = attached; }
-    QColor GetColorField() const { return m_color; }
-    void SetColorField(const QColor& color) { m_color = color; }
+    QColor GetColorField() const { return m_color ? *m_color : QColor(); }
+    void SetColorField(const QColor& color)
+    {
+        if (color.isValid())
+            m_color = std::make_unique<QColor>(color);
+        else
+            m_color.reset();
+    }
     // Font emphasis of the object's row in list views.
     qint32 GetDisplayEmphasis() const { return m_displayEmphasis; }
     void SetDisplayEmphasis(qint32 emphasis) { m_displayEmphasis = emphasis; }
@@ -295,15 +302,17 @@ private:
     template <class Dialog, class Make, class Prepare>
     int RunPropertiesDialog(qint64 linkId, bool modal, QWidget* parent, Make make, Prepare prepare);
 
+    // Wide members first and the flags last, so that no padding sits between them.
     QObject* m_ownedObject = nullptr;
+    // Few objects have a colour: it is held only once set.
+    std::unique_ptr<QColor> m_color;
+    QSize m_size{300, 150};
+    qint32 m_attached = kAttached;
+    qint32 m_displayEmphasis = 0;
+    qint32 m_fastFindId = 0;
     bool m_copyChildren = true;
     bool m_secondFlag = true;
     bool m_beingRemoved = false;
     bool m_markerFlag = false;
-    QSize m_size{300, 150};
-    qint32 m_attached = kAttached;
-    QColor m_color;
-    qint32 m_displayEmphasis = 0;
     bool m_copyable = true;
-    qint32 m_fastFindId = 0;
 };

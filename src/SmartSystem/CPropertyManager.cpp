@@ -214,22 +214,10 @@ void CPropertyManager::ReleasePropertyRegistry()
 
 // --- Reading --------------------------------------------------------------------------------------
 
-CPropertyManager::ValueList::iterator CPropertyManager::LowerBound(qint32 id)
-{
-    return std::lower_bound(m_values.begin(), m_values.end(), id,
-                            [](const StoredValue& stored, qint32 key) { return stored.key < key; });
-}
-
-CPropertyManager::ValueList::const_iterator CPropertyManager::LowerBound(qint32 id) const
-{
-    return std::lower_bound(m_values.begin(), m_values.end(), id,
-                            [](const StoredValue& stored, qint32 key) { return stored.key < key; });
-}
-
 const QVariant* CPropertyManager::FindStoredValue(qint32 id) const
 {
-    const auto it = LowerBound(id);
-    return it != m_values.end() && it->key == id ? &it->value : nullptr;
+    const qsizetype at = m_values.IndexOf(id);
+    return at >= 0 ? &m_values.ValueAt(at) : nullptr;
 }
 
 const QVariant& CPropertyManager::GetPropertyValue(qint32 id) const
@@ -257,9 +245,9 @@ bool CPropertyManager::HasProperty(qint32 id) const
 QList<qint32> CPropertyManager::GetStoredKeys() const
 {
     QList<qint32> keys;
-    keys.reserve(qsizetype(m_values.size()));
-    for (const StoredValue& stored : m_values)
-        keys.append(stored.key);
+    keys.reserve(m_values.size());
+    for (qsizetype i = 0; i < m_values.size(); ++i)
+        keys.append(m_values.KeyAt(i));
     return keys;
 }
 
@@ -302,14 +290,14 @@ void CPropertyManager::SetValue(qint32 id, const QVariant& value, quint32 type)
             type = kNotifyAlways;
     }
     bool changed = true;
-    const auto it = LowerBound(id);
-    if (it != m_values.end() && it->key == id) {
-        if (it->value == value)
+    const qsizetype at = m_values.LowerBound(id);
+    if (at < m_values.size() && m_values.KeyAt(at) == id) {
+        if (m_values.ValueAt(at) == value)
             changed = false;
         else
-            it->value = value;
+            m_values.ValueAt(at) = value;
     } else {
-        m_values.insert(it, StoredValue{id, value});
+        m_values.InsertAt(at, id, value);
     }
     if (changed) {
         m_modified = true;
@@ -321,13 +309,13 @@ void CPropertyManager::SetValue(qint32 id, const QVariant& value, quint32 type)
 
 void CPropertyManager::StorePropertyValue(qint32 id, const QVariant& value)
 {
-    const auto it = LowerBound(id);
+    const qsizetype at = m_values.LowerBound(id);
     bool changed = true;
-    if (it != m_values.end() && it->key == id) {
-        changed = it->value != value;
-        it->value = value;
+    if (at < m_values.size() && m_values.KeyAt(at) == id) {
+        changed = m_values.ValueAt(at) != value;
+        m_values.ValueAt(at) = value;
     } else {
-        m_values.insert(it, StoredValue{id, value});
+        m_values.InsertAt(at, id, value);
     }
     if (changed)
         StoredValueChanged(id);
@@ -385,22 +373,22 @@ void CPropertyManager::NotifyItemFlag(qint32 id, bool CEditPropertyItem::*flag, 
 
 bool CPropertyManager::RemoveProperty(qint32 id)
 {
-    const auto it = LowerBound(id);
-    if (it == m_values.end() || it->key != id)
+    const qsizetype at = m_values.IndexOf(id);
+    if (at < 0)
         return false;
-    m_values.erase(it);
+    m_values.EraseAt(at);
     StoredValueChanged(id);
     return true;
 }
 
 bool CPropertyManager::RemovePropertyAnnounced(qint32 id)
 {
-    const auto it = LowerBound(id);
-    if (it == m_values.end() || it->key != id)
+    const qsizetype at = m_values.IndexOf(id);
+    if (at < 0)
         return false;
     const bool notifies = IsNotifying(id);
-    const QVariant removed = notifies ? it->value : QVariant();
-    m_values.erase(it);
+    const QVariant removed = notifies ? m_values.ValueAt(at) : QVariant();
+    m_values.EraseAt(at);
     StoredValueChanged(id);
     if (notifies)
         NotifyPropertyChanged(id, GetPropertyValue(id) != removed, kNotifyLoaded);
@@ -412,17 +400,20 @@ void CPropertyManager::CopyPropertiesFrom(const CPropertyManager* source)
     if (!source)
         return;
     // A snapshot: change handlers may touch the source (or this object, when it is the source).
-    const ValueList values = source->m_values;
-    for (const StoredValue& stored : values) {
-        const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored.key);
+    std::vector<std::pair<qint32, QVariant>> values;
+    values.reserve(size_t(source->m_values.size()));
+    for (qsizetype i = 0; i < source->m_values.size(); ++i)
+        values.emplace_back(source->m_values.KeyAt(i), source->m_values.ValueAt(i));
+    for (const auto& [key, value] : values) {
+        const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key);
         if (!descriptor || descriptor->systemMark || descriptor->notStored)
             continue;
-        QVariant copy = stored.value;
+        QVariant copy = value;
         // A default without type gives nothing to convert to; the value is taken as it is.
         if (descriptor->typeCode != PropertyType::AnyValue && descriptor->defaultValue.isValid()
             && copy.metaType() != descriptor->defaultValue.metaType())
             copy.convert(descriptor->defaultValue.metaType());
-        SetVariantProperty(stored.key, copy, kNotifyLoaded);
+        SetVariantProperty(key, copy, kNotifyLoaded);
     }
 }
 

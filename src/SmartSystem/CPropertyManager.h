@@ -9,6 +9,7 @@
 // items say which keys its property lists show and how.
 
 #include "SmartSystem/CIdentificationSystem.h"
+#include "SmartSystem/CPropertyManagerValueStore.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 
 #include <QtCore/QCoreApplication>
@@ -164,6 +165,9 @@ public:
     // The keys with a stored value, in ascending order.
     QList<qint32> GetStoredKeys() const;
     qsizetype StoredValueCount() const { return qsizetype(m_values.size()); }
+    // Makes room for this many stored values in all, for an object that knows how many it will
+    // store: the store otherwise grows by doubling, up to twice the room it needs.
+    void ReserveStoredValues(qsizetype count) { m_values.reserve(count); }
     // The stored value, or null when the object stores none.
     const QVariant* FindStoredValue(qint32 id) const;
     // Stores a value without notification and without touching the modified flag (used when
@@ -286,20 +290,12 @@ protected:
     virtual void OnStoredNameChanged();
 
 private:
-    struct StoredValue
-    {
-        qint32 key;
-        QVariant value;
-    };
-    using ValueList = std::vector<StoredValue>;
     // The newest item of each key that has one, ascending by key: one small block instead of a
     // hash table, since most objects list only a few keys.
     using ItemIndex = std::vector<std::pair<qint32, CEditPropertyItem*>>;
 
     // Calls OnStoredNameChanged when the key is Name.
     void StoredValueChanged(qint32 id);
-    ValueList::iterator LowerBound(qint32 id);
-    ValueList::const_iterator LowerBound(qint32 id) const;
     ItemIndex::const_iterator ItemIndexLowerBound(qint32 id) const;
     // Makes the item the key's item.
     void IndexItem(qint32 id, CEditPropertyItem* item);
@@ -312,7 +308,7 @@ private:
     // Step of reading one value: stores it unless the key is unknown or system-marked.
     void TakeReadValue(qint32 key, QVariant value);
 
-    ValueList m_values;  // ascending by key
+    CPropertyManagerValueStore m_values;  // ascending by key
     QList<CEditPropertyItem*> m_items;
     ItemIndex m_itemIndex;
     bool m_modified = false;

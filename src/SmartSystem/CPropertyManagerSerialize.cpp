@@ -77,12 +77,18 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
     // A value of a key that no class registers has no name to be stored under, and a reader would
     // drop it anyway: such values are left out of the block, and so are the values of keys marked
     // as not stored.
-    std::vector<const StoredValue*> values;
-    values.reserve(m_values.size());
-    for (const StoredValue& stored : m_values) {
-        const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored.key);
+    struct Written
+    {
+        qint32 key;
+        const QVariant* value;
+    };
+    std::vector<Written> values;
+    values.reserve(size_t(m_values.size()));
+    for (qsizetype i = 0; i < m_values.size(); ++i) {
+        const qint32 key = m_values.KeyAt(i);
+        const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key);
         if (descriptor && !descriptor->notStored)
-            values.push_back(&stored);
+            values.push_back(Written{key, &m_values.ValueAt(i)});
     }
     CArchive::CheckBlockCount(qint64(values.size()));
 
@@ -90,20 +96,20 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         archive.WriteLine(kPropertiesOpen);
         CArchive::RaiseIndent();
         archive.WriteRawLine(CArchive::WriteIntItem(kNumProperties, qint64(values.size())));
-        for (const StoredValue* stored : values) {
-            const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored->key);
+        for (const Written& stored : values) {
+            const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored.key);
             // A value made by a source is gathered whole for its line of text.
-            QVariant value = stored->value;
-            if (CArchive::ByteSource source = TakeValueSource(archive, this, stored->key, stored->value))
+            QVariant value = *stored.value;
+            if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value))
                 value = QVariant(CArchive::GatherSource(source));
-            QString text = EscapeLineBreaks(FormatPropertyValue(stored->key, value, false));
+            QString text = EscapeLineBreaks(FormatPropertyValue(stored.key, value, false));
             if (IsPassword(descriptor))
                 text = CScramble::Scramble(text);
             archive.WriteLine(kPropertyOpen);
             CArchive::RaiseIndent();
-            archive.WriteRawLine(CArchive::WriteStringItem(kKeyItem, QString::number(stored->key)));
+            archive.WriteRawLine(CArchive::WriteStringItem(kKeyItem, QString::number(stored.key)));
             archive.WriteRawLine(CArchive::WriteStringItem(kPropertyNameItem, descriptor->keyName));
-            archive.WriteRawLine(CArchive::WriteIntItem(kTypeItem, stored->value.typeId()));
+            archive.WriteRawLine(CArchive::WriteIntItem(kTypeItem, stored.value->typeId()));
             archive.WriteRawLine(CArchive::WriteStringItem(kValueItem, text));
             CArchive::LowerIndent();
             archive.WriteLine(kPropertyClose);
@@ -115,14 +121,14 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
 
     QDataStream& stream = *archive.GetDataStream();
     stream << qint16(values.size());
-    for (const StoredValue* stored : values) {
-        stream << qint32(stored->key);
-        if (CArchive::ByteSource source = TakeValueSource(archive, this, stored->key, stored->value))
+    for (const Written& stored : values) {
+        stream << qint32(stored.key);
+        if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value))
             archive.WriteByteArrayFrom(source);
-        else if (IsPassword(FindPropertyDescriptor(stored->key)))
-            archive.WriteVariant(QVariant(CScramble::Scramble(stored->value.toString())));
+        else if (IsPassword(FindPropertyDescriptor(stored.key)))
+            archive.WriteVariant(QVariant(CScramble::Scramble(stored.value->toString())));
         else
-            archive.WriteVariant(stored->value);
+            archive.WriteVariant(*stored.value);
     }
 }
 

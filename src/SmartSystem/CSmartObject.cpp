@@ -144,8 +144,8 @@ void CSmartObject::SetUpTreeObject()
             AddActionName(QString::fromLatin1(name), QString::fromLatin1(s_className));
         firstConstruction() = false;
     }
-    AddShownProperty(kNameKey, 0, 1, QString());
-    AddShownProperty(kDescriptionKey, 1, 1, QString());
+    // The Name and Description columns, made when first asked for.
+    m_defaultShownPending = true;
     SetIntProperty(kSmartSystemTypeKey, 1, kNotifyWhenKeyNotifies);
 }
 
@@ -597,14 +597,31 @@ void CSmartObject::TellRootAboutChild(qint64 message, CDumbObject* child)
 
 void CSmartObject::RemoveFromNameIndex(const CDumbObject* child)
 {
-    const auto named = m_nameIndex.constFind(child->GetName());
-    if (named != m_nameIndex.constEnd() && named.value() == child) {
-        m_nameIndex.erase(named);
+    // A child whose Name was changed behind the parent's back is found by its address, so that no
+    // entry outlives the child.
+    m_nameIndex.remove(child);
+}
+
+void CSmartObject::ChildNameChanged(CDumbObject* child)
+{
+    ForgetFoldedNames();
+    if (child->GetParent() != this)
         return;
-    }
-    // The child's Name was changed behind the parent's back: find the entry by its value, so that
-    // no entry outlives the child.
-    m_nameIndex.removeIf([child](const QHash<QString, CDumbObject*>::iterator& it) { return it.value() == child; });
+    const QString name = child->GetName();
+    if (m_nameIndex.value(name) == child)
+        return;
+    m_nameIndex.remove(child);
+    if (!name.isEmpty() && !m_nameIndex.contains(name))
+        m_nameIndex.insert(name, child);
+}
+
+void CSmartObject::ReserveChildren(qsizetype count)
+{
+    MakeChildrenIfPending();
+    if (count <= m_children.size())
+        return;
+    m_children.reserve(count);
+    m_nameIndex.reserve(count);
 }
 
 bool CSmartObject::DeleteChild(CDumbObject* child, bool checkUser, bool messageBox)
@@ -903,8 +920,19 @@ void CSmartObject::ClearStringPropertyInTree(qint32 keyId)
 
 // --- Shown properties -------------------------------------------------------------------------------
 
+const QList<CShowPropertyItem*>& CSmartObject::GetShownProperties() const
+{
+    if (m_defaultShownPending) {
+        m_defaultShownPending = false;
+        m_shownProperties.append(new CShowPropertyItem(kNameKey, 0, 1));
+        m_shownProperties.append(new CShowPropertyItem(kDescriptionKey, 1, 1));
+    }
+    return m_shownProperties;
+}
+
 CShowPropertyItem* CSmartObject::AddShownProperty(qint32 keyId, qint32 first, qint32 second, const QString& text)
 {
+    GetShownProperties();
     auto* item = new CShowPropertyItem(keyId, first, second);
     item->caption = text;
     m_shownProperties.append(item);
@@ -913,15 +941,17 @@ CShowPropertyItem* CSmartObject::AddShownProperty(qint32 keyId, qint32 first, qi
 
 void CSmartObject::ClearShownProperties()
 {
+    m_defaultShownPending = false;
     qDeleteAll(m_shownProperties);
     m_shownProperties.clear();
 }
 
 CShowPropertyItem* CSmartObject::FindShownProperty(qint32 keyId) const
 {
-    const auto it = std::find_if(m_shownProperties.cbegin(), m_shownProperties.cend(),
+    const QList<CShowPropertyItem*>& shown = GetShownProperties();
+    const auto it = std::find_if(shown.cbegin(), shown.cend(),
                                  [keyId](const CShowPropertyItem* item) { return item->propertyId == keyId; });
-    return it != m_shownProperties.cend() ? *it : nullptr;
+    return it != shown.cend() ? *it : nullptr;
 }
 
 // --- Notifications and messages -------------------------------------------------------------------
@@ -977,9 +1007,10 @@ QString CSmartObject::GetSourceFileName()
 
 QString CSmartObject::GetColumnWidthKey(qint32 column)
 {
-    if (column < 0 || column >= m_shownProperties.size())
+    const QList<CShowPropertyItem*>& shown = GetShownProperties();
+    if (column < 0 || column >= shown.size())
         return QString();
-    const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(m_shownProperties.at(column)->propertyId);
+    const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(shown.at(column)->propertyId);
     return QStringLiteral("ColumnWidth/") + GetClassName() + QLatin1Char('_')
            + (descriptor ? descriptor->keyName : QString());
 }

@@ -13,6 +13,7 @@
 // never breaks an object path.  Everything runs on the GUI thread.
 
 #include "SmartSystem/CDumbObject.h"
+#include "SmartSystem/CSmartObjectNameIndex.h"
 #include "Utilities/CRTStopWatch.h"
 
 #include <QtCore/QHash>
@@ -86,6 +87,9 @@ public:
         MakeChildrenIfPending();
         return m_children;
     }
+    // Makes room for this many children in all, in the list and in the index by name, for a list
+    // about to be given many: they would otherwise grow by doubling, up to twice the room needed.
+    void ReserveChildren(qsizetype count);
     // Null outside 0 .. count - 1.
     CDumbObject* GetChildAt(qint32 index) const;
     qint32 IndexOfChild(const CDumbObject* child) const;
@@ -168,7 +172,9 @@ public:
     CShowPropertyItem* AddShownProperty(qint32 keyId, qint32 first, qint32 second, const QString& text);
     void ClearShownProperties();
     CShowPropertyItem* FindShownProperty(qint32 keyId) const;
-    const QList<CShowPropertyItem*>& GetShownProperties() const { return m_shownProperties; }
+    // The columns; the default two (Name, Description) are made when first asked for, since most
+    // objects never list children.
+    const QList<CShowPropertyItem*>& GetShownProperties() const;
 
     // --- Mirrored child lists -------------------------------------------------------------------
 
@@ -188,14 +194,14 @@ public:
 
     // --- Settings of the list views -------------------------------------------------------------
 
-    qint32 GetListDepth() const { return m_listDepth; }
-    void SetListDepth(qint32 depth) { m_listDepth = depth; }
+    qint32 GetListDepth() const { return m_rare ? m_rare->listDepth : kDefaultListDepth; }
+    void SetListDepth(qint32 depth) { Rare().listDepth = depth; }
     bool IsKeepStoredOrder() const { return m_keepStoredOrder; }
     void SetKeepStoredOrder(bool keep) { m_keepStoredOrder = keep; }
     bool IsRememberColumnWidths() const { return m_rememberColumnWidths; }
     void SetRememberColumnWidths(bool remember) { m_rememberColumnWidths = remember; }
-    QSize GetTableMinimumSize() const { return m_tableMinimumSize; }
-    void SetTableMinimumSize(const QSize& size) { m_tableMinimumSize = size; }
+    QSize GetTableMinimumSize() const { return m_rare ? m_rare->tableMinimumSize : kDefaultTableMinimumSize; }
+    void SetTableMinimumSize(const QSize& size) { Rare().tableMinimumSize = size; }
     // Made on first use.
     CRTStopWatch& GetStopWatch();
 
@@ -365,6 +371,9 @@ private:
     void RemoveFromFoldedIndex(const CDumbObject* child);
     // A child's Name changed: the folded index is made again on its next use.
     void ForgetFoldedNames() { m_foldedIndexValid = false; }
+    // A child's Name changed, by whatever road: the child is found under its new name (unless a
+    // sibling holds it), and the folded index is made again on its next use.
+    void ChildNameChanged(CDumbObject* child);
     // The child's position, taken from the hint when the child stands there.
     qint32 PositionOfChild(const CDumbObject* child, qsizetype hint) const;
     // RemoveChild and DetachChild for a child expected at the hinted position.
@@ -385,26 +394,34 @@ private:
     // when it is kept, null when it was dropped.
     CDumbObject* ReadChild(CArchive& archive, bool discard, QList<CDumbObject*>& markedByLoad);
 
-    QList<CDumbObject*> m_children;
-    bool m_childrenPending = false;
-    QHash<QString, CDumbObject*> m_nameIndex;
-    // Children by their case-folded name (several may share one); valid only while the flag is
-    // set.
-    mutable QMultiHash<QByteArray, CDumbObject*> m_foldedIndex;
-    mutable bool m_foldedIndexValid = false;
-    QList<CShowPropertyItem*> m_shownProperties;
-    bool m_broadcastsChildList = false;
-    bool m_isMirror = false;
-    qint32 m_listDepth = 2;
-    bool m_keepStoredOrder = true;
-    bool m_rememberColumnWidths = true;
-    QSize m_tableMinimumSize{500, 300};
-    // What few objects use (a file that failed to save, timed work), made on first use.
+    // What few objects use (a file that failed to save, timed work, a list depth or table size of
+    // their own), made on first use.
+    static constexpr qint32 kDefaultListDepth = 2;
+    static constexpr QSize kDefaultTableMinimumSize{500, 300};
     struct RareParts
     {
         QString lastSaveFailure;
         CRTStopWatch stopWatch;
+        qint32 listDepth = kDefaultListDepth;
+        QSize tableMinimumSize = kDefaultTableMinimumSize;
     };
     RareParts& Rare();
+
+    // The flags first, in the room left at the end of the base, then the wide members: no padding
+    // sits between them.
+    bool m_childrenPending = false;
+    mutable bool m_foldedIndexValid = false;
+    mutable bool m_defaultShownPending = false;
+    bool m_broadcastsChildList = false;
+    bool m_isMirror = false;
+    bool m_keepStoredOrder = true;
+    bool m_rememberColumnWidths = true;
+    QList<CDumbObject*> m_children;
+    CSmartObjectNameIndex m_nameIndex;
+    // Children by their case-folded name (several may share one); valid only while the flag is
+    // set.
+    mutable QMultiHash<QByteArray, CDumbObject*> m_foldedIndex;
+    // Made on first use while the default columns are pending.
+    mutable QList<CShowPropertyItem*> m_shownProperties;
     std::unique_ptr<RareParts> m_rare;
 };

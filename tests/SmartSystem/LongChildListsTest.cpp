@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string_view>
 
 namespace {
@@ -190,3 +192,90 @@ TEST(LongChildLists, FindingANameIgnoringCaseAgreesWithTheStringComparison)
 }
 
 }  // namespace
+
+namespace {
+
+// Every child of the list is found by its name and no other, and a free name finds nothing.
+void ExpectFoundByName(const CSmartObject& list, const std::map<QString, CDumbObject*>& named)
+{
+    ASSERT_EQ(list.GetChildCount(), qint32(named.size()));
+    for (const auto& [name, child] : named)
+        ASSERT_EQ(list.GetChild(name), child) << name.toStdString();
+    EXPECT_EQ(list.GetChild(QStringLiteral("Free")), nullptr);
+}
+
+}  // namespace
+
+// The index by name holds the children only and reads their names: it must follow every road by
+// which a child comes, goes or changes its name, on a list long enough to grow its table many
+// times and to leave long runs of vacated places behind removals.
+TEST(LongChildLists, EveryChildIsFoundByItsNameThroughAddsRemovalsAndRenames)
+{
+    constexpr int kCount = 3000;
+    std::mt19937 random(11);
+    CSmartObject list(QStringLiteral("List"), QString());
+    list.ReserveChildren(kCount / 2);
+    std::map<QString, CDumbObject*> named;
+    int serial = 0;
+    const auto add = [&] {
+        const QString name = QStringLiteral("Item%1").arg(serial++);
+        CDumbObject* child = NewLeaf(name);
+        ASSERT_EQ(list.AddChild(child), child);
+        named[name] = child;
+    };
+    for (int i = 0; i < kCount; ++i)
+        add();
+    ExpectFoundByName(list, named);
+
+    for (int round = 0; round < 4 * kCount; ++round) {
+        auto it = named.begin();
+        std::advance(it, random() % named.size());
+        CDumbObject* child = it->second;
+        switch (random() % 4) {
+        case 0:  // removed
+            named.erase(it);
+            list.RemoveChild(child);
+            break;
+        case 1: {  // renamed through the parent
+            const QString name = QStringLiteral("Renamed%1").arg(serial++);
+            named.erase(it);
+            ASSERT_TRUE(list.RenameChild(child, name));
+            named[name] = child;
+            break;
+        }
+        case 2: {  // renamed behind the parent's back
+            const QString name = QStringLiteral("Behind%1").arg(serial++);
+            named.erase(it);
+            child->SetStringProperty(CDumbObject::kNameKey, name, CPropertyManager::kSilent);
+            named[name] = child;
+            break;
+        }
+        default:
+            add();
+            break;
+        }
+        if (round % 1000 == 0)
+            ExpectFoundByName(list, named);
+    }
+    ExpectFoundByName(list, named);
+
+    // A name taken behind a sibling's back leaves the sibling where it is; the newcomer is no
+    // longer found by its old name and comes back once it leaves the sibling's name.
+    auto first = named.begin();
+    auto second = std::next(first);
+    CDumbObject* taker = second->second;
+    const QString takerName = second->first;
+    taker->SetStringProperty(CDumbObject::kNameKey, first->first, CPropertyManager::kSilent);
+    EXPECT_EQ(list.GetChild(first->first), first->second);
+    EXPECT_EQ(list.GetChild(takerName), nullptr);
+    taker->SetStringProperty(CDumbObject::kNameKey, takerName, CPropertyManager::kSilent);
+    EXPECT_EQ(list.GetChild(takerName), taker);
+
+    // Emptied and filled again.
+    list.RemoveChildren(false);
+    named.clear();
+    EXPECT_EQ(list.GetChild(takerName), nullptr);
+    for (int i = 0; i < 50; ++i)
+        add();
+    ExpectFoundByName(list, named);
+}

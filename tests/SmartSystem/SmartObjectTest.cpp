@@ -149,6 +149,43 @@ public:
     QStringList* log;
 };
 
+// The default Name and Description columns, made on first use, are the same whichever road
+// comes first; a list cleared before that has none.
+TEST(SmartObject, TheDefaultColumnsComeFirstWhicheverRoadAsksForThem)
+{
+    const QList<qint32> defaults = {CLinkageSystem::kNameKey, CDumbObject::kDescriptionKey};
+    const auto keys = [](const CSmartObject& object) {
+        QList<qint32> ids;
+        for (const CShowPropertyItem* item : object.GetShownProperties())
+            ids.append(item->propertyId);
+        return ids;
+    };
+    {
+        CSmartObject object(QStringLiteral("O"), QString());
+        ASSERT_NE(object.FindShownProperty(CDumbObject::kDescriptionKey), nullptr);
+        EXPECT_EQ(object.FindShownProperty(CDumbObject::kDescriptionKey)->caption, QString());
+        EXPECT_EQ(keys(object), defaults);
+    }
+    {
+        CSmartObject object(QStringLiteral("O"), QString());
+        object.AddShownProperty(CDumbObject::kUserNameKey, 0, 1, QStringLiteral("User"));
+        EXPECT_EQ(keys(object), (QList<qint32>{CLinkageSystem::kNameKey, CDumbObject::kDescriptionKey,
+                                               CDumbObject::kUserNameKey}));
+    }
+    {
+        CSmartObject object(QStringLiteral("O"), QString());
+        EXPECT_EQ(object.GetColumnWidthKey(0), QStringLiteral("ColumnWidth/CSmartObject_Name"));
+    }
+    {
+        CSmartObject object(QStringLiteral("O"), QString());
+        object.ClearShownProperties();
+        EXPECT_TRUE(object.GetShownProperties().isEmpty());
+        EXPECT_EQ(object.FindShownProperty(CLinkageSystem::kNameKey), nullptr);
+        object.AddShownProperty(CDumbObject::kUserNameKey, 0, 1, QString());
+        EXPECT_EQ(keys(object), QList<qint32>{CDumbObject::kUserNameKey});
+    }
+}
+
 TEST(SmartObject, AddingAndRemovingRunTheHooksInOrder)
 {
     QStringList log;

@@ -133,14 +133,40 @@ void CZV_AllCellTypes::SyncCorrelationStatistics()
     // Statistics whose link was lost (after reading a document) find their value by path; many
     // statistics name the same value, so each path is resolved once.
     auto* root = dynamic_cast<CSmartObject*>(GetRoot());
-    QHash<QString, CZV_Value*> resolved;
-    const auto resolve = [&resolved, root](const QString& path) -> CZV_Value* {
-        const auto found = resolved.constFind(path);
-        if (found != resolved.constEnd())
-            return found.value();
-        auto* value = dynamic_cast<CZV_Value*>(root->FindObjectUsingPath(path));
-        resolved.insert(path, value);
-        return value;
+    // With the value comes its path as it is now, made once too and shared by those statistics.
+    struct Resolved
+    {
+        CZV_Value* value = nullptr;
+        QString path;
+    };
+    QHash<QString, Resolved> resolved;
+    const auto resolve = [&resolved, root](const QString& path) -> const Resolved& {
+        auto found = resolved.constFind(path);
+        if (found == resolved.constEnd()) {
+            Resolved entry;
+            entry.value = dynamic_cast<CZV_Value*>(root->FindObjectUsingPath(path));
+            if (entry.value)
+                entry.path = entry.value->GetObjectPath();
+            found = resolved.insert(path, entry);
+        }
+        return found.value();
+    };
+
+    // Each tracked value's path, and the name of the statistics that link it, made once for the
+    // statistics of all other values.
+    std::vector<QString> paths(static_cast<size_t>(count));
+    std::vector<QString> names(static_cast<size_t>(count));
+    const auto pathOf = [&paths, &tracked](qint32 j) -> const QString& {
+        QString& path = paths[size_t(j)];
+        if (path.isNull())
+            path = tracked[j]->GetObjectPath();
+        return path;
+    };
+    const auto nameOf = [&names](qint32 j) -> const QString& {
+        QString& name = names[size_t(j)];
+        if (name.isNull())
+            name = QStringLiteral("CorStat%1").arg(j);
+        return name;
     };
 
     QList<CZV_Value*> all;
@@ -168,9 +194,10 @@ void CZV_AllCellTypes::SyncCorrelationStatistics()
             if (!linked && root) {
                 const QString path = statistic->GetStringProperty(CZV_CorStat::kLinkPathKey);
                 if (!path.isEmpty()) {
-                    linked = resolve(path);
+                    const Resolved& found = resolve(path);
+                    linked = found.value;
                     if (linked)
-                        statistic->SetLink(linked);
+                        statistic->SetLink(linked, found.path);
                 }
             }
             const auto other = linked ? position.constFind(linked) : position.constEnd();
@@ -186,15 +213,22 @@ void CZV_AllCellTypes::SyncCorrelationStatistics()
         if (anyRemoved)
             stats->DeleteMarkedChildren();
         const qint32 self = own.value();
+        // The list is given room for the statistics it lacks at once, rather than growing by
+        // doubling past them.
+        qint32 missing = 0;
+        for (qint32 j = 0; j < count; ++j)
+            missing += (j == self || seen[size_t(j)] || tracked[j] == value) ? 0 : 1;
+        if (missing > 0)
+            stats->ReserveChildren(stats->GetChildCount() + missing);
         for (qint32 j = 0; j < count; ++j) {
             if (j == self || seen[size_t(j)] || tracked[j] == value)
                 continue;
-            auto* statistic = new CZV_CorStat(QStringLiteral("CorStat%1").arg(j), QString());
+            auto* statistic = new CZV_CorStat(nameOf(j), QString());
             if (!stats->AddChild(statistic)) {
                 delete statistic;
                 continue;
             }
-            statistic->SetLink(tracked[j]);
+            statistic->SetLink(tracked[j], pathOf(j));
         }
     }
 }

@@ -100,6 +100,20 @@ constexpr zv::KeyCaption kStatisticTexts[] = {
      QT_TRANSLATE_NOOP("CZV_CorStat", "Shows the current sum of the linked values squared.")},
 };
 
+// The keys a linked statistic stores, and those its first sample adds: the value store is given
+// room for them at once rather than doubling past them.
+constexpr qint32 kLinkKeys[] = {
+    CZV_CorStat::kLinkPathKey, CZV_CorStat::kLinkValueNameKey, CZV_CorStat::kLinkCDPNameKey,
+    CZV_CorStat::kLinkExpressionProfileNameKey, CZV_CorStat::kLinkCellTypeNameKey, CZV_CorStat::kParentValueNameKey,
+    CZV_CorStat::kParentCDPNameKey, CZV_CorStat::kParentExpressionProfileNameKey, CZV_CorStat::kParentCellTypeNameKey};
+constexpr qint32 kSampleKeys[] = {
+    CZV_CorStat::kStatNumberKey, CZV_CorStat::kStatXSumValueKey, CZV_CorStat::kStatXSumValueSqrKey,
+    CZV_CorStat::kStatYSumValueKey, CZV_CorStat::kStatYSumValueSqrKey, CZV_CorStat::kStatXYSumValueKey,
+    CZV_CorStat::kStatCCValueKey, CZV_CorStat::kStatPValueKey, CZV_CorStat::kStatTwoTailedPairedTTestKey,
+    CZV_CorStat::kStatDiffKey, CZV_CorStat::kStatDiffTValueKey, CZV_CorStat::kStatDSumValueKey,
+    CZV_CorStat::kStatDSumValueSqrKey, CZV_CorStat::kStatXLastValueKey, CZV_CorStat::kStatYLastValueKey,
+    CZV_CorStat::kStatLastFileIDKey};
+
 void SetUpStatisticDescriptors()
 {
     zv::ApplyKeyCaptions("CZV_CorStat", kStatisticTexts);
@@ -127,6 +141,16 @@ void CZV_CorStat::SetUpStatistic()
     described.Run(SetUpStatisticDescriptors);
     // No rows until the statistic is shown (EnsureEditRows): a tracked model holds thousands.
     ClearProperties();
+}
+
+template <std::size_t N>
+void CZV_CorStat::MakeRoomFor(const qint32 (&keys)[N])
+{
+    qsizetype missing = 0;
+    for (const qint32 key : keys)
+        missing += HasProperty(key) ? 0 : 1;
+    if (missing > 0)
+        ReserveStoredValues(StoredValueCount() + missing);
 }
 
 void CZV_CorStat::EnsureEditRows()
@@ -175,10 +199,17 @@ CZV_Value* CZV_CorStat::GetParentValue() const
 
 void CZV_CorStat::SetLink(CZV_Value* linked)
 {
+    if (linked)
+        SetLink(linked, linked->GetObjectPath());
+}
+
+void CZV_CorStat::SetLink(CZV_Value* linked, const QString& linkedPath)
+{
     if (!linked)
         return;
     m_linked.Set(linked);
-    SetStringProperty(kLinkPathKey, linked->GetObjectPath(), kNotifyWhenKeyNotifies);
+    MakeRoomFor(kLinkKeys);
+    SetStringProperty(kLinkPathKey, linkedPath, kNotifyWhenKeyNotifies);
     RefreshLinkNames();
 }
 
@@ -217,6 +248,9 @@ bool CZV_CorStat::AddFileSample(qint32 fileId)
     if (!profile || !profile->GetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey) ||
         !profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey))
         return false;
+
+    if (!HasProperty(kStatLastFileIDKey))
+        MakeRoomFor(kSampleKeys);
 
     const double x = parent->GetCurrentValue();
     const double y = linked->GetCurrentValue();

@@ -6,10 +6,12 @@
 // parent value's running-statistics update hands the file's identifier to AddFileSample, which adds
 // (or, for a repeat of the last file, replaces) the file's pair (X, Y) = (parent, linked value).
 
-#include "SmartSystem/CPointer.h"
+#include "SmartSystem/CSharedPointer.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QCoreApplication>
+
+#include <cstddef>
 
 class CZV_Value;
 
@@ -51,6 +53,8 @@ public:
     // Holds the value as Y (nothing for null), stores its object path in LinkPath and refreshes
     // the eight name keys.
     void SetLink(CZV_Value* linked);
+    // The same with the value's path given: the statistics that link one value share its text.
+    void SetLink(CZV_Value* linked, const QString& linkedPath);
     // Fills the parent and link names (value, point, profile, cell type), each chain stopping at
     // its first missing link.
     void RefreshLinkNames();
@@ -77,7 +81,12 @@ public:
 
 private:
     void SetUpStatistic();
+    // Room in the value store for those of the keys it does not hold yet.
+    template <std::size_t N>
+    void MakeRoomFor(const qint32 (&keys)[N]);
 
-    CPointer m_linked;
+    // The flag first: it fits in the padding at the end of the base.
     bool m_significanceMark = false;
+    // Shared with every statistic linking the same value: one link to it for all of them.
+    CSharedPointer m_linked;
 };

@@ -5,9 +5,12 @@
 #include "../Profiles/ProfileTree.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/ArchiveTestSupport.h"
 #include "StateModel/CellTypes/ZV_AllStats.h"
 #include "StateModel/CellTypes/ZV_CorStat.h"
 #include "support/HeapBytes.h"
+
+#include <QtCore/QTemporaryDir>
 
 #include <boost/math/distributions/students_t.hpp>
 
@@ -249,6 +252,56 @@ TEST(CorStat, LinkFillsBothNameChainsAndThePath)
     EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kLinkCDPNameKey), QStringLiteral("High"));
     EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kLinkExpressionProfileNameKey), QStringLiteral("CD8 PE"));
     EXPECT_EQ(f.stat->GetStringProperty(CZV_CorStat::kLinkCellTypeNameKey), QStringLiteral("T Cells"));
+}
+
+namespace {
+
+// Both statistics store the same keys with the same values.
+void ExpectSameStoredValues(const CZV_CorStat& read, const CZV_CorStat& expected, const char* road)
+{
+    ASSERT_EQ(read.GetStoredKeys(), expected.GetStoredKeys()) << road;
+    for (const qint32 key : expected.GetStoredKeys())
+        EXPECT_EQ(*read.FindStoredValue(key), *expected.FindStoredValue(key)) << road << " key " << key;
+}
+
+}  // namespace
+
+// A statistic with samples is stored as it always was: read back in either format it holds the
+// same values (its link found again later by path) and writes the same bytes; the XML of a
+// statistic written with three files (tests/data/archive/corstat_three_files.xml) reads into
+// those values and is written again byte for byte.
+TEST(CorStat, AStatisticWithSamplesReadsBackAndWritesTheSameBytes)
+{
+    PairFixture f;
+    ASSERT_TRUE(f.Add(1, 1.0, 2.0));
+    ASSERT_TRUE(f.Add(2, 2.0, 3.5));
+    ASSERT_TRUE(f.Add(3, 4.0, 4.0));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int format : {int(CArchive::kXml), int(CArchive::kBinary)}) {
+        const char* road = format == CArchive::kXml ? "XML" : "binary";
+        const QString path = dir.filePath(QStringLiteral("stat%1").arg(format));
+        ASSERT_EQ(archivetest::SaveFile(f.stat, path, format), 0) << road;
+        CZV_CorStat read;
+        ASSERT_EQ(archivetest::LoadFile(&read, path, format), 0) << road;
+        ExpectSameStoredValues(read, *f.stat, road);
+        EXPECT_EQ(read.GetLinkedValue(), nullptr) << road;
+        const QString again = path + QStringLiteral(".again");
+        ASSERT_EQ(archivetest::SaveFile(&read, again, format), 0) << road;
+        EXPECT_EQ(archivetest::ReadAll(again), archivetest::ReadAll(path)) << road;
+    }
+
+    const QString fixture = archivetest::FixturePath(QStringLiteral("corstat_three_files.xml"));
+    CZV_CorStat old;
+    ASSERT_EQ(archivetest::LoadFile(&old, fixture, CArchive::kXml), 0);
+    ExpectSameStoredValues(old, *f.stat, "fixture");
+    EXPECT_EQ(old.GetIntProperty(CZV_CorStat::kStatNumberKey), 3);
+    EXPECT_EQ(old.GetStringProperty(CZV_CorStat::kLinkCDPNameKey), QStringLiteral("High"));
+    const QString rewritten = dir.filePath(QStringLiteral("fixture.xml"));
+    ASSERT_EQ(archivetest::SaveFile(&old, rewritten, CArchive::kXml), 0);
+    EXPECT_EQ(archivetest::ReadAll(rewritten), archivetest::ReadAll(fixture));
+    EXPECT_EQ(archivetest::ReadAll(dir.filePath(QStringLiteral("stat%1").arg(int(CArchive::kXml)))),
+              archivetest::ReadAll(fixture));
 }
 
 TEST(CorStat, ValueRunningStatisticsFeedItsCorrelationStatistics)

@@ -12,6 +12,7 @@
 #include "StateModel/Halvex/ZV_Value.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/FcsFixture.h"
+#include "support/HeapBytes.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QWidget>
@@ -423,6 +424,36 @@ TEST(StatisticsTracking, SyncMakesOneStatisticPerOtherTrackedValue)
     t.list->SyncCorrelationStatistics();
     EXPECT_EQ(t.values[0]->GetStatistics()->GetChild(QStringLiteral("CorStat1")), kept);
     EXPECT_EQ(t.values[0]->GetStatistics()->GetChildCount(), 2);
+}
+
+// A tracked model holds a statistic for every ordered pair of tracked values, so each must be
+// small: as the sync makes them they cost under a kilobyte each (the statistics that name one
+// value share its path, their name and one guarded link to it; rows and columns are made when
+// shown; the lists are given their room at once and find children by name through a table of
+// pointers; values are stored in one block), where they cost more than that before.  The lists of
+// this small model cost a little more per statistic than those of a large one.
+TEST(StatisticsTracking, ASyncedStatisticCostsAboutAKilobyte)
+{
+    if (!zvtest::AllocatorCountsBytes())
+        GTEST_SKIP() << "the allocator does not report its bytes in use";
+    AnalysisFixture f;
+    CZV_CellType* cellType = f.AddCellType(QStringLiteral("T"), 0);
+    constexpr qint32 kValues = 100;
+    std::vector<analysistest::PointSetup> points;
+    for (qint32 i = 0; i < kValues; ++i)
+        points.push_back({10.0 + i, 3.0 * i});
+    CZV_CellTypeParameter* profile = AnalysisFixture::AddProfile(cellType, QStringLiteral("FL1"), 2, points);
+    for (qint32 i = 0; i < kValues; ++i)
+        profile->GetDefinitionPointAt(i)->GetParam()->SetBoolProperty(CZV_Value::kFitStatusKey, true,
+                                                                      CPropertyManager::kSilent);
+    const size_t before = zvtest::BytesInUse();
+    f.document->GetAllCellTypes()->SyncCorrelationStatistics();
+    const size_t after = zvtest::BytesInUse();
+    qint64 statistics = 0;
+    for (qint32 i = 0; i < kValues; ++i)
+        statistics += profile->GetDefinitionPointAt(i)->GetParam()->GetStatistics()->GetChildCount();
+    ASSERT_EQ(statistics, kValues * (kValues - 1));
+    EXPECT_LE(double(after - before) / double(statistics), 1000.0) << "bytes per statistic";
 }
 
 TEST(StatisticsTracking, SyncRemovesWrongStatisticsAndFollowsTheTrackedList)
