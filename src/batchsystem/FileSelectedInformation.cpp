@@ -44,6 +44,12 @@ CSelectedInformation* GetSelectedInformation(const CDumbObject* item)
     return tree ? dynamic_cast<CSelectedInformation*>(tree->GetChild(kRowName)) : nullptr;
 }
 
+void DropItemArchivedBytes(const CDumbObject* row)
+{
+    if (auto* item = dynamic_cast<CFileSelectedInformation*>(row ? row->GetParentObject() : nullptr))
+        item->DropArchivedBytes();
+}
+
 CFileSelectedInformation::CFileSelectedInformation() { SetUp(); }
 
 CFileSelectedInformation::CFileSelectedInformation(const QString& name, const QString& description)
@@ -63,8 +69,21 @@ void CFileSelectedInformation::SetUp()
 
 CSelectedInformation* CFileSelectedInformation::GetSelectedInformation() const { return ::GetSelectedInformation(this); }
 
+void CFileSelectedInformation::KeepArchivedBytes(QByteArray bytes)
+{
+    m_archived = std::move(bytes);
+    m_archivedValid = true;
+}
+
+void CFileSelectedInformation::DropArchivedBytes()
+{
+    m_archivedValid = false;
+    m_archived.clear();
+}
+
 void CFileSelectedInformation::SetStatus(qint32 status, const QString& message)
 {
+    DropArchivedBytes();
     SetIntProperty(kFileStatusKey, status, kNotifyWhenKeyNotifies);
     SetStringProperty(kFileStatusMessageKey, message, kNotifyWhenKeyNotifies);
 }
@@ -79,8 +98,27 @@ void CFileSelectedInformation::CreateChildren()
     row->SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
 }
 
+void CFileSelectedInformation::OnChildAdded(CDumbObject* child)
+{
+    DropArchivedBytes();
+    CSmartObject::OnChildAdded(child);
+}
+
+void CFileSelectedInformation::OnChildRemoved(CDumbObject* child)
+{
+    DropArchivedBytes();
+    CSmartObject::OnChildRemoved(child);
+}
+
+void CFileSelectedInformation::OnStoredNameChanged()
+{
+    DropArchivedBytes();
+    CSmartObject::OnStoredNameChanged();
+}
+
 void CFileSelectedInformation::OnPropertyChanged(CDataTransfer* packet)
 {
+    DropArchivedBytes();
     CSmartObject::OnPropertyChanged(packet);
     const qint32 control = IntEntry(packet, "NotifyControl", kNotifyAlways);
     if (control == kNotifyLoaded)

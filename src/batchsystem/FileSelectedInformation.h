@@ -11,9 +11,16 @@
 //
 // A change of Level (also to the same value) recolours the item in the level's colour; a change
 // of FileStatus or FileStatusMessage that changed something announces FileLabel, so the cell
-// redraws.  Values read from an archive ("NotifyControl" 4) are ignored.  GUI thread only.
+// redraws.  Values read from an archive ("NotifyControl" 4) are ignored.
+//
+// The item keeps the bytes of its last write into a binary memory archive, so that the batch
+// written after every file writes again only the items that changed (see
+// CAllFileSelectedInformation::SerializeChildren).  Every change the batch makes to the item, its
+// row or the row's entries drops them: announced changes of the item and the row, the status,
+// a new name, children added or removed, the stored path and every update of the row.  GUI thread only.
 #include "SmartSystem/CSmartObject.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 
 class CSelectedInformation;
@@ -46,15 +53,30 @@ public:
     // Sets FileStatus and FileStatusMessage together (each announced as its key asks).
     void SetStatus(qint32 status, const QString& message);
 
+    // The kept bytes of the item's last archive write: its class definition, body and children.
+    bool HasArchivedBytes() const { return m_archivedValid; }
+    const QByteArray& GetArchivedBytes() const { return m_archived; }
+    void KeepArchivedBytes(QByteArray bytes);
+    void DropArchivedBytes();
+
     void OnPropertyChanged(CDataTransfer* packet) override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
     void CreateChildren() override;
+    void OnChildAdded(CDumbObject* child) override;
+    void OnChildRemoved(CDumbObject* child) override;
+    void OnStoredNameChanged() override;
 
 private:
     void SetUp();
+
+    QByteArray m_archived;
+    bool m_archivedValid = false;
 };
 
 // The item's row, or null for a null or foreign object.
 CSelectedInformation* GetSelectedInformation(const CDumbObject* item);
+// Drops the kept archive bytes of the item that holds the row (see above); nothing for a row of
+// no item.
+void DropItemArchivedBytes(const CDumbObject* row);
