@@ -548,27 +548,6 @@ void CAllFileSelectedInformation::OnChildrenSerialized(CArchive& archive)
     RemoveProperty(kUseEnhancedFileDialogKey);
 }
 
-namespace {
-
-// While the list writes an item's children itself, the item's own body leaves them alone.
-class ChildrenCopyOff
-{
-public:
-    explicit ChildrenCopyOff(CDumbObject* object) : m_object(object), m_was(object->IsChildrenCopyEnabled())
-    {
-        m_object->SetChildrenCopyEnabled(false);
-    }
-    ~ChildrenCopyOff() { m_object->SetChildrenCopyEnabled(m_was); }
-    ChildrenCopyOff(const ChildrenCopyOff&) = delete;
-    ChildrenCopyOff& operator=(const ChildrenCopyOff&) = delete;
-
-private:
-    CDumbObject* m_object;
-    bool m_was;
-};
-
-}  // namespace
-
 void CAllFileSelectedInformation::SerializeChildren(CArchive& archive, bool discard)
 {
     auto* buffer = qobject_cast<QBuffer*>(archive.GetDataStream() ? archive.GetDataStream()->device() : nullptr);
@@ -591,12 +570,10 @@ void CAllFileSelectedInformation::SerializeChildren(CArchive& archive, bool disc
             continue;
         }
         const qint64 start = buffer->pos();
+        // A tree's body writes its children block after its own values, as the tree's block does.
         archive.SerializeClassDefinition(child);
-        {
-            ChildrenCopyOff copyOff(child);
-            child->Serialize(archive);
-        }
-        if (CSmartObject* tree = AsTree(child))
+        child->Serialize(archive);
+        if (CSmartObject* tree = AsTree(child); tree && !tree->IsChildrenCopyEnabled())
             tree->SerializeChildren(archive, false);
         archive.EndClassDefinition();
         if (item && stream.status() == QDataStream::Ok)

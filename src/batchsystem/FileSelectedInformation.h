@@ -22,6 +22,9 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QVariant>
+
+#include <vector>
 
 class CSelectedInformation;
 
@@ -54,7 +57,10 @@ public:
     void SetStatus(qint32 status, const QString& message);
 
     // The kept bytes of the item's last archive write: its class definition, body and children.
-    bool HasArchivedBytes() const { return m_archivedValid; }
+    // They stand for the item only while the item and everything below it hold the very values
+    // they held when the bytes were kept; a value set without announcement (a key that does not
+    // announce itself) is found so too.
+    bool HasArchivedBytes() const;
     const QByteArray& GetArchivedBytes() const { return m_archived; }
     void KeepArchivedBytes(QByteArray bytes);
     void DropArchivedBytes();
@@ -71,7 +77,21 @@ public:
 private:
     void SetUp();
 
+    // What the kept bytes were made of, object by object below and with the item: a mark with
+    // the class, the number of stored values and of children, then each stored value.
+    struct ArchivedValue
+    {
+        qint32 key;
+        QVariant value;
+        qint32 classId = 0;  // a mark's
+        qint32 children = -1;
+        qint64 values = 0;
+    };
+    void NoteArchivedValues(const CDumbObject* object);
+    bool SameArchivedValues(const CDumbObject* object, size_t& at) const;
+
     QByteArray m_archived;
+    std::vector<ArchivedValue> m_archivedFrom;
     bool m_archivedValid = false;
 };
 

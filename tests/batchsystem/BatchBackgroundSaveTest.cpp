@@ -259,6 +259,13 @@ TEST_F(BatchBackgroundSave, EverySnapshotHoldsTheBytesOfAWholeWrite)
              AddColumn(QStringLiteral("FileName"), QStringLiteral("File Attribs"));
              list->RebuildColumns();
          }},
+        {"values set without announcement",
+         [&] {
+             list->GetItem(0)->SetStringProperty(CFileSelectedInformation::kFileStatusMessageKey, QStringLiteral("quiet"),
+                                                 CPropertyManager::kSilent);
+             list->GetItem(1)->GetSelectedInformation()->FindEntry(totalColumn->GetName())->SetVariantProperty(
+                 CDumbObject::kValueKey, QStringLiteral("12"), CPropertyManager::kSilent);
+         }},
         {"an item renamed", [&] { list->GetItem(0)->SetStringProperty(CSmartObject::kNameKey, QStringLiteral("Renamed"), CPropertyManager::kNotifyWhenKeyNotifies); }},
         {"the batch read back", [&] { ASSERT_TRUE(document->Open(batchFile, false, false)); }},
         {"a step after reading", [&] {
