@@ -17,7 +17,8 @@
 // written after every file writes again only the items that changed (see
 // CAllFileSelectedInformation::SerializeChildren).  Every change the batch makes to the item, its
 // row or the row's entries drops them: announced changes of the item and the row, the status,
-// a new name, children added or removed, the stored path and every update of the row.  GUI thread only.
+// a new name, children added or removed, the stored path and every update of the row; a value
+// set without announcement is found when the kept bytes are asked for.  GUI thread only.
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QByteArray>
