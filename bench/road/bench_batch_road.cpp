@@ -12,14 +12,16 @@
 // that follow one another keep it grey; ours ends with that pass.
 //
 // The batch file is saved after every item in the background (the batch written into memory on
-// the run's thread, the file replaced by the writer thread); ours waits for the last write at its
-// end, so no write of a round runs into the next one.
+// the run's thread, only the item that changed written again, the file replaced by the writer
+// thread); ours waits for the last write at its end, so no write of a round runs into the next
+// one.
 //
 // Counters besides the pair's: "save_ms" (the run's share of one save after an item: the batch
-// written into memory and handed over), "save_commit_ms" (one such save until its file is
-// replaced, the writer's disk time included), "save_explicit_ms" (one SaveBatchSystem), and
-// once per run "auto_ms_per_item" (Auto through the root's background tick, TimerSpeed 100, its
-// waits for the ticks included) with "auto_ticks".
+// written into memory, the one changed item written again and the others from their kept bytes,
+// and handed over), "save_whole_ms" (the same with every item written again), "save_commit_ms"
+// (one such save until its file is replaced, the writer's disk time included), "save_explicit_ms"
+// (one SaveBatchSystem), and once per run "auto_ms_per_item" (Auto through the root's background
+// tick, TimerSpeed 100, its waits for the ticks included) with "auto_ticks".
 
 #include "WholeRoadApplication.h"
 
@@ -187,12 +189,24 @@ void BM_BatchRoad(benchmark::State& state)
     QElapsedTimer timer;
     qint64 handOver = 0;
     for (int i = 0; i < kSaves; ++i) {
+        bench.list->GetItem(i)->DropArchivedBytes();
         timer.start();
         bench.document->SaveInBackground();
         handOver += timer.nsecsElapsed();
         bench.document->WaitForBackgroundSave();
     }
     state.counters["save_ms"] = double(handOver) / 1e6 / kSaves;
+    // The same save with every item written again, as when each item has changed since the last.
+    qint64 wholeHandOver = 0;
+    for (int i = 0; i < kSaves; ++i) {
+        for (CFileSelectedInformation* item : bench.list->GetItems())
+            item->DropArchivedBytes();
+        timer.start();
+        bench.document->SaveInBackground();
+        wholeHandOver += timer.nsecsElapsed();
+        bench.document->WaitForBackgroundSave();
+    }
+    state.counters["save_whole_ms"] = double(wholeHandOver) / 1e6 / kSaves;
     timer.start();
     for (int i = 0; i < kSaves; ++i) {
         bench.document->SaveInBackground();

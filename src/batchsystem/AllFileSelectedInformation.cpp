@@ -16,6 +16,8 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/CTimedMessage.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
@@ -212,8 +214,11 @@ QString CAllFileSelectedInformation::FormStoredName(const QString& path) const
 
 void CAllFileSelectedInformation::StoreItemPath(CFileSelectedInformation* item, const QString& path)
 {
-    if (CSelectedInformation* row = item ? item->GetSelectedInformation() : nullptr)
+    if (CSelectedInformation* row = item ? item->GetSelectedInformation() : nullptr) {
+        // The key may not announce itself: the item's kept bytes go here.
+        item->DropArchivedBytes();
         row->SetStringProperty(CSelectedInformation::kCompleteFileNameKey, FormStoredName(path), kNotifyWhenKeyNotifies);
+    }
 }
 
 void CAllFileSelectedInformation::ClearColumnFileName()
@@ -534,10 +539,48 @@ void CAllFileSelectedInformation::OnChildrenSerialized(CArchive& archive)
     CRemember::OnChildrenSerialized(archive);
     if (!archive.IsLoading())
         return;
+    // Items read into from the stream took values without announcing them.
+    for (CFileSelectedInformation* item : GetItems())
+        item->DropArchivedBytes();
     const qint32 current = GetCurrentFileIndex();
     if (current < 0 || current >= GetChildCount())
         SetIntProperty(kCurrentFileIndexKey, 0, kNotifyWhenKeyNotifies);
     RemoveProperty(kUseEnhancedFileDialogKey);
+}
+
+void CAllFileSelectedInformation::SerializeChildren(CArchive& archive, bool discard)
+{
+    auto* buffer = qobject_cast<QBuffer*>(archive.GetDataStream() ? archive.GetDataStream()->device() : nullptr);
+    if (!archive.IsStoring() || archive.IsXml() || !buffer || !GetBoolProperty(kSerializeChildrenKey)) {
+        CRemember::SerializeChildren(archive, discard);
+        return;
+    }
+    // The children block as the tree writes it, an unchanged item's kept bytes in its place.
+    const qint16 keptVersion = archive.GetObjectVersion();
+    DeleteMarkedChildren();
+    const QList<CDumbObject*> children = GetChildren();
+    CArchive::CheckBlockCount(children.size());
+    QDataStream& stream = *archive.GetDataStream();
+    stream << qint16(children.size());
+    for (CDumbObject* child : children) {
+        auto* item = dynamic_cast<CFileSelectedInformation*>(child);
+        if (item && item->HasArchivedBytes()) {
+            const QByteArray& kept = item->GetArchivedBytes();
+            stream.writeRawData(kept.constData(), int(kept.size()));
+            continue;
+        }
+        const qint64 start = buffer->pos();
+        // A tree's body writes its children block after its own values, as the tree's block does.
+        archive.SerializeClassDefinition(child);
+        child->Serialize(archive);
+        if (CSmartObject* tree = AsTree(child); tree && !tree->IsChildrenCopyEnabled())
+            tree->SerializeChildren(archive, false);
+        archive.EndClassDefinition();
+        if (item && stream.status() == QDataStream::Ok)
+            item->KeepArchivedBytes(buffer->data().mid(start, buffer->pos() - start));
+    }
+    archive.SetObjectVersion(keptVersion);
+    OnChildrenSerialized(archive);
 }
 
 CDumbObject* CAllFileSelectedInformation::CreateChild()

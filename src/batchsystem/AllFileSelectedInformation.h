@@ -28,6 +28,11 @@
 // export) ends in AddFiles, which reads each file through the partners, converts it when asked,
 // copies it in from outside BasePath, tells the user which files failed and which were converted,
 // and counts the added files in the status bar.  A file already listed is added again.
+//
+// Written into a binary memory archive (the batch saved after every file), each item's bytes are
+// kept by the item and written again as they are while the item has not changed, so such a save
+// costs the items that changed; the bytes are the very bytes a whole write gives.  Other archives
+// write every item.
 #include "Configuration/CRemember.h"
 #include "SmartSystem/CPointer.h"
 
@@ -164,6 +169,7 @@ public:
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void OnChildrenSerialized(CArchive& archive) override;
+    void SerializeChildren(CArchive& archive, bool discard) override;
     CDumbObject* CreateChild() override;
     QString GetColumnWidthKey(qint32 column) override;
 

@@ -44,6 +44,12 @@ CSelectedInformation* GetSelectedInformation(const CDumbObject* item)
     return tree ? dynamic_cast<CSelectedInformation*>(tree->GetChild(kRowName)) : nullptr;
 }
 
+void DropItemArchivedBytes(const CDumbObject* row)
+{
+    if (auto* item = dynamic_cast<CFileSelectedInformation*>(row ? row->GetParentObject() : nullptr))
+        item->DropArchivedBytes();
+}
+
 CFileSelectedInformation::CFileSelectedInformation() { SetUp(); }
 
 CFileSelectedInformation::CFileSelectedInformation(const QString& name, const QString& description)
@@ -63,8 +69,72 @@ void CFileSelectedInformation::SetUp()
 
 CSelectedInformation* CFileSelectedInformation::GetSelectedInformation() const { return ::GetSelectedInformation(this); }
 
+namespace {
+
+// The mark that opens an object's values in the note of what the kept bytes were made of.
+constexpr qint32 kObjectMark = -1;
+
+}  // namespace
+
+bool CFileSelectedInformation::HasArchivedBytes() const
+{
+    if (!m_archivedValid)
+        return false;
+    size_t at = 0;
+    return SameArchivedValues(this, at) && at == m_archivedFrom.size();
+}
+
+void CFileSelectedInformation::KeepArchivedBytes(QByteArray bytes)
+{
+    m_archived = std::move(bytes);
+    m_archivedFrom.clear();
+    NoteArchivedValues(this);
+    m_archivedValid = true;
+}
+
+void CFileSelectedInformation::DropArchivedBytes()
+{
+    m_archivedValid = false;
+    m_archived.clear();
+    m_archivedFrom.clear();
+}
+
+void CFileSelectedInformation::NoteArchivedValues(const CDumbObject* object)
+{
+    const CSmartObject* tree = AsTree(object);
+    const qint32 children = tree ? tree->GetChildCount() : -1;
+    m_archivedFrom.push_back({kObjectMark, QVariant(), object->GetClassID(), children, qint64(object->StoredValueCount())});
+    for (const qint32 key : object->GetStoredKeys())
+        m_archivedFrom.push_back({key, *object->FindStoredValue(key)});
+    for (qint32 i = 0; i < children; ++i)
+        NoteArchivedValues(tree->GetChildAt(i));
+}
+
+bool CFileSelectedInformation::SameArchivedValues(const CDumbObject* object, size_t& at) const
+{
+    if (at >= m_archivedFrom.size() || m_archivedFrom[at].key != kObjectMark)
+        return false;
+    const CSmartObject* tree = AsTree(object);
+    const qint32 children = tree ? tree->GetChildCount() : -1;
+    const ArchivedValue& mark = m_archivedFrom[at];
+    if (mark.classId != object->GetClassID() || mark.values != object->StoredValueCount() || mark.children != children)
+        return false;
+    ++at;
+    for (qsizetype i = 0; i < object->StoredValueCount(); ++i, ++at) {
+        const QVariant* value = at < m_archivedFrom.size() ? object->FindStoredValue(m_archivedFrom[at].key) : nullptr;
+        if (!value || *value != m_archivedFrom[at].value)
+            return false;
+    }
+    for (qint32 i = 0; i < children; ++i) {
+        if (!SameArchivedValues(tree->GetChildAt(i), at))
+            return false;
+    }
+    return true;
+}
+
 void CFileSelectedInformation::SetStatus(qint32 status, const QString& message)
 {
+    DropArchivedBytes();
     SetIntProperty(kFileStatusKey, status, kNotifyWhenKeyNotifies);
     SetStringProperty(kFileStatusMessageKey, message, kNotifyWhenKeyNotifies);
 }
@@ -79,8 +149,27 @@ void CFileSelectedInformation::CreateChildren()
     row->SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
 }
 
+void CFileSelectedInformation::OnChildAdded(CDumbObject* child)
+{
+    DropArchivedBytes();
+    CSmartObject::OnChildAdded(child);
+}
+
+void CFileSelectedInformation::OnChildRemoved(CDumbObject* child)
+{
+    DropArchivedBytes();
+    CSmartObject::OnChildRemoved(child);
+}
+
+void CFileSelectedInformation::OnStoredNameChanged()
+{
+    DropArchivedBytes();
+    CSmartObject::OnStoredNameChanged();
+}
+
 void CFileSelectedInformation::OnPropertyChanged(CDataTransfer* packet)
 {
+    DropArchivedBytes();
     CSmartObject::OnPropertyChanged(packet);
     const qint32 control = IntEntry(packet, "NotifyControl", kNotifyAlways);
     if (control == kNotifyLoaded)

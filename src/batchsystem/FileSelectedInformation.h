@@ -11,10 +11,21 @@
 //
 // A change of Level (also to the same value) recolours the item in the level's colour; a change
 // of FileStatus or FileStatusMessage that changed something announces FileLabel, so the cell
-// redraws.  Values read from an archive ("NotifyControl" 4) are ignored.  GUI thread only.
+// redraws.  Values read from an archive ("NotifyControl" 4) are ignored.
+//
+// The item keeps the bytes of its last write into a binary memory archive, so that the batch
+// written after every file writes again only the items that changed (see
+// CAllFileSelectedInformation::SerializeChildren).  Every change the batch makes to the item, its
+// row or the row's entries drops them: announced changes of the item and the row, the status,
+// a new name, children added or removed, the stored path and every update of the row; a value
+// set without announcement is found when the kept bytes are asked for.  GUI thread only.
 #include "SmartSystem/CSmartObject.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QVariant>
+
+#include <vector>
 
 class CSelectedInformation;
 
@@ -46,15 +57,47 @@ public:
     // Sets FileStatus and FileStatusMessage together (each announced as its key asks).
     void SetStatus(qint32 status, const QString& message);
 
+    // The kept bytes of the item's last archive write: its class definition, body and children.
+    // They stand for the item only while the item and everything below it hold the very values
+    // they held when the bytes were kept; a value set without announcement (a key that does not
+    // announce itself) is found so too.
+    bool HasArchivedBytes() const;
+    const QByteArray& GetArchivedBytes() const { return m_archived; }
+    void KeepArchivedBytes(QByteArray bytes);
+    void DropArchivedBytes();
+
     void OnPropertyChanged(CDataTransfer* packet) override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
     void CreateChildren() override;
+    void OnChildAdded(CDumbObject* child) override;
+    void OnChildRemoved(CDumbObject* child) override;
+    void OnStoredNameChanged() override;
 
 private:
     void SetUp();
+
+    // What the kept bytes were made of, object by object below and with the item: a mark with
+    // the class, the number of stored values and of children, then each stored value.
+    struct ArchivedValue
+    {
+        qint32 key;
+        QVariant value;
+        qint32 classId = 0;  // a mark's
+        qint32 children = -1;
+        qint64 values = 0;
+    };
+    void NoteArchivedValues(const CDumbObject* object);
+    bool SameArchivedValues(const CDumbObject* object, size_t& at) const;
+
+    QByteArray m_archived;
+    std::vector<ArchivedValue> m_archivedFrom;
+    bool m_archivedValid = false;
 };
 
 // The item's row, or null for a null or foreign object.
 CSelectedInformation* GetSelectedInformation(const CDumbObject* item);
+// Drops the kept archive bytes of the item that holds the row (see above); nothing for a row of
+// no item.
+void DropItemArchivedBytes(const CDumbObject* row);

@@ -356,6 +356,7 @@ void COutlineFileWidget::ClearFields()
         CSelectedInformation* row = item->GetSelectedInformation();
         if (!row)
             continue;
+        DropItemArchivedBytes(row);
         for (CDumbObject* entry : row->GetChildren()) {
             if (!CSelectedInformation::IsFileDerivedSection(entry->GetStringProperty(CInformationUnit::kSectionNameKey)))
                 entry->SetVariantProperty(kValueKey, QVariant(), kNotifyWhenKeyNotifies);

@@ -1,6 +1,7 @@
 #include "batchsystem/SelectedInformation.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/FileSelectedInformation.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CDescriptiveInformation.h"
 #include "SmartSystem/CArchive.h"
@@ -80,6 +81,7 @@ void CSelectedInformation::UpdateFromInformation(CAllDescriptiveInformation* inf
 {
     if (!info)
         return;
+    DropItemArchivedBytes(this);
     const bool describes = IsDescribedBy(info);
     MarkAllChildren(true);
     for (CDumbObject* column : info->GetChildren()) {
@@ -149,6 +151,30 @@ void CSelectedInformation::OnChildrenSerialized(CArchive& archive)
 }
 
 CDumbObject* CSelectedInformation::CreateChild() { return new CDescriptiveInformation; }
+
+void CSelectedInformation::OnPropertyChanged(CDataTransfer* packet)
+{
+    DropItemArchivedBytes(this);
+    CSmartObject::OnPropertyChanged(packet);
+}
+
+void CSelectedInformation::OnChildAdded(CDumbObject* child)
+{
+    DropItemArchivedBytes(this);
+    CSmartObject::OnChildAdded(child);
+}
+
+void CSelectedInformation::OnChildRemoved(CDumbObject* child)
+{
+    DropItemArchivedBytes(this);
+    CSmartObject::OnChildRemoved(child);
+}
+
+void CSelectedInformation::OnStoredNameChanged()
+{
+    DropItemArchivedBytes(this);
+    CSmartObject::OnStoredNameChanged();
+}
 
 QPixmap CSelectedInformation::GetClassIcon() { return zv::ClassIcon<CSelectedInformation>(); }
 

@@ -55,6 +55,11 @@ public:
     QString GetSourceFileName() override;
     void OnChildrenSerialized(CArchive& archive) override;
     CDumbObject* CreateChild() override;
+    // Each drops the kept archive bytes of the item (see CFileSelectedInformation).
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void OnChildAdded(CDumbObject* child) override;
+    void OnChildRemoved(CDumbObject* child) override;
+    void OnStoredNameChanged() override;
 
 private:
     void SetUp();

@@ -10,6 +10,7 @@
 #include <QtWidgets/QStatusBar>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace batchtest;
@@ -204,4 +205,96 @@ TEST_F(BatchBackgroundSave, AFailedBackgroundWriteIsShownAsAFailedSave)
         EXPECT_EQ(prompts->Prompts().size(), 1);
     }
     root->statusBar = nullptr;
+}
+
+// The save after every file writes again only the items that changed: after every step of a run,
+// and after every kind of change the batch makes to its items, the file holds exactly what a
+// whole write of the batch gives.
+TEST_F(BatchBackgroundSave, EverySnapshotHoldsTheBytesOfAWholeWrite)
+{
+    AddLevel(QStringLiteral("BatchFail(\"Model did not converge\"); "));
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"), "TOT=6")), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("gone.fcs"), "TOT=7")), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("l2.fcs"), "TOT=8"), 1), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("e.fcs"), "TOT=9")), nullptr);
+    QFile::remove(folder.filePath(QStringLiteral("gone.fcs")));
+    BuildRunState();
+    runState->OnFileListChanged();
+    const auto expectWholeWrite = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(document->SaveInBackground());
+        document->WaitForBackgroundSave();
+        EXPECT_EQ(ReadAll(batchFile), ExplicitBytes());
+    };
+    // A first snapshot keeps every item's bytes; each step then changes its own item only.
+    expectWholeWrite("the first snapshot");
+    for (int step = 0; step < 5; ++step) {
+        CDataTransfer packet;
+        packet.SetArg(CDataTransfer::ArgName(1), QStringLiteral("NEXT"));
+        toolBar->DoProcessBatchToolBarCommand(&packet);
+        expectWholeWrite("a step");
+    }
+    ASSERT_EQ(Status(2), "4 Could not open the data file");
+    ASSERT_TRUE(Status(3).startsWith(QStringLiteral("4 "))) << Status(3).toStdString();
+    ASSERT_EQ(Cell(4, totalColumn), "9");
+
+    // Every kind of change, each followed by a snapshot.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a level changed", [&] { list->GetItem(4)->SetIntProperty(CFileSelectedInformation::kLevelKey, 1, CPropertyManager::kNotifyWhenKeyNotifies); }},
+        {"a status reset", [&] { SetStatus(0, CFileSelectedInformation::kNotProcessed, QStringLiteral("Not processed")); }},
+        {"a file read again with new values",
+         [&] {
+             WriteFile(QStringLiteral("e.fcs"), "TOT=99");
+             CDataTransfer packet;
+             packet.SetArg(CDataTransfer::ArgName(1), QStringLiteral("REDO"));
+             toolBar->DoProcessBatchToolBarCommand(&packet);
+             ASSERT_EQ(Cell(4, totalColumn), "99");
+         }},
+        {"an item removed", [&] { ASSERT_TRUE(list->DeleteChild(list->GetItem(2), false, false)); }},
+        {"items reordered", [&] { ASSERT_TRUE(list->MoveChildToIndex(list->GetItem(3), 0)); }},
+        {"a file relocated", [&] { list->StoreItemPath(list->GetItem(1), WriteFile(QStringLiteral("moved/a.fcs"))); }},
+        {"an item added", [&] { ASSERT_NE(AddItem(WriteFile(QStringLiteral("f.fcs"), "TOT=10")), nullptr); }},
+        {"a column added",
+         [&] {
+             AddColumn(QStringLiteral("FileName"), QStringLiteral("File Attribs"));
+             list->RebuildColumns();
+         }},
+        {"values set without announcement",
+         [&] {
+             list->GetItem(0)->SetStringProperty(CFileSelectedInformation::kFileStatusMessageKey, QStringLiteral("quiet"),
+                                                 CPropertyManager::kSilent);
+             list->GetItem(1)->GetSelectedInformation()->FindEntry(totalColumn->GetName())->SetVariantProperty(
+                 CDumbObject::kValueKey, QStringLiteral("12"), CPropertyManager::kSilent);
+         }},
+        {"an item renamed", [&] { list->GetItem(0)->SetStringProperty(CSmartObject::kNameKey, QStringLiteral("Renamed"), CPropertyManager::kNotifyWhenKeyNotifies); }},
+        {"the batch read back", [&] { ASSERT_TRUE(document->Open(batchFile, false, false)); }},
+        {"a step after reading", [&] {
+             CDataTransfer packet;
+             packet.SetArg(CDataTransfer::ArgName(1), QStringLiteral("FIRST"));
+             toolBar->DoProcessBatchToolBarCommand(&packet);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        if (HasFatalFailure())
+            return;
+        expectWholeWrite(name);
+    }
+}
+
+// What the snapshot keeps: every item after a snapshot, and no longer an item the batch changed.
+TEST_F(BatchBackgroundSave, AnItemKeepsItsBytesUntilItChanges)
+{
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"), "TOT=6")), nullptr);
+    ASSERT_TRUE(document->SaveInBackground());
+    document->WaitForBackgroundSave();
+    for (const CFileSelectedInformation* item : list->GetItems())
+        EXPECT_TRUE(item->HasArchivedBytes());
+    SetStatus(1, CFileSelectedInformation::kProcessed, QStringLiteral("Successfully processed"));
+    list->GetItem(0)->GetSelectedInformation()->UpdateFromInformation(columns, true);
+    EXPECT_FALSE(list->GetItem(0)->HasArchivedBytes());
+    EXPECT_FALSE(list->GetItem(1)->HasArchivedBytes());
+    // An explicit save to a file writes every item and keeps nothing new.
+    ASSERT_TRUE(document->Save(batchFile, false, true, true));
+    EXPECT_FALSE(list->GetItem(1)->HasArchivedBytes());
 }
