@@ -306,6 +306,12 @@ public:
     void DoEditTreeProperties(CDataTransfer* packet);
 
 protected:
+    // Writes one child of the children block (its class definition, its body and its own
+    // children, then the definition's end).  A list that can write a child's bytes more cheaply
+    // (bytes it kept from an earlier write of the same child) overrides it; the block around it
+    // stays the tree's.
+    virtual void WriteChildEntry(CArchive& archive, CDumbObject* child);
+
     // A class that keeps its children in a lighter form until someone asks for them (a keyword
     // list keeps its keywords as plain values) marks them pending.  Every look-up and walk of the
     // children that answers something about them (by position, name, class, value or path,

@@ -108,6 +108,18 @@ void CSmartObject::SerializeChildren(CArchive& archive, bool discard)
         NotifyChildrenChanged();
 }
 
+void CSmartObject::WriteChildEntry(CArchive& archive, CDumbObject* child)
+{
+    archive.SerializeClassDefinition(child);
+    {
+        ChildrenCopyOff copyOff(child);
+        child->Serialize(archive);
+    }
+    if (CSmartObject* tree = AsTree(child))
+        tree->SerializeChildren(archive, false);
+    archive.EndClassDefinition();
+}
+
 void CSmartObject::WriteChildrenBlock(CArchive& archive)
 {
     MakeChildrenIfPending();
@@ -121,16 +133,8 @@ void CSmartObject::WriteChildrenBlock(CArchive& archive)
     } else {
         *archive.GetDataStream() << qint16(children.size());
     }
-    for (CDumbObject* child : children) {
-        archive.SerializeClassDefinition(child);
-        {
-            ChildrenCopyOff copyOff(child);
-            child->Serialize(archive);
-        }
-        if (CSmartObject* tree = AsTree(child))
-            tree->SerializeChildren(archive, false);
-        archive.EndClassDefinition();
-    }
+    for (CDumbObject* child : children)
+        WriteChildEntry(archive, child);
     if (archive.IsXml()) {
         CArchive::LowerIndent();
         archive.WriteLine(kChildrenClose);

@@ -548,39 +548,26 @@ void CAllFileSelectedInformation::OnChildrenSerialized(CArchive& archive)
     RemoveProperty(kUseEnhancedFileDialogKey);
 }
 
-void CAllFileSelectedInformation::SerializeChildren(CArchive& archive, bool discard)
+void CAllFileSelectedInformation::WriteChildEntry(CArchive& archive, CDumbObject* child)
 {
-    auto* buffer = qobject_cast<QBuffer*>(archive.GetDataStream() ? archive.GetDataStream()->device() : nullptr);
-    if (!archive.IsStoring() || archive.IsXml() || !buffer || !GetBoolProperty(kSerializeChildrenKey)) {
-        CRemember::SerializeChildren(archive, discard);
+    // The batch written after every file goes to a binary memory archive: there an unchanged
+    // item's kept bytes take its place, and a changed one keeps the bytes of this write.
+    QDataStream* stream = archive.GetDataStream();
+    auto* buffer = qobject_cast<QBuffer*>(stream ? stream->device() : nullptr);
+    auto* item = dynamic_cast<CFileSelectedInformation*>(child);
+    if (!item || !buffer || !archive.IsStoring() || archive.IsXml()) {
+        CRemember::WriteChildEntry(archive, child);
         return;
     }
-    // The children block as the tree writes it, an unchanged item's kept bytes in its place.
-    const qint16 keptVersion = archive.GetObjectVersion();
-    DeleteMarkedChildren();
-    const QList<CDumbObject*> children = GetChildren();
-    CArchive::CheckBlockCount(children.size());
-    QDataStream& stream = *archive.GetDataStream();
-    stream << qint16(children.size());
-    for (CDumbObject* child : children) {
-        auto* item = dynamic_cast<CFileSelectedInformation*>(child);
-        if (item && item->HasArchivedBytes()) {
-            const QByteArray& kept = item->GetArchivedBytes();
-            stream.writeRawData(kept.constData(), int(kept.size()));
-            continue;
-        }
-        const qint64 start = buffer->pos();
-        // A tree's body writes its children block after its own values, as the tree's block does.
-        archive.SerializeClassDefinition(child);
-        child->Serialize(archive);
-        if (CSmartObject* tree = AsTree(child); tree && !tree->IsChildrenCopyEnabled())
-            tree->SerializeChildren(archive, false);
-        archive.EndClassDefinition();
-        if (item && stream.status() == QDataStream::Ok)
-            item->KeepArchivedBytes(buffer->data().mid(start, buffer->pos() - start));
+    if (item->HasArchivedBytes()) {
+        const QByteArray& kept = item->GetArchivedBytes();
+        stream->writeRawData(kept.constData(), int(kept.size()));
+        return;
     }
-    archive.SetObjectVersion(keptVersion);
-    OnChildrenSerialized(archive);
+    const qint64 start = buffer->pos();
+    CRemember::WriteChildEntry(archive, child);
+    if (stream->status() == QDataStream::Ok)
+        item->KeepArchivedBytes(buffer->data().mid(start, buffer->pos() - start));
 }
 
 CDumbObject* CAllFileSelectedInformation::CreateChild()

@@ -169,7 +169,7 @@ public:
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void OnChildrenSerialized(CArchive& archive) override;
-    void SerializeChildren(CArchive& archive, bool discard) override;
+    void WriteChildEntry(CArchive& archive, CDumbObject* child) override;
     CDumbObject* CreateChild() override;
     QString GetColumnWidthKey(qint32 column) override;
 

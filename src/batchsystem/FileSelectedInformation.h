@@ -15,7 +15,7 @@
 //
 // The item keeps the bytes of its last write into a binary memory archive, so that the batch
 // written after every file writes again only the items that changed (see
-// CAllFileSelectedInformation::SerializeChildren).  Every change the batch makes to the item, its
+// CAllFileSelectedInformation::WriteChildEntry).  Every change the batch makes to the item, its
 // row or the row's entries drops them: announced changes of the item and the row, the status,
 // a new name, children added or removed, the stored path and every update of the row; a value
 // set without announcement is found when the kept bytes are asked for.  GUI thread only.
