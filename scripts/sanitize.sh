@@ -30,6 +30,10 @@ export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # The tests of failed allocations check the program's own answer to an allocation refused:
 # the sanitizer's allocator hands back null for them instead of stopping.
-export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:abort_on_error=0:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The runtime's tracking of the thread-local blocks of libraries loaded later (the print and
+# image plugins) can hand the leak checker a bogus range, which crashes it at exit ("Tracer
+# caught signal 11"); without that tracking the leak check still runs over every thread's stack,
+# static data and heap.
+export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:abort_on_error=0:allocator_may_return_null=1:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
