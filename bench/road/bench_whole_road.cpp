@@ -26,10 +26,17 @@
 // Counters (medians over the rounds, milliseconds): whole_ms and every phase, "phase_cover" (the
 // statements' sum over the whole, which should be within 5 % of 1), "parts_cover" (init, classify
 // and finish over the analysis statement), "events_per_s" (the file's events over the whole),
-// "analysed" (the events the model classified: the engine's packet), "peak_MB" (the process's
-// peak resident memory so far), "road_peak_MB" (the same after the first round's script, before
-// that round's kernels), "peak_after_<phase>_MB" (the same after the last statement of each phase
-// of the first round) and "load1" (the machine's load when the benchmark ended).
+// "analysed" (the events the model classified: the engine's packet) and "load1" (the machine's
+// load when the benchmark ended).  Memory, in megabytes, of the first round's script (the first
+// file of a batch) and, prefixed "b_", of the second's (the next file, the model holding the
+// first's document): "rss_before_MB" (resident when the script starts), "in_<phase>_MB" (the peak
+// resident memory within the phase), "rss_after_<phase>_MB" (resident after it),
+// "peak_after_<phase>_MB" (the script's peak up to the end of the phase), "road_peak_MB" (the
+// script's peak, before that round's kernels), "packet_MB" and "buffer_MB" (the blocks of the
+// engine's packet and of the document's list-mode buffer after the script).  Where the system
+// cannot start a peak anew, the peaks are the process's.  With ZORVANE_BENCH_MEMORY_TRACE set,
+// every top-level statement of the first two rounds writes the resident memory and the peak after it
+// to the error output.
 
 #include "WholeRoadApplication.h"
 
@@ -62,7 +69,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -146,11 +155,53 @@ QString LargestCorpusFile(qint64& events)
     return QFileInfo(best).isFile() ? best : QString();
 }
 
+// A field of /proc/self/status in megabytes ("VmHWM", "VmRSS", "RssAnon"); -1 when absent.
+double StatusMegabytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// The process's peak resident memory since it started, or since the last ResetPeak.
 double PeakMegabytes()
 {
+    const double peak = StatusMegabytes("VmHWM");
+    if (peak >= 0)
+        return peak;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Starts the peak of PeakMegabytes anew from the present resident memory; false where the
+// system cannot (the peak then stays the process's).
+bool ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+double ResidentMegabytes()
+{
+    return StatusMegabytes("VmRSS");
+}
+
+// The bytes of a table's blocks, in megabytes: what its rows take once every row is written.
+double TableMegabytes(CSmartListMode* table)
+{
+    if (!table)
+        return 0;
+    qint64 bytes = 0;
+    for (CDumbObject* child : table->GetChildren())
+        if (const auto* group = dynamic_cast<const CRCGroup*>(child); group && group->GetBlock())
+            bytes += qint64(group->GetAllocatedRows()) * group->GetStride();
+    return double(bytes) / (1024.0 * 1024.0);
 }
 
 // The model and the level for one file, on the application main built.
@@ -213,21 +264,44 @@ public:
         std::map<std::string, std::vector<double>> figures;
         zvbench::InterleavedRounds rounds;
         qint64 analysed = 0;
-        double roadPeak = 0;
         std::map<std::string, double> phases;
-        // The process's peak after each phase of the first round: where the road's memory goes.
-        std::map<std::string, double> phasePeaks;
-        bool firstRound = true;
+        // Where the road's memory goes, in the first two rounds (the second is the second file of
+        // a batch: the model holds the first file's document when it starts): the peak within
+        // each phase, the resident memory after it, and the peak of the round so far.
+        int round = 0;
+        double roundPeak = 0;
+        std::map<std::string, double> memory;
+        const bool peaksByPhase = ResetPeak();
+        const bool trace = qEnvironmentVariableIsSet("ZORVANE_BENCH_MEMORY_TRACE");
         m_processor->SetCommandObserver([&](const QString& command, int depth, double seconds) {
             if (depth != 1)
                 return;
             const std::string phase = PhaseOf(command);
             phases[phase] += seconds;
-            if (firstRound)
-                phasePeaks[phase] = PeakMegabytes();
+            if (round > 2)
+                return;
+            if (trace)
+                std::fprintf(stderr, "round %d %-24s resident %8.1f MB, peak %8.1f MB\n", round, qPrintable(command),
+                             ResidentMegabytes(), PeakMegabytes());
+            const std::string prefix = round == 1 ? "" : "b_";
+            const double peak = PeakMegabytes();
+            roundPeak = std::max(roundPeak, peak);
+            memory[prefix + "peak_after_" + phase + "_MB"] = roundPeak;
+            memory[prefix + "rss_after_" + phase + "_MB"] = ResidentMegabytes();
+            if (peaksByPhase) {
+                double& within = memory[prefix + "in_" + phase + "_MB"];
+                within = std::max(within, peak);
+                ResetPeak();
+            }
         });
         for (auto _ : state) {
             phases.clear();
+            ++round;
+            if (round <= 2) {
+                memory[round == 1 ? "rss_before_MB" : "b_rss_before_MB"] = ResidentMegabytes();
+                ResetPeak();
+                roundPeak = PeakMegabytes();
+            }
             const double start = zvbench::WallSeconds();
             m_level->SubmitLevelActions(nullptr);
             const double whole = zvbench::WallSeconds() - start;
@@ -245,11 +319,15 @@ public:
                 statements += seconds;
             }
             figures["whole_ms"].push_back(1e3 * whole);
-            // The process's peak after the road alone, before the kernels below read the file
-            // again on their own.
-            if (firstRound)
-                roadPeak = PeakMegabytes();
-            firstRound = false;
+            // The peak of the road alone, before the kernels below read the file again on their
+            // own; and the tables' blocks after it.
+            if (round <= 2) {
+                const std::string prefix = round == 1 ? "" : "b_";
+                memory[prefix + "road_peak_MB"] = std::max(roundPeak, PeakMegabytes());
+                memory[prefix + "packet_MB"] = TableMegabytes(packet);
+                CSmartListMode* buffer = m_document->GetListModeBuffer();
+                memory[prefix + "buffer_MB"] = buffer == packet ? 0 : TableMegabytes(buffer);
+            }
             figures["phase_cover"].push_back(whole > 0 ? statements / whole : 0);
 
             const Parts parts = AnalysisByParts();
@@ -286,10 +364,8 @@ public:
         state.counters["events_per_s_min"] = *std::min_element(rates.begin(), rates.end());
         state.counters["events_per_s_max"] = *std::max_element(rates.begin(), rates.end());
         state.counters["analysed"] = double(analysed);
-        state.counters["peak_MB"] = PeakMegabytes();
-        state.counters["road_peak_MB"] = roadPeak;
-        for (const auto& [phase, peak] : phasePeaks)
-            state.counters["peak_after_" + phase + "_MB"] = peak;
+        for (const auto& [name, megabytes] : memory)
+            state.counters[name] = megabytes;
         double load[1] = {0};
         if (getloadavg(load, 1) == 1)
             state.counters["load1"] = load[0];

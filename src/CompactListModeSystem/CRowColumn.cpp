@@ -367,15 +367,21 @@ qint32 CRowColumn::ReallocateAll(CRowColumn* other)
     return PerformMemoryAllocations();
 }
 
+bool CRowColumn::LockBlocks()
+{
+    if (IsLoading() || PerformMemoryAllocations() != 0)
+        return false;
+    ++m_lockCount;
+    return true;
+}
+
 void CRowColumn::CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 destinationStart, qint32 count)
 {
-    if (!source)
+    // The rows are copied block to block: neither table needs its row table for it, and a table
+    // that only receives rows (the document's copy of a packet) never makes one until it is read.
+    if (!source || !source->LockBlocks())
         return;
-    RowTable from = source->LockData();
-    if (!from)
-        return;
-    RowTable to = LockData();
-    if (!to) {
+    if (!LockBlocks()) {
         source->UnlockData();
         return;
     }

@@ -180,6 +180,9 @@ public:
 
 private:
     void SetUp();
+    // The allocation check and one more lock, without the row table: for work on the blocks
+    // alone.  False when the check fails or the table is being read; needs one UnlockData.
+    bool LockBlocks();
     void DeleteObsoleteGroups();
     qint32 RebuildAllocations();
     // The row count and the groups of the row table, checked against the largest allocation;

@@ -771,6 +771,39 @@ TEST(RowColumn, CopyFromCopiesLayoutAndRowsButNotTheSaveSwitch)
     copy.UnlockData();
 }
 
+// A copy works on the blocks alone: a table whose row table was made for blocks that the copy
+// then rebuilt (narrower groups, the same rows, so the row table itself is kept) answers, at its
+// next lock, pointers into the blocks that hold the copied rows.
+TEST(RowColumn, ACopiedTableMakesItsRowTableAnewForTheBlocksOfTheCopy)
+{
+    CRowColumn source(QStringLiteral("Source"), QString());
+    FillSource(source, 20, 4);
+    CRowColumn copy(QStringLiteral("Copy"), QString());
+    SetRows(copy, 20, 4);
+    AddGroup(copy, QStringLiteral("F"), CRCGroup::kFloat, 1);
+    AddGroup(copy, QStringLiteral("I"), CRCGroup::kInt32, 1);
+    AddGroup(copy, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
+    ASSERT_NE(copy.LockData(), nullptr);  // the row table of the narrow blocks
+    copy.UnlockData();
+    copy.CopyFrom(&source);
+    ASSERT_EQ(copy.GetUsedRows(), 20);
+    RowTable data = copy.LockData();
+    ASSERT_NE(data, nullptr);
+    for (qint32 g = 0; g < 3; ++g) {
+        const CRCGroup* group = copy.GetGroup(g);
+        ASSERT_NE(group, nullptr);
+        for (qint32 r = 0; r < copy.GetAllocatedRows(); ++r)
+            ASSERT_EQ(data[r][g], group->GetBlock() + qsizetype(r) * group->GetStride()) << g << " " << r;
+    }
+    for (qint32 r = 0; r < 20; ++r) {
+        EXPECT_EQ(FloatAt(data, r, 0, 2), float(r * 10 + 2)) << r;
+        EXPECT_EQ(data[r][2][0], quint8(r & 0x1F)) << r;
+    }
+    copy.UnlockData();
+    EXPECT_EQ(copy.GetLockCount(), 0);
+    EXPECT_EQ(source.GetLockCount(), 0);
+}
+
 }  // namespace
 
 // The row table answers data[r][g] from the groups' strides; every answer must be the group
