@@ -36,7 +36,7 @@
 // engine's packet and of the document's list-mode buffer after the script).  Where the system
 // cannot start a peak anew, the peaks are the process's.  With ZORVANE_BENCH_MEMORY_TRACE set,
 // every top-level statement of the first two rounds writes the resident memory and the peak after it
-// to the error output.
+// to the error output, with the resident part of the packet's and the buffer's blocks.
 
 #include "WholeRoadApplication.h"
 
@@ -67,10 +67,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -187,6 +190,29 @@ bool ResetPeak()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
+// The resident part of a table's blocks, in megabytes: the rows whose pages were written.
+double ResidentTableMegabytes(CSmartListMode* table)
+{
+    if (!table)
+        return 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    qint64 resident = 0;
+    std::vector<unsigned char> pages;
+    for (CDumbObject* child : table->GetChildren()) {
+        const auto* group = dynamic_cast<const CRCGroup*>(child);
+        if (!group || !group->GetBlock())
+            continue;
+        const auto first = reinterpret_cast<std::uintptr_t>(group->GetBlock()) / page * page;
+        const auto end = reinterpret_cast<std::uintptr_t>(group->GetBlock()) + std::uintptr_t(group->GetAllocatedRows()) * group->GetStride();
+        pages.resize((end - first + page - 1) / page);
+        if (pages.empty() || mincore(reinterpret_cast<void*>(first), end - first, pages.data()) != 0)
+            continue;
+        for (const unsigned char state : pages)
+            resident += (state & 1) ? page : 0;
+    }
+    return double(resident) / (1024.0 * 1024.0);
+}
+
 double ResidentMegabytes()
 {
     return StatusMegabytes("VmRSS");
@@ -281,8 +307,11 @@ public:
             if (round > 2)
                 return;
             if (trace)
-                std::fprintf(stderr, "round %d %-24s resident %8.1f MB, peak %8.1f MB\n", round, qPrintable(command),
-                             ResidentMegabytes(), PeakMegabytes());
+                std::fprintf(stderr, "round %d %-24s resident %8.1f MB, peak %8.1f MB; resident blocks: packet %6.1f MB, "
+                             "buffer %6.1f MB\n",
+                             round, qPrintable(command), ResidentMegabytes(), PeakMegabytes(),
+                             ResidentTableMegabytes(m_document->GetCurrentPacket()),
+                             ResidentTableMegabytes(m_document->GetListModeBuffer()));
             const std::string prefix = round == 1 ? "" : "b_";
             const double peak = PeakMegabytes();
             roundPeak = std::max(roundPeak, peak);
