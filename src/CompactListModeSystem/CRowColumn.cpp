@@ -93,6 +93,14 @@ CRowColumn::RowTable CRowColumn::LockData(qint32* code)
     return m_rowTable.get();
 }
 
+bool CRowColumn::LockBlocks()
+{
+    if (IsLoading() || PerformMemoryAllocations() != 0)
+        return false;
+    ++m_lockCount;
+    return true;
+}
+
 qint32 CRowColumn::UnlockData()
 {
     if (m_lockCount > 0)
@@ -365,14 +373,6 @@ qint32 CRowColumn::ReallocateAll(CRowColumn* other)
     }
     MarkAllPending();
     return PerformMemoryAllocations();
-}
-
-bool CRowColumn::LockBlocks()
-{
-    if (IsLoading() || PerformMemoryAllocations() != 0)
-        return false;
-    ++m_lockCount;
-    return true;
 }
 
 void CRowColumn::CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 destinationStart, qint32 count)

@@ -97,7 +97,13 @@ public:
     // table.  Null (the code in *code when given) when the check fails; null with the code
     // untouched while the table is being read from an archive.
     RowTable LockData(qint32* code = nullptr);
-    // One lock less, never below 0; the new count.  Every successful LockData needs one.
+    // The allocation check and one more lock, as LockData, without the row table: for work on
+    // the blocks alone through GetGroupSpan, which then need not make (or keep) a pointer per row
+    // and group.  False when the check fails or the table is being read; true needs one
+    // UnlockData.
+    bool LockBlocks();
+    // One lock less, never below 0; the new count.  Every successful LockData or LockBlocks
+    // needs one.
     qint32 UnlockData();
     qint32 GetLockCount() const { return m_lockCount; }
 
@@ -180,9 +186,6 @@ public:
 
 private:
     void SetUp();
-    // The allocation check and one more lock, without the row table: for work on the blocks
-    // alone.  False when the check fails or the table is being read; needs one UnlockData.
-    bool LockBlocks();
     void DeleteObsoleteGroups();
     qint32 RebuildAllocations();
     // The row count and the groups of the row table, checked against the largest allocation;

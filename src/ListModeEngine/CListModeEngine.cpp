@@ -494,9 +494,10 @@ void CListModeEngine::CopyRowsToTable(CSmartListMode* source, CSmartListMode* de
     if (destinationRow >= capacity)
         return;
     const qint64 used = source->GetUsedRows();
-    if (!source->LockData())
+    // The rows go block to block: the sample never needs a row table of its own.
+    if (!source->LockBlocks())
         return;
-    if (!destination->LockData()) {
+    if (!destination->LockBlocks()) {
         source->UnlockData();
         return;
     }

@@ -301,6 +301,36 @@ TEST(RowColumn, LockedTableRefusesANewLayoutUntilTheLastUnlock)
     table.UnlockData();
 }
 
+// A lock of the blocks alone makes the memory the layout asks for and holds it like any lock;
+// the row table the next LockData makes points at the rows written through the spans.
+TEST(RowColumn, ALockOfTheBlocksHoldsTheLayoutAndAnswersTheSpans)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    SetRows(table, 10, 5);
+    AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 2);
+    ASSERT_TRUE(table.LockBlocks());
+    EXPECT_EQ(table.GetLockCount(), 1);
+    const CRowColumn::GroupSpan span = table.GetGroupSpan(0);
+    ASSERT_NE(span.row0, nullptr);
+    EXPECT_EQ(span.stride, 8);
+    EXPECT_EQ(span.rows, 15);
+    reinterpret_cast<float*>(span.row0 + 14 * span.stride)[1] = 4.5f;
+
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 40, kNotify);
+    qint32 code = 0;
+    EXPECT_EQ(table.LockData(&code), nullptr);
+    EXPECT_EQ(code, CRCException::kDataInUse);
+    EXPECT_FALSE(table.LockBlocks());
+    EXPECT_EQ(table.UnlockData(), 0);
+
+    RowTable data = table.LockData(&code);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(table.GetAllocatedRows(), 45);
+    EXPECT_EQ(FloatAt(data, 14, 0, 1), 4.5f);
+    EXPECT_EQ(data[44][0], table.GetGroup(0)->GetBlock() + 44 * table.GetGroup(0)->GetStride());
+    table.UnlockData();
+}
+
 TEST(RowColumn, RowThresholdsAndUsedRows)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
