@@ -12,6 +12,7 @@
 #include "Information/CInfoSection.h"
 #include "Platform/CrashReporting.h"
 #include "Platform/DocumentAssociation.h"
+#include "Platform/HeapTuning.h"
 #include "Platform/CCrossPlatform.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -52,6 +53,8 @@ void CSmartApplication::StartApplication()
     if (startedOnce())
         return;
     startedOnce() = true;
+    // A file's large blocks go back to the system when it is done with them.
+    zv::platform::MapLargeBlocksOnTheirOwn();
 
     CClock& clock = CClock::Instance();
     const qint64 sequenceStart = clock.MonotonicMs();
