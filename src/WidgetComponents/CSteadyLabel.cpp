@@ -54,9 +54,15 @@ QSize CSteadyLabel::ReserveFor(const QString& text) const
     if (wordWrap() || format == Qt::RichText || format == Qt::MarkdownText
         || (format == Qt::AutoText && Qt::mightBeRichText(text)))
         return QSize();
-    // Measured as QLabel measures a plain text, with the digits at their widest.
     const QFontMetrics metrics = fontMetrics();
+    if (m_widestDigit.isNull())
+        m_widestDigit = zv::steadylabel::WidestDigit(metrics);
+    QString widest = zv::steadylabel::WidthClassText(text, m_widestDigit);
     const int align = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (m_measured.isValid() && widest == m_measuredClass && margin() == m_measuredMargin && indent() == m_measuredIndent
+        && int(align) == m_measuredAlignment)
+        return m_measured;
+    // Measured as QLabel measures a plain text, with the digits at their widest.
     int horizontal = 2 * margin();
     int vertical = horizontal;
     int indentation = indent();
@@ -70,12 +76,23 @@ QSize CSteadyLabel::ReserveFor(const QString& text) const
     }
     const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
     const QMargins margins = contentsMargins();
-    const QString widest = zv::steadylabel::WidthClassText(text, zv::steadylabel::WidestDigit(metrics));
     const QRect box = metrics.boundingRect(0, 0, 2000 - horizontal - margins.left() - margins.right(), 2000, flags,
                                            widest);
     const int width = box.width() + horizontal + margins.left() + margins.right();
     const int height = box.height() + vertical + margins.top() + margins.bottom();
-    return QSize(std::max(m_floorWidth, zv::steadylabel::StepUp(width, m_widthStep)), height);
+    m_measured = QSize(std::max(m_floorWidth, zv::steadylabel::StepUp(width, m_widthStep)), height);
+    m_measuredClass = std::move(widest);
+    m_measuredMargin = margin();
+    m_measuredIndent = indent();
+    m_measuredAlignment = int(align);
+    return m_measured;
+}
+
+void CSteadyLabel::Forget()
+{
+    m_widestDigit = QChar();
+    m_measured = QSize();
+    m_measuredClass.clear();
 }
 
 bool CSteadyLabel::Reserve()
@@ -105,12 +122,14 @@ bool CSteadyLabel::SetSteadyText(const QString& text)
 void CSteadyLabel::SetWidthStep(int step)
 {
     m_widthStep = step;
+    Forget();
     Reserve();
 }
 
 void CSteadyLabel::SetFloorWidth(int width)
 {
     m_floorWidth = std::max(0, width);
+    Forget();
     Reserve();
 }
 
@@ -121,6 +140,7 @@ void CSteadyLabel::changeEvent(QEvent* event)
     if ((type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::LayoutDirectionChange)
         && !m_reserving) {
         m_reserving = true;
+        Forget();
         Reserve();
         m_reserving = false;
     }
@@ -131,6 +151,7 @@ bool CSteadyLabel::event(QEvent* event)
     const bool handled = QLabel::event(event);
     if (event->type() == QEvent::ContentsRectChange && !m_reserving) {
         m_reserving = true;
+        Forget();
         Reserve();
         m_reserving = false;
     }

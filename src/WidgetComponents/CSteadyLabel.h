@@ -57,8 +57,18 @@ protected:
 private:
     // Fixes the size the current text needs; true when it changed.
     bool Reserve();
+    // Forgets the last measure (a new font, style, margins, step or floor).
+    void Forget();
 
     int m_widthStep = 1;
     int m_floorWidth = 0;
     bool m_reserving = false;
+    // The last measure: the text of its width class with the settings it was measured in, so
+    // that a text of the same class is not measured again.
+    mutable QChar m_widestDigit;
+    mutable QString m_measuredClass;
+    mutable QSize m_measured;
+    mutable int m_measuredMargin = 0;
+    mutable int m_measuredIndent = 0;
+    mutable int m_measuredAlignment = 0;
 };

@@ -76,22 +76,13 @@ namespace {
 // The mark that opens an object's values in the note of what the kept bytes were made of.
 constexpr qint32 kObjectMark = -1;
 
-// True when the two values are equal.  A kept value that was not replaced since shares its
-// storage with the object's (the same bytes held in the value, or the same shared block): that
-// is known without the type's own comparison.
+// True when the two values are equal.  A kept value that was not replaced since is a copy of the
+// object's: the same type and the same bytes (the value held in place, or the same shared
+// block), which is known without the type's own comparison.
 bool SameValue(const QVariant& kept, const QVariant& now)
 {
-    const QMetaType type = kept.metaType();
-    if (type == now.metaType()) {
-        const void* a = kept.constData();
-        const void* b = now.constData();
-        if (a == b)
-            return true;
-        const qsizetype size = type.sizeOf();
-        if (a && b && size > 0 && std::memcmp(a, b, size_t(size)) == 0)
-            return true;
-    }
-    return kept == now;
+    return std::memcmp(static_cast<const void*>(&kept), static_cast<const void*>(&now), sizeof(QVariant)) == 0
+           || kept == now;
 }
 
 }  // namespace
