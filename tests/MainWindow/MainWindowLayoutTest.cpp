@@ -4,6 +4,7 @@
 
 #include "../support/FcsCorpus.h"
 #include "../support/FcsCorpusOpen.h"
+#include "../support/LayoutRequests.h"
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/ScriptQuoting.h"
@@ -41,24 +42,6 @@ QString StatusStatsText(const QVariant* tracking, const QVariant* count);
 }
 
 namespace {
-
-// Counts the layout requests the widgets get.
-class LayoutRequests : public QObject
-{
-public:
-    explicit LayoutRequests(std::initializer_list<QWidget*> widgets)
-    {
-        for (QWidget* widget : widgets)
-            widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::LayoutRequest)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
 
 QLabel* StatusLabel(CZorvaneMainWindow* window, const char* name)
 {
@@ -289,7 +272,7 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
         QThread::msleep(5);
         settle();
     }
-    LayoutRequests requests({window, window->statusBar()});
+    zvtest::CLayoutRequests requests{window, window->statusBar()};
     for (int i = 2; i <= 5; ++i) {
         showFile(QStringLiteral("a%1.fcs").arg(i), 10000 * i + 17 * i);
         EXPECT_EQ(StatusLabel(window, "Current File")->text(), QStringLiteral("a%1.fcs").arg(i));

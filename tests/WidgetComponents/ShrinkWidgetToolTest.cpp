@@ -6,6 +6,8 @@
 #include "WidgetComponents/CShrinkWidgetTool.h"
 #include "WidgetComponents/CSplitter.h"
 
+#include "support/LayoutRequests.h"
+
 #include <gtest/gtest.h>
 
 #include <QtGui/QMouseEvent>
@@ -388,20 +390,6 @@ TEST(ShrinkWidgetTool, TheCaptionFollowsItsStyleKeys)
 
 namespace {
 
-// Counts the layout requests the window gets.
-class LayoutRequests : public QObject
-{
-public:
-    explicit LayoutRequests(QWidget* window) { window->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::LayoutRequest)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
-
 // A batch counts its files in the caption at every step: the window is not laid out again for a
 // count of as many digits, and the caption is never narrower than its text.
 TEST(ShrinkWidgetTool, ACountingCaptionAsksTheWindowForNoLayoutWhileItsWidthClassStays)
@@ -431,7 +419,7 @@ TEST(ShrinkWidgetTool, ACountingCaptionAsksTheWindowForNoLayoutWhileItsWidthClas
         return free.sizeHint().width();
     };
     caption(1, 12);
-    LayoutRequests requests(&window);
+    zvtest::CLayoutRequests requests{&window};
     for (int i = 2; i <= 9; ++i) {
         caption(i, 12);
         EXPECT_EQ(panel->GetCaption()->text(), QStringLiteral("File %1 of 12").arg(i));

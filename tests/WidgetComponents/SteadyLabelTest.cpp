@@ -4,6 +4,8 @@
 
 #include "WidgetComponents/CSteadyLabel.h"
 
+#include "support/LayoutRequests.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -16,20 +18,6 @@
 namespace {
 
 using namespace zv::steadylabel;
-
-// Counts the layout requests a widget gets.
-class LayoutRequestCounter : public QObject
-{
-public:
-    explicit LayoutRequestCounter(QWidget* window) { window->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::LayoutRequest)
-            ++requests;
-        return false;
-    }
-    int requests = 0;
-};
 
 // A shown window with the label at the left of a row, as a panel's header holds its caption.
 struct Window
@@ -130,7 +118,7 @@ TEST(SteadyLabel, ATextOfTheSameWidthClassAsksTheWindowForNoLayout)
     Window w;
     w.label->SetSteadyText(QStringLiteral("File 1 of 100"));
     Window::Settle();
-    LayoutRequestCounter counter(&w.window);
+    zvtest::CLayoutRequests counter{&w.window};
     const QSize reserved = w.label->size();
     for (int i = 2; i <= 9; ++i) {
         const QString text = QStringLiteral("File %1 of 100").arg(i);
@@ -138,13 +126,13 @@ TEST(SteadyLabel, ATextOfTheSameWidthClassAsksTheWindowForNoLayout)
         Window::Settle();
         EXPECT_EQ(w.label->text(), text);
     }
-    EXPECT_EQ(counter.requests, 0);
+    EXPECT_EQ(counter.count, 0);
     EXPECT_EQ(w.label->size(), reserved);
 
     // A digit more is another class: one new size, one request.
     EXPECT_TRUE(w.label->SetSteadyText(QStringLiteral("File 10 of 100")));
     Window::Settle();
-    EXPECT_GE(counter.requests, 1);
+    EXPECT_GE(counter.count, 1);
     EXPECT_GT(w.label->width(), reserved.width());
     EXPECT_GE(w.label->width(), FreeSizeHint(*w.label, QStringLiteral("File 10 of 100")).width());
     // And back to a shorter text: the label shrinks with it.
