@@ -16,7 +16,10 @@
 // thread); ours waits for the last write at its end, so no write of a round runs into the next
 // one.
 //
-// Counters besides the pair's: "save_ms" (the run's share of one save after an item: the batch
+// Counters besides the pair's: "cpu_ratio" (the processor time of the run's thread in ours over
+// the reference's, summed over every call), "ours_on_cpu" and "ref_on_cpu" (each side's processor
+// time over its wall time: a lower share for ours is time it waits, for the writer or the
+// machine), "save_ms" (the run's share of one save after an item: the batch
 // written into memory, the one changed item written again and the others from their kept bytes,
 // and handed over), "save_whole_ms" (the same with every item written again), "save_commit_ms"
 // (one such save until its file is replaced, the writer's disk time included), "save_explicit_ms"
@@ -49,6 +52,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+
+#include <time.h>
 
 namespace {
 
@@ -145,6 +150,34 @@ BatchBench& Bench()
     return bench;
 }
 
+// The processor time of the calling thread and the wall time, summed over the spans it timed.
+struct ThreadClock
+{
+    static double CpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+    class Span
+    {
+    public:
+        explicit Span(ThreadClock& clock) : m_clock(clock), m_cpu(CpuSeconds()) { m_wall.start(); }
+        ~Span()
+        {
+            m_clock.cpu += CpuSeconds() - m_cpu;
+            m_clock.wall += double(m_wall.nsecsElapsed()) * 1e-9;
+        }
+
+    private:
+        ThreadClock& m_clock;
+        double m_cpu;
+        QElapsedTimer m_wall;
+    };
+    double cpu = 0;
+    double wall = 0;
+};
+
 void Command(CBatchToolBar* toolBar, const char* word)
 {
     CDataTransfer packet;
@@ -162,7 +195,12 @@ void BM_BatchRoad(benchmark::State& state)
     bench.level->RefreshLevelActionCommand();
     const QString wrapped =
         CGroupLevelFunction::WrapForSubmission(bench.level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey));
+    // Beside the wall time the rounds take, the processor time of this thread in each side: where
+    // ours takes a larger share of its wall time off the processor than the reference, it waits.
+    ThreadClock oursClock;
+    ThreadClock referenceClock;
     const auto ours = [&] {
+        const ThreadClock::Span span(oursClock);
         Command(bench.toolBar, "FIRST");
         for (int i = 1; i < kItems; ++i)
             Command(bench.toolBar, "NEXT");
@@ -172,6 +210,7 @@ void BM_BatchRoad(benchmark::State& state)
         QCoreApplication::processEvents();
     };
     const auto reference = [&] {
+        const ThreadClock::Span span(referenceClock);
         for (int i = 0; i < kItems; ++i) {
             bench.list->SetIntProperty(CAllFileSelectedInformation::kCurrentFileIndexKey, i, CPropertyManager::kSilent);
             bench.processor->Submit(wrapped, false);
@@ -179,6 +218,9 @@ void BM_BatchRoad(benchmark::State& state)
     };
     const zvbench::InterleavedRounds rounds = zvbench::RunWallRounds(state, ours, reference, 0.001);
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.05);
+    state.counters["cpu_ratio"] = referenceClock.cpu > 0 ? oursClock.cpu / referenceClock.cpu : 0;
+    state.counters["ours_on_cpu"] = oursClock.wall > 0 ? oursClock.cpu / oursClock.wall : 0;
+    state.counters["ref_on_cpu"] = referenceClock.wall > 0 ? referenceClock.cpu / referenceClock.wall : 0;
     bool allProcessed = true;
     for (const CFileSelectedInformation* item : bench.list->GetItems())
         allProcessed = allProcessed && item->GetFileStatus() == CFileSelectedInformation::kProcessed;

@@ -8,6 +8,7 @@
 #include "Information/CInformationUnit.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
+#include "WidgetComponents/CSteadyLabel.h"
 #include "WidgetComponents/CTabWidget.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSDataSet.h"
@@ -30,6 +31,9 @@ struct StatusLabel
     const char* toolTip;  // null: none
     int minimumWidth;
 };
+
+// The status labels' widths go in steps of this many pixels.
+constexpr int kStatusWidthStep = 16;
 
 // The labels right of the progress bar, left to right.
 const StatusLabel kStatusLabels[] = {
@@ -124,13 +128,15 @@ void CZorvaneMainWindow::CreateStatusBar()
     bar->addPermanentWidget(progress, 0);
     progress->hide();
 
+    // The labels change with every file a batch opens: each keeps the width of its text's class,
+    // in steps, so that a new file name or count of the same class asks the window for no layout.
     for (const StatusLabel& item : kStatusLabels) {
-        auto* label = new QLabel(tr(item.text), bar);
+        auto* label = new CSteadyLabel(bar, kStatusWidthStep, item.minimumWidth);
         label->setObjectName(QString::fromLatin1(item.objectName));
         if (item.toolTip)
             label->setToolTip(tr(item.toolTip));
-        label->setMinimumWidth(item.minimumWidth);
         label->setAlignment(Qt::AlignCenter);
+        label->SetSteadyText(tr(item.text));
         bar->addPermanentWidget(label, 0);
     }
     bar->setStyleSheet(QStringLiteral("QStatusBar::item {border: 0; border-left: 1px solid #A0A0A0; } \n"
@@ -175,8 +181,12 @@ void CZorvaneMainWindow::UpdateStatusBar(CAllInformation* information)
             state.text = textOf(value, second);
             state.shown = true;
         }
-        if (label->text() != state.text)
-            label->setText(state.text);
+        if (label->text() != state.text) {
+            if (auto* steady = qobject_cast<CSteadyLabel*>(label))
+                steady->SetSteadyText(state.text);
+            else
+                label->setText(state.text);
+        }
     };
     for (std::size_t i = 0; i < std::size(kFileUnits); ++i) {
         const QVariant* value = TickUnitValue(information, kFileUnits[i].unit);

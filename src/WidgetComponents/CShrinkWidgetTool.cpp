@@ -4,6 +4,7 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "WidgetComponents/CSplitter.h"
+#include "WidgetComponents/CSteadyLabel.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -178,7 +179,7 @@ void CShrinkWidgetTool::BuildLayout()
     m_headerRow->setSizeConstraint(QLayout::SetMaximumSize);
     m_mainLayout->addLayout(m_headerRow);
 
-    m_caption = new QLabel(this);
+    m_caption = new CSteadyLabel(this);
     m_captionSpacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
     m_hideShowButton = new QToolButton(this);
     m_headerPin = MakeLockPin();
@@ -194,7 +195,7 @@ void CShrinkWidgetTool::BuildLayout()
         m_headerRow->addWidget(m_caption, 0, Qt::AlignLeft);
         m_headerRow->addSpacerItem(m_captionSpacer);
     }
-    m_caption->setText(CaptionText());
+    m_caption->SetSteadyText(CaptionText());
 
     m_hideShowButton->setAutoRaise(true);
     m_hideShowButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -441,7 +442,7 @@ void CShrinkWidgetTool::OnPropertyChanged(CDataTransfer* packet)
     const bool changed = changedValue && changedValue->toBool();
     if (id == kShrinkToolLabelKey || id == kShrinkToolLabel2Key) {
         if (m_caption) {
-            m_caption->setText(CaptionText());
+            m_caption->SetSteadyText(CaptionText());
             m_hideShowButton->setToolTip(tr("Hide/Show ") + m_caption->text());
         }
     } else if (id == kLabelStateKey || id == kLabelColorKey || id == kLabelToolTipKey || id == kShrinkLabelFontKey) {

@@ -15,16 +15,18 @@
 // (its partition request, type 4096, "Status") and on the panel's own base + 0 (type -1, "Status"
 // and "ShrinkToolState").  When the owner object goes, the content returns to its former parent
 // and the chain is undone.  A press on the header or on a shrunk panel is handed to the content
-// once (the copy is marked as synthesized and not forwarded again).  GUI thread only.
+// once (the copy is marked as synthesized and not forwarded again).  The caption keeps the size of
+// its text's width class (digits at their widest), so a caption that counts ("File 3 of 100") asks
+// the window for a new layout only when the count gains a digit.  GUI thread only.
 
 #include "SmartSystem/CDumbObject.h"
+#include "WidgetComponents/CSteadyLabel.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 class QBoxLayout;
 class QHBoxLayout;
-class QLabel;
 class QSpacerItem;
 class QToolButton;
 class QVBoxLayout;
@@ -80,7 +82,7 @@ public:
     QWidget* GetContent() const { return m_content; }
     CDumbObject* GetContentOwner() const { return m_owner; }
     CCommonInterface* GetFormerOwner() const { return m_formerOwner; }
-    QLabel* GetCaption() const { return m_caption; }
+    CSteadyLabel* GetCaption() const { return m_caption; }
     QToolButton* GetHideShowButton() const { return m_hideShowButton; }
     QToolButton* GetHeaderLockPin() const { return m_headerPin; }
     QToolButton* GetSideLockPin() const { return m_sidePin; }
@@ -119,7 +121,7 @@ private:
 
     QVBoxLayout* m_mainLayout = nullptr;
     QHBoxLayout* m_headerRow = nullptr;
-    QLabel* m_caption = nullptr;
+    CSteadyLabel* m_caption = nullptr;
     QSpacerItem* m_captionSpacer = nullptr;
     QToolButton* m_hideShowButton = nullptr;
     QToolButton* m_headerPin = nullptr;

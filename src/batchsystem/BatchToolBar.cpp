@@ -11,10 +11,12 @@
 #include "Utilities/CTimedMessage.h"
 #include "Utilities/UserAbort.h"
 
+#include <QtGui/QActionEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolButton>
 
 using Bar = CBatchToolBar;
 
@@ -131,6 +133,59 @@ void CBatchToolBar::CreateActions(int iconSize)
                         &CBatchToolBar::OnStop);
     m_exit = MakeAction("Exit", ":/BatchSystem/Exit.png", ":/BatchSystem/Exit48.png", "Exit batch",
                         "Exit batch processing and close toolbar", &CBatchToolBar::OnCloseToolbar);
+    // After the buttons' own links to the bar's settings, so that they are fitted once they
+    // took the new setting.
+    connect(this, &QToolBar::iconSizeChanged, this, &CBatchToolBar::FitButtons);
+    connect(this, &QToolBar::toolButtonStyleChanged, this, &CBatchToolBar::FitButtons);
+    connect(this, &QToolBar::orientationChanged, this, &CBatchToolBar::FitButtons);
+}
+
+CBatchToolBar::ActionLook CBatchToolBar::LookOf(const QAction* action)
+{
+    return {action->isVisible(), action->text(), action->iconText(), action->icon().cacheKey(), action->font()};
+}
+
+void CBatchToolBar::FitButtons()
+{
+    for (QAction* action : actions()) {
+        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action)))
+            button->setFixedSize(button->sizeHint());
+    }
+}
+
+void CBatchToolBar::actionEvent(QActionEvent* event)
+{
+    const QAction* action = event->action();
+    switch (event->type()) {
+    case QEvent::ActionChanged: {
+        const ActionLook look = LookOf(action);
+        const auto known = m_looks.constFind(action);
+        if (known != m_looks.constEnd() && *known == look)
+            return;  // the button updates itself; its size and the bar's layout stay
+        m_looks.insert(action, look);
+        QToolBar::actionEvent(event);
+        FitButtons();
+        return;
+    }
+    case QEvent::ActionAdded:
+        QToolBar::actionEvent(event);
+        m_looks.insert(action, LookOf(action));
+        FitButtons();
+        return;
+    case QEvent::ActionRemoved:
+        m_looks.remove(action);
+        break;
+    default:
+        break;
+    }
+    QToolBar::actionEvent(event);
+}
+
+void CBatchToolBar::changeEvent(QEvent* event)
+{
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitButtons();
 }
 
 QList<QAction*> CBatchToolBar::GetButtonActions() const

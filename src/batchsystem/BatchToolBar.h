@@ -18,6 +18,8 @@
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtGui/QFont>
 #include <QtWidgets/QToolBar>
 
 class QAction;
@@ -95,6 +97,12 @@ public:
     QString GetSourceFileName() override;
     bool RunBackgroundStep() override;
 
+protected:
+    // A change of an action that leaves its button's look as it was (enabled, checked) does not
+    // lay the bar out again; see FitButtons.
+    void actionEvent(QActionEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 public slots:
     void OnEdit();
     void OnFirst();
@@ -114,6 +122,23 @@ private:
                         const char* statusTip, void (CBatchToolBar::*slot)());
     void RefreshCommands();
     void CloseBar();
+    // Fixes every button at the size it asks for: the bar's buttons are enabled and disabled at
+    // every step of a batch, and a button of free size asks the bar, and through it the window,
+    // for a new layout at each.  Fitted again when an action's look, the icon size, the button
+    // style, the orientation, the font or the style changed.
+    void FitButtons();
+
+    // What of an action decides its button's size.
+    struct ActionLook
+    {
+        bool visible = true;
+        QString text;
+        QString iconText;
+        qint64 icon = 0;
+        QFont font;
+        bool operator==(const ActionLook&) const = default;
+    };
+    static ActionLook LookOf(const QAction* action);
 
     QLabel* m_label = nullptr;
     QAction* m_edit = nullptr;
@@ -133,4 +158,5 @@ private:
     bool m_locked = false;
     int m_depth = 0;  // nesting of ProcessButton; only the outermost clears busy
     CDataTransfer m_packet;
+    QHash<const QAction*, ActionLook> m_looks;
 };

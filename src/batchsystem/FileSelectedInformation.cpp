@@ -10,6 +10,8 @@
 
 #include <QtGui/QPixmap>
 
+#include <cstring>
+
 using Item = CFileSelectedInformation;
 
 ZV_REGISTER_CLASS(CFileSelectedInformation, CSmartObject);
@@ -74,6 +76,15 @@ namespace {
 // The mark that opens an object's values in the note of what the kept bytes were made of.
 constexpr qint32 kObjectMark = -1;
 
+// True when the two values are equal.  A kept value that was not replaced since is a copy of the
+// object's: the same type and the same bytes (the value held in place, or the same shared
+// block), which is known without the type's own comparison.
+bool SameValue(const QVariant& kept, const QVariant& now)
+{
+    return std::memcmp(static_cast<const void*>(&kept), static_cast<const void*>(&now), sizeof(QVariant)) == 0
+           || kept == now;
+}
+
 }  // namespace
 
 bool CFileSelectedInformation::HasArchivedBytes() const
@@ -103,7 +114,8 @@ void CFileSelectedInformation::NoteArchivedValues(const CDumbObject* object)
 {
     const CSmartObject* tree = AsTree(object);
     const qint32 children = tree ? tree->GetChildCount() : -1;
-    m_archivedFrom.push_back({kObjectMark, QVariant(), object->GetClassID(), children, qint64(object->StoredValueCount())});
+    m_archivedFrom.push_back(
+        {kObjectMark, QVariant(), object->GetClassID(), children, qint64(object->StoredValueCount()), object, tree});
     for (const qint32 key : object->GetStoredKeys())
         m_archivedFrom.push_back({key, *object->FindStoredValue(key)});
     for (qint32 i = 0; i < children; ++i)
@@ -114,15 +126,22 @@ bool CFileSelectedInformation::SameArchivedValues(const CDumbObject* object, siz
 {
     if (at >= m_archivedFrom.size() || m_archivedFrom[at].key != kObjectMark)
         return false;
-    const CSmartObject* tree = AsTree(object);
-    const qint32 children = tree ? tree->GetChildCount() : -1;
     const ArchivedValue& mark = m_archivedFrom[at];
-    if (mark.classId != object->GetClassID() || mark.values != object->StoredValueCount() || mark.children != children)
+    if (mark.classId != object->GetClassID() || mark.values != object->StoredValueCount())
+        return false;
+    // The same object of the same class with the same stored values is the same kind of tree as
+    // when it was noted; another object at this place is asked.
+    const CSmartObject* tree = mark.object == object ? mark.tree : AsTree(object);
+    const qint32 children = tree ? tree->GetChildCount() : -1;
+    if (mark.children != children)
         return false;
     ++at;
-    for (qsizetype i = 0; i < object->StoredValueCount(); ++i, ++at) {
-        const QVariant* value = at < m_archivedFrom.size() ? object->FindStoredValue(m_archivedFrom[at].key) : nullptr;
-        if (!value || *value != m_archivedFrom[at].value)
+    const qsizetype count = object->StoredValueCount();
+    if (at + size_t(count) > m_archivedFrom.size())
+        return false;
+    for (qsizetype i = 0; i < count; ++i, ++at) {
+        const QVariant* value = object->FindStoredValue(m_archivedFrom[at].key);
+        if (!value || !SameValue(m_archivedFrom[at].value, *value))
             return false;
     }
     for (qint32 i = 0; i < children; ++i) {

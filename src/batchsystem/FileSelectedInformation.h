@@ -80,6 +80,8 @@ private:
 
     // What the kept bytes were made of, object by object below and with the item: a mark with
     // the class, the number of stored values and of children, then each stored value.
+    // A mark also keeps the object it was made for and that object as a tree, so that the check
+    // of the same object finds its children without asking for its kind again.
     struct ArchivedValue
     {
         qint32 key;
@@ -87,6 +89,8 @@ private:
         qint32 classId = 0;  // a mark's
         qint32 children = -1;
         qint64 values = 0;
+        const CDumbObject* object = nullptr;
+        const CSmartObject* tree = nullptr;
     };
     void NoteArchivedValues(const CDumbObject* object);
     bool SameArchivedValues(const CDumbObject* object, size_t& at) const;

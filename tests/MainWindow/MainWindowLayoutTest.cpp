@@ -4,6 +4,7 @@
 
 #include "../support/FcsCorpus.h"
 #include "../support/FcsCorpusOpen.h"
+#include "../support/LayoutRequests.h"
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/ScriptQuoting.h"
@@ -14,12 +15,14 @@
 #include "Information/CInformationUnit.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CSplitter.h"
+#include "WidgetComponents/CSteadyLabel.h"
 #include "WidgetComponents/CTabWidget.h"
 #include "filesystem/CFCSDataSet.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QFileSystemWatcher>
 #include <QtWidgets/QLayout>
 #include <QtGui/QAction>
@@ -201,7 +204,11 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
         // The layout's closing view switch has refreshed the labels once already (the refresh
         // is checked below); the built texts are no longer on show.
         EXPECT_EQ(label->toolTip(), QString::fromLatin1(item.tip)) << item.name;
-        EXPECT_EQ(label->minimumWidth(), item.width) << item.name;
+        // At least its width, and as wide as its text's width class is.
+        auto* steady = qobject_cast<CSteadyLabel*>(label);
+        ASSERT_NE(steady, nullptr) << item.name;
+        EXPECT_EQ(steady->GetFloorWidth(), item.width) << item.name;
+        EXPECT_GE(label->minimumWidth(), item.width) << item.name;
         EXPECT_EQ(label->alignment(), Qt::AlignCenter) << item.name;
     }
 
@@ -239,6 +246,43 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
     information->DeleteSection(QStringLiteral("General File Info"));
     window->UpdateStatusBar();
     EXPECT_EQ(StatusLabel(window, "Current File")->text(), QString());
+
+    // File after file, as a batch reads them: a name as wide and a count of as many digits ask
+    // the window for no layout, and no text is cut; a much longer name widens its label.
+    window->show();
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto showFile = [&](const QString& name, int events) {
+        information->AddInformation(QStringLiteral("OpenedFileName"), name, QStringLiteral("General File Info"), QString());
+        information->AddInformation(QStringLiteral("TotalEvents"), events, QStringLiteral("General File Info"), QString());
+        window->UpdateStatusBar();
+        settle();
+        for (const char* labelName : {"Current File", "Number Of Events"}) {
+            QLabel* label = StatusLabel(window, labelName);
+            QLabel free(label->text());
+            free.setFont(label->font());
+            EXPECT_GE(label->width(), free.sizeHint().width()) << labelName << " " << name.toStdString();
+        }
+    };
+    showFile(QStringLiteral("a1.fcs"), 10000);
+    // The window's own first layouts after it is shown come first.
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(5);
+        settle();
+    }
+    zvtest::CLayoutRequests requests{window, window->statusBar()};
+    for (int i = 2; i <= 5; ++i) {
+        showFile(QStringLiteral("a%1.fcs").arg(i), 10000 * i + 17 * i);
+        EXPECT_EQ(StatusLabel(window, "Current File")->text(), QStringLiteral("a%1.fcs").arg(i));
+        EXPECT_EQ(StatusLabel(window, "Number Of Events")->text(), QString::number(10000 * i + 17 * i));
+    }
+    EXPECT_EQ(requests.count, 0);
+    const int narrow = StatusLabel(window, "Current File")->width();
+    showFile(QStringLiteral("a much longer name of a data file from the cytometer.fcs"), 10000);
+    EXPECT_GT(StatusLabel(window, "Current File")->width(), narrow);
+    EXPECT_GE(requests.count, 1);
 }
 
 ZV_OWN_PROCESS_TEST(MainWindowStatus, TitleAndMethodSelectorFollowTheLibrary)

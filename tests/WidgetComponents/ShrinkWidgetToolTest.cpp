@@ -6,6 +6,8 @@
 #include "WidgetComponents/CShrinkWidgetTool.h"
 #include "WidgetComponents/CSplitter.h"
 
+#include "support/LayoutRequests.h"
+
 #include <gtest/gtest.h>
 
 #include <QtGui/QMouseEvent>
@@ -382,6 +384,54 @@ TEST(ShrinkWidgetTool, TheCaptionFollowsItsStyleKeys)
     EXPECT_FALSE(caption->autoFillBackground());
     panel->SetIntProperty(CShrinkWidgetTool::kLabelStateKey, 7, CPropertyManager::kNotifyAlways);
     EXPECT_FALSE(caption->autoFillBackground()) << "other values leave it";
+}
+
+}  // namespace
+
+namespace {
+
+// A batch counts its files in the caption at every step: the window is not laid out again for a
+// count of as many digits, and the caption is never narrower than its text.
+TEST(ShrinkWidgetTool, ACountingCaptionAsksTheWindowForNoLayoutWhileItsWidthClassStays)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* panel = new CShrinkWidgetTool(&window, QStringLiteral("File Batch"), QStringLiteral("File Batch"), true);
+    panel->SetBoolProperty(CShrinkWidgetTool::kHideLabelWhenOpenKey, false, CPropertyManager::kSilent);
+    panel->AttachContent(new QLabel(QStringLiteral("content")), nullptr);
+    panel->ShowTool(CShrinkWidgetTool::kOpen);
+    column->addWidget(panel);
+    window.resize(300, 200);
+    window.show();
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto caption = [&](int current, int count) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("Label"), QStringLiteral("File %1 of %2").arg(current).arg(count));
+        panel->ProcessMessage(nullptr, CShrinkWidgetTool::LABEL_REQUEST, -1, &packet);
+        settle();
+    };
+    const auto freeWidth = [&] {
+        QLabel free(panel->GetCaption()->text());
+        free.setFont(panel->GetCaption()->font());
+        return free.sizeHint().width();
+    };
+    caption(1, 12);
+    zvtest::CLayoutRequests requests{&window};
+    for (int i = 2; i <= 9; ++i) {
+        caption(i, 12);
+        EXPECT_EQ(panel->GetCaption()->text(), QStringLiteral("File %1 of 12").arg(i));
+        EXPECT_GE(panel->GetCaption()->width(), freeWidth()) << i;
+    }
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(panel->GetHideShowButton()->toolTip(), "Hide/Show File 9 of 12");
+
+    caption(10, 12);
+    EXPECT_GE(requests.count, 1) << "a digit more widens the caption";
+    EXPECT_GE(panel->GetCaption()->width(), freeWidth());
+    EXPECT_TRUE(panel->GetCaption()->isVisible());
 }
 
 }  // namespace

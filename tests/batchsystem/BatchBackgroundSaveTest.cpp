@@ -265,6 +265,12 @@ TEST_F(BatchBackgroundSave, EverySnapshotHoldsTheBytesOfAWholeWrite)
                                                  CPropertyManager::kSilent);
              list->GetItem(1)->GetSelectedInformation()->FindEntry(totalColumn->GetName())->SetVariantProperty(
                  CDumbObject::kValueKey, QStringLiteral("12"), CPropertyManager::kSilent);
+             // A number held in the value itself, and a text equal to the old one but built anew.
+             list->GetItem(2)->SetIntProperty(CFileSelectedInformation::kFileStatusKey, CFileSelectedInformation::kWarning,
+                                              CPropertyManager::kSilent);
+             const QString message = list->GetItem(3)->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey);
+             list->GetItem(3)->SetStringProperty(CFileSelectedInformation::kFileStatusMessageKey,
+                                                 QString(message.constData(), message.size()), CPropertyManager::kSilent);
          }},
         {"an item renamed", [&] { list->GetItem(0)->SetStringProperty(CSmartObject::kNameKey, QStringLiteral("Renamed"), CPropertyManager::kNotifyWhenKeyNotifies); }},
         {"the batch read back", [&] { ASSERT_TRUE(document->Open(batchFile, false, false)); }},

@@ -8,7 +8,12 @@
 
 #include "PropertySystem/CSmartChildListTable.h"
 
+#include "support/LayoutRequests.h"
+
 #include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolButton>
 
 using namespace batchtest;
 
@@ -380,4 +385,64 @@ TEST_F(BatchRun, ADoubleClickedFileThatFailsToOpenIsNotProcessedAndAnalyzeWithou
     runState->ProcessMessage(runState->GetTable(), CSmartChildListTable::CELL_DOUBLE_CLICKED, -1, &click);
     EXPECT_EQ(FileNames(), QStringList{"a.fcs"});
     EXPECT_EQ(Status(0), "2 Successfully processed");
+}
+
+// The bar is locked and freed at every step of a batch: its buttons follow at once, and the window
+// is not laid out again for it; a button shown or hidden, or new icon sizes, still are.
+TEST(BatchToolBarLayout, LockingAndFreeingTheButtonsAsksTheWindowForNoLayout)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QLabel(QStringLiteral("central")));
+    auto* bar = new CBatchToolBar(&window, QStringLiteral("File Batch Toolbar"), Qt::BottomToolBarArea, 16);
+    bar->SetIntProperty(Bar::kNumBatchItemsKey, 5, CPropertyManager::kSilent);
+    bar->SetIntProperty(Bar::kCurrentBatchIndexKey, 2, CPropertyManager::kSilent);
+    bar->UpdateActions();
+    window.resize(700, 300);
+    window.show();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto buttonOf = [&](QAction* action) { return qobject_cast<QToolButton*>(bar->widgetForAction(action)); };
+    const auto expectButtonsAtTheirSizes = [&](const char* when) {
+        for (QAction* action : bar->GetButtonActions()) {
+            QToolButton* button = buttonOf(action);
+            ASSERT_NE(button, nullptr) << action->text().toStdString();
+            EXPECT_EQ(button->size(), button->sizeHint()) << when << " " << action->text().toStdString();
+            EXPECT_EQ(button->isEnabled(), action->isEnabled()) << when << " " << action->text().toStdString();
+        }
+    };
+    settle();
+    expectButtonsAtTheirSizes("shown");
+    zvtest::CLayoutRequests requests{&window, bar};
+    for (int step = 0; step < 3; ++step) {
+        bar->SetLocked(true);
+        bar->UpdateActions();
+        EXPECT_EQ(EnabledActions(*bar), QStringList{"Stop"});
+        settle();
+        bar->SetLocked(false);
+        bar->UpdateActions();
+        EXPECT_EQ(EnabledActions(*bar), (QStringList{"Edit", "Choose", "First", "Previous", "Run", "Next", "Last", "Auto", "Stop"}));
+        settle();
+    }
+    EXPECT_EQ(requests.count, 0);
+    expectButtonsAtTheirSizes("after the steps");
+
+    // The Exit button shown: the bar is laid out again and the button has its place.
+    bar->SetBoolProperty(Bar::kShowCloseBatchKey, true, CPropertyManager::kSilent);
+    bar->UpdateActions();
+    settle();
+    EXPECT_GE(requests.count, 1);
+    QToolButton* exit = buttonOf(bar->GetButtonActions().last());
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(exit->isVisible());
+    EXPECT_TRUE(bar->rect().contains(exit->geometry()));
+    // Bigger icons make bigger buttons.
+    const QSize small = exit->size();
+    bar->setIconSize(QSize(32, 32));
+    settle();
+    expectButtonsAtTheirSizes("with 32-pixel icons");
+    EXPECT_GT(exit->height(), small.height());
 }
