@@ -7,6 +7,7 @@
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 
 ZV_REGISTER_CLASS(CPropertyManager, CIdentificationSystem);
 
@@ -24,11 +25,19 @@ bool typeAnnounces(quint32 type)
         || type == CPropertyManager::kNotifyLoaded || type == CPropertyManager::kNotifyEdited;
 }
 
+// The last value stamp drawn (see GetValueStamp); objects are made and changed on several threads.
+std::atomic<quint64> lastValueStamp{0};
+
+quint64 NextValueStamp()
+{
+    return lastValueStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 // --- Construction ---------------------------------------------------------------------------------
 
-CPropertyManager::CPropertyManager()
+CPropertyManager::CPropertyManager() : m_valueStamp(NextValueStamp())
 {
     // Font defaults can only be built once the application object exists, so font keys wait in
     // the queue until a property store is made.  Checking the queue on every construction, not
@@ -319,10 +328,13 @@ void CPropertyManager::StorePropertyValue(qint32 id, const QVariant& value)
     }
     if (changed)
         StoredValueChanged(id);
+    else
+        m_valueStamp = NextValueStamp();  // an equal value of another type is still another value
 }
 
 void CPropertyManager::StoredValueChanged(qint32 id)
 {
+    m_valueStamp = NextValueStamp();
     if (id == CLinkageSystem::kNameKey)
         OnStoredNameChanged();
 }

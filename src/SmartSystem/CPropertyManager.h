@@ -159,7 +159,7 @@ public:
     // Sets the registered default on every key of a property item, with type 2.
     void ResetItemsToRegisteredDefaults();
 
-    bool IsModified() const { return m_modified; }
+    bool IsModified() const { return m_modified != 0; }
     void SetModified(bool modified) { m_modified = modified; }
 
     // The keys with a stored value, in ascending order.
@@ -170,6 +170,11 @@ public:
     void ReserveStoredValues(qsizetype count) { m_values.reserve(count); }
     // The stored value, or null when the object stores none.
     const QVariant* FindStoredValue(qint32 id) const;
+    // A number drawn anew from one count of the whole process when the object is made and
+    // whenever one of its stored values changes (set to another value, added, removed, read from
+    // an archive), whether announced or not.  So an object that shows the same stamp twice changed
+    // none of its stored values in between, and no two objects ever show the same stamp.
+    quint64 GetValueStamp() const { return m_valueStamp; }
     // Stores a value without notification and without touching the modified flag (used when
     // values are read back from an archive).
     void StorePropertyValue(qint32 id, const QVariant& value);
@@ -294,7 +299,7 @@ private:
     // hash table, since most objects list only a few keys.
     using ItemIndex = std::vector<std::pair<qint32, CEditPropertyItem*>>;
 
-    // Calls OnStoredNameChanged when the key is Name.
+    // Draws a new value stamp; calls OnStoredNameChanged when the key is Name.
     void StoredValueChanged(qint32 id);
     ItemIndex::const_iterator ItemIndexLowerBound(qint32 id) const;
     // Makes the item the key's item.
@@ -311,7 +316,9 @@ private:
     CPropertyManagerValueStore m_values;  // ascending by key
     QList<CEditPropertyItem*> m_items;
     ItemIndex m_itemIndex;
-    bool m_modified = false;
+    // The value stamp and the modified flag share one word: 2^63 stamps outlast any process.
+    quint64 m_valueStamp : 63;
+    quint64 m_modified : 1 = 0;
     CAppInfo* m_settingsObject = nullptr;
 };
 

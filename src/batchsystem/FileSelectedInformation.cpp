@@ -10,8 +10,6 @@
 
 #include <QtGui/QPixmap>
 
-#include <cstring>
-
 using Item = CFileSelectedInformation;
 
 ZV_REGISTER_CLASS(CFileSelectedInformation, CSmartObject);
@@ -76,15 +74,6 @@ namespace {
 // The mark that opens an object's values in the note of what the kept bytes were made of.
 constexpr qint32 kObjectMark = -1;
 
-// True when the two values are equal.  A kept value that was not replaced since is a copy of the
-// object's: the same type and the same bytes (the value held in place, or the same shared
-// block), which is known without the type's own comparison.
-bool SameValue(const QVariant& kept, const QVariant& now)
-{
-    return std::memcmp(static_cast<const void*>(&kept), static_cast<const void*>(&now), sizeof(QVariant)) == 0
-           || kept == now;
-}
-
 }  // namespace
 
 bool CFileSelectedInformation::HasArchivedBytes() const
@@ -114,8 +103,8 @@ void CFileSelectedInformation::NoteArchivedValues(const CDumbObject* object)
 {
     const CSmartObject* tree = AsTree(object);
     const qint32 children = tree ? tree->GetChildCount() : -1;
-    m_archivedFrom.push_back(
-        {kObjectMark, QVariant(), object->GetClassID(), children, qint64(object->StoredValueCount()), object, tree});
+    m_archivedFrom.push_back({kObjectMark, QVariant(), object->GetClassID(), children,
+                              qint64(object->StoredValueCount()), object, tree, object->GetValueStamp()});
     for (const qint32 key : object->GetStoredKeys())
         m_archivedFrom.push_back({key, *object->FindStoredValue(key)});
     for (qint32 i = 0; i < children; ++i)
@@ -139,10 +128,17 @@ bool CFileSelectedInformation::SameArchivedValues(const CDumbObject* object, siz
     const qsizetype count = object->StoredValueCount();
     if (at + size_t(count) > m_archivedFrom.size())
         return false;
-    for (qsizetype i = 0; i < count; ++i, ++at) {
-        const QVariant* value = object->FindStoredValue(m_archivedFrom[at].key);
-        if (!value || !SameValue(m_archivedFrom[at].value, *value))
-            return false;
+    if (mark.object == object && mark.stamp == object->GetValueStamp()) {
+        // The very object, none of its stored values changed since.
+        at += size_t(count);
+    } else {
+        for (qsizetype i = 0; i < count; ++i, ++at) {
+            const QVariant* value = object->FindStoredValue(m_archivedFrom[at].key);
+            // Of the same type too: an equal number of another type is written otherwise.
+            const QVariant& kept = m_archivedFrom[at].value;
+            if (!value || value->metaType() != kept.metaType() || *value != kept)
+                return false;
+        }
     }
     for (qint32 i = 0; i < children; ++i) {
         if (!SameArchivedValues(tree->GetChildAt(i), at))

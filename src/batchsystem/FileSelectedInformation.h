@@ -80,8 +80,9 @@ private:
 
     // What the kept bytes were made of, object by object below and with the item: a mark with
     // the class, the number of stored values and of children, then each stored value.
-    // A mark also keeps the object it was made for and that object as a tree, so that the check
-    // of the same object finds its children without asking for its kind again.
+    // A mark also keeps the object it was made for, that object as a tree and its value stamp, so
+    // that the check of the same object finds its children without asking for its kind again and
+    // needs its values only when the stamp changed (another object in its place has another).
     struct ArchivedValue
     {
         qint32 key;
@@ -91,6 +92,7 @@ private:
         qint64 values = 0;
         const CDumbObject* object = nullptr;
         const CSmartObject* tree = nullptr;
+        quint64 stamp = 0;  // the object's value stamp
     };
     void NoteArchivedValues(const CDumbObject* object);
     bool SameArchivedValues(const CDumbObject* object, size_t& at) const;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 constexpr qint32 kPlainKey = zv::KeyIdOf("PropValTestPlain");
@@ -332,6 +335,46 @@ TEST_F(PropertyValues, RemovePropertyAnnounced)
     ASSERT_EQ(object.changes.size(), 1) << "only a notifying key announces its removal";
     EXPECT_TRUE(object.changes[0].changed);
     EXPECT_EQ(object.changes[0].value, QVariant(7)) << "the value now in use";
+}
+
+// Every road that changes a stored value draws a new stamp, announced or not; a road that leaves
+// the values as they were keeps it; no two objects share a stamp.
+TEST_F(PropertyValues, TheValueStampChangesWithEveryChangeOfAStoredValue)
+{
+    CPropertyManager object;
+    CPropertyManager other;
+    EXPECT_NE(object.GetValueStamp(), other.GetValueStamp());
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool changes;
+    };
+    const std::vector<Step> steps = {
+        {"a new key, silently", [&] { object.SetIntProperty(kPlainKey, 1, CPropertyManager::kSilent); }, true},
+        {"the same value again", [&] { object.SetIntProperty(kPlainKey, 1, CPropertyManager::kNotifyAlways); }, false},
+        {"another value, silently", [&] { object.SetIntProperty(kPlainKey, 2, CPropertyManager::kSilent); }, true},
+        {"another value, announced", [&] { object.SetIntProperty(kNotifyingKey, 5, CPropertyManager::kNotifyAlways); }, true},
+        {"stored as read", [&] { object.StorePropertyValue(kTextKey, QStringLiteral("x")); }, true},
+        {"an equal number of another type, stored", [&] { object.StorePropertyValue(kPlainKey, QVariant(2.0)); }, true},
+        {"removed", [&] { object.RemoveProperty(kPlainKey); }, true},
+        {"removing what is absent", [&] { object.RemoveProperty(kPlainKey); }, false},
+        {"removed with announcement", [&] { object.RemovePropertyAnnounced(kNotifyingKey); }, true},
+        {"copied from another", [&] {
+             other.SetIntProperty(kPlainKey, 4, CPropertyManager::kSilent);
+             object.CopyPropertiesFrom(&other);
+         }, true},
+    };
+    for (const Step& step : steps) {
+        const quint64 before = object.GetValueStamp();
+        step.apply();
+        if (step.changes)
+            EXPECT_NE(object.GetValueStamp(), before) << step.what;
+        else
+            EXPECT_EQ(object.GetValueStamp(), before) << step.what;
+        EXPECT_NE(object.GetValueStamp(), other.GetValueStamp()) << step.what;
+    }
 }
 
 // --- Item state notifications and the system lock ------------------------------------------------
