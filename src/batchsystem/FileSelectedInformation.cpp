@@ -69,26 +69,19 @@ void CFileSelectedInformation::SetUp()
 
 CSelectedInformation* CFileSelectedInformation::GetSelectedInformation() const { return ::GetSelectedInformation(this); }
 
-namespace {
-
-// The mark that opens an object's values in the note of what the kept bytes were made of.
-constexpr qint32 kObjectMark = -1;
-
-}  // namespace
-
 bool CFileSelectedInformation::HasArchivedBytes() const
 {
     if (!m_archivedValid)
         return false;
     size_t at = 0;
-    return SameArchivedValues(this, at) && at == m_archivedFrom.size();
+    return SameArchivedObjects(this, at) && at == m_archivedFrom.size();
 }
 
 void CFileSelectedInformation::KeepArchivedBytes(QByteArray bytes)
 {
     m_archived = std::move(bytes);
     m_archivedFrom.clear();
-    NoteArchivedValues(this);
+    NoteArchivedObjects(this);
     m_archivedValid = true;
 }
 
@@ -99,49 +92,29 @@ void CFileSelectedInformation::DropArchivedBytes()
     m_archivedFrom.clear();
 }
 
-void CFileSelectedInformation::NoteArchivedValues(const CDumbObject* object)
+void CFileSelectedInformation::NoteArchivedObjects(const CDumbObject* object)
 {
     const CSmartObject* tree = AsTree(object);
     const qint32 children = tree ? tree->GetChildCount() : -1;
-    m_archivedFrom.push_back({kObjectMark, QVariant(), object->GetClassID(), children,
-                              qint64(object->StoredValueCount()), object, tree, object->GetValueStamp()});
-    for (const qint32 key : object->GetStoredKeys())
-        m_archivedFrom.push_back({key, *object->FindStoredValue(key)});
+    m_archivedFrom.push_back({object, tree, object->GetClassID(), children, object->GetValueStamp()});
     for (qint32 i = 0; i < children; ++i)
-        NoteArchivedValues(tree->GetChildAt(i));
+        NoteArchivedObjects(tree->GetChildAt(i));
 }
 
-bool CFileSelectedInformation::SameArchivedValues(const CDumbObject* object, size_t& at) const
+bool CFileSelectedInformation::SameArchivedObjects(const CDumbObject* object, size_t& at) const
 {
-    if (at >= m_archivedFrom.size() || m_archivedFrom[at].key != kObjectMark)
+    if (at >= m_archivedFrom.size())
         return false;
-    const ArchivedValue& mark = m_archivedFrom[at];
-    if (mark.classId != object->GetClassID() || mark.values != object->StoredValueCount())
+    // The very object (of the same class: not another one made where it was), none of whose
+    // stored values changed since; its tree pointer is then the one noted.
+    const ArchivedObject& mark = m_archivedFrom[at++];
+    if (mark.object != object || mark.classId != object->GetClassID() || mark.stamp != object->GetValueStamp())
         return false;
-    // The same object of the same class with the same stored values is the same kind of tree as
-    // when it was noted; another object at this place is asked.
-    const CSmartObject* tree = mark.object == object ? mark.tree : AsTree(object);
-    const qint32 children = tree ? tree->GetChildCount() : -1;
+    const qint32 children = mark.tree ? mark.tree->GetChildCount() : -1;
     if (mark.children != children)
         return false;
-    ++at;
-    const qsizetype count = object->StoredValueCount();
-    if (at + size_t(count) > m_archivedFrom.size())
-        return false;
-    if (mark.object == object && mark.stamp == object->GetValueStamp()) {
-        // The very object, none of its stored values changed since.
-        at += size_t(count);
-    } else {
-        for (qsizetype i = 0; i < count; ++i, ++at) {
-            const QVariant* value = object->FindStoredValue(m_archivedFrom[at].key);
-            // Of the same type too: an equal number of another type is written otherwise.
-            const QVariant& kept = m_archivedFrom[at].value;
-            if (!value || value->metaType() != kept.metaType() || *value != kept)
-                return false;
-        }
-    }
     for (qint32 i = 0; i < children; ++i) {
-        if (!SameArchivedValues(tree->GetChildAt(i), at))
+        if (!SameArchivedObjects(mark.tree->GetChildAt(i), at))
             return false;
     }
     return true;

@@ -58,9 +58,9 @@ public:
     void SetStatus(qint32 status, const QString& message);
 
     // The kept bytes of the item's last archive write: its class definition, body and children.
-    // They stand for the item only while the item and everything below it hold the very values
-    // they held when the bytes were kept; a value set without announcement (a key that does not
-    // announce itself) is found so too.
+    // They stand for the item only while the item and everything below it are the very objects
+    // and hold the very values they held when the bytes were kept; a value set without
+    // announcement (a key that does not announce itself) is found so too.
     bool HasArchivedBytes() const;
     const QByteArray& GetArchivedBytes() const { return m_archived; }
     void KeepArchivedBytes(QByteArray bytes);
@@ -78,27 +78,24 @@ public:
 private:
     void SetUp();
 
-    // What the kept bytes were made of, object by object below and with the item: a mark with
-    // the class, the number of stored values and of children, then each stored value.
-    // A mark also keeps the object it was made for, that object as a tree and its value stamp, so
-    // that the check of the same object finds its children without asking for its kind again and
-    // needs its values only when the stamp changed (another object in its place has another).
-    struct ArchivedValue
+    // What the kept bytes were made of, object by object below and with the item in the order
+    // they are written: each object with its class, its tree (null for a plain object), its
+    // number of children and its value stamp.  The bytes stand while every object is still there
+    // with the stamp noted: a changed stored value, announced or not, draws a new stamp, and an
+    // object made in another's place has its own.
+    struct ArchivedObject
     {
-        qint32 key;
-        QVariant value;
-        qint32 classId = 0;  // a mark's
-        qint32 children = -1;
-        qint64 values = 0;
         const CDumbObject* object = nullptr;
         const CSmartObject* tree = nullptr;
-        quint64 stamp = 0;  // the object's value stamp
+        qint32 classId = 0;
+        qint32 children = -1;
+        quint64 stamp = 0;
     };
-    void NoteArchivedValues(const CDumbObject* object);
-    bool SameArchivedValues(const CDumbObject* object, size_t& at) const;
+    void NoteArchivedObjects(const CDumbObject* object);
+    bool SameArchivedObjects(const CDumbObject* object, size_t& at) const;
 
     QByteArray m_archived;
-    std::vector<ArchivedValue> m_archivedFrom;
+    std::vector<ArchivedObject> m_archivedFrom;
     bool m_archivedValid = false;
 };
 
