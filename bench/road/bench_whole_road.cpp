@@ -36,7 +36,9 @@
 // engine's packet and of the document's list-mode buffer after the script).  Where the system
 // cannot start a peak anew, the peaks are the process's.  With ZORVANE_BENCH_MEMORY_TRACE set,
 // every top-level statement of the first two rounds writes the resident memory and the peak after it
-// to the error output, with the resident part of the packet's and the buffer's blocks.
+// to the error output, with the resident part of the packet's and the buffer's blocks; after the
+// engine's, the analysis's and the save's statements also every table of the tree of a megabyte or
+// more and the heap in use.
 
 #include "WholeRoadApplication.h"
 
@@ -67,6 +69,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -230,6 +233,35 @@ double TableMegabytes(CSmartListMode* table)
     return double(bytes) / (1024.0 * 1024.0);
 }
 
+// Every table of the tree below `object` whose blocks take at least a megabyte, by its path of
+// names, and the heap the C library has handed out: where the resident memory of a trace goes.
+void TraceTables(CDumbObject* object, const QString& path, double& sum)
+{
+    if (auto* table = dynamic_cast<CRowColumn*>(object)) {
+        qint64 bytes = 0;
+        for (CDumbObject* child : table->GetChildren())
+            if (const auto* group = dynamic_cast<const CRCGroup*>(child); group && group->GetBlock())
+                bytes += qint64(group->GetAllocatedRows()) * group->GetStride();
+        const double megabytes = double(bytes) / (1024.0 * 1024.0);
+        sum += megabytes;
+        if (megabytes >= 1.0)
+            std::fprintf(stderr, "    table %8.1f MB  %s\n", megabytes, qPrintable(path));
+    }
+    if (auto* smart = dynamic_cast<CSmartObject*>(object))
+        for (CDumbObject* child : smart->GetChildren())
+            TraceTables(child, path + QLatin1Char('/') + child->GetName(), sum);
+}
+
+void TraceHeap(CDumbObject* root)
+{
+    double sum = 0;
+    TraceTables(root, root->GetName(), sum);
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr, "    tables %.1f MB; heap in use %.1f MB (of it mapped blocks %.1f MB), heap held %.1f MB\n", sum,
+                 double(heap.uordblks + heap.hblkhd) / 1048576.0, double(heap.hblkhd) / 1048576.0,
+                 double(heap.arena + heap.hblkhd) / 1048576.0);
+}
+
 // The model and the level for one file, on the application main built.
 class WholeRoad
 {
@@ -312,6 +344,8 @@ public:
                              round, qPrintable(command), ResidentMegabytes(), PeakMegabytes(),
                              ResidentTableMegabytes(m_document->GetCurrentPacket()),
                              ResidentTableMegabytes(m_document->GetListModeBuffer()));
+            if (trace && (phase == "engine" || phase == "save" || phase == "analysis"))
+                TraceHeap(zvroad::Application()->app.get());
             const std::string prefix = round == 1 ? "" : "b_";
             const double peak = PeakMegabytes();
             roundPeak = std::max(roundPeak, peak);

@@ -137,13 +137,27 @@ void CFCSListData::SetEventsPerBlock(qint32 events)
     m_requestedEventsPerBlock = requested;
     m_eventsPerBlock = events;
     m_pending = Pending::None;
-    // Buffers that exist take the new size; a missing one is made with it when it is needed.
+    // Buffers that hold rows take the new size.  A missing one, or one a read made without rows
+    // because it reads the other kind, is made with it when it is needed.
     const qint32 rows = BufferRows();
-    if (m_uintBuffer)
+    if (m_uintBuffer && m_uintBuffer->GetEvents() > 0)
         m_uintBuffer->Create(rows, ParameterCount());
-    if (m_floatBuffer)
+    if (m_floatBuffer && m_floatBuffer->GetEvents() > 0)
         m_floatBuffer->Create(rows, ParameterCount());
 }
+
+qint64 CFCSListData::GetBufferBytes() const
+{
+    qint64 bytes = 0;
+    if (m_uintBuffer)
+        bytes += m_uintBuffer->GetValueCapacity() * qint64(sizeof(quint32))
+                 + qint64(m_uintBuffer->GetRowCapacity()) * qint64(sizeof(quint32*));
+    if (m_floatBuffer)
+        bytes += m_floatBuffer->GetValueCapacity() * qint64(sizeof(float))
+                 + qint64(m_floatBuffer->GetRowCapacity()) * qint64(sizeof(float*));
+    return bytes;
+}
+
 
 ListLayout CFCSListData::MakeLayout(bool forWriting) const
 {

@@ -71,9 +71,11 @@ public:
     // of the source DATA each holds the block.
     CUIntBuffer* EnsureUIntBuffer();
     CFloatBuffer* EnsureFloatBuffer();
-    // Events per block as asked for (the blocks hold BlockEvents of it); the raw block and the
-    // buffers made so far take the new size.
+    // Events per block as asked for (the blocks hold BlockEvents of it); the buffers that hold
+    // rows take the new size, one made without rows stays without until its kind is needed.
     void SetEventsPerBlock(qint32 events);
+    // The bytes the two buffers hold, values and row pointers.
+    qint64 GetBufferBytes() const;
     qint32 GetEventsPerBlock() const { return m_requestedEventsPerBlock; }
     // The events one block really holds.
     qint32 GetBlockEvents() const { return m_eventsPerBlock; }

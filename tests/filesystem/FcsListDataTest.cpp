@@ -242,6 +242,34 @@ TEST_F(FcsListDataTest, LaterReadsReuseTheBlockOfTheFirst)
     EXPECT_EQ(data->EnsureFloatBuffer()->GetValues(), block);
 }
 
+// A new block size grows only the buffer that holds rows: the one a float read made without rows
+// stays without until integers are asked for, and is then made whole from the floats.
+TEST_F(FcsListDataTest, BuffersHoldMemoryOnlyForTheKindRead)
+{
+    QList<QList<float>> events;
+    for (int e = 0; e < 10; ++e)
+        events << QList<float>{float(e) + 0.5f, float(100 + e)};
+    auto opened = Open(ListPlan("F", {32, 32}, "4,3,2,1", {1024, 1024}, FcsFixture::FloatData(events, true), 10),
+                       nullptr, 4);
+    CFCSListData* data = opened->List();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetBufferBytes(), 0);
+    zvtest::ReadAllEvents(data, true);
+    const qint64 floatBlock = 4 * 2 * qint64(sizeof(float)) + 4 * qint64(sizeof(float*));
+    EXPECT_EQ(data->GetBufferBytes(), floatBlock);
+    data->SetEventsPerBlock(8);
+    EXPECT_EQ(data->GetBufferBytes(), 8 * 2 * qint64(sizeof(float)) + 8 * qint64(sizeof(float*)));
+
+    const zvtest::ReadPass pass = zvtest::ReadAllEvents(data, true, false, true);
+    EXPECT_EQ(pass.blockSizes, (std::vector<qint32>{8, 2}));
+    ASSERT_EQ(pass.rows.size(), 10u);
+    EXPECT_EQ(pass.rows[9], (std::vector<double>{9.5, 109}));
+    EXPECT_EQ(data->GetBufferBytes(), 8 * 2 * qint64(sizeof(float)) + 8 * qint64(sizeof(float*)));
+    CUIntBuffer* uints = data->EnsureUIntBuffer();
+    ASSERT_EQ(uints->GetUsedEvents(), 2);
+    EXPECT_EQ(uints->GetRow(1)[1], 109u);
+}
+
 TEST_F(FcsListDataTest, DataCutInTheMiddleOfAnEventDeliversTheWholeEventsAndWarns)
 {
     QList<QList<quint64>> events;
