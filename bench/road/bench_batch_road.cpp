@@ -16,6 +16,12 @@
 // thread); ours waits for the last write at its end, so no write of a round runs into the next
 // one.
 //
+// The machine's speed for this work swings by up to half for spells of a fraction of a second to
+// a few seconds (the same item of the reference takes 15 ms in one round and 30 ms in the next,
+// while a plain loop of arithmetic keeps its speed), so a round's ratio can be off by a tenth
+// either way: the pair runs 21 rounds, and "ratio_fastest" (the fastest round of ours over the
+// fastest of the reference, each the least disturbed) is given beside the median.
+//
 // Counters besides the pair's: "cpu_ratio" (the processor time of the run's thread in ours over
 // the reference's, summed over every call), "ours_on_cpu" and "ref_on_cpu" (each side's processor
 // time over its wall time: a lower share for ours is time it waits, for the writer or the
@@ -52,6 +58,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <time.h>
 
@@ -166,7 +173,9 @@ struct ThreadClock
         ~Span()
         {
             m_clock.cpu += CpuSeconds() - m_cpu;
-            m_clock.wall += double(m_wall.nsecsElapsed()) * 1e-9;
+            const double wall = double(m_wall.nsecsElapsed()) * 1e-9;
+            m_clock.wall += wall;
+            m_clock.walls.push_back(wall);
         }
 
     private:
@@ -174,8 +183,16 @@ struct ThreadClock
         double m_cpu;
         QElapsedTimer m_wall;
     };
+    // The fastest of the last count spans; 0 without them.
+    double FastestOfLast(int count) const
+    {
+        if (count < 1 || int(walls.size()) < count)
+            return 0;
+        return *std::min_element(walls.end() - count, walls.end());
+    }
     double cpu = 0;
     double wall = 0;
+    std::vector<double> walls;  // every span's wall time, in order
 };
 
 void Command(CBatchToolBar* toolBar, const char* word)
@@ -218,6 +235,10 @@ void BM_BatchRoad(benchmark::State& state)
     };
     const zvbench::InterleavedRounds rounds = zvbench::RunWallRounds(state, ours, reference, 0.001);
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.05);
+    // The rounds' spans are the last ones of each side (one call per round).
+    const double oursFastest = oursClock.FastestOfLast(rounds.Count());
+    const double referenceFastest = referenceClock.FastestOfLast(rounds.Count());
+    state.counters["ratio_fastest"] = referenceFastest > 0 ? oursFastest / referenceFastest : 0;
     state.counters["cpu_ratio"] = referenceClock.cpu > 0 ? oursClock.cpu / referenceClock.cpu : 0;
     state.counters["ours_on_cpu"] = oursClock.wall > 0 ? oursClock.cpu / oursClock.wall : 0;
     state.counters["ref_on_cpu"] = referenceClock.wall > 0 ? referenceClock.cpu / referenceClock.wall : 0;
@@ -282,4 +303,4 @@ void BM_BatchRoad(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_BatchRoad)->Apply(zvbench::Rounds<7>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchRoad)->Apply(zvbench::Rounds<21>)->Unit(benchmark::kMillisecond);

@@ -398,7 +398,8 @@ private:
     QWidget* FileInfoPage(int slot, CDumbObject* subject);
     // The unit's Value in the collection now; null without collection or unit.
     const QVariant* TickUnitValue(CAllInformation* information, TickUnit unit);
-    void UpdateStatusBar(CAllInformation* information);
+    // holdWidths: the labels only widen (see CSteadyLabel); without it they fit their texts.
+    void UpdateStatusBar(CAllInformation* information, bool holdWidths = false);
     // A child of the registered class, added to the parent; null (logged) when missing.
     CDumbObject* AddRegistryChild(CSmartObject* parent, const char* className, const QString& name,
                                    const QString& description);

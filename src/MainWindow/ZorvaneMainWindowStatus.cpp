@@ -158,12 +158,12 @@ void CZorvaneMainWindow::UpdateStatusBar()
     UpdateStatusBar(dynamic_cast<CAllInformation*>(GetAllInformation()));
 }
 
-void CZorvaneMainWindow::UpdateStatusBar(CAllInformation* information)
+void CZorvaneMainWindow::UpdateStatusBar(CAllInformation* information, bool holdWidths)
 {
     QStatusBar* bar = statusBar();
     // A label is given its text again only when its value changed or somebody else wrote it.
-    const auto show = [bar](StatusLabelState& state, const char* name, const QVariant* value, const QVariant* second,
-                            auto&& textOf) {
+    const auto show = [bar, holdWidths](StatusLabelState& state, const char* name, const QVariant* value,
+                                        const QVariant* second, auto&& textOf) {
         if (!state.label)
             state.label = bar->findChild<QLabel*>(QString::fromLatin1(name));
         QLabel* label = state.label;
@@ -181,12 +181,18 @@ void CZorvaneMainWindow::UpdateStatusBar(CAllInformation* information)
             state.text = textOf(value, second);
             state.shown = true;
         }
+        auto* steady = qobject_cast<CSteadyLabel*>(label);
+        if (steady && holdWidths)
+            steady->SetHeld(true);
         if (label->text() != state.text) {
-            if (auto* steady = qobject_cast<CSteadyLabel*>(label))
+            if (steady)
                 steady->SetSteadyText(state.text);
             else
                 label->setText(state.text);
         }
+        // Freed after the new text: one new size at most.
+        if (steady && !holdWidths)
+            steady->SetHeld(false);
     };
     for (std::size_t i = 0; i < std::size(kFileUnits); ++i) {
         const QVariant* value = TickUnitValue(information, kFileUnits[i].unit);

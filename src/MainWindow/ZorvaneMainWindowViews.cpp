@@ -146,11 +146,7 @@ void CZorvaneMainWindow::UpdateActions()
     States s;
     CSmartApplication* app = CSmartApplication::Instance();
     s.started = app && app->GetAppHasStarted();
-    // The labels keep the texts they were built with until the first tick after start-up (the
-    // view switch at the end of the layout comes before the start has finished).
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
-    if (s.started)
-        UpdateStatusBar(information);
     static const QString toolBarName = QStringLiteral("File Batch Toolbar");
     static const QString batchFilesName = QStringLiteral("Batch Files");
     CBatchToolBar* toolBar = m_tickBatchToolBar.Find(this, toolBarName);
@@ -189,7 +185,14 @@ void CZorvaneMainWindow::UpdateActions()
     const bool busySpell = app && app->GetBusyCount() > 0;
     const bool spellEnded = m_shownBusy && !busySpell;
     m_shownBusy = busySpell;
-    if (spellEnded && !s.busy && !m_freeRefreshPending) {
+    const bool putOff = spellEnded && !s.busy && !m_freeRefreshPending;
+    // The labels keep the texts they were built with until the first tick after start-up (the
+    // view switch at the end of the layout comes before the start has finished).  While the
+    // window is grey they only widen, so that file after file of a batch does not lay the window
+    // out again for every shorter name; the refresh that brings the window back fits them.
+    if (s.started)
+        UpdateStatusBar(information, s.busy || putOff);
+    if (putOff) {
         m_freeRefreshPending = true;
         QMetaObject::invokeMethod(
             this,

@@ -108,8 +108,20 @@ bool CSteadyLabel::Reserve()
     }
     if (minimumSize() == reserve && maximumSize() == reserve)
         return false;
+    // Held at a fixed size the text fits in: it stays.
+    if (m_held && minimumSize() == maximumSize() && reserve.width() <= minimumWidth()
+        && reserve.height() == minimumHeight())
+        return false;
     setFixedSize(reserve);
     return true;
+}
+
+bool CSteadyLabel::SetHeld(bool held)
+{
+    if (m_held == held)
+        return false;
+    m_held = held;
+    return !held && Reserve();
 }
 
 bool CSteadyLabel::SetSteadyText(const QString& text)

@@ -12,6 +12,11 @@
 // contents margins (a frame) reserves again; after setMargin, setIndent or setAlignment the next
 // text does.
 //
+// A held label does not narrow: a text of a narrower class is shown in the size it has, a wider one
+// widens it as ever, and freeing the label fits it to its text again.  A status label held while
+// the application works through file after file asks for a layout only when a name wider than
+// every one before it comes, not at every change between a short and a long one.
+//
 // Only plain, one-line texts are reserved for.  Rich text and word wrap measure as a QLabel does
 // and the label goes back to a free size.  Set the text through SetSteadyText: QLabel::setText is
 // not virtual and bypasses the reserve.  GUI thread only.
@@ -45,6 +50,10 @@ public:
     void SetFloorWidth(int width);
     int GetWidthStep() const { return m_widthStep; }
     int GetFloorWidth() const { return m_floorWidth; }
+    // Holds the label at least as wide as it is (see above); freeing it fits it to its text.  True
+    // when the size changed.
+    bool SetHeld(bool held);
+    bool IsHeld() const { return m_held; }
 
     // The size reserved for text in the label's font, margins and alignment; invalid for a text
     // that is not reserved for (rich text, word wrap).
@@ -63,6 +72,7 @@ private:
     int m_widthStep = 1;
     int m_floorWidth = 0;
     bool m_reserving = false;
+    bool m_held = false;
     // The last measure: the text of its width class with the settings it was measured in, so
     // that a text of the same class is not measured again.
     mutable QChar m_widestDigit;

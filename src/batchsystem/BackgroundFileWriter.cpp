@@ -18,20 +18,45 @@ bool CBackgroundFileWriter::Submit(const QString& path, QByteArray bytes)
 {
     if (m_closed)
         return false;
+    CollectWritten();
     Job job{path, std::move(bytes), CReplacingFile::Create(path)};
-    std::unique_ptr<CReplacingFile> replaced;
+    std::optional<Job> replaced;
     {
         std::lock_guard lock(m_mutex);
         if (m_waiting)
-            replaced = std::move(m_waiting->file);
+            replaced = std::move(m_waiting);
         m_waiting = std::move(job);
     }
-    // The replacing file of a snapshot that was never written is dropped here, on its own thread.
-    replaced.reset();
+    // A snapshot that was never written is dropped here, on its own thread; its block serves the
+    // next one.
+    if (replaced) {
+        replaced->file.reset();
+        m_spare = std::move(replaced->bytes);
+    }
     if (!m_thread.joinable())
         m_thread = std::thread([this] { Run(); });
     m_wake.notify_one();
     return true;
+}
+
+QByteArray CBackgroundFileWriter::TakeBuffer()
+{
+    CollectWritten();
+    QByteArray bytes = std::move(m_spare);
+    m_spare = QByteArray();
+    // The size goes, the capacity stays.
+    bytes.resize(0);
+    return bytes;
+}
+
+void CBackgroundFileWriter::CollectWritten()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_written.empty())
+        return;
+    m_spare = std::move(m_written.back());
+    // Only when the owner took none for a while: the older blocks are freed here, on its thread.
+    m_written.clear();
 }
 
 void CBackgroundFileWriter::Wait()
@@ -40,6 +65,7 @@ void CBackgroundFileWriter::Wait()
         std::unique_lock lock(m_mutex);
         m_idle.wait(lock, [this] { return !m_waiting && !m_writing; });
     }
+    CollectWritten();
     DeliverFailures();
 }
 
@@ -56,6 +82,7 @@ void CBackgroundFileWriter::Close()
     m_wake.notify_one();
     if (m_thread.joinable())
         m_thread.join();
+    m_spare = QByteArray();
 }
 
 void CBackgroundFileWriter::Run()
@@ -73,6 +100,7 @@ void CBackgroundFileWriter::Run()
         job.file.reset();
         lock.lock();
         m_writing = false;
+        m_written.push_back(std::move(job.bytes));
         if (failure) {
             m_failures.push_back(std::move(*failure));
             QMetaObject::invokeMethod(m_context.get(), [this] { DeliverFailures(); }, Qt::QueuedConnection);

@@ -9,6 +9,12 @@
 // previous file as it was.  The replacing file is made on the calling thread, where the factory
 // tests put in place lives.
 //
+// The writer thread frees no block the owner's thread allocated: a snapshot's bytes are the
+// largest block the owner makes, and freeing it on another thread takes the owner's heap lock for
+// as long as the heap's free lists are merged, while the owner's every allocation waits.  A
+// written snapshot's bytes go back to the owner instead, which writes its next snapshot into the
+// same block (TakeBuffer), so a run of snapshots of about one size allocates no block at all.
+//
 // A write that failed is handed to the failure handler on the thread that made the writer: soon
 // after it failed (through that thread's event loop), or at the latest in the next Wait, and
 // exactly once.  After Close no snapshot is taken any more and nothing is written.
@@ -48,6 +54,9 @@ public:
 
     // Hands over the whole new content of path; false (nothing queued) once the writer is closed.
     bool Submit(const QString& path, QByteArray bytes);
+    // An empty array to write the next snapshot into: the block of a snapshot written since, kept
+    // at its capacity, or a new empty array when none came back.
+    QByteArray TakeBuffer();
     // Returns when no snapshot waits and none is being written; the failures of the writes done
     // by then have been handed to the failure handler.
     void Wait();
@@ -67,6 +76,9 @@ private:
     void Run();
     static std::optional<Failure> Write(Job& job);
     void DeliverFailures();
+    // Takes the blocks the writer thread gave back: the latest is kept for TakeBuffer, the others
+    // are freed here.
+    void CollectWritten();
 
     FailureHandler m_handler;
     std::unique_ptr<QObject> m_context;  // receives the failure reports on the owner's thread
@@ -75,6 +87,8 @@ private:
     std::condition_variable m_wake;  // a job or the stop for the writer thread
     std::condition_variable m_idle;  // the writer thread finished a job
     std::optional<Job> m_waiting;
+    std::vector<QByteArray> m_written;  // the bytes of written snapshots, for the owner to take
+    QByteArray m_spare;                 // the owner's: the block the next snapshot is written into
     bool m_writing = false;
     bool m_stopping = false;
     bool m_closed = false;

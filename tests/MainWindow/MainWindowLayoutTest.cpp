@@ -285,6 +285,60 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, StatusBarItemsAndTheirRefresh)
     EXPECT_GE(requests.count, 1);
 }
 
+ZV_OWN_PROCESS_TEST(MainWindowStatus, WhileTheWindowIsGreyTheFileNameOnlyWidensItsLabel)
+{
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    CSmartApplication* app = CSmartApplication::Instance();
+    auto* information = w.run.app->FindAllInformation();
+    ASSERT_NE(information, nullptr);
+    window->show();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    const QString shortName = QStringLiteral("a.fcs");
+    const QString longName = QStringLiteral("a much longer name of a data file from the cytometer.fcs");
+    const auto showName = [&](const QString& name) {
+        information->AddInformation(QStringLiteral("OpenedFileName"), name, QStringLiteral("General File Info"), QString());
+    };
+    QLabel* label = StatusLabel(window, "Current File");
+    ASSERT_NE(label, nullptr);
+    showName(shortName);
+    window->UpdateActions();
+    settle();
+    const int narrow = label->width();
+
+    // Files of a batch, long and short names in turn, each in a busy spell of its own that
+    // follows straight on the one before, with the event passes of its script inside it: the
+    // label widens for the long name once and then keeps its width, and the window is not laid
+    // out again.
+    zvtest::CLayoutRequests requests{window, window->statusBar()};
+    int afterWidening = -1;
+    for (int file = 0; file < 6; ++file) {
+        const QString& name = file % 2 ? shortName : longName;
+        app->SetBusy(true);
+        showName(name);
+        window->UpdateActions();
+        settle();
+        app->SetBusy(false);
+        EXPECT_EQ(label->text(), name) << file;
+        EXPECT_GE(label->width(), QLabel(longName).sizeHint().width()) << file;
+        if (file == 0)
+            afterWidening = requests.count;
+    }
+    EXPECT_GE(afterWidening, 1);
+    EXPECT_EQ(requests.count, afterWidening) << "only the first long name asked for a layout";
+
+    // The window back from grey: the label fits the short name again.
+    settle();
+    EXPECT_EQ(label->text(), shortName);
+    EXPECT_EQ(label->width(), narrow);
+}
+
 ZV_OWN_PROCESS_TEST(MainWindowStatus, TitleAndMethodSelectorFollowTheLibrary)
 {
     MainWindowRun w;

@@ -1,6 +1,7 @@
 // The label that keeps the size of its text's width class: its measure equals a QLabel's for the
 // same plain text, a digit is counted at the widest, a new text of the same class asks the window
-// for no layout while one of another class asks once, and a change of font reserves again.
+// for no layout while one of another class asks once, a held label only widens, and a change of
+// font reserves again.
 
 #include "WidgetComponents/CSteadyLabel.h"
 
@@ -139,6 +140,48 @@ TEST(SteadyLabel, ATextOfTheSameWidthClassAsksTheWindowForNoLayout)
     w.label->SetSteadyText(QStringLiteral("File 0 of 0"));
     Window::Settle();
     EXPECT_LT(w.label->width(), reserved.width());
+}
+
+TEST(SteadyLabel, AHeldLabelOnlyWidensAndFreedFitsItsTextAgain)
+{
+    Window w;
+    CSteadyLabel& label = *w.label;
+    const QString shortName = QStringLiteral("a.fcs");
+    const QString longName = QStringLiteral("a much longer name of a data file.fcs");
+    label.SetSteadyText(shortName);
+    Window::Settle();
+    const QSize narrow = label.size();
+    EXPECT_FALSE(label.SetHeld(true)) << "holding alone changes no size";
+
+    // Short and long names in turn, as a batch of alternating files shows them: the long one
+    // widens the label once, and neither asks again.
+    zvtest::CLayoutRequests counter{&w.window};
+    EXPECT_TRUE(label.SetSteadyText(longName));
+    Window::Settle();
+    const QSize wide = label.size();
+    EXPECT_GT(wide.width(), narrow.width());
+    EXPECT_GE(wide.width(), FreeSizeHint(label, longName).width());
+    const int widened = counter.count;
+    EXPECT_GE(widened, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(label.SetSteadyText(shortName)) << i;
+        Window::Settle();
+        EXPECT_EQ(label.size(), wide) << i;
+        EXPECT_EQ(label.text(), shortName);
+        EXPECT_FALSE(label.SetSteadyText(longName)) << i;
+        Window::Settle();
+    }
+    EXPECT_EQ(counter.count, widened);
+    // A still longer name widens a held label too: no text is cut.
+    const QString longest = longName + QStringLiteral(" and more of it");
+    EXPECT_TRUE(label.SetSteadyText(longest));
+    EXPECT_GE(label.width(), FreeSizeHint(label, longest).width());
+
+    // Freed, the label fits the text it shows.
+    label.SetSteadyText(shortName);
+    EXPECT_TRUE(label.SetHeld(false));
+    EXPECT_EQ(label.size(), narrow);
+    EXPECT_FALSE(label.SetHeld(false));
 }
 
 TEST(SteadyLabel, StepsAndTheFloorWidenTheReserveAndAFontChangeReservesAgain)

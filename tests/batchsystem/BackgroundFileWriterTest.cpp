@@ -1,13 +1,14 @@
 // The background writer: the latest snapshot replaces a waiting one, one write at a time and in
 // order; Wait and Close return only when the writes are done; a failed write reaches the failure
 // handler once (at Wait, or through the event loop without it) and leaves the old file; after
-// Close nothing is written.
+// Close nothing is written; a snapshot's block comes back to the owner, empty, for the next one.
 
 #include "batchsystem/BackgroundFileWriter.h"
 
 #include "support/FailingWrites.h"
 #include "support/GatedWrites.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -149,4 +150,44 @@ TEST_F(BackgroundFileWriterTest, AFailureReachesTheHandlerThroughTheEventLoopWit
     ASSERT_EQ(failures.size(), 1);
     writer.Wait();
     EXPECT_EQ(failures.size(), 1);
+}
+
+TEST_F(BackgroundFileWriterTest, ASnapshotsBlockComesBackEmptyForTheNextSnapshot)
+{
+    CBackgroundFileWriter writer(Collect());
+    EXPECT_EQ(writer.TakeBuffer().capacity(), 0) << "nothing was written yet";
+
+    // A written snapshot's very block, empty, at its capacity; what is written into it next is
+    // all the file holds, none of the longer snapshot's tail.
+    QByteArray longer(4096, 'x');
+    const char* block = longer.constData();
+    ASSERT_TRUE(writer.Submit(target, std::move(longer)));
+    writer.Wait();
+    QByteArray next = writer.TakeBuffer();
+    EXPECT_EQ(next.constData(), block);
+    EXPECT_EQ(next.size(), 0);
+    EXPECT_GE(next.capacity(), 4096);
+    EXPECT_EQ(writer.TakeBuffer().capacity(), 0) << "a block is handed out once";
+    QBuffer device(&next);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    device.write("shorter");
+    device.close();
+    ASSERT_TRUE(writer.Submit(target, std::move(next)));
+    writer.Wait();
+    EXPECT_EQ(ReadAll(target), "shorter");
+
+    // A waiting snapshot replaced by a later one was never written; its block serves too.
+    zvtest::CGatedWrites held;
+    ASSERT_TRUE(writer.Submit(target, "first"));
+    ASSERT_TRUE(held.WaitUntilHeld());
+    QByteArray replaced(2048, 'y');
+    const char* replacedBlock = replaced.constData();
+    ASSERT_TRUE(writer.Submit(target, std::move(replaced)));
+    ASSERT_TRUE(writer.Submit(target, "third"));
+    EXPECT_EQ(writer.TakeBuffer().constData(), replacedBlock);
+    held.OpenGate();
+    writer.Close();
+    EXPECT_EQ(ReadAll(target), "third");
+    EXPECT_EQ(writer.TakeBuffer().capacity(), 0) << "a closed writer keeps no block";
+    EXPECT_TRUE(failures.isEmpty());
 }

@@ -199,9 +199,10 @@ bool CZV_BatchSystem::SaveInBackground()
     if (CArchive::IsArchiveActive())
         return false;
 
-    // The same steps as a save to the file, into memory.
+    // The same steps as a save to the file, into memory: into the block of the last snapshot the
+    // writer wrote, so that a batch of about the same size needs no new one.
     CRemember::OnBeforeSave(path);
-    QByteArray bytes;
+    QByteArray bytes = m_writer->TakeBuffer();
     QString failure;
     bool emptyFile = false;
     const bool written = zv::RunArchive(
