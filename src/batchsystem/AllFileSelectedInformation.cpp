@@ -1,5 +1,6 @@
 #include "batchsystem/AllFileSelectedInformation.h"
 
+#include "batchsystem/ArchiveSplices.h"
 #include "batchsystem/FileSelectedInformation.h"
 #include "batchsystem/GroupSelectedFiles.h"
 #include "batchsystem/SelectedInformation.h"
@@ -551,7 +552,8 @@ void CAllFileSelectedInformation::OnChildrenSerialized(CArchive& archive)
 void CAllFileSelectedInformation::WriteChildEntry(CArchive& archive, CDumbObject* child)
 {
     // The batch written after every file goes to a binary memory archive: there an unchanged
-    // item's kept bytes take its place, and a changed one keeps the bytes of this write.
+    // item's kept bytes take its place (spliced in, when the archive's array records splices),
+    // and a changed one keeps the bytes of this write.
     QDataStream* stream = archive.GetDataStream();
     auto* buffer = qobject_cast<QBuffer*>(stream ? stream->device() : nullptr);
     auto* item = dynamic_cast<CFileSelectedInformation*>(child);
@@ -561,7 +563,10 @@ void CAllFileSelectedInformation::WriteChildEntry(CArchive& archive, CDumbObject
     }
     if (item->HasArchivedBytes()) {
         const QByteArray& kept = item->GetArchivedBytes();
-        stream->writeRawData(kept.constData(), int(kept.size()));
+        if (CArchiveSplices* splices = CArchiveSplices::For(buffer))
+            splices->Add(buffer->pos(), kept);
+        else
+            stream->writeRawData(kept.constData(), int(kept.size()));
         return;
     }
     const qint64 start = buffer->pos();

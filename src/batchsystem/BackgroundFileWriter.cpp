@@ -14,12 +14,12 @@ CBackgroundFileWriter::CBackgroundFileWriter(FailureHandler handler)
 
 CBackgroundFileWriter::~CBackgroundFileWriter() { Close(); }
 
-bool CBackgroundFileWriter::Submit(const QString& path, QByteArray bytes)
+bool CBackgroundFileWriter::Submit(const QString& path, QByteArray bytes, std::vector<CArchiveSplices::Splice> splices)
 {
     if (m_closed)
         return false;
     CollectWritten();
-    Job job{path, std::move(bytes), CReplacingFile::Create(path)};
+    Job job{path, std::move(bytes), std::move(splices), CReplacingFile::Create(path)};
     std::optional<Job> replaced;
     {
         std::lock_guard lock(m_mutex);
@@ -32,6 +32,7 @@ bool CBackgroundFileWriter::Submit(const QString& path, QByteArray bytes)
     if (replaced) {
         replaced->file.reset();
         m_spare = std::move(replaced->bytes);
+        replaced.reset();
     }
     if (!m_thread.joinable())
         m_thread = std::thread([this] { Run(); });
@@ -54,8 +55,9 @@ void CBackgroundFileWriter::CollectWritten()
     std::lock_guard lock(m_mutex);
     if (m_written.empty())
         return;
-    m_spare = std::move(m_written.back());
-    // Only when the owner took none for a while: the older blocks are freed here, on its thread.
+    m_spare = std::move(m_written.back().bytes);
+    // The spliced blocks, and the older snapshots when the owner took none for a while, are let
+    // go of here, on the owner's thread.
     m_written.clear();
 }
 
@@ -100,7 +102,7 @@ void CBackgroundFileWriter::Run()
         job.file.reset();
         lock.lock();
         m_writing = false;
-        m_written.push_back(std::move(job.bytes));
+        m_written.push_back(std::move(job));
         if (failure) {
             m_failures.push_back(std::move(*failure));
             QMetaObject::invokeMethod(m_context.get(), [this] { DeliverFailures(); }, Qt::QueuedConnection);
@@ -115,8 +117,10 @@ std::optional<CBackgroundFileWriter::Failure> CBackgroundFileWriter::Write(Job& 
     if (!file.Open())
         return Failure{job.path, file.DescribeFailure()};
     QIODevice* device = file.Device();
-    const qint64 written = device ? device->write(job.bytes) : -1;
-    if (written != job.bytes.size()) {
+    const bool written = device && CArchiveSplices::WritePieces(job.bytes, job.splices, [device](const char* data, qint64 size) {
+        return device->write(data, size) == size;
+    });
+    if (!written) {
         const QString cause = file.DescribeFailure();
         file.Cancel();
         return Failure{job.path, cause.isEmpty() ? QFileInfo(job.path).fileName() : cause};

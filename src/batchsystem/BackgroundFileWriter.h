@@ -9,17 +9,23 @@
 // previous file as it was.  The replacing file is made on the calling thread, where the factory
 // tests put in place lives.
 //
+// A snapshot may come in pieces: its own bytes with blocks of other arrays spliced in (see
+// CArchiveSplices); the file holds the bytes with every block put in at its position.
+//
 // The writer thread frees no block the owner's thread allocated: a snapshot's bytes are the
 // largest block the owner makes, and freeing it on another thread takes the owner's heap lock for
 // as long as the heap's free lists are merged, while the owner's every allocation waits.  A
-// written snapshot's bytes go back to the owner instead, which writes its next snapshot into the
-// same block (TakeBuffer), so a run of snapshots of about one size allocates no block at all.
+// written snapshot goes back to the owner instead, its spliced blocks with it: the owner lets go
+// of those and writes its next snapshot into the same bytes' block (TakeBuffer), so a run of
+// snapshots of about one size allocates no block at all.
 //
 // A write that failed is handed to the failure handler on the thread that made the writer: soon
 // after it failed (through that thread's event loop), or at the latest in the next Wait, and
 // exactly once.  After Close no snapshot is taken any more and nothing is written.
 //
 // Submit, Wait, Close and the destructor are called on the thread that made the writer.
+
+#include "batchsystem/ArchiveSplices.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -52,8 +58,9 @@ public:
     CBackgroundFileWriter(const CBackgroundFileWriter&) = delete;
     CBackgroundFileWriter& operator=(const CBackgroundFileWriter&) = delete;
 
-    // Hands over the whole new content of path; false (nothing queued) once the writer is closed.
-    bool Submit(const QString& path, QByteArray bytes);
+    // Hands over the whole new content of path: the bytes with the splices put in (none: the
+    // bytes alone).  False (nothing queued) once the writer is closed.
+    bool Submit(const QString& path, QByteArray bytes, std::vector<CArchiveSplices::Splice> splices = {});
     // An empty array to write the next snapshot into: the block of a snapshot written since, kept
     // at its capacity, or a new empty array when none came back.
     QByteArray TakeBuffer();
@@ -70,14 +77,15 @@ private:
     {
         QString path;
         QByteArray bytes;
+        std::vector<CArchiveSplices::Splice> splices;
         std::unique_ptr<CReplacingFile> file;
     };
 
     void Run();
     static std::optional<Failure> Write(Job& job);
     void DeliverFailures();
-    // Takes the blocks the writer thread gave back: the latest is kept for TakeBuffer, the others
-    // are freed here.
+    // Takes the snapshots the writer thread gave back: the latest bytes' block is kept for
+    // TakeBuffer, everything else is let go of here.
     void CollectWritten();
 
     FailureHandler m_handler;
@@ -87,7 +95,7 @@ private:
     std::condition_variable m_wake;  // a job or the stop for the writer thread
     std::condition_variable m_idle;  // the writer thread finished a job
     std::optional<Job> m_waiting;
-    std::vector<QByteArray> m_written;  // the bytes of written snapshots, for the owner to take
+    std::vector<Job> m_written;  // snapshots written (their files gone), for the owner to take
     QByteArray m_spare;                 // the owner's: the block the next snapshot is written into
     bool m_writing = false;
     bool m_stopping = false;

@@ -1,7 +1,8 @@
 // The background writer: the latest snapshot replaces a waiting one, one write at a time and in
 // order; Wait and Close return only when the writes are done; a failed write reaches the failure
 // handler once (at Wait, or through the event loop without it) and leaves the old file; after
-// Close nothing is written; a snapshot's block comes back to the owner, empty, for the next one.
+// Close nothing is written; a snapshot in pieces is written with every block in its place, and
+// its block comes back to the owner, empty, for the next one.
 
 #include "batchsystem/BackgroundFileWriter.h"
 
@@ -190,4 +191,23 @@ TEST_F(BackgroundFileWriterTest, ASnapshotsBlockComesBackEmptyForTheNextSnapshot
     EXPECT_EQ(ReadAll(target), "third");
     EXPECT_EQ(writer.TakeBuffer().capacity(), 0) << "a closed writer keeps no block";
     EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(BackgroundFileWriterTest, ASnapshotInPiecesIsWrittenWithEveryBlockInItsPlace)
+{
+    CBackgroundFileWriter writer(Collect());
+    QByteArray kept("b-kept-");
+    ASSERT_TRUE(writer.Submit(target, "a-c", {{2, kept}, {3, "-d"}}));
+    writer.Wait();
+    EXPECT_EQ(ReadAll(target), "a-b-kept-c-d");
+    // Written, the snapshot is back with the owner, who let go of its share of the block.
+    EXPECT_TRUE(kept.isDetached());
+    EXPECT_TRUE(failures.isEmpty());
+
+    // Pieces that do not fit together are not written: the file stays as it was.
+    ASSERT_TRUE(writer.Submit(target, "ab", {{3, "x"}}));
+    writer.Wait();
+    EXPECT_EQ(ReadAll(target), "a-b-kept-c-d");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].path, target);
 }

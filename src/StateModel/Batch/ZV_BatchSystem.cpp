@@ -1,6 +1,7 @@
 #include "StateModel/Batch/ZV_BatchSystem.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/ArchiveSplices.h"
 #include "batchsystem/BackgroundFileWriter.h"
 #include "batchsystem/AllGroupLevelFunctions.h"
 #include "batchsystem/GroupLevelFunction.h"
@@ -200,13 +201,16 @@ bool CZV_BatchSystem::SaveInBackground()
         return false;
 
     // The same steps as a save to the file, into memory: into the block of the last snapshot the
-    // writer wrote, so that a batch of about the same size needs no new one.
+    // writer wrote, so that a batch of about the same size needs no new one, with the unchanged
+    // items' kept bytes spliced in rather than copied.
     CRemember::OnBeforeSave(path);
     QByteArray bytes = m_writer->TakeBuffer();
+    CArchiveSplices splices(&bytes);
     QString failure;
     bool emptyFile = false;
     const bool written = zv::RunArchive(
         [&] {
+            const CArchiveSplices::Recording recording(splices);
             CArchive* archive = CArchive::BeginMemoryArchive(CArchive::kStoring, &bytes);
             archive->SerializeClassDefinition(this);
             Serialize(*archive);
@@ -218,7 +222,7 @@ bool CZV_BatchSystem::SaveInBackground()
         ReportSaveFailure(path, failure);
         return false;
     }
-    return m_writer->Submit(path, std::move(bytes));
+    return m_writer->Submit(path, std::move(bytes), splices.Take());
 }
 
 void CZV_BatchSystem::WaitForBackgroundSave() { m_writer->Wait(); }
