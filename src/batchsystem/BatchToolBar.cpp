@@ -145,6 +145,32 @@ CBatchToolBar::ActionLook CBatchToolBar::LookOf(const QAction* action)
     return {action->isVisible(), action->text(), action->iconText(), action->icon().cacheKey(), action->font()};
 }
 
+CBatchToolBar::ButtonLook CBatchToolBar::ButtonLookOf(const QAction* action)
+{
+    return {action->iconText(), action->icon().cacheKey(), action->toolTip(), action->statusTip(), action->whatsThis(),
+            action->menu<QObject*>(), action->isCheckable(), action->isChecked(), action->font()};
+}
+
+bool CBatchToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ActionChanged) {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        const QAction* action = static_cast<QActionEvent*>(event)->action();
+        if (button && button->defaultAction() == action) {
+            const ButtonLook look = ButtonLookOf(action);
+            const auto shown = m_shown.find(button);
+            if (shown != m_shown.end() && *shown == look) {
+                if (button->isEnabled() != action->isEnabled())
+                    button->setEnabled(action->isEnabled());
+                return true;
+            }
+            // The button takes the whole action again as the event goes on.
+            m_shown.insert(button, look);
+        }
+    }
+    return QToolBar::eventFilter(watched, event);
+}
+
 void CBatchToolBar::FitButtons()
 {
     for (QAction* action : actions()) {
@@ -155,7 +181,7 @@ void CBatchToolBar::FitButtons()
 
 void CBatchToolBar::actionEvent(QActionEvent* event)
 {
-    const QAction* action = event->action();
+    QAction* action = event->action();
     switch (event->type()) {
     case QEvent::ActionChanged: {
         const ActionLook look = LookOf(action);
@@ -170,10 +196,15 @@ void CBatchToolBar::actionEvent(QActionEvent* event)
     case QEvent::ActionAdded:
         QToolBar::actionEvent(event);
         m_looks.insert(action, LookOf(action));
+        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) {
+            m_shown.insert(button, ButtonLookOf(action));
+            button->installEventFilter(this);
+        }
         FitButtons();
         return;
     case QEvent::ActionRemoved:
         m_looks.remove(action);
+        m_shown.remove(widgetForAction(action));
         break;
     default:
         break;

@@ -1,7 +1,8 @@
-// The batch tool bar and the run state together: which buttons are enabled, the command words of
-// ProcessBatchToolBarCommand, stepping through files (opened, script run once, status, results
-// row, save asked), failures that mark a file and let auto-advance go on, STOP inside a running
-// step, the script commands that name the current file, and relocating missing files.
+// The batch tool bar and the run state together: which buttons are enabled (and that locking and
+// freeing the bar gives them nothing else), the command words of ProcessBatchToolBarCommand,
+// stepping through files (opened, script run once, status, results row, save asked), failures
+// that mark a file and let auto-advance go on, STOP inside a running step, the script commands
+// that name the current file, and relocating missing files.
 
 #include "batchsystem/BatchFixture.h"
 #include "batchsystem/OutlineFileWidget.h"
@@ -445,4 +446,70 @@ TEST(BatchToolBarLayout, LockingAndFreeingTheButtonsAsksTheWindowForNoLayout)
     settle();
     expectButtonsAtTheirSizes("with 32-pixel icons");
     EXPECT_GT(exit->height(), small.height());
+}
+
+namespace {
+
+// Counts the tool tip changes the watched buttons are sent: a button that takes its action's
+// settings again is sent one every time.
+class CToolTipChanges : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTipChange)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+}  // namespace
+
+// At every step the bar is locked and freed: its buttons take the enabled state of their actions
+// and nothing else; a change of what a button shows still reaches it.
+TEST(BatchToolBarButtons, LockingAndFreeingGiveTheButtonsTheirEnabledStateAlone)
+{
+    QMainWindow window;
+    auto* bar = new CBatchToolBar(&window, QStringLiteral("File Batch Toolbar"), Qt::BottomToolBarArea, 16);
+    bar->SetIntProperty(Bar::kNumBatchItemsKey, 5, CPropertyManager::kSilent);
+    bar->SetIntProperty(Bar::kCurrentBatchIndexKey, 2, CPropertyManager::kSilent);
+    bar->UpdateActions();
+    const QList<QAction*> actions = bar->GetButtonActions();
+    QList<QToolButton*> buttons;
+    CToolTipChanges tips;
+    for (QAction* action : actions) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << action->text().toStdString();
+        button->installEventFilter(&tips);
+        buttons.append(button);
+    }
+    const auto expectButtonsFollow = [&](const char* when) {
+        for (qsizetype i = 0; i < actions.size(); ++i)
+            EXPECT_EQ(buttons[i]->isEnabled(), actions[i]->isEnabled()) << when << " " << actions[i]->text().toStdString();
+    };
+    for (int step = 0; step < 3; ++step) {
+        bar->SetLocked(true);
+        bar->UpdateActions();
+        expectButtonsFollow("locked");
+        bar->SetLocked(false);
+        bar->UpdateActions();
+        expectButtonsFollow("freed");
+    }
+    EXPECT_EQ(tips.count, 0);
+
+    // A new tip, a new text and a check mark reach the button, with the enabled state.
+    QAction* next = actions.at(5);
+    QToolButton* nextButton = buttons.at(5);
+    next->setToolTip(QStringLiteral("Go on"));
+    EXPECT_EQ(nextButton->toolTip(), QStringLiteral("Go on"));
+    next->setText(QStringLiteral("Onward"));
+    EXPECT_EQ(nextButton->text(), QStringLiteral("Onward"));
+    next->setCheckable(true);
+    next->setChecked(true);
+    EXPECT_TRUE(nextButton->isChecked());
+    bar->SetLocked(true);
+    bar->UpdateActions();
+    EXPECT_FALSE(nextButton->isEnabled());
+    EXPECT_EQ(nextButton->toolTip(), QStringLiteral("Go on"));
 }
