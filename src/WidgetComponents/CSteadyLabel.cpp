@@ -5,6 +5,8 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QStyle>
 
+#include <algorithm>
+
 namespace zv::steadylabel {
 
 QString WidthClassText(const QString& text, QChar widestDigit)
@@ -59,9 +61,15 @@ QSize CSteadyLabel::ReserveFor(const QString& text) const
         m_widestDigit = zv::steadylabel::WidestDigit(metrics);
     QString widest = zv::steadylabel::WidthClassText(text, m_widestDigit);
     const int align = QStyle::visualAlignment(layoutDirection(), alignment());
-    if (m_measured.isValid() && widest == m_measuredClass && margin() == m_measuredMargin && indent() == m_measuredIndent
-        && int(align) == m_measuredAlignment)
-        return m_measured;
+    if (margin() != m_measuredMargin || indent() != m_measuredIndent || int(align) != m_measuredAlignment)
+        m_measures.clear();
+    for (auto measure = m_measures.begin(); measure != m_measures.end(); ++measure) {
+        if (measure->widthClass == widest) {
+            // The latest first: a label that goes back and forth between two texts finds both.
+            std::rotate(m_measures.begin(), measure, measure + 1);
+            return m_measures.front().size;
+        }
+    }
     // Measured as QLabel measures a plain text, with the digits at their widest.
     int horizontal = 2 * margin();
     int vertical = horizontal;
@@ -80,19 +88,20 @@ QSize CSteadyLabel::ReserveFor(const QString& text) const
                                            widest);
     const int width = box.width() + horizontal + margins.left() + margins.right();
     const int height = box.height() + vertical + margins.top() + margins.bottom();
-    m_measured = QSize(std::max(m_floorWidth, zv::steadylabel::StepUp(width, m_widthStep)), height);
-    m_measuredClass = std::move(widest);
+    const QSize measured(std::max(m_floorWidth, zv::steadylabel::StepUp(width, m_widthStep)), height);
+    if (m_measures.size() == kKeptMeasures)
+        m_measures.pop_back();
+    m_measures.insert(m_measures.begin(), {std::move(widest), measured});
     m_measuredMargin = margin();
     m_measuredIndent = indent();
     m_measuredAlignment = int(align);
-    return m_measured;
+    return measured;
 }
 
 void CSteadyLabel::Forget()
 {
     m_widestDigit = QChar();
-    m_measured = QSize();
-    m_measuredClass.clear();
+    m_measures.clear();
 }
 
 bool CSteadyLabel::Reserve()

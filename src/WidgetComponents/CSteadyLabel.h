@@ -23,6 +23,8 @@
 
 #include <QtWidgets/QLabel>
 
+#include <vector>
+
 class QFontMetrics;
 
 namespace zv::steadylabel {
@@ -73,11 +75,17 @@ private:
     int m_floorWidth = 0;
     bool m_reserving = false;
     bool m_held = false;
-    // The last measure: the text of its width class with the settings it was measured in, so
-    // that a text of the same class is not measured again.
+    // The last few measures, the latest first: each class text with its size, all in the settings
+    // noted, so that a text of a class measured lately is not measured again (a batch's files
+    // take turns with a few names).
+    struct Measure
+    {
+        QString widthClass;
+        QSize size;
+    };
+    static constexpr std::size_t kKeptMeasures = 4;
     mutable QChar m_widestDigit;
-    mutable QString m_measuredClass;
-    mutable QSize m_measured;
+    mutable std::vector<Measure> m_measures;
     mutable int m_measuredMargin = 0;
     mutable int m_measuredIndent = 0;
     mutable int m_measuredAlignment = 0;

@@ -11,6 +11,7 @@
 #include "Utilities/CTimedMessage.h"
 #include "Utilities/UserAbort.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QActionEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QAction>
@@ -145,27 +146,15 @@ CBatchToolBar::ActionLook CBatchToolBar::LookOf(const QAction* action)
     return {action->isVisible(), action->text(), action->iconText(), action->icon().cacheKey(), action->font()};
 }
 
-CBatchToolBar::ButtonLook CBatchToolBar::ButtonLookOf(const QAction* action)
-{
-    return {action->iconText(), action->icon().cacheKey(), action->toolTip(), action->statusTip(), action->whatsThis(),
-            action->menu<QObject*>(), action->isCheckable(), action->isChecked(), action->font()};
-}
-
 bool CBatchToolBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ActionChanged) {
+    if (m_enablingOnly && event->type() == QEvent::ActionChanged) {
         auto* button = qobject_cast<QToolButton*>(watched);
         const QAction* action = static_cast<QActionEvent*>(event)->action();
         if (button && button->defaultAction() == action) {
-            const ButtonLook look = ButtonLookOf(action);
-            const auto shown = m_shown.find(button);
-            if (shown != m_shown.end() && *shown == look) {
-                if (button->isEnabled() != action->isEnabled())
-                    button->setEnabled(action->isEnabled());
-                return true;
-            }
-            // The button takes the whole action again as the event goes on.
-            m_shown.insert(button, look);
+            if (button->isEnabled() != action->isEnabled())
+                button->setEnabled(action->isEnabled());
+            return true;
         }
     }
     return QToolBar::eventFilter(watched, event);
@@ -184,6 +173,8 @@ void CBatchToolBar::actionEvent(QActionEvent* event)
     QAction* action = event->action();
     switch (event->type()) {
     case QEvent::ActionChanged: {
+        if (m_enablingOnly)
+            return;  // the buttons take their enabled states; sizes and the layout stay
         const ActionLook look = LookOf(action);
         const auto known = m_looks.constFind(action);
         if (known != m_looks.constEnd() && *known == look)
@@ -196,15 +187,12 @@ void CBatchToolBar::actionEvent(QActionEvent* event)
     case QEvent::ActionAdded:
         QToolBar::actionEvent(event);
         m_looks.insert(action, LookOf(action));
-        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) {
-            m_shown.insert(button, ButtonLookOf(action));
+        if (QWidget* button = widgetForAction(action))
             button->installEventFilter(this);
-        }
         FitButtons();
         return;
     case QEvent::ActionRemoved:
         m_looks.remove(action);
-        m_shown.remove(widgetForAction(action));
         break;
     default:
         break;
@@ -232,6 +220,7 @@ void CBatchToolBar::UpdateActions()
     m_edit->setVisible(showEdit);
     m_separatorAfterEdit->setVisible(showEdit);
     m_exit->setVisible(GetBoolProperty(kShowCloseBatchKey));
+    const QScopedValueRollback enablingOnly(m_enablingOnly, true);
     if (m_autoAdvancing) {
         for (QAction* action : GetButtonActions())
             action->setEnabled(action == m_stop);

@@ -102,9 +102,10 @@ protected:
     // lay the bar out again; see FitButtons.
     void actionEvent(QActionEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // A button whose action changed only its enabled state takes that state alone: the bar is
-    // locked and freed at every step of a batch, and a tool button otherwise takes every
-    // setting of its action again at each change (text, icon, tips, font), with their events.
+    // While the bar changes only the enabled states of its actions, a button takes that state
+    // alone: the bar is locked and freed at every step of a batch, and a tool button otherwise
+    // takes every setting of its action again at each change (text, icon, tips, font), with
+    // their events.  Any other change of an action reaches its button as ever.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
@@ -144,21 +145,6 @@ private:
     };
     static ActionLook LookOf(const QAction* action);
 
-    // What a tool button shows of its action besides the enabled state.
-    struct ButtonLook
-    {
-        QString iconText;
-        qint64 icon = 0;
-        QString toolTip;
-        QString statusTip;
-        QString whatsThis;
-        const QObject* menu = nullptr;
-        bool checkable = false;
-        bool checked = false;
-        QFont font;
-        bool operator==(const ButtonLook&) const = default;
-    };
-    static ButtonLook ButtonLookOf(const QAction* action);
 
     QLabel* m_label = nullptr;
     QAction* m_edit = nullptr;
@@ -179,5 +165,5 @@ private:
     int m_depth = 0;  // nesting of ProcessButton; only the outermost clears busy
     CDataTransfer m_packet;
     QHash<const QAction*, ActionLook> m_looks;
-    QHash<const QObject*, ButtonLook> m_shown;  // by button: what it last took of its action
+    bool m_enablingOnly = false;  // the bar changes the enabled states of its actions, nothing else
 };

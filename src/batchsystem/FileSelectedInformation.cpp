@@ -110,11 +110,13 @@ bool CFileSelectedInformation::SameArchivedObjects(const CDumbObject* object, si
     const ArchivedObject& mark = m_archivedFrom[at++];
     if (mark.object != object || mark.classId != object->GetClassID() || mark.stamp != object->GetValueStamp())
         return false;
-    const qint32 children = mark.tree ? mark.tree->GetChildCount() : -1;
-    if (mark.children != children)
+    if (!mark.tree)
+        return mark.children == -1;
+    const QList<CDumbObject*>& children = mark.tree->GetChildren();
+    if (mark.children != children.size())
         return false;
-    for (qint32 i = 0; i < children; ++i) {
-        if (!SameArchivedObjects(mark.tree->GetChildAt(i), at))
+    for (const CDumbObject* child : children) {
+        if (!SameArchivedObjects(child, at))
             return false;
     }
     return true;

@@ -1,7 +1,7 @@
 // The label that keeps the size of its text's width class: its measure equals a QLabel's for the
 // same plain text, a digit is counted at the widest, a new text of the same class asks the window
-// for no layout while one of another class asks once, a held label only widens, and a change of
-// font reserves again.
+// for no layout while one of another class asks once, a held label only widens, texts taking turns
+// are measured again in a new setting, and a change of font reserves again.
 
 #include "WidgetComponents/CSteadyLabel.h"
 
@@ -182,6 +182,35 @@ TEST(SteadyLabel, AHeldLabelOnlyWidensAndFreedFitsItsTextAgain)
     EXPECT_TRUE(label.SetHeld(false));
     EXPECT_EQ(label.size(), narrow);
     EXPECT_FALSE(label.SetHeld(false));
+}
+
+TEST(SteadyLabel, TextsTakingTurnsAreMeasuredAgainAfterANewMarginIndentOrAlignment)
+{
+    Window w;
+    CSteadyLabel& label = *w.label;
+    const QString texts[] = {QStringLiteral("a.fcs"), QStringLiteral("a much longer name of a data file.fcs")};
+    const struct
+    {
+        const char* name;
+        std::function<void(CSteadyLabel&)> change;
+    } changes[] = {
+        {"margin", [](CSteadyLabel& l) { l.setMargin(7); }},
+        {"indent", [](CSteadyLabel& l) { l.setIndent(9); }},
+        {"alignment", [](CSteadyLabel& l) { l.setAlignment(Qt::AlignRight | Qt::AlignVCenter); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        // Both texts measured, then measured again in the new setting when they come back.
+        for (const QString& text : texts)
+            label.SetSteadyText(text);
+        change.change(label);
+        for (int turn = 0; turn < 2; ++turn) {
+            for (const QString& text : texts) {
+                label.SetSteadyText(text);
+                EXPECT_EQ(label.size(), FreeSizeHint(label, text)) << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST(SteadyLabel, StepsAndTheFloorWidenTheReserveAndAFontChangeReservesAgain)
