@@ -112,6 +112,39 @@ public:
         return true;
     }
 
+    // Gives the matrix rows x cols in new storage whose elements are left unwritten, so that no
+    // page of a large block is touched before it is used: every element must be written before it
+    // is read.  For accumulators that clear each row when they first add to it.  False, with
+    // nothing changed, as SetSize.
+    bool SetSizeUnwritten(int rows, int cols)
+    {
+        if (rows <= 0 || cols <= 0)
+            return false;
+        const qint64 count64 = static_cast<qint64>(rows) * cols;
+        if (count64 > std::numeric_limits<int>::max())
+            return false;
+        const int count = static_cast<int>(count64);
+        T* elements = new T[count];
+        T** rowPointers = nullptr;
+        try {
+            rowPointers = new T*[rows];
+        } catch (...) {
+            delete[] elements;
+            throw;
+        }
+        delete[] m_elements;
+        delete[] m_rowPointers;
+        m_elements = elements;
+        m_rowPointers = rowPointers;
+        m_elementCapacity = count;
+        m_rowCapacity = rows;
+        m_rows = rows;
+        m_cols = cols;
+        for (int r = 0; r < rows; ++r)
+            m_rowPointers[r] = m_elements + static_cast<qint64>(r) * cols;
+        return true;
+    }
+
     // Keeps this matrix's shape: element (r, c) becomes the source's element where the source has
     // one, else 0.
     void CopyOverlap(const CMatrix& source)

@@ -549,7 +549,7 @@ void CZV_CellTypeTable::MergeThreadData(const CZV_ThreadData& data, bool binStat
 
     for (size_t i = 0; i < profiles; ++i) {
         const CZV_ThreadParamData& p = *data.profiles[i];
-        if (binStates && !p.BinStatePending()) {
+        if (binStates) {
             CMatrix<double>& observed = m_enabled[qsizetype(i)]->ObservedBinStateMatrix();
             const qint32 rows = std::min(observed.GetRows(), p.binState.GetRows());
             const qint32 cols = std::min(observed.GetCols(), p.binState.GetCols());
@@ -601,8 +601,6 @@ void CZV_CellTypeTable::MergeBinStates(const CZV_ThreadData* const* accumulators
         if (!data || size_t(profile) >= data->profiles.size())
             continue;
         const CZV_ThreadParamData& p = *data->profiles[size_t(profile)];
-        if (p.BinStatePending())
-            continue;
         const qint32 rows = std::min({observed.GetRows(), p.binState.GetRows(), endBin});
         const qint32 cols = std::min(observed.GetCols(), p.binState.GetCols());
         for (qint32 b = std::max(0, firstBin); b < rows; ++b) {

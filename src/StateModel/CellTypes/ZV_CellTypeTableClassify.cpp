@@ -329,7 +329,7 @@ void CZV_CellTypeTable::AccumulateEvent(CZV_ThreadData& data, const float* value
             if (!m_fittingPass)
                 PrefetchDoubles(p.binState[b] + lo, std::min(hi, p.States()) - lo);
             if (histograms)
-                p.binHistogram[size_t(b)] += 1;
+                p.CountBin(b);
             if (sums && v != 0.0) {
                 double* sum = p.weightedSum.data();
                 double* sumSq = p.weightedSumSq.data();

@@ -41,21 +41,14 @@ bool CZV_ThreadParamData::AdoptBinState(CMatrix<double>& spare)
     if (spare.GetRows() != m_bins || spare.GetCols() != m_states || !spare.GetElements())
         return false;
     binState.Swap(spare);
-    m_binStatePending = true;
+    m_rowsUncleared = true;
+    m_histogramMarksRows = true;
     return true;
 }
 
 void CZV_ThreadParamData::MakeBinState()
 {
-    binState.SetSize(m_bins, m_states, true, true);
-    m_binStatePending = false;
-}
-
-void CZV_ThreadParamData::ClearAdoptedBinState()
-{
-    if (!m_binStatePending)
-        return;
-    double* elements = binState.GetElements();
-    std::fill(elements, elements + size_t(binState.GetRows()) * size_t(binState.GetCols()), 0.0);
-    m_binStatePending = false;
+    binState.SetSizeUnwritten(m_bins, m_states);
+    m_rowsUncleared = true;
+    m_histogramMarksRows = true;
 }

@@ -6,16 +6,19 @@
 // thread, written by one worker, merged into the per-state table after the run; the object and
 // its arrays own their cache lines (ZV_ThreadDataLines.h).
 //
-// The bins × states matrix is the accumulator's one large array.  A run can hand it a matrix of
-// an earlier run instead of a new one (AdoptBinState, on the GUI thread): that matrix is zeroed
-// by the worker that takes the chunk (ClearAdoptedBinState), so that neither the allocation nor
-// the zeroing falls on the GUI thread.
+// The bins × states matrix is the accumulator's one large array.  A run gives it a matrix whose
+// rows are not cleared (an earlier run's, AdoptBinState, or new storage left unwritten,
+// MakeBinState): a row is cleared when the histogram first counts its bin (CountBin), just
+// before the event's weights are added to it, and the merge reads only counted rows.  So a run
+// writes only the rows its events reach: a small file's chunks touch a few rows of each matrix
+// instead of zeroing them all.
 
 #include "StateModel/CellTypes/ZV_ThreadDataLines.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 class CZV_CellTypeParameter;
@@ -35,21 +38,25 @@ public:
     qint32 Bins() const { return m_bins; }
     qint32 States() const { return m_states; }
 
-    // Takes the matrix in exchange for the one held when it has Bins() rows and States() columns
-    // (its values are cleared later, by ClearAdoptedBinState); false, with nothing changed,
-    // otherwise.
+    // Takes the matrix in exchange for the one held when it has Bins() rows and States() columns,
+    // its rows to be cleared as they are first counted; false, with nothing changed, otherwise.
     bool AdoptBinState(CMatrix<double>& spare);
-    // A new zeroed matrix of the accumulator's shape.
+    // New storage of the accumulator's shape, its rows to be cleared as they are first counted.
     void MakeBinState();
-    // Zeroes an adopted matrix (worker thread, before the chunk's events); nothing otherwise.
-    void ClearAdoptedBinState();
-    // An adopted matrix whose values have not been cleared yet: it must not be read.
-    bool BinStatePending() const { return m_binStatePending; }
     // Set when only the classification writes the accumulator (the run's chunks): every row of
     // the bins × states matrix it adds to is then counted in binHistogram, and a row of count 0
     // is all zeros, which the merge passes over.  Accumulators filled otherwise are merged whole.
+    // AdoptBinState and MakeBinState set it.
     void SetHistogramMarksRows(bool marks) { m_histogramMarksRows = marks; }
-    // Whether row b of the bins × states matrix can hold anything but zeros.
+    // Counts an event in bin b (0 <= b < Bins()); the first count of a bin clears its row of a
+    // matrix given by AdoptBinState or MakeBinState.
+    void CountBin(qint32 b)
+    {
+        if (binHistogram[size_t(b)]++ == 0 && m_rowsUncleared)
+            std::fill_n(binState[b], m_states, 0.0);
+    }
+    // Whether row b of the bins × states matrix can hold anything but zeros (and, for a matrix
+    // whose rows are cleared as they are counted, whether it may be read at all).
     bool BinRowWritten(qint32 b) const
     {
         return !m_histogramMarksRows || b < 0 || size_t(b) >= binHistogram.size() || binHistogram[size_t(b)] != 0;
@@ -66,7 +73,7 @@ private:
     void Allocate(bool withBinState = true);
 
     CZV_CellTypeParameter* m_profile = nullptr;
-    bool m_binStatePending = false;
+    bool m_rowsUncleared = false;  // rows of count 0 hold whatever the storage held
     bool m_histogramMarksRows = false;
     qint32 m_bins = 1;
     qint32 m_states = 1;

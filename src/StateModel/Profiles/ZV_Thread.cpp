@@ -29,8 +29,6 @@ void CZV_Thread::ClassifyChunks()
         return;
     const auto classify = [this](qint32 c) {
         CZV_ThreadChunk* chunk = m_chunks[c];
-        if (chunk)
-            chunk->ClearAdoptedBinStates();
         if (chunk && chunk->LastRow() >= chunk->FirstRow())
             m_classifier->ClassifyEventRange(chunk->FirstRow(), chunk->LastRow(), *chunk);
     };

@@ -4,9 +4,8 @@
 // range given at construction, or those it takes one at a time from a counter shared with the
 // run's other workers until none is left: a worker that the machine holds back then leaves its
 // share to the others.  Which worker classifies a chunk changes nothing in the results.  The
-// chunks are made before the worker starts and merged after it has finished; the worker first
-// zeroes the bins × states matrices a chunk took over from an earlier run, then classifies its
-// rows.  The worker itself allocates nothing and takes no lock.
+// chunks are made before the worker starts and merged after it has finished.  The worker itself
+// allocates nothing and takes no lock.
 //
 // At the start of its run the worker gives itself the crash reporter's per-thread handler; a
 // failed install changes nothing.  The end of the run removes it again (on the worker's own

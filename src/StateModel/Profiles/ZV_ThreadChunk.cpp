@@ -23,9 +23,3 @@ CZV_ThreadChunk::CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 f
 
 CZV_ThreadChunk::~CZV_ThreadChunk() = default;
 
-void CZV_ThreadChunk::ClearAdoptedBinStates()
-{
-    for (const auto& accumulator : m_accumulators)
-        for (const auto& profile : accumulator->profiles)
-            profile->ClearAdoptedBinState();
-}

@@ -50,9 +50,6 @@ public:
     const CMatrix<double>& DiagnosticMatrix() const { return m_diagnostic; }
     bool HasDiagnosticMatrix() const { return m_diagnostic.GetRows() > 0; }
     quint32 UnclassifiedCount() const { return m_unclassified; }
-    // Zeroes the adopted bins × states matrices of every accumulator: the worker that takes the
-    // chunk calls it before the chunk's events, so that the zeroing is spread over the workers.
-    void ClearAdoptedBinStates();
     void CountUnclassified() { ++m_unclassified; }
 
 private:

@@ -37,8 +37,8 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
     const bool diagnostic = classifier->ClassificationDiagnostic();
 
     // The fixed grid of chunks, each with its own accumulators, built here on the GUI thread.  The
-    // bins × states matrices of the last run are taken over where their shapes still fit (the
-    // workers zero them); only the others are made here.
+    // bins × states matrices of the last run are taken over where their shapes still fit; only
+    // the others are made here, their storage left unwritten until the rows are used.
     std::vector<std::unique_ptr<CZV_ThreadChunk>> chunks;
     std::vector<CZV_ThreadChunk*> chunkTable;
     chunks.reserve(kChunkCount);

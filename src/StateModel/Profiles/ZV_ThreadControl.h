@@ -11,9 +11,9 @@
 // workers after the run: each takes blocks of bins of one profile and adds the chunks' rows into
 // them in chunk order, which gives every element the additions of a merge on one thread.  Their
 // storage is kept for the next run of the same analysis while the shapes stay (the model gives it
-// back with ReleaseSpareMatrices when it finishes the analysis), and the worker that takes a chunk
-// zeroes the kept matrices it received, so that neither the allocation nor the zeroing of the
-// later runs (a best fit classifies once per evaluation) is done on the GUI thread.
+// back with ReleaseSpareMatrices when it finishes the analysis).  No matrix is zeroed whole: the
+// classification clears a row when it first counts the row's bin, and the merges read only
+// counted rows (CZV_ThreadParamData), so a run writes only the rows its events reach.
 //
 // The grid uses SplitRange: `count` parts of `items` each get items / count consecutive items
 // and the last part also takes the remainder (10 over 4: 0-1, 2-3, 4-5, 6-9; 3 over 8: seven

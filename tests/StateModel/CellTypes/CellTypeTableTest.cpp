@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 #include <cmath>
 #include <random>
@@ -504,29 +506,48 @@ TEST(CellTypeTable, AccumulationAndMergeGiveThePlainSums)
 }
 
 // The bins × states matrices merged block by block (as the workers merge them, in any order of
-// the blocks) hold the very bytes of the whole merge, chunk after chunk; an adopted matrix that no
-// worker has cleared yet adds nothing.
+// the blocks) hold the very bytes of the whole merge, chunk after chunk.  A run's accumulators
+// take matrices whose rows are cleared only when first counted: one that classifies events into
+// storage full of another run's values merges as a zeroed one does, and one that counts nothing
+// adds nothing.
 TEST(CellTypeTable, BinStateBlocksMergeToTheBytesOfTheWholeMerge)
 {
     AccumulationCase k;
     k.t.Prepare();
     CZV_CellTypeTable* table = k.cellType->GetTable();
     const qint32 bins = k.a->GetTableBins();
+    const auto adoptStale = [](CZV_ThreadData& data) {
+        for (const auto& profile : data.profiles) {
+            CMatrix<double> spare(profile->Bins(), profile->States());
+            std::fill_n(spare.GetElements(), size_t(profile->Bins()) * size_t(profile->States()),
+                        std::numeric_limits<double>::quiet_NaN());
+            spare[3][2] = 1e6;
+            ASSERT_TRUE(profile->AdoptBinState(spare));
+            EXPECT_TRUE(std::isnan(profile->binState[0][0]));
+        }
+    };
     CZV_ThreadData first(k.cellType);
     CZV_ThreadData second(k.cellType);
     CZV_ThreadData third(k.cellType);
     k.Classify(first, nullptr, 0, 29);
     k.Classify(second, nullptr, 30, 59);
     k.Classify(third, nullptr, 60, AccumulationCase::kEvents - 1);
-    // A fourth accumulator whose adopted matrices hold another run's values, not yet cleared.
+    // The same three ranges into matrices of another run's values and into new unwritten storage.
+    CZV_ThreadData firstStale(k.cellType, true);
+    CZV_ThreadData secondMade(k.cellType, true);
+    CZV_ThreadData thirdStale(k.cellType, true);
+    adoptStale(firstStale);
+    for (const auto& profile : secondMade.profiles)
+        profile->MakeBinState();
+    adoptStale(thirdStale);
+    k.Classify(firstStale, nullptr, 0, 29);
+    k.Classify(secondMade, nullptr, 30, 59);
+    k.Classify(thirdStale, nullptr, 60, AccumulationCase::kEvents - 1);
+    // And one that classifies nothing.
     CZV_ThreadData stale(k.cellType, true);
-    for (const auto& profile : stale.profiles) {
-        CMatrix<double> spare(profile->Bins(), profile->States());
-        spare[3][2] = 1e6;
-        ASSERT_TRUE(profile->AdoptBinState(spare));
-        ASSERT_TRUE(profile->BinStatePending());
-    }
+    adoptStale(stale);
     const CZV_ThreadData* const order[] = {&first, &second, &stale, &third};
+    const CZV_ThreadData* const staleOrder[] = {&firstStale, &secondMade, &stale, &thirdStale};
 
     for (const CZV_ThreadData* data : order)
         table->MergeThreadData(*data);
@@ -537,20 +558,23 @@ TEST(CellTypeTable, BinStateBlocksMergeToTheBytesOfTheWholeMerge)
                            qsizetype(sizeof(double)) * m.GetRows() * m.GetCols());
     }
 
-    k.t.PrepareRun();
-    for (const CZV_ThreadData* data : order)
-        table->MergeThreadData(*data, false);
-    for (qint32 i = 0; i < table->GetEnabledProfiles().size(); ++i) {
-        EXPECT_EQ(table->MergedBinRows(i), bins);
-        for (const auto& [from, to] : {std::pair{60, bins}, std::pair{0, 25}, std::pair{25, 60}})
-            table->MergeBinStates(order, 4, i, from, to);
-    }
-    for (qint32 i = 0; i < table->GetEnabledProfiles().size(); ++i) {
-        const CMatrix<double>& m = table->GetEnabledProfiles()[i]->ObservedBinStateMatrix();
-        const QByteArray blocks(reinterpret_cast<const char*>(m.GetElements()),
-                                qsizetype(sizeof(double)) * m.GetRows() * m.GetCols());
-        EXPECT_TRUE(blocks == whole[size_t(i)]) << "profile " << i;
-        EXPECT_LT(m[3][2], 1e5) << "the stale matrix was merged";
+    for (const auto* accumulators : {order, staleOrder}) {
+        SCOPED_TRACE(accumulators == order ? "zeroed matrices" : "matrices cleared as counted");
+        k.t.PrepareRun();
+        for (qint32 a = 0; a < 4; ++a)
+            table->MergeThreadData(*accumulators[a], false);
+        for (qint32 i = 0; i < table->GetEnabledProfiles().size(); ++i) {
+            EXPECT_EQ(table->MergedBinRows(i), bins);
+            for (const auto& [from, to] : {std::pair{60, bins}, std::pair{0, 25}, std::pair{25, 60}})
+                table->MergeBinStates(accumulators, 4, i, from, to);
+        }
+        for (qint32 i = 0; i < table->GetEnabledProfiles().size(); ++i) {
+            const CMatrix<double>& m = table->GetEnabledProfiles()[i]->ObservedBinStateMatrix();
+            const QByteArray blocks(reinterpret_cast<const char*>(m.GetElements()),
+                                    qsizetype(sizeof(double)) * m.GetRows() * m.GetCols());
+            EXPECT_TRUE(blocks == whole[size_t(i)]) << "profile " << i;
+            EXPECT_LT(m[3][2], 1e5) << "the stale matrix was merged";
+        }
     }
     // Outside the enabled profiles nothing is merged.
     EXPECT_EQ(table->MergedBinRows(3), 0);
