@@ -1,6 +1,7 @@
 #include "SmartSystem/CArchive.h"
 
 #include "ErrorHandling/LogCalls.h"
+#include "SmartSystem/ArchiveWriteBuffer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "Utilities/CReplacingFile.h"
 
@@ -241,6 +242,9 @@ bool CArchive::Finish(bool commit, QString* failure)
         m_textStream.reset();
     }
     m_dataStream.reset();
+    // What the buffer still holds is dropped with it: a committing archive has handed it over.
+    m_writeBuffer = nullptr;
+    m_device.reset();
     if (m_target) {
         if (commit) {
             committed = m_target->Commit();
@@ -254,7 +258,6 @@ bool CArchive::Finish(bool commit, QString* failure)
         }
         m_target.reset();
     }
-    m_device.reset();
     return committed;
 }
 
@@ -286,6 +289,13 @@ CArchive* CArchive::BeginArchive(int direction, const QString& path, int format)
         archive->m_device = std::move(file);
     }
     QIODevice* device = archive->m_target ? archive->m_target->Device() : archive->m_device.get();
+    if (archive->m_target && format == kBinary) {
+        // The stream's small writes are gathered before they reach the file.
+        auto buffer = std::make_unique<CArchiveWriteBuffer>(device);
+        archive->m_writeBuffer = buffer.get();
+        device = buffer.get();
+        archive->m_device = std::move(buffer);
+    }
     if (format == kXml) {
         archive->m_textStream = std::make_unique<QTextStream>(device);
         archive->m_textStream->setEncoding(QStringConverter::Utf8);
@@ -338,6 +348,8 @@ void CArchive::EndArchive()
         }
         if (archive->m_dataStream)
             streamFailed = streamFailed || archive->m_dataStream->status() != QDataStream::Ok;
+        if (archive->m_writeBuffer && !streamFailed)
+            streamFailed = !archive->m_writeBuffer->Flush();
     }
     if (streamFailed)
         commit = false;
@@ -768,11 +780,16 @@ namespace {
 class WriteBack
 {
 public:
-    WriteBack(QFileDevice* file, qint64 from) : m_file(file), m_started(from) {}
+    WriteBack(CArchiveWriteBuffer* buffer, QFileDevice* file, qint64 from)
+        : m_buffer(buffer), m_file(file), m_started(from)
+    {
+    }
     void Reached(qint64 position)
     {
         constexpr qint64 kStep = qint64(8) << 20;
-        if (!m_file || position - m_started < kStep || m_file->handle() < 0 || !m_file->flush())
+        if (!m_file || position - m_started < kStep || m_file->handle() < 0)
+            return;
+        if ((m_buffer && !m_buffer->Flush()) || !m_file->flush())
             return;
 #ifdef Q_OS_LINUX
         ::sync_file_range(m_file->handle(), m_started, position - m_started, SYNC_FILE_RANGE_WRITE);
@@ -781,6 +798,7 @@ public:
     }
 
 private:
+    CArchiveWriteBuffer* m_buffer;
     QFileDevice* m_file;
     qint64 m_started;
 };
@@ -811,9 +829,11 @@ void CArchive::WriteByteArrayFrom(const ByteSource& source)
 {
     QIODevice* device = m_dataStream ? m_dataStream->device() : nullptr;
     // Only a file or a buffer is known to write at the place it was sought to; a device that
-    // forwards its writes elsewhere gets the value whole.
-    const bool direct = device && !device->isSequential()
-                        && (qobject_cast<QFileDevice*>(device) || qobject_cast<QBuffer*>(device));
+    // forwards its writes elsewhere gets the value whole.  The gathering buffer writes at its
+    // places when the file under it does.
+    QIODevice* target = device && device == m_writeBuffer ? m_writeBuffer->File() : device;
+    const bool direct = target && !target->isSequential()
+                        && (qobject_cast<QFileDevice*>(target) || qobject_cast<QBuffer*>(target));
     if (!direct) {
         WriteVariant(QVariant(GatherSource(source)));
         return;
@@ -848,7 +868,8 @@ void CArchive::WriteByteArrayFrom(const ByteSource& source)
     constexpr qint64 kLargest = qint64(std::numeric_limits<quint32>::max()) - 1;
     qint64 written = 0;
     bool tooLarge = false;
-    WriteBack writeBack(qobject_cast<QFileDevice*>(device), lengthAt);
+    WriteBack writeBack(device == m_writeBuffer ? m_writeBuffer : nullptr, qobject_cast<QFileDevice*>(target),
+                        lengthAt);
     const bool made = source([&](const char* data, qint64 size) {
         tooLarge = size > kLargest - written;
         if (tooLarge || !writeRaw(data, size))

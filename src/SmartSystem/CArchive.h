@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+class CArchiveWriteBuffer;
 class CDumbObject;
 class CPropertyManager;
 class CReplacingFile;
@@ -245,7 +246,8 @@ private:
     static void EnsureNoActiveArchive();
 
     QString m_path;
-    std::unique_ptr<QIODevice> m_device;          // the device read, or written in memory
+    std::unique_ptr<QIODevice> m_device;          // the device read, written in memory, or gathering
+    CArchiveWriteBuffer* m_writeBuffer = nullptr;  // m_device, for a binary file being stored
     std::unique_ptr<CReplacingFile> m_target;     // a storing file archive writes here
     int m_direction = kLoading;
     int m_format = kBinary;

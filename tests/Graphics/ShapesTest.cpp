@@ -514,6 +514,23 @@ TEST(DragBitmap, SaveReadAndCopyKeepThePixels)
     CDragBitmap copy;
     copy.CopyFrom(&original);
     EXPECT_EQ(copy.GetPixmap().toImage().convertToFormat(source.format()), source);
+
+    // Saved again after its picture changed, by a new picture or a copy, the object stores the
+    // picture it has now, not the one it stored before.
+    QImage other = source;
+    other.fill(Qt::green);
+    CDragBitmap changing(QPixmap::fromImage(source));
+    const auto stored = [&changing, &source] {
+        CDragBitmap into;
+        EXPECT_EQ(archivetest::RoundTrip(&changing, &into, CArchive::kBinary), 0);
+        return into.GetPixmap().toImage().convertToFormat(source.format());
+    };
+    EXPECT_EQ(stored(), source);
+    EXPECT_EQ(stored(), source);
+    changing.SetPixmap(QPixmap::fromImage(other));
+    EXPECT_EQ(stored(), other);
+    changing.CopyFrom(&original);
+    EXPECT_EQ(stored(), source);
 }
 
 TEST(DragBitmap, DamagedPictureBytesGiveAnEmptyPicture)

@@ -59,6 +59,16 @@ QByteArray CDragBitmap::EncodePixmap(const QPixmap& pixmap, int streamVersion)
     return bytes;
 }
 
+const QByteArray& CDragBitmap::EncodedPixmap(int streamVersion)
+{
+    if (m_encodedVersion != streamVersion || m_encodedKey != m_pixmap.cacheKey()) {
+        m_encoded = EncodePixmap(m_pixmap, streamVersion);
+        m_encodedKey = m_pixmap.cacheKey();
+        m_encodedVersion = streamVersion;
+    }
+    return m_encoded;
+}
+
 QPixmap CDragBitmap::DecodePixmap(const QByteArray& bytes, int streamVersion, bool* ok)
 {
     QPixmap pixmap;
@@ -105,8 +115,7 @@ void CDragBitmap::PrepareSerialize(CArchive& archive)
 {
     CDragRectangle::PrepareSerialize(archive);
     if (archive.IsStoring())
-        SetByteArrayProperty(kSerializePixmapDataKey, EncodePixmap(m_pixmap, CArchive::kStreamVersion),
-                             kNotifyWhenKeyNotifies);
+        SetByteArrayProperty(kSerializePixmapDataKey, EncodedPixmap(CArchive::kStreamVersion), kNotifyWhenKeyNotifies);
 }
 
 void CDragBitmap::OnChildrenSerialized(CArchive& archive)

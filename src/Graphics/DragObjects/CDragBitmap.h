@@ -6,7 +6,8 @@
 //
 // The pixmap travels in the saved object as SerializePixmapData (a data stream of the archive's
 // version), which exists only while the object is written or read; bytes that do not decode
-// leave the pixmap empty and say so in the log.
+// leave the pixmap empty and say so in the log.  The encoded bytes are kept between saves while
+// the pixmap stays the same.
 
 #include "Graphics/DragObjects/CDragRectangle.h"
 
@@ -46,6 +47,12 @@ public:
 
 private:
     void SetUpBitmap();
+    // EncodePixmap of the current pixmap, kept until the pixmap changes: a document saved again
+    // and again does not encode the same picture at every save.
+    const QByteArray& EncodedPixmap(int streamVersion);
 
     QPixmap m_pixmap;
+    QByteArray m_encoded;
+    qint64 m_encodedKey = 0;  // the pixmap's cache key when it was encoded
+    int m_encodedVersion = -1;
 };

@@ -1,0 +1,73 @@
+#include "SmartSystem/ArchiveWriteBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+CArchiveWriteBuffer::CArchiveWriteBuffer(QIODevice* file) : m_file(file), m_bufferStart(file ? file->pos() : 0)
+{
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool CArchiveWriteBuffer::Flush()
+{
+    if (m_failed || !m_file)
+        return false;
+    if (m_used == 0)
+        return true;
+    if (!WriteToFile(m_bufferStart, m_data.get(), m_used)) {
+        m_failed = true;
+        return false;
+    }
+    m_bufferStart += m_used;
+    m_used = 0;
+    return true;
+}
+
+bool CArchiveWriteBuffer::WriteToFile(qint64 at, const char* data, qint64 size)
+{
+    if (m_file->pos() != at && !m_file->seek(at))
+        return false;
+    return m_file->write(data, size) == size;
+}
+
+bool CArchiveWriteBuffer::seek(qint64 position)
+{
+    // No gaps: a place beyond what was written cannot be sought.
+    if (position < 0 || position > size())
+        return false;
+    return QIODevice::seek(position);
+}
+
+qint64 CArchiveWriteBuffer::readData(char* /*data*/, qint64 /*maxSize*/)
+{
+    return -1;
+}
+
+qint64 CArchiveWriteBuffer::writeData(const char* data, qint64 size)
+{
+    if (m_failed || !m_file)
+        return -1;
+    const qint64 at = pos();
+    if (at > this->size())
+        return -1;  // seek refuses such places
+    // At the end, a piece that no longer fits hands the buffer over and starts it anew.
+    if (at == this->size() && m_used + size > kHandOverBytes && size < kHandOverBytes && !Flush())
+        return -1;
+    if (at < m_bufferStart || at - m_bufferStart + size > kHandOverBytes) {
+        // Before the buffer, or too large for it: what is gathered goes first, then this piece
+        // at its place.
+        if (!Flush() || !WriteToFile(at, data, size)) {
+            m_failed = true;
+            return -1;
+        }
+        // A piece that ran past the old end leaves nothing of the file beyond it.
+        m_bufferStart = std::max(m_bufferStart, at + size);
+        return size;
+    }
+    if (!m_data)
+        m_data = std::make_unique<char[]>(size_t(kHandOverBytes));
+    const qint64 offset = at - m_bufferStart;
+    std::memcpy(m_data.get() + offset, data, size_t(size));
+    m_used = std::max(m_used, offset + size);
+    return size;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The device a binary file archive writes through: it gathers the stream's many small writes (a
+// number, a name, a flag at a time) in memory and hands them to the file in large pieces, so a
+// document of thousands of objects does not cost a call into the file's own buffer for every
+// value, nor a flush of it at every seek.
+//
+// The file receives the same bytes at the same places as if it had been written directly.  The
+// buffer always holds the end of what was written: a write at or after the start of the buffer
+// goes into it (overwriting or extending it), one before it (a length field patched after its
+// value) first hands the buffer to the file and then goes to the file at its place.  A full
+// buffer goes to the file, and a piece as large as the buffer goes there directly, so a large
+// document never sits in memory whole.
+//
+// A refused write of the file is reported by the write that handed the buffer over (a short
+// count, as any device's failed write) and by Flush; the file's own error text tells the cause.
+
+#include <QtCore/QIODevice>
+
+#include <memory>
+
+class CArchiveWriteBuffer : public QIODevice
+{
+public:
+    static constexpr qint64 kHandOverBytes = qint64(1) << 20;
+
+    // The file is written from its current position on; it must stay open while this device
+    // lives.  The device is opened write-only.
+    explicit CArchiveWriteBuffer(QIODevice* file);
+    ~CArchiveWriteBuffer() override = default;
+
+    // Hands what is gathered to the file; false when the file refused it.
+    bool Flush();
+    QIODevice* File() const { return m_file; }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bufferStart + m_used; }
+    bool seek(qint64 position) override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool WriteToFile(qint64 at, const char* data, qint64 size);
+
+    QIODevice* m_file;
+    qint64 m_bufferStart = 0;  // the file's position of the buffer's first byte
+    std::unique_ptr<char[]> m_data;  // kHandOverBytes, made at the first write
+    qint64 m_used = 0;
+    bool m_failed = false;
+};

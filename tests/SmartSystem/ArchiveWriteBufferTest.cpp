@@ -1,0 +1,178 @@
+// The gathering device of a binary file archive: the file gets the bytes a direct write would give
+// it, at every mix of appends, patches and large pieces, in few writes; a refused write is reported.
+#include "SmartSystem/ArchiveWriteBuffer.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kCap = CArchiveWriteBuffer::kHandOverBytes;
+
+// A file that counts the writes it is asked for and refuses them from the N-th on (0: never).
+class CountingFile : public QBuffer
+{
+public:
+    explicit CountingFile(int refuseFrom = 0) : m_refuseFrom(refuseFrom) { open(QIODevice::WriteOnly); }
+    int writes = 0;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        ++writes;
+        if (m_refuseFrom > 0 && writes >= m_refuseFrom)
+            return -1;
+        return QBuffer::writeData(data, size);
+    }
+
+private:
+    int m_refuseFrom;
+};
+
+struct Step
+{
+    qint64 seekTo;  // -1: stay where the last write ended
+    qint64 size;
+};
+
+QByteArray Piece(qint64 size, int seed)
+{
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[qsizetype(i)] = char((i * 131 + seed * 17) & 0xFF);
+    return bytes;
+}
+
+// Runs the steps through the gathering device over a file and straight into a reference; both
+// must end with the same bytes.
+void ExpectSameBytes(const std::vector<Step>& steps, const char* name)
+{
+    QByteArray reference;
+    QBuffer direct(&reference);
+    direct.open(QIODevice::WriteOnly);
+    CountingFile file;
+    CArchiveWriteBuffer gathering(&file);
+    int seed = 0;
+    for (const Step& step : steps) {
+        const QByteArray piece = Piece(step.size, ++seed);
+        if (step.seekTo >= 0) {
+            ASSERT_TRUE(direct.seek(step.seekTo)) << name;
+            ASSERT_TRUE(gathering.seek(step.seekTo)) << name;
+        }
+        ASSERT_EQ(direct.write(piece), piece.size()) << name;
+        ASSERT_EQ(gathering.write(piece), piece.size()) << name;
+        ASSERT_EQ(gathering.size(), reference.size()) << name;
+        ASSERT_EQ(gathering.pos(), direct.pos()) << name;
+    }
+    ASSERT_TRUE(gathering.Flush()) << name;
+    EXPECT_EQ(file.data().size(), reference.size()) << name;
+    EXPECT_TRUE(file.data() == reference) << name;
+}
+
+}  // namespace
+
+TEST(ArchiveWriteBuffer, TheFileGetsTheBytesOfADirectWrite)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}},
+        {"small appends", {{-1, 1}, {-1, 4}, {-1, 100}, {-1, 7}}},
+        {"a length patched inside the buffer", {{-1, 5}, {-1, 4}, {-1, 3000}, {5, 4}, {3009, 10}}},
+        {"a length patched before the buffer",
+         {{-1, 5}, {-1, 4}, {-1, kCap - 3}, {-1, 200}, {5, 4}, {kCap + 206, 8}}},
+        {"a piece larger than the buffer", {{-1, 10}, {-1, 3 * kCap + 5}, {-1, 10}}},
+        {"a value in large pieces with its length patched",
+         {{-1, 9}, {-1, 4}, {-1, kCap}, {-1, kCap / 2}, {-1, kCap}, {9, 4}, {3 * kCap / 2 + kCap + 13, 2}}},
+        {"appends that fill the buffer exactly", {{-1, kCap / 2}, {-1, kCap / 2}, {-1, 1}}},
+        {"an append that no longer fits", {{-1, kCap - 2}, {-1, 5}, {-1, 5}}},
+        {"an overwrite that runs past the end", {{-1, 100}, {90, 30}, {-1, 5}}},
+        {"an overwrite before the buffer that runs past the end", {{-1, kCap + 50}, {kCap - 10, 100}, {-1, 3}}},
+        {"an overwrite at the very start", {{-1, 2 * kCap + 1}, {0, 16}, {2 * kCap + 1, 1}}},
+    };
+    for (const Case& c : cases)
+        ExpectSameBytes(c.steps, c.name);
+}
+
+TEST(ArchiveWriteBuffer, AnyMixOfWritesAndSeeksGivesTheSameBytes)
+{
+    std::mt19937_64 random(20261227);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Step> steps;
+        qint64 position = 0;
+        qint64 end = 0;
+        for (int n = 0; n < 300; ++n) {
+            const int kind = int(random() % 20);
+            qint64 size = 1 + qint64(random() % 64);
+            if (kind == 0)
+                size = 1 + qint64(random() % (3 * kCap));
+            else if (kind < 3)
+                size = 1 + qint64(random() % (kCap / 4));
+            qint64 seekTo = -1;
+            if (kind >= 17)
+                seekTo = qint64(random() % quint64(end + 1));  // anywhere up to the end
+            else if (kind == 16)
+                seekTo = end;
+            steps.push_back({seekTo, size});
+            position = (seekTo >= 0 ? seekTo : position) + size;
+            end = std::max(end, position);
+        }
+        ExpectSameBytes(steps, "random mix");
+    }
+}
+
+TEST(ArchiveWriteBuffer, SmallWritesReachTheFileInFewPieces)
+{
+    CountingFile file;
+    {
+        CArchiveWriteBuffer gathering(&file);
+        const QByteArray word("abcd");
+        for (int n = 0; n < 600000; ++n)
+            ASSERT_EQ(gathering.write(word), 4);
+        ASSERT_TRUE(gathering.Flush());
+    }
+    EXPECT_EQ(file.data().size(), 2400000);
+    // 2.4 MB through a buffer of 1 MiB: three pieces.
+    EXPECT_LE(file.writes, 3);
+}
+
+TEST(ArchiveWriteBuffer, ARefusedWriteIsReportedAndNothingMoreIsWritten)
+{
+    CountingFile file(2);
+    CArchiveWriteBuffer gathering(&file);
+    const QByteArray half = Piece(kCap / 2 + 1, 1);
+    EXPECT_EQ(gathering.write(half), half.size());
+    EXPECT_EQ(gathering.write(half), half.size());  // the buffer goes over: the first write
+    // The next handover is refused: the write that needs it fails, and so does every later one.
+    EXPECT_EQ(gathering.write(half), -1);
+    EXPECT_EQ(gathering.write(QByteArray("x")), -1);
+    EXPECT_FALSE(gathering.Flush());
+    EXPECT_EQ(file.data().size(), half.size());
+
+    // A refused last piece shows at the flush.
+    CountingFile last(1);
+    CArchiveWriteBuffer tail(&last);
+    EXPECT_EQ(tail.write(QByteArray("short")), 5);
+    EXPECT_FALSE(tail.Flush());
+    EXPECT_TRUE(last.data().isEmpty());
+}
+
+TEST(ArchiveWriteBuffer, APlaceBeyondTheEndCannotBeSought)
+{
+    CountingFile file;
+    CArchiveWriteBuffer gathering(&file);
+    ASSERT_EQ(gathering.write(QByteArray("12345")), 5);
+    EXPECT_FALSE(gathering.seek(6));
+    EXPECT_FALSE(gathering.seek(-1));
+    EXPECT_TRUE(gathering.seek(5));
+    EXPECT_TRUE(gathering.seek(0));
+}
