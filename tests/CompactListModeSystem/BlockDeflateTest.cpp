@@ -184,8 +184,9 @@ TEST(BlockDeflate, ASinkGetsTheWholeFormInOrderAndARefusalStopsIt)
                                                               return true;
                                                           }));
             EXPECT_TRUE(given == whole);
-            if (size > kBlockBytes)
+            if (size > kBlockBytes) {
                 EXPECT_GT(pieces, 2);
+            }
         }
     }
 

@@ -299,9 +299,10 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
         if (c.refused) {
             // Refused before a block is allocated for the stored counts.
             EXPECT_EQ(LoadBytes(&loaded, bytes), int(CSerializeError::kBadFileFormat));
-            if (c.reason)
+            if (c.reason) {
                 EXPECT_TRUE(CSerializeError::Instance()->GetMessage().contains(QLatin1String(c.reason)))
                     << CSerializeError::Instance()->GetMessage().toStdString();
+            }
             EXPECT_FALSE(loaded.IsLoading());
             EXPECT_EQ(loaded.GetAllocatedRows(), 0);
             for (qint32 g = 0; g < loaded.GetChildCount(); ++g)

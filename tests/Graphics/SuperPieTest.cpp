@@ -155,8 +155,9 @@ TEST(SuperPie, LabelsGoOutsideAndDoNotOverlapOnOneSide)
         leftSide += boxes[i].center().x() < 200;
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
             const bool sameSide = (boxes[i].center().x() < 200) == (boxes[j].center().x() < 200);
-            if (sameSide)
+            if (sameSide) {
                 EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+            }
         }
     }
     EXPECT_GT(leftSide, 0);

@@ -308,8 +308,9 @@ TEST(DragInformationTable, OutputDrawsTheTitleAndTheCellsValuesAsText)
                            .translated(table->geometry().topLeft() + table->GetGrid()->pos() +
                                        table->GetGrid()->viewport()->pos());
     for (const CPaintRecord::Text& text : device.engine.record.texts)
-        if (text.text == QStringLiteral("n = 1234"))
+        if (text.text == QStringLiteral("n = 1234")) {
             EXPECT_TRUE(QRectF(cell).adjusted(-1, -1, 1, 1).contains(text.at)) << text.at.x() << "," << text.at.y();
+        }
 }
 
 TEST(DragInformationTable, ACopyDroppedOnAPageKeepsItsCellsAndShowsThemInItsOwnGrid)

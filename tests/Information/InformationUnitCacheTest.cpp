@@ -113,8 +113,9 @@ TEST(InformationUnitCache, AnswersTheCollectionsLookUpAfterEveryChange)
             EXPECT_EQ(cache.Unit(info, slotIds[i]), expected);
             const QVariant* value = cache.Value(info, slotIds[i]);
             ASSERT_EQ(value != nullptr, expected != nullptr);
-            if (expected)
+            if (expected) {
                 EXPECT_EQ(*value, expected->GetPropertyValue(CDumbObject::kValueKey));
+            }
         }
     }
     EXPECT_EQ(cache.Unit(nullptr, slotIds[0]), nullptr);

@@ -254,8 +254,9 @@ TEST(EngineDatabaseCorpus, TransformedRowsFollowTheTransformFormulas)
                     f.c = 0.5 * std::pow(10.0, -f.D) + 1e-5;
             }
             types.insert(f.type);
-            if (withDatabase)
+            if (withDatabase) {
                 EXPECT_EQ(f.type, run.data.dataSet->GetParameters()->GetParameterAt(i)->GetPreferredTransform()) << i;
+            }
             const double low = column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey);
             const double high = column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey);
             const std::vector<float> input = StoreColumn(run.engine->GetStore(), "Compensated", i);
@@ -270,7 +271,8 @@ TEST(EngineDatabaseCorpus, TransformedRowsFollowTheTransformFormulas)
             }
         }
         // Every column of this file reaches 262144: the defaults are HyperLog.
-        if (!withDatabase)
+        if (!withDatabase) {
             EXPECT_EQ(types, QSet<int>{2});
+        }
     }
 }

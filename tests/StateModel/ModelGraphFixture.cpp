@@ -92,8 +92,9 @@ ModelGraphFixture::ModelGraphFixture(qint32 eventCount, bool analyse) : events(e
     model.tree.root->AddChild(page);
     page->resize(900, 700);
     page->show();
-    if (analyse)
+    if (analyse) {
         EXPECT_EQ(Analyse(), 0);
+    }
 }
 
 qint32 ModelGraphFixture::Analyse()

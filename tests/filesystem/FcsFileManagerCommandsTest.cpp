@@ -477,8 +477,9 @@ TEST_F(FileManagerCommands, CorpusRoundTripThroughTheScriptCommands)
         std::vector<DataSetContents> before;
         before.resize(size_t(count));
         for (qint32 i = 0; i < count; ++i) {
-            if (count > 1)
+            if (count > 1) {
                 ASSERT_EQ(Run(QStringLiteral("fm.FCSChangeDataset(%1);").arg(i)).m_errorCode, CDataTransfer::kSuccess);
+            }
             ASSERT_EQ(CurrentIndex(), i);
             CFCSDataSet* dataSet = manager->GetCurrentDataSet();
             for (const CDumbObject* child : dataSet->GetTextKeywords()->GetChildren()) {
@@ -538,8 +539,9 @@ TEST_F(FileManagerCommands, CorpusRoundTripThroughTheScriptCommands)
             EXPECT_EQ(after.rows, before[size_t(i)].pass.rows);
             EXPECT_EQ(after.last, before[size_t(i)].pass.last);
             EXPECT_EQ(after.sums, before[size_t(i)].pass.sums);
-            if (reread->GetConfig()->GetVersionIndex() >= 2)
+            if (reread->GetConfig()->GetVersionIndex() >= 2) {
                 EXPECT_EQ(text->GetKeywordValue("CRC_STATUS"), "OK");
+            }
         }
         reader.CloseFile();
     }

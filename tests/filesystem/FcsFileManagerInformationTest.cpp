@@ -703,8 +703,9 @@ TEST(FcsFileInformationCorpus, DataOffsetsThatOverlapTextAndListShapedHistograms
         // The events both readers agree on, or the one reader that reads them.
         const QList<qint64> theirs = events.value(file);
         ASSERT_FALSE(theirs.isEmpty());
-        if (theirs.size() > 1)
+        if (theirs.size() > 1) {
             ASSERT_EQ(theirs[0], theirs[1]);
+        }
         auto* list = dynamic_cast<CFCSListData*>(current->GetData());
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(zvtest::ReadAllEvents(list, false).events, theirs[0]);

@@ -338,8 +338,9 @@ TEST(FcsListCodec, WholeBlocksOfFourByteFieldsEncodeByteForByteInEveryOrder)
         // Only the host's order with one field per column is its values' bytes in memory.
         const bool asIs = EncodesAsIs(layout, columns);
         EXPECT_EQ(asIs, c.orders == kLittle && c.extraColumns == 0);
-        if (asIs)
+        if (asIs) {
             EXPECT_EQ(expected, QByteArray(reinterpret_cast<const char*>(bits.data()), expected.size()));
+        }
     }
     EXPECT_FALSE(EncodesAsIs(MakeListLayout(kTypeInteger, {4, 2}, {0, 0}, kLittle, false), 2)) << "mixed widths";
     EXPECT_FALSE(EncodesAsIs(MakeListLayout(kTypeDouble, {8}, {0}, kLittle, false), 1)) << "doubles";

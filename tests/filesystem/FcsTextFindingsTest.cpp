@@ -91,8 +91,9 @@ TEST(FcsTextFindings, ValuesKeptInLatin1ReadBackTheSameWhereValuesAreDecodedAsUt
             const QByteArray segment = QByteArray("/$X/") + c.value + "/";
             const QList<CFCSKeywordText> read = CFCSKeywordsText::Parse(segment, '/', decodeUtf8);
             ASSERT_EQ(read.size(), 1);
-            if (decodeUtf8)
+            if (decodeUtf8) {
                 EXPECT_EQ(read[0].value, c.expected);
+            }
             QByteArray written(1, '/');
             CFCSKeywordsText::AppendPair(written, read[0].name, read[0].value, '/', read[0].latin1Value);
             const QList<CFCSKeywordText> back = CFCSKeywordsText::Parse(written, '/', decodeUtf8);

@@ -60,8 +60,9 @@ TEST(Plot1POutline, KeepsAtMostFourVerticesAColumnAndEachColumnsExtent)
     std::map<int, int> perColumn;
     for (qsizetype i = 0; i < thin.size(); ++i) {
         ++perColumn[int(std::floor(thin[i].x()))];
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(thin[i].x(), thin[i - 1].x());
+        }
     }
     for (const auto& [column, count] : perColumn)
         EXPECT_LE(count, 4) << column;

@@ -174,10 +174,12 @@ TEST(CellTypePage, BuildsOnePageWithItsFixedObjects)
     ASSERT_TRUE(parts->mainSplitter && parts->propertySplitter);
     EXPECT_EQ(parts->mainSplitter->objectName(), QStringLiteral("Blasts_Main Splitter"));
     EXPECT_EQ(parts->propertySplitter->objectName(), QStringLiteral("Blasts_PropEditors"));
-    if (!parts->mainSplitter->PartitionsLoaded())
+    if (!parts->mainSplitter->PartitionsLoaded()) {
         EXPECT_EQ(parts->mainSplitter->GetFractions(), (QList<double>{0.2, 0.8}));
-    if (!parts->propertySplitter->PartitionsLoaded())
+    }
+    if (!parts->propertySplitter->PartitionsLoaded()) {
         EXPECT_EQ(parts->propertySplitter->GetFractions(), (QList<double>{0.5, 0.5}));
+    }
     ASSERT_NE(parts->cellTypeSheet, nullptr);
     EXPECT_EQ(parts->cellTypeSheet->GetColumnTitle(0), QStringLiteral("Cell Type Properties"));
 
@@ -192,8 +194,9 @@ TEST(CellTypePage, BuildsOnePageWithItsFixedObjects)
     const auto rectOf = [&](const char* name) {
         CDragWidget* object = canvas->FindDragWidgetByName(QString::fromLatin1(name));
         EXPECT_NE(object, nullptr) << name;
-        if (object)
+        if (object) {
             EXPECT_EQ(object->GetIntProperty(CDumbObject::kUserDeletableKey), 0) << name;
+        }
         return object ? object->GetDisplayedRect().toRect() : QRect();
     };
     EXPECT_EQ(rectOf("Drag Cell Type"), places.designBox);
@@ -542,9 +545,10 @@ TEST(CellTypeExpertGraphics, BivariatesGoInColumnsOncePerPair)
         EXPECT_EQ(places[i].size().toSize(), size);
         for (CDumbObject* child : canvas->GetDragWidgetCollection()->GetChildren()) {
             auto* other = dynamic_cast<CDragWidget*>(child);
-            if (other && other->GetName() != names[i])
+            if (other && other->GetName() != names[i]) {
                 EXPECT_FALSE(other->GetDisplayedRect().intersects(places[i]))
                     << names[i].toStdString() << " over " << other->GetName().toStdString();
+            }
         }
     }
     // Placed in column order: the first pair stands leftmost.
@@ -631,8 +635,9 @@ TEST(CellTypeExpertGraphics, BivariatesStandWhereOneSearchPerFrameWouldPutThem)
         const CanvasPlacement expected = PlaceOneByOneWithCanvasSearch(canvas, candidates);
         ASSERT_GE(expected.names.size(), 3) << "the page must have room for a few";
         ASSERT_LT(expected.names.size(), 90) << "the page must run out of room";
-        if (c.snap)
+        if (c.snap) {
             ASSERT_GT(expected.moved, 0) << "the grid must move some frames off the places found";
+        }
 
         QVector<qint32> indices;
         for (int i = 0; i < candidates.size(); ++i)

@@ -180,8 +180,9 @@ TEST(CellTypeExpert, PauseAfterAProfileContinuesOrAbortsTheAnalysis)
         EXPECT_EQ(m.Submitted().contains(kBestFit), !cancel);
         EXPECT_EQ(m.TimeUnit() != nullptr, !cancel);
         // The abort ends the analysis at the first pause.
-        if (cancel)
+        if (cancel) {
             EXPECT_EQ(m.f.prompts->PendingAnswers(), 2);
+        }
         m.f.prompts->ClearAnswers();
     }
 }

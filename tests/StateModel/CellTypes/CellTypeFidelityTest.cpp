@@ -211,8 +211,9 @@ TEST(FidelityAnalysis, ThreeCandidatesGiveEightSortedRowsAndTheirFile)
             ++allOn;
             EXPECT_EQ(shown[r][1], QStringLiteral("CD4 CD8 CD45 "));
         }
-        if (r > 0)
+        if (r > 0) {
             EXPECT_LE(shown[r - 1][2].toDouble(), shown[r][2].toDouble()) << r;
+        }
     }
     EXPECT_EQ(allOn, 1);
     EXPECT_EQ(perCount, (std::vector<qint32>{1, 3, 3, 1}));

@@ -125,8 +125,9 @@ TEST(CellTypeMessages, EachMessageActsWhileUnlockedAndNoneWhileLocked)
             const bool handled = row.send(f);
             EXPECT_EQ(handled, !locked) << row.what << (locked ? " (locked)" : "");
             EXPECT_EQ(row.acted(f), !locked) << row.what << (locked ? " (locked)" : "");
-            if (locked)
+            if (locked) {
                 EXPECT_TRUE(moved.codes.empty()) << row.what;
+            }
         }
     }
 }

@@ -56,8 +56,9 @@ TEST_P(ExpertChoice, PicksTheExpectedProfile)
     const Case& c = GetParam();
     const Choice choice = SuggestNext(c.candidates, c.matchedProgression);
     EXPECT_EQ(choice.index, c.index);
-    if (c.index >= 0)
+    if (c.index >= 0) {
         EXPECT_EQ(choice.type, c.type);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -85,12 +85,14 @@ TEST(ModelDocumentLinks, ARenamedEntryRenamesItsProfilesAndTellsTheGraphs)
         CModelListener listener(l.m.document);
         l.Entry(c.entry)->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("CD4"), CPropertyManager::kNotifyAlways);
         EXPECT_EQ(l.Codes(listener, {names, refresh}), c.codes) << c.name;
-        if (QLatin1String(c.entry) == QLatin1String("FL1"))
+        if (QLatin1String(c.entry) == QLatin1String("FL1")) {
             for (Profile* profile : l.fl1)
                 EXPECT_EQ(profile->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("CD4")) << c.name;
+        }
         // The other entry's profile keeps its name.
-        if (QLatin1String(c.entry) != QLatin1String("FL2"))
+        if (QLatin1String(c.entry) != QLatin1String("FL2")) {
             EXPECT_EQ(l.fl2->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("FL2")) << c.name;
+        }
     }
 }
 

@@ -227,8 +227,9 @@ TEST(ModelEnrichmentCorpus, TheFileFillsTheBufferAndTheEngineStopsAtTheNextPacke
     ASSERT_GE(rows.size(), 2u);
     EXPECT_LT(rows.size(), 5u) << "the file has five packets";
     EXPECT_EQ(rows[rows.size() - 2], kPacketEvents);
-    if (rows.size() > 2)
+    if (rows.size() > 2) {
         EXPECT_LT(rows[rows.size() - 3], kPacketEvents);
+    }
     std::vector<bool> stops(rows.size(), false);
     stops.back() = true;
     EXPECT_EQ(listener.stops, stops);

@@ -251,9 +251,10 @@ TEST(CTParameterGraph, ClickShowsTheProfileAndDeleteAsksFirst)
         if (c.modifiers == Qt::NoModifier) {
             EXPECT_EQ(asked.first().text, QStringLiteral("Are you sure you want to delete this expression profile? "));
         }
-        if (c.questions == 2 || c.modifiers == Qt::ShiftModifier)
+        if (c.questions == 2 || c.modifiers == Qt::ShiftModifier) {
             EXPECT_EQ(asked.last().text, QStringLiteral("Are you sure that you want to remove %1?")
                                              .arg(t.f.profiles[2]->GetAbbreviation()));
+        }
         ASSERT_EQ(delayed.size(), c.deletes ? 2 : 0);
         if (c.deletes) {
             EXPECT_TRUE(delayed[0].contains(QStringLiteral(".DeleteChild(\"FL3\");")));
@@ -476,8 +477,9 @@ TEST(CTParameterGraph, SelectProfileMenuFollowsTheProfileType)
     // No suggestion of the current type is offered.
     for (const QString& item : items) {
         qint32 peak = 0;
-        if (profile->GetProfileChoices().contains(item))
+        if (profile->GetProfileChoices().contains(item)) {
             EXPECT_NE(profile->ParseProfileTypeKeyword(item, peak), 4) << item.toStdString();
+        }
     }
 
     // "Constant" chosen by hand goes through the script, as one fitting step.

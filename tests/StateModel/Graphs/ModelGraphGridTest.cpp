@@ -85,8 +85,9 @@ TEST(ModelGraphGrid, IdealMassesFollowTheRootChiSquareDensity)
         }
         // Unnormalised, the masses carry Stirling's series for the gamma function: close to it
         // once d = k / 2 - 1 is not small.
-        if (k > 2)
+        if (k > 2) {
             EXPECT_NEAR(IdealBinMass(k, 1.3, 0.1) / ExactMass(k, 1.3, 0.1), 1.0, k == 3 ? 1e-2 : 1e-4) << k;
+        }
     }
     EXPECT_EQ(IdealBinMass(3, 0.0, 0.1), 0.0);
 }

@@ -214,9 +214,10 @@ TEST(ParameterGraph, ARefreshRescalesTheAxesOnce)
     EXPECT_EQ(t.graph->GetPlotsWidget()->GetYTransform().GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey), high);
     CAllPlots* plots = t.graph->GetAllPlots();
     for (qint32 i = 0; i < plots->GetChildCount(); ++i)
-        if (auto* plot = dynamic_cast<CPlot*>(plots->GetChildAt(i)))
+        if (auto* plot = dynamic_cast<CPlot*>(plots->GetChildAt(i))) {
             EXPECT_EQ(plot->GetAxisTransform(false)->GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey), high)
                 << plot->GetName().toStdString();
+        }
 }
 
 TEST(ParameterGraph, ZoomedProfileTransformSwitchesTheAxisToFixedScale)

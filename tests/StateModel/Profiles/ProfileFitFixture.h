@@ -50,8 +50,9 @@ struct FitModel
         if (type != zv::layouts::kNone)
             profile->UpdateDragPointsForType(type);
         profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, CPropertyManager::kSilent);
-        if (analyse)
+        if (analyse) {
             EXPECT_EQ(f.document->Analyze(), 0);
+        }
     }
     ~FitModel() { ResetUserAbort(); }
 

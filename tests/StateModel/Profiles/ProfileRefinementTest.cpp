@@ -373,8 +373,9 @@ TEST(ProfileRefinement, SelectionFollowsTheLockAndTheBranches)
         EXPECT_FALSE(m.profile->RefineValuesAndSDs(false)) << c.name;
         EXPECT_EQ(MinimizerOf(m)->GetParameterCount(), c.parameters) << c.name;
         EXPECT_EQ(m.States() != states, c.stateMoves) << c.name;
-        if (!c.stateMoves)
+        if (!c.stateMoves) {
             EXPECT_LT(std::abs(m.Param(0) - 30), std::abs(param - 30)) << c.name;
+        }
     }
 }
 

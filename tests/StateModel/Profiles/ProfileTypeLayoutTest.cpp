@@ -331,8 +331,9 @@ TEST(ProfileTypeLayout, TransitionLimitFollowsMaximumTransition)
         V* end = profile->GetDefinitionPointAt(2)->GetState();
         CZV_Relation* limit = begin->FindRelation(end, L::kGreaterThan);
         EXPECT_EQ(limit != nullptr, c.limited) << c.maximum;
-        if (limit)
+        if (limit) {
             EXPECT_DOUBLE_EQ(limit->GetDoubleProperty(CZV_Relation::kOffsetKey), -c.maximum);
+        }
     }
 }
 

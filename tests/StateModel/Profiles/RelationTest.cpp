@@ -74,8 +74,9 @@ TEST_P(RelationKinds, GiveTheSpecifiedValue)
     }
     ASSERT_NE(relation, nullptr);
     EXPECT_NEAR(relation->ApplyToValue(c.proposed, true), c.expected, 1e-9);
-    if (other)
+    if (other) {
         EXPECT_NEAR(other->GetCurrentValue(), c.otherAfter, 1e-9);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,8 +86,9 @@ TEST(Dots, ShowAllShowsOtherCellTypesButNotTheUnclassified)
     dots->SetIntProperty(Dots::kShowOtherCellTypesKey, 1, CPropertyManager::kSilent);
     RunPasses(dots);
     for (const auto& set : dots->GetDotSets())
-        if (set.cellTypeId > 0)
+        if (set.cellTypeId > 0) {
             EXPECT_TRUE(set.included) << set.cellTypeId;
+        }
     // The unclassified events are collected by the choice's rule but not drawn: the model has no
     // other cell type with events, so "Show All" draws what "None" drew.
     ASSERT_NE(SetOf(dots, 0), nullptr);

@@ -183,8 +183,9 @@ TEST(Graph1PHistogram, DenseHistogramsPaintAsTheOutlineIsPainted)
                 }
                 EXPECT_TRUE(drawn == expected) << name << ", " << bins << " bins, " << transparency << " % clear";
                 // The fixture's few unclassified events are single bins, a fill without area.
-                if (QByteArray(name) == "Total")
+                if (QByteArray(name) == "Total") {
                     EXPECT_FALSE(drawn == blank) << bins;
+                }
             }
         }
     }

@@ -100,8 +100,9 @@ TEST(Graph2PDots, GatheringAndDrawingFollowTheCellTypeChoiceAndUnclassifiedSwitc
     EXPECT_TRUE(dots->IsDrawn(secondId));
     EXPECT_TRUE(dots->FindPopulation(own)->shown);
     for (qint32 id = 1; id < qint32(dots->GetPopulations().size()); ++id)
-        if (id != own && id != secondId)
+        if (id != own && id != secondId) {
             EXPECT_FALSE(dots->FindPopulation(id)->shown) << id;
+        }
     // "Show All" without the unclassified events gathers them (bounds, density) but draws none.
     dots->SetBoolProperty(Dots::kShowWasteKey, false, CPropertyManager::kNotifyAlways);
     dots->SetIntProperty(Dots::kShowOtherCellTypesKey, 1, CPropertyManager::kNotifyAlways);

@@ -144,8 +144,9 @@ TEST(ModelGraphRenderers, KeysAreRegisteredOnceWithTheirTypesAndDefaults)
                 EXPECT_EQ(d->defaultValue.toLongLong(), key.value.toLongLong());
         }
         // Every key of the zones renderer reports its changes, line width and label place too.
-        if (key.notifies)
+        if (key.notifies) {
             EXPECT_TRUE(d->notifyChanges);
+        }
     }
     const QFont label = zones.GetFontProperty(Zones::kLabelFontKey);
     EXPECT_EQ(label.pointSize(), 14);
@@ -390,8 +391,9 @@ TEST(ModelGraphRenderers, DotsDrawTheSampledRowsOfTheCellTypeInAStage)
         const int py = int(std::lround(yt->LinearToScale2(row(r)[chiColumn]) * dpi / 1000));
         quint32 colour = 0;
         std::memcpy(&colour, &row(r)[colourColumn], sizeof colour);
-        if (t.canvas->rect().contains(px, py))
+        if (t.canvas->rect().contains(px, py)) {
             EXPECT_EQ(qAlpha(dots->GetDotLayer().pixel(px, py)), 255) << r;
+        }
         EXPECT_NE(colour, 0u);
         break;
     }

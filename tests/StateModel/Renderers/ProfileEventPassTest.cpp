@@ -240,10 +240,12 @@ TEST(ProfileEventPass, OnePassEqualsTheSeparateWalks)
                 ExpectEqual(own, Separate(rows, *alone, x, y), *alone);
                 for (size_t id = 0; id < own.size(); ++id) {
                     EXPECT_EQ(own[id].eventCount, results[id].eventCount);
-                    if (alone->ids[id].collect)
+                    if (alone->ids[id].collect) {
                         EXPECT_TRUE(SameDots(own[id].dots, results[id].dots));
-                    if (alone->ids[id].contourGrid)
+                    }
+                    if (alone->ids[id].contourGrid) {
                         EXPECT_EQ(own[id].contourCounts, results[id].contourCounts);
+                    }
                 }
             }
         }
