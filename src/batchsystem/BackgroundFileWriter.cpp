@@ -99,7 +99,12 @@ void CBackgroundFileWriter::Run()
         m_writing = true;
         lock.unlock();
         std::optional<Failure> failure = Write(job);
-        job.file.reset();
+        // A file that failed is let go of here, which takes its temporary file away at once.  A
+        // committed one has nothing left to do on the disk: it goes back with its snapshot and is
+        // let go of on the owner's thread, where it was made, so that this thread frees none of
+        // its blocks under the lock of the owner's heap while the owner frees a closed file's.
+        if (failure)
+            job.file.reset();
         lock.lock();
         m_writing = false;
         m_written.push_back(std::move(job));

@@ -15,9 +15,10 @@
 // The writer thread frees no block the owner's thread allocated: a snapshot's bytes are the
 // largest block the owner makes, and freeing it on another thread takes the owner's heap lock for
 // as long as the heap's free lists are merged, while the owner's every allocation waits.  A
-// written snapshot goes back to the owner instead, its spliced blocks with it: the owner lets go
-// of those and writes its next snapshot into the same bytes' block (TakeBuffer), so a run of
-// snapshots of about one size allocates no block at all.
+// written snapshot goes back to the owner instead, its spliced blocks and its committed file with
+// it: the owner lets go of those and writes its next snapshot into the same bytes' block
+// (TakeBuffer), so a run of snapshots of about one size allocates no block at all.  Only a file
+// that failed is let go of on the writer thread, so that its temporary file goes at once.
 //
 // A write that failed is handed to the failure handler on the thread that made the writer: soon
 // after it failed (through that thread's event loop), or at the latest in the next Wait, and
@@ -95,7 +96,7 @@ private:
     std::condition_variable m_wake;  // a job or the stop for the writer thread
     std::condition_variable m_idle;  // the writer thread finished a job
     std::optional<Job> m_waiting;
-    std::vector<Job> m_written;  // snapshots written (their files gone), for the owner to take
+    std::vector<Job> m_written;  // snapshots written (with their files when committed), for the owner to take
     QByteArray m_spare;                 // the owner's: the block the next snapshot is written into
     bool m_writing = false;
     bool m_stopping = false;

@@ -327,15 +327,20 @@ void CGroupSelectedFiles::OpenFileAt(qint32 index, CDataTransfer* packet, bool k
     }
     const bool autoAdvancing = BoolEntry(answer, QStringLiteral("IsAutoAdvancing"));
     CFileSelectedInformation* item = list->GetItem(index);
-    if (!autoAdvancing)
-        LocateMissingFile(index);
     QString path = list->GetItemPath(item);
+    // The file is looked at once for both questions: is it there (a missing one is looked for, but
+    // not while the batch advances by itself), and can it be read.
+    QFileInfo file(path);
+    if (!autoAdvancing && !file.isFile()) {
+        LocateMissingFile(index);
+        path = list->GetItemPath(item);
+        file = QFileInfo(path);
+    }
     answer->SetArg(QStringLiteral("CompleteFileName"), path);
     m_lastOpenSucceeded = false;
     // A file held open is the one the level's script opens next: its open finds it open and reads
     // nothing again.  What is not a readable file fails here, as the information read fails for
     // it, without the open's error message.
-    const QFileInfo file(path);
     const bool read = keepOpen ? file.isFile() && file.isReadable()
                                      && ReadItem(path, CAllFileSelectedInformation::kReadOpen, autoAdvancing)
                                : ReadItem(path, CAllFileSelectedInformation::kReadInformation, autoAdvancing);
@@ -384,7 +389,8 @@ void CGroupSelectedFiles::ProcessCurrentFile()
 void CGroupSelectedFiles::FinishItem(CFileSelectedInformation* item, const CLevelSubmission& result)
 {
     CAllFileSelectedInformation* list = GetFileList();
-    const qint32 index = list ? qint32(list->GetItems().indexOf(item)) : -1;
+    // The item's row: its place among the list's children, as GetItem counts them.
+    const qint32 index = list ? qint32(list->GetChildren().indexOf(item)) : -1;
     if (index < 0)
         return;
     if (result.outcome == CLevelSubmission::kSucceeded) {
