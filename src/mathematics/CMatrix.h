@@ -54,12 +54,9 @@ public:
     // back.
     bool SetSize(int rows, int cols, bool zero = true, bool grow = true)
     {
-        if (rows <= 0 || cols <= 0)
+        const int count = ElementCount(rows, cols);
+        if (count < 0)
             return false;
-        const qint64 count64 = static_cast<qint64>(rows) * cols;
-        if (count64 > std::numeric_limits<int>::max())
-            return false;
-        const int count = static_cast<int>(count64);
         if (m_rowPointers && rows == m_rows && cols == m_cols) {
             if (zero)
                 std::fill(m_elements, m_elements + count, T{});
@@ -76,33 +73,9 @@ public:
                 kept.insert(kept.end(), m_rowPointers[r], m_rowPointers[r] + keptCols);
         }
 
-        T* oldElements = m_elements;
-        T** oldRows = m_rowPointers;
-        const bool reuseElements = oldRows && (grow ? m_elementCapacity >= count : m_elementCapacity == count);
-        const bool reuseRows = oldRows && (grow ? m_rowCapacity >= rows : m_rowCapacity == rows);
-        T* elements = reuseElements ? oldElements : new T[count];
-        T** rowPointers = nullptr;
-        try {
-            rowPointers = reuseRows ? oldRows : new T*[rows];
-        } catch (...) {
-            if (!reuseElements)
-                delete[] elements;
-            throw;
-        }
-        if (!reuseElements) {
-            delete[] oldElements;
-            m_elementCapacity = count;
-        }
-        if (!reuseRows) {
-            delete[] oldRows;
-            m_rowCapacity = rows;
-        }
-        m_elements = elements;
-        m_rowPointers = rowPointers;
-        m_rows = rows;
-        m_cols = cols;
-        for (int r = 0; r < rows; ++r)
-            m_rowPointers[r] = m_elements + static_cast<qint64>(r) * cols;
+        const bool reuseElements = m_rowPointers && (grow ? m_elementCapacity >= count : m_elementCapacity == count);
+        const bool reuseRows = m_rowPointers && (grow ? m_rowCapacity >= rows : m_rowCapacity == rows);
+        LayOut(rows, cols, reuseElements, reuseRows);
         std::fill(m_elements, m_elements + count, T{});
         if (!kept.empty()) {
             auto it = kept.cbegin();
@@ -118,30 +91,9 @@ public:
     // nothing changed, as SetSize.
     bool SetSizeUnwritten(int rows, int cols)
     {
-        if (rows <= 0 || cols <= 0)
+        if (ElementCount(rows, cols) < 0)
             return false;
-        const qint64 count64 = static_cast<qint64>(rows) * cols;
-        if (count64 > std::numeric_limits<int>::max())
-            return false;
-        const int count = static_cast<int>(count64);
-        T* elements = new T[count];
-        T** rowPointers = nullptr;
-        try {
-            rowPointers = new T*[rows];
-        } catch (...) {
-            delete[] elements;
-            throw;
-        }
-        delete[] m_elements;
-        delete[] m_rowPointers;
-        m_elements = elements;
-        m_rowPointers = rowPointers;
-        m_elementCapacity = count;
-        m_rowCapacity = rows;
-        m_rows = rows;
-        m_cols = cols;
-        for (int r = 0; r < rows; ++r)
-            m_rowPointers[r] = m_elements + static_cast<qint64>(r) * cols;
+        LayOut(rows, cols, false, false);
         return true;
     }
 
@@ -238,6 +190,47 @@ public:
     void SetSecondTag(int tag) { m_secondTag = tag; }
 
 private:
+    // rows x cols; -1 when a dimension is 0 or negative or the count does not fit in 32 bits.
+    static int ElementCount(int rows, int cols)
+    {
+        if (rows <= 0 || cols <= 0)
+            return -1;
+        const qint64 count = static_cast<qint64>(rows) * cols;
+        return count > std::numeric_limits<int>::max() ? -1 : static_cast<int>(count);
+    }
+
+    // Lays the matrix out as rows x cols (a valid shape): its element and row storage are kept
+    // where the flags say so (the caller has checked that they are large enough), else replaced
+    // by new storage, whose elements are left unwritten; the row pointers are written anew.  When
+    // an allocation fails, the matrix is left as it was.
+    void LayOut(int rows, int cols, bool reuseElements, bool reuseRows)
+    {
+        const int count = rows * cols;
+        T* elements = reuseElements ? m_elements : new T[count];
+        T** rowPointers = nullptr;
+        try {
+            rowPointers = reuseRows ? m_rowPointers : new T*[rows];
+        } catch (...) {
+            if (!reuseElements)
+                delete[] elements;
+            throw;
+        }
+        if (!reuseElements) {
+            delete[] m_elements;
+            m_elementCapacity = count;
+        }
+        if (!reuseRows) {
+            delete[] m_rowPointers;
+            m_rowCapacity = rows;
+        }
+        m_elements = elements;
+        m_rowPointers = rowPointers;
+        m_rows = rows;
+        m_cols = cols;
+        for (int r = 0; r < rows; ++r)
+            m_rowPointers[r] = m_elements + static_cast<qint64>(r) * cols;
+    }
+
     void CopyElementsFrom(const CMatrix& other)
     {
         if (!other.m_rowPointers) {
