@@ -194,7 +194,7 @@ bool ResetPeak()
 }
 
 // The resident part of a table's blocks, in megabytes: the rows whose pages were written.
-double ResidentTableMegabytes(CSmartListMode* table)
+double ResidentTableMegabytes(CRowColumn* table)
 {
     if (!table)
         return 0;
@@ -245,7 +245,8 @@ void TraceTables(CDumbObject* object, const QString& path, double& sum)
         const double megabytes = double(bytes) / (1024.0 * 1024.0);
         sum += megabytes;
         if (megabytes >= 1.0)
-            std::fprintf(stderr, "    table %8.1f MB  %s\n", megabytes, qPrintable(path));
+            std::fprintf(stderr, "    table %8.1f MB (resident %6.1f MB)  %s\n", megabytes, ResidentTableMegabytes(table),
+                         qPrintable(path));
     }
     if (auto* smart = dynamic_cast<CSmartObject*>(object))
         for (CDumbObject* child : smart->GetChildren())
