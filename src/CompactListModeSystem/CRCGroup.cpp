@@ -487,6 +487,10 @@ bool CRCGroup::SavesColumnData() const
 
 void CRCGroup::SetPreparedColumnData(const CArchive& archive, QByteArray compressed)
 {
+    if (compressed.isEmpty() && SavedColumnSource().size > 0) {
+        ForgetPreparedColumnData();
+        return;
+    }
     m_preparedData = std::move(compressed);
     m_preparedFor = archive.GetSerial();
 }

@@ -141,7 +141,8 @@ public:
     // The compressed rows (CompressedColumnData's bytes) that the group's save into `archive`
     // stores instead of compressing them itself: its table compresses its groups together.  A
     // save into any other archive ignores them; the group's save or ForgetPreparedColumnData
-    // drops them.
+    // drops them.  No bytes for rows that are there (the compression together failed) prepare
+    // nothing: the group compresses its rows itself, and a failure then fails the save.
     void SetPreparedColumnData(const CArchive& archive, QByteArray compressed);
     void ForgetPreparedColumnData();
     // Reads SerializeColumnData (stream version given) into the used rows and removes it.  The

@@ -173,6 +173,40 @@ TEST(RowColumnArchive, BytesPreparedForAnotherArchiveAreNeverSaved)
     }
 }
 
+// A table whose compression of its groups together gives no bytes for them, as when zlib fails
+// for want of memory.
+class CTableWhoseSharedCompressionFails : public CRowColumn
+{
+public:
+    using CRowColumn::CRowColumn;
+    void PrepareSerialize(CArchive& archive) override
+    {
+        CRowColumn::PrepareSerialize(archive);
+        if (archive.IsStoring())
+            for (qint32 g = 0; g < GetChildCount(); ++g)
+                GetGroup(g)->SetPreparedColumnData(archive, QByteArray());
+    }
+};
+
+TEST(RowColumnArchive, GroupsLeftWithoutCompressedRowsCompressThemThemselves)
+{
+    CTableWhoseSharedCompressionFails saved(QStringLiteral("Table"), QString());
+    MakeTableOfEveryType(saved, 30, 30);
+    CRowColumn plain(QStringLiteral("Table"), QString());
+    MakeTableOfEveryType(plain, 30, 30);
+    // The rows are saved, not an empty value in their place: the document is the one the table
+    // gives when the compression works.
+    const QByteArray bytes = SaveBytes(&saved);
+    const QByteArray expected = SaveBytes(&plain);
+    EXPECT_TRUE(bytes == expected) << bytes.size() << " bytes saved, " << expected.size() << " expected";
+    CRowColumn loaded;
+    ASSERT_EQ(LoadBytes(&loaded, bytes), 0);
+    ASSERT_EQ(loaded.GetChildCount(), 10);
+    EXPECT_EQ(loaded.GetUsedRows(), 30);
+    for (qint32 g = 0; g < 10; ++g)
+        EXPECT_EQ(loaded.GetGroup(g)->GetDataCrc(), plain.GetGroup(g)->GetDataCrc()) << g;
+}
+
 TEST(RowColumnArchive, LockDataRefusesWhileTheTableIsRead)
 {
     CRowColumn saved(QStringLiteral("Table"), QString());
