@@ -2,7 +2,10 @@
 // Writing a file that replaces a user's file.
 //
 // What is written goes to a temporary file beside the target; Commit replaces the target by it in
-// one step, and only when every write succeeded.  A failed write, a failed replacement, Cancel or
+// one step, and only when every write succeeded and the whole content reached the disk: the
+// device's buffer is flushed and the file synchronised first, so a small file on a full disk
+// (whose bytes all wait in the buffer until then) is refused rather than renamed over the target
+// short or empty.  A failed write, a failed flush or sync, a failed replacement, Cancel or
 // destruction without Commit leave the target as it was and remove the temporary file.  The
 // ordinary form is QSaveFile; tests put a factory in its place that makes devices failing at a
 // chosen write or at the commit, to check that every save road reports the failure and keeps the
