@@ -191,6 +191,17 @@ std::unique_ptr<CReplacingFile> CReplacingFile::Create(const QString& target)
     return CreateSaveFile(target);
 }
 
+bool CReplacingFile::WriteWhole(const QString& target, const QByteArray& bytes, QString* failure)
+{
+    const std::unique_ptr<CReplacingFile> file = Create(target);
+    if (file->Open() && file->Device()->write(bytes) == bytes.size() && file->Commit())
+        return true;
+    if (failure)
+        *failure = file->DescribeFailure();
+    file->Cancel();
+    return false;
+}
+
 void CReplacingFile::SetFactory(Factory factory)
 {
     FactoryInUse() = std::move(factory);

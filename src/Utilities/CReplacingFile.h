@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QByteArray;
 class QIODevice;
 
 class CReplacingFile
@@ -49,6 +50,9 @@ public:
 
     // A replacing file for the target, from the factory in use.
     static std::unique_ptr<CReplacingFile> Create(const QString& target);
+    // Replaces the target by the bytes in one step: true when the target now holds them.  False
+    // with the one-sentence cause in failure (when given) otherwise; the target is then unchanged.
+    static bool WriteWhole(const QString& target, const QByteArray& bytes, QString* failure = nullptr);
 
     using Factory = std::function<std::unique_ptr<CReplacingFile>(const QString& target)>;
     // Puts a factory in place of the ordinary one; an empty factory restores the ordinary one.

@@ -13,6 +13,7 @@
 #include "support/FullDiskSaveRoad.h"
 
 #include "support/SmallFileSystem.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -154,5 +155,23 @@ INSTANTIATE_TEST_SUITE_P(Roads, FullDiskSave, ::testing::ValuesIn(Cases()),
                                                                                          : "ReadOnly";
                              return std::string(info.param.road) + "_" + space;
                          });
+
+// The one-call form that the small settings and text files of the program use (stage data, a
+// fidelity table, a method's version file, splitter partitions, the compliance path).
+TEST(FullDiskWriteWhole, KeepsTheOldFileAndGivesTheCause)
+{
+    zvtest::CSmallFileSystem disk(kFileSystemKilobytes);
+    if (!disk.Skipped().isEmpty())
+        GTEST_SKIP() << disk.Skipped().toStdString();
+    const QString target = disk.FilePath(QStringLiteral("stages.txt"));
+    const QByteArray old(6000, 'a');
+    QString failure;
+    ASSERT_TRUE(CReplacingFile::WriteWhole(target, old, &failure)) << failure.toStdString();
+    ASSERT_TRUE(disk.Fill(0));
+
+    EXPECT_FALSE(CReplacingFile::WriteWhole(target, QByteArray(7000, 'b'), &failure));
+    EXPECT_TRUE(Bytes(target) == old) << Bytes(target).size() << " bytes of " << old.size();
+    EXPECT_EQ(failure, QStringLiteral("%1 could not be written: the device is full.").arg(QDir::toNativeSeparators(target)));
+}
 
 }  // namespace
