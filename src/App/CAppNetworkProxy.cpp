@@ -9,10 +9,10 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CIntValidator.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtNetwork/QNetworkProxy>
 
 ZV_REGISTER_CLASS(CAppNetworkProxy, CDumbObject);
@@ -182,15 +182,19 @@ void CAppNetworkProxy::SavePassword()
         return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const std::unique_ptr<CReplacingFile> file = CReplacingFile::Create(path);
+    if (!file->Open()) {
         LogNameSecret(QStringLiteral("ProxyCredentials not written"), kLogBasic);
         return;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(CScramble::Scramble(password).toUtf8());
-    if (!file.commit())
+    // Only the owner reads the file, from before its first byte.
+    if (auto* device = qobject_cast<QFileDevice*>(file->Device()))
+        device->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = CScramble::Scramble(password).toUtf8();
+    if (file->Device()->write(bytes) != bytes.size() || !file->Commit()) {
+        file->Cancel();
         LogNameSecret(QStringLiteral("ProxyCredentials not written"), kLogBasic);
+    }
 }
 
 quint16 CAppNetworkProxy::GetClassVersion() const { return 0; }

@@ -16,11 +16,11 @@
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtWidgets/QSplashScreen>
 
 #include <sys/stat.h>
@@ -288,12 +288,9 @@ void CSmartApplication::OnComplianceConfiguration(const QString& prompt)
     CFileUtils::CreateFolder(sharedFolder);
     SetSharedSettingsPath(sharedFolder);
 
-    QSaveFile output(GetCompliancePathFile());
-    if (output.open(QIODevice::WriteOnly)) {
-        output.write(folder.toUtf8() + '\n');
-        if (!output.commit())
-            LogNameValue(QStringLiteral("Compliance path file not written"), GetCompliancePathFile(), kLogBasic);
-    }
+    QString failure;
+    if (!CReplacingFile::WriteWhole(GetCompliancePathFile(), folder.toUtf8() + '\n', &failure))
+        LogNameValue(QStringLiteral("Compliance path file not written"), failure, kLogBasic);
 }
 
 void CSmartApplication::OnPropertyChanged(CDataTransfer* packet)

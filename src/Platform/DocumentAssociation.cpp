@@ -52,7 +52,13 @@ bool WriteFile(const QString& path, const QByteArray& content)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(content);
+    // The commit does not ask whether the buffer reached the file: on a full disk it would put a
+    // short file in place of the old one.
+    if (file.write(content) != content.size() || !file.flush()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
     return file.commit();
 }
 

@@ -2,7 +2,10 @@
 // Writing a file that replaces a user's file.
 //
 // What is written goes to a temporary file beside the target; Commit replaces the target by it in
-// one step, and only when every write succeeded.  A failed write, a failed replacement, Cancel or
+// one step, and only when every write succeeded and the whole content reached the disk: the
+// device's buffer is flushed and the file synchronised first, so a small file on a full disk
+// (whose bytes all wait in the buffer until then) is refused rather than renamed over the target
+// short or empty.  A failed write, a failed flush or sync, a failed replacement, Cancel or
 // destruction without Commit leave the target as it was and remove the temporary file.  The
 // ordinary form is QSaveFile; tests put a factory in its place that makes devices failing at a
 // chosen write or at the commit, to check that every save road reports the failure and keeps the
@@ -15,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QByteArray;
 class QIODevice;
 
 class CReplacingFile
@@ -46,6 +50,9 @@ public:
 
     // A replacing file for the target, from the factory in use.
     static std::unique_ptr<CReplacingFile> Create(const QString& target);
+    // Replaces the target by the bytes in one step: true when the target now holds them.  False
+    // with the one-sentence cause in failure (when given) otherwise; the target is then unchanged.
+    static bool WriteWhole(const QString& target, const QByteArray& bytes, QString* failure = nullptr);
 
     using Factory = std::function<std::unique_ptr<CReplacingFile>(const QString& target)>;
     // Puts a factory in place of the ordinary one; an empty factory restores the ordinary one.

@@ -4,12 +4,12 @@
 #include "Configuration/CRemember.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QChildEvent>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 #include <cmath>
 
@@ -206,11 +206,8 @@ void CSplitter::SavePartitions(const QString& folder)
     if (path.isEmpty())
         return;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(FormatPartitions(m_fractions));
-    file.commit();
+    // The partitions are a convenience: a file that cannot be written keeps its last ones.
+    CReplacingFile::WriteWhole(path, FormatPartitions(m_fractions));
 }
 
 // --- Partition counting ---------------------------------------------------------------------------

@@ -12,15 +12,17 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CReplacingFile.h"
 #include "Utilities/CUtils.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QStatusBar>
+
+#include <memory>
 
 namespace {
 
@@ -192,20 +194,21 @@ bool CGroupSelectedFiles::ExportDatabase(QString path, bool show, bool single, b
         }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        CPromptService::Information(GetMainWindow(), Tr("Database Export Error"),
-                                    Tr("Sorry, the file %1 could not be opened for writing.\n"
-                                       "It may be read-only or open in another app.")
-                                        .arg(QFileInfo(path).fileName()));
+    const std::unique_ptr<CReplacingFile> file = CReplacingFile::Create(path);
+    const auto fail = [&](const QString& failure) {
+        CPromptService::Information(GetMainWindow(), Tr("Database Export Error"), failure);
         return false;
+    };
+    if (!file->Open())
+        return fail(file->DescribeFailure());
+    QIODevice* device = file->Device();
+    if (device->write(kept) != kept.size() || !WriteDatabaseText(device, writeHeader, !single)) {
+        const QString failure = file->DescribeFailure();
+        file->Cancel();
+        return fail(failure);
     }
-    const bool written = file.write(kept) == kept.size() && WriteDatabaseText(&file, writeHeader, !single);
-    if (!written || !file.commit()) {
-        file.cancelWriting();
-        CPromptService::Information(GetMainWindow(), Tr("Database Export Error"), Tr("Sorry, Could not create DB text."));
-        return false;
-    }
+    if (!file->Commit())
+        return fail(file->DescribeFailure());
     if (QStatusBar* bar = GetStatusBar())
         bar->showMessage(Tr("Database was exported to %1").arg(QFileInfo(path).fileName()));
     SetStringProperty(kExportDatabasePathKey, QFileInfo(path).absolutePath(), kNotifyWhenKeyNotifies);

@@ -1,10 +1,12 @@
 // The save after every batch file, written in the background: the file equals what a save of
 // the batch writes, the newest snapshot wins, an open and the application's exit wait for the
-// writer, nothing is written after the exit, and a write that failed is shown as a failed save.
+// writer, nothing is written after the exit, and a write that failed is shown in the status bar
+// and the log, naming the file and the cause.
 
 #include "batchsystem/BatchFixture.h"
 
 #include "support/FailingWrites.h"
+#include "support/CTestLogSink.h"
 #include "support/GatedWrites.h"
 
 #include <QtWidgets/QStatusBar>
@@ -167,19 +169,26 @@ TEST_F(BatchBackgroundSave, TheExitWritesTheLastSnapshotAndNothingAfterIt)
     EXPECT_EQ(ReadAll(batchFile), atExit);
 }
 
-TEST_F(BatchBackgroundSave, AFailedBackgroundWriteIsShownAsAFailedSave)
+TEST_F(BatchBackgroundSave, AFailedBackgroundWriteIsShownInTheStatusBarAndTheLogOnce)
 {
     QStatusBar statusBar;
     root->statusBar = &statusBar;
+    CTestLogSink log;
     struct Case
     {
         const char* name;
         bool blockFolder;  // a plain file where the batch's folder should be
         bool keepsOldFile;
+        const char* cause;
     };
-    for (const Case& c : {Case{"read-only folder", false, true}, Case{"no folder", true, false}}) {
+    const QString name = QDir::toNativeSeparators(batchFile);
+    const QString folderName = QDir::toNativeSeparators(QFileInfo(batchFile).absolutePath());
+    for (const Case& c : {Case{"read-only folder", false, true, "the folder %1 cannot be written."},
+                          Case{"no folder", true, false, "the folder %1 does not exist."}}) {
         SCOPED_TRACE(c.name);
         prompts->ClearPrompts();
+        statusBar.clearMessage();
+        log.Clear();
         const QByteArray old = ReadAll(batchFile);
         std::unique_ptr<zvtest::CFailingWrites> refusing;
         if (c.blockFolder) {
@@ -189,20 +198,30 @@ TEST_F(BatchBackgroundSave, AFailedBackgroundWriteIsShownAsAFailedSave)
         } else {
             refusing = std::make_unique<zvtest::CFailingWrites>(0, true);
         }
-        prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok).ForTitle("Serialization Write Error"));
         SetStatus(0, CFileSelectedInformation::kProcessed);
         ASSERT_TRUE(document->SaveInBackground());
         document->WaitForBackgroundSave();
-        ASSERT_EQ(prompts->Prompts().size(), 1);
-        EXPECT_EQ(prompts->UnansweredReport(), QString());
-        EXPECT_TRUE(prompts->Prompts()[0].text.startsWith(QStringLiteral("Could not save ") + batchFile))
-            << prompts->Prompts()[0].text.toStdString();
-        EXPECT_TRUE(statusBar.currentMessage().startsWith(QStringLiteral("Could not save"))) << statusBar.currentMessage().toStdString();
+        // Nobody asked for the save: no box holds up the run.
+        EXPECT_TRUE(prompts->Prompts().isEmpty()) << prompts->Prompts().value(0).Describe().toStdString();
+        const QString message =
+            QStringLiteral("%1 could not be written: ").arg(name) + QString::fromLatin1(c.cause).arg(folderName);
+        EXPECT_EQ(statusBar.currentMessage(), message);
+        const auto logged = [&] {
+            QStringList lines;
+            for (const QString& line : log.Texts()) {
+                if (line.contains(name))
+                    lines << line;
+            }
+            return lines;
+        };
+        ASSERT_EQ(logged().size(), 1) << logged().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(logged().first().contains(message)) << logged().first().toStdString();
         if (c.keepsOldFile)
             EXPECT_EQ(ReadAll(batchFile), old);
         // Reported once: waiting again shows nothing more.
         document->WaitForBackgroundSave();
-        EXPECT_EQ(prompts->Prompts().size(), 1);
+        EXPECT_EQ(logged().size(), 1);
+        EXPECT_TRUE(prompts->Prompts().isEmpty());
     }
     root->statusBar = nullptr;
 }

@@ -10,13 +10,14 @@
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtGui/QImageWriter>
 #include <QtWidgets/QStatusBar>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -107,21 +108,36 @@ bool CCanvasWidget::WriteImageFile(const QString& name, const QImage& image, boo
     if (!IsWritableFormat(extension)) {
         failure = tr("Failed to save %1.  The format %2 cannot be written.").arg(shortName, extension);
     } else {
-        QSaveFile file(target);
-        if (file.open(QIODevice::WriteOnly)) {
+        const std::unique_ptr<CReplacingFile> file = CReplacingFile::Create(target);
+        if (file->Open()) {
+            QIODevice* device = file->Device();
             const bool written = extension == QLatin1String("svg")
-                                     ? (object ? object->RenderToSvg(&file) : SaveCanvasAsSvg(&file))
-                                     : image.save(&file, extension.toLatin1().constData());
-            saved = written ? file.commit() : (file.cancelWriting(), false);
+                                     ? (object ? object->RenderToSvg(device) : SaveCanvasAsSvg(device))
+                                     : image.save(device, extension.toLatin1().constData());
+            if (written) {
+                saved = file->Commit();
+            } else {
+                failure = file->DescribeFailure();
+                file->Cancel();
+            }
         }
-        if (!saved)
-            failure = tr("Failed to save %1.  Check permissions.").arg(shortName);
+        if (!saved && failure.isEmpty())
+            failure = file->DescribeFailure();
     }
-    if (updatesEnabled()) {
-        if (QStatusBar* bar = GetStatusBar())
-            bar->showMessage(saved ? tr("Saved %1").arg(shortName) : failure);
+    if (saved) {
+        if (QStatusBar* bar = updatesEnabled() ? GetStatusBar() : nullptr)
+            bar->showMessage(tr("Saved %1").arg(shortName));
+        return true;
     }
-    return saved;
+    // A save the user chose the file for is answered in a box; one straight into the save folder
+    // (a script's, or every flagged object in turn) in the status bar and the log.
+    LogMessage(QStringLiteral("Save Image: ") + failure, kLogBasic);
+    if (showDialog) {
+        CPromptService::Warning(this, tr("Save Image"), failure);
+    } else if (QStatusBar* bar = GetStatusBar()) {
+        bar->showMessage(failure);
+    }
+    return false;
 }
 
 void CCanvasWidget::SavePageToDisk(const QString& imageName, bool showDialog, bool replace)

@@ -8,16 +8,19 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CReplacingFile.h"
+#include "ErrorHandling/LogCalls.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgGenerator>
 #include <QtSvg/QSvgRenderer>
+#include <QtWidgets/QStatusBar>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -217,23 +220,35 @@ bool CDragWidget::SaveImage(const QString& fileName, bool useGivenName, bool rep
         CFileUtils::NormalizeFolderPath(chosenFolder, true);
         SetStringProperty(kImageFilePathKey, chosenFolder, kNotifyAlways);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const std::unique_ptr<CReplacingFile> file = CReplacingFile::Create(path);
+    // A save the user chose the file for is answered in a box, one under the given name in the
+    // status bar and the log.
+    const auto fail = [&](const QString& failure) {
+        LogMessage(QStringLiteral("Save Image: ") + failure, kLogBasic);
+        if (!useGivenName)
+            CPromptService::Warning(this, tr("Save Image"), failure);
+        else if (QStatusBar* bar = GetStatusBar())
+            bar->showMessage(failure);
         return false;
+    };
+    if (!file->Open())
+        return fail(file->DescribeFailure());
+    QIODevice* device = file->Device();
     bool written = false;
     if (format.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        written = RenderToSvg(&file);
+        written = RenderToSvg(device);
     } else {
         const CCanvasWidget* canvas = GetCanvas();
         const int dpi = canvas ? canvas->GetIntProperty(CCanvasWidget::kCanvasCopyDPIKey) : -1;
         QPixmap pixmap;
         RenderToPixmap(pixmap, format == QLatin1String("png") ? QColor(Qt::transparent) : QColor(Qt::white),
                        dpi > 0 ? dpi : -1);
-        written = pixmap.save(&file, format.toLatin1().constData(), 100);
+        written = pixmap.save(device, format.toLatin1().constData(), 100);
     }
     if (!written) {
-        file.cancelWriting();
-        return false;
+        const QString failure = file->DescribeFailure();
+        file->Cancel();
+        return fail(failure);
     }
-    return file.commit();
+    return file->Commit() || fail(file->DescribeFailure());
 }

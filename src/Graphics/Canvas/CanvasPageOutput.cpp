@@ -7,14 +7,16 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "SmartSystem/CPrinterAccess.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
+
+#include <memory>
 
 namespace zv::report {
 
@@ -79,14 +81,17 @@ bool CommitFile(const QString& written, const QString& target, QString* error)
     QFile source(written);
     if (!source.open(QIODevice::ReadOnly) || source.size() == 0)
         return fail(QCoreApplication::translate("CZV_Report", "The PDF file could not be written: %1").arg(target));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QCoreApplication::translate("CZV_Report", "Could not replace file: %1.  Make sure no other "
-                                                              "application has it open.").arg(target));
     const QByteArray bytes = source.readAll();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return fail(QCoreApplication::translate("CZV_Report", "Could not replace file: %1.  Make sure no other "
-                                                              "application has it open.").arg(target));
+    const std::unique_ptr<CReplacingFile> file = CReplacingFile::Create(target);
+    if (!file->Open())
+        return fail(file->DescribeFailure());
+    if (file->Device()->write(bytes) != bytes.size()) {
+        const QString cause = file->DescribeFailure();
+        file->Cancel();
+        return fail(cause);
+    }
+    if (!file->Commit())
+        return fail(file->DescribeFailure());
     return true;
 }
 

@@ -2,8 +2,8 @@
 // Writing canvas pages into PDF files, and the names the output commands give their files.
 //
 // Safe writes.  A PDF is first written into a temporary file and, only once complete, put in
-// place of the target through QSaveFile, so a cancelled or failed write leaves an existing file
-// byte for byte as it was.  Pages are painted straight onto the PDF device with the canvas's
+// place of the target through a replacing file, so a cancelled or failed write leaves an existing
+// file byte for byte as it was, and the failure names the file and the cause the system gave.  Pages are painted straight onto the PDF device with the canvas's
 // output painting (vector lines and text), each page's aspect ratio fitted into the device's page
 // rectangle at its top left; no page is first turned into one picture.
 //
@@ -45,7 +45,8 @@ void FailCommand(CDataTransfer* packet, const QString& message);
 CCanvasWidget* PageCanvasOf(const CDumbObject* owner);
 
 // Puts the complete file written at `written` in place of `target`; false (target untouched,
-// error set) when it cannot be read or the target cannot be replaced.
+// error set to one sentence naming the target and the cause) when it cannot be read or the
+// target cannot be replaced.
 bool CommitFile(const QString& written, const QString& target, QString* error);
 
 // Paints the canvas's current page onto the painter, fitted into the target rectangle.

@@ -14,8 +14,6 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CPromptService.h"
-#include "Utilities/CUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -31,7 +29,6 @@ const QString kAutomaticColumn = QStringLiteral("AnalysisDocument:General Analys
 constexpr qint64 kLockNotification = zv::CommandBaseOf(zv::ClassIdOf("CDumbObject")) + 19;
 constexpr qint64 kUnlockNotification = zv::CommandBaseOf(zv::ClassIdOf("CDumbObject")) + 20;
 constexpr qint32 kColumnsChangedCode = 4096;
-constexpr int kFailureStatusTimeout = 5000;
 
 }  // namespace
 
@@ -231,11 +228,14 @@ void CZV_BatchSystem::CloseBackgroundSave() { m_writer->Close(); }
 
 void CZV_BatchSystem::ReportSaveFailure(const QString& path, const QString& failure)
 {
-    LogMessage(QStringLiteral("CZV_BatchSystem: could not save %1: %2").arg(path, failure), kLogBasic);
+    // Nobody asked for this save and a box would stop the run: the failure goes to the log and
+    // stays in the status bar until something else is shown there.
+    const QString message = failure.contains(QDir::toNativeSeparators(path))
+                                ? failure
+                                : tr("Could not save %1: %2").arg(QDir::toNativeSeparators(path), failure);
+    LogMessage(QStringLiteral("CZV_BatchSystem: the batch file was not saved: ") + message, kLogBasic);
     if (QStatusBar* statusBar = GetStatusBar())
-        statusBar->showMessage(tr("Could not save %1").arg(path), kFailureStatusTimeout);
-    CPromptService::Warning(CUtils::GetMainWindow(), tr("Serialization Write Error"),
-                            tr("Could not save %1").arg(path) + QStringLiteral("\n\n") + failure);
+        statusBar->showMessage(message);
 }
 
 QPixmap CZV_BatchSystem::GetClassIcon() { return zv::ClassIcon<CZV_BatchSystem>(); }

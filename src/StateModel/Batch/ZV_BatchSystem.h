@@ -11,7 +11,8 @@
 // The save after every batch file is written in the background: the batch is written into
 // memory here (the cheap part) and a background writer replaces the file with it, so the run does
 // not wait for the disk.  Every other save, an open and clearing the batch first wait for that
-// writer; a background write that failed is logged and shown as a failed save is.  When the
+// writer; a background write that failed is logged and shown in the status bar, naming the file
+// and the cause, once (no box: nobody asked for the save, and a box would hold up the run).  When the
 // application exits the writer is closed: the last snapshot is written, later ones are refused.
 // GUI thread only.
 #include "Configuration/CRemember.h"

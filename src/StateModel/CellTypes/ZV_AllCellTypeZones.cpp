@@ -9,13 +9,13 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "SmartSystem/CIdentificationSystem.h"
+#include "Utilities/CReplacingFile.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
 #include <QtGui/QPixmap>
 
@@ -208,17 +208,9 @@ QString CZV_AllCellTypeZones::StageDataText(const QString& protocolName, const Q
     return text;
 }
 
-bool CZV_AllCellTypeZones::WriteStageDataFile(const QString& path, const QString& text)
+bool CZV_AllCellTypeZones::WriteStageDataFile(const QString& path, const QString& text, QString* failure)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return CReplacingFile::WriteWhole(path, text.toUtf8(), failure);
 }
 
 bool CZV_AllCellTypeZones::SaveAllStageData()
@@ -239,10 +231,9 @@ bool CZV_AllCellTypeZones::SaveAllStageData()
     if (path.isEmpty())
         return false;
     const QString fileName = QFileInfo(path).fileName();
-    if (!WriteStageDataFile(path, StageDataText(protocol, cellTypeName))) {
-        CPromptService::Information(parent, tr("All Stage Data Not Saved"),
-                                    QStringLiteral("The file:  ") + fileName +
-                                        QStringLiteral(" could not be opened for writing.  "));
+    QString failure;
+    if (!WriteStageDataFile(path, StageDataText(protocol, cellTypeName), &failure)) {
+        CPromptService::Information(parent, tr("All Stage Data Not Saved"), failure);
         return false;
     }
     CPromptService::Information(parent, tr("All Stage Data Saved"),

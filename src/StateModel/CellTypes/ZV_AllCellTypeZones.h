@@ -51,7 +51,7 @@ public:
     QString StageDataText(const QString& protocolName, const QString& cellTypeName) const;
     // Writes the text to the file through a save file, so that a failed write leaves an existing
     // file as it was.  False when the file could not be written.
-    static bool WriteStageDataFile(const QString& path, const QString& text);
+    static bool WriteStageDataFile(const QString& path, const QString& text, QString* failure = nullptr);
     // Asks for a file (proposed: the model's export folder, ProtocolName_UserName.txt), writes the
     // stage-data text there and says so in a box; true when the file was written.  False at once
     // outside a model, and without a message when the dialog is cancelled.

@@ -110,7 +110,7 @@ void CZV_AllCellTypes::DoSavePDF(CDataTransfer* packet)
                                                   tr("Are you sure you want to replace this file?\n") + file,
                                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
             if (!agreed)
-                return zv::report::FailCommand(packet, tr("Could not replace file: %1.  Make sure no other application has it open.").arg(file));
+                return zv::report::FailCommand(packet, tr("%1 was not replaced: the replacement was declined.").arg(file));
         } else {
             file = CFileUtils::MakeUniqueFileName(file);
         }

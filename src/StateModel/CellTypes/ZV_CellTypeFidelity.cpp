@@ -14,10 +14,10 @@
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/UserAbort.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -157,13 +157,12 @@ bool CZV_CellType::FidelityAnalysis()
         return true;
     const QString path = chosen.front();
     SetStringProperty(kExportFidelityPathKey, QFileInfo(path).absolutePath(), kNotifyWhenKeyNotifies);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(zv::fidelity::FileText(rows)) >= 0 && file.commit()) {
+    QString failure;
+    if (CReplacingFile::WriteWhole(path, zv::fidelity::FileText(rows), &failure)) {
         CPromptService::Information(GetMainWindow(), tr("Data Saved"),
                                     tr("The tab deliminated data were saved to the file: ") + path);
     } else {
-        CPromptService::Warning(GetMainWindow(), tr("Data Not Saved"),
-                                tr("The fidelity analysis could not be written to the file: ") + path);
+        CPromptService::Warning(GetMainWindow(), tr("Data Not Saved"), failure);
     }
     allOn();
     return true;

@@ -2,9 +2,9 @@
 
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
 #include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
@@ -87,10 +87,10 @@ bool ReadVersionFile(const QString& folder, qint32 newFileVersion, qint32& versi
 
 bool WriteVersionFile(const QString& folder, qint32 version, bool readOnly)
 {
-    QSaveFile file(FolderOf(folder) + VersionFileName());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    const std::unique_ptr<CReplacingFile> file = CReplacingFile::Create(FolderOf(folder) + VersionFileName());
+    if (!file->Open())
         return false;
-    QXmlStreamWriter writer(&file);
+    QXmlStreamWriter writer(file->Device());
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"), true);
     writer.writeStartElement(kTerm + QStringLiteral("Properties"));
@@ -100,10 +100,10 @@ bool WriteVersionFile(const QString& folder, qint32 version, bool readOnly)
     writer.writeEndDocument();
     if (writer.hasError()) {
         CUtils::DebugPrintf("\nError: %s", "Error Has Occurred");
-        file.cancelWriting();
+        file->Cancel();
         return false;
     }
-    return file.commit();
+    return file->Commit();
 }
 
 }  // namespace zv::method

@@ -23,11 +23,11 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
@@ -63,29 +63,29 @@ qint32 GroupColumns(CRowColumn* table, qint32 group)
 // file as it was.  False when the file cannot be read or written.
 bool AppendToFile(const QString& path, const QByteArray& text)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    const std::unique_ptr<CReplacingFile> out = CReplacingFile::Create(path);
+    if (!out->Open())
         return false;
     if (QFileInfo::exists(path)) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly)) {
-            out.cancelWriting();
+            out->Cancel();
             return false;
         }
         constexpr qint64 kChunk = 1 << 16;
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(kChunk);
-            if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-                out.cancelWriting();
+            if (chunk.isEmpty() || out->Device()->write(chunk) != chunk.size()) {
+                out->Cancel();
                 return false;
             }
         }
     }
-    if (out.write(text) != text.size()) {
-        out.cancelWriting();
+    if (out->Device()->write(text) != text.size()) {
+        out->Cancel();
         return false;
     }
-    return out.commit();
+    return out->Commit();
 }
 
 }  // namespace

@@ -175,8 +175,9 @@ TEST(CellTypeCollect, StageDataIsSavedWhereTheUserSaysAndEveryOutcomeIsTold)
     EXPECT_FALSE(stages->SaveAllStageData());
     ASSERT_EQ(f.prompts->Prompts().size(), 2);
     EXPECT_EQ(f.prompts->Prompts()[1].title, QStringLiteral("All Stage Data Not Saved"));
-    EXPECT_EQ(f.prompts->Prompts()[1].text,
-              QStringLiteral("The file:  stages.txt could not be opened for writing.  "));
+    // The message names the whole path and the cause the system gave.
+    EXPECT_TRUE(f.prompts->Prompts()[1].text.startsWith(QDir::toNativeSeparators(unwritable) + QStringLiteral(" could not be written: ")))
+        << f.prompts->Prompts()[1].text.toStdString();
 
     // A stage list outside a cell type of a model has nothing to save and asks nothing.
     CZV_AllCellTypeZones loose(QStringLiteral("All_CT_Zones"), QString());

@@ -101,8 +101,7 @@ TEST(CellTypePdf, NamesReplacingAndKeepingTheOldFile)
     prompts.service->Expect(Answer::Button(QMessageBox::No));
     CDataTransfer refused = f.RunList("SavePDF", {all});
     EXPECT_EQ(refused.m_errorMessage,
-              QStringLiteral("Could not replace file: %1.  Make sure no other application has it open.")
-                  .arg(all + QStringLiteral(".pdf")));
+              QStringLiteral("%1 was not replaced: the replacement was declined.").arg(all + QStringLiteral(".pdf")));
     EXPECT_EQ(reporttest::Bytes(all + QStringLiteral(".pdf")), before) << "the old file is untouched";
     ASSERT_EQ(prompts.service->Prompts().size(), 1);
     EXPECT_EQ(prompts.service->Prompts().first().title, QStringLiteral("Confirmation"));
