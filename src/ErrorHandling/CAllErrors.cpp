@@ -78,7 +78,9 @@ const ErrorRow kErrorRows[] = {
      QT_TRANSLATE_NOOP("CAllErrors", "Missing required system keyword $PAR"),
      QT_TRANSLATE_NOOP("CAllErrors", "Cannot determine number of parameters. Please contact manufacturer of file.")},
     {CErrorCodes::IllegalNumberOfParameters, "IllegalNumberOfParameters",
-     QT_TRANSLATE_NOOP("CAllErrors", "$PAR contains an illegal number of parameters (<=0)"),
+     QT_TRANSLATE_NOOP("CAllErrors", "$PAR contains an illegal number of parameters: it must be a whole number "
+                                     "between 1 and the number of keywords of the data set, as every parameter "
+                                     "has keywords of its own ($PnB, $PnE, $PnR)."),
      QT_TRANSLATE_NOOP("CAllErrors", "Please contact manufacturer of file.")},
     {CErrorCodes::ResolutionKeywordMissing, "ResolutionKeywordMissing",
      QT_TRANSLATE_NOOP("CAllErrors", "Missing required system keyword $PnR"),
@@ -124,6 +126,14 @@ const ErrorRow kErrorRows[] = {
     {CErrorCodes::DatasetWriteCRCError, "DatasetWriteCRCError",
      QT_TRANSLATE_NOOP("CAllErrors", "An error occurred when writing the file."),
      QT_TRANSLATE_NOOP("CAllErrors", "The content of the file appears to be corrupted.")},
+    {CErrorCodes::TemplateNotWellFormed, "TemplateNotWellFormed",
+     QT_TRANSLATE_NOOP("CAllErrors", "The acquisition template is no well-formed XML."),
+     QT_TRANSLATE_NOOP("CAllErrors", "The file may be damaged or cut short.  Save the template again on the "
+                                     "instrument.")},
+    {CErrorCodes::TemplateNestedTooDeeply, "TemplateNestedTooDeeply",
+     QT_TRANSLATE_NOOP("CAllErrors", "The acquisition template nests its elements more than 256 levels deep."),
+     QT_TRANSLATE_NOOP("CAllErrors", "Instrument templates are a few levels deep; this file is damaged or was "
+                                     "not written by an instrument.")},
 };
 
 QString Translated(const char* text)

@@ -41,6 +41,9 @@ struct CErrorCodes
         IllegalNextdataValue = 29,
         MemoryAllocationError = 30,
         DatasetWriteCRCError = 38,
+        // Acquisition templates.
+        TemplateNotWellFormed = 45,
+        TemplateNestedTooDeeply = 46,
     };
 
     // Throws the code as a bare int, the form every catcher of these codes expects.

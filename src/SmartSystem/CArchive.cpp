@@ -383,6 +383,18 @@ qint16 CArchive::GetFileVersionRead()
 
 // --- Header --------------------------------------------------------------------------------------------
 
+QString CArchive::UnreadStreamVersion(qint64 version)
+{
+    return tr("The file says it was written in stream version %1; versions 1 to %2 are read.")
+        .arg(version)
+        .arg(kStreamVersion);
+}
+
+QString CArchive::HexWord(quint32 value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).rightJustified(8, QLatin1Char('0')).toUpper();
+}
+
 void CArchive::Serialize()
 {
     const bool hasFile = !m_path.isEmpty();
@@ -424,7 +436,7 @@ void CArchive::Serialize()
                 const qint32 streamVersion = ReadIntItem(QStringLiteral("QT_Version"), ReadLine());
                 LogNameValue(QStringLiteral("CArchive::Serialize() file version"), streamVersion, kLogComprehensive);
                 if (streamVersion < 1 || streamVersion > kStreamVersion)
-                    Raise(CSerializeError::kBadFileFormat);
+                    RaiseBadData(UnreadStreamVersion(streamVersion));
                 m_streamVersion = qint16(streamVersion);
             }
         } else {
@@ -433,7 +445,7 @@ void CArchive::Serialize()
             state().fileVersionRead = fileVersion;
             LogNameValue(QStringLiteral("CArchive::Serialize() file version"), streamVersion, kLogComprehensive);
             if (streamVersion < 1 || streamVersion > kStreamVersion)
-                Raise(CSerializeError::kBadFileFormat);
+                RaiseBadData(UnreadStreamVersion(streamVersion));
             m_streamVersion = streamVersion;
             m_dataStream->setVersion(streamVersion);
         }
@@ -478,8 +490,16 @@ void CArchive::ReadClassDefinition()
         m_objectName = ReadStringItem(QStringLiteral("ObjectName"), ReadLine());
         m_objectVersion = qint16(ReadIntItem(QStringLiteral("ObjectVersion"), ReadLine()));
     } else {
-        if (ReadUInt32() != kClassDefinitionTag)
-            Raise(CSerializeError::kBadFileFormat);
+        const qint64 at = m_device ? m_device->pos() : -1;
+        const quint32 tag = ReadUInt32();
+        if (tag != kClassDefinitionTag) {
+            const QString after = m_objectName.isEmpty()
+                                      ? tr("It is the first object of the file.")
+                                      : tr("The last object read before it is \"%1\".").arg(m_objectName);
+            RaiseBadData(tr("An object should begin at byte %1, but its class tag reads %2 instead of %3.  %4")
+                             .arg(at)
+                             .arg(HexWord(tag), HexWord(kClassDefinitionTag), after));
+        }
         m_classId = ReadInt32();
         m_objectName = ReadString();
         m_objectVersion = ReadInt16();
@@ -651,8 +671,15 @@ QString CArchive::ReadLine()
 
 void CArchive::ExpectLine(const QString& tag, const QString& detail)
 {
-    if (ReadLine().trimmed() != tag)
-        Raise(CSerializeError::kBadXmlFormat, detail);
+    const QString line = ReadLine().trimmed();
+    if (line == tag)
+        return;
+    // What was found, cut to a line's worth: a damaged file may hold anything there.
+    constexpr qsizetype kShownCharacters = 80;
+    const QString found = line.isEmpty() ? tr("the end of the data or an empty line")
+                                         : QLatin1Char('"') + line.left(kShownCharacters) + QLatin1Char('"');
+    const QString expected = tr("\"%1\" was expected, but %2 was found.").arg(tag, found);
+    Raise(CSerializeError::kBadXmlFormat, detail.isEmpty() ? expected : detail + QStringLiteral(": ") + expected);
 }
 
 // --- BINARY values ---------------------------------------------------------------------------------------------

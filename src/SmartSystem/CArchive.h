@@ -158,7 +158,8 @@ public:
     void WriteRawLine(const QString& line);
     // The next line; empty at the end of the stream.
     QString ReadLine();
-    // Reads a line that, trimmed, must equal the tag; raises 13 with the detail otherwise.
+    // Reads a line that, trimmed, must equal the tag; raises 13 otherwise, with the detail and what
+    // was expected and found.
     void ExpectLine(const QString& tag, const QString& detail = QString());
 
     // --- BINARY values -----------------------------------------------------------------------------
@@ -234,6 +235,10 @@ private:
     CArchive(int direction, int format, const QString& path);
     // The header: written when storing, read and checked when loading.
     void Serialize();
+    // The reason given for a header whose stream version is not read.
+    static QString UnreadStreamVersion(qint64 version);
+    // "0xCDCD0000": a 32-bit value as the reason for a refusal shows it.
+    static QString HexWord(quint32 value);
     void WriteClassDefinition(CDumbObject* object);
     void ReadClassDefinition();
     // Checks a variable-length value (string or byte array) ahead: the next four bytes are its

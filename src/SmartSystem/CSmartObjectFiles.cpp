@@ -190,8 +190,13 @@ bool CSmartObject::Open(const QString& requestedPath, bool ask, bool remember)
                     CArchive::BeginArchive(CArchive::kLoading, path, int(GetUIntProperty(kFileFormatKey)));
                 archive->SetStatusBar(statusBar);
                 archive->SerializeClassDefinition(nullptr);
-                if (archive->GetClassId() != GetClassID())
-                    throw CSerializeError::Set(CSerializeError::kBadFileFormat);
+                if (archive->GetClassId() != GetClassID()) {
+                    const CClassEntry* entry = CIdentificationSystem::FindClassEntry(archive->GetClassId());
+                    const QString held = entry ? entry->className : tr("an unknown class");
+                    throw CSerializeError::Set(CSerializeError::kBadFileFormat,
+                                               tr("The file holds \"%1\" of %2, not a %3.")
+                                                   .arg(archive->GetObjectName(), held, GetClassName()));
+                }
                 Serialize(*archive);
                 archive->EndClassDefinition();
                 CArchive::EndArchive();

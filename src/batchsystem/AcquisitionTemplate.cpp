@@ -1,10 +1,14 @@
 #include "batchsystem/AcquisitionTemplate.h"
 
+#include "Utilities/CReplacingFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
+#include <QtCore/QXmlStreamReader>
 #include <QtXml/QDomDocument>
+
+#include <memory>
 
 namespace {
 
@@ -37,18 +41,58 @@ qint64 ReadOffset(QIODevice* device, qint64 position)
 
 }  // namespace
 
+TemplateScan ScanAcquisitionTemplate(QIODevice* device)
+{
+    QXmlStreamReader reader(device);
+    // As the document is built: prefixes are part of the names.
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    const auto stopped = [&reader](CErrorCodes::ERROR_CODE code) {
+        return TemplateScan{code, qMax<qint64>(reader.lineNumber(), 1), reader.columnNumber()};
+    };
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > kMaxTemplateNesting)
+                return stopped(CErrorCodes::TemplateNestedTooDeeply);
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (reader.hasError())
+        return stopped(CErrorCodes::TemplateNotWellFormed);
+    return {};
+}
+
 bool WriteAcquisitionTemplate(const QString& customValue, const QStringList& channelNames, const QStringList& labels,
                               const QString& sourceFileName, const QString& sourceFolder, const QString& newFileName,
-                              const QString& destinationFolder)
+                              const QString& destinationFolder, TemplateScan* refusal)
 {
+    TemplateScan ignored;
+    TemplateScan& outcome = refusal ? *refusal : ignored;
+    outcome = {};
+    const auto refuse = [&outcome](CErrorCodes::ERROR_CODE code) {
+        outcome.code = code;
+        return false;
+    };
     if (channelNames.isEmpty() || labels.isEmpty() || channelNames.first().isEmpty() || labels.first().isEmpty())
         return false;
     QFile source(sourceFolder + sourceFileName);
-    if (!source.exists() || !source.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!source.exists())
+        return refuse(CErrorCodes::FileDoesntExist);
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
+        return refuse(CErrorCodes::CannotBeOpened);
+    // The stream scan first: the document is built only from a file it can be built from.
+    const TemplateScan scan = ScanAcquisitionTemplate(&source);
+    if (scan.code != CErrorCodes::NoError) {
+        outcome = scan;
         return false;
+    }
+    if (!source.seek(0))
+        return refuse(CErrorCodes::CannotBeOpened);
     QDomDocument document;
     if (!document.setContent(&source, false))
-        return false;
+        return refuse(CErrorCodes::TemplateNotWellFormed);
     source.close();
 
     const QDomElement root = document.documentElement();
@@ -78,14 +122,16 @@ bool WriteAcquisitionTemplate(const QString& customValue, const QStringList& cha
     if (!custom.isNull())
         ReplaceText(custom.firstChildElement(QStringLiteral("CustomFieldValue")), customValue);
 
-    QSaveFile target(destinationFolder + newFileName);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream stream(&target);
+    const std::unique_ptr<CReplacingFile> target = CReplacingFile::Create(destinationFolder + newFileName);
+    if (!target->Open())
+        return refuse(CErrorCodes::CannotBeWritten);
+    QTextStream stream(target->Device());
     stream.setEncoding(QStringConverter::Utf8);
     document.save(stream, 1);
     stream.flush();
-    return stream.status() == QTextStream::Ok && target.commit();
+    if (stream.status() != QTextStream::Ok || !target->Commit())
+        return refuse(CErrorCodes::CannotBeWritten);
+    return true;
 }
 
 bool ParseCytometerVersion(const QString& cytometer, int& major, int& minor, int& patch)

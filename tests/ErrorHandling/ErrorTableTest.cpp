@@ -44,7 +44,7 @@ protected:
 TEST_F(ErrorTableTest, HoldsTheEntriesInTheirOrderAndEachCodeOnce)
 {
     const std::vector<qint32> order = {0,  1,  3,  4,  5,  30, 6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                       16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 38};
+                                       16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 38, 45, 46};
     ASSERT_EQ(table->GetChildCount(), qint32(order.size()));
     for (qint32 i = 0; i < table->GetChildCount(); ++i) {
         const auto* entry = dynamic_cast<const CError*>(table->GetChildAt(i));
@@ -108,7 +108,7 @@ TEST_F(ErrorTableTest, EveryCodeTheFileReadersThrowHasAnEntry)
           CError::PnEKeywordMissing, CError::IllegalLogDecades, CError::PnBKeywordMissing,
           CError::PnBUnimplementedValue, CError::DATATYPEKeywordMissing, CError::DATATYPEUnimplementedValue,
           CError::IllegalDataSegmentOffsets, CError::IllegalNextdataValue, CError::MemoryAllocationError,
-          CError::DatasetWriteCRCError}) {
+          CError::DatasetWriteCRCError, CError::TemplateNotWellFormed, CError::TemplateNestedTooDeeply}) {
         const CError* entry = table->FindError(code);
         ASSERT_NE(entry, nullptr) << "code " << code;
         EXPECT_FALSE(entry->GetStringProperty(CDumbObject::kDescriptionKey).isEmpty()) << "code " << code;

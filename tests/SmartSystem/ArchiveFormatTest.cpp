@@ -371,8 +371,14 @@ TEST_F(ArchiveFiles, DamagedAndCraftedStreamsGiveNumberedErrors)
         EXPECT_EQ(LoadFile(target.get(), path, c.format), c.code) << c.what;
         EXPECT_FALSE(CArchive::IsArchiveActive()) << c.what;
         if (c.code != 0) {
-            EXPECT_TRUE(CSerializeError::Instance()->GetMessage().startsWith(CSerializeError::MessageForCode(c.code)))
-                << c.what;
+            const QString message = CSerializeError::Instance()->GetMessage();
+            EXPECT_TRUE(message.startsWith(CSerializeError::MessageForCode(c.code))) << c.what;
+            // A refusal says what is wrong unless the code's own message does.
+            const bool saysItAll = c.code == CSerializeError::kEmptyFile || c.code == CSerializeError::kNegativePropertyCount
+                                   || c.code == CSerializeError::kNegativeChildCount;
+            if (!saysItAll)
+                EXPECT_GT(message.size(), CSerializeError::MessageForCode(c.code).size())
+                    << c.what << ": no reason in \"" << message.toStdString() << '"';
         }
     }
 }

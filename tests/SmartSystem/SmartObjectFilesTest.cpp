@@ -149,11 +149,15 @@ TEST_F(SmartObjectFiles, UnreadableFilesShowTheReadErrorAndTakeNothing)
         QString path;
         quint32 format;
         bool box;
+        QString reason;  // what the box says after "Bad file format."
     };
     const QList<Case> cases = {
-        {"another class", Path("other.xml"), 1, true},
-        {"XML read as BINARY", Path("own.bin"), 0, true},
-        {"empty file", Path("empty.xml"), 1, false},
+        {"another class", Path("other.xml"), 1, true,
+         QStringLiteral("The file holds \"%1\" of CFileNodeB, not a CFileNodeA.").arg(other.GetName())},
+        {"XML read as BINARY", Path("own.bin"), 0, true,
+         QStringLiteral("The file says it was written in stream version %1; versions 1 to 8 are read.")
+             .arg(('x' << 8) | 'm')},
+        {"empty file", Path("empty.xml"), 1, false, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,7 +174,7 @@ TEST_F(SmartObjectFiles, UnreadableFilesShowTheReadErrorAndTakeNothing)
         if (c.box) {
             EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Serialization Open Error"));
             EXPECT_TRUE(prompts->Prompts()[0].text.startsWith(QStringLiteral("Could not read ") + c.path + "\n\n"));
-            EXPECT_TRUE(prompts->Prompts()[0].text.endsWith(QStringLiteral("Bad file format.  ")))
+            EXPECT_TRUE(prompts->Prompts()[0].text.endsWith(QStringLiteral("Bad file format.  ") + c.reason))
                 << prompts->Prompts()[0].text.toStdString();
         }
     }

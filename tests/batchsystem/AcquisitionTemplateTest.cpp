@@ -2,9 +2,11 @@
 
 #include "batchsystem/AcquisitionTemplate.h"
 
+#include "ErrorHandling/CAllErrors.h"
 #include "support/FcsFixture.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtXml/QDomDocument>
@@ -269,6 +271,133 @@ TEST(InspectCytometerVersion, AnOpenDeviceStaysOpenAtItsPlace)
     EXPECT_EQ(out, embedded);
     EXPECT_TRUE(device.isOpen());
     EXPECT_EQ(device.pos(), 10);
+}
+
+// A template with one channel and, after it, a chain of elements that takes the nesting to the
+// given depth (the root is level 1 on line 2, level L opens on line L + 1).
+QByteArray NestedTemplate(int depth)
+{
+    QByteArray bytes = "<?xml version=\"1.0\"?>\n<HeliosTemplate><MassChannels><Label>CD45</Label><Mass>89</Mass>"
+                       "<Element>Y</Element><ReadOnly>false</ReadOnly></MassChannels>\n";
+    bytes.reserve(qsizetype(depth) * 8 + 256);
+    for (int level = 2; level <= depth; ++level)
+        bytes += "<a>\n";
+    for (int level = 2; level <= depth; ++level)
+        bytes += "</a>";
+    bytes += "</HeliosTemplate>\n";
+    return bytes;
+}
+
+// Entities of ten references each, nine levels deep: a billion copies once expanded.
+QByteArray Laughs()
+{
+    QByteArray bytes = "<?xml version=\"1.0\"?>\n<!DOCTYPE t [\n<!ENTITY e0 \"lol\">\n";
+    for (int level = 1; level < 10; ++level)
+        bytes += "<!ENTITY e" + QByteArray::number(level) + " \""
+                 + QByteArray("&e" + QByteArray::number(level - 1) + ";").repeated(10) + "\">\n";
+    return bytes + "]>\n<HeliosTemplate><Params><TemplateName>&e9;</TemplateName></Params></HeliosTemplate>\n";
+}
+
+TEST_F(AcquisitionTemplateTest, DeepOrBrokenTemplatesAreRefusedBeforeAnythingIsBuilt)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray source;
+        CErrorCodes::ERROR_CODE code;
+        qint64 line;  // where the refusal points; 0: not checked
+    };
+    const Case cases[] = {
+        {"at the limit", NestedTemplate(kMaxTemplateNesting), CErrorCodes::NoError, 0},
+        {"one level past the limit", NestedTemplate(kMaxTemplateNesting + 1), CErrorCodes::TemplateNestedTooDeeply,
+         kMaxTemplateNesting + 2},
+        {"5 000 deep", NestedTemplate(5000), CErrorCodes::TemplateNestedTooDeeply, kMaxTemplateNesting + 2},
+        {"1 000 000 deep", NestedTemplate(1000000), CErrorCodes::TemplateNestedTooDeeply, kMaxTemplateNesting + 2},
+        {"cut short", QByteArray(kTemplate).left(200), CErrorCodes::TemplateNotWellFormed, 0},
+        {"entities that expand a billion times", Laughs(), CErrorCodes::TemplateNotWellFormed, 0},
+        {"no XML", "keep me", CErrorCodes::TemplateNotWellFormed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("Method A.tem", "the old template");
+        Write("Deep.tem", c.source);
+        TemplateScan refusal;
+        refusal.code = CErrorCodes::KeywordReadError;
+        QElapsedTimer clock;
+        clock.start();
+        const bool written = WriteAcquisitionTemplate("Method A", {"Y89Di"}, {"CD45"}, "Deep.tem", folder,
+                                                      "Method A.tem", folder, &refusal);
+        EXPECT_LT(clock.elapsed(), 2000) << "refused from the first levels past the limit";
+        EXPECT_EQ(written, c.code == CErrorCodes::NoError);
+        EXPECT_EQ(refusal.code, c.code);
+        if (c.line > 0)
+            EXPECT_EQ(refusal.line, c.line);
+        QFile target(folder + "Method A.tem");
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        const QByteArray now = target.readAll();
+        if (written) {
+            QDomDocument document;
+            ASSERT_TRUE(document.setContent(now, false));
+            QDomElement deepest = document.documentElement();
+            int depth = 1;
+            for (QDomElement next = deepest.firstChildElement("a"); !next.isNull(); next = next.firstChildElement("a"))
+                deepest = next, ++depth;
+            EXPECT_EQ(depth, kMaxTemplateNesting) << "the nesting is written back whole";
+            EXPECT_EQ(document.documentElement().firstChildElement("MassChannels").firstChildElement("ReadOnly").text(),
+                      "true");
+        } else {
+            EXPECT_EQ(now, QByteArray("the old template")) << "the old file stays";
+        }
+    }
+}
+
+TEST_F(AcquisitionTemplateTest, EveryRefusalIsACodeTheErrorTableExplains)
+{
+    CAllErrors table;
+    table.CreateChildren();
+    Write("Deep.tem", NestedTemplate(kMaxTemplateNesting + 1));
+    Write("Broken.tem", "<HeliosTemplate><MassChannels>");
+    struct Case
+    {
+        const char* what;
+        QString source;
+        QString destination;
+        CErrorCodes::ERROR_CODE code;
+        QString says;  // part of the table's message
+    };
+    const Case cases[] = {
+        {"a missing source", "Missing.tem", folder, CErrorCodes::FileDoesntExist, "File does not exist."},
+        {"no well-formed XML", "Broken.tem", folder, CErrorCodes::TemplateNotWellFormed, "no well-formed XML"},
+        {"too deep", "Deep.tem", folder, CErrorCodes::TemplateNestedTooDeeply,
+         QStringLiteral("more than %1 levels deep").arg(kMaxTemplateNesting)},
+        {"a folder that cannot be written", "Source.tem", folder + "no/such/", CErrorCodes::CannotBeWritten,
+         "File cannot be written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemplateScan refusal;
+        EXPECT_FALSE(WriteAcquisitionTemplate("Method A", {"Y89Di"}, {"CD45"}, c.source, folder, "Method A.tem",
+                                              c.destination, &refusal));
+        EXPECT_EQ(refusal.code, c.code);
+        QString title;
+        QString text;
+        table.ComposeMessage(refusal.code, c.source, QString(), &title, &text);
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+    }
+}
+
+TEST_F(AcquisitionTemplateTest, TheFoundDeepTemplateIsRefused)
+{
+    const QString path = QStringLiteral("/work/shared/hostile-inputs/acqtemplate-deep5000.tem");
+    if (!QFile::exists(path))
+        GTEST_SKIP() << path.toStdString() << " is absent";
+    ASSERT_TRUE(QFile::copy(path, folder + "Found.tem"));
+    TemplateScan refusal;
+    EXPECT_FALSE(WriteAcquisitionTemplate("Method A", {"Y89Di"}, {"CD45"}, "Found.tem", folder, "Method A.tem", folder,
+                                          &refusal));
+    EXPECT_EQ(refusal.code, CErrorCodes::TemplateNestedTooDeeply);
+    EXPECT_GT(refusal.line, 0);
+    EXPECT_FALSE(QFile::exists(folder + "Method A.tem"));
 }
 
 }  // namespace

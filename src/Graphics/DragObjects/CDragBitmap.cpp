@@ -5,9 +5,13 @@
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "Utilities/CPromptService.h"
+#include "Utilities/CUtils.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 
 ZV_REGISTER_PROPERTY_KEY(CDragBitmap::kSerializePixmapDataKey, "SerializePixmapData", PropertyType::ByteArray,
@@ -69,17 +73,57 @@ const QByteArray& CDragBitmap::EncodedPixmap(int streamVersion)
     return m_encoded;
 }
 
-QPixmap CDragBitmap::DecodePixmap(const QByteArray& bytes, int streamVersion, bool* ok)
+namespace {
+
+// The size a stored picture claims in its header, without decoding it; invalid when the bytes
+// hold no picture header.  Streams of version 5 and later put a 32-bit "not null" mark in front
+// of the PNG bytes, earlier ones none.
+QSize ClaimedPictureSize(const QByteArray& bytes, int streamVersion)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QSize();
+    if (streamVersion >= 5) {
+        QDataStream stream(&buffer);
+        stream.setVersion(streamVersion);
+        qint32 notNull = 0;
+        stream >> notNull;
+        if (stream.status() != QDataStream::Ok || notNull == 0)
+            return QSize();
+    }
+    QImageReader reader(&buffer, streamVersion == 1 ? "bmp" : "png");
+    return reader.size();
+}
+
+}  // namespace
+
+QPixmap CDragBitmap::DecodePixmap(const QByteArray& bytes, int streamVersion, bool* ok, QString* reason)
+{
+    const auto refuse = [&](const QString& why) {
+        if (ok)
+            *ok = false;
+        if (reason)
+            *reason = why;
+        return QPixmap();
+    };
+    const QSize claimed = ClaimedPictureSize(bytes, streamVersion);
+    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > kMaxPicturePixels) {
+        return refuse(tr("It claims %1 x %2 pixels, more than the %3 pixels a picture may have.")
+                          .arg(claimed.width())
+                          .arg(claimed.height())
+                          .arg(kMaxPicturePixels));
+    }
     QPixmap pixmap;
     QDataStream stream(bytes);
     stream.setVersion(streamVersion);
     stream >> pixmap;
-    const bool good = stream.status() == QDataStream::Ok;
-    if (!good)
-        pixmap = QPixmap();
+    if (stream.status() != QDataStream::Ok)
+        return refuse(tr("Its bytes are damaged and do not decode."));
     if (ok)
-        *ok = good;
+        *ok = true;
+    if (reason)
+        reason->clear();
     return pixmap;
 }
 
@@ -122,11 +166,17 @@ void CDragBitmap::OnChildrenSerialized(CArchive& archive)
 {
     if (archive.IsLoading()) {
         bool ok = true;
+        QString reason;
         const QByteArray bytes = GetByteArrayProperty(kSerializePixmapDataKey);
-        m_pixmap = bytes.isEmpty() ? QPixmap() : DecodePixmap(bytes, archive.GetStreamVersion(), &ok);
-        if (!ok)
-            LogMessage(GetStringProperty(kUserNameKey) + QStringLiteral(": the stored picture could not be read"),
-                       kLogBasic);
+        m_pixmap = bytes.isEmpty() ? QPixmap() : DecodePixmap(bytes, archive.GetStreamVersion(), &ok, &reason);
+        if (!ok) {
+            const QString name = GetStringProperty(kUserNameKey).isEmpty() ? GetName() : GetStringProperty(kUserNameKey);
+            LogMessage(name + QStringLiteral(": the stored picture could not be read: ") + reason, kLogBasic);
+            CPromptService::Warning(CUtils::GetMainWindow(), tr("Picture Not Read"),
+                                    tr("The picture of \"%1\" was not read.  %2\n\nThe object keeps its place "
+                                       "without its picture.")
+                                        .arg(name, reason));
+        }
         DropPicture();
     }
     RemoveProperty(kSerializePixmapDataKey);

@@ -5,9 +5,11 @@
 // and fits it to the image.
 //
 // The pixmap travels in the saved object as SerializePixmapData (a data stream of the archive's
-// version), which exists only while the object is written or read; bytes that do not decode
-// leave the pixmap empty and say so in the log.  The encoded bytes are kept between saves while
-// the pixmap stays the same.
+// version), which exists only while the object is written or read.  A stored picture larger than
+// kMaxPicturePixels is refused from its header, before any pixel is decoded, and bytes that do
+// not decode leave the pixmap empty too: either way the object keeps its place without picture,
+// and the user is told which picture was lost and why (a box through the prompt service, and the
+// log).  The encoded bytes are kept between saves while the pixmap stays the same.
 
 #include "Graphics/DragObjects/CDragRectangle.h"
 
@@ -22,6 +24,9 @@ public:
     static constexpr qint32 kSerializePixmapDataKey = zv::KeyIdOf("SerializePixmapData");
     // Size of an object without picture, in pixels.
     static constexpr int kEmptySize = 100;
+    // The most pixels a stored picture may have (8192 x 8192: 256 MiB at 32 bits a pixel, the
+    // most the image readers allocate for one picture).
+    static constexpr qint64 kMaxPicturePixels = qint64(8192) * 8192;
 
     CDragBitmap();
     explicit CDragBitmap(const QPixmap& pixmap);
@@ -32,9 +37,12 @@ public:
     // Gives the object the pixmap's size in pixels (kEmptySize square without a picture).
     Q_INVOKABLE void FitToPixmap();
 
-    // The pixmap as stored, and back (an empty pixmap for bytes that do not decode).
+    // The pixmap as stored, and back: an empty pixmap, with ok false and the reason in one
+    // sentence, for bytes that do not decode or a picture of more than kMaxPicturePixels (which
+    // is refused from its header alone).
     static QByteArray EncodePixmap(const QPixmap& pixmap, int streamVersion);
-    static QPixmap DecodePixmap(const QByteArray& bytes, int streamVersion, bool* ok = nullptr);
+    static QPixmap DecodePixmap(const QByteArray& bytes, int streamVersion, bool* ok = nullptr,
+                                QString* reason = nullptr);
 
     void DrawObject(QPainter* painter) override;
     void CopyFrom(CDumbObject* source) override;
