@@ -14,7 +14,7 @@
 // rows into the same counts, in interleaved rounds; aim: ratio 1.
 
 #include "Graphics/CTransformation.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "StateModel/Graphs/ZV_ModelGraphGrid.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
 

@@ -1,7 +1,7 @@
 #include "Graphics/CColorPalette.h"
 
 #include "Graphics/CColorPaletteItem.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -4,7 +4,7 @@
 #include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
 
 #include "Graphics/CTransformation.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "mathematics/CStatistics.h"
 
 #include <QtCore/QHash>

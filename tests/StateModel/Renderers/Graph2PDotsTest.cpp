@@ -2,7 +2,7 @@
 // the zoom, the heat map, the surface's outlier filter and the optimisation mode.
 
 #include "Graphics/CSmartTransform.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Renderers/Graph2PFixture.h"

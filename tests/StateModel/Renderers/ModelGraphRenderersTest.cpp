@@ -5,7 +5,7 @@
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CEditPropertyItem.h"
