@@ -6,7 +6,7 @@
 #include "CommonParameterSystem/ParameterNames.h"
 #include "Configuration/CConfiguration.h"
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"

@@ -8,7 +8,7 @@
 #include "CommonParameterSystem/ParameterNames.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCompensatedParam.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParam.h"

@@ -6,7 +6,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLMEquations.h"

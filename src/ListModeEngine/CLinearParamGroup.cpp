@@ -10,7 +10,7 @@
 #include "ErrorHandling/CErrorCodes.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CLinearParam.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/ListModeKernels.h"

@@ -5,7 +5,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CommonParameterSystem/ParameterNames.h"
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCompensatedParam.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParam.h"

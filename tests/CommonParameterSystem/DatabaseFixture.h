@@ -13,7 +13,7 @@
 #include "CommonParameterSystem/ParameterNames.h"
 #include "Configuration/CAppInfo.h"
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CScriptedPromptService.h"

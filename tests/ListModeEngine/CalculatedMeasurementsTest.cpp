@@ -6,7 +6,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CAllTemplateLinParamEquations.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"

@@ -3,7 +3,7 @@
 #include "StateModel/Renderers/ContourLayer.h"
 
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"

@@ -4,8 +4,8 @@
 
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

@@ -3,8 +3,8 @@
 
 #include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "mathematics/ColorPaletteFunctions.h"
 #include "Graphics/Graphs/CGraphWidget.h"

@@ -3,7 +3,7 @@
 
 #include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "mathematics/ColorPaletteFunctions.h"
 #include "mathematics/CStatistics.h"
 

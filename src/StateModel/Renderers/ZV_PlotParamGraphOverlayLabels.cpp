@@ -5,7 +5,7 @@
 #include "StateModel/Renderers/ZV_PlotParamGraphOverlay.h"
 
 #include "Graphics/CColorPalette.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

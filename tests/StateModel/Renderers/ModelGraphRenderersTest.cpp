@@ -2,8 +2,8 @@
 // and cumulative probability, the sampled event dots, and the p-value grid and stage boxes.
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "mathematics/ColorPaletteFunctions.h"
 #include "Graphics/Graphs/CAllPlots.h"
