@@ -5,7 +5,7 @@
 #include "CommonParameterSystem/CParameterCondition.h"
 #include "CommonParameterSystem/ParameterNames.h"
 #include "Configuration/CConfiguration.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"

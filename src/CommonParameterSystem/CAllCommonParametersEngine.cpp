@@ -7,7 +7,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CommonParameterSystem/ParameterNames.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCompensatedParam.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"

@@ -5,7 +5,7 @@
 #include "CommonParameterSystem/ParameterNames.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"

@@ -9,7 +9,7 @@
 #include "ErrorHandling/CAllErrors.h"
 #include "ErrorHandling/CErrorCodes.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CLinearParam.h"
 #include "ListModeEngine/CListModeEngine.h"

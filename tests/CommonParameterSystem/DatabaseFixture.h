@@ -12,7 +12,7 @@
 #include "CommonParameterSystem/CParameterCondition.h"
 #include "CommonParameterSystem/ParameterNames.h"
 #include "Configuration/CAppInfo.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CClock.h"

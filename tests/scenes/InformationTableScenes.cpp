@@ -6,7 +6,7 @@
 #include "SceneRegistry.h"
 
 #include "App/CSmartPrinter.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Information/CAllDescriptiveInformation.h"

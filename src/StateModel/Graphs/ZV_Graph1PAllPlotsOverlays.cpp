@@ -4,7 +4,7 @@
 #include "StateModel/Graphs/ZV_Graph1PAllPlots.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

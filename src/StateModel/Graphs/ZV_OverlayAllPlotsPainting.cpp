@@ -3,7 +3,7 @@
 
 #include "StateModel/Graphs/ZV_OverlayAllPlots.h"
 
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

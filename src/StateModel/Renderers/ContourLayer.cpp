@@ -2,7 +2,7 @@
 
 #include "StateModel/Renderers/ContourLayer.h"
 
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CTransformation.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

@@ -3,7 +3,7 @@
 #include "StateModel/Renderers/ZV_PlotCTParamModel.h"
 
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"

@@ -4,7 +4,7 @@
 #include "StateModel/Renderers/ZV_PlotParamGraphOverlay.h"
 
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

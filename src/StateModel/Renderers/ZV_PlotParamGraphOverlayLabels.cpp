@@ -4,7 +4,7 @@
 
 #include "StateModel/Renderers/ZV_PlotParamGraphOverlay.h"
 
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
