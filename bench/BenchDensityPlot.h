@@ -5,7 +5,7 @@
 // data are finished, and draws that image over the whole data area.  Its buffers are sized when it
 // prepares and reused by every refresh of the same size, so accumulating allocates nothing.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/PlotCounting.h"
 

@@ -6,7 +6,7 @@
 // counted events are compared before and after the rounds ("data_passes", must be 0).  Aim 1.5,
 // and 16 ms per step.
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

@@ -17,8 +17,8 @@
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/DragObjects/CDragContainer.h"

@@ -23,8 +23,8 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CRandomArray.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"

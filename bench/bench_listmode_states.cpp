@@ -12,8 +12,8 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CData.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "ListModeEngine/CAllHistogramsData.h"
 #include "ListModeEngine/CClusterEntry.h"
 #include "ListModeEngine/CClusterIDGroup.h"

@@ -22,8 +22,8 @@
 #include "CompactListModeSystem/RowColumnStream.h"
 #include "CompactListModeSystem/CRowTable.h"
 #include "Data/CData.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "mathematics/Crc32.h"
 
 #include "BenchRounds.h"

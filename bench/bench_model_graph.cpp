@@ -13,8 +13,8 @@
 // ModelGraphBinning: the event pass alone (BinEvents) beside the plain loop's binning of the same
 // rows into the same counts, in interleaved rounds; aim: ratio 1.
 
-#include "Graphics/CTransformation.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "Transforms/CTransformation.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "StateModel/Graphs/ZV_ModelGraphGrid.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
 

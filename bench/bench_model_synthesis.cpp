@@ -29,7 +29,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Data/CRandomArray.h"
 #include "ErrorHandling/CAllErrors.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CListModeEngine.h"

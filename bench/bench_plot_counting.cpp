@@ -5,7 +5,7 @@
 // same counts and writes the same image.  Before the rounds the two results are compared: the
 // counter "differing" is the number of bins plus pixels that differ (0 expected).  The aim is 2.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/PlotCounting.h"
 
 #include "BenchDensityPlot.h"

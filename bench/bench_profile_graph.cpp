@@ -20,7 +20,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"

@@ -14,7 +14,7 @@
 #include "BenchRounds.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

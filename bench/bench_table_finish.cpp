@@ -8,7 +8,7 @@
 #include "BenchRounds.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CSmartObject.h"
 #include "StateModel/CellTypes/TableStatistics.h"

@@ -11,8 +11,8 @@
 // do).  BM_ReferenceAsinh puts the library's asinh loop, the cost of the Hyperbolic Sine
 // transform's core, against the same yardstick.
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 
 #include "BenchLimits.h"
 #include "BenchRounds.h"

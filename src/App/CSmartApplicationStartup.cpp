@@ -3,7 +3,7 @@
 
 #include "Configuration/CAppInfo.h"
 #include "Data/CRandomArray.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "App/CAppNetworkProxy.h"
 #include "PropertySystem/CEditPropertyItem.h"

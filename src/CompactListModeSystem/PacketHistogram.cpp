@@ -1,6 +1,6 @@
 #include "CompactListModeSystem/PacketHistogram.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Utilities/CUtils.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Information/CInformationTable.h"
 
 #include "Information/CAllInformationTableHeaders.h"
-#include "Information/CDragInformationTable.h"
+#include "Information/IInformationTableHost.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationTableRow.h"
 #include "PropertySystem/CCellObjectLink.h"
@@ -161,7 +161,7 @@ bool CInformationTable::OnlyTheGridHears(const CInformationTableColumn* cell, qi
         if (item->removed || item->notifyId != CPropertyManager::PROPERTY_CHANGED)
             continue;
         if (!shown) {
-            const auto* host = dynamic_cast<const CDragInformationTable*>(GetParentObject());
+            const auto* host = dynamic_cast<const IInformationTableHost*>(GetParentObject());
             const CSmartChildListTable* grid = host ? host->GetGrid() : nullptr;
             if (!grid || grid->GetObject() != this)
                 return false;
@@ -188,7 +188,7 @@ void CInformationTable::RefreshUnannouncedCells()
         return;
     const QRect cells = m_unannouncedCells;
     m_unannouncedCells = QRect();
-    const auto* host = dynamic_cast<const CDragInformationTable*>(GetParentObject());
+    const auto* host = dynamic_cast<const IInformationTableHost*>(GetParentObject());
     CSmartChildListTable* grid = host ? host->GetGrid() : nullptr;
     if (!grid || grid->GetObject() != this)
         return;

@@ -1,6 +1,6 @@
 #include "Information/CInformationTableColumn.h"
 
-#include "Information/CDragInformationTable.h"
+#include "Information/IInformationTableHost.h"
 #include "Information/CInformationTableRow.h"
 #include "PropertySystem/CPropertyInformationTableText.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -51,14 +51,15 @@ qint32 CInformationTableColumn::GetColumnIndex() const
     return GetIndexInParent();
 }
 
-CDragInformationTable* CInformationTableColumn::GetDragTable() const
+IInformationTableHost* CInformationTableColumn::GetDragTable() const
 {
-    auto* table = m_dragTable ? ::FindLiveObject<CDragInformationTable>(m_dragTable) : nullptr;
-    if (!table)
+    auto* table = m_dragTable ? ::FindLiveObject<CDumbObject>(m_dragTable) : nullptr;
+    auto* host = dynamic_cast<IInformationTableHost*>(table);
+    if (!host)
         return nullptr;
     for (const CDumbObject* ancestor = GetParentObject(); ancestor; ancestor = ancestor->GetParentObject())
         if (ancestor == table)
-            return table;
+            return host;
     return nullptr;
 }
 
@@ -66,9 +67,9 @@ void CInformationTableColumn::CreateAllCommunications()
 {
     CSmartObject::CreateAllCommunications();
     CDataTransfer reply;
-    if (SendRequest(CDragInformationTable::FIND_DRAG_TABLE, &reply)) {
+    if (SendRequest(IInformationTableHost::FIND_DRAG_TABLE, &reply)) {
         if (const QVariant* table = reply.GetArg(QStringLiteral("DragInfoTable")))
-            m_dragTable = ::FindLiveObject<CDragInformationTable>(*table) ? table->toULongLong() : 0;
+            m_dragTable = dynamic_cast<IInformationTableHost*>(::FindLiveObject<CDumbObject>(*table)) ? table->toULongLong() : 0;
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include <QtCore/QCoreApplication>
 
-class CDragInformationTable;
+class IInformationTableHost;
 
 class CInformationTableColumn : public CSmartObject
 {
@@ -27,7 +27,7 @@ public:
     qint32 GetColumnIndex() const;
     // The canvas table that answered the cell's request when it joined the tree; null outside
     // one, or once that table is gone or no longer holds the cell.
-    CDragInformationTable* GetDragTable() const;
+    IInformationTableHost* GetDragTable() const;
 
     void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateAllCommunications() override;

@@ -2,8 +2,8 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CData.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "ListModeEngine/CClusterIDGroup.h"
 #include "ListModeEngine/CGateState.h"
 #include "ListModeEngine/CGateStateGroup.h"

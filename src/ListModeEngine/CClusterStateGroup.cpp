@@ -1,7 +1,7 @@
 #include "ListModeEngine/CClusterStateGroup.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CClusterState.h"
 #include "ListModeEngine/ListModeStateAccess.h"
 #include "ListModeEngine/ListModeStoreAccess.h"

@@ -2,7 +2,7 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CGateEquations.h"
 #include "ListModeEngine/CGateState.h"
 #include "ListModeEngine/ListModeStateAccess.h"

@@ -6,7 +6,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
 #include "ListModeEngine/CCompensatedParam.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"

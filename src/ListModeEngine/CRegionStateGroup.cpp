@@ -2,7 +2,7 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionState.h"
 #include "ListModeEngine/ListModeStateAccess.h"

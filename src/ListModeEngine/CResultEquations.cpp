@@ -2,7 +2,7 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "ListModeEngine/CClusterIDGroup.h"

@@ -7,7 +7,7 @@
 // chooses its transform (Log, HyperLog with B searched for the negative axis fraction, or
 // Linear) from its data and its range.
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CGroupChild.h"
 #include "mathematics/CRunningMedian.h"
 

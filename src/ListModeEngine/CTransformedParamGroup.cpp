@@ -3,7 +3,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"

@@ -1,6 +1,6 @@
 #include "ListModeEngine/ListModeKernels.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Utilities/CUtils.h"
 #include "Utilities/CpuFeatures.h"
 #include "mathematics/CMatrixOperations.h"

@@ -1,7 +1,7 @@
 #include "PropertySystem/CPropertyInformationTableText.h"
 
 #include "Information/CAllInformation.h"
-#include "Information/CDragInformationTable.h"
+#include "Information/IInformationTableHost.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationUnit.h"
 #include "PropertySystem/CInfoLineEdit.h"
@@ -36,16 +36,16 @@ int FocusMargin(const QWidget* view, QStyle* style)
 
 }  // namespace
 
-CDragInformationTable* CPropertyInformationTableText::CanvasTableOf(CPropertyManager* object)
+IInformationTableHost* CPropertyInformationTableText::CanvasTableOf(CPropertyManager* object)
 {
     const auto* dumb = dynamic_cast<const CDumbObject*>(object);
-    return dumb ? dynamic_cast<CDragInformationTable*>(dumb->GetAncestor(2)) : nullptr;
+    return dumb ? dynamic_cast<IInformationTableHost*>(dumb->GetAncestor(2)) : nullptr;
 }
 
 int CPropertyInformationTableText::DecimalsFor(CPropertyManager* object)
 {
-    const CDragInformationTable* table = CanvasTableOf(object);
-    return table ? table->GetIntProperty(CDragInformationTable::kInfoTableNumDecimalsKey) : -1;
+    const IInformationTableHost* table = CanvasTableOf(object);
+    return table ? table->GetTableDecimals() : -1;
 }
 
 QString CPropertyInformationTableText::GetDisplayText(CPropertyManager* object, qint32 propertyId)
@@ -163,7 +163,7 @@ bool CPropertyInformationTableText::ContextMenu(QContextMenuEvent* event, CSmart
 {
     if (IsCellEditable(cell) && !IsCellEnabled(cell))
         return false;
-    CDragInformationTable* canvasTable = CanvasTableOf(object);
+    IInformationTableHost* canvasTable = CanvasTableOf(object);
     if (!canvasTable)
         return false;
     const int row = cell && cell->tableWidget() ? cell->row() : -1;

@@ -1,7 +1,7 @@
 #include "batchsystem/AllGroupLevelFunctions.h"
 
 #include "batchsystem/GroupLevelFunction.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"

@@ -1,7 +1,7 @@
 #include "filesystem/CCytometerDictionary.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSDataSet.h"

@@ -1,6 +1,6 @@
 #include "mathematics/CBivariateSmoothing.h"
 
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "mathematics/CStatistics.h"
 #include "mathematics/Truncation.h"
 

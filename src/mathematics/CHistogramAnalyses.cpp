@@ -1,6 +1,6 @@
 #include "mathematics/CHistogramAnalyses.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"

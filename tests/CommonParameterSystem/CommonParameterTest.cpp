@@ -5,7 +5,7 @@
 #include "DatabaseFixture.h"
 
 #include "CommonParameterSystem/FluorochromeColors.h"
-#include "Graphics/CLinearTransformParam.h"
+#include "Transforms/CLinearTransformParam.h"
 #include "SmartSystem/CArchive.h"
 
 #include <QtWidgets/QHBoxLayout>

@@ -4,8 +4,8 @@
 
 #include "CompactListModeSystem/PacketHistogram.h"
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 
 #include "Data/CData.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Utilities/CScriptedPromptService.h"
 
 #include "SmartSystem/ArchiveTestSupport.h"

@@ -2,8 +2,8 @@
 // record of the values and then the records of the X, Y and Z transforms.
 
 #include "Data/CData.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 
 #include "SmartSystem/ArchiveTestSupport.h"
 

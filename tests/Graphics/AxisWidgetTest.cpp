@@ -4,7 +4,7 @@
 
 #include "Graphics/DragObjects/CAxisWidget.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"

@@ -3,7 +3,7 @@
 
 #include "CanvasTestTree.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CDataTransfer.h"
 
 #include <gtest/gtest.h>

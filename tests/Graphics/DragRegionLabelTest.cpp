@@ -7,7 +7,7 @@
 #include "Graphics/Graphs/CDrag2PRegion.h"
 #include "Graphics/Graphs/CDrag2PRegionShapes.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Information/CInfoSection.h"
 
 #include <gtest/gtest.h>

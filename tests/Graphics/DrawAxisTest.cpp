@@ -3,7 +3,7 @@
 // the unknown type; and what painting draws (nothing for no ticks, negative labels in the pen
 // colour, the depth the axis needs).
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/DragObjects/CDrawAxis.h"
 
 #include <QtGui/QFont>

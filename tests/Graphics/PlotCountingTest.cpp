@@ -4,7 +4,7 @@
 // (orientation, transparency of empty bins, linear and logarithmic levels) and that counting
 // allocates nothing.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/PlotCounting.h"
 
 #include "support/CountingAllocator.h"

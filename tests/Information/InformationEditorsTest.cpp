@@ -1,7 +1,7 @@
 // The editors of the colour palette, information sections, units and descriptive fields: which
 // buttons and title each children editor shows, and that units offer no Reset.
 
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CDescriptiveInformation.h"
 #include "Information/CInfoSection.h"

@@ -5,8 +5,8 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CAllTemplateLinParamEquations.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"

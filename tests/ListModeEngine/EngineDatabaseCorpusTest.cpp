@@ -4,7 +4,7 @@
 
 #include "ListModeEngine/EngineDatabaseSupport.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParam.h"
 #include "ListModeEngine/CLinearParamGroup.h"

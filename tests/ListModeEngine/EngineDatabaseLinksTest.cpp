@@ -6,7 +6,7 @@
 
 #include "ListModeEngine/EngineDatabaseSupport.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Information/CInformationUnit.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"

@@ -7,7 +7,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CommonParameterSystem/ParameterNames.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "ListModeEngine/EngineTestSupport.h"
 
 namespace zvtest {

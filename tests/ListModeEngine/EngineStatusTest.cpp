@@ -5,7 +5,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CommonParameterSystem/ParameterNames.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"

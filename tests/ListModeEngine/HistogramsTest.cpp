@@ -4,8 +4,8 @@
 #include "ListModeEngine/EngineTestSupport.h"
 
 #include "Data/CData.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "ListModeEngine/CAllHistogramsData.h"
 #include "ListModeEngine/CAllResultsData.h"
 #include "ListModeEngine/CResultData.h"

@@ -3,8 +3,8 @@
 
 #include "ListModeEngine/ListModeKernels.h"
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "mathematics/CNRPlus.h"
 #include "mathematics/CRunningMedian.h"
 

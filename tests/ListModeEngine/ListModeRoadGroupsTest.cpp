@@ -3,7 +3,7 @@
 
 #include "ListModeEngine/EngineTestSupport.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Information/CInformationUnit.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CCompensatedParam.h"

@@ -10,7 +10,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

@@ -1,6 +1,6 @@
 // The base cytometer dictionary: every reader against keyword sets, the writers read back, and
 // the byte order it remembers between data sets.
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSConfig.h"

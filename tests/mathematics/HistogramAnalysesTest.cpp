@@ -1,7 +1,7 @@
 #include "mathematics/CHistogramAnalyses.h"
 #include "support/ArchiveRoundTrip.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "Utilities/CScriptedPromptService.h"

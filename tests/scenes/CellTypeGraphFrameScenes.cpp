@@ -8,7 +8,7 @@
 
 #include "SceneRegistry.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/DragObjects/CAxisWidget.h"

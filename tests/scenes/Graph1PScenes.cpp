@@ -7,8 +7,8 @@
 #include "ListModeEngine/EngineDatabaseSupport.h"
 
 #include "Data/CData.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CDrag1PRegion.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"

@@ -9,7 +9,7 @@
 #include "Graph1PModel.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CanvasObjects/ZV_Drag1PRegion.h"

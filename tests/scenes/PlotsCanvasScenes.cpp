@@ -5,7 +5,7 @@
 
 #include "SceneRegistry.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/DragObjects/CDrawAxis.h"
 #include "Graphics/DragObjects/IAxisPainterSource.h"

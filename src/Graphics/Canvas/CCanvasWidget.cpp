@@ -5,7 +5,7 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CAllCanvasPages.h"
 #include "Graphics/Canvas/CAllCanvasTemplates.h"

@@ -17,7 +17,7 @@
 // every object; the objects paint themselves.  GUI thread only.
 
 #include "SmartSystem/CSmartObject.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/FreePlaceSearch.h"
 
 #include <QtCore/QList>

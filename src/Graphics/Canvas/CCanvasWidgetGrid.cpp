@@ -4,7 +4,7 @@
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "SmartSystem/CDataTransfer.h"

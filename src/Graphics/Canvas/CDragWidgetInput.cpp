@@ -5,7 +5,7 @@
 #include "Graphics/Canvas/CDragWidget.h"
 
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"

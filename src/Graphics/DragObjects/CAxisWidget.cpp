@@ -4,7 +4,7 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 
 #include "Configuration/CConfiguration.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
 #include "PropertySystem/CEditPropertyItem.h"

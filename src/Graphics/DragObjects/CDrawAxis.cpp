@@ -1,6 +1,6 @@
 #include "Graphics/DragObjects/CDrawAxis.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Utilities/CUtils.h"
 
 #include <QtGui/QFontMetrics>

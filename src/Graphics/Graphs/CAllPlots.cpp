@@ -6,7 +6,7 @@
 
 #include "Configuration/CConfiguration.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/Canvas/PropertyChange.h"
 #include "Graphics/DragObjects/CDrawAxis.h"

@@ -4,7 +4,7 @@
 #include "Graphics/Graphs/CDragRegionLabel.h"
 
 #include "Configuration/CConfiguration.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"

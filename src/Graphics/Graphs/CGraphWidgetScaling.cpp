@@ -2,7 +2,7 @@
 
 #include "Graphics/Graphs/CGraphWidget.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"

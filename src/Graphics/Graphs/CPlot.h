@@ -20,7 +20,7 @@
 // are found by requests up the object tree and are not owned.  CPlot itself computes and draws
 // nothing.  GUI thread only.
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QObject>

@@ -1,6 +1,6 @@
 #include "Graphics/Graphs/PlotCounting.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 
 #include <QtGui/QImage>
 

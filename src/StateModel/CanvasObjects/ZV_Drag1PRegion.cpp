@@ -4,8 +4,8 @@
 #include "StateModel/CanvasObjects/ZV_Drag1PRegion.h"
 
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
 #include "Graphics/Graphs/GraphRequests.h"

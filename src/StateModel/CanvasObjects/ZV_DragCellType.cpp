@@ -4,7 +4,7 @@
 #include "StateModel/CanvasObjects/ZV_DragCellType.h"
 
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CGraphWidget.h"

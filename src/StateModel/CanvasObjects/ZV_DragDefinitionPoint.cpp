@@ -4,8 +4,8 @@
 #include "StateModel/CanvasObjects/ZV_DragDefinitionPoint.h"
 
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "PropertySystem/CEditPropertyItem.h"

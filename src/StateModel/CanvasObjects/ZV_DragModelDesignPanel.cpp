@@ -3,7 +3,7 @@
 
 #include "StateModel/CanvasObjects/ZV_DragModelDesign.h"
 
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Utilities/CTransform.h"
 #include "StateModel/CanvasObjects/ModelDesignLayout.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"

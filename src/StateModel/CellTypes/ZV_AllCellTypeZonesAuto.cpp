@@ -5,7 +5,7 @@
 
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "StateModel/CellTypes/StageSplitting.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

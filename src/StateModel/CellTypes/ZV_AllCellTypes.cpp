@@ -4,7 +4,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyTextConversion.h"

@@ -107,7 +107,8 @@ public:
     // Shows every cell-type tab, every page of the main window's second tab widget and every
     // report page in turn, so that each draws itself, then the ones that were current again.
     void DoUpdateAllGraphics(CDataTransfer* packet);
-    // Output of the cell types' pages: printing, one PDF, the flagged objects as image files.
+    // Output of the cell types' pages: printing, one PDF, the flagged objects as image files
+    // (defined with the page views, in StateModel/Reports/ZV_AllCellTypesOutput.cpp).
     void DoPrintAllCellTypes(CDataTransfer* packet);
     void DoSavePDF(CDataTransfer* packet);
     void DoSaveAllSelectedImages(CDataTransfer* packet);

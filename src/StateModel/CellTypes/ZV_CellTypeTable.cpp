@@ -2,8 +2,8 @@
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/CellTypes/EventBins.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"

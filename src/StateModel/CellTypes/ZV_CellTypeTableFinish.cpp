@@ -6,8 +6,8 @@
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "StateModel/CellTypes/TableStatistics.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"

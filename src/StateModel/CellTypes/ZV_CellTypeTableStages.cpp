@@ -4,8 +4,8 @@
 
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Information/CAllInformation.h"
 #include "StateModel/CellTypes/TableStatistics.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

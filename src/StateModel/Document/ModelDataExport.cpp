@@ -1,6 +1,6 @@
 #include "StateModel/Document/ModelDataExport.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Utilities/CFileUtils.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "StateModel/Document/SynthesisDraws.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "StateModel/CellTypes/ZV_ZoneStat.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"

@@ -8,7 +8,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Information/CAllInformation.h"
 #include "InformationSystem/CAllInfoEquations.h"
 #include "InformationSystem/CInfoEquationManager.h"

@@ -14,7 +14,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ErrorHandling/CAllErrors.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"

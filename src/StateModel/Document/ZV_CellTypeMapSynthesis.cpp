@@ -12,7 +12,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"

@@ -5,7 +5,7 @@
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDragWidget.h"

@@ -4,7 +4,7 @@
 #include "StateModel/Graphs/ZV_CellTypeGraph.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/Canvas/CDialogContainer.h"

@@ -4,8 +4,8 @@
 #include "StateModel/Graphs/ZV_Graph1P.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CArchive.h"

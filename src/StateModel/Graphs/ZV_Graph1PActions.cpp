@@ -4,7 +4,7 @@
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/DragObjects/CDragLabel.h"

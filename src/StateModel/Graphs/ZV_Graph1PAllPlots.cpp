@@ -4,8 +4,8 @@
 #include "StateModel/Graphs/ZV_Graph1PAllPlots.h"
 
 #include "Configuration/CConfiguration.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CObjectEditors.h"

@@ -4,9 +4,9 @@
 #include "StateModel/Graphs/ZV_Graph1PAllPlots.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CArchive.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

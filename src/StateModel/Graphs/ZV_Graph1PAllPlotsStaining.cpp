@@ -3,8 +3,8 @@
 
 #include "StateModel/Graphs/ZV_Graph1PAllPlots.h"
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Information/CAllInformation.h"
 #include "StateModel/Graphs/ZV_Graph1P.h"
 

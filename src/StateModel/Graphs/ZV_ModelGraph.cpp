@@ -5,7 +5,7 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"

@@ -19,7 +19,7 @@
 // paint only after a finish pass that succeeded.  The arithmetic is in ZV_ModelGraphGrid.h.
 // GUI thread only.
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "StateModel/Graphs/ZV_CellTypeGraph.h"
 #include "StateModel/Graphs/ZV_ModelGraphGrid.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphSource.h"

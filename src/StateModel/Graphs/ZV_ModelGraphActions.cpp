@@ -5,7 +5,7 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/DragObjects/CDragContainer.h"

@@ -3,7 +3,7 @@
 
 #include "StateModel/Graphs/ZV_ModelGraphGrid.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "StateModel/Renderers/EventColumnBlocks.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
 #include "mathematics/CStatistics.h"

@@ -5,7 +5,7 @@
 
 #include "Configuration/CConfiguration.h"
 #include "Data/CSmartData.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CObjectEditors.h"

@@ -3,8 +3,8 @@
 
 #include "StateModel/Graphs/ZV_OverlayAllPlots.h"
 
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"

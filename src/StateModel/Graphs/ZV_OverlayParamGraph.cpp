@@ -5,7 +5,7 @@
 #include "StateModel/Graphs/ZV_OverlayParamGraph.h"
 
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDialogContainer.h"
 #include "Graphics/DragObjects/CAxisWidget.h"

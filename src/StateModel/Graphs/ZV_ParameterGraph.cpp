@@ -4,7 +4,7 @@
 #include "StateModel/Graphs/ZV_ParameterGraph.h"
 
 #include "Graphics/Canvas/CCanvasWidget.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

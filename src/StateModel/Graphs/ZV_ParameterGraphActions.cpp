@@ -4,7 +4,7 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "Graphics/IconCache.h"

@@ -7,7 +7,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"

@@ -13,7 +13,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "ErrorHandling/LogCalls.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"

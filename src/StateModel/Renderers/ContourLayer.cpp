@@ -2,8 +2,8 @@
 
 #include "StateModel/Renderers/ContourLayer.h"
 
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CTransformation.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"

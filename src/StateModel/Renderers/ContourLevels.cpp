@@ -4,7 +4,7 @@
 
 #include "Data/CData.h"
 #include "Data/CSmartData.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "StateModel/Renderers/ProfileEventPass.h"
 #include "mathematics/CContour.h"
 

@@ -3,7 +3,7 @@
 
 #include "StateModel/Renderers/ProfileEventPass.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "StateModel/Renderers/DotSampling.h"
 
 #if defined(__SSE2__)

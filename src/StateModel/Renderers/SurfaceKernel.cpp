@@ -2,7 +2,7 @@
 
 #include "StateModel/Renderers/SurfaceKernel.h"
 
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "StateModel/Renderers/ZV_PlotCTParamHighLow.h"
 
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CPropertySliderEditor.h"

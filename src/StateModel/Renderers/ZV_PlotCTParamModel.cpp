@@ -3,9 +3,9 @@
 #include "StateModel/Renderers/ZV_PlotCTParamModel.h"
 
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

@@ -3,10 +3,10 @@
 
 #include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -2,7 +2,7 @@
 
 #include "StateModel/Renderers/ZV_PlotCTStateAnimation.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -4,7 +4,7 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -6,8 +6,8 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CEditPropertyItem.h"

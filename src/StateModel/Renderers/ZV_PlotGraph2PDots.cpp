@@ -7,7 +7,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

@@ -7,7 +7,7 @@
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Configuration/CConfiguration.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CArchive.h"

@@ -3,8 +3,8 @@
 
 #include "StateModel/Renderers/ZV_PlotModelGraphKernels.h"
 
-#include "Graphics/CTransformation.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "Transforms/CTransformation.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "mathematics/CStatistics.h"
 
 #include <QtCore/QHash>

@@ -4,7 +4,7 @@
 #include "StateModel/Renderers/ZV_PlotModelGraphSurface.h"
 
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CPropertySliderEditor.h"

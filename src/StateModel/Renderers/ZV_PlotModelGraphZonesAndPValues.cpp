@@ -3,7 +3,7 @@
 
 #include "StateModel/Renderers/ZV_PlotModelGraphZonesAndPValues.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

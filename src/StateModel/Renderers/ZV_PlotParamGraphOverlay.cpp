@@ -4,8 +4,8 @@
 #include "StateModel/Renderers/ZV_PlotParamGraphOverlay.h"
 
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -4,8 +4,8 @@
 
 #include "StateModel/Renderers/ZV_PlotParamGraphOverlay.h"
 
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

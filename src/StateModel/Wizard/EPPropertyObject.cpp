@@ -1,6 +1,6 @@
 #include "StateModel/Wizard/EPPropertyObject.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -6,7 +6,7 @@
 #include "ListModeEngine/EngineDatabaseSupport.h"
 
 #include "Data/CData.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CGraph1P.h"
 #include "Graphics/Graphs/CHistPopulation.h"

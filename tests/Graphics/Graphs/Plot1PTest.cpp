@@ -3,7 +3,7 @@
 
 #include "Graphics/Graphs/Graph1PFixture.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 

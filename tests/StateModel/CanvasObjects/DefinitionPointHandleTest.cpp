@@ -4,7 +4,7 @@
 
 #include "CellTypeRegionFixture.h"
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/ArchiveTestSupport.h"

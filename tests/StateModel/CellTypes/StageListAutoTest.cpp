@@ -2,7 +2,7 @@
 // how the stages are laid out from them and what the list announces and asks for afterwards; and
 // the cell type's AutoCalculateZones command that reaches them.
 
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

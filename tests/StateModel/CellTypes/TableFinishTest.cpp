@@ -6,8 +6,8 @@
 #include "StateModel/CellTypes/ClassifyTestTree.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "StateModel/Halvex/ZV_Value.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Data/CRandomArray.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "../../Platform/FakeSpecialFolders.h"

@@ -5,7 +5,7 @@
 
 #include "AutoModelFixture.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "InformationSystem/CAllInfoEquations.h"
 #include "InformationSystem/CInfoEquationManager.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -4,8 +4,8 @@
 
 #include "StateModel/Document/SynthesisDraws.h"
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/ModelAnalysisFixture.h"
 

@@ -6,7 +6,7 @@
 // "LinParams".
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"

@@ -1,8 +1,8 @@
 // The one-parameter graph's option set over an analysed model: the peak and projection overlays
 // it paints, the auto zoom's canvas zoom and its tabbed editor.
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CTabEditPropertiesDialog.h"

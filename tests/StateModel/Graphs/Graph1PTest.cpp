@@ -1,7 +1,7 @@
 // The one-parameter graph on an analysed model: its plot set, counts, menu and names, the staining
 // title and the VLog optimisation's refusals and run.
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CanvasObjects/ZV_Drag1PRegion.h"

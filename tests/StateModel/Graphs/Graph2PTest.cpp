@@ -1,7 +1,7 @@
 // The two-parameter graph: its plots, tools and menu, the measurements on its axes and switching
 // them, its user name, and the model's and the cell type's notifications.
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CAllCanvasTemplates.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"

@@ -1,8 +1,8 @@
 // The model graph's arithmetic against independent computations: ideal chi masses, the
 // difference grid, its smoothing and normalisation, event binning and the chi distribution text.
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "StateModel/Graphs/ZV_ModelGraphGrid.h"
 #include "mathematics/CStatistics.h"
 

@@ -2,7 +2,7 @@
 // tools, menu, user name, axes, the timed animation, "Separate EPs", the label slots and tables,
 // stage labels and boundaries, the smoothing window, auto zoom, option changes and the key tables.
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

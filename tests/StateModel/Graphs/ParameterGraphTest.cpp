@@ -1,7 +1,7 @@
 // The expression-profile graph: its plots, tools and menu, its names, the measurement it shows and
 // the axis scaling that follows, and the model's notifications by kind and optimisation mode.
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"

@@ -5,8 +5,8 @@
 #include "StateModel/ModelAnalysisFixture.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CColorPaletteItem.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CColorPaletteItem.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"

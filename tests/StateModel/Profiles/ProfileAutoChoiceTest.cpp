@@ -6,7 +6,7 @@
 
 #include "StateModel/Profiles/ProfileFitFixture.h"
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "StateModel/Profiles/PeakLogic.h"
 
 #include <gtest/gtest.h>

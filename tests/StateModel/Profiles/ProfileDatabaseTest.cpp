@@ -5,7 +5,7 @@
 
 #include "CommonParameterSystem/CAllParameterConditions.h"
 #include "CommonParameterSystem/ParameterTemplates.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/Halvex/ZV_Value.h"

@@ -3,7 +3,7 @@
 // the optimisation mode.
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Renderers/Graph2PFixture.h"

@@ -1,8 +1,8 @@
 // The two-parameter event dots: thinning, which populations are gathered and drawn, the dot size,
 // the zoom, the heat map, the surface's outlier filter and the optimisation mode.
 
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "Transforms/CSmartTransform.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Renderers/Graph2PFixture.h"

@@ -3,7 +3,7 @@
 // graph is hosted in a frame of the model-graph fixture (cell type "Blasts", FL1 rising, FL2
 // constant, FL3 falling) and shown offscreen; FL1 is on X and FL2 on Y until a test changes them.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/Graphs/ZV_Graph2P.h"

@@ -2,10 +2,10 @@
 // and cumulative probability, the sampled event dots, and the p-value grid and stage boxes.
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "PropertySystem/CEditPropertyItem.h"

@@ -3,7 +3,7 @@
 // labels and the definition-point markers.
 
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"

@@ -2,7 +2,7 @@
 // (counting, then collecting and sampling; binning the contour grid; binning the heat map), on
 // rows with unclassified, foreign, out-of-range and unreadable identifiers.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "StateModel/Renderers/DotSampling.h"
 #include "StateModel/Renderers/ProfileEventPass.h"
 #include "StateModel/Renderers/SharedEventPass.h"

@@ -4,7 +4,7 @@
 // offscreen at 600 x 400; painters are in drawing units (thousandths of an inch) as the plots
 // canvas gives them.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/Graphs/ZV_ParameterGraph.h"

@@ -3,7 +3,7 @@
 // and cursors.
 
 #include "CompactListModeSystem/CRCGroup.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/DragObjects/CMarkerWidget.h"
 #include "PropertySystem/CEditPropertyItem.h"

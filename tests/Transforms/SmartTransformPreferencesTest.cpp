@@ -1,6 +1,6 @@
 // The display transform's defaults as preferences of the section "Transformations".
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CEditPropertyItem.h"
 
 #include "support/PreferencesFixture.h"

@@ -1,5 +1,5 @@
-#include "Graphics/CColorPalette.h"
-#include "Graphics/CColorPaletteItem.h"
+#include "Transforms/CColorPalette.h"
+#include "Transforms/CColorPaletteItem.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 
 #include <QtWidgets/QColorDialog>
@@ -109,6 +109,44 @@ TEST(ColorPalette, TheDefaultPaletteHoldsTheNamedColors)
     // The first sixteen colours are the colour dialog's custom colours.
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(QColorDialog::customColor(i).rgba(), palette->GetColor(i) | 0xFF000000u) << i;
+}
+
+// The palette hands its first colours, opaque, to whatever sink the widget layer entered; a
+// palette of fewer colours hands only those, and without a sink a palette is generated all the same.
+std::vector<std::pair<int, quint32>> g_sunkColors;
+
+void RecordCustomColor(int index, quint32 color)
+{
+    g_sunkColors.emplace_back(index, color);
+}
+
+TEST(ColorPalette, GeneratingHandsTheFirstColorsToTheCustomColorSink)
+{
+    const CColorPalette::CustomColorSink dialogSink = CColorPalette::SetCustomColorSink(&RecordCustomColor);
+    auto palette = MakePalette();
+    struct Case
+    {
+        const char* name;
+        qint32 count;
+        qint32 method;
+        std::size_t expected;
+    };
+    for (const Case& c : {Case{"named", 32, CColorPalette::kConstant, 16}, Case{"cube of 8", 8, CColorPalette::kCubeRoot, 8}}) {
+        SCOPED_TRACE(c.name);
+        g_sunkColors.clear();
+        palette->GeneratePalette(c.count, c.method);
+        ASSERT_EQ(g_sunkColors.size(), c.expected);
+        for (std::size_t i = 0; i < g_sunkColors.size(); ++i) {
+            EXPECT_EQ(g_sunkColors[i].first, int(i));
+            EXPECT_EQ(g_sunkColors[i].second, palette->GetColor(qint32(i)) | 0xFF000000u) << i;
+        }
+    }
+    CColorPalette::SetCustomColorSink(nullptr);
+    g_sunkColors.clear();
+    palette->GeneratePalette(32, CColorPalette::kRainbow);
+    EXPECT_EQ(palette->GetChildCount(), 32);
+    EXPECT_TRUE(g_sunkColors.empty());
+    EXPECT_EQ(CColorPalette::SetCustomColorSink(dialogSink), nullptr);
 }
 
 TEST(ColorPalette, EveryMethodMakesItsColors)

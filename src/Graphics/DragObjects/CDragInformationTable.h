@@ -16,6 +16,7 @@
 // nothing.
 
 #include "Graphics/DragObjects/CDragContainer.h"
+#include "Information/IInformationTableHost.h"
 
 #include <QtCore/QPointer>
 
@@ -26,20 +27,15 @@ class CInformationTableColumn;
 class CSmartChildListTable;
 class QAction;
 
-class CDragInformationTable : public CDragContainer
+class CDragInformationTable : public CDragContainer, public IInformationTableHost
 {
     Q_OBJECT
     ZV_CLASS(CDragInformationTable)
 
 public:
-    static constexpr qint32 kNumTableRowsKey = zv::KeyIdOf("NumTableRows");
-    static constexpr qint32 kNumTableColumnsKey = zv::KeyIdOf("NumTableColumns");
-    static constexpr qint32 kInfoTableFontKey = zv::KeyIdOf("InfoTableFont");
-    static constexpr qint32 kInfoTableNumDecimalsKey = zv::KeyIdOf("InfoTableNumDecimals");
-    static constexpr qint32 kExportTablePathKey = zv::KeyIdOf("ExportTablePath");
-
-    // Request: the canvas table that holds the asking object ("DragInfoTable" = its address).
-    static constexpr qint64 FIND_DRAG_TABLE = s_commandBase + 0;
+    // Its setting keys and the request FIND_DRAG_TABLE are those of IInformationTableHost; the
+    // request is the class's first command.
+    static_assert(FIND_DRAG_TABLE == s_commandBase + 0);
 
     CDragInformationTable();
     CDragInformationTable(const QString& name, const QString& description);
@@ -47,17 +43,15 @@ public:
 
     CAllInformationTableHeaders* GetHeaders() const;
     CInformationTable* GetInformationTable() const;
-    // The grid; null until the object was given its children in the live tree.
-    CSmartChildListTable* GetGrid() const;
-    // The cell at the position; null when either index is out of range.
-    CInformationTableColumn* GetCell(qint32 row, qint32 column) const;
+    CSmartChildListTable* GetGrid() const override;
+    CInformationTableColumn* GetCell(qint32 row, qint32 column) const override;
+    qint32 GetTableRowCount() const override;
+    qint32 GetTableDecimals() const override;
 
-    // Structural edits of the cell menu: the model changes, the counts are written back without
-    // notification and the widths are sent to the grid again.
-    void InsertRow(qint32 at);
-    void DeleteRow(qint32 at);
-    void InsertColumn(qint32 at);
-    void DeleteColumn(qint32 at);
+    void InsertRow(qint32 at) override;
+    void DeleteRow(qint32 at) override;
+    void InsertColumn(qint32 at) override;
+    void DeleteColumn(qint32 at) override;
 
     void ApplyRowCount();
     void ApplyColumnCount();

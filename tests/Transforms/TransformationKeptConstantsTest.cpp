@@ -2,7 +2,7 @@
 // (PrepareKernels) give, to the bit, what the fields as they are give without them: before any
 // change, after a change of each field the constants were made from, and after a change of type.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,9 @@
 // colours), the first three tuned for contrast against a background colour; the channel weights
 // and overlaps of the weighted colour distance favour users with colour-vision deficiencies.  An
 // optional sort puts the colours farthest from black, white and each other first.  The first
-// sixteen colours also become the custom colours of the standard colour dialog.  Graphs take
-// their colours by index or in rotation.
+// sixteen colours also become the custom colours of the standard colour dialog: the palette holds
+// no widget and hands them to a sink that the widget layer enters at start-up.  Graphs take their
+// colours by index or in rotation.
 //
 // Colour values are unsigned 32-bit numbers with red in bits 16 to 23, green in 8 to 15 and blue
 // in 0 to 7; the top byte is not significant and every reader treats a palette colour as opaque.
@@ -59,6 +60,12 @@ public:
     quint32 GetNextColor();
     CColorPaletteItem* GetItem(qint32 index) const;
 
+    // Where a generated palette hands its first sixteen colours, opaque, as the colour dialog's
+    // custom colours 0 to 15.  Without a sink (no widget layer) they go nowhere.
+    using CustomColorSink = void (*)(int index, quint32 color);
+    // Enters the sink (null removes it) and answers the one it replaces.
+    static CustomColorSink SetCustomColorSink(CustomColorSink sink);
+
     // --- Colour utilities -----------------------------------------------------------------------
 
     // The channel differences (as fractions) weighted and reduced by the overlaps of this
@@ -94,6 +101,7 @@ public:
     QString GetSourceFileName() override;
 
 private:
+    static CustomColorSink& CustomColorSinkSlot();
     void SetUp();
     // Appends a new item whose Color is set with the notification type.
     CColorPaletteItem* AppendItem(quint32 color, quint32 notificationType);

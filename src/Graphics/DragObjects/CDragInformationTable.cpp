@@ -1,7 +1,7 @@
 // The canvas information table: key descriptors and children, the grid and its widths, the
 // structural edits, and the text that leaves the table (export, formulas, drag data).
 
-#include "Information/CDragInformationTable.h"
+#include "Graphics/DragObjects/CDragInformationTable.h"
 
 #include "Configuration/CConfiguration.h"
 #include "Graphics/Canvas/PropertyChange.h"
@@ -151,6 +151,16 @@ CInformationTableColumn* CDragInformationTable::GetCell(qint32 row, qint32 colum
 {
     const CInformationTable* table = GetInformationTable();
     return table ? table->GetCell(row, column) : nullptr;
+}
+
+qint32 CDragInformationTable::GetTableRowCount() const
+{
+    return GetIntProperty(kNumTableRowsKey);
+}
+
+qint32 CDragInformationTable::GetTableDecimals() const
+{
+    return GetIntProperty(kInfoTableNumDecimalsKey);
 }
 
 void CDragInformationTable::CreateChildren()

@@ -8,7 +8,7 @@
 // CSmartTransform, which is how old settings reach the transform.  New documents carry the child
 // with its defaults.
 
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CDumbObject.h"
 
 class CLinearTransformParam : public CDumbObject

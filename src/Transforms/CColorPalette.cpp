@@ -1,7 +1,7 @@
-#include "Graphics/CColorPalette.h"
+#include "Transforms/CColorPalette.h"
 
-#include "Graphics/CColorPaletteItem.h"
-#include "Graphics/ColorPaletteFunctions.h"
+#include "Transforms/CColorPaletteItem.h"
+#include "mathematics/ColorPaletteFunctions.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -9,10 +9,10 @@
 #include "Utilities/CIntValidator.h"
 
 #include <QtGui/QImage>
-#include <QtWidgets/QColorDialog>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 ZV_REGISTER_PROPERTY_KEY(CColorPalette::kPaletteNumColorsKey, "PaletteNumColors", PropertyType::Integer, 29);
@@ -153,6 +153,19 @@ Fractions FractionsOf(quint32 color)
 
 }  // namespace
 
+// --- The colour dialog's custom colours ---------------------------------------------------------
+
+CColorPalette::CustomColorSink& CColorPalette::CustomColorSinkSlot()
+{
+    static CustomColorSink sink = nullptr;
+    return sink;
+}
+
+CColorPalette::CustomColorSink CColorPalette::SetCustomColorSink(CustomColorSink sink)
+{
+    return std::exchange(CustomColorSinkSlot(), sink);
+}
+
 // --- Construction -------------------------------------------------------------------------------
 
 CColorPalette::CColorPalette()
@@ -261,9 +274,11 @@ void CColorPalette::GeneratePalette(qint32 count, qint32 method)
     }
     if (GetBoolProperty(kPaletteOptimalSortKey))
         SortColors();
-    const qint32 custom = std::min<qint32>(kCustomColors, GetChildCount());
-    for (qint32 i = 0; i < custom; ++i)
-        QColorDialog::setCustomColor(i, QColor::fromRgb(QRgb(GetColor(i) | kOpaque)));
+    if (const CustomColorSink sink = CustomColorSinkSlot()) {
+        const qint32 custom = std::min<qint32>(kCustomColors, GetChildCount());
+        for (qint32 i = 0; i < custom; ++i)
+            sink(i, GetColor(i) | kOpaque);
+    }
     m_generating = false;
     NotifyChildrenChanged();
 }

@@ -1,4 +1,6 @@
 // The cell-type list's output commands: PrintAllCellTypes, SavePDF and SaveAllSelectedImages.
+// They print and write the cell types' page canvases, so they live with the page views rather than
+// with the list, which knows no canvas.
 
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 

@@ -1,7 +1,7 @@
 // The display settings bag of first-version documents.
 
-#include "Graphics/CLinearTransformParam.h"
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CLinearTransformParam.h"
+#include "Transforms/CSmartTransform.h"
 
 #include <gtest/gtest.h>
 

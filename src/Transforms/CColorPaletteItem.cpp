@@ -1,4 +1,4 @@
-#include "Graphics/CColorPaletteItem.h"
+#include "Transforms/CColorPaletteItem.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"

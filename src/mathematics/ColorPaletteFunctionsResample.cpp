@@ -4,7 +4,7 @@
 // so they give the same pixels; the vector kernels are built without fused multiply-add so that the
 // product is rounded on its own whatever the build targets.
 
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 
 #include "mathematics/Truncation.h"
 

@@ -1,4 +1,4 @@
-#include "Graphics/CSmartTransform.h"
+#include "Transforms/CSmartTransform.h"
 
 #include "Configuration/CConfiguration.h"
 #include "PropertySystem/CEditPropertyItem.h"

@@ -1,4 +1,4 @@
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 
 #include "Utilities/CpuFeatures.h"
 #include "mathematics/CStatistics.h"

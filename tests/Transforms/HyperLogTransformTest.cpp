@@ -3,7 +3,7 @@
 // and densely around the bend of the curve (where e^y and beta y are alike and the start is
 // worst), both signs, zero, subnormals, the hand-over at 1e150, huge values, infinities and NaN.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // the settings) and releases it afterwards; all users of one transform share one transformation
 // through a use count.  Settings written directly are repaired by ValidateSettings.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 #include "SmartSystem/CDumbObject.h"
 
 #include <QtCore/QStringList>

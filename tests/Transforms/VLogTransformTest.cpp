@@ -3,7 +3,7 @@
 // for several alpha and beta; and the column operations against the single values, to the bit,
 // with the values beyond the fast range (huge, infinite, NaN) inside blocks of ordinary ones.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Graphics/CSmartTransform.h"
-#include "Graphics/CTransformation.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "support/ArchiveRoundTrip.h"

@@ -1,4 +1,4 @@
-#include "Graphics/CLinearTransformParam.h"
+#include "Transforms/CLinearTransformParam.h"
 
 #include "SmartSystem/ClassIconCache.h"
 

@@ -1,4 +1,4 @@
-#include "Graphics/ColorPaletteFunctions.h"
+#include "mathematics/ColorPaletteFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // what LinearToScale maps it to, with the division skipped only where that cannot change it, and
 // other types give no such map.
 
-#include "Graphics/CTransformation.h"
+#include "Transforms/CTransformation.h"
 
 #include <gtest/gtest.h>
 
