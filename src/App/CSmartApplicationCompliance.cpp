@@ -9,7 +9,7 @@
 #include "App/CSmartApplication.h"
 
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CrashReporting.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -7,7 +7,7 @@
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "App/CAppNetworkProxy.h"
 #include "PropertySystem/CEditPropertyItem.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
 #include "Platform/CrashReporting.h"

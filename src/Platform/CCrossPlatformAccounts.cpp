@@ -2,7 +2,7 @@
 
 #include "Platform/CCrossPlatform.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Platform/CAccountSystem.h"
 #include "Platform/CCredentialDialog.h"
 #include "Utilities/CPromptService.h"

@@ -1,7 +1,7 @@
 #include "Platform/CrashReporting.h"
 
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "Platform/CCrossPlatform.h"

@@ -1,6 +1,6 @@
 #include "mathematics/CNRPlus.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "mathematics/LuDecomposition.h"
 #include "mathematics/MathConstants.h"
 #include "mathematics/SharedRandomSnapshot.h"

@@ -3,7 +3,7 @@
 
 #include "StateModel/CanvasObjects/ZV_DragDefinitionPoint.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"

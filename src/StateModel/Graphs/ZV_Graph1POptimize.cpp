@@ -5,7 +5,7 @@
 
 #include "Analysis/CSmartMinimization.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
