@@ -6,8 +6,6 @@
 // only through their optional flag.  Everything is free of shared state and callable from any
 // thread, except GetMainWindow and GetAvailableScreenGeometry, which belong to the GUI thread.
 
-#include "SmartSystem/CValidation.h"
-
 #include <QtCore/QList>
 #include <QtCore/QLocale>
 #include <QtCore/QPointF>
@@ -23,7 +21,7 @@ class QWidget;
 double HistogramPercentileOfReals(const QList<double>& counts, int first, int last, double fraction,
                                   double* countAt = nullptr);
 
-class CUtils : public CValidation
+class CUtils
 {
 public:
     virtual ~CUtils() = default;

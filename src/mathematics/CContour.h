@@ -14,7 +14,6 @@
 // Levels traced in rising order reuse the bounding boxes of the previous level's lines, since a
 // higher level's lines lie inside the lower level's lines.
 
-#include "SmartSystem/CValidation.h"
 #include "mathematics/CMatrixEx.h"
 
 #include <QtCore/QList>
@@ -122,7 +121,7 @@ private:
     int m_cellColumns = 0;
 };
 
-class CContour : public CValidation
+class CContour
 {
 public:
     CContour();

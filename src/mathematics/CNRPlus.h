@@ -9,15 +9,13 @@
 // from it.  The only per-object state is the intercept and the absolute deviation sum left by the
 // robust line fit.
 
-#include "SmartSystem/CValidation.h"
-
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
 #include <cstddef>
 
-class CNRPlus : public CValidation
+class CNRPlus
 {
 public:
     CNRPlus();

@@ -11,7 +11,6 @@
 //
 // A plain value class: owners set the public settings before each use.
 
-#include "SmartSystem/CValidation.h"
 #include "mathematics/CMatrix.h"
 #include "mathematics/CMatrixOperations.h"
 #include "mathematics/CSplinePeak.h"
@@ -23,7 +22,7 @@
 
 class QDialog;
 
-class CSplinesAndPolys : public CValidation
+class CSplinesAndPolys
 {
 public:
     // One entry of the height ranking or of the location list: the ranked value and the position

@@ -6,13 +6,11 @@
 // expression profile.  Most routines are class-wide; the kernel and the three transition blocks
 // are the only per-object state.
 
-#include "SmartSystem/CValidation.h"
-
 #include <QtCore/QList>
 
 class CData;
 
-class CStatistics : public CValidation
+class CStatistics
 {
 public:
     CStatistics();
