@@ -6,7 +6,7 @@
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CScriptedPromptService.h"
-#include "mathematics/CHotSpotGroup.h"
+#include "Analysis/CHotSpotGroup.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CScriptedPromptService.h"
-#include "mathematics/CHotSpotGroup.h"
+#include "Analysis/CHotSpotGroup.h"
 #include "support/CTestLogSink.h"
 #include "support/ArchiveRoundTrip.h"
 #include "PropertySystem/CEditPropertyItem.h"

@@ -7,7 +7,7 @@
 #include "ListModeEngine/CRegionStateGroup.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "Utilities/CScriptedPromptService.h"
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "ListModeEngine/CRegionState.h"
 #include "ListModeEngine/CRegionStateGroup.h"
 #include "Utilities/CScriptedPromptService.h"
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 
 #include <gtest/gtest.h>
 

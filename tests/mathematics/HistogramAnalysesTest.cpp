@@ -1,4 +1,4 @@
-#include "mathematics/CHistogramAnalyses.h"
+#include "Analysis/CHistogramAnalyses.h"
 #include "support/ArchiveRoundTrip.h"
 
 #include "Graphics/CSmartTransform.h"

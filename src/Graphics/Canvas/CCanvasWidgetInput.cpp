@@ -12,7 +12,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CPromptService.h"
-#include "mathematics/CHotSpotGroup.h"
+#include "Analysis/CHotSpotGroup.h"
 
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
