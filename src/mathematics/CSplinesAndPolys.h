@@ -20,8 +20,6 @@
 #include <memory>
 #include <vector>
 
-class QDialog;
-
 class CSplinesAndPolys
 {
 public:
@@ -110,12 +108,8 @@ public:
     void ClearPeaks();
     void ShiftPeakLocations(double offset);
     void CopyPeaksFrom(const CSplinesAndPolys& other);
-    // The text of the "Show All Peaks" table.
+    // The text of the "Show All Peaks" table (the profile shows it in a text dialog).
     QString AllPeaksText() const;
-    // Builds the "Show All Peaks" dialog (not shown).
-    std::unique_ptr<QDialog> CreateAllPeaksDialog(QWidget* parent) const;
-    // Shows the "Show All Peaks" dialog modally over the main window.
-    void ShowAllPeaks() const;
 
     // Fitting methods; each works on the candidate's location and log height and writes the fit
     // into it.  The window methods use the object's window.

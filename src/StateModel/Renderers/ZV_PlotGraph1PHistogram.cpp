@@ -5,6 +5,7 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "Data/DataSmoothing.h"
 #include "Graphics/CColorPalette.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
@@ -262,7 +263,7 @@ void CZV_PlotGraph1PHistogram::FinishData()
         return;
     CZV_HistogramOptions* options = GetOptions();
     if (options && options->HistogramSmoothing() > 0.0)
-        CStatistics::SmoothDataObject(&m_record, options->HistogramSmoothing(), kSmoothingCutOff, true);
+        zv::SmoothDataObject(&m_record, options->HistogramSmoothing(), kSmoothingCutOff, true);
     const double largest = LargestCount();
     auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
     CAxisWidget* yAxis = graph ? graph->GetYAxisArea() : nullptr;
