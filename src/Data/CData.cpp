@@ -6,7 +6,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
-#include "Utilities/CParamInfo.h"
+#include "Data/CParamInfo.h"
 
 #include <QtCore/QBuffer>
 

@@ -5,7 +5,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/FixedChild.h"
-#include "Utilities/CTimer.h"
+#include "SmartSystem/CTimer.h"
 
 namespace {
 

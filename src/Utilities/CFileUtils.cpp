@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-ZV_REGISTER_CLASS(CFileUtils, CIdentificationSystem);
-
 namespace {
 
 // Address given to users in the message about a missing necessary folder.

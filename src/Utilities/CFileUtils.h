@@ -12,8 +12,6 @@
 // kept for the life of the process.  When a folder the program cannot run without cannot be found,
 // the user is told and the process ends with exit code -1.
 
-#include "SmartSystem/CIdentificationSystem.h"
-
 #include <QtCore/QChar>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -23,9 +21,8 @@ class CFileInfo;
 class QPixmap;
 class QStatusBar;
 
-class CFileUtils : public CIdentificationSystem
+class CFileUtils
 {
-    ZV_CLASS(CFileUtils)
 public:
     CFileUtils() = default;
 

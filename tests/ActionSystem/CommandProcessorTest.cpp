@@ -9,7 +9,7 @@
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CScriptedPromptService.h"
-#include "Utilities/CTimer.h"
+#include "SmartSystem/CTimer.h"
 #include "Utilities/UserAbort.h"
 #include "WidgetComponents/CContinueDialog.h"
 #include "support/CTestLogSink.h"

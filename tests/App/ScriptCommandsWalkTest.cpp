@@ -22,7 +22,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CFileIOOptions.h"
+#include "filesystem/CFileIOOptions.h"
 #include "support/OwnProcessTest.h"
 
 #include <QtCore/QDir>

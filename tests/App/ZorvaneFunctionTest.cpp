@@ -20,7 +20,7 @@
 #include "StateModel/Export/ZV_SynthesizeDataOptions.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CFileIOOptions.h"
+#include "filesystem/CFileIOOptions.h"
 #include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
 
-#include "Utilities/CParamInfo.h"
+#include "Data/CParamInfo.h"
 
 #include <gtest/gtest.h>
 
