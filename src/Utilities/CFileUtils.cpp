@@ -3,6 +3,7 @@
 #include "Platform/CSpecialFolders.h"
 #include "Platform/FileIdentity.h"
 #include "Platform/FilePermissions.h"
+#include "Platform/PathText.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
@@ -28,12 +29,7 @@ QString translate(const char* text)
 
 // '/' separators.  On Windows Qt converts '\'; elsewhere Qt leaves it, but paths written the
 // Windows way (stored settings, batch files, typed paths) are accepted everywhere.
-QString toSlashes(const QString& path)
-{
-    QString result = QDir::fromNativeSeparators(path);
-    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return result;
-}
+QString toSlashes(const QString& path) { return zv::platform::ToSlashes(path); }
 
 QString withSlash(QString path)
 {
@@ -274,11 +270,7 @@ QString CFileUtils::GetSystemDrive()
 
 QString& CFileUtils::NormalizeFolderPath(QString& path, bool addSlash)
 {
-    if (path.isEmpty())
-        return path;
-    path = toSlashes(path);
-    if (addSlash && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
+    path = zv::platform::FolderPathText(path, addSlash);
     return path;
 }
 

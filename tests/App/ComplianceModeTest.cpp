@@ -4,7 +4,7 @@
 
 #include "App/TestApplication.h"
 
-#include "Platform/CCredentialDialog.h"
+#include "WidgetComponents/CCredentialDialog.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
