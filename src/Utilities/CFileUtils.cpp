@@ -12,7 +12,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
-#include <QtWidgets/QStatusBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,7 +123,7 @@ struct CopyJob
 {
     bool makeWritable = false;
     bool recursive = false;
-    QStatusBar* statusBar = nullptr;
+    std::function<void(const QString& text)> status;
     QString outerTarget;      // canonical path of the folder the whole copy goes to
     QStringList sourceChain;  // canonical paths of the source folders being copied, outermost first
 };
@@ -156,9 +155,8 @@ bool copyTree(const QString& source, const QString& target, CopyJob& job)
 
     const QFileInfoList files = sourceDir.entryInfoList(QDir::Files, QDir::NoSort);
     for (const QFileInfo& file : files) {
-        if (job.statusBar)
-            job.statusBar->showMessage(translate(QT_TRANSLATE_NOOP("CFileUtils", "Copying ")) + file.fileName()
-                                       + QStringLiteral(" ..."));
+        if (job.status)
+            job.status(translate(QT_TRANSLATE_NOOP("CFileUtils", "Copying ")) + file.fileName() + QStringLiteral(" ..."));
         const QString copy = to + file.fileName();
         if (!QFile::copy(file.absoluteFilePath(), copy) || !job.makeWritable)
             continue;
@@ -405,12 +403,12 @@ void CFileUtils::InheritParentPermissions(const QString& path)
 }
 
 bool CFileUtils::CopyFolder(const QString& source, const QString& target, bool makeWritable, bool recursive,
-                            QStatusBar* statusBar)
+                            const std::function<void(const QString& text)>& status)
 {
     CopyJob job;
     job.makeWritable = makeWritable;
     job.recursive = recursive;
-    job.statusBar = statusBar;
+    job.status = status;
     return copyTree(source, target, job);
 }
 

@@ -9,10 +9,9 @@
 #include <QtCore/QTime>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdarg>
@@ -490,18 +489,23 @@ QString CUtils::FormatCurrentDateTime(const QString& format)
 // ---------------------------------------------------------------------------------------------
 // Windows and output
 
+namespace {
+
+std::atomic<zv::detail::MainWindowFinder>& MainWindowFinderSlot()
+{
+    static std::atomic<zv::detail::MainWindowFinder> slot{nullptr};
+    return slot;
+}
+
+}  // namespace
+
 QWidget* zv::detail::FindMainWindow(QWidget* exclude, const char* mainWindowClassName)
 {
-    QWidget* active = QApplication::activeWindow();
-    if (active && !active->inherits("QSplashScreen") && active != exclude)
-        return active;
-    const QWidgetList topLevels = QApplication::topLevelWidgets();
-    for (QWidget* widget : topLevels) {
-        if (widget->inherits(mainWindowClassName))
-            return widget;
-    }
-    return nullptr;
+    const MainWindowFinder finder = MainWindowFinderSlot().load();
+    return finder ? finder(exclude, mainWindowClassName) : nullptr;
 }
+
+void zv::detail::SetMainWindowFinder(MainWindowFinder finder) { MainWindowFinderSlot().store(finder); }
 
 QWidget* CUtils::GetMainWindow(QWidget* exclude) { return zv::detail::FindMainWindow(exclude, "CSmartMainWindow"); }
 

@@ -123,6 +123,10 @@ public:
 };
 
 namespace zv::detail {
-// GetMainWindow with the class name of the main window as a parameter.
+// GetMainWindow with the class name of the main window as a parameter: the active window unless
+// it is a splash screen or exclude, else the first top-level window of that class; null without
+// the widgets layer, which enters the search (WidgetComponents/MainWindowFinder.cpp) at start-up.
 QWidget* FindMainWindow(QWidget* exclude, const char* mainWindowClassName);
+using MainWindowFinder = QWidget* (*)(QWidget* exclude, const char* mainWindowClassName);
+void SetMainWindowFinder(MainWindowFinder finder);
 }  // namespace zv::detail

@@ -5,7 +5,7 @@
 #include "Data/CData.h"
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include "SmartSystem/ArchiveTestSupport.h"
 

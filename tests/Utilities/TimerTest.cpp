@@ -3,7 +3,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

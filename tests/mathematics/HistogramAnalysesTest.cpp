@@ -4,7 +4,7 @@
 #include "Graphics/CSmartTransform.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <QtCore/QDataStream>
 #include <QtWidgets/QDialog>
