@@ -25,7 +25,7 @@
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/HistogramFilling.h"
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 
 #include <cmath>
 #include <cstring>

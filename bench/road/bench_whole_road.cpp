@@ -53,7 +53,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
-#include "Utilities/CFileIOOptions.h"
+#include "filesystem/CFileIOOptions.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSListData.h"

@@ -3,7 +3,7 @@
 #include "ActionSystem/BuiltInIcons.h"
 #include "ActionSystem/CDelayedCommands.h"
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -3,7 +3,7 @@
 #include "ActionSystem/BuiltInIcons.h"
 #include "ActionSystem/CActionCommand.h"
 #include "ActionSystem/CCommandProcessor.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"

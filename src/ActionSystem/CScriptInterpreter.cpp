@@ -1,6 +1,6 @@
 #include "ActionSystem/CScriptInterpreter.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Utilities/UserAbort.h"
 
 #include <QtCore/QCoreApplication>

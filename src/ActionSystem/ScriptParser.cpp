@@ -1,7 +1,7 @@
 #include "ActionSystem/ScriptParser.h"
 
 #include "ActionSystem/ScriptQuoting.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "Analysis/CAnalysisRegion.h"
 
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 
 #include <algorithm>
 

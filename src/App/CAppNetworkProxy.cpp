@@ -2,7 +2,7 @@
 
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CScramble.h"

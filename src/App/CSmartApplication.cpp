@@ -3,7 +3,7 @@
 #include "App/CSmartApplication.h"
 
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Platform/CrashReporting.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"

@@ -8,8 +8,9 @@
 // name an absolute folder without control characters.
 #include "App/CSmartApplication.h"
 
+#include "App/CrashReportingSetup.h"
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CrashReporting.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -126,7 +127,7 @@ void CSmartApplication::SetComplianceConfigPath(const QString& path)
 
 QString CSmartApplication::GetCrashReportPath() const
 {
-    return CCrashReporting::CrashReportFolder(m_appInfo.get());
+    return zv::CrashReportFolder(m_appInfo.get());
 }
 
 // --- Settings folder ----------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CrashReporting.h"
 #include "SmartSystem/ApplicationExiting.h"

@@ -6,8 +6,9 @@
 #include "Transforms/CColorPalette.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "App/CAppNetworkProxy.h"
+#include "App/CrashReportingSetup.h"
 #include "PropertySystem/CEditPropertyItem.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
 #include "Platform/CrashReporting.h"
@@ -76,7 +77,7 @@ void CSmartApplication::StartApplication()
         return;
     }
     LoadApplicationSettings();
-    CCrashReporting::SetupCrashReporting(m_appInfo.get());
+    zv::SetupCrashReporting(m_appInfo.get());
 
     m_instanceName = GetInstanceName();
     const int count = CCrossPlatform::AddInstance(m_instanceName);
@@ -93,7 +94,7 @@ void CSmartApplication::StartApplication()
     RaiseSplash();
 
     CreateChildren();
-    CCrashReporting::AddApplicationInfoToCrashReport(this);
+    zv::AddApplicationInfoToCrashReport(this);
     PrepareCrashReport();
 
     LogStep("StartApplication()");
@@ -161,7 +162,7 @@ void CSmartApplication::StartApplication()
     RegisterBackgroundProcess(this, kBackgroundOrder);
     LogStep("StartProcessing");
     StartProcessing();
-    CCrashReporting::AddApplicationInfoToCrashReport(this);
+    zv::AddApplicationInfoToCrashReport(this);
     PrepareCrashReport();
     m_appHasStarted = true;
     LogStep("StartApplication() End");

@@ -3,7 +3,7 @@
 #include "App/CPDFOptions.h"
 #include "App/CPrinterCreationThread.h"
 #include "Configuration/CConfiguration.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLinkageSystem.h"

@@ -1,6 +1,6 @@
 #include "App/NewSaveMethodDlg.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"

@@ -7,7 +7,7 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "MainWindow/ZorvaneMainWindow.h"

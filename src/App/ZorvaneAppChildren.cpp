@@ -6,7 +6,7 @@
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Configuration/CAppInfo.h"
 #include "ErrorHandling/CSmartLog.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"

@@ -12,7 +12,7 @@
 #include "ActionSystem/ScriptQuoting.h"
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CRemember.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

@@ -10,7 +10,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Configuration/CImportExportSettings.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/FixedChild.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"

@@ -10,7 +10,7 @@
 #include "StateModel/Export/ZV_ExportDataOptions.h"
 #include "StateModel/Export/ZV_SynthesizeDataOptions.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
-#include "Utilities/CFileIOOptions.h"
+#include "filesystem/CFileIOOptions.h"
 #include "Utilities/CFileUtils.h"
 
 #include <QtGui/QColor>

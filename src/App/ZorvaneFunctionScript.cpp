@@ -11,7 +11,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Export/ZV_ExportDataOptions.h"
 #include "StateModel/Export/ZV_SynthesizeDataOptions.h"
-#include "Utilities/CFileIOOptions.h"
+#include "filesystem/CFileIOOptions.h"
 
 #include <QtCore/QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "BCompSystem/CBCompManager.h"
 
 #include "Data/CRandomArray.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"

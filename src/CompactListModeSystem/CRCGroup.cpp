@@ -6,7 +6,7 @@
 #include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/RowColumnStream.h"
 #include "Utilities/ParallelBlocks.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

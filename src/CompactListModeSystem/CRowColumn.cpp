@@ -3,7 +3,7 @@
 #include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/CRCException.h"
 #include "CompactListModeSystem/CRCGroup.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

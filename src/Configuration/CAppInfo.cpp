@@ -1,6 +1,6 @@
 #include "Configuration/CAppInfo.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CUtils.h"

@@ -1,7 +1,7 @@
 #include "Configuration/CImportExportSettings.h"
 
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"

@@ -2,7 +2,7 @@
 
 #include "ActionSystem/BuiltInIcons.h"
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

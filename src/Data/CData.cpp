@@ -6,7 +6,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
-#include "Utilities/CParamInfo.h"
+#include "Data/CParamInfo.h"
 
 #include <QtCore/QBuffer>
 

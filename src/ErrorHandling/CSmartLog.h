@@ -22,7 +22,7 @@
 // GUI thread only; the log takes no lock.
 
 #include "Configuration/CRemember.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "ErrorHandling/LogLineFormat.h"
 
 #include <QtCore/QFile>

@@ -1,7 +1,7 @@
 #include "ListModeEngine/CCalculatedLinParam.h"
 
 #include "CommonParameterSystem/ParameterNames.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CLMEquations.h"
 #include "ListModeEngine/EquationChild.h"

@@ -1,6 +1,6 @@
 #include "ListModeEngine/CCalculatedParam.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "ListModeEngine/CLMEquations.h"
 #include "ListModeEngine/EquationChild.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -2,7 +2,7 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CCompensatedParam.h"
 #include "ListModeEngine/CLinearParamGroup.h"

@@ -1,7 +1,7 @@
 #include "ListModeEngine/CGateStateGroup.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CGateEquations.h"
 #include "ListModeEngine/CGateState.h"

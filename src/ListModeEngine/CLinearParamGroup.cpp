@@ -8,7 +8,7 @@
 #include "Data/CRandomArray.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "ErrorHandling/CErrorCodes.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CLinearParam.h"

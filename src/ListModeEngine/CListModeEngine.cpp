@@ -4,7 +4,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
 #include "ErrorHandling/CAllErrors.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "ListModeEngine/CAllHistogramsData.h"
 #include "ListModeEngine/CAllTemplateLinParamEquations.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"

@@ -1,7 +1,7 @@
 #include "ListModeEngine/CRegionState.h"
 
 #include "SmartSystem/CDataTransfer.h"
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 
 ZV_REGISTER_CLASS(CRegionState, CGroupChild);
 ZV_REGISTER_PROPERTY_KEY(CRegionState::kColorEventOnKey, "ColorEventOn", PropertyType::Switch, false);

@@ -1,7 +1,7 @@
 #include "ListModeEngine/CRegionStateGroup.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionState.h"

@@ -1,7 +1,7 @@
 #include "ListModeEngine/CResultEquations.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CTransformation.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"

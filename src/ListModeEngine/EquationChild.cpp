@@ -1,6 +1,6 @@
 #include "ListModeEngine/EquationChild.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CLMEquations.h"
 #include "ListModeEngine/LMEquationKernel.h"

@@ -3,7 +3,7 @@
 
 #include "MainWindow/ZorvaneMainWindow.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CPromptService.h"

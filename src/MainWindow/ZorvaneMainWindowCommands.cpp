@@ -6,7 +6,7 @@
 
 #include "ActionSystem/ScriptQuoting.h"
 #include "ActionSystem/UnbuiltCommands.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CActionManager.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

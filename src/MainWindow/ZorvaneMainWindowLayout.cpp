@@ -3,7 +3,7 @@
 
 #include "MainWindow/ZorvaneMainWindow.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
 #include "WidgetComponents/CSplitter.h"

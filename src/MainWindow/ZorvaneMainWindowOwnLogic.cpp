@@ -9,7 +9,7 @@
 
 #include "ActionSystem/ScriptQuoting.h"
 #include "ActionSystem/UnbuiltCommands.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"

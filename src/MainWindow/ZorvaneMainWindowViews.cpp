@@ -10,7 +10,7 @@
 
 #include "App/CSmartApplication.h"
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"

@@ -7,7 +7,8 @@
 // from the installed account provider (CAccountSystem), so tests run them against a made-up user.
 //
 // The password prompt is a dialog of our own (the user's name fixed, the password hidden) run
-// through the prompt service, so a test or a headless run answers it by script.  The password is
+// through the prompt service, so a test or a headless run answers it by script; the dialogs
+// layer enters it (SetPasswordPrompt), and without it the check is cancelled.  The password is
 // checked for the logged-on account whatever the dialog shows; it is never logged, and every
 // buffer that held it is wiped before it is freed.
 //
@@ -62,6 +63,12 @@ public:
     // " User Authentication", until it is verified (true) or the user cancels (false).  A wrong
     // password asks again.
     static bool ValidateCredentials(const QString& applicationName);
+    // Asks for the password with the caption, the message and the user's name shown; true with
+    // the UTF-8 password in password when confirmed, false when cancelled.  The caller wipes it.
+    using PasswordPrompt = bool (*)(const QString& caption, const QString& message, const QString& userName,
+                                    QByteArray& password);
+    // Entered once at start-up, from a static initialiser of the dialogs layer; null cancels.
+    static void SetPasswordPrompt(PasswordPrompt prompt);
 
     // --- Machine description --------------------------------------------------------------------
 
@@ -98,6 +105,10 @@ public:
     static int NumberOfInstances(const QString& name);
     // Counts this process out: the count left (0 when the file was deleted), -1 on failure.
     static int ReleaseInstance(const QString& name);
-    // The instance file of the name; its folder is created.
+    // The instance file of the name; its folder is created.  The location is the file layer's
+    // (Utilities/InstanceFileLocation.cpp enters it at start-up); without it the path is empty
+    // and counting fails.
     static QString InstanceFilePath(const QString& name);
+    using InstanceFileLocation = QString (*)(const QString& name);
+    static void SetInstanceFileLocation(InstanceFileLocation location);
 };

@@ -2,13 +2,12 @@
 
 #include "Platform/CCrossPlatform.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Platform/CAccountSystem.h"
-#include "Platform/CCredentialDialog.h"
-#include "Utilities/CPromptService.h"
 
 #include <QtCore/QCoreApplication>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -24,7 +23,15 @@ void Wipe(QByteArray& bytes)
     bytes.clear();
 }
 
+std::atomic<CCrossPlatform::PasswordPrompt>& PasswordPromptSlot()
+{
+    static std::atomic<CCrossPlatform::PasswordPrompt> slot{nullptr};
+    return slot;
+}
+
 }  // namespace
+
+void CCrossPlatform::SetPasswordPrompt(PasswordPrompt prompt) { PasswordPromptSlot().store(prompt); }
 
 QString CCrossPlatform::GetUserName() { return CAccountSystem::Instance().LoginName(); }
 
@@ -84,15 +91,14 @@ bool CCrossPlatform::ValidateCredentials(const QString& applicationName)
         QString shown = GetQualifiedUserName();
         if (shown.isEmpty())
             shown = user;
-        auto dialog = std::make_unique<CCredentialDialog>(caption, message, shown);
-        const int answer = CPromptService::Instance().ExecDialog(dialog.get());
-        if (answer != QDialog::Accepted) {
+        QByteArray password;
+        const PasswordPrompt prompt = PasswordPromptSlot().load();
+        if (!prompt || !prompt(caption, message, shown, password)) {
+            Wipe(password);
             LogMessage(QStringLiteral("ValidateCredentials user cancelled"), kLogBasic);
             return false;
         }
         LogMessage(QStringLiteral("ValidateCredentials user clicked OK"), kLogBasic);
-        QByteArray password = dialog->TakePassword();
-        dialog.reset();
         const bool verified = accounts.CheckPassword(user, password);
         Wipe(password);
         LogNameValue(QStringLiteral("ValidateCredentials logon result"), verified, kLogBasic);

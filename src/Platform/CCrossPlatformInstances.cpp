@@ -3,14 +3,20 @@
 #include "Platform/CCrossPlatform.h"
 
 #include "Platform/CInstanceCounter.h"
-#include "Utilities/CFileUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>
 
+#include <atomic>
 #include <memory>
 
 namespace {
+
+std::atomic<CCrossPlatform::InstanceFileLocation>& InstanceFileLocationSlot()
+{
+    static std::atomic<CCrossPlatform::InstanceFileLocation> slot{nullptr};
+    return slot;
+}
 
 // The counters of this process by instance-file path; destroyed at process exit.
 QHash<QString, std::shared_ptr<CInstanceCounter>>& instanceFiles()
@@ -34,13 +40,11 @@ void ForgetInstanceFile(const QString& name) { instanceFiles().remove(CCrossPlat
 
 QString CCrossPlatform::InstanceFilePath(const QString& name)
 {
-    const QString folder = CFileUtils::GetUserDataPath(true) + QStringLiteral(".inst/");
-    if (!QDir(folder).exists())
-        CFileUtils::CreateFolder(folder);
-    QString fileName = name;
-    CFileUtils::ReplaceInvalidFileNameChars(fileName, true, QLatin1Char('_'));
-    return folder + fileName + QStringLiteral(".txt");
+    const InstanceFileLocation location = InstanceFileLocationSlot().load();
+    return location ? location(name) : QString();
 }
+
+void CCrossPlatform::SetInstanceFileLocation(InstanceFileLocation location) { InstanceFileLocationSlot().store(location); }
 
 int CCrossPlatform::AddInstance(const QString& name) { return GetInstanceFile(name)->Add(); }
 

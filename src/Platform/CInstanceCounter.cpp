@@ -1,6 +1,6 @@
 #include "Platform/CInstanceCounter.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 
 #include <QtCore/QFile>
 

@@ -1,14 +1,8 @@
 #include "Platform/CrashReporting.h"
 
-#include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
-#include "Information/CAllInformation.h"
-#include "Information/CInformationUnit.h"
+#include "Platform/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
-#include "SmartSystem/CSmartObject.h"
-#include "Utilities/CFileUtils.h"
-#include "Utilities/CPromptService.h"
-#include "Utilities/CUtils.h"
+#include "Platform/PathText.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -457,27 +451,17 @@ thread_local ThreadStack threadStack;
 
 // --- Installation ---------------------------------------------------------------------------------------
 
-QString CCrashReporting::CrashReportFolder(const CAppInfo* info)
-{
-    QString folder = info ? info->GetCrashReportPath() : QString();
-    if (folder.isEmpty())
-        folder = CFileUtils::GetUserDocumentsFolder(false) + QStringLiteral("CrashReports");
-    return CFileUtils::NormalizeFolderPath(folder, true);
-}
-
-bool CCrashReporting::SetupCrashReporting(CAppInfo* info)
+bool CCrashReporting::SetupCrashReporting(const QString& reportFolder, const QMap<QString, QString>& buildProperties,
+                                          const std::function<void(const QString& reason)>& failed)
 {
     if (!firstCall())
         return firstResult();
     firstCall() = false;
 
     Sources& s = sources();
-    s.reportFolder = CrashReportFolder(info);
-    CFileUtils::CreateFolder(s.reportFolder);
-    if (info) {
-        s.fixedProperties.insert(QStringLiteral("AppBuildDate"), info->GetBuildDate());
-        s.fixedProperties.insert(QStringLiteral("AppBuildVersion"), info->GetAppBuildVersion());
-    }
+    s.reportFolder = reportFolder;
+    for (auto it = buildProperties.cbegin(); it != buildProperties.cend(); ++it)
+        s.fixedProperties.insert(it.key(), it.value());
     s.fixedProperties.insert(QStringLiteral("ComputerName"), CCrossPlatform::GetHostName());
     s.fixedProperties.insert(QStringLiteral("UserLoginName"), CCrossPlatform::GetUserName());
     s.fixedProperties.insert(QStringLiteral("IPAddress"), CCrossPlatform::GetIPAddress());
@@ -497,10 +481,8 @@ bool CCrashReporting::SetupCrashReporting(CAppInfo* info)
     if (!ok) {
         const QString message = QString::fromLocal8Bit(std::strerror(errno));
         LogNameValue(QStringLiteral("crInstall error"), message, kLogComprehensive);
-        CPromptService::Warning(CUtils::GetMainWindow(),
-                                QCoreApplication::translate("CCrossPlatform", "Could Not Install Crash Reporting"),
-                                QCoreApplication::translate("CCrossPlatform", "The crash reporting failed to install:  %1.  ")
-                                    .arg(message));
+        if (failed)
+            failed(message);
         firstResult() = false;
         return false;
     }
@@ -557,19 +539,13 @@ void CCrashReporting::UninstallCrashHandlerFromThread()
 
 // --- Prepared state ----------------------------------------------------------------------------------------
 
-void CCrashReporting::AddApplicationInfoToCrashReport(CSmartObject* root)
+void CCrashReporting::AddApplicationProperties(const QMap<QString, QString>& properties)
 {
-    if (!installed || !root)
+    if (!installed)
         return;
-    auto* information = dynamic_cast<CAllInformation*>(root->GetChild(QStringLiteral("All Information")));
-    CSmartObject* section = information ? information->FindSection(QStringLiteral("Application")) : nullptr;
-    if (!section)
-        return;
-    QMap<QString, QString>& properties = sources().applicationProperties;
-    for (CDumbObject* child : section->GetChildren()) {
-        if (auto* unit = dynamic_cast<CInformationUnit*>(child))
-            properties.insert(unit->GetName(), unit->GetPropertyValue(CDumbObject::kValueKey).toString());
-    }
+    QMap<QString, QString>& target = sources().applicationProperties;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        target.insert(it.key(), it.value());
     Publish();
 }
 
@@ -589,8 +565,7 @@ void CCrashReporting::SetProductProperties(const QMap<QString, QString>& propert
 
 void CCrashReporting::SetRecoveryFiles(const QString& folder, const QString& autoSaveSuffix)
 {
-    QString normalized = folder;
-    sources().recoveryFolder = folder.isEmpty() ? QString() : CFileUtils::NormalizeFolderPath(normalized, true);
+    sources().recoveryFolder = folder.isEmpty() ? QString() : zv::platform::FolderPathText(folder, true);
     sources().autoSaveSuffix = autoSaveSuffix;
     Publish();
 }

@@ -29,16 +29,20 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
-class CAppInfo;
-class CSmartObject;
+#include <functional>
 
 class CCrashReporting
 {
 public:
     CCrashReporting() = delete;
 
-    // Installs the handlers on the first call; every call answers the first call's result.
-    static bool SetupCrashReporting(CAppInfo* info);
+    // Installs the handlers on the first call, writing reports into reportFolder (an existing
+    // folder ending with '/'), with the build's properties (AppBuildDate, AppBuildVersion) in
+    // every report; every call answers the first call's result.  When the handlers cannot be
+    // installed, failed gets the system's reason once.  The application calls it through
+    // App/CrashReportingSetup.h, which finds the folder and tells the user of a failure.
+    static bool SetupCrashReporting(const QString& reportFolder, const QMap<QString, QString>& buildProperties,
+                                    const std::function<void(const QString& reason)>& failed = {});
     // Whether the handlers are installed now.
     static bool IsInstalled();
     // Restores the previous handlers; the thread's alternate stack goes too.
@@ -50,15 +54,11 @@ public:
     // Removes the thread's alternate stack; nothing when the thread has none.
     static void UninstallCrashHandlerFromThread();
 
-    // The folder reports are written into: "crashReportPath" of the information when set, else
-    // the program folder of the user's documents followed by "CrashReports"; ends with '/'.
-    static QString CrashReportFolder(const CAppInfo* info);
-
     // --- The prepared state (GUI thread) ---------------------------------------------------------
 
-    // The information units of the section "Application" of the root's "All Information" become
-    // properties of the report; nothing unless installed and a root is given.
-    static void AddApplicationInfoToCrashReport(CSmartObject* root);
+    // Properties of the application's information (name and value each); a later value of the
+    // same name replaces the earlier one.  Nothing unless installed.
+    static void AddApplicationProperties(const QMap<QString, QString>& properties);
     // One property of the report; a later value of the same name replaces the earlier one.
     static void AddProperty(const QString& name, const QString& value);
     // The properties the product adds (open documents, paths); they replace the previous ones.

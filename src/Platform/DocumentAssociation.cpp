@@ -1,6 +1,7 @@
 #include "Platform/DocumentAssociation.h"
 
-#include "Utilities/CFileUtils.h"
+#include "Platform/CSpecialFolders.h"
+#include "Platform/PathText.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSaveFile>
@@ -100,7 +101,7 @@ QString UserDataFolder()
     QString folder = qEnvironmentVariable("XDG_DATA_HOME");
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
         folder = QDir::homePath() + QStringLiteral("/.local/share");
-    return CFileUtils::NormalizeFolderPath(folder, true);
+    return zv::platform::FolderPathText(folder, true);
 }
 
 QString QuoteExecArgument(const QString& argument)
@@ -130,7 +131,7 @@ void RegisterDocumentFileAssociation(const QString& extension, const QString& de
     WriteFile(folder + QStringLiteral("mime/packages/") + fileName + QStringLiteral(".xml"),
               MimePackage(mimeType, extension, description));
 
-    const QString exec = QuoteExecArgument(CFileUtils::GetApplicationFilePath()) + QStringLiteral(" %f");
+    const QString exec = QuoteExecArgument(zv::platform::ToSlashes(CSpecialFolders::Instance().ApplicationFilePath())) + QStringLiteral(" %f");
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=%1\n"

@@ -2,7 +2,7 @@
 
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CRemember.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Help/HelpEditor.h"
 #include "Help/HelpPageBuilder.h"
 #include "PropertySystem/CEditPropertiesDialog.h"

@@ -1,6 +1,6 @@
 #include "PropertySystem/CEditTextDlg.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 

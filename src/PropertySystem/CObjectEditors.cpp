@@ -1,6 +1,6 @@
 #include "PropertySystem/CObjectEditors.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CPromptService.h"

@@ -3,7 +3,7 @@
 #include "PropertySystem/CSmartChildListTable.h"
 
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartItemDelegate.h"

@@ -1,7 +1,7 @@
 // The child list table's presses, keys, context menu, deletion, row moves, drags and drops.
 #include "PropertySystem/CSmartChildListTable.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CPropertyCreateEditor.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartDrag.h"

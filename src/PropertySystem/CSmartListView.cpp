@@ -1,7 +1,7 @@
 #include "PropertySystem/CSmartListView.h"
 
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartDrag.h"
 #include "PropertySystem/CSmartListViewItem.h"

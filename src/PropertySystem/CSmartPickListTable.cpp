@@ -1,7 +1,7 @@
 #include "PropertySystem/CSmartPickListTable.h"
 
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartDrag.h"
 #include "PropertySystem/CSmartItemDelegate.h"

@@ -2,7 +2,7 @@
 // CSmartPropertyListTableInput.cpp.
 #include "PropertySystem/CSmartPropertyListTable.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CSmartItemDelegate.h"

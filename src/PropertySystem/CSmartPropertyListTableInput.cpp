@@ -3,7 +3,7 @@
 // inside an open check box clicks it.
 #include "PropertySystem/CSmartPropertyListTable.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CSmartTableItem.h"
 
 #include <QtCore/QCoreApplication>

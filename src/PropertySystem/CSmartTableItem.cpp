@@ -1,6 +1,6 @@
 #include "PropertySystem/CSmartTableItem.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CChildCellLinks.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"

@@ -1,7 +1,7 @@
 #include "PropertySystem/CTabEditPropertiesDialog.h"
 
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -1,7 +1,7 @@
 #include "PropertySystem/CTreeEditPropertiesDialog.h"
 
 #include "Configuration/CAppInfo.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartListView.h"

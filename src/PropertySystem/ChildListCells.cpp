@@ -1,6 +1,6 @@
 #include "PropertySystem/ChildListCells.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CChildCellLinks.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartItemDelegate.h"

@@ -1,6 +1,6 @@
 #include "SmartSystem/CArchive.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/ArchiveWriteBuffer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "Utilities/CReplacingFile.h"

@@ -1,11 +1,11 @@
 #include "SmartSystem/CBrilliantObject.h"
 
 #include "ActionSystem/BuiltInIcons.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/FixedChild.h"
-#include "Utilities/CTimer.h"
+#include "SmartSystem/CTimer.h"
 
 namespace {
 

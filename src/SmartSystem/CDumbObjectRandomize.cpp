@@ -2,7 +2,7 @@
 // property at random and sets it to a random value inside its validator's range or its choices.
 #include "SmartSystem/CDumbObject.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyChoiceList.h"
 #include "PropertySystem/CPropertyCreateEditor.h"

@@ -1,6 +1,6 @@
 #include "SmartSystem/FixedChild.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CDumbObject.h"
 
 CIdentificationSystem* MakeFixedChild(const char* className, const QString& name, const QString& description,

@@ -3,6 +3,7 @@
 #include "Platform/CSpecialFolders.h"
 #include "Platform/FileIdentity.h"
 #include "Platform/FilePermissions.h"
+#include "Platform/PathText.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
@@ -11,12 +12,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
-#include <QtWidgets/QStatusBar>
 
 #include <algorithm>
 #include <cstdlib>
-
-ZV_REGISTER_CLASS(CFileUtils, CIdentificationSystem);
 
 namespace {
 
@@ -30,12 +28,7 @@ QString translate(const char* text)
 
 // '/' separators.  On Windows Qt converts '\'; elsewhere Qt leaves it, but paths written the
 // Windows way (stored settings, batch files, typed paths) are accepted everywhere.
-QString toSlashes(const QString& path)
-{
-    QString result = QDir::fromNativeSeparators(path);
-    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return result;
-}
+QString toSlashes(const QString& path) { return zv::platform::ToSlashes(path); }
 
 QString withSlash(QString path)
 {
@@ -130,7 +123,7 @@ struct CopyJob
 {
     bool makeWritable = false;
     bool recursive = false;
-    QStatusBar* statusBar = nullptr;
+    std::function<void(const QString& text)> status;
     QString outerTarget;      // canonical path of the folder the whole copy goes to
     QStringList sourceChain;  // canonical paths of the source folders being copied, outermost first
 };
@@ -162,9 +155,8 @@ bool copyTree(const QString& source, const QString& target, CopyJob& job)
 
     const QFileInfoList files = sourceDir.entryInfoList(QDir::Files, QDir::NoSort);
     for (const QFileInfo& file : files) {
-        if (job.statusBar)
-            job.statusBar->showMessage(translate(QT_TRANSLATE_NOOP("CFileUtils", "Copying ")) + file.fileName()
-                                       + QStringLiteral(" ..."));
+        if (job.status)
+            job.status(translate(QT_TRANSLATE_NOOP("CFileUtils", "Copying ")) + file.fileName() + QStringLiteral(" ..."));
         const QString copy = to + file.fileName();
         if (!QFile::copy(file.absoluteFilePath(), copy) || !job.makeWritable)
             continue;
@@ -276,11 +268,7 @@ QString CFileUtils::GetSystemDrive()
 
 QString& CFileUtils::NormalizeFolderPath(QString& path, bool addSlash)
 {
-    if (path.isEmpty())
-        return path;
-    path = toSlashes(path);
-    if (addSlash && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
+    path = zv::platform::FolderPathText(path, addSlash);
     return path;
 }
 
@@ -415,12 +403,12 @@ void CFileUtils::InheritParentPermissions(const QString& path)
 }
 
 bool CFileUtils::CopyFolder(const QString& source, const QString& target, bool makeWritable, bool recursive,
-                            QStatusBar* statusBar)
+                            const std::function<void(const QString& text)>& status)
 {
     CopyJob job;
     job.makeWritable = makeWritable;
     job.recursive = recursive;
-    job.statusBar = statusBar;
+    job.status = status;
     return copyTree(source, target, job);
 }
 

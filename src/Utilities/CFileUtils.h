@@ -12,20 +12,18 @@
 // kept for the life of the process.  When a folder the program cannot run without cannot be found,
 // the user is told and the process ends with exit code -1.
 
-#include "SmartSystem/CIdentificationSystem.h"
-
 #include <QtCore/QChar>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 class CFileInfo;
 class QPixmap;
-class QStatusBar;
 
-class CFileUtils : public CIdentificationSystem
+class CFileUtils
 {
-    ZV_CLASS(CFileUtils)
 public:
     CFileUtils() = default;
 
@@ -98,9 +96,10 @@ public:
     static void InheritParentPermissions(const QString& path);
     // Copies the files of source, and with recursive its sub-folders, into target; files already
     // at the target are left alone.  With makeWritable a read-only copy gets the owner's write
-    // right.  True when the target folder exists at the end.
+    // right.  status, when given, receives a status-bar line for every file ("Copying <name> ...").
+    // True when the target folder exists at the end.
     static bool CopyFolder(const QString& source, const QString& target, bool makeWritable, bool recursive,
-                           QStatusBar* statusBar = nullptr);
+                           const std::function<void(const QString& text)>& status = {});
     // Removes a file or link, or a folder with everything in it (links are removed, never
     // followed).  With strict, the result says whether everything was removed; without, it is
     // always true.

@@ -3,14 +3,13 @@
 
 #include "Platform/DriveInfo.h"
 #include "Utilities/CFileInfo.h"
+#include "Utilities/StandardFileImages.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QStyle>
 
 #include <array>
 
@@ -33,20 +32,7 @@ QString translate(const char* text)
 // pixmaps, may outlive the application object at the end of the process.
 const std::array<QImage, 13>& StandardImages()
 {
-    static const std::array<QImage, 13> images = [] {
-        std::array<QImage, 13> table;
-        const QStyle* style = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style() : nullptr;
-        if (!style)
-            return table;
-        static constexpr std::array<QStyle::StandardPixmap, 13> kRoles = {
-            QStyle::SP_DriveFDIcon,   QStyle::SP_DriveCDIcon,   QStyle::SP_DriveHDIcon,     QStyle::SP_DriveNetIcon,
-            QStyle::SP_DriveNetIcon,  QStyle::SP_DriveNetIcon,  QStyle::SP_DriveNetIcon,    QStyle::SP_DirHomeIcon,
-            QStyle::SP_DesktopIcon,   QStyle::SP_DirIcon,       QStyle::SP_DirOpenIcon,     QStyle::SP_DirClosedIcon,
-            QStyle::SP_FileIcon};
-        for (size_t i = 0; i < kRoles.size(); ++i)
-            table[i] = style->standardIcon(kRoles[i]).pixmap(QSize(kPixmapSize, kPixmapSize), 1.0).toImage();
-        return table;
-    }();
+    static const std::array<QImage, 13> images = zv::MakeStandardFileImages(kPixmapSize);
     return images;
 }
 

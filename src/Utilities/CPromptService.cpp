@@ -1,7 +1,8 @@
 #include "Utilities/CPromptService.h"
 
-#include "Utilities/CQtPromptService.h"
+#include "Utilities/CSilentPromptService.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -10,6 +11,12 @@ std::unique_ptr<CPromptService>& InstalledService()
 {
     static std::unique_ptr<CPromptService> installed;
     return installed;
+}
+
+std::atomic<CPromptService::DefaultService>& DefaultServiceSlot()
+{
+    static std::atomic<CPromptService::DefaultService> slot{nullptr};
+    return slot;
 }
 
 QMessageBox::StandardButton Show(CPromptService::Icon icon, QWidget* parent, const QString& title,
@@ -75,10 +82,16 @@ QMessageBox::ButtonRole RoleOf(QMessageBox::StandardButton button)
 
 CPromptService& CPromptService::Instance()
 {
-    static CQtPromptService qtService;
     auto& installed = InstalledService();
-    return installed ? *installed : qtService;
+    if (installed)
+        return *installed;
+    if (const DefaultService service = DefaultServiceSlot().load())
+        return service();
+    static CSilentPromptService silent;
+    return silent;
 }
+
+void CPromptService::SetDefaultService(DefaultService service) { DefaultServiceSlot().store(service); }
 
 std::unique_ptr<CPromptService> CPromptService::Install(std::unique_ptr<CPromptService> service)
 {

@@ -133,8 +133,13 @@ public:
     // Opens a link or a file with the desktop's handler; false when it could not be opened.
     virtual bool OpenUrl(const QUrl& url) = 0;
 
-    // The installed service; the Qt dialogs service unless another was installed.
+    // The installed service; the Qt dialogs service unless another was installed (a process
+    // without the dialogs layer answers silently, see CSilentPromptService).
     static CPromptService& Instance();
+    // The service used while none is installed; the dialogs layer enters the Qt dialogs service
+    // from a static initialiser.
+    using DefaultService = CPromptService& (*)();
+    static void SetDefaultService(DefaultService service);
     // Installs a service and returns the previous one (null when the default was in use).
     // Installing null restores the Qt dialogs service.
     static std::unique_ptr<CPromptService> Install(std::unique_ptr<CPromptService> service);

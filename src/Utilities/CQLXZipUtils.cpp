@@ -1,9 +1,9 @@
 #include "Utilities/CQLXZipUtils.h"
 
+#include "Utilities/CArchiveProgress.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CUtils.h"
 #include "Utilities/WriteFailure.h"
-#include "WidgetComponents/CProgressDlg.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -13,12 +13,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QStatusBar>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,8 +29,8 @@ constexpr qint64 kExtractBufferSize = 65536;
 
 struct ZipState
 {
-    QStatusBar* statusBar = nullptr;
-    CProgressDlg* progress = nullptr;
+    CQLXZipUtils::StatusLine status;
+    std::unique_ptr<CArchiveProgress> progress;
     std::vector<char> buffer;
     // The archive file's error after the last packing.
     QFileDevice::FileError writeError = QFileDevice::NoError;
@@ -91,7 +91,7 @@ struct ExtractionUndo
 
 }  // namespace
 
-CProgressDlg* CQLXZipUtils::GetProgressDialog() { return State().progress; }
+CArchiveProgress* CQLXZipUtils::GetProgressDialog() { return State().progress.get(); }
 
 QString CQLXZipUtils::DescribeLastWriteFailure(const QString& shownPath)
 {
@@ -101,14 +101,14 @@ QString CQLXZipUtils::DescribeLastWriteFailure(const QString& shownPath)
     return zv::DescribeWriteFailure(shownPath, state.writeError, state.writeErrorText);
 }
 
-bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, QStatusBar* statusBar,
+bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, const StatusLine& status,
                                  bool showProgress)
 {
-    return CreateArchive(source, archivePath, recursive, nullptr, statusBar, showProgress);
+    return CreateArchive(source, archivePath, recursive, nullptr, status, showProgress);
 }
 
 bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, QString* errorMessage,
-                                 QStatusBar* statusBar, bool showProgress)
+                                 const StatusLine& status, bool showProgress)
 {
     if (archivePath.isEmpty()) {
         QDir parent(source);
@@ -125,36 +125,34 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
     }
 
     ZipState& state = State();
-    state.statusBar = statusBar;
-    if (statusBar != nullptr)
-        statusBar->showMessage("Creating archive ...");
+    state.status = status;
+    if (status)
+        status("Creating archive ...");
     bool ownProgress = false;
     if (showProgress && state.progress == nullptr) {
-        state.progress = new CProgressDlg(CUtils::GetMainWindow());
-        state.progress->SetTitle("Creating archive " + QFileInfo(archivePath).fileName() + "...");
+        state.progress = CArchiveProgress::Create();
+        if (state.progress != nullptr)
+            state.progress->SetTitle("Creating archive " + QFileInfo(archivePath).fileName() + "...");
         ownProgress = true;
     }
 
     state.buffer.assign(static_cast<size_t>(kCopyBufferSize), 0);
     const bool ok = CompressFolder(archivePath, source, recursive);
     std::vector<char>().swap(state.buffer);
-    if (ownProgress) {
-        state.progress->close();
-        delete state.progress;
-        state.progress = nullptr;
-    }
-    state.statusBar = nullptr;
+    if (ownProgress)
+        state.progress.reset();
+    state.status = nullptr;
 
     if (ok) {
         SetError(errorMessage, QString());
-        if (statusBar != nullptr)
-            statusBar->showMessage("Archiving complete.");
+        if (status)
+            status("Archiving complete.");
     } else {
         SetError(errorMessage,
                  tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Unable to create the zip archive %1.  ")).arg(archivePath)
                      + DescribeLastWriteFailure(archivePath));
-        if (statusBar != nullptr)
-            statusBar->showMessage("Archiving error.");
+        if (status)
+            status("Archiving error.");
     }
     return ok;
 }
@@ -247,8 +245,8 @@ bool CQLXZipUtils::CompressSubFolder(QuaZip& zip, const QString& folder, const Q
         if (file.absoluteFilePath() == ownName)
             continue;
         ++count;
-        if (state.statusBar != nullptr)
-            state.statusBar->showMessage("Zipping " + file.fileName() + " ...");
+        if (state.status)
+            state.status("Zipping " + file.fileName() + " ...");
         if (state.progress != nullptr) {
             state.progress->SetProgress2("Zipping " + file.fileName(), count);
             state.progress->ShowProgress();

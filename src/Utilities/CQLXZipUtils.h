@@ -22,19 +22,23 @@
 #include <QtCore/QDir>
 #include <QtCore/QString>
 
-class QStatusBar;
+#include <functional>
+
 class QuaZip;
-class CProgressDlg;
+class CArchiveProgress;
 
 class CQLXZipUtils
 {
 public:
+    // Receives the lines of a status bar ("Creating archive ...", "Zipping <file> ...", the end).
+    using StatusLine = std::function<void(const QString& text)>;
+
     // Packs source into a zip file.  An empty archivePath puts the archive beside source, named
     // after it; a path without suffix gets ".zip".  archivePath receives the name used.
     static bool CreateArchive(const QString& source, QString& archivePath, bool recursive, QString* errorMessage,
-                              QStatusBar* statusBar = nullptr, bool showProgress = false);
+                              const StatusLine& status = {}, bool showProgress = false);
     static bool CreateArchive(const QString& source, QString& archivePath, bool recursive,
-                              QStatusBar* statusBar = nullptr, bool showProgress = false);
+                              const StatusLine& status = {}, bool showProgress = false);
 
     // Unpacks archivePath below destination (empty: a folder named after the archive beside it).
     // True when at least one entry was extracted.
@@ -53,7 +57,7 @@ public:
     static QString DescribeLastWriteFailure(const QString& shownPath);
 
     // The progress window while an archive is written with progress shown, otherwise null.
-    static CProgressDlg* GetProgressDialog();
+    static CArchiveProgress* GetProgressDialog();
 
     // The name an entry would be written to below destination (which ends with '/'), or the empty
     // text when the name is absolute, has a drive letter or leaves destination.

@@ -1,6 +1,7 @@
 #include "Utilities/CUtils.h"
 
 #include "Platform/DebugOutput.h"
+#include "mathematics/NumericBasics.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -8,10 +9,9 @@
 #include <QtCore/QTime>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdarg>
@@ -20,19 +20,8 @@
 
 namespace {
 
-constexpr double kIntMax = 2147483647.0;
-constexpr double kIntMin = -2147483648.0;
 constexpr double kUIntMax = 4294967295.0;
 constexpr int kMaxDecimals = 308;
-
-int ClampToInt(double x)
-{
-    if (x > kIntMax)
-        return std::numeric_limits<int>::max();
-    if (x < kIntMin)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(x);
-}
 
 // 10^k, exact for the integer powers a double holds exactly.
 double PowerOfTen(int k) { return std::pow(10.0, k); }
@@ -56,57 +45,6 @@ bool RangesOverlap(double a1, double a2, double b1, double b2)
     return std::max(std::min(a1, a2), std::min(b1, b2)) <= std::min(std::max(a1, a2), std::max(b1, b2));
 }
 
-// The one percentile walk behind the int and the real counts.
-template <typename Count>
-double PercentileOfCounts(const QList<Count>& counts, int first, int last, double fraction, double* countAt)
-{
-    auto give = [countAt](double count, double position) {
-        if (countAt)
-            *countAt = count;
-        return position;
-    };
-    if (last >= counts.size())
-        last = static_cast<int>(counts.size()) - 1;
-    first = std::max(first, 0);
-    if (last < first)
-        return give(0.0, 0.0);
-    // A fraction outside [0, 1] would move the target beyond the counts and divide by an empty bin.
-    if (!(fraction > 0.0))
-        fraction = 0.0;
-    else if (fraction > 1.0)
-        fraction = 1.0;
-
-    double total = 0.0;
-    for (int i = first; i <= last; ++i)
-        total += counts[i];
-    const double target = total * fraction;
-
-    double cumulative = 0.0;
-    double previous = 0.0;
-    double c = 0.0;
-    int i = first;
-    while (target > cumulative && i <= last) {
-        previous = cumulative;
-        c = counts[i];
-        cumulative += c;
-        ++i;
-    }
-    const int k = i - 1;  // the last bin taken; first - 1 when none was taken (target 0)
-
-    if (total == 0.0)
-        return give(0.0, 0.0);
-    if (total == 1.0 && k >= first)
-        return give(1.0, k);
-    // The target reached exactly, and (with negative counts only) a walk that ends in an empty step.
-    if (target == cumulative || cumulative == previous)
-        return give(c, k + 1);
-    const double w = (target - previous) / (cumulative - previous);
-    const double r = k + w;
-    if (static_cast<int>(r) < last)
-        return give(c + (counts[k + 1] - c) * w, r);
-    return give(c, r);
-}
-
 void ClampRange(qsizetype size, int& first, int& last)
 {
     first = std::max(first, 0);
@@ -118,17 +56,11 @@ void ClampRange(qsizetype size, int& first, int& last)
 // ---------------------------------------------------------------------------------------------
 // Conversion to integers
 
-int CUtils::RoundToInt(double x)
-{
-    if (!std::isfinite(x))
-        return 0;
-    // std::round rounds halves away from zero without the error of adding 0.5 first.
-    return ClampToInt(std::round(x));
-}
+int CUtils::RoundToInt(double x) { return zv::RoundToInt(x); }
 
-int CUtils::FloorToInt(double x) { return std::isfinite(x) ? ClampToInt(std::floor(x)) : 0; }
+int CUtils::FloorToInt(double x) { return zv::FloorToInt(x); }
 
-int CUtils::CeilToInt(double x) { return std::isfinite(x) ? ClampToInt(std::ceil(x)) : 0; }
+int CUtils::CeilToInt(double x) { return zv::CeilToInt(x); }
 
 quint32 CUtils::RoundToUInt(double x)
 {
@@ -328,17 +260,7 @@ double CUtils::InterpolateTable(double x, const double* values, int count, doubl
 
 double CUtils::MapValueToRange(double x, const double* values, int count, double low, double high)
 {
-    if (!values || count <= 1)
-        return (low + high) / 2.0;
-    if (x <= values[0])
-        return low;
-    if (x >= values[count - 1])
-        return high;
-    for (int i = 0; i < count - 1; ++i) {
-        if (values[i] <= x && x < values[i + 1])
-            return ((x - values[i]) / (values[i + 1] - values[i]) + i) * (high - low) / (count - 1) + low;
-    }
-    return low;  // NaN, or a table that is not ascending
+    return zv::MapValueToRange(x, values, count, low, high);
 }
 
 int CUtils::FindNearestIndex(double x, const QList<float>& list)
@@ -395,13 +317,13 @@ int CUtils::FindModeBin(const QList<int>& histogram, int first, int last)
 double CUtils::HistogramPercentile(const QList<int>& histogram, int first, int last, double fraction,
                                    double* countAt)
 {
-    return PercentileOfCounts(histogram, first, last, fraction, countAt);
+    return zv::HistogramPercentile(histogram, first, last, fraction, countAt);
 }
 
 double HistogramPercentileOfReals(const QList<double>& counts, int first, int last, double fraction,
                                   double* countAt)
 {
-    return PercentileOfCounts(counts, first, last, fraction, countAt);
+    return zv::HistogramPercentile(counts, first, last, fraction, countAt);
 }
 
 void CUtils::ComputeQuartiles(const QList<double>& values, double& q1, double& q2, double& q3)
@@ -567,18 +489,23 @@ QString CUtils::FormatCurrentDateTime(const QString& format)
 // ---------------------------------------------------------------------------------------------
 // Windows and output
 
+namespace {
+
+std::atomic<zv::detail::MainWindowFinder>& MainWindowFinderSlot()
+{
+    static std::atomic<zv::detail::MainWindowFinder> slot{nullptr};
+    return slot;
+}
+
+}  // namespace
+
 QWidget* zv::detail::FindMainWindow(QWidget* exclude, const char* mainWindowClassName)
 {
-    QWidget* active = QApplication::activeWindow();
-    if (active && !active->inherits("QSplashScreen") && active != exclude)
-        return active;
-    const QWidgetList topLevels = QApplication::topLevelWidgets();
-    for (QWidget* widget : topLevels) {
-        if (widget->inherits(mainWindowClassName))
-            return widget;
-    }
-    return nullptr;
+    const MainWindowFinder finder = MainWindowFinderSlot().load();
+    return finder ? finder(exclude, mainWindowClassName) : nullptr;
 }
+
+void zv::detail::SetMainWindowFinder(MainWindowFinder finder) { MainWindowFinderSlot().store(finder); }
 
 QWidget* CUtils::GetMainWindow(QWidget* exclude) { return zv::detail::FindMainWindow(exclude, "CSmartMainWindow"); }
 
@@ -590,15 +517,9 @@ QRect CUtils::GetAvailableScreenGeometry()
 
 int CUtils::DebugPrintf(const char* format, ...)
 {
-    if (!format)
-        return -1;
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    const int length = zv::platform::DebugPrintfV(format, args);
     va_end(args);
-    if (length < 0)
-        return -1;
-    zv::platform::WriteDebuggerOutput(buffer);
     return length;
 }

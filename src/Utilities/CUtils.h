@@ -6,8 +6,6 @@
 // only through their optional flag.  Everything is free of shared state and callable from any
 // thread, except GetMainWindow and GetAvailableScreenGeometry, which belong to the GUI thread.
 
-#include "SmartSystem/CValidation.h"
-
 #include <QtCore/QList>
 #include <QtCore/QLocale>
 #include <QtCore/QPointF>
@@ -23,7 +21,7 @@ class QWidget;
 double HistogramPercentileOfReals(const QList<double>& counts, int first, int last, double fraction,
                                   double* countAt = nullptr);
 
-class CUtils : public CValidation
+class CUtils
 {
 public:
     virtual ~CUtils() = default;
@@ -125,6 +123,10 @@ public:
 };
 
 namespace zv::detail {
-// GetMainWindow with the class name of the main window as a parameter.
+// GetMainWindow with the class name of the main window as a parameter: the active window unless
+// it is a splash screen or exclude, else the first top-level window of that class; null without
+// the widgets layer, which enters the search (WidgetComponents/MainWindowFinder.cpp) at start-up.
 QWidget* FindMainWindow(QWidget* exclude, const char* mainWindowClassName);
+using MainWindowFinder = QWidget* (*)(QWidget* exclude, const char* mainWindowClassName);
+void SetMainWindowFinder(MainWindowFinder finder);
 }  // namespace zv::detail

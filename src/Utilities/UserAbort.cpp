@@ -1,6 +1,6 @@
 #include "Utilities/UserAbort.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "WidgetComponents/CNavigationWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"

@@ -3,7 +3,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CImportExportSettings.h"
 #include "ErrorHandling/CSmartLog.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -3,7 +3,7 @@
 #include "WidgetComponents/CDockArea.h"
 #include "WidgetComponents/CDockWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 

@@ -4,7 +4,7 @@
 #include "batchsystem/FileSelectedInformation.h"
 #include "batchsystem/GroupSelectedFiles.h"
 #include "batchsystem/SelectedInformation.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"

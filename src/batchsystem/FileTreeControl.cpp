@@ -2,7 +2,7 @@
 
 #include "App/CSmartApplication.h"
 #include "batchsystem/FileTreeItem.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

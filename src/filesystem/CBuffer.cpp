@@ -1,7 +1,7 @@
 #include "filesystem/CBuffer.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/FcsIcons.h"
 

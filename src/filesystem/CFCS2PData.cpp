@@ -1,7 +1,7 @@
 #include "filesystem/CFCS2PData.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"

@@ -1,7 +1,7 @@
 #include "filesystem/CFCSData.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CFileUtils.h"
 #include "filesystem/CBuffer.h"

@@ -1,7 +1,7 @@
 #include "filesystem/CFCSDataSet.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CInfoSection.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CIdentificationSystem.h"

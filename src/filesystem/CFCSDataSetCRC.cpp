@@ -3,7 +3,7 @@
 // read warning.  Nothing here throws.
 #include "filesystem/CFCSDataSet.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Utilities/CRTStopWatch.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSKeywords.h"

@@ -3,7 +3,7 @@
 #include "Configuration/CConfiguration.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "ErrorHandling/CErrorCodes.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CEditPropertyItem.h"

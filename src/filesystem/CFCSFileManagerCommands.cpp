@@ -3,7 +3,7 @@
 #include "filesystem/CFCSFileManager.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "filesystem/CAllFCSDataSets.h"

@@ -4,7 +4,7 @@
 
 #include "ErrorHandling/CAllErrors.h"
 #include "ErrorHandling/CErrorCodes.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"

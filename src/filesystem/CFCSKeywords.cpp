@@ -1,7 +1,7 @@
 #include "filesystem/CFCSKeywords.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "PropertySystem/CShowPropertyItem.h"

@@ -1,7 +1,7 @@
 #include "filesystem/FcsHistogramCodec.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Flat row-major two-dimensional array with a flag that tells whether its contents are valid.
 // Element (row, col) is data[col + row * cols].  Indices are not checked.
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>

@@ -12,7 +12,6 @@
 // Grid cell (column c, row r): c runs along X (0 .. x size - 1), r along Y.  Every grid is a
 // CArray2D of y size rows and x size columns.
 
-#include "SmartSystem/CValidation.h"
 #include "mathematics/CArray2D.h"
 
 #include <QtCore/QList>
@@ -22,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-class CBivariateSmoothing : public CValidation
+class CBivariateSmoothing
 {
 public:
     enum Mode { ValueMode = 0, ProbabilityMode = 1, ColorMode = 2 };

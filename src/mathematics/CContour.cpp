@@ -1,7 +1,6 @@
 #include "mathematics/CContour.h"
 
-#include "Data/CSmartData.h"
-#include "Utilities/CUtils.h"
+#include "mathematics/NumericBasics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -290,25 +289,13 @@ CContour::~CContour()
     m_cellMatrix->Clear();
 }
 
-CContour::CContour(CSmartData* data, bool smoothed) : CContour()
+bool CContour::SetSource(double total, int levelCount, GridReader reader, bool smoothed)
 {
-    m_smoothed = smoothed;
-    if (data)
-        SetSource(data, smoothed);
-}
-
-bool CContour::SetSource(CSmartData* data, bool smoothed)
-{
-    m_data = data;
+    m_readGrid = std::move(reader);
     m_smoothed = smoothed;
     m_source = CContourSource();
-    m_total = 0;
-    m_levelCount = 0;
-    if (!data)
-        return false;
-    m_total = data->GetDoubleProperty(smoothed ? CSmartData::kSmoothSumValueOffEdgeKey : CSmartData::kSumValueOffEdgeKey);
-    m_levelCount =
-        data->GetIntProperty(smoothed ? CSmartData::kSmoothHighScaleOffEdgeKey : CSmartData::kHighScaleOffEdgeKey);
+    m_total = total;
+    m_levelCount = levelCount;
     m_source.total = m_total;
     m_source.levelCount = m_levelCount;
     return m_total > 0 && m_levelCount != 0;
@@ -317,24 +304,18 @@ bool CContour::SetSource(CSmartData* data, bool smoothed)
 bool CContour::ReadDataRows()
 {
     m_source.values = nullptr;
-    const CData* raw = m_data->GetRawData();
-    const int rows = raw->GetIntProperty(CData::kXDataResolutionKey);
-    const int cols = raw->GetIntProperty(CData::kYDataResolutionKey);
-    double** rowPointers = m_smoothed ? m_data->GetSmoothRows() : m_data->GetRawRows();
-    const CData* chosen = m_smoothed ? m_data->GetSmoothData() : raw;
-    // The rows of a two-dimensional block are consecutive, so the first row starts the grid.
-    if (!rowPointers || chosen->GetAllocatedDimensions() != 2 || chosen->GetAllocatedX() != rows
-        || chosen->GetAllocatedY() != cols)
+    CContourSource grid = m_source;
+    if (!m_readGrid || !m_readGrid(grid) || !grid.values)
         return false;
-    m_source.values = rowPointers[0];
-    m_source.xResolution = rows;
-    m_source.yResolution = cols;
+    m_source.values = grid.values;
+    m_source.xResolution = grid.xResolution;
+    m_source.yResolution = grid.yResolution;
     return true;
 }
 
 bool CContour::SetSource(const CContourSource& source)
 {
-    m_data = nullptr;
+    m_readGrid = nullptr;
     m_source = source;
     m_total = source.total;
     m_levelCount = source.levelCount;
@@ -344,7 +325,7 @@ bool CContour::SetSource(const CContourSource& source)
 bool CContour::PrepareGrid()
 {
     m_gridReady = false;
-    if (m_data)
+    if (m_readGrid)
         ReadDataRows();
     if (!m_source.values) {
         m_cellMatrix->Clear();
@@ -358,7 +339,7 @@ bool CContour::PrepareGrid()
 bool CContour::ComputeLevels()
 {
     const int n = m_levelCount;
-    if (m_data && n >= 2)
+    if (m_readGrid && n >= 2)
         ReadDataRows();
     if (n < 2 || !m_source.values)
         return false;
@@ -437,8 +418,8 @@ bool CContour::TraceLevel(double level)
             minY = std::min(minY, p.y());
             maxY = std::max(maxY, p.y());
         }
-        m_regions.append({std::max(-1, CUtils::FloorToInt(minX) - 1), std::min(rows, CUtils::CeilToInt(maxX) + 1),
-                          std::max(-1, CUtils::FloorToInt(minY) - 1), std::min(cols, CUtils::CeilToInt(maxY) + 1)});
+        m_regions.append({std::max(-1, zv::FloorToInt(minX) - 1), std::min(rows, zv::CeilToInt(maxX) + 1),
+                          std::max(-1, zv::FloorToInt(minY) - 1), std::min(cols, zv::CeilToInt(maxY) + 1)});
     }
     if (!m_lines.isEmpty())
         m_lastTracedLevel = level;

@@ -14,7 +14,6 @@
 // Levels traced in rising order reuse the bounding boxes of the previous level's lines, since a
 // higher level's lines lie inside the lower level's lines.
 
-#include "SmartSystem/CValidation.h"
 #include "mathematics/CMatrixEx.h"
 
 #include <QtCore/QList>
@@ -22,6 +21,7 @@
 #include <QtCore/QtGlobal>
 #include <QtGui/QPolygonF>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,7 +53,6 @@ struct CContourRegion
 };
 
 class CCellMatrix;
-class CSmartData;
 
 // One square of four neighbouring grid values, cell (i, j) having the corners (i, j), (i + 1, j),
 // (i, j + 1) and (i + 1, j + 1).  Edges: 0 from (i, j) to (i + 1, j); 1 from (i + 1, j) to
@@ -122,26 +121,26 @@ private:
     int m_cellColumns = 0;
 };
 
-class CContour : public CValidation
+class CContour
 {
 public:
     CContour();
     explicit CContour(const CContourSource& source);
-    // A contour of a raw and smoothed data pair (CSmartData::SetSource without its result).
-    CContour(CSmartData* data, bool smoothed);
     virtual ~CContour();
     CContour(const CContour&) = delete;
     CContour& operator=(const CContour&) = delete;
 
     // Stores the source; true when its total is above 0 and its level count is not 0.
     bool SetSource(const CContourSource& source);
-    // Takes the grid from the data pair: the smoothed data (smoothed first when needed) and the
-    // statistics keys whose names begin with Smooth when smoothed is set, else the raw data and
-    // the plain keys.  The total is the off-edge sum key, the level count the off-edge high-scale
-    // key; true when the total is above 0 and the level count is not 0.  The rows are read when
-    // the grid is prepared; the pair is not owned.
-    bool SetSource(CSmartData* data, bool smoothed);
-    CSmartData* GetDataObject() const { return m_data; }
+    // Fills the values and the resolutions of the source; false (no values) when there is no grid
+    // that fits.  Called each time the grid is prepared or the levels are computed, so that a
+    // grid made on first read (a smoothed data pair) is read when it is needed.
+    using GridReader = std::function<bool(CContourSource& source)>;
+    // A source whose total and level count are given now and whose grid the reader gives later
+    // (Data/SmartDataContour.h reads a data pair this way); true when the total is above 0 and the
+    // level count is not 0.  A null reader gives no grid.
+    bool SetSource(double total, int levelCount, GridReader reader, bool smoothed);
+    bool HasGridReader() const { return bool(m_readGrid); }
     bool IsSmoothed() const { return m_smoothed; }
     // Builds the padded grid and resets the regions to the whole grid; the result is the
     // grid-ready flag.  False without source values.
@@ -177,8 +176,7 @@ public:
     static void MergeOverlappingRegions(QList<CContourRegion>& regions);
 
 private:
-    // Points the source at the rows of the data pair; false (no values) when the chosen data do
-    // not hold the raw data's XDataResolution x YDataResolution block.
+    // Points the source at the grid the reader gives; false (no values) when it gives none.
     bool ReadDataRows();
     void ClearLines();
     void ResetRegions();
@@ -186,7 +184,7 @@ private:
 
     QList<QPolygonF> m_lines;
     CContourSource m_source;
-    CSmartData* m_data = nullptr;
+    GridReader m_readGrid;
     bool m_smoothed = true;
     QList<CContourRegion> m_regions;
     double m_currentLevel = 0;

@@ -3,8 +3,6 @@
 // (r, c), both 0-based, is m[r][c].  The matrix can be resized in place, reusing its storage when
 // the new shape fits, and moved through a binary data stream.
 
-#include "SmartSystem/CValidation.h"
-
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtCore/QtGlobal>
@@ -17,7 +15,7 @@
 #include <vector>
 
 template <typename T>
-class CMatrix : public CValidation
+class CMatrix
 {
 public:
     CMatrix(int rows = 0, int cols = 0) { SetSize(rows, cols, true, true); }

@@ -3,7 +3,6 @@
 // (r - first row, c - first column) of an owned CMatrix.  The contour tracer uses it with the
 // origin at -1 so that a ring of padding around the data keeps the data's own indices.
 
-#include "SmartSystem/CValidation.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QtGlobal>
@@ -12,7 +11,7 @@
 #include <type_traits>
 
 template <typename T>
-class CMatrixEx : public CValidation
+class CMatrixEx
 {
 public:
     CMatrixEx() = default;

@@ -1,7 +1,7 @@
 #include "mathematics/CMatrixOperations.h"
 
 #include "mathematics/LuDecomposition.h"
-#include "Utilities/CUtils.h"
+#include "mathematics/NumericBasics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +108,7 @@ bool CMatrixOperations::InvertMatrix(double** a, double** inverse, int n, double
             for (int i = 0; i < n; ++i)
                 inverse[i][j] = column[i];
         }
-        if (EquilibratedCondition(scales, inverse, n) * CUtils::kMachineEpsilon < 1.0)
+        if (EquilibratedCondition(scales, inverse, n) * zv::kMachineEpsilon < 1.0)
             return true;
     }
     SetIdentity(inverse, n);

@@ -4,12 +4,11 @@
 // are passed as arrays of row pointers (row i, column j is m[i][j]) with their sizes beside them;
 // the caller owns and sizes every matrix and vector.  Failures are false results, never messages.
 
-#include "SmartSystem/CValidation.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QList>
 
-class CMatrixOperations : public CValidation
+class CMatrixOperations
 {
 public:
     CMatrixOperations() = default;

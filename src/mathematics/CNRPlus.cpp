@@ -1,12 +1,11 @@
 #include "mathematics/CNRPlus.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "mathematics/LuDecomposition.h"
 #include "mathematics/MathConstants.h"
 #include "mathematics/SharedRandomSnapshot.h"
 #include "mathematics/Truncation.h"
-#include "Utilities/CPromptService.h"
-#include "Utilities/CUtils.h"
+#include "Platform/DebugOutput.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -22,6 +21,13 @@
 #include <utility>
 
 namespace {
+
+// The error box entered by the prompt layer; read on the GUI thread when an error is reported.
+std::atomic<CNRPlus::ErrorBox>& ErrorBoxSlot()
+{
+    static std::atomic<CNRPlus::ErrorBox> slot{nullptr};
+    return slot;
+}
 
 // ---- Process-wide random state -------------------------------------------------------------------
 
@@ -328,14 +334,14 @@ int CNRPlus::RandomIndexFromWeights(const double* weights, int count, double* pr
     if (index < 0) {
         // Only a caller's total above the real sum of the weights gets here.  The dump goes to the
         // debugger output, one line per call.
-        CUtils::DebugPrintf("\ni: %d numElements: %d total: %0.4f r: %0.4f rc: %0.4f", index, count, total, target,
+        zv::platform::DebugPrintf("\ni: %d numElements: %d total: %0.4f r: %0.4f rc: %0.4f", index, count, total, target,
                             stop);
         double sum = 0;
         for (int j = 0; j < count; ++j) {
-            CUtils::DebugPrintf("\nj: %d pVector: %0.4f", j, weights[j]);
+            zv::platform::DebugPrintf("\nj: %d pVector: %0.4f", j, weights[j]);
             sum += weights[j];
         }
-        CUtils::DebugPrintf("\nsum: %0.4f", sum);
+        zv::platform::DebugPrintf("\nsum: %0.4f", sum);
         index = NearestPositiveWeight(weights, count, true);
     }
     if (probability)
@@ -601,14 +607,11 @@ void CNRPlus::ReportError(const QString& message)
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return;
-    CPromptService::Message box;
-    box.title = QCoreApplication::translate("CNRPlus", "CNRPlus Error");
-    box.text = message + QCoreApplication::translate("CNRPlus", "\n Please contact technical support.");
-    box.icon = CPromptService::Icon::Critical;
-    box.buttons = QMessageBox::Ok;
-    box.parent = CUtils::GetMainWindow(nullptr);
-    CPromptService::Instance().ShowMessage(box);
+    if (const ErrorBox box = ErrorBoxSlot().load())
+        box(message);
 }
+
+void CNRPlus::SetErrorBox(ErrorBox box) { ErrorBoxSlot().store(box); }
 
 double* CNRPlus::AllocVector(int lo, int hi)
 {

@@ -9,15 +9,13 @@
 // from it.  The only per-object state is the intercept and the absolute deviation sum left by the
 // robust line fit.
 
-#include "SmartSystem/CValidation.h"
-
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
 #include <cstddef>
 
-class CNRPlus : public CValidation
+class CNRPlus
 {
 public:
     CNRPlus();
@@ -107,12 +105,16 @@ public:
     static double SelectKth(unsigned k, QList<double>& values);
 
     // ---- Support ----------------------------------------------------------------------------------
-    // Writes the message to the application log and, on the GUI thread only, shows it in the
-    // critical "CNRPlus Error" box (through the prompt service) and returns when it is closed.  On
-    // any other thread (classification workers, batch computations) nothing is shown, so numerical
-    // code never blocks or touches widgets away from the GUI thread.  Callers report the failure
-    // through their results as well.
+    // Writes the message to the application log and, on the GUI thread only, hands it to the error
+    // box (the critical "CNRPlus Error" box of the prompt service, entered by the prompt layer) and
+    // returns when it is closed.  On any other thread (classification workers, batch computations)
+    // nothing is shown, so numerical code never blocks or touches widgets away from the GUI
+    // thread.  Callers report the failure through their results as well.
     static void ReportError(const QString& message);
+    // The function that shows a reported error to the user; null shows nothing (the log line
+    // stays).  Entered once at start-up, from a static initialiser of the layer that prompts.
+    using ErrorBox = void (*)(const QString& message);
+    static void SetErrorBox(ErrorBox box);
     // A zeroed vector v[lo..hi] in one block of hi - lo + 2 doubles; free it with FreeVector.
     static double* AllocVector(int lo, int hi);
     static void FreeVector(double* v, int lo);

@@ -1,6 +1,5 @@
 #include "mathematics/CNoOverlap.h"
 
-#include "Utilities/CTransform.h"
 #include "mathematics/Truncation.h"
 
 #include <algorithm>
@@ -141,19 +140,49 @@ bool CNoOverlap::TestCandidate(const QRectF& candidate, const QPointF& attachPoi
     return mean < 1;
 }
 
+namespace {
+
+// One axis of the area's map onto the density grid: [srcLow, srcHigh] onto [dstLow, dstHigh],
+// clamped to the destination range when clip is set; an empty source range maps everything onto
+// dstLow.  The arithmetic of the drawing transform (CTransform) with a destination rectangle, so
+// that placements match what the plot draws.
+struct GridAxis
+{
+    double srcLow;
+    double srcHigh;
+    double dstLow;
+    double dstHigh;
+    bool clip;
+
+    double Map(double v) const
+    {
+        const double scale = srcHigh == srcLow ? 0.0 : (dstHigh - dstLow) / (srcHigh - srcLow);
+        double mapped = (v - srcLow) * scale + dstLow;
+        if (clip) {
+            if (mapped < std::min(dstLow, dstHigh))
+                mapped = std::min(dstLow, dstHigh);
+            if (mapped > std::max(dstLow, dstHigh))
+                mapped = std::max(dstLow, dstHigh);
+        }
+        return mapped;
+    }
+};
+
+}  // namespace
+
 double CNoOverlap::MeanDensity(const QRectF& candidate) const
 {
     // The area mapped onto the grid: x from 0 to the column count, y from the row count down to
     // 0, each clipped to those bounds.
     const int rows = m_density.GetRows();
     const int cols = m_density.GetCols();
-    CTransform toGrid;
-    toGrid.SetSourceRect(m_area.x(), m_area.y(), m_area.x() + m_area.width(), m_area.y() + m_area.height());
-    toGrid.SetDestinationRect(0, rows, cols, 0);
-    int firstCol = zv::TruncateToIndex(toGrid.MapX(candidate.left()), cols);
-    int lastCol = zv::TruncateToIndex(toGrid.MapX(candidate.left() + candidate.width()), cols);
-    int firstRow = zv::TruncateToIndex(toGrid.MapY(candidate.top() + candidate.height()), rows);
-    int lastRow = zv::TruncateToIndex(toGrid.MapY(candidate.top()), rows);
+    const bool clip = rows != 0 || cols != 0;
+    const GridAxis toColumn{m_area.x(), m_area.x() + m_area.width(), 0, double(cols), clip};
+    const GridAxis toRow{m_area.y(), m_area.y() + m_area.height(), double(rows), 0, clip};
+    int firstCol = zv::TruncateToIndex(toColumn.Map(candidate.left()), cols);
+    int lastCol = zv::TruncateToIndex(toColumn.Map(candidate.left() + candidate.width()), cols);
+    int firstRow = zv::TruncateToIndex(toRow.Map(candidate.top() + candidate.height()), rows);
+    int lastRow = zv::TruncateToIndex(toRow.Map(candidate.top()), rows);
     // An area of negative width or height maps the ranges the other way round.
     if (firstCol > lastCol)
         std::swap(firstCol, lastCol);

@@ -9,7 +9,6 @@
 // per label.  Coordinates are the caller's; "above" means towards smaller y.  Result codes: 0
 // done, 1 duplicate id, 2 no items, 3 area of zero width or height, 4 unknown id.
 
-#include "SmartSystem/CValidation.h"
 #include "mathematics/CArray2D.h"
 
 #include <QtCore/QPointF>
@@ -17,7 +16,7 @@
 
 #include <map>
 
-class CNoOverlap : public CValidation
+class CNoOverlap
 {
 public:
     enum Result { Done = 0, DuplicateId = 1, NoItems = 2, EmptyArea = 3, UnknownId = 4 };

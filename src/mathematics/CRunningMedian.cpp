@@ -1,6 +1,6 @@
 #include "mathematics/CRunningMedian.h"
 
-#include "Utilities/CUtils.h"
+#include "mathematics/NumericBasics.h"
 #include "mathematics/CStatistics.h"
 #include "mathematics/Truncation.h"
 
@@ -256,7 +256,7 @@ bool CRunningMedian::ComputePercentiles(bool smooth, double fraction)
     if (m_mode == kWindowed || m_bins.isEmpty() || !(m_binsPerUnit > 0.0))
         return false;
     const int last = int(m_bins.size()) - 1;
-    auto valueAt = [this, last](double f) { return BinPositionToValue(CUtils::HistogramPercentile(m_bins, 0, last, f)); };
+    auto valueAt = [this, last](double f) { return BinPositionToValue(zv::HistogramPercentile(m_bins, 0, last, f)); };
     m_firstQuartile = valueAt(0.25);
     m_computedMedian = valueAt(0.5);
     m_thirdQuartile = valueAt(0.75);

@@ -9,7 +9,6 @@
 //
 // An accumulator has no lock; worker threads fill their own and the owner merges them afterwards.
 
-#include "SmartSystem/CValidation.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QList>
@@ -17,7 +16,7 @@
 #include <limits>
 #include <memory>
 
-class CRunningMedian : public CValidation
+class CRunningMedian
 {
 public:
     enum Mode : int { kBinned = 0, kWindowed = 1 };

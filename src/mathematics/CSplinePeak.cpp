@@ -3,8 +3,7 @@
 #include <algorithm>
 
 CSplinePeak::CSplinePeak(const CSplinePeak& other)
-    : CValidation(other),
-      m_bFiltered(other.m_bFiltered),
+    : m_bFiltered(other.m_bFiltered),
       m_nIndex(other.m_nIndex),
       m_nFirst(other.m_nFirst),
       m_nLast(other.m_nLast),

@@ -3,13 +3,11 @@
 // its verdict, or an accepted peak.  Positions and widths are in channels, heights and areas in
 // counts.
 
-#include "SmartSystem/CValidation.h"
-
 #include <QtCore/QString>
 
 #include <cstdint>
 
-class CSplinePeak : public CValidation
+class CSplinePeak
 {
 public:
     CSplinePeak() = default;

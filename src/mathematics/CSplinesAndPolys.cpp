@@ -1,6 +1,7 @@
 #include "mathematics/CSplinesAndPolys.h"
 
-#include "Utilities/CUtils.h"
+#include "Platform/DebugOutput.h"
+#include "mathematics/NumericBasics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,9 +97,9 @@ void CSplinesAndPolys::SetY(const double* const* table, bool byRow, int index, i
 
 void CSplinesAndPolys::WriteDebugCounts(const char* caption) const
 {
-    CUtils::DebugPrintf("%s", caption);
+    zv::platform::DebugPrintf("%s", caption);
     for (int i = 0; i < m_nCount; ++i)
-        CUtils::DebugPrintf("\n%d\t%0.8f", i, m_pY[i]);
+        zv::platform::DebugPrintf("\n%d\t%0.8f", i, m_pY[i]);
 }
 
 void CSplinesAndPolys::RoundLowEnd(int end)
@@ -244,7 +245,7 @@ bool CSplinesAndPolys::PlaceKnotsByArea(int spacing, std::vector<int>& knots) co
     for (double& a : area)
         a = first + (last - first) * a / total;
     for (int d = first; d < last; d += spacing) {
-        const int p = CUtils::RoundToInt(CUtils::MapValueToRange(d, area.data(), n, first, last));
+        const int p = zv::RoundToInt(zv::MapValueToRange(d, area.data(), n, first, last));
         if (knots.empty() || p - knots.back() > 2)
             knots.push_back(p);
     }
@@ -395,12 +396,12 @@ bool CSplinesAndPolys::FitSmoothingSpline(const std::vector<int>& knots)
     m_bSplineValid = true;
 
     if (m_bDebugOutput) {
-        CUtils::DebugPrintf("\nSmoothed Data");
+        zv::platform::DebugPrintf("\nSmoothed Data");
         for (int x = 0; x < m_nCount; ++x)
-            CUtils::DebugPrintf("\n%d\t%0.6f\t%0.6f\t%0.6f\t%0.6f", x, m_pY[x], m_pFitted[x], m_pZ[x], m_pSmoothed[x]);
-        CUtils::DebugPrintf("\nFinal C Coefficients");
+            zv::platform::DebugPrintf("\n%d\t%0.6f\t%0.6f\t%0.6f\t%0.6f", x, m_pY[x], m_pFitted[x], m_pZ[x], m_pSmoothed[x]);
+        zv::platform::DebugPrintf("\nFinal C Coefficients");
         for (std::size_t i = 0; i < m_vCoefficients.size(); ++i)
-            CUtils::DebugPrintf("\n%d %0.6f", static_cast<int>(i), m_vCoefficients[i]);
+            zv::platform::DebugPrintf("\n%d %0.6f", static_cast<int>(i), m_vCoefficients[i]);
     }
     return true;
 }
@@ -561,7 +562,7 @@ double CSplinesAndPolys::PolynomialValue(double i, int n, const double* coeffici
 
 CSplinesAndPolys::Range CSplinesAndPolys::ClampedRange(double a, double b) const
 {
-    Range r{CUtils::RoundToInt(a), CUtils::RoundToInt(b)};
+    Range r{zv::RoundToInt(a), zv::RoundToInt(b)};
     if (m_nCount > 0) {
         r.first = std::clamp(r.first, 0, m_nCount - 1);
         r.last = std::clamp(r.last, 0, m_nCount - 1);
@@ -623,7 +624,7 @@ void CSplinesAndPolys::WindowAboveFraction(double x, double f, int* left, int* r
     int l = 0;
     int r = 0;
     if (m_nCount > 0) {
-        const int c = std::clamp(CUtils::RoundToInt(x), 0, m_nCount - 1);
+        const int c = std::clamp(zv::RoundToInt(x), 0, m_nCount - 1);
         const double threshold = f * m_pFitted[c];
         l = std::max(c - 2, 0);
         while (l > 0 && m_pFitted[l - 1] > threshold && m_pFitted[l - 1] < m_pFitted[l])

@@ -11,7 +11,6 @@
 //
 // A plain value class: owners set the public settings before each use.
 
-#include "SmartSystem/CValidation.h"
 #include "mathematics/CMatrix.h"
 #include "mathematics/CMatrixOperations.h"
 #include "mathematics/CSplinePeak.h"
@@ -21,9 +20,7 @@
 #include <memory>
 #include <vector>
 
-class QDialog;
-
-class CSplinesAndPolys : public CValidation
+class CSplinesAndPolys
 {
 public:
     // One entry of the height ranking or of the location list: the ranked value and the position
@@ -111,12 +108,8 @@ public:
     void ClearPeaks();
     void ShiftPeakLocations(double offset);
     void CopyPeaksFrom(const CSplinesAndPolys& other);
-    // The text of the "Show All Peaks" table.
+    // The text of the "Show All Peaks" table (the profile shows it in a text dialog).
     QString AllPeaksText() const;
-    // Builds the "Show All Peaks" dialog (not shown).
-    std::unique_ptr<QDialog> CreateAllPeaksDialog(QWidget* parent) const;
-    // Shows the "Show All Peaks" dialog modally over the main window.
-    void ShowAllPeaks() const;
 
     // Fitting methods; each works on the candidate's location and log height and writes the fit
     // into it.  The window methods use the object's window.

@@ -4,8 +4,7 @@
 
 #include "mathematics/CSplinesAndPolys.h"
 
-#include "Utilities/CUtils.h"
-#include "Utilities/TextDialog.h"
+#include "mathematics/NumericBasics.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -292,7 +291,7 @@ bool CSplinesAndPolys::FitGaussianParabola(CSplinePeak& peak)
         const MeanAndSD moments = ComputeMeanAndSD();
         location = moments.mean;
         sd = moments.sd;
-        h = m_pZ[std::clamp(CUtils::RoundToInt(location), 0, m_nCount - 1)];
+        h = m_pZ[std::clamp(zv::RoundToInt(location), 0, m_nCount - 1)];
     }
     const double height = h > kLogHalf ? std::exp(h) : 0.0;
 
@@ -425,11 +424,11 @@ bool CSplinesAndPolys::FitGaussian3(CSplinePeak& peak)
             refit = true;
         } else if (((left <= right && p >= 0.1) || q < 0.1) && left > 0) {
             stage.sd = left;
-            chiLast = CUtils::RoundToInt(xp);
+            chiLast = zv::RoundToInt(xp);
             refit = false;
         } else if (((left > right && q >= 0.1) || p < 0.1) && right > 0) {
             stage.sd = right;
-            chiFirst = CUtils::RoundToInt(xp);
+            chiFirst = zv::RoundToInt(xp);
             refit = false;
         }
     }
@@ -484,9 +483,4 @@ QString CSplinesAndPolys::AllPeaksText() const
     }
     text += QStringLiteral("\r\n\r\n");
     return text;
-}
-
-void CSplinesAndPolys::ShowAllPeaks() const
-{
-    zv::ShowTextDialog(QCoreApplication::translate("CSplinesAndPolys", "Show All Peaks"), AllPeaksText());
 }

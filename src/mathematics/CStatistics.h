@@ -6,13 +6,10 @@
 // expression profile.  Most routines are class-wide; the kernel and the three transition blocks
 // are the only per-object state.
 
-#include "SmartSystem/CValidation.h"
-
 #include <QtCore/QList>
 
-class CData;
 
-class CStatistics : public CValidation
+class CStatistics
 {
 public:
     CStatistics();
@@ -80,10 +77,6 @@ public:
     static QList<double> SmoothList(const QList<double>& values, double sd, double numSDs, bool byInterval);
     static void SmoothArray(const double* input, double* output, int count, double sd, double numSDs,
                             bool byInterval);
-    // Smooths the values of a one-dimensional data matrix in place with SmoothArray.  False, with
-    // nothing changed, without object or values, for sd or numSDs not above 0, or for an object
-    // that is not one-dimensional or has no positive XDataResolution.
-    static bool SmoothDataObject(CData* object, double sd, double numSDs, bool byInterval);
 
     // ---- Transition curves between two definition points --------------------------------------------
     // Each set-up stores its end points and shape and derives the coefficients; the evaluation

@@ -3,7 +3,7 @@
 // list that a second Undo runs.
 #include "ActionSystem/CCommandProcessor.h"
 #include "SmartSystem/CBrilliantObject.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Configuration/CAppInfo.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 
 #include "App/TestApplication.h"
 
-#include "Platform/CCredentialDialog.h"
+#include "WidgetComponents/CCredentialDialog.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "support/CFakeAccountSystem.h"
 #include "support/OwnProcessTest.h"
 

@@ -1,6 +1,7 @@
 // A crash of a process with crash reporting installed: the child of this test faults on purpose
 // and the parent reads the report it left.
 
+#include "App/CrashReportingSetup.h"
 #include "App/TestApplication.h"
 
 #include "ErrorHandling/CSmartLog.h"
@@ -9,7 +10,7 @@
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "support/OwnProcessTest.h"
 
 #include <QtCore/QDir>
@@ -61,7 +62,7 @@ void CrashingChild()
     ASSERT_TRUE(app.GetAppHasStarted());
     ASSERT_TRUE(CCrashReporting::IsInstalled());
     // A second set-up answers the first one's result and installs nothing more.
-    EXPECT_TRUE(CCrashReporting::SetupCrashReporting(app.GetApplicationInfo()));
+    EXPECT_TRUE(zv::SetupCrashReporting(app.GetApplicationInfo()));
     Touch(recovery + "A_Auto_10-15-00.zv", "document A");
     Touch(recovery + "B_Auto_09-00-00.zv", "document B");
     CCrashReporting::AddProperty("TestMarker", "before the fault");

@@ -13,7 +13,7 @@
 #include "ActionSystem/ScriptQuoting.h"
 #include "ActionSystem/UnbuiltCommands.h"
 #include "App/ZorvaneFunction.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CActionManager.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
@@ -22,7 +22,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CFileIOOptions.h"
+#include "filesystem/CFileIOOptions.h"
 #include "support/OwnProcessTest.h"
 
 #include <QtCore/QDir>

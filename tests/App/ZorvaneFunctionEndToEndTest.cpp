@@ -17,7 +17,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
-#include "Utilities/CFileIOOptions.h"
+#include "filesystem/CFileIOOptions.h"
 #include "support/FcsCorpus.h"
 #include "support/OwnProcessTest.h"
 

@@ -20,8 +20,8 @@
 #include "StateModel/Export/ZV_SynthesizeDataOptions.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CFileIOOptions.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "filesystem/CFileIOOptions.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Data/CData.h"
 #include "Data/CRandomArray.h"
 #include "Data/CSmartData.h"
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 
 #include "SmartSystem/ArchiveTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
 
-#include "Utilities/CParamInfo.h"
+#include "Data/CParamInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "PropertySystem/CShowPropertyItem.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "Utilities/CTimedMessage.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The global log calls: their exact texts, the sink they reach, and the stack trace.
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "support/CTestLogSink.h"
 
 #include <QtCore/QByteArray>

@@ -9,7 +9,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "support/CFakeAccountSystem.h"
 #include "support/StandInEditors.h"
 

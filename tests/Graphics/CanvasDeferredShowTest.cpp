@@ -6,7 +6,7 @@
 
 #include "Graphics/Canvas/CScrollableFrame.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
-#include "Utilities/CTransform.h"
+#include "Transforms/CTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "SmartSystem/CDataTransfer.h"
-#include "Utilities/CScriptedPromptService.h"
-#include "mathematics/CHotSpotGroup.h"
+#include "WidgetComponents/CScriptedPromptService.h"
+#include "Analysis/CHotSpotGroup.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>

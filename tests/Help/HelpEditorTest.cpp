@@ -8,7 +8,7 @@
 #include "Configuration/CAppInfo.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CQlxHtml.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 #include "support/FailingWrites.h"

@@ -17,7 +17,7 @@
 #include "ListModeEngine/CRegionStateGroup.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 
 #include <gtest/gtest.h>
 

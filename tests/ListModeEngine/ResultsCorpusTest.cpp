@@ -8,7 +8,7 @@
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CRegionStateGroup.h"
 #include "ListModeEngine/CResultData.h"
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 #include "support/FcsCorpus.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionState.h"
 #include "ListModeEngine/CRegionStateGroup.h"
-#include "Utilities/CScriptedPromptService.h"
-#include "mathematics/CRegionDefinition.h"
+#include "WidgetComponents/CScriptedPromptService.h"
+#include "Analysis/CRegionDefinition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The account operations and the password prompt, against a made-up user, and the facts the
 // machine's own account provider reports.
-#include "Platform/CCredentialDialog.h"
+#include "WidgetComponents/CCredentialDialog.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CLinuxAccountSystem.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "support/CFakeAccountSystem.h"
 #include "support/CTestLogSink.h"
 

@@ -11,7 +11,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "Utilities/CQlxHtml.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

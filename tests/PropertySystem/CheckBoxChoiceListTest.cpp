@@ -5,7 +5,7 @@
 #include "PropertySystem/CQlxCBChoiceDlg.h"
 #include "PropertySystem/CQlxOptionItem.h"
 #include "PropertySystem/CShowPropertyItem.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "support/StandInEditors.h"
 
 #include <QtWidgets/QLabel>

@@ -8,7 +8,7 @@
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

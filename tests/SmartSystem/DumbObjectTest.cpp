@@ -8,7 +8,7 @@
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartObjectTestSupport.h"
 #include "SmartSystem/CSmartObject.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "PropertySystem/CShowPropertyItem.h"
 #include "SmartObjectTestSupport.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Utilities/CFileIOOptions.h"
+#include "filesystem/CFileIOOptions.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
 

@@ -1,8 +1,8 @@
 // The rules for names that users type for files and folders, and the validator of name fields.
 #include "Utilities/CClock.h"
-#include "Utilities/CFileNameValidator.h"
+#include "WidgetComponents/CFileNameValidator.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "Utilities/CTimedMessage.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Utilities/CFileUtils.h"
 
 #include "Platform/FakeSpecialFolders.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 
@@ -392,7 +392,8 @@ TEST_F(FileUtilsTest, CopyFolder)
     makeFile("dst/top.txt", "kept");
 
     QStatusBar statusBar;
-    EXPECT_TRUE(CFileUtils::CopyFolder(at("src"), at("dst"), true, true, &statusBar));
+    EXPECT_TRUE(CFileUtils::CopyFolder(at("src"), at("dst"), true, true,
+                                     [&statusBar](const QString& text) { statusBar.showMessage(text); }));
     EXPECT_EQ(contentOf(at("dst/top.txt")), "kept");  // an existing file is left alone
     EXPECT_EQ(contentOf(at("dst/sub/inner.txt")), "inner");
     EXPECT_EQ(contentOf(at("dst/readonly.txt")), "ro");

@@ -1,6 +1,6 @@
 // The link label and the functions that hand links, files and e-mails to the desktop.
 #include "Utilities/CQlxHtml.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include "Platform/FakeSpecialFolders.h"
 

@@ -1,6 +1,6 @@
-#include "Utilities/CParamInfo.h"
-#include "Utilities/CPointF.h"
-#include "Utilities/CTimer.h"
+#include "Data/CParamInfo.h"
+#include "Data/CPointF.h"
+#include "SmartSystem/CTimer.h"
 #include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Utilities/CRTStopWatch.h"
 
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The self-closing message: its placement, its slide-in, count-down and fade on the clock, the
 // quick fade after a link click, the dialog style, and that it always disposes of itself.
 #include "Utilities/CClock.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "Utilities/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 

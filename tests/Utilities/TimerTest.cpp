@@ -1,9 +1,9 @@
-#include "Utilities/CTimer.h"
+#include "SmartSystem/CTimer.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

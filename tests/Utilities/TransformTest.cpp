@@ -1,4 +1,4 @@
-#include "Utilities/CTransform.h"
+#include "Transforms/CTransform.h"
 #include "support/ArchiveRoundTrip.h"
 
 #include <QtCore/QByteArray>

@@ -1,6 +1,6 @@
 #include "Utilities/CQLXZipUtils.h"
 
-#include "WidgetComponents/CProgressDlg.h"
+#include "Utilities/CArchiveProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +190,8 @@ TEST_F(ZipUtils, FailedWriteLeavesNoPartialArchive)
     writeFile(path("blocker"), "file");
     QString archive = path("blocker/pack.zip");
     QStatusBar bar;
-    EXPECT_FALSE(CQLXZipUtils::CreateArchive(path("src"), archive, true, &bar));
+    const auto toBar = [&bar](const QString& text) { bar.showMessage(text); };
+    EXPECT_FALSE(CQLXZipUtils::CreateArchive(path("src"), archive, true, toBar));
     EXPECT_EQ(bar.currentMessage(), "Archiving error.");
     EXPECT_FALSE(QFileInfo::exists(archive));
 
@@ -198,7 +199,7 @@ TEST_F(ZipUtils, FailedWriteLeavesNoPartialArchive)
     if (geteuid() != 0) {
         QFile::setPermissions(path("src/b.txt"), {});
         QString second = path("second.zip");
-        EXPECT_FALSE(CQLXZipUtils::CreateArchive(path("src"), second, true, &bar));
+        EXPECT_FALSE(CQLXZipUtils::CreateArchive(path("src"), second, true, toBar));
         EXPECT_FALSE(QFileInfo::exists(second));
     }
 }
@@ -212,13 +213,14 @@ TEST_F(ZipUtils, ProgressWindowAndStatusBarFollowThePacking)
     QTimer probe;
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&seen] {
-        if (CProgressDlg* dlg = CQLXZipUtils::GetProgressDialog())
+        if (const CArchiveProgress* dlg = CQLXZipUtils::GetProgressDialog())
             seen << dlg->GetTitle() + "|" + dlg->GetText1() + "|" + dlg->GetText2();
     });
     probe.start();
     QStatusBar bar;
     QString archive = path("pack.zip");
-    ASSERT_TRUE(CQLXZipUtils::CreateArchive(path("src"), archive, true, &bar, true));
+    ASSERT_TRUE(CQLXZipUtils::CreateArchive(
+        path("src"), archive, true, [&bar](const QString& text) { bar.showMessage(text); }, true));
     probe.stop();
     EXPECT_EQ(CQLXZipUtils::GetProgressDialog(), nullptr);
     EXPECT_EQ(bar.currentMessage(), "Archiving complete.");

@@ -1,6 +1,6 @@
 #include "WidgetComponents/CAssertMessage.h"
 
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "Configuration/CAppInfo.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CQtPromptService.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CQtPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "Utilities/UserAbort.h"
 #include "WidgetComponents/CContinueDialog.h"
 

@@ -6,7 +6,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "support/OwnProcessTest.h"
 
 #include <QtGui/QFileOpenEvent>

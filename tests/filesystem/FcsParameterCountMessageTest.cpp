@@ -3,7 +3,7 @@
 #include "ErrorHandling/CAllErrors.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/FcsFixture.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

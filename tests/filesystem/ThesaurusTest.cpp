@@ -7,7 +7,7 @@
 #include "filesystem/CThesaurusItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 #include "support/StandInEditors.h"
 

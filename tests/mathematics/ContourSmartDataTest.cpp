@@ -1,6 +1,7 @@
 #include "ContourTestSupport.h"
 
 #include "Data/CSmartData.h"
+#include "Data/SmartDataContour.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,10 @@ TEST(ContourSmartData, TracesTheRawOrTheSmoothedGridWithItsStatisticsKeys)
         ASSERT_GT(total, 0.0);
         ASSERT_GE(levels, 2);
 
-        CContour contour(&data, smoothed);
-        EXPECT_EQ(contour.GetDataObject(), &data);
+        CContour contour;
+        EXPECT_TRUE(zv::SetContourSource(contour, &data, smoothed));
+        EXPECT_TRUE(contour.HasGridReader());
+        EXPECT_EQ(contour.IsSmoothed(), smoothed);
         EXPECT_EQ(contour.GetTotal(), total);
         EXPECT_EQ(contour.GetLevelCount(), levels);
         ASSERT_TRUE(contour.PrepareGrid());
@@ -69,14 +72,14 @@ TEST(ContourSmartData, SetSourceAnswersFromTheKeysAndThePreparedGridSmoothsFirst
     FillBump(data);
     CContour contour;
     // Never smoothed: the smoothed keys are still 0.
-    EXPECT_FALSE(contour.SetSource(&data, true));
+    EXPECT_FALSE(zv::SetContourSource(contour, &data, true));
     EXPECT_FALSE(data.IsSmoothed());
     EXPECT_TRUE(contour.PrepareGrid());
     EXPECT_TRUE(data.IsSmoothed());
 
     data.ComputeRawStatistics();
-    EXPECT_TRUE(contour.SetSource(&data, false));
-    EXPECT_FALSE(contour.SetSource(static_cast<CSmartData*>(nullptr), false));
+    EXPECT_TRUE(zv::SetContourSource(contour, &data, false));
+    EXPECT_FALSE(zv::SetContourSource(contour, nullptr, false));
     EXPECT_FALSE(contour.PrepareGrid());
 }
 
@@ -102,7 +105,8 @@ TEST(ContourSmartData, GridsThatDoNotMatchTheirKeysAreRefused)
         data.ComputeRawStatistics();
         if (c.editedX)
             data.GetRawData()->SetIntProperty(CData::kXDataResolutionKey, c.editedX, CPropertyManager::kSilent);
-        CContour contour(&data, false);
+        CContour contour;
+        zv::SetContourSource(contour, &data, false);
         EXPECT_FALSE(contour.PrepareGrid());
         EXPECT_FALSE(contour.IsGridReady());
         EXPECT_FALSE(contour.ComputeLevels());

@@ -1,10 +1,10 @@
-#include "mathematics/CHistogramAnalyses.h"
+#include "Analysis/CHistogramAnalyses.h"
 #include "support/ArchiveRoundTrip.h"
 
 #include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <QtCore/QDataStream>
 #include <QtWidgets/QDialog>

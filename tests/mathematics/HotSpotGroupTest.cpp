@@ -1,4 +1,4 @@
-#include "mathematics/CHotSpotGroup.h"
+#include "Analysis/CHotSpotGroup.h"
 
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"

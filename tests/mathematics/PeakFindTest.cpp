@@ -3,7 +3,8 @@
 // the "Show All Peaks" listing.
 #include "mathematics/CSplinesAndPolys.h"
 
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/TextDialog.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLayout>
@@ -439,7 +440,7 @@ TEST(PeakFindTest, ShowAllPeaksListsEveryCandidate)
     EXPECT_EQ(s.AllPeaksText(), expected);
     EXPECT_TRUE(s.AllPeaksText().contains("Failed: Peak height fraction: "));
 
-    // The dialog goes through the prompt service and shows the same table.
+    // The profile shows the table in the text dialog, through the prompt service.
     CScriptedPromptGuard prompts;
     QString shown;
     int margins[4] = {-1, -1, -1, -1};
@@ -455,7 +456,7 @@ TEST(PeakFindTest, ShowAllPeaksListsEveryCandidate)
         }
         return int(QDialog::Accepted);
     }));
-    s.ShowAllPeaks();
+    zv::ShowTextDialog(QStringLiteral("Show All Peaks"), s.AllPeaksText());
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_EQ(prompts->Prompts()[0].kind, CScriptedPromptService::Kind::Dialog);
     EXPECT_EQ(prompts->Prompts()[0].title, "Show All Peaks");

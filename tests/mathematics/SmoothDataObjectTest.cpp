@@ -1,4 +1,5 @@
 #include "Data/CData.h"
+#include "Data/DataSmoothing.h"
 #include "mathematics/CStatistics.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST(SmoothDataObject, SmoothsOneDimensionalValuesInPlace)
     CStatistics::SmoothArray(input.data(), expected.data(), 40, 2.0, 3.0, true);
     const int counter = data.GetChangeCounter();
 
-    ASSERT_TRUE(CStatistics::SmoothDataObject(&data, 2.0, 3.0, true));
+    ASSERT_TRUE(zv::SmoothDataObject(&data, 2.0, 3.0, true));
     double total = 0;
     for (int i = 0; i < 40; ++i) {
         EXPECT_DOUBLE_EQ(data.GetValues()[i], expected[std::size_t(i)]) << i;
@@ -48,7 +49,7 @@ TEST(SmoothDataObject, RefusesWhatItCannotSmooth)
     oneD.GetValues()[5] = 1.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(CStatistics::SmoothDataObject(c.object, c.sd, c.numSDs, false));
+        EXPECT_FALSE(zv::SmoothDataObject(c.object, c.sd, c.numSDs, false));
     }
     EXPECT_EQ(oneD.GetValues()[5], 1.0);
     EXPECT_EQ(oneD.GetValues()[4], 0.0);

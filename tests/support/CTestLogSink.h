@@ -2,7 +2,7 @@
 // A log sink that captures every line handed to the log, for tests.  It installs itself as the
 // current sink for its lifetime; lines may arrive from any thread.
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 
 #include <gtest/gtest.h>
 

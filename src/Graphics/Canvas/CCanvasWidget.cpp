@@ -4,7 +4,7 @@
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CAllCanvasPages.h"
@@ -18,7 +18,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
-#include "mathematics/CHotSpotGroup.h"
+#include "Analysis/CHotSpotGroup.h"
 
 #include <QtCore/QTimerEvent>
 

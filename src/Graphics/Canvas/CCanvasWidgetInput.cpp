@@ -4,7 +4,7 @@
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CDragWidget.h"
@@ -12,7 +12,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CPromptService.h"
-#include "mathematics/CHotSpotGroup.h"
+#include "Analysis/CHotSpotGroup.h"
 
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>

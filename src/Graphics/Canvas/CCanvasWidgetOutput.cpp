@@ -5,7 +5,7 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 
 #include "Graphics/Canvas/SvgOutput.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CAllCanvasPages.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"

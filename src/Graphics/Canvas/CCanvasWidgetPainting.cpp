@@ -3,7 +3,7 @@
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "SmartSystem/CArchive.h"

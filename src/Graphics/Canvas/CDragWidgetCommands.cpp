@@ -4,7 +4,7 @@
 
 #include "Graphics/Canvas/CDragWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CAllCanvasPages.h"
 #include "Graphics/Canvas/CCanvasWidget.h"

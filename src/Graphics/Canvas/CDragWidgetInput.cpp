@@ -4,7 +4,7 @@
 
 #include "Graphics/Canvas/CDragWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CShapeShifter.h"

@@ -9,7 +9,7 @@
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CReplacingFile.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>

@@ -1,6 +1,6 @@
 #include "Graphics/Canvas/CShapeShifter.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Utilities/CClock.h"

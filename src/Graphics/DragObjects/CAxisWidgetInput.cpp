@@ -3,7 +3,7 @@
 
 #include "Graphics/DragObjects/CAxisWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"

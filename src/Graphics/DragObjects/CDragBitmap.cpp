@@ -2,7 +2,7 @@
 
 #include "Graphics/DragObjects/CDragBitmap.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"

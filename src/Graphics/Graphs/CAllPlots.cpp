@@ -5,7 +5,7 @@
 #include "Graphics/Graphs/CAllPlots.h"
 
 #include "Configuration/CConfiguration.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/Canvas/PropertyChange.h"

@@ -3,7 +3,7 @@
 
 #include "Graphics/Graphs/CAllPlots.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CArchive.h"

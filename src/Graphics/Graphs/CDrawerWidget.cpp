@@ -3,7 +3,7 @@
 
 #include "Graphics/Graphs/CDrawerWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/IconCache.h"
 

@@ -3,7 +3,7 @@
 
 #include "Graphics/Graphs/CGraphWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/DragObjects/CAxisTick.h"
 #include "Graphics/DragObjects/CAxisWidget.h"

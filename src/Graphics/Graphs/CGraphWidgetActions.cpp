@@ -2,7 +2,7 @@
 
 #include "Graphics/Graphs/CGraphWidget.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/Canvas/CCanvasResetZoomMode.h"
 #include "Graphics/Canvas/CCanvasSelectionMode.h"

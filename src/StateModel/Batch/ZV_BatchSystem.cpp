@@ -12,7 +12,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Utilities/CFileUtils.h"
 
 #include <QtCore/QDir>

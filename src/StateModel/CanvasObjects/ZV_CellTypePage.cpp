@@ -4,7 +4,7 @@
 
 #include "StateModel/CanvasObjects/ZV_CellTypePage.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDragWidget.h"

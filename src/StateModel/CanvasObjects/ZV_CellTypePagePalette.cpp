@@ -5,7 +5,7 @@
 
 #include "StateModel/CanvasObjects/ZV_CellTypePage.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/Canvas/CCanvasResetZoomMode.h"
 #include "Graphics/Canvas/CCanvasSelectionMode.h"

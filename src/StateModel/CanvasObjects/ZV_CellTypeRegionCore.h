@@ -26,7 +26,7 @@
 
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPointer.h"
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>

@@ -3,7 +3,7 @@
 
 #include "StateModel/CanvasObjects/ZV_Drag1PRegion.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"

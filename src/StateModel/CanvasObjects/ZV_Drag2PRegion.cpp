@@ -3,7 +3,7 @@
 
 #include "StateModel/CanvasObjects/ZV_Drag2PRegion.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
 #include "Graphics/Graphs/GraphRequests.h"
 #include "PropertySystem/CEditPropertyItem.h"

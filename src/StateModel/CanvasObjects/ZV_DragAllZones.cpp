@@ -1,6 +1,6 @@
 #include "StateModel/CanvasObjects/ZV_DragAllZones.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "SmartSystem/CArchive.h"

@@ -1,6 +1,6 @@
 #include "StateModel/CanvasObjects/ZV_DragCTLegend.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/CanvasObjects/CanvasTableView.h"

@@ -3,7 +3,7 @@
 
 #include "StateModel/CanvasObjects/ZV_DragCellType.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CSmartTransform.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"

@@ -4,7 +4,7 @@
 #include "StateModel/CanvasObjects/ZV_DragGraphFrame.h"
 
 #include "Configuration/CConfiguration.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/DragObjects/CCanvasDragToDialogMode.h"

@@ -4,7 +4,7 @@
 #include "StateModel/CanvasObjects/ZV_DragModelDesign.h"
 
 #include "Transforms/CColorPalette.h"
-#include "Utilities/CTransform.h"
+#include "Transforms/CTransform.h"
 #include "StateModel/CanvasObjects/ModelDesignLayout.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

@@ -1,6 +1,6 @@
 #include "StateModel/CellTypes/RegisteredClassFactory.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CDumbObject.h"
 
 namespace zv {

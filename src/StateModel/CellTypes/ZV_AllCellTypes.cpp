@@ -3,7 +3,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CColorPalette.h"
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CObjectEditors.h"

@@ -1,6 +1,6 @@
 #include "StateModel/CellTypes/ZV_AllHistData.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/CellTypes/RegisteredClassFactory.h"
 

@@ -5,7 +5,7 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
-#include "mathematics/CHistogramAnalyses.h"
+#include "Analysis/CHistogramAnalyses.h"
 
 ZV_REGISTER_CLASS(CZV_AllHistogramAnalyses, CSmartObject);
 

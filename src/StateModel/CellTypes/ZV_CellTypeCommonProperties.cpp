@@ -5,7 +5,7 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 

@@ -5,7 +5,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 
 #include "ActionSystem/ScriptQuoting.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtGui/QContextMenuEvent>

@@ -5,7 +5,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 
 #include "ActionSystem/UnbuiltCommands.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
 
 void CZV_CellType::BuildPage()

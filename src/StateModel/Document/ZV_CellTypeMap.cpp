@@ -3,7 +3,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"

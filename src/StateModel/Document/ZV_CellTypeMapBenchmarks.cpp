@@ -5,7 +5,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "Data/CRandomArray.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Platform/DebugOutput.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"

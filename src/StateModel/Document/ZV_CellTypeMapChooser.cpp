@@ -2,7 +2,7 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "Utilities/CPromptService.h"

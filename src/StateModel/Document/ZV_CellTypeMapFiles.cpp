@@ -6,7 +6,7 @@
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/CDelayedCommands.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "InformationSystem/CAllInfoEquations.h"
 #include "InformationSystem/CInfoEquationManager.h"

@@ -7,7 +7,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "InformationSystem/CAllInfoEquations.h"
 #include "InformationSystem/CInfoEquationManager.h"
 #include "ListModeEngine/CListModeEngine.h"

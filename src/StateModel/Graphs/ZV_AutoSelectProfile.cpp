@@ -1,6 +1,6 @@
 #include "StateModel/Graphs/ZV_AutoSelectProfile.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "StateModel/Graphs/ZV_CTParameterGraph.h"
 #include "StateModel/Profiles/ProfileFitState.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"

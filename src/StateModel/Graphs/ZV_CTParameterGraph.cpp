@@ -4,7 +4,7 @@
 #include "StateModel/Graphs/ZV_CTParameterGraph.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"

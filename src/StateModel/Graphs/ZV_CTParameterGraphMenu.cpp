@@ -3,7 +3,7 @@
 #include "StateModel/Graphs/ZV_CTParameterGraph.h"
 
 #include "ActionSystem/ScriptQuoting.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"

@@ -3,7 +3,7 @@
 #include "StateModel/Graphs/ZV_Graph1P.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/DragObjects/CDragContainer.h"

@@ -5,7 +5,7 @@
 
 #include "Analysis/CSmartMinimization.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"

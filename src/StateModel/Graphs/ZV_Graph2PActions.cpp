@@ -2,7 +2,7 @@
 
 #include "StateModel/Graphs/ZV_Graph2P.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/Canvas/CCanvasEditMode.h"
 #include "Graphics/Canvas/CCanvasSwitchAxes.h"

@@ -4,7 +4,7 @@
 #include "StateModel/Graphs/ZV_ModelGraph.h"
 
 #include "ActionSystem/CCommandProcessor.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/Canvas/CCanvasEditMode.h"

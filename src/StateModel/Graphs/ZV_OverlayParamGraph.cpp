@@ -4,7 +4,7 @@
 
 #include "StateModel/Graphs/ZV_OverlayParamGraph.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDialogContainer.h"

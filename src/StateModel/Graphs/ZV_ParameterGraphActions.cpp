@@ -2,7 +2,7 @@
 
 #include "StateModel/Graphs/ZV_ParameterGraph.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Transforms/CSmartTransform.h"
 #include "Graphics/DragObjects/CDragContainer.h"

@@ -1,6 +1,6 @@
 #include "StateModel/Maps/CSmartTSNE.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "PropertySystem/CPropertyTextConversion.h"

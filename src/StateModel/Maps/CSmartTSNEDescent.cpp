@@ -3,7 +3,7 @@
 
 #include "StateModel/Maps/CSmartTSNE.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "StateModel/Maps/CGradientThread.h"
 #include "StateModel/Maps/CSPTreeCell.h"
 #include "Utilities/CUtils.h"

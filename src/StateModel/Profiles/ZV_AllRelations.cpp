@@ -1,6 +1,6 @@
 #include "StateModel/Profiles/ZV_AllRelations.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Halvex/ZV_Value.h"

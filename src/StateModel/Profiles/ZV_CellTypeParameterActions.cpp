@@ -14,6 +14,7 @@
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/TextDialog.h"
 #include "mathematics/CSplinesAndPolys.h"
 
 #include <QtWidgets/QWidget>
@@ -170,7 +171,7 @@ void CZV_CellTypeParameter::ShowAllPeaks()
     // Searched again on the histogram it holds, this time with the reasons of every rejection.
     finder.m_bRecordFilterInfo = true;
     finder.FindPeaks(GetIntProperty(kSmoothingBandWidthKey));
-    finder.ShowAllPeaks();
+    zv::ShowTextDialog(QCoreApplication::translate("CSplinesAndPolys", "Show All Peaks"), finder.AllPeaksText());
     finder.m_bRecordFilterInfo = false;
 }
 
@@ -197,7 +198,7 @@ void CZV_CellTypeParameter::ShowAllPeaksAtState()
     finder.SetY(column.data(), bins);
     finder.m_bRecordFilterInfo = true;
     finder.FindPeaks(GetIntProperty(kSmoothingBandWidthKey) + 1);
-    finder.ShowAllPeaks();
+    zv::ShowTextDialog(QCoreApplication::translate("CSplinesAndPolys", "Show All Peaks"), finder.AllPeaksText());
     finder.m_bRecordFilterInfo = false;
 }
 

@@ -12,7 +12,7 @@
 #include "CommonParameterSystem/ParameterTemplates.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Transforms/CSmartTransform.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

@@ -7,7 +7,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"

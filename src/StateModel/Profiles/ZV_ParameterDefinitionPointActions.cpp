@@ -6,7 +6,7 @@
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"

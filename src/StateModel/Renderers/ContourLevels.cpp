@@ -5,6 +5,7 @@
 #include "Data/CData.h"
 #include "Data/CSmartData.h"
 #include "Transforms/CSmartTransform.h"
+#include "Data/SmartDataContour.h"
 #include "StateModel/Renderers/ProfileEventPass.h"
 #include "mathematics/CContour.h"
 
@@ -70,7 +71,7 @@ int TraceSetLevels(CContour& tracer, ContourLevelSet& set, int smoothingSpan, bo
     set.grid->ComputeRawStatistics();
     if (smoothed)
         set.grid->ComputeSmoothStatistics();
-    if (!tracer.SetSource(set.grid.get(), smoothed) || !tracer.PrepareGrid() || !tracer.ComputeLevels()) {
+    if (!zv::SetContourSource(tracer, set.grid.get(), smoothed) || !tracer.PrepareGrid() || !tracer.ComputeLevels()) {
         tracer.ReleaseGrid();
         return 0;
     }

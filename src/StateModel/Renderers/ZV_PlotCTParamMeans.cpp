@@ -18,7 +18,7 @@
 #include "StateModel/Renderers/MeansLines.h"
 #include "StateModel/Renderers/PeakInfoEditor.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
-#include "mathematics/CHotSpotGroup.h"
+#include "Analysis/CHotSpotGroup.h"
 #include "mathematics/CSplinePeak.h"
 #include "mathematics/CSplinesAndPolys.h"
 

@@ -8,6 +8,7 @@
 #include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
+#include "Data/DataSmoothing.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CGraphWidget.h"
@@ -262,7 +263,7 @@ void CZV_PlotGraph1PHistogram::FinishData()
         return;
     CZV_HistogramOptions* options = GetOptions();
     if (options && options->HistogramSmoothing() > 0.0)
-        CStatistics::SmoothDataObject(&m_record, options->HistogramSmoothing(), kSmoothingCutOff, true);
+        zv::SmoothDataObject(&m_record, options->HistogramSmoothing(), kSmoothingCutOff, true);
     const double largest = LargestCount();
     auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
     CAxisWidget* yAxis = graph ? graph->GetYAxisArea() : nullptr;

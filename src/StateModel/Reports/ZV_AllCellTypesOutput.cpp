@@ -4,7 +4,7 @@
 
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPrinterAccess.h"

@@ -2,7 +2,7 @@
 
 #include "StateModel/Reports/ZV_Report.h"
 
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPrinterAccess.h"

@@ -1,7 +1,7 @@
 #include "StateModel/Wizard/ZV_CTWizardEPPage.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CGraphWidget.h"

@@ -2,7 +2,7 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartPickListTable.h"

@@ -1,7 +1,7 @@
 #include "StateModel/Wizard/ZV_CTWizardSummaryPage.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"

@@ -2,7 +2,7 @@
 
 #include "ActionSystem/ScriptQuoting.h"
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "StateModel/CanvasObjects/ZV_DragCellType.h"

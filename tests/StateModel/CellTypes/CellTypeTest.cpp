@@ -9,7 +9,7 @@
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 #include "Utilities/CTimedMessage.h"
 
 #include <QtCore/QFile>

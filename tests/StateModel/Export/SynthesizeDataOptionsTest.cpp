@@ -6,7 +6,7 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/PropertyTestSupport.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>

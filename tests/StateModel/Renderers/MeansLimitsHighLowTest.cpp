@@ -10,7 +10,7 @@
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/Renderers/PeakInfoEditor.h"
-#include "mathematics/CHotSpotGroup.h"
+#include "Analysis/CHotSpotGroup.h"
 #include "mathematics/CSplinePeak.h"
 #include "mathematics/CSplinesAndPolys.h"
 

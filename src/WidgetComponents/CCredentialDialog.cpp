@@ -1,4 +1,7 @@
-#include "Platform/CCredentialDialog.h"
+#include "WidgetComponents/CCredentialDialog.h"
+
+#include "Platform/CCrossPlatform.h"
+#include "Utilities/CPromptService.h"
 
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
@@ -7,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstring>
+#include <memory>
 
 CCredentialDialog::CCredentialDialog(const QString& caption, const QString& message, const QString& userName,
                                      QWidget* parent)
@@ -59,3 +63,19 @@ void CCredentialDialog::ClearPasswordField()
     // Clearing drops the undo history of the field, which would hold the text as well.
     m_password->setText(QString());
 }
+
+namespace {
+
+// The password prompt of the credential check: the dialog run through the prompt service.
+bool AskPassword(const QString& caption, const QString& message, const QString& userName, QByteArray& password)
+{
+    auto dialog = std::make_unique<CCredentialDialog>(caption, message, userName);
+    if (CPromptService::Instance().ExecDialog(dialog.get()) != QDialog::Accepted)
+        return false;
+    password = dialog->TakePassword();
+    return true;
+}
+
+const bool s_entered = (CCrossPlatform::SetPasswordPrompt(&AskPassword), true);
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "Utilities/CTimer.h"
+#include "SmartSystem/CTimer.h"
 
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"

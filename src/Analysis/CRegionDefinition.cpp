@@ -1,4 +1,4 @@
-#include "mathematics/CRegionDefinition.h"
+#include "Analysis/CRegionDefinition.h"
 
 #include "SmartSystem/CArchive.h"
 

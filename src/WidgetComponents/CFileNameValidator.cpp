@@ -1,4 +1,4 @@
-#include "Utilities/CFileNameValidator.h"
+#include "WidgetComponents/CFileNameValidator.h"
 
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CTimedMessage.h"

@@ -1,4 +1,4 @@
-#include "Utilities/CParamInfo.h"
+#include "Data/CParamInfo.h"
 
 ZV_REGISTER_CLASS(CParamInfo, CDumbObject);
 ZV_REGISTER_PROPERTY_KEY(CParamInfo::kParamName, "ParamName", PropertyType::Text, QStringLiteral("Name"));

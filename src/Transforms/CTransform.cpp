@@ -1,4 +1,4 @@
-#include "Utilities/CTransform.h"
+#include "Transforms/CTransform.h"
 
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

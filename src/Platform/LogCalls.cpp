@@ -1,4 +1,4 @@
-#include "ErrorHandling/LogCalls.h"
+#include "Platform/LogCalls.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMetaType>

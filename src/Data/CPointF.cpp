@@ -1,4 +1,4 @@
-#include "Utilities/CPointF.h"
+#include "Data/CPointF.h"
 
 #include "SmartSystem/CArchive.h"
 

@@ -1,4 +1,4 @@
-#include "mathematics/CHistogramAnalyses.h"
+#include "Analysis/CHistogramAnalyses.h"
 
 #include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CEditPropertyItem.h"

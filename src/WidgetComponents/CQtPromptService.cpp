@@ -1,4 +1,4 @@
-#include "Utilities/CQtPromptService.h"
+#include "WidgetComponents/CQtPromptService.h"
 
 #include <QtGui/QDesktopServices>
 #include <QtGui/QIcon>
@@ -246,3 +246,15 @@ void CCountdownMessageBox::ShowSecondsLeft()
                                                                                        : QStringLiteral("\n\n"))
                            + line);
 }
+
+namespace {
+
+CPromptService& QtDialogsService()
+{
+    static CQtPromptService service;
+    return service;
+}
+
+const bool s_entered = (CPromptService::SetDefaultService(&QtDialogsService), true);
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "Utilities/CScriptedPromptService.h"
+#include "WidgetComponents/CScriptedPromptService.h"
 
 #include <QtWidgets/QMenu>
 
