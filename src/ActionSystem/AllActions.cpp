@@ -2,7 +2,7 @@
 
 #include "ActionSystem/CActionCommand.h"
 #include "ActionSystem/ScriptQuoting.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "SmartSystem/CActionManager.h"

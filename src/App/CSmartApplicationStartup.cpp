@@ -6,7 +6,7 @@
 #include "Graphics/CColorPalette.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "App/CAppNetworkProxy.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"

@@ -13,7 +13,7 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSFileManager.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CActionManager.h"

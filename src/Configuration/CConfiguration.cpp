@@ -1,7 +1,7 @@
 #include "Configuration/CConfiguration.h"
 
 #include "ActionSystem/BuiltInIcons.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

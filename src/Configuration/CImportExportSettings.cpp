@@ -2,7 +2,7 @@
 
 #include "Configuration/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CDataTransfer.h"

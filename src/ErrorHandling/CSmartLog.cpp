@@ -4,7 +4,7 @@
 #include "ErrorHandling/CSmartLogEntry.h"
 #include "ErrorHandling/LogLineFormat.h"
 #include "Platform/CCrossPlatform.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CBrilliantObject.h"

@@ -3,7 +3,7 @@
 #include "Graphics/CColorPaletteItem.h"
 #include "Graphics/ColorPaletteFunctions.h"
 #include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"

@@ -1,6 +1,6 @@
 #include "Graphics/CColorPaletteItem.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CIntValidator.h"
 

@@ -11,7 +11,7 @@
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationTableHeader.h"
 #include "Information/CInformationTableRow.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartItemDelegate.h"
 #include "SmartSystem/CArchive.h"

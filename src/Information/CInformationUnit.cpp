@@ -2,7 +2,7 @@
 
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
 

@@ -7,7 +7,7 @@
 #include "ListModeEngine/CAllResultsData.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CResultData.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -6,7 +6,7 @@
 #include "Help/HelpEditor.h"
 #include "Help/HelpPageBuilder.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartListView.h"
 #include "PropertySystem/CSmartPickListTable.h"

@@ -1,6 +1,6 @@
 #include "PropertySystem/CPropertyActionEditor.h"
 
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyManager.h"

@@ -11,7 +11,7 @@
 // descriptor; it keeps only the layouts of the texts it sized and drew (the shown text is worked
 // out at every size and paint, its layout reused when the same text comes again).
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 #include "PropertySystem/CPropertyInformationTableTextLayouts.h"
 
 #include <QtCore/QString>

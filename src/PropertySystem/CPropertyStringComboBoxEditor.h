@@ -11,8 +11,8 @@
 // One editor serves every cell of its property; the code that attaches it sets the public fields
 // before it is used.
 
-#include "PropertySystem/CPropertyChoiceList.h"
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyChoiceList.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSize>

@@ -3,7 +3,7 @@
 #include "PropertySystem/CSmartPropertyListTable.h"
 
 #include "ErrorHandling/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CSmartItemDelegate.h"
 #include "PropertySystem/CSmartTableItem.h"

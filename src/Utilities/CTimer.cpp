@@ -1,6 +1,6 @@
 #include "Utilities/CTimer.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CIntValidator.h"
 

@@ -1,7 +1,7 @@
 #include "filesystem/CAllFCSParameters.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"

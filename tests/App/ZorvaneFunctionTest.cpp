@@ -8,7 +8,7 @@
 #include "ActionSystem/CDelayedCommands.h"
 #include "ActionSystem/ScriptParser.h"
 #include "ActionSystem/ScriptQuoting.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"

@@ -1,6 +1,6 @@
 #include "Graphics/CSmartTransform.h"
 #include "Graphics/CTransformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "support/ArchiveRoundTrip.h"
 

@@ -4,7 +4,7 @@
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CQlxCBChoiceDlg.h"
 #include "PropertySystem/CQlxOptionItem.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "support/StandInEditors.h"
 

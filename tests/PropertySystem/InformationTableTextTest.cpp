@@ -94,7 +94,7 @@ TEST(InformationTableText, TheFieldEditsTheRawTextAndTheCellShowsValues)
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Information/InformationTableFixture.h"
 #include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "Utilities/CScriptedPromptService.h"

@@ -4,7 +4,7 @@
 
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyCheckBoxEditor.h"
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSmartItemDelegate.h"
 #include "Utilities/CClock.h"
 

@@ -2,7 +2,7 @@
 #include "support/ArchiveRoundTrip.h"
 
 #include "Graphics/CSmartTransform.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "Utilities/CScriptedPromptService.h"
 

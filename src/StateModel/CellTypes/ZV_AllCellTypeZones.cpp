@@ -1,6 +1,6 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

@@ -7,7 +7,7 @@
 #include "Graphics/CColorPalette.h"
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -1,8 +1,8 @@
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/CSmartObject.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -5,7 +5,7 @@
 #include "Configuration/CConfiguration.h"
 #include "ErrorHandling/LogCalls.h"
 #include "ListModeEngine/CListModeEngine.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"

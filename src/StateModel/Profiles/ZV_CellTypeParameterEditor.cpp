@@ -8,10 +8,10 @@
 
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

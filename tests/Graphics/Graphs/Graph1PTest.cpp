@@ -7,7 +7,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Graphs/CAllPlots.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "support/StandInEditors.h"

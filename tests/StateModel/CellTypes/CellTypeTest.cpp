@@ -7,7 +7,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "Utilities/CTimedMessage.h"

@@ -3,7 +3,7 @@
 // system, and which measurement may be the merging parameter.
 
 #include "Information/CInformationUnit.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/CellTypes/ZV_AllExportKeywords.h"

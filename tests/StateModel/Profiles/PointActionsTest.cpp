@@ -12,7 +12,7 @@
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -1,4 +1,4 @@
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 
 #include <QtCore/QHash>
 
