@@ -3,7 +3,7 @@
 #include "ActionSystem/CActionCommand.h"
 #include "ActionSystem/ScriptQuoting.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"

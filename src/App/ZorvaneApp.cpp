@@ -14,7 +14,7 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CFCSFileManager.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"

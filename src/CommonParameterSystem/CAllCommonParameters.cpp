@@ -7,7 +7,7 @@
 #include "Configuration/CConfiguration.h"
 #include "Graphics/CColorPalette.h"
 #include "Graphics/CSmartTransform.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CShowPropertyItem.h"

@@ -3,7 +3,7 @@
 #include "Configuration/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

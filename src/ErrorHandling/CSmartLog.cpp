@@ -5,7 +5,7 @@
 #include "ErrorHandling/LogLineFormat.h"
 #include "Platform/CCrossPlatform.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"

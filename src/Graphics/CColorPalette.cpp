@@ -2,7 +2,7 @@
 
 #include "Graphics/CColorPaletteItem.h"
 #include "Graphics/ColorPaletteFunctions.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CDoubleValidator.h"

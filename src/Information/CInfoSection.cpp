@@ -2,7 +2,7 @@
 
 #include "Information/CAllInformation.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"

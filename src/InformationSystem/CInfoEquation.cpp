@@ -8,7 +8,7 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CResultData.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -12,6 +12,7 @@
 #include "PropertySystem/CSmartPickListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/EditSmartPanels.h"
+#include "PropertySystem/RunEditorDialog.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

@@ -4,7 +4,7 @@
 #include "Information/CDragInformationTable.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationUnit.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"

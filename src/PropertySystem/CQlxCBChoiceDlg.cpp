@@ -1,6 +1,6 @@
 #include "PropertySystem/CQlxCBChoiceDlg.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CQlxOptionItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -4,7 +4,7 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CSmartItemDelegate.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -9,7 +9,7 @@
 #include "ActionSystem/ScriptParser.h"
 #include "ActionSystem/ScriptQuoting.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CBrilliantObject.h"

@@ -7,7 +7,7 @@
 #include "Graphics/Canvas/CCanvasPage.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "support/ArchiveRoundTrip.h"
 

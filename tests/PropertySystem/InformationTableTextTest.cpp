@@ -93,7 +93,7 @@ TEST(InformationTableText, TheFieldEditsTheRawTextAndTheCellShowsValues)
 
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Information/InformationTableFixture.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"

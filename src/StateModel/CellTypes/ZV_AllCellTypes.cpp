@@ -6,7 +6,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "Graphics/CColorPalette.h"
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

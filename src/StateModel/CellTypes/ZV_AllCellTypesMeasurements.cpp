@@ -6,7 +6,7 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CQlxCBChoiceDlg.h"
 #include "PropertySystem/CQlxOptionItem.h"
 #include "SmartSystem/CActionManager.h"

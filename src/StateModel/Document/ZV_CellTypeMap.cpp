@@ -6,7 +6,7 @@
 #include "ErrorHandling/LogCalls.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CArchive.h"

@@ -8,7 +8,7 @@
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "support/StandInEditors.h"
 

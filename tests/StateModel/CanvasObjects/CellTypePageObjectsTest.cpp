@@ -8,7 +8,7 @@
 
 #include "Information/CInformationTable.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"

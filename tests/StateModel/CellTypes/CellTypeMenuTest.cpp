@@ -2,7 +2,7 @@
 // system lock) and the common-properties object with its editor.
 
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/ModelAnalysisFixture.h"
 #include "support/CTestLogSink.h"

@@ -1,7 +1,7 @@
 // The cell type, its stage list and its profile list: keys and defaults, the children a cell type
 // gets when it is added, the ".typ" file, and the stage lookups.
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"

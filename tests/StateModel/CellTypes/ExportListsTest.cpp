@@ -4,7 +4,7 @@
 
 #include "Information/CInformationUnit.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/CellTypes/ZV_AllExportKeywords.h"
 #include "StateModel/CellTypes/ZV_AllExportParameters.h"

@@ -5,7 +5,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/ArchiveTestSupport.h"

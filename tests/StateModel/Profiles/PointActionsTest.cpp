@@ -11,7 +11,8 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "PropertySystem/RunEditorDialog.h"
 #include "SmartSystem/CEditPropertyItem.h"
 
 #include <QtCore/QCoreApplication>
