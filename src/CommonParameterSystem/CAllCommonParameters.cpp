@@ -8,7 +8,8 @@
 #include "Graphics/CColorPalette.h"
 #include "Graphics/CSmartTransform.h"
 #include "SmartSystem/CObjectEditors.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/ApplicationExiting.h"
@@ -52,7 +53,7 @@ void SetUpDescriptors()
                               QCoreApplication::translate("CAllCommonParameters", "Short and Long Name ($PnN_$PnS)")};
     if (CPropertyRegisterItem* descriptor =
             CPropertyManager::FindPropertyDescriptor(CAllCommonParameters::kParamNamePreferenceKey)) {
-        descriptor->SetEditor(new CPropertyStringComboBoxEditor(choices, false, true));
+        descriptor->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(choices, false, true));
         descriptor->SetTextConversion(new CPropertyTextConversion(CAllCommonParameters::kParamNamePreferenceKey, choices));
     }
     CActionManager::AddActionName(QStringLiteral("SetNormalizationMode"), QStringLiteral("CAllCommonParameters"));

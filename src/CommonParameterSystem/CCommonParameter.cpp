@@ -13,7 +13,8 @@
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -146,7 +147,7 @@ void SetUpDescriptors()
         }
     }
     if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(CP::kFluorochromeKey))
-        descriptor->SetEditor(new CPropertyStringComboBoxEditor(FluorochromeNames(), true, false));
+        descriptor->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(FluorochromeNames(), true, false));
     if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(CP::kSelectedForEditKey))
         descriptor->SetTextConversion(new CPropertyTextConversion(CP::kSelectedForEditKey, QString(), QString()));
 }

@@ -1,5 +1,7 @@
 #include "SmartSystem/CPropertyEditorFactory.h"
 
+#include "SmartSystem/CPropertyChoices.h"
+
 #include <QtCore/QHash>
 
 namespace {
@@ -14,6 +16,12 @@ QHash<qint32, CPropertyEditorFactory::Creator>& creators()
 CPropertyEditorFactory::ActionCreator& actionCreator()
 {
     static CPropertyEditorFactory::ActionCreator creator = nullptr;
+    return creator;
+}
+
+CPropertyEditorFactory::ChoiceCreator& choiceCreator()
+{
+    static CPropertyEditorFactory::ChoiceCreator creator = nullptr;
     return creator;
 }
 
@@ -58,6 +66,20 @@ CPropertyCreateEditor* CPropertyEditorFactory::CreateActionEditor(const QString&
 {
     const ActionCreator creator = actionCreator();
     return creator ? creator(buttonText, callHandlers) : nullptr;
+}
+
+CPropertyEditorFactory::ChoiceCreator CPropertyEditorFactory::SetChoiceCreator(ChoiceCreator creator)
+{
+    const ChoiceCreator previous = choiceCreator();
+    choiceCreator() = creator;
+    return previous;
+}
+
+CPropertyChoices* CPropertyEditorFactory::CreateChoiceEditor(const QStringList& texts, bool editable, bool valueMode)
+{
+    const ChoiceCreator creator = choiceCreator();
+    CPropertyChoices* made = creator ? creator(texts, editable, valueMode) : nullptr;
+    return made ? made : new CPropertyChoices(texts, editable, valueMode);
 }
 
 CPropertyEditorFactory::SliderCreator CPropertyEditorFactory::SetSliderCreator(SliderCreator creator)

@@ -7,8 +7,10 @@
 // no default editor.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
+class CPropertyChoices;
 class CPropertyCreateEditor;
 
 class CPropertyEditorFactory
@@ -33,6 +35,15 @@ public:
     // A new action editor showing the text, owned by the caller; null when none is entered.  With
     // callHandlers a press runs the object's own action handlers for the key.
     static CPropertyCreateEditor* CreateActionEditor(const QString& buttonText, bool callHandlers);
+
+    // The choice editor that objects attach to keys whose value is one out of a list of texts: the
+    // widget layer enters its combo box, made with the texts, the editable flag and the mode.
+    using ChoiceCreator = CPropertyChoices* (*)(const QStringList& texts, bool editable, bool valueMode);
+    static ChoiceCreator SetChoiceCreator(ChoiceCreator creator);
+    // A new choice editor owned by the caller, its values 0 to n - 1; without an entered creator a
+    // plain CPropertyChoices, which holds the texts but edits no cell.  Never null.
+    static CPropertyChoices* CreateChoiceEditor(const QStringList& texts = {}, bool editable = false,
+                                                bool valueMode = true);
 
     // The line-edit-and-slider editor that objects attach to numeric keys with a validator range.
     using SliderCreator = CPropertyCreateEditor* (*)(int positionCount, int widthFactor);

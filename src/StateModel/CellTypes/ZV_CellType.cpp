@@ -15,7 +15,8 @@
 
 #include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "Utilities/CDoubleValidator.h"
@@ -440,7 +441,7 @@ void SetUpCellTypeDescriptors()
     }
     const auto setChoices = [&](qint32 key, const QStringList& texts) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyStringComboBoxEditor(texts, false, true));
+            item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(texts, false, true));
     };
     // The order is stored in documents: 3 is the low resolution, after the high one.
     setChoices(CZV_CellType::kChooseStateResolutionKey,

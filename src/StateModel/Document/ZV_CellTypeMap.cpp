@@ -8,7 +8,8 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -178,7 +179,7 @@ void SetUpMapDescriptors()
     const auto d = [](qint32 key) { return CPropertyManager::FindPropertyDescriptor(key); };
     const auto choices = [&](qint32 key, const QStringList& texts) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyStringComboBoxEditor(texts, false, true));
+            item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(texts, false, true));
     };
     choices(Map::kAutoAnalysisModeKey, {Map::tr("Sequential"), Map::tr("Independent")});
     choices(Map::kChiCalculationModeKey,

@@ -2,7 +2,8 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -221,9 +222,9 @@ void SetUpEngineDescriptors()
     if (CPropertyRegisterItem* item = d(T::kAverageIterationTimeKey))
         item->SetTextConversion(new CPropertyTextConversion(T::kAverageIterationTimeKey, 4));
     if (CPropertyRegisterItem* item = d(T::kMultipleProcessorsOptionKey))
-        item->SetEditor(new CPropertyStringComboBoxEditor(ThreadOptionTexts(), false, true));
+        item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(ThreadOptionTexts(), false, true));
     if (CPropertyRegisterItem* item = d(T::kThreadPriorityKey))
-        item->SetEditor(new CPropertyStringComboBoxEditor(PriorityTexts(), false, true));
+        item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(PriorityTexts(), false, true));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
@@ -269,7 +269,7 @@ void SetChoices(qint32 key, const QStringList& texts, const QList<qint32>& value
     CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key);
     if (!descriptor)
         return;
-    auto* editor = new CPropertyStringComboBoxEditor(texts, false, true);
+    auto* editor = CPropertyEditorFactory::CreateChoiceEditor(texts, false, true);
     if (!values.isEmpty())
         editor->SetItems(texts, values);
     descriptor->SetEditor(editor);
