@@ -12,7 +12,6 @@
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyTextConversion.h"
@@ -141,9 +140,8 @@ void SetUpDescriptors()
     } actions[] = {{CP::kEditTransformationKey, 150}, {CP::kEditAllConditionsKey, 150}, {CP::kUpdateOtherDBKey, 100}};
     for (const auto& action : actions) {
         if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(action.key)) {
-            auto* editor = new CPropertyActionEditor(descriptor->defaultValue.toString());
-            editor->extraWidth = action.width;
-            descriptor->SetEditor(editor);
+            descriptor->SetEditor(
+                CPropertyEditorFactory::CreateActionEditor(descriptor->defaultValue.toString(), false, action.width));
         }
     }
     if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(CP::kFluorochromeKey))

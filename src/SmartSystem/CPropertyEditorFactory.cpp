@@ -62,10 +62,11 @@ CPropertyEditorFactory::ActionCreator CPropertyEditorFactory::SetActionCreator(A
     return previous;
 }
 
-CPropertyCreateEditor* CPropertyEditorFactory::CreateActionEditor(const QString& buttonText, bool callHandlers)
+CPropertyCreateEditor* CPropertyEditorFactory::CreateActionEditor(const QString& buttonText, bool callHandlers,
+                                                                  int extraWidth)
 {
     const ActionCreator creator = actionCreator();
-    return creator ? creator(buttonText, callHandlers) : nullptr;
+    return creator ? creator(buttonText, callHandlers, extraWidth) : nullptr;
 }
 
 CPropertyEditorFactory::ChoiceCreator CPropertyEditorFactory::SetChoiceCreator(ChoiceCreator creator)

@@ -30,11 +30,13 @@ public:
 
     // The action-button editor (a push button with a text) that objects attach to their action
     // keys; entered by the widget layer like the default editors.
-    using ActionCreator = CPropertyCreateEditor* (*)(const QString& buttonText, bool callHandlers);
+    using ActionCreator = CPropertyCreateEditor* (*)(const QString& buttonText, bool callHandlers, int extraWidth);
     static ActionCreator SetActionCreator(ActionCreator creator);
     // A new action editor showing the text, owned by the caller; null when none is entered.  With
-    // callHandlers a press runs the object's own action handlers for the key.
-    static CPropertyCreateEditor* CreateActionEditor(const QString& buttonText, bool callHandlers);
+    // callHandlers a press runs the object's own action handlers for the key.  The extra width is
+    // what the cell is wider than the text; negative keeps the editor's own.
+    static CPropertyCreateEditor* CreateActionEditor(const QString& buttonText, bool callHandlers,
+                                                     int extraWidth = -1);
 
     // The choice editor that objects attach to keys whose value is one out of a list of texts: the
     // widget layer enters its combo box, made with the texts, the editable flag and the mode.

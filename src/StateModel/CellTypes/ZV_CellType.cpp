@@ -14,7 +14,6 @@
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyTextConversion.h"
@@ -453,7 +452,7 @@ void SetUpCellTypeDescriptors()
     setChoices(CZV_CellType::kCellTypeUtilityActionsKey, CZV_CellType::UtilityActionTexts());
     for (const qint32 key : {CZV_CellType::kEditAllParametersKey, CZV_CellType::kEditAllZonesKey}) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyActionEditor(CZV_CellType::tr("Edit...")));
+            item->SetEditor(CPropertyEditorFactory::CreateActionEditor(CZV_CellType::tr("Edit..."), false));
     }
     if (CPropertyRegisterItem* item = d(CZV_CellType::kExportFidelityPathKey))
         item->defaultValue = CFileUtils::GetUserDocumentsFolder(true);

@@ -7,7 +7,6 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CObjectEditors.h"
-#include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
@@ -186,9 +185,9 @@ void SetUpMapDescriptors()
             {Map::tr("No Chi Calculated"), Map::tr("Model Chi"), Map::tr("Obs Chi"), Map::tr("Complete Obs Chi")});
     choices(Map::kProbabilityTableOptionsKey, {Map::tr("Do Not Show Table"), Map::tr("Show Table")});
     if (CPropertyRegisterItem* item = d(Map::kEditExportKeywordsKey))
-        item->SetEditor(new CPropertyActionEditor(Map::tr("Edit...")));
+        item->SetEditor(CPropertyEditorFactory::CreateActionEditor(Map::tr("Edit..."), false));
     if (CPropertyRegisterItem* item = d(Map::kNormalizeDataButtonKey))
-        item->SetEditor(new CPropertyActionEditor(Map::tr("Normalize...")));
+        item->SetEditor(CPropertyEditorFactory::CreateActionEditor(Map::tr("Normalize..."), false));
     if (CPropertyRegisterItem* item = d(Map::kMapZeroDataSpreadKey))
         item->SetValidator(new CDoubleValidator(0.0, 3.0, 1));
     if (CPropertyRegisterItem* item = d(Map::kSynthesisThresholdKey))

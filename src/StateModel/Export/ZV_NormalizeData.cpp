@@ -1,7 +1,6 @@
 #include "StateModel/Export/ZV_NormalizeData.h"
 
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
@@ -77,7 +76,7 @@ void SetUpNormalizeDescriptors()
     };
     for (const auto& [key, text] : buttons) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyActionEditor(Normalize::tr(text)));
+            item->SetEditor(CPropertyEditorFactory::CreateActionEditor(Normalize::tr(text), false));
     }
     CActionManager::AddActionName(QStringLiteral("NormalizeData"), QString::fromLatin1(Normalize::s_className));
 }

@@ -2,7 +2,6 @@
 
 #include "ErrorHandling/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
@@ -124,7 +123,7 @@ void SetUpValueDescriptors()
             {V::tr("Intensity"), V::tr("State Index"), V::tr("Standard Deviation"), V::tr("Other Value")}, false, true));
     for (const qint32 key : {V::kEditAllRelationsKey, V::kEditAllCorStatsKey}) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyActionEditor(item->defaultValue.toString()));
+            item->SetEditor(CPropertyEditorFactory::CreateActionEditor(item->defaultValue.toString(), false));
     }
 }
 
