@@ -2,7 +2,7 @@
 
 #include "Information/CDragInformationTable.h"
 #include "Information/CInformationTableRow.h"
-#include "PropertySystem/CPropertyInformationTableText.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -23,7 +23,7 @@ void SetUpDescriptors()
     text->alias = CInformationTableColumn::tr("Information");
     text->prompt = CInformationTableColumn::tr("Enter the text to display, use the context menu to insert information "
                                                "keywords, or use F2 to open an editor.");
-    text->SetEditor(new CPropertyInformationTableText());
+    text->SetEditor(CPropertyEditorFactory::CreateKindEditor(CPropertyEditorFactory::kInformationTextEditor));
 }
 
 CFirstConstruction& FirstConstruction()

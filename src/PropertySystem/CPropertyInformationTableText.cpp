@@ -8,6 +8,7 @@
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/PropertyCellPaint.h"
 #include "SmartSystem/CDumbObject.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CPromptService.h"
 
@@ -22,6 +23,11 @@
 namespace {
 
 using namespace zv::propertycell;
+
+// The editor that objects attach to their texts with information keywords.
+[[maybe_unused]] const bool s_kindEntered = (CPropertyEditorFactory::SetKindCreator(
+    CPropertyEditorFactory::kInformationTextEditor,
+    []() -> CPropertyCreateEditor* { return new CPropertyInformationTableText; }), true);
 
 CAllInformation* InformationOf(CPropertyManager* object)
 {

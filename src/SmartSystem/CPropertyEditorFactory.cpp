@@ -13,6 +13,12 @@ QHash<qint32, CPropertyEditorFactory::Creator>& creators()
     return table;
 }
 
+QHash<qint32, CPropertyEditorFactory::Creator>& kindCreators()
+{
+    static QHash<qint32, CPropertyEditorFactory::Creator> table;
+    return table;
+}
+
 CPropertyEditorFactory::ActionCreator& actionCreator()
 {
     static CPropertyEditorFactory::ActionCreator creator = nullptr;
@@ -52,6 +58,23 @@ CPropertyEditorFactory::Creator CPropertyEditorFactory::FindCreator(qint32 typeC
 CPropertyCreateEditor* CPropertyEditorFactory::Create(qint32 typeCode)
 {
     const Creator creator = FindCreator(typeCode);
+    return creator ? creator() : nullptr;
+}
+
+CPropertyEditorFactory::Creator CPropertyEditorFactory::SetKindCreator(qint32 kind, Creator creator)
+{
+    auto& table = kindCreators();
+    const Creator previous = table.value(kind, nullptr);
+    if (creator)
+        table.insert(kind, creator);
+    else
+        table.remove(kind);
+    return previous;
+}
+
+CPropertyCreateEditor* CPropertyEditorFactory::CreateKindEditor(qint32 kind)
+{
+    const Creator creator = kindCreators().value(kind, nullptr);
     return creator ? creator() : nullptr;
 }
 

@@ -28,6 +28,17 @@ public:
     // A new default editor for the type code, or null when no creator is entered.
     static CPropertyCreateEditor* Create(qint32 typeCode);
 
+    // The editors of a kind of their own that objects attach to some of their keys, entered by the
+    // widget layer under the kind.
+    enum EditorKind : qint32 {
+        // The text with information keywords ("[name]"), shown with the keywords' values.
+        kInformationTextEditor = 1,
+    };
+    // Enters the creator of a kind and returns the one it replaces; a null creator removes it.
+    static Creator SetKindCreator(qint32 kind, Creator creator);
+    // A new editor of the kind owned by the caller; null when no creator is entered.
+    static CPropertyCreateEditor* CreateKindEditor(qint32 kind);
+
     // The action-button editor (a push button with a text) that objects attach to their action
     // keys; entered by the widget layer like the default editors.
     using ActionCreator = CPropertyCreateEditor* (*)(const QString& buttonText, bool callHandlers, int extraWidth);
