@@ -2,8 +2,8 @@
 // editor it sets up (texts, columns, buttons, order) and the changed flag of an accepted run.
 
 #include "SmartSystem/CObjectEditors.h"
-#include "PropertySystem/CQlxCBChoiceDlg.h"
-#include "PropertySystem/CQlxOptionItem.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxOptionItem.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "support/StandInEditors.h"

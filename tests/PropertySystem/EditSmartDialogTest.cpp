@@ -4,7 +4,7 @@
 // without leaving widgets or links behind.
 #include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CEditSmartDialog.h"
-#include "PropertySystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartPickListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
