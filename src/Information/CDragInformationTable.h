@@ -16,6 +16,7 @@
 // nothing.
 
 #include "Graphics/DragObjects/CDragContainer.h"
+#include "Information/CInformationTableGrid.h"
 
 #include <QtCore/QPointer>
 
@@ -26,7 +27,7 @@ class CInformationTableColumn;
 class CSmartChildListTable;
 class QAction;
 
-class CDragInformationTable : public CDragContainer
+class CDragInformationTable : public CDragContainer, public CInformationTableGrid
 {
     Q_OBJECT
     ZV_CLASS(CDragInformationTable)
@@ -40,6 +41,7 @@ public:
 
     // Request: the canvas table that holds the asking object ("DragInfoTable" = its address).
     static constexpr qint64 FIND_DRAG_TABLE = s_commandBase + 0;
+    static_assert(FIND_DRAG_TABLE == CInformationTableGrid::FIND_DRAG_TABLE);
 
     CDragInformationTable();
     CDragInformationTable(const QString& name, const QString& description);
@@ -51,6 +53,10 @@ public:
     CSmartChildListTable* GetGrid() const;
     // The cell at the position; null when either index is out of range.
     CInformationTableColumn* GetCell(qint32 row, qint32 column) const;
+
+    bool OnlyGridCellHears(const CInformationTable* table, const CInformationTableColumn* cell, qint32 row,
+                           qint32 column) const override;
+    void RefreshGridCells(const CInformationTable* table, const QRect& cells) override;
 
     // Structural edits of the cell menu: the model changes, the counts are written back without
     // notification and the widths are sent to the grid again.

@@ -1,6 +1,6 @@
 #include "Information/CInformationTableColumn.h"
 
-#include "Information/CDragInformationTable.h"
+#include "Information/CInformationTableGrid.h"
 #include "Information/CInformationTableRow.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -51,9 +51,9 @@ qint32 CInformationTableColumn::GetColumnIndex() const
     return GetIndexInParent();
 }
 
-CDragInformationTable* CInformationTableColumn::GetDragTable() const
+CDumbObject* CInformationTableColumn::GetDragTable() const
 {
-    auto* table = m_dragTable ? ::FindLiveObject<CDragInformationTable>(m_dragTable) : nullptr;
+    auto* table = m_dragTable ? ::FindLiveObject<CDumbObject>(m_dragTable) : nullptr;
     if (!table)
         return nullptr;
     for (const CDumbObject* ancestor = GetParentObject(); ancestor; ancestor = ancestor->GetParentObject())
@@ -66,9 +66,11 @@ void CInformationTableColumn::CreateAllCommunications()
 {
     CSmartObject::CreateAllCommunications();
     CDataTransfer reply;
-    if (SendRequest(CDragInformationTable::FIND_DRAG_TABLE, &reply)) {
-        if (const QVariant* table = reply.GetArg(QStringLiteral("DragInfoTable")))
-            m_dragTable = ::FindLiveObject<CDragInformationTable>(*table) ? table->toULongLong() : 0;
+    if (SendRequest(CInformationTableGrid::FIND_DRAG_TABLE, &reply)) {
+        if (const QVariant* table = reply.GetArg(QStringLiteral("DragInfoTable"))) {
+            const bool isGrid = dynamic_cast<CInformationTableGrid*>(CActionManager::FindLiveObject(*table));
+            m_dragTable = isGrid ? table->toULongLong() : 0;
+        }
     }
 }
 

@@ -49,7 +49,7 @@ QString CInfoLineEdit::ChooserExplanation() const
 void CInfoLineEdit::FillTableCells(const QStringList& names)
 {
     auto* cell = dynamic_cast<CInformationTableColumn*>(m_editedObject);
-    CDragInformationTable* table = cell ? cell->GetDragTable() : nullptr;
+    auto* table = cell ? dynamic_cast<CDragInformationTable*>(cell->GetDragTable()) : nullptr;
     if (!table || m_row < 0 || m_column < 0)
         return;
     const int rows = table->GetIntProperty(CDragInformationTable::kNumTableRowsKey);
