@@ -17,7 +17,7 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Information/CAllInformation.h"
-#include "Information/CDragInformationTable.h"
+#include "Graphics/DragObjects/CDragInformationTable.h"
 #include "Information/CInformationTable.h"
 #include "Information/CInformationTableColumn.h"
 #include "PropertySystem/CPropertyInformationTableText.h"

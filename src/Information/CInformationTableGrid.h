@@ -1,8 +1,8 @@
 #pragma once
-// What an information table asks of the grid that shows it on a canvas.  The canvas table holds
-// the information table as its child and shows it in a grid of cells; the model's table asks the
-// grid through this interface, which the canvas table implements, so that the model knows no
-// widget.
+// What an information table and the editors of its cells ask of the canvas table that shows it in
+// a grid.  The canvas table holds the information table as its child and shows it in a grid of
+// cells; the model's table and the cell editors ask it through this interface, which the canvas
+// table implements, so that neither knows the canvas object or its widgets.
 //
 // A cell of the table whose text changes in a batch is not announced to every listener while only
 // the grid listens: the table sets the text silently and asks the grid to read the cells again
@@ -32,4 +32,16 @@ public:
     // Reads the texts of the cells in the range (clipped to the grid) again; nothing when the grid
     // does not show the table.
     virtual void RefreshGridCells(const CInformationTable* table, const QRect& cells) = 0;
+
+    // The cell at the position; null when either index is out of range.
+    virtual CInformationTableColumn* GetCell(qint32 row, qint32 column) const = 0;
+    // The rows shown, and the decimals of the numbers in the cells.
+    virtual qint32 GetShownRowCount() const = 0;
+    virtual qint32 GetCellDecimals() const = 0;
+    // Structural edits of the cell menu: the model changes, the counts are written back without
+    // notification and the widths are sent to the grid again.
+    virtual void InsertRow(qint32 at) = 0;
+    virtual void DeleteRow(qint32 at) = 0;
+    virtual void InsertColumn(qint32 at) = 0;
+    virtual void DeleteColumn(qint32 at) = 0;
 };

@@ -1,7 +1,7 @@
 #include "PropertySystem/CInfoLineEdit.h"
 
 #include "Information/CAllInformation.h"
-#include "Information/CDragInformationTable.h"
+#include "Information/CInformationTableGrid.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationUnit.h"
 #include "SmartSystem/CObjectEditors.h"
@@ -49,10 +49,10 @@ QString CInfoLineEdit::ChooserExplanation() const
 void CInfoLineEdit::FillTableCells(const QStringList& names)
 {
     auto* cell = dynamic_cast<CInformationTableColumn*>(m_editedObject);
-    auto* table = cell ? dynamic_cast<CDragInformationTable*>(cell->GetDragTable()) : nullptr;
+    auto* table = cell ? dynamic_cast<CInformationTableGrid*>(cell->GetDragTable()) : nullptr;
     if (!table || m_row < 0 || m_column < 0)
         return;
-    const int rows = table->GetIntProperty(CDragInformationTable::kNumTableRowsKey);
+    const int rows = table->GetShownRowCount();
     const int count = std::min<int>(int(names.size()), rows - m_row);
     for (int i = 0; i < count; ++i) {
         if (CInformationTableColumn* target = table->GetCell(m_row + i, m_column))

@@ -1,7 +1,7 @@
 #include "PropertySystem/CPropertyInformationTableText.h"
 
 #include "Information/CAllInformation.h"
-#include "Information/CDragInformationTable.h"
+#include "Information/CInformationTableGrid.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationUnit.h"
 #include "PropertySystem/CInfoLineEdit.h"
@@ -42,16 +42,16 @@ int FocusMargin(const QWidget* view, QStyle* style)
 
 }  // namespace
 
-CDragInformationTable* CPropertyInformationTableText::CanvasTableOf(CPropertyManager* object)
+CInformationTableGrid* CPropertyInformationTableText::CanvasTableOf(CPropertyManager* object)
 {
     const auto* dumb = dynamic_cast<const CDumbObject*>(object);
-    return dumb ? dynamic_cast<CDragInformationTable*>(dumb->GetAncestor(2)) : nullptr;
+    return dumb ? dynamic_cast<CInformationTableGrid*>(dumb->GetAncestor(2)) : nullptr;
 }
 
 int CPropertyInformationTableText::DecimalsFor(CPropertyManager* object)
 {
-    const CDragInformationTable* table = CanvasTableOf(object);
-    return table ? table->GetIntProperty(CDragInformationTable::kInfoTableNumDecimalsKey) : -1;
+    const CInformationTableGrid* table = CanvasTableOf(object);
+    return table ? table->GetCellDecimals() : -1;
 }
 
 QString CPropertyInformationTableText::GetDisplayText(CPropertyManager* object, qint32 propertyId)
@@ -169,7 +169,7 @@ bool CPropertyInformationTableText::ContextMenu(QContextMenuEvent* event, CSmart
 {
     if (IsCellEditable(cell) && !IsCellEnabled(cell))
         return false;
-    CDragInformationTable* canvasTable = CanvasTableOf(object);
+    CInformationTableGrid* canvasTable = CanvasTableOf(object);
     if (!canvasTable)
         return false;
     const int row = cell && cell->tableWidget() ? cell->row() : -1;

@@ -17,7 +17,7 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 
-class CDragInformationTable;
+class CInformationTableGrid;
 
 class CPropertyInformationTableText : public CPropertyCreateEditor
 {
@@ -40,7 +40,7 @@ public:
                      qint32 propertyId) override;
 
     // The canvas table whose cell the object is (cell, row, table, canvas table); null otherwise.
-    static CDragInformationTable* CanvasTableOf(CPropertyManager* object);
+    static CInformationTableGrid* CanvasTableOf(CPropertyManager* object);
     // The decimals numbers are shown with: the canvas table's for its cells, -1 (the
     // collection's) otherwise.
     static int DecimalsFor(CPropertyManager* object);

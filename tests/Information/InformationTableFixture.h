@@ -7,7 +7,7 @@
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Information/CAllInformation.h"
 #include "Information/CAllInformationTableHeaders.h"
-#include "Information/CDragInformationTable.h"
+#include "Graphics/DragObjects/CDragInformationTable.h"
 #include "Information/CInformationTable.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationTableHeader.h"

@@ -11,7 +11,7 @@
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
-#include "Information/CDragInformationTable.h"
+#include "Graphics/DragObjects/CDragInformationTable.h"
 #include "Information/CInformationTable.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationUnit.h"

@@ -6,7 +6,7 @@
 // finished-analysis notice (4103) goes to the base table unchanged; otherwise it makes the table's
 // model tell its partners that its cells changed and repaints the frame.
 
-#include "Information/CDragInformationTable.h"
+#include "Graphics/DragObjects/CDragInformationTable.h"
 
 class CZV_DragInformationTable : public CDragInformationTable
 {

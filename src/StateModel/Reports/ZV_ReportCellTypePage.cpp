@@ -11,7 +11,7 @@
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlot.h"
 #include "Information/CAllInformation.h"
-#include "Information/CDragInformationTable.h"
+#include "Graphics/DragObjects/CDragInformationTable.h"
 #include "Information/CInformationTableColumn.h"
 #include "StateModel/CanvasObjects/ZV_CellTypePageSetters.h"
 #include "StateModel/CanvasObjects/ZV_Drag1PGraph.h"

@@ -6,7 +6,7 @@
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlot.h"
-#include "Information/CDragInformationTable.h"
+#include "Graphics/DragObjects/CDragInformationTable.h"
 #include "Information/CInformationTableColumn.h"
 #include "StateModel/CanvasObjects/ZV_DragGraphFrame.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"

@@ -1,7 +1,7 @@
 // The canvas information table: key descriptors and children, the grid and its widths, the
 // structural edits, and the text that leaves the table (export, formulas, drag data).
 
-#include "Information/CDragInformationTable.h"
+#include "Graphics/DragObjects/CDragInformationTable.h"
 
 #include "Configuration/CConfiguration.h"
 #include "Graphics/Canvas/PropertyChange.h"
@@ -181,6 +181,16 @@ void CDragInformationTable::RefreshGridCells(const CInformationTable* table, con
         for (qint64 column = cells.x(); column <= lastColumn; ++column)
             if (CSmartTableItem* shown = CSmartTableItem::FromItem(m_grid->item(int(row), int(column))))
                 shown->Refresh();
+}
+
+qint32 CDragInformationTable::GetShownRowCount() const
+{
+    return GetIntProperty(kNumTableRowsKey);
+}
+
+qint32 CDragInformationTable::GetCellDecimals() const
+{
+    return GetIntProperty(kInfoTableNumDecimalsKey);
 }
 
 CInformationTableColumn* CDragInformationTable::GetCell(qint32 row, qint32 column) const

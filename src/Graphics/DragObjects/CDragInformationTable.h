@@ -51,19 +51,18 @@ public:
     CInformationTable* GetInformationTable() const;
     // The grid; null until the object was given its children in the live tree.
     CSmartChildListTable* GetGrid() const;
-    // The cell at the position; null when either index is out of range.
-    CInformationTableColumn* GetCell(qint32 row, qint32 column) const;
-
+    // What the information table and the cell editors ask (CInformationTableGrid).
+    CInformationTableColumn* GetCell(qint32 row, qint32 column) const override;
     bool OnlyGridCellHears(const CInformationTable* table, const CInformationTableColumn* cell, qint32 row,
                            qint32 column) const override;
     void RefreshGridCells(const CInformationTable* table, const QRect& cells) override;
-
-    // Structural edits of the cell menu: the model changes, the counts are written back without
-    // notification and the widths are sent to the grid again.
-    void InsertRow(qint32 at);
-    void DeleteRow(qint32 at);
-    void InsertColumn(qint32 at);
-    void DeleteColumn(qint32 at);
+    // NumTableRows, and InfoTableNumDecimals.
+    qint32 GetShownRowCount() const override;
+    qint32 GetCellDecimals() const override;
+    void InsertRow(qint32 at) override;
+    void DeleteRow(qint32 at) override;
+    void InsertColumn(qint32 at) override;
+    void DeleteColumn(qint32 at) override;
 
     void ApplyRowCount();
     void ApplyColumnCount();
