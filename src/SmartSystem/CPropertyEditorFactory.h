@@ -1,10 +1,13 @@
 #pragma once
-// Where a property descriptor gets the default cell editor of its type code.
+// Where a property descriptor gets the default cell editor of its type code, and where objects get
+// the editors they attach to their own keys: a choice list, an action button, a slider, or an
+// editor of a kind of its own.
 //
-// The editors are widgets; the object model must not depend on them.  The widget layer enters one
-// creator function per type code (from a static initialiser in the editor's own source file), and
-// a descriptor that needs its default editor asks this table.  A type code without a creator has
-// no default editor.
+// The editors are widgets; the object model must not depend on them and names none of them.  The
+// widget layer enters one creator function per type code, per kind and for each of the editors
+// objects attach (from a static initialiser in the editor's own source file), and a descriptor or
+// an object asks these tables.  Without a creator there is no editor, except that a choice list is
+// always made, so that choices turn into text and back without the widgets.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
