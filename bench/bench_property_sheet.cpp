@@ -6,9 +6,9 @@
 
 #include "BenchRounds.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "SmartSystem/CDumbObject.h"
 

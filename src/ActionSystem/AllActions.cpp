@@ -2,9 +2,9 @@
 
 #include "ActionSystem/CActionCommand.h"
 #include "ActionSystem/ScriptQuoting.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CSmartChildListTable.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CChildListView.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -104,7 +104,7 @@ CDumbObject* CAllActions::CreateChild()
     return new CActionCommand(GetStringProperty(kChildBaseNameKey) + QString::number(GetChildCount()), QString());
 }
 
-void CAllActions::SetChildTable(CSmartChildListTable* table) { m_table = table; }
+void CAllActions::SetChildTable(QObject* table) { m_table = table; }
 
 CActionCommand* CAllActions::GetLine(qint32 index) const { return dynamic_cast<CActionCommand*>(GetChildAt(index)); }
 
@@ -158,7 +158,7 @@ void CAllActions::SetupEditor(CEditSmart* editor)
         editor->SetButtonStates(kEditorButtons);
         if (pick)
             editor->SetPickList(pick, tr("Actions"));
-        CIRegisterNotify(editor, CSmartChildListTable::CURRENT_CELL_CHANGED, kAliasSameAsId, kDefaultPriority);
+        CIRegisterNotify(editor, CChildListView::CURRENT_CELL_CHANGED, kAliasSameAsId, kDefaultPriority);
     }
     RemoveChildren(true);
     CDataTransfer request;
@@ -186,7 +186,7 @@ void CAllActions::OnEditSmartAccepted(CEditSmart* /*editor*/)
 void CAllActions::AddEditorButtons(CEditSmart* editor, QWidget* first, QWidget* second)
 {
     CSmartObject::AddEditorButtons(editor, first, second);
-    m_table = qobject_cast<CSmartChildListTable*>(second);
+    m_table = dynamic_cast<CChildListView*>(second) ? second : nullptr;
     auto* layout = first ? qobject_cast<QBoxLayout*>(first->layout()) : nullptr;
     struct ButtonText
     {
@@ -222,7 +222,7 @@ void CAllActions::AddEditorButtons(CEditSmart* editor, QWidget* first, QWidget* 
 
 bool CAllActions::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
-    if (id == CSmartChildListTable::CURRENT_CELL_CHANGED) {
+    if (id == CChildListView::CURRENT_CELL_CHANGED) {
         if (const QVariant* rowCol = packet ? packet->GetArg(QStringLiteral("RowCol")) : nullptr)
             m_currentRow = rowCol->toInt() % 65536;
         return true;
@@ -240,8 +240,8 @@ void CAllActions::RunLine(qint32 index)
 
 void CAllActions::SelectRow(qint32 row)
 {
-    if (m_table)
-        m_table->SelectRow(row, true);
+    if (auto* table = dynamic_cast<CChildListView*>(m_table.data()))
+        table->SelectRow(row, true);
     m_currentRow = row;
 }
 

@@ -15,7 +15,6 @@
 #include <QtCore/QStringList>
 
 class CActionCommand;
-class CSmartChildListTable;
 
 class CAllActions : public QObject, public CSmartObject
 {
@@ -42,7 +41,8 @@ public:
     CActionCommand* GetLine(qint32 index) const;
     qint32 GetCurrentRow() const { return m_currentRow; }
     void SetCurrentRow(qint32 row) { m_currentRow = row; }
-    void SetChildTable(CSmartChildListTable* table);
+    // The children table of the open editor (a CChildListView), followed while it lives.
+    void SetChildTable(QObject* table);
 
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     quint16 GetClassVersion() const override { return 0; }
@@ -65,5 +65,5 @@ private:
     void SelectRow(qint32 row);
 
     qint32 m_currentRow = -1;
-    QPointer<CSmartChildListTable> m_table;
+    QPointer<QObject> m_table;  // a CChildListView
 };

@@ -1,6 +1,6 @@
 #include "ActionSystem/CActionCommand.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 
 #include <QtCore/QRegularExpression>

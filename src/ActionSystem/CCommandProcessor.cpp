@@ -4,7 +4,7 @@
 #include "ActionSystem/CDelayedCommands.h"
 #include "Configuration/CAppInfo.h"
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CIntValidator.h"

@@ -1,8 +1,8 @@
 #include "Analysis/CHistogramAnalyses.h"
 
 #include "Transforms/CSmartTransform.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

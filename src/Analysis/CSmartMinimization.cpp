@@ -1,7 +1,7 @@
 #include "Analysis/CSmartMinimization.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"

@@ -7,7 +7,7 @@
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "App/CAppNetworkProxy.h"
 #include "App/CrashReportingSetup.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"

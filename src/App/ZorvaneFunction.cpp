@@ -1,7 +1,7 @@
 // Registration, keys, property sheet and option children of the state-model batch level.
 #include "App/ZorvaneFunction.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

@@ -2,9 +2,11 @@
 
 #include "Data/CRandomArray.h"
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -117,7 +119,7 @@ void SetRealLimits(qint32 key, double bottom, double top, int decimals, bool sho
 void SetChoices(qint32 key, const QStringList& texts)
 {
     if (CPropertyRegisterItem* d = Descriptor(key))
-        d->SetEditor(new CPropertyStringComboBoxEditor(texts, false, true));
+        d->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(texts, false, true));
 }
 
 void DescribeKeys()

@@ -7,10 +7,12 @@
 #include "Configuration/CConfiguration.h"
 #include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CPropertyTextConversion.h"
+#include "SmartSystem/CShowPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/ApplicationExiting.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -52,7 +54,7 @@ void SetUpDescriptors()
                               QCoreApplication::translate("CAllCommonParameters", "Short and Long Name ($PnN_$PnS)")};
     if (CPropertyRegisterItem* descriptor =
             CPropertyManager::FindPropertyDescriptor(CAllCommonParameters::kParamNamePreferenceKey)) {
-        descriptor->SetEditor(new CPropertyStringComboBoxEditor(choices, false, true));
+        descriptor->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(choices, false, true));
         descriptor->SetTextConversion(new CPropertyTextConversion(CAllCommonParameters::kParamNamePreferenceKey, choices));
     }
     CActionManager::AddActionName(QStringLiteral("SetNormalizationMode"), QStringLiteral("CAllCommonParameters"));

@@ -1,7 +1,7 @@
 #include "CommonParameterSystem/CAllParameterConditions.h"
 
 #include "CommonParameterSystem/CParameterCondition.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 

@@ -11,10 +11,10 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyActionEditor.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -140,13 +140,12 @@ void SetUpDescriptors()
     } actions[] = {{CP::kEditTransformationKey, 150}, {CP::kEditAllConditionsKey, 150}, {CP::kUpdateOtherDBKey, 100}};
     for (const auto& action : actions) {
         if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(action.key)) {
-            auto* editor = new CPropertyActionEditor(descriptor->defaultValue.toString());
-            editor->extraWidth = action.width;
-            descriptor->SetEditor(editor);
+            descriptor->SetEditor(
+                CPropertyEditorFactory::CreateActionEditor(descriptor->defaultValue.toString(), false, action.width));
         }
     }
     if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(CP::kFluorochromeKey))
-        descriptor->SetEditor(new CPropertyStringComboBoxEditor(FluorochromeNames(), true, false));
+        descriptor->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(FluorochromeNames(), true, false));
     if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(CP::kSelectedForEditKey))
         descriptor->SetTextConversion(new CPropertyTextConversion(CP::kSelectedForEditKey, QString(), QString()));
 }

@@ -1,7 +1,7 @@
 #include "CommonParameterSystem/CParameterCondition.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ApplicationExiting.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -7,7 +7,7 @@
 #include "CompactListModeSystem/RowColumnStream.h"
 #include "Utilities/ParallelBlocks.h"
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -4,7 +4,7 @@
 #include "CompactListModeSystem/CRCException.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"

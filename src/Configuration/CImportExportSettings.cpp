@@ -2,9 +2,10 @@
 
 #include "Configuration/CAppInfo.h"
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -105,9 +106,7 @@ void CImportExportSettings::SetUpManager()
         };
         for (const auto& [key, caption] : buttons) {
             if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key)) {
-                auto* editor = new CPropertyActionEditor(tr(caption));
-                editor->m_bCallHandlers = true;
-                descriptor->SetEditor(editor);
+                descriptor->SetEditor(CPropertyEditorFactory::CreateActionEditor(tr(caption), true));
             }
         }
         if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(kArchiveFileFullPathKey)) {

@@ -1,6 +1,6 @@
 #include "ErrorHandling/CAllErrors.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CTimedMessage.h"

@@ -4,9 +4,10 @@
 #include "ErrorHandling/CSmartLogEntry.h"
 #include "ErrorHandling/LogLineFormat.h"
 #include "Platform/CCrossPlatform.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -83,10 +84,10 @@ void SetUpDescriptors()
             descriptor->systemMark = true;
     }
     if (CPropertyRegisterItem* level = CPropertyManager::FindPropertyDescriptor(CSmartLog::kLoggingLevelKey))
-        level->SetEditor(new CPropertyStringComboBoxEditor({CSmartLog::tr("Basic"), CSmartLog::tr("Comprehensive")},
-                                                           false, true));
+        level->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(
+            {CSmartLog::tr("Basic"), CSmartLog::tr("Comprehensive")}, false, true));
     if (CPropertyRegisterItem* limit = CPropertyManager::FindPropertyDescriptor(CSmartLog::kLogSizeLimitKey))
-        limit->SetEditor(new CPropertyStringComboBoxEditor(
+        limit->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(
             {CSmartLog::tr("Largest"), CSmartLog::tr("1 MB"), CSmartLog::tr("10 MB"), CSmartLog::tr("100 MB")}, false,
             true));
 }

@@ -1,7 +1,7 @@
 #include "ErrorHandling/CSmartLogEntry.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 

@@ -1,7 +1,7 @@
 #include "Help/ObjectHelpPage.h"
 
 #include "Help/HelpPageBuilder.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDumbObject.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,7 +1,7 @@
 #include "Information/CAllDescriptiveInformation.h"
 
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CLiveObjects.h"
 
 #include <QtWidgets/QStatusBar>

@@ -2,7 +2,7 @@
 
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 ZV_REGISTER_PROPERTY_KEY(CDescriptiveInformation::kDisplayInfoKey, "DisplayInfo", PropertyType::Switch, true);
 ZV_REGISTER_PROPERTY_KEY(CDescriptiveInformation::kEnableKey, "Enable", PropertyType::Switch, true);

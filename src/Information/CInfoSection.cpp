@@ -1,8 +1,8 @@
 #include "Information/CInfoSection.h"
 
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"

@@ -1,14 +1,11 @@
 #include "Information/CInformationTable.h"
 
 #include "Information/CAllInformationTableHeaders.h"
-#include "Information/IInformationTableHost.h"
+#include "Information/CInformationTableGrid.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationTableRow.h"
-#include "PropertySystem/CCellObjectLink.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CShowPropertyItem.h"
-#include "PropertySystem/CSmartChildListTable.h"
-#include "PropertySystem/CSmartTableItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -156,24 +153,8 @@ void CInformationTable::SetCellText(qint32 row, qint32 column, const QString& te
 
 bool CInformationTable::OnlyTheGridHears(const CInformationTableColumn* cell, qint32 row, qint32 column) const
 {
-    const CSmartTableItem* shown = nullptr;
-    for (const CNotifyItem* item : cell->GetNotifyItems()) {
-        if (item->removed || item->notifyId != CPropertyManager::PROPERTY_CHANGED)
-            continue;
-        if (!shown) {
-            const auto* host = dynamic_cast<const IInformationTableHost*>(GetParentObject());
-            const CSmartChildListTable* grid = host ? host->GetGrid() : nullptr;
-            if (!grid || grid->GetObject() != this)
-                return false;
-            shown = CSmartTableItem::FromItem(grid->item(row, column));
-            if (!shown || shown->GetObject() != cell || shown->GetPropertyId() != CInformationTableColumn::kInfoTextKey)
-                return false;
-        }
-        const auto* link = dynamic_cast<const CCellObjectLink*>(item->partner);
-        if (!link || !link->GetHolder() || link->GetHolder() != shown->GetCellLinks())
-            return false;
-    }
-    return true;
+    const auto* grid = dynamic_cast<const CInformationTableGrid*>(GetParentObject());
+    return grid && grid->OnlyGridCellHears(this, cell, row, column);
 }
 
 void CInformationTable::WidenUnannouncedCells()
@@ -188,17 +169,8 @@ void CInformationTable::RefreshUnannouncedCells()
         return;
     const QRect cells = m_unannouncedCells;
     m_unannouncedCells = QRect();
-    const auto* host = dynamic_cast<const IInformationTableHost*>(GetParentObject());
-    CSmartChildListTable* grid = host ? host->GetGrid() : nullptr;
-    if (!grid || grid->GetObject() != this)
-        return;
-    // The edges in 64 bits: a widened range reaches past the int range.
-    const qint64 lastRow = std::min<qint64>(qint64(cells.y()) + cells.height(), grid->rowCount()) - 1;
-    const qint64 lastColumn = std::min<qint64>(qint64(cells.x()) + cells.width(), grid->columnCount()) - 1;
-    for (qint64 row = cells.y(); row <= lastRow; ++row)
-        for (qint64 column = cells.x(); column <= lastColumn; ++column)
-            if (CSmartTableItem* shown = CSmartTableItem::FromItem(grid->item(int(row), int(column))))
-                shown->Refresh();
+    if (auto* grid = dynamic_cast<CInformationTableGrid*>(GetParentObject()))
+        grid->RefreshGridCells(this, cells);
 }
 
 void CInformationTable::RebuildShownColumns()

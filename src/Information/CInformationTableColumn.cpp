@@ -1,8 +1,8 @@
 #include "Information/CInformationTableColumn.h"
 
-#include "Information/IInformationTableHost.h"
+#include "Information/CInformationTableGrid.h"
 #include "Information/CInformationTableRow.h"
-#include "PropertySystem/CPropertyInformationTableText.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -23,7 +23,7 @@ void SetUpDescriptors()
     text->alias = CInformationTableColumn::tr("Information");
     text->prompt = CInformationTableColumn::tr("Enter the text to display, use the context menu to insert information "
                                                "keywords, or use F2 to open an editor.");
-    text->SetEditor(new CPropertyInformationTableText());
+    text->SetEditor(CPropertyEditorFactory::CreateKindEditor(CPropertyEditorFactory::kInformationTextEditor));
 }
 
 CFirstConstruction& FirstConstruction()
@@ -51,15 +51,14 @@ qint32 CInformationTableColumn::GetColumnIndex() const
     return GetIndexInParent();
 }
 
-IInformationTableHost* CInformationTableColumn::GetDragTable() const
+CDumbObject* CInformationTableColumn::GetDragTable() const
 {
     auto* table = m_dragTable ? ::FindLiveObject<CDumbObject>(m_dragTable) : nullptr;
-    auto* host = dynamic_cast<IInformationTableHost*>(table);
-    if (!host)
+    if (!table)
         return nullptr;
     for (const CDumbObject* ancestor = GetParentObject(); ancestor; ancestor = ancestor->GetParentObject())
         if (ancestor == table)
-            return host;
+            return table;
     return nullptr;
 }
 
@@ -67,9 +66,11 @@ void CInformationTableColumn::CreateAllCommunications()
 {
     CSmartObject::CreateAllCommunications();
     CDataTransfer reply;
-    if (SendRequest(IInformationTableHost::FIND_DRAG_TABLE, &reply)) {
-        if (const QVariant* table = reply.GetArg(QStringLiteral("DragInfoTable")))
-            m_dragTable = dynamic_cast<IInformationTableHost*>(::FindLiveObject<CDumbObject>(*table)) ? table->toULongLong() : 0;
+    if (SendRequest(CInformationTableGrid::FIND_DRAG_TABLE, &reply)) {
+        if (const QVariant* table = reply.GetArg(QStringLiteral("DragInfoTable"))) {
+            const bool isGrid = dynamic_cast<CInformationTableGrid*>(CActionManager::FindLiveObject(*table));
+            m_dragTable = isGrid ? table->toULongLong() : 0;
+        }
     }
 }
 

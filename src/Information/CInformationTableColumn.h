@@ -9,8 +9,6 @@
 
 #include <QtCore/QCoreApplication>
 
-class IInformationTableHost;
-
 class CInformationTableColumn : public CSmartObject
 {
     ZV_CLASS(CInformationTableColumn)
@@ -27,7 +25,7 @@ public:
     qint32 GetColumnIndex() const;
     // The canvas table that answered the cell's request when it joined the tree; null outside
     // one, or once that table is gone or no longer holds the cell.
-    IInformationTableHost* GetDragTable() const;
+    CDumbObject* GetDragTable() const;
 
     void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateAllCommunications() override;

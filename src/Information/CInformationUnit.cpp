@@ -2,8 +2,8 @@
 
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_PROPERTY_KEY(CInformationUnit::kInFilterKey, "InFilter", PropertyType::Switch, true);

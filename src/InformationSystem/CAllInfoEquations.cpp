@@ -5,7 +5,7 @@
 #include "InformationSystem/CInfoEquation.h"
 #include "ListModeEngine/CAllResultsData.h"
 #include "ListModeEngine/CListModeEngine.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -1,8 +1,8 @@
 #include "InformationSystem/CInfoEquationItem.h"
 
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyInformationTableText.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -47,7 +47,8 @@ void CInfoEquationItem::SetUp()
     first.Run([] {
         zv::ApplyKeyCaptions("CInfoEquationItem", kKeyTexts);
         if (CPropertyRegisterItem* descriptor = FindPropertyDescriptor(kInfoTextItemKey))
-            descriptor->SetEditor(new CPropertyInformationTableText);
+            descriptor->SetEditor(
+                CPropertyEditorFactory::CreateKindEditor(CPropertyEditorFactory::kInformationTextEditor));
     });
     ClearProperties();
     AddProperty(kInfoTextItemKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);

@@ -2,7 +2,7 @@
 
 #include "InformationSystem/CAllInfoEquations.h"
 #include "InformationSystem/CAllTemplateEquations.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_CLASS(CInfoEquationManager, CSmartObject);

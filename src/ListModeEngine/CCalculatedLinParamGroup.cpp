@@ -15,7 +15,7 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"

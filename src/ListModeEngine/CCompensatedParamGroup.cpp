@@ -8,7 +8,7 @@
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CTimedMessage.h"
 #include "filesystem/CAllFCSParameters.h"

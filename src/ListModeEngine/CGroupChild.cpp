@@ -1,6 +1,6 @@
 #include "ListModeEngine/CGroupChild.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CDoubleValidator.h"
 

@@ -10,7 +10,7 @@
 // so it is never deleted with the dialog.  The object opens the dialog through the editor factory
 // (entered from this file's source) and reaches it as CAnimateEditProperties.  GUI thread only.
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 
 #include "PropertySystem/CPropertyDialogFrame.h"
 

@@ -2,7 +2,7 @@
 
 #include "Configuration/CAppInfo.h"
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/EditSmartPanels.h"

@@ -5,7 +5,7 @@
 // them back.  The object opens it through the editor factory (entered from this file's source)
 // and reaches it as CEditProperties.
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 
 #include "PropertySystem/CPropertyDialogFrame.h"
 

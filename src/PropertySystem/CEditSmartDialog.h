@@ -11,7 +11,7 @@
 // it as CEditSmart; other code builds it for a list object of its own and reads the result after
 // the run.  GUI thread only.
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>

@@ -1,10 +1,10 @@
 #include "PropertySystem/CInfoLineEdit.h"
 
 #include "Information/CAllInformation.h"
-#include "Information/IInformationTableHost.h"
+#include "Information/CInformationTableGrid.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationUnit.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
@@ -49,10 +49,10 @@ QString CInfoLineEdit::ChooserExplanation() const
 void CInfoLineEdit::FillTableCells(const QStringList& names)
 {
     auto* cell = dynamic_cast<CInformationTableColumn*>(m_editedObject);
-    IInformationTableHost* table = cell ? cell->GetDragTable() : nullptr;
+    auto* table = cell ? dynamic_cast<CInformationTableGrid*>(cell->GetDragTable()) : nullptr;
     if (!table || m_row < 0 || m_column < 0)
         return;
-    const int rows = table->GetTableRowCount();
+    const int rows = table->GetShownRowCount();
     const int count = std::min<int>(int(names.size()), rows - m_row);
     for (int i = 0; i < count; ++i) {
         if (CInformationTableColumn* target = table->GetCell(m_row + i, m_column))

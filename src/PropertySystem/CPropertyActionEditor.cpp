@@ -1,6 +1,6 @@
 #include "PropertySystem/CPropertyActionEditor.h"
 
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyManager.h"
@@ -16,9 +16,12 @@
 namespace {
 
 [[maybe_unused]] const bool registered = (CPropertyEditorFactory::SetActionCreator(
-                                              [](const QString& text, bool callHandlers) -> CPropertyCreateEditor* {
+                                              [](const QString& text, bool callHandlers,
+                                                 int extraWidth) -> CPropertyCreateEditor* {
                                                   auto* editor = new CPropertyActionEditor(text);
                                                   editor->m_bCallHandlers = callHandlers;
+                                                  if (extraWidth >= 0)
+                                                      editor->extraWidth = extraWidth;
                                                   return editor;
                                               }),
                                           true);

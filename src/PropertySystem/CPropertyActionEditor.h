@@ -5,7 +5,7 @@
 // press is left to the property table, which runs the value as script text.  The button has no
 // value of its own.
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 #include <QtCore/QSize>
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
 #include "PropertySystem/CPropertyBrushStyleEditor.h"
 
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>

@@ -1,7 +1,7 @@
 #include "PropertySystem/CPropertyCheckBoxEditor.h"
 
-#include "PropertySystem/CPropertyEditorFactory.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/CellTextMeasure.h"
 #include "PropertySystem/PropertyCellPaint.h"

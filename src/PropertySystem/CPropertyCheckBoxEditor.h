@@ -5,7 +5,7 @@
 // cell shows the same picture.  An empty display text centres the box in the cell, any other
 // text puts the box at the left with the text after it.  Stateless.
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 class QCheckBox;
 

@@ -3,7 +3,7 @@
 // the colour and, in an editable cell, the colour-wheel icon (greyed while the cell is disabled)
 // inside a frame.  No inline editor: the property sheet opens the colour dialog on a click.
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 class CPropertyColorRendering : public CPropertyCreateEditor
 {

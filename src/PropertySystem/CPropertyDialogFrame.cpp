@@ -1,6 +1,7 @@
 #include "PropertySystem/CPropertyDialogFrame.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "PropertySystem/RunEditorDialog.h"
 #include "SmartSystem/CDumbObject.h"
 #include "Utilities/CUtils.h"
 

@@ -1,6 +1,6 @@
 #include "PropertySystem/CPropertyFilePathRendering.h"
 
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/PropertyCellPaint.h"
 #include "SmartSystem/CPropertyManager.h"

@@ -9,7 +9,7 @@
 // item first, then the key; 1 when neither says) and "Property_FilePathDisplayPrompt" (the key
 // first, then the object's item).
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 #include <QtCore/QPointer>
 

@@ -3,7 +3,7 @@
 // "Sample" in the disabled colour when the cell cannot be edited now.  No inline editor: the
 // property sheet opens the font dialog on a click.
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,13 +1,14 @@
 #include "PropertySystem/CPropertyInformationTableText.h"
 
 #include "Information/CAllInformation.h"
-#include "Information/IInformationTableHost.h"
+#include "Information/CInformationTableGrid.h"
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationUnit.h"
 #include "PropertySystem/CInfoLineEdit.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/PropertyCellPaint.h"
 #include "SmartSystem/CDumbObject.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CPromptService.h"
 
@@ -23,6 +24,11 @@ namespace {
 
 using namespace zv::propertycell;
 
+// The editor that objects attach to their texts with information keywords.
+[[maybe_unused]] const bool s_kindEntered = (CPropertyEditorFactory::SetKindCreator(
+    CPropertyEditorFactory::kInformationTextEditor,
+    []() -> CPropertyCreateEditor* { return new CPropertyInformationTableText; }), true);
+
 CAllInformation* InformationOf(CPropertyManager* object)
 {
     auto* dumb = dynamic_cast<CDumbObject*>(object);
@@ -36,16 +42,16 @@ int FocusMargin(const QWidget* view, QStyle* style)
 
 }  // namespace
 
-IInformationTableHost* CPropertyInformationTableText::CanvasTableOf(CPropertyManager* object)
+CInformationTableGrid* CPropertyInformationTableText::CanvasTableOf(CPropertyManager* object)
 {
     const auto* dumb = dynamic_cast<const CDumbObject*>(object);
-    return dumb ? dynamic_cast<IInformationTableHost*>(dumb->GetAncestor(2)) : nullptr;
+    return dumb ? dynamic_cast<CInformationTableGrid*>(dumb->GetAncestor(2)) : nullptr;
 }
 
 int CPropertyInformationTableText::DecimalsFor(CPropertyManager* object)
 {
-    const IInformationTableHost* table = CanvasTableOf(object);
-    return table ? table->GetTableDecimals() : -1;
+    const CInformationTableGrid* table = CanvasTableOf(object);
+    return table ? table->GetCellDecimals() : -1;
 }
 
 QString CPropertyInformationTableText::GetDisplayText(CPropertyManager* object, qint32 propertyId)
@@ -163,7 +169,7 @@ bool CPropertyInformationTableText::ContextMenu(QContextMenuEvent* event, CSmart
 {
     if (IsCellEditable(cell) && !IsCellEnabled(cell))
         return false;
-    IInformationTableHost* canvasTable = CanvasTableOf(object);
+    CInformationTableGrid* canvasTable = CanvasTableOf(object);
     if (!canvasTable)
         return false;
     const int row = cell && cell->tableWidget() ? cell->row() : -1;

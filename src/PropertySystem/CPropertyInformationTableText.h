@@ -11,13 +11,13 @@
 // descriptor; it keeps only the layouts of the texts it sized and drew (the shown text is worked
 // out at every size and paint, its layout reused when the same text comes again).
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 #include "PropertySystem/CPropertyInformationTableTextLayouts.h"
 
 #include <QtCore/QString>
 #include <QtGui/QColor>
 
-class IInformationTableHost;
+class CInformationTableGrid;
 
 class CPropertyInformationTableText : public CPropertyCreateEditor
 {
@@ -40,7 +40,7 @@ public:
                      qint32 propertyId) override;
 
     // The canvas table whose cell the object is (cell, row, table, canvas table); null otherwise.
-    static IInformationTableHost* CanvasTableOf(CPropertyManager* object);
+    static CInformationTableGrid* CanvasTableOf(CPropertyManager* object);
     // The decimals numbers are shown with: the canvas table's for its cells, -1 (the
     // collection's) otherwise.
     static int DecimalsFor(CPropertyManager* object);

@@ -1,6 +1,6 @@
 #include "PropertySystem/CPropertySliderEditor.h"
 
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSlider.h"
 #include "PropertySystem/CSliderEditor.h"
 #include "PropertySystem/CSmartTableItem.h"

@@ -6,7 +6,7 @@
 // A property without a validator of the right kind, or whose range gives no usable scale, shows a
 // disabled slider (see CSlider).
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 class CSliderEditor;
 

@@ -1,8 +1,8 @@
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSmartTableItem.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyManager.h"
 
 #include <QtGui/QFontMetrics>
@@ -14,19 +14,15 @@
 #include <QtWidgets/QStyleOptionViewItem>
 
 #include <algorithm>
-#include <numeric>
 
-// The default editor of choice keys.
+// The default editor of choice keys, and the choice editor that objects attach to their keys.
 ZV_REGISTER_PROPERTY_EDITOR(17, CPropertyStringComboBoxEditor);
+[[maybe_unused]] static const bool s_choiceCreatorEntered = (CPropertyEditorFactory::SetChoiceCreator(
+    [](const QStringList& texts, bool editable, bool valueMode) -> CPropertyChoices* {
+        return new CPropertyStringComboBoxEditor(texts, editable, valueMode);
+    }), true);
 
 namespace {
-
-QList<qint32> countingValues(qsizetype count)
-{
-    QList<qint32> values(count);
-    std::iota(values.begin(), values.end(), 0);
-    return values;
-}
 
 QStyle* styleOf(const QWidget* widget)
 {
@@ -36,57 +32,14 @@ QStyle* styleOf(const QWidget* widget)
 }  // namespace
 
 CPropertyStringComboBoxEditor::CPropertyStringComboBoxEditor(const QStringList& texts, bool editable, bool valueMode)
-    : valueMode(valueMode), editable(editable)
+    : CPropertyChoices(texts, editable, valueMode)
 {
-    SetItems(texts);
-}
-
-void CPropertyStringComboBoxEditor::SetItems(const QStringList& texts)
-{
-    SetItems(texts, countingValues(texts.size()));
 }
 
 void CPropertyStringComboBoxEditor::SetItems(const QStringList& texts, const QList<qint32>& values)
 {
-    m_texts = texts;
-    m_values = values;
+    CPropertyChoices::SetItems(texts, values);
     m_cachedSize = QSize(-1, -1);
-}
-
-QStringList CPropertyStringComboBoxEditor::GetItems(const CPropertyManager*) const
-{
-    return m_texts;
-}
-
-QList<qint32> CPropertyStringComboBoxEditor::GetItemValues() const
-{
-    return m_values;
-}
-
-int CPropertyStringComboBoxEditor::IndexOfValue(const QVariant& value) const
-{
-    if (!valueMode)
-        return int(m_texts.indexOf(value.toString()));
-    bool isNumber = false;
-    const qint32 number = value.toInt(&isNumber);
-    const qsizetype index = isNumber ? m_values.indexOf(number) : -1;
-    return index < 0 ? 0 : int(index);
-}
-
-QString CPropertyStringComboBoxEditor::TextOfValue(const QVariant& value) const
-{
-    if (!valueMode)
-        return value.toString();
-    return m_texts.value(IndexOfValue(value));
-}
-
-bool CPropertyStringComboBoxEditor::IconOfValue(const QVariant& value, QIcon& icon) const
-{
-    const int index = IndexOfValue(value);
-    if (index < 0 || index >= icons.size())
-        return false;
-    icon = icons.at(index);
-    return true;
 }
 
 QString CPropertyStringComboBoxEditor::DisplayText(CPropertyManager* object, qint32 propertyId,
@@ -281,16 +234,4 @@ bool CPropertyStringComboBoxEditor::Paint(QTableWidget* /*table*/, CSmartTableIt
                                           const QStyleOptionViewItem& option, const QVariant& value)
 {
     return PaintCell(painter, option, value, false);
-}
-
-QString CPropertyStringComboBoxEditor::GetToolTip(CPropertyManager* object, qint32 propertyId)
-{
-    switch (infoMode) {
-    case kInfoAllChoices:
-        return m_texts.join(QStringLiteral("<br>"));
-    case kInfoCurrentChoice:
-        return object ? TextOfValue(object->GetPropertyValue(propertyId)) : QString();
-    default:
-        return {};
-    }
 }

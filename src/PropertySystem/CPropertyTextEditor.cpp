@@ -1,7 +1,7 @@
 #include "PropertySystem/CPropertyTextEditor.h"
 
 #include "PropertySystem/CLineEdit.h"
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/CellTextMeasure.h"
 #include "PropertySystem/PropertyCellPaint.h"

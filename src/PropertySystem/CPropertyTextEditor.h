@@ -6,7 +6,7 @@
 // goes back through the object's text parsing when the delegate ends the edit; no signal is
 // connected.  Stateless: one editor serves every cell of its property.
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 class CPropertyTextEditor : public CPropertyCreateEditor
 {

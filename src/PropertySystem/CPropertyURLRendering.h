@@ -3,7 +3,7 @@
 // inside a line-edit frame in an editable cell of the property sheet.  No inline editor: a click
 // in the property sheet opens the address.
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 class CPropertyURLRendering : public CPropertyCreateEditor
 {

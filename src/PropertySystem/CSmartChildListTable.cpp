@@ -4,8 +4,8 @@
 
 #include "Configuration/CAppInfo.h"
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartItemDelegate.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/ChildListCells.h"

@@ -11,6 +11,7 @@
 // drags are kept in the application settings under the subject's column keys.  GUI thread only.
 
 #include "PropertySystem/CChildCellLinks.h"
+#include "SmartSystem/CChildListView.h"
 #include "SmartSystem/CDumbObject.h"
 
 #include <QtCore/QList>
@@ -24,7 +25,7 @@ class CSmartObject;
 class CSmartTableItem;
 class QMimeData;
 
-class CSmartChildListTable : public QTableWidget, public CDumbObject
+class CSmartChildListTable : public QTableWidget, public CDumbObject, public CChildListView
 {
     Q_OBJECT
     ZV_CLASS(CSmartChildListTable)
@@ -36,6 +37,7 @@ public:
     static constexpr qint64 SELECTION_CHANGED = s_commandBase + 2;
     static constexpr qint64 CONTEXT_MENU = s_commandBase + 3;
     static constexpr qint64 CURRENT_CELL_CHANGED = s_commandBase + 4;
+    static_assert(CURRENT_CELL_CHANGED == CChildListView::CURRENT_CELL_CHANGED);
     // Column widths in inches: received from a partner, sent to the partners.
     static constexpr qint64 SET_COLUMN_WIDTH = s_commandBase + 5;
     static constexpr qint64 COLUMN_RESIZED = s_commandBase + 6;
@@ -61,7 +63,7 @@ public:
     int GetSelectedRowCount() const;
     QList<CSmartTableItem*> GetSelectedItems() const;
     QList<CDumbObject*> GetSelectedObjects() const;
-    void SelectRow(int row, bool notify);
+    void SelectRow(int row, bool notify) override;
     void SelectFirstRow();
     void RepaintCell(int row, int column);
     void RepaintRow(int row);

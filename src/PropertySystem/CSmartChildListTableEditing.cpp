@@ -2,8 +2,8 @@
 #include "PropertySystem/CSmartChildListTable.h"
 
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CPropertyCreateEditor.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartDrag.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CDataTransfer.h"

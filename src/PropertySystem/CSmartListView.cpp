@@ -2,7 +2,7 @@
 
 #include "Configuration/CAppInfo.h"
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartDrag.h"
 #include "PropertySystem/CSmartListViewItem.h"
 #include "PropertySystem/ChildListCells.h"

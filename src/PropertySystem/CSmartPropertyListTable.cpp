@@ -3,8 +3,8 @@
 #include "PropertySystem/CSmartPropertyListTable.h"
 
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CSmartItemDelegate.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CDataTransfer.h"

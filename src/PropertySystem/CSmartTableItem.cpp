@@ -2,10 +2,10 @@
 
 #include "Platform/LogCalls.h"
 #include "PropertySystem/CChildCellLinks.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
-#include "PropertySystem/CPropertyCreateEditor.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSliderEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"

@@ -8,7 +8,7 @@
 // exists per cell.  A read-only cell shows only the style's picture (or "None").  Each subclass
 // keeps its own hidden box and a count of its live editors; the box goes with the last editor.
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QPixmap>

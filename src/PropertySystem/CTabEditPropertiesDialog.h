@@ -4,7 +4,7 @@
 // the edited object with its children protects Cancel.  The object reaches it as
 // CTabEditProperties through the editor factory.
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 
 #include "PropertySystem/CPropertyDialogFrame.h"
 

@@ -3,7 +3,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartListView.h"
 #include "PropertySystem/CSmartListViewItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"

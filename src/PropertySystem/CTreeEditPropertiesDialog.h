@@ -5,7 +5,7 @@
 // children too, and a report of the selected object and its links shown.  The object reaches it
 // as CTreeEditProperties through the editor factory.
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 
 #include "PropertySystem/CPropertyDialogFrame.h"
 

@@ -2,7 +2,7 @@
 
 #include "Platform/LogCalls.h"
 #include "PropertySystem/CChildCellLinks.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartItemDelegate.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CSmartObject.h"

@@ -1,7 +1,7 @@
 #include "PropertySystem/EditSmartPanels.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CDataTransfer.h"

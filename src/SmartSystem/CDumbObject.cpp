@@ -2,8 +2,8 @@
 
 #include "ActionSystem/ScriptQuoting.h"
 #include "Configuration/CAppInfo.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -5,7 +5,7 @@
 // editor factory; the object only makes, links, prepares, runs and closes them.
 #include "SmartSystem/CDumbObject.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 

@@ -3,9 +3,9 @@
 #include "SmartSystem/CDumbObject.h"
 
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyChoiceList.h"
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoiceList.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"

@@ -2,7 +2,7 @@
 // address.  Every dialog goes through the prompt service.
 #include "SmartSystem/CPropertyManager.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CQlxHtml.h"

@@ -1,9 +1,9 @@
 // Property items of CPropertyManager and the settings in effect for one object and key.
 #include "SmartSystem/CPropertyManager.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyCreateEditor.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 
 #include <QtGui/QValidator>

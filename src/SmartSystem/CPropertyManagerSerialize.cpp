@@ -3,7 +3,7 @@
 #include "SmartSystem/CPropertyManager.h"
 
 #include "Configuration/CAppInfo.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CScramble.h"
 

@@ -2,10 +2,10 @@
 // friendlier texts of converters and choice editors for property lists.
 #include "SmartSystem/CPropertyManager.h"
 
-#include "PropertySystem/Base64Text.h"
-#include "PropertySystem/CPropertyChoiceList.h"
-#include "PropertySystem/CPropertyCreateEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/Base64Text.h"
+#include "SmartSystem/CPropertyChoiceList.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>

@@ -1,8 +1,8 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 
-#include "PropertySystem/CPropertyCreateEditor.h"
-#include "PropertySystem/CPropertyEditorFactory.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"

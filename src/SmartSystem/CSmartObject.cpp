@@ -1,6 +1,6 @@
 #include "SmartSystem/CSmartObject.h"
 
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/UniqueListIndex.h"
 #include "Utilities/CPromptService.h"

@@ -2,7 +2,7 @@
 // here, in one place, so that their identifiers follow the order of registration.
 #include "SmartSystem/CSmartObject.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CFileUtils.h"

@@ -1,6 +1,6 @@
 #include "SmartSystem/CTimer.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CIntValidator.h"
 

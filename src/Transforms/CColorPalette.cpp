@@ -2,8 +2,8 @@
 
 #include "Transforms/CColorPaletteItem.h"
 #include "mathematics/ColorPaletteFunctions.h"
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"

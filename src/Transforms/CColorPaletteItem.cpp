@@ -1,6 +1,6 @@
 #include "Transforms/CColorPaletteItem.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CIntValidator.h"
 

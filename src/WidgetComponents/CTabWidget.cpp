@@ -4,7 +4,7 @@
 #include "WidgetComponents/CDockWidget.h"
 
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 
 #include <QtGui/QContextMenuEvent>

@@ -6,7 +6,7 @@
 #include "batchsystem/SelectedInformation.h"
 #include "Platform/LogCalls.h"
 #include "Information/CAllDescriptiveInformation.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -2,7 +2,7 @@
 
 #include "batchsystem/GroupLevelFunction.h"
 #include "Transforms/CColorPalette.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"
 

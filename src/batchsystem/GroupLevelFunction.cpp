@@ -3,7 +3,7 @@
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/CDelayedCommands.h"
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

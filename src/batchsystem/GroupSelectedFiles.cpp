@@ -8,7 +8,7 @@
 #include "batchsystem/OutlineFileWidget.h"
 #include "batchsystem/SelectedInformation.h"
 #include "Information/CAllDescriptiveInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"

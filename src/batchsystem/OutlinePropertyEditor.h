@@ -6,7 +6,7 @@
 // Installed as the editor of the batch item's FileLabel key, so every such cell of any table is
 // drawn here.  The drawing is a plain function of the cell rectangle, the item's state and the
 // view's font and resolution, so it renders the same into a table and into a test image.
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QColor>

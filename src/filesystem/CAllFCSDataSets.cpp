@@ -2,7 +2,7 @@
 
 #include "ErrorHandling/CErrorCodes.h"
 #include "Information/CAllDescriptiveInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -1,8 +1,9 @@
 #include "filesystem/CAllFCSParameters.h"
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CCytometerDictionary.h"
@@ -55,7 +56,7 @@ void SetUpDescriptors()
     if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(List::kDataModeStrKey)) {
         descriptor->alias = List::tr("Data mode");
         descriptor->prompt = List::tr("Data mode associated with the paramter (e.g. FCS_LIST).");
-        descriptor->SetEditor(new CPropertyStringComboBoxEditor(
+        descriptor->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(
             {QStringLiteral("FCS_1P"), QStringLiteral("FCS_2P"), QStringLiteral("FCS_LIST"),
              QStringLiteral("FCS_MODE_UNKNOWN")},
             false, false));
@@ -63,7 +64,7 @@ void SetUpDescriptors()
     if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(List::kDataTypeStrKey)) {
         descriptor->alias = List::tr("Parameter Type");
         descriptor->prompt = List::tr("Data type associated with the paramter (e.g. FCS_INT).");
-        descriptor->SetEditor(new CPropertyStringComboBoxEditor(
+        descriptor->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(
             {QStringLiteral("FCS_INT"), QStringLiteral("FCS_FLOAT"), QStringLiteral("FCS_TYPE_UNKNOWN")}, false,
             false));
     }

@@ -1,6 +1,6 @@
 #include "filesystem/CFCSConfig.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/FCSVersion.h"
 #include "filesystem/FcsIcons.h"

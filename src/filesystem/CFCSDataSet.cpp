@@ -3,7 +3,7 @@
 #include "ErrorHandling/CErrorCodes.h"
 #include "Platform/LogCalls.h"
 #include "Information/CInfoSection.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CAllFCSParameters.h"

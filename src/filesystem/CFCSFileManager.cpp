@@ -6,8 +6,9 @@
 #include "Platform/LogCalls.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "batchsystem/AllFileSelectedInformation.h"
@@ -93,7 +94,7 @@ void SetUpDescriptors()
         QStringList texts{CFCSFileManager::tr("Always Ask")};
         for (int n = 1; n <= 3; ++n)
             texts.append(CFCSFileManager::tr("Dataset %1").arg(n));
-        auto* editor = new CPropertyStringComboBoxEditor(texts, false, true);
+        auto* editor = CPropertyEditorFactory::CreateChoiceEditor(texts, false, true);
         editor->SetItems(texts, {-1, 0, 1, 2});
         desired->SetEditor(editor);
     }
@@ -101,7 +102,7 @@ void SetUpDescriptors()
         lines->SetValidator(new CIntValidator(0, 100));
     if (CPropertyRegisterItem* conversion =
             CPropertyManager::FindPropertyDescriptor(CFCSFileManager::kTextConversionTypeKey))
-        conversion->SetEditor(new CPropertyStringComboBoxEditor(
+        conversion->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(
             {CFCSFileManager::tr("None"), CFCSFileManager::tr("Ask"), CFCSFileManager::tr("Histogram"),
              CFCSFileManager::tr("List mode")},
             false, true));

@@ -2,9 +2,9 @@
 
 #include "ErrorHandling/CErrorCodes.h"
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyTextConversion.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyTextConversion.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -1,7 +1,8 @@
 #include "filesystem/CFileIOOptions.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -82,7 +83,7 @@ void SetUpDescriptors()
                                 CFileIOOptions::tr("Use the data file name and the target path"),
                                 CFileIOOptions::tr("Use the specified target file"),
                                 CFileIOOptions::tr("Use a custom path and file")};
-        auto* editor = new CPropertyStringComboBoxEditor(texts, false, true);
+        auto* editor = CPropertyEditorFactory::CreateChoiceEditor(texts, false, true);
         editor->SetItems(texts, {0, 1, 2, 3});
         options->SetEditor(editor);
     }

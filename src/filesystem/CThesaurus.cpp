@@ -4,7 +4,7 @@
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CThesaurusItem.h"
 #include "filesystem/DictionaryIcon.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "Utilities/CPromptService.h"
 

@@ -2,7 +2,7 @@
 
 #include "../SmartSystem/SmartObjectTestSupport.h"
 #include "../mathematics/MinimizationTestSupport.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "Utilities/UserAbort.h"
 
 #include <QtWidgets/QMainWindow>

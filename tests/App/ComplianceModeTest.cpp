@@ -5,7 +5,7 @@
 #include "App/TestApplication.h"
 
 #include "WidgetComponents/CCredentialDialog.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"

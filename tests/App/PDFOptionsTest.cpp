@@ -5,7 +5,7 @@
 #include "App/CPDFOptions.h"
 
 #include "support/PreferencesFixture.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CFileUtils.h"

@@ -6,7 +6,7 @@
 #include "App/CSmartApplication.h"
 #include "App/CSmartPrinter.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLinkageSystem.h"

@@ -3,7 +3,7 @@
 #include "BCompSystem/CBCompManager.h"
 
 #include "Data/CRandomArray.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

@@ -3,7 +3,7 @@
 
 #include "DatabaseFixture.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 
 #include "../SmartSystem/ArchiveTestSupport.h"

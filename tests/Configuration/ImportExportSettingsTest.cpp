@@ -4,7 +4,7 @@
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CImportExportSettings.h"
 #include "Configuration/CRemember.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CQLXZipUtils.h"

@@ -4,7 +4,7 @@
 #include "Configuration/CConfiguration.h"
 #include "Configuration/CRemember.h"
 #include "Information/CAllDescriptiveInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CIntValidator.h"

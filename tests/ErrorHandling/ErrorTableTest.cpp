@@ -1,8 +1,8 @@
 // The error table: its entries found by code, the title and text of ShowError in each display
 // mode, and the last code it records.
 #include "ErrorHandling/CAllErrors.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CScriptedPromptService.h"

@@ -6,7 +6,7 @@
 #include "ErrorHandling/LogLineFormat.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CScriptedPromptService.h"

@@ -6,7 +6,7 @@
 
 #include "Transforms/CSmartTransform.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"

@@ -6,9 +6,9 @@
 #include "Graphics/Canvas/CAllCanvasTemplates.h"
 #include "Graphics/Canvas/CCanvasPage.h"
 #include "Graphics/Canvas/CDragWidget.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "Graphics/CanvasOutputFixture.h"
 
 #include "Configuration/CConfiguration.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CActionManager.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"

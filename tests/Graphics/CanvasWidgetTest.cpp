@@ -13,7 +13,7 @@
 #include "Analysis/CHotSpotGroup.h"
 #include "support/CTestLogSink.h"
 #include "support/ArchiveRoundTrip.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 
 #include <gtest/gtest.h>

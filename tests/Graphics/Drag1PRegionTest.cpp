@@ -6,7 +6,7 @@
 #include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Graphs/CDrag1PRegion.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "Utilities/CClock.h"
 
 #include "support/RecordingPaintDevice.h"

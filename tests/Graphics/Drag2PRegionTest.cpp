@@ -7,9 +7,9 @@
 #include "Graphics/Graphs/CDrag2PRegion.h"
 #include "Graphics/Graphs/CDrag2PRegionShapes.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 
 #include "support/ArchiveRoundTrip.h"
 #include "support/PreferencesFixture.h"

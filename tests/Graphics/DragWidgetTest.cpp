@@ -3,9 +3,9 @@
 
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CDragWidget.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CFileUtils.h"

@@ -3,7 +3,7 @@
 
 #include "Graphics/DragObjects/CMarkerWidget.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "support/CTestLogSink.h"

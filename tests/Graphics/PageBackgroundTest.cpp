@@ -3,7 +3,7 @@
 // stand-in that carries the canvas's resolution keys and records the messages that reach it.
 
 #include "Graphics/Canvas/CDrawPageBackground.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CUtils.h"
 #include "support/ArchiveRoundTrip.h"

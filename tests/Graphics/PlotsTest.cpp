@@ -6,7 +6,7 @@
 
 #include "Data/CData.h"
 #include "Graphics/Graphs/CPlotPopulationInfo.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "WidgetComponents/CScriptedPromptService.h"

@@ -7,7 +7,7 @@
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CInfoLineEdit.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLinkageSystem.h"

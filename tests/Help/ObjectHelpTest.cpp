@@ -5,7 +5,7 @@
 #include "Help/HelpPageBuilder.h"
 
 #include "App/CSmartPrinter.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CQlxHtml.h"

@@ -1,7 +1,7 @@
 // The information collection's precision as a preference of the section "General".
 
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include "support/PreferencesFixture.h"
 

@@ -4,8 +4,8 @@
 #include "Information/CAllInformation.h"
 
 #include "InformationTestSupport.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "Utilities/CClock.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "Information/CAllInformation.h"
 #include "InformationTestSupport.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Information/CInfoSection.h"
 
 #include "InformationTestSupport.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include <gtest/gtest.h>
 

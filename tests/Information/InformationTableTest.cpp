@@ -4,7 +4,7 @@
 
 #include "InformationTableFixture.h"
 
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CLinkageSystem.h"
 

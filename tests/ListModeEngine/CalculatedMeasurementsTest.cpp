@@ -18,7 +18,7 @@
 #include "ListModeEngine/EngineTestSupport.h"
 #include "ListModeEngine/LMEquationKernel.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/EditSmartPanels.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "support/FcsCorpus.h"

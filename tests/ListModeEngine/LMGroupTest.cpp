@@ -4,7 +4,7 @@
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CLMGroup.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include <gtest/gtest.h>
 

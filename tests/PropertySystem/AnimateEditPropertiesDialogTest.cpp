@@ -4,7 +4,7 @@
 // dialog) when the dialog ends, is deleted or its object goes away.
 #include "PropertySystem/CAnimateEditPropertiesDialog.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/ChildListFixture.h"
 #include "PropertySystem/EditorDialogTestSupport.h"

@@ -1,4 +1,4 @@
-#include "PropertySystem/Base64Text.h"
+#include "SmartSystem/Base64Text.h"
 
 #include <QtCore/QStringList>
 

@@ -1,10 +1,10 @@
 // The check-box choice list: its entries (names, ticks, texts, the asking code's values), the
 // editor it sets up (texts, columns, buttons, order) and the changed flag of an accepted run.
 
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CQlxCBChoiceDlg.h"
-#include "PropertySystem/CQlxOptionItem.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxOptionItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 #include "support/StandInEditors.h"
 

@@ -5,7 +5,7 @@
 // records the tables' messages.
 
 #include "Configuration/CAppInfo.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"
 #include "WidgetComponents/CScriptedPromptService.h"

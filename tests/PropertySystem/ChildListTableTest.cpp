@@ -4,7 +4,7 @@
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/ChildListFixture.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyle>

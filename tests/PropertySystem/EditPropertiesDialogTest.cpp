@@ -2,7 +2,7 @@
 // Escape, command buttons, the object going away, and opening and closing it many times without
 // leaving widgets or links behind.
 #include "PropertySystem/CEditPropertiesDialog.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/EditorDialogTestSupport.h"
 #include "PropertySystem/PropertySheetFixture.h"
 #include "SmartSystem/CDataTransfer.h"

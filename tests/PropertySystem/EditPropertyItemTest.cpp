@@ -1,5 +1,5 @@
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"

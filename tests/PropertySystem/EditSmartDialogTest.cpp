@@ -2,9 +2,9 @@
 // item actions (add, insert, new, duplicate, delete, move, replace, edit), OK, Cancel, closing and
 // Escape, the log lines and notifications, the help page, and opening and closing it many times
 // without leaving widgets or links behind.
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CEditSmartDialog.h"
-#include "PropertySystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartPickListTable.h"
 #include "PropertySystem/CSmartTableItem.h"

@@ -1,7 +1,7 @@
 // The embedded object editor: its settings keys, the browse and pick layouts, navigation by double
 // click, by the navigation bar and up, the sheet and the child list keeping each other current,
 // and returning to the remembered place when its settings are loaded.
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartListView.h"

@@ -93,8 +93,8 @@ TEST(InformationTableText, TheFieldEditsTheRawTextAndTheCellShowsValues)
 
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Information/InformationTableFixture.h"
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "WidgetComponents/CScriptedPromptService.h"

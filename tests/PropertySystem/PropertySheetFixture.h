@@ -4,7 +4,7 @@
 // sheet fixture with the scripted prompt service, the test log and a status bar the application
 // would give.
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CDataTransfer.h"

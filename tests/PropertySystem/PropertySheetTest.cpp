@@ -2,9 +2,9 @@
 // context menu, show-all mode, the size hint, dialog edits and the cost of a burst of changes.
 #include "PropertySystem/PropertySheetFixture.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyCheckBoxEditor.h"
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "PropertySystem/CSmartItemDelegate.h"
 #include "Utilities/CClock.h"
 

@@ -1,4 +1,4 @@
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyManager.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // tip, painting and detaching.
 #include "PropertySystem/PropertySheetFixture.h"
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 #include "support/RecordingPaintDevice.h"
 
 #include <QtGui/QPainter>

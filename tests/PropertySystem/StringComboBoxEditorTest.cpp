@@ -1,8 +1,8 @@
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyEditorFactory.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CIntValidator.h"
 

@@ -1,7 +1,7 @@
 // The tabbed properties editor as the script command opens it: its pages, Default on the front
 // page only, Cancel bringing back every page, the hidden buttons, and many openings without
 // widgets or links left behind.
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/EditorDialogTestSupport.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CTabEditPropertiesDialog.h"

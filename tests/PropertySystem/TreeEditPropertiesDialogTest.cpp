@@ -1,7 +1,7 @@
 // The tree properties editor as the script command opens it: the first selection, the title,
 // deleting with and without permission, Cancel bringing deleted objects back, the report of all
 // information, and many openings without widgets or links left behind.
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/EditorDialogTestSupport.h"
 #include "PropertySystem/CSmartListView.h"
 #include "PropertySystem/CSmartPropertyListTable.h"

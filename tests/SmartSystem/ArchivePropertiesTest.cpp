@@ -3,7 +3,7 @@
 #include "SmartObjectTestSupport.h"
 
 #include "Configuration/CAppInfo.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CScramble.h"
 #include "support/CTestLogSink.h"
 

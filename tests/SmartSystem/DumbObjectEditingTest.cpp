@@ -5,7 +5,8 @@
 // tests answer.
 #include "SmartObjectTestSupport.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "PropertySystem/RunEditorDialog.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "WidgetComponents/CScriptedPromptService.h"

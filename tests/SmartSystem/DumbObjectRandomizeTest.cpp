@@ -4,7 +4,7 @@
 // as they were.
 #include "SmartObjectTestSupport.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "Utilities/CDoubleValidator.h"

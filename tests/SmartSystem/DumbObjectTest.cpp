@@ -4,8 +4,8 @@
 #include "SmartSystem/CDumbObject.h"
 
 #include "Configuration/CAppInfo.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartObjectTestSupport.h"
 #include "SmartSystem/CSmartObject.h"
 #include "WidgetComponents/CScriptedPromptService.h"

@@ -3,7 +3,7 @@
 // editor factory; their runs go through the prompt service, which the tests answer.
 #include "SmartObjectTestSupport.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "support/StandInEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"

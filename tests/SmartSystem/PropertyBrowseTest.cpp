@@ -1,5 +1,5 @@
 // The browse action of dialog-edited properties, answered through the scripted prompt service.
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 

@@ -1,8 +1,8 @@
 // Property items and the settings in effect for one object and key.
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyCreateEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyTextConversion.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "SmartSystem/PropertyTestSupport.h"
 #include "Utilities/CIntValidator.h"

@@ -1,9 +1,9 @@
 // Text forms of property values: archive forms by type code, tolerant readers, converters and
 // choice texts, and the masked form for the log.
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyChoiceList.h"
-#include "PropertySystem/CPropertyCreateEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoiceList.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyManager.h"
 
 #include <gtest/gtest.h>

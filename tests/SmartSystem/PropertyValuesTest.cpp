@@ -1,5 +1,5 @@
 // Property values, change notification, copies and the system lock.
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "SmartSystem/PropertyTestSupport.h"

@@ -3,8 +3,8 @@
 
 #include "SmartSystem/CSmartObject.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "SmartObjectTestSupport.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "WidgetComponents/CScriptedPromptService.h"

@@ -1,7 +1,7 @@
 // The display transform's defaults as preferences of the section "Transformations".
 
 #include "Transforms/CSmartTransform.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include "support/PreferencesFixture.h"
 

@@ -1,6 +1,6 @@
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "support/ArchiveRoundTrip.h"
 

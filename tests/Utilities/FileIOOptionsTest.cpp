@@ -1,6 +1,6 @@
 #include "filesystem/CFileIOOptions.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SmartSystem/CTimer.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CScriptedPromptService.h"

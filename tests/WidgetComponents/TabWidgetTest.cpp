@@ -5,7 +5,7 @@
 #include "WidgetComponents/CDockWidget.h"
 #include "WidgetComponents/CTabWidget.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "support/CTestLogSink.h"
 #include "support/PaletteGuard.h"
 

@@ -8,7 +8,7 @@
 #include "ActionSystem/CDelayedCommands.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CClock.h"

@@ -3,7 +3,7 @@
 // keyword, and the numbered errors.
 
 #include "ErrorHandling/CErrorCodes.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "filesystem/CFCSKeywords.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -3,7 +3,7 @@
 // shares), and a parameter about a kilobyte and a half at most.  The editor rows a keyword or a parameter
 // leaves out are made by every road that needs them.
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSParameter.h"
 #include "filesystem/FCSVersion.h"

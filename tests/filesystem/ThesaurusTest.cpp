@@ -5,7 +5,7 @@
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CThesaurus.h"
 #include "filesystem/CThesaurusItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"

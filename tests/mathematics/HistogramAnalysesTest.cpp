@@ -2,7 +2,7 @@
 #include "support/ArchiveRoundTrip.h"
 
 #include "Transforms/CSmartTransform.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 

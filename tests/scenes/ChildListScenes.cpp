@@ -4,10 +4,10 @@
 
 #include "SceneRegistry.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertySliderEditor.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartDrag.h"
 #include "PropertySystem/CSmartListView.h"

@@ -11,7 +11,7 @@
 #include "PropertySystem/CEditSmartWidget.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartListView.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/CTabEditPropertiesDialog.h"

@@ -4,10 +4,10 @@
 
 #include "SceneRegistry.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CEditTextDlg.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CDumbObject.h"

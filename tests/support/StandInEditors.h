@@ -3,7 +3,8 @@
 // lifetime of a guard.  Each records what it was given in g_editorLog; its run goes through the
 // prompt service (RunEditorDialog), so a test answers it with a scripted dialog result.
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "PropertySystem/RunEditorDialog.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

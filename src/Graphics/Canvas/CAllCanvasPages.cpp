@@ -1,6 +1,6 @@
 #include "Graphics/Canvas/CAllCanvasPages.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_PROPERTY_KEY(CAllCanvasPages::kPageNameBaseKey, "PageNameBase", PropertyType::Text,

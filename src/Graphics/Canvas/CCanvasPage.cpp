@@ -1,6 +1,6 @@
 #include "Graphics/Canvas/CCanvasPage.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 
 ZV_REGISTER_PROPERTY_KEY(CCanvasPage::kCustomLabelKey, "CustomLabel", PropertyType::Switch, false);

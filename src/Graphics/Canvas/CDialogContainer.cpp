@@ -3,7 +3,7 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/PropertyChange.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"

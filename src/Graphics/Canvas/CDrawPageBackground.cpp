@@ -2,9 +2,9 @@
 
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Canvas/PropertyChange.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

@@ -7,7 +7,7 @@
 #include "Transforms/CSmartTransform.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CArchive.h"

@@ -9,7 +9,7 @@
 #include "Graphics/Canvas/PropertyChange.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyInformationTableText.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CArchive.h"

@@ -11,9 +11,11 @@
 #include "Information/CInformationTableColumn.h"
 #include "Information/CInformationTableHeader.h"
 #include "Information/CInformationTableRow.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "PropertySystem/CCellObjectLink.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartItemDelegate.h"
+#include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -147,20 +149,54 @@ CSmartChildListTable* CDragInformationTable::GetGrid() const
     return m_grid.data();
 }
 
-CInformationTableColumn* CDragInformationTable::GetCell(qint32 row, qint32 column) const
+bool CDragInformationTable::OnlyGridCellHears(const CInformationTable* table, const CInformationTableColumn* cell,
+                                              qint32 row, qint32 column) const
 {
-    const CInformationTable* table = GetInformationTable();
-    return table ? table->GetCell(row, column) : nullptr;
+    const CSmartTableItem* shown = nullptr;
+    for (const CNotifyItem* item : cell->GetNotifyItems()) {
+        if (item->removed || item->notifyId != CPropertyManager::PROPERTY_CHANGED)
+            continue;
+        if (!shown) {
+            if (!m_grid || m_grid->GetObject() != table)
+                return false;
+            shown = CSmartTableItem::FromItem(m_grid->item(row, column));
+            if (!shown || shown->GetObject() != cell || shown->GetPropertyId() != CInformationTableColumn::kInfoTextKey)
+                return false;
+        }
+        const auto* link = dynamic_cast<const CCellObjectLink*>(item->partner);
+        if (!link || !link->GetHolder() || link->GetHolder() != shown->GetCellLinks())
+            return false;
+    }
+    return true;
 }
 
-qint32 CDragInformationTable::GetTableRowCount() const
+void CDragInformationTable::RefreshGridCells(const CInformationTable* table, const QRect& cells)
+{
+    if (!m_grid || m_grid->GetObject() != table)
+        return;
+    // The edges in 64 bits: a widened range reaches past the int range.
+    const qint64 lastRow = std::min<qint64>(qint64(cells.y()) + cells.height(), m_grid->rowCount()) - 1;
+    const qint64 lastColumn = std::min<qint64>(qint64(cells.x()) + cells.width(), m_grid->columnCount()) - 1;
+    for (qint64 row = cells.y(); row <= lastRow; ++row)
+        for (qint64 column = cells.x(); column <= lastColumn; ++column)
+            if (CSmartTableItem* shown = CSmartTableItem::FromItem(m_grid->item(int(row), int(column))))
+                shown->Refresh();
+}
+
+qint32 CDragInformationTable::GetShownRowCount() const
 {
     return GetIntProperty(kNumTableRowsKey);
 }
 
-qint32 CDragInformationTable::GetTableDecimals() const
+qint32 CDragInformationTable::GetCellDecimals() const
 {
     return GetIntProperty(kInfoTableNumDecimalsKey);
+}
+
+CInformationTableColumn* CDragInformationTable::GetCell(qint32 row, qint32 column) const
+{
+    const CInformationTable* table = GetInformationTable();
+    return table ? table->GetCell(row, column) : nullptr;
 }
 
 void CDragInformationTable::CreateChildren()

@@ -16,7 +16,7 @@
 // nothing.
 
 #include "Graphics/DragObjects/CDragContainer.h"
-#include "Information/IInformationTableHost.h"
+#include "Information/CInformationTableGrid.h"
 
 #include <QtCore/QPointer>
 
@@ -27,15 +27,21 @@ class CInformationTableColumn;
 class CSmartChildListTable;
 class QAction;
 
-class CDragInformationTable : public CDragContainer, public IInformationTableHost
+class CDragInformationTable : public CDragContainer, public CInformationTableGrid
 {
     Q_OBJECT
     ZV_CLASS(CDragInformationTable)
 
 public:
-    // Its setting keys and the request FIND_DRAG_TABLE are those of IInformationTableHost; the
-    // request is the class's first command.
-    static_assert(FIND_DRAG_TABLE == s_commandBase + 0);
+    static constexpr qint32 kNumTableRowsKey = zv::KeyIdOf("NumTableRows");
+    static constexpr qint32 kNumTableColumnsKey = zv::KeyIdOf("NumTableColumns");
+    static constexpr qint32 kInfoTableFontKey = zv::KeyIdOf("InfoTableFont");
+    static constexpr qint32 kInfoTableNumDecimalsKey = zv::KeyIdOf("InfoTableNumDecimals");
+    static constexpr qint32 kExportTablePathKey = zv::KeyIdOf("ExportTablePath");
+
+    // Request: the canvas table that holds the asking object ("DragInfoTable" = its address).
+    static constexpr qint64 FIND_DRAG_TABLE = s_commandBase + 0;
+    static_assert(FIND_DRAG_TABLE == CInformationTableGrid::FIND_DRAG_TABLE);
 
     CDragInformationTable();
     CDragInformationTable(const QString& name, const QString& description);
@@ -43,11 +49,16 @@ public:
 
     CAllInformationTableHeaders* GetHeaders() const;
     CInformationTable* GetInformationTable() const;
-    CSmartChildListTable* GetGrid() const override;
+    // The grid; null until the object was given its children in the live tree.
+    CSmartChildListTable* GetGrid() const;
+    // What the information table and the cell editors ask (CInformationTableGrid).
     CInformationTableColumn* GetCell(qint32 row, qint32 column) const override;
-    qint32 GetTableRowCount() const override;
-    qint32 GetTableDecimals() const override;
-
+    bool OnlyGridCellHears(const CInformationTable* table, const CInformationTableColumn* cell, qint32 row,
+                           qint32 column) const override;
+    void RefreshGridCells(const CInformationTable* table, const QRect& cells) override;
+    // NumTableRows, and InfoTableNumDecimals.
+    qint32 GetShownRowCount() const override;
+    qint32 GetCellDecimals() const override;
     void InsertRow(qint32 at) override;
     void DeleteRow(qint32 at) override;
     void InsertColumn(qint32 at) override;

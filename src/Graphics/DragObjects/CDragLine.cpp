@@ -6,7 +6,7 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/PropertyChange.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

@@ -14,7 +14,7 @@
 #include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "Graphics/Graphs/GraphRequests.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

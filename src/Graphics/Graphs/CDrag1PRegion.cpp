@@ -8,7 +8,7 @@
 #include "Graphics/Canvas/CShapeShifter.h"
 #include "Graphics/Canvas/PropertyChange.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

@@ -5,10 +5,10 @@
 
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/Graphs/CDrag2PRegionShapes.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CIntValidator.h"

@@ -17,7 +17,7 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 

@@ -6,7 +6,7 @@
 #include "Data/CData.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlot1P.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 

@@ -6,7 +6,7 @@
 #include "batchsystem/AllGroupLevelFunctions.h"
 #include "batchsystem/GroupLevelFunction.h"
 #include "Information/CAllDescriptiveInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ArchiveRun.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -9,7 +9,7 @@
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
 #include "Graphics/Graphs/GraphRequests.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

@@ -6,7 +6,7 @@
 #include "Platform/LogCalls.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
 #include "Graphics/Graphs/GraphRequests.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

@@ -1,7 +1,7 @@
 #include "StateModel/CanvasObjects/ZV_DragAllZones.h"
 
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -10,7 +10,7 @@
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

@@ -8,7 +8,7 @@
 #include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -1,6 +1,6 @@
 #include "StateModel/CanvasObjects/ZV_DragLegend.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"

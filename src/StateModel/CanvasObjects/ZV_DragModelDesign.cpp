@@ -5,7 +5,7 @@
 
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -1,7 +1,8 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -33,7 +34,7 @@ void CZV_AllCellTypeParameters::SetUpList()
         if (CPropertyRegisterItem* d = FindPropertyDescriptor(kParameterOrganizingModeKey)) {
             d->alias = tr("Auto-expand");
             d->prompt = tr("Choose a method of organizing which expression profile graphs are expanded.");
-            d->SetEditor(new CPropertyStringComboBoxEditor(
+            d->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(
                 {tr("None"), tr("Last One"), tr("Last Two"), tr("Last Three")}, false, true));
         }
     });

@@ -6,9 +6,9 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CQlxCBChoiceDlg.h"
-#include "PropertySystem/CQlxOptionItem.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxOptionItem.h"
 #include "SmartSystem/CActionManager.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

@@ -1,7 +1,7 @@
 #include "StateModel/CellTypes/ZV_AllExportKeywords.h"
 
 #include "Information/CInformationUnit.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Export/ZV_ExportKeyword.h"

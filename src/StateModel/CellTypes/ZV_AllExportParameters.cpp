@@ -1,6 +1,6 @@
 #include "StateModel/CellTypes/ZV_AllExportParameters.h"
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Export/ZV_ExportParameter.h"
 

@@ -2,7 +2,7 @@
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "ListModeEngine/CListModeEngine.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"

@@ -13,10 +13,10 @@
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyActionEditor.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CFileUtils.h"
@@ -440,7 +440,7 @@ void SetUpCellTypeDescriptors()
     }
     const auto setChoices = [&](qint32 key, const QStringList& texts) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyStringComboBoxEditor(texts, false, true));
+            item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(texts, false, true));
     };
     // The order is stored in documents: 3 is the low resolution, after the high one.
     setChoices(CZV_CellType::kChooseStateResolutionKey,
@@ -452,7 +452,7 @@ void SetUpCellTypeDescriptors()
     setChoices(CZV_CellType::kCellTypeUtilityActionsKey, CZV_CellType::UtilityActionTexts());
     for (const qint32 key : {CZV_CellType::kEditAllParametersKey, CZV_CellType::kEditAllZonesKey}) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyActionEditor(CZV_CellType::tr("Edit...")));
+            item->SetEditor(CPropertyEditorFactory::CreateActionEditor(CZV_CellType::tr("Edit..."), false));
     }
     if (CPropertyRegisterItem* item = d(CZV_CellType::kExportFidelityPathKey))
         item->defaultValue = CFileUtils::GetUserDocumentsFolder(true);

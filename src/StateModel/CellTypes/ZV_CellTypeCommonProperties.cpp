@@ -6,7 +6,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 
 CDumbObject* CZV_CellType::GetCommonPropertiesObject()

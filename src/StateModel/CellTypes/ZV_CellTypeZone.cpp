@@ -1,8 +1,9 @@
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/CSmartObject.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -168,7 +169,7 @@ void SetUpStageDescriptors()
     }
     const auto setChoices = [&](qint32 key, const QStringList& texts) {
         if (CPropertyRegisterItem* d = describe(key))
-            d->SetEditor(new CPropertyStringComboBoxEditor(texts, false, true));
+            d->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(texts, false, true));
     };
     setChoices(Z::kZoneLabelPositionKey,
                {Z::tr("Low Position"), Z::tr("Middle Position"), Z::tr("High Position")});
@@ -176,14 +177,14 @@ void SetUpStageDescriptors()
     // The point names are filled in when the stage's sheet is prepared; they are not typed.
     for (const qint32 key : {Z::kStartDefPointNameKey, Z::kEndDefPointNameKey}) {
         if (CPropertyRegisterItem* d = describe(key))
-            d->SetEditor(new CPropertyStringComboBoxEditor(QStringList{Z::tr("None")}, false, false));
+            d->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(QStringList{Z::tr("None")}, false, false));
     }
 }
 
 void SetNameChoices(qint32 key, const QStringList& names)
 {
     CPropertyRegisterItem* d = CPropertyManager::FindPropertyDescriptor(key);
-    if (auto* editor = d ? dynamic_cast<CPropertyStringComboBoxEditor*>(d->GetEditor()) : nullptr)
+    if (auto* editor = d ? dynamic_cast<CPropertyChoices*>(d->GetEditor()) : nullptr)
         editor->SetItems(names);
 }
 

@@ -1,7 +1,7 @@
 #include "StateModel/CellTypes/ZV_LegendList.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "StateModel/CellTypes/RegisteredClassFactory.h"

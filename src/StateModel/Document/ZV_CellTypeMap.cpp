@@ -5,10 +5,10 @@
 #include "Configuration/CConfiguration.h"
 #include "Platform/LogCalls.h"
 #include "ListModeEngine/CListModeEngine.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CPropertyActionEditor.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -178,16 +178,16 @@ void SetUpMapDescriptors()
     const auto d = [](qint32 key) { return CPropertyManager::FindPropertyDescriptor(key); };
     const auto choices = [&](qint32 key, const QStringList& texts) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyStringComboBoxEditor(texts, false, true));
+            item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(texts, false, true));
     };
     choices(Map::kAutoAnalysisModeKey, {Map::tr("Sequential"), Map::tr("Independent")});
     choices(Map::kChiCalculationModeKey,
             {Map::tr("No Chi Calculated"), Map::tr("Model Chi"), Map::tr("Obs Chi"), Map::tr("Complete Obs Chi")});
     choices(Map::kProbabilityTableOptionsKey, {Map::tr("Do Not Show Table"), Map::tr("Show Table")});
     if (CPropertyRegisterItem* item = d(Map::kEditExportKeywordsKey))
-        item->SetEditor(new CPropertyActionEditor(Map::tr("Edit...")));
+        item->SetEditor(CPropertyEditorFactory::CreateActionEditor(Map::tr("Edit..."), false));
     if (CPropertyRegisterItem* item = d(Map::kNormalizeDataButtonKey))
-        item->SetEditor(new CPropertyActionEditor(Map::tr("Normalize...")));
+        item->SetEditor(CPropertyEditorFactory::CreateActionEditor(Map::tr("Normalize..."), false));
     if (CPropertyRegisterItem* item = d(Map::kMapZeroDataSpreadKey))
         item->SetValidator(new CDoubleValidator(0.0, 3.0, 1));
     if (CPropertyRegisterItem* item = d(Map::kSynthesisThresholdKey))

@@ -1,7 +1,7 @@
 #include "StateModel/Export/ZV_ExportDataOptions.h"
 
 #include "ActionSystem/ScriptQuoting.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -1,7 +1,7 @@
 #include "StateModel/Export/ZV_ExportKeyword.h"
 
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 

@@ -1,8 +1,8 @@
 #include "StateModel/Export/ZV_NormalizeData.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyActionEditor.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -64,7 +64,8 @@ void SetUpNormalizeDescriptors()
     zv::ApplyKeyCaptions("CZV_NormalizeData", kNormalizeTexts);
     const auto d = [](qint32 key) { return CPropertyManager::FindPropertyDescriptor(key); };
     if (CPropertyRegisterItem* item = d(Normalize::kReferenceModesKey))
-        item->SetEditor(new CPropertyStringComboBoxEditor({Normalize::tr("Include"), Normalize::tr("Exclude")}, false, true));
+        item->SetEditor(
+            CPropertyEditorFactory::CreateChoiceEditor({Normalize::tr("Include"), Normalize::tr("Exclude")}, false, true));
     const std::pair<qint32, const char*> buttons[] = {
         {Normalize::kInitializeMeasurementsKey, QT_TRANSLATE_NOOP("CZV_NormalizeData", "Init Measurements")},
         {Normalize::kSelectMeasurementsKey, QT_TRANSLATE_NOOP("CZV_NormalizeData", "Choose...")},
@@ -75,7 +76,7 @@ void SetUpNormalizeDescriptors()
     };
     for (const auto& [key, text] : buttons) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyActionEditor(Normalize::tr(text)));
+            item->SetEditor(CPropertyEditorFactory::CreateActionEditor(Normalize::tr(text), false));
     }
     CActionManager::AddActionName(QStringLiteral("NormalizeData"), QString::fromLatin1(Normalize::s_className));
 }

@@ -8,7 +8,7 @@
 #include "Transforms/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -9,7 +9,7 @@
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -8,7 +8,7 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -1,9 +1,11 @@
 #include "StateModel/Halvex/ZV_Value.h"
 
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
@@ -117,13 +119,13 @@ void SetUpValueDescriptors()
     if (CPropertyRegisterItem* item = d(V::kStatNumberKey))
         item->SetValidator(new CIntValidator(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (CPropertyRegisterItem* item = d(V::kEstimateFromClosestPeakKey))
-        item->SetEditor(new CPropertyStringComboBoxEditor(V::EstimateChoiceTexts(), false, true));
+        item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(V::EstimateChoiceTexts(), false, true));
     if (CPropertyRegisterItem* item = d(V::kValueTypeKey))
-        item->SetEditor(new CPropertyStringComboBoxEditor(
+        item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(
             {V::tr("Intensity"), V::tr("State Index"), V::tr("Standard Deviation"), V::tr("Other Value")}, false, true));
     for (const qint32 key : {V::kEditAllRelationsKey, V::kEditAllCorStatsKey}) {
         if (CPropertyRegisterItem* item = d(key))
-            item->SetEditor(new CPropertyActionEditor(item->defaultValue.toString()));
+            item->SetEditor(CPropertyEditorFactory::CreateActionEditor(item->defaultValue.toString(), false));
     }
 }
 

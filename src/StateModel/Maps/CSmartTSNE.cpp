@@ -1,9 +1,11 @@
 #include "StateModel/Maps/CSmartTSNE.h"
 
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
@@ -221,9 +223,9 @@ void SetUpEngineDescriptors()
     if (CPropertyRegisterItem* item = d(T::kAverageIterationTimeKey))
         item->SetTextConversion(new CPropertyTextConversion(T::kAverageIterationTimeKey, 4));
     if (CPropertyRegisterItem* item = d(T::kMultipleProcessorsOptionKey))
-        item->SetEditor(new CPropertyStringComboBoxEditor(ThreadOptionTexts(), false, true));
+        item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(ThreadOptionTexts(), false, true));
     if (CPropertyRegisterItem* item = d(T::kThreadPriorityKey))
-        item->SetEditor(new CPropertyStringComboBoxEditor(PriorityTexts(), false, true));
+        item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(PriorityTexts(), false, true));
 }
 
 }  // namespace

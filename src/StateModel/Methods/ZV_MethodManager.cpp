@@ -2,8 +2,9 @@
 
 #include "Configuration/CAppInfo.h"
 #include "Information/CAllInformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -76,7 +77,7 @@ void DescribeKeys()
     if (CPropertyRegisterItem* sort = CPropertyManager::FindPropertyDescriptor(CZV_MethodManager::kMethodSortKey)) {
         const QStringList texts{CZV_MethodManager::tr("Name"), CZV_MethodManager::tr("Time"),
                                 CZV_MethodManager::tr("Size"), CZV_MethodManager::tr("No Sort")};
-        auto* editor = new CPropertyStringComboBoxEditor(texts, false, true);
+        auto* editor = CPropertyEditorFactory::CreateChoiceEditor(texts, false, true);
         editor->SetItems(texts, {0, 1, 2, 3});
         sort->SetEditor(editor);
     }

@@ -8,10 +8,10 @@
 
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyEditorFactory.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -269,7 +269,7 @@ void SetChoices(qint32 key, const QStringList& texts, const QList<qint32>& value
     CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key);
     if (!descriptor)
         return;
-    auto* editor = new CPropertyStringComboBoxEditor(texts, false, true);
+    auto* editor = CPropertyEditorFactory::CreateChoiceEditor(texts, false, true);
     if (!values.isEmpty())
         editor->SetItems(texts, values);
     descriptor->SetEditor(editor);

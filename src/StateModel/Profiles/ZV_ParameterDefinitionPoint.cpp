@@ -1,7 +1,8 @@
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
@@ -40,7 +41,7 @@ void SetUpPointDescriptors()
 {
     zv::ApplyKeyCaptions("CZV_ParameterDefinitionPoint", kPointTexts);
     if (CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(P::kInterpolationTypeKey))
-        item->SetEditor(new CPropertyStringComboBoxEditor(
+        item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(
             {P::tr("Linear"), P::tr("Parabolic"), P::tr("Cubic"), P::tr("Parabolic/Linear")}, false, true));
 }
 

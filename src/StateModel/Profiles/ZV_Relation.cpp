@@ -1,8 +1,10 @@
 #include "StateModel/Profiles/ZV_Relation.h"
 
 #include "Platform/LogCalls.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
@@ -61,16 +63,16 @@ constexpr zv::KeyCaption kRelationTexts[] = {
      QT_TRANSLATE_NOOP("CZV_Relation", "Address of the linked point value.")},
 };
 
-CPropertyStringComboBoxEditor* g_linkNameEditor = nullptr;
+CPropertyChoices* g_linkNameEditor = nullptr;
 
 void SetUpRelationDescriptors()
 {
     zv::ApplyKeyCaptions("CZV_Relation", kRelationTexts);
     const auto d = [](qint32 key) { return CPropertyManager::FindPropertyDescriptor(key); };
     if (CPropertyRegisterItem* item = d(R::kRelationKey))
-        item->SetEditor(new CPropertyStringComboBoxEditor(R::KindTexts(), false, true));
+        item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(R::KindTexts(), false, true));
     if (CPropertyRegisterItem* item = d(R::kRelationLinkNameKey)) {
-        g_linkNameEditor = new CPropertyStringComboBoxEditor(QStringList{R::tr("None")}, false, false);
+        g_linkNameEditor = CPropertyEditorFactory::CreateChoiceEditor(QStringList{R::tr("None")}, false, false);
         item->SetEditor(g_linkNameEditor);
     }
     if (CPropertyRegisterItem* item = d(R::kRelationLinkValueKey))

@@ -1,6 +1,6 @@
 #include "StateModel/Renderers/PeakInfoEditor.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

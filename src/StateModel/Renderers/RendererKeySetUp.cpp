@@ -3,7 +3,7 @@
 #include "StateModel/Renderers/RendererKeySetUp.h"
 
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "Utilities/CDoubleValidator.h"

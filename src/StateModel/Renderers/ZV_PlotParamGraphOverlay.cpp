@@ -18,7 +18,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 #include "PropertySystem/CPropertySliderEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "Utilities/CDoubleValidator.h"
 

@@ -1,7 +1,7 @@
 #include "StateModel/Wizard/EPPropertyObject.h"
 
 #include "Transforms/CSmartTransform.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

@@ -7,8 +7,8 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Graphs/CAllPlots.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "support/StandInEditors.h"
 

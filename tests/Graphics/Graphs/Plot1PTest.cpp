@@ -4,7 +4,7 @@
 #include "Graphics/Graphs/Graph1PFixture.h"
 
 #include "Transforms/CTransformation.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 
 #include <gtest/gtest.h>

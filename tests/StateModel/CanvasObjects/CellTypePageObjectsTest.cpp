@@ -7,10 +7,10 @@
 #include "Graphics/CanvasOutputFixture.h"
 
 #include "Information/CInformationTable.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CEditSmartWidget.h"
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/ArchiveTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "StateModel/CanvasObjects/ZV_DragDefinitionPoint.h"
 #include "StateModel/Halvex/ZV_Value.h"

@@ -4,8 +4,8 @@
 
 #include "../ModelAnalysisFixture.h"
 
-#include "PropertySystem/CQlxCBChoiceDlg.h"
-#include "PropertySystem/CQlxOptionItem.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxOptionItem.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "support/StandInEditors.h"
 

@@ -1,8 +1,8 @@
 // The cell type page's context menu (the script lines its entries submit, its questions, the
 // system lock) and the common-properties object with its editor.
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/ModelAnalysisFixture.h"
 #include "support/CTestLogSink.h"

@@ -1,13 +1,13 @@
 // The cell type, its stage list and its profile list: keys and defaults, the children a cell type
 // gets when it is added, the ".typ" file, and the stage lookups.
 
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 #include "Utilities/CTimedMessage.h"

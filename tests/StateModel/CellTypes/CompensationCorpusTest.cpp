@@ -7,8 +7,8 @@
 
 #include "../ModelAnalysisFixture.h"
 
-#include "PropertySystem/CQlxCBChoiceDlg.h"
-#include "PropertySystem/CQlxOptionItem.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxOptionItem.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSDataSet.h"
 #include "support/FcsCorpus.h"

@@ -7,8 +7,8 @@
 #include "../ModelAnalysisFixture.h"
 
 #include "ListModeEngine/CCompensatedParamGroup.h"
-#include "PropertySystem/CQlxCBChoiceDlg.h"
-#include "PropertySystem/CQlxOptionItem.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxOptionItem.h"
 #include "support/StandInEditors.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "../Profiles/ProfileTree.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "StateModel/CellTypes/ZV_AllStats.h"
 #include "StateModel/CellTypes/ZV_CorStat.h"

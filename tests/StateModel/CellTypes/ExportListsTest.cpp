@@ -3,8 +3,8 @@
 // system, and which measurement may be the merging parameter.
 
 #include "Information/CInformationUnit.h"
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/CellTypes/ZV_AllExportKeywords.h"
 #include "StateModel/CellTypes/ZV_AllExportParameters.h"

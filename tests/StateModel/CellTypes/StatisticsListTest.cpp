@@ -1,6 +1,6 @@
 // The statistics list of a definition-point value and its correlation statistics.
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/CellTypes/ZV_AllStats.h"
 #include "StateModel/CellTypes/ZV_CorStat.h"

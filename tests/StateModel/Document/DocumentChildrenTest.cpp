@@ -2,7 +2,7 @@
 // they are made by class name, carry their file settings, keys and class versions, and are saved
 // and read with the document.
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

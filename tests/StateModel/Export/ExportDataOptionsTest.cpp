@@ -6,7 +6,7 @@
 
 #include "ActionSystem/ScriptParser.h"
 #include "ActionSystem/ScriptQuoting.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CFileUtils.h"
 #include "support/ArchiveRoundTrip.h"

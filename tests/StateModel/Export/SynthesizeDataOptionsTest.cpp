@@ -3,7 +3,7 @@
 
 #include "StateModel/Export/ZV_SynthesizeDataOptions.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/PropertyTestSupport.h"
 #include "WidgetComponents/CScriptedPromptService.h"

@@ -4,7 +4,7 @@
 #include "StateModel/Methods/MethodVersionFile.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,9 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "PropertySystem/RunEditorDialog.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

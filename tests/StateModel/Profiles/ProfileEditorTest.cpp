@@ -4,10 +4,10 @@
 
 #include "StateModel/Profiles/ProfileTree.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyChoiceList.h"
-#include "PropertySystem/CPropertyCreateEditor.h"
-#include "PropertySystem/CPropertyTextConversion.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoiceList.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "WidgetComponents/CScriptedPromptService.h"

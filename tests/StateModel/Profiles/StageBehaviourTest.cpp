@@ -4,7 +4,7 @@
 
 #include "StateModel/Profiles/ProfileTree.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 

@@ -10,7 +10,7 @@
 #include "StateModel/Renderers/ZV_PlotGraph2PContours.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PDots.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PSurface.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
 
 #include <QtGui/QValidator>

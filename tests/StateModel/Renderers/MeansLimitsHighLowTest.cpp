@@ -7,7 +7,7 @@
 #include "StateModel/Renderers/ZV_PlotCTParamMeans.h"
 
 #include "CompactListModeSystem/CRowColumn.h"
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/Renderers/PeakInfoEditor.h"
 #include "Analysis/CHotSpotGroup.h"

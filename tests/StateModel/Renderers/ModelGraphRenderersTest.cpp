@@ -8,7 +8,7 @@
 #include "mathematics/ColorPaletteFunctions.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertySliderEditor.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "SmartSystem/CPropertyRegisterItem.h"

@@ -1,7 +1,7 @@
 // The peak page behind a click on a peak triangle: the profile's detection settings and the
 // clicked peak's values, refreshed while the page is open.
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "StateModel/ModelGraphFixture.h"
 #include "StateModel/Renderers/PeakInfoEditor.h"
 #include "mathematics/CSplinePeak.h"

@@ -6,7 +6,7 @@
 #include "Transforms/CTransformation.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/DragObjects/CMarkerWidget.h"
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"

@@ -3,7 +3,7 @@
 
 #include "StateModel/Wizard/WizardFixture.h"
 
-#include "PropertySystem/CEditPropertyItem.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "PropertySystem/CSmartPickListTable.h"
 #include "PropertySystem/CSmartChildListTable.h"

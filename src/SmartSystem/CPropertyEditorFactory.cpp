@@ -1,4 +1,6 @@
-#include "PropertySystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
+
+#include "SmartSystem/CPropertyChoices.h"
 
 #include <QtCore/QHash>
 
@@ -11,9 +13,21 @@ QHash<qint32, CPropertyEditorFactory::Creator>& creators()
     return table;
 }
 
+QHash<qint32, CPropertyEditorFactory::Creator>& kindCreators()
+{
+    static QHash<qint32, CPropertyEditorFactory::Creator> table;
+    return table;
+}
+
 CPropertyEditorFactory::ActionCreator& actionCreator()
 {
     static CPropertyEditorFactory::ActionCreator creator = nullptr;
+    return creator;
+}
+
+CPropertyEditorFactory::ChoiceCreator& choiceCreator()
+{
+    static CPropertyEditorFactory::ChoiceCreator creator = nullptr;
     return creator;
 }
 
@@ -47,6 +61,23 @@ CPropertyCreateEditor* CPropertyEditorFactory::Create(qint32 typeCode)
     return creator ? creator() : nullptr;
 }
 
+CPropertyEditorFactory::Creator CPropertyEditorFactory::SetKindCreator(qint32 kind, Creator creator)
+{
+    auto& table = kindCreators();
+    const Creator previous = table.value(kind, nullptr);
+    if (creator)
+        table.insert(kind, creator);
+    else
+        table.remove(kind);
+    return previous;
+}
+
+CPropertyCreateEditor* CPropertyEditorFactory::CreateKindEditor(qint32 kind)
+{
+    const Creator creator = kindCreators().value(kind, nullptr);
+    return creator ? creator() : nullptr;
+}
+
 CPropertyEditorFactory::ActionCreator CPropertyEditorFactory::SetActionCreator(ActionCreator creator)
 {
     const ActionCreator previous = actionCreator();
@@ -54,10 +85,25 @@ CPropertyEditorFactory::ActionCreator CPropertyEditorFactory::SetActionCreator(A
     return previous;
 }
 
-CPropertyCreateEditor* CPropertyEditorFactory::CreateActionEditor(const QString& buttonText, bool callHandlers)
+CPropertyCreateEditor* CPropertyEditorFactory::CreateActionEditor(const QString& buttonText, bool callHandlers,
+                                                                  int extraWidth)
 {
     const ActionCreator creator = actionCreator();
-    return creator ? creator(buttonText, callHandlers) : nullptr;
+    return creator ? creator(buttonText, callHandlers, extraWidth) : nullptr;
+}
+
+CPropertyEditorFactory::ChoiceCreator CPropertyEditorFactory::SetChoiceCreator(ChoiceCreator creator)
+{
+    const ChoiceCreator previous = choiceCreator();
+    choiceCreator() = creator;
+    return previous;
+}
+
+CPropertyChoices* CPropertyEditorFactory::CreateChoiceEditor(const QStringList& texts, bool editable, bool valueMode)
+{
+    const ChoiceCreator creator = choiceCreator();
+    CPropertyChoices* made = creator ? creator(texts, editable, valueMode) : nullptr;
+    return made ? made : new CPropertyChoices(texts, editable, valueMode);
 }
 
 CPropertyEditorFactory::SliderCreator CPropertyEditorFactory::SetSliderCreator(SliderCreator creator)

@@ -1,4 +1,4 @@
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 QWidget* CPropertyCreateEditor::CreateEditor(QWidget*, qint32, CPropertyManager*, CSmartTableItem*)
 {

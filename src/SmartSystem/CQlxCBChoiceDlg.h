@@ -4,7 +4,8 @@
 // children are the entries (CQlxOptionItem), shown in the standard children editor that Edit
 // opens; its editor hooks turn that editor into a check list: the instruction above the list,
 // fixed columns (the shown name, the tick, then the text columns), only OK and Cancel, and
-// "Select All" / "Deselect All" buttons.
+// "Select All" / "Deselect All" buttons.  The widgets of those hooks (the instruction's label, the
+// two buttons) are made by the widget layer, which enters them at start-up (SetEditorWidgets).
 //
 // The asking code makes one (often on the stack), sets the texts, adds the entries, runs
 // Edit(true, parent) and, on 1, walks the entries.  Between runs the entries keep their ticks; the
@@ -70,6 +71,19 @@ public:
     // Set when an accepted run changed a tick; the asking code clears it.
     bool IsChanged() const { return m_changed; }
     void SetChanged(bool changed) { m_changed = changed; }
+
+    // The widgets the list adds to the children editor.  makeHeader makes the instruction above
+    // the list for the editor (which takes it into its layout) and gives the editor's window the
+    // title when there is one; addButtons puts Select All and Deselect All into the holder of the
+    // editor's buttons (the editor itself when there is none).  Without them the editor shows the
+    // instruction as its message.
+    struct EditorWidgets
+    {
+        QWidget* (*makeHeader)(CEditSmart* editor, const QString& prompt, const QString& title) = nullptr;
+        void (*addButtons)(CQlxCBChoiceDlg* list, CEditSmart* editor, QWidget* holder) = nullptr;
+    };
+    // Enters the widgets and returns the ones they replace.
+    static EditorWidgets SetEditorWidgets(const EditorWidgets& widgets);
 
     CDumbObject* CreateChild() override;
     void SetupEditor(CEditSmart* editor) override;

@@ -1,6 +1,6 @@
-#include "PropertySystem/CShowPropertyItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 
-#include "PropertySystem/CPropertyCreateEditor.h"
+#include "SmartSystem/CPropertyCreateEditor.h"
 
 CShowPropertyItem::CShowPropertyItem(qint32 propertyId, qint32 editMode, qint32 pickFlag)
     : propertyId(propertyId), editMode(editMode), pickFlag(pickFlag)

@@ -1,4 +1,4 @@
-#include "PropertySystem/CQlxOptionItem.h"
+#include "SmartSystem/CQlxOptionItem.h"
 
 #include "SmartSystem/ClassIconCache.h"
 

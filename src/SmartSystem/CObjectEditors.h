@@ -20,7 +20,6 @@
 
 class CDumbObject;
 class CSmartObject;
-class QDialog;
 class QWidget;
 
 class CEditSmart : public CCommonInterface
@@ -197,10 +196,6 @@ private:
 class CAnimateEditProperties : public CObjectPropertiesDialog
 {
 };
-
-// Runs an editor's dialog as the editors' runs answer: modal through the prompt service, 1 when
-// accepted and 0 otherwise; modeless shown through the prompt service, -1.
-int RunEditorDialog(QDialog* dialog, bool modal);
 
 class CObjectEditorFactory
 {

@@ -1,15 +1,12 @@
-#include "PropertySystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
 
-#include "PropertySystem/CObjectEditors.h"
-#include "PropertySystem/CQlxOptionItem.h"
+#include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CQlxOptionItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 
 #include <QtGui/QPixmap>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLayout>
-#include <QtWidgets/QPushButton>
 
 #include <algorithm>
 
@@ -28,6 +25,12 @@ namespace {
 constexpr qint32 kEditFieldKeys[CQlxOptionItem::kTextFields] = {
     CQlxCBChoiceDlg::kQlxEditField1Key, CQlxCBChoiceDlg::kQlxEditField2Key, CQlxCBChoiceDlg::kQlxEditField3Key,
     CQlxCBChoiceDlg::kQlxEditField4Key, CQlxCBChoiceDlg::kQlxEditField5Key, CQlxCBChoiceDlg::kQlxEditField6Key};
+
+CQlxCBChoiceDlg::EditorWidgets& enteredWidgets()
+{
+    static CQlxCBChoiceDlg::EditorWidgets widgets;
+    return widgets;
+}
 
 void SetDescriptorTexts(qint32 key, const QString& text)
 {
@@ -154,19 +157,11 @@ void CQlxCBChoiceDlg::SetupEditor(CEditSmart* editor)
     m_changed = false;
     if (!editor)
         return;
-    if (!m_windowTitle.isEmpty()) {
+    if (!m_windowTitle.isEmpty())
         editor->SetTitle(m_windowTitle);
-        if (auto* dialog = dynamic_cast<QWidget*>(editor))
-            dialog->setWindowTitle(m_windowTitle);
-    }
-    // The instruction stands above the list in a larger font; the label is the editor's child.
     editor->SetMessage(m_prompt);
-    auto* label = new QLabel(m_prompt, dynamic_cast<QWidget*>(editor));
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    label->setFont(font);
-    label->setWordWrap(true);
-    editor->SetHeaderWidget(label);
+    if (const auto makeHeader = enteredWidgets().makeHeader)
+        editor->SetHeaderWidget(makeHeader(editor, m_prompt, m_windowTitle));
     editor->SetButtonStates(kEditorButtons);
 
     SetDescriptorTexts(CQlxOptionItem::kQlxCheckBoxKey, m_checkTitle);
@@ -190,18 +185,15 @@ void CQlxCBChoiceDlg::SetupEditor(CEditSmart* editor)
 void CQlxCBChoiceDlg::AddEditorButtons(CEditSmart* editor, QWidget* first, QWidget* second)
 {
     CSmartObject::AddEditorButtons(editor, first, second);
-    QWidget* holder = first ? first : dynamic_cast<QWidget*>(editor);
-    if (!holder)
-        return;
-    auto* selectAll = new QPushButton(tr("Select All"), holder);
-    selectAll->setToolTip(tr("Select all the entries."));
-    QObject::connect(selectAll, &QPushButton::clicked, this, &CQlxCBChoiceDlg::SelectAll);
-    auto* deselectAll = new QPushButton(tr("Deselect All"), holder);
-    QObject::connect(deselectAll, &QPushButton::clicked, this, &CQlxCBChoiceDlg::DeSelectAll);
-    if (QLayout* layout = holder->layout()) {
-        layout->addWidget(selectAll);
-        layout->addWidget(deselectAll);
-    }
+    if (const auto addButtons = enteredWidgets().addButtons)
+        addButtons(this, editor, first);
+}
+
+CQlxCBChoiceDlg::EditorWidgets CQlxCBChoiceDlg::SetEditorWidgets(const EditorWidgets& widgets)
+{
+    const EditorWidgets previous = enteredWidgets();
+    enteredWidgets() = widgets;
+    return previous;
 }
 
 void CQlxCBChoiceDlg::ReservedHook47(bool accepted)

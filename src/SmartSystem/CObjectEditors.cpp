@@ -1,11 +1,8 @@
-#include "PropertySystem/CObjectEditors.h"
+#include "SmartSystem/CObjectEditors.h"
 
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
-#include "Utilities/CPromptService.h"
-
-#include <QtWidgets/QDialog>
 
 namespace {
 
@@ -58,17 +55,6 @@ CDumbObject* CEditSmart::AddNewChild(CSmartObject* object, const std::function<b
         return nullptr;
     LogNameValue(QStringLiteral("New item added"), child->GetStringProperty(CDumbObject::kUserNameKey), kLogBasic);
     return child;
-}
-
-int RunEditorDialog(QDialog* dialog, bool modal)
-{
-    if (!dialog)
-        return 0;
-    if (!modal) {
-        CPromptService::Instance().ShowWindow(dialog);
-        return -1;
-    }
-    return CPromptService::Instance().ExecDialog(dialog) == QDialog::Accepted ? 1 : 0;
 }
 
 CObjectEditorFactory::Creator<CEditSmart> CObjectEditorFactory::SetChildrenEditorCreator(Creator<CEditSmart> next)
