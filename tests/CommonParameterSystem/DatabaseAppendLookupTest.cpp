@@ -9,7 +9,9 @@ namespace {
 
 using dbtest::DatabaseTest;
 
-constexpr int kEntries = 20000;
+// Large enough to show a rebuild per entry; the user-name check of a new entry named by its long
+// name scans the entries, so the count stays moderate.
+constexpr int kEntries = 4000;
 
 QString ShortName(int i) { return QStringLiteral("P%1").arg(i); }
 // Every fourth entry comes by its lookup name (the short name alone), the others by their FCS
@@ -47,7 +49,8 @@ TEST_F(DatabaseTest, AppendedEntriesAnswerAsARebuildDoes)
     // A second pass finds every one and makes none.
     for (int i = 0; i < kEntries; i += 997)
         EXPECT_EQ(local->FindOrCreateFromFCSNames(ShortName(i), LongName(i)), made.at(i)) << i;
-    EXPECT_EQ(local->GetChildCount(), kEntries + 1);
+    // Parameter 5 found the earlier entry.
+    EXPECT_EQ(local->GetChildCount(), kEntries);
     EXPECT_EQ(made.at(5), earlier);
     EXPECT_EQ(local->FindParameter(keys.at(6)), earlier);
     EXPECT_EQ(local->FindParameter(keys.at(4)), made.at(3));

@@ -101,10 +101,10 @@ TEST(FcsLargeDataSet, AMillionKeywordsReadWithTheirValuesAndTheEvents)
     ASSERT_FALSE(large.code.has_value()) << *large.code;
     ASSERT_TRUE(large.read);
     const CFCSKeywords* text = large.dataSet->GetTextKeywords();
-    // The fillers, the usual keywords of two parameters and the offsets, and the reader's own
-    // FCS_READ_STATUS, FCS_READ_WARNING, FCS_VERSION and DATA_SET_ID.
-    EXPECT_GE(text->GetKeywordCount(), kFillers + 5 + 4 * 2 + 4);
-    EXPECT_LE(text->GetKeywordCount(), kFillers + 5 + 4 * 2 + 4 + 7);
+    // The fillers, the usual keywords of two parameters, the seven offsets, and the reader's own
+    // (FCS_READ_STATUS, FCS_READ_WARNING, FCS_VERSION, DATA_SET_ID and what it notes).
+    EXPECT_GE(text->GetKeywordCount(), kFillers + 5 + 4 * 2 + 7 + 4);
+    EXPECT_LE(text->GetKeywordCount(), kFillers + 5 + 4 * 2 + 7 + 8);
     EXPECT_EQ(text->GetKeywordValue(QStringLiteral("KW0765432")), QStringLiteral("value765432"));
     EXPECT_EQ(text->GetKeywordValue(QStringLiteral("KW0999999")), QStringLiteral("value999999"));
     EXPECT_EQ(text->GetKeywordValue(QStringLiteral("$P2N")), QStringLiteral("P2"));
