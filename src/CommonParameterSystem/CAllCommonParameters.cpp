@@ -171,7 +171,9 @@ CCommonParameter* CAllCommonParameters::FindOrCreateParameter(const QString& nam
         return found;
     auto* entry = new CCommonParameter(name, QString());
     entry->SetStringProperty(kUserNameKey, name, kSilent);
+    m_appendingEntry = true;
     if (!AddChild(entry)) {
+        m_appendingEntry = false;
         delete entry;
         return nullptr;
     }
@@ -180,7 +182,7 @@ CCommonParameter* CAllCommonParameters::FindOrCreateParameter(const QString& nam
     entry->AddCondition(lookupName, QString());
     SetLookupParamName(entry, lookupName, kSilent);
     entry->MakeAbbreviation();
-    RebuildLookup(false);
+    FinishAppendedEntry(entry);
     return entry;
 }
 
@@ -201,15 +203,31 @@ CCommonParameter* CAllCommonParameters::FindOrCreateFromFCSNames(const QString& 
         if (!taken(shortName))
             entry->SetStringProperty(kUserNameKey, shortName, kWhenFlagged);
     }
+    m_appendingEntry = true;
     if (!AddChild(entry)) {
+        m_appendingEntry = false;
         delete entry;
         return nullptr;
     }
     entry->AddCondition(shortName, longName);
     entry->MakeAbbreviation();
     entry->SetBoolProperty(CCommonParameter::kSelectedForEditKey, true, kWhenFlagged);
-    RebuildLookup(false);
+    FinishAppendedEntry(entry);
     return entry;
+}
+
+void CAllCommonParameters::FinishAppendedEntry(CCommonParameter* entry)
+{
+    // The lookup held every earlier entry before this one was appended: the new entry's
+    // conditions join it as a rebuild would take them, last.  A condition change that some
+    // other entry heard of meanwhile asks for the whole rebuild.
+    m_appendingEntry = false;
+    if (m_lookupStale || entry != GetEntry(GetChildCount() - 1)) {
+        m_lookupStale = false;
+        RebuildLookup(false);
+        return;
+    }
+    AddToLookup(entry, false);
 }
 
 void CAllCommonParameters::MergeParameter(CCommonParameter* target, CCommonParameter* source, bool move)
@@ -244,28 +262,31 @@ void CAllCommonParameters::MergeParameter(CCommonParameter* target, CCommonParam
 void CAllCommonParameters::RebuildLookup(bool markDuplicates)
 {
     m_lookup.clear();
-    for (qint32 i = 0; i < GetChildCount(); ++i) {
-        CCommonParameter* entry = GetEntry(i);
-        if (!entry || entry->IsObsolete())
+    for (qint32 i = 0; i < GetChildCount(); ++i)
+        AddToLookup(GetEntry(i), markDuplicates);
+}
+
+void CAllCommonParameters::AddToLookup(CCommonParameter* entry, bool markDuplicates)
+{
+    if (!entry || entry->IsObsolete())
+        return;
+    CAllParameterConditions* list = entry->GetConditions();
+    if (!list || list->GetChildCount() == 0) {
+        entry->SetObsolete(true);
+        return;
+    }
+    for (qint32 k = 0; k < list->GetChildCount(); ++k) {
+        CParameterCondition* condition = list->GetCondition(k);
+        if (!condition || condition->IsObsolete())
             continue;
-        CAllParameterConditions* list = entry->GetConditions();
-        if (!list || list->GetChildCount() == 0) {
-            entry->SetObsolete(true);
-            continue;
-        }
-        for (qint32 k = 0; k < list->GetChildCount(); ++k) {
-            CParameterCondition* condition = list->GetCondition(k);
-            if (!condition || condition->IsObsolete())
-                continue;
-            const QString key = ConditionKey(condition);
-            if (key.isEmpty()) {
+        const QString key = ConditionKey(condition);
+        if (key.isEmpty()) {
+            condition->SetObsolete(true);
+        } else if (m_lookup.contains(key)) {
+            if (markDuplicates)
                 condition->SetObsolete(true);
-            } else if (m_lookup.contains(key)) {
-                if (markDuplicates)
-                    condition->SetObsolete(true);
-            } else {
-                m_lookup.insert(key, entry);
-            }
+        } else {
+            m_lookup.insert(key, entry);
         }
     }
 }
@@ -444,8 +465,21 @@ void CAllCommonParameters::DoSetNormalizationMode(CDataTransfer* packet)
 bool CAllCommonParameters::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
 {
     if (id == CParameterCondition::CONDITIONS_CHANGED) {
-        if (!zv::IsApplicationExiting())
-            RebuildLookup(false);
+        if (zv::IsApplicationExiting())
+            return true;
+        // The entry being appended joins the lookup once it is complete; a change of another
+        // entry's conditions meanwhile rebuilds it then.
+        if (m_appendingEntry) {
+            const CDumbObject* appended = GetChildAt(GetChildCount() - 1);
+            bool fromAppended = false;
+            for (auto* object = dynamic_cast<const CDumbObject*>(sender); object && !fromAppended;
+                 object = object->GetParentObject())
+                fromAppended = object == appended;
+            if (!fromAppended)
+                m_lookupStale = true;
+            return true;
+        }
+        RebuildLookup(false);
         return true;
     }
     return CRemember::ProcessMessage(sender, id, parameter, packet);

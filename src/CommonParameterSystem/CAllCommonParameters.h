@@ -12,6 +12,9 @@
 //
 // The lookup is rebuilt in full whenever a condition changes anywhere in the database (the
 // conditions-changed message climbs to it); marked entries and marked conditions stay out of it.
+// An entry that the find-or-create operations append joins the lookup on its own, as the rebuild
+// would take it (last), so that matching the n parameters of a file costs n look-ups and not n
+// rebuilds.
 // FindParameter never creates an entry; the find-or-create operations do.  Everything the
 // database and its entries announce goes out as the notification DATABASE_CHANGED with the types
 // 4096 (local editor accepted) to 4099.  GUI thread only.
@@ -147,10 +150,19 @@ public slots:
 private:
     void SetUpDatabase();
     CAllCommonParameters* RequestDatabase(qint64 request, const QString& entry);
+    // The keys of the entry's usable conditions that the lookup lacks go into it, as
+    // RebuildLookup takes them; an entry without conditions and empty keys are marked.
+    void AddToLookup(CCommonParameter* entry, bool markDuplicates);
+    // The entry just appended by a find-or-create joins the lookup (all of it is rebuilt when
+    // another entry's conditions changed meanwhile, or the entry is not the last); the append is
+    // over.
+    void FinishAppendedEntry(CCommonParameter* entry);
     // Copies the source entry's values, missing conditions and display transform into target.
     void TakeOverEntry(CCommonParameter* target, CCommonParameter* source);
 
     QHash<QString, CCommonParameter*> m_lookup;
+    bool m_appendingEntry = false;  // a find-or-create is appending an entry
+    bool m_lookupStale = false;  // another entry's conditions changed while one was appended
     QList<CCommonParameter*> m_resultList;
     qint32 m_normalizationMode = 0;
     qint32 m_kind = kUnset;

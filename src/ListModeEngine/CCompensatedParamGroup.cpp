@@ -47,8 +47,13 @@ constexpr zv::KeyCaption kKeyTexts[] = {
      QT_TRANSLATE_NOOP("CCompensatedParamGroup", "Check to enable data normalization.")},
 };
 
+bool IsExactIdentity(const CMatrix<double>& m);
+
+// Whether two compensations of the same columns are the same; an empty matrix is the identity.
 bool SameMatrix(const CMatrix<double>& a, const CMatrix<double>& b)
 {
+    if (a.GetRows() == 0 || b.GetRows() == 0)
+        return IsExactIdentity(a) && IsExactIdentity(b);
     if (a.GetRows() != b.GetRows() || a.GetCols() != b.GetCols())
         return false;
     for (int r = 0; r < a.GetRows(); ++r)
@@ -191,7 +196,9 @@ void CCompensatedParamGroup::SetupFromDataSet()
         zv::lm::SetRequestedColumns(engine ? engine->GetStore() : nullptr, zv::lm::kCompensated, T);
         if (T == 0)
             return;
-        SetIdentity(m_matrix, T);
+        // No matrix while the compensation is the identity: a file of many parameters and no
+        // spill matrix needs no T x T doubles.
+        m_matrix.Free();
         m_ranges.assign(std::size_t(T), zv::lm::ColumnRange());
         for (qint32 i = 0; i < T && i < GetChildCount(); ++i) {
             const CDumbObject* column = GetChildAt(i);
@@ -319,7 +326,7 @@ void CCompensatedParamGroup::UpdateCompensation()
     const bool refinementOn = GetBoolProperty(kCompensationRefinementOnKey);
     const qint32 T = GetChildCount();
     const auto place = [&](const QList<qint32>& index, qint32 n) {
-        if (m_matrix.GetRows() == T && T > 0) {
+        if ((m_matrix.GetRows() == T || m_matrix.GetRows() == 0) && T > 0) {
             m_previous = m_matrix;
             SetIdentity(m_matrix, T);
             for (qint32 r = 0; r < n; ++r)
@@ -522,7 +529,8 @@ void CCompensatedParamGroup::OnCalculatedParamChanged(qint32 index, bool added)
     m_ranges.resize(std::size_t(T));
     m_previous = m_matrix;
     const qint32 old = m_previous.GetRows();
-    if (T <= 0) {
+    // An identity without a matrix stays one with a column more or less.
+    if (T <= 0 || old == 0) {
         m_matrix.Free();
         return;
     }

@@ -60,6 +60,8 @@ public:
     // The engine given when made, or else the engine the group sits under (a group made through
     // the class registry is given none).
     CListModeEngine* GetEngine() const;
+    // The T x T compensation of the columns; empty while it is the identity (no spill matrix
+    // placed since the set-up).
     const CMatrix<double>& GetCompensationMatrix() const { return m_matrix; }
     const CMatrix<double>& GetSpillMatrix() const { return m_spill; }
     const QStringList& GetSpillNames() const { return m_spillNames; }

@@ -138,7 +138,7 @@ void CLinearParamGroup::SetupFromDataSet()
     const qint32 count = parameters ? parameters->GetParameterCount() : 0;
     zv::lm::SetRequestedColumns(store, zv::lm::kLinParams, count);
     RemoveChildren(false);
-    QList<CCommonParameter*> claimed;
+    QSet<CCommonParameter*> claimed;
     const QString format = GetStringProperty(kParameterNameFormatKey);
     for (qint32 i = 0; i < count; ++i) {
         const CFCSParameter* parameter = parameters->GetParameterAt(i);
@@ -207,7 +207,7 @@ void CLinearParamGroup::SetupFromDataSet()
 CCommonParameter* CLinearParamGroup::MatchMeasurement(CAllCommonParameters* database, CAllCommonParameters* global,
                                                       const CFCSParameter* parameter, qint32 index,
                                                       const QString& shortName, const QString& longName,
-                                                      QList<CCommonParameter*>& claimed)
+                                                      QSet<CCommonParameter*>& claimed)
 {
     const QString joined = MakeShortLongParameterName(shortName, longName, QString());
     CCommonParameter* entry = database->FindParameter(joined);
@@ -222,8 +222,7 @@ CCommonParameter* CLinearParamGroup::MatchMeasurement(CAllCommonParameters* data
             if (CCommonParameter* other = database->FindOrCreateFromFCSNames(earlierShort, earlierLong)) {
                 if (!known)
                     PrepareNewMeasurement(other, global, earlierJoined, nullptr, index);
-                if (!claimed.contains(other))
-                    claimed.append(other);
+                claimed.insert(other);
                 SetLookupParamName(other, earlierJoined, kNotify2);
                 other->SetStringProperty(CCommonParameter::kShortParamNameKey, earlierShort, kNotify2);
                 other->SetStringProperty(CCommonParameter::kLongParamNameKey, earlierLong, kNotify2);
@@ -245,8 +244,7 @@ CCommonParameter* CLinearParamGroup::MatchMeasurement(CAllCommonParameters* data
         if (!known)
             PrepareNewMeasurement(entry, global, joined, parameter, index);
     }
-    if (!claimed.contains(entry))
-        claimed.append(entry);
+    claimed.insert(entry);
     SetLookupParamName(entry, joined, kNotify2);
     entry->SetStringProperty(CCommonParameter::kShortParamNameKey, shortName, kNotify2);
     entry->SetStringProperty(CCommonParameter::kLongParamNameKey, longName, kNotify2);

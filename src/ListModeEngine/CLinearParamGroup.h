@@ -19,6 +19,7 @@
 #include "SmartSystem/CPointer.h"
 
 #include <QtCore/QList>
+#include <QtCore/QSet>
 
 class CAllCommonParameters;
 class CCommonParameter;
@@ -74,10 +75,10 @@ private:
     void SetUp();
     CRandomArray* DitherTable();
     // The database's measurement for FCS parameter index (the joined names given), with the
-    // claimed list of the set-up; see SetupFromDataSet.
+    // set-up's measurements claimed so far; see SetupFromDataSet.
     CCommonParameter* MatchMeasurement(CAllCommonParameters* database, CAllCommonParameters* global,
                                        const CFCSParameter* parameter, qint32 index, const QString& shortName,
-                                       const QString& longName, QList<CCommonParameter*>& claimed);
+                                       const QString& longName, QSet<CCommonParameter*>& claimed);
     // A measurement new to the local database takes the global one's settings, else the
     // parameter's preferred transform (when a parameter is given), and the palette colour.
     void PrepareNewMeasurement(CCommonParameter* entry, CAllCommonParameters* global, const QString& joined,

@@ -153,8 +153,11 @@ void CAllFCSParameters::ReadParameters(CFCSKeywords* keywords, CCytometerDiction
     // Every parameter needs keywords of its own ($PnB, $PnR and $PnE are required), so a count
     // beyond the number of keywords cannot be read; refuse it before making the children rather
     // than allocating whatever a damaged $PAR asks for.
+    // Every parameter also becomes a column of each of the engine's groups and a measurement of
+    // the parameter database, objects of some hundred kilobytes in all: a count beyond
+    // kMaxParameters is refused as well, before the tree is built.
     const CFCSKeywords* source = dictionary->GetKeywords() ? dictionary->GetKeywords() : keywords;
-    if (count > source->GetKeywordCount())
+    if (count > source->GetKeywordCount() || count > kMaxParameters)
         CErrorCodes::Throw(CErrorCodes::IllegalNumberOfParameters);
     for (int i = 0; i < count; ++i)
         AddChild(CreateChild());

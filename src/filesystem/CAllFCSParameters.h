@@ -54,10 +54,14 @@ public:
 
     // --- Reading and writing through the dictionary ---------------------------------------------
 
+    // The most parameters a data set may have.
+    static constexpr qint32 kMaxParameters = 10000;
+
     // Fills the list from the TEXT keywords: mode, data type, byte orders, $PAR parameters, event
     // count and bytes per event.  Does nothing while ParametersUpdated is true.  Throws
-    // RequiredKeywordsMissing for a list without keywords; the dictionary's errors pass through
-    // and leave ParametersUpdated false.
+    // RequiredKeywordsMissing for a list without keywords, IllegalNumberOfParameters for a $PAR
+    // beyond the keywords or beyond kMaxParameters; the dictionary's errors pass through and
+    // leave ParametersUpdated false.
     void ReadParameters(CFCSKeywords* keywords, CCytometerDictionary* dictionary);
     // The read order table and ByteSwapOnRead from the dictionary's ReadByteOrder.
     void ReadByteOrders(CCytometerDictionary* dictionary);
