@@ -79,8 +79,8 @@ const ErrorRow kErrorRows[] = {
      QT_TRANSLATE_NOOP("CAllErrors", "Cannot determine number of parameters. Please contact manufacturer of file.")},
     {CErrorCodes::IllegalNumberOfParameters, "IllegalNumberOfParameters",
      QT_TRANSLATE_NOOP("CAllErrors", "$PAR contains an illegal number of parameters: it must be a whole number "
-                                     "between 1 and the number of keywords of the data set, as every parameter "
-                                     "has keywords of its own ($PnB, $PnE, $PnR)."),
+                                     "from 1 to 10000, and no more than the number of keywords of the data set, "
+                                     "as every parameter has keywords of its own ($PnB, $PnE, $PnR)."),
      QT_TRANSLATE_NOOP("CAllErrors", "Please contact manufacturer of file.")},
     {CErrorCodes::ResolutionKeywordMissing, "ResolutionKeywordMissing",
      QT_TRANSLATE_NOOP("CAllErrors", "Missing required system keyword $PnR"),

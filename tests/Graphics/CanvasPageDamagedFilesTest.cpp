@@ -22,7 +22,7 @@ using Kind = CScriptedPromptService::Kind;
 
 namespace {
 
-const QString kHostileFolder = QStringLiteral("/work/shared/hostile-inputs/");
+const QString kHostileFolder = QStringLiteral(ZORVANE_FCS_CORPUS "/../hostile-inputs/");
 
 QByteArray ReadAll(const QString& path)
 {

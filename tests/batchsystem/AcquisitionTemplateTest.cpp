@@ -388,7 +388,7 @@ TEST_F(AcquisitionTemplateTest, EveryRefusalIsACodeTheErrorTableExplains)
 
 TEST_F(AcquisitionTemplateTest, TheFoundDeepTemplateIsRefused)
 {
-    const QString path = QStringLiteral("/work/shared/hostile-inputs/acqtemplate-deep5000.tem");
+    const QString path = QStringLiteral(ZORVANE_FCS_CORPUS "/../hostile-inputs/acqtemplate-deep5000.tem");
     if (!QFile::exists(path))
         GTEST_SKIP() << path.toStdString() << " is absent";
     ASSERT_TRUE(QFile::copy(path, folder + "Found.tem"));

@@ -1,6 +1,7 @@
 // A $PAR the reader refuses: the box the user sees says which numbers of parameters are read,
 // whatever the refused value (none, too few, more than the data set can describe).
 #include "ErrorHandling/CAllErrors.h"
+#include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/FcsFixture.h"
 #include "WidgetComponents/CScriptedPromptService.h"
@@ -16,7 +17,7 @@ using zvtest::FcsDataSetPlan;
 using zvtest::FcsFixture;
 using Kind = CScriptedPromptService::Kind;
 
-const QString kRange = QStringLiteral("between 1 and the number of keywords of the data set");
+const QString kRange = QStringLiteral("from %1 to %2, and no more than the number of keywords of the data set").arg(1).arg(CAllFCSParameters::kMaxParameters);
 
 FcsDataSetPlan PlanWithParameterCount(const QByteArray& count)
 {
@@ -58,7 +59,7 @@ TEST(FcsParameterCount, ARefusedCountNamesTheRangeThatIsRead)
         QString path;  // a file written here from the count, or one read in place
         QByteArray count;
     };
-    const QString found = QStringLiteral("/work/shared/hostile-inputs/fcs-PAR100000-bare.fcs");
+    const QString found = QStringLiteral(ZORVANE_FCS_CORPUS "/../hostile-inputs/fcs-PAR100000-bare.fcs");
     QList<Case> cases = {
         {"100000 with two parameters described", folder.filePath("many.fcs"), "100000"},
         {"0", folder.filePath("none.fcs"), "0"},
