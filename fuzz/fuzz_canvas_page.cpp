@@ -27,8 +27,10 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Seeds are written before the process has its prompt service, so the export brings its own.
 QByteArray ExportedPage(bool withObjects)
 {
+    CScriptedPromptGuard prompts;
     CTransferFixture canvas(true, 2);
     if (withObjects) {
         canvas.canvas->RenamePage(1, QStringLiteral("Gates"));
@@ -45,7 +47,7 @@ QByteArray ExportedPage(bool withObjects)
     }
     const QString path = zvfuzz::TempFolder() + QStringLiteral("seed.cpd");
     QFile::remove(path);
-    zvfuzz::Prompts().Expect(Answer::Files({path}));
+    prompts->Expect(Answer::Files({path}));
     canvas.canvas->SetIntProperty(CCanvasWidget::kCurrentPageKey, 1, CPropertyManager::kSilent);
     canvas.canvas->ExportPage();
     return ReadAll(path);
