@@ -52,6 +52,10 @@ void WriteSeeds(const QString& folder)
     seed("gate-deep", 0x40 | 0, QByteArray("\x40\x9c\x01(R1", 6));
     seed("lm-deep", 0x40 | 1, QByteArray("\x20\x4e\x05" "FLOG(L1", 10));
     seed("result-deep", 0x40 | 2, QByteArray("\x30\x75\x01!1", 5));
+    // Grown texts of 12 584 and 17 687 SD uses, whose expansion passes the result language's
+    // limit (they once kept the expansion busy for minutes; tests/data/equations holds them too).
+    seed("result-macros-sd-12584", 'N', QByteArray("(1MELA\x02)+SD(L2)/", 16));
+    seed("result-macros-sd-17687", 'B', QByteArray("\x17" "EAN(L1)+SD(L\xff\xff" "1)+\xbe" "D(\xe6\xff\xff" "OU1NT", 29));
 }
 
 // The longest text a grown or long input makes.

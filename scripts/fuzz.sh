@@ -2,8 +2,9 @@
 # Builds the fuzz targets (clang-15, libFuzzer, AddressSanitizer and UBSan) into build-fuzz/ and
 # runs one target or all of them for the seconds given (default 60 each):
 #   scripts/fuzz.sh [target|all] [seconds]
-# Targets: fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert fuzz_equations
-# fuzz_zip fuzz_document fuzz_method_folder.
+# Targets: fuzz_fcs_file fuzz_fcs_reader fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert
+# fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_method_folder fuzz_canvas_page
+# fuzz_batch_file fuzz_acq_template.
 # The grown corpus and every crash, hang or over-limit input are kept outside the source tree, in
 # ZORVANE_FUZZ_DIR (default: build-fuzz/runs/<target>/corpus and .../artifacts).  Each run starts
 # from the seeds the target writes itself, the project's own fixtures and, when the folder exists,
@@ -18,8 +19,9 @@ runs="${ZORVANE_FUZZ_DIR:-$build/runs}"
 target="${1:-all}"
 seconds="${2:-60}"
 jobs="${ZORVANE_FUZZ_JOBS:-$(nproc)}"
-all=(fuzz_fcs_file fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert fuzz_equations fuzz_zip
-     fuzz_document fuzz_method_folder)
+all=(fuzz_fcs_file fuzz_fcs_reader fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert
+     fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_method_folder fuzz_canvas_page
+     fuzz_batch_file fuzz_acq_template)
 
 "$here/scripts/install-deps.sh" --fuzz
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
@@ -41,11 +43,12 @@ run_one() {
     "$build/fuzz/$name" --write-seeds="$out/seeds"
   local extra=()
   case "$name" in
-    fuzz_fcs_file)
+    fuzz_fcs_file|fuzz_fcs_reader)
       # Real files are long; libFuzzer reads at most max_len bytes of each.
       extra+=(-max_len=262144)
       if [ -d "$corpus_dir" ]; then extra+=("$corpus_dir"); fi ;;
     fuzz_archive) extra+=("$here/tests/data/archive") ;;
+    fuzz_document|fuzz_document_reader) extra+=("$here/tests/data/documents") ;;
   esac
   echo "== $name for ${seconds}s"
   # A long run is cut into runs of at most ZORVANE_FUZZ_SEGMENT seconds on the same corpus: the

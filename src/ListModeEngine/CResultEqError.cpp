@@ -1,5 +1,7 @@
 #include "ListModeEngine/CResultEqError.h"
 
+#include <iterator>
+
 CResultEqError::CResultEqError(int code, int position, const QString& detail)
     : m_code(code), m_position(position), m_detail(detail)
 {
@@ -26,8 +28,10 @@ const char* CResultEqError::CodeText(int code)
         QT_TR_NOOP("Missing a required argument"),
         QT_TR_NOOP("No transformed parameter ID ('P' or 'p') found"),
         QT_TR_NOOP("Equation nested too deeply (max=256)"),
+        QT_TR_NOOP("Equation too long once its macros are expanded (max=1048576 characters)"),
     };
-    if (code < 0 || code > kNestedTooDeeply)
+    static_assert(std::size(texts) == kExpansionTooLong + 1);
+    if (code < 0 || code > kExpansionTooLong)
         code = kIllegalCode;
     return texts[code];
 }

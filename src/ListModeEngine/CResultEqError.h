@@ -32,6 +32,7 @@ public:
         kMissingArgument = 15,
         kNoTransformedParameterId = 16,
         kNestedTooDeeply = 17,
+        kExpansionTooLong = 18,
     };
 
     CResultEqError() = default;

@@ -1,7 +1,6 @@
 #include "ListModeEngine/ResultEquationKernel.h"
 #include "ListModeEngine/EquationNesting.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QtEndian>
 
 #include <bit>
@@ -9,6 +8,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace zv::result {
@@ -19,80 +20,145 @@ namespace {
 
 struct Macro
 {
-    const char* definition;
+    // The name a use starts with; a use is the name, "(", arguments without "(" or ")" separated
+    // by ";", and ")".
+    const char* name;
+    // The text of a use: %1, %2 and %3 stand for its arguments (empty where the use has fewer).
     const char* replacement;
 };
 
-// Expanded in this order: a replacement may use the macros that follow it.
+// Expanded in this order: a replacement may use the macros that follow it, never itself or one
+// before it (checked below), so every use is expanded in one pass over the text and expansions
+// nest no deeper than the table is long.
 constexpr Macro kMacros[] = {
-    {"GEOMEAN(%1;%2)", "FTTOL(%2,GSUM(%1;%2)/GSUM(%1))"},
-    {"LINMEAN(%1;%2)", "FTTOL(%2,GSUM(%1;%2)/GSUM(%1))"},
-    {"CV(%1;%2)", "(SD(%1;%2)/MEAN(%1;%2))"},
-    {"SD(%1;%2)", "FSQRT(VAR(%1;%2;%2))"},
-    {"CC(%1;%2;%3)", "(VAR(%1;%2;%3)/FSQRT(VAR(%1;%2;%2)*VAR(%1;%3;%3)))"},
-    {"VAR(%1;%2;%3)", "(GSUM(%1;%2;%3) - GSUM(%1)*MEAN(%1;%2)*MEAN(%1;%3))/(GSUM(%1)-1)"},
-    {"GMEAN(%1;%2)", "(GSUM(%1;%2)/GSUM(%1))"},
-    {"MEAN(%1;%2)", "(GSUM(%1;%2)/GSUM(%1))"},
-    {"LINMEDIAN(%1;%2)", "FTTOL(%2,GMED(%1;%2))"},
-    {"LINMODE(%1;%2)", "FTTOL(%2,GMOD(%1;%2))"},
-    {"QCV(%1;%2)", "(QSD(%1;%2)*1.481/(GQ3(%1;%2)+GQ1(%1;%2)))"},
-    {"QSD(%1;%2)", "(GQ3(%1;%2)-GQ1(%1;%2))"},
+    {"GEOMEAN", "FTTOL(%2,GSUM(%1;%2)/GSUM(%1))"},
+    {"LINMEAN", "FTTOL(%2,GSUM(%1;%2)/GSUM(%1))"},
+    {"CV", "(SD(%1;%2)/MEAN(%1;%2))"},
+    {"SD", "FSQRT(VAR(%1;%2;%2))"},
+    {"CC", "(VAR(%1;%2;%3)/FSQRT(VAR(%1;%2;%2)*VAR(%1;%3;%3)))"},
+    {"VAR", "(GSUM(%1;%2;%3) - GSUM(%1)*MEAN(%1;%2)*MEAN(%1;%3))/(GSUM(%1)-1)"},
+    {"GMEAN", "(GSUM(%1;%2)/GSUM(%1))"},
+    {"MEAN", "(GSUM(%1;%2)/GSUM(%1))"},
+    {"LINMEDIAN", "FTTOL(%2,GMED(%1;%2))"},
+    {"LINMODE", "FTTOL(%2,GMOD(%1;%2))"},
+    {"QCV", "(QSD(%1;%2)*1.481/(GQ3(%1;%2)+GQ1(%1;%2)))"},
+    {"QSD", "(GQ3(%1;%2)-GQ1(%1;%2))"},
 };
 
-// The arguments of a use: the pieces between ";".
-QStringList SplitArguments(const QString& list)
+constexpr bool IsWordCharacter(char16_t c)
 {
-    static const QRegularExpression piece(QStringLiteral("([^;]*);?"));
-    QStringList arguments;
-    qsizetype offset = 0;
-    while (offset <= list.size()) {
-        const QRegularExpressionMatch match = piece.match(list, offset);
-        if (!match.hasMatch())
-            break;
-        arguments.append(match.captured(1));
-        offset = match.capturedEnd(1) + 1;
-    }
-    return arguments;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-QString ExpandMacro(const QString& text, const Macro& macro)
+// Whether the replacement holds a use of the named macro: the name, not preceded by a word
+// character, followed by "(".
+constexpr bool Uses(const char* replacement, const char* name)
 {
-    static const QRegularExpression head(QStringLiteral("(\\w+)\\((\\S*)\\)"));
-    static const QRegularExpression holder(QStringLiteral("(%\\w+)\\W?"));
-    const QRegularExpressionMatch definition = head.match(QLatin1String(macro.definition));
-    if (!definition.hasMatch())
-        return text;
-    const QString name = definition.captured(1);
-    if (!text.contains(name))
-        return text;
-    QStringList placeholders;
-    for (auto it = holder.globalMatch(definition.captured(2)); it.hasNext();)
-        placeholders.append(it.next().captured(1));
-    const QString replacement = QLatin1String(macro.replacement);
-    QString result = text;
-    if (placeholders.isEmpty())
-        return result.replace(name + QStringLiteral("()"), replacement);
+    const std::string_view text(replacement);
+    const std::string_view use = name;
+    for (std::size_t at = text.find(use); at != std::string_view::npos; at = text.find(use, at + 1)) {
+        const bool bounded = at == 0 || !IsWordCharacter(char16_t(text[at - 1]));
+        if (bounded && at + use.size() < text.size() && text[at + use.size()] == '(')
+            return true;
+    }
+    return false;
+}
 
-    const QRegularExpression use(QStringLiteral("\\b") + name + QStringLiteral("\\(([^\\)]+)\\)"));
-    qsizetype offset = 0;
-    for (;;) {
-        const QRegularExpressionMatch match = use.match(result, offset);
-        if (!match.hasMatch())
+constexpr bool UsesOnlyLaterMacros()
+{
+    for (std::size_t i = 0; i < std::size(kMacros); ++i)
+        for (std::size_t j = 0; j <= i; ++j)
+            if (Uses(kMacros[i].replacement, kMacros[j].name))
+                return false;
+    return true;
+}
+static_assert(UsesOnlyLaterMacros(), "a macro's replacement may use only the macros after it");
+
+// The last character of what is written so far; a blank when nothing is.
+char16_t LastCharacter(const QString& text)
+{
+    return text.isEmpty() ? u' ' : text.back().unicode();
+}
+
+// The first position at or after from where c stands, remembered so that a scan that only moves
+// forward searches every character once; -1 when there is none.
+class NextOf
+{
+public:
+    NextOf(const QString& text, QChar c) : m_text(text), m_c(c) {}
+    qsizetype From(qsizetype from)
+    {
+        if (m_at != -1 && m_at < from)
+            m_at = m_text.indexOf(m_c, from);
+        return m_at;
+    }
+
+private:
+    const QString& m_text;
+    QChar m_c;
+    qsizetype m_at = -2;  // below every position: not searched yet
+};
+
+// Appends the replacement with the arguments in place of its placeholders; false as soon as out
+// passes kMaxExpandedEquationLength.
+bool AppendExpansion(QString& out, const Macro& macro, const QStringList& arguments)
+{
+    const std::string_view replacement(macro.replacement);
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i + 1 < replacement.size(); ++i) {
+        if (replacement[i] != '%' || replacement[i + 1] < '1' || replacement[i + 1] > '9')
+            continue;
+        out.append(QLatin1String(replacement.data() + copied, qsizetype(i - copied)));
+        const qsizetype k = replacement[i + 1] - '1';
+        if (k < arguments.size())
+            out.append(arguments.at(k));
+        if (out.size() > kMaxExpandedEquationLength)
+            return false;
+        copied = i + 2;
+        ++i;
+    }
+    out.append(QLatin1String(replacement.data() + copied, qsizetype(replacement.size() - copied)));
+    return out.size() <= kMaxExpandedEquationLength;
+}
+
+// Expands every use of the macro in text into out, in one scan: a use whose arguments hold a "("
+// is not one (its own argument would run past the ")"), nor is a name inside a longer word.  The
+// arguments stand in the expansion as they are written.  False when an expansion would make the
+// text longer than kMaxExpandedEquationLength.
+bool ExpandMacro(const QString& text, const Macro& macro, QString& out)
+{
+    const QString head = QLatin1String(macro.name) + QLatin1Char('(');
+    out.clear();
+    NextOf close(text, QLatin1Char(')'));
+    NextOf open(text, QLatin1Char('('));
+    qsizetype copied = 0;
+    qsizetype at = text.indexOf(head);
+    if (at < 0) {
+        out = text;
+        return true;
+    }
+    out.reserve(text.size());
+    while (at >= 0) {
+        const qsizetype argumentStart = at + head.size();
+        const qsizetype end = close.From(argumentStart);
+        // Without a ")" behind it no later name can be a use either.
+        if (end < 0)
             break;
-        const QString argumentText = match.captured(1);
-        // A "(" inside means the use's own argument runs past this ")": such a use is no match.
-        if (argumentText.contains(QLatin1Char('('))) {
-            offset = match.capturedStart(0) + 1;
+        const char16_t before = at == 0 ? u' ' : (at == copied ? LastCharacter(out) : text.at(at - 1).unicode());
+        const qsizetype nested = open.From(argumentStart);
+        if (IsWordCharacter(before) || end == argumentStart || (nested >= 0 && nested < end)) {
+            at = text.indexOf(head, at + 1);
             continue;
         }
-        const QStringList arguments = SplitArguments(argumentText);
-        QString expansion = replacement;
-        for (qsizetype k = 0; k < placeholders.size(); ++k)
-            expansion.replace(placeholders.at(k), k < arguments.size() ? arguments.at(k) : QString());
-        result.replace(match.capturedStart(0), match.capturedLength(0), expansion);
-        offset = match.capturedStart(0) + expansion.size();
+        out.append(QStringView(text).mid(copied, at - copied));
+        const QStringList arguments = text.mid(argumentStart, end - argumentStart).split(QLatin1Char(';'));
+        if (!AppendExpansion(out, macro, arguments))
+            return false;
+        copied = end + 1;
+        at = text.indexOf(head, copied);
     }
-    return result;
+    out.append(QStringView(text).mid(copied));
+    return true;
 }
 
 // --- Compiler ------------------------------------------------------------------------------------
@@ -469,18 +535,31 @@ struct Entry
 
 }  // namespace
 
-QString ExpandMacros(const QString& upperText)
+bool ExpandMacros(const QString& upperText, QString& expanded, CResultEqError& error)
 {
     QString text = upperText;
-    for (const Macro& macro : kMacros)
-        text = ExpandMacro(text, macro);
-    return text;
+    QString next;
+    for (const Macro& macro : kMacros) {
+        if (!ExpandMacro(text, macro, next)) {
+            error = CResultEqError(CResultEqError::kExpansionTooLong, 0);
+            return false;
+        }
+        text.swap(next);
+    }
+    expanded = text;
+    return true;
 }
 
 bool CompileResultEquation(const QString& text, QString& code, QString& summations, CResultEqError& error,
                            QString* expanded)
 {
-    const QString source = ExpandMacros(text.toUpper());
+    const QString upper = text.toUpper();
+    QString source;
+    if (!ExpandMacros(upper, source, error)) {
+        if (expanded)
+            *expanded = upper;
+        return false;
+    }
     if (expanded)
         *expanded = source;
     Compiler compiler(source);

@@ -62,13 +62,22 @@ enum Unit : int {
 // The longest string operand.
 inline constexpr int kMaxStringLength = 255;
 
-// Expands the macros, in their fixed order, in an upper-cased text.
-QString ExpandMacros(const QString& upperText);
+// The longest text macro expansion makes.  A use expands into several times its own length (a
+// CC repeats its first argument 21 times), so a long text of uses would otherwise grow without
+// bound; no equation anyone writes comes near this, and the compiler reads it in milliseconds.
+// A text that is already longer is left as it is for the compiler when it holds no use.
+inline constexpr qsizetype kMaxExpandedEquationLength = qsizetype(1) << 20;
+
+// Expands the macros, in their fixed order, in an upper-cased text: one scan of the text per
+// macro, so the time is that of the text and its expansion.  False, with error
+// kExpansionTooLong at position 0, when an expansion would make the text longer than
+// kMaxExpandedEquationLength; expanded is then unchanged.
+bool ExpandMacros(const QString& upperText, QString& expanded, CResultEqError& error);
 
 // Compiles text.  On success code holds the units, summations the summation texts met (each
 // followed by a tab) and the result is true; on failure both are unchanged and error says why.
 // expanded, when given, receives the upper-cased, expanded text to which the error position
-// refers (also on success).
+// refers (also on success), or the upper-cased text itself when its expansion is too long.
 bool CompileResultEquation(const QString& text, QString& code, QString& summations, CResultEqError& error,
                            QString* expanded = nullptr);
 

@@ -218,21 +218,34 @@ TEST(ResultEquationLanguage, CompileErrorsNameTheirCause)
                                       code, summations, error));
 }
 
+namespace {
+
+// The expansion of a text that must expand.
+QString Expanded(const QString& upperText)
+{
+    QString expanded;
+    CResultEqError error;
+    EXPECT_TRUE(ExpandMacros(upperText, expanded, error)) << upperText.toStdString();
+    return expanded;
+}
+
+}  // namespace
+
 TEST(ResultEquationLanguage, MacrosExpandIntoSummations)
 {
-    EXPECT_EQ(ExpandMacros(QStringLiteral("MEAN(G1;P1)")), QStringLiteral("(GSUM(G1;P1)/GSUM(G1))"));
-    EXPECT_EQ(ExpandMacros(QStringLiteral("LINMEDIAN(G1;P2)")), QStringLiteral("FTTOL(P2,GMED(G1;P2))"));
-    EXPECT_EQ(ExpandMacros(QStringLiteral("QSD(G1;P1)")), QStringLiteral("(GQ3(G1;P1)-GQ1(G1;P1))"))
+    EXPECT_EQ(Expanded(QStringLiteral("MEAN(G1;P1)")), QStringLiteral("(GSUM(G1;P1)/GSUM(G1))"));
+    EXPECT_EQ(Expanded(QStringLiteral("LINMEDIAN(G1;P2)")), QStringLiteral("FTTOL(P2,GMED(G1;P2))"));
+    EXPECT_EQ(Expanded(QStringLiteral("QSD(G1;P1)")), QStringLiteral("(GQ3(G1;P1)-GQ1(G1;P1))"))
         << "SD does not match inside QSD";
-    EXPECT_EQ(ExpandMacros(QStringLiteral("GMEAN(R1;C2)+MEAN(R2;C3)")),
+    EXPECT_EQ(Expanded(QStringLiteral("GMEAN(R1;C2)+MEAN(R2;C3)")),
               QStringLiteral("(GSUM(R1;C2)/GSUM(R1))+(GSUM(R2;C3)/GSUM(R2))"));
-    EXPECT_EQ(ExpandMacros(QStringLiteral("SD(G1;P1)")),
+    EXPECT_EQ(Expanded(QStringLiteral("SD(G1;P1)")),
               QStringLiteral("FSQRT((GSUM(G1;P1;P1) - GSUM(G1)*(GSUM(G1;P1)/GSUM(G1))*(GSUM(G1;P1)/GSUM(G1)))/"
                              "(GSUM(G1)-1))"));
-    EXPECT_EQ(ExpandMacros(QStringLiteral("MEAN(G1)")), QStringLiteral("(GSUM(G1;)/GSUM(G1))"))
+    EXPECT_EQ(Expanded(QStringLiteral("MEAN(G1)")), QStringLiteral("(GSUM(G1;)/GSUM(G1))"))
         << "a missing argument becomes empty";
     for (const char* unchanged : {"MEAN(G1;FLOG(2))", "SD(FTTOL(P1,3))", "XMEAN(G1;P1)", "MEAN()"})
-        EXPECT_EQ(ExpandMacros(QString::fromLatin1(unchanged)), QString::fromLatin1(unchanged)) << unchanged;
+        EXPECT_EQ(Expanded(QString::fromLatin1(unchanged)), QString::fromLatin1(unchanged)) << unchanged;
 
     QString code;
     QString summations;
