@@ -1,7 +1,7 @@
 #include "ActionSystem/AllActions.h"
 
 #include "ActionSystem/CActionCommand.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "PropertySystem/CSmartChildListTable.h"

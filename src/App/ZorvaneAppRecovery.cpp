@@ -9,7 +9,7 @@
 // in its place; when any step fails the existing file is back where it was.
 #include "App/ZorvaneApp.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CRemember.h"
 #include "ErrorHandling/LogCalls.h"

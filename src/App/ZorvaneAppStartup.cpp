@@ -6,7 +6,7 @@
 #include "batchsystem/BatchToolBar.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Configuration/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Configuration/CImportExportSettings.h"

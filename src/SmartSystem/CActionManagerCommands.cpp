@@ -3,7 +3,7 @@
 #include "SmartSystem/CActionManager.h"
 
 #include "ActionSystem/CCommandProcessor.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CPromptService.h"

@@ -5,7 +5,7 @@
 
 #include "App/ZorvaneAppTestSupport.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Configuration/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "StateModel/Methods/ZV_MethodManager.h"

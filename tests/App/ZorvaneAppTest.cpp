@@ -6,7 +6,7 @@
 #include "StateModel/Batch/ZV_BatchSystem.h"
 #include "ActionSystem/UnbuiltCommands.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "App/ParallelProcessing.h"
 #include "SmartSystem/ApplicationExiting.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"

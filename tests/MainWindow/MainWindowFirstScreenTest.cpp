@@ -6,7 +6,7 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/CDelayedCommands.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Configuration/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
