@@ -1,6 +1,6 @@
 #include "ActionSystem/CCommandProcessor.h"
 
-#include "ActionSystem/BuiltInIcons.h"
+#include "SmartSystem/BuiltInIcons.h"
 #include "ActionSystem/CDelayedCommands.h"
 #include "Configuration/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"

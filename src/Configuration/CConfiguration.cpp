@@ -1,6 +1,6 @@
 #include "Configuration/CConfiguration.h"
 
-#include "ActionSystem/BuiltInIcons.h"
+#include "SmartSystem/BuiltInIcons.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
