@@ -320,7 +320,7 @@ void CCommandProcessor::OnCommandSucceeded(CDataTransfer& arguments)
         m_redoTexts.clear();
     }
     if (m_undoing > 0) {
-        if (const QVariant* redo = arguments.GetArg(RedoEntryName()))
+        if (const QVariant* redo = arguments.GetArg(CDataTransfer::RedoName()))
             m_pendingRedo.prepend(redo->toString());
     }
     // One text at a time, so that lowering NumUndos shortens the list by one per statement.
@@ -426,12 +426,6 @@ void CCommandProcessor::DoGetClassObject(CDataTransfer* packet)
     if (!object)
         return Fail(packet, tr("No valid class name found"));
     packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(object));
-}
-
-const QString& CCommandProcessor::RedoEntryName()
-{
-    static const QString name = QStringLiteral("Redo");
-    return name;
 }
 
 void CCommandProcessor::DoUndo(CDataTransfer* packet)

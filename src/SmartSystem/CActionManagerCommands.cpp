@@ -2,7 +2,6 @@
 
 #include "SmartSystem/CActionManager.h"
 
-#include "ActionSystem/CCommandProcessor.h"
 #include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
@@ -203,7 +202,7 @@ void CActionManager::DoSetProperty(CDataTransfer* packet)
         // ordinary change does.
         redo->chop(int(qstrlen(",0);")));
         redo->append(QStringLiteral(");"));
-        packet->SetArg(CCommandProcessor::RedoEntryName(), *redo);
+        packet->SetArg(CDataTransfer::RedoName(), *redo);
     }
 }
 
