@@ -2,7 +2,7 @@
 
 #include "SmartSystem/BuiltInIcons.h"
 #include "ActionSystem/CDelayedCommands.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -8,7 +8,7 @@
 // name an absolute folder without control characters.
 #include "App/CSmartApplication.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CrashReporting.h"

@@ -10,7 +10,7 @@
 #include "App/ZorvaneApp.h"
 
 #include "Utilities/ScriptQuoting.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CRemember.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Information/CAllInformation.h"

@@ -7,7 +7,7 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 
 #include "Utilities/ScriptQuoting.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Configuration/CImportExportSettings.h"
 #include "ErrorHandling/LogCalls.h"

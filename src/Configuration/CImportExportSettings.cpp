@@ -1,6 +1,6 @@
 #include "Configuration/CImportExportSettings.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CObjectEditors.h"

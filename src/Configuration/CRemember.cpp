@@ -1,7 +1,7 @@
 #include "Configuration/CRemember.h"
 
 #include "SmartSystem/BuiltInIcons.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"

@@ -1,6 +1,6 @@
 #include "ErrorHandling/CSmartLog.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/CSmartLogEntry.h"
 #include "ErrorHandling/LogLineFormat.h"
 #include "Platform/CCrossPlatform.h"

@@ -1,6 +1,6 @@
 #include "Platform/CrashReporting.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"

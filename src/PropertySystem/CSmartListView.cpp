@@ -1,6 +1,6 @@
 #include "PropertySystem/CSmartListView.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartDrag.h"

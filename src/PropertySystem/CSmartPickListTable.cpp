@@ -1,6 +1,6 @@
 #include "PropertySystem/CSmartPickListTable.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/LogCalls.h"
 #include "PropertySystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartDrag.h"

@@ -1,7 +1,7 @@
 #include "SmartSystem/CDumbObject.h"
 
 #include "Utilities/ScriptQuoting.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"

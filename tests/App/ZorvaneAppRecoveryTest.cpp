@@ -6,7 +6,7 @@
 #include "App/ZorvaneAppTestSupport.h"
 
 #include "Utilities/ScriptQuoting.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"

@@ -11,7 +11,7 @@
 #include "SmartSystem/ApplicationExiting.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Configuration/CImportExportSettings.h"
 #include "ErrorHandling/CSmartLog.h"

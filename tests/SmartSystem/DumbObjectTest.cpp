@@ -3,7 +3,7 @@
 
 #include "SmartSystem/CDumbObject.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyTextConversion.h"
 #include "SmartObjectTestSupport.h"

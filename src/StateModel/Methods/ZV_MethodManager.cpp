@@ -1,6 +1,6 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"

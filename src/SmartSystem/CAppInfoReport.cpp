@@ -1,6 +1,6 @@
 // The system report and the build facts of CAppInfo.
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
