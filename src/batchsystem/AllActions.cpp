@@ -1,4 +1,4 @@
-#include "ActionSystem/AllActions.h"
+#include "batchsystem/AllActions.h"
 
 #include "ActionSystem/CActionCommand.h"
 #include "Utilities/ScriptQuoting.h"
