@@ -7,9 +7,9 @@
 #include "PropertySystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CPromptService.h"
-#include "WidgetComponents/CContinueDialog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -480,9 +480,12 @@ void CCommandProcessor::DoPauseAndContinue(CDataTransfer* packet)
     // While the prompt is up the user's own actions run at once, so that the model can be fixed
     // before the script goes on.
     const bool saved = SetAllowSubmitRecursion(true);
-    {
-        CContinueDialog dialog(GetMainWindow(), title, message, dynamic_cast<CAppInfo*>(GetAppInfo()), QString());
-        dialog.Exec(seconds);
-    }
+    CWidgetServices::PausePrompt prompt;
+    prompt.parent = GetMainWindow();
+    prompt.title = title;
+    prompt.message = message;
+    prompt.settings = GetAppInfo();
+    prompt.seconds = seconds;
+    CWidgetServices::Pause(prompt);
     SetAllowSubmitRecursion(saved);
 }

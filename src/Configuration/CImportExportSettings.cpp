@@ -7,6 +7,7 @@
 #include "PropertySystem/CPropertyActionEditor.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
@@ -17,7 +18,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtWidgets/QWidget>
 
 ZV_REGISTER_CLASS(CImportExportSettings, CRemember);
 ZV_REGISTER_PROPERTY_KEY(CImportExportSettings::kArchiveFileFullPathKey, "ArchiveFileFullPath", PropertyType::FilePath,
@@ -217,7 +217,7 @@ bool CImportExportSettings::WriteSettingsFile(const QString& path)
 bool CImportExportSettings::ImportSettingsFile(const QString& path)
 {
     SetStringProperty(kArchiveFileFullPathKey, path, kNotifyWhenKeyNotifies);
-    auto* mainWindow = dynamic_cast<CRemember*>(GetMainWindow());
+    auto* mainWindow = dynamic_cast<CRemember*>(GetMainWindowObject());
     const bool mainWindowActive = mainWindow ? mainWindow->IsRememberActive() : true;
     SetRememberActive(false);
     if (mainWindow)
@@ -269,7 +269,7 @@ CEditProperties* CImportExportSettings::OpenPropertiesDialog()
 
 QWidget* CImportExportSettings::DialogParent()
 {
-    if (auto* dialog = dynamic_cast<QWidget*>(OpenPropertiesDialog()))
+    if (QWidget* dialog = CWidgetServices::WidgetOf(OpenPropertiesDialog()))
         return dialog;
     return GetMainWindow();
 }
@@ -408,8 +408,9 @@ void CImportExportSettings::CreateAllCommunications()
 void CImportExportSettings::PrepareEditProperties(CEditProperties* dialog)
 {
     CRemember::PrepareEditProperties(dialog);
-    if (auto* window = dynamic_cast<QWidget*>(dialog))
-        window->setWindowTitle(tr("Settings Manager"));
+    // The dialog is a window of the widgets layer; its title is set as the window property it is.
+    if (auto* window = dynamic_cast<QObject*>(dialog))
+        window->setProperty("windowTitle", tr("Settings Manager"));
 }
 
 quint16 CImportExportSettings::GetClassVersion() const { return 0; }

@@ -18,6 +18,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
 ZV_REGISTER_PROPERTY_KEY(CSmartLog::kLogActiveKey, "LogActive", PropertyType::Switch, false);
