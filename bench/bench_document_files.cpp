@@ -25,7 +25,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "CompactListModeSystem/RowColumnStream.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 

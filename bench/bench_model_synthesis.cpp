@@ -26,7 +26,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Data/CRandomArray.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "Transforms/CSmartTransform.h"

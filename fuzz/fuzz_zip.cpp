@@ -7,7 +7,7 @@
 // is an abort, a sanitizer report or a libFuzzer limit.
 #include "FuzzSupport.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CImportExportSettings.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CFileUtils.h"

@@ -21,7 +21,7 @@
 #include "WholeRoadApplication.h"
 
 #include "ActionSystem/CCommandProcessor.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "filesystem/CAllFCSParameters.h"
 
 #include "../BenchRounds.h"

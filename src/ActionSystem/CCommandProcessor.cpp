@@ -1,15 +1,15 @@
 #include "ActionSystem/CCommandProcessor.h"
 
-#include "ActionSystem/BuiltInIcons.h"
+#include "SmartSystem/BuiltInIcons.h"
 #include "ActionSystem/CDelayedCommands.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CPromptService.h"
-#include "WidgetComponents/CContinueDialog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -320,7 +320,7 @@ void CCommandProcessor::OnCommandSucceeded(CDataTransfer& arguments)
         m_redoTexts.clear();
     }
     if (m_undoing > 0) {
-        if (const QVariant* redo = arguments.GetArg(RedoEntryName()))
+        if (const QVariant* redo = arguments.GetArg(CDataTransfer::RedoName()))
             m_pendingRedo.prepend(redo->toString());
     }
     // One text at a time, so that lowering NumUndos shortens the list by one per statement.
@@ -428,12 +428,6 @@ void CCommandProcessor::DoGetClassObject(CDataTransfer* packet)
     packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(object));
 }
 
-const QString& CCommandProcessor::RedoEntryName()
-{
-    static const QString name = QStringLiteral("Redo");
-    return name;
-}
-
 void CCommandProcessor::DoUndo(CDataTransfer* packet)
 {
     const QVariant* flag = Arg(packet, 1);
@@ -486,9 +480,12 @@ void CCommandProcessor::DoPauseAndContinue(CDataTransfer* packet)
     // While the prompt is up the user's own actions run at once, so that the model can be fixed
     // before the script goes on.
     const bool saved = SetAllowSubmitRecursion(true);
-    {
-        CContinueDialog dialog(GetMainWindow(), title, message, dynamic_cast<CAppInfo*>(GetAppInfo()), QString());
-        dialog.Exec(seconds);
-    }
+    CWidgetServices::PausePrompt prompt;
+    prompt.parent = GetMainWindow();
+    prompt.title = title;
+    prompt.message = message;
+    prompt.settings = GetAppInfo();
+    prompt.seconds = seconds;
+    CWidgetServices::Pause(prompt);
     SetAllowSubmitRecursion(saved);
 }

@@ -83,9 +83,8 @@ public:
     // newest of them before it takes another undo text, so a second Undo repeats the change the
     // first reversed; a new change (a command that offers an undo text) empties the list.
     const QStringList& RedoTexts() const { return m_redoTexts; }
-    // The packet entry in which a command run without undo (as the commands of an undo text run)
-    // offers the text that repeats its change: "Redo".
-    static const QString& RedoEntryName();
+    // A command run without undo (as the commands of an undo text run) offers the text that
+    // repeats its change in the packet entry CDataTransfer::RedoName().
 
     // --- Fast find --------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "ActionSystem/CDelayedCommands.h"
 
-#include "ActionSystem/BuiltInIcons.h"
+#include "SmartSystem/BuiltInIcons.h"
 #include "ActionSystem/CActionCommand.h"
 #include "ActionSystem/CCommandProcessor.h"
 #include "Platform/LogCalls.h"

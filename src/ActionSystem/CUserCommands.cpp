@@ -1,6 +1,6 @@
 #include "ActionSystem/CUserCommands.h"
 
-#include "ActionSystem/BuiltInIcons.h"
+#include "SmartSystem/BuiltInIcons.h"
 #include "ActionSystem/CActionCommand.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"

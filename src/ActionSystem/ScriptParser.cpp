@@ -1,6 +1,6 @@
 #include "ActionSystem/ScriptParser.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Platform/LogCalls.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,6 +1,6 @@
 #include "App/CAppNetworkProxy.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Platform/LogCalls.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"

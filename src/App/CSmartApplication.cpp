@@ -2,7 +2,7 @@
 // the Escape key and the file-open event of the application base.
 #include "App/CSmartApplication.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Platform/CrashReporting.h"

@@ -9,7 +9,7 @@
 #include "App/CSmartApplication.h"
 
 #include "App/CrashReportingSetup.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CrashReporting.h"

@@ -3,7 +3,7 @@
 #include "App/CSmartApplication.h"
 
 #include "ActionSystem/CCommandProcessor.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CrashReporting.h"

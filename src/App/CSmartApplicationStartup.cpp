@@ -1,7 +1,7 @@
 // The start-up sequence of the application base and the standard children of the root.
 #include "App/CSmartApplication.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Data/CRandomArray.h"
 #include "Transforms/CColorPalette.h"
 #include "Graphics/Canvas/CGraphUtils.h"

@@ -1,6 +1,6 @@
 #include "App/CrashReportingSetup.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "Platform/CrashReporting.h"

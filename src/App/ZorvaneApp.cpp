@@ -6,7 +6,7 @@
 #include "batchsystem/GroupSelectedFiles.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CListModeEngine.h"

@@ -4,7 +4,7 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CompactListModeSystem/CRowColumn.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/CSmartLog.h"
 #include "Platform/LogCalls.h"
 #include "Information/CAllDescriptiveInformation.h"

@@ -9,8 +9,8 @@
 // in its place; when any step fails the existing file is back where it was.
 #include "App/ZorvaneApp.h"
 
-#include "ActionSystem/ScriptQuoting.h"
-#include "Configuration/CAppInfo.h"
+#include "Utilities/ScriptQuoting.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CRemember.h"
 #include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"

@@ -6,8 +6,8 @@
 #include "batchsystem/BatchToolBar.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
-#include "ActionSystem/ScriptQuoting.h"
-#include "Configuration/CAppInfo.h"
+#include "Utilities/ScriptQuoting.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Configuration/CImportExportSettings.h"
 #include "Platform/LogCalls.h"

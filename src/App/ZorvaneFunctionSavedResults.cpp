@@ -2,7 +2,7 @@
 // script runs for a file.
 #include "App/ZorvaneFunction.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "batchsystem/BatchToolBar.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"

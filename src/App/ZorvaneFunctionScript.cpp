@@ -5,7 +5,7 @@
 // one script.
 #include "App/ZorvaneFunction.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"

@@ -1,6 +1,6 @@
 #include "Configuration/CConfiguration.h"
 
-#include "ActionSystem/BuiltInIcons.h"
+#include "SmartSystem/BuiltInIcons.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"

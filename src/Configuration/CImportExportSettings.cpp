@@ -1,6 +1,6 @@
 #include "Configuration/CImportExportSettings.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CObjectEditors.h"
@@ -8,6 +8,7 @@
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
@@ -18,7 +19,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtWidgets/QWidget>
 
 ZV_REGISTER_CLASS(CImportExportSettings, CRemember);
 ZV_REGISTER_PROPERTY_KEY(CImportExportSettings::kArchiveFileFullPathKey, "ArchiveFileFullPath", PropertyType::FilePath,
@@ -216,7 +216,7 @@ bool CImportExportSettings::WriteSettingsFile(const QString& path)
 bool CImportExportSettings::ImportSettingsFile(const QString& path)
 {
     SetStringProperty(kArchiveFileFullPathKey, path, kNotifyWhenKeyNotifies);
-    auto* mainWindow = dynamic_cast<CRemember*>(GetMainWindow());
+    auto* mainWindow = dynamic_cast<CRemember*>(GetMainWindowObject());
     const bool mainWindowActive = mainWindow ? mainWindow->IsRememberActive() : true;
     SetRememberActive(false);
     if (mainWindow)
@@ -268,7 +268,7 @@ CEditProperties* CImportExportSettings::OpenPropertiesDialog()
 
 QWidget* CImportExportSettings::DialogParent()
 {
-    if (auto* dialog = dynamic_cast<QWidget*>(OpenPropertiesDialog()))
+    if (QWidget* dialog = CWidgetServices::WidgetOf(OpenPropertiesDialog()))
         return dialog;
     return GetMainWindow();
 }
@@ -407,8 +407,9 @@ void CImportExportSettings::CreateAllCommunications()
 void CImportExportSettings::PrepareEditProperties(CEditProperties* dialog)
 {
     CRemember::PrepareEditProperties(dialog);
-    if (auto* window = dynamic_cast<QWidget*>(dialog))
-        window->setWindowTitle(tr("Settings Manager"));
+    // The dialog is a window of the widgets layer; its title is set as the window property it is.
+    if (auto* window = dynamic_cast<QObject*>(dialog))
+        window->setProperty("windowTitle", tr("Settings Manager"));
 }
 
 quint16 CImportExportSettings::GetClassVersion() const { return 0; }

@@ -1,7 +1,7 @@
 #include "Configuration/CRemember.h"
 
-#include "ActionSystem/BuiltInIcons.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/BuiltInIcons.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
@@ -12,7 +12,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_CLASS(CRemember, CSmartObject);
 
@@ -180,8 +179,7 @@ bool CRemember::SaveSettings(const QString& folder)
 
     bool result = false;
     if (!CFileUtils::IsFileWritable(path)) {
-        if (QStatusBar* bar = GetStatusBar())
-            bar->showMessage(tr("Settings file: %1 is read only.  ").arg(QFileInfo(path).fileName()), 1000);
+        ShowStatusText(tr("Settings file: %1 is read only.  ").arg(QFileInfo(path).fileName()), 1000);
     } else if ((GetBoolProperty(kRememberPromptUserKey) || GetBoolProperty(kPromptOnSaveOnlyKey))
                && CPromptService::Information(GetMainWindow(), tr("Writing Configuration ") + path,
                                               tr("File Name: ") + path + tr("\nDo you want to write this configuration file?"),

@@ -1,6 +1,6 @@
 #include "ErrorHandling/CSmartLog.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/CSmartLogEntry.h"
 #include "ErrorHandling/LogLineFormat.h"
 #include "Platform/CCrossPlatform.h"
@@ -19,6 +19,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
 ZV_REGISTER_PROPERTY_KEY(CSmartLog::kLogActiveKey, "LogActive", PropertyType::Switch, false);

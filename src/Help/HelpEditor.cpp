@@ -2,7 +2,7 @@
 // help and the support mails.  The editing slots of help authors are in HelpEditorEditing.cpp.
 #include "Help/HelpEditor.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Help/HelpIcons.h"
 #include "Help/HelpPageBuilder.h"
 #include "Help/ObjectHelpPage.h"

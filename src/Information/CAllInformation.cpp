@@ -2,6 +2,8 @@
 
 #include "Configuration/CConfiguration.h"
 #include "SmartSystem/CEditPropertyItem.h"
+#include "Information/CInformationUnit.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -37,6 +39,26 @@ QString TextOf(const CDataTransfer* packet, const char* name)
     const QVariant* value = packet ? packet->GetArg(QString::fromLatin1(name)) : nullptr;
     return value ? value->toString() : QString();
 }
+
+// The system report's lines of the "Application" section: one "name:<tab>value" line per unit.
+std::optional<QString> ApplicationSectionLines(CSmartObject* object)
+{
+    auto* information = dynamic_cast<CAllInformation*>(object);
+    CSmartObject* section =
+        information ? CSmartObject::AsTree(information->FindSection(QStringLiteral("Application"))) : nullptr;
+    if (!section)
+        return std::nullopt;
+    QString lines;
+    for (CDumbObject* child : section->GetChildren()) {
+        if (auto* unit = dynamic_cast<CInformationUnit*>(child)) {
+            lines += unit->GetStringProperty(CDumbObject::kNameKey) + QStringLiteral(":\t")
+                     + unit->GetPropertyValue(CDumbObject::kValueKey).toString() + QLatin1Char('\n');
+        }
+    }
+    return lines;
+}
+
+const bool s_readerEntered = (CAppInfo::SetApplicationSectionReader(&ApplicationSectionLines), true);
 
 }  // namespace
 

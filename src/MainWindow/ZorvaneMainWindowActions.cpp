@@ -3,7 +3,7 @@
 #include "MainWindow/MainWindowActionTable.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 
 #include <QtGui/QAction>

@@ -4,7 +4,7 @@
 #include "MainWindow/MainWindowActionTable.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "ActionSystem/UnbuiltCommands.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CActionManager.h"

@@ -7,7 +7,7 @@
 #include "batchsystem/GroupSelectedFiles.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "ActionSystem/UnbuiltCommands.h"
 #include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"

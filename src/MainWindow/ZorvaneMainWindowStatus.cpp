@@ -3,7 +3,7 @@
 
 #include "MainWindow/ZorvaneMainWindow.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "PropertySystem/CSmartChildListTable.h"

@@ -9,7 +9,7 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 
 #include "App/CSmartApplication.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"

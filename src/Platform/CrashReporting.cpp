@@ -1,6 +1,9 @@
 #include "Platform/CrashReporting.h"
 
 #include "Platform/LogCalls.h"
+#include "SmartSystem/CAppInfo.h"
+#include "Information/CAllInformation.h"
+#include "Information/CInformationUnit.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/PathText.h"
 

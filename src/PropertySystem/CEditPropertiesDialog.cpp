@@ -1,6 +1,6 @@
 #include "PropertySystem/CEditPropertiesDialog.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"

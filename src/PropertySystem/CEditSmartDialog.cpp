@@ -1,6 +1,6 @@
 #include "PropertySystem/CEditSmartDialog.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CRemember.h"
 #include "Platform/LogCalls.h"
 #include "Help/HelpEditor.h"

@@ -2,7 +2,7 @@
 // Clicks, keys, deletion, row moves and drag and drop are in CSmartChildListTableEditing.cpp.
 #include "PropertySystem/CSmartChildListTable.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CShowPropertyItem.h"

@@ -1,6 +1,6 @@
 #include "PropertySystem/CSmartPickListTable.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartDrag.h"

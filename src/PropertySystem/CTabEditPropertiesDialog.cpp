@@ -1,6 +1,6 @@
 #include "PropertySystem/CTabEditPropertiesDialog.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
 #include "PropertySystem/CSmartPropertyListTable.h"

@@ -1,6 +1,6 @@
 #include "PropertySystem/CTreeEditPropertiesDialog.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
 #include "SmartSystem/CEditPropertyItem.h"

@@ -1,6 +1,6 @@
 #include "SmartSystem/CActionManager.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>

@@ -2,20 +2,10 @@
 
 #include "SmartSystem/CActionManager.h"
 
-#include "ActionSystem/CCommandProcessor.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
-#include "Utilities/CPromptService.h"
-#include "Utilities/CUtils.h"
-
-#include <QtCore/QEvent>
-#include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QTableWidget>
-
-#include <memory>
+#include "SmartSystem/CWidgetServices.h"
 
 ZV_REGISTER_ACTION(CActionManager, "GetRoot", CRegisterAction::USER,
                    CActionManager::tr("Gets the root of all objects (e.g. t1 = GetRoot();)"),
@@ -56,59 +46,6 @@ void Fail(CDataTransfer* packet, const QString& message)
 
 // One row of a listing: the cells of its table row.
 using Row = QStringList;
-
-// Sizes every column of a table to its contents when the table is first shown.  Measuring the
-// text of hundreds of rows is most of the cost of a listing, and a listing that a script answers
-// is never shown: it pays nothing for widths nobody sees.
-class CSizeColumnsWhenShown : public QObject
-{
-public:
-    explicit CSizeColumnsWhenShown(QTableWidget* table) : QObject(table), m_table(table)
-    {
-        table->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_table && event->type() == QEvent::Show) {
-            m_table->removeEventFilter(this);
-            m_table->resizeColumnsToContents();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QTableWidget* m_table;
-};
-
-// Shows a listing in the table of a modal dialog over the main window, every column sized to its
-// contents and the rows sorted by one column, and waits until it is closed; the dialog goes with
-// the command, so that a script that lists again and again leaves no windows behind.
-void ShowListing(const QString& title, const QStringList& headers, const QList<Row>& rows, int sortColumn)
-{
-    std::unique_ptr<QDialog> dialog(new QDialog(CUtils::GetMainWindow(nullptr)));
-    const QPointer<QDialog> alive(dialog.get());
-    dialog->setWindowTitle(title);
-    auto* layout = new QHBoxLayout(dialog.get());
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(5);
-    auto* table = new QTableWidget(int(rows.size()), int(headers.size()), dialog.get());
-    table->setHorizontalHeaderLabels(headers);
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < headers.size() && c < rows[r].size(); ++c) {
-            auto* item = new QTableWidgetItem(rows[r][c]);
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            table->setItem(r, c, item);
-        }
-    }
-    table->sortItems(sortColumn, Qt::AscendingOrder);
-    new CSizeColumnsWhenShown(table);
-    layout->addWidget(table);
-    CPromptService::Instance().ExecDialog(dialog.get());
-    // A main window closed while the dialog ran took the dialog with it.
-    if (!alive)
-        (void)dialog.release();
-}
 
 // Fields joined by tabs, each line ended by a line feed.  Tabs and line feeds inside a field (a
 // default value of one line feed, say) are written "<tab>" and "<endL>", as the log writes them,
@@ -203,7 +140,7 @@ void CActionManager::DoSetProperty(CDataTransfer* packet)
         // ordinary change does.
         redo->chop(int(qstrlen(",0);")));
         redo->append(QStringLiteral(");"));
-        packet->SetArg(CCommandProcessor::RedoEntryName(), *redo);
+        packet->SetArg(CDataTransfer::RedoName(), *redo);
     }
 }
 
@@ -283,8 +220,8 @@ void CActionManager::DoShowAllProperties(CDataTransfer* packet)
                      FormatPropertyValueForLog(it.key(), descriptor->defaultValue, false),
                      QString::number(descriptor->typeCode), descriptor->GetPromptWithRange(true)});
     }
-    ShowListing(tr("All Properties"),
-                {tr("Name"), tr("Alias"), tr("DefaultValue"), tr("Type"), tr("Prompt")}, rows, 0);
+    CWidgetServices::ShowListing(
+        {tr("All Properties"), {tr("Name"), tr("Alias"), tr("DefaultValue"), tr("Type"), tr("Prompt")}, rows, 0});
     packet->SetArg(CDataTransfer::ReturnName(), JoinLines(rows));
 }
 
@@ -302,6 +239,7 @@ void CActionManager::DoShowAllActions(CDataTransfer* packet)
                       IsGlobalActionName(record->commandName) ? QStringLiteral("(Optional)") : QString(),
                       record->commandName, user, record->helpText});
     }
-    ShowListing(tr("All Actions"), {tr("ClassName"), tr("ActionName"), tr("ActionType"), tr("Description")}, rows, 1);
+    CWidgetServices::ShowListing(
+        {tr("All Actions"), {tr("ClassName"), tr("ActionName"), tr("ActionType"), tr("Description")}, rows, 1});
     packet->SetArg(CDataTransfer::ReturnName(), JoinLines(lines));
 }

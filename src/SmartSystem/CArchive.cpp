@@ -3,6 +3,7 @@
 #include "Platform/LogCalls.h"
 #include "SmartSystem/ArchiveWriteBuffer.h"
 #include "SmartSystem/CDumbObject.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QBuffer>
@@ -14,7 +15,6 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
-#include <QtWidgets/QStatusBar>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -528,7 +528,7 @@ bool CArchive::ShowProgress()
         return false;
     m_lastPercent = percent;
     const QString text = tr("Reading %1...  %2 %").arg(QFileInfo(m_path).fileName()).arg(percent);
-    m_statusBar->showMessage(text, 5000);
+    CWidgetServices::ShowStatus(m_statusBar, text, 5000);
     LogMessage(text, kLogComprehensive);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "SmartSystem/CBrilliantObject.h"
 
-#include "ActionSystem/BuiltInIcons.h"
+#include "SmartSystem/BuiltInIcons.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"

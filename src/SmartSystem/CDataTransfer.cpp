@@ -138,3 +138,9 @@ const QString& CDataTransfer::UndoName()
     static const QString name = QStringLiteral("Undo");
     return name;
 }
+
+const QString& CDataTransfer::RedoName()
+{
+    static const QString name = QStringLiteral("Redo");
+    return name;
+}

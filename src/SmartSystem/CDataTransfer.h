@@ -47,6 +47,9 @@ public:
     static QString ArgName(int number);
     static const QString& ReturnName();
     static const QString& UndoName();
+    // The entry in which a command run without undo (as the commands of an undo text run) offers
+    // the text that repeats its change: "Redo".
+    static const QString& RedoName();
 
     // Set together by a handler that fails; read by the caller after the call.
     qint32 m_errorCode = kSuccess;

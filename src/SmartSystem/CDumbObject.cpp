@@ -1,7 +1,7 @@
 #include "SmartSystem/CDumbObject.h"
 
-#include "ActionSystem/ScriptQuoting.h"
-#include "Configuration/CAppInfo.h"
+#include "Utilities/ScriptQuoting.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
@@ -10,12 +10,10 @@
 #include "SmartSystem/CSmartObject.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/QuickHelpRunner.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CPromptService.h"
 
-#include <QtCore/QPointer>
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_PROPERTY_KEY(CDumbObject::kUserNameKey, "UserName", PropertyType::Text, QString());
 ZV_REGISTER_PROPERTY_KEY(CDumbObject::kDescriptionKey, "Description", PropertyType::Text, QString());
@@ -92,12 +90,13 @@ constexpr qint64 kConfigurationRequest = zv::CommandBaseOf(zv::ClassIdOf("CBrill
 constexpr qint64 kRandomNumbersRequest = zv::CommandBaseOf(zv::ClassIdOf("CRandomArray")) + 0;
 
 // The answers kept for the process.  Scriptable objects are kept by address and looked up among
-// the live objects on every use, widgets through guarded pointers, so that an answer whose object
-// has gone is asked for again instead of being used.
+// the live objects on every use, widgets by address and looked up among the application's widgets
+// (CWidgetServices), so that an answer whose object has gone is asked for again instead of being
+// used.
 struct WellKnownObjects
 {
-    QPointer<QStatusBar> statusBar;
-    QPointer<QWidget> mainWindow;
+    qulonglong statusBar = 0;
+    qulonglong mainWindow = 0;
     qulonglong printer = 0;
     qulonglong allInformation = 0;
     qulonglong colorPalette = 0;
@@ -139,22 +138,6 @@ T* CachedObject(CDumbObject* asker, qulonglong& cached, qint64 request)
     if (object)
         cached = address;
     return object;
-}
-
-// The widget at an address: a scriptable widget through the live objects, any other widget only
-// when it is one of the application's widgets.
-QWidget* FindWidget(qulonglong address)
-{
-    if (address == 0)
-        return nullptr;
-    if (CActionManager* object = ::FindLiveObject<CActionManager>(address))
-        return dynamic_cast<QWidget*>(object);
-    const QWidgetList widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets) {
-        if (qulonglong(reinterpret_cast<quintptr>(widget)) == address)
-            return widget;
-    }
-    return nullptr;
 }
 
 QString SourceFileNameOf(QString sourcePath)
@@ -669,10 +652,16 @@ bool CDumbObject::SetLinkedObject(CLinkageSystem* target)
 
 QStatusBar* CDumbObject::GetStatusBar()
 {
-    WellKnownObjects& objects = wellKnown();
-    if (!objects.statusBar)
-        objects.statusBar = qobject_cast<QStatusBar*>(FindWidget(AskApplication(this, kStatusBarRequest)));
-    return objects.statusBar;
+    qulonglong& cached = wellKnown().statusBar;
+    if (QStatusBar* bar = CWidgetServices::StatusBarAt(cached))
+        return bar;
+    cached = AskApplication(this, kStatusBarRequest);
+    return CWidgetServices::StatusBarAt(cached);
+}
+
+bool CDumbObject::ShowStatusText(const QString& text, int timeoutMs)
+{
+    return CWidgetServices::ShowStatus(GetStatusBar(), text, timeoutMs);
 }
 
 CDumbObject* CDumbObject::GetPrinter()
@@ -687,10 +676,16 @@ CSmartObject* CDumbObject::GetAllInformation()
 
 QWidget* CDumbObject::GetMainWindow()
 {
-    WellKnownObjects& objects = wellKnown();
-    if (!objects.mainWindow)
-        objects.mainWindow = FindWidget(AskApplication(this, kMainWindowRequest));
-    return objects.mainWindow;
+    qulonglong& cached = wellKnown().mainWindow;
+    if (QWidget* window = CWidgetServices::WidgetAt(cached))
+        return window;
+    cached = AskApplication(this, kMainWindowRequest);
+    return CWidgetServices::WidgetAt(cached);
+}
+
+CActionManager* CDumbObject::GetMainWindowObject()
+{
+    return CachedObject<CActionManager>(this, wellKnown().mainWindow, kMainWindowRequest);
 }
 
 CAppInfo* CDumbObject::GetAppInfo()

@@ -224,9 +224,14 @@ public:
     // Each asks the application once, through this object, and keeps the answer for the process.
     // A request nobody answers gives null and is asked again next time.
     QStatusBar* GetStatusBar();
+    // Shows the text in the application's status bar for timeoutMs milliseconds (0: until the
+    // next text); false when there is no status bar (no main window, a program without widgets).
+    bool ShowStatusText(const QString& text, int timeoutMs = 0);
     CDumbObject* GetPrinter();
     CSmartObject* GetAllInformation();
     QWidget* GetMainWindow();
+    // The main window as the scriptable object it also is, or null.
+    CActionManager* GetMainWindowObject();
     // The application information object; it is no scriptable object and is looked up among the
     // live application information objects instead.
     CAppInfo* GetAppInfo();

@@ -11,8 +11,6 @@
 #include "Utilities/CIntValidator.h"
 #include "mathematics/CNRPlus.h"
 
-#include <QtWidgets/QStatusBar>
-
 #include <cmath>
 
 namespace {
@@ -55,7 +53,6 @@ bool CDumbObject::CanRandomize()
 
 void CDumbObject::RandomizeProperty()
 {
-    QStatusBar* statusBar = GetStatusBar();
     EnsureEditRows();
     const QList<CEditPropertyItem*> items = GetPropertyItems();
     if (items.isEmpty())
@@ -76,10 +73,7 @@ void CDumbObject::RandomizeProperty()
         label = descriptor->keyName;
     label += QStringLiteral(" in class ") + GetClassName();
 
-    if (statusBar) {
-        statusBar->showMessage(tr("Examining property: ") + label);
-        statusBar->update();
-    }
+    ShowStatusText(tr("Examining property: ") + label);
 
     CPropertyManager* target = item->owner ? item->owner : this;
     const qint32 key = item->propertyId;

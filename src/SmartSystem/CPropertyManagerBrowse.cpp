@@ -1,16 +1,13 @@
 // The browse action of properties edited through a dialog: colour, font, file path and web
-// address.  Every dialog goes through the prompt service.
+// address.  Every dialog goes through the prompt service; the colour and font dialogs are the
+// widget services' (CWidgetServices).
 #include "SmartSystem/CPropertyManager.h"
 
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CQlxHtml.h"
 #include "Utilities/CPromptService.h"
-
-#include <QtWidgets/QColorDialog>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QFontDialog>
 
 namespace {
 
@@ -30,16 +27,13 @@ QVariant CPropertyManager::BrowseForPath(qint32 id, const QVariant& currentValue
 
     switch (descriptor->typeCode) {
     case PropertyType::Colour: {
-        QColorDialog dialog(VariantToColor(currentValue), parentWidget);
-        if (prompts.ExecDialog(&dialog) != QDialog::Accepted || !dialog.selectedColor().isValid())
-            return QVariant();
-        return ColorToVariant(dialog.selectedColor());
+        const std::optional<QColor> chosen = CWidgetServices::ChooseColour(VariantToColor(currentValue), parentWidget);
+        return chosen ? ColorToVariant(*chosen) : QVariant();
     }
     case PropertyType::Font: {
-        QFontDialog dialog(qvariant_cast<QFont>(currentValue), parentWidget);
-        if (prompts.ExecDialog(&dialog) != QDialog::Accepted)
-            return QVariant();
-        return dialog.selectedFont();
+        const std::optional<QFont> chosen =
+            CWidgetServices::ChooseFont(qvariant_cast<QFont>(currentValue), parentWidget);
+        return chosen ? QVariant(*chosen) : QVariant();
     }
     case PropertyType::FilePath: {
         const QVariant* modeOption = GetEffectiveOption(id, FilePathTypeOptionName());
@@ -78,7 +72,7 @@ QVariant CPropertyManager::BrowseForPath(qint32 id, const QVariant& currentValue
     case PropertyType::WebAddress: {
         const QString address = currentValue.toString();
         if (!address.isEmpty())
-            CQlxHtml::OpenUrl(address);
+            prompts.OpenUrl(QUrl(address, QUrl::TolerantMode));
         return QVariant();
     }
     default:

@@ -2,7 +2,7 @@
 // settings.
 #include "SmartSystem/CPropertyManager.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CScramble.h"

@@ -8,7 +8,6 @@
 
 #include <QtCore/QCollator>
 #include <QtCore/QRegularExpression>
-#include <QtWidgets/QStatusBar>
 
 #include <algorithm>
 #include <cstring>
@@ -634,8 +633,8 @@ bool CSmartObject::DeleteChild(CDumbObject* child, bool checkUser, bool messageB
             const QString text = tr("%1:  cannot be deleted by the user.").arg(child->GetName());
             if (messageBox)
                 CPromptService::Warning(GetMainWindow(), tr("Cannot delete this object."), text, QMessageBox::Ok);
-            else if (QStatusBar* statusBar = GetStatusBar())
-                statusBar->showMessage(text, 1000);
+            else
+                ShowStatusText(text, 1000);
             return false;
         }
         if (deletable == kDeletableWithConfirmation && !child->ConfirmDelete())

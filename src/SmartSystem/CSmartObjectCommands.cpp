@@ -5,10 +5,8 @@
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CFileUtils.h"
-
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
 
 #include <optional>
 
@@ -131,18 +129,6 @@ std::optional<EditorChoices> ReadEditorChoices(CDataTransfer* packet)
     if (!reset)
         return std::nullopt;
     return EditorChoices{*modal, *cancel, *reset};
-}
-
-// The widget at the address, only when a widget of the application lives there; the address is
-// never used as a pointer before that.
-QWidget* FindLiveWidget(qulonglong address)
-{
-    const QWidgetList widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets) {
-        if (qulonglong(reinterpret_cast<quintptr>(widget)) == address)
-            return widget;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -337,7 +323,7 @@ void CSmartObject::DoEditTreeProperties(CDataTransfer* packet)
     QWidget* parent = GetMainWindow();
     if (const QVariant* given = packet->GetArg(CDataTransfer::ArgName(4))) {
         const bool isAddress = given->typeId() == QMetaType::ULongLong || given->typeId() == QMetaType::LongLong;
-        QWidget* widget = isAddress ? FindLiveWidget(given->toULongLong()) : nullptr;
+        QWidget* widget = isAddress ? CWidgetServices::WidgetAt(given->toULongLong()) : nullptr;
         if (isAddress && given->toULongLong() == 0)
             widget = parent;
         if (!widget)

@@ -5,6 +5,7 @@
 #include "SmartSystem/ArchiveRun.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
@@ -13,8 +14,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QStatusBar>
 
 
 namespace {
@@ -25,12 +26,6 @@ constexpr int kSavedTimeout = 3000;
 void PumpEvents()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 1);
-}
-
-void ShowStatus(QStatusBar* statusBar, const QString& text, int timeout)
-{
-    if (statusBar)
-        statusBar->showMessage(text, timeout);
 }
 
 // The wait cursor for the lifetime of the guard.
@@ -180,7 +175,7 @@ bool CSmartObject::Open(const QString& requestedPath, bool ask, bool remember)
     if (!path.isEmpty()) {
         WaitCursor cursor;
         PumpEvents();
-        ShowStatus(statusBar, QStringLiteral("Opening %1...").arg(QFileInfo(path).fileName()), kStatusTimeout);
+        CWidgetServices::ShowStatus(statusBar, QStringLiteral("Opening %1...").arg(QFileInfo(path).fileName()), kStatusTimeout);
         OnBeforeOpen(path);
         QString failure;
         bool silent = false;
@@ -214,7 +209,7 @@ bool CSmartObject::Open(const QString& requestedPath, bool ask, bool remember)
         SendMessage(OPEN_FINISHED, -1, nullptr);
     OnAfterOpen(path);
     SendMessage(BUSY_STATE, 0, nullptr);
-    ShowStatus(statusBar, QStringLiteral("Finished reading"), kStatusTimeout);
+    CWidgetServices::ShowStatus(statusBar, QStringLiteral("Finished reading"), kStatusTimeout);
     PumpEvents();
     return result;
 }
@@ -254,7 +249,7 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
         if (!overwrite)
             path = CFileUtils::MakeUniqueFileName(path);
         QStatusBar* statusBar = GetStatusBar();
-        ShowStatus(statusBar, QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()), kStatusTimeout);
+        CWidgetServices::ShowStatus(statusBar, QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()), kStatusTimeout);
         QString failure;
         bool emptyFile = false;
         result = zv::RunArchive(
@@ -270,7 +265,7 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
         if (result) {
             if (remember)
                 RememberFile(path);
-            ShowStatus(statusBar, tr("%1 saved.").arg(path), kSavedTimeout);
+            CWidgetServices::ShowStatus(statusBar, tr("%1 saved.").arg(path), kSavedTimeout);
         } else {
             Rare().lastSaveFailure = failure;
             CPromptService::Warning(CUtils::GetMainWindow(), tr("Serialization Write Error"),

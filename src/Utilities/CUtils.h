@@ -112,7 +112,7 @@ public:
     // Windows and output.
     static QWidget* GetMainWindow(QWidget* exclude = nullptr);
     // The widget's geometry under key in the program settings (key as given, the access logged);
-    // defined with the settings store in Configuration/CAppInfo.cpp.  Restoring gives false when
+    // defined with the widgets in WidgetComponents/WidgetGeometry.cpp.  Restoring gives false when
     // nothing is stored or the stored bytes do not restore.
     static void SaveWidgetGeometry(CAppInfo* settings, const QString& key, const QWidget* widget);
     static bool RestoreWidgetGeometry(CAppInfo* settings, const QString& key, QWidget* widget);

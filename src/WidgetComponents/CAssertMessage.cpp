@@ -1,6 +1,6 @@
 #include "WidgetComponents/CAssertMessage.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CQlxHtml.h"
 #include "Utilities/CUtils.h"

@@ -2,7 +2,7 @@
 
 #include "WidgetComponents/CDockArea.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CDumbObject.h"
 #include "Utilities/CUtils.h"
 

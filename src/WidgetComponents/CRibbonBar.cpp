@@ -1,6 +1,6 @@
 #include "WidgetComponents/CRibbonBar.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CRibbonTab.h"
 #include "WidgetComponents/CSmartMainWindow.h"

@@ -1,6 +1,6 @@
 #include "WidgetComponents/CSmartMainWindow.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CImportExportSettings.h"
 #include "ErrorHandling/CSmartLog.h"
 #include "Platform/LogCalls.h"

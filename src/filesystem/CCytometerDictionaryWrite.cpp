@@ -5,7 +5,7 @@
 // existing keyword keep that keyword's place and flags.
 #include "filesystem/CCytometerDictionary.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CUtils.h"
 #include "filesystem/CFCSKeywords.h"

@@ -5,7 +5,7 @@
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/CDelayedCommands.h"
 #include "ActionSystem/CUserCommands.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "WidgetComponents/CScriptedPromptService.h"

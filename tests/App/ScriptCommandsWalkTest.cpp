@@ -10,7 +10,7 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/ScriptParser.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "ActionSystem/UnbuiltCommands.h"
 #include "App/ZorvaneFunction.h"
 #include "Platform/LogCalls.h"

@@ -4,7 +4,7 @@
 // test main window among its children, and records the operations the product overrides.
 
 #include "App/CSmartApplication.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 

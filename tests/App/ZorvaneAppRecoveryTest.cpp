@@ -5,8 +5,8 @@
 
 #include "App/ZorvaneAppTestSupport.h"
 
-#include "ActionSystem/ScriptQuoting.h"
-#include "Configuration/CAppInfo.h"
+#include "Utilities/ScriptQuoting.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"

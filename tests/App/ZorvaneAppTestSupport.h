@@ -10,7 +10,7 @@
 #include "App/ZorvaneApp.h"
 
 #include "ActionSystem/CDelayedCommands.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Configuration/CRemember.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "SmartSystem/CDataTransfer.h"

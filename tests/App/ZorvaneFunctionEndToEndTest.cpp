@@ -6,7 +6,7 @@
 #include "App/ZorvaneAppTestSupport.h"
 
 #include "ActionSystem/CCommandProcessor.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "App/ZorvaneFunction.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "CompactListModeSystem/CSmartListMode.h"

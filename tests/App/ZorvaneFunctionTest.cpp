@@ -7,7 +7,7 @@
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/CDelayedCommands.h"
 #include "ActionSystem/ScriptParser.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CPropertyActionEditor.h"

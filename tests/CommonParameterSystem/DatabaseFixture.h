@@ -11,7 +11,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CommonParameterSystem/CParameterCondition.h"
 #include "CommonParameterSystem/ParameterNames.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CDataTransfer.h"

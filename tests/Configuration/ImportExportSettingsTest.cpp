@@ -1,7 +1,7 @@
 // The settings manager: packages of the shared settings folder written, read back and reset,
 // with the old settings kept whenever a step fails, and the restart offered afterwards.
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CImportExportSettings.h"
 #include "Configuration/CRemember.h"
 #include "SmartSystem/CObjectEditors.h"

@@ -1,6 +1,6 @@
 // Remembered settings files and the preferences tree, in a temporary settings folder pair.
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Configuration/CRemember.h"
 #include "Information/CAllDescriptiveInformation.h"

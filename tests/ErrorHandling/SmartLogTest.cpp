@@ -1,6 +1,6 @@
 // The application log: its file format, the chained check value, verification and archiving at
 // start, the size limit, the new-log command, failures of the file, and the viewer's entries.
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "ErrorHandling/CSmartLog.h"
 #include "ErrorHandling/CSmartLogEntry.h"
 #include "ErrorHandling/LogLineFormat.h"

@@ -5,7 +5,7 @@
 #include "Help/HelpEditor.h"
 #include "Help/HelpPageBuilder.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CQlxHtml.h"
 #include "WidgetComponents/CScriptedPromptService.h"

@@ -8,7 +8,7 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/CDelayedCommands.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "ActionSystem/UnbuiltCommands.h"
 #include "App/ZorvaneApp.h"
 #include "batchsystem/AllFileSelectedInformation.h"

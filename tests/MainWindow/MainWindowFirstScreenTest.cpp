@@ -6,8 +6,8 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/CDelayedCommands.h"
-#include "ActionSystem/ScriptQuoting.h"
-#include "Configuration/CAppInfo.h"
+#include "Utilities/ScriptQuoting.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

@@ -7,7 +7,7 @@
 #include "../support/LayoutRequests.h"
 
 #include "ActionSystem/CCommandProcessor.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Information/CAllInformation.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "filesystem/CAllFCSParameters.h"

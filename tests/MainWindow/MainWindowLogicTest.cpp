@@ -13,7 +13,7 @@
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CRibbonBar.h"

@@ -4,7 +4,7 @@
 // a collection object with shown child properties and named children, and an owner that
 // records the tables' messages.
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"

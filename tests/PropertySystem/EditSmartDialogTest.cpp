@@ -10,7 +10,7 @@
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/ChildListFixture.h"
 #include "PropertySystem/EditorDialogTestSupport.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"
 #include "WidgetComponents/CScriptedPromptService.h"

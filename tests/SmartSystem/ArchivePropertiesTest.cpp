@@ -2,7 +2,7 @@
 #include "ArchiveTestSupport.h"
 #include "SmartObjectTestSupport.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CScramble.h"
 #include "support/CTestLogSink.h"

@@ -3,7 +3,7 @@
 
 #include "SmartSystem/CDumbObject.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartObjectTestSupport.h"

@@ -1,7 +1,7 @@
 // The pause prompt answered through the scripted prompt service, with the count-down on a manual
 // clock.
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CQtPromptService.h"
 #include "WidgetComponents/CScriptedPromptService.h"

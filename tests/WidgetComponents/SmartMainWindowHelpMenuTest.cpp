@@ -4,7 +4,7 @@
 
 #include "App/TestApplication.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CImportExportSettings.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"

@@ -3,7 +3,7 @@
 
 #include "App/TestApplication.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CScriptedPromptService.h"

@@ -1,7 +1,7 @@
 // The file manager's script commands through the command processor, SaveFile and CopyDataSets,
 // and the faults of the write road that a save exposes.
 #include "ActionSystem/CCommandProcessor.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"

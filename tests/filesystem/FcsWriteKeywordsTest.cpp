@@ -1,6 +1,6 @@
 // The standard keywords a dictionary completes and normalises before a data set is written: the
 // whole keyword list after WriteKeywords, in order, for lists of every kind.
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CClock.h"
 #include "filesystem/CCytometerDictionary.h"

@@ -1,7 +1,7 @@
 // The keyword thesaurus: keyword look-up through synonyms, synonyms of an item, items added in
 // the children editor (the user's answers scripted), deleting items, and the settings file.
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CThesaurus.h"
 #include "filesystem/CThesaurusItem.h"

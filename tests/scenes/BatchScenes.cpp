@@ -4,7 +4,7 @@
 
 #include "SceneRegistry.h"
 
-#include "ActionSystem/AllActions.h"
+#include "batchsystem/AllActions.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "batchsystem/AllGroupLevelFunctions.h"
 #include "batchsystem/BatchToolBar.h"

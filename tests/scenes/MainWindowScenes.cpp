@@ -7,7 +7,7 @@
 
 #include "support/FcsCorpus.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "SmartSystem/CDataTransfer.h"

@@ -4,7 +4,7 @@
 // configuration "Configuration" as its child.  Registering a preference replaces the registered
 // default of its key; the fixture puts back the defaults of the keys it is given.
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "Graphics/Canvas/SvgOutput.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtSvg/QSvgGenerator>

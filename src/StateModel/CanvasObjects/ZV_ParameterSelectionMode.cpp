@@ -1,6 +1,6 @@
 #include "StateModel/CanvasObjects/ZV_ParameterSelectionMode.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 

@@ -8,7 +8,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CommonParameterSystem/ParameterNames.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"

@@ -2,7 +2,7 @@
 // file read again so that the new columns are filled at once.
 #include "StateModel/CellTypes/ZV_CellType.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
 #include "SmartSystem/CDataTransfer.h"

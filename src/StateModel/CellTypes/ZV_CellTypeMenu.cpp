@@ -4,7 +4,7 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Platform/LogCalls.h"
 #include "Utilities/CPromptService.h"
 

@@ -8,7 +8,7 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIdentity.h"
 #include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"

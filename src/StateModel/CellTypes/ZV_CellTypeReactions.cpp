@@ -5,7 +5,7 @@
 #include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "ListModeEngine/CClusterStateGroup.h"
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CListModeEngine.h"

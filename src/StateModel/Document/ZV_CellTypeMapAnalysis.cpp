@@ -3,7 +3,7 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "App/ParallelProcessing.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CompactListModeSystem/CSmartListMode.h"

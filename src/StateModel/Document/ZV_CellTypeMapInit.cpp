@@ -4,7 +4,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Configuration/CConfiguration.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"

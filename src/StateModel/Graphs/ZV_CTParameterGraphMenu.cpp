@@ -2,7 +2,7 @@
 
 #include "StateModel/Graphs/ZV_CTParameterGraph.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "Platform/LogCalls.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"

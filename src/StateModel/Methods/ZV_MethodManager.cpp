@@ -1,6 +1,6 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyChoices.h"

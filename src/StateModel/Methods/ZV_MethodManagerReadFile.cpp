@@ -3,7 +3,7 @@
 // wizard is asked for when the model needs measurements the file does not supply.
 #include "StateModel/Methods/ZV_MethodManager.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -6,7 +6,7 @@
 
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "CommonParameterSystem/CAllParameterConditions.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"

@@ -2,7 +2,7 @@
 
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ProfileLayouts.h"

@@ -1,6 +1,6 @@
 #include "StateModel/Wizard/ZV_CellTypeWizard.h"
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CDataTransfer.h"

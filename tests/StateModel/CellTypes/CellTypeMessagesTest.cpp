@@ -1,7 +1,7 @@
 // The cell type's answers to the page's messages and requests, its action buttons and its
 // registry of classification animations.
 
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

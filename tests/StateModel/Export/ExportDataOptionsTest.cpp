@@ -5,7 +5,7 @@
 #include "StateModel/Export/ZV_ExportDataOptions.h"
 
 #include "ActionSystem/ScriptParser.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CFileUtils.h"

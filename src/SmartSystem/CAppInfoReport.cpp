@@ -1,11 +1,10 @@
 // The system report and the build facts of CAppInfo.
 
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 
-#include "Information/CAllInformation.h"
-#include "Information/CInformationUnit.h"
 #include "Platform/CCrossPlatform.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CSmartObject.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
 
@@ -14,12 +13,28 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 
+#include <utility>
+
 namespace {
 
 CAppInfo::BuildDateSource& buildDateSource()
 {
     static CAppInfo::BuildDateSource source;
     return source;
+}
+
+CAppInfo::ApplicationSectionReader& applicationSectionReader()
+{
+    static CAppInfo::ApplicationSectionReader reader = nullptr;
+    return reader;
+}
+
+// The class of the information object, known here by its registered name only.
+constexpr qint32 kInformationClassId = zv::ClassIdOf("CAllInformation");
+
+CSmartObject* AsInformation(CSmartObject* object)
+{
+    return object && CIdentificationSystem::IsKindOf(object, kInformationClassId) ? object : nullptr;
 }
 
 // The information object found by the first report that could ask for it, by address, so that an
@@ -30,14 +45,14 @@ qulonglong& informationAddress()
     return address;
 }
 
-CAllInformation* FindInformation(CDumbObject* asker)
+CSmartObject* FindInformation(CDumbObject* asker)
 {
-    if (auto* known = ::FindLiveObject<CAllInformation>(informationAddress()))
+    if (auto* known = AsInformation(::FindLiveObject<CSmartObject>(informationAddress())))
         return known;
     informationAddress() = 0;
     if (!asker)
         return nullptr;
-    auto* found = dynamic_cast<CAllInformation*>(asker->GetAllInformation());
+    CSmartObject* found = AsInformation(asker->GetAllInformation());
     if (found)
         informationAddress() = ObjectAddress(found);
     return found;
@@ -48,6 +63,11 @@ QString Line(const QString& label, const QString& value) { return label + value 
 }  // namespace
 
 void CAppInfo::SetBuildDateSource(BuildDateSource source) { buildDateSource() = std::move(source); }
+
+CAppInfo::ApplicationSectionReader CAppInfo::SetApplicationSectionReader(ApplicationSectionReader reader)
+{
+    return std::exchange(applicationSectionReader(), reader);
+}
 
 QString CAppInfo::GetBuildDate()
 {
@@ -67,16 +87,10 @@ QString CAppInfo::BuildSystemInformationReport(CDumbObject* asker)
     QString report = Line(QStringLiteral("Date:\t"), QLocale::c().toString(now.date(), QStringLiteral("dd/MMM/yyyy")));
     report += Line(QStringLiteral("Time:\t"), QLocale::c().toString(now.time(), QStringLiteral("hh:mm:ss")));
 
-    if (CAllInformation* information = FindInformation(asker)) {
-        if (auto* section = CSmartObject::AsTree(information->FindSection(QStringLiteral("Application")))) {
-            for (CDumbObject* child : section->GetChildren()) {
-                if (auto* unit = dynamic_cast<CInformationUnit*>(child)) {
-                    report += unit->GetStringProperty(CDumbObject::kNameKey) + QStringLiteral(":\t")
-                              + unit->GetPropertyValue(CDumbObject::kValueKey).toString() + QLatin1Char('\n');
-                }
-            }
-            return report;
-        }
+    const ApplicationSectionReader reader = applicationSectionReader();
+    if (CSmartObject* information = reader ? FindInformation(asker) : nullptr) {
+        if (const std::optional<QString> lines = reader(information))
+            return report + *lines;
     }
 
     const QVariant* build = GetArg(kAppBuildVersion);

@@ -1,4 +1,4 @@
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 
 #include <QtCore/QLocale>
 

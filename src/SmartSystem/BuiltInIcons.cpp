@@ -1,4 +1,4 @@
-#include "ActionSystem/BuiltInIcons.h"
+#include "SmartSystem/BuiltInIcons.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QPainter>

@@ -1,6 +1,7 @@
 #pragma once
-// The small class icons of the script engine's and the settings' own objects.  The classes keep
-// them in the class-icon cache (SmartSystem/ClassIconCache.h).
+// The small class icons of the application root, the script engine's and the settings' own
+// objects.  They are drawn here, beside the class-icon cache that keeps them
+// (SmartSystem/ClassIconCache.h), so that every layer above the object model can name them.
 
 #include <QtGui/QPixmap>
 

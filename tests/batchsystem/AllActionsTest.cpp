@@ -2,7 +2,7 @@
 // argument, the lines the Step, Run Until and Run buttons run, and what accepting the editor does
 // to the level's script.
 
-#include "ActionSystem/AllActions.h"
+#include "batchsystem/AllActions.h"
 
 #include "ActionSystem/CActionCommand.h"
 #include "batchsystem/BatchFixture.h"

@@ -1,5 +1,5 @@
 // The system report of the application information and the machine facts it is made of.
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
 #include "Platform/CCrossPlatform.h"

@@ -10,7 +10,8 @@
 //
 // It also composes the system report (BuildSystemInformationReport): the date and time, then
 // either the units of the information object's "Application" section or the built-in lines that
-// describe the program, its folders and the machine.
+// describe the program, its folders and the machine.  The information object lives in a layer
+// above; it enters the reader of its section here (SetApplicationSectionReader).
 //
 // The program and shared stores open on the first store operation, with the folder values current
 // at that moment, and stay open for the run.  Values reach the files when a store syncs, at the
@@ -26,8 +27,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CDumbObject;
+class CSmartObject;
 class QSettings;
 
 class CAppInfo : public CDataTransfer
@@ -117,6 +120,13 @@ public:
     // compiler's date of this program ("Dec 19 2022").  Null restores that default.
     using BuildDateSource = std::function<QString()>;
     static void SetBuildDateSource(BuildDateSource source);
+    // How the report reads the information object: the lines of its "Application" section
+    // ("name:\tvalue\n" per unit), or nothing when it has no such section.  The information
+    // object's own source enters it from a static initialiser; until then (and in a program
+    // without the information layer) every report has the built-in lines.  Answers the reader it
+    // replaces.
+    using ApplicationSectionReader = std::optional<QString> (*)(CSmartObject* information);
+    static ApplicationSectionReader SetApplicationSectionReader(ApplicationSectionReader reader);
 
     // --- Values -------------------------------------------------------------------------------
 

@@ -1,10 +1,11 @@
-#include "ActionSystem/AllActions.h"
+#include "batchsystem/AllActions.h"
 
 #include "ActionSystem/CActionCommand.h"
-#include "ActionSystem/ScriptQuoting.h"
+#include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CChildListView.h"
+#include "PropertySystem/CSmartChildListTable.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -1,13 +1,11 @@
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CUtils.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
-#include <QtWidgets/QWidget>
 
 ZV_REGISTER_CLASS(CAppInfo, CDataTransfer);
 
@@ -273,21 +271,4 @@ QString CAppInfo::SharedStoreFile() const
 QString CAppInfo::ExportStoreFile() const
 {
     return storeFile(exportStore);
-}
-
-// --- Widget geometry, kept in the program store ----------------------------------------------
-
-void CUtils::SaveWidgetGeometry(CAppInfo* settings, const QString& key, const QWidget* widget)
-{
-    if (settings && widget)
-        settings->WriteAppSetting(key, widget->saveGeometry(), true, CAppInfo::kKeyAsGiven, false);
-}
-
-bool CUtils::RestoreWidgetGeometry(CAppInfo* settings, const QString& key, QWidget* widget)
-{
-    if (!settings || !widget)
-        return false;
-    const QByteArray geometry =
-        settings->ReadAppSetting(key, QVariant(), true, CAppInfo::kKeyAsGiven, false).toByteArray();
-    return !geometry.isEmpty() && widget->restoreGeometry(geometry);
 }

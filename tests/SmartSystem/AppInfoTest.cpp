@@ -1,4 +1,4 @@
-#include "Configuration/CAppInfo.h"
+#include "SmartSystem/CAppInfo.h"
 
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CPropertyManager.h"

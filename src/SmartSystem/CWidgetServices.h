@@ -1,0 +1,86 @@
+#pragma once
+// What the object model asks of the widgets without naming one.
+//
+// The object model holds no widget and includes no widget header, yet a few of its duties meet a
+// window: it hands the main window on as the parent of prompts and editors, takes a parent widget
+// that a script gives by address, writes short texts into the application's status bar, asks the
+// user for a colour or a font, shows the listings of the script commands and the pause prompt of
+// scripts.  It knows widgets only as forward-declared pointers and asks these services for the
+// rest.  The widgets layer enters them once, from a static initialiser
+// (WidgetComponents/ObjectModelWidgets.cpp), the way the editors enter their creators in
+// CObjectEditorFactory.
+//
+// A program without the widgets layer enters nothing, and then: no address is a widget, no object
+// is one, status texts go nowhere, the colour and font choices answer nothing, listings and pauses
+// show nothing and return at once.  GUI thread only.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+
+#include <optional>
+
+class CAppInfo;
+class CCommonInterface;
+class QStatusBar;
+class QWidget;
+
+class CWidgetServices
+{
+public:
+    // The rows of a listing: the cells of one table row each.
+    struct Listing
+    {
+        QString title;
+        QStringList headers;
+        QList<QStringList> rows;
+        int sortColumn = 0;  // the rows are shown sorted by this column, ascending
+    };
+
+    // The pause prompt of scripts and step-by-step work (WidgetComponents/CContinueDialog.h).
+    struct PausePrompt
+    {
+        QWidget* parent = nullptr;
+        QString title;
+        QString message;
+        CAppInfo* settings = nullptr;  // where the prompt remembers its place; null for nowhere
+        QString checkBoxText;          // empty: no check box
+        int seconds = -1;              // the count-down; negative for none
+    };
+
+    struct Services
+    {
+        // The application's widget at the address, or null when none lives there; the address is
+        // never used as a pointer before it is found.
+        QWidget* (*widgetAt)(qulonglong address) = nullptr;
+        // The widget that the object of the tree is (an editor, a main window), or null.
+        QWidget* (*widgetOf)(CCommonInterface* object) = nullptr;
+        // The status bar at the address, or null when no status bar lives there.
+        QStatusBar* (*statusBarAt)(qulonglong address) = nullptr;
+        // Shows the text in the status bar for timeoutMs milliseconds (0: until the next text).
+        void (*showStatus)(QStatusBar* bar, const QString& text, int timeoutMs) = nullptr;
+        // The colour (resp. font) chosen in a dialog that opens on the current one; nothing when
+        // the dialog was cancelled.  The dialogs run through the prompt service.
+        std::optional<QColor> (*chooseColour)(const QColor& current, QWidget* parent) = nullptr;
+        std::optional<QFont> (*chooseFont)(const QFont& current, QWidget* parent) = nullptr;
+        // Shows the listing in a modal dialog over the main window and returns when it is closed.
+        void (*showListing)(const Listing& listing) = nullptr;
+        // Runs the pause prompt to its end; answers whether the check box was ticked.
+        bool (*pause)(const PausePrompt& prompt) = nullptr;
+    };
+
+    // Enters the services and answers the ones they replace.
+    static Services Enter(const Services& services);
+
+    static QWidget* WidgetAt(qulonglong address);
+    static QWidget* WidgetOf(CCommonInterface* object);
+    static QStatusBar* StatusBarAt(qulonglong address);
+    // False when there is no status bar or no service to write into it.
+    static bool ShowStatus(QStatusBar* bar, const QString& text, int timeoutMs);
+    static std::optional<QColor> ChooseColour(const QColor& current, QWidget* parent);
+    static std::optional<QFont> ChooseFont(const QFont& current, QWidget* parent);
+    static void ShowListing(const Listing& listing);
+    static bool Pause(const PausePrompt& prompt);
+};

@@ -1,0 +1,111 @@
+// The object model's widget services: what the object model does without the widgets layer, and
+// that the widgets it is handed by address are used only while they live.
+#include "SmartSystem/CWidgetServices.h"
+
+#include "SmartSystem/CActionManager.h"
+#include "SmartSystem/CPropertyManager.h"
+#include "WidgetComponents/CScriptedPromptService.h"
+
+#include "SmartSystem/SmartObjectTestSupport.h"
+
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using treetest::CTestRoot;
+using treetest::kApplicationRequestBase;
+
+constexpr qint64 kStatusBarRequest = kApplicationRequestBase + 0;
+constexpr qint64 kMainWindowRequest = kApplicationRequestBase + 6;
+
+constexpr qint32 kColourKey = zv::KeyIdOf("WidgetServicesTestColour");
+constexpr qint32 kFontKey = zv::KeyIdOf("WidgetServicesTestFont");
+ZV_REGISTER_PROPERTY_KEY(kColourKey, "WidgetServicesTestColour", PropertyType::Colour, 0xFF000000u);
+ZV_REGISTER_PROPERTY_KEY(kFontKey, "WidgetServicesTestFont", PropertyType::Font, QFont());
+
+qulonglong AddressOf(const void* pointer) { return qulonglong(reinterpret_cast<quintptr>(pointer)); }
+
+// A program without the widgets layer: no service entered for the test's run.
+class CNoWidgetServices
+{
+public:
+    CNoWidgetServices() : m_saved(CWidgetServices::Enter({})) {}
+    ~CNoWidgetServices() { CWidgetServices::Enter(m_saved); }
+
+private:
+    CWidgetServices::Services m_saved;
+};
+
+TEST(WidgetServices, WithoutTheWidgetsLayerNothingIsShownOrAsked)
+{
+    CScriptedPromptGuard prompts;
+    CTestRoot root;
+    auto* child = new CSmartObject(QStringLiteral("Child"), QString());
+    root.AddChild(child);
+    QStatusBar statusBar;
+    QWidget window;
+    root.answers.insert(kStatusBarRequest, AddressOf(&statusBar));
+    root.answers.insert(kMainWindowRequest, AddressOf(&window));
+
+    CNoWidgetServices headless;
+    EXPECT_EQ(child->GetStatusBar(), nullptr);
+    EXPECT_EQ(child->GetMainWindow(), nullptr);
+    EXPECT_FALSE(child->ShowStatusText(QStringLiteral("Nobody reads this")));
+    EXPECT_TRUE(statusBar.currentMessage().isEmpty());
+
+    // The colour and font of a property are not asked for; the property keeps its value.
+    EXPECT_FALSE(child->BrowseForPath(kColourKey, 0xFF00FF00u, nullptr).isValid());
+    EXPECT_FALSE(child->BrowseForPath(kFontKey, QFont(), nullptr).isValid());
+
+    // A listing still answers its text to the script, without a window.
+    CDataTransfer packet;
+    CActionManager::ExecuteAction(child, QStringLiteral("CActionManager"), QStringLiteral("ShowAllActions"), &packet);
+    EXPECT_EQ(packet.m_errorCode, 0);
+    const QVariant* text = packet.GetArg(CDataTransfer::ReturnName());
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toString().contains(QStringLiteral("\tGetRoot\t")));
+
+    EXPECT_FALSE(CWidgetServices::Pause({}));
+    EXPECT_TRUE(prompts->Prompts().isEmpty());
+}
+
+TEST(WidgetServices, WidgetsAnsweredByAddressAreUsedOnlyWhileTheyLive)
+{
+    CTestRoot root;
+    auto* child = new CSmartObject(QStringLiteral("Child"), QString());
+    root.AddChild(child);
+    auto statusBar = std::make_unique<QStatusBar>();
+    root.answers.insert(kStatusBarRequest, AddressOf(statusBar.get()));
+
+    EXPECT_EQ(child->GetStatusBar(), statusBar.get());
+    EXPECT_TRUE(child->ShowStatusText(QStringLiteral("Reading"), 1000));
+    EXPECT_EQ(statusBar->currentMessage(), QStringLiteral("Reading"));
+    // The answer is kept: the application is not asked again while the status bar lives.
+    const int asked = root.requests.value(kStatusBarRequest);
+    EXPECT_EQ(child->GetStatusBar(), statusBar.get());
+    EXPECT_EQ(root.requests.value(kStatusBarRequest), asked);
+
+    // Gone, it is neither used nor kept: the application is asked again, and answers nothing
+    // that lives.
+    statusBar.reset();
+    EXPECT_EQ(child->GetStatusBar(), nullptr);
+    EXPECT_GT(root.requests.value(kStatusBarRequest), asked);
+    EXPECT_FALSE(child->ShowStatusText(QStringLiteral("Lost")));
+
+    // An address where no widget lives, or a widget that is no status bar, is not taken for one.
+    QWidget plain;
+    const qulonglong addresses[] = {AddressOf(&root), AddressOf(&plain), 0, 0x10};
+    for (const qulonglong address : addresses) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(CWidgetServices::StatusBarAt(address), nullptr);
+    }
+    EXPECT_EQ(CWidgetServices::WidgetAt(AddressOf(&plain)), &plain);
+    EXPECT_EQ(CWidgetServices::WidgetAt(AddressOf(&root)), nullptr);
+}
+
+}  // namespace
