@@ -79,7 +79,7 @@ const ErrorRow kErrorRows[] = {
      QT_TRANSLATE_NOOP("CAllErrors", "Cannot determine number of parameters. Please contact manufacturer of file.")},
     {CErrorCodes::IllegalNumberOfParameters, "IllegalNumberOfParameters",
      QT_TRANSLATE_NOOP("CAllErrors", "$PAR contains an illegal number of parameters: it must be a whole number "
-                                     "from 1 to 10000, and no more than the number of keywords of the data set, "
+                                     "from 1 to 16384, and no more than the number of keywords of the data set, "
                                      "as every parameter has keywords of its own ($PnB, $PnE, $PnR)."),
      QT_TRANSLATE_NOOP("CAllErrors", "Please contact manufacturer of file.")},
     {CErrorCodes::ResolutionKeywordMissing, "ResolutionKeywordMissing",

@@ -54,8 +54,10 @@ public:
 
     // --- Reading and writing through the dictionary ---------------------------------------------
 
-    // The most parameters a data set may have.
-    static constexpr qint32 kMaxParameters = 10000;
+    // The most parameters a data set may have: far beyond any instrument's detectors (wide files
+    // of twelve thousand read whole), and short of the count whose objects alone would take
+    // gigabytes.  The refusal's text in the error table names it.
+    static constexpr qint32 kMaxParameters = 16384;
 
     // Fills the list from the TEXT keywords: mode, data type, byte orders, $PAR parameters, event
     // count and bytes per event.  Does nothing while ParametersUpdated is true.  Throws
