@@ -17,7 +17,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_CLASS(CZV_BatchSystem, CRemember);
 
@@ -234,8 +233,7 @@ void CZV_BatchSystem::ReportSaveFailure(const QString& path, const QString& fail
                                 ? failure
                                 : tr("Could not save %1: %2").arg(QDir::toNativeSeparators(path), failure);
     LogMessage(QStringLiteral("CZV_BatchSystem: the batch file was not saved: ") + message, kLogBasic);
-    if (QStatusBar* statusBar = GetStatusBar())
-        statusBar->showMessage(message);
+    ShowStatusText(message);
 }
 
 QPixmap CZV_BatchSystem::GetClassIcon() { return zv::ClassIcon<CZV_BatchSystem>(); }

@@ -27,7 +27,6 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_PROPERTY_KEY(CZV_AllCellTypes::kCompAbsoluteSlopeThresholdKey, "CompAbsoluteSlopeThreshold",
                          PropertyType::Real, 1.0);
@@ -184,8 +183,7 @@ CZV_CellType* CZV_AllCellTypes::GetCellTypeAt(qint32 index) const
 
 void CZV_AllCellTypes::ShowStatus(const QString& text)
 {
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(text);
+    ShowStatusText(text);
 }
 
 // --- Tree hooks --------------------------------------------------------------------------------

@@ -29,7 +29,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
 
 namespace {

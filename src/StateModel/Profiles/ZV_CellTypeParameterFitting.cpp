@@ -22,7 +22,6 @@
 #include "WidgetComponents/CContinueDialog.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtWidgets/QStatusBar>
 
 #include <algorithm>
 
@@ -56,8 +55,8 @@ CSmartMinimization* MinimizerOf(CZV_CellTypeMap* model)
 
 void ShowStatus(CDumbObject* from, const QString& text)
 {
-    if (QStatusBar* bar = from ? from->GetStatusBar() : nullptr)
-        bar->showMessage(text);
+    if (from)
+        from->ShowStatusText(text);
 }
 
 BusySection::BusySection(CDumbObject* from) : m_from(from)
