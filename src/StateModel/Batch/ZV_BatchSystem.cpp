@@ -1,8 +1,8 @@
 #include "StateModel/Batch/ZV_BatchSystem.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
-#include "batchsystem/ArchiveSplices.h"
-#include "batchsystem/BackgroundFileWriter.h"
+#include "StateModel/Batch/ArchiveSplices.h"
+#include "StateModel/Batch/BackgroundFileWriter.h"
 #include "batchsystem/AllGroupLevelFunctions.h"
 #include "batchsystem/GroupLevelFunction.h"
 #include "Information/CAllDescriptiveInformation.h"
