@@ -19,7 +19,7 @@
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "Utilities/UserAbort.h"
-#include "WidgetComponents/CContinueDialog.h"
+#include "SmartSystem/CWidgetServices.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -363,13 +363,12 @@ bool CZV_CellTypeParameter::ShowFittingStep(const QString& text)
     QCoreApplication::processEvents();
     CZV_CellType* cellType = GetCellType();
     QWidget* parent = cellType ? static_cast<QWidget*>(cellType) : GetMainWindow();
-    {
-        CContinueDialog dialog(parent, tr("Pause Auto Fitting"),
-                               text + QStringLiteral("\n") +
-                                   tr("Press Continue when ready or Escape to abort parameter fitting."),
-                               GetAppInfo(), QString());
-        dialog.Exec(5);
-    }
+    CWidgetServices::Pause({.parent = parent,
+                            .title = tr("Pause Auto Fitting"),
+                            .message = text + QStringLiteral("\n") +
+                                       tr("Press Continue when ready or Escape to abort parameter fitting."),
+                            .settings = GetAppInfo(),
+                            .seconds = 5});
     if (processor)
         processor->SetAllowSubmitRecursion(recursion);
     return IsUserAbortSet();
