@@ -1,4 +1,4 @@
-#include "StateModel/CellTypes/ZV_AllExportParameters.h"
+#include "StateModel/Export/ZV_AllExportParameters.h"
 
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"

@@ -1,4 +1,4 @@
-#include "StateModel/CellTypes/ZV_AllExportKeywords.h"
+#include "StateModel/Export/ZV_AllExportKeywords.h"
 
 #include "Information/CInformationUnit.h"
 #include "SmartSystem/CObjectEditors.h"
