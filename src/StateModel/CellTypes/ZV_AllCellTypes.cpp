@@ -26,7 +26,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QPixmap>
-#include <QtWidgets/QDialog>
 
 ZV_REGISTER_PROPERTY_KEY(CZV_AllCellTypes::kCompAbsoluteSlopeThresholdKey, "CompAbsoluteSlopeThreshold",
                          PropertyType::Real, 1.0);
@@ -249,8 +248,7 @@ void CZV_AllCellTypes::SetupEditor(CEditSmart* editor)
     if (!editor)
         return;
     editor->SetButtonStates(kReorderButtons);
-    if (auto* dialog = dynamic_cast<QDialog*>(editor))
-        dialog->setWindowTitle(tr("Reorder Cell Types"));
+    editor->SetTitle(tr("Reorder Cell Types"));
 }
 
 void CZV_AllCellTypes::OnEditSmartAccepted(CEditSmart* editor)
