@@ -23,7 +23,7 @@
 #include "Utilities/CFileUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/AllFileSelectedInformation.h"
-#include "batchsystem/BatchRequests.h"
+#include "StateModel/Batch/BatchRequests.h"
 #include "batchsystem/BatchToolBar.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSFileManager.h"

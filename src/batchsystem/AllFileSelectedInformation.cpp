@@ -1,6 +1,6 @@
 #include "batchsystem/AllFileSelectedInformation.h"
 
-#include "batchsystem/ArchiveSplices.h"
+#include "StateModel/Batch/ArchiveSplices.h"
 #include "batchsystem/FileSelectedInformation.h"
 #include "batchsystem/GroupSelectedFiles.h"
 #include "batchsystem/SelectedInformation.h"

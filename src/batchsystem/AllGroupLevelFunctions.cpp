@@ -4,6 +4,8 @@
 #include "Transforms/CColorPalette.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtGui/QContextMenuEvent>
@@ -64,6 +66,26 @@ void CAllGroupLevelFunctions::ShowLevel(qint32 index, const QColor& color)
         AddLevel(index, color);
     if (index < count())
         setCurrentIndex(index);
+}
+
+bool CAllGroupLevelFunctions::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter,
+                                             CDataTransfer* packet)
+{
+    if (id == ENSURE_LEVELS_MESSAGE) {
+        EnsureLevels(parameter);
+        return true;
+    }
+    if (id == METHOD_FOLDER_MESSAGE) {
+        const QVariant* address = packet ? packet->GetArg(QStringLiteral("Method Manager Address")) : nullptr;
+        if (auto* manager = address ? ::FindLiveObject<CSmartObject>(*address) : nullptr) {
+            for (qint32 i = 0; i < GetLevelCount(); ++i) {
+                if (CGroupLevelFunction* level = GetLevel(i))
+                    level->SetMethodFolder(manager);
+            }
+        }
+        return true;
+    }
+    return CTabWidget::ProcessMessage(sender, id, parameter, packet);
 }
 
 void CAllGroupLevelFunctions::EnsureLevels(qint32 index)

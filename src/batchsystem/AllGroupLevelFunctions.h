@@ -5,7 +5,11 @@
 // Level i is the child at index i.  Levels only grow at the end: ShowLevel adds the level that
 // follows the last one (and selects its tab), EnsureLevels adds every level up to an index.  The
 // tabs delete nothing themselves: their "Delete level" entry asks, through LEVEL_DELETE_REQUESTED,
-// the batch outline to delete the current tab's level.  GUI thread only.
+// the batch outline to delete the current tab's level.
+//
+// The batch document does not know this class: it passes ENSURE_LEVELS_MESSAGE on to its levels
+// child and sends METHOD_FOLDER_MESSAGE (the packet's "Method Manager Address", the manager of
+// the method library) for the levels to re-point their method files.  GUI thread only.
 #include "WidgetComponents/CTabWidget.h"
 
 #include <QtCore/QCoreApplication>
@@ -21,6 +25,7 @@ public:
     static constexpr qint64 LAST_LEVEL_INDEX_REQUEST = s_commandBase + 1;
     static constexpr qint64 ENSURE_LEVELS_MESSAGE = s_commandBase + 2;
     static constexpr qint64 LEVEL_DELETE_REQUESTED = s_commandBase + 3;
+    static constexpr qint64 METHOD_FOLDER_MESSAGE = s_commandBase + 4;
 
     CAllGroupLevelFunctions();
     CAllGroupLevelFunctions(QWidget* parent, const QString& name, const QString& description);
@@ -38,6 +43,7 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
     CDumbObject* CreateChild() override;
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -2,7 +2,7 @@
 // starts: classes with their bases, the parallel-processing key, the nine commands with their
 // identifiers and help texts, and the thread count of each parallel-processing choice.
 
-#include "App/ParallelProcessing.h"
+#include "Platform/ParallelProcessing.h"
 #include "App/ZorvaneApp.h"
 #include "StateModel/Methods/ZV_ListModeEngine.h"
 #include "StateModel/Methods/ZV_MethodManager.h"

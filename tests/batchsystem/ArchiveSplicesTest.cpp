@@ -2,7 +2,7 @@
 // at its position, a splice out of order or beyond the array writes nothing, a failing write
 // stops the rest, and a recording answers only for its own array on its own thread.
 
-#include "batchsystem/ArchiveSplices.h"
+#include "StateModel/Batch/ArchiveSplices.h"
 
 #include <QtCore/QBuffer>
 

@@ -4,7 +4,7 @@
 // Close nothing is written; a snapshot in pieces is written with every block in its place, and
 // its block comes back to the owner, empty, for the next one.
 
-#include "batchsystem/BackgroundFileWriter.h"
+#include "StateModel/Batch/BackgroundFileWriter.h"
 
 #include "support/FailingWrites.h"
 #include "support/GatedWrites.h"

@@ -110,6 +110,9 @@ TEST_F(BatchDocument, TheDocumentAnswersForItsLevelsAndQueuesASaveWhenTheColumns
     CDataTransfer request;
     ASSERT_TRUE(list->SendRequest(CAllGroupLevelFunctions::LAST_LEVEL_INDEX_REQUEST, &request));
     EXPECT_EQ(request.GetArg(CDataTransfer::ReturnName())->toInt(), 2);
+    // A file of a deeper level asks the document, which passes it on to the levels.
+    list->SendMessage(CAllGroupLevelFunctions::ENSURE_LEVELS_MESSAGE, 4, nullptr);
+    EXPECT_EQ(levels->GetLevelCount(), 5);
     document->OnNotify(columns, CAllDescriptiveInformation::DESCRIPTIVE_FIELDS_CHANGED, 4096, nullptr);
     ASSERT_NE(processor->GetDelayedCommands(), nullptr);
     EXPECT_EQ(processor->GetDelayedCommands()->GetChildCount(), 1);

@@ -75,7 +75,13 @@ class CStandInChildrenEditor : public CStandInEditor<CEditSmart>
 {
 public:
     using CStandInEditor::CStandInEditor;
-    int Run() override { return RunDialog(); }
+    // Like the children editor of the widget layer, the run shows the title the object gave.
+    int Run() override
+    {
+        if (!GetTitle().isEmpty())
+            setWindowTitle(GetTitle());
+        return RunDialog();
+    }
 };
 
 // The properties dialog of one object.

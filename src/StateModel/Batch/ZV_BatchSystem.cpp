@@ -1,15 +1,14 @@
 #include "StateModel/Batch/ZV_BatchSystem.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
-#include "batchsystem/ArchiveSplices.h"
-#include "batchsystem/BackgroundFileWriter.h"
-#include "batchsystem/AllGroupLevelFunctions.h"
-#include "batchsystem/GroupLevelFunction.h"
+#include "StateModel/Batch/ArchiveSplices.h"
+#include "StateModel/Batch/BackgroundFileWriter.h"
 #include "Information/CAllDescriptiveInformation.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ArchiveRun.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLinkageSystem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Platform/LogCalls.h"
@@ -17,7 +16,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_CLASS(CZV_BatchSystem, CRemember);
 
@@ -29,6 +27,11 @@ const QString kAutomaticColumn = QStringLiteral("AnalysisDocument:General Analys
 constexpr qint64 kLockNotification = zv::CommandBaseOf(zv::ClassIdOf("CDumbObject")) + 19;
 constexpr qint64 kUnlockNotification = zv::CommandBaseOf(zv::ClassIdOf("CDumbObject")) + 20;
 constexpr qint32 kColumnsChangedCode = 4096;
+// What the levels child answers (CAllGroupLevelFunctions).
+constexpr qint64 kLevelsCommandBase = zv::CommandBaseOf(zv::ClassIdOf("CAllGroupLevelFunctions"));
+constexpr qint64 kLastLevelIndexRequest = kLevelsCommandBase + 1;
+constexpr qint64 kEnsureLevelsMessage = kLevelsCommandBase + 2;
+constexpr qint64 kMethodFolderMessage = kLevelsCommandBase + 4;
 
 }  // namespace
 
@@ -78,15 +81,15 @@ CAllDescriptiveInformation* CZV_BatchSystem::FindBatchFileColumns(const CSmartOb
     return object ? dynamic_cast<CAllDescriptiveInformation*>(object->GetChild(kColumnsName)) : nullptr;
 }
 
-CAllGroupLevelFunctions* CZV_BatchSystem::FindZorvaneFunctions(const CSmartObject* object)
+CSmartObject* CZV_BatchSystem::FindZorvaneFunctions(const CSmartObject* object)
 {
-    return object ? dynamic_cast<CAllGroupLevelFunctions*>(object->GetChild(kFunctionsName)) : nullptr;
+    return object ? dynamic_cast<CSmartObject*>(object->GetChild(kFunctionsName)) : nullptr;
 }
 
 void CZV_BatchSystem::SetFileListToMethodFolder(CSmartObject* methodManager)
 {
     CAllFileSelectedInformation* list = FindFileList();
-    CAllGroupLevelFunctions* levels = FindZorvaneFunctions(this);
+    CSmartObject* levels = FindZorvaneFunctions(this);
     if (!list || !levels || !methodManager)
         return;
     const bool relative = list->GetBoolProperty(CAllFileSelectedInformation::kRelativePathModeKey);
@@ -96,17 +99,16 @@ void CZV_BatchSystem::SetFileListToMethodFolder(CSmartObject* methodManager)
     list->SetStringProperty(CAllFileSelectedInformation::kCurrentPathKey, folder, kNotifyWhenKeyNotifies);
     if (relative)
         list->RemoveMissingFiles();
-    for (qint32 i = 0; i < levels->GetLevelCount(); ++i) {
-        if (CGroupLevelFunction* level = levels->GetLevel(i))
-            level->SetMethodFolder(methodManager);
-    }
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("Method Manager Address"), ObjectAddress(methodManager));
+    levels->ProcessMessage(this, kMethodFolderMessage, 0, &packet);
 }
 
 bool CZV_BatchSystem::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
 {
-    if (id == CAllGroupLevelFunctions::LAST_LEVEL_INDEX_REQUEST) {
-        if (CAllGroupLevelFunctions* levels = FindZorvaneFunctions(this); levels && packet)
-            packet->SetArg(CDataTransfer::ReturnName(), levels->GetLevelCount() - 1);
+    if (id == kLastLevelIndexRequest) {
+        if (CSmartObject* levels = FindZorvaneFunctions(this); levels && packet)
+            packet->SetArg(CDataTransfer::ReturnName(), levels->GetChildCount() - 1);
         return true;
     }
     return CRemember::ProcessRequest(sender, id, packet);
@@ -114,9 +116,9 @@ bool CZV_BatchSystem::ProcessRequest(CCommonInterface* sender, qint64 id, CDataT
 
 bool CZV_BatchSystem::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
 {
-    if (id == CAllGroupLevelFunctions::ENSURE_LEVELS_MESSAGE) {
-        if (CAllGroupLevelFunctions* levels = FindZorvaneFunctions(this))
-            levels->EnsureLevels(parameter);
+    if (id == kEnsureLevelsMessage) {
+        if (CSmartObject* levels = FindZorvaneFunctions(this))
+            levels->ProcessMessage(sender, kEnsureLevelsMessage, parameter, packet);
         return true;
     }
     if (id == CAllFileSelectedInformation::CURRENT_FILE_OPENED) {
@@ -234,8 +236,7 @@ void CZV_BatchSystem::ReportSaveFailure(const QString& path, const QString& fail
                                 ? failure
                                 : tr("Could not save %1: %2").arg(QDir::toNativeSeparators(path), failure);
     LogMessage(QStringLiteral("CZV_BatchSystem: the batch file was not saved: ") + message, kLogBasic);
-    if (QStatusBar* statusBar = GetStatusBar())
-        statusBar->showMessage(message);
+    ShowStatusText(message);
 }
 
 QPixmap CZV_BatchSystem::GetClassIcon() { return zv::ClassIcon<CZV_BatchSystem>(); }

@@ -25,7 +25,6 @@ class CBackgroundFileWriter;
 
 class CAllDescriptiveInformation;
 class CAllFileSelectedInformation;
-class CAllGroupLevelFunctions;
 
 class CZV_BatchSystem : public CRemember
 {
@@ -42,7 +41,9 @@ public:
     void InitProperties();
     CAllFileSelectedInformation* FindFileList() const;
     static CAllDescriptiveInformation* FindBatchFileColumns(const CSmartObject* object);
-    static CAllGroupLevelFunctions* FindZorvaneFunctions(const CSmartObject* object);
+    // The levels child (the widget layer's level tabs, batchsystem/AllGroupLevelFunctions.h), known
+    // here only as an object that answers the level messages.
+    static CSmartObject* FindZorvaneFunctions(const CSmartObject* object);
     // Bases the list on the method's "FCS Files" folder, drops files missing there (relative
     // mode) and re-points the levels at the method.
     void SetFileListToMethodFolder(CSmartObject* methodManager);

@@ -13,7 +13,7 @@
 // registered leaves its object out (logged).
 
 #include "StateModel/CanvasObjects/ZV_CellTypePageGeometry.h"
-#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QList>

@@ -14,7 +14,6 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 
-#include <QtWidgets/QStatusBar>
 
 #include <vector>
 
@@ -62,8 +61,7 @@ void CZV_AllCellTypeZones::AutoCalculateStages()
 {
     if (!m_cellType)
         return;
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(tr("Auto Calculating Stages for ") + m_cellType->GetStringProperty(kUserNameKey));
+    ShowStatusText(tr("Auto Calculating Stages for ") + m_cellType->GetStringProperty(kUserNameKey));
     const double threshold = GetDoubleProperty(kStageSeparationThresholdKey);
     DeleteAllStages(false);
     const CZV_AllCellTypeParameters* profiles = m_cellType->GetAllCellTypeParameters();

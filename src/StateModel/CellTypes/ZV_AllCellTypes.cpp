@@ -26,8 +26,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QPixmap>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_PROPERTY_KEY(CZV_AllCellTypes::kCompAbsoluteSlopeThresholdKey, "CompAbsoluteSlopeThreshold",
                          PropertyType::Real, 1.0);
@@ -184,8 +182,7 @@ CZV_CellType* CZV_AllCellTypes::GetCellTypeAt(qint32 index) const
 
 void CZV_AllCellTypes::ShowStatus(const QString& text)
 {
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(text);
+    ShowStatusText(text);
 }
 
 // --- Tree hooks --------------------------------------------------------------------------------
@@ -251,8 +248,7 @@ void CZV_AllCellTypes::SetupEditor(CEditSmart* editor)
     if (!editor)
         return;
     editor->SetButtonStates(kReorderButtons);
-    if (auto* dialog = dynamic_cast<QDialog*>(editor))
-        dialog->setWindowTitle(tr("Reorder Cell Types"));
+    editor->SetTitle(tr("Reorder Cell Types"));
 }
 
 void CZV_AllCellTypes::OnEditSmartAccepted(CEditSmart* editor)

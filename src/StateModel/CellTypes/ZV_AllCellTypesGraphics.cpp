@@ -4,7 +4,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 
 #include "SmartSystem/CActionManager.h"
-#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 ZV_REGISTER_ACTION(CZV_AllCellTypes, "UpdateAllGraphics", CRegisterAction::USER,

@@ -15,7 +15,6 @@
 #include "filesystem/CFCSFileManager.h"
 
 #include <QtCore/QHash>
-#include <QtWidgets/QStatusBar>
 
 #include <cmath>
 #include <vector>

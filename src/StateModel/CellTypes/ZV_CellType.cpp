@@ -7,7 +7,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
-#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"

@@ -4,7 +4,7 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
-#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 
 #include <QtCore/QTimerEvent>
 

@@ -10,7 +10,7 @@
 #include "StateModel/Profiles/ProfileLayouts.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/UserAbort.h"
-#include "WidgetComponents/CContinueDialog.h"
+#include "SmartSystem/CWidgetServices.h"
 
 namespace {
 
@@ -58,14 +58,13 @@ void Pause(CZV_CellType* cellType, CZV_CellTypeMap* model, Profile* profile, con
     const QString text = before ? CZV_CellType::tr("Ready to analyze ") + profileName + QStringLiteral("...\n\n")
                                 : CZV_CellType::tr("Done analyzing ") + profileName + QStringLiteral(".\n\n") +
                                       CZV_CellType::tr("Continue when ready, or Cancel to stop auto analysis.");
-    {
-        CContinueDialog dialog(setting.window,
-                               CZV_CellType::tr("Pause Auto Analysis - ") +
-                                   cellType->GetStringProperty(CDumbObject::kUserNameKey),
-                               text, cellType->GetAppInfo(), CZV_CellType::tr("Skip to next cell type"));
-        dialog.Exec(seconds);
-        skip = dialog.IsChecked();
-    }
+    skip = CWidgetServices::Pause({.parent = setting.window,
+                                   .title = CZV_CellType::tr("Pause Auto Analysis - ") +
+                                            cellType->GetStringProperty(CDumbObject::kUserNameKey),
+                                   .message = text,
+                                   .settings = cellType->GetAppInfo(),
+                                   .checkBoxText = CZV_CellType::tr("Skip to next cell type"),
+                                   .seconds = seconds});
     aborted = IsUserAbortSet();
 
     if (processor)

@@ -13,7 +13,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CClock.h"
 #include "Utilities/UserAbort.h"
-#include "WidgetComponents/CContinueDialog.h"
+#include "SmartSystem/CWidgetServices.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -146,14 +146,13 @@ bool CZV_CellType::RunExpertAnalysis(bool autoStage, bool createGraphics)
             auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
             // Script lines held back while the analysis runs may run during the pause.
             const bool recursion = processor ? processor->SetAllowSubmitRecursion(true) : false;
-            {
-                CContinueDialog dialog(this, tr("Pause Analysis"),
-                                       tr("Check the fit of parameter: ") + profile->GetStringProperty(kUserNameKey) +
-                                           QStringLiteral("\n") +
-                                           tr("Press continue when ready or escape to abort the analysis."),
-                                       GetAppInfo(), QString());
-                dialog.Exec(profile->GetIntProperty(CZV_CellTypeParameter::kParameterPauseSecondsKey));
-            }
+            CWidgetServices::Pause({.parent = this,
+                                    .title = tr("Pause Analysis"),
+                                    .message = tr("Check the fit of parameter: ") +
+                                               profile->GetStringProperty(kUserNameKey) + QStringLiteral("\n") +
+                                               tr("Press continue when ready or escape to abort the analysis."),
+                                    .settings = GetAppInfo(),
+                                    .seconds = profile->GetIntProperty(CZV_CellTypeParameter::kParameterPauseSecondsKey)});
             if (processor)
                 processor->SetAllowSubmitRecursion(recursion);
         }

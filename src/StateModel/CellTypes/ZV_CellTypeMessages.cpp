@@ -11,7 +11,7 @@
 #include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIdentity.h"
-#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"

@@ -6,7 +6,7 @@
 
 #include "ActionSystem/UnbuiltCommands.h"
 #include "Platform/LogCalls.h"
-#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 
 void CZV_CellType::BuildPage()
 {

@@ -3,7 +3,7 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
-#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "SmartSystem/CLiveObjects.h"

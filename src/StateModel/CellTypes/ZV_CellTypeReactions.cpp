@@ -2,7 +2,7 @@
 // copied, removed, stored, read, converted from an older version, processed), its identity
 // texts, and the small whole-cell-type operations the reactions and other objects call.
 
-#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 
 #include "Utilities/ScriptQuoting.h"

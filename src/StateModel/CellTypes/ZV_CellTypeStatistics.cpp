@@ -18,7 +18,6 @@
 #include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 
-#include <QtWidgets/QStatusBar>
 
 namespace {
 
@@ -146,8 +145,7 @@ bool CZV_CellType::UpdateTrackedStatistics(qint32 fileId)
 {
     bool added = false;
     auto status = [this](const QString& text) {
-        if (QStatusBar* bar = GetStatusBar())
-            bar->showMessage(text);
+        ShowStatusText(text);
     };
     for (CZV_CellTypeParameter* profile : GetProfiles()) {
         if (profile->GetBoolProperty(EP::kEnableParameterKey) && profile->GetBoolProperty(EP::kMatchStatusKey) &&

@@ -14,7 +14,6 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/UserAbort.h"
 
-#include <QtWidgets/QStatusBar>
 
 #include <algorithm>
 
@@ -95,8 +94,7 @@ void CZV_CellType::EstimateXPositions()
     // Inside an automatic analysis the page keeps showing its profile.
     profiles->OrganizeParameterGraphs(model->Flags().running ? GetShownProfile() : nullptr);
 
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(tr("Estimating All X-Positions For %1.").arg(GetStringProperty(kUserNameKey)));
+    ShowStatusText(tr("Estimating All X-Positions For %1.").arg(GetStringProperty(kUserNameKey)));
     if (model->InitializeAnalysis() != 0) {
         SetUserAbort();
         return;

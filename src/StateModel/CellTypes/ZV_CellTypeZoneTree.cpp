@@ -14,14 +14,12 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
-#include <QtWidgets/QStatusBar>
 
 #include <cmath>
 
 void CZV_CellTypeZone::ShowTreeStatus(const QString& text)
 {
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(text);
+    ShowStatusText(text);
 }
 
 void CZV_CellTypeZone::ReleaseTreeLocks()

@@ -4,7 +4,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "Utilities/ScriptQuoting.h"
-#include "App/ParallelProcessing.h"
+#include "Platform/ParallelProcessing.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CRandomArray.h"
@@ -28,7 +28,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -108,8 +107,7 @@ void CZV_CellTypeMap::NotifyModel(qint32 code)
 
 void CZV_CellTypeMap::ShowStatusText(const QString& text)
 {
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(text);
+    CDumbObject::ShowStatusText(text);
 }
 
 // --- Result columns -----------------------------------------------------------------------------
@@ -364,13 +362,13 @@ void CZV_CellTypeMap::FinishAnalysis()
     }
     if (m_flags.updateInformation) {
         auto* manager = dynamic_cast<CInfoEquationManager*>(GetInfoEquationManager());
-        QStatusBar* bar = GetMainWindow() ? GetStatusBar() : nullptr;
-        if (bar)
-            bar->showMessage(tr("Processing equations..."));
+        const bool shown = GetMainWindow() != nullptr;
+        if (shown)
+            ShowStatusText(tr("Processing equations..."));
         if (manager)
             manager->ProcessInfoEquations();
-        if (bar)
-            bar->showMessage(tr("Finished processing equations"));
+        if (shown)
+            ShowStatusText(tr("Finished processing equations"));
     }
     if (!m_flags.quiet && information)
         information->NotifyInformationChanged();

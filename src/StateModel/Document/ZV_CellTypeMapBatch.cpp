@@ -3,7 +3,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
-#include "batchsystem/BatchRequests.h"
+#include "StateModel/Batch/BatchRequests.h"
 #include "SmartSystem/CDataTransfer.h"
 
 bool CZV_CellTypeMap::IsBatchAutoAdvancing()

@@ -15,7 +15,6 @@
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QStatusBar>
 
 namespace {
 
@@ -95,8 +94,7 @@ template <class Loop>
 quint32 RunPickTest(CZV_CellTypeMap* document, const PickTest& test, qint64 draws, Loop&& loop)
 {
     zv::platform::WriteDebuggerOutput(test.startText);
-    if (QStatusBar* bar = document->GetStatusBar())
-        bar->showMessage(QString::fromLatin1(test.statusText));
+    document->CDumbObject::ShowStatusText(QString::fromLatin1(test.statusText));
     CRTStopWatch watch;
     watch.Reset();
     const CRandomArray* table = document->GetRandomTable();

@@ -14,6 +14,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/Document/ModelDocumentPaths.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
@@ -29,8 +30,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QStatusBar>
-#include <QtWidgets/QTabWidget>
 
 namespace {
 
@@ -170,9 +169,9 @@ void CZV_CellTypeMap::ShowCellTypeTab(qint32 index)
     if (index < 0)
         return;
     QWidget* window = GetMainWindow();
-    auto* tabs = window ? window->findChild<QTabWidget*>(QStringLiteral("CTTabWidget")) : nullptr;
-    if (tabs && index < tabs->count())
-        tabs->setCurrentIndex(index);
+    CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
+    if (layer && window && index < layer->TabCount(window))
+        layer->SetCurrentTabPage(window, layer->TabPage(window, index));
 }
 
 void CZV_CellTypeMap::OverrideAllMatchStatus(bool status)

@@ -21,6 +21,8 @@ namespace {
 
 constexpr qint64 kInfoEquationsRequest = zv::CommandBaseOf(zv::ClassIdOf("CAllInfoEquations")) + 0;
 constexpr qint64 kTreeManagerRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_TreeManager")) + 0;
+// The method manager asks, after it opened a data file, how many required measurements it lacks.
+constexpr qint64 kMissingMeasurementsRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_MethodManager")) + 1;
 
 }  // namespace
 
@@ -36,6 +38,10 @@ bool CZV_CellTypeMap::ProcessRequest(CCommonInterface* sender, qint64 id, CDataT
         const auto* manager = dynamic_cast<CInfoEquationManager*>(GetInfoEquationManager());
         const CAllInfoEquations* equations = manager ? manager->GetAllInfoEquations() : nullptr;
         packet->SetArg(CDataTransfer::ReturnName(), equations ? ObjectAddress(equations) : qulonglong(0));
+        return true;
+    }
+    if (packet && id == kMissingMeasurementsRequest) {
+        packet->SetArg(CDataTransfer::ReturnName(), qint32(GetMissingMeasurements(true).size()));
         return true;
     }
     if (packet && id == kTreeManagerRequest) {

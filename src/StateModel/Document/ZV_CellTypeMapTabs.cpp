@@ -6,7 +6,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "SmartSystem/CArchive.h"
-#include "StateModel/CanvasObjects/ZV_CellTypePageLayer.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 

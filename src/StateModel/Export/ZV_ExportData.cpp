@@ -4,7 +4,7 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
-#include "StateModel/CellTypes/ZV_AllExportParameters.h"
+#include "StateModel/Export/ZV_AllExportParameters.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>

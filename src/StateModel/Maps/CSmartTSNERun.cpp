@@ -3,7 +3,7 @@
 
 #include "StateModel/Maps/CSmartTSNE.h"
 
-#include "App/ParallelProcessing.h"
+#include "Platform/ParallelProcessing.h"
 #include "SmartSystem/CCommonInterface.h"
 #include "StateModel/Maps/CGradientThread.h"
 #include "StateModel/Maps/CSPTreeCell.h"
@@ -18,7 +18,6 @@
 #include "mathematics/CRunningMedian.h"
 
 #include <QtCore/QFile>
-#include <QtWidgets/QStatusBar>
 
 #include <algorithm>
 #include <cmath>
@@ -154,8 +153,7 @@ bool CSmartTSNE::HasTemplateData() const
 
 void CSmartTSNE::ShowStatus(const QString& text)
 {
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(text);
+    ShowStatusText(text);
 }
 
 bool CSmartTSNE::GiveEventLoopTurn()

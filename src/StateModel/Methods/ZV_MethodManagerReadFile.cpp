@@ -7,7 +7,6 @@
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "StateModel/Document/ZV_CellTypeMap.h"
 
 ZV_REGISTER_ACTION(CZV_MethodManager, "ReadFCSFile", CRegisterAction::USER,
                    QCoreApplication::translate("CZV_MethodManager", "Read FCS file (e.g. ReadFCSFile(); )"),
@@ -16,6 +15,10 @@ ZV_REGISTER_ACTION(CZV_MethodManager, "ReadFCSFile", CRegisterAction::USER,
 namespace {
 
 constexpr qint64 kCellTypeMapRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 0;
+// Asked of the model document after a data file was opened: "Return" := the number of
+// measurements that the model requires and the file lacks.  The manager does not know the
+// document; the document answers (ZV_CellTypeMapRequests.cpp).
+constexpr qint64 kMissingMeasurementsRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_MethodManager")) + 1;
 
 }  // namespace
 
@@ -51,9 +54,13 @@ void CZV_MethodManager::DoReadFCSFile(CDataTransfer* packet)
     CDataTransfer request;
     if (SendRequest(kCellTypeMapRequest, &request)) {
         const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address"));
-        auto* map = address ? ::FindLiveObject<CZV_CellTypeMap>(address->toULongLong()) : nullptr;
-        if (map && !map->GetMissingMeasurements(true).isEmpty())
-            Submit(QStringLiteral("MeasurementWizard(); "), true);
+        auto* map = address ? ::FindLiveObject<CSmartObject>(address->toULongLong()) : nullptr;
+        CDataTransfer missing;
+        if (map && map->ProcessRequest(this, kMissingMeasurementsRequest, &missing)) {
+            const QVariant* count = missing.GetArg(CDataTransfer::ReturnName());
+            if (count && count->toInt() > 0)
+                Submit(QStringLiteral("MeasurementWizard(); "), true);
+        }
     }
     for (const QString& name : {CDataTransfer::ReturnName(), QStringLiteral("openDataSet")}) {
         if (const QVariant* value = working.GetArg(name))

@@ -30,7 +30,6 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QStatusBar>
 
 #include <cstring>
 
@@ -120,16 +119,13 @@ void CZV_CellTypeParameter::MatchToCommonParameter()
 
     CCommonParameter* current = database ? database->FindParameter(GetStringProperty(kLookupParamNameKey)) : nullptr;
     CCommonParameter* target = database ? database->FindParameterObject(text) : nullptr;
-    QStatusBar* bar = GetStatusBar();
     if (current && current == target) {
-        if (bar)
-            bar->showMessage(tr("The associated database parameter in the model appears to be already correctly "
-                                "mapped to the parameter database."));
+        ShowStatusText(tr("The associated database parameter in the model appears to be already correctly "
+                          "mapped to the parameter database."));
         return;
     }
     if (!current || !target) {
-        if (bar)
-            bar->showMessage(tr("Problem with merge.  Contact technical support for assistance."));
+        ShowStatusText(tr("Problem with merge.  Contact technical support for assistance."));
         return;
     }
     // The data files' measurement that matched the chosen entry matches this profile's entry from

@@ -19,10 +19,9 @@
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "Utilities/UserAbort.h"
-#include "WidgetComponents/CContinueDialog.h"
+#include "SmartSystem/CWidgetServices.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtWidgets/QStatusBar>
 
 #include <algorithm>
 
@@ -56,8 +55,8 @@ CSmartMinimization* MinimizerOf(CZV_CellTypeMap* model)
 
 void ShowStatus(CDumbObject* from, const QString& text)
 {
-    if (QStatusBar* bar = from ? from->GetStatusBar() : nullptr)
-        bar->showMessage(text);
+    if (from)
+        from->ShowStatusText(text);
 }
 
 BusySection::BusySection(CDumbObject* from) : m_from(from)
@@ -364,13 +363,12 @@ bool CZV_CellTypeParameter::ShowFittingStep(const QString& text)
     QCoreApplication::processEvents();
     CZV_CellType* cellType = GetCellType();
     QWidget* parent = cellType ? static_cast<QWidget*>(cellType) : GetMainWindow();
-    {
-        CContinueDialog dialog(parent, tr("Pause Auto Fitting"),
-                               text + QStringLiteral("\n") +
-                                   tr("Press Continue when ready or Escape to abort parameter fitting."),
-                               GetAppInfo(), QString());
-        dialog.Exec(5);
-    }
+    CWidgetServices::Pause({.parent = parent,
+                            .title = tr("Pause Auto Fitting"),
+                            .message = text + QStringLiteral("\n") +
+                                       tr("Press Continue when ready or Escape to abort parameter fitting."),
+                            .settings = GetAppInfo(),
+                            .seconds = 5});
     if (processor)
         processor->SetAllowSubmitRecursion(recursion);
     return IsUserAbortSet();

@@ -19,7 +19,6 @@
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QStatusBar>
 
 #include <utility>
 
@@ -152,8 +151,7 @@ void CZV_CellTypeParameter::LinkToProfile(CZV_CellTypeParameter* target)
     if (!target)
         return;
     if (target == this) {
-        if (QStatusBar* bar = GetStatusBar())
-            bar->showMessage(tr("An expression profile cannot link to itself!"));
+        ShowStatusText(tr("An expression profile cannot link to itself!"));
         return;
     }
     CZV_AllDefinitionPoints* points = GetAllDefinitionPoints();

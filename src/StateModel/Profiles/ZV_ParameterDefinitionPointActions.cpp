@@ -23,7 +23,6 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QStatusBar>
 
 #include <algorithm>
 #include <cmath>
@@ -265,7 +264,6 @@ void CZV_ParameterDefinitionPoint::CreateResponseFunction()
 
     const auto text = [](double x) { return QString::number(x, 'g', QLocale::FloatingPointShortest); };
     QString table = QStringLiteral("State\tParam\tSD\tResponse\r\n");
-    QStatusBar* bar = GetStatusBar();
     // One sweep moves one value from centre - range to centre + range in n steps, analysing at
     // each, and puts it back.  line(x) gives the three values of the row for the moved value x.
     const auto sweep = [&](CZV_Value* value, double centre, double range, auto line) {
@@ -278,8 +276,7 @@ void CZV_ParameterDefinitionPoint::CreateResponseFunction()
             const double response = cellType->GetDoubleProperty(CZV_CellType::kDegreeOfUniformityKey);
             const auto [s, p, d] = line(x);
             const QString row = QStringLiteral("%1\t%2\t%3\t%4\r\n").arg(text(s), text(p), text(d), text(response));
-            if (bar)
-                bar->showMessage(row);
+            ShowStatusText(row);
             table += row;
         }
         value->SetDoubleProperty(CZV_Value::kCurrentValueKey, centre, kNotifyWhenKeyNotifies);

@@ -2,7 +2,6 @@
 
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"

@@ -6,8 +6,8 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
-#include "StateModel/CellTypes/ZV_AllExportKeywords.h"
-#include "StateModel/CellTypes/ZV_AllExportParameters.h"
+#include "StateModel/Export/ZV_AllExportKeywords.h"
+#include "StateModel/Export/ZV_AllExportParameters.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Export/ZV_ExportData.h"
 #include "StateModel/Export/ZV_ExportKeyword.h"
@@ -125,7 +125,7 @@ TEST(ExportKeywords, EditorAndCommand)
     CStandInChildrenEditor editor(f.keywords, true, nullptr);
     f.keywords->SetupEditor(&editor);
     EXPECT_EQ(editor.GetButtonStates(), 0x1u | 0x800u | 0x400u | 0x40u | 0x10u | 0x8u | 0x80u | 0x100u);
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edit Keywords to Export"));
+    EXPECT_EQ(editor.GetTitle(), QStringLiteral("Edit Keywords to Export"));
     EXPECT_NE(CActionManager::FindAction(QStringLiteral("CZV_AllExportKeywords"), QStringLiteral("EditExportKeywords")),
               nullptr);
     EXPECT_EQ(CActionManager::GlobalActionClass(QStringLiteral("EditExportKeywords")), QStringLiteral("CZV_AllExportKeywords"));
@@ -155,7 +155,7 @@ TEST(ExportParameters, OnlyMeasurementsInEveryFileOfAMergeCanBeMergedOn)
     CStandInChildrenEditor editor(&list, true, nullptr);
     list.SetupEditor(&editor);
     EXPECT_EQ(editor.GetButtonStates(), 0x180u);
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Select those parameters to export..."));
+    EXPECT_EQ(editor.GetTitle(), QStringLiteral("Select those parameters to export..."));
     EXPECT_FALSE(enabled(once));
     EXPECT_FALSE(enabled(twice));
     EXPECT_FALSE(enabled(thrice));

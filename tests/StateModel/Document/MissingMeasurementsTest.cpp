@@ -5,6 +5,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "SmartSystem/CDataTransfer.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
@@ -26,6 +27,18 @@ void AddEntry(DocumentTree& tree, const QString& name, bool live)
 CZV_CellTypeParameter* Profile(CZV_CellType* cellType, const QString& measurement)
 {
     return DocumentTree::AddProfile(cellType, measurement, 2, {{0, 0, 1}});
+}
+
+// What the document answers the method manager after a file was opened: the count of the
+// required measurements missing, or -1 when it does not answer.
+int MissingCountAnswered(DocumentTree& tree)
+{
+    constexpr qint64 kMissingMeasurementsRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_MethodManager")) + 1;
+    CDataTransfer packet;
+    if (!tree.document->ProcessRequest(nullptr, kMissingMeasurementsRequest, &packet))
+        return -1;
+    const QVariant* count = packet.GetArg(CDataTransfer::ReturnName());
+    return count ? count->toInt() : -1;
 }
 
 }  // namespace
@@ -59,9 +72,11 @@ TEST(MissingMeasurements, EnabledProfilesWhoseEntryIsNotLive)
 
     EXPECT_EQ(tree.document->GetMissingMeasurements(false), (QStringList{"FL1 user", "FL1 user"}));
     EXPECT_EQ(tree.document->GetMissingMeasurements(true), (QStringList{"FL1 user"}));
+    EXPECT_EQ(MissingCountAnswered(tree), 1);
 
     // Once the file brings it, nothing is missing.
     tree.database->FindOrCreateParameter(QStringLiteral("FL1"), QStringLiteral("FL1"))
         ->SetBoolProperty(CCommonParameter::kLiveKey, true, CPropertyManager::kSilent);
     EXPECT_TRUE(tree.document->GetMissingMeasurements(false).isEmpty());
+    EXPECT_EQ(MissingCountAnswered(tree), 0);
 }

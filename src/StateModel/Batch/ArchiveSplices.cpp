@@ -1,4 +1,4 @@
-#include "batchsystem/ArchiveSplices.h"
+#include "StateModel/Batch/ArchiveSplices.h"
 
 #include <QtCore/QBuffer>
 

@@ -1,11 +1,14 @@
-#include "App/ParallelProcessing.h"
-
-#include "App/CSmartApplication.h"
-#include "SmartSystem/ClassIdentity.h"
+#include "Platform/ParallelProcessing.h"
 
 #include <QtCore/QThread>
 
 namespace zv {
+
+namespace {
+
+ThreadOptionSource s_source = nullptr;
+
+}  // namespace
 
 int ThreadCountForOption(qint32 option, int logicalProcessors)
 {
@@ -29,13 +32,13 @@ int ThreadCountForOption(qint32 option, int logicalProcessors)
 
 int ThreadCountForOption(qint32 option) { return ThreadCountForOption(option, QThread::idealThreadCount()); }
 
-int ApplicationThreadCount()
+ThreadOptionSource SetThreadOptionSource(ThreadOptionSource source)
 {
-    constexpr qint32 key = KeyIdOf("MultipleProcessorsOption");
-    const CSmartApplication* application = CSmartApplication::Instance();
-    if (!application)
-        return ThreadCountForOption(kAutoDetermineThreads);
-    return ThreadCountForOption(application->GetIntProperty(key));
+    const ThreadOptionSource before = s_source;
+    s_source = source;
+    return before;
 }
+
+int ApplicationThreadCount() { return ThreadCountForOption(s_source ? s_source() : kAutoDetermineThreads); }
 
 }  // namespace zv

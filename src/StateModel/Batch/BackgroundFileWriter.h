@@ -26,7 +26,7 @@
 //
 // Submit, Wait, Close and the destructor are called on the thread that made the writer.
 
-#include "batchsystem/ArchiveSplices.h"
+#include "StateModel/Batch/ArchiveSplices.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

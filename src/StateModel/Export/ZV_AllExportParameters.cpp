@@ -1,11 +1,10 @@
-#include "StateModel/CellTypes/ZV_AllExportParameters.h"
+#include "StateModel/Export/ZV_AllExportParameters.h"
 
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Export/ZV_ExportParameter.h"
 
 #include <QtGui/QPixmap>
-#include <QtWidgets/QDialog>
 
 ZV_REGISTER_CLASS(CZV_AllExportParameters, CSmartObject);
 
@@ -49,8 +48,7 @@ void CZV_AllExportParameters::SetupEditor(CEditSmart* editor)
     CSmartObject::SetupEditor(editor);
     if (editor) {
         editor->SetButtonStates(kEditorButtons);
-        if (auto* dialog = dynamic_cast<QDialog*>(editor))
-            dialog->setWindowTitle(tr("Select those parameters to export..."));
+        editor->SetTitle(tr("Select those parameters to export..."));
     }
     UpdateMergingParameterStates();
 }

@@ -6,6 +6,9 @@
 // processors ("Auto Determine Threads", asked afresh every time), two, four, eight or sixteen.
 // Any other stored value gives one thread.  The model document reads the count at the start of
 // every classification pass, before its workers start.
+//
+// The choice lives on the application object, which this layer does not know: the application
+// enters a source of the choice at start-up (App/ParallelProcessingSource.cpp).
 
 #include <QtCore/QtGlobal>
 
@@ -25,7 +28,12 @@ enum ParallelProcessingOption : qint32 {
 int ThreadCountForOption(qint32 option, int logicalProcessors);
 // The same with the machine's own processor count.
 int ThreadCountForOption(qint32 option);
-// The count for the running application's choice; "Auto" when there is no application object.
+// Answers the stored choice of the running application, or kAutoDetermineThreads when there is
+// no application object.
+using ThreadOptionSource = qint32 (*)();
+// Enters the source and answers the one it replaces; null removes it.
+ThreadOptionSource SetThreadOptionSource(ThreadOptionSource source);
+// The count for the running application's choice; "Auto" without an entered source.
 int ApplicationThreadCount();
 
 }  // namespace zv

@@ -1,4 +1,4 @@
-#include "batchsystem/BackgroundFileWriter.h"
+#include "StateModel/Batch/BackgroundFileWriter.h"
 
 #include "Utilities/CReplacingFile.h"
 

@@ -1,4 +1,4 @@
-#include "StateModel/CellTypes/ZV_AllExportKeywords.h"
+#include "StateModel/Export/ZV_AllExportKeywords.h"
 
 #include "Information/CInformationUnit.h"
 #include "SmartSystem/CObjectEditors.h"
@@ -7,7 +7,6 @@
 #include "StateModel/Export/ZV_ExportKeyword.h"
 
 #include <QtGui/QPixmap>
-#include <QtWidgets/QDialog>
 
 ZV_REGISTER_CLASS(CZV_AllExportKeywords, CSmartObject);
 
@@ -99,8 +98,7 @@ void CZV_AllExportKeywords::SetupEditor(CEditSmart* editor)
     if (!editor)
         return;
     editor->SetButtonStates(kEditorButtons);
-    if (auto* dialog = dynamic_cast<QDialog*>(editor))
-        dialog->setWindowTitle(tr("Edit Keywords to Export"));
+    editor->SetTitle(tr("Edit Keywords to Export"));
     CDataTransfer message;
     message.SetArg(QStringLiteral("EDITSMART"), qulonglong(reinterpret_cast<quintptr>(editor)));
     message.SetArg(QStringLiteral("TREEFOLDER"), ObjectAddress(GetAllInformation()));

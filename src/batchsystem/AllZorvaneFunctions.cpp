@@ -1,4 +1,4 @@
-#include "StateModel/Batch/AllZorvaneFunctions.h"
+#include "batchsystem/AllZorvaneFunctions.h"
 
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/FixedChild.h"
