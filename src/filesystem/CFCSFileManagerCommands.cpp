@@ -11,7 +11,6 @@
 #include "filesystem/CFCSKeywords.h"
 
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_ACTION(CFCSFileManager, "FCSChangeDataset", CRegisterAction::USER,
                    CFCSFileManager::tr("Select a different dataset for the FCS file. "
@@ -59,12 +58,8 @@ void CFCSFileManager::Open(CDataTransfer* packet)
         return Fail(packet, tr("Open must have the complete file name as an argument."));
     const QString path = name->toString();
     m_statusName = QFileInfo(path).fileName();
-    if (GetMainWindow()) {
-        if (QStatusBar* bar = GetStatusBar()) {
-            bar->showMessage(tr("Opening ") + m_statusName, 5000);
-            ProcessAppEvents(QEventLoop::AllEvents, 1);
-        }
-    }
+    if (GetMainWindow() && ShowStatusText(tr("Opening ") + m_statusName, 5000))
+        ProcessAppEvents(QEventLoop::AllEvents, 1);
     if (!OpenFile(path))
         return Fail(packet, tr("File could not be opened."));
     if (packet->GetArg(CDataTransfer::ArgName(2))) {

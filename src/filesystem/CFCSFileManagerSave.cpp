@@ -13,7 +13,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QStatusBar>
 
 #include <memory>
 
@@ -135,10 +134,8 @@ qint32 CFCSFileManager::SaveFile(const QString& target)
     m_device = device.release();
     CFileUtils::InheritParentPermissions(target);
     CloseDevice();
-    if (GetMainWindow()) {
-        if (QStatusBar* bar = GetStatusBar())
-            bar->showMessage(tr("FCS file ") + fileName + tr(" saved."));
-    }
+    if (GetMainWindow())
+        ShowStatusText(tr("FCS file ") + fileName + tr(" saved."));
     return 0;
 }
 
