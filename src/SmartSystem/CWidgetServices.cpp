@@ -67,3 +67,12 @@ bool CWidgetServices::Pause(const PausePrompt& prompt)
     const auto pause = entered().pause;
     return pause ? pause(prompt) : false;
 }
+
+bool CWidgetServices::AddEditorButton(QWidget* panel, const EditorButton& button)
+{
+    const auto add = entered().addEditorButton;
+    if (!panel || !add)
+        return false;
+    add(panel, button);
+    return true;
+}

@@ -1,6 +1,7 @@
 // The widget services of the object model (SmartSystem/CWidgetServices.h), entered at start-up:
 // finding the application's widgets by address, the status bar's texts, the colour and font
-// dialogs of properties, the listings of the script commands and the pause prompt.
+// dialogs of properties, the listings of the script commands, the pause prompt and the buttons
+// objects add to their editors.
 
 #include "SmartSystem/CWidgetServices.h"
 
@@ -16,6 +17,7 @@
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableWidget>
 
@@ -127,6 +129,20 @@ bool Pause(const CWidgetServices::PausePrompt& prompt)
     return dialog.IsChecked();
 }
 
+void AddEditorButton(QWidget* panel, const CWidgetServices::EditorButton& spec)
+{
+    auto* button = new QPushButton(spec.text, panel);
+    button->setToolTip(spec.toolTip);
+    if (spec.clicked)
+        QObject::connect(button, &QPushButton::clicked, spec.context ? spec.context : button,
+                         [clicked = spec.clicked] { clicked(); });
+    QLayout* layout = panel->layout();
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && spec.spacingBefore > 0)
+        box->addSpacing(spec.spacingBefore);
+    if (layout)
+        layout->addWidget(button);
+}
+
 const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .widgetOf = &WidgetOf,
                                                 .statusBarAt = &StatusBarAt,
@@ -134,7 +150,8 @@ const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .chooseColour = &ChooseColour,
                                                 .chooseFont = &ChooseFont,
                                                 .showListing = &ShowListing,
-                                                .pause = &Pause}),
+                                                .pause = &Pause,
+                                                .addEditorButton = &AddEditorButton}),
                         true);
 
 }  // namespace
