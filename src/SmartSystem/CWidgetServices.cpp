@@ -68,6 +68,12 @@ bool CWidgetServices::Pause(const PausePrompt& prompt)
     return pause ? pause(prompt) : false;
 }
 
+std::optional<int> CWidgetServices::ChooseOption(const OptionChoice& choice)
+{
+    const auto choose = entered().chooseOption;
+    return choose ? choose(choice) : std::nullopt;
+}
+
 bool CWidgetServices::AddEditorButton(QWidget* panel, const EditorButton& button)
 {
     const auto add = entered().addEditorButton;

@@ -1,7 +1,7 @@
 // The widget services of the object model (SmartSystem/CWidgetServices.h), entered at start-up:
 // finding the application's widgets by address, the status bar's texts, the colour and font
-// dialogs of properties, the listings of the script commands, the pause prompt and the buttons
-// objects add to their editors.
+// dialogs of properties, the listings of the script commands, the pause prompt, the choice among
+// a few options and the buttons objects add to their editors.
 
 #include "SmartSystem/CWidgetServices.h"
 
@@ -10,6 +10,7 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CContinueDialog.h"
+#include "WidgetComponents/CQlxChoiceDlg.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -129,6 +130,19 @@ bool Pause(const CWidgetServices::PausePrompt& prompt)
     return dialog.IsChecked();
 }
 
+std::optional<int> ChooseOption(const CWidgetServices::OptionChoice& choice)
+{
+    CQlxChoiceDlg dialog(choice.title, choice.message, choice.parent);
+    QList<int> ids;
+    for (int i = 0; i < choice.options.size(); ++i)
+        ids.append(i);
+    dialog.SetOptions(choice.options, ids, true);
+    dialog.SetCheckedId(choice.checked);
+    if (dialog.Exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetCheckedId();
+}
+
 void AddEditorButton(QWidget* panel, const CWidgetServices::EditorButton& spec)
 {
     auto* button = new QPushButton(spec.text, panel);
@@ -151,6 +165,7 @@ const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .chooseFont = &ChooseFont,
                                                 .showListing = &ShowListing,
                                                 .pause = &Pause,
+                                                .chooseOption = &ChooseOption,
                                                 .addEditorButton = &AddEditorButton}),
                         true);
 

@@ -73,6 +73,7 @@ TEST(WidgetServices, WithoutTheWidgetsLayerNothingIsShownOrAsked)
     EXPECT_TRUE(text->toString().contains(QStringLiteral("\tGetRoot\t")));
 
     EXPECT_FALSE(CWidgetServices::Pause({}));
+    EXPECT_FALSE(CWidgetServices::ChooseOption({.title = QStringLiteral("Which"), .options = {"A", "B"}}).has_value());
     EXPECT_TRUE(prompts->Prompts().isEmpty());
 
     EXPECT_FALSE(CWidgetServices::AddEditorButton(&window, {.text = QStringLiteral("Nowhere")}));
