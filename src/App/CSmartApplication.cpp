@@ -13,6 +13,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
+#include "Utilities/ParallelProcessing.h"
 #include "Utilities/UserAbort.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 
@@ -101,6 +102,12 @@ CSmartApplication::CSmartApplication(int& argc, char** argv, const QStringList& 
             CSmartApplication* application = Instance();
             const QString date = application ? application->GetBuildDate() : QString();
             return date.isEmpty() ? QStringLiteral(__DATE__) : date;
+        });
+        // The worker threads of classification and t-SNE follow the application's choice.
+        zv::SetApplicationOptionSource([]() -> qint32 {
+            const CSmartApplication* application = Instance();
+            return application ? application->GetIntProperty(zv::KeyIdOf("MultipleProcessorsOption"))
+                               : qint32(zv::kAutoDetermineThreads);
         });
         zv::MarkKeysNotifying({kEditButtonStatesKey, kComplianceConfigPathKey});
         QCoreApplication::postEvent(this, new QEvent(kStartEvent));

@@ -2,7 +2,7 @@
 // starts: classes with their bases, the parallel-processing key, the nine commands with their
 // identifiers and help texts, and the thread count of each parallel-processing choice.
 
-#include "App/ParallelProcessing.h"
+#include "Utilities/ParallelProcessing.h"
 #include "App/ZorvaneApp.h"
 #include "StateModel/Methods/ZV_ListModeEngine.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
@@ -141,4 +141,17 @@ TEST(ParallelProcessingChoice, AutoAsksTheMachine)
 {
     const int machine = QThread::idealThreadCount();
     EXPECT_EQ(zv::ThreadCountForOption(zv::kAutoDetermineThreads), machine > 0 ? machine : 1);
+}
+
+TEST(ParallelProcessingChoice, TheEnteredSourceGivesTheApplicationCountAndNoSourceGivesAuto)
+{
+    const zv::ParallelOptionSource previous =
+        zv::SetApplicationOptionSource([]() -> qint32 { return zv::kFourThreads; });
+    EXPECT_EQ(zv::ApplicationThreadCount(), 4);
+    zv::SetApplicationOptionSource([]() -> qint32 { return 42; });
+    EXPECT_EQ(zv::ApplicationThreadCount(), 1);
+    zv::SetApplicationOptionSource(nullptr);
+    const int machine = QThread::idealThreadCount();
+    EXPECT_EQ(zv::ApplicationThreadCount(), machine > 0 ? machine : 1);
+    zv::SetApplicationOptionSource(previous);
 }

@@ -7,7 +7,7 @@
 #include "ActionSystem/UnbuiltCommands.h"
 
 #include "Utilities/ScriptQuoting.h"
-#include "App/ParallelProcessing.h"
+#include "Utilities/ParallelProcessing.h"
 #include "SmartSystem/ApplicationExiting.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CompactListModeSystem/CRowColumn.h"

@@ -4,7 +4,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "Utilities/ScriptQuoting.h"
-#include "App/ParallelProcessing.h"
+#include "Utilities/ParallelProcessing.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CRandomArray.h"

@@ -3,7 +3,7 @@
 
 #include "StateModel/Maps/CSmartTSNE.h"
 
-#include "App/ParallelProcessing.h"
+#include "Utilities/ParallelProcessing.h"
 #include "SmartSystem/CCommonInterface.h"
 #include "StateModel/Maps/CGradientThread.h"
 #include "StateModel/Maps/CSPTreeCell.h"

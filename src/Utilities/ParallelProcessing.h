@@ -6,6 +6,9 @@
 // processors ("Auto Determine Threads", asked afresh every time), two, four, eight or sixteen.
 // Any other stored value gives one thread.  The model document reads the count at the start of
 // every classification pass, before its workers start.
+//
+// The choice lives on the application object, which enters where it is read when it is made
+// (SetApplicationOptionSource); without a source the choice is "Auto".
 
 #include <QtCore/QtGlobal>
 
@@ -25,7 +28,10 @@ enum ParallelProcessingOption : qint32 {
 int ThreadCountForOption(qint32 option, int logicalProcessors);
 // The same with the machine's own processor count.
 int ThreadCountForOption(qint32 option);
-// The count for the running application's choice; "Auto" when there is no application object.
+// Where the running application's choice is read; null for none.  Answers the previous source.
+using ParallelOptionSource = qint32 (*)();
+ParallelOptionSource SetApplicationOptionSource(ParallelOptionSource source);
+// The count for the running application's choice; "Auto" when no source is entered.
 int ApplicationThreadCount();
 
 }  // namespace zv

@@ -1,11 +1,20 @@
-#include "App/ParallelProcessing.h"
-
-#include "App/CSmartApplication.h"
-#include "SmartSystem/ClassIdentity.h"
+#include "Utilities/ParallelProcessing.h"
 
 #include <QtCore/QThread>
 
+#include <utility>
+
 namespace zv {
+
+namespace {
+
+ParallelOptionSource& optionSource()
+{
+    static ParallelOptionSource source = nullptr;
+    return source;
+}
+
+}  // namespace
 
 int ThreadCountForOption(qint32 option, int logicalProcessors)
 {
@@ -29,13 +38,15 @@ int ThreadCountForOption(qint32 option, int logicalProcessors)
 
 int ThreadCountForOption(qint32 option) { return ThreadCountForOption(option, QThread::idealThreadCount()); }
 
+ParallelOptionSource SetApplicationOptionSource(ParallelOptionSource source)
+{
+    return std::exchange(optionSource(), source);
+}
+
 int ApplicationThreadCount()
 {
-    constexpr qint32 key = KeyIdOf("MultipleProcessorsOption");
-    const CSmartApplication* application = CSmartApplication::Instance();
-    if (!application)
-        return ThreadCountForOption(kAutoDetermineThreads);
-    return ThreadCountForOption(application->GetIntProperty(key));
+    const ParallelOptionSource source = optionSource();
+    return ThreadCountForOption(source ? source() : qint32(kAutoDetermineThreads));
 }
 
 }  // namespace zv
