@@ -2,7 +2,6 @@
 // FCSSelectAndAddFiles, FCSClose and FCSChangeDataset.
 #include "filesystem/CFCSFileManager.h"
 
-#include "batchsystem/AllFileSelectedInformation.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -112,6 +111,6 @@ void CFCSFileManager::DoChangeDataset(CDataTransfer* packet)
 void CFCSFileManager::DoSelectAndAddFiles(CDataTransfer* /*packet*/)
 {
     // The selection list hands the chosen files to the batch's own list, which adds them.
-    if (auto* selection = dynamic_cast<CAllFileSelectedInformation*>(GetChild(QStringLiteral("FCS Selected Information"))))
+    if (CDumbObject* selection = GetChild(QStringLiteral("FCS Selected Information")))
         selection->Edit(true, nullptr);
 }
