@@ -310,11 +310,3 @@ void CSmartApplication::OnFocusChanged(QWidget* /*oldFocus*/, QWidget* /*newFocu
     if (m_splash && m_splash->isVisible())
         m_splash->hide();
 }
-
-// --- Wait cursor ----------------------------------------------------------------------------------------
-
-void CSmartApplication::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
-
-CSmartApplication::CWaitCursor::CWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-CSmartApplication::CWaitCursor::~CWaitCursor() { EndWaitCursor(); }

@@ -211,18 +211,6 @@ public:
     // The exit code with which the start-up was ended before the tree was built; 0 when it was not.
     int GetStartupExitCode() const { return m_startupExitCode; }
 
-    // The end operation of the wait-cursor guard: restores the override cursor.
-    static void EndWaitCursor();
-    // Sets the wait cursor for its lifetime, also when an exception leaves the scope.
-    class CWaitCursor
-    {
-    public:
-        CWaitCursor();
-        ~CWaitCursor();
-        CWaitCursor(const CWaitCursor&) = delete;
-        CWaitCursor& operator=(const CWaitCursor&) = delete;
-    };
-
 public slots:
     // Opens the user's mail program on a prepared report of a failed assertion.
     void OnReportAssert(const QString& assertMsg);

@@ -8,11 +8,11 @@
 #include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CObjectEditors.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "SmartSystem/ApplicationExiting.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -22,8 +22,6 @@
 #include "Utilities/CTimedMessage.h"
 
 #include <QtCore/QSet>
-#include <QtWidgets/QLayout>
-#include <QtWidgets/QPushButton>
 
 ZV_REGISTER_CLASS(CAllCommonParameters, CRemember);
 
@@ -535,13 +533,10 @@ void CAllCommonParameters::OnEditSmartAccepted(CEditSmart* editor)
 void CAllCommonParameters::AddEditorButtons(CEditSmart* editor, QWidget* first, QWidget* second)
 {
     CRemember::AddEditorButtons(editor, first, second);
-    QLayout* layout = first ? first->layout() : nullptr;
-    const auto addButton = [this, first, layout](const QString& text, const QString& tip, void (CAllCommonParameters::*slot)()) {
-        auto* button = new QPushButton(text, first);
-        button->setToolTip(tip);
-        QObject::connect(button, &QPushButton::clicked, this, slot);
-        if (layout)
-            layout->addWidget(button);
+    const auto addButton = [this, first](const QString& text, const QString& tip, void (CAllCommonParameters::*slot)()) {
+        CWidgetServices::AddEditorButton(first, {.text = text, .toolTip = tip, .context = this, .clicked = [this, slot] {
+                                                     (this->*slot)();
+                                                 }});
     };
     if (m_kind == kGlobal) {
         addButton(tr("Update All\nLocal DBs", "Update all the local DBs"), tr("Update all the local database entries."),

@@ -7,7 +7,7 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CUtils.h"
-#include "batchsystem/SplitMassChannelName.h"
+#include "CommonParameterSystem/SplitMassChannelName.h"
 
 ZV_REGISTER_CLASS(CParameterCondition, CSmartObject);
 

@@ -4,7 +4,6 @@
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CLiveObjects.h"
 
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_PROPERTY_KEY(CAllDescriptiveInformation::kCompleteFileNameKey, "CompleteFileName", PropertyType::Text,
                          QString());
@@ -119,8 +118,7 @@ CDumbObject* CAllDescriptiveInformation::CreateChild()
 
 void CAllDescriptiveInformation::ShowStatus(const QString& text)
 {
-    if (QStatusBar* statusBar = GetStatusBar())
-        statusBar->showMessage(text, 2000);
+    ShowStatusText(text, 2000);
 }
 
 bool CAllDescriptiveInformation::CanAddChild(CDumbObject* candidate)

@@ -9,11 +9,9 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CUtils.h"
-#include "WidgetComponents/CContinueDialog.h"
 
-#include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QPushButton>
 
 ZV_REGISTER_CLASS(CAllInfoEquations, CSmartObject);
 
@@ -112,9 +110,10 @@ void CAllInfoEquations::ProcessEquations()
                 continue;
             message += name + QStringLiteral(": ") + text + QLatin1Char('\n');
             if (equation->GetBoolProperty(CInfoEquation::kAlertOnDialogKey)) {
-                CContinueDialog dialog(CUtils::GetMainWindow(), QStringLiteral("Alert: ") + name,
-                                       name + QStringLiteral(": ") + text, GetAppInfo(), QString());
-                dialog.Exec(-1);
+                CWidgetServices::Pause({.parent = CUtils::GetMainWindow(),
+                                        .title = QStringLiteral("Alert: ") + name,
+                                        .message = name + QStringLiteral(": ") + text,
+                                        .settings = GetAppInfo()});
             }
         }
         if (message.isEmpty())
@@ -140,13 +139,11 @@ void CAllInfoEquations::ResetAlerts()
 void CAllInfoEquations::AddEditorButtons(CEditSmart* editor, QWidget* first, QWidget* second)
 {
     CSmartObject::AddEditorButtons(editor, first, second);
-    auto* button = new QPushButton(tr("Test Alerts"), first);
-    button->setToolTip(tr("Test alerts associated with the equations."));
-    QObject::connect(button, &QPushButton::clicked, this, &CAllInfoEquations::TestAlerts);
-    if (auto* layout = first ? qobject_cast<QBoxLayout*>(first->layout()) : nullptr) {
-        layout->addSpacing(10);
-        layout->addWidget(button);
-    }
+    CWidgetServices::AddEditorButton(first, {.text = tr("Test Alerts"),
+                                             .toolTip = tr("Test alerts associated with the equations."),
+                                             .spacingBefore = 10,
+                                             .context = this,
+                                             .clicked = [this] { TestAlerts(); }});
 }
 
 QPixmap CAllInfoEquations::GetClassIcon()

@@ -14,7 +14,6 @@
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSDataSet.h"
 
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_CLASS(CCompensatedParamGroup, CLMGroup);
 ZV_REGISTER_PROPERTY_KEY(CCompensatedParamGroup::kAutoCompensateOnKey, "AutoCompensateOn", PropertyType::Switch, true);
@@ -422,8 +421,7 @@ void CCompensatedParamGroup::WarnRefinementIncompatible()
     CListModeEngine* engine = GetEngine();
     if (!engine || !engine->GetDataSet())
         return;
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(QStringLiteral("Branvik compensation refinement incompatible with current loaded file."));
+    ShowStatusText(QStringLiteral("Branvik compensation refinement incompatible with current loaded file."));
     new CTimedMessage(tr("Compensation Warning"),
                       tr("The opened file is not compatible with the BranvikCOMP matrix.  Make sure that the order, "
                          "resolutions, PMT voltages, or amplifier gains did not change."),

@@ -17,9 +17,9 @@
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
-#include "WidgetComponents/CQlxChoiceDlg.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
 #include "filesystem/CFCSDataSet.h"
@@ -274,11 +274,9 @@ bool CLinearParamGroup::AskDuplicate(CCommonParameter* entry, const QString& joi
     const QString first = entry->GetStringProperty(CCommonParameter::kLookupParamNameKey);
     const QString message = tr("%1 matches both %2 and %3.  \n\n Which one do you want to use?")
                                 .arg(entry->GetStringProperty(CCommonParameter::kAbbreviationKey), first, joined);
-    CQlxChoiceDlg dialog(tr("Duplicate Matching"), message, CUtils::GetMainWindow());
-    dialog.SetOptions({first, joined}, {0, 1}, true);
-    dialog.SetCheckedId(0);
-    const int result = dialog.Exec();
-    return result == QDialog::Accepted && dialog.GetCheckedId() != 0;
+    const std::optional<int> picked = CWidgetServices::ChooseOption(
+        {.parent = CUtils::GetMainWindow(), .title = tr("Duplicate Matching"), .message = message, .options = {first, joined}});
+    return picked.value_or(0) != 0;
 }
 
 void CLinearParamGroup::EndPass()

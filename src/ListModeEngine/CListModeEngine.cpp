@@ -16,6 +16,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CPromptService.h"
@@ -30,7 +31,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QProgressBar>
 
 #include <cerrno>
@@ -94,14 +94,7 @@ QWidget* WidgetAt(const QVariant& address)
 {
     bool ok = false;
     const qulonglong value = address.toULongLong(&ok);
-    if (!ok || value == 0)
-        return nullptr;
-    if (CActionManager* object = CActionManager::FindLiveObject(value))
-        return dynamic_cast<QWidget*>(object);
-    for (QWidget* widget : QApplication::allWidgets())
-        if (qulonglong(reinterpret_cast<quintptr>(widget)) == value)
-            return widget;
-    return nullptr;
+    return ok ? CWidgetServices::WidgetAt(value) : nullptr;
 }
 
 // The wait cursor of a run, restored once; nothing without a GUI application (batch runs).

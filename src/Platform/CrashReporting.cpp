@@ -1,9 +1,6 @@
 #include "Platform/CrashReporting.h"
 
 #include "Platform/LogCalls.h"
-#include "SmartSystem/CAppInfo.h"
-#include "Information/CAllInformation.h"
-#include "Information/CInformationUnit.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/PathText.h"
 

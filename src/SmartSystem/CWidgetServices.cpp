@@ -67,3 +67,18 @@ bool CWidgetServices::Pause(const PausePrompt& prompt)
     const auto pause = entered().pause;
     return pause ? pause(prompt) : false;
 }
+
+std::optional<int> CWidgetServices::ChooseOption(const OptionChoice& choice)
+{
+    const auto choose = entered().chooseOption;
+    return choose ? choose(choice) : std::nullopt;
+}
+
+bool CWidgetServices::AddEditorButton(QWidget* panel, const EditorButton& button)
+{
+    const auto add = entered().addEditorButton;
+    if (!panel || !add)
+        return false;
+    add(panel, button);
+    return true;
+}

@@ -5,14 +5,15 @@
 // window: it hands the main window on as the parent of prompts and editors, takes a parent widget
 // that a script gives by address, writes short texts into the application's status bar, asks the
 // user for a colour or a font, shows the listings of the script commands and the pause prompt of
-// scripts.  It knows widgets only as forward-declared pointers and asks these services for the
+// scripts, asks the user to pick one of a few options, and adds the buttons of an object's own to
+// the panel of its editor.  It knows widgets only as forward-declared pointers and asks these services for the
 // rest.  The widgets layer enters them once, from a static initialiser
 // (WidgetComponents/ObjectModelWidgets.cpp), the way the editors enter their creators in
 // CObjectEditorFactory.
 //
 // A program without the widgets layer enters nothing, and then: no address is a widget, no object
 // is one, status texts go nowhere, the colour and font choices answer nothing, listings and pauses
-// show nothing and return at once.  GUI thread only.
+// show nothing and return at once, no option is picked, no editor button is added.  GUI thread only.
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -20,10 +21,12 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 
+#include <functional>
 #include <optional>
 
 class CAppInfo;
 class CCommonInterface;
+class QObject;
 class QStatusBar;
 class QWidget;
 
@@ -50,6 +53,26 @@ public:
         int seconds = -1;              // the count-down; negative for none
     };
 
+    // One of a few options, picked with radio buttons (WidgetComponents/CQlxChoiceDlg.h).
+    struct OptionChoice
+    {
+        QWidget* parent = nullptr;
+        QString title;
+        QString message;
+        QStringList options;
+        int checked = 0;  // the option checked when the prompt opens
+    };
+
+    // A push button of an object's own on the button panel of its editor (AddEditorButtons).
+    struct EditorButton
+    {
+        QString text;
+        QString toolTip;
+        int spacingBefore = 0;       // the space before it, in pixels, when the panel's layout is a box
+        QObject* context = nullptr;  // a click after this object is gone calls nothing; null: none
+        std::function<void()> clicked;
+    };
+
     struct Services
     {
         // The application's widget at the address, or null when none lives there; the address is
@@ -69,6 +92,10 @@ public:
         void (*showListing)(const Listing& listing) = nullptr;
         // Runs the pause prompt to its end; answers whether the check box was ticked.
         bool (*pause)(const PausePrompt& prompt) = nullptr;
+        // The index of the option picked, or nothing when the prompt was cancelled.
+        std::optional<int> (*chooseOption)(const OptionChoice& choice) = nullptr;
+        // Adds the button to the panel, at the end of the panel's layout when it has one.
+        void (*addEditorButton)(QWidget* panel, const EditorButton& button) = nullptr;
     };
 
     // Enters the services and answers the ones they replace.
@@ -83,4 +110,8 @@ public:
     static std::optional<QFont> ChooseFont(const QFont& current, QWidget* parent);
     static void ShowListing(const Listing& listing);
     static bool Pause(const PausePrompt& prompt);
+    // Nothing when the prompt was cancelled or there is no service to ask.
+    static std::optional<int> ChooseOption(const OptionChoice& choice);
+    // False when there is no panel or no service to add the button.
+    static bool AddEditorButton(QWidget* panel, const EditorButton& button);
 };

@@ -2,7 +2,8 @@
 
 #include "Configuration/CConfiguration.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "PropertySystem/CPropertyStringComboBoxEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -186,7 +187,7 @@ void SetUpDescriptors()
     }
     const auto setChoices = [](qint32 key, const QStringList& texts) {
         if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key))
-            descriptor->SetEditor(new CPropertyStringComboBoxEditor(texts, false, true));
+            descriptor->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(texts, false, true));
     };
     setChoices(CSmartTransform::kTransformTypeKey, CSmartTransform::TransformTypeNames());
     setChoices(CSmartTransform::kPreferredTransformKey, CSmartTransform::TransformTypeNames());

@@ -1,6 +1,7 @@
 // The widget services of the object model (SmartSystem/CWidgetServices.h), entered at start-up:
 // finding the application's widgets by address, the status bar's texts, the colour and font
-// dialogs of properties, the listings of the script commands and the pause prompt.
+// dialogs of properties, the listings of the script commands, the pause prompt, the choice among
+// a few options and the buttons objects add to their editors.
 
 #include "SmartSystem/CWidgetServices.h"
 
@@ -9,6 +10,7 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CContinueDialog.h"
+#include "WidgetComponents/CQlxChoiceDlg.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -16,6 +18,7 @@
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableWidget>
 
@@ -127,6 +130,33 @@ bool Pause(const CWidgetServices::PausePrompt& prompt)
     return dialog.IsChecked();
 }
 
+std::optional<int> ChooseOption(const CWidgetServices::OptionChoice& choice)
+{
+    CQlxChoiceDlg dialog(choice.title, choice.message, choice.parent);
+    QList<int> ids;
+    for (int i = 0; i < choice.options.size(); ++i)
+        ids.append(i);
+    dialog.SetOptions(choice.options, ids, true);
+    dialog.SetCheckedId(choice.checked);
+    if (dialog.Exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetCheckedId();
+}
+
+void AddEditorButton(QWidget* panel, const CWidgetServices::EditorButton& spec)
+{
+    auto* button = new QPushButton(spec.text, panel);
+    button->setToolTip(spec.toolTip);
+    if (spec.clicked)
+        QObject::connect(button, &QPushButton::clicked, spec.context ? spec.context : button,
+                         [clicked = spec.clicked] { clicked(); });
+    QLayout* layout = panel->layout();
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && spec.spacingBefore > 0)
+        box->addSpacing(spec.spacingBefore);
+    if (layout)
+        layout->addWidget(button);
+}
+
 const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .widgetOf = &WidgetOf,
                                                 .statusBarAt = &StatusBarAt,
@@ -134,7 +164,9 @@ const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .chooseColour = &ChooseColour,
                                                 .chooseFont = &ChooseFont,
                                                 .showListing = &ShowListing,
-                                                .pause = &Pause}),
+                                                .pause = &Pause,
+                                                .chooseOption = &ChooseOption,
+                                                .addEditorButton = &AddEditorButton}),
                         true);
 
 }  // namespace

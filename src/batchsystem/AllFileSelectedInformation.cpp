@@ -6,6 +6,7 @@
 #include "batchsystem/SelectedInformation.h"
 #include "Platform/LogCalls.h"
 #include "Information/CAllDescriptiveInformation.h"
+#include "filesystem/CFCSFileManager.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "SmartSystem/CArchive.h"
@@ -51,7 +52,20 @@ ZV_REGISTER_PROPERTY_KEY(Key::kUseEnhancedFileDialogKey, "UseEnhancedFileDialog"
 
 ZV_REGISTER_CLASS(CAllFileSelectedInformation, CRemember);
 
+// The file manager reads the list's files under these numbers without naming the list.
+static_assert(CFCSFileManager::kReadBatchFileRequest == CAllFileSelectedInformation::READ_BATCH_FILE);
+static_assert(CFCSFileManager::kReadOpen == CAllFileSelectedInformation::kReadOpen);
+static_assert(CFCSFileManager::kReadInformation == CAllFileSelectedInformation::kReadInformation);
+static_assert(CFCSFileManager::kReadAttributes == CAllFileSelectedInformation::kReadAttributes);
+
 namespace {
+
+// The file manager keeps one of these lists as its child "FCS Selected Information".
+const bool s_selectionListEntered =
+    (CFCSFileManager::SetSelectionListMaker([](const QString& name, CAllDescriptiveInformation* columns) -> CDumbObject* {
+         return new CAllFileSelectedInformation(name, columns, QString());
+     }),
+     true);
 
 const zv::KeyCaption kKeyTexts[] = {
     {Key::kBasePathKey, QT_TRANSLATE_NOOP("CAllFileSelectedInformation", "Base Pathway"),

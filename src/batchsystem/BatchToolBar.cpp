@@ -1,10 +1,10 @@
 #include "batchsystem/BatchToolBar.h"
 
-#include "App/CSmartApplication.h"
 #include "Help/HelpEditor.h"
 #include "Help/HelpPageBuilder.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CBrilliantObject.h"
+#include "SmartSystem/ClassIdentity.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -240,7 +240,12 @@ void CBatchToolBar::UpdateActions()
     m_exit->setEnabled(free);
 }
 
-void CBatchToolBar::RefreshCommands() { SendMessage(CSmartApplication::APP_REFRESH_BUSY_STATE, kNoParameter, nullptr); }
+void CBatchToolBar::RefreshCommands()
+{
+    // The application object's message that refreshes its busy state.
+    constexpr qint64 kRefreshBusyState = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 3;
+    SendMessage(kRefreshBusyState, kNoParameter, nullptr);
+}
 
 void CBatchToolBar::CloseBar()
 {

@@ -1,6 +1,5 @@
 #include "batchsystem/FileTreeControl.h"
 
-#include "App/CSmartApplication.h"
 #include "batchsystem/FileTreeItem.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -8,6 +7,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CFileInfo.h"
 #include "Utilities/CFileUtils.h"
+#include "Utilities/CWaitCursor.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -17,7 +17,7 @@ ZV_REGISTER_CLASS(CFileTreeControl, CDumbObject);
 
 namespace {
 
-using WaitCursor = CSmartApplication::CWaitCursor;
+using WaitCursor = CWaitCursor;
 
 CFirstConstruction& firstConstruction()
 {

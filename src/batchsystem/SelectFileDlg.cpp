@@ -1,6 +1,5 @@
 #include "batchsystem/SelectFileDlg.h"
 
-#include "App/CSmartApplication.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "batchsystem/FileSelectedInformation.h"
 #include "batchsystem/FileTreeControl.h"
@@ -12,6 +11,7 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CWaitCursor.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -239,7 +239,7 @@ void CSelectFileDlg::RefreshFileList()
 {
     if (!m_listing)
         return;
-    CSmartApplication::CWaitCursor wait;
+    CWaitCursor wait;
     m_listing->RemoveChildren(true);
     const QString system = m_listing->GetStringProperty(CAllFileSelectedInformation::kCurrentSystemPathKey);
     if (!system.isEmpty() && QFileInfo(system).isDir()) {

@@ -11,7 +11,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileDevice>
 #include <QtCore/QSaveFile>
-#include <QtWidgets/QStatusBar>
 
 #include <algorithm>
 
@@ -266,10 +265,8 @@ bool CFCSData::ReadPiece(qint64 bytes)
 void CFCSData::NoteTruncation(const QIODevice* device)
 {
     LogNameValue(QStringLiteral("Truncated FCS data segment"), DeviceName(device), kLogComprehensive);
-    if (GetMainWindow()) {
-        if (QStatusBar* bar = GetStatusBar())
-            bar->showMessage(tr("FCS File Warning: truncated data segment"), 2000);
-    }
+    if (GetMainWindow())
+        ShowStatusText(tr("FCS File Warning: truncated data segment"), 2000);
 }
 
 void CFCSData::WriteBytes(const quint8* bytes, qint64 count, quint16* crc)

@@ -11,7 +11,6 @@
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
-#include "batchsystem/AllFileSelectedInformation.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
@@ -32,6 +31,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 
+#include <utility>
 
 ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kAccessModeKey, "AccessMode", PropertyType::Integer, 0);
 ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kAllKeywordsToInformationKey, "AllKeywordsToInformation",
@@ -117,7 +117,18 @@ bool& managerFirstConstruction()
     return first;
 }
 
+CFCSFileManager::SelectionListMaker& selectionListMaker()
+{
+    static CFCSFileManager::SelectionListMaker maker = nullptr;
+    return maker;
+}
+
 }  // namespace
+
+CFCSFileManager::SelectionListMaker CFCSFileManager::SetSelectionListMaker(SelectionListMaker maker)
+{
+    return std::exchange(selectionListMaker(), maker);
+}
 
 CFCSFileManager::CFCSFileManager() : CSmartObject(QStringLiteral("FCSFileManager"), tr("Manages FCS files."))
 {
@@ -207,14 +218,16 @@ void CFCSFileManager::CreateChildren()
             [&]() -> CDumbObject* {
                 return new CAllDescriptiveInformation(kDescriptiveName, information, QString());
             }));
-    auto* selection = dynamic_cast<CAllFileSelectedInformation*>(
-        add(kSelectionName, QT_TRANSLATE_NOOP("CFCSFileManager", "Group of files to select"),
-            [&]() -> CDumbObject* { return new CAllFileSelectedInformation(kSelectionName, descriptive, QString()); }));
+    CDumbObject* selection = add(kSelectionName, QT_TRANSLATE_NOOP("CFCSFileManager", "Group of files to select"),
+                                 [&]() -> CDumbObject* {
+                                     const SelectionListMaker make = selectionListMaker();
+                                     return make ? make(kSelectionName, descriptive) : nullptr;
+                                 });
     if (selection) {
         selection->SetBoolProperty(kSerializeChildrenKey, false, kSilent);
         // The list's read request reaches this manager; the column changes reach the list.
-        if (!selection->HasNotify(this, CAllFileSelectedInformation::READ_BATCH_FILE))
-            CIRegisterNotify(selection, CAllFileSelectedInformation::READ_BATCH_FILE);
+        if (!selection->HasNotify(this, kReadBatchFileRequest))
+            CIRegisterNotify(selection, kReadBatchFileRequest);
         if (descriptive && !descriptive->HasNotify(selection, CAllDescriptiveInformation::DESCRIPTIVE_FIELDS_CHANGED))
             selection->CIRegisterNotify(descriptive, CAllDescriptiveInformation::DESCRIPTIVE_FIELDS_CHANGED);
     }

@@ -74,6 +74,18 @@ public:
     // "FMID"; the information request (command base of CAllInformation + 4): "All Information".
     static constexpr qint64 kDataSetInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CFCSDataSet")) + 0;
     static constexpr qint64 kInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CAllInformation")) + 4;
+    // The request of the batch's file list (batchsystem/AllFileSelectedInformation.h) to read a
+    // file, and the read modes of its packet's "ReadMode".
+    static constexpr qint64 kReadBatchFileRequest = zv::CommandBaseOf(zv::ClassIdOf("CAllFileSelectedInformation")) + 1;
+    static constexpr qint32 kReadOpen = 0;
+    static constexpr qint32 kReadInformation = 1;
+    static constexpr qint32 kReadAttributes = 2;
+
+    // Makes the file list the manager keeps as its child "FCS Selected Information", its columns
+    // those of the descriptive information; the batch window's layer enters it.  Without a maker
+    // the child is left out.  Answers the previous maker.
+    using SelectionListMaker = CDumbObject* (*)(const QString& name, CAllDescriptiveInformation* columns);
+    static SelectionListMaker SetSelectionListMaker(SelectionListMaker maker);
 
     // "FCSFileManager", "Manages FCS files.".
     CFCSFileManager();

@@ -2,7 +2,6 @@
 // FCSSelectAndAddFiles, FCSClose and FCSChangeDataset.
 #include "filesystem/CFCSFileManager.h"
 
-#include "batchsystem/AllFileSelectedInformation.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -11,7 +10,6 @@
 #include "filesystem/CFCSKeywords.h"
 
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_ACTION(CFCSFileManager, "FCSChangeDataset", CRegisterAction::USER,
                    CFCSFileManager::tr("Select a different dataset for the FCS file. "
@@ -59,12 +57,8 @@ void CFCSFileManager::Open(CDataTransfer* packet)
         return Fail(packet, tr("Open must have the complete file name as an argument."));
     const QString path = name->toString();
     m_statusName = QFileInfo(path).fileName();
-    if (GetMainWindow()) {
-        if (QStatusBar* bar = GetStatusBar()) {
-            bar->showMessage(tr("Opening ") + m_statusName, 5000);
-            ProcessAppEvents(QEventLoop::AllEvents, 1);
-        }
-    }
+    if (GetMainWindow() && ShowStatusText(tr("Opening ") + m_statusName, 5000))
+        ProcessAppEvents(QEventLoop::AllEvents, 1);
     if (!OpenFile(path))
         return Fail(packet, tr("File could not be opened."));
     if (packet->GetArg(CDataTransfer::ArgName(2))) {
@@ -117,6 +111,6 @@ void CFCSFileManager::DoChangeDataset(CDataTransfer* packet)
 void CFCSFileManager::DoSelectAndAddFiles(CDataTransfer* /*packet*/)
 {
     // The selection list hands the chosen files to the batch's own list, which adds them.
-    if (auto* selection = dynamic_cast<CAllFileSelectedInformation*>(GetChild(QStringLiteral("FCS Selected Information"))))
+    if (CDumbObject* selection = GetChild(QStringLiteral("FCS Selected Information")))
         selection->Edit(true, nullptr);
 }

@@ -10,7 +10,6 @@
 #include "Information/CInfoSection.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CDictionaryKeywords.h"
 #include "filesystem/CFCSConfig.h"
@@ -140,7 +139,7 @@ bool CFCSFileManager::ReadAttributesOnly(const QString& name)
 
 bool CFCSFileManager::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
-    if (id != CAllFileSelectedInformation::READ_BATCH_FILE || !packet)
+    if (id != kReadBatchFileRequest || !packet)
         return CSmartObject::OnNotify(sender, id, code, packet);
 
     const auto entry = [packet](const char* name) -> QVariant {
@@ -158,13 +157,13 @@ bool CFCSFileManager::OnNotify(CCommonInterface* sender, qint64 id, qint32 code,
 
     bool read = false;
     switch (mode) {
-    case CAllFileSelectedInformation::kReadOpen:
+    case kReadOpen:
         read = OpenFile(name);
         break;
-    case CAllFileSelectedInformation::kReadInformation:
+    case kReadInformation:
         read = ReadFile(name, true, true);
         break;
-    case CAllFileSelectedInformation::kReadAttributes:
+    case kReadAttributes:
         read = ReadAttributesOnly(name);
         break;
     default:

@@ -4,6 +4,7 @@
 #include "ErrorHandling/CAllErrors.h"
 #include "ErrorHandling/CErrorCodes.h"
 #include "Utilities/CFileUtils.h"
+#include "Utilities/CWaitCursor.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSData.h"
@@ -12,37 +13,12 @@
 #include "filesystem/CFCSSaveFile.h"
 
 #include <QtCore/QFileInfo>
-#include <QtGui/QGuiApplication>
-#include <QtWidgets/QStatusBar>
 
 #include <memory>
 
 namespace {
 
 constexpr quint32 kWhenFlagged = CPropertyManager::kNotifyWhenKeyNotifies;
-
-// The wait cursor for the life of the object, restored on every way out.
-class CWaitCursor
-{
-public:
-    CWaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~CWaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 // Sets the keyword, keeping the value it had under "ORIGINAL_" + its name.
 void ReplaceKeeping(CFCSKeywords* keywords, const QString& name, const QString& value)
@@ -135,10 +111,8 @@ qint32 CFCSFileManager::SaveFile(const QString& target)
     m_device = device.release();
     CFileUtils::InheritParentPermissions(target);
     CloseDevice();
-    if (GetMainWindow()) {
-        if (QStatusBar* bar = GetStatusBar())
-            bar->showMessage(tr("FCS file ") + fileName + tr(" saved."));
-    }
+    if (GetMainWindow())
+        ShowStatusText(tr("FCS file ") + fileName + tr(" saved."));
     return 0;
 }
 

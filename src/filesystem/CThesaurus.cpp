@@ -6,10 +6,10 @@
 #include "filesystem/DictionaryIcon.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtGui/QPixmap>
-#include <QtWidgets/QWidget>
 
 ZV_REGISTER_CLASS(CThesaurus, CRemember);
 
@@ -74,7 +74,7 @@ void CThesaurus::OnChildAdded(CDumbObject* child)
     if (!m_editor || !item || CArchive::IsArchiveActive())
         return;
 
-    const std::optional<NewEntry> entry = AskNewEntry(dynamic_cast<QWidget*>(m_editor), item->GetName());
+    const std::optional<NewEntry> entry = AskNewEntry(CWidgetServices::WidgetOf(m_editor), item->GetName());
     if (!entry) {
         // The children editor that added the item finds the mark and deletes it again.
         item->SetObsolete(true);

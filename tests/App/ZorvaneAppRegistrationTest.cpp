@@ -142,3 +142,16 @@ TEST(ParallelProcessingChoice, AutoAsksTheMachine)
     const int machine = QThread::idealThreadCount();
     EXPECT_EQ(zv::ThreadCountForOption(zv::kAutoDetermineThreads), machine > 0 ? machine : 1);
 }
+
+TEST(ParallelProcessingChoice, TheEnteredSourceGivesTheApplicationCountAndNoSourceGivesAuto)
+{
+    const zv::ThreadOptionSource previous =
+        zv::SetThreadOptionSource([]() -> qint32 { return zv::kFourThreads; });
+    EXPECT_EQ(zv::ApplicationThreadCount(), 4);
+    zv::SetThreadOptionSource([]() -> qint32 { return 42; });
+    EXPECT_EQ(zv::ApplicationThreadCount(), 1);
+    zv::SetThreadOptionSource(nullptr);
+    const int machine = QThread::idealThreadCount();
+    EXPECT_EQ(zv::ApplicationThreadCount(), machine > 0 ? machine : 1);
+    zv::SetThreadOptionSource(previous);
+}

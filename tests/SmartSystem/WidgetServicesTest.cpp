@@ -8,7 +8,9 @@
 
 #include "SmartSystem/SmartObjectTestSupport.h"
 
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -71,7 +73,41 @@ TEST(WidgetServices, WithoutTheWidgetsLayerNothingIsShownOrAsked)
     EXPECT_TRUE(text->toString().contains(QStringLiteral("\tGetRoot\t")));
 
     EXPECT_FALSE(CWidgetServices::Pause({}));
+    EXPECT_FALSE(CWidgetServices::ChooseOption({.title = QStringLiteral("Which"), .options = {"A", "B"}}).has_value());
     EXPECT_TRUE(prompts->Prompts().isEmpty());
+
+    EXPECT_FALSE(CWidgetServices::AddEditorButton(&window, {.text = QStringLiteral("Nowhere")}));
+    EXPECT_TRUE(window.findChildren<QPushButton*>().isEmpty());
+}
+
+TEST(WidgetServices, EditorButtonsJoinThePanelAndCallBackOnlyWhileTheirObjectLives)
+{
+    QWidget panel;
+    auto* layout = new QVBoxLayout(&panel);
+    auto context = std::make_unique<QObject>();
+    int clicks = 0;
+    EXPECT_FALSE(CWidgetServices::AddEditorButton(nullptr, {.text = QStringLiteral("No panel")}));
+    ASSERT_TRUE(CWidgetServices::AddEditorButton(&panel, {.text = QStringLiteral("Test"),
+                                                          .toolTip = QStringLiteral("Runs the test"),
+                                                          .spacingBefore = 10,
+                                                          .context = context.get(),
+                                                          .clicked = [&clicks] { ++clicks; }}));
+
+    const QList<QPushButton*> buttons = panel.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    QPushButton* button = buttons.front();
+    EXPECT_EQ(button->text(), QStringLiteral("Test"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Runs the test"));
+    // The space first, then the button, at the end of the panel's layout.
+    ASSERT_EQ(layout->count(), 2);
+    EXPECT_NE(layout->itemAt(0)->spacerItem(), nullptr);
+    EXPECT_EQ(layout->itemAt(1)->widget(), button);
+
+    button->click();
+    EXPECT_EQ(clicks, 1);
+    context.reset();
+    button->click();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(WidgetServices, WidgetsAnsweredByAddressAreUsedOnlyWhileTheyLive)

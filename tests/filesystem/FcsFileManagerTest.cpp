@@ -186,6 +186,16 @@ TEST(FcsFileManager, OwnsItsChildrenAndAnswersRequests)
         else
             EXPECT_FALSE(log.Texts().filter("\"FCS Selected Information\"").isEmpty());
     }
+    // The file list comes from the maker the batch window's layer enters; without it, it is left out.
+    {
+        const CFCSFileManager::SelectionListMaker maker = CFCSFileManager::SetSelectionListMaker(nullptr);
+        ASSERT_NE(maker, nullptr);
+        ManagerUnderTest bare;
+        EXPECT_EQ(bare.manager->GetChild("FCS Selected Information"), nullptr);
+        EXPECT_FALSE(log.Texts().filter("\"FCS Selected Information\"").isEmpty());
+        EXPECT_NE(bare.manager->GetChild("All Descriptive Information"), nullptr);
+        CFCSFileManager::SetSelectionListMaker(maker);
+    }
     std::unique_ptr<CIdentificationSystem> made(CIdentificationSystem::CreateObject(CFCSFileManager::s_classId));
     auto* byFactory = dynamic_cast<CFCSFileManager*>(made.get());
     ASSERT_NE(byFactory, nullptr);

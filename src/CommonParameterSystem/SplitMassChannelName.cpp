@@ -1,4 +1,4 @@
-#include "batchsystem/SplitMassChannelName.h"
+#include "CommonParameterSystem/SplitMassChannelName.h"
 
 MassChannelParts SplitMassChannelName(const QString& name)
 {

@@ -1,6 +1,6 @@
 // Splitting mass-cytometry channel names into element and mass.
 
-#include "batchsystem/SplitMassChannelName.h"
+#include "CommonParameterSystem/SplitMassChannelName.h"
 
 #include <gtest/gtest.h>
 
