@@ -143,16 +143,16 @@ std::optional<int> ChooseOption(const CWidgetServices::OptionChoice& choice)
     return dialog.GetCheckedId();
 }
 
-void AddEditorButton(QWidget* panel, const CWidgetServices::EditorButton& spec)
+void AddEditorButton(QWidget* panel, const CWidgetServices::EditorButton& wanted)
 {
-    auto* button = new QPushButton(spec.text, panel);
-    button->setToolTip(spec.toolTip);
-    if (spec.clicked)
-        QObject::connect(button, &QPushButton::clicked, spec.context ? spec.context : button,
-                         [clicked = spec.clicked] { clicked(); });
+    auto* button = new QPushButton(wanted.text, panel);
+    button->setToolTip(wanted.toolTip);
+    if (wanted.clicked)
+        QObject::connect(button, &QPushButton::clicked, wanted.context ? wanted.context : button,
+                         [clicked = wanted.clicked] { clicked(); });
     QLayout* layout = panel->layout();
-    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && spec.spacingBefore > 0)
-        box->addSpacing(spec.spacingBefore);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && wanted.spacingBefore > 0)
+        box->addSpacing(wanted.spacingBefore);
     if (layout)
         layout->addWidget(button);
 }
