@@ -1,10 +1,11 @@
 #include "StateModel/Document/ModelPassword.h"
 
+#include "Utilities/KeyDerivation.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStringList>
-#include <QtNetwork/QPasswordDigestor>
 
 namespace zv::modeldoc {
 
@@ -20,8 +21,7 @@ constexpr int kMaxIterations = 2'000'000;
 
 QByteArray DeriveKey(const QString& typed, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, typed.toUtf8(), salt, iterations,
-                                              kKeyBytes);
+    return zv::DeriveKeyPbkdf2(QCryptographicHash::Sha256, typed.toUtf8(), salt, iterations, kKeyBytes);
 }
 
 struct ParsedHash
