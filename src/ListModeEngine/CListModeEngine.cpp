@@ -11,6 +11,7 @@
 #include "ListModeEngine/CCalculatedParamGroup.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
+#include "ListModeEngine/CParameterSource.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeKernels.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -339,6 +340,16 @@ CSmartObject* CListModeEngine::GetGlobalParameterDatabase()
     auto* database = answer ? ::FindLiveObject<CSmartObject>(*answer) : nullptr;
     kept = ObjectAddress(database);
     return database;
+}
+
+CParameterSource* CListModeEngine::GetParameterSource()
+{
+    return dynamic_cast<CParameterSource*>(GetParameterDatabase());
+}
+
+CParameterSource* CListModeEngine::GetGlobalParameterSource()
+{
+    return dynamic_cast<CParameterSource*>(GetGlobalParameterDatabase());
 }
 
 // --- Group operations ----------------------------------------------------------------------------

@@ -36,6 +36,7 @@ class CCompensatedParamGroup;
 class CFCSDataSet;
 class CLMGroup;
 class CLinearParamGroup;
+class CParameterSource;
 class CSmartListMode;
 class CTransformedParamGroup;
 class CUIntBuffer;
@@ -148,6 +149,9 @@ public:
     // The model's common-parameter databases, when the application answers for them.
     CSmartObject* GetParameterDatabase();
     CSmartObject* GetGlobalParameterDatabase();
+    // The same databases as the engine's groups ask them; null when there is none.
+    CParameterSource* GetParameterSource();
+    CParameterSource* GetGlobalParameterSource();
 
     // --- Status and re-linking (CListModeEngineStatus.cpp) ------------------------------------------
 

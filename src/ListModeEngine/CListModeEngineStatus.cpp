@@ -3,8 +3,6 @@
 
 #include "ListModeEngine/CListModeEngine.h"
 
-#include "CommonParameterSystem/CAllCommonParameters.h"
-#include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
@@ -13,6 +11,7 @@
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CLinearParam.h"
 #include "ListModeEngine/CLinearParamGroup.h"
+#include "ListModeEngine/CParameterSource.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
@@ -240,25 +239,25 @@ void CListModeEngine::UpdateParameterLinks(CSmartListMode* store)
     const qint32 transformedCount = columns(zv::lm::kTransformed);
     if (CTransformedParamGroup* transformed = GetTransformedParamGroup()) {
         transformed->RemoveChildren(false);
-        auto* database = dynamic_cast<CAllCommonParameters*>(GetParameterDatabase());
+        CParameterSource* database = GetParameterSource();
         for (qint32 i = 0; i < transformedCount; ++i) {
             auto* column = dynamic_cast<CTransformedParam*>(transformed->CreateChild());
             if (!column)
                 break;
             QString name = zv::lm::StoreColumnName(store, zv::lm::kTransformed, i);
             column->SetStringProperty(CGroupChild::kLookupNameKey, name, kNotify2);
-            CCommonParameter* entry = nullptr;
+            CSmartObject* entry = nullptr;
             if (database) {
-                entry = database->FindParameter(name);
+                entry = database->FindMeasurement(name);
                 if (!entry)
-                    entry = database->FindParameterObject(name);
+                    entry = database->FindMeasurementObject(name);
                 if (!entry)
-                    entry = database->FindOrCreateParameter(name, name);
+                    entry = database->FindOrCreateMeasurement(name, name);
             }
             if (entry) {
-                if (CSmartTransform* transform = entry->GetNewLinearTransform())
+                if (CSmartTransform* transform = database->MeasurementTransform(entry))
                     column->GetTransform().CopyFrom(transform);
-                const QString lookup = entry->GetStringProperty(CCommonParameter::kLookupParamNameKey);
+                const QString lookup = entry->GetStringProperty(CParameterSource::kLookupParamNameKey);
                 if (!lookup.isEmpty() && lookup != name) {
                     name = lookup;
                     zv::lm::RenameStoreColumn(store, zv::lm::kTransformed, i, name);
