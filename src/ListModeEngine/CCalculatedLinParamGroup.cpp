@@ -1,6 +1,6 @@
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CColorPalette.h"

@@ -1,6 +1,6 @@
 #include "ListModeEngine/CLinearParamGroup.h"
 
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
 #include "Data/CRandomArray.h"
