@@ -40,7 +40,7 @@ class CParameterSource;
 class CSmartListMode;
 class CTransformedParamGroup;
 class CUIntBuffer;
-class QProgressBar;
+class QObject;
 
 // The pass operations of the engine's histogram and result collections.
 class CListModePassPartner
@@ -205,9 +205,10 @@ private:
     CListModePassPartner* Results() const;
     // Shows an error-table code with the context text.
     void ShowFileError(qint32 code, const QString& context);
-    QProgressBar* AskProgressBar();
+    // The progress bar that the application answers, or null.
+    QObject* AskProgressBar();
     // Ends a failed run: the store emptied, 4100 to the partners, the flags and displays reset.
-    void AbortRun(CDataTransfer* packet, CSmartObject* sample, QProgressBar* progress, bool& cursor);
+    void AbortRun(CDataTransfer* packet, CSmartObject* sample, QObject* progress, bool& cursor);
 
     CPointer m_dataSet;
     CPointer m_store;
