@@ -16,13 +16,9 @@
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/CDataTransfer.h"
-#include "Utilities/CPromptService.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CUtils.h"
 #include "filesystem/CFCSDataSet.h"
-
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QTextEdit>
 
 #include <functional>
 
@@ -184,17 +180,12 @@ QString CListModeEngine::StatusText()
 
 void CListModeEngine::DumpStatus()
 {
-    QDialog dialog(CUtils::GetMainWindow());
-    dialog.setObjectName(QStringLiteral("ListModeEngineStatus"));
-    dialog.setWindowTitle(QStringLiteral(" Listmode Engine Groups and Their Status"));
-    auto* layout = new QHBoxLayout(&dialog);
-    auto* box = new QTextEdit(&dialog);
-    box->setObjectName(QStringLiteral("StatusText"));
-    box->setReadOnly(true);
-    box->setPlainText(StatusText());
-    layout->addWidget(box);
-    dialog.resize(900, 600);
-    CPromptService::Instance().ExecDialog(&dialog);
+    CWidgetServices::ShowText({.parent = CUtils::GetMainWindow(),
+                               .objectName = QStringLiteral("ListModeEngineStatus"),
+                               .textName = QStringLiteral("StatusText"),
+                               .title = QStringLiteral(" Listmode Engine Groups and Their Status"),
+                               .text = StatusText(),
+                               .size = QSize(900, 600)});
 }
 
 void CListModeEngine::DoShowListModeEngine(CDataTransfer* packet)
