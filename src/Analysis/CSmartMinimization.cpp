@@ -3,13 +3,12 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
-#include <QtWidgets/QProgressBar>
-#include <QtWidgets/QStatusBar>
 
 #include <limits>
 
@@ -264,28 +263,24 @@ void CSmartMinimization::ProcessPendingEvents()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void CSmartMinimization::SetProgressParent(QWidget* parent)
+{
+    m_progressParent = qulonglong(reinterpret_cast<quintptr>(parent));
+}
+
+QWidget* CSmartMinimization::GetProgressParent() const { return CWidgetServices::WidgetAt(m_progressParent); }
+
 void CSmartMinimization::StartProgress(qint32 maximum)
 {
     ProcessPendingEvents();
     delete m_progressBar.data();
-    if (!m_progressParent)
-        return;
-    auto* bar = new QProgressBar(m_progressParent);
-    bar->setRange(0, maximum);
-    bar->setAlignment(Qt::AlignCenter);
-    bar->setFixedWidth(200);
-    if (auto* statusBar = qobject_cast<QStatusBar*>(m_progressParent.data()))
-        statusBar->insertPermanentWidget(1, bar, 0);
-    bar->setTextVisible(true);
-    bar->show();
-    m_progressBar = bar;
+    m_progressBar = CWidgetServices::AddProgressBar(GetProgressParent(), maximum);
 }
 
 void CSmartMinimization::StepProgress(qint32 count)
 {
     ProcessPendingEvents();
-    if (m_progressBar)
-        m_progressBar->setValue(count);
+    CWidgetServices::SetProgressValue(m_progressBar, count);
     ProcessPendingEvents();
 }
 
@@ -298,8 +293,7 @@ void CSmartMinimization::ReportNoParameters()
 {
     if (!GetMainWindow())
         return;
-    if (QStatusBar* statusBar = GetStatusBar())
-        statusBar->showMessage(tr("No parameters to fit"));
+    CWidgetServices::ShowStatus(GetStatusBar(), tr("No parameters to fit"), 0);
 }
 
 // --- Script commands ----------------------------------------------------------------------------

@@ -21,12 +21,11 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
-#include <QtWidgets/QWidget>
 
 #include <memory>
 #include <vector>
 
-class QProgressBar;
+class QWidget;
 
 class CSmartMinimization : public QObject, public CDumbObject, private CMinimizationTarget
 {
@@ -78,9 +77,10 @@ public:
     void SetCallback(CActionManager* object, CallbackFunction function);
     void SetResponse(qint32 propertyId, CDumbObject* object);
     // Where the progress bar of a run goes (normally the main window's status bar, GetStatusBar);
-    // null shows none.
-    void SetProgressParent(QWidget* parent) { m_progressParent = parent; }
-    QWidget* GetProgressParent() const { return m_progressParent; }
+    // null shows none.  The parent is kept by its address and found again among the
+    // application's widgets when asked for, so a parent that has gone is null.
+    void SetProgressParent(QWidget* parent);
+    QWidget* GetProgressParent() const;
 
     // Observed values, the model values that the callback refreshes, and weights (null: every
     // weight 1), of which the indices first..last are used.  Stored as given, not copied.
@@ -152,6 +152,7 @@ private:
     CallbackFunction m_callbackFunction = nullptr;
     qint32 m_responseId = 0;
     CPointer m_responseObject;
-    QPointer<QWidget> m_progressParent;
-    QPointer<QProgressBar> m_progressBar;
+    qulonglong m_progressParent = 0;
+    // The bar of the run in progress (made through the widget services).
+    QPointer<QObject> m_progressBar;
 };

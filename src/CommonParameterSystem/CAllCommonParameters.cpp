@@ -3,7 +3,7 @@
 #include "CommonParameterSystem/CAllParameterConditions.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CommonParameterSystem/CParameterCondition.h"
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "Configuration/CConfiguration.h"
 #include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"

@@ -20,6 +20,7 @@
 // 4096 (local editor accepted) to 4099.  GUI thread only.
 
 #include "Configuration/CRemember.h"
+#include "ListModeEngine/CParameterSource.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -29,7 +30,7 @@ class CCommonParameter;
 class CListModeEngine;
 class CTransformedParam;
 
-class CAllCommonParameters : public QObject, public CRemember
+class CAllCommonParameters : public QObject, public CRemember, public CParameterSource
 {
     Q_OBJECT
     ZV_CLASS(CAllCommonParameters)
@@ -111,9 +112,9 @@ public:
     // The column's entry (found, or made from the FCS names of the column's source) gives the
     // column its display transform and becomes live at the column's index; false when the column
     // has no entry and none can be made, and the caller chooses a default transform.
-    bool UpdateFromEngine(CTransformedParam* column);
+    bool UpdateFromEngine(CTransformedParam* column) override;
     // The column's entry takes the column's adjusted transform; false without entry or transform.
-    bool UpdateTransformFromColumn(CTransformedParam* column);
+    bool UpdateTransformFromColumn(CTransformedParam* column) override;
     // Marks the entries of the transformed columns live with their index (all others not); true
     // when a live entry's transform differed from its column's, after re-linking.
     bool UpdateLiveParameters(CListModeEngine* engine);
@@ -123,6 +124,19 @@ public:
     // The header line and one line per entry of the measurement table export.
     static QByteArray MeasurementTableHeader();
     QByteArray MeasurementLine(const CCommonParameter* entry) const;
+
+    // --- The engine's parameter source (CAllCommonParametersEngine.cpp) ------------------------
+
+    // The entries are the measurements; the lookup, the conditions and the names as above.
+    CSmartObject* FindMeasurement(const QString& key) const override;
+    CSmartObject* FindMeasurementObject(const QString& name) const override;
+    CSmartObject* FindOrCreateMeasurement(const QString& name, const QString& lookupName) override;
+    CSmartObject* FindOrCreateMeasurementFromFCSNames(const QString& shortName, const QString& longName) override;
+    void RebuildMeasurementLookup() override;
+    CSmartTransform* MeasurementTransform(const CSmartObject* measurement) const override;
+    void RemoveMeasurementCondition(CSmartObject* measurement, const QString& shortName,
+                                    const QString& longName) override;
+    void RestoreMeasurementName(CSmartObject* measurement) override;
 
     // --- Script command ------------------------------------------------------------------------
 

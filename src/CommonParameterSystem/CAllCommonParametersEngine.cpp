@@ -5,7 +5,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"
@@ -33,6 +33,51 @@ constexpr qint32 kParameterIdentifierKey = zv::KeyIdOf("ParameterIdentifier");
 CListModeEngine* CAllCommonParameters::GetEngine() const
 {
     return m_engineAddress ? ::FindLiveObject<CListModeEngine>(m_engineAddress) : nullptr;
+}
+
+// --- The engine's parameter source -----------------------------------------------------------------
+
+CSmartObject* CAllCommonParameters::FindMeasurement(const QString& key) const { return FindParameter(key); }
+
+CSmartObject* CAllCommonParameters::FindMeasurementObject(const QString& name) const
+{
+    return FindParameterObject(name);
+}
+
+CSmartObject* CAllCommonParameters::FindOrCreateMeasurement(const QString& name, const QString& lookupName)
+{
+    return FindOrCreateParameter(name, lookupName);
+}
+
+CSmartObject* CAllCommonParameters::FindOrCreateMeasurementFromFCSNames(const QString& shortName,
+                                                                         const QString& longName)
+{
+    return FindOrCreateFromFCSNames(shortName, longName);
+}
+
+void CAllCommonParameters::RebuildMeasurementLookup() { RebuildLookup(false); }
+
+CSmartTransform* CAllCommonParameters::MeasurementTransform(const CSmartObject* measurement) const
+{
+    const auto* entry = dynamic_cast<const CCommonParameter*>(measurement);
+    return entry ? entry->GetNewLinearTransform() : nullptr;
+}
+
+void CAllCommonParameters::RemoveMeasurementCondition(CSmartObject* measurement, const QString& shortName,
+                                                      const QString& longName)
+{
+    if (auto* entry = dynamic_cast<CCommonParameter*>(measurement))
+        entry->RemoveCondition(shortName, longName);
+}
+
+void CAllCommonParameters::RestoreMeasurementName(CSmartObject* measurement)
+{
+    auto* entry = dynamic_cast<CCommonParameter*>(measurement);
+    if (!entry)
+        return;
+    const QString lookup = entry->GetStringProperty(CCommonParameter::kLookupParamNameKey);
+    RenameChild(entry, lookup);
+    entry->SendPropertyValue(CCommonParameter::kLookupParamNameKey, lookup);
 }
 
 bool CAllCommonParameters::UpdateFromEngine(CTransformedParam* column)

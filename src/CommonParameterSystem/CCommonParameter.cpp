@@ -4,7 +4,7 @@
 #include "CommonParameterSystem/CAllParameterConditions.h"
 #include "CommonParameterSystem/CParameterCondition.h"
 #include "CommonParameterSystem/FluorochromeColors.h"
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "Transforms/CLinearTransformParam.h"
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"

@@ -15,6 +15,7 @@
 // another entry's user name asks whether to merge the two, or, with the database's merge switch
 // off, tells the user and restores the object Name.  GUI thread only.
 
+#include "ListModeEngine/CParameterSource.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QStringList>
@@ -30,13 +31,13 @@ class CCommonParameter : public CSmartObject
     Q_DECLARE_TR_FUNCTIONS(CCommonParameter)
 
 public:
-    static constexpr qint32 kAbbreviationKey = zv::KeyIdOf("Abbreviation");
+    static constexpr qint32 kAbbreviationKey = CParameterSource::kAbbreviationKey;
     static constexpr qint32 kAutoLoadParameterKey = zv::KeyIdOf("AutoLoadParameter");
     static constexpr qint32 kAutoMergeParameterKey = zv::KeyIdOf("AutoMergeParameter");
     static constexpr qint32 kAutoSelectParameterKey = zv::KeyIdOf("AutoSelectParameter");
     static constexpr qint32 kAutoZoomParameterKey = zv::KeyIdOf("AutoZoomParameter");
     static constexpr qint32 kBackgroundAdjustValueKey = zv::KeyIdOf("BackgroundAdjustValue");
-    static constexpr qint32 kCPColorKey = zv::KeyIdOf("CPColor");
+    static constexpr qint32 kCPColorKey = CParameterSource::kCPColorKey;
     static constexpr qint32 kCVForLinearKey = zv::KeyIdOf("CVForLinear");
     static constexpr qint32 kCurrentParamIndexKey = zv::KeyIdOf("CurrentParamIndex");
     static constexpr qint32 kEditAllConditionsKey = zv::KeyIdOf("EditAllConditions");
@@ -45,13 +46,13 @@ public:
     static constexpr qint32 kFindMinLinearRangeModeKey = zv::KeyIdOf("FindMinLinearRangeMode");
     static constexpr qint32 kFluorochromeKey = zv::KeyIdOf("Fluorochrome");
     static constexpr qint32 kLiveKey = zv::KeyIdOf("Live");
-    static constexpr qint32 kLongParamNameKey = zv::KeyIdOf("LongParamName");
-    static constexpr qint32 kLookupParamNameKey = zv::KeyIdOf("LookupParamName");
+    static constexpr qint32 kLongParamNameKey = CParameterSource::kLongParamNameKey;
+    static constexpr qint32 kLookupParamNameKey = CParameterSource::kLookupParamNameKey;
     static constexpr qint32 kMaxParamResolutionKey = zv::KeyIdOf("MaxParamResolution");
     static constexpr qint32 kNegativeNumberOffsetKey = zv::KeyIdOf("NegativeNumberOffset");
     static constexpr qint32 kSDForLogKey = zv::KeyIdOf("SDForLog");
     static constexpr qint32 kSelectedForEditKey = zv::KeyIdOf("SelectedForEdit");
-    static constexpr qint32 kShortParamNameKey = zv::KeyIdOf("ShortParamName");
+    static constexpr qint32 kShortParamNameKey = CParameterSource::kShortParamNameKey;
     static constexpr qint32 kUpdateOtherDBKey = zv::KeyIdOf("UpdateOtherDB");
     static constexpr qint32 kUsedKey = zv::KeyIdOf("Used");
 

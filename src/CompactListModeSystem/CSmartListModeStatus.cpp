@@ -2,14 +2,8 @@
 
 #include "CompactListModeSystem/CSmartListMode.h"
 
-#include "Utilities/CPromptService.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CUtils.h"
-
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QHeaderView>
-#include <QtWidgets/QTableWidget>
-#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -119,32 +113,25 @@ void CSmartListMode::DumpStatus(const QString& title, qint32 firstRow, qint32 la
         last = std::min(last, GetAllocatedRows() - 1);
     const qint32 shownRows = data && last >= first ? last - first + 1 : 0;
 
-    QDialog dialog(CUtils::GetMainWindow());
-    dialog.setObjectName(QStringLiteral("ListModeStatus"));
-    dialog.setWindowTitle(title + status);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* table = new QTableWidget(shownRows, int(columns.size()), &dialog);
-    table->setObjectName(QStringLiteral("StatusTable"));
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QStringList headers;
+    CWidgetServices::TableView view{.parent = CUtils::GetMainWindow(),
+                                    .objectName = QStringLiteral("ListModeStatus"),
+                                    .tableName = QStringLiteral("StatusTable"),
+                                    .title = title + status,
+                                    .size = QSize(900, 600)};
     for (const StatusColumn& column : columns)
-        headers.append(column.header);
-    table->setHorizontalHeaderLabels(headers);
-    QStringList rowLabels;
+        view.headers.append(column.header);
     for (qint32 i = 0; i < shownRows; ++i) {
         const qint32 r = first + i;
-        rowLabels.append(QString::number(r));
-        for (qint32 c = 0; c < columns.size(); ++c)
-            table->setItem(i, c, new QTableWidgetItem(columns.at(c).cell(data, r)));
+        view.rowLabels.append(QString::number(r));
+        QStringList row;
+        row.reserve(columns.size());
+        for (const StatusColumn& column : columns)
+            row.append(column.cell(data, r));
+        view.rows.append(row);
     }
-    table->setVerticalHeaderLabels(rowLabels);
-    layout->addWidget(table);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    dialog.resize(900, 600);
 
-    CPromptService::Instance().ExecDialog(&dialog);
+    // The packet stays locked while the window is open.
+    CWidgetServices::ShowTable(view);
     if (data)
         UnlockData();
 }

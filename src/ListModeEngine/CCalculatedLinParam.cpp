@@ -1,6 +1,6 @@
 #include "ListModeEngine/CCalculatedLinParam.h"
 
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "Platform/LogCalls.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CLMEquations.h"

@@ -1,8 +1,6 @@
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 
-#include "CommonParameterSystem/CAllCommonParameters.h"
-#include "CommonParameterSystem/CCommonParameter.h"
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CColorPalette.h"
@@ -13,6 +11,7 @@
 #include "ListModeEngine/EquationChild.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CParameterSource.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/CObjectEditors.h"
@@ -162,7 +161,7 @@ void CCalculatedLinParamGroup::RemoveAllColumns()
 
 void CCalculatedLinParamGroup::SetupFromDataSet()
 {
-    auto* database = m_engine ? dynamic_cast<CAllCommonParameters*>(m_engine->GetParameterDatabase()) : nullptr;
+    CParameterSource* database = m_engine ? m_engine->GetParameterSource() : nullptr;
     for (qint32 i = 0; i < GetChildCount(); ++i) {
         CDumbObject* child = GetChildAt(i);
         const QString identifier = child->GetStringProperty(CCalculatedLinParam::kParameterIdentifierKey);
@@ -170,22 +169,22 @@ void CCalculatedLinParamGroup::SetupFromDataSet()
         child->SetStringProperty(CGroupChild::kLookupNameKey, lookup, kNotify2);
         if (!database)
             continue;
-        if (CCommonParameter* entry = database->FindParameter(lookup)) {
-            const CSmartTransform* transform = entry->GetNewLinearTransform();
+        if (CSmartObject* entry = database->FindMeasurement(lookup)) {
+            const CSmartTransform* transform = database->MeasurementTransform(entry);
             if (transform && transform->GetIntProperty(CSmartTransform::kLockMaxLinearRangeKey) != 0)
                 child->SetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey,
                                          transform->GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey), kNotify2);
             continue;
         }
-        CCommonParameter* entry = database->FindOrCreateFromFCSNames(child->GetName(), identifier);
+        CSmartObject* entry = database->FindOrCreateMeasurementFromFCSNames(child->GetName(), identifier);
         if (!entry)
             continue;
-        auto* global = dynamic_cast<CAllCommonParameters*>(m_engine->GetGlobalParameterDatabase());
-        if (CCommonParameter* known = global && global != database ? global->FindParameter(lookup) : nullptr)
+        CParameterSource* global = m_engine->GetGlobalParameterSource();
+        if (CSmartObject* known = global && global != database ? global->FindMeasurement(lookup) : nullptr)
             entry->CopyFrom(known);
         if (auto* palette = dynamic_cast<CColorPalette*>(GetColorPalette()))
-            entry->SetUIntProperty(CCommonParameter::kCPColorKey, palette->GetColor(i), kNotify2);
-        if (CSmartTransform* transform = entry->GetNewLinearTransform()) {
+            entry->SetUIntProperty(CParameterSource::kCPColorKey, palette->GetColor(i), kNotify2);
+        if (CSmartTransform* transform = database->MeasurementTransform(entry)) {
             transform->SetIntProperty(CSmartTransform::kTransformTypeKey, 0, kNotify2);
             transform->SetBoolProperty(CSmartTransform::kCalculateNumDecadesKey, false, kNotify2);
             transform->SetIntProperty(CSmartTransform::kMinLinearOptionKey, 2, kNotify2);

@@ -1,8 +1,6 @@
 #include "ListModeEngine/CLinearParamGroup.h"
 
-#include "CommonParameterSystem/CAllCommonParameters.h"
-#include "CommonParameterSystem/CCommonParameter.h"
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
 #include "Data/CRandomArray.h"
@@ -13,6 +11,7 @@
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CLinearParam.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CParameterSource.h"
 #include "ListModeEngine/ListModeKernels.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -130,15 +129,15 @@ void CLinearParamGroup::SetupFromDataSet()
         zv::lm::SetRequestedColumns(store, zv::lm::kLinParams, GetColumnCount());
         return;
     }
-    auto* database = dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase());
-    auto* global = dynamic_cast<CAllCommonParameters*>(engine->GetGlobalParameterDatabase());
+    CParameterSource* database = engine->GetParameterSource();
+    CParameterSource* global = engine->GetGlobalParameterSource();
     if (global == database)
         global = nullptr;
     CAllFCSParameters* parameters = dataSet->GetParameters();
     const qint32 count = parameters ? parameters->GetParameterCount() : 0;
     zv::lm::SetRequestedColumns(store, zv::lm::kLinParams, count);
     RemoveChildren(false);
-    QSet<CCommonParameter*> claimed;
+    QSet<CSmartObject*> claimed;
     const QString format = GetStringProperty(kParameterNameFormatKey);
     for (qint32 i = 0; i < count; ++i) {
         const CFCSParameter* parameter = parameters->GetParameterAt(i);
@@ -190,9 +189,9 @@ void CLinearParamGroup::SetupFromDataSet()
             column->SetBoolProperty(CLinearParam::kLogParameterKey, false, kNotify2);
         }
         // A measurement whose transform fixes its largest linear value fixes the column's.
-        if (const CCommonParameter* entry =
-                database ? database->FindParameter(column->GetStringProperty(CGroupChild::kLookupNameKey)) : nullptr) {
-            const CSmartTransform* transform = entry->GetNewLinearTransform();
+        if (const CSmartObject* entry =
+                database ? database->FindMeasurement(column->GetStringProperty(CGroupChild::kLookupNameKey)) : nullptr) {
+            const CSmartTransform* transform = database->MeasurementTransform(entry);
             if (transform && transform->GetIntProperty(CSmartTransform::kLockMaxLinearRangeKey) != 0)
                 maximum = transform->GetDoubleProperty(CSmartTransform::kMaxLinearRangeKey);
         }
@@ -204,76 +203,75 @@ void CLinearParamGroup::SetupFromDataSet()
     SetBoolProperty(kSomeParameterHasChangedKey, true, kNotify2);
 }
 
-CCommonParameter* CLinearParamGroup::MatchMeasurement(CAllCommonParameters* database, CAllCommonParameters* global,
-                                                      const CFCSParameter* parameter, qint32 index,
-                                                      const QString& shortName, const QString& longName,
-                                                      QSet<CCommonParameter*>& claimed)
+CSmartObject* CLinearParamGroup::MatchMeasurement(CParameterSource* database, CParameterSource* global,
+                                                  const CFCSParameter* parameter, qint32 index,
+                                                  const QString& shortName, const QString& longName,
+                                                  QSet<CSmartObject*>& claimed)
 {
     const QString joined = MakeShortLongParameterName(shortName, longName, QString());
-    CCommonParameter* entry = database->FindParameter(joined);
+    CSmartObject* entry = database->FindMeasurement(joined);
     if (entry && claimed.contains(entry)) {
         if (AskDuplicate(entry, joined)) {
             // This parameter takes the measurement; the one that claimed it first gets its own.
-            const QString earlierShort = entry->GetStringProperty(CCommonParameter::kShortParamNameKey);
-            const QString earlierLong = entry->GetStringProperty(CCommonParameter::kLongParamNameKey);
+            const QString earlierShort = entry->GetStringProperty(CParameterSource::kShortParamNameKey);
+            const QString earlierLong = entry->GetStringProperty(CParameterSource::kLongParamNameKey);
             const QString earlierJoined = MakeShortLongParameterName(earlierShort, earlierLong, QString());
-            entry->RemoveCondition(earlierShort, earlierLong);
-            const bool known = database->FindParameter(earlierJoined) != nullptr;
-            if (CCommonParameter* other = database->FindOrCreateFromFCSNames(earlierShort, earlierLong)) {
+            database->RemoveMeasurementCondition(entry, earlierShort, earlierLong);
+            const bool known = database->FindMeasurement(earlierJoined) != nullptr;
+            if (CSmartObject* other = database->FindOrCreateMeasurementFromFCSNames(earlierShort, earlierLong)) {
                 if (!known)
-                    PrepareNewMeasurement(other, global, earlierJoined, nullptr, index);
+                    PrepareNewMeasurement(other, database, global, earlierJoined, nullptr, index);
                 claimed.insert(other);
                 SetLookupParamName(other, earlierJoined, kNotify2);
-                other->SetStringProperty(CCommonParameter::kShortParamNameKey, earlierShort, kNotify2);
-                other->SetStringProperty(CCommonParameter::kLongParamNameKey, earlierLong, kNotify2);
+                other->SetStringProperty(CParameterSource::kShortParamNameKey, earlierShort, kNotify2);
+                other->SetStringProperty(CParameterSource::kLongParamNameKey, earlierLong, kNotify2);
             }
         } else {
             // The earlier parameter keeps it: the measurement no longer matches this one.
-            entry->RemoveCondition(shortName, longName);
-            const QString lookup = entry->GetStringProperty(CCommonParameter::kLookupParamNameKey);
-            database->RenameChild(entry, lookup);
-            entry->SendPropertyValue(CCommonParameter::kLookupParamNameKey, lookup);
+            database->RemoveMeasurementCondition(entry, shortName, longName);
+            database->RestoreMeasurementName(entry);
             entry = nullptr;
         }
     }
     if (!entry) {
-        const bool known = database->FindParameter(joined) != nullptr;
-        entry = database->FindOrCreateFromFCSNames(shortName, longName);
+        const bool known = database->FindMeasurement(joined) != nullptr;
+        entry = database->FindOrCreateMeasurementFromFCSNames(shortName, longName);
         if (!entry)
             return nullptr;
         if (!known)
-            PrepareNewMeasurement(entry, global, joined, parameter, index);
+            PrepareNewMeasurement(entry, database, global, joined, parameter, index);
     }
     claimed.insert(entry);
     SetLookupParamName(entry, joined, kNotify2);
-    entry->SetStringProperty(CCommonParameter::kShortParamNameKey, shortName, kNotify2);
-    entry->SetStringProperty(CCommonParameter::kLongParamNameKey, longName, kNotify2);
+    entry->SetStringProperty(CParameterSource::kShortParamNameKey, shortName, kNotify2);
+    entry->SetStringProperty(CParameterSource::kLongParamNameKey, longName, kNotify2);
     return entry;
 }
 
-void CLinearParamGroup::PrepareNewMeasurement(CCommonParameter* entry, CAllCommonParameters* global,
-                                              const QString& joined, const CFCSParameter* parameter,
-                                              qint32 colourIndex)
+void CLinearParamGroup::PrepareNewMeasurement(CSmartObject* entry, CParameterSource* database,
+                                              CParameterSource* global, const QString& joined,
+                                              const CFCSParameter* parameter, qint32 colourIndex)
 {
-    CCommonParameter* known = global ? global->FindParameter(joined) : nullptr;
+    CSmartObject* known = global ? global->FindMeasurement(joined) : nullptr;
     if (known) {
         entry->CopyFrom(known);
-        // The copy may bring conditions of its own: the lookup follows them.
-        if (auto* database = dynamic_cast<CAllCommonParameters*>(entry->GetParentObject()))
-            database->RebuildLookup(false);
+        // The copy may bring conditions of its own: the lookup of the source holding the entry
+        // follows them.
+        if (auto* holder = dynamic_cast<CParameterSource*>(entry->GetParentObject()))
+            holder->RebuildMeasurementLookup();
     } else if (parameter) {
-        if (CSmartTransform* transform = entry->GetNewLinearTransform())
+        if (CSmartTransform* transform = database->MeasurementTransform(entry))
             transform->SetIntProperty(CSmartTransform::kTransformTypeKey, parameter->GetPreferredTransform(), kNotify2);
     }
     if (auto* palette = dynamic_cast<CColorPalette*>(GetColorPalette()))
-        entry->SetUIntProperty(CCommonParameter::kCPColorKey, palette->GetColor(colourIndex), kSilent);
+        entry->SetUIntProperty(CParameterSource::kCPColorKey, palette->GetColor(colourIndex), kSilent);
 }
 
-bool CLinearParamGroup::AskDuplicate(CCommonParameter* entry, const QString& joined) const
+bool CLinearParamGroup::AskDuplicate(CSmartObject* entry, const QString& joined) const
 {
-    const QString first = entry->GetStringProperty(CCommonParameter::kLookupParamNameKey);
+    const QString first = entry->GetStringProperty(CParameterSource::kLookupParamNameKey);
     const QString message = tr("%1 matches both %2 and %3.  \n\n Which one do you want to use?")
-                                .arg(entry->GetStringProperty(CCommonParameter::kAbbreviationKey), first, joined);
+                                .arg(entry->GetStringProperty(CParameterSource::kAbbreviationKey), first, joined);
     const std::optional<int> picked = CWidgetServices::ChooseOption(
         {.parent = CUtils::GetMainWindow(), .title = tr("Duplicate Matching"), .message = message, .options = {first, joined}});
     return picked.value_or(0) != 0;

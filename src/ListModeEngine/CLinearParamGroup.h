@@ -21,12 +21,11 @@
 #include <QtCore/QList>
 #include <QtCore/QSet>
 
-class CAllCommonParameters;
-class CCommonParameter;
 class CFCSData;
 class CFCSParameter;
 class CListModeEngine;
 class CLinearParam;
+class CParameterSource;
 class CRandomArray;
 class CSmartListMode;
 class CUIntBuffer;
@@ -76,16 +75,16 @@ private:
     CRandomArray* DitherTable();
     // The database's measurement for FCS parameter index (the joined names given), with the
     // set-up's measurements claimed so far; see SetupFromDataSet.
-    CCommonParameter* MatchMeasurement(CAllCommonParameters* database, CAllCommonParameters* global,
-                                       const CFCSParameter* parameter, qint32 index, const QString& shortName,
-                                       const QString& longName, QSet<CCommonParameter*>& claimed);
+    CSmartObject* MatchMeasurement(CParameterSource* database, CParameterSource* global,
+                                   const CFCSParameter* parameter, qint32 index, const QString& shortName,
+                                   const QString& longName, QSet<CSmartObject*>& claimed);
     // A measurement new to the local database takes the global one's settings, else the
     // parameter's preferred transform (when a parameter is given), and the palette colour.
-    void PrepareNewMeasurement(CCommonParameter* entry, CAllCommonParameters* global, const QString& joined,
-                               const CFCSParameter* parameter, qint32 colourIndex);
+    void PrepareNewMeasurement(CSmartObject* entry, CParameterSource* database, CParameterSource* global,
+                               const QString& joined, const CFCSParameter* parameter, qint32 colourIndex);
     // Asks which of two FCS parameters keeps the measurement both match; true when the later one
     // (this parameter) takes it.
-    bool AskDuplicate(CCommonParameter* entry, const QString& joined) const;
+    bool AskDuplicate(CSmartObject* entry, const QString& joined) const;
 
     CListModeEngine* m_engine = nullptr;
     CPointer m_ditherTable;

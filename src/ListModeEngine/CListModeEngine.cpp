@@ -11,6 +11,7 @@
 #include "ListModeEngine/CCalculatedParamGroup.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
+#include "ListModeEngine/CParameterSource.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeKernels.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -30,8 +31,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QProgressBar>
 
 #include <cerrno>
 #include <cstring>
@@ -88,13 +89,12 @@ void Fail(CDataTransfer* packet, const QString& message)
     packet->m_errorMessage = message;
 }
 
-// The widget at an address the application answered: a scriptable widget, or one of the
-// application's widgets.
-QWidget* WidgetAt(const QVariant& address)
+// The progress bar at an address the application answered, or null.
+QObject* ProgressBarAt(const QVariant& address)
 {
     bool ok = false;
     const qulonglong value = address.toULongLong(&ok);
-    return ok ? CWidgetServices::WidgetAt(value) : nullptr;
+    return ok ? CWidgetServices::ProgressBarAt(value) : nullptr;
 }
 
 // The wait cursor of a run, restored once; nothing without a GUI application (batch runs).
@@ -341,6 +341,16 @@ CSmartObject* CListModeEngine::GetGlobalParameterDatabase()
     return database;
 }
 
+CParameterSource* CListModeEngine::GetParameterSource()
+{
+    return dynamic_cast<CParameterSource*>(GetParameterDatabase());
+}
+
+CParameterSource* CListModeEngine::GetGlobalParameterSource()
+{
+    return dynamic_cast<CParameterSource*>(GetGlobalParameterDatabase());
+}
+
 // --- Group operations ----------------------------------------------------------------------------
 
 void CListModeEngine::SetDataSetObject(CFCSDataSet* dataSet)
@@ -450,17 +460,17 @@ void CListModeEngine::ShowFileError(qint32 code, const QString& context)
     errors.ShowError(code, context, QString());
 }
 
-QProgressBar* CListModeEngine::AskProgressBar()
+QObject* CListModeEngine::AskProgressBar()
 {
     CDataTransfer request;
     request.SetArg(CDataTransfer::ArgName(1), QStringLiteral("Progress"));
     if (!SendRequest(kApplicationRequest, &request))
         return nullptr;
     const QVariant* answer = request.GetArg(CDataTransfer::ReturnName());
-    return answer ? qobject_cast<QProgressBar*>(WidgetAt(*answer)) : nullptr;
+    return answer ? ProgressBarAt(*answer) : nullptr;
 }
 
-void CListModeEngine::AbortRun(CDataTransfer* packet, CSmartObject* sample, QProgressBar* progress, bool& cursor)
+void CListModeEngine::AbortRun(CDataTransfer* packet, CSmartObject* sample, QObject* progress, bool& cursor)
 {
     // The script that follows would analyse whatever the failed buffer left: the store is emptied
     // and the partners still hear the end of the run, so that they leave their run state.
@@ -468,8 +478,7 @@ void CListModeEngine::AbortRun(CDataTransfer* packet, CSmartObject* sample, QPro
     if (CSmartListMode* store = GetStore())
         store->SetUsedRows(0);
     NotifyRun(kRunFinished, packet);
-    if (progress)
-        progress->hide();
+    CWidgetServices::HideProgress(progress);
     if (sample)
         RemoveChild(sample);
     m_processing = false;
@@ -592,12 +601,12 @@ bool CListModeEngine::ProcessAllPackets()
     qint64 sampleRow = 0;
     double samplePosition = 0.0;
 
-    QProgressBar* progress = nullptr;
+    // Guarded: a window closed while events are processed may take its bar along.
+    QPointer<QObject> progress;
     if (step >= 5.0) {
         progress = AskProgressBar();
         if (progress) {
-            progress->setRange(0, int(step));
-            progress->show();
+            CWidgetServices::ShowProgress(progress, int(step));
             ProcessAppEvents(QEventLoop::AllEvents, 1);
         }
     }
@@ -617,8 +626,7 @@ bool CListModeEngine::ProcessAllPackets()
 
     const qint32 maxPasses = GetIntProperty(kMaxProcessIterationsKey);
     for (qint32 pass = 0;; ++pass) {
-        if (progress)
-            progress->reset();
+        CWidgetServices::ResetProgress(progress);
         if (pass > 0)
             BeginPassAllGroups();
         if (CListModePassPartner* histograms = Histograms())
@@ -679,8 +687,7 @@ bool CListModeEngine::ProcessAllPackets()
             if (pass == 0)
                 CopyRowsToTable(store, sample, step, sampleRow, samplePosition);
             ++packets;
-            if (progress)
-                progress->setValue(packets);
+            CWidgetServices::SetProgressValue(progress, packets);
         }
         EndPassAllGroups();
         NotifyRun(kPassEnded, &packet);
@@ -708,8 +715,7 @@ bool CListModeEngine::ProcessAllPackets()
     SendFinished(&packet);
     if (CListModePassPartner* results = Results())
         results->EndPass(true);
-    if (progress)
-        progress->hide();
+    CWidgetServices::HideProgress(progress);
     RemoveChild(sample);
     m_processing = false;
     RestoreCursor(cursor);

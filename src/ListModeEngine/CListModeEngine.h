@@ -36,10 +36,11 @@ class CCompensatedParamGroup;
 class CFCSDataSet;
 class CLMGroup;
 class CLinearParamGroup;
+class CParameterSource;
 class CSmartListMode;
 class CTransformedParamGroup;
 class CUIntBuffer;
-class QProgressBar;
+class QObject;
 
 // The pass operations of the engine's histogram and result collections.
 class CListModePassPartner
@@ -148,6 +149,9 @@ public:
     // The model's common-parameter databases, when the application answers for them.
     CSmartObject* GetParameterDatabase();
     CSmartObject* GetGlobalParameterDatabase();
+    // The same databases as the engine's groups ask them; null when there is none.
+    CParameterSource* GetParameterSource();
+    CParameterSource* GetGlobalParameterSource();
 
     // --- Status and re-linking (CListModeEngineStatus.cpp) ------------------------------------------
 
@@ -201,9 +205,10 @@ private:
     CListModePassPartner* Results() const;
     // Shows an error-table code with the context text.
     void ShowFileError(qint32 code, const QString& context);
-    QProgressBar* AskProgressBar();
+    // The progress bar that the application answers, or null.
+    QObject* AskProgressBar();
     // Ends a failed run: the store emptied, 4100 to the partners, the flags and displays reset.
-    void AbortRun(CDataTransfer* packet, CSmartObject* sample, QProgressBar* progress, bool& cursor);
+    void AbortRun(CDataTransfer* packet, CSmartObject* sample, QObject* progress, bool& cursor);
 
     CPointer m_dataSet;
     CPointer m_store;

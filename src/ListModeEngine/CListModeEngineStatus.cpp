@@ -3,8 +3,6 @@
 
 #include "ListModeEngine/CListModeEngine.h"
 
-#include "CommonParameterSystem/CAllCommonParameters.h"
-#include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
@@ -13,17 +11,14 @@
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CLinearParam.h"
 #include "ListModeEngine/CLinearParamGroup.h"
+#include "ListModeEngine/CParameterSource.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/CDataTransfer.h"
-#include "Utilities/CPromptService.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CUtils.h"
 #include "filesystem/CFCSDataSet.h"
-
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QTextEdit>
 
 #include <functional>
 
@@ -185,17 +180,12 @@ QString CListModeEngine::StatusText()
 
 void CListModeEngine::DumpStatus()
 {
-    QDialog dialog(CUtils::GetMainWindow());
-    dialog.setObjectName(QStringLiteral("ListModeEngineStatus"));
-    dialog.setWindowTitle(QStringLiteral(" Listmode Engine Groups and Their Status"));
-    auto* layout = new QHBoxLayout(&dialog);
-    auto* box = new QTextEdit(&dialog);
-    box->setObjectName(QStringLiteral("StatusText"));
-    box->setReadOnly(true);
-    box->setPlainText(StatusText());
-    layout->addWidget(box);
-    dialog.resize(900, 600);
-    CPromptService::Instance().ExecDialog(&dialog);
+    CWidgetServices::ShowText({.parent = CUtils::GetMainWindow(),
+                               .objectName = QStringLiteral("ListModeEngineStatus"),
+                               .textName = QStringLiteral("StatusText"),
+                               .title = QStringLiteral(" Listmode Engine Groups and Their Status"),
+                               .text = StatusText(),
+                               .size = QSize(900, 600)});
 }
 
 void CListModeEngine::DoShowListModeEngine(CDataTransfer* packet)
@@ -240,25 +230,25 @@ void CListModeEngine::UpdateParameterLinks(CSmartListMode* store)
     const qint32 transformedCount = columns(zv::lm::kTransformed);
     if (CTransformedParamGroup* transformed = GetTransformedParamGroup()) {
         transformed->RemoveChildren(false);
-        auto* database = dynamic_cast<CAllCommonParameters*>(GetParameterDatabase());
+        CParameterSource* database = GetParameterSource();
         for (qint32 i = 0; i < transformedCount; ++i) {
             auto* column = dynamic_cast<CTransformedParam*>(transformed->CreateChild());
             if (!column)
                 break;
             QString name = zv::lm::StoreColumnName(store, zv::lm::kTransformed, i);
             column->SetStringProperty(CGroupChild::kLookupNameKey, name, kNotify2);
-            CCommonParameter* entry = nullptr;
+            CSmartObject* entry = nullptr;
             if (database) {
-                entry = database->FindParameter(name);
+                entry = database->FindMeasurement(name);
                 if (!entry)
-                    entry = database->FindParameterObject(name);
+                    entry = database->FindMeasurementObject(name);
                 if (!entry)
-                    entry = database->FindOrCreateParameter(name, name);
+                    entry = database->FindOrCreateMeasurement(name, name);
             }
             if (entry) {
-                if (CSmartTransform* transform = entry->GetNewLinearTransform())
+                if (CSmartTransform* transform = database->MeasurementTransform(entry))
                     column->GetTransform().CopyFrom(transform);
-                const QString lookup = entry->GetStringProperty(CCommonParameter::kLookupParamNameKey);
+                const QString lookup = entry->GetStringProperty(CParameterSource::kLookupParamNameKey);
                 if (!lookup.isEmpty() && lookup != name) {
                     name = lookup;
                     zv::lm::RenameStoreColumn(store, zv::lm::kTransformed, i, name);

@@ -1,13 +1,12 @@
 #include "ListModeEngine/CTransformedParamGroup.h"
 
-#include "CommonParameterSystem/CAllCommonParameters.h"
-#include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CTransformation.h"
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CParameterSource.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -220,7 +219,7 @@ void CTransformedParamGroup::PrepareColumnTransforms()
     m_transformsAcquired = true;
     const double R = GetDoubleProperty(kTransformResolutionKey);
     CSmartObject* compensated = engine ? engine->GetCompensatedParamGroup() : nullptr;
-    auto* database = engine ? dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase()) : nullptr;
+    CParameterSource* database = engine ? engine->GetParameterSource() : nullptr;
     const qint32 nComp = std::min(CompensatedCount(), GetChildCount());
     for (qint32 i = 0; i < nComp; ++i) {
         const CDumbObject* c = compensated->GetChildAt(i);
@@ -277,7 +276,7 @@ void CTransformedParamGroup::ProcessPacket()
     const zv::lm::FloatRows out = zv::lm::StoreFloatRows(store, zv::lm::kTransformed);
     const float s = float(GetDoubleProperty(kZeroDataSpreadKey));
     // Asked for when a column first chooses its transform.
-    CAllCommonParameters* database = nullptr;
+    CParameterSource* database = nullptr;
     bool databaseAsked = false;
     const qint32 rows = in.base && out.base ? std::min({n, in.rows, out.rows}) : 0;
     const qint32 columns = in.base && out.base ? qint32(std::min<qsizetype>({nComp, in.stride, out.stride})) : 0;
@@ -333,7 +332,7 @@ void CTransformedParamGroup::ProcessPacket()
             column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, run.high, kNotify2);
             column->AutoAdjustTransform(engine, i);
             if (!databaseAsked && engine) {
-                database = dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase());
+                database = engine->GetParameterSource();
                 databaseAsked = true;
             }
             if (database)
@@ -409,8 +408,8 @@ void CTransformedParamGroup::PublishRawRanges()
     // The values are labelled with the measurement's user name, from the local database or else
     // the global one; a column without measurement keeps its lookup name.
     CListModeEngine* engine = GetEngine();
-    auto* local = engine ? dynamic_cast<CAllCommonParameters*>(engine->GetParameterDatabase()) : nullptr;
-    auto* global = engine ? dynamic_cast<CAllCommonParameters*>(engine->GetGlobalParameterDatabase()) : nullptr;
+    CParameterSource* local = engine ? engine->GetParameterSource() : nullptr;
+    CParameterSource* global = engine ? engine->GetGlobalParameterSource() : nullptr;
     for (qint32 i = 0; i < GetChildCount(); ++i) {
         CTransformedParam* column = GetColumn(i);
         if (!column || !column->MedianHasBins())
@@ -419,8 +418,8 @@ void CTransformedParamGroup::PublishRawRanges()
         if (lookup.isEmpty())
             continue;
         QString label = lookup;
-        for (CAllCommonParameters* source : {local, global}) {
-            if (const CCommonParameter* entry = source ? source->FindParameter(lookup) : nullptr) {
+        for (CParameterSource* source : {local, global}) {
+            if (const CSmartObject* entry = source ? source->FindMeasurement(lookup) : nullptr) {
                 label = entry->GetStringProperty(kUserNameKey);
                 break;
             }

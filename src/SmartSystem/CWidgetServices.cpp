@@ -10,6 +10,19 @@ CWidgetServices::Services& entered()
     return services;
 }
 
+CWidgetServices::WindowServices& enteredWindows()
+{
+    static CWidgetServices::WindowServices services;
+    return services;
+}
+
+void tellProgress(QObject* bar, CWidgetServices::ProgressStep step, int value)
+{
+    const auto progress = enteredWindows().progress;
+    if (bar && progress)
+        progress(bar, step, value);
+}
+
 }  // namespace
 
 CWidgetServices::Services CWidgetServices::Enter(const Services& services)
@@ -81,4 +94,47 @@ bool CWidgetServices::AddEditorButton(QWidget* panel, const EditorButton& button
         return false;
     add(panel, button);
     return true;
+}
+
+CWidgetServices::WindowServices CWidgetServices::EnterWindows(const WindowServices& services)
+{
+    return std::exchange(enteredWindows(), services);
+}
+
+QObject* CWidgetServices::ProgressBarAt(qulonglong address)
+{
+    const auto find = enteredWindows().progressBarAt;
+    return address != 0 && find ? find(address) : nullptr;
+}
+
+QObject* CWidgetServices::AddProgressBar(QWidget* parent, int maximum)
+{
+    const auto add = enteredWindows().addProgressBar;
+    return parent && add ? add(parent, maximum) : nullptr;
+}
+
+void CWidgetServices::ShowProgress(QObject* bar, int maximum) { tellProgress(bar, ProgressStep::Show, maximum); }
+
+void CWidgetServices::ResetProgress(QObject* bar) { tellProgress(bar, ProgressStep::Reset, 0); }
+
+void CWidgetServices::SetProgressValue(QObject* bar, int value) { tellProgress(bar, ProgressStep::Value, value); }
+
+void CWidgetServices::HideProgress(QObject* bar) { tellProgress(bar, ProgressStep::Hide, 0); }
+
+void CWidgetServices::ShowText(const TextView& view)
+{
+    if (const auto show = enteredWindows().showText)
+        show(view);
+}
+
+void CWidgetServices::ShowTable(const TableView& view)
+{
+    if (const auto show = enteredWindows().showTable)
+        show(view);
+}
+
+std::optional<int> CWidgetServices::ChooseRow(const RowChoice& choice)
+{
+    const auto choose = enteredWindows().chooseRow;
+    return choose ? choose(choice) : std::nullopt;
 }

@@ -16,6 +16,7 @@
 // show nothing and return at once, no option is picked, no editor button is added.  GUI thread only.
 
 #include <QtCore/QList>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
@@ -114,4 +115,89 @@ public:
     static std::optional<int> ChooseOption(const OptionChoice& choice);
     // False when there is no panel or no service to add the button.
     static bool AddEditorButton(QWidget* panel, const EditorButton& button);
+
+    // --- Progress bars, text and table windows, the choice of a row ---------------------------
+    //
+    // The engine's and the analyses' own windows, entered apart from the services above by
+    // WidgetComponents/EngineWindowWidgets.cpp.  A progress bar is known as the QObject it is, so
+    // that its holder can guard it (QPointer<QObject>) and delete it without a widget header.
+    // Without the widgets layer no address is a progress bar, none is made, progress goes
+    // nowhere, the windows show nothing and no row is chosen.
+
+    // What a progress bar is told (ShowProgress and the three after it).
+    enum class ProgressStep { Show, Reset, Value, Hide };
+
+    // A read-only text in a modal window over the parent; the window runs through the prompt
+    // service.
+    struct TextView
+    {
+        QWidget* parent = nullptr;
+        QString objectName;  // of the window
+        QString textName;    // of its text box
+        QString title;
+        QString text;
+        QSize size;  // the window's size; empty: its own
+    };
+
+    // Rows, in the order given and each with its label, in a read-only table of a modal window
+    // over the parent, with a Close button under it; run through the prompt service.
+    struct TableView
+    {
+        QWidget* parent = nullptr;
+        QString objectName;  // of the window
+        QString tableName;   // of its table
+        QString title;
+        QStringList headers;
+        QStringList rowLabels;  // the label left of each row
+        QList<QStringList> rows;
+        QSize size;  // the window's size; empty: its own
+    };
+
+    // One row picked from a read-only table in a modal window over the parent: whole rows are
+    // selected, one at a time; under the table the message and the accept button; a double click
+    // on a row accepts too.  Run through the prompt service.
+    struct RowChoice
+    {
+        QWidget* parent = nullptr;
+        QString title;
+        QString message;
+        QString acceptText;
+        QStringList headers;
+        QList<QStringList> rows;
+        int current = -1;  // the row current when the window opens; none outside the rows
+        QSize size;        // the window's size; empty: its own
+    };
+
+    struct WindowServices
+    {
+        // The progress bar at the address, or null when no progress bar lives there.
+        QObject* (*progressBarAt)(qulonglong address) = nullptr;
+        // A new progress bar of the range 0 to maximum in the parent (among the permanent widgets
+        // of a status bar), 200 pixels wide, its text shown and centred; shown at once.
+        QObject* (*addProgressBar)(QWidget* parent, int maximum) = nullptr;
+        // Show: the range 0 to value, then shown; Reset: emptied; Value: the value; Hide: hidden.
+        void (*progress)(QObject* bar, ProgressStep step, int value) = nullptr;
+        // Shows the window and returns when it is closed.
+        void (*showText)(const TextView& view) = nullptr;
+        void (*showTable)(const TableView& view) = nullptr;
+        // Nothing when the window was cancelled; the selected row when it was accepted, -1 when
+        // no row was selected.
+        std::optional<int> (*chooseRow)(const RowChoice& choice) = nullptr;
+    };
+
+    // Enters these services and answers the ones they replace.
+    static WindowServices EnterWindows(const WindowServices& services);
+
+    static QObject* ProgressBarAt(qulonglong address);
+    // Null when there is no parent or no service to make the bar.
+    static QObject* AddProgressBar(QWidget* parent, int maximum);
+    // Nothing without a bar.
+    static void ShowProgress(QObject* bar, int maximum);
+    static void ResetProgress(QObject* bar);
+    static void SetProgressValue(QObject* bar, int value);
+    static void HideProgress(QObject* bar);
+    static void ShowText(const TextView& view);
+    static void ShowTable(const TableView& view);
+    // Nothing when the window was cancelled or there is no service to ask.
+    static std::optional<int> ChooseRow(const RowChoice& choice);
 };

@@ -6,7 +6,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
-#include "Utilities/CPromptService.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CDictionaryKeywords.h"
@@ -20,13 +20,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
-#include <QtWidgets/QVBoxLayout>
 
 ZV_REGISTER_PROPERTY_KEY(CAllFCSDataSets::kAllDataSetsReadKey, "AllDataSetsRead", PropertyType::Switch, false);
 ZV_REGISTER_PROPERTY_KEY(CAllFCSDataSets::kAllowUserDeleteDatasetKey, "AllowUserDeleteDataset", PropertyType::Switch,
@@ -253,56 +246,28 @@ QString CAllFCSDataSets::OpenFileName() const
 
 qint32 CAllFCSDataSets::ChooseDataSet(qint32 index)
 {
-    QDialog dialog(GetMainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    dialog.setWindowTitle(tr("Choose Dataset for file:  ") + OpenFileName());
-
     const QStringList keywords = GetDescriptiveKeywordNames();
+    CWidgetServices::RowChoice choice{
+        .parent = GetMainWindow(),
+        .title = tr("Choose Dataset for file:  ") + OpenFileName(),
+        .message = tr("\nThis file has more than one dataset in it.\nChoose the one you want to open.\n  "),
+        .acceptText = tr("OK"),
+        .headers = QStringList{tr("Dataset")} + keywords,
+        .current = index,
+        .size = QSize(560, 320)};
     const qint32 rows = GetChildCount();
-    auto* table = new QTableWidget(rows, 1 + int(keywords.size()), &dialog);
-    QStringList headings{tr("Dataset")};
-    headings.append(keywords);
-    table->setHorizontalHeaderLabels(headings);
     for (qint32 row = 0; row < rows; ++row) {
         const CFCSDataSet* dataSet = GetDataSet(row);
         const CFCSKeywords* text = dataSet->GetTextKeywords();
-        table->setItem(row, 0, new QTableWidgetItem(dataSet->GetName()));
-        for (qsizetype k = 0; k < keywords.size(); ++k) {
-            const CKeyword* keyword =
-                text && !keywords.at(k).isEmpty() ? text->FindKeyword(keywords.at(k)) : nullptr;
-            table->setItem(row, int(k) + 1, new QTableWidgetItem(keyword ? keyword->GetValue() : QString()));
+        QStringList cells{dataSet->GetName()};
+        for (const QString& name : keywords) {
+            const CKeyword* keyword = text && !name.isEmpty() ? text->FindKeyword(name) : nullptr;
+            cells.append(keyword ? keyword->GetValue() : QString());
         }
+        choice.rows.append(cells);
     }
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setShowGrid(false);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    if (index >= 0 && index < rows)
-        table->setCurrentCell(index, 0);
-
-    auto* label = new QLabel(
-        tr("\nThis file has more than one dataset in it.\nChoose the one you want to open.\n  "), &dialog);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto* ok = new QPushButton(tr("OK"), &dialog);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(table, &QTableWidget::cellDoubleClicked, &dialog, [&dialog](int, int) { dialog.accept(); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(label);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(table, 10);
-    layout->addLayout(buttons);
-    dialog.resize(560, 320);
-
-    if (CPromptService::Instance().ExecDialog(&dialog) != QDialog::Accepted)
-        return index;
-    // The row the user picked is the selected one; a table that gets the focus makes its first
-    // cell current without selecting it, which is no choice.
-    const QList<QTableWidgetSelectionRange> selected = table->selectedRanges();
-    return selected.isEmpty() ? -1 : selected.first().topRow();
+    // Closed without a choice, the index stays; accepted without a selected row, none is chosen.
+    return CWidgetServices::ChooseRow(choice).value_or(index);
 }
 
 // --- Closing and searching ------------------------------------------------------------------------

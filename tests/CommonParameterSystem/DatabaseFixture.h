@@ -10,7 +10,7 @@
 #include "CommonParameterSystem/CAllParameterConditions.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CommonParameterSystem/CParameterCondition.h"
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "SmartSystem/CAppInfo.h"
 #include "Transforms/CColorPalette.h"
 #include "Transforms/CSmartTransform.h"

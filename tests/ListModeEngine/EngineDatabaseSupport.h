@@ -6,7 +6,7 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "Transforms/CColorPalette.h"
 #include "ListModeEngine/EngineTestSupport.h"
 

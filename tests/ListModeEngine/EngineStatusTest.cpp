@@ -3,7 +3,7 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"

@@ -6,7 +6,7 @@
 
 #include "StateModel/Document/DocumentTestTree.h"
 
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "ErrorHandling/CErrorCodes.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "SmartSystem/CActionManager.h"

@@ -7,7 +7,7 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 #include "Utilities/ScriptQuoting.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CLiveObjects.h"

@@ -1,6 +1,7 @@
-#include "CommonParameterSystem/ParameterNames.h"
+#include "ListModeEngine/ParameterNames.h"
 
-#include "CommonParameterSystem/CCommonParameter.h"
+#include "ListModeEngine/CParameterSource.h"
+#include "SmartSystem/CPropertyManager.h"
 
 QString EscapeParameterName(const QString& text)
 {
@@ -25,5 +26,5 @@ QString MakeShortLongParameterName(const QString& a, const QString& b, const QSt
 void SetLookupParamName(CPropertyManager* object, const QString& text, quint32 notificationType)
 {
     if (object)
-        object->SetStringProperty(CCommonParameter::kLookupParamNameKey, text, notificationType);
+        object->SetStringProperty(CParameterSource::kLookupParamNameKey, text, notificationType);
 }
