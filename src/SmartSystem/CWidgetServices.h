@@ -6,19 +6,24 @@
 // that a script gives by address, writes short texts into the application's status bar, asks the
 // user for a colour or a font, shows the listings of the script commands and the pause prompt of
 // scripts, asks the user to pick one of a few options, and adds the buttons of an object's own to
-// the panel of its editor.  It knows widgets only as forward-declared pointers and asks these services for the
-// rest.  The widgets layer enters them once, from a static initialiser
+// the panel of its editor.  The model's document also pops up menus of a few entries, puts a check
+// box into the status bar, shows the progress of long steps, holds the main window's painting,
+// commits an edit in progress and reads the colour dialog's custom colours.  It knows widgets only
+// as forward-declared pointers and asks these services for the rest.  The widgets layer enters them once, from a static initialiser
 // (WidgetComponents/ObjectModelWidgets.cpp), the way the editors enter their creators in
 // CObjectEditorFactory.
 //
 // A program without the widgets layer enters nothing, and then: no address is a widget, no object
 // is one, status texts go nowhere, the colour and font choices answer nothing, listings and pauses
-// show nothing and return at once, no option is picked, no editor button is added.  GUI thread only.
+// show nothing and return at once, no option or menu entry is picked, no editor button or status
+// check box is added, no progress is shown, painting is never held and the custom colours are
+// white (as the dialog's are before any is set).  GUI thread only.
 
 #include <QtCore/QList>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QPoint>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 
@@ -34,13 +39,31 @@ class QWidget;
 class CWidgetServices
 {
 public:
-    // The rows of a listing: the cells of one table row each.
+    // A push button of an object's own on the button panel of its editor (AddEditorButtons).
+    struct EditorButton
+    {
+        QString text;
+        QString toolTip;
+        int spacingBefore = 0;       // the space before it, in pixels, when the panel's layout is a box
+        QObject* context = nullptr;  // a click after this object is gone calls nothing; null: none
+        std::function<void()> clicked;
+    };
+
+    // The rows of a listing: the cells of one table row each.  A listing is a modal dialog with
+    // the table alone unless the fields after sortColumn ask for more.
     struct Listing
     {
         QString title;
         QStringList headers;
         QList<QStringList> rows;
-        int sortColumn = 0;  // the rows are shown sorted by this column, ascending
+        int sortColumn = 0;          // the rows are shown sorted by this column, ascending; -1: as given
+        QStringList rowHeaders;      // empty: the rows are not named
+        QString note;                // a line above the table; empty: none
+        QString footer;              // a line under the table, on the left; empty: none
+        QList<EditorButton> buttons; // push buttons under the table, on the right, in this order
+        bool modeless = false;       // shown as a window of its own that goes when it is closed
+        bool fitToContents = false;  // every column and row stays as wide and high as its contents
+        bool readOnly = true;        // false: the cells can be edited (what is typed goes nowhere)
     };
 
     // The pause prompt of scripts and step-by-step work (WidgetComponents/CContinueDialog.h).
@@ -64,14 +87,33 @@ public:
         int checked = 0;  // the option checked when the prompt opens
     };
 
-    // A push button of an object's own on the button panel of its editor (AddEditorButtons).
-    struct EditorButton
+    // A popup menu of a few entries at the mouse (through the prompt service).
+    struct PopupMenu
+    {
+        QWidget* parent = nullptr;
+        QString title;
+        QStringList entries;
+        QList<bool> checked;      // empty: no entry has a check mark; else one per entry
+        std::optional<QPoint> at; // where it opens, in global coordinates; nothing: at the mouse
+    };
+
+    // A check box at the left end of the status bar, as long as the object it answers lives.
+    struct StatusCheckBox
     {
         QString text;
         QString toolTip;
-        int spacingBefore = 0;       // the space before it, in pixels, when the panel's layout is a box
-        QObject* context = nullptr;  // a click after this object is gone calls nothing; null: none
-        std::function<void()> clicked;
+        int width = 0;               // a fixed width in pixels; 0: its own
+        QObject* context = nullptr;  // a toggle after this object is gone calls nothing; null: none
+        std::function<void(bool checked)> toggled;
+    };
+
+    // What a progress bar shows: the value within minimum .. maximum, or nothing when hidden.
+    struct ProgressState
+    {
+        int minimum = 0;
+        int maximum = 100;
+        int value = 0;
+        bool shown = true;
     };
 
     struct Services
@@ -89,7 +131,8 @@ public:
         // the dialog was cancelled.  The dialogs run through the prompt service.
         std::optional<QColor> (*chooseColour)(const QColor& current, QWidget* parent) = nullptr;
         std::optional<QFont> (*chooseFont)(const QFont& current, QWidget* parent) = nullptr;
-        // Shows the listing in a modal dialog over the main window and returns when it is closed.
+        // Shows the listing in a modal dialog over the main window and returns when it is closed;
+        // a modeless listing is shown over the main window and the call returns at once.
         void (*showListing)(const Listing& listing) = nullptr;
         // Runs the pause prompt to its end; answers whether the check box was ticked.
         bool (*pause)(const PausePrompt& prompt) = nullptr;
@@ -97,6 +140,19 @@ public:
         std::optional<int> (*chooseOption)(const OptionChoice& choice) = nullptr;
         // Adds the button to the panel, at the end of the panel's layout when it has one.
         void (*addEditorButton)(QWidget* panel, const EditorButton& button) = nullptr;
+        // The index of the menu entry chosen, or nothing when the menu was closed without one.
+        std::optional<int> (*choosePopupEntry)(const PopupMenu& menu) = nullptr;
+        // Adds the check box to the status bar and answers it; deleting it takes it away again.
+        QObject* (*addStatusCheckBox)(QStatusBar* bar, const StatusCheckBox& box) = nullptr;
+        // The progress bar at the address takes the state; false when no progress bar lives there.
+        bool (*showProgressAt)(qulonglong address, const ProgressState& state) = nullptr;
+        // Turns the painting of the window on or off; answers whether it was on.
+        bool (*setUpdatesEnabled)(QWidget* window, bool enabled) = nullptr;
+        // An edit in progress in the focused widget is committed: the focus goes to the window and
+        // back.
+        void (*commitPendingEdit)(QWidget* window) = nullptr;
+        // The colour dialog's custom colour at the index (0 .. 15).
+        QColor (*customColour)(int index) = nullptr;
     };
 
     // Enters the services and answers the ones they replace.
@@ -200,4 +256,15 @@ public:
     static void ShowTable(const TableView& view);
     // Nothing when the window was cancelled or there is no service to ask.
     static std::optional<int> ChooseRow(const RowChoice& choice);
+    // Nothing when the menu has no entries, was closed without a choice or there is no service.
+    static std::optional<int> ChoosePopupEntry(const PopupMenu& menu);
+    // Null when there is no status bar or no service.
+    static QObject* AddStatusCheckBox(QStatusBar* bar, const StatusCheckBox& box);
+    // False when the address is 0, no progress bar lives there or there is no service.
+    static bool ShowProgressAt(qulonglong address, const ProgressState& state);
+    // True (painting was on) when there is no window or no service.
+    static bool SetUpdatesEnabled(QWidget* window, bool enabled);
+    static void CommitPendingEdit(QWidget* window);
+    // White for an index outside 0 .. 15 or without a service.
+    static QColor CustomColour(int index);
 };

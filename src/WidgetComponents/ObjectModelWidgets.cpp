@@ -1,7 +1,9 @@
 // The widget services of the object model (SmartSystem/CWidgetServices.h), entered at start-up:
 // finding the application's widgets by address, the status bar's texts, the colour and font
-// dialogs of properties, the listings of the script commands, the pause prompt, the choice among
-// a few options and the buttons objects add to their editors.
+// dialogs of properties, the listings of the script commands and the model's tables, the pause
+// prompt, the choice among a few options, the buttons objects add to their editors, popup menus,
+// the status bar's check boxes, progress bars, held painting, pending edits and the colour
+// dialog's custom colours.
 
 #include "SmartSystem/CWidgetServices.h"
 
@@ -14,13 +16,20 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
@@ -92,31 +101,85 @@ private:
     QTableWidget* m_table;
 };
 
-// Shows a listing in the table of a modal dialog over the main window, every column sized to its
-// contents and the rows sorted by one column, and waits until it is closed; the dialog goes with
-// the call, so that a script that lists again and again leaves no windows behind.
-void ShowListing(const CWidgetServices::Listing& listing)
+QPushButton* MakeButton(const CWidgetServices::EditorButton& wanted, QWidget* parent)
 {
-    std::unique_ptr<QDialog> dialog(new QDialog(CUtils::GetMainWindow(nullptr)));
-    const QPointer<QDialog> alive(dialog.get());
-    dialog->setWindowTitle(listing.title);
-    auto* layout = new QHBoxLayout(dialog.get());
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(5);
+    auto* button = new QPushButton(wanted.text, parent);
+    button->setToolTip(wanted.toolTip);
+    if (wanted.clicked)
+        QObject::connect(button, &QPushButton::clicked, wanted.context ? wanted.context : button,
+                         [clicked = wanted.clicked] { clicked(); });
+    return button;
+}
+
+// The table of a listing, its cells read-only unless the listing lets them be edited.
+QTableWidget* MakeListingTable(const CWidgetServices::Listing& listing, QWidget* parent)
+{
     const QList<QStringList>& rows = listing.rows;
     const qsizetype columns = listing.headers.size();
-    auto* table = new QTableWidget(int(rows.size()), int(columns), dialog.get());
+    auto* table = new QTableWidget(int(rows.size()), int(columns), parent);
+    if (listing.fitToContents) {
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
     table->setHorizontalHeaderLabels(listing.headers);
+    if (!listing.rowHeaders.isEmpty())
+        table->setVerticalHeaderLabels(listing.rowHeaders);
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < columns && c < rows[r].size(); ++c) {
             auto* item = new QTableWidgetItem(rows[r][c]);
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (listing.readOnly)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             table->setItem(r, c, item);
         }
     }
-    table->sortItems(listing.sortColumn, Qt::AscendingOrder);
-    new CSizeColumnsWhenShown(table);
+    if (listing.sortColumn >= 0)
+        table->sortItems(listing.sortColumn, Qt::AscendingOrder);
+    return table;
+}
+
+// Lays the listing out in the dialog: the table alone, or with the note above it and the footer
+// and the buttons under it; answers the table.
+QTableWidget* LayOutListing(const CWidgetServices::Listing& listing, QDialog* dialog)
+{
+    dialog->setWindowTitle(listing.title);
+    QTableWidget* table = MakeListingTable(listing, dialog);
+    const bool bare = listing.note.isEmpty() && listing.footer.isEmpty() && listing.buttons.isEmpty();
+    QBoxLayout* layout = bare ? static_cast<QBoxLayout*>(new QHBoxLayout(dialog)) : new QVBoxLayout(dialog);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(5);
+    if (!listing.note.isEmpty())
+        layout->addWidget(new QLabel(listing.note, dialog));
     layout->addWidget(table);
+    if (!listing.footer.isEmpty() || !listing.buttons.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        if (!listing.footer.isEmpty())
+            row->addWidget(new QLabel(listing.footer, dialog), 0, Qt::AlignLeft);
+        row->addStretch();
+        for (const CWidgetServices::EditorButton& button : listing.buttons)
+            row->addWidget(MakeButton(button, dialog), 0, Qt::AlignRight);
+        layout->addLayout(row);
+    }
+    return table;
+}
+
+// Shows a listing in a dialog over the main window.  A modal listing has every column sized to
+// its contents when it is first shown and waits until it is closed; the dialog goes with the
+// call, so that a script that lists again and again leaves no windows behind.  A modeless listing
+// is a window of its own that goes when it is closed, its table sized once it is shown.
+void ShowListing(const CWidgetServices::Listing& listing)
+{
+    if (listing.modeless) {
+        auto* dialog = new QDialog(CUtils::GetMainWindow(nullptr));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QTableWidget* table = LayOutListing(listing, dialog);
+        CPromptService::Instance().ShowWindow(dialog);
+        table->resizeColumnsToContents();
+        table->resizeRowsToContents();
+        return;
+    }
+    std::unique_ptr<QDialog> dialog(new QDialog(CUtils::GetMainWindow(nullptr)));
+    const QPointer<QDialog> alive(dialog.get());
+    new CSizeColumnsWhenShown(LayOutListing(listing, dialog.get()));
     CPromptService::Instance().ExecDialog(dialog.get());
     // A main window closed while the dialog ran took the dialog with it.
     if (!alive)
@@ -145,17 +208,75 @@ std::optional<int> ChooseOption(const CWidgetServices::OptionChoice& choice)
 
 void AddEditorButton(QWidget* panel, const CWidgetServices::EditorButton& wanted)
 {
-    auto* button = new QPushButton(wanted.text, panel);
-    button->setToolTip(wanted.toolTip);
-    if (wanted.clicked)
-        QObject::connect(button, &QPushButton::clicked, wanted.context ? wanted.context : button,
-                         [clicked = wanted.clicked] { clicked(); });
+    QPushButton* button = MakeButton(wanted, panel);
     QLayout* layout = panel->layout();
     if (auto* box = qobject_cast<QBoxLayout*>(layout); box && wanted.spacingBefore > 0)
         box->addSpacing(wanted.spacingBefore);
     if (layout)
         layout->addWidget(button);
 }
+
+std::optional<int> ChoosePopupEntry(const CWidgetServices::PopupMenu& wanted)
+{
+    QMenu menu(wanted.parent);
+    menu.setTitle(wanted.title);
+    QList<QAction*> actions;
+    for (int i = 0; i < wanted.entries.size(); ++i) {
+        QAction* action = menu.addAction(wanted.entries[i]);
+        if (i < wanted.checked.size()) {
+            action->setCheckable(true);
+            action->setChecked(wanted.checked[i]);
+        }
+        actions.append(action);
+    }
+    const QPoint at = wanted.at ? *wanted.at : QCursor::pos();
+    const qsizetype index = actions.indexOf(CPromptService::Instance().ChooseFromMenu(&menu, at));
+    return index >= 0 ? std::optional<int>(int(index)) : std::nullopt;
+}
+
+QObject* AddStatusCheckBox(QStatusBar* bar, const CWidgetServices::StatusCheckBox& wanted)
+{
+    auto* box = new QCheckBox(wanted.text);
+    box->setToolTip(wanted.toolTip);
+    if (wanted.width > 0)
+        box->setFixedWidth(wanted.width);
+    bar->insertWidget(0, box, 0);
+    box->show();
+    if (wanted.toggled)
+        QObject::connect(box, &QCheckBox::toggled, wanted.context ? wanted.context : box,
+                         [toggled = wanted.toggled](bool checked) { toggled(checked); });
+    return box;
+}
+
+bool ShowProgressAt(qulonglong address, const CWidgetServices::ProgressState& state)
+{
+    auto* bar = qobject_cast<QProgressBar*>(WidgetAt(address));
+    if (!bar)
+        return false;
+    bar->setRange(state.minimum, state.maximum);
+    bar->setValue(state.value);
+    bar->setVisible(state.shown);
+    return true;
+}
+
+bool SetUpdatesEnabled(QWidget* window, bool enabled)
+{
+    const bool before = window->updatesEnabled();
+    window->setUpdatesEnabled(enabled);
+    return before;
+}
+
+void CommitPendingEdit(QWidget* window)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    window->setFocus();
+    if (focused)
+        focused->setFocus();
+}
+
+QColor CustomColour(int index) { return QColorDialog::customColor(index); }
 
 const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .widgetOf = &WidgetOf,
@@ -166,7 +287,13 @@ const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .showListing = &ShowListing,
                                                 .pause = &Pause,
                                                 .chooseOption = &ChooseOption,
-                                                .addEditorButton = &AddEditorButton}),
+                                                .addEditorButton = &AddEditorButton,
+                                                .choosePopupEntry = &ChoosePopupEntry,
+                                                .addStatusCheckBox = &AddStatusCheckBox,
+                                                .showProgressAt = &ShowProgressAt,
+                                                .setUpdatesEnabled = &SetUpdatesEnabled,
+                                                .commitPendingEdit = &CommitPendingEdit,
+                                                .customColour = &CustomColour}),
                         true);
 
 }  // namespace

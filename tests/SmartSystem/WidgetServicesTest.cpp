@@ -8,8 +8,18 @@
 
 #include "SmartSystem/SmartObjectTestSupport.h"
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -21,6 +31,7 @@ namespace {
 
 using treetest::CTestRoot;
 using treetest::kApplicationRequestBase;
+using Answer = CScriptedPromptService::Answer;
 
 constexpr qint64 kStatusBarRequest = kApplicationRequestBase + 0;
 constexpr qint64 kMainWindowRequest = kApplicationRequestBase + 6;
@@ -142,6 +153,286 @@ TEST(WidgetServices, WidgetsAnsweredByAddressAreUsedOnlyWhileTheyLive)
     }
     EXPECT_EQ(CWidgetServices::WidgetAt(AddressOf(&plain)), &plain);
     EXPECT_EQ(CWidgetServices::WidgetAt(AddressOf(&root)), nullptr);
+}
+
+TEST(WidgetServices, WithoutTheWidgetsLayerTheModelsMenusBoxesAndProgressDoNothing)
+{
+    CScriptedPromptGuard prompts;
+    QStatusBar statusBar;
+    QProgressBar progress;
+    progress.setRange(0, 10);
+    progress.setValue(3);
+    QWidget window;
+
+    CNoWidgetServices headless;
+    CWidgetServices::PopupMenu menu;
+    menu.entries = QStringList{QStringLiteral("A"), QStringLiteral("B")};
+    EXPECT_FALSE(CWidgetServices::ChoosePopupEntry(menu).has_value());
+
+    CWidgetServices::StatusCheckBox box;
+    box.text = QStringLiteral("Abort");
+    EXPECT_EQ(CWidgetServices::AddStatusCheckBox(&statusBar, box), nullptr);
+    EXPECT_TRUE(statusBar.findChildren<QCheckBox*>().isEmpty());
+
+    CWidgetServices::ProgressState state;
+    state.maximum = 50;
+    state.value = 7;
+    EXPECT_FALSE(CWidgetServices::ShowProgressAt(AddressOf(&progress), state));
+    EXPECT_EQ(progress.maximum(), 10);
+    EXPECT_EQ(progress.value(), 3);
+
+    // Painting counts as on, and stays as it is.
+    EXPECT_TRUE(CWidgetServices::SetUpdatesEnabled(&window, false));
+    EXPECT_TRUE(window.updatesEnabled());
+    CWidgetServices::CommitPendingEdit(&window);
+    EXPECT_EQ(CWidgetServices::CustomColour(3), QColor(Qt::white));
+
+    CWidgetServices::Listing listing;
+    listing.title = QStringLiteral("Nobody sees this");
+    listing.modeless = true;
+    CWidgetServices::ShowListing(listing);
+    EXPECT_TRUE(prompts->Prompts().isEmpty());
+}
+
+// A scripted service that also keeps the entries of the menus it is shown, with their check marks.
+class CMenuRecordingPrompts : public CScriptedPromptService
+{
+public:
+    QAction* ChooseFromMenu(QMenu* menu, const QPoint& globalPos) override
+    {
+        shown.clear();
+        at = globalPos;
+        for (const QAction* action : menu->actions())
+            shown << action->text() + (!action->isCheckable() ? QString()
+                                       : action->isChecked() ? QStringLiteral(" [x]")
+                                                             : QStringLiteral(" [ ]"));
+        return CScriptedPromptService::ChooseFromMenu(menu, globalPos);
+    }
+    QStringList shown;
+    QPoint at;
+};
+
+TEST(WidgetServices, PopupMenusAnswerTheIndexOfTheEntryChosen)
+{
+    struct Case
+    {
+        const char* what;
+        QList<bool> checked;
+        Answer answer;
+        std::optional<int> index;
+        QStringList shown;
+    } cases[] = {
+        {"by its text", {}, Answer::Choice(QStringLiteral("Beta")), 1, {"Alpha", "Beta", "Gamma"}},
+        {"by its place", {}, Answer::Choice(2), 2, {"Alpha", "Beta", "Gamma"}},
+        {"closed without a choice", {}, Answer::Cancel(), std::nullopt, {"Alpha", "Beta", "Gamma"}},
+        {"with check marks", {true, false, true}, Answer::Choice(QStringLiteral("Alpha")), 0,
+         {"Alpha [x]", "Beta [ ]", "Gamma [x]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto owned = std::make_unique<CMenuRecordingPrompts>();
+        CMenuRecordingPrompts* prompts = owned.get();
+        std::unique_ptr<CPromptService> previous = CPromptService::Install(std::move(owned));
+        prompts->Expect(c.answer);
+        QWidget parent;
+        CWidgetServices::PopupMenu menu;
+        menu.parent = &parent;
+        menu.title = QStringLiteral("Pick one");
+        menu.entries = QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+        menu.checked = c.checked;
+        menu.at = QPoint(12, 34);
+        EXPECT_EQ(CWidgetServices::ChoosePopupEntry(menu), c.index);
+        EXPECT_EQ(prompts->shown, c.shown);
+        EXPECT_EQ(prompts->at, QPoint(12, 34));
+        ASSERT_EQ(prompts->Prompts().size(), 1);
+        EXPECT_EQ(prompts->Prompts()[0].kind, CScriptedPromptService::Kind::Menu);
+        EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Pick one"));
+        EXPECT_EQ(prompts->Prompts()[0].parent, &parent);
+        CPromptService::Install(std::move(previous));
+    }
+
+    // A menu without entries is not shown.
+    CScriptedPromptGuard prompts;
+    EXPECT_FALSE(CWidgetServices::ChoosePopupEntry({}).has_value());
+    EXPECT_TRUE(prompts->Prompts().isEmpty());
+}
+
+TEST(WidgetServices, StatusCheckBoxesJoinTheBarAndCallBackOnlyWhileTheirObjectLives)
+{
+    QStatusBar statusBar;
+    auto context = std::make_unique<QObject>();
+    std::vector<bool> toggles;
+    CWidgetServices::StatusCheckBox wanted;
+    wanted.text = QStringLiteral("Abort Auto");
+    wanted.toolTip = QStringLiteral("Stops the run");
+    wanted.width = 100;
+    wanted.context = context.get();
+    wanted.toggled = [&toggles](bool checked) { toggles.push_back(checked); };
+    EXPECT_EQ(CWidgetServices::AddStatusCheckBox(nullptr, wanted), nullptr);
+
+    QPointer<QObject> made = CWidgetServices::AddStatusCheckBox(&statusBar, wanted);
+    auto* box = qobject_cast<QCheckBox*>(made.data());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Abort Auto"));
+    EXPECT_EQ(box->toolTip(), QStringLiteral("Stops the run"));
+    EXPECT_EQ(box->minimumWidth(), 100);
+    EXPECT_EQ(box->maximumWidth(), 100);
+    EXPECT_EQ(box->parentWidget(), &statusBar);
+
+    box->setChecked(true);
+    box->setChecked(false);
+    EXPECT_EQ(toggles, std::vector<bool>({true, false}));
+    context.reset();
+    box->setChecked(true);
+    EXPECT_EQ(toggles.size(), 2u);
+    delete made.data();
+    EXPECT_TRUE(statusBar.findChildren<QCheckBox*>().isEmpty());
+
+    // Without a width of its own the box keeps the one it wants.
+    wanted.width = 0;
+    wanted.context = nullptr;
+    auto* free = qobject_cast<QCheckBox*>(CWidgetServices::AddStatusCheckBox(&statusBar, wanted));
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->maximumWidth(), QWIDGETSIZE_MAX);
+}
+
+TEST(WidgetServices, ProgressIsShownOnlyInAProgressBarThatLivesAtTheAddress)
+{
+    auto progress = std::make_unique<QProgressBar>();
+    QWidget plain;
+    CWidgetServices::ProgressState state;
+    state.minimum = 0;
+    state.maximum = 20000;
+    state.value = 5000;
+    for (const qulonglong address : {qulonglong(0), AddressOf(&plain), qulonglong(0x10)}) {
+        SCOPED_TRACE(address);
+        EXPECT_FALSE(CWidgetServices::ShowProgressAt(address, state));
+    }
+    const qulonglong address = AddressOf(progress.get());
+    ASSERT_TRUE(CWidgetServices::ShowProgressAt(address, state));
+    EXPECT_EQ(progress->maximum(), 20000);
+    EXPECT_EQ(progress->value(), 5000);
+    EXPECT_TRUE(progress->isVisible());
+    state.shown = false;
+    ASSERT_TRUE(CWidgetServices::ShowProgressAt(address, state));
+    EXPECT_FALSE(progress->isVisible());
+    progress.reset();
+    EXPECT_FALSE(CWidgetServices::ShowProgressAt(address, state));
+}
+
+TEST(WidgetServices, PaintingHeldAndGivenBackAnswersWhatItWas)
+{
+    QWidget window;
+    EXPECT_TRUE(CWidgetServices::SetUpdatesEnabled(nullptr, false));
+    EXPECT_TRUE(CWidgetServices::SetUpdatesEnabled(&window, false));
+    EXPECT_FALSE(window.updatesEnabled());
+    EXPECT_FALSE(CWidgetServices::SetUpdatesEnabled(&window, false)) << "held already";
+    EXPECT_FALSE(CWidgetServices::SetUpdatesEnabled(&window, true));
+    EXPECT_TRUE(window.updatesEnabled());
+}
+
+TEST(WidgetServices, CustomColoursAreTheColourDialogsOwn)
+{
+    const QColor kept = QColorDialog::customColor(5);
+    QColorDialog::setCustomColor(5, QColor(12, 34, 56));
+    EXPECT_EQ(CWidgetServices::CustomColour(5), QColor(12, 34, 56));
+    QColorDialog::setCustomColor(5, kept);
+    for (const int outside : {-1, 16}) {
+        SCOPED_TRACE(outside);
+        EXPECT_EQ(CWidgetServices::CustomColour(outside), QColor(Qt::white));
+    }
+}
+
+TEST(WidgetServices, APendingEditIsCommittedAndTheFocusComesBack)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != edit)
+        GTEST_SKIP() << "the platform gives no window the focus";
+    int finished = 0;
+    QObject::connect(edit, &QLineEdit::editingFinished, [&finished] { ++finished; });
+    edit->setText(QStringLiteral("typed"));
+    CWidgetServices::CommitPendingEdit(&window);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_NE(QApplication::focusWidget(), other);
+}
+
+TEST(WidgetServices, AModelessListingIsAWindowWithItsNoteFooterAndButtons)
+{
+    CScriptedPromptGuard prompts;
+    int copies = 0;
+    CWidgetServices::Listing listing;
+    listing.title = QStringLiteral("Table");
+    listing.headers = QStringList{QStringLiteral("B"), QStringLiteral("A")};
+    listing.rowHeaders = QStringList{QStringLiteral("B"), QStringLiteral("A")};
+    listing.rows = {QStringList{QStringLiteral("2"), QStringLiteral("1")},
+                    QStringList{QStringLiteral("4"), QStringLiteral("3")}};
+    listing.sortColumn = -1;
+    listing.note = QStringLiteral("Read me first");
+    listing.footer = QStringLiteral("Total: 1");
+    CWidgetServices::EditorButton copy;
+    copy.text = QStringLiteral("Copy");
+    copy.clicked = [&copies] { ++copies; };
+    listing.buttons << copy;
+    listing.modeless = true;
+    listing.fitToContents = true;
+    listing.readOnly = false;
+    CWidgetServices::ShowListing(listing);
+
+    ASSERT_EQ(prompts->Windows().size(), 1);
+    QWidget* window = prompts->Windows().front();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Table"));
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    QStringList labels;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Read me first"), QStringLiteral("Total: 1")}));
+    auto* table = window->findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    // The rows as given, unsorted, named and editable.
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("3"));
+    EXPECT_EQ(table->verticalHeaderItem(1)->text(), QStringLiteral("A"));
+    EXPECT_TRUE(table->item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    auto* button = window->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Copy"));
+    button->click();
+    EXPECT_EQ(copies, 1);
+    ASSERT_EQ(prompts->Prompts().size(), 1);
+    EXPECT_EQ(prompts->Prompts()[0].kind, CScriptedPromptService::Kind::Window);
+}
+
+TEST(WidgetServices, AModalListingIsTheSortedReadOnlyTableAlone)
+{
+    CScriptedPromptGuard prompts;
+    QStringList seen;
+    bool editable = true;
+    prompts->Expect(Answer::Dialog([&](QDialog* dialog) {
+        auto* table = dialog->findChild<QTableWidget*>();
+        if (table) {
+            for (int r = 0; r < table->rowCount(); ++r)
+                seen << table->item(r, 0)->text();
+            editable = table->item(0, 0)->flags() & Qt::ItemIsEditable;
+        }
+        seen << QString::number(dialog->findChildren<QLabel*>().size());
+        return int(QDialog::Accepted);
+    }));
+    CWidgetServices::Listing listing;
+    listing.title = QStringLiteral("Commands");
+    listing.headers = QStringList{QStringLiteral("Name")};
+    listing.rows = {QStringList{QStringLiteral("b")}, QStringList{QStringLiteral("a")}};
+    CWidgetServices::ShowListing(listing);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("0")}));
+    EXPECT_FALSE(editable);
+    EXPECT_TRUE(prompts->Windows().isEmpty());
 }
 
 }  // namespace

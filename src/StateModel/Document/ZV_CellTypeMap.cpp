@@ -28,7 +28,6 @@
 #include <QtCore/QDateTime>
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
-#include <QtWidgets/QWidget>
 
 using Map = CZV_CellTypeMap;
 
@@ -525,8 +524,9 @@ void CZV_CellTypeMap::PrepareEditProperties(CEditProperties* dialog)
     if (engine && !FindPropertyItem(CListModeEngine::kNumPacketEventsKey))
         AddProperty(CListModeEngine::kNumPacketEventsKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow,
                     engine);
-    if (auto* window = dynamic_cast<QWidget*>(dialog))
-        window->setWindowTitle(tr("Edit Model Properties"));
+    // The dialog is a window of the widgets layer; its title is set as the window property it is.
+    if (auto* window = dynamic_cast<QObject*>(dialog))
+        window->setProperty("windowTitle", tr("Edit Model Properties"));
 }
 
 void CZV_CellTypeMap::OnActionProperty(qint32 propertyId)

@@ -38,7 +38,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
-#include <QtWidgets/QWidget>
 
 #include <optional>
 #include <vector>
@@ -55,6 +54,7 @@ class CZV_CellTypeTable;
 class CZV_OtherCellType;
 class CZV_Value;
 class CRandomArray;
+class QWidget;
 
 // The document's flags, one set for the whole analysis road.
 struct CZV_DocumentFlags
@@ -561,8 +561,9 @@ public:
     void ComputeModelPerformance();
     // CTAutoAnalysis on the active cell type, with the "Abort Auto" box in the status bar.
     void AutoAnalyzeActiveCellType(CDataTransfer* packet);
-    // The "Abort Auto" box of a running cell-type analysis; null otherwise.
-    QWidget* GetAutoAbortBox() const;
+    // The "Abort Auto" box of a running cell-type analysis (the status bar's check box that the
+    // widget services made); null otherwise.
+    QObject* GetAutoAbortBox() const;
 
     // The minimiser child "SmartMinimization"; null when there is none.
     CSmartMinimization* GetSmartMinimization() const;
@@ -775,5 +776,5 @@ private:
     QList<QPointer<CZV_CellType>> m_tabCellTypes;
     QMap<QString, CCommonParameter*> m_usedParameters;
     CPointer m_parameterDatabase;
-    QPointer<QWidget> m_autoAbortBox;
+    QPointer<QObject> m_autoAbortBox;
 };

@@ -16,6 +16,7 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -27,8 +28,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
 
 namespace {
 
@@ -56,18 +55,6 @@ public:
 private:
     bool m_shown = false;
 };
-
-// An edit in progress in a widget is committed when the focus leaves it: the focus goes to the
-// main window and back.
-void CommitPendingEdit(QWidget* mainWindow)
-{
-    if (!mainWindow || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    QWidget* focused = QApplication::focusWidget();
-    mainWindow->setFocus();
-    if (focused)
-        focused->setFocus();
-}
 
 }  // namespace
 
@@ -184,7 +171,8 @@ qint32 CZV_CellTypeMap::InitializeAnalysis()
         return 2;
     m_flags.busy = true;
     NotifyModel(kAnalysisInitialising);
-    CommitPendingEdit(GetMainWindow());
+    // An edit in progress in a widget is committed when the focus leaves it.
+    CWidgetServices::CommitPendingEdit(GetMainWindow());
     WaitCursor wait;
 
     CZV_AllCellTypes* list = GetAllCellTypes();

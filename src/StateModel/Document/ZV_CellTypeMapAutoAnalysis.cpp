@@ -23,14 +23,13 @@
 #include "StateModel/Profiles/ProfileLayouts.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CWidgetServices.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/UserAbort.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QStatusBar>
-#include <QtWidgets/QTabWidget>
 
 namespace {
 
@@ -84,10 +83,14 @@ void SetEnabled(CZV_CellType* cellType, bool enabled)
     cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, enabled, CPropertyManager::kNotifyPartnersOnly);
 }
 
-// The main window's cell-type tabs; null without them.
-QTabWidget* CellTypeTabs(QWidget* window)
+// The index of the main window's current cell-type tab; -1 without the tabs or the page layer.
+qint32 CurrentCellTypeTab(QWidget* window)
 {
-    return window ? window->findChild<QTabWidget*>(QStringLiteral("CTTabWidget")) : nullptr;
+    const CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
+    if (!layer || !window || !layer->HasCellTypeTabs(window))
+        return -1;
+    QWidget* page = layer->CurrentTabPage(window);
+    return page ? layer->IndexOfTab(window, page) : -1;
 }
 
 }  // namespace
@@ -143,7 +146,7 @@ bool CZV_CellTypeMap::FitProgressionsAndBranches(CZV_CellType* cellType, bool& s
     return true;
 }
 
-QWidget* CZV_CellTypeMap::GetAutoAbortBox() const
+QObject* CZV_CellTypeMap::GetAutoAbortBox() const
 {
     return m_autoAbortBox;
 }
@@ -174,8 +177,7 @@ void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
     QCoreApplication::processEvents();
     Analyze();
     QCoreApplication::processEvents();
-    QTabWidget* tabs = CellTypeTabs(GetMainWindow());
-    const qint32 shownTab = tabs ? tabs->currentIndex() : -1;
+    const qint32 shownTab = CurrentCellTypeTab(GetMainWindow());
 
     CZV_AllCellTypes* list = GetAllCellTypes();
     QList<CZV_CellType*> enabled;
@@ -289,7 +291,7 @@ void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
                 if (ClassificationTypeOf(cellType) != kSelective)
                     SetEnabled(cellType, true);
         }
-        if (tabs && shownTab >= 0)
+        if (shownTab >= 0)
             ShowCellTypeTab(shownTab);
 
         // 8. The whole model, when asked.
@@ -407,13 +409,13 @@ void CZV_CellTypeMap::AutoAnalyzeActiveCellType(CDataTransfer* packet)
     if (list && active && bar && active->GetBoolProperty(CZV_CellType::kCellTypeEnableKey)) {
         // 3. Preparation.
         const bool live = list->AnyMeasurementLive();
-        auto* box = new QCheckBox(tr("Abort Auto"));
-        box->setToolTip(tr("Check to abort AutoAnalysis.  May take a moment to register."));
-        box->setFixedWidth(100);
-        bar->insertWidget(0, box, 0);
-        box->show();
-        connect(box, &QCheckBox::toggled, this, &CZV_CellTypeMap::OnAutoAbort);
-        m_autoAbortBox = box;
+        CWidgetServices::StatusCheckBox abort;
+        abort.text = tr("Abort Auto");
+        abort.toolTip = tr("Check to abort AutoAnalysis.  May take a moment to register.");
+        abort.width = 100;
+        abort.context = this;
+        abort.toggled = [this](bool) { OnAutoAbort(); };
+        m_autoAbortBox = CWidgetServices::AddStatusCheckBox(bar, abort);
         const QString name = active->GetStringProperty(kUserNameKey);
         ShowStatusText(tr("Celltype auto analyzing ") + name);
         Analyze();

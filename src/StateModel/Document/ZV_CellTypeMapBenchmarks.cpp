@@ -8,13 +8,10 @@
 #include "Platform/LogCalls.h"
 #include "Platform/DebugOutput.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
-#include "Utilities/CPromptService.h"
 #include "Utilities/CRTStopWatch.h"
-
-#include <QtGui/QCursor>
-#include <QtWidgets/QMenu>
 
 namespace {
 
@@ -64,15 +61,11 @@ void CZV_CellTypeMap::RunMethodBenchmarks(CDataTransfer* packet)
 
     const QStringList entries = {tr("Standard Random Pick2."), tr("Cumulative Prob Random Pick."),
                                  tr("Float Random Pick")};
-    QMenu menu;
-    QList<QAction*> actions;
-    for (const QString& entry : entries)
-        actions.append(menu.addAction(entry));
-    QAction* chosen = CPromptService::Instance().ChooseFromMenu(&menu, QCursor::pos());
-    const qint32 which = chosen ? qint32(actions.indexOf(chosen)) : -1;
-    if (which >= 0) {
-        LogNameValue(QStringLiteral("Benchmark Action"), entries[which], kLogBasic);
-        RunRandomPickTest(which);
+    CWidgetServices::PopupMenu menu;
+    menu.entries = entries;
+    if (const std::optional<int> which = CWidgetServices::ChoosePopupEntry(menu)) {
+        LogNameValue(QStringLiteral("Benchmark Action"), entries[*which], kLogBasic);
+        RunRandomPickTest(*which);
     }
     if (packet)
         packet->SetArg(CDataTransfer::ReturnName(), true);

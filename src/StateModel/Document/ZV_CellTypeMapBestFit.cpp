@@ -7,6 +7,7 @@
 
 #include "Analysis/CSmartMinimization.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -17,7 +18,6 @@
 #include "Utilities/CTimedMessage.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtWidgets/QStatusBar>
 
 namespace {
 
@@ -99,7 +99,8 @@ bool CZV_CellTypeMap::PrepareBestFit(bool showMessage)
         minimizer->AddParameter(CZV_Value::kCurrentValueKey, value);
     minimizer->SetResponse(kOverallDegreeOfUniformityKey, this);
     minimizer->SetCallback(this, ZV_ACTION_HANDLER(CZV_CellTypeMap, DoExecuteModel));
-    minimizer->SetProgressParent(GetStatusBar());
+    // The minimiser's progress bar joins the status bar, one of the application's widgets.
+    minimizer->SetProgressParent(CWidgetServices::WidgetAt(qulonglong(reinterpret_cast<quintptr>(GetStatusBar()))));
     return true;
 }
 

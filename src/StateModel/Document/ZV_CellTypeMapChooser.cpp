@@ -3,12 +3,9 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "Platform/LogCalls.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
-#include "Utilities/CPromptService.h"
-
-#include <QtGui/QCursor>
-#include <QtWidgets/QMenu>
 
 CZV_CellType* CZV_CellTypeMap::ChooseCellTypeFromMenu()
 {
@@ -24,15 +21,13 @@ CZV_CellType* CZV_CellTypeMap::ChooseCellTypeFromMenu()
     if (cellTypes.isEmpty())
         return nullptr;
     if (cellTypes.size() > 1) {
-        QMenu menu(GetMainWindow());
-        QHash<QAction*, CZV_CellType*> entries;
-        for (CZV_CellType* cellType : cellTypes)
-            entries.insert(menu.addAction(cellType->GetStringProperty(kUserNameKey)), cellType);
-        if (QAction* picked = CPromptService::Instance().ChooseFromMenu(&menu, QCursor::pos())) {
-            if (CZV_CellType* cellType = entries.value(picked)) {
-                LogNameValue(QStringLiteral("Choose Cell Type"), picked->text(), kLogBasic);
-                return cellType;
-            }
+        CWidgetServices::PopupMenu menu;
+        menu.parent = GetMainWindow();
+        for (const CZV_CellType* cellType : cellTypes)
+            menu.entries << cellType->GetStringProperty(kUserNameKey);
+        if (const std::optional<int> picked = CWidgetServices::ChoosePopupEntry(menu)) {
+            LogNameValue(QStringLiteral("Choose Cell Type"), menu.entries[*picked], kLogBasic);
+            return cellTypes[*picked];
         }
     }
     return cellTypes.first();

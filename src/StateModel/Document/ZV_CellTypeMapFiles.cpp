@@ -12,6 +12,7 @@
 #include "InformationSystem/CInfoEquationManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
@@ -79,18 +80,11 @@ QString ArgText(CDataTransfer* packet, qint32 index)
 class HeldUpdates
 {
 public:
-    explicit HeldUpdates(QWidget* window) : m_window(window)
+    explicit HeldUpdates(QWidget* window)
+        : m_window(window), m_wasEnabled(CWidgetServices::SetUpdatesEnabled(window, false))
     {
-        if (m_window) {
-            m_wasEnabled = m_window->updatesEnabled();
-            m_window->setUpdatesEnabled(false);
-        }
     }
-    ~HeldUpdates()
-    {
-        if (m_window)
-            m_window->setUpdatesEnabled(m_wasEnabled);
-    }
+    ~HeldUpdates() { CWidgetServices::SetUpdatesEnabled(m_window, m_wasEnabled); }
     HeldUpdates(const HeldUpdates&) = delete;
     HeldUpdates& operator=(const HeldUpdates&) = delete;
 

@@ -16,8 +16,6 @@
 #include "Utilities/CPromptService.h"
 #include "filesystem/CFCSFileManager.h"
 
-#include <QtWidgets/QLineEdit>
-
 namespace {
 
 using namespace zv::modeldoc;

@@ -7,17 +7,11 @@
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ModelPerformanceTable.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CPromptService.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
-#include <QtWidgets/QVBoxLayout>
 
 using namespace zv::modeldoc;
 
@@ -49,38 +43,31 @@ void CZV_CellTypeMap::ShowModelPerformanceTable()
     const double performance = GetDoubleProperty(kModelPerformanceKey);
     m_performanceText = PerformanceClipboardText(names, m_diagnosticMatrix, performance);
 
-    auto* dialog = new QDialog(GetMainWindow());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(tr("Model Performance Table"));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(5);
-    layout->addWidget(new QLabel(tr("A well-contructed model will have values near 1.0 on the diagonal.") +
-                                     QStringLiteral("\r\n") +
-                                     tr("Cells show probabilities of correctly assigning events to that cell type.") +
-                                     QStringLiteral("\r\n"),
-                                 dialog));
-    auto* table = new QTableWidget(n, n, dialog);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->setHorizontalHeaderLabels(names);
-    table->setVerticalHeaderLabels(names);
-    for (qint32 i = 0; i < n; ++i)
+    // The table in a window of its own; its cells may be typed over, which changes nothing.
+    CWidgetServices::Listing listing;
+    listing.title = tr("Model Performance Table");
+    listing.headers = names;
+    listing.rowHeaders = names;
+    for (qint32 i = 0; i < n; ++i) {
+        QStringList row;
         for (qint32 j = 0; j < n; ++j)
-            table->setItem(i, j, new QTableWidgetItem(PerformanceValueText(m_diagnosticMatrix[i][j])));
-    layout->addWidget(table);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(TotalPerformanceText(performance), dialog), 0, Qt::AlignLeft);
-    row->addStretch();
-    auto* copy = new QPushButton(tr("Copy to Clipboard"), dialog);
-    connect(copy, &QPushButton::clicked, this, &CZV_CellTypeMap::OnCopyPerformanceToClipboard);
-    row->addWidget(copy, 0, Qt::AlignRight);
-    layout->addLayout(row);
-
-    CPromptService::Instance().ShowWindow(dialog);
-    table->resizeColumnsToContents();
-    table->resizeRowsToContents();
+            row << PerformanceValueText(m_diagnosticMatrix[i][j]);
+        listing.rows << row;
+    }
+    listing.sortColumn = -1;
+    listing.note = tr("A well-contructed model will have values near 1.0 on the diagonal.") + QStringLiteral("\r\n") +
+                   tr("Cells show probabilities of correctly assigning events to that cell type.") +
+                   QStringLiteral("\r\n");
+    listing.footer = TotalPerformanceText(performance);
+    CWidgetServices::EditorButton copy;
+    copy.text = tr("Copy to Clipboard");
+    copy.context = this;
+    copy.clicked = [this] { OnCopyPerformanceToClipboard(); };
+    listing.buttons << copy;
+    listing.modeless = true;
+    listing.fitToContents = true;
+    listing.readOnly = false;
+    CWidgetServices::ShowListing(listing);
 }
 
 void CZV_CellTypeMap::OnCopyPerformanceToClipboard()

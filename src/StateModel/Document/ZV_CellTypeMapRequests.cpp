@@ -12,10 +12,9 @@
 #include "InformationSystem/CInfoEquationManager.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "StateModel/Document/ZV_ModelViews.h"
 #include "Utilities/UserAbort.h"
 #include "filesystem/CFCSFileManager.h"
-
-#include <QtWidgets/QTabWidget>
 
 namespace {
 
@@ -102,10 +101,8 @@ bool CZV_CellTypeMap::OnNotify(CCommonInterface* sender, qint64 id, qint32 code,
 
     if (id == APP_HAS_STARTED) {
         // The active cell type follows the page of the main window's cell-type tabs.
-        QWidget* window = GetMainWindow();
-        if (auto* tabs = window ? window->findChild<QTabWidget*>(QStringLiteral("CTTabWidget")) : nullptr)
-            connect(tabs, &QTabWidget::currentChanged, this, &CZV_CellTypeMap::OnCellTypeChanged,
-                    Qt::UniqueConnection);
+        if (CZV_ModelViews* views = CZV_ModelViews::Get())
+            views->FollowCellTypeTabs(GetMainWindow(), *this);
         UpdateCellTypeTabs(true);
         return CSmartObject::OnNotify(sender, id, code, packet);
     }

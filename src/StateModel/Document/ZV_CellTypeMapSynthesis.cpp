@@ -22,6 +22,7 @@
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
@@ -40,9 +41,6 @@
 #include "mathematics/CNRPlus.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QPointer>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QProgressBar>
 
 #include <algorithm>
 #include <limits>
@@ -94,19 +92,9 @@ double DrawFromProfileTable(void* context, double position)
     return static_cast<Profile*>(context)->DrawIntensityAtState(position);
 }
 
-QProgressBar* ProgressBarAt(const QVariant& address)
-{
-    bool ok = false;
-    const qulonglong value = address.toULongLong(&ok);
-    if (!ok || value == 0)
-        return nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (qulonglong(reinterpret_cast<quintptr>(widget)) == value)
-            return qobject_cast<QProgressBar*>(widget);
-    return nullptr;
-}
-
 // The application's progress bar over 0 .. events for the life of the object, hidden at the end.
+// The bar is known by the address the application answers; the widget services find it there
+// each time, so a bar gone meanwhile is simply passed over.
 class Progress
 {
 public:
@@ -116,17 +104,15 @@ public:
         request.SetArg(CDataTransfer::ArgName(1), QStringLiteral("Progress"));
         if (asker->SendRequest(kApplicationRequest, &request))
             if (const QVariant* answer = request.GetArg(CDataTransfer::ReturnName()))
-                m_bar = ProgressBarAt(*answer);
-        if (m_bar) {
-            m_bar->setRange(0, events);
-            m_bar->setValue(0);
-            m_bar->show();
-        }
+                m_bar = answer->toULongLong();
+        m_state.maximum = events;
+        if (!CWidgetServices::ShowProgressAt(m_bar, m_state))
+            m_bar = 0;
     }
     ~Progress()
     {
-        if (m_bar)
-            m_bar->hide();
+        m_state.shown = false;
+        CWidgetServices::ShowProgressAt(m_bar, m_state);
     }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -134,14 +120,15 @@ public:
     // Shows the position, lets the event loop run once; false when the user asked to stop.
     bool Step(qint32 position)
     {
-        if (m_bar)
-            m_bar->setValue(position);
+        m_state.value = position;
+        CWidgetServices::ShowProgressAt(m_bar, m_state);
         QCoreApplication::processEvents();
         return !IsUserAbortSet();
     }
 
 private:
-    QPointer<QProgressBar> m_bar;
+    qulonglong m_bar = 0;
+    CWidgetServices::ProgressState m_state;
 };
 
 // Locks of the packet and the cell types' tables for the event loop.
@@ -247,7 +234,7 @@ std::vector<synthesis::StageDraw> ActiveStages(CZV_CellType* cellType, qint32& s
 
 void CZV_CellTypeMap::SynthesizeEvents(CDataTransfer* packet)
 {
-    const auto* window = dynamic_cast<const CSmartObject*>(GetMainWindow());
+    const auto* window = dynamic_cast<const CSmartObject*>(GetMainWindowObject());
     if (!window || !window->GetChild(QStringLiteral("File Batch Toolbar")))
         return;
     const auto argument = [packet](qint32 n) -> const QVariant* {

@@ -28,7 +28,7 @@ void CZV_CellTypeMap::RunCellTypeWizard(CDataTransfer* packet)
     QWidget* window = GetMainWindow();
     // The wizard joins the main window's object; outside a program with one, the document's own
     // parent stands in, so that the wizard still finds this document.
-    CSmartObject* host = AsTree(dynamic_cast<CDumbObject*>(window));
+    CSmartObject* host = AsTree(dynamic_cast<CDumbObject*>(GetMainWindowObject()));
     if (!host)
         host = AsTree(GetParentObject());
     bool another = true;

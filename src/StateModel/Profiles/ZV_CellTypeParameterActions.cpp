@@ -17,8 +17,6 @@
 #include "Utilities/TextDialog.h"
 #include "mathematics/CSplinesAndPolys.h"
 
-#include <QtWidgets/QWidget>
-
 #include <algorithm>
 #include <vector>
 
@@ -140,8 +138,10 @@ void CZV_CellTypeParameter::ShowPointEditors(bool show)
 {
     for (qint32 i = 0; i < GetPointCount(); ++i) {
         const CZV_ParameterDefinitionPoint* point = GetDefinitionPointAt(i);
-        if (auto* widget = point ? qobject_cast<QWidget*>(point->GetHandle()) : nullptr)
-            widget->setVisible(show);
+        // A handle is a widget of the page; it is shown and hidden through the property it has.
+        QObject* handle = point ? point->GetHandle() : nullptr;
+        if (handle && handle->isWidgetType())
+            handle->setProperty("visible", show);
     }
 }
 

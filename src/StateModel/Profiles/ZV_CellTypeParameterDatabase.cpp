@@ -13,6 +13,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Platform/LogCalls.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "Transforms/CSmartTransform.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -28,8 +29,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtGui/QCursor>
-#include <QtWidgets/QMenu>
 
 #include <cstring>
 
@@ -104,18 +103,15 @@ void CZV_CellTypeParameter::MatchToCommonParameter()
         for (const CDumbObject* profile : profiles->GetChildren())
             names.removeAll(profile->GetName());
     }
-    QMenu menu(cellType);
-    for (qsizetype i = 0; i < names.size(); ++i)
-        menu.addAction(names.at(i))->setData(qint32(i));
-    const QAction* chosen = CPromptService::Instance().ChooseFromMenu(&menu, QCursor::pos());
-    if (!chosen)
+    CWidgetServices::PopupMenu menu;
+    menu.parent = CWidgetServices::WidgetOf(cellType);
+    menu.entries = names;
+    const std::optional<qint32> index = CWidgetServices::ChoosePopupEntry(menu);
+    if (!index)
         return;
-    const qint32 index = chosen->data().toInt();
-    const QString text = index >= 0 && index < names.size() ? names.at(index) : chosen->text();
+    const QString text = names.at(*index);
     LogNameValue(QStringLiteral("Match to Common Param"), GetStringProperty(kUserNameKey) + QStringLiteral(":") + text,
                  kLogBasic);
-    if (index < 0)
-        return;
 
     CCommonParameter* current = database ? database->FindParameter(GetStringProperty(kLookupParamNameKey)) : nullptr;
     CCommonParameter* target = database ? database->FindParameterObject(text) : nullptr;

@@ -8,6 +8,7 @@
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "Platform/LogCalls.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
@@ -15,10 +16,6 @@
 #include "StateModel/Profiles/ZV_AllRelations.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Profiles/ZV_Relation.h"
-#include "Utilities/CPromptService.h"
-
-#include <QtGui/QCursor>
-#include <QtWidgets/QMenu>
 
 #include <utility>
 
@@ -97,30 +94,25 @@ bool CZV_CellTypeParameter::ShowLinkMenu(QWidget* parent)
     if ((type != kNoneProfile && type != kConstantProfile) || !GetCellTypeMap())
         return false;
 
-    QMenu menu(parent);
-    menu.setTitle(tr("Choose parameters to link to"));
+    CWidgetServices::PopupMenu menu;
+    menu.parent = parent;
+    menu.title = tr("Choose parameters to link to");
     const QList<CZV_CellTypeParameter*> candidates = GetLinkCandidates();
-    QList<bool> wasLinked;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        CZV_CellTypeParameter* candidate = candidates.at(i);
+    // Each entry carries a check mark when the candidate is linked already.
+    QList<bool>& wasLinked = menu.checked;
+    for (CZV_CellTypeParameter* candidate : candidates) {
         const CZV_CellType* cellType = candidate->GetCellType();
-        const QString text = QStringLiteral("%1: %2").arg(cellType ? cellType->GetStringProperty(kUserNameKey) : QString(),
-                                                          candidate->GetStringProperty(kUserNameKey));
-        QAction* action = menu.addAction(text);
-        action->setCheckable(true);
+        menu.entries << QStringLiteral("%1: %2").arg(cellType ? cellType->GetStringProperty(kUserNameKey) : QString(),
+                                                     candidate->GetStringProperty(kUserNameKey));
         wasLinked.append(HasLinkedConstantPoints(candidate));
-        action->setChecked(wasLinked.last());
-        action->setData(qint32(i));
     }
     if (candidates.isEmpty())
         return false;
-    const QAction* chosen = CPromptService::Instance().ChooseFromMenu(&menu, QCursor::pos());
+    const std::optional<int> chosen = CWidgetServices::ChoosePopupEntry(menu);
     if (!chosen)
         return false;
-    const qint32 index = chosen->data().toInt();
-    if (index < 0 || index >= candidates.size())
-        return false;
-    LogNameValue(QStringLiteral("Link EP"), GetStringProperty(kUserNameKey) + QStringLiteral(":") + chosen->text(),
+    const qint32 index = *chosen;
+    LogNameValue(QStringLiteral("Link EP"), GetStringProperty(kUserNameKey) + QStringLiteral(":") + menu.entries.at(index),
                  kLogBasic);
 
     CZV_CellTypeParameter* target = candidates.at(index);

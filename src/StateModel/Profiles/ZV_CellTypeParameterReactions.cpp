@@ -22,8 +22,6 @@
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Profiles/ZV_Relation.h"
 
-#include <QtWidgets/QWidget>
-
 #include <algorithm>
 #include <cmath>
 
@@ -73,8 +71,8 @@ bool IsPeakDetectionKey(qint32 key)
 // The collapsible tool panel that holds the graph, or null when the graph sits elsewhere.
 CDumbObject* ToolPanelOf(QObject* graph)
 {
-    auto* widget = qobject_cast<QWidget*>(graph);
-    auto* panel = widget ? dynamic_cast<CDumbObject*>(widget->parentWidget()) : nullptr;
+    // The parent object of a widget is its parent widget.
+    auto* panel = graph && graph->isWidgetType() ? dynamic_cast<CDumbObject*>(graph->parent()) : nullptr;
     return panel && CIdentificationSystem::IsKindOfName(panel, QStringLiteral("CShrinkWidgetTool")) ? panel : nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CObjectEditors.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -20,9 +21,6 @@
 #include "Utilities/TextDialog.h"
 
 #include <QtCore/QLocale>
-#include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QColorDialog>
-#include <QtWidgets/QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +86,7 @@ QString AnchorName(const P* point)
 // when the palette has one at (n - 1) mod PaletteNumColors.
 quint32 NewStageColor(CSmartObject* palette, qint32 n)
 {
-    quint32 color = QColorDialog::customColor((n + 1) % 16).rgba();
+    quint32 color = CWidgetServices::CustomColour((n + 1) % 16).rgba();
     if (!palette)
         return color;
     static constexpr qint32 kPaletteNumColorsKey = zv::KeyIdOf("PaletteNumColors");
@@ -122,17 +120,18 @@ void CZV_ParameterDefinitionPoint::SetupEditor(CEditSmart* editor)
 void CZV_ParameterDefinitionPoint::AddEditorButtons(CEditSmart* editor, QWidget* first, QWidget* second)
 {
     CSmartObject::AddEditorButtons(editor, first, second);
-    auto* layout = first ? qobject_cast<QBoxLayout*>(first->layout()) : nullptr;
-    if (!layout)
-        return;
-    auto* backwards = new QPushButton(tr("<--Create Stage", "Create stage backward"), first);
-    backwards->setToolTip(tr("Create a stage searching backwards."));
-    QObject::connect(backwards, &QPushButton::clicked, this, &P::CreateZoneBackwards);
-    layout->addWidget(backwards);
-    auto* forwards = new QPushButton(tr("Create Stage-->", "Create stage forward"), first);
-    forwards->setToolTip(tr("Create a stage searching forwards."));
-    QObject::connect(forwards, &QPushButton::clicked, this, &P::CreateZoneForwards);
-    layout->addWidget(forwards);
+    CWidgetServices::EditorButton backwards;
+    backwards.text = tr("<--Create Stage", "Create stage backward");
+    backwards.toolTip = tr("Create a stage searching backwards.");
+    backwards.context = this;
+    backwards.clicked = [this] { CreateZoneBackwards(); };
+    CWidgetServices::AddEditorButton(first, backwards);
+    CWidgetServices::EditorButton forwards;
+    forwards.text = tr("Create Stage-->", "Create stage forward");
+    forwards.toolTip = tr("Create a stage searching forwards.");
+    forwards.context = this;
+    forwards.clicked = [this] { CreateZoneForwards(); };
+    CWidgetServices::AddEditorButton(first, forwards);
 }
 
 // --- Stages ---------------------------------------------------------------------------------------
