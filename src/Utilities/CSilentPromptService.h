@@ -9,8 +9,8 @@
 class CSilentPromptService : public CPromptService
 {
 public:
-    QMessageBox::StandardButton ShowMessage(const Message& message) override;
-    QMessageBox::StandardButton ShowCountdown(const Countdown& countdown) override;
+    Button ShowMessage(const Message& message) override;
+    Button ShowCountdown(const Countdown& countdown) override;
     int ChooseButton(const ButtonChoice& choice) override;
     std::optional<QString> GetText(const TextInput& input) override;
     std::optional<double> GetNumber(const NumberInput& input) override;

@@ -331,7 +331,7 @@ int CScriptedPromptService::ChooseButton(const ButtonChoice& choice)
     prompt.defaultButton = QMessageBox::NoButton;
     prompt.current = choice.defaultIndex;
     QList<QMessageBox::ButtonRole> roles;
-    for (const Button& button : choice.buttons)
+    for (const TextButton& button : choice.buttons)
     {
         prompt.items.append(PlainText(button.text));
         roles.append(button.role);
