@@ -92,16 +92,16 @@ bool CZorvaneFunction::OfferSavedResultsOf(const QString& dataFileName)
     int openDocument = -1;
     if (hasReport) {
         openReport = int(choice.buttons.size());
-        choice.buttons.append({tr("Open PDF"), QMessageBox::ActionRole});
+        choice.buttons.append({tr("Open PDF"), CPromptService::ActionRole});
     }
     if (hasDocument) {
         openDocument = int(choice.buttons.size());
-        choice.buttons.append({tr("Open ZV"), QMessageBox::ActionRole});
+        choice.buttons.append({tr("Open ZV"), CPromptService::ActionRole});
     }
     const int analyze = int(choice.buttons.size());
-    choice.buttons.append({tr("Analyze"), QMessageBox::ActionRole});
+    choice.buttons.append({tr("Analyze"), CPromptService::ActionRole});
     const int cancel = int(choice.buttons.size());
-    choice.buttons.append({tr("Cancel"), QMessageBox::RejectRole});
+    choice.buttons.append({tr("Cancel"), CPromptService::RejectRole});
     choice.defaultIndex = hasReport ? openReport : openDocument;
 
     const int answer = CPromptService::Instance().ChooseButton(choice);

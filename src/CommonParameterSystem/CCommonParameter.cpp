@@ -358,8 +358,8 @@ void CCommonParameter::CheckDuplicateUserName()
                                  + tr("If Yes, this entry will be deleted when you exit the measurement editor and "
                                       "any subsequent edits to this entry will be lost.  ");
             const auto answer = CPromptService::Question(GetMainWindow(), tr("Merge Measurements"), text,
-                                                         QMessageBox::Yes | QMessageBox::No);
-            if (answer == QMessageBox::Yes) {
+                                                         CPromptService::Yes | CPromptService::No);
+            if (answer == CPromptService::Yes) {
                 database->MergeParameter(other, this, true);
                 return;
             }

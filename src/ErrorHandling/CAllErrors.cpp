@@ -230,7 +230,7 @@ void CAllErrors::ShowComposed(qint32 code, const std::function<void(QString* tit
     QString text;
     compose(&title, &text);
     if (type == kShowMessageBox) {
-        CPromptService::Warning(CUtils::GetMainWindow(), title, text, QMessageBox::Ok);
+        CPromptService::Warning(CUtils::GetMainWindow(), title, text, CPromptService::Ok);
     } else {
         // The self-closing message has no title and shows rich text.
         text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));

@@ -233,8 +233,8 @@ void CAnimateEditPropertiesDialog::OnReset()
         return;
     const auto answer = CPromptService::Information(this, tr("Reset Properties"),
                                                     tr("Do you want to reset these properties to default values?"),
-                                                    QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes && m_object)
+                                                    CPromptService::Yes | CPromptService::No);
+    if (answer == CPromptService::Yes && m_object)
         m_object->ResetPropertiesToDefaults();
 }
 
@@ -255,7 +255,7 @@ void CAnimateEditPropertiesDialog::OnHelp()
         return;
     CPromptService::Information(CUtils::GetMainWindow(), tr("Help System Problem"),
                                 tr("Sorry, the help page could not be opened in your browser.\n\n") + path,
-                                QMessageBox::Ok);
+                                CPromptService::Ok);
 }
 
 void CAnimateEditPropertiesDialog::FinishEditing()

@@ -502,13 +502,13 @@ CZV_CellType* CZV_AllCellTypes::DuplicateCellTypeFromCommand(CDataTransfer* pack
     if (const QString* word = TextArgument(packet, 2, linkHolder)) {
         link = word->trimmed().toUpper() == QLatin1String("LINK");
     } else if (source) {
-        const QMessageBox::StandardButton answer = CPromptService::Question(
+        const CPromptService::Button answer = CPromptService::Question(
             GetMainWindow(), tr("Duplicate Cell Type"),
             tr("Should the new cell type's selection markers be linked to ") + source->GetName() + QStringLiteral("?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape || answer == QMessageBox::NoButton)
+            CPromptService::Yes | CPromptService::No | CPromptService::Cancel);
+        if (answer == CPromptService::Cancel || answer == CPromptService::Escape || answer == CPromptService::NoButton)
             return nullptr;
-        link = answer == QMessageBox::Yes;
+        link = answer == CPromptService::Yes;
     }
     return CopyCellType(source, link, BoolArgument(packet, 3, true));
 }
