@@ -7,7 +7,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 
 #include <QtCore/QFileInfo>
@@ -115,7 +115,7 @@ bool CZorvaneFunction::OfferSavedResultsOf(const QString& dataFileName)
         return false;
     }
     if (answer == openReport && openReport >= 0) {
-        CQlxHtml::OpenFileLink(report);
+        CDesktopLinks::OpenFileLink(report);
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #include "Utilities/CTimedMessage.h"
 
 #include "Utilities/CPromptService.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "Utilities/CUtils.h"
 
 #include <QtGui/QPainterPath>
@@ -339,7 +339,7 @@ void CTimedMessage::OnLinkClicked(QString command)
     switch (m_linkHandling)
     {
     case EmitLinkClicked: emit LinkClicked(command); break;
-    case OpenAsFileLink: CQlxHtml::OpenFileLink(command); break;
-    case OpenAsUrl: CQlxHtml::OpenUrl(command); break;
+    case OpenAsFileLink: CDesktopLinks::OpenFileLink(command); break;
+    case OpenAsUrl: CDesktopLinks::OpenUrl(command); break;
     }
 }
