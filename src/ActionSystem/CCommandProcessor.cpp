@@ -456,7 +456,7 @@ void CCommandProcessor::DoShowError(CDataTransfer* packet)
     if (!success || !message)
         return Fail(packet, tr("ShowError takes two arguments. ShowError(success,\"You made an error\")"));
     if (!success->toBool())
-        CPromptService::Warning(GetMainWindow(), tr("Error Message"), message->toString(), QMessageBox::Ok);
+        CPromptService::Warning(GetMainWindow(), tr("Error Message"), message->toString(), CPromptService::Ok);
 }
 
 void CCommandProcessor::DoSetAllowSubmitRecursion(CDataTransfer* packet)

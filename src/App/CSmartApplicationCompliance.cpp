@@ -343,7 +343,7 @@ void CSmartApplication::ImportPreviousSettings()
         CUtils::GetMainWindow(), tr("Import Settings"),
         tr("Would you like to import your settings from the previous version of %1 automatically?  ")
             .arg(m_appInfo->GetAppShortName()));
-    if (answer == QMessageBox::Yes) {
+    if (answer == CPromptService::Yes) {
         CDataTransfer packet;
         packet.SetArg(QStringLiteral("OtherSettingsPath"), WithSlash(candidate));
         Notify(LOAD_SETTINGS, -2, &packet);

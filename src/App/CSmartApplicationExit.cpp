@@ -199,9 +199,9 @@ CPromptService::ButtonChoice CSmartApplication::AutoRecoverChoice(qsizetype file
     choice.message.text = text;
     choice.message.icon = CPromptService::Icon::Warning;
     choice.message.parent = parent;
-    choice.buttons = {{tr("Yes"), QMessageBox::AcceptRole},
-                      {tr("No"), QMessageBox::RejectRole},
-                      {tr("Ask Later"), QMessageBox::RejectRole}};
+    choice.buttons = {{tr("Yes"), CPromptService::AcceptRole},
+                      {tr("No"), CPromptService::RejectRole},
+                      {tr("Ask Later"), CPromptService::RejectRole}};
     return choice;
 }
 

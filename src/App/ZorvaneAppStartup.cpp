@@ -81,7 +81,7 @@ QString CZorvaneApp::LocateWorkspace(const QString& shortName)
         return candidate;
 
     CPromptService::Warning(nullptr, tr("Workspace not Found"),
-                            tr("Please navigate to the %1 workspace.  ").arg(shortName), QMessageBox::Ok);
+                            tr("Please navigate to the %1 workspace.  ").arg(shortName), CPromptService::Ok);
     QString chosen = CPromptService::FolderName(nullptr, tr("Locate Workspace"));
     if (chosen.isEmpty())
         return {};
@@ -94,7 +94,7 @@ QString CZorvaneApp::LocateWorkspace(const QString& shortName)
 void CZorvaneApp::EndWithoutWorkspace(const QString& shortName)
 {
     CPromptService::Warning(nullptr, tr("Workspace not Found"),
-                            tr("The %1 workspace was not found.  %1 will now close.  ").arg(shortName), QMessageBox::Ok);
+                            tr("The %1 workspace was not found.  %1 will now close.  ").arg(shortName), CPromptService::Ok);
     // A program that cannot run does not report success.
     AbortStartup(1, QStringLiteral("The %1 workspace was not found; the program closes").arg(shortName));
 }

@@ -7,7 +7,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 
 #include <QtCore/QFileInfo>
@@ -92,16 +92,16 @@ bool CZorvaneFunction::OfferSavedResultsOf(const QString& dataFileName)
     int openDocument = -1;
     if (hasReport) {
         openReport = int(choice.buttons.size());
-        choice.buttons.append({tr("Open PDF"), QMessageBox::ActionRole});
+        choice.buttons.append({tr("Open PDF"), CPromptService::ActionRole});
     }
     if (hasDocument) {
         openDocument = int(choice.buttons.size());
-        choice.buttons.append({tr("Open ZV"), QMessageBox::ActionRole});
+        choice.buttons.append({tr("Open ZV"), CPromptService::ActionRole});
     }
     const int analyze = int(choice.buttons.size());
-    choice.buttons.append({tr("Analyze"), QMessageBox::ActionRole});
+    choice.buttons.append({tr("Analyze"), CPromptService::ActionRole});
     const int cancel = int(choice.buttons.size());
-    choice.buttons.append({tr("Cancel"), QMessageBox::RejectRole});
+    choice.buttons.append({tr("Cancel"), CPromptService::RejectRole});
     choice.defaultIndex = hasReport ? openReport : openDocument;
 
     const int answer = CPromptService::Instance().ChooseButton(choice);
@@ -115,7 +115,7 @@ bool CZorvaneFunction::OfferSavedResultsOf(const QString& dataFileName)
         return false;
     }
     if (answer == openReport && openReport >= 0) {
-        CQlxHtml::OpenFileLink(report);
+        CDesktopLinks::OpenFileLink(report);
         return false;
     }
     return true;

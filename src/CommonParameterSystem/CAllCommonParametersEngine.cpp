@@ -287,8 +287,8 @@ void CAllCommonParameters::ExportMeasurementInfo()
 {
     const QString title = tr("Export Measurement Info");
     const auto answer = CPromptService::Question(GetMainWindow(), title, tr("Only export measurements in the current FCS file?  "),
-                                                 QMessageBox::Yes | QMessageBox::No);
-    const bool all = answer == QMessageBox::No;
+                                                 CPromptService::Yes | CPromptService::No);
+    const bool all = answer == CPromptService::No;
     const QString path = CPromptService::SaveFileName(GetMainWindow(), title, QStringLiteral("Measurements.txt"),
                                                       QStringLiteral("*.txt"));
     if (path.isEmpty())

@@ -332,8 +332,8 @@ void CImportExportSettings::OnActionProperty(qint32 propertyId)
             const QString text = tr("Resetting will restore default settings for %1.  \n").arg(name)
                                  + tr("Do you want to reset %1 settings?  ").arg(name);
             if (CPromptService::Information(DialogParent(), tr("Reset Settings"), text,
-                                            QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes) {
+                                            CPromptService::Yes | CPromptService::No)
+                == CPromptService::Yes) {
                 ResetSettings();
                 BroadcastFromRoot(RESET_SETTINGS);
                 restart = true;
@@ -356,8 +356,8 @@ void CImportExportSettings::OfferRestart()
     QWidget* parent = DialogParent();
     const QString question =
         tr("The program needs to restart to finish the process.\nDo you want to restart %1 now?  ").arg(name);
-    if (CPromptService::Information(parent, tr("Restart"), question, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (CPromptService::Information(parent, tr("Restart"), question, CPromptService::Yes | CPromptService::No)
+        != CPromptService::Yes)
         return;
     if (!StartProgram(CFileUtils::GetApplicationFilePath()))
         CPromptService::Information(parent, tr("Restart"),

@@ -125,8 +125,8 @@ bool CRemember::LoadSettings(const QString& folder)
         const auto answer = CPromptService::Information(
             GetMainWindow(), tr("Reading Configuration"),
             tr("File Name: ") + path + tr("\nDo you want to read this configuration file?"),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
+            CPromptService::Yes | CPromptService::No);
+        if (answer != CPromptService::Yes) {
             ResetPropertiesToDefaults();
             asked = true;
         }
@@ -183,8 +183,8 @@ bool CRemember::SaveSettings(const QString& folder)
     } else if ((GetBoolProperty(kRememberPromptUserKey) || GetBoolProperty(kPromptOnSaveOnlyKey))
                && CPromptService::Information(GetMainWindow(), tr("Writing Configuration ") + path,
                                               tr("File Name: ") + path + tr("\nDo you want to write this configuration file?"),
-                                              QMessageBox::Yes | QMessageBox::No)
-                      != QMessageBox::Yes) {
+                                              CPromptService::Yes | CPromptService::No)
+                      != CPromptService::Yes) {
         result = false;
     } else {
         result = Save(path, false, true, false);

@@ -10,7 +10,7 @@
 #include "SmartSystem/QuickHelpRunner.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "Utilities/CReplacingFile.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CSmartMainWindow.h"
@@ -79,7 +79,7 @@ void CHelpEditor::SetUp(const QString& helpFileName)
     BuildControls();
     SetStringProperty(kUserNameKey, helpFileName, kSilent);
 
-    m_quickHelpFolder = CQlxHtml::GetQuickHelpPath();
+    m_quickHelpFolder = CDesktopLinks::GetQuickHelpPath();
     m_linkName = helpFileName;
     m_linkName.replace(QLatin1Char(' '), QLatin1Char('_'));
     m_helpFilePath = m_quickHelpFolder + m_linkName;
@@ -206,14 +206,14 @@ bool CHelpEditor::WriteHelpFile(const QString& path)
 
 void CHelpEditor::OnMainHelp()
 {
-    const QString folder = CQlxHtml::GetHelpPath();
+    const QString folder = CDesktopLinks::GetHelpPath();
     QStringList candidates;
     // Without a name the first two would name the help folders themselves.
     if (!m_linkName.isEmpty())
         candidates << folder + m_linkName << folder + QStringLiteral("html/") + m_linkName;
     candidates << folder + QStringLiteral("index.htm");
     for (const QString& candidate : candidates) {
-        if (CQlxHtml::OpenFileLink(candidate))
+        if (CDesktopLinks::OpenFileLink(candidate))
             return;
     }
     CPromptService::Information(this, tr("Help System Problem"),
@@ -257,7 +257,7 @@ void CHelpEditor::SendSupportMail(const QString& subjectTail, const QString& bod
     const QString appName = info ? info->GetAppName() : QString();
     const QString address = CSmartMainWindow::GetSupportEmail(info);
     const QString subject = QStringLiteral("[") + appName + subjectTail;
-    if (!CQlxHtml::SendEmail(address, subject, body))
+    if (!CDesktopLinks::SendEmail(address, subject, body))
         CPromptService::Information(this, tr("Email Problem"), failureText.arg(address));
 }
 

@@ -2,7 +2,7 @@
 // The quick-help window: a modal dialog that shows the help page of one object or dialog.
 //
 // The window looks for a written help file of the given name in the program's quick-help folder
-// (CQlxHtml::GetQuickHelpPath) and shows it; rich text is shown as HTML, anything else literally
+// (CDesktopLinks::GetQuickHelpPath) and shows it; rich text is shown as HTML, anything else literally
 // with its line breaks.  When there is no file it shows the page its caller generated
 // (HelpPageBuilder.h) and handed over with SetHelpHtml, closed with a footer naming the file.  Blanks
 // in the help file name become underscores in the file path, the footer and the online help; the
@@ -18,8 +18,8 @@
 // invoked through the meta-object system.
 //
 // Every modal run, message box, file chooser, colour and print dialog goes through the prompt
-// service; links and mail go through CQlxHtml.  Help files are written through a replacing file
-// (QSaveFile), so a failed write leaves the old file.  GUI thread only.
+// service; links and mail go through CDesktopLinks.  Help files are written through a replacing
+// file (QSaveFile), so a failed write leaves the old file.  GUI thread only.
 
 #include "SmartSystem/CDumbObject.h"
 

@@ -61,7 +61,7 @@ bool CGateEquations::Compile(int gateLimit, const QString& text, QString& code)
     QString marked = text;
     marked.insert(std::min<qsizetype>(m_lastError.GetPosition(), marked.size()), QStringLiteral("<--"));
     CPromptService::Warning(CUtils::GetMainWindow(), tr("Compiler Error"),
-                            marked + QLatin1Char('\n') + m_lastError.GetMessage(), QMessageBox::Ok);
+                            marked + QLatin1Char('\n') + m_lastError.GetMessage(), CPromptService::Ok);
     return false;
 }
 

@@ -239,7 +239,7 @@ void CGateStateGroup::ProcessPacket()
         const QString message =
             failure.gate->GetName() + QStringLiteral(": ") + CGateEqError(failure.code, 0, failure.detail).GetMessage();
         LogMessage(tr("Interpretor Error") + QStringLiteral(" ") + message, kLogBasic);
-        CPromptService::Warning(CUtils::GetMainWindow(), tr("Interpretor Error"), message, QMessageBox::Ok);
+        CPromptService::Warning(CUtils::GetMainWindow(), tr("Interpretor Error"), message, CPromptService::Ok);
     }
     store->UnlockData();
     m_equations->DetachPacket();

@@ -46,7 +46,7 @@ bool CLMEquations::Compile(const QString& text, QString& code, bool allGroups)
     QString marked = text;
     marked.insert(std::clamp<qsizetype>(m_lastError.GetPosition(), 0, marked.size()), QStringLiteral("<--"));
     CPromptService::Warning(CUtils::GetMainWindow(), tr("Compiler Error"),
-                            marked + QLatin1Char('\n') + m_lastError.GetMessage(), QMessageBox::Ok);
+                            marked + QLatin1Char('\n') + m_lastError.GetMessage(), CPromptService::Ok);
     return false;
 }
 
@@ -144,7 +144,7 @@ void CLMEquations::ShowEvaluationError(int code)
     if (code < 0)
         return;
     const CEqError error(code, 0, code == CEqError::kIllegalCode ? QString() : m_program.BindDetail());
-    CPromptService::Warning(CUtils::GetMainWindow(), tr("Interpretor Error"), error.GetMessage(), QMessageBox::Ok);
+    CPromptService::Warning(CUtils::GetMainWindow(), tr("Interpretor Error"), error.GetMessage(), CPromptService::Ok);
 }
 
 double CLMEquations::Evaluate(int row, bool& error)

@@ -163,7 +163,7 @@ bool CResultEquations::Compile(const QString& text, QString& code, QString& summ
     expanded.insert(std::clamp<qsizetype>(error.GetPosition(), 0, expanded.size()), QStringLiteral("<--"));
     const QString message = expanded + QLatin1Char('\n') + error.GetMessage();
     LogMessage(tr("Compiler Error") + QStringLiteral(": ") + message, kLogComprehensive);
-    CPromptService::Warning(CUtils::GetMainWindow(), tr("Compiler Error"), message, QMessageBox::Ok);
+    CPromptService::Warning(CUtils::GetMainWindow(), tr("Compiler Error"), message, CPromptService::Ok);
     return false;
 }
 
@@ -175,7 +175,7 @@ double CResultEquations::Evaluate(const QString& code, bool& complete)
     if (zv::result::EvaluateResultCode(code, operands, value, complete, error))
         return value;
     LogMessage(tr("Interpretor Error") + QStringLiteral(": ") + error.GetMessage(), kLogComprehensive);
-    CPromptService::Warning(CUtils::GetMainWindow(), tr("Interpretor Error"), error.GetMessage(), QMessageBox::Ok);
+    CPromptService::Warning(CUtils::GetMainWindow(), tr("Interpretor Error"), error.GetMessage(), CPromptService::Ok);
     return 0;
 }
 
@@ -322,7 +322,7 @@ void CResultEquations::CompileSummations()
     if (!m_packet || m_packet->GetUsedRows() <= 0)
         return;
     CPromptService::Warning(CUtils::GetMainWindow(), tr("Compiler Error"), m_messages.join(QLatin1Char('\n')),
-                            QMessageBox::Ok);
+                            CPromptService::Ok);
 }
 
 void CResultEquations::ResetSummations()

@@ -85,20 +85,20 @@ void ClearStringProperty(CDumbObject* object, qint32 key, const QString& keyName
 
 void CZorvaneMainWindow::NewCellTypeMap()
 {
-    const QMessageBox::StandardButton answer =
+    const CPromptService::Button answer =
         CPromptService::Question(this, tr("Are You Sure?"), tr("Are you sure you want to create a new document?  "),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer == QMessageBox::Yes)
+                                 CPromptService::Yes | CPromptService::No, CPromptService::NoButton);
+    if (answer == CPromptService::Yes)
         DelayedSubmit(QStringLiteral("InitializeCellTypeMap();"));
     LogNameValue(QStringLiteral("On New Document"), int(answer), kLogBasic);
 }
 
 void CZorvaneMainWindow::ClearBatchSystem()
 {
-    const QMessageBox::StandardButton answer = CPromptService::Warning(
+    const CPromptService::Button answer = CPromptService::Warning(
         this, tr("Are you sure?"), tr("Are you sure you want to clear the batch system, which includes the database."),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer == QMessageBox::Yes)
+        CPromptService::Yes | CPromptService::No, CPromptService::NoButton);
+    if (answer == CPromptService::Yes)
         RunCommand(QString(), QStringLiteral("ClearBatchSystem();"));
     LogNameValue(QStringLiteral("Clear Batch System"), int(answer), kLogBasic);
 }
@@ -281,9 +281,9 @@ bool CZorvaneMainWindow::CanClose()
     if (IsUserAbortSet())
         return true;
     return CPromptService::Question(this, QCoreApplication::translate("General", "Exit Program"),
-                                    tr("Do you want to exit the program?"), QMessageBox::Yes | QMessageBox::No,
-                                    QMessageBox::NoButton)
-           == QMessageBox::Yes;
+                                    tr("Do you want to exit the program?"), CPromptService::Yes | CPromptService::No,
+                                    CPromptService::NoButton)
+           == CPromptService::Yes;
 }
 
 void CZorvaneMainWindow::dropEvent(QDropEvent* event)

@@ -8,7 +8,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIdentity.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CSplitter.h"
 
@@ -233,8 +233,8 @@ void CAnimateEditPropertiesDialog::OnReset()
         return;
     const auto answer = CPromptService::Information(this, tr("Reset Properties"),
                                                     tr("Do you want to reset these properties to default values?"),
-                                                    QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes && m_object)
+                                                    CPromptService::Yes | CPromptService::No);
+    if (answer == CPromptService::Yes && m_object)
         m_object->ResetPropertiesToDefaults();
 }
 
@@ -242,20 +242,20 @@ QString CAnimateEditPropertiesDialog::HelpPagePath() const
 {
     if (!m_object)
         return QString();
-    if (CQlxHtml::GetHelpPath().isEmpty())
-        CQlxHtml::SetHelpPath(QString());
+    if (CDesktopLinks::GetHelpPath().isEmpty())
+        CDesktopLinks::SetHelpPath(QString());
     const QString baseName = QFileInfo(m_object->GetHelpFileName()).completeBaseName();
-    return CQlxHtml::GetHelpPath() + QStringLiteral("p_") + baseName + QStringLiteral(".htm");
+    return CDesktopLinks::GetHelpPath() + QStringLiteral("p_") + baseName + QStringLiteral(".htm");
 }
 
 void CAnimateEditPropertiesDialog::OnHelp()
 {
     const QString path = HelpPagePath();
-    if (path.isEmpty() || CQlxHtml::OpenFileLink(path))
+    if (path.isEmpty() || CDesktopLinks::OpenFileLink(path))
         return;
     CPromptService::Information(CUtils::GetMainWindow(), tr("Help System Problem"),
                                 tr("Sorry, the help page could not be opened in your browser.\n\n") + path,
-                                QMessageBox::Ok);
+                                CPromptService::Ok);
 }
 
 void CAnimateEditPropertiesDialog::FinishEditing()

@@ -255,8 +255,8 @@ void CEditPropertiesDialog::OnReset()
         return;
     const auto answer = CPromptService::Information(this, tr("Reset Properties"),
                                                     tr("Do you want to reset these properties to default values?"),
-                                                    QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes || !m_object)
+                                                    CPromptService::Yes | CPromptService::No);
+    if (answer != CPromptService::Yes || !m_object)
         return;
     LogNameValue(QStringLiteral("Edit properties, properties reset"), m_object->GetStringProperty(CDumbObject::kUserNameKey),
                  kLogBasic);

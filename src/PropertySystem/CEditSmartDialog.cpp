@@ -646,7 +646,7 @@ void CEditSmartDialog::EditChild(CDumbObject* child)
         return;
     if (!child->GetBoolProperty(CDumbObject::kEditEnableKey) && !m_override) {
         CPromptService::Warning(CUtils::GetMainWindow(), tr("Cannot edit this object."),
-                                tr("%1:  cannot be edited by the user.").arg(UserNameOf(child)), QMessageBox::Ok);
+                                tr("%1:  cannot be edited by the user.").arg(UserNameOf(child)), CPromptService::Ok);
         return;
     }
     // A modal run ends when its dialog is hidden, so only a modeless dialog steps aside.

@@ -398,7 +398,7 @@ bool CEditSmartWidget::OnNotify(CCommonInterface* sender, qint64 id, qint32 code
             CPromptService::Warning(this, tr("Illegal Path Received"),
                                     tr("The path sent by the navigation system does not exist.  Please delete "
                                        "favorite, if appropriate."),
-                                    QMessageBox::Ok);
+                                    CPromptService::Ok);
             return false;
         }
         OnNavigateRequest(sender, packet);

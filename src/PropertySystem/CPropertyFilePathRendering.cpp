@@ -6,8 +6,8 @@
 #include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CQlxHtml.h"
-#include "Utilities/CTimedMessage.h"
+#include "Utilities/CDesktopLinks.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 
 #include <QtCore/QFileInfo>
@@ -212,7 +212,7 @@ bool CPropertyFilePathRendering::ContextMenu(QContextMenuEvent* event, CSmartTab
     QMenu menu(table);
     menu.addAction(m_openLocation);
     if (CPromptService::Instance().ChooseFromMenu(&menu, event->globalPos()) == m_openLocation)
-        CQlxHtml::OpenFileLink(path);
+        CDesktopLinks::OpenFileLink(path);
     event->accept();
     return true;
 }

@@ -197,8 +197,8 @@ void CTabEditPropertiesDialog::OnReset()
         return;
     const auto answer = CPromptService::Information(this, tr("Change To Property Defaults"),
                                                     tr("All properties in the current pane will be changed to default values."),
-                                                    QMessageBox::Ok | QMessageBox::Cancel);
-    if (answer != QMessageBox::Ok || !m_object)
+                                                    CPromptService::Ok | CPromptService::Cancel);
+    if (answer != CPromptService::Ok || !m_object)
         return;
     LogNameValue(QStringLiteral("Tab edit properties reset"), UserNameOf(m_object), kLogBasic);
     if (CSmartPropertyListTable* sheet = SheetAt(m_tabs->currentIndex()); sheet && sheet->GetObject())

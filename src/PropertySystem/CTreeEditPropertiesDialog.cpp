@@ -304,8 +304,8 @@ void CTreeEditPropertiesDialog::OnReset()
         return;
     const auto answer = CPromptService::Information(this, tr("Reset Properties"),
                                                     tr("Do you want to reset these properties to default values?"),
-                                                    QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes || GetSelectedObject() != selected)
+                                                    CPromptService::Yes | CPromptService::No);
+    if (answer != CPromptService::Yes || GetSelectedObject() != selected)
         return;
     LogNameValue(QStringLiteral("Tree edit properties Reset"), UserNameOf(selected), kLogBasic);
     selected->ResetPropertiesToDefaults();
@@ -329,18 +329,18 @@ void CTreeEditPropertiesDialog::OnDeleteItem()
     // delete it.
     if (selected == m_object || !parent) {
         CPromptService::Warning(this, tr("Warning"), tr("You do not have permission to delete this object."),
-                                QMessageBox::Ok);
+                                CPromptService::Ok);
         return;
     }
     if (!IsDeleteRegardless() && selected->GetIntProperty(CDumbObject::kUserDeletableKey) == 0) {
         CPromptService::Warning(this, tr("Warning"), tr("You do not have permission to delete this object."),
-                                QMessageBox::Ok);
+                                CPromptService::Ok);
         return;
     }
     const auto answer = CPromptService::Information(
         this, tr("Delete Item"), tr("Are you sure you want to delete the selected object, ") + selected->GetName() + QStringLiteral("?"),
-        QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes || GetSelectedObject() != selected)
+        CPromptService::Yes | CPromptService::No);
+    if (answer != CPromptService::Yes || GetSelectedObject() != selected)
         return;
     LogNameValue(QStringLiteral("Tree edit properties delete item"), UserNameOf(selected), kLogBasic);
     m_sheet->SetObject(nullptr);
@@ -355,8 +355,8 @@ void CTreeEditPropertiesDialog::OnDeleteAll()
 {
     const auto answer = CPromptService::Information(this, tr("Delete All Items"),
                                                     tr("Are you sure you want to delete all the items?"),
-                                                    QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes || !m_object)
+                                                    CPromptService::Yes | CPromptService::No);
+    if (answer != CPromptService::Yes || !m_object)
         return;
     if (CDumbObject* selected = GetSelectedObject(); selected && selected != m_object)
         m_sheet->SetObject(nullptr);

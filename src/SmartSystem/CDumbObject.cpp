@@ -294,8 +294,8 @@ bool CDumbObject::ConfirmDelete()
 {
     const QString text =
         tr("You are about to delete %1.  Do you want to continue?  ").arg(GetStringProperty(kUserNameKey));
-    return CPromptService::Question(GetMainWindow(), tr("Are You Sure"), text, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return CPromptService::Question(GetMainWindow(), tr("Are You Sure"), text, CPromptService::Yes | CPromptService::No)
+           == CPromptService::Yes;
 }
 
 void CDumbObject::OnRemoveFromParent()

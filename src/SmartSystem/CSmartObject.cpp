@@ -632,7 +632,7 @@ bool CSmartObject::DeleteChild(CDumbObject* child, bool checkUser, bool messageB
         if (deletable == kNotDeletable) {
             const QString text = tr("%1:  cannot be deleted by the user.").arg(child->GetName());
             if (messageBox)
-                CPromptService::Warning(GetMainWindow(), tr("Cannot delete this object."), text, QMessageBox::Ok);
+                CPromptService::Warning(GetMainWindow(), tr("Cannot delete this object."), text, CPromptService::Ok);
             else
                 ShowStatusText(text, 1000);
             return false;

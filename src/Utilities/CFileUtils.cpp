@@ -56,7 +56,7 @@ qsizetype suffixDot(const QString& path)
                                                  "If the problem continues, please contact technical support at %1.  "))
                          .arg(QLatin1String(kSupportAddress));
     message.icon = CPromptService::Icon::Warning;
-    message.buttons = QMessageBox::Ok;
+    message.buttons = CPromptService::Ok;
     message.parent = CUtils::GetMainWindow();
     CPromptService::Instance().ShowMessage(message);
     std::exit(-1);

@@ -19,9 +19,8 @@ std::atomic<CPromptService::DefaultService>& DefaultServiceSlot()
     return slot;
 }
 
-QMessageBox::StandardButton Show(CPromptService::Icon icon, QWidget* parent, const QString& title,
-                                 const QString& text, QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton)
+CPromptService::Button Show(CPromptService::Icon icon, QWidget* parent, const QString& title, const QString& text,
+                            CPromptService::Buttons buttons, CPromptService::Button defaultButton)
 {
     CPromptService::Message message;
     message.title = title;
@@ -50,31 +49,31 @@ QString FirstOrEmpty(const QStringList& paths)
     return paths.isEmpty() ? QString() : paths.first();
 }
 
-QMessageBox::ButtonRole RoleOf(QMessageBox::StandardButton button)
+CPromptService::ButtonRole RoleOf(CPromptService::Button button)
 {
     switch (button)
     {
-    case QMessageBox::Cancel:
-    case QMessageBox::Close:
-    case QMessageBox::Abort:
-        return QMessageBox::RejectRole;
-    case QMessageBox::No:
-    case QMessageBox::NoToAll:
-        return QMessageBox::NoRole;
-    case QMessageBox::Yes:
-    case QMessageBox::YesToAll:
-        return QMessageBox::YesRole;
-    case QMessageBox::Discard:
-        return QMessageBox::DestructiveRole;
-    case QMessageBox::Help:
-        return QMessageBox::HelpRole;
-    case QMessageBox::Apply:
-        return QMessageBox::ApplyRole;
-    case QMessageBox::Reset:
-    case QMessageBox::RestoreDefaults:
-        return QMessageBox::ResetRole;
+    case CPromptService::Cancel:
+    case CPromptService::Close:
+    case CPromptService::Abort:
+        return CPromptService::RejectRole;
+    case CPromptService::No:
+    case CPromptService::NoToAll:
+        return CPromptService::NoRole;
+    case CPromptService::Yes:
+    case CPromptService::YesToAll:
+        return CPromptService::YesRole;
+    case CPromptService::Discard:
+        return CPromptService::DestructiveRole;
+    case CPromptService::Help:
+        return CPromptService::HelpRole;
+    case CPromptService::Apply:
+        return CPromptService::ApplyRole;
+    case CPromptService::Reset:
+    case CPromptService::RestoreDefaults:
+        return CPromptService::ResetRole;
     default:
-        return QMessageBox::AcceptRole;
+        return CPromptService::AcceptRole;
     }
 }
 
@@ -100,36 +99,52 @@ std::unique_ptr<CPromptService> CPromptService::Install(std::unique_ptr<CPromptS
     return previous;
 }
 
-QMessageBox::StandardButton CPromptService::Information(QWidget* parent, const QString& title, const QString& text,
-                                                        QMessageBox::StandardButtons buttons,
-                                                        QMessageBox::StandardButton defaultButton)
+CPromptService::Button CPromptService::Information(QWidget* parent, const QString& title, const QString& text,
+                                                   Buttons buttons, Button defaultButton)
 {
     return Show(Icon::Information, parent, title, text, buttons, defaultButton);
 }
 
-QMessageBox::StandardButton CPromptService::Warning(QWidget* parent, const QString& title, const QString& text,
-                                                    QMessageBox::StandardButtons buttons,
-                                                    QMessageBox::StandardButton defaultButton)
+CPromptService::Button CPromptService::Warning(QWidget* parent, const QString& title, const QString& text,
+                                               Buttons buttons, Button defaultButton)
 {
     return Show(Icon::Warning, parent, title, text, buttons, defaultButton);
 }
 
-QMessageBox::StandardButton CPromptService::Critical(QWidget* parent, const QString& title, const QString& text,
-                                                     QMessageBox::StandardButtons buttons,
-                                                     QMessageBox::StandardButton defaultButton)
+CPromptService::Button CPromptService::Critical(QWidget* parent, const QString& title, const QString& text,
+                                                Buttons buttons, Button defaultButton)
 {
     return Show(Icon::Critical, parent, title, text, buttons, defaultButton);
 }
 
-QMessageBox::StandardButton CPromptService::Question(QWidget* parent, const QString& title, const QString& text,
-                                                     QMessageBox::StandardButtons buttons,
-                                                     QMessageBox::StandardButton defaultButton)
+CPromptService::Button CPromptService::Question(QWidget* parent, const QString& title, const QString& text,
+                                                Buttons buttons, Button defaultButton)
 {
     return Show(Icon::Question, parent, title, text, buttons, defaultButton);
 }
 
+void CPromptService::TimedPopup(const QString& text, int seconds, QWidget* parent)
+{
+    TimedMessage message;
+    message.text = text;
+    message.seconds = seconds;
+    message.parent = parent;
+    Instance().ShowTimedMessage(message);
+}
+
+void CPromptService::TimedDialog(const QString& title, const QString& text, int seconds, QWidget* parent)
+{
+    TimedMessage message;
+    message.title = title;
+    message.text = text;
+    message.seconds = seconds;
+    message.popup = false;
+    message.parent = parent;
+    Instance().ShowTimedMessage(message);
+}
+
 std::optional<QString> CPromptService::AskText(QWidget* parent, const QString& title, const QString& label,
-                                               const QString& text, QLineEdit::EchoMode echo)
+                                               const QString& text, Echo echo)
 {
     TextInput input;
     input.title = title;
@@ -181,38 +196,38 @@ QString CPromptService::FolderName(QWidget* parent, const QString& caption, cons
     return FirstOrEmpty(AskFiles(FileMode::Folder, parent, caption, folder, {}));
 }
 
-QList<QMessageBox::StandardButton> CPromptService::ButtonList(QMessageBox::StandardButtons buttons)
+QList<CPromptService::Button> CPromptService::ButtonList(Buttons buttons)
 {
-    QList<QMessageBox::StandardButton> list;
-    for (quint32 bit = QMessageBox::FirstButton; bit <= quint32(QMessageBox::LastButton); bit <<= 1)
+    QList<Button> list;
+    for (quint32 bit = FirstButton; bit <= quint32(LastButton); bit <<= 1)
     {
-        const auto button = static_cast<QMessageBox::StandardButton>(bit);
+        const auto button = static_cast<Button>(bit);
         if (buttons.testFlag(button))
             list.append(button);
     }
     if (list.isEmpty())
-        list.append(QMessageBox::Ok);
+        list.append(Ok);
     return list;
 }
 
-QMessageBox::StandardButton CPromptService::EscapeButton(QMessageBox::StandardButtons buttons)
+CPromptService::Button CPromptService::EscapeButton(Buttons buttons)
 {
-    const QList<QMessageBox::StandardButton> list = ButtonList(buttons);
+    const QList<Button> list = ButtonList(buttons);
     // A Cancel button always answers Escape.
-    if (list.contains(QMessageBox::Cancel))
-        return QMessageBox::Cancel;
-    QList<QMessageBox::ButtonRole> roles;
-    for (QMessageBox::StandardButton button : list)
+    if (list.contains(Cancel))
+        return Cancel;
+    QList<ButtonRole> roles;
+    for (Button button : list)
         roles.append(RoleOf(button));
     const int index = EscapeIndex(roles);
-    return index < 0 ? QMessageBox::NoButton : list[index];
+    return index < 0 ? NoButton : list[index];
 }
 
-int CPromptService::EscapeIndex(const QList<QMessageBox::ButtonRole>& roles)
+int CPromptService::EscapeIndex(const QList<ButtonRole>& roles)
 {
     if (roles.size() == 1)
         return 0;
-    for (QMessageBox::ButtonRole wanted : {QMessageBox::RejectRole, QMessageBox::NoRole})
+    for (ButtonRole wanted : {RejectRole, NoRole})
     {
         // Two buttons of one role are ambiguous; Qt then looks at the next role.
         if (roles.count(wanted) == 1)
@@ -221,11 +236,11 @@ int CPromptService::EscapeIndex(const QList<QMessageBox::ButtonRole>& roles)
     return -1;
 }
 
-QMessageBox::StandardButton CPromptService::TimeoutButton(const Message& message)
+CPromptService::Button CPromptService::TimeoutButton(const Message& message)
 {
-    const QList<QMessageBox::StandardButton> list = ButtonList(message.buttons);
+    const QList<Button> list = ButtonList(message.buttons);
     if (list.contains(message.defaultButton))
         return message.defaultButton;
-    const QMessageBox::StandardButton escape = EscapeButton(message.buttons);
-    return escape != QMessageBox::NoButton ? escape : list.first();
+    const Button escape = EscapeButton(message.buttons);
+    return escape != NoButton ? escape : list.first();
 }

@@ -6,14 +6,18 @@
 // shows the real Qt dialogs; tests and batch runs install a scripted service that answers from a
 // queue and records what was asked, so nothing ever blocks without a user.  Prompts are asked,
 // and services installed, on the GUI thread.
+//
+// The service speaks its own words for buttons, button roles and echo modes, so that a file that
+// asks something needs no widget header.  Their values are those of the Qt dialogs (a button is
+// the same bit as the QMessageBox button of its name), and the dialogs layer converts them one to
+// one.
 
+#include <QtCore/QFlags>
 #include <QtCore/QList>
 #include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMessageBox>
 
 #include <memory>
 #include <optional>
@@ -28,6 +32,56 @@ class CPromptService
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
 
+    // The standard buttons of a message box; an answer is one of them, NoButton when the box was
+    // closed without any.
+    enum Button
+    {
+        NoButton = 0x00000000,
+        Ok = 0x00000400,
+        Save = 0x00000800,
+        SaveAll = 0x00001000,
+        Open = 0x00002000,
+        Yes = 0x00004000,
+        YesToAll = 0x00008000,
+        No = 0x00010000,
+        NoToAll = 0x00020000,
+        Abort = 0x00040000,
+        Retry = 0x00080000,
+        Ignore = 0x00100000,
+        Close = 0x00200000,
+        Cancel = 0x00400000,
+        Discard = 0x00800000,
+        Help = 0x01000000,
+        Apply = 0x02000000,
+        Reset = 0x04000000,
+        RestoreDefaults = 0x08000000,
+
+        FirstButton = Ok,
+        LastButton = RestoreDefaults,
+        // Not a button: the old flag of the Escape key.  No box answers it; some callers still
+        // test for it beside the buttons they offer.
+        Escape = 0x00000200,
+    };
+    Q_DECLARE_FLAGS(Buttons, Button)
+
+    // What a button of the system's own text does in its box; decides the Escape key's button.
+    enum ButtonRole
+    {
+        InvalidRole = -1,
+        AcceptRole,
+        RejectRole,
+        DestructiveRole,
+        ActionRole,
+        HelpRole,
+        YesRole,
+        NoRole,
+        ResetRole,
+        ApplyRole,
+    };
+
+    // How a text input shows what is typed.
+    enum class Echo { Normal, NoEcho, Password, PasswordEchoOnEdit };
+
     struct Message
     {
         QString title;
@@ -35,8 +89,8 @@ public:
         QString informativeText;
         QString detailedText;
         Icon icon = Icon::Information;
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        Buttons buttons = Ok;
+        Button defaultButton = NoButton;
         QWidget* parent = nullptr;
         QString windowIcon;  // a picture file or resource for the box's window; empty: the application's
     };
@@ -46,7 +100,7 @@ public:
         QString title;
         QString label;
         QString text;  // initial text
-        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        Echo echo = Echo::Normal;
         bool multiLine = false;
         QWidget* parent = nullptr;
     };
@@ -95,11 +149,31 @@ public:
         int seconds = 0;
     };
 
+    // A message that closes by itself and asks nothing (WidgetComponents/CTimedMessage.h): a popup
+    // that slides in at a corner of the main window (or of a reference widget, or of the screen),
+    // stays for the seconds given and fades away, or a small titled dialog with a count-down line.
+    // It is never modal: the call returns at once.
+    struct TimedMessage
+    {
+        QString title;  // the dialog's; a popup has none
+        QString text;
+        int seconds = 3;
+        bool popup = true;
+        QWidget* parent = nullptr;  // null: the main window
+        // A popup's own settings; the dialog uses none of them.
+        int slideInMs = 1000;  // 0: it appears at once
+        int fadeOutMs = 1000;
+        QString linkText;  // a second line with links
+        QWidget* referenceWidget = nullptr;
+        int position = 0;  // the corner: 0 bottom right, 1 top right, 2 bottom left, 3 top left, 4 centre
+        Qt::Alignment alignment = Qt::AlignCenter;
+    };
+
     // A button of the system's own text in a message box.
-    struct Button
+    struct TextButton
     {
         QString text;
-        QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+        ButtonRole role = AcceptRole;
     };
 
     // A message box with buttons of the system's own texts; the message's standard buttons and
@@ -107,15 +181,15 @@ public:
     struct ButtonChoice
     {
         Message message;
-        QList<Button> buttons;  // in the order shown
+        QList<TextButton> buttons;  // in the order shown
         int defaultIndex = -1;  // -1: none
     };
 
     virtual ~CPromptService() = default;
 
-    // Returns the button pressed (QMessageBox::StandardButton).
-    virtual QMessageBox::StandardButton ShowMessage(const Message& message) = 0;
-    virtual QMessageBox::StandardButton ShowCountdown(const Countdown& countdown) = 0;
+    // Returns the button pressed.
+    virtual Button ShowMessage(const Message& message) = 0;
+    virtual Button ShowCountdown(const Countdown& countdown) = 0;
     // Returns the index of the button pressed; -1 when the box was closed without one.
     virtual int ChooseButton(const ButtonChoice& choice) = 0;
     // Empty when the user cancelled.
@@ -132,6 +206,8 @@ public:
     virtual void ShowWindow(QWidget* window) = 0;
     // Opens a link or a file with the desktop's handler; false when it could not be opened.
     virtual bool OpenUrl(const QUrl& url) = 0;
+    // Shows a message that closes by itself; nothing to answer.
+    virtual void ShowTimedMessage(const TimedMessage& message) = 0;
 
     // The installed service; the Qt dialogs service unless another was installed (a process
     // without the dialogs layer answers silently, see CSilentPromptService).
@@ -145,20 +221,20 @@ public:
     static std::unique_ptr<CPromptService> Install(std::unique_ptr<CPromptService> service);
 
     // Shortcuts through the installed service, shaped like QMessageBox's static functions.
-    static QMessageBox::StandardButton Information(QWidget* parent, const QString& title, const QString& text,
-                                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-    static QMessageBox::StandardButton Warning(QWidget* parent, const QString& title, const QString& text,
-                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-    static QMessageBox::StandardButton Critical(QWidget* parent, const QString& title, const QString& text,
-                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-    static QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
-                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
-                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static Button Information(QWidget* parent, const QString& title, const QString& text, Buttons buttons = Ok,
+                              Button defaultButton = NoButton);
+    static Button Warning(QWidget* parent, const QString& title, const QString& text, Buttons buttons = Ok,
+                          Button defaultButton = NoButton);
+    static Button Critical(QWidget* parent, const QString& title, const QString& text, Buttons buttons = Ok,
+                           Button defaultButton = NoButton);
+    static Button Question(QWidget* parent, const QString& title, const QString& text,
+                           Buttons buttons = Buttons(Yes) | No, Button defaultButton = NoButton);
+    // A popup of the usual durations at the bottom right corner of the main window.
+    static void TimedPopup(const QString& text, int seconds, QWidget* parent = nullptr);
+    // The titled dialog that counts down and closes.
+    static void TimedDialog(const QString& title, const QString& text, int seconds, QWidget* parent = nullptr);
     static std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
-                                          const QString& text = {}, QLineEdit::EchoMode echo = QLineEdit::Normal);
+                                          const QString& text = {}, Echo echo = Echo::Normal);
     static std::optional<int> AskInteger(QWidget* parent, const QString& title, const QString& label, int value,
                                          int minimum = -2147483647, int maximum = 2147483647, int step = 1);
     // Empty when cancelled.
@@ -172,13 +248,15 @@ public:
 
     // Rules every service shares.
     // The standard buttons a box with these buttons shows, in ascending flag order (OK when none).
-    static QList<QMessageBox::StandardButton> ButtonList(QMessageBox::StandardButtons buttons);
+    static QList<Button> ButtonList(Buttons buttons);
     // The button that Escape gives in a box with these buttons, as Qt decides it: Cancel, else the
     // only button, else the only reject-role button, else the only no-role button; else NoButton.
-    static QMessageBox::StandardButton EscapeButton(QMessageBox::StandardButtons buttons);
+    static Button EscapeButton(Buttons buttons);
     // The same rule over the roles of buttons of the system's own texts: an index, or -1.
-    static int EscapeIndex(const QList<QMessageBox::ButtonRole>& roles);
+    static int EscapeIndex(const QList<ButtonRole>& roles);
     // The button a count-down closes with when it runs out: the default button when the box has it,
     // else the Escape button, else the first button of the box.
-    static QMessageBox::StandardButton TimeoutButton(const Message& message);
+    static Button TimeoutButton(const Message& message);
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(CPromptService::Buttons)

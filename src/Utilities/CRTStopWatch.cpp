@@ -76,7 +76,7 @@ void CRTStopWatch::ReportElapsed(const QString& title, int mode)
     message.title = title;
     message.text = GetElapsedText();
     message.icon = CPromptService::Icon::Information;
-    message.buttons = QMessageBox::Ok;
+    message.buttons = CPromptService::Ok;
     message.parent = CUtils::GetMainWindow();
     CPromptService::Instance().ShowMessage(message);
 }

@@ -1,11 +1,11 @@
 #include "Utilities/CSilentPromptService.h"
 
-QMessageBox::StandardButton CSilentPromptService::ShowMessage(const Message& message)
+CPromptService::Button CSilentPromptService::ShowMessage(const Message& message)
 {
     return EscapeButton(message.buttons);
 }
 
-QMessageBox::StandardButton CSilentPromptService::ShowCountdown(const Countdown& countdown)
+CPromptService::Button CSilentPromptService::ShowCountdown(const Countdown& countdown)
 {
     return TimeoutButton(countdown.message);
 }
@@ -28,3 +28,5 @@ int CSilentPromptService::ExecDialog(QDialog* /*dialog*/) { return 0; }
 void CSilentPromptService::ShowWindow(QWidget* /*window*/) {}
 
 bool CSilentPromptService::OpenUrl(const QUrl& /*url*/) { return false; }
+
+void CSilentPromptService::ShowTimedMessage(const TimedMessage& /*message*/) {}

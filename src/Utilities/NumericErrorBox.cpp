@@ -15,7 +15,7 @@ void ShowNumericError(const QString& message)
     box.title = QCoreApplication::translate("CNRPlus", "CNRPlus Error");
     box.text = message + QCoreApplication::translate("CNRPlus", "\n Please contact technical support.");
     box.icon = CPromptService::Icon::Critical;
-    box.buttons = QMessageBox::Ok;
+    box.buttons = CPromptService::Ok;
     box.parent = CUtils::GetMainWindow(nullptr);
     CPromptService::Instance().ShowMessage(box);
 }

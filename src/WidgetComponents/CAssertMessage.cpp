@@ -2,7 +2,7 @@
 
 #include "SmartSystem/CAppInfo.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 
@@ -110,7 +110,7 @@ bool ReportAssertByEmail(const QString& assertText, CAppInfo* info)
     const QString subject =
         QStringLiteral("[%1]:  Report an ASSERT").arg(shortName ? shortName->toString() : QString());
     const QString address = CSmartMainWindow::GetSupportEmail(info);
-    if (CQlxHtml::SendEmail(address, subject, body))
+    if (CDesktopLinks::SendEmail(address, subject, body))
         return true;
     CPromptService::Information(CUtils::GetMainWindow(), tr(QT_TRANSLATE_NOOP("CAssertMessage", "Email Problem")),
                                 tr(QT_TRANSLATE_NOOP("CAssertMessage",

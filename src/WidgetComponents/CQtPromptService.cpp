@@ -1,5 +1,7 @@
 #include "WidgetComponents/CQtPromptService.h"
 
+#include "WidgetComponents/CTimedMessage.h"
+
 #include <QtGui/QDesktopServices>
 #include <QtGui/QIcon>
 #include <QtGui/QTextDocument>
@@ -13,6 +15,46 @@
 #include <cmath>
 
 namespace {
+
+// The service's words carry the values of the Qt dialogs, so a conversion is a cast.
+static_assert(int(CPromptService::NoButton) == int(QMessageBox::NoButton));
+static_assert(int(CPromptService::Ok) == int(QMessageBox::Ok));
+static_assert(int(CPromptService::Save) == int(QMessageBox::Save));
+static_assert(int(CPromptService::SaveAll) == int(QMessageBox::SaveAll));
+static_assert(int(CPromptService::Open) == int(QMessageBox::Open));
+static_assert(int(CPromptService::Yes) == int(QMessageBox::Yes));
+static_assert(int(CPromptService::YesToAll) == int(QMessageBox::YesToAll));
+static_assert(int(CPromptService::No) == int(QMessageBox::No));
+static_assert(int(CPromptService::NoToAll) == int(QMessageBox::NoToAll));
+static_assert(int(CPromptService::Abort) == int(QMessageBox::Abort));
+static_assert(int(CPromptService::Retry) == int(QMessageBox::Retry));
+static_assert(int(CPromptService::Ignore) == int(QMessageBox::Ignore));
+static_assert(int(CPromptService::Close) == int(QMessageBox::Close));
+static_assert(int(CPromptService::Cancel) == int(QMessageBox::Cancel));
+static_assert(int(CPromptService::Discard) == int(QMessageBox::Discard));
+static_assert(int(CPromptService::Help) == int(QMessageBox::Help));
+static_assert(int(CPromptService::Apply) == int(QMessageBox::Apply));
+static_assert(int(CPromptService::Reset) == int(QMessageBox::Reset));
+static_assert(int(CPromptService::RestoreDefaults) == int(QMessageBox::RestoreDefaults));
+static_assert(int(CPromptService::FirstButton) == int(QMessageBox::FirstButton));
+static_assert(int(CPromptService::LastButton) == int(QMessageBox::LastButton));
+static_assert(int(CPromptService::Escape) == int(QMessageBox::Escape));
+
+static_assert(int(CPromptService::InvalidRole) == int(QMessageBox::InvalidRole));
+static_assert(int(CPromptService::AcceptRole) == int(QMessageBox::AcceptRole));
+static_assert(int(CPromptService::RejectRole) == int(QMessageBox::RejectRole));
+static_assert(int(CPromptService::DestructiveRole) == int(QMessageBox::DestructiveRole));
+static_assert(int(CPromptService::ActionRole) == int(QMessageBox::ActionRole));
+static_assert(int(CPromptService::HelpRole) == int(QMessageBox::HelpRole));
+static_assert(int(CPromptService::YesRole) == int(QMessageBox::YesRole));
+static_assert(int(CPromptService::NoRole) == int(QMessageBox::NoRole));
+static_assert(int(CPromptService::ResetRole) == int(QMessageBox::ResetRole));
+static_assert(int(CPromptService::ApplyRole) == int(QMessageBox::ApplyRole));
+
+static_assert(int(CPromptService::Echo::Normal) == int(QLineEdit::Normal));
+static_assert(int(CPromptService::Echo::NoEcho) == int(QLineEdit::NoEcho));
+static_assert(int(CPromptService::Echo::Password) == int(QLineEdit::Password));
+static_assert(int(CPromptService::Echo::PasswordEchoOnEdit) == int(QLineEdit::PasswordEchoOnEdit));
 
 QMessageBox::Icon ToQtIcon(CPromptService::Icon icon)
 {
@@ -42,6 +84,25 @@ int ToInt(double value)
 
 }  // namespace
 
+QMessageBox::StandardButton CQtPromptService::ToQt(Button button)
+{
+    return static_cast<QMessageBox::StandardButton>(button);
+}
+
+QMessageBox::StandardButtons CQtPromptService::ToQt(Buttons buttons)
+{
+    return QMessageBox::StandardButtons::fromInt(buttons.toInt());
+}
+
+QMessageBox::ButtonRole CQtPromptService::ToQt(ButtonRole role) { return static_cast<QMessageBox::ButtonRole>(role); }
+
+QLineEdit::EchoMode CQtPromptService::ToQt(Echo echo) { return static_cast<QLineEdit::EchoMode>(echo); }
+
+CPromptService::Button CQtPromptService::FromQt(QMessageBox::StandardButton button)
+{
+    return static_cast<Button>(button);
+}
+
 void CQtPromptService::SetUpBox(QMessageBox& box, const Message& message)
 {
     box.setWindowTitle(message.title);
@@ -52,21 +113,21 @@ void CQtPromptService::SetUpBox(QMessageBox& box, const Message& message)
     if (!message.windowIcon.isEmpty())
         box.setWindowIcon(QIcon(message.windowIcon));
     // Without buttons a box shows OK; setting "no buttons" would leave it without any way to close.
-    if (message.buttons != QMessageBox::NoButton)
-        box.setStandardButtons(message.buttons);
-    if (message.defaultButton != QMessageBox::NoButton && message.buttons.testFlag(message.defaultButton))
-        box.setDefaultButton(message.defaultButton);
+    if (message.buttons != NoButton)
+        box.setStandardButtons(ToQt(message.buttons));
+    if (message.defaultButton != NoButton && message.buttons.testFlag(message.defaultButton))
+        box.setDefaultButton(ToQt(message.defaultButton));
 }
 
-QMessageBox::StandardButton CQtPromptService::ShowMessage(const Message& message)
+CPromptService::Button CQtPromptService::ShowMessage(const Message& message)
 {
     QMessageBox box(message.parent);
     SetUpBox(box, message);
     box.exec();
-    return box.standardButton(box.clickedButton());
+    return FromQt(box.standardButton(box.clickedButton()));
 }
 
-QMessageBox::StandardButton CQtPromptService::ShowCountdown(const Countdown& countdown)
+CPromptService::Button CQtPromptService::ShowCountdown(const Countdown& countdown)
 {
     CCountdownMessageBox box(countdown);
     box.exec();
@@ -77,12 +138,12 @@ int CQtPromptService::ChooseButton(const ButtonChoice& choice)
 {
     QMessageBox box(choice.message.parent);
     Message message = choice.message;
-    message.buttons = QMessageBox::NoButton;
-    message.defaultButton = QMessageBox::NoButton;
+    message.buttons = NoButton;
+    message.defaultButton = NoButton;
     SetUpBox(box, message);
     QList<QAbstractButton*> buttons;
-    for (const Button& button : choice.buttons)
-        buttons.append(box.addButton(button.text, button.role));
+    for (const TextButton& button : choice.buttons)
+        buttons.append(box.addButton(button.text, ToQt(button.role)));
     if (choice.defaultIndex >= 0 && choice.defaultIndex < buttons.size())
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons[choice.defaultIndex]));
     box.exec();
@@ -94,7 +155,7 @@ std::optional<QString> CQtPromptService::GetText(const TextInput& input)
     bool ok = false;
     const QString text = input.multiLine
                              ? QInputDialog::getMultiLineText(input.parent, input.title, input.label, input.text, &ok)
-                             : QInputDialog::getText(input.parent, input.title, input.label, input.echo, input.text, &ok);
+                             : QInputDialog::getText(input.parent, input.title, input.label, ToQt(input.echo), input.text, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -180,6 +241,11 @@ bool CQtPromptService::OpenUrl(const QUrl& url)
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
+void CQtPromptService::ShowTimedMessage(const TimedMessage& message)
+{
+    CTimedMessage::Show(message);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CCountdownMessageBox::CCountdownMessageBox(const CPromptService::Countdown& countdown, CClock& clock)
@@ -197,9 +263,9 @@ CCountdownMessageBox::CCountdownMessageBox(const CPromptService::Countdown& coun
 
 CCountdownMessageBox::~CCountdownMessageBox() = default;
 
-QMessageBox::StandardButton CCountdownMessageBox::Answer() const
+CPromptService::Button CCountdownMessageBox::Answer() const
 {
-    return standardButton(clickedButton());
+    return CQtPromptService::FromQt(standardButton(clickedButton()));
 }
 
 void CCountdownMessageBox::showEvent(QShowEvent* event)
@@ -230,7 +296,7 @@ void CCountdownMessageBox::Tick()
         return;
     }
     m_timer->Stop();
-    if (QAbstractButton* timeout = button(m_timeoutButton))
+    if (QAbstractButton* timeout = button(CQtPromptService::ToQt(m_timeoutButton)))
         timeout->click();
     else
         done(m_timeoutButton);

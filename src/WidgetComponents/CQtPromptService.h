@@ -5,13 +5,14 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CPromptService.h"
 
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 
 class CQtPromptService : public CPromptService
 {
 public:
-    QMessageBox::StandardButton ShowMessage(const Message& message) override;
-    QMessageBox::StandardButton ShowCountdown(const Countdown& countdown) override;
+    Button ShowMessage(const Message& message) override;
+    Button ShowCountdown(const Countdown& countdown) override;
     int ChooseButton(const ButtonChoice& choice) override;
     std::optional<QString> GetText(const TextInput& input) override;
     std::optional<double> GetNumber(const NumberInput& input) override;
@@ -21,9 +22,17 @@ public:
     int ExecDialog(QDialog* dialog) override;
     void ShowWindow(QWidget* window) override;
     bool OpenUrl(const QUrl& url) override;
+    void ShowTimedMessage(const TimedMessage& message) override;
 
     // Fills a message box with the title, texts, icon, buttons and default button of a message.
     static void SetUpBox(QMessageBox& box, const Message& message);
+
+    // The Qt words for the service's buttons, roles and echo modes, and back: the same values.
+    static QMessageBox::StandardButton ToQt(Button button);
+    static QMessageBox::StandardButtons ToQt(Buttons buttons);
+    static QMessageBox::ButtonRole ToQt(ButtonRole role);
+    static QLineEdit::EchoMode ToQt(Echo echo);
+    static Button FromQt(QMessageBox::StandardButton button);
 };
 
 // A message box that counts down once a second, showing the seconds left below the informative
@@ -38,7 +47,7 @@ public:
 
     int SecondsLeft() const { return m_secondsLeft; }
     // The button that closed the box (pressed or timed out); NoButton while it is open.
-    QMessageBox::StandardButton Answer() const;
+    CPromptService::Button Answer() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,7 +61,7 @@ private:
     CClock& m_clock;
     std::unique_ptr<CClock::Timer> m_timer;
     QString m_informativeText;
-    QMessageBox::StandardButton m_timeoutButton;
+    CPromptService::Button m_timeoutButton;
     qint64 m_deadlineMs = 0;
     int m_seconds;
     int m_secondsLeft;

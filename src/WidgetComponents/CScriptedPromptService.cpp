@@ -1,5 +1,7 @@
 #include "WidgetComponents/CScriptedPromptService.h"
 
+#include "WidgetComponents/CTimedMessage.h"
+
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
@@ -111,7 +113,7 @@ void CloseDialog(QDialog* dialog, int result)
 
 // ---------------------------------------------------------------------------------------------
 
-CScriptedPromptService::Answer CScriptedPromptService::Answer::Button(QMessageBox::StandardButton button)
+CScriptedPromptService::Answer CScriptedPromptService::Answer::Button(CPromptService::Button button)
 {
     Answer answer;
     answer.m_type = Type::Button;
@@ -285,15 +287,15 @@ int CScriptedPromptService::Record(Prompt prompt)
     return int(m_prompts.size()) - 1;
 }
 
-QMessageBox::StandardButton CScriptedPromptService::AnswerButton(Prompt& prompt, QMessageBox::StandardButton cancelButton,
-                                                                 QMessageBox::StandardButton fallback)
+CPromptService::Button CScriptedPromptService::AnswerButton(Prompt& prompt, CPromptService::Button cancelButton,
+                                                                 CPromptService::Button fallback)
 {
-    QMessageBox::StandardButton result = fallback;
+    CPromptService::Button result = fallback;
     if (const Answer* answer = Next(prompt, {Answer::Type::Button, Answer::Type::Cancel}))
     {
-        const QMessageBox::StandardButton button =
+        const CPromptService::Button button =
             answer->m_type == Answer::Type::Cancel ? cancelButton : answer->m_button;
-        if (button != QMessageBox::NoButton && ButtonList(prompt.buttons).contains(button))
+        if (button != CPromptService::NoButton && ButtonList(prompt.buttons).contains(button))
         {
             result = button;
             Consume(prompt);
@@ -307,31 +309,31 @@ QMessageBox::StandardButton CScriptedPromptService::AnswerButton(Prompt& prompt,
     return result;
 }
 
-QMessageBox::StandardButton CScriptedPromptService::ShowMessage(const Message& message)
+CPromptService::Button CScriptedPromptService::ShowMessage(const Message& message)
 {
     Prompt prompt = FromMessage(Kind::Message, message);
-    QMessageBox::StandardButton fallback = EscapeButton(message.buttons);
-    if (m_defaults.button != QMessageBox::NoButton && ButtonList(message.buttons).contains(m_defaults.button))
+    CPromptService::Button fallback = EscapeButton(message.buttons);
+    if (m_defaults.button != CPromptService::NoButton && ButtonList(message.buttons).contains(m_defaults.button))
         fallback = m_defaults.button;
     return AnswerButton(prompt, EscapeButton(message.buttons), fallback);
 }
 
-QMessageBox::StandardButton CScriptedPromptService::ShowCountdown(const Countdown& countdown)
+CPromptService::Button CScriptedPromptService::ShowCountdown(const Countdown& countdown)
 {
     Prompt prompt = FromMessage(Kind::Countdown, countdown.message);
     prompt.seconds = countdown.seconds;
-    const QMessageBox::StandardButton timeout = TimeoutButton(countdown.message);
+    const CPromptService::Button timeout = TimeoutButton(countdown.message);
     return AnswerButton(prompt, timeout, timeout);
 }
 
 int CScriptedPromptService::ChooseButton(const ButtonChoice& choice)
 {
     Prompt prompt = FromMessage(Kind::Buttons, choice.message);
-    prompt.buttons = QMessageBox::NoButton;
-    prompt.defaultButton = QMessageBox::NoButton;
+    prompt.buttons = CPromptService::NoButton;
+    prompt.defaultButton = CPromptService::NoButton;
     prompt.current = choice.defaultIndex;
-    QList<QMessageBox::ButtonRole> roles;
-    for (const Button& button : choice.buttons)
+    QList<CPromptService::ButtonRole> roles;
+    for (const TextButton& button : choice.buttons)
     {
         prompt.items.append(PlainText(button.text));
         roles.append(button.role);
@@ -614,6 +616,11 @@ bool CScriptedPromptService::OpenUrl(const QUrl& url)
     }
     Record(prompt);
     return opened;
+}
+
+void CScriptedPromptService::ShowTimedMessage(const TimedMessage& message)
+{
+    CTimedMessage::Show(message);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,7 +9,8 @@
 // Default answers: a message box gets the button Escape would give (CPromptService::EscapeButton),
 // unless another default button is set; a count-down runs out (its time-out button); inputs,
 // items and file dialogs are cancelled; a menu chooses nothing; a dialog is rejected; a link
-// does not open.  Windows are recorded, never shown, and need no answer.
+// does not open.  Windows are recorded, never shown, and need no answer; a timed message is built
+// as the real one (WidgetComponents/CTimedMessage.h) and recorded as the window it shows.
 
 #include "Utilities/CPromptService.h"
 
@@ -30,7 +31,7 @@ public:
     {
     public:
         // For ShowMessage and ShowCountdown: the button pressed (one the box has).
-        static Answer Button(QMessageBox::StandardButton button);
+        static Answer Button(CPromptService::Button button);
         // For GetText: the text entered.
         static Answer Text(const QString& text);
         // For GetNumber: the number entered, within the range; rounded to the decimals asked.
@@ -62,7 +63,7 @@ public:
         friend class CScriptedPromptService;
         enum class Type { Button, Text, Number, Choice, Files, Dialog, Url, Cancel };
         Type m_type = Type::Cancel;
-        QMessageBox::StandardButton m_button = QMessageBox::NoButton;
+        CPromptService::Button m_button = CPromptService::NoButton;
         QString m_text;
         double m_number = 0;
         int m_index = -1;
@@ -85,8 +86,8 @@ public:
         QString initialText;  // the initial text of a text input
         Icon icon = Icon::None;
         QString windowIcon;  // of a message box
-        QMessageBox::StandardButtons buttons;
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        CPromptService::Buttons buttons;
+        CPromptService::Button defaultButton = CPromptService::NoButton;
         QStringList items;  // items, custom button texts, or menu action texts
         int current = -1;   // the current item, or the default button index
         bool editable = false;
@@ -95,7 +96,7 @@ public:
         double maximum = 0;
         int decimals = 0;
         double step = 0;
-        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        CPromptService::Echo echo = CPromptService::Echo::Normal;
         bool multiLine = false;
         FileMode fileMode = FileMode::Open;
         QString folder;
@@ -117,7 +118,7 @@ public:
     struct Defaults
     {
         // A message box answers this button when it has it; NoButton: the Escape button.
-        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        CPromptService::Button button = CPromptService::NoButton;
         int dialogResult = QDialog::Rejected;
         bool urlOpened = false;
     };
@@ -140,8 +141,8 @@ public:
     // The windows shown through ShowWindow that still exist, in the order shown.
     QList<QWidget*> Windows() const;
 
-    QMessageBox::StandardButton ShowMessage(const Message& message) override;
-    QMessageBox::StandardButton ShowCountdown(const Countdown& countdown) override;
+    CPromptService::Button ShowMessage(const Message& message) override;
+    CPromptService::Button ShowCountdown(const Countdown& countdown) override;
     int ChooseButton(const ButtonChoice& choice) override;
     std::optional<QString> GetText(const TextInput& input) override;
     std::optional<double> GetNumber(const NumberInput& input) override;
@@ -151,6 +152,7 @@ public:
     int ExecDialog(QDialog* dialog) override;
     void ShowWindow(QWidget* window) override;
     bool OpenUrl(const QUrl& url) override;
+    void ShowTimedMessage(const TimedMessage& message) override;
 
 private:
     // The next answer when it has one of these types and fits the prompt's title; otherwise null,
@@ -163,8 +165,8 @@ private:
     int Record(Prompt prompt);
     // Answers a box of standard buttons; cancelButton is what a Cancel answer presses, fallback
     // what an unanswered box gives.
-    QMessageBox::StandardButton AnswerButton(Prompt& prompt, QMessageBox::StandardButton cancelButton,
-                                             QMessageBox::StandardButton fallback);
+    CPromptService::Button AnswerButton(Prompt& prompt, CPromptService::Button cancelButton,
+                                             CPromptService::Button fallback);
 
     std::deque<Answer> m_answers;
     QList<Prompt> m_prompts;

@@ -10,8 +10,8 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CQlxHtml.h"
-#include "Utilities/CTimedMessage.h"
+#include "Utilities/CDesktopLinks.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/IClipboardTarget.h"
 
@@ -296,8 +296,8 @@ void CSmartMainWindow::OnHelpAbout() { ShowAboutBox(); }
 
 void CSmartMainWindow::OnHelpIndex()
 {
-    const QString path = CQlxHtml::GetHelpPath() + QStringLiteral("index.htm");
-    if (!CQlxHtml::OpenFileLink(path))
+    const QString path = CDesktopLinks::GetHelpPath() + QStringLiteral("index.htm");
+    if (!CDesktopLinks::OpenFileLink(path))
         CPromptService::Information(this, QStringLiteral("Help System Problem"),
                                     tr("Sorry, the online help could not be opened in your browser.  ")
                                         + QStringLiteral("\n\n") + path);
@@ -347,7 +347,7 @@ void CSmartMainWindow::SendSupportMail(MailKind kind)
     const QString report = info ? info->BuildSystemInformationReport(this) : QString();
     const QString shortName = info ? info->GetAppShortName() : QString();
     const QString address = GetSupportEmail(info);
-    if (!CQlxHtml::SendEmail(address, SupportMailSubject(kind, shortName), SupportMailBody(kind, extra, report)))
+    if (!CDesktopLinks::SendEmail(address, SupportMailSubject(kind, shortName), SupportMailBody(kind, extra, report)))
         CPromptService::Information(
             this, tr("Email Problem"),
             tr("Sorry, the system could not open your email app.\nPlease email your comment to %1.").arg(address));
@@ -386,7 +386,7 @@ void CSmartMainWindow::OnCheckForUpdates()
 void CSmartMainWindow::OnVisitWebsite()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CQlxHtml::OpenUrl(WebsiteLink(GetSupportWebsite(GetAppInfo())));
+    CDesktopLinks::OpenUrl(WebsiteLink(GetSupportWebsite(GetAppInfo())));
     QApplication::restoreOverrideCursor();
 }
 

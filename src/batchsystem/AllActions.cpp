@@ -176,8 +176,8 @@ void CAllActions::OnEditSmartAccepted(CEditSmart* /*editor*/)
         return;
     level->DeleteChildByName(kPickListName, true, true);
     if (CPromptService::Warning(GetMainWindow(), tr("Are You Sure"), tr("Are you sure you want to create a custom set of actions?"),
-                                QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+                                CPromptService::Yes | CPromptService::No)
+        != CPromptService::Yes)
         return;
     CDataTransfer packet;
     packet.SetArg(QStringLiteral("CommandString"), JoinActionLines());

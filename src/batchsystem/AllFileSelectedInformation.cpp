@@ -16,7 +16,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
@@ -25,6 +25,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QStatusBar>
 
 #include <QtGui/QPainter>
@@ -420,7 +421,7 @@ bool CAllFileSelectedInformation::ConfirmRemoval(const QString& title, const QSt
     SendRequest(DELETE_FROM_DISK_REQUEST, &offer);
     const QVariant* offered = offer.GetArg(CDataTransfer::ArgName(1));
     if (!offered || !offered->toBool())
-        return CPromptService::Question(GetMainWindow(), title, text) == QMessageBox::Yes;
+        return CPromptService::Question(GetMainWindow(), title, text) == CPromptService::Yes;
     // The box with the check box is a dialog of the system's own.
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, GetMainWindow());
     const QVariant* label = offer.GetArg(CDataTransfer::ArgName(2));

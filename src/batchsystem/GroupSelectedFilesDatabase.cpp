@@ -166,7 +166,7 @@ bool CGroupSelectedFiles::ExportDatabase(QString path, bool show, bool single, b
                 choice.message.text = Tr("It looks like the database fields have changed.  Would you like to backup "
                                          "the current database, or replace it?  ");
                 choice.message.icon = CPromptService::Icon::Question;
-                choice.buttons = {{Tr("Backup"), QMessageBox::NoRole}, {Tr("Replace"), QMessageBox::NoRole}};
+                choice.buttons = {{Tr("Backup"), CPromptService::NoRole}, {Tr("Replace"), CPromptService::NoRole}};
                 if (CPromptService::Instance().ChooseButton(choice) == 0) {
                     const QFileInfo info(path);
                     CPromptService::FileRequest request;

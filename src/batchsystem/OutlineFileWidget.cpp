@@ -347,7 +347,7 @@ void COutlineFileWidget::OnClearFlags()
 void COutlineFileWidget::ClearFields()
 {
     if (CPromptService::Question(this, Tr("Are You Sure?"), Tr("Are you sure you want to clear the database fields?  "))
-        != QMessageBox::Yes)
+        != CPromptService::Yes)
         return;
     CAllFileSelectedInformation* list = GetFileList();
     if (!list)

@@ -469,7 +469,7 @@ void CFCSFileManager::ChangeDataset(qint32 index)
     const CAllFCSDataSets* list = GetAllDataSets();
     if (m_open && list && list->GetDataSetCount() == 1) {
         CPromptService::Information(GetMainWindow(), tr("Change Dataset"),
-                                    tr("The current file has only one dataset.  "), QMessageBox::Ok);
+                                    tr("The current file has only one dataset.  "), CPromptService::Ok);
         return;
     }
     CloseDevice();

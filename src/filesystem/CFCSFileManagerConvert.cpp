@@ -46,9 +46,9 @@ bool CFCSFileManager::ConvertTextFile(const QString& name, QString* newName)
                                   .arg(name);
         choice.message.icon = CPromptService::Icon::Question;
         choice.message.parent = GetMainWindow();
-        choice.buttons = {{tr("Histogram"), QMessageBox::AcceptRole},
-                          {tr("List Mode"), QMessageBox::AcceptRole},
-                          {tr("Don't Convert"), QMessageBox::RejectRole}};
+        choice.buttons = {{tr("Histogram"), CPromptService::AcceptRole},
+                          {tr("List Mode"), CPromptService::AcceptRole},
+                          {tr("Don't Convert"), CPromptService::RejectRole}};
         const int pressed = CPromptService::Instance().ChooseButton(choice);
         type = pressed == 0 ? Histogram : pressed == 1 ? ListMode : DontConvert;
     }

@@ -213,7 +213,7 @@ ZV_OWN_PROCESS_TEST(ComplianceMode, AnAdministratorChoosesTheSharedFolderAndItIs
     const QString chosen = OwnRoot() + "/chosen";
     QDir().mkpath(chosen);
     run.prompts->Expect(TypePassword("correct horse"));
-    run.prompts->Expect(Answer::Button(QMessageBox::Ok));
+    run.prompts->Expect(Answer::Button(CPromptService::Ok));
     run.prompts->Expect(Answer::Files({chosen}));
     ASSERT_TRUE(run.app.InitializeUserGroupAndSettingsPaths());
     EXPECT_EQ(run.app.GetStringProperty(CSmartApplication::kComplianceConfigPathKey), chosen + "/");

@@ -280,7 +280,7 @@ TEST_P(NewSaveMethodDlgRefusal, IsExplainedAndTheDialogStaysOpen)
         EXPECT_EQ(messages.at(0).title, QStringLiteral("Correction"));
         EXPECT_EQ(messages.at(0).text, QString::fromUtf8(GetParam().text));
         EXPECT_EQ(messages.at(0).icon, CPromptService::Icon::Information);
-        EXPECT_EQ(messages.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(messages.at(0).buttons, CPromptService::Buttons(CPromptService::Ok));
         EXPECT_EQ(messages.at(0).parent, &dialog);
     }
 }

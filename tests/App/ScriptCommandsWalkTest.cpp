@@ -210,7 +210,7 @@ ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, EveryBuiltScriptCallsOnlyRegisteredComma
         for (const char* entry : {"Add Celltype", "Duplicate Celltype", "Reorder Celltypes"}) {
             run.prompts->Expect(CScriptedPromptService::Answer::Choice(QString::fromLatin1(entry)));
             if (QByteArray(entry) == "Duplicate Celltype")
-                run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+                run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
             cellType->RunContextMenu(QPoint());
         }
         cellType->SubmitParameterSelection();

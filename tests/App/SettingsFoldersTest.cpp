@@ -70,7 +70,7 @@ ZV_OWN_PROCESS_TEST(SettingsFolders, AMissingVersionFolderOffersTheNewestEarlier
     QDir().mkpath(stem + "_v3");
     QDir().mkpath(stem + "_v1");
 
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::No));
     app.ImportPreviousSettings();
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_EQ(prompts->Prompts()[0].title, "Import Settings");
@@ -91,7 +91,7 @@ TEST(SettingsFolders, UserCommandsOfAnEarlierRunAreLoadedAtTheStart)
         CManualClockGuard clock;
         CSpecialFoldersGuard folders(CFakeSpecialFolders::Below(OwnRoot() + "/machine"));
         CScriptedPromptGuard prompts;
-        prompts->SetDefaults({QMessageBox::Yes});
+        prompts->SetDefaults({CPromptService::Yes});
         CTestArguments arguments;
         CTestApplication app(arguments);
         QCoreApplication::processEvents();

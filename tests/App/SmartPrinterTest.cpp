@@ -362,7 +362,7 @@ TEST_F(SmartPrinter, AnUnwritablePdfFileIsLoggedAndReported)
                                                "path to the file exists and that you have permissions to write to it.  ")
                                     .arg(path));
     EXPECT_EQ(asked.at(0).icon, CScriptedPromptService::Icon::Warning);
-    EXPECT_EQ(asked.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(asked.at(0).buttons, CPromptService::Buttons(CPromptService::Ok));
 
     // Without errors shown the same failure asks nothing.
     EXPECT_FALSE(printer->BeginPrinterPainting(&painter, CSmartPrinter::kPdfPrinter, false));

@@ -704,7 +704,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, ChosenWorkSpaceWithoutALibraryGetsOne)
     const QString chosen = zv::test::OwnRoot() + "/elsewhere";
     QDir().mkpath(chosen);
     ZorvaneAppRun run({}, false);
-    run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+    run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     run.prompts->Expect(CScriptedPromptService::Answer::Files({chosen}));
     run.Start();
     ASSERT_TRUE(run.app->GetAppHasStarted()) << run.prompts->UnansweredReport().toStdString();
@@ -724,9 +724,9 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, ChosenWorkSpaceWithoutALibraryGetsOne)
 ZV_OWN_PROCESS_TEST(ZorvaneApp, CancelledWorkSpaceSearchEndsTheStartWithAnErrorCode)
 {
     ZorvaneAppRun run({}, false);
-    run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+    run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     run.prompts->Expect(CScriptedPromptService::Answer::Cancel());
-    run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+    run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     run.Start();
     EXPECT_FALSE(run.app->GetAppHasStarted());
     EXPECT_NE(run.app->GetStartupExitCode(), 0);

@@ -118,7 +118,7 @@ TEST_F(DatabaseTest, AbbreviationComesFromTheUserNameAndShrinksWithIt)
 
 TEST_F(DatabaseTest, RenameOntoAnotherUserNameAsksToMerge)
 {
-    for (const auto button : {QMessageBox::Yes, QMessageBox::No}) {
+    for (const auto button : {CPromptService::Yes, CPromptService::No}) {
         local->RemoveChildren(false);
         CCommonParameter* other = AddEntry(local, QStringLiteral("A"), QStringLiteral("FL1-A"), QString());
         other->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("CD4"), kSilent);
@@ -131,7 +131,7 @@ TEST_F(DatabaseTest, RenameOntoAnotherUserNameAsksToMerge)
             QStringLiteral("There is already a <b>CD4</b> measurement.  Do you want to merge this entry with the "
                            "existing <b>CD4</b> measurement?  <br><br>If Yes")));
         prompts->ClearPrompts();
-        if (button == QMessageBox::Yes) {
+        if (button == CPromptService::Yes) {
             EXPECT_TRUE(entry->IsObsolete());
             EXPECT_EQ(entry->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("<To be deleted> CD4"));
             EXPECT_NE(other->FindCondition(QStringLiteral("FL2-A"), QString()), nullptr);

@@ -223,7 +223,7 @@ TEST_F(DatabaseEngineTest, ExportWritesTheMeasurementTable)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Measurements.txt"));
 
-    prompts->Expect(Answer::Button(QMessageBox::No).ForTitle(QStringLiteral("Export Measurement Info")));
+    prompts->Expect(Answer::Button(CPromptService::No).ForTitle(QStringLiteral("Export Measurement Info")));
     prompts->Expect(Answer::Files({path}));
     database->ExportMeasurementInfo();
     QFile written(path);
@@ -237,9 +237,9 @@ TEST_F(DatabaseEngineTest, ExportWritesTheMeasurementTable)
     // Only the live entries, into a folder that does not exist: the failure is reported.
     prompts->ClearPrompts();
     const QString bad = folder.filePath(QStringLiteral("missing/Measurements.txt"));
-    prompts->Expect(Answer::Button(QMessageBox::Yes));
+    prompts->Expect(Answer::Button(CPromptService::Yes));
     prompts->Expect(Answer::Files({bad}));
-    prompts->Expect(Answer::Button(QMessageBox::Ok).ForTitle(QStringLiteral("Export Measurement Info")));
+    prompts->Expect(Answer::Button(CPromptService::Ok).ForTitle(QStringLiteral("Export Measurement Info")));
     database->ExportMeasurementInfo();
     EXPECT_EQ(prompts->PendingAnswers(), 0);
     ASSERT_EQ(prompts->Prompts().size(), 3);

@@ -373,7 +373,7 @@ TEST_F(ImportExportSettingsTest, FailedImportFromTheButtonIsReportedWithoutResta
     QString emptyPackage = base + "/empty.bsf";
     ASSERT_TRUE(CQLXZipUtils::CreateArchive(emptyFolder, emptyPackage, false));
     CScriptedPromptGuard prompts;
-    prompts->Expect(Answer::Files({emptyPackage})).Expect(Answer::Button(QMessageBox::Ok));
+    prompts->Expect(Answer::Files({emptyPackage})).Expect(Answer::Button(CPromptService::Ok));
     manager->OnActionProperty(CImportExportSettings::kImportSettingsButtonKey);
     ASSERT_EQ(prompts->Prompts().size(), 2);
     EXPECT_EQ(prompts->Prompts()[1].title, "Import Error");
@@ -388,7 +388,7 @@ TEST_F(ImportExportSettingsTest, ExportReportsWhereTheFileWentOrThatItFailed)
 {
     CScriptedPromptGuard prompts;
     const QString package = base + "/made.bsf";
-    prompts->Expect(Answer::Files({package})).Expect(Answer::Button(QMessageBox::Ok));
+    prompts->Expect(Answer::Files({package})).Expect(Answer::Button(CPromptService::Ok));
     EXPECT_TRUE(manager->ExportSettings());
     EXPECT_TRUE(QFileInfo::exists(package));
     ASSERT_EQ(prompts->Prompts().size(), 2);
@@ -400,7 +400,7 @@ TEST_F(ImportExportSettingsTest, ExportReportsWhereTheFileWentOrThatItFailed)
     prompts->ClearPrompts();
     ASSERT_TRUE(CFileUtils::RemovePath(base + "/Shared", true));
     WriteText(base + "/Shared", "a file, not a folder");
-    prompts->Expect(Answer::Files({base + "/never.bsf"})).Expect(Answer::Button(QMessageBox::Ok));
+    prompts->Expect(Answer::Files({base + "/never.bsf"})).Expect(Answer::Button(CPromptService::Ok));
     EXPECT_FALSE(manager->ExportSettings());
     ASSERT_EQ(prompts->Prompts().size(), 2);
     EXPECT_EQ(prompts->Prompts()[1].title, "Export Error");
@@ -416,7 +416,7 @@ TEST_F(ImportExportSettingsTest, ImportThenRestartAnsweredNoKeepsRunningAndSavin
     CScriptedPromptGuard prompts;
     COpenDialog dialog;
     ASSERT_TRUE(manager->RegisterOpenEditor(&dialog, PROPERTY_EDITOR));
-    prompts->Expect(Answer::Files({package})).Expect(Answer::Button(QMessageBox::No));
+    prompts->Expect(Answer::Files({package})).Expect(Answer::Button(CPromptService::No));
     manager->OnActionProperty(CImportExportSettings::kImportSettingsButtonKey);
 
     EXPECT_EQ(dialog.accepted, 1);  // the properties dialog is closed with its edits kept
@@ -442,9 +442,9 @@ TEST_F(ImportExportSettingsTest, RestartStartsTheProgramAndEndsThisOneEvenWhenTh
         quits = 0;
         startSucceeds = succeeds;
         CScriptedPromptGuard prompts;
-        prompts->Expect(Answer::Files({package})).Expect(Answer::Button(QMessageBox::Yes));
+        prompts->Expect(Answer::Files({package})).Expect(Answer::Button(CPromptService::Yes));
         if (!succeeds)
-            prompts->Expect(Answer::Button(QMessageBox::Ok));
+            prompts->Expect(Answer::Button(CPromptService::Ok));
         manager->OnActionProperty(CImportExportSettings::kImportSettingsButtonKey);
         EXPECT_EQ(started, QStringList{CFileUtils::GetApplicationFilePath()});
         EXPECT_EQ(quits, 1);
@@ -467,7 +467,7 @@ TEST_F(ImportExportSettingsTest, ResetMovesTheFolderAsideClearsTheStoresAndOffer
     recorder->seen.clear();
     CScriptedPromptGuard prompts;
 
-    prompts->Expect(Answer::Button(QMessageBox::No));
+    prompts->Expect(Answer::Button(CPromptService::No));
     manager->OnActionProperty(CImportExportSettings::kClearSettingsButtonKey);
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_EQ(prompts->Prompts()[0].title, "Reset Settings");
@@ -476,7 +476,7 @@ TEST_F(ImportExportSettingsTest, ResetMovesTheFolderAsideClearsTheStoresAndOffer
     EXPECT_TRUE(QFileInfo::exists(sharedFolder + "old.txt"));
     EXPECT_TRUE(recorder->seen.empty());
 
-    prompts->Expect(Answer::Button(QMessageBox::Yes)).Expect(Answer::Button(QMessageBox::No));
+    prompts->Expect(Answer::Button(CPromptService::Yes)).Expect(Answer::Button(CPromptService::No));
     manager->OnActionProperty(CImportExportSettings::kClearSettingsButtonKey);
     EXPECT_EQ(recorder->seen, std::vector<qint64>{CRemember::RESET_SETTINGS});
     EXPECT_FALSE(QFileInfo::exists(sharedFolder + "old.txt"));

@@ -173,7 +173,7 @@ TEST_F(RememberTest, PromptsAskAsTheSwitchesSayAndNoMeansNothingIsRead)
 
     CScriptedPromptGuard prompts;
     object->SetBoolProperty(CRemember::kPromptOnSaveOnlyKey, true, CPropertyManager::kSilent);
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
     ASSERT_TRUE(object->SaveSettings(QString()));
     prompts->ClearPrompts();
     // Loading asks nothing (the file itself holds the switch).
@@ -182,7 +182,7 @@ TEST_F(RememberTest, PromptsAskAsTheSwitchesSayAndNoMeansNothingIsRead)
     ASSERT_TRUE(object->GetBoolProperty(CRemember::kPromptOnSaveOnlyKey));
     // Saving asks; No writes nothing.
     object->SetIntProperty(kNumberKey, 12, CPropertyManager::kSilent);
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::No));
     EXPECT_FALSE(object->SaveSettings(QString()));
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_TRUE(prompts->Prompts().at(0).title.startsWith(QStringLiteral("Writing Configuration ")));
@@ -191,7 +191,7 @@ TEST_F(RememberTest, PromptsAskAsTheSwitchesSayAndNoMeansNothingIsRead)
     object->SetBoolProperty(CRemember::kPromptOnSaveOnlyKey, false, CPropertyManager::kSilent);
     object->SetBoolProperty(CRemember::kPromptOnLoadOnlyKey, true, CPropertyManager::kSilent);
     object->SetIntProperty(kNumberKey, 12, CPropertyManager::kSilent);
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::No));
     EXPECT_FALSE(object->LoadSettings(QString()));
     EXPECT_EQ(object->GetIntProperty(kNumberKey), 7);
     EXPECT_EQ(prompts->Prompts().last().title, QStringLiteral("Reading Configuration"));

@@ -6,7 +6,7 @@
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CScriptedPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +175,7 @@ TEST_F(ErrorTableTest, ShowErrorTitlesAndTextsInEachMode)
             ASSERT_EQ(asked.size(), 1);
             EXPECT_EQ(asked[0].kind, CScriptedPromptService::Kind::Message);
             EXPECT_EQ(asked[0].icon, CPromptService::Icon::Warning);
-            EXPECT_EQ(asked[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            EXPECT_EQ(asked[0].buttons, CPromptService::Buttons(CPromptService::Ok));
             EXPECT_EQ(asked[0].title, c.title);
             EXPECT_EQ(asked[0].text, c.text);
             EXPECT_EQ(table->GetLastError(), c.code);

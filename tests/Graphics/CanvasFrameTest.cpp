@@ -395,7 +395,7 @@ TEST(CanvasFrameOnCanvas, FramesAreRenumberedWithThePages)
     EXPECT_TRUE(window->isVisible());
 
     // Deleting its page asks (a frame counts as an object) and deletes it.
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
     const qulonglong address = ObjectAddress(inner);
     tree.canvas->DeletePage();
     EXPECT_EQ(prompts->Prompts().size(), 1);

@@ -342,12 +342,12 @@ TEST(CanvasPages, DeletingAPageAsksAndRenumbers)
         SCOPED_TRACE("No changes nothing");
         MultiPageCanvas m;
         CScriptedPromptGuard prompts;
-        prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
+        prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::No));
         m.canvas->DeletePage();
         ASSERT_EQ(prompts->Prompts().size(), 1);
         EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Warning"));
         EXPECT_EQ(prompts->Prompts()[0].text, question);
-        EXPECT_EQ(prompts->Prompts()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(prompts->Prompts()[0].buttons, CPromptService::Yes | CPromptService::No);
         EXPECT_EQ(m.canvas->GetPageCount(), 3);
         EXPECT_NE(m.Object(2), nullptr);
         EXPECT_TRUE(m.root.events.isEmpty());
@@ -363,7 +363,7 @@ TEST(CanvasPages, DeletingAPageAsksAndRenumbers)
         SetCurrentPage(m.canvas, 2);
         m.root.events.clear();
         CScriptedPromptGuard prompts;
-        prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+        prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
         m.canvas->DeletePage();
         EXPECT_EQ(m.Object(2), nullptr);
         EXPECT_EQ(PageOf(onThree), 2);
@@ -377,7 +377,7 @@ TEST(CanvasPages, DeletingAPageAsksAndRenumbers)
         // A generated label is renumbered.
         m.canvas->AddPage(QString(), 2);  // inserted before Custom
         SetCurrentPage(m.canvas, 2);
-        prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+        prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
         m.canvas->DeletePage();
         EXPECT_EQ(PageLabels(*m.canvas)[2], QStringLiteral("Custom"));
     }
@@ -390,8 +390,8 @@ TEST(CanvasPages, DeletingAPageAsksAndRenumbers)
         keep->SetIntProperty(CDumbObject::kUserDeletableKey, CDumbObject::kNotDeletable, CPropertyManager::kSilent);
         m.canvas->AddDragWidget(keep, false);
         CScriptedPromptGuard prompts;
-        prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
-        prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));  // cannot be deleted
+        prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
+        prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));  // cannot be deleted
         m.canvas->DeletePage();
         EXPECT_EQ(m.canvas->GetPageCount(), 2);
         EXPECT_EQ(m.canvas->GetIntProperty(K::kCurrentPageKey), 1);
@@ -410,7 +410,7 @@ TEST(CanvasPages, DeletingAPageAsksAndRenumbers)
         m.canvas->DeletePage();
         EXPECT_EQ(m.canvas->GetPageCount(), 3);
         SetCurrentPage(m.canvas, 1);
-        prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+        prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
         m.canvas->DeletePage();
         EXPECT_EQ(PageOf(nowhere), -1);
         EXPECT_EQ(PageOf(m.Object(2)), 1);
@@ -516,7 +516,7 @@ TEST(CanvasObjects, FindListAndDelete)
     CCanvasTree other;
     auto* foreign = other.Add(QStringLiteral("Foreign"), 0, Square(10, 10));
     CScriptedPromptGuard prompts;
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     canvas->DeleteDragWidget(frozen);
     canvas->DeleteDragWidget(foreign);
     canvas->DeleteDragWidget(QStringLiteral("NotADragWidget"));

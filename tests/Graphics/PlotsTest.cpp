@@ -332,7 +332,7 @@ TEST(AllPlots, OpenImageReportsAndKeepsTheOldImageOnFailure)
     CAllPlots* plots = tree.plots();
     CScriptedPromptGuard prompts;
     prompts->Expect(CScriptedPromptService::Answer::Files({good}));
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     plots->OnActionProperty(CAllPlots::kOpenBackgroundImageKey);
     ASSERT_NE(plots->GetBackgroundImage(), nullptr);
     EXPECT_EQ(plots->GetBackgroundImage()->size(), QSize(8, 6));
@@ -343,7 +343,7 @@ TEST(AllPlots, OpenImageReportsAndKeepsTheOldImageOnFailure)
 
     prompts->ClearPrompts();
     prompts->Expect(CScriptedPromptService::Answer::Files({bad}));
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     plots->OnActionProperty(CAllPlots::kOpenBackgroundImageKey);
     ASSERT_EQ(prompts->Prompts().size(), 2);
     EXPECT_EQ(prompts->Prompts().at(1).text,

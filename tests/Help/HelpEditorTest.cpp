@@ -7,7 +7,7 @@
 
 #include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CSmartMainWindow.h"
@@ -64,18 +64,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        m_savedQuickHelp = CQlxHtml::GetQuickHelpPath();
-        m_savedHelp = CQlxHtml::GetHelpPath();
+        m_savedQuickHelp = CDesktopLinks::GetQuickHelpPath();
+        m_savedHelp = CDesktopLinks::GetHelpPath();
         quickHelp = m_root.path() + QStringLiteral("/QuickHelp/");
         help = m_root.path() + QStringLiteral("/help/");
         ASSERT_TRUE(QDir().mkpath(quickHelp));
-        CQlxHtml::SetQuickHelpPath(quickHelp);
-        CQlxHtml::SetHelpPath(help);
+        CDesktopLinks::SetQuickHelpPath(quickHelp);
+        CDesktopLinks::SetHelpPath(help);
     }
     void TearDown() override
     {
-        CQlxHtml::SetQuickHelpPath(m_savedQuickHelp);
-        CQlxHtml::SetHelpPath(m_savedHelp);
+        CDesktopLinks::SetQuickHelpPath(m_savedQuickHelp);
+        CDesktopLinks::SetHelpPath(m_savedHelp);
     }
 
     // The prompts of one kind, in order.
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(HelpEditor, HelpEditorOnlineHelp,
 TEST_F(HelpEditorTest, OKWritesThePageIntoANewQuickHelpFolderAndCloses)
 {
     const QString folder = m_root.path() + QStringLiteral("/Fresh/QuickHelp/");
-    CQlxHtml::SetQuickHelpPath(folder);
+    CDesktopLinks::SetQuickHelpPath(folder);
     CHelpEditor window(nullptr, QStringLiteral("p_Gate Editor.htm"), kPropertyHelpPage, &parent);
     window.SetHelpHtml(BuildPropertyHelpPage(QStringLiteral("Gate"), kPropertyHelpPage));
     int accepted = 0;

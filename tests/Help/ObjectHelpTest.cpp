@@ -8,7 +8,7 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CIntValidator.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +51,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        m_savedQuickHelp = CQlxHtml::GetQuickHelpPath();
+        m_savedQuickHelp = CDesktopLinks::GetQuickHelpPath();
         quickHelp = m_root.path() + QStringLiteral("/QuickHelp/");
         ASSERT_TRUE(QDir().mkpath(quickHelp));
-        CQlxHtml::SetQuickHelpPath(quickHelp);
+        CDesktopLinks::SetQuickHelpPath(quickHelp);
     }
-    void TearDown() override { CQlxHtml::SetQuickHelpPath(m_savedQuickHelp); }
+    void TearDown() override { CDesktopLinks::SetQuickHelpPath(m_savedQuickHelp); }
 
     // Runs the object's help, answering its window by recording what it shows.
     HelpRun RunHelp(CDumbObject* object, QWidget* parent)

@@ -380,7 +380,7 @@ TEST(DragInformationTable, ExportWritesUtf8AndRemembersTheFolder)
     const QString file = folder.filePath(QStringLiteral("out.txt"));
     prompts.service->ClearPrompts();
     prompts.service->Expect(CScriptedPromptService::Answer::Files({file}));
-    prompts.service->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+    prompts.service->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     table->ExportTable();
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -415,7 +415,7 @@ TEST(DragInformationTable, AnExportThatCannotBeWrittenWarnsAndKeepsTheOldFile)
     {
         zvtest::CFailingWrites failing(1);
         prompts.service->Expect(CScriptedPromptService::Answer::Files({file}));
-        prompts.service->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+        prompts.service->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
         table->ExportTable();
     }
     ASSERT_EQ(prompts.service->Prompts().size(), 2);

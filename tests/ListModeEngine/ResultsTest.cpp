@@ -200,7 +200,7 @@ TEST_F(ResultsOnPacket, DistributionsUseBinsOverTheRange)
 
 TEST_F(ResultsOnPacket, FailedSummationsAreDroppedAndShownOnce)
 {
-    prompts->SetDefaults({QMessageBox::Ok});
+    prompts->SetDefaults({CPromptService::Ok});
     CResultEquations* equations =
         Gather(QStringLiteral("GSUM(G99)\tGSUM(R9)\tGSUM(C7)\tGSUM(X1)\tGSUM(;Q1)\tGSUM(;P99)\tGAB()\tGSUM(G1)\t"
                               "GMED()\tGSUM(;Z1)\t"));
@@ -280,7 +280,7 @@ TEST_F(ResultsOnPacket, AddingResultsReplacingAndFailing)
     EXPECT_EQ(results->GetChildCount(), 1);
 
     // A result whose equation does not compile is kept but never evaluated.
-    prompts->SetDefaults({QMessageBox::Ok});
+    prompts->SetDefaults({CPromptService::Ok});
     CResultData* broken = results->AddResult(QStringLiteral("B"), QStringLiteral("3+-2"), false, nullptr);
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(results->GetChildCount(), 2);

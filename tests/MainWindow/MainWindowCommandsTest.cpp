@@ -212,7 +212,7 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, ActivateTabShowsTheNamedPage)
     EXPECT_EQ(run(QStringLiteral("CellTypes")).m_errorCode, 0);
     EXPECT_EQ(tabs->GetCurrentTabWidget(), w.window->GetCellTypesPage());
 
-    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     w.log.Clear();
     EXPECT_EQ(run(QStringLiteral("Maps")).m_errorCode, 0);
     EXPECT_EQ(tabs->GetCurrentTabWidget(), w.window->GetCellTypesPage());
@@ -304,7 +304,7 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, OpenRunsItsLineAndTheDocumentPickedComes
                                             false);
     ASSERT_EQ(saved.m_errorCode, CDataTransfer::kSuccess) << saved.m_errorMessage.toStdString();
     ASSERT_TRUE(QFile::exists(path));
-    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
     processor->Submit(QStringLiteral("InitializeCellTypeMap();"), false);
     const auto names = [&] { return zv::test::CellTypeNames(document); };
     ASSERT_FALSE(names().contains(QStringLiteral("Lymphocytes")));

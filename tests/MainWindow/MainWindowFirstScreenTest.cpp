@@ -155,7 +155,7 @@ ZV_OWN_PROCESS_TEST(MainWindowFirstScreen, StartUpShowsTheRestrictedViewOpensADo
         QStringLiteral("SaveDocument(") + ScriptQuote(path) + QStringLiteral(",\"NoShow\",\"Replace\");"), false);
     ASSERT_EQ(saved.m_errorCode, CDataTransfer::kSuccess) << saved.m_errorMessage.toStdString();
     ASSERT_TRUE(QFile::exists(path));
-    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
     processor->Submit(QStringLiteral("InitializeCellTypeMap();"), false);
     w.run.prompts->ClearAnswers();
     ASSERT_FALSE(CellTypeNames(document).contains(QStringLiteral("Lymphocytes")));

@@ -162,18 +162,18 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, ConfirmationsQueueOnlyOnYes)
     struct Case
     {
         void (CZorvaneMainWindow::*slot)();
-        QMessageBox::StandardButton answer;
+        CPromptService::Button answer;
         QString title;
         QString text;
         QStringList queued;
         QString logged;
     };
     const Case cases[] = {
-        {&CZorvaneMainWindow::NewCellTypeMap, QMessageBox::No, "Are You Sure?",
+        {&CZorvaneMainWindow::NewCellTypeMap, CPromptService::No, "Are You Sure?",
          "Are you sure you want to create a new document?  ", {}, "On New Document: 65536"},
-        {&CZorvaneMainWindow::NewCellTypeMap, QMessageBox::Yes, "Are You Sure?",
+        {&CZorvaneMainWindow::NewCellTypeMap, CPromptService::Yes, "Are You Sure?",
          "Are you sure you want to create a new document?  ", {"InitializeCellTypeMap();"}, "On New Document: 16384"},
-        {&CZorvaneMainWindow::ClearBatchSystem, QMessageBox::No, "Are you sure?",
+        {&CZorvaneMainWindow::ClearBatchSystem, CPromptService::No, "Are you sure?",
          "Are you sure you want to clear the batch system, which includes the database.", {}, "Clear Batch System: 65536"},
     };
     for (const Case& c : cases) {
@@ -185,8 +185,8 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, ConfirmationsQueueOnlyOnYes)
         const auto& prompt = w.run.prompts->Prompts().first();
         EXPECT_EQ(prompt.title, c.title);
         EXPECT_EQ(prompt.text, c.text);
-        EXPECT_EQ(prompt.buttons, QMessageBox::Yes | QMessageBox::No);
-        EXPECT_EQ(prompt.defaultButton, QMessageBox::NoButton);
+        EXPECT_EQ(prompt.buttons, CPromptService::Yes | CPromptService::No);
+        EXPECT_EQ(prompt.defaultButton, CPromptService::NoButton);
         EXPECT_EQ(w.Queued(), c.queued) << c.logged.toStdString();
         EXPECT_EQ(BasicLines(w.log), QStringList{c.logged});
     }
@@ -257,11 +257,11 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, ClosingAsksFirst)
     MainWindowRun w;
     ASSERT_NE(w.window, nullptr);
     w.window->show();
-    for (auto answer : {QMessageBox::No, QMessageBox::Escape}) {
+    for (auto answer : {CPromptService::No, CPromptService::Escape}) {
         w.Clear();
         w.run.prompts->ClearPrompts();
-        if (answer == QMessageBox::No)
-            w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
+        if (answer == CPromptService::No)
+            w.run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::No));
         else
             w.run.prompts->Expect(CScriptedPromptService::Answer::Cancel());
         w.window->ExitProgram();
@@ -271,9 +271,9 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, ClosingAsksFirst)
         ASSERT_FALSE(w.run.prompts->Prompts().isEmpty());
         EXPECT_EQ(w.run.prompts->Prompts().first().title, QStringLiteral("Exit Program"));
         EXPECT_EQ(w.run.prompts->Prompts().first().text, QStringLiteral("Do you want to exit the program?"));
-        EXPECT_EQ(w.run.prompts->Prompts().first().defaultButton, QMessageBox::NoButton);
+        EXPECT_EQ(w.run.prompts->Prompts().first().defaultButton, CPromptService::NoButton);
     }
-    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
     EXPECT_TRUE(w.window->close());
 }
 

@@ -10,7 +10,7 @@
 #include "PropertySystem/EditorDialogTestSupport.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CDumbObject.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>

@@ -189,10 +189,10 @@ TEST_F(EditPropertiesDialogTest, ResetThenCancelRestoresTheValuesOfOpening)
     CEditPropertiesDialog* dialog = OpenDialog(object);
     object.SetIntProperty(kCount, 42, CPropertyManager::kSilent);
 
-    prompts->Expect(Scripted::Answer::Button(QMessageBox::No));
+    prompts->Expect(Scripted::Answer::Button(CPromptService::No));
     dialog->OnReset();
     EXPECT_EQ(object.GetStringProperty(kText), QStringLiteral("opened")) << "No keeps the values";
-    prompts->Expect(Scripted::Answer::Button(QMessageBox::Yes));
+    prompts->Expect(Scripted::Answer::Button(CPromptService::Yes));
     dialog->OnReset();
     ASSERT_EQ(Messages(prompts.Service()).size(), 2);
     EXPECT_EQ(Messages(prompts.Service()).last().title, QStringLiteral("Reset Properties"));

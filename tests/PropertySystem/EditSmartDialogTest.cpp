@@ -328,7 +328,7 @@ TEST_F(EditSmartDialogTest, HoldingCtrlShiftAltAtOpeningUnlocksProtectedChildren
     EXPECT_EQ(ChildNames(), QStringList{"Asking"}) << "deleted without a word";
     EXPECT_TRUE(Messages(prompts.Service()).isEmpty());
 
-    prompts->Expect(Scripted::Answer::Button(QMessageBox::No));
+    prompts->Expect(Scripted::Answer::Button(CPromptService::No));
     SelectRow(dialog, 0);
     dialog->OnDeleteItem();
     EXPECT_EQ(Messages(prompts.Service()).size(), 1) << "a child marked 2 still asks";

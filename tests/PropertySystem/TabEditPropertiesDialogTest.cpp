@@ -117,10 +117,10 @@ TEST_F(TabEditPropertiesDialogTest, DefaultResetsTheFrontPageOnly)
     Panel panel;
     CTabEditPropertiesDialog* dialog = OpenTabs(panel);
     dialog->GetTabs()->setCurrentIndex(1);
-    prompts->Expect(Scripted::Answer::Button(QMessageBox::Cancel));
+    prompts->Expect(Scripted::Answer::Button(CPromptService::Cancel));
     dialog->OnReset();
     EXPECT_EQ(panel.Child("Axes")->GetStringProperty(kText), QStringLiteral("opened")) << "Cancel keeps the values";
-    prompts->Expect(Scripted::Answer::Button(QMessageBox::Ok));
+    prompts->Expect(Scripted::Answer::Button(CPromptService::Ok));
     dialog->OnReset();
     ASSERT_EQ(Messages(prompts.Service()).size(), 2);
     EXPECT_EQ(Messages(prompts.Service()).last().title, QStringLiteral("Change To Property Defaults"));

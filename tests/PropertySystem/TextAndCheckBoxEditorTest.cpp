@@ -284,7 +284,7 @@ TEST_F(FullTextEditor, ButtonsAreLoggedAndTheTextComesBackOnOK)
             dialog->OnCancel();
             return int(QDialog::Rejected);
         }));
-        prompts->Expect(Answer::Button(QMessageBox::Ok));
+        prompts->Expect(Answer::Button(CPromptService::Ok));
         EXPECT_EQ(dialog.Run(), 0);
         EXPECT_EQ(dialog.GetText(), QStringLiteral("first")) << "Cancel leaves the text";
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Full Text Editor"));

@@ -119,14 +119,14 @@ TEST_F(TreeEditPropertiesDialogTest, DeletingAsksAndRespectsPermission)
     struct Case
     {
         const char* name;
-        QMessageBox::StandardButton answer;
+        CPromptService::Button answer;
         bool gone;
         const char* title;
     };
     const Case cases[] = {
-        {"Spare", QMessageBox::Yes, true, "Delete Item"},
-        {"Spare", QMessageBox::No, false, "Delete Item"},
-        {"Kept", QMessageBox::Ok, false, "Warning"},
+        {"Spare", CPromptService::Yes, true, "Delete Item"},
+        {"Spare", CPromptService::No, false, "Delete Item"},
+        {"Kept", CPromptService::Ok, false, "Warning"},
     };
     for (const Case& c : cases) {
         Tree tree;
@@ -154,7 +154,7 @@ TEST_F(TreeEditPropertiesDialogTest, TheRootCannotBeDeleted)
     Tree tree;
     CTreeEditPropertiesDialog* dialog = OpenTree(tree.root);
     dialog->GetSheet()->SetObject(&tree.root);
-    prompts->Expect(Scripted::Answer::Button(QMessageBox::Ok));
+    prompts->Expect(Scripted::Answer::Button(CPromptService::Ok));
     dialog->OnDeleteItem();
     ASSERT_EQ(Messages(prompts.Service()).size(), 1);
     EXPECT_EQ(Messages(prompts.Service())[0].title, QStringLiteral("Warning"));
@@ -169,7 +169,7 @@ TEST_F(TreeEditPropertiesDialogTest, CancelAfterDeletingBringsTheObjectBack)
     ASSERT_TRUE(dialog->HasClone());
     tree.Find("Leaf")->SetStringProperty(kText, QStringLiteral("edited"), CPropertyManager::kSilent);
     dialog->GetSheet()->SetObject(tree.Find("Spare"));
-    prompts->Expect(Scripted::Answer::Button(QMessageBox::Yes));
+    prompts->Expect(Scripted::Answer::Button(CPromptService::Yes));
     dialog->OnDeleteItem();
     ASSERT_EQ(tree.Find("Spare"), nullptr);
     dialog->reject();
@@ -188,7 +188,7 @@ TEST_F(TreeEditPropertiesDialogTest, DeleteAllKeepsTheProtectedChildren)
     dialog->Run(false);
     tree.Find("Kept")->SetIntProperty(CDumbObject::kUserDeletableKey, 0, CPropertyManager::kSilent);
     tree.group->SetIntProperty(CDumbObject::kUserDeletableKey, 1, CPropertyManager::kSilent);
-    prompts->Expect(Scripted::Answer::Button(QMessageBox::Yes));
+    prompts->Expect(Scripted::Answer::Button(CPromptService::Yes));
     dialog->OnDeleteAll();
     EXPECT_EQ(Messages(prompts.Service()).last().title, QStringLiteral("Delete All Items"));
     ASSERT_EQ(tree.root.GetChildCount(), 1);

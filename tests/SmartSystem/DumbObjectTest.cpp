@@ -605,7 +605,7 @@ TEST(DumbObject, TraceAndConfirmDeleteAskThroughThePromptService)
     object.SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("My sample"), CPropertyManager::kSilent);
 
     for (int i = 0; i < 3; ++i)
-        prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+        prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     RunCommand(&object, "Trace", {QStringLiteral("x"), QVariant(), 5});
     CDataTransfer gap;
     gap.SetArg(CDataTransfer::ArgName(1), QStringLiteral("one"));
@@ -613,9 +613,9 @@ TEST(DumbObject, TraceAndConfirmDeleteAskThroughThePromptService)
     CActionManager::ExecuteAction(&object, QStringLiteral("CDumbObject"), QStringLiteral("Trace"), &gap);
     RunCommand(&object, "Trace");
 
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
     EXPECT_TRUE(object.ConfirmDelete());
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::No));
     EXPECT_FALSE(object.ConfirmDelete());
 
     const auto& asked = prompts->Prompts();
@@ -626,7 +626,7 @@ TEST(DumbObject, TraceAndConfirmDeleteAskThroughThePromptService)
     EXPECT_EQ(asked.at(2).text, QString());
     EXPECT_EQ(asked.at(3).title, QStringLiteral("Are You Sure"));
     EXPECT_EQ(asked.at(3).text, QStringLiteral("You are about to delete My sample.  Do you want to continue?  "));
-    EXPECT_EQ(asked.at(3).buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(asked.at(3).buttons, CPromptService::Yes | CPromptService::No);
     EXPECT_TRUE(prompts->UnansweredReport().isEmpty());
 }
 

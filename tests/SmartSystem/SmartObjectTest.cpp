@@ -623,7 +623,7 @@ TEST(SmartObject, DeleteChildRespectsUserDeletable)
         qint32 deletable;
         bool checkUser;
         bool messageBox;
-        std::optional<QMessageBox::StandardButton> answer;  // to the confirmation
+        std::optional<CPromptService::Button> answer;  // to the confirmation
         bool deleted;
         QString statusText;
         QString warning;
@@ -634,8 +634,8 @@ TEST(SmartObject, DeleteChildRespectsUserDeletable)
         {0, true, true, std::nullopt, false, QString(), refusal},
         {0, false, false, std::nullopt, true, QString(), QString()},
         {1, true, true, std::nullopt, true, QString(), QString()},
-        {2, true, false, QMessageBox::No, false, QString(), QString()},
-        {2, true, false, QMessageBox::Yes, true, QString(), QString()},
+        {2, true, false, CPromptService::No, false, QString(), QString()},
+        {2, true, false, CPromptService::Yes, true, QString(), QString()},
         {2, false, false, std::nullopt, true, QString(), QString()},
     };
     for (const Case& test : cases) {
@@ -645,7 +645,7 @@ TEST(SmartObject, DeleteChildRespectsUserDeletable)
         CDumbObject* child = root.AddChild(NewLeaf(QStringLiteral("Keep")));
         child->SetIntProperty(CDumbObject::kUserDeletableKey, test.deletable, CPropertyManager::kSilent);
         if (test.warning.size())
-            prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok));
+            prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
         if (test.answer)
             prompts->Expect(CScriptedPromptService::Answer::Button(*test.answer));
 

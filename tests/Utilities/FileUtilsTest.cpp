@@ -556,10 +556,10 @@ TEST_F(FileUtilsSpecialFolders, FindExistingFolder)
 class CEchoPrompt : public CScriptedPromptService
 {
 public:
-    QMessageBox::StandardButton ShowMessage(const Message& m) override
+    CPromptService::Button ShowMessage(const Message& m) override
     {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(m.title), qPrintable(m.text));
-        return QMessageBox::Ok;
+        return CPromptService::Ok;
     }
 };
 

@@ -1,5 +1,6 @@
 // The link label and the functions that hand links, files and e-mails to the desktop.
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
+#include "WidgetComponents/CQlxHtml.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 
 #include "Platform/FakeSpecialFolders.h"
@@ -43,7 +44,7 @@ TEST(HtmlLabelTest, PercentEncode)
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CQlxHtml::PercentEncode(c.text), c.expected) << c.text.toStdString();
+        EXPECT_EQ(CDesktopLinks::PercentEncode(c.text), c.expected) << c.text.toStdString();
 }
 
 TEST(HtmlLabelTest, OpenFileLinkMakesFileUrls)
@@ -66,7 +67,7 @@ TEST(HtmlLabelTest, OpenFileLinkMakesFileUrls)
     {
         CScriptedPromptGuard prompts;
         prompts->Expect(CScriptedPromptService::Answer::UrlOpened(true));
-        EXPECT_TRUE(CQlxHtml::OpenFileLink(c.link)) << c.link.toStdString();
+        EXPECT_TRUE(CDesktopLinks::OpenFileLink(c.link)) << c.link.toStdString();
         EXPECT_EQ(OpenedUrls(prompts.Service()), QStringList{c.opened}) << c.link.toStdString();
     }
 }
@@ -91,7 +92,7 @@ TEST(HtmlLabelTest, SendEmailComposesAMailtoLink)
     {
         CScriptedPromptGuard prompts;
         prompts->Expect(CScriptedPromptService::Answer::UrlOpened(true));
-        EXPECT_TRUE(CQlxHtml::SendEmail(c.address, c.subject, c.body));
+        EXPECT_TRUE(CDesktopLinks::SendEmail(c.address, c.subject, c.body));
         EXPECT_EQ(OpenedUrls(prompts.Service()), QStringList{c.opened});
     }
 }
@@ -99,13 +100,13 @@ TEST(HtmlLabelTest, SendEmailComposesAMailtoLink)
 TEST(HtmlLabelTest, EmptyLinksOpenNothingAndFailuresAreReported)
 {
     CScriptedPromptGuard prompts;
-    EXPECT_FALSE(CQlxHtml::OpenUrl(QString()));
-    EXPECT_FALSE(CQlxHtml::OpenFileLink(QString()));
+    EXPECT_FALSE(CDesktopLinks::OpenUrl(QString()));
+    EXPECT_FALSE(CDesktopLinks::OpenFileLink(QString()));
     EXPECT_TRUE(prompts->Prompts().isEmpty());
 
     // The desktop's answer is passed on, and the wait cursor is gone afterwards.
     prompts->Expect(CScriptedPromptService::Answer::UrlOpened(false));
-    EXPECT_FALSE(CQlxHtml::OpenUrl(QStringLiteral("https://example.org/a b")));
+    EXPECT_FALSE(CDesktopLinks::OpenUrl(QStringLiteral("https://example.org/a b")));
     EXPECT_EQ(OpenedUrls(prompts.Service()), QStringList{"https://example.org/a%20b"});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -186,25 +187,25 @@ TEST(HtmlLabelTest, HelpFolders)
     const QString program = root.path() + QStringLiteral("/bin/");
 
     // A folder given is kept as it is.
-    CQlxHtml::SetHelpPath(QStringLiteral("/opt/help"));
-    EXPECT_EQ(CQlxHtml::GetHelpPath(), QStringLiteral("/opt/help"));
+    CDesktopLinks::SetHelpPath(QStringLiteral("/opt/help"));
+    EXPECT_EQ(CDesktopLinks::GetHelpPath(), QStringLiteral("/opt/help"));
 
     // The default, even when the folder does not exist.
-    CQlxHtml::SetHelpPath(QString());
-    EXPECT_EQ(CQlxHtml::GetHelpPath(), program + QStringLiteral("help/"));
+    CDesktopLinks::SetHelpPath(QString());
+    EXPECT_EQ(CDesktopLinks::GetHelpPath(), program + QStringLiteral("help/"));
 
     // A link beside the program stands in for a missing folder.
     const QString target = root.path() + QStringLiteral("/pages");
     ASSERT_TRUE(QDir().mkpath(target));
     ASSERT_TRUE(QDir().mkpath(program));
     ASSERT_TRUE(QFile::link(target, program + QStringLiteral("QuickHelp.lnk")));
-    CQlxHtml::SetQuickHelpPath(QString());
-    EXPECT_EQ(CQlxHtml::GetQuickHelpPath(), target + QLatin1Char('/'));
+    CDesktopLinks::SetQuickHelpPath(QString());
+    EXPECT_EQ(CDesktopLinks::GetQuickHelpPath(), target + QLatin1Char('/'));
 
     // The folder itself wins over the link.
     ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("QuickHelp")));
-    CQlxHtml::SetQuickHelpPath(QString());
-    EXPECT_EQ(CQlxHtml::GetQuickHelpPath(), program + QStringLiteral("QuickHelp/"));
+    CDesktopLinks::SetQuickHelpPath(QString());
+    EXPECT_EQ(CDesktopLinks::GetQuickHelpPath(), program + QStringLiteral("QuickHelp/"));
 }
 
 }  // namespace

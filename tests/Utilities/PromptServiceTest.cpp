@@ -24,7 +24,7 @@ namespace {
 
 using Answer = CScriptedPromptService::Answer;
 using Kind = CScriptedPromptService::Kind;
-using SB = QMessageBox;
+using SB = CPromptService;
 
 QString Show(const std::optional<QString>& value)
 {
@@ -41,8 +41,8 @@ QString Show(QAction* action)
     return action ? action->text() : QStringLiteral("<none>");
 }
 
-CPromptService::Message MakeMessage(const QString& title, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+CPromptService::Message MakeMessage(const QString& title, CPromptService::Buttons buttons,
+                                    CPromptService::Button defaultButton = CPromptService::NoButton)
 {
     CPromptService::Message message;
     message.title = title;
@@ -55,9 +55,8 @@ CPromptService::Message MakeMessage(const QString& title, QMessageBox::StandardB
 CPromptService::ButtonChoice AutoRecoverChoice()
 {
     CPromptService::ButtonChoice choice;
-    choice.message = MakeMessage("Auto Recover", QMessageBox::NoButton);
-    choice.buttons = {{"&Yes", QMessageBox::AcceptRole}, {"No", QMessageBox::RejectRole},
-                      {"Ask Later", QMessageBox::RejectRole}};
+    choice.message = MakeMessage("Auto Recover", SB::NoButton);
+    choice.buttons = {{"&Yes", SB::AcceptRole}, {"No", SB::RejectRole}, {"Ask Later", SB::RejectRole}};
     return choice;
 }
 
@@ -91,7 +90,7 @@ struct Ask
     static QString Buttons() { return QString::number(CPromptService::Instance().ChooseButton(AutoRecoverChoice())); }
     static QString Text()
     {
-        return Show(CPromptService::AskText(nullptr, "Enter model password", "Password: ", {}, QLineEdit::Password));
+        return Show(CPromptService::AskText(nullptr, "Enter model password", "Password: ", {}, SB::Echo::Password));
     }
     static QString Number()
     {
@@ -256,7 +255,7 @@ TEST(ScriptedPromptService, RecordsWhatWasAsked)
     CPromptService::Instance().GetFiles(request);
     EXPECT_EQ(chosenFilter, "All (*)");
 
-    CPromptService::TextInput input{"Add Favorite", "Enter the unique description", "proposed", QLineEdit::Normal,
+    CPromptService::TextInput input{"Add Favorite", "Enter the unique description", "proposed", SB::Echo::Normal,
                                     true, nullptr};
     CPromptService::Instance().GetText(input);
 
@@ -438,31 +437,31 @@ TEST(PromptService, InstallInstanceAndGuard)
 // The shared Escape rule must be the one a real message box follows.
 TEST(PromptService, EscapeRuleMatchesQMessageBox)
 {
-    const std::vector<QMessageBox::StandardButtons> standard = {
+    const std::vector<CPromptService::Buttons> standard = {
         SB::Ok, SB::Ok | SB::Cancel, SB::Yes | SB::No, SB::Yes | SB::No | SB::Cancel,
         SB::Save | SB::Discard | SB::Cancel, SB::Yes | SB::YesToAll, SB::Close | SB::Abort,
         SB::Close | SB::Abort | SB::No, SB::Yes | SB::No | SB::NoToAll, SB::Ok | SB::Help, SB::Retry | SB::Abort,
         SB::NoButton};
-    for (QMessageBox::StandardButtons buttons : standard)
+    for (CPromptService::Buttons buttons : standard)
     {
         QMessageBox box;
         CQtPromptService::SetUpBox(box, MakeMessage("Escape", buttons));
         box.show();
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&box, &escape);
-        EXPECT_EQ(CPromptService::EscapeButton(buttons), box.standardButton(box.clickedButton()))
-            << "buttons 0x" << std::hex << buttons.toInt();
+        const CPromptService::Button pressed = CQtPromptService::FromQt(box.standardButton(box.clickedButton()));
+        EXPECT_EQ(CPromptService::EscapeButton(buttons), pressed) << "buttons 0x" << std::hex << buttons.toInt();
     }
 
-    const std::vector<QList<QMessageBox::ButtonRole>> custom = {
+    const std::vector<QList<CPromptService::ButtonRole>> custom = {
         {SB::AcceptRole}, {SB::AcceptRole, SB::RejectRole}, {SB::AcceptRole, SB::RejectRole, SB::RejectRole},
         {SB::YesRole, SB::NoRole}, {SB::RejectRole, SB::RejectRole, SB::NoRole}, {SB::AcceptRole, SB::ActionRole}};
-    for (const QList<QMessageBox::ButtonRole>& roles : custom)
+    for (const QList<CPromptService::ButtonRole>& roles : custom)
     {
         QMessageBox box;
         QList<QAbstractButton*> buttons;
-        for (QMessageBox::ButtonRole role : roles)
-            buttons.append(box.addButton(QString::number(buttons.size()), role));
+        for (CPromptService::ButtonRole role : roles)
+            buttons.append(box.addButton(QString::number(buttons.size()), CQtPromptService::ToQt(role)));
         box.show();
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&box, &escape);
@@ -516,8 +515,8 @@ TEST(QtPromptService, ShowsTheRealDialogs)
         ASSERT_NE(box, nullptr);
         seen = box->windowTitle() + "|" + box->text() + "|" + box->informativeText();
         EXPECT_EQ(box->icon(), QMessageBox::Question);
-        EXPECT_EQ(box->defaultButton(), box->button(SB::No));
-        box->button(SB::Yes)->click();
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        box->button(QMessageBox::Yes)->click();
     });
     EXPECT_EQ(qt.ShowMessage(message), SB::Yes);
     EXPECT_EQ(seen, "Are You Sure|Are You Sure text|info");
@@ -550,7 +549,7 @@ TEST(QtPromptService, ShowsTheRealDialogs)
         EXPECT_EQ(input->textEchoMode(), QLineEdit::Password);
         input->reject();
     });
-    CPromptService::TextInput text{"Enter model password", "Password: ", {}, QLineEdit::Password, false, nullptr};
+    CPromptService::TextInput text{"Enter model password", "Password: ", {}, SB::Echo::Password, false, nullptr};
     EXPECT_EQ(qt.GetText(text), std::nullopt);
 }
 
@@ -591,7 +590,7 @@ TEST(QtPromptService, CountdownPressedBeforeItRunsOut)
     CCountdownMessageBox box(YesNoCountdown());
     box.show();
     clock.Advance(1000);
-    box.button(SB::No)->click();
+    box.button(QMessageBox::No)->click();
     EXPECT_EQ(clock.Clock().ActiveTimerCount(), 0);
     clock.Advance(5000);
     EXPECT_EQ(box.Answer(), SB::No);

@@ -13,18 +13,18 @@ TEST(SilentPromptService, MessageBoxesGiveTheirEscapeOrTimeOutButton)
     struct Case
     {
         const char* what;
-        QMessageBox::StandardButtons buttons;
-        QMessageBox::StandardButton defaultButton;
-        QMessageBox::StandardButton message;    // what ShowMessage gives
-        QMessageBox::StandardButton countdown;  // what ShowCountdown gives
+        CPromptService::Buttons buttons;
+        CPromptService::Button defaultButton;
+        CPromptService::Button message;    // what ShowMessage gives
+        CPromptService::Button countdown;  // what ShowCountdown gives
     };
     const Case cases[] = {
-        {"OK only", QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Ok, QMessageBox::Ok},
-        {"yes, no", QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, QMessageBox::No, QMessageBox::No},
-        {"yes, no, default yes", QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No,
-         QMessageBox::Yes},
-        {"yes, no, cancel", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton,
-         QMessageBox::Cancel, QMessageBox::Cancel},
+        {"OK only", CPromptService::Ok, CPromptService::NoButton, CPromptService::Ok, CPromptService::Ok},
+        {"yes, no", CPromptService::Yes | CPromptService::No, CPromptService::NoButton, CPromptService::No, CPromptService::No},
+        {"yes, no, default yes", CPromptService::Yes | CPromptService::No, CPromptService::Yes, CPromptService::No,
+         CPromptService::Yes},
+        {"yes, no, cancel", CPromptService::Yes | CPromptService::No | CPromptService::Cancel, CPromptService::NoButton,
+         CPromptService::Cancel, CPromptService::Cancel},
     };
     CSilentPromptService silent;
     for (const Case& c : cases) {
@@ -44,7 +44,7 @@ TEST(SilentPromptService, InputsChoicesAndDialogsAreCancelled)
 {
     CSilentPromptService silent;
     CPromptService::ButtonChoice choice;
-    choice.buttons = {{QStringLiteral("Keep"), QMessageBox::AcceptRole}};
+    choice.buttons = {{QStringLiteral("Keep"), CPromptService::AcceptRole}};
     choice.defaultIndex = 0;
     EXPECT_EQ(silent.ChooseButton(choice), -1);
     CPromptService::TextInput text;

@@ -121,7 +121,7 @@ TEST_F(StopwatchTest, ReportStopsOnceAndShowsTextInMode1)
     EXPECT_EQ(shown.title, "Timing");
     EXPECT_EQ(shown.text, "2.5s\r\n Fit 1s (40)");
     EXPECT_EQ(shown.icon, CPromptService::Icon::Information);
-    EXPECT_EQ(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(shown.buttons, CPromptService::Buttons(CPromptService::Ok));
 
     // Reset after a report removes the timers.
     watch.Reset();

@@ -90,7 +90,7 @@ TEST_F(AssertMessage, ReportBodyIsExactAlsoWhenEmpty)
 TEST_F(AssertMessage, MailFailureTellsTheUser)
 {
     m_prompts->Expect(Answer::UrlOpened(false));
-    m_prompts->Expect(Answer::Button(QMessageBox::Ok));
+    m_prompts->Expect(Answer::Button(CPromptService::Ok));
     EXPECT_FALSE(ReportAssertByEmail("boom", nullptr));
     ASSERT_EQ(m_prompts->Prompts().size(), 2);
     const auto& url = m_prompts->Prompts().at(0);

@@ -8,7 +8,7 @@
 #include "Configuration/CImportExportSettings.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CRibbonBar.h"
@@ -93,7 +93,7 @@ ZV_OWN_PROCESS_TEST(SmartMainWindowApp, HelpMenuMailsLinksPlacementAndDrops)
     window->OnCheckForUpdates();
     info->SetArg(QStringLiteral("Support Website"), QStringLiteral("www.x.org"));
     window->OnVisitWebsite();
-    CQlxHtml::SetHelpPath(QStringLiteral("/nowhere/help/"));
+    CDesktopLinks::SetHelpPath(QStringLiteral("/nowhere/help/"));
     window->OnHelpIndex();
     ASSERT_EQ(prompts->Prompts().size(), 4);
     EXPECT_EQ(prompts->Prompts()[0].url, CSmartMainWindow::UpdatePageUrl("T1"));

@@ -120,7 +120,7 @@ TEST_F(AllActionsFixture, AcceptingAsksAndOnlyYesMakesTheLinesTheCustomScript)
     actions->GetLine(0)->SetStringProperty(CActionCommand::kActionParametersKey, QStringLiteral("9"),
                                            CPropertyManager::kSilent);
 
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No).ForTitle("Are You Sure"));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::No).ForTitle("Are You Sure"));
     actions->OnEditSmartAccepted(nullptr);
     EXPECT_EQ(level->GetChild(QStringLiteral("AllRegisteredActions")), nullptr);
     EXPECT_FALSE(level->GetBoolProperty(CGroupLevelFunction::kCustomActionKey));
@@ -129,7 +129,7 @@ TEST_F(AllActionsFixture, AcceptingAsksAndOnlyYesMakesTheLinesTheCustomScript)
     actions->SetupEditor(nullptr);
     actions->GetLine(0)->SetStringProperty(CActionCommand::kActionParametersKey, QStringLiteral("9"),
                                            CPropertyManager::kSilent);
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes).ForTitle("Are You Sure"));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes).ForTitle("Are You Sure"));
     actions->OnEditSmartAccepted(nullptr);
     EXPECT_TRUE(level->GetBoolProperty(CGroupLevelFunction::kCustomActionKey));
     EXPECT_EQ(level->GetStringProperty(CGroupLevelFunction::kLevelActionCommandKey), "BatchRecord(9); ");

@@ -173,7 +173,7 @@ TEST_F(BatchDocument, AnExportWhoseBackupIsRefusedOrFailsKeepsTheOldFile)
     const QString taken = WriteFile(QStringLiteral("Database_backup.txt"), "taken");
     prompts->Expect(CScriptedPromptService::Answer::Choice(QStringLiteral("Backup")));
     prompts->Expect(CScriptedPromptService::Answer::Files({taken}));
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Ok).ForTitle("Database Export Error"));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok).ForTitle("Database Export Error"));
     EXPECT_FALSE(runState->ExportDatabase(path, false, false, true));
     EXPECT_EQ(ReadAll(path), old);
     EXPECT_EQ(ReadAll(taken), "taken");

@@ -169,7 +169,7 @@ TEST_F(OutlineFixture, RemoveWithoutPromptAsksNothingAndSaysWhetherFilesWent)
 
     // With the prompt, No keeps the files.
     AddFiles({0});
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::No).ForTitle("Remove All Files"));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::No).ForTitle("Remove All Files"));
     CDataTransfer asking;
     outline->DoRemoveFCSFiles(&asking);
     EXPECT_EQ(list->GetChildCount(), 1);
@@ -192,7 +192,7 @@ TEST_F(OutlineFixture, ClearingResetsMarksAndEmptiesOnlyTheDatabaseFields)
     EXPECT_EQ(Status(0), "0 Not processed");
     EXPECT_EQ(Status(1), "0 Not processed");
 
-    prompts->Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes).ForTitle("Are You Sure?"));
+    prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes).ForTitle("Are You Sure?"));
     outline->ClearFields();
     EXPECT_EQ(Cell(0, totalColumn), "100");
     EXPECT_EQ(Cell(0, resultColumn), "");

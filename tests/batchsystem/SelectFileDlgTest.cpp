@@ -321,7 +321,7 @@ TEST_F(SelectFileDlgTest, OpenWithFilesTheBatchRefusesOpensNothing)
     list->SetStringProperty(List::kBasePathKey, folder.filePath("NoSuchBase"), CPropertyManager::kSilent);
     Open();
     SelectRows({Row("a.fcs")});
-    prompts->SetDefaults({QMessageBox::Ok, QDialog::Rejected, false});
+    prompts->SetDefaults({CPromptService::Ok, QDialog::Rejected, false});
     dialog->OnOpen();
     EXPECT_EQ(list->GetChildCount(), 0);
     EXPECT_EQ(counter->openRequests, 0);

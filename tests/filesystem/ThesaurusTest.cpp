@@ -253,7 +253,7 @@ TEST_F(ThesaurusTest, ItemAddedInTheEditorTakesTheNameAndSynonymsTheUserEnters)
             prompts->Expect((answer ? Answer::Text(*answer) : Answer::Cancel()).ForTitle(kNewEntryTitle));
         // The user reads each message and presses OK.
         for (qsizetype i = 0; i < c.messages.size(); ++i)
-            prompts->Expect(Answer::Button(QMessageBox::Ok));
+            prompts->Expect(Answer::Button(CPromptService::Ok));
 
         EXPECT_EQ(thesaurus->Edit(true, nullptr), 1);
         EXPECT_EQ(buttons, 0x420u);
@@ -338,7 +338,7 @@ TEST_F(ThesaurusTest, ItemsAreDeletedByTheUserButTheThesaurusIsNot)
     EXPECT_EQ(ItemNames(), QStringList({QStringLiteral("Other")}));
     EXPECT_EQ(thesaurus->FindKeywordBySynonym(QStringLiteral("Sample"), &keywords), nullptr);
 
-    prompts->Expect(Answer::Button(QMessageBox::Ok).ForTitle(QStringLiteral("Cannot delete this object.")));
+    prompts->Expect(Answer::Button(CPromptService::Ok).ForTitle(QStringLiteral("Cannot delete this object.")));
     EXPECT_FALSE(root->DeleteChild(thesaurus, true, true));
     EXPECT_EQ(prompts->PendingAnswers(), 0);
     EXPECT_EQ(root->GetChild(QStringLiteral("Thesaurus")), thesaurus);

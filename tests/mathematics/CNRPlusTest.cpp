@@ -32,7 +32,7 @@ protected:
         EXPECT_EQ(messages[0].title, QStringLiteral("CNRPlus Error"));
         EXPECT_EQ(messages[0].text, message + QStringLiteral("\n Please contact technical support."));
         EXPECT_EQ(messages[0].icon, CPromptService::Icon::Critical);
-        EXPECT_EQ(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(messages[0].buttons, CPromptService::Buttons(CPromptService::Ok));
         ExpectOneLogLine(message);
     }
     void ExpectOneLogLine(const QString& message)

@@ -7,7 +7,7 @@
 #include "Help/HelpPageBuilder.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CClock.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "WidgetComponents/CScriptedPromptService.h"
 
 #include <QtCore/QDir>
@@ -60,7 +60,7 @@ QString ShootMethodDialog(const zvscenes::SceneContext& scene, int mode)
 
 ZV_WIDGET_SCENE("Help", "help-window", 760, 560)
 {
-    CQlxHtml::SetQuickHelpPath(SceneHelpRoot().path() + QStringLiteral("/QuickHelp/"));
+    CDesktopLinks::SetQuickHelpPath(SceneHelpRoot().path() + QStringLiteral("/QuickHelp/"));
     auto window = std::make_unique<CHelpEditor>(nullptr, QStringLiteral("p_Gate Editor.htm"), kPropertyHelpPage, nullptr);
     window->SetHelpHtml(
         BuildPropertyHelpPage(QStringLiteral("CD4 Gate"), kPropertyHelpPage)

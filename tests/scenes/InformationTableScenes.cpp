@@ -134,8 +134,8 @@ public:
 class CPictureTaker : public CPromptService
 {
 public:
-    QMessageBox::StandardButton ShowMessage(const Message&) override { return QMessageBox::Ok; }
-    QMessageBox::StandardButton ShowCountdown(const Countdown&) override { return QMessageBox::Ok; }
+    CPromptService::Button ShowMessage(const Message&) override { return CPromptService::Ok; }
+    CPromptService::Button ShowCountdown(const Countdown&) override { return CPromptService::Ok; }
     int ChooseButton(const ButtonChoice&) override { return -1; }
     std::optional<QString> GetText(const TextInput&) override { return std::nullopt; }
     std::optional<double> GetNumber(const NumberInput&) override { return std::nullopt; }
@@ -160,6 +160,7 @@ public:
     }
     void ShowWindow(QWidget*) override {}
     bool OpenUrl(const QUrl&) override { return false; }
+    void ShowTimedMessage(const TimedMessage&) override {}
 
     QPixmap picture;
 };

@@ -112,11 +112,11 @@ void CCanvasWidget::DeletePage()
     if (!pages || pages->GetChildCount() < 2 || current <= 0)
         return;
     if (ApplyPageOperation(kCountPage, current, nullptr, 0, nullptr) > 0) {
-        const QMessageBox::StandardButton answer = CPromptService::Warning(
+        const CPromptService::Button answer = CPromptService::Warning(
             this, tr("Warning"),
             tr("There are objects on this page that will be deleted.  Are you sure you want to remove the page?"),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+            CPromptService::Yes | CPromptService::No);
+        if (answer != CPromptService::Yes)
             return;
     }
     RemoveCurrentPage();

@@ -36,7 +36,7 @@ void CAllPlots::OpenBackgroundImage()
     const QString text = loaded ? tr("%1 was successfully opened from disk.")
                                 : tr("%1 was NOT successfully opened from disk.  Make sure image is an acceptable "
                                      "format (see filters).");
-    CPromptService::Information(parent, tr("Open Image Status"), text.arg(path), QMessageBox::Ok);
+    CPromptService::Information(parent, tr("Open Image Status"), text.arg(path), CPromptService::Ok);
 }
 
 bool CAllPlots::LoadBackgroundImage(const QString& path)

@@ -22,7 +22,6 @@
 #include "StateModel/Profiles/ZV_Relation.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CTimedMessage.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QPixmap>
@@ -502,13 +501,13 @@ CZV_CellType* CZV_AllCellTypes::DuplicateCellTypeFromCommand(CDataTransfer* pack
     if (const QString* word = TextArgument(packet, 2, linkHolder)) {
         link = word->trimmed().toUpper() == QLatin1String("LINK");
     } else if (source) {
-        const QMessageBox::StandardButton answer = CPromptService::Question(
+        const CPromptService::Button answer = CPromptService::Question(
             GetMainWindow(), tr("Duplicate Cell Type"),
             tr("Should the new cell type's selection markers be linked to ") + source->GetName() + QStringLiteral("?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape || answer == QMessageBox::NoButton)
+            CPromptService::Yes | CPromptService::No | CPromptService::Cancel);
+        if (answer == CPromptService::Cancel || answer == CPromptService::Escape || answer == CPromptService::NoButton)
             return nullptr;
-        link = answer == QMessageBox::Yes;
+        link = answer == CPromptService::Yes;
     }
     return CopyCellType(source, link, BoolArgument(packet, 3, true));
 }
@@ -581,7 +580,7 @@ bool CZV_AllCellTypes::CheckRequiredMeasurements(bool showMessage)
                                  .arg(QFileInfo(file).fileName()) +
                              lines.join(QStringLiteral("\n")) +
                              tr("\n\n%1 will not analyze this file.\n").arg(templateName);
-        new CTimedMessage(tr("Missing Required Measurements"), text, 10, GetMainWindow(), false);
+        CPromptService::TimedDialog(tr("Missing Required Measurements"), text, 10, GetMainWindow());
     }
     information->AddInformation(presentName, QStringLiteral("No. Missing measurements are ") + names.join(QStringLiteral(",")),
                                 section, presentText);

@@ -296,11 +296,11 @@ void CZV_AllCellTypes::ApplyTrackedStatistics(bool random)
     CZV_CellTypeMap* owner = GetOwner();
     if (!owner)
         return;
-    const QMessageBox::StandardButton answer =
+    const CPromptService::Button answer =
         CPromptService::Question(GetMainWindow(), tr("Save Document"),
                                  tr("Do you want to apply the tracked model stats and save your template?  "),
-                                 QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes)
+                                 CPromptService::Yes | CPromptService::No);
+    if (answer != CPromptService::Yes)
         return;
     for (CDumbObject* child : GetChildren()) {
         if (auto* cellType = dynamic_cast<CZV_CellType*>(child))

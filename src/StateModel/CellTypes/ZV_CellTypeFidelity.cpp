@@ -100,7 +100,7 @@ bool CZV_CellType::FidelityAnalysis()
     if (n > zv::fidelity::kAskAboveCandidates &&
         CPromptService::Question(GetMainWindow(), title,
                                  tr("%1 profiles need %2 analyses of the data.  Run them all?").arg(n).arg(count),
-                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                                 CPromptService::Yes | CPromptService::No) != CPromptService::Yes)
         return false;
 
     QStringList abbreviations;

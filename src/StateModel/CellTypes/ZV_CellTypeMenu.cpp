@@ -34,19 +34,19 @@ void CZV_CellType::RunContextMenu(const QPoint& globalPos)
     if (entry == add) {
         DelayedSubmit(QStringLiteral("AddCellType(); AnalyzeData();"));
     } else if (entry == duplicate) {
-        const QMessageBox::StandardButton answer = CPromptService::Question(
+        const CPromptService::Button answer = CPromptService::Question(
             GetMainWindow(), tr("Duplicate Cell Type"),
             tr("Should the new cell type's selection markers be linked to ") + GetName() + QStringLiteral("?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            CPromptService::Yes | CPromptService::No | CPromptService::Cancel);
+        if (answer != CPromptService::Yes && answer != CPromptService::No)
             return;
-        const QString link = answer == QMessageBox::Yes ? QStringLiteral("Link") : QStringLiteral("NoLink");
+        const QString link = answer == CPromptService::Yes ? QStringLiteral("Link") : QStringLiteral("NoLink");
         DelayedSubmit(QStringLiteral("DuplicateCellType(") + ScriptQuote(GetName()) + QStringLiteral(",") +
                       ScriptQuote(link) + QStringLiteral("); AnalyzeData();"));
     } else if (entry == remove) {
         if (CPromptService::Question(GetMainWindow(), tr("Are You Sure?"),
                                      tr("Are you sure you want to delete this cell type?  "),
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+                                     CPromptService::Yes | CPromptService::No) == CPromptService::Yes)
             SubmitDeleteSelf();
     } else if (entry == edit) {
         EditCommonProperties();

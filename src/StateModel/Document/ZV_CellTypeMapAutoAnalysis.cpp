@@ -357,7 +357,7 @@ void CZV_CellTypeMap::ComputeModelPerformance()
 {
     const qint32 n = qint32(m_analysisCellTypes.size());
     if (n == 0 || m_diagnosticMatrix.GetRows() != n || m_diagnosticMatrix.GetCols() != n) {
-        CPromptService::Warning(GetMainWindow(), tr("Warning"), tr("No contingency table found."), QMessageBox::Ok);
+        CPromptService::Warning(GetMainWindow(), tr("Warning"), tr("No contingency table found."), CPromptService::Ok);
         return;
     }
     zv::modeldoc::NormalizePerformanceColumns(m_diagnosticMatrix);

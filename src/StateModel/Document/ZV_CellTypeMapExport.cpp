@@ -493,7 +493,7 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
                                       .arg(QFileInfo(path).fileName());
             choice.message.icon = CPromptService::Icon::Question;
             choice.message.parent = GetMainWindow();
-            choice.buttons = {{tr("Overwrite"), QMessageBox::AcceptRole}, {tr("Unique Name"), QMessageBox::RejectRole}};
+            choice.buttons = {{tr("Overwrite"), CPromptService::AcceptRole}, {tr("Unique Name"), CPromptService::RejectRole}};
             choice.defaultIndex = 1;
             // Closing the box keeps the existing file.
             unique = CPromptService::Instance().ChooseButton(choice) != 0;

@@ -111,7 +111,7 @@ void CZV_CellTypeMap::OnLockSystemChanged(bool locked)
     CPromptService::TextInput input;
     input.title = tr("Enter model password");
     input.label = tr("Password: ");
-    input.echo = QLineEdit::Password;
+    input.echo = CPromptService::Echo::Password;
     input.parent = GetMainWindow();
     const std::optional<QString> typed = CPromptService::Instance().GetText(input);
 

@@ -525,10 +525,10 @@ void CZV_CTParameterGraph::keyPressEvent(QKeyEvent* event)
     if (!(event->modifiers() & Qt::ShiftModifier)) {
         const auto answer = CPromptService::Question(this, tr("Are You Sure?"),
                                                      tr("Are you sure you want to delete this expression profile? "),
-                                                     QMessageBox::Yes | QMessageBox::No);
+                                                     CPromptService::Yes | CPromptService::No);
         // A declined deletion ends here: passed on, the key would reach the canvas, which deletes
         // its selected objects (the cell type's frame among them).
-        if (answer != QMessageBox::Yes) {
+        if (answer != CPromptService::Yes) {
             event->accept();
             return;
         }

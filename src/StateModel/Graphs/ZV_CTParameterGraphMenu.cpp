@@ -266,8 +266,8 @@ void CZV_CTParameterGraph::DeleteParameterFromModel()
     if (!profile)
         return;
     const QString text = tr("Are you sure that you want to remove %1?").arg(profile->GetAbbreviation());
-    if (CPromptService::Question(GetMainWindow(), tr("Are You Sure?"), text, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (CPromptService::Question(GetMainWindow(), tr("Are You Sure?"), text, CPromptService::Yes | CPromptService::No)
+        != CPromptService::Yes)
         return;
     profile->SubmitDeleteSelf();
     DelayedSubmit(QStringLiteral("AnalyzeData(); "));

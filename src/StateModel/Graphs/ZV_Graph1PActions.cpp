@@ -134,7 +134,7 @@ void CZV_Graph1P::ShowHistogramData()
     CPlotsWidget* canvas = GetPlotsWidget();
     if (!GetCellType() || !GetShownParameter() || !canvas || !canvas->GetAllPlots())
         return;
-    CPromptService::Warning(GetMainWindow(), tr("Warning"), tr("Function not currently implemented"), QMessageBox::Ok);
+    CPromptService::Warning(GetMainWindow(), tr("Warning"), tr("Function not currently implemented"), CPromptService::Ok);
 }
 
 QString CZV_Graph1P::WasteProjectionText() const

@@ -11,7 +11,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Methods/MethodVersionFile.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -247,7 +247,7 @@ void CZV_MethodManager::OnApplicationStarted()
     }
     SetStringProperty(kArchivedMethodsPathwayKey, workspace + QStringLiteral("Archived ") + GetMethodsSectionName(),
                       kNotifyWhenKeyNotifies);
-    CQlxHtml::SetHelpPath(workspace + QStringLiteral("Help/"));
+    CDesktopLinks::SetHelpPath(workspace + QStringLiteral("Help/"));
 }
 
 bool CZV_MethodManager::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)

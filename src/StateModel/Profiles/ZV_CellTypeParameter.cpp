@@ -381,7 +381,7 @@ CCommonParameter* CZV_CellTypeParameter::FindDatabaseParameter(bool warn)
         CPromptService::Warning(GetMainWindow(), QCoreApplication::translate("QObject", "Parameter Database Warning"),
                                 QCoreApplication::translate("QObject", "No matching database parameter found: ")
                                     + GetName(),
-                                QMessageBox::Ok);
+                                CPromptService::Ok);
     return nullptr;
 }
 

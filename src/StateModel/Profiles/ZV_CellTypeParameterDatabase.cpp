@@ -149,7 +149,7 @@ void CZV_CellTypeParameter::StoreInDatabase(bool showConfirmation)
     if (old && !CIdentificationSystem::IsKindOf(old, s_classId)) {
         CPromptService::Warning(GetMainWindow(), tr("Wrong File Stored"),
                                 tr("A non-parameter file with the same name as the parameter is stored."),
-                                QMessageBox::Ok);
+                                CPromptService::Ok);
         return;
     }
     auto* stored = new CZV_CellTypeParameter(name, QString());
@@ -168,7 +168,7 @@ void CZV_CellTypeParameter::StoreInDatabase(bool showConfirmation)
                                     tr("The parameter: ") + name +
                                         tr(" was properly stored in the database parameter: ") + GetName() +
                                         QStringLiteral("."),
-                                    QMessageBox::Ok);
+                                    CPromptService::Ok);
 }
 
 // --- Settings both ways ---------------------------------------------------------------------------
@@ -186,7 +186,7 @@ void CZV_CellTypeParameter::UpdateFromDatabaseParameter(bool showMessage)
     if (showMessage)
         CPromptService::Information(GetMainWindow(), tr("Information"),
                                     tr("Updated with current state of the associated database parameter."),
-                                    QMessageBox::Ok);
+                                    CPromptService::Ok);
 }
 
 void CZV_CellTypeParameter::UpdateDatabaseParameter()
@@ -301,11 +301,11 @@ void CZV_CellTypeParameter::ExportModelPointValues()
     if (!AppendToFile(path, ModelPointValuesText(CClock::Instance().Now()).toUtf8())) {
         CPromptService::Information(parent, tr("Data Not Saved"),
                                     tr("The file:  ") + fileName + tr(" could not be opened for writing.  "),
-                                    QMessageBox::Ok);
+                                    CPromptService::Ok);
         return;
     }
     CPromptService::Information(parent, tr("Data Saved"),
                                 tr("The parameter model values were saved to the file:  ") + fileName +
                                     QStringLiteral(".  "),
-                                QMessageBox::Ok);
+                                CPromptService::Ok);
 }

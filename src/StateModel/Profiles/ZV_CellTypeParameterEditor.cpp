@@ -462,5 +462,5 @@ void CZV_CellTypeParameter::DeleteLevelAfterPoint(CZV_ParameterDefinitionPoint* 
 {
     if (!GetParentList() || GetIntProperty(kProfileTypeKey) == kPhenotypeProfile)
         return;
-    CPromptService::Warning(GetMainWindow(), tr("Warning"), tr("Function not implemented yet"), QMessageBox::Ok);
+    CPromptService::Warning(GetMainWindow(), tr("Warning"), tr("Function not implemented yet"), CPromptService::Ok);
 }

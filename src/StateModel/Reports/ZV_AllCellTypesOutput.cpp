@@ -110,7 +110,7 @@ void CZV_AllCellTypes::DoSavePDF(CDataTransfer* packet)
             const bool agreed =
                 !show || CPromptService::Question(GetMainWindow(), tr("Confirmation"),
                                                   tr("Are you sure you want to replace this file?\n") + file,
-                                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                                                  CPromptService::Yes | CPromptService::No) == CPromptService::Yes;
             if (!agreed)
                 return zv::report::FailCommand(packet, tr("%1 was not replaced: the replacement was declined.").arg(file));
         } else {

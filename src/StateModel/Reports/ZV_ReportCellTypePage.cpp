@@ -323,7 +323,7 @@ int CZV_ReportCellTypePage::ChoosePage(CZV_Report& report, CZV_CellType& cellTyp
                               .arg(userName);
     choice.message.icon = CPromptService::Icon::Question;
     choice.message.parent = cellType.GetMainWindow();
-    choice.buttons = {{tr("Replace"), QMessageBox::AcceptRole}, {tr("New Page"), QMessageBox::RejectRole}};
+    choice.buttons = {{tr("Replace"), CPromptService::AcceptRole}, {tr("New Page"), CPromptService::RejectRole}};
     // Closing the box adds a page: nothing the user made is lost without a choice.
     if (CPromptService::Instance().ChooseButton(choice) != 0)
         return report.AddReportPage(userName, true);

@@ -308,11 +308,11 @@ void CEPPropertyObject::UpdateShapeChoices()
 
 bool CEPPropertyObject::AskLinkedChange() const
 {
-    const QMessageBox::StandardButton answer = CPromptService::Warning(
+    const CPromptService::Button answer = CPromptService::Warning(
         CUtils::GetMainWindow(), tr("Changing Linked Profile"),
         tr("Changing this setting will affect linked expression profiles.  \nAre you sure you want to change this?  "),
-        QMessageBox::Yes | QMessageBox::No);
-    return answer != QMessageBox::No && answer != QMessageBox::Escape;
+        CPromptService::Yes | CPromptService::No);
+    return answer != CPromptService::No && answer != CPromptService::Escape;
 }
 
 void CEPPropertyObject::Tail(bool phenotype)

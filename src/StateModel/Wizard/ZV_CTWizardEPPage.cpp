@@ -432,11 +432,11 @@ bool CZV_CTWizardEPPage::isComplete() const { return m_complete; }
 bool CZV_CTWizardEPPage::validatePage()
 {
     if (!m_complete) {
-        const QMessageBox::StandardButton answer = CPromptService::Question(
+        const CPromptService::Button answer = CPromptService::Question(
             this, tr("Are You Done"),
             tr("Some expression profiles have not been set up.\nAre you sure you want to move on?  "),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+            CPromptService::Yes | CPromptService::No);
+        if (answer != CPromptService::Yes)
             return false;
     }
     if (CZV_CellTypeParameter* profile = GetProfile();

@@ -82,7 +82,7 @@ bool CZV_CTWizardPropertiesPage::validatePage()
                 CPromptService::Information(this, tr("Duplicate Cell Type Name"),
                                             tr("Another cell type is already named \"%1\".\nPlease edit the name.")
                                                 .arg(name),
-                                            QMessageBox::Ok);
+                                            CPromptService::Ok);
                 return false;
             }
         }

@@ -18,7 +18,7 @@
 #include "StateModel/ModelTestTree.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "WidgetComponents/CScriptedPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "support/StandInEditors.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +292,7 @@ TEST(AllCellTypes, DuplicateAsksAboutLinkingAndCopiesOneStage)
     source->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Blasts"), CPropertyManager::kSilent);
 
     // Without the link word the user is asked; Cancel copies nothing.
-    prompts.service->Expect(Answer::Button(QMessageBox::Cancel));
+    prompts.service->Expect(Answer::Button(CPromptService::Cancel));
     f.Run("DuplicateCellType", {QStringLiteral("CellType1")});
     ASSERT_EQ(prompts.service->Prompts().size(), 1);
     EXPECT_EQ(prompts.service->Prompts().front().title, QStringLiteral("Duplicate Cell Type"));
@@ -416,7 +416,7 @@ TEST(AllCellTypes, DuplicateWithLinkTiesEvenPointsOfSelectionMarkersOnly)
 
     // Without the word, the user's Yes links.
     ScriptedPrompts prompts;
-    prompts.service->Expect(Answer::Button(QMessageBox::Yes));
+    prompts.service->Expect(Answer::Button(CPromptService::Yes));
     CDataTransfer asked = f.Run("DuplicateCellType", {QStringLiteral("CellType1"), QVariant(), false});
     EXPECT_EQ(prompts.service->Prompts().size(), 1);
     auto* linkedByAnswer = ::FindLiveObject<CZV_CellType>(*asked.GetArg(CDataTransfer::ReturnName()));

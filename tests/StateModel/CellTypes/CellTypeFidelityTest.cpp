@@ -198,7 +198,7 @@ TEST(FidelityAnalysis, ThreeCandidatesGiveEightSortedRowsAndTheirFile)
     m.ExpectTable(shown);
     const QString path = m.Path("CD4.txt");
     m.f.prompts->Expect(Answer::Files({path}));
-    m.f.prompts->Expect(Answer::Button(QMessageBox::Ok));
+    m.f.prompts->Expect(Answer::Button(CPromptService::Ok));
     EXPECT_TRUE(m.cellType->FidelityAnalysis());
     EXPECT_EQ(m.f.prompts->UnansweredReport(), QString());
 
@@ -298,7 +298,7 @@ TEST(FidelityAnalysis, ManyCandidatesAskFirstAndTooManyAreRefused)
         for (const QString& name : names)
             AnalysisFixture::AddProfile(ct, name, L::kStepUp, {});
         StatusRecorder status(f.tree.statusBar);
-        f.prompts->Expect(Answer::Button(QMessageBox::No));
+        f.prompts->Expect(Answer::Button(CPromptService::No));
         EXPECT_FALSE(ct->FidelityAnalysis());
         ASSERT_EQ(f.prompts->Prompts().size(), 1);
         EXPECT_EQ(f.prompts->Prompts()[0].icon, c.icon);

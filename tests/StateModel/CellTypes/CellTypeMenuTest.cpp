@@ -42,21 +42,21 @@ TEST(CellTypeContextMenu, EntriesSubmitTheirScriptLines)
     struct Case
     {
         const char* entry;
-        std::optional<QMessageBox::StandardButton> answer;  // of the entry's question
+        std::optional<CPromptService::Button> answer;  // of the entry's question
         QStringList delayed;
     };
     const Case cases[] = {
         {"Add Celltype", std::nullopt, {"AddCellType(); AnalyzeData();"}},
-        {"Duplicate Celltype", QMessageBox::Yes, {"DuplicateCellType(\"CD4\",\"Link\"); AnalyzeData();"}},
-        {"Duplicate Celltype", QMessageBox::No, {"DuplicateCellType(\"CD4\",\"NoLink\"); AnalyzeData();"}},
-        {"Duplicate Celltype", QMessageBox::Cancel, {}},
-        {"Delete Celltype", QMessageBox::Yes,
+        {"Duplicate Celltype", CPromptService::Yes, {"DuplicateCellType(\"CD4\",\"Link\"); AnalyzeData();"}},
+        {"Duplicate Celltype", CPromptService::No, {"DuplicateCellType(\"CD4\",\"NoLink\"); AnalyzeData();"}},
+        {"Duplicate Celltype", CPromptService::Cancel, {}},
+        {"Delete Celltype", CPromptService::Yes,
          {"t1 = FindObjectUsingPath(\"/CT_Map/AllCellTypes/\"); t1.DeleteChild(\"CD4\");"}},
-        {"Delete Celltype", QMessageBox::No, {}},
+        {"Delete Celltype", CPromptService::No, {}},
         {"Reorder Celltypes", std::nullopt, {"CZV_AllCellTypes.Edit(\"Modeless\");"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.entry)).arg(c.answer.value_or(QMessageBox::NoButton)).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.entry)).arg(c.answer.value_or(CPromptService::NoButton)).toStdString());
         AnalysisFixture f;
         CT* ct = f.AddCellType(QStringLiteral("CD4"), 0);
         ct->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Helper T"), CPropertyManager::kSilent);
@@ -83,8 +83,8 @@ TEST(CellTypeContextMenu, EntriesSubmitTheirScriptLines)
             EXPECT_EQ(prompts[1].text,
                       duplicate ? QStringLiteral("Should the new cell type's selection markers be linked to CD4?")
                                 : QStringLiteral("Are you sure you want to delete this cell type?  "));
-            EXPECT_EQ(prompts[1].buttons, duplicate ? (QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
-                                                    : (QMessageBox::Yes | QMessageBox::No));
+            EXPECT_EQ(prompts[1].buttons, duplicate ? (CPromptService::Yes | CPromptService::No | CPromptService::Cancel)
+                                                    : (CPromptService::Yes | CPromptService::No));
         } else {
             EXPECT_EQ(prompts.size(), 1);
         }

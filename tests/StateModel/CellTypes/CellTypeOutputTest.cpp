@@ -98,7 +98,7 @@ TEST(CellTypePdf, NamesReplacingAndKeepingTheOldFile)
     EXPECT_TRUE(QFileInfo::exists(all + QStringLiteral("_1.pdf")));
 
     const QByteArray before = reporttest::Bytes(all + QStringLiteral(".pdf"));
-    prompts.service->Expect(Answer::Button(QMessageBox::No));
+    prompts.service->Expect(Answer::Button(CPromptService::No));
     CDataTransfer refused = f.RunList("SavePDF", {all});
     EXPECT_EQ(refused.m_errorMessage,
               QStringLiteral("%1 was not replaced: the replacement was declined.").arg(all + QStringLiteral(".pdf")));
@@ -106,7 +106,7 @@ TEST(CellTypePdf, NamesReplacingAndKeepingTheOldFile)
     ASSERT_EQ(prompts.service->Prompts().size(), 1);
     EXPECT_EQ(prompts.service->Prompts().first().title, QStringLiteral("Confirmation"));
 
-    prompts.service->Expect(Answer::Button(QMessageBox::Yes));
+    prompts.service->Expect(Answer::Button(CPromptService::Yes));
     CDataTransfer agreed = f.RunList("SavePDF", {all});
     EXPECT_EQ(agreed.m_errorCode, CDataTransfer::kSuccess) << agreed.m_errorMessage.toStdString();
 }

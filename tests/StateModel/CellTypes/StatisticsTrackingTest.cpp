@@ -259,17 +259,17 @@ TEST(StatisticsTracking, UpdateFromStatsAppliesClearsAnalysesAndSaves)
     struct Case
     {
         const char* argument;
-        QMessageBox::StandardButton answer;
+        CPromptService::Button answer;
         bool applied;
         bool random;
     } cases[] = {
-        {"", QMessageBox::No, false, false},
-        {"", QMessageBox::Yes, true, false},
-        {"random", QMessageBox::Yes, true, true},
-        {"Random", QMessageBox::Yes, true, true},
+        {"", CPromptService::No, false, false},
+        {"", CPromptService::Yes, true, false},
+        {"random", CPromptService::Yes, true, true},
+        {"Random", CPromptService::Yes, true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.argument) + (c.answer == QMessageBox::Yes ? " yes" : " no"));
+        SCOPED_TRACE(std::string(c.argument) + (c.answer == CPromptService::Yes ? " yes" : " no"));
         TrackingFixture t;
         std::vector<std::vector<float>> rows;
         for (qint32 i = 0; i < 100; ++i)

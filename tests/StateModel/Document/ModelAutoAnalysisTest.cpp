@@ -58,7 +58,7 @@ struct AnalysisModel
             if (!text.isEmpty())
                 statuses << text;
         });
-        m.tree.prompts->SetDefaults({QMessageBox::NoButton, QDialog::Accepted, false});
+        m.tree.prompts->SetDefaults({CPromptService::NoButton, QDialog::Accepted, false});
     }
 
     // A cell type at the lower (at 20) or upper (at 80) population.

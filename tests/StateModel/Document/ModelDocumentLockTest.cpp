@@ -87,7 +87,7 @@ TEST(ModelDocumentLock, LockAndUnlockWithThePassword)
     EXPECT_EQ(asked.title, QStringLiteral("Enter model password"));
     EXPECT_EQ(asked.label, QStringLiteral("Password: "));
     EXPECT_TRUE(asked.initialText.isEmpty());
-    EXPECT_EQ(asked.echo, QLineEdit::Password);
+    EXPECT_EQ(asked.echo, CPromptService::Echo::Password);
 
     // Locked with a password, which is kept only as a hash.
     tree.prompts->Expect(Answer::Text(QStringLiteral("Tulip-42")));

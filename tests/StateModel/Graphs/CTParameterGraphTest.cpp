@@ -227,19 +227,19 @@ TEST(CTParameterGraph, ClickShowsTheProfileAndDeleteAsksFirst)
     const struct
     {
         Qt::KeyboardModifiers modifiers;
-        QList<QMessageBox::StandardButton> answers;
+        QList<CPromptService::Button> answers;
         int questions;
         bool deletes;
     } cases[] = {
-        {Qt::NoModifier, {QMessageBox::No}, 1, false},
-        {Qt::NoModifier, {QMessageBox::Yes, QMessageBox::No}, 2, false},
-        {Qt::ShiftModifier, {QMessageBox::No}, 1, false},
-        {Qt::NoModifier, {QMessageBox::Yes, QMessageBox::Yes}, 2, true},
+        {Qt::NoModifier, {CPromptService::No}, 1, false},
+        {Qt::NoModifier, {CPromptService::Yes, CPromptService::No}, 2, false},
+        {Qt::ShiftModifier, {CPromptService::No}, 1, false},
+        {Qt::NoModifier, {CPromptService::Yes, CPromptService::Yes}, 2, true},
     };
     for (const auto& c : cases) {
         delayed.clear();
         prompts.service->ClearPrompts();
-        for (const QMessageBox::StandardButton answer : c.answers)
+        for (const CPromptService::Button answer : c.answers)
             prompts.service->Expect(Answer::Button(answer));
         // The frame is selected on its canvas; a declined deletion deletes nothing there either.
         t.canvas->SelectDragWidget(t.frame, true);

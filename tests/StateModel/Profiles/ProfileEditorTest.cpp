@@ -333,7 +333,7 @@ TEST(ProfileEditor, ParentListAndTheWarningOfLevelDeletion)
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Warning"));
     EXPECT_EQ(prompts->Prompts()[0].text, QStringLiteral("Function not implemented yet"));
-    EXPECT_EQ(prompts->Prompts()[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(prompts->Prompts()[0].buttons, CPromptService::Buttons(CPromptService::Ok));
 
     // A phenotype profile does not warn.
     prompts->ClearPrompts();

@@ -320,7 +320,7 @@ TEST(CellTypeWizardSettings, LinkedProfilesAskOnlyWhenUserEstimateIsInvolved)
     EXPECT_TRUE(prompts.Prompts().isEmpty());
     EXPECT_EQ(param->GetIntProperty(CZV_Value::kEstimateFromClosestPeakKey), Settings::kBrightestPeak);
 
-    prompts.Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
+    prompts.Expect(CScriptedPromptService::Answer::Button(CPromptService::No));
     run.settings.SetIntProperty(Settings::kFirstPeakEstimateKey, Settings::kUserEstimate,
                                 CPropertyManager::kNotifyWhenKeyNotifies);
     ASSERT_EQ(prompts.Prompts().size(), 1);
@@ -330,7 +330,7 @@ TEST(CellTypeWizardSettings, LinkedProfilesAskOnlyWhenUserEstimateIsInvolved)
     EXPECT_EQ(run.settings.GetIntProperty(Settings::kFirstPeakEstimateKey), Settings::kBrightestPeak);
     EXPECT_EQ(param->GetIntProperty(CZV_Value::kEstimateFromClosestPeakKey), Settings::kBrightestPeak);
 
-    prompts.Expect(CScriptedPromptService::Answer::Button(QMessageBox::Yes));
+    prompts.Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
     run.settings.SetIntProperty(Settings::kFirstPeakEstimateKey, Settings::kUserEstimate,
                                 CPropertyManager::kNotifyWhenKeyNotifies);
     EXPECT_EQ(prompts.Prompts().size(), 2);
@@ -466,7 +466,7 @@ TEST(CellTypeWizardProfiles, DecliningAreYouDoneKeepsThePage)
 {
     ProfileRun run({{QStringLiteral("FL1"), 1}, {QStringLiteral("FL2"), 1}});
     auto& prompts = run.f.model.prompts.Service();
-    prompts.Expect(CScriptedPromptService::Answer::Button(QMessageBox::No));
+    prompts.Expect(CScriptedPromptService::Answer::Button(CPromptService::No));
     EXPECT_FALSE(run.page->validatePage());
     ASSERT_EQ(prompts.Prompts().size(), 1);
     EXPECT_EQ(prompts.Prompts()[0].title, QStringLiteral("Are You Done"));

@@ -1,7 +1,6 @@
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
-#include "Utilities/CPromptService.h"
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 #include "Utilities/CUtils.h"
 
 #include <QtGui/QPainterPath>
@@ -97,6 +96,21 @@ CTimedMessage* CTimedMessage::CreateWithOption(const QString& title, const QStri
 {
     return new CTimedMessage(title, text, seconds, parent, popup, linkText, anchor, corner,
                              Qt::Alignment(alignment));
+}
+
+CTimedMessage* CTimedMessage::Show(const CPromptService::TimedMessage& message)
+{
+    auto* shown = new CTimedMessage(message.text, message.seconds, message.parent, false);
+    if (message.popup)
+        shown->SetUpPopup(message.slideInMs, message.fadeOutMs, message.linkText, message.referenceWidget,
+                          message.position, message.alignment);
+    else
+    {
+        shown->m_style = DialogStyle;
+        shown->setWindowTitle(message.title);
+    }
+    shown->StartCountDown();
+    return shown;
 }
 
 void CTimedMessage::ShowTimedMessage(const QString& text, int seconds, QWidget* parent)
@@ -339,7 +353,7 @@ void CTimedMessage::OnLinkClicked(QString command)
     switch (m_linkHandling)
     {
     case EmitLinkClicked: emit LinkClicked(command); break;
-    case OpenAsFileLink: CQlxHtml::OpenFileLink(command); break;
-    case OpenAsUrl: CQlxHtml::OpenUrl(command); break;
+    case OpenAsFileLink: CDesktopLinks::OpenFileLink(command); break;
+    case OpenAsUrl: CDesktopLinks::OpenUrl(command); break;
     }
 }

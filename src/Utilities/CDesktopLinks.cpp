@@ -1,4 +1,4 @@
-#include "Utilities/CQlxHtml.h"
+#include "Utilities/CDesktopLinks.h"
 
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
@@ -6,9 +6,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QMouseEvent>
-#include <QtGui/QPainter>
-#include <QtGui/QPalette>
 
 #include <array>
 #include <utility>
@@ -75,27 +72,16 @@ void SetFolder(QString& store, const QString& folder, const QString& defaultName
 
 }  // namespace
 
-CQlxHtml::CQlxHtml(const QString& text, const QString& url, QWidget* parent)
-    : QLabel(text, parent), m_url(url), m_linkColor(palette().color(QPalette::Link))
-{
-}
-
-CQlxHtml::CQlxHtml(const QPixmap& pixmap, const QString& url, QWidget* parent)
-    : QLabel(parent), m_url(url), m_linkColor(palette().color(QPalette::Link))
-{
-    setPixmap(pixmap);
-}
-
 // --- Links -----------------------------------------------------------------------------------
 
-bool CQlxHtml::OpenUrl(const QString& url)
+bool CDesktopLinks::OpenUrl(const QString& url)
 {
     if (url.isEmpty())
         return false;
     return OpenParsedUrl(QUrl(url, QUrl::TolerantMode));
 }
 
-bool CQlxHtml::OpenFileLink(const QString& link)
+bool CDesktopLinks::OpenFileLink(const QString& link)
 {
     if (link.isEmpty())
         return false;
@@ -109,7 +95,7 @@ bool CQlxHtml::OpenFileLink(const QString& link)
     return OpenParsedUrl(QUrl::fromLocalFile(path));
 }
 
-bool CQlxHtml::SendEmail(const QString& address, const QString& subject, const QString& body)
+bool CDesktopLinks::SendEmail(const QString& address, const QString& subject, const QString& body)
 {
     QString url = QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + subject;
     // The whole body is percent-encoded: a "#" would otherwise end the address's query and cut
@@ -120,7 +106,7 @@ bool CQlxHtml::SendEmail(const QString& address, const QString& subject, const Q
     return OpenUrl(url);
 }
 
-QString CQlxHtml::PercentEncode(const QString& text)
+QString CDesktopLinks::PercentEncode(const QString& text)
 {
     // The percent sign goes first, so that no escape is encoded a second time.
     static const std::array<std::pair<QChar, const char*>, 32> kEscapes = {{
@@ -139,82 +125,26 @@ QString CQlxHtml::PercentEncode(const QString& text)
 
 // --- Help folders ----------------------------------------------------------------------------
 
-void CQlxHtml::SetHelpPath(const QString& folder)
+void CDesktopLinks::SetHelpPath(const QString& folder)
 {
     SetFolder(HelpFolder(), folder, QStringLiteral("help"));
 }
 
-void CQlxHtml::SetQuickHelpPath(const QString& folder)
+void CDesktopLinks::SetQuickHelpPath(const QString& folder)
 {
     SetFolder(QuickHelpFolder(), folder, QStringLiteral("QuickHelp"));
 }
 
-QString CQlxHtml::GetHelpPath()
+QString CDesktopLinks::GetHelpPath()
 {
     if (HelpFolder().isEmpty())
         SetHelpPath(QString());
     return HelpFolder();
 }
 
-QString CQlxHtml::GetQuickHelpPath()
+QString CDesktopLinks::GetQuickHelpPath()
 {
     if (QuickHelpFolder().isEmpty())
         SetQuickHelpPath(QString());
     return QuickHelpFolder();
-}
-
-// --- Mouse and painting ----------------------------------------------------------------------
-
-void CQlxHtml::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = true;
-    event->accept();
-}
-
-void CQlxHtml::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-    // The release counts wherever the pointer is, but only after a press on the label.
-    if (!m_pressed)
-        return;
-    m_pressed = false;
-    update();
-    if (m_url.isEmpty())
-        emit LinkClicked();
-    else
-        OpenUrl(m_url);
-}
-
-void CQlxHtml::enterEvent(QEnterEvent* event)
-{
-    SetUnderline(true);
-    QLabel::enterEvent(event);
-}
-
-void CQlxHtml::leaveEvent(QEvent* event)
-{
-    SetUnderline(false);
-    QLabel::leaveEvent(event);
-}
-
-void CQlxHtml::SetUnderline(bool underline)
-{
-    QFont underlined = font();
-    underlined.setUnderline(underline);
-    setFont(underlined);
-    update();
-}
-
-void CQlxHtml::paintEvent(QPaintEvent* event)
-{
-    if (text().isEmpty())
-    {
-        QLabel::paintEvent(event);
-        return;
-    }
-    // The whole label, whatever part of it is being repainted, so that the text keeps its place.
-    QPainter painter(this);
-    painter.setPen(m_linkColor);
-    painter.setFont(font());
-    painter.drawText(rect(), int(alignment()), text());
 }
