@@ -20,7 +20,7 @@
 #include "Information/CAllInformation.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <benchmark/benchmark.h>
 

@@ -47,7 +47,7 @@
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/UserAbort.h"
 
 #include <QtCore/QDir>

@@ -9,7 +9,7 @@
 #include "Graphics/Canvas/CAllCanvasPages.h"
 #include "Graphics/CanvasTransferFixture.h"
 #include "Graphics/DragObjects/CDragBitmap.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QFile>
 

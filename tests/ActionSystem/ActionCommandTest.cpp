@@ -3,7 +3,7 @@
 #include "ActionSystem/CCommandProcessor.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

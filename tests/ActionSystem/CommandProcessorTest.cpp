@@ -8,7 +8,7 @@
 #include "ActionSystem/CDelayedCommands.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "SmartSystem/CTimer.h"
 #include "Utilities/UserAbort.h"
 #include "WidgetComponents/CContinueDialog.h"

@@ -3,7 +3,7 @@
 // list that a second Undo runs.
 #include "ActionSystem/CCommandProcessor.h"
 #include "SmartSystem/CBrilliantObject.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Undoing a SetProperty through the command processor: the undo text finds the object by its path.
 #include "ActionSystem/CCommandProcessor.h"
 #include "SmartSystem/CBrilliantObject.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

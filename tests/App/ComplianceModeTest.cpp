@@ -9,7 +9,7 @@
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CFakeAccountSystem.h"
 #include "support/OwnProcessTest.h"
 

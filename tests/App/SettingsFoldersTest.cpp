@@ -9,7 +9,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/OwnProcessTest.h"
 
 #include <QtCore/QDir>

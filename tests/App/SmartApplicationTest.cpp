@@ -11,7 +11,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CClock.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/UserAbort.h"
 #include "ErrorHandling/CSmartLog.h"
 #include "Utilities/CFileUtils.h"

@@ -11,7 +11,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLinkageSystem.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CSmartWizardPage.h"
 #include "support/CTestLogSink.h"
 #include "support/PreferencesFixture.h"

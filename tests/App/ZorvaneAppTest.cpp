@@ -30,7 +30,7 @@
 #include "support/FcsCorpus.h"
 #include "support/OwnProcessTest.h"
 #include "support/StandInEditors.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

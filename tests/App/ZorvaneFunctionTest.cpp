@@ -21,7 +21,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CClock.h"
 #include "filesystem/CFileIOOptions.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

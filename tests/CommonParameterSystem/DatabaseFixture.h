@@ -16,7 +16,7 @@
 #include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CClock.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "../SmartSystem/PropertyTestSupport.h"
 #include "../SmartSystem/SmartObjectTestSupport.h"

@@ -5,7 +5,7 @@
 #include "Data/CData.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "SmartSystem/ArchiveTestSupport.h"
 

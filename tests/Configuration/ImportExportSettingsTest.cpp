@@ -8,7 +8,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CQLXZipUtils.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "support/FailingWrites.h"
 

@@ -8,7 +8,7 @@
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CIntValidator.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/StandInEditors.h"
 
 #include "../SmartSystem/SmartObjectTestSupport.h"

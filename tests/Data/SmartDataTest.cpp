@@ -1,6 +1,6 @@
 #include "Data/CSmartData.h"
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/CUtils.h"
 
 #include <gtest/gtest.h>

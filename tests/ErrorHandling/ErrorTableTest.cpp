@@ -5,7 +5,7 @@
 #include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CClock.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 
 #include <gtest/gtest.h>

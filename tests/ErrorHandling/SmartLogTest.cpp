@@ -9,7 +9,7 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CClock.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CFakeAccountSystem.h"
 #include "support/StandInEditors.h"
 

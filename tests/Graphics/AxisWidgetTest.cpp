@@ -12,7 +12,7 @@
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CMessageRecorder.h"
 #include "support/PreferencesFixture.h"
 #include "support/CTestLogSink.h"

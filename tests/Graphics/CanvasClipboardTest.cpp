@@ -5,7 +5,7 @@
 
 #include "Graphics/Canvas/CPageData.h"
 #include "Graphics/Canvas/CSelectedDragWidgets.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 #include "support/CTestLogSink.h"
 

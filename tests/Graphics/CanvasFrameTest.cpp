@@ -12,7 +12,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CClock.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CToolArea.h"
 #include "support/ArchiveRoundTrip.h"
 #include "support/CTestLogSink.h"

@@ -3,7 +3,7 @@
 
 #include "Graphics/CanvasOutputFixture.h"
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "SmartSystem/CDataTransfer.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Analysis/CHotSpotGroup.h"
 #include "support/CTestLogSink.h"
 

@@ -12,7 +12,7 @@
 #include "SmartSystem/CActionManager.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/PreferencesFixture.h"
 #include "support/StandInEditors.h"
 

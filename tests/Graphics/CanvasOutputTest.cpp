@@ -5,7 +5,7 @@
 #include "Graphics/CanvasOutputFixture.h"
 
 #include "Graphics/Canvas/CAllCanvasPages.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "Graphics/DragObjects/CDragBitmap.h"
 #include "SmartSystem/CArchive.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Graphics/CanvasTransferFixture.h"
 
 #include "SmartSystem/CDataTransfer.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Analysis/CHotSpotGroup.h"
 #include "support/CTestLogSink.h"
 #include "support/ArchiveRoundTrip.h"

@@ -6,7 +6,7 @@
 #include "Graphics/Canvas/CDragWidget.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>

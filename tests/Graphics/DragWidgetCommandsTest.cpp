@@ -6,7 +6,7 @@
 
 #include "Graphics/DragObjects/CDragBitmap.h"
 #include "Graphics/DragObjects/CDragContainer.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/CUtils.h"
 #include "support/CTestLogSink.h"
 

@@ -9,7 +9,7 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ArchiveTestSupport.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "Graphics/DragObjects/CDragLine.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
 #include "Graphics/DragObjects/CDragTwoPointLine.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>

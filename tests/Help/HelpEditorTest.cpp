@@ -8,7 +8,7 @@
 #include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CDesktopLinks.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 #include "support/FailingWrites.h"

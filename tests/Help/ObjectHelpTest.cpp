@@ -9,7 +9,7 @@
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CDesktopLinks.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Information/CInformationUnit.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "support/FailingWrites.h"
 #include "support/ScriptedPrompts.h"

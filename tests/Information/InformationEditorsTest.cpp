@@ -6,7 +6,7 @@
 #include "Information/CDescriptiveInformation.h"
 #include "Information/CInfoSection.h"
 #include "PropertySystem/CEditPropertiesDialog.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "InformationTestSupport.h"
 #include "support/StandInEditors.h"

@@ -10,7 +10,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "SmartSystem/CSmartObject.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSDataSet.h"
 #include "support/FcsFixture.h"

@@ -4,7 +4,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CGateEquations.h"
 #include "ListModeEngine/GateEquationKernel.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

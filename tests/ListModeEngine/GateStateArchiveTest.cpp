@@ -6,7 +6,7 @@
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionStateGroup.h"
 #include "SmartSystem/ArchiveTestSupport.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Analysis/CRegionDefinition.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "ListModeEngine/CLMEquations.h"
 #include "ListModeEngine/LMEquationKernel.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "mathematics/CNRPlus.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "batchsystem/FileSelectedInformation.h"
 #include "support/FcsCorpus.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"

@@ -3,7 +3,7 @@
 #include "WidgetComponents/CCredentialDialog.h"
 #include "Platform/CCrossPlatform.h"
 #include "Platform/CLinuxAccountSystem.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CFakeAccountSystem.h"
 #include "support/CTestLogSink.h"
 

@@ -5,7 +5,7 @@
 #include "SmartSystem/CQlxCBChoiceDlg.h"
 #include "SmartSystem/CQlxOptionItem.h"
 #include "SmartSystem/CShowPropertyItem.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/StandInEditors.h"
 
 #include <QtWidgets/QLabel>

@@ -13,7 +13,7 @@
 #include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/CUtils.h"
 
 #include <gtest/gtest.h>

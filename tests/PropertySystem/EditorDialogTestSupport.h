@@ -3,7 +3,7 @@
 // deletions the dialogs scheduled.
 
 #include "SmartSystem/CCommonInterface.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

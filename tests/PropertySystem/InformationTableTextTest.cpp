@@ -97,7 +97,7 @@ TEST(InformationTableText, TheFieldEditsTheRawTextAndTheCellShowsValues)
 #include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "PropertySystem/CSmartTableItem.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "support/RecordingPaintDevice.h"
 #include "support/ScriptedPrompts.h"

@@ -8,7 +8,7 @@
 #include "PropertySystem/PropertySheetFixture.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTabWidget.h"
 #include "support/CTestLogSink.h"
 

@@ -9,7 +9,7 @@
 #include "PropertySystem/PropertySheetFixture.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>

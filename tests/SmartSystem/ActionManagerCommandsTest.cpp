@@ -1,7 +1,7 @@
 #include "SmartSystem/ActionManagerTestSupport.h"
 
 #include "SmartSystem/CActionManager.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>

@@ -8,7 +8,7 @@
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartObjectTestSupport.h"
 #include "SmartSystem/CSmartObject.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

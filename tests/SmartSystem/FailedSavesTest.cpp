@@ -3,7 +3,7 @@
 // reported and must leave the old file as it was, with no temporary file beside it.
 #include "Configuration/CRemember.h"
 #include "SmartSystem/CSmartObject.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/FailingWrites.h"
 #include "support/PreferencesFixture.h"
 

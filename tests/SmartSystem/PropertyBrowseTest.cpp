@@ -1,7 +1,7 @@
 // The browse action of dialog-edited properties, answered through the scripted prompt service.
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyManager.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

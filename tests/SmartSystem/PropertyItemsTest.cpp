@@ -6,7 +6,7 @@
 #include "SmartSystem/CPropertyManager.h"
 #include "SmartSystem/PropertyTestSupport.h"
 #include "Utilities/CIntValidator.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

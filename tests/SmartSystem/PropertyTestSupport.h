@@ -3,7 +3,7 @@
 
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyManager.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 
 #include <QtCore/QList>

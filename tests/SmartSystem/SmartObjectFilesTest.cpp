@@ -6,7 +6,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

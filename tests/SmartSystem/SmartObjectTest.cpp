@@ -7,7 +7,7 @@
 #include "SmartSystem/CShowPropertyItem.h"
 #include "SmartObjectTestSupport.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyManager.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "SmartSystem/SmartObjectTestSupport.h"
 

@@ -2,7 +2,7 @@
 // that a progress bar is found by address only while it lives and is told exactly its step.
 #include "SmartSystem/CWidgetServices.h"
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>

@@ -7,7 +7,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/ModelTestTree.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // pictures, and the sorted network lists.
 #include "Utilities/CFileInfo.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "Platform/FakeDriveInfo.h"
 #include "Platform/FakeSpecialFolders.h"

@@ -2,7 +2,7 @@
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CFileNameValidator.h"
 #include "Utilities/CFileUtils.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Utilities/CFileUtils.h"
 
 #include "Platform/FakeSpecialFolders.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The link label and the functions that hand links, files and e-mails to the desktop.
 #include "Utilities/CDesktopLinks.h"
 #include "WidgetComponents/CQlxHtml.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "Platform/FakeSpecialFolders.h"
 

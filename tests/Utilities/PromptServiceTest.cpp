@@ -1,7 +1,7 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CPromptService.h"
 #include "WidgetComponents/CQtPromptService.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>

@@ -1,7 +1,7 @@
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
 #include "SmartSystem/PropertyTestSupport.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Utilities/CRTStopWatch.h"
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

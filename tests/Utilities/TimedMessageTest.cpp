@@ -2,7 +2,7 @@
 // quick fade after a link click, the dialog style, and that it always disposes of itself.
 #include "Utilities/CClock.h"
 #include "Utilities/CSilentPromptService.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 

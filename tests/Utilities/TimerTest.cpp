@@ -3,7 +3,7 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CClock.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "SmartSystem/CAppInfo.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CQtPromptService.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/UserAbort.h"
 #include "WidgetComponents/CContinueDialog.h"
 

@@ -2,7 +2,7 @@
 // announce, clearing, the editor's notifications, favourites and the context menu.
 
 #include "SmartSystem/CDataTransfer.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CNavigationPathObject.h"
 #include "WidgetComponents/CNavigationWidget.h"
 #include "support/CTestLogSink.h"

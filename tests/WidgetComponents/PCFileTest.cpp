@@ -2,7 +2,7 @@
 // rule, the trimming of the names and the "Network Error" box.
 
 #include "Platform/DriveInfo.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CPCFile.h"
 
 #include <gtest/gtest.h>

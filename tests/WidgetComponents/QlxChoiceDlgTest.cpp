@@ -2,7 +2,7 @@
 
 #include "WidgetComponents/CQlxChoiceDlg.h"
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>

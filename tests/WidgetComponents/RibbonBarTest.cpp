@@ -2,7 +2,7 @@
 // its menu, tab removal, the split button's face, the styling of group widgets, the panel layout
 // and the corner buttons.
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CRibbonPanelGroup.h"
 #include "WidgetComponents/CRibbonTab.h"

@@ -9,7 +9,7 @@
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CDesktopLinks.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"

@@ -6,7 +6,7 @@
 #include "SmartSystem/CAppInfo.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/OwnProcessTest.h"
 
 #include <QtGui/QFileOpenEvent>

@@ -4,7 +4,7 @@
 #include "WidgetComponents/CSmartWizard.h"
 #include "WidgetComponents/CSmartWizardPage.h"
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>

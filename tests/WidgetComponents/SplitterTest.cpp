@@ -302,7 +302,7 @@ TEST(Splitter, CountsPartitionsAsWidgetsComeAndGo)
 #include "App/TestApplication.h"
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/OwnProcessTest.h"
 
 ZV_OWN_PROCESS_TEST(SplitterApp, ReadOnlySettingsWriteNothing)

@@ -24,7 +24,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/Batch/ZV_BatchSystem.h"
 #include "Utilities/CClock.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/UserAbort.h"
 
 #include <QtCore/QDir>

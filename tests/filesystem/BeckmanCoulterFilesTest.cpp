@@ -18,7 +18,7 @@
 #include "support/FcsFixture.h"
 #include "support/ThrownCode.h"
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -6,7 +6,7 @@
 #include "filesystem/CFCSFileManager.h"
 #include "filesystem/CFCSKeywords.h"
 #include "support/FcsFixture.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QTemporaryDir>
 

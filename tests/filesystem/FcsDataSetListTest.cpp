@@ -2,7 +2,7 @@
 // from another data set, the choice of the data set to open, keyword search and reset.
 #include "Information/CAllDescriptiveInformation.h"
 #include "SmartSystem/CIdentificationSystem.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"

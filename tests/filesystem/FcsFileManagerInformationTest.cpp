@@ -8,7 +8,7 @@
 #include "Information/CInformationUnit.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CFCSData.h"

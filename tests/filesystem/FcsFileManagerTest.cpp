@@ -7,7 +7,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CDictionaryKeywords.h"
 #include "filesystem/CFCSDataSet.h"

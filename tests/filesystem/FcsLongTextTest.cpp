@@ -7,7 +7,7 @@
 #include "Information/CInfoSection.h"
 #include "Information/CInformationUnit.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSFileManager.h"
 #include "filesystem/CFCSKeywords.h"

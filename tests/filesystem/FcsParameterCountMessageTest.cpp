@@ -4,7 +4,7 @@
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/FcsFixture.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

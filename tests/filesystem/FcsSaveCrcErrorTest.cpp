@@ -2,7 +2,7 @@
 // and the user's file is left as it was.
 #include "ErrorHandling/CAllErrors.h"
 #include "SmartSystem/CBrilliantObject.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"

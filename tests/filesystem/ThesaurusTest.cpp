@@ -7,7 +7,7 @@
 #include "filesystem/CThesaurusItem.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 #include "support/StandInEditors.h"
 

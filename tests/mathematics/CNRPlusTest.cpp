@@ -1,7 +1,7 @@
 #include "mathematics/CNRPlus.h"
 
 #include "Utilities/CPromptService.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QDataStream>
 #include <QtWidgets/QDialog>

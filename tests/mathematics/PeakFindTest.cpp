@@ -3,7 +3,7 @@
 // the "Show All Peaks" listing.
 #include "mathematics/CSplinesAndPolys.h"
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "Utilities/TextDialog.h"
 
 #include <QtWidgets/QDialog>

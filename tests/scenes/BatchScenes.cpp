@@ -18,7 +18,7 @@
 #include "PropertySystem/CSmartChildListTable.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "StateModel/Batch/ZV_BatchSystem.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>

@@ -15,7 +15,7 @@
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
 #include "Information/CAllInformation.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QPainter>

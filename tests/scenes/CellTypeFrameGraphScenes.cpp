@@ -30,7 +30,7 @@
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Renderers/ZV_PlotCTStateFrequency.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QPainter>

@@ -32,7 +32,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Profiles/ZV_Relation.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QCoreApplication>
 

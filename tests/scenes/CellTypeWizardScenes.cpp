@@ -14,7 +14,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Wizard/ZV_CTWizardStartPage.h"
 #include "StateModel/Wizard/ZV_CellTypeWizard.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTabWidget.h"
 
 #include <QtCore/QCoreApplication>

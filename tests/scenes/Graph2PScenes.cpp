@@ -24,7 +24,7 @@
 #include "StateModel/Renderers/ZV_PlotGraph2PContours.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PDots.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PSurface.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QCoreApplication>
 

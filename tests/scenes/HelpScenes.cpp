@@ -8,7 +8,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CDesktopLinks.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>

@@ -24,7 +24,7 @@
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphDots.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtWidgets/QDialog>
 

@@ -29,7 +29,7 @@
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Renderers/ZV_PlotCTParamAnimation.h"
 #include "StateModel/Renderers/ZV_PlotParamGraphOverlay.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtWidgets/QHBoxLayout>
 

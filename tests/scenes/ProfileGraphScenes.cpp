@@ -26,7 +26,7 @@
 #include "StateModel/Renderers/ZV_PlotCTParamHighLow.h"
 #include "StateModel/Renderers/ZV_PlotCTParamModel.h"
 #include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtWidgets/QHBoxLayout>
 

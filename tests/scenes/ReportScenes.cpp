@@ -33,7 +33,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/ModelTestTree.h"
 #include "StateModel/Reports/ZV_Report.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

@@ -3,7 +3,7 @@
 // own way, headless, in the tree it needs, and tells what the user was shown.  Each road's world
 // lives in the test folder of its part of the program.
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

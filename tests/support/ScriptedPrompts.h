@@ -2,7 +2,7 @@
 // The scripted prompt service in place for a test's scope: every prompt is answered from its
 // queue and recorded; the service in place before comes back at the end.
 
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <memory>
 

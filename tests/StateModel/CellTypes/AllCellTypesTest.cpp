@@ -17,7 +17,7 @@
 #include "StateModel/Profiles/ZV_Relation.h"
 #include "StateModel/ModelTestTree.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 #include "support/StandInEditors.h"
 

@@ -9,7 +9,7 @@
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 
 #include <QtCore/QFile>

@@ -4,7 +4,7 @@
 #include "StateModel/CellTypes/ClassifyTestTree.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "mathematics/CStatistics.h"
 
 #include <QtWidgets/QBoxLayout>

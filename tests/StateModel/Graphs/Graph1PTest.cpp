@@ -14,7 +14,7 @@
 #include "Analysis/CSmartMinimization.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "SmartSystem/CDataTransfer.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 
 #include <QtGui/QAction>

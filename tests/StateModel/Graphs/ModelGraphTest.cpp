@@ -15,7 +15,7 @@
 #include "StateModel/Graphs/ZV_ModelGraph.h"
 #include "StateModel/ModelGraphFixture.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphSurface.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QPlainTextEdit>

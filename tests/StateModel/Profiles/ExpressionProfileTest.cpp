@@ -11,7 +11,7 @@
 #include "Transforms/CLinearTransformParam.h"
 #include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "CommonParameterSystem/CAllParameterConditions.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "mathematics/CSplinesAndPolys.h"
 #include "support/ArchiveRoundTrip.h"
 #include "support/StandInEditors.h"

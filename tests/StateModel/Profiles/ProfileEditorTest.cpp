@@ -10,7 +10,7 @@
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>

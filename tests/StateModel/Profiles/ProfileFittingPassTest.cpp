@@ -7,7 +7,7 @@
 
 #include "SmartSystem/CActionManager.h"
 #include "StateModel/Profiles/ZV_Relation.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CContinueDialog.h"
 
 #include <QtWidgets/QLabel>

@@ -8,7 +8,7 @@
 #include "StateModel/Profiles/ProfileLayouts.h"
 #include "StateModel/Profiles/ZV_AllRelations.h"
 #include "StateModel/Profiles/ZV_Relation.h"
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 

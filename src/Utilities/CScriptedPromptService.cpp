@@ -1,4 +1,4 @@
-#include "WidgetComponents/CScriptedPromptService.h"
+#include "Utilities/CScriptedPromptService.h"
 
 #include "WidgetComponents/CTimedMessage.h"
 
