@@ -1,9 +1,5 @@
 #include "Utilities/CScriptedPromptService.h"
 
-#include "WidgetComponents/CTimedMessage.h"
-
-#include <QtWidgets/QMenu>
-
 #include <algorithm>
 #include <cmath>
 
@@ -28,25 +24,6 @@ QString KindName(Kind kind)
     case Kind::Url: return QStringLiteral("Url");
     }
     return {};
-}
-
-// The text a user reads on a button or menu entry: without '&' mnemonics ("&&" is one '&') and
-// without the shortcut after a tab.
-QString PlainText(const QString& text)
-{
-    QString plain;
-    const qsizetype end = text.contains(QLatin1Char('\t')) ? text.indexOf(QLatin1Char('\t')) : text.size();
-    for (qsizetype i = 0; i < end; ++i)
-    {
-        if (text[i] == QLatin1Char('&'))
-        {
-            if (i + 1 < end && text[i + 1] == QLatin1Char('&'))
-                plain += text[++i];
-            continue;
-        }
-        plain += text[i];
-    }
-    return plain;
 }
 
 CScriptedPromptService::Prompt FromMessage(Kind kind, const CPromptService::Message& message)
@@ -75,41 +52,24 @@ QString SelectedFilter(const QString& filters, const QString& wanted)
     return list.isEmpty() ? QString() : list.first();
 }
 
-// The actions a user can pick from the menu itself (no separators), in order.
-QList<QAction*> MenuEntries(QMenu* menu)
-{
-    QList<QAction*> entries = menu->actions();
-    entries.removeIf([](const QAction* action) { return action->isSeparator(); });
-    return entries;
-}
-
-// Depth-first search for an action by its plain text, submenus included.
-QAction* FindAction(QMenu* menu, const QString& text)
-{
-    for (QAction* action : MenuEntries(menu))
-    {
-        if (QMenu* sub = action->menu())
-        {
-            if (QAction* found = FindAction(sub, text))
-                return found;
-        }
-        else if (PlainText(action->text()) == text)
-            return action;
-    }
-    return nullptr;
-}
-
-void CloseDialog(QDialog* dialog, int result)
-{
-    if (result == QDialog::Accepted)
-        dialog->accept();
-    else if (result == QDialog::Rejected)
-        dialog->reject();
-    else
-        dialog->done(result);
-}
-
 }  // namespace
+
+QString CScriptedPromptService::PlainText(const QString& text)
+{
+    QString plain;
+    const qsizetype end = text.contains(QLatin1Char('\t')) ? text.indexOf(QLatin1Char('\t')) : text.size();
+    for (qsizetype i = 0; i < end; ++i)
+    {
+        if (text[i] == QLatin1Char('&'))
+        {
+            if (i + 1 < end && text[i + 1] == QLatin1Char('&'))
+                plain += text[++i];
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -237,15 +197,6 @@ QString CScriptedPromptService::UnansweredReport() const
     return lines.join(QLatin1Char('\n'));
 }
 
-QList<QWidget*> CScriptedPromptService::Windows() const
-{
-    QList<QWidget*> windows;
-    for (const Prompt& prompt : m_prompts)
-        if (prompt.kind == Kind::Window && prompt.widget)
-            windows.append(prompt.widget.data());
-    return windows;
-}
-
 const CScriptedPromptService::Answer* CScriptedPromptService::Next(Prompt& prompt,
                                                                    std::initializer_list<Answer::Type> types)
 {
@@ -335,7 +286,7 @@ int CScriptedPromptService::ChooseButton(const ButtonChoice& choice)
     QList<CPromptService::ButtonRole> roles;
     for (const TextButton& button : choice.buttons)
     {
-        prompt.items.append(PlainText(button.text));
+        prompt.items.append(CScriptedPromptService::PlainText(button.text));
         roles.append(button.role);
     }
     const int escape = EscapeIndex(roles);
@@ -473,133 +424,46 @@ QStringList CScriptedPromptService::GetFiles(const FileRequest& request)
     return result;
 }
 
+CScriptedPromptService::WidgetHooks& CScriptedPromptService::Hooks()
+{
+    static WidgetHooks hooks;
+    return hooks;
+}
+
+void CScriptedPromptService::EnterWidgetHooks(const WidgetHooks& hooks)
+{
+    Hooks() = hooks;
+}
+
 QAction* CScriptedPromptService::ChooseFromMenu(QMenu* menu, const QPoint& globalPos)
 {
+    if (const auto choose = Hooks().chooseFromMenu)
+        return choose(*this, menu, globalPos);
     Prompt prompt;
     prompt.kind = Kind::Menu;
-    if (!menu)
-    {
-        prompt.note = QStringLiteral("no menu");
-        Record(prompt);
-        return nullptr;
-    }
-    // A menu that fills itself when it is about to show is filled before it is read.
-    emit menu->aboutToShow();
-    prompt.title = PlainText(menu->title());
-    prompt.widget = menu;
-    prompt.widgetClass = QString::fromLatin1(menu->metaObject()->className());
-    prompt.parent = menu->parentWidget();
-    const QList<QAction*> entries = MenuEntries(menu);
-    for (const QAction* action : entries)
-        prompt.items.append(PlainText(action->text()));
-
-    QAction* chosen = nullptr;
-    if (const Answer* answer = Next(prompt, {Answer::Type::Choice, Answer::Type::Cancel}))
-    {
-        QAction* action = nullptr;
-        if (answer->m_type == Answer::Type::Choice)
-        {
-            if (answer->m_byIndex)
-                action = answer->m_index >= 0 && answer->m_index < entries.size() ? entries[answer->m_index] : nullptr;
-            else
-                action = FindAction(menu, answer->m_text);
-        }
-        if (answer->m_type == Answer::Type::Cancel)
-            Consume(prompt);
-        else if (!action)
-            Refuse(prompt, QStringLiteral("no such menu entry"));
-        else if (action->menu())
-            Refuse(prompt, QStringLiteral("\"%1\" opens a submenu").arg(PlainText(action->text())));
-        else if (!action->isEnabled() || !action->isVisible())
-            Refuse(prompt, QStringLiteral("\"%1\" cannot be chosen").arg(PlainText(action->text())));
-        else
-        {
-            chosen = action;
-            Consume(prompt);
-        }
-    }
+    prompt.note = QStringLiteral("no widgets to read the menu");
     Record(prompt);
-    emit menu->aboutToHide();
-    if (!chosen)
-        return nullptr;
-    // As a real menu does, the action triggers (its menus report it through their triggered
-    // signals); the handlers may delete it.
-    const QPointer<QAction> guard(chosen);
-    chosen->trigger();
-    return guard.data();
+    return nullptr;
 }
 
 int CScriptedPromptService::ExecDialog(QDialog* dialog)
 {
+    if (const auto exec = Hooks().execDialog)
+        return exec(*this, dialog);
     Prompt prompt;
     prompt.kind = Kind::Dialog;
-    if (!dialog)
-    {
-        prompt.note = QStringLiteral("no dialog");
-        Record(prompt);
-        return QDialog::Rejected;
-    }
-    prompt.title = dialog->windowTitle();
-    prompt.widget = dialog;
-    prompt.widgetClass = QString::fromLatin1(dialog->metaObject()->className());
-    prompt.parent = dialog->parentWidget();
-
-    // The answer is taken before the dialog runs: prompts the dialog raises take the next ones.
-    std::function<int(QDialog*)> handler;
-    int wanted = m_defaults.dialogResult;
-    if (const Answer* answer = Next(prompt, {Answer::Type::Dialog, Answer::Type::Cancel}))
-    {
-        if (answer->m_type == Answer::Type::Dialog)
-            handler = answer->m_handler;
-        else
-            wanted = QDialog::Rejected;
-        Consume(prompt);
-    }
-    const int index = Record(prompt);
-
-    // As QDialog::exec does, a dialog that deletes itself on close is deleted once it has closed.
-    const bool deleteOnClose = dialog->testAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    const QPointer<QDialog> guard(dialog);
-    bool finished = false;
-    const QMetaObject::Connection connection =
-        QObject::connect(dialog, &QDialog::finished, dialog, [&finished] { finished = true; });
-    dialog->setResult(0);
-    if (handler)
-        wanted = handler(dialog);
-    if (guard && !finished)
-        CloseDialog(dialog, wanted);
-    if (!guard)
-        return wanted;  // the dialog destroyed itself while closing
-    QObject::disconnect(connection);
-    if (!finished)
-    {
-        // The dialog refused to close (its own checks failed); a user would still be looking at it.
-        m_prompts[index].answered = false;
-        m_prompts[index].note = QStringLiteral("the dialog did not close with result %1").arg(wanted);
-        dialog->setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
-        return QDialog::Rejected;
-    }
-    const int result = dialog->result();
-    if (deleteOnClose)
-        delete dialog;
-    return result;
+    prompt.note = QStringLiteral("no widgets to run the dialog");
+    Record(prompt);
+    return 0;  // QDialog::Rejected
 }
 
 void CScriptedPromptService::ShowWindow(QWidget* window)
 {
+    if (const auto show = Hooks().showWindow)
+        return show(*this, window);
     Prompt prompt;
     prompt.kind = Kind::Window;
-    if (window)
-    {
-        prompt.title = window->windowTitle();
-        prompt.widget = window;
-        prompt.widgetClass = QString::fromLatin1(window->metaObject()->className());
-        prompt.parent = window->parentWidget();
-        prompt.answered = true;  // nothing to answer
-    }
-    else
-        prompt.note = QStringLiteral("no window");
+    prompt.note = QStringLiteral("no widgets to show the window");
     Record(prompt);
 }
 
@@ -620,7 +484,17 @@ bool CScriptedPromptService::OpenUrl(const QUrl& url)
 
 void CScriptedPromptService::ShowTimedMessage(const TimedMessage& message)
 {
-    CTimedMessage::Show(message);
+    if (const auto show = Hooks().showTimedMessage)
+        return show(message);
+    // Without the widgets the message is what a window of its title and text would show.
+    Prompt prompt;
+    prompt.kind = Kind::Window;
+    prompt.title = message.title;
+    prompt.text = message.text;
+    prompt.seconds = message.seconds;
+    prompt.parent = message.parent;
+    prompt.answered = true;
+    Record(prompt);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -636,12 +510,7 @@ CScriptedPromptGuard::~CScriptedPromptGuard()
 {
     // Windows shown without a parent and still up (a timed message whose clock never ran out)
     // end with the scope that answered them; a parent deletes its own.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* window : m_service->Windows())
-        windows.append(window);
-    for (const QPointer<QWidget>& window : windows) {
-        if (window && !window->parentWidget())
-            delete window.data();
-    }
+    if (const auto deleteWindows = CScriptedPromptService::Hooks().deleteLooseWindows)
+        deleteWindows(*m_service);
     CPromptService::Install(std::move(m_previous));
 }

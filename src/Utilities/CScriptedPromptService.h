@@ -11,12 +11,22 @@
 // items and file dialogs are cancelled; a menu chooses nothing; a dialog is rejected; a link
 // does not open.  Windows are recorded, never shown, and need no answer; a timed message is built
 // as the real one (WidgetComponents/CTimedMessage.h) and recorded as the window it shows.
+//
+// Menus, dialogs, windows and timed messages are widgets: the widget layer answers them, entering
+// its part from WidgetComponents/ScriptedPromptWidgets.cpp.  In a program without it no menu entry
+// is chosen, every dialog is rejected, and a window or a timed message is recorded with its title
+// (and text) only.
 
 #include "Utilities/CPromptService.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
+
+class QAction;
+class QDialog;
+class QMenu;
+class QWidget;
 
 #include <deque>
 #include <functional>
@@ -25,6 +35,9 @@ class CScriptedPromptService : public CPromptService
 {
 public:
     enum class Kind { Message, Countdown, Buttons, Text, Number, Item, Files, Menu, Dialog, Window, Url };
+
+    // The widget layer's part (WidgetComponents/ScriptedPromptWidgets.cpp).
+    struct WidgetPart;
 
     // One scripted answer.
     class Answer
@@ -61,6 +74,7 @@ public:
 
     private:
         friend class CScriptedPromptService;
+        friend struct CScriptedPromptService::WidgetPart;
         enum class Type { Button, Text, Number, Choice, Files, Dialog, Url, Cancel };
         Type m_type = Type::Cancel;
         CPromptService::Button m_button = CPromptService::NoButton;
@@ -106,7 +120,7 @@ public:
         QUrl url;
         QString widgetClass;      // the class of the dialog, window or menu
         QPointer<QWidget> widget;  // the dialog, window or menu
-        QPointer<QWidget> parent;
+        QWidget* parent = nullptr;  // compared, never used: it may be gone
         bool answered = false;
         QString note;  // why it was not answered
 
@@ -119,7 +133,7 @@ public:
     {
         // A message box answers this button when it has it; NoButton: the Escape button.
         CPromptService::Button button = CPromptService::NoButton;
-        int dialogResult = QDialog::Rejected;
+        int dialogResult = 0;  // QDialog::Rejected
         bool urlOpened = false;
     };
 
@@ -138,8 +152,25 @@ public:
     // Describe() of every unanswered prompt, one a line; empty when every prompt was answered.
     QString UnansweredReport() const;
     void ClearPrompts() { m_prompts.clear(); }
-    // The windows shown through ShowWindow that still exist, in the order shown.
+    // The windows shown through ShowWindow that still exist, in the order shown (the widget
+    // layer's part).
     QList<QWidget*> Windows() const;
+
+    // What the widget layer does for the prompts that are widgets.
+    struct WidgetHooks
+    {
+        QAction* (*chooseFromMenu)(CScriptedPromptService& service, QMenu* menu, const QPoint& globalPos) = nullptr;
+        int (*execDialog)(CScriptedPromptService& service, QDialog* dialog) = nullptr;
+        void (*showWindow)(CScriptedPromptService& service, QWidget* window) = nullptr;
+        void (*showTimedMessage)(const TimedMessage& message) = nullptr;
+        // Deletes the windows shown without a parent that are still up.
+        void (*deleteLooseWindows)(CScriptedPromptService& service) = nullptr;
+    };
+    static void EnterWidgetHooks(const WidgetHooks& hooks);
+
+    // The text a user reads on a button or menu entry: without '&' mnemonics ("&&" is one '&')
+    // and without the shortcut after a tab.
+    static QString PlainText(const QString& text);
 
     CPromptService::Button ShowMessage(const Message& message) override;
     CPromptService::Button ShowCountdown(const Countdown& countdown) override;
@@ -155,6 +186,10 @@ public:
     void ShowTimedMessage(const TimedMessage& message) override;
 
 private:
+    friend struct WidgetPart;
+    friend class CScriptedPromptGuard;
+    static WidgetHooks& Hooks();
+
     // The next answer when it has one of these types and fits the prompt's title; otherwise null,
     // with the reason in the prompt's note.
     const Answer* Next(Prompt& prompt, std::initializer_list<Answer::Type> types);

@@ -287,7 +287,7 @@ TEST_F(ThesaurusTest, ItemAddedInTheEditorTakesTheNameAndSynonymsTheUserEnters)
             }
             if (prompt.kind != CScriptedPromptService::Kind::Text)
                 continue;
-            EXPECT_EQ(prompt.parent.data(), editor);
+            EXPECT_EQ(prompt.parent, editor);
             if (questions == 0) {
                 EXPECT_TRUE(prompt.label.endsWith(QStringLiteral("Item name: ")));
                 EXPECT_EQ(prompt.initialText, QStringLiteral("Entry 3"));
