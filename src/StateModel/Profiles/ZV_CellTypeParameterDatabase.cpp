@@ -104,7 +104,7 @@ void CZV_CellTypeParameter::MatchToCommonParameter()
         for (const CDumbObject* profile : profiles->GetChildren())
             names.removeAll(profile->GetName());
     }
-    QMenu menu(cellType);
+    QMenu menu(cellType->GetPageWidget());
     for (qsizetype i = 0; i < names.size(); ++i)
         menu.addAction(names.at(i))->setData(qint32(i));
     const QAction* chosen = CPromptService::Instance().ChooseFromMenu(&menu, QCursor::pos());
