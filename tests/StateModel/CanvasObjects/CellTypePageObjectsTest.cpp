@@ -24,7 +24,7 @@
 #include "StateModel/CanvasObjects/ZV_DragPeak.h"
 #include "StateModel/CanvasObjects/ZV_LegendItem.h"
 #include "StateModel/CellTypes/ZV_AllCTLegendItems.h"
-#include "StateModel/CellTypes/ZV_AllCTParameterGraphs.h"
+#include "StateModel/CanvasObjects/ZV_AllCTParameterGraphs.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_AllHistData.h"
 #include "StateModel/CellTypes/ZV_AllHistogramAnalyses.h"
