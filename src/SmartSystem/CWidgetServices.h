@@ -4,16 +4,16 @@
 // The object model holds no widget and includes no widget header, yet a few of its duties meet a
 // window: it hands the main window on as the parent of prompts and editors, takes a parent widget
 // that a script gives by address, writes short texts into the application's status bar, asks the
-// user for a colour or a font, shows the listings of the script commands and the pause prompt of
-// scripts, asks the user to pick one of a few options, and adds the buttons of an object's own to
+// user for a colour or a font, shows listings (of the script commands, of the model's tables), the
+// model's texts and the pause prompt of scripts, asks the user to pick one of a few options, and adds the buttons of an object's own to
 // the panel of its editor.  It knows widgets only as forward-declared pointers and asks these services for the
 // rest.  The widgets layer enters them once, from a static initialiser
 // (WidgetComponents/ObjectModelWidgets.cpp), the way the editors enter their creators in
 // CObjectEditorFactory.
 //
 // A program without the widgets layer enters nothing, and then: no address is a widget, no object
-// is one, status texts go nowhere, the colour and font choices answer nothing, listings and pauses
-// show nothing and return at once, no option is picked, no editor button is added.  GUI thread only.
+// is one, status texts go nowhere, the colour and font choices answer nothing, listings, texts and
+// pauses show nothing and return at once, no option is picked, no editor button is added.  GUI thread only.
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -39,7 +39,19 @@ public:
         QString title;
         QStringList headers;
         QList<QStringList> rows;
-        int sortColumn = 0;  // the rows are shown sorted by this column, ascending
+        int sortColumn = 0;  // the rows are shown sorted by this column, ascending; negative: as given
+        QWidget* parent = nullptr;  // the dialog's parent; null: the main window
+    };
+
+    // A text in an editable plain-text view, shown in a modal dialog over the main window.
+    struct TextDisplay
+    {
+        QString title;
+        QString text;
+        QString dialogName;  // the dialog's object name
+        QString viewName;    // the text view's object name
+        int width = 0;       // the dialog's size; 0 (either): the size the dialog takes itself
+        int height = 0;
     };
 
     // The pause prompt of scripts and step-by-step work (WidgetComponents/CContinueDialog.h).
@@ -90,6 +102,8 @@ public:
         std::optional<QFont> (*chooseFont)(const QFont& current, QWidget* parent) = nullptr;
         // Shows the listing in a modal dialog over the main window and returns when it is closed.
         void (*showListing)(const Listing& listing) = nullptr;
+        // Shows the text in a modal dialog and returns when it is closed.
+        void (*showText)(const TextDisplay& display) = nullptr;
         // Runs the pause prompt to its end; answers whether the check box was ticked.
         bool (*pause)(const PausePrompt& prompt) = nullptr;
         // The index of the option picked, or nothing when the prompt was cancelled.
@@ -109,6 +123,7 @@ public:
     static std::optional<QColor> ChooseColour(const QColor& current, QWidget* parent);
     static std::optional<QFont> ChooseFont(const QFont& current, QWidget* parent);
     static void ShowListing(const Listing& listing);
+    static void ShowText(const TextDisplay& display);
     static bool Pause(const PausePrompt& prompt);
     // Nothing when the prompt was cancelled or there is no service to ask.
     static std::optional<int> ChooseOption(const OptionChoice& choice);

@@ -1,7 +1,8 @@
 // The widget services of the object model (SmartSystem/CWidgetServices.h), entered at start-up:
 // finding the application's widgets by address, the status bar's texts, the colour and font
-// dialogs of properties, the listings of the script commands, the pause prompt, the choice among
-// a few options and the buttons objects add to their editors.
+// dialogs of properties, the listings of the script commands and the model's tables, the model's
+// texts, the pause prompt, the choice among a few options and the buttons objects add to their
+// editors.
 
 #include "SmartSystem/CWidgetServices.h"
 
@@ -18,6 +19,7 @@
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableWidget>
@@ -97,7 +99,8 @@ private:
 // the call, so that a script that lists again and again leaves no windows behind.
 void ShowListing(const CWidgetServices::Listing& listing)
 {
-    std::unique_ptr<QDialog> dialog(new QDialog(CUtils::GetMainWindow(nullptr)));
+    QWidget* parent = listing.parent ? listing.parent : CUtils::GetMainWindow(nullptr);
+    std::unique_ptr<QDialog> dialog(new QDialog(parent));
     const QPointer<QDialog> alive(dialog.get());
     dialog->setWindowTitle(listing.title);
     auto* layout = new QHBoxLayout(dialog.get());
@@ -114,9 +117,31 @@ void ShowListing(const CWidgetServices::Listing& listing)
             table->setItem(r, c, item);
         }
     }
-    table->sortItems(listing.sortColumn, Qt::AscendingOrder);
+    if (listing.sortColumn >= 0)
+        table->sortItems(listing.sortColumn, Qt::AscendingOrder);
     new CSizeColumnsWhenShown(table);
     layout->addWidget(table);
+    CPromptService::Instance().ExecDialog(dialog.get());
+    // A main window closed while the dialog ran took the dialog with it.
+    if (!alive)
+        (void)dialog.release();
+}
+
+void ShowText(const CWidgetServices::TextDisplay& display)
+{
+    std::unique_ptr<QDialog> dialog(new QDialog(CUtils::GetMainWindow()));
+    const QPointer<QDialog> alive(dialog.get());
+    dialog->setObjectName(display.dialogName);
+    dialog->setWindowTitle(display.title);
+    auto* layout = new QHBoxLayout(dialog.get());
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(5);
+    auto* view = new QPlainTextEdit(dialog.get());
+    view->setObjectName(display.viewName);
+    view->setPlainText(display.text);
+    layout->addWidget(view);
+    if (display.width > 0 && display.height > 0)
+        dialog->resize(display.width, display.height);
     CPromptService::Instance().ExecDialog(dialog.get());
     // A main window closed while the dialog ran took the dialog with it.
     if (!alive)
@@ -164,6 +189,7 @@ const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .chooseColour = &ChooseColour,
                                                 .chooseFont = &ChooseFont,
                                                 .showListing = &ShowListing,
+                                                .showText = &ShowText,
                                                 .pause = &Pause,
                                                 .chooseOption = &ChooseOption,
                                                 .addEditorButton = &AddEditorButton}),
