@@ -1,7 +1,7 @@
 // The cell-type page: building it (or adopting what a document brought), the profile sheet, the
 // header and title, the progression markers, editing rights, what the page does when its cell
 // type is stored or read, and the page widget: which cell type it stands for, hiding it and the
-// popup menu over it.
+// popup menu over it; the focus on a graph of the page and the main window's step review.
 
 #include "StateModel/CanvasObjects/ZV_CellTypePage.h"
 
@@ -422,4 +422,15 @@ QString CZV_CellTypePage::ChooseFromPageMenu(CZV_CellType& cellType, const QStri
         menu.addAction(text);
     const QAction* chosen = CPromptService::Instance().ChooseFromMenu(&menu, globalPos);
     return chosen ? chosen->text() : QString();
+}
+
+void CZV_CellTypePage::FocusGraph(QObject* graph)
+{
+    if (auto* widget = qobject_cast<QWidget*>(graph))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool CZV_CellTypePage::IsStepReview(QWidget* mainWindow) const
+{
+    return mainWindow && mainWindow->property("reviewMode").toBool();
 }

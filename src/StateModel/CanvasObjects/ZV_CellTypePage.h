@@ -127,6 +127,8 @@ public:
     CZV_CellType* CellTypeOf(const QWidget* page) const override;
     void HidePage(CZV_CellType& cellType) override;
     QString ChooseFromPageMenu(CZV_CellType& cellType, const QStringList& entries, const QPoint& globalPos) override;
+    void FocusGraph(QObject* graph) override;
+    bool IsStepReview(QWidget* mainWindow) const override;
 
 private:
     // A page object adopted by name from the canvas, or made by class name and put on it.

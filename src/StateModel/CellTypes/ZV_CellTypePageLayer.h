@@ -23,6 +23,7 @@
 class CSmartObject;
 class CZV_CellType;
 class CZV_CellTypeParameter;
+class QObject;
 class QPoint;
 class QWidget;
 
@@ -110,4 +111,9 @@ public:
     // Shows the entries as a popup menu at the global position, over the page when there is one,
     // through the prompt service; the text of the entry chosen, empty when none was.
     virtual QString ChooseFromPageMenu(CZV_CellType& cellType, const QStringList& entries, const QPoint& globalPos) = 0;
+    // Gives the keyboard focus to a graph of the page (a profile's graph); nothing for null or an
+    // object that is no widget.
+    virtual void FocusGraph(QObject* graph) = 0;
+    // The main window's step-review switch (its property "reviewMode"); false without a window.
+    virtual bool IsStepReview(QWidget* mainWindow) const = 0;
 };

@@ -579,6 +579,31 @@ TEST(CellTypeTabs, ADoubleClickOnATabEditsItsCellTypeWhileEditingIsUnlocked)
     }
 }
 
+TEST(CellTypeTabs, TheStepReviewIsTheMainWindowsSwitch)
+{
+    CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
+    ASSERT_NE(layer, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool window;
+        QVariant review;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no window", false, QVariant(), false},
+        {"a window without the switch", true, QVariant(), false},
+        {"switched off", true, QVariant(false), false},
+        {"switched on", true, QVariant(true), true},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        if (c.review.isValid())
+            window.setProperty("reviewMode", c.review);
+        EXPECT_EQ(layer->IsStepReview(c.window ? &window : nullptr), c.expected) << c.name;
+    }
+}
+
 // --- Expert graphics ------------------------------------------------------------------------------
 
 TEST(CellTypeExpertGraphics, WithoutPageNothingIsMade)
