@@ -18,7 +18,7 @@
 #include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CanvasObjects/ZV_DragCellType.h"
-#include "StateModel/CellTypes/ZV_AllCTParameterGraphs.h"
+#include "StateModel/CanvasObjects/ZV_AllCTParameterGraphs.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"

@@ -116,8 +116,9 @@ bool CZorvaneMainWindow::SetCanvasToolMode(const QString& name, CSmartObject* ca
         if (CCanvasWidget* report = CanvasOf(model->GetReport()))
             canvases << report;
         if (CZV_AllCellTypes* list = model->GetAllCellTypes()) {
-            for (CDumbObject* cellType : list->GetChildren()) {
-                if (CCanvasWidget* canvas = CanvasOf(cellType))
+            for (CDumbObject* child : list->GetChildren()) {
+                auto* cellType = dynamic_cast<CZV_CellType*>(child);
+                if (auto* canvas = cellType ? dynamic_cast<CCanvasWidget*>(cellType->GetPageCanvas()) : nullptr)
                     canvases << canvas;
             }
         }

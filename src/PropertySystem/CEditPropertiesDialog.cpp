@@ -47,6 +47,12 @@ CEditPropertiesDialog::CEditPropertiesDialog(CDumbObject* object, bool modal, QW
         CIRegisterNotify(m_object, OBJECT_DESTROYED, kAliasSameAsId, kDefaultPriority);
 }
 
+void CEditPropertiesDialog::SetTitle(const QString& title)
+{
+    CEditProperties::SetTitle(title);
+    setWindowTitle(title);
+}
+
 CEditPropertiesDialog::~CEditPropertiesDialog()
 {
     // The sheet is a child widget and goes with the dialog; its object part must leave the

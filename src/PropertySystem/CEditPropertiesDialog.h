@@ -37,6 +37,7 @@ public:
     void SetShowCancel(bool show) { m_showCancel = show; }
     bool IsShowOpen() const { return m_showOpen; }
     bool IsShowSave() const { return m_showSave; }
+    void SetTitle(const QString& title) override;
 
     int Execute() override;
     // Builds the sheet, the buttons and the description label (Execute does it before the run).

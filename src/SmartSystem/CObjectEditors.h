@@ -188,9 +188,14 @@ public:
     // PrepareEditProperties).
     void SetShowReset(bool show) { m_showReset = show; }
     bool IsShowReset() const { return m_showReset; }
+    // The window title in place of the dialog's own; the object may set it before the run.  A
+    // dialog shows it as its own.
+    virtual void SetTitle(const QString& title) { m_title = title; }
+    QString GetTitle() const { return m_title; }
 
 private:
     bool m_showReset = true;
+    QString m_title;
 };
 
 class CAnimateEditProperties : public CObjectPropertiesDialog

@@ -4,20 +4,21 @@
 // The object model holds no widget and includes no widget header, yet a few of its duties meet a
 // window: it hands the main window on as the parent of prompts and editors, takes a parent widget
 // that a script gives by address, writes short texts into the application's status bar, asks the
-// user for a colour or a font, shows the listings of the script commands and the pause prompt of
-// scripts, asks the user to pick one of a few options, and adds the buttons of an object's own to
-// the panel of its editor.  The model's document also pops up menus of a few entries, puts a check
-// box into the status bar, shows the progress of long steps, holds the main window's painting,
-// commits an edit in progress and reads the colour dialog's custom colours.  It knows widgets only
-// as forward-declared pointers and asks these services for the rest.  The widgets layer enters them once, from a static initialiser
+// user for a colour or a font, shows listings (of the script commands, of the model's tables), the
+// model's texts and the pause prompt of scripts, asks the user to pick one of a few options, and
+// adds the buttons of an object's own to the panel of its editor.  The model's document also pops
+// up menus of a few entries, puts a check box into the status bar, shows the progress of long
+// steps, holds the main window's painting, commits an edit in progress and reads the colour
+// dialog's custom colours.  It knows widgets only as forward-declared pointers and asks these
+// services for the rest.  The widgets layer enters them once, from a static initialiser
 // (WidgetComponents/ObjectModelWidgets.cpp), the way the editors enter their creators in
 // CObjectEditorFactory.
 //
 // A program without the widgets layer enters nothing, and then: no address is a widget, no object
-// is one, status texts go nowhere, the colour and font choices answer nothing, listings and pauses
-// show nothing and return at once, no option or menu entry is picked, no editor button or status
-// check box is added, no progress is shown, painting is never held and the custom colours are
-// white (as the dialog's are before any is set).  GUI thread only.
+// is one, status texts go nowhere, the colour and font choices answer nothing, listings, texts and
+// pauses show nothing and return at once, no option or menu entry is picked, no editor button or
+// status check box is added, no progress is shown, painting is never held and the custom colours
+// are white (as the dialog's are before any is set).  GUI thread only.
 
 #include <QtCore/QList>
 #include <QtCore/QSize>
@@ -56,7 +57,7 @@ public:
         QString title;
         QStringList headers;
         QList<QStringList> rows;
-        int sortColumn = 0;          // the rows are shown sorted by this column, ascending; -1: as given
+        int sortColumn = 0;          // the rows are shown sorted by this column, ascending; negative: as given
         QStringList rowHeaders;      // empty: the rows are not named
         QString note;                // a line above the table; empty: none
         QString footer;              // a line under the table, on the left; empty: none
@@ -64,6 +65,18 @@ public:
         bool modeless = false;       // shown as a window of its own that goes when it is closed
         bool fitToContents = false;  // every column and row stays as wide and high as its contents
         bool readOnly = true;        // false: the cells can be edited (what is typed goes nowhere)
+        QWidget* parent = nullptr;   // the dialog's parent; null: the main window
+    };
+
+    // A text in an editable plain-text view, shown in a modal dialog over the main window.
+    struct TextDisplay
+    {
+        QString title;
+        QString text;
+        QString dialogName;  // the dialog's object name
+        QString viewName;    // the text view's object name
+        int width = 0;       // the dialog's size; 0 (either): the size the dialog takes itself
+        int height = 0;
     };
 
     // The pause prompt of scripts and step-by-step work (WidgetComponents/CContinueDialog.h).
@@ -134,6 +147,8 @@ public:
         // Shows the listing in a modal dialog over the main window and returns when it is closed;
         // a modeless listing is shown over the main window and the call returns at once.
         void (*showListing)(const Listing& listing) = nullptr;
+        // Shows the text in a modal dialog and returns when it is closed.
+        void (*showText)(const TextDisplay& display) = nullptr;
         // Runs the pause prompt to its end; answers whether the check box was ticked.
         bool (*pause)(const PausePrompt& prompt) = nullptr;
         // The index of the option picked, or nothing when the prompt was cancelled.
@@ -166,6 +181,7 @@ public:
     static std::optional<QColor> ChooseColour(const QColor& current, QWidget* parent);
     static std::optional<QFont> ChooseFont(const QFont& current, QWidget* parent);
     static void ShowListing(const Listing& listing);
+    static void ShowText(const TextDisplay& display);
     static bool Pause(const PausePrompt& prompt);
     // Nothing when the prompt was cancelled or there is no service to ask.
     static std::optional<int> ChooseOption(const OptionChoice& choice);

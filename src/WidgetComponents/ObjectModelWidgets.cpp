@@ -1,9 +1,9 @@
 // The widget services of the object model (SmartSystem/CWidgetServices.h), entered at start-up:
 // finding the application's widgets by address, the status bar's texts, the colour and font
-// dialogs of properties, the listings of the script commands and the model's tables, the pause
-// prompt, the choice among a few options, the buttons objects add to their editors, popup menus,
-// the status bar's check boxes, progress bars, held painting, pending edits and the colour
-// dialog's custom colours.
+// dialogs of properties, the listings of the script commands and the model's tables, the model's
+// texts, the pause prompt, the choice among a few options, the buttons objects add to their
+// editors, popup menus, the status bar's check boxes, progress bars, held painting, pending edits
+// and the colour dialog's custom colours.
 
 #include "SmartSystem/CWidgetServices.h"
 
@@ -26,6 +26,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableWidget>
@@ -169,7 +170,7 @@ QTableWidget* LayOutListing(const CWidgetServices::Listing& listing, QDialog* di
 void ShowListing(const CWidgetServices::Listing& listing)
 {
     if (listing.modeless) {
-        auto* dialog = new QDialog(CUtils::GetMainWindow(nullptr));
+        auto* dialog = new QDialog(listing.parent ? listing.parent : CUtils::GetMainWindow(nullptr));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QTableWidget* table = LayOutListing(listing, dialog);
         CPromptService::Instance().ShowWindow(dialog);
@@ -177,9 +178,30 @@ void ShowListing(const CWidgetServices::Listing& listing)
         table->resizeRowsToContents();
         return;
     }
-    std::unique_ptr<QDialog> dialog(new QDialog(CUtils::GetMainWindow(nullptr)));
+    std::unique_ptr<QDialog> dialog(new QDialog(listing.parent ? listing.parent : CUtils::GetMainWindow(nullptr)));
     const QPointer<QDialog> alive(dialog.get());
     new CSizeColumnsWhenShown(LayOutListing(listing, dialog.get()));
+    CPromptService::Instance().ExecDialog(dialog.get());
+    // A main window closed while the dialog ran took the dialog with it.
+    if (!alive)
+        (void)dialog.release();
+}
+
+void ShowText(const CWidgetServices::TextDisplay& display)
+{
+    std::unique_ptr<QDialog> dialog(new QDialog(CUtils::GetMainWindow()));
+    const QPointer<QDialog> alive(dialog.get());
+    dialog->setObjectName(display.dialogName);
+    dialog->setWindowTitle(display.title);
+    auto* layout = new QHBoxLayout(dialog.get());
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(5);
+    auto* view = new QPlainTextEdit(dialog.get());
+    view->setObjectName(display.viewName);
+    view->setPlainText(display.text);
+    layout->addWidget(view);
+    if (display.width > 0 && display.height > 0)
+        dialog->resize(display.width, display.height);
     CPromptService::Instance().ExecDialog(dialog.get());
     // A main window closed while the dialog ran took the dialog with it.
     if (!alive)
@@ -285,6 +307,7 @@ const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .chooseColour = &ChooseColour,
                                                 .chooseFont = &ChooseFont,
                                                 .showListing = &ShowListing,
+                                                .showText = &ShowText,
                                                 .pause = &Pause,
                                                 .chooseOption = &ChooseOption,
                                                 .addEditorButton = &AddEditorButton,

@@ -5,17 +5,20 @@
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "Utilities/CScriptedPromptService.h"
+#include "Utilities/CUtils.h"
 
 #include "SmartSystem/SmartObjectTestSupport.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QColorDialog>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
@@ -85,10 +88,91 @@ TEST(WidgetServices, WithoutTheWidgetsLayerNothingIsShownOrAsked)
 
     EXPECT_FALSE(CWidgetServices::Pause({}));
     EXPECT_FALSE(CWidgetServices::ChooseOption({.title = QStringLiteral("Which"), .options = {"A", "B"}}).has_value());
+    CWidgetServices::Listing listing;
+    listing.title = QStringLiteral("Table");
+    listing.headers = QStringList{"A"};
+    listing.rows = {{"1"}};
+    CWidgetServices::ShowListing(listing);
+    CWidgetServices::TextDisplay display;
+    display.title = QStringLiteral("Text");
+    display.text = QStringLiteral("Nobody reads this");
+    CWidgetServices::ShowText(display);
     EXPECT_TRUE(prompts->Prompts().isEmpty());
 
     EXPECT_FALSE(CWidgetServices::AddEditorButton(&window, {.text = QStringLiteral("Nowhere")}));
     EXPECT_TRUE(window.findChildren<QPushButton*>().isEmpty());
+}
+
+TEST(WidgetServices, ListingsShowTheirRowsSortedOrAsGivenOverTheirParent)
+{
+    struct Case
+    {
+        const char* name;
+        int sortColumn;
+        bool ownParent;
+        QStringList firstColumn;
+    };
+    const Case cases[] = {
+        {"sorted", 0, false, {"a", "b", "c"}},
+        {"by the second column", 1, false, {"c", "a", "b"}},
+        {"as given", -1, true, {"b", "c", "a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedPromptGuard prompts;
+        QWidget parent;
+        QStringList shown;
+        QStringList headers;
+        QWidget* dialogParent = nullptr;
+        prompts->Expect(CScriptedPromptService::Answer::Dialog([&](QDialog* dialog) {
+                            dialogParent = dialog->parentWidget();
+                            if (const auto* table = dialog->findChild<QTableWidget*>()) {
+                                for (int r = 0; r < table->rowCount(); ++r)
+                                    shown << table->item(r, 0)->text();
+                                for (int col = 0; col < table->columnCount(); ++col)
+                                    headers << table->horizontalHeaderItem(col)->text();
+                            }
+                            return 0;
+                        }).ForTitle(QStringLiteral("Rows")));
+        CWidgetServices::ShowListing({.title = QStringLiteral("Rows"),
+                                      .headers = {"Name", "Rank"},
+                                      .rows = {{"b", "3"}, {"c", "1"}, {"a", "2"}},
+                                      .sortColumn = c.sortColumn,
+                                      .parent = c.ownParent ? &parent : nullptr});
+        EXPECT_EQ(prompts->UnansweredReport(), QString());
+        EXPECT_EQ(shown, c.firstColumn);
+        EXPECT_EQ(headers, (QStringList{"Name", "Rank"}));
+        EXPECT_EQ(dialogParent, c.ownParent ? &parent : CUtils::GetMainWindow(nullptr));
+    }
+}
+
+TEST(WidgetServices, ATextIsShownInANamedViewOfTheSizeAsked)
+{
+    CScriptedPromptGuard prompts;
+    QString dialogName, viewName, text, title;
+    QSize size;
+    prompts->Expect(CScriptedPromptService::Answer::Dialog([&](QDialog* dialog) {
+        dialogName = dialog->objectName();
+        title = dialog->windowTitle();
+        size = dialog->size();
+        if (const auto* view = dialog->findChild<QPlainTextEdit*>()) {
+            viewName = view->objectName();
+            text = view->toPlainText();
+        }
+        return 0;
+    }));
+    CWidgetServices::ShowText({.title = QStringLiteral("Means"),
+                               .text = QStringLiteral("Event\t1\n0\t2"),
+                               .dialogName = QStringLiteral("MeansDialog"),
+                               .viewName = QStringLiteral("MeansText"),
+                               .width = 640,
+                               .height = 320});
+    EXPECT_EQ(prompts->UnansweredReport(), QString());
+    EXPECT_EQ(title, QStringLiteral("Means"));
+    EXPECT_EQ(dialogName, QStringLiteral("MeansDialog"));
+    EXPECT_EQ(viewName, QStringLiteral("MeansText"));
+    EXPECT_EQ(text, QStringLiteral("Event\t1\n0\t2"));
+    EXPECT_EQ(size, QSize(640, 320));
 }
 
 TEST(WidgetServices, EditorButtonsJoinThePanelAndCallBackOnlyWhileTheirObjectLives)

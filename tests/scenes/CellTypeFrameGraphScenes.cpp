@@ -16,7 +16,7 @@
 #include "Graphics/Graphs/CDrawerWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CanvasObjects/ZV_DragCellType.h"
-#include "StateModel/CellTypes/ZV_AllCTParameterGraphs.h"
+#include "StateModel/CanvasObjects/ZV_AllCTParameterGraphs.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"

@@ -108,7 +108,7 @@ public:
         AddProfile(blasts, QStringLiteral("CD45"), 1, {{35, 0, 4}, {35, 100, 4}});
         blasts->GetAllCellTypeZones()->AutoCalculateStages();
         document->UpdateCellTypeTabs(false);
-        tabs->SetCurrentTabWidget(blasts);
+        tabs->SetCurrentTabWidget(blasts->GetPageWidget());
         blasts->ShowParameterProperties(cd34);
         if (CZV_CellTypePageParts* parts = CZV_CellTypePage::PartsOf(*blasts))
             if (parts->editorPanel)
@@ -156,4 +156,22 @@ ZV_WIDGET_SCENE("celltype-page", "celltype-expert-graphics", 1400, 900)
                                        {QStringLiteral("CD13"), 6, 30}},
                                       {0, 1, 2});
     return window;
+}
+
+ZV_FILE_SCENE("celltype-page", "celltype-page-undocked", 1000, 700)
+{
+    CMainWindowScene window(QSize(1000, 500));
+    window.AddCellType(QStringLiteral("Lymphocytes"), QStringLiteral("Lymphocytes"));
+    CZV_CellType* blasts = window.AddBlasts();
+    window.show();
+    // The page floats out of the tabs in a window of its own.
+    blasts->DockPage(true);
+    QWidget* floating = blasts->GetPageWidget()->window();
+    if (floating == &window)
+        return QStringLiteral("the page did not float out of the tabs");
+    floating->resize(scene.size);
+    QCoreApplication::processEvents();
+    const QString error = zvscenes::ShootWindow(floating, scene.PngPath());
+    blasts->DockPage(false);
+    return error;
 }

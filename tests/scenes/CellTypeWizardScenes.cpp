@@ -77,7 +77,7 @@ public:
             profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
         }
         document->UpdateCellTypeTabs(false);
-        tabs->SetCurrentTabWidget(cells);
+        tabs->SetCurrentTabWidget(cells->GetPageWidget());
         cellType = cells;
         // The events classified once, so that the profile graphs and the event count show them.
         document->Analyze();

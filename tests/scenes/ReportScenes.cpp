@@ -210,7 +210,7 @@ private:
         if (!cellType)
             return;
         cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
-        auto* canvas = new CCanvasWidget(cellType, QStringLiteral("CanvasWidget"), QString());
+        auto* canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
         cellType->AddChild(canvas);
         canvas->resize(900, 1100);
         canvas->SetBackgroundDrawing(new CDrawPageBackground(QStringLiteral("BackgroundDrawing"), QString()));

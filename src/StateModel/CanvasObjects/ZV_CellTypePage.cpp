@@ -1,6 +1,7 @@
 // The cell-type page: building it (or adopting what a document brought), the profile sheet, the
-// header and title, the progression markers, editing rights, and what the page does when its
-// cell type is stored or read.
+// header and title, the progression markers, editing rights, what the page does when its cell
+// type is stored or read, and the page widget: which cell type it stands for, hiding it and the
+// popup menu over it; the focus on a graph of the page and the main window's step review.
 
 #include "StateModel/CanvasObjects/ZV_CellTypePage.h"
 
@@ -15,17 +16,20 @@
 #include "Graphics/DragObjects/CMarkerWidget.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "StateModel/CanvasObjects/ZV_CellTypePageGeometry.h"
+#include "StateModel/CanvasObjects/ZV_CellTypePageWidget.h"
 #include "StateModel/CanvasObjects/ZV_DragCellType.h"
 #include "StateModel/CellTypes/RegisteredClassFactory.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "Utilities/CPromptService.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
 #include "WidgetComponents/CSplitter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -62,9 +66,20 @@ CZV_CellTypePageParts::CZV_CellTypePageParts(QObject* cellType) : QObject(cellTy
     setObjectName(QStringLiteral("Cell Type Page Parts"));
 }
 
+CZV_CellTypePageParts::~CZV_CellTypePageParts()
+{
+    delete page.data();
+}
+
 CZV_CellTypePageParts* CZV_CellTypePage::PartsOf(const CZV_CellType& cellType)
 {
     return cellType.findChild<CZV_CellTypePageParts*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+CZV_CellTypePageWidget* CZV_CellTypePage::PageWidgetOf(const CZV_CellType& cellType)
+{
+    const CZV_CellTypePageParts* parts = PartsOf(cellType);
+    return parts ? parts->page.data() : nullptr;
 }
 
 CCanvasWidget* CZV_CellTypePage::CanvasOf(const CZV_CellType& cellType)
@@ -104,11 +119,13 @@ void CZV_CellTypePage::BuildPage(CZV_CellType& cellType)
         return;
     auto* parts = new CZV_CellTypePageParts(&cellType);
     const QString name = cellType.GetName();
+    auto* page = new CZV_CellTypePageWidget(cellType);
+    parts->page = page;
 
-    auto* layout = new QHBoxLayout(&cellType);
+    auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* main = new CSplitter(Qt::Horizontal, &cellType, name + QStringLiteral("_Main Splitter"));
+    auto* main = new CSplitter(Qt::Horizontal, page, name + QStringLiteral("_Main Splitter"));
     main->SetIntProperty(CDumbObject::kUserDeletableKey, 0, kNotify);
     if (!main->PartitionsLoaded()) {
         main->SetPartition(0, 0.2);
@@ -216,11 +233,11 @@ void CZV_CellTypePage::BuildPage(CZV_CellType& cellType)
     }
     RefreshPageTitle(cellType);
 
-    if (cellType.isVisible()) {
+    if (page->isVisible()) {
         main->ApplyPartitions();
         properties->ApplyPartitions();
     }
-    cellType.setAutoFillBackground(true);
+    page->setAutoFillBackground(true);
 }
 
 void CZV_CellTypePage::ShowParameterSheet(CZV_CellType& cellType, CZV_CellTypeParameter* profile)
@@ -378,4 +395,42 @@ void CZV_CellTypePage::RestoreAfterReading(CZV_CellType& cellType)
         if (CDrawPageBackground* background = canvas->GetBackgroundDrawing())
             background->SetStringProperty(CDumbObject::kUserNameKey, tr("Cell Type Page"), kNotify);
     }
+}
+
+QWidget* CZV_CellTypePage::PageOf(const CZV_CellType& cellType) const
+{
+    return PageWidgetOf(cellType);
+}
+
+CZV_CellType* CZV_CellTypePage::CellTypeOf(const QWidget* page) const
+{
+    const auto* widget = qobject_cast<const CZV_CellTypePageWidget*>(page);
+    return widget ? widget->GetCellType() : nullptr;
+}
+
+void CZV_CellTypePage::HidePage(CZV_CellType& cellType)
+{
+    if (QWidget* page = PageOf(cellType))
+        page->hide();
+}
+
+QString CZV_CellTypePage::ChooseFromPageMenu(CZV_CellType& cellType, const QStringList& entries,
+                                             const QPoint& globalPos)
+{
+    QMenu menu(PageOf(cellType));
+    for (const QString& text : entries)
+        menu.addAction(text);
+    const QAction* chosen = CPromptService::Instance().ChooseFromMenu(&menu, globalPos);
+    return chosen ? chosen->text() : QString();
+}
+
+void CZV_CellTypePage::FocusGraph(QObject* graph)
+{
+    if (auto* widget = qobject_cast<QWidget*>(graph))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool CZV_CellTypePage::IsStepReview(QWidget* mainWindow) const
+{
+    return mainWindow && mainWindow->property("reviewMode").toBool();
 }

@@ -7,9 +7,10 @@
 // sheet above the sheet of the profile last clicked), on the right the scrolling frame "Cell Type
 // Editor", a child object of the cell type, so that its canvas and everything on it are stored
 // with the cell type.  The canvas carries the design box "Drag Cell Type", the stage table "Drag
-// All Zones", the "Version Label" and the "Protocol Label" and its tool palette.  The widgets of
-// a page are remembered in CZV_CellTypePageParts, a QObject child of the cell type's widget, so
-// they die with it.  Page objects are made by registered class name; a class that is not
+// All Zones", the "Version Label" and the "Protocol Label" and its tool palette.  The splitter is
+// laid out on the page widget (CZV_CellTypePageWidget), which the tabs hold.  The widgets of a
+// page are remembered in CZV_CellTypePageParts, a QObject child of the cell type that owns the
+// page widget, so they die with the cell type.  Page objects are made by registered class name; a class that is not
 // registered leaves its object out (logged).
 
 #include "StateModel/CanvasObjects/ZV_CellTypePageGeometry.h"
@@ -29,6 +30,7 @@ class CScrollableFrame;
 class CShrinkWidgetTool;
 class CSmartPropertyListTable;
 class CSplitter;
+class CZV_CellTypePageWidget;
 class QLabel;
 class QHBoxLayout;
 class QTabWidget;
@@ -39,7 +41,10 @@ class CZV_CellTypePageParts : public QObject
 
 public:
     explicit CZV_CellTypePageParts(QObject* cellType);
+    // Deletes the page widget with everything on it.
+    ~CZV_CellTypePageParts() override;
 
+    QPointer<CZV_CellTypePageWidget> page;
     QPointer<CSplitter> mainSplitter;
     QPointer<CSplitter> propertySplitter;
     QPointer<CShrinkWidgetTool> editorPanel;
@@ -61,6 +66,8 @@ public:
     // The page parts of the cell type, or null before its page is built.
     static CZV_CellTypePageParts* PartsOf(const CZV_CellType& cellType);
     static CCanvasWidget* CanvasOf(const CZV_CellType& cellType);
+    // The cell type's page widget, or null before its page is built.
+    static CZV_CellTypePageWidget* PageWidgetOf(const CZV_CellType& cellType);
     // Deletes the canvas's modes and adds the 21 tools of the cell-type page (20 with buttons).
     static void BuildCreationPalette(CZV_CellType& cellType, CCanvasWidget* canvas);
     // Two-parameter graphs of the ranked pairs (profile i on X, j on Y by their ParameterIndex),
@@ -115,6 +122,13 @@ public:
     bool PlaceReportPage(QWidget* mainWindow, CSmartObject* report) override;
     void ShowAllPagesInTurn(QWidget* mainWindow, CSmartObject* report) override;
     void DockPage(QWidget* mainWindow, CZV_CellType& cellType, bool undock) override;
+
+    QWidget* PageOf(const CZV_CellType& cellType) const override;
+    CZV_CellType* CellTypeOf(const QWidget* page) const override;
+    void HidePage(CZV_CellType& cellType) override;
+    QString ChooseFromPageMenu(CZV_CellType& cellType, const QStringList& entries, const QPoint& globalPos) override;
+    void FocusGraph(QObject* graph) override;
+    bool IsStepReview(QWidget* mainWindow) const override;
 
 private:
     // A page object adopted by name from the canvas, or made by class name and put on it.

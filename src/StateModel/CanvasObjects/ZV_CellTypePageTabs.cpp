@@ -5,6 +5,7 @@
 #include "StateModel/CanvasObjects/ZV_CellTypePage.h"
 
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "StateModel/CanvasObjects/ZV_CellTypePageWidget.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "WidgetComponents/CTabWidget.h"
 
@@ -70,7 +71,7 @@ void CZV_CellTypePage::RemoveTab(QWidget* mainWindow, qint32 index)
     CTabWidget* tabs = Tabs(mainWindow);
     if (!tabs || index < 0 || index >= tabs->count())
         return;
-    // The cell type's widget leaves the tab but lives on with its cell type.
+    // The cell type's page leaves the tab but lives on with its cell type.
     QWidget* page = tabs->widget(index);
     QWidget* content = tabs->GetTabWidget(index);
     tabs->removeTab(index);
@@ -87,12 +88,18 @@ void CZV_CellTypePage::AddTab(QWidget* mainWindow, CZV_CellType& cellType)
     CTabWidget* tabs = Tabs(mainWindow);
     if (!tabs)
         return;
+    BuildPage(cellType);
+    QWidget* page = PageOf(cellType);
+    if (!page)
+        return;
     const QString text = cellType.GetStringProperty(CDumbObject::kUserNameKey);
     if (ColorPanes(tabs))
-        tabs->AddDockableTab(&cellType, ColorIcon(cellType), text);
+        tabs->AddDockableTab(page, ColorIcon(cellType), text);
     else
-        tabs->AddTab(&cellType, text);
-    cellType.show();
+        tabs->AddTab(page, text);
+    if (auto* widget = PageWidgetOf(cellType))
+        widget->FollowTabDoubleClicks(tabs);
+    page->show();
 }
 
 void CZV_CellTypePage::RefreshTab(QWidget* mainWindow, qint32 index, CZV_CellType& cellType)
@@ -173,10 +180,11 @@ void CZV_CellTypePage::ShowAllPagesInTurn(QWidget* mainWindow, CSmartObject* rep
 void CZV_CellTypePage::DockPage(QWidget* mainWindow, CZV_CellType& cellType, bool undock)
 {
     CTabWidget* tabs = Tabs(mainWindow);
-    if (!tabs)
+    QWidget* page = PageOf(cellType);
+    if (!tabs || !page)
         return;
     if (undock)
-        tabs->UndockTab(&cellType);
+        tabs->UndockTab(page);
     else
-        tabs->DockTab(&cellType);
+        tabs->DockTab(page);
 }

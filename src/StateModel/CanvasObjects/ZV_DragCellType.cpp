@@ -18,7 +18,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CanvasObjects/ModelCanvasLinks.h"
 #include "StateModel/CellTypes/RegisteredClassFactory.h"
-#include "StateModel/CellTypes/ZV_AllCTParameterGraphs.h"
+#include "StateModel/CanvasObjects/ZV_AllCTParameterGraphs.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"

@@ -8,10 +8,10 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
-#include <QtWidgets/QWidget>
 
 namespace {
 
@@ -107,8 +107,8 @@ void CZV_AllCellTypeParameters::ShowNeighbourParameter(qint32 step)
         return;
     OrganizeParameterGraphs(chosen);
     m_cellType->ShowParameterProperties(chosen);
-    if (auto* graph = qobject_cast<QWidget*>(chosen->GetGraph()))
-        graph->setFocus(Qt::OtherFocusReason);
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->FocusGraph(chosen->GetGraph());
 }
 
 void CZV_AllCellTypeParameters::SetupEditor(CEditSmart* editor)

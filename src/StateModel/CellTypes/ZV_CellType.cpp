@@ -147,8 +147,8 @@ CZV_CellType::CZV_CellType()
     SetUpCellType();
 }
 
-CZV_CellType::CZV_CellType(QWidget* parentWidget, const QString& name, const QString& description)
-    : QWidget(parentWidget), CSmartObject(name, description)
+CZV_CellType::CZV_CellType(QObject* parent, const QString& name, const QString& description)
+    : QObject(parent), CSmartObject(name, description)
 {
     SetUpCellType();
 }
@@ -166,7 +166,6 @@ void CZV_CellType::SetUpCellType()
 
 CZV_CellType::~CZV_CellType()
 {
-    setUpdatesEnabled(false);
     m_beingDestroyed = true;
     if (m_progressionTimer != -1) {
         killTimer(m_progressionTimer);

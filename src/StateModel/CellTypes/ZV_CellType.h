@@ -1,8 +1,10 @@
 #pragma once
 // A cell type: one population of the model that moves along its own progression axis of states.
-// It is a persisted, scriptable object (the object part) and at the same time the widget that
-// stands for it in the model's cell-type tabs (the widget part, first base).  It lives in the
-// model's cell-type list, so the model document is its grandparent.
+// It is the model object: persisted and scriptable, a QObject (first base, for its timers) with no
+// widget of its own.  Its page, the widget that the model's cell-type tabs hold and on which the
+// page is laid out, is made and owned through the page layer (ZV_CellTypePageLayer.h); the page
+// takes the widget events and hands them to the cell type's functions.  It lives in the model's
+// cell-type list, so the model document is its grandparent.
 //
 // Children, made when the cell type is added to a parent: "All_CT_Params" (the expression-profile
 // list), "All_CT_Zones" (the stage list, whose first member is "Total") and "CT_Table" (the
@@ -20,8 +22,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
+#include <QtCore/QObject>
 #include <QtCore/QStringList>
-#include <QtWidgets/QWidget>
 
 #include "mathematics/CMatrix.h"
 
@@ -37,9 +39,8 @@ class CZV_AllCellTypeParameters;
 class CZV_AllCellTypeZones;
 class CZV_CellTypeTable;
 class CZV_CellTypeMap;
-class QContextMenuEvent;
-class QMouseEvent;
 class QTimerEvent;
+class QWidget;
 
 // One script command of the cell type: name, help text and registration flag.  Its identifier is
 // the class's command base plus its position in CZV_CellType::CommandTable().
@@ -50,7 +51,7 @@ struct CZV_CellTypeCommand
     qint32 flag;
 };
 
-class CZV_CellType : public QWidget, public CSmartObject
+class CZV_CellType : public QObject, public CSmartObject
 {
     Q_DECLARE_TR_FUNCTIONS(CZV_CellType)
     ZV_CLASS(CZV_CellType)
@@ -111,7 +112,7 @@ public:
     static constexpr qint32 kZoneBaseIndexKey = zv::KeyIdOf("ZoneBaseIndex");
 
     CZV_CellType();
-    CZV_CellType(QWidget* parentWidget, const QString& name, const QString& description);
+    CZV_CellType(QObject* parent, const QString& name, const QString& description);
     ~CZV_CellType() override;
 
     static CSmartObject* CreateInstance();
@@ -273,6 +274,9 @@ public:
     CSmartObject* GetCanvasWidget() const { return GetPageCanvas(); }
     // Builds the page through the page layer (nothing without it, or when it exists).
     void BuildPage();
+    // The page widget the page layer made (the parent of the cell type's own prompts); null
+    // before the page exists or without the page layer.
+    QWidget* GetPageWidget() const;
     // The page canvas's tool palette, rebuilt from scratch (21 modes, 20 buttons).
     void BuildCreationPalette(CSmartObject* canvas);
     void SetEditingEnabled(bool enabled);
@@ -411,7 +415,7 @@ public:
     // The progression animation sweeps two markers, AnimationPercentSeparation apart, along the
     // state axis (0 to 100), one step per AnimationSpeed ms, and rests AnimationPause ms between
     // sweeps; the classification animation flashes the cell type's partners (notification 9,
-    // 4097 and 4098 in turn).  Both run on widget timers; the ticks are public so that they can
+    // 4097 and 4098 in turn).  Both run on the object's timers; the ticks are public so that they can
     // be driven without an event loop.
     void UpdateProgressionAnimation();
     void OnProgressionTick();
@@ -491,8 +495,13 @@ public:
     // Removes the user-deletable expression profiles; nothing without a profile list.
     void RemoveUserProfiles();
     int EditCommonProperties();
-    // The page's context menu at the global position (nothing while the system is locked).
+    // The page's context menu at the global position, shown through the page layer (nothing while
+    // the system is locked or without the page layer); the entry chosen runs RunContextMenuEntry.
     void RunContextMenu(const QPoint& globalPos);
+    // The context menu's entries, in menu order, and what the one of the text does (an unknown
+    // text does nothing).
+    static QStringList ContextMenuEntries();
+    void RunContextMenuEntry(const QString& entry);
     bool IsContextMenuEnabled() const { return m_editingUnlocked; }
     // The action of a CellTypeUtilityActions choice (1 to 12; others do nothing).
     void RunUtilityAction(qint32 action);
@@ -525,8 +534,6 @@ public:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void SetUpCellType();

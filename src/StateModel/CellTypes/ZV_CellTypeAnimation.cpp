@@ -70,5 +70,5 @@ void CZV_CellType::timerEvent(QTimerEvent* event)
     else if (event->timerId() == m_animationTimer && m_animationTimer != -1)
         OnClassificationTick();
     else
-        QWidget::timerEvent(event);
+        QObject::timerEvent(event);
 }

@@ -6,6 +6,7 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ProfileLayouts.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
@@ -107,9 +108,9 @@ qint32 CZV_CellType::AutoFitParameters(qint32 kind, bool& aborted, bool branched
     aborted = false;
     PassSetting setting;
     setting.window = GetMainWindow();
-    // The main window publishes its step-review switch as the property "reviewMode".
-    if (setting.window)
-        setting.review = setting.window->property("reviewMode").toBool();
+    // The main window publishes its step-review switch, which the page layer reads.
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        setting.review = layer->IsStepReview(setting.window);
     if (setting.review)
         Submit(QStringLiteral("ActivateTab(\"CellTypes\");"), false);
 

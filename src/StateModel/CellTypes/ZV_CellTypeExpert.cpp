@@ -146,7 +146,7 @@ bool CZV_CellType::RunExpertAnalysis(bool autoStage, bool createGraphics)
             auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
             // Script lines held back while the analysis runs may run during the pause.
             const bool recursion = processor ? processor->SetAllowSubmitRecursion(true) : false;
-            CWidgetServices::Pause({.parent = this,
+            CWidgetServices::Pause({.parent = GetPageWidget(),
                                     .title = tr("Pause Analysis"),
                                     .message = tr("Check the fit of parameter: ") +
                                                profile->GetStringProperty(kUserNameKey) + QStringLiteral("\n") +

@@ -6,6 +6,7 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/FidelityTable.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
@@ -18,10 +19,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
-#include <QtWidgets/QTableWidget>
 
 #include <cmath>
 
@@ -52,28 +49,20 @@ QList<CZV_CellTypeParameter*> FidelityCandidates(const CZV_CellType* cellType)
     return candidates;
 }
 
-// The result table in a dialog that only closes, run modally.
+// The result table, in the order given, in a dialog run modally over the parent.
 void ShowFidelityTable(QWidget* parent, const QList<zv::fidelity::Row>& rows)
 {
-    QDialog dialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    dialog.setWindowTitle(QCoreApplication::translate("CZV_CellType", "Fidelity Analysis"));
-    auto* layout = new QHBoxLayout(&dialog);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(5);
-    auto* table = new QTableWidget(qint32(rows.size()), 4, &dialog);
-    table->setHorizontalHeaderLabels({QCoreApplication::translate("CZV_CellType", "Num Markers"),
-                                      QCoreApplication::translate("CZV_CellType", "Markers"),
-                                      QCoreApplication::translate("CZV_CellType", "%Fidelity Index"),
-                                      QCoreApplication::translate("CZV_CellType", "RCS")});
-    for (qint32 r = 0; r < qint32(rows.size()); ++r) {
-        const QStringList cells = zv::fidelity::CellTexts(rows[r]);
-        for (qint32 c = 0; c < 4; ++c)
-            table->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
-    table->resizeColumnsToContents();
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(table);
-    CPromptService::Instance().ExecDialog(&dialog);
+    CWidgetServices::Listing listing;
+    listing.title = QCoreApplication::translate("CZV_CellType", "Fidelity Analysis");
+    listing.headers = {QCoreApplication::translate("CZV_CellType", "Num Markers"),
+                       QCoreApplication::translate("CZV_CellType", "Markers"),
+                       QCoreApplication::translate("CZV_CellType", "%Fidelity Index"),
+                       QCoreApplication::translate("CZV_CellType", "RCS")};
+    for (const zv::fidelity::Row& row : rows)
+        listing.rows.append(zv::fidelity::CellTexts(row));
+    listing.sortColumn = -1;
+    listing.parent = parent;
+    CWidgetServices::ShowListing(listing);
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // The page layer of the cell types: what the model (the cell type, the cell-type list and the
 // model document) asks of the widgets that show a cell type, without knowing them.
 //
-// A cell type is a widget that the main window shows in its cell-type tabs.  Its page (the editor
-// panel with the two property sheets, the scrolling canvas with the design box, the stage table,
-// the version and title labels, the tool palette and the expert-analysis graphics) and the tabs
+// A cell type holds no widget.  Its page, the widget that the main window shows in its cell-type
+// tabs (the editor panel with the two property sheets, the scrolling canvas with the design box,
+// the stage table, the version and title labels, the tool palette and the expert-analysis
+// graphics, laid out on one page widget that takes the page's mouse events), and the tabs
 // themselves belong to the widget layer, which enters one implementation of this interface from a
 // static initialiser in its own source file, as the property editors enter their creators.  A
 // program (or a test) without the widget layer has no page layer: Get() answers null, and every
@@ -17,10 +18,13 @@
 // and logged, and the page works without it.  GUI thread only.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class CSmartObject;
 class CZV_CellType;
 class CZV_CellTypeParameter;
+class QObject;
+class QPoint;
 class QWidget;
 
 class CZV_CellTypePageLayer
@@ -73,12 +77,12 @@ public:
     // --- The main window's cell-type tabs (mainWindow as the application knows it) -------------
     virtual bool HasCellTypeTabs(QWidget* mainWindow) const = 0;
     virtual qint32 TabCount(QWidget* mainWindow) const = 0;
-    // The page a tab holds (the cell type's widget, also when it sits in a dock holder).
+    // The page a tab holds (the cell type's page widget, also when it sits in a dock holder).
     virtual QWidget* TabPage(QWidget* mainWindow, qint32 index) const = 0;
     // The tab holding the widget, or -1.
     virtual qint32 IndexOfTab(QWidget* mainWindow, QWidget* page) const = 0;
     virtual void RemoveTab(QWidget* mainWindow, qint32 index) = 0;
-    // A tab for the cell type's widget with its UserName (dockable, with its colour icon, when the
+    // A tab for the cell type's page widget with its UserName (dockable, with its colour icon, when the
     // tab widget's ColorPanes is set).
     virtual void AddTab(QWidget* mainWindow, CZV_CellType& cellType) = 0;
     // The tab's text (and with ColorPanes its icon) from the cell type.
@@ -95,4 +99,21 @@ public:
     virtual void ShowAllPagesInTurn(QWidget* mainWindow, CSmartObject* reportCanvas) = 0;
     // Floats the cell type's page out of the tabs, or docks it back.
     virtual void DockPage(QWidget* mainWindow, CZV_CellType& cellType, bool undock) = 0;
+
+    // --- The page widget of a cell type ----------------------------------------------------------
+    // The widget the tabs hold and the page is laid out on: made by BuildPage, it dies with the
+    // cell type.  Null before the page is built.
+    virtual QWidget* PageOf(const CZV_CellType& cellType) const = 0;
+    // The cell type whose page the widget is; null for any other widget (and for null).
+    virtual CZV_CellType* CellTypeOf(const QWidget* page) const = 0;
+    // Hides the page (a cell type leaving its list); nothing without a page.
+    virtual void HidePage(CZV_CellType& cellType) = 0;
+    // Shows the entries as a popup menu at the global position, over the page when there is one,
+    // through the prompt service; the text of the entry chosen, empty when none was.
+    virtual QString ChooseFromPageMenu(CZV_CellType& cellType, const QStringList& entries, const QPoint& globalPos) = 0;
+    // Gives the keyboard focus to a graph of the page (a profile's graph); nothing for null or an
+    // object that is no widget.
+    virtual void FocusGraph(QObject* graph) = 0;
+    // The main window's step-review switch (its property "reviewMode"); false without a window.
+    virtual bool IsStepReview(QWidget* mainWindow) const = 0;
 };

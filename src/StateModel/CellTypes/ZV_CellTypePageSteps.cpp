@@ -14,6 +14,12 @@ void CZV_CellType::BuildPage()
         layer->BuildPage(*this);
 }
 
+QWidget* CZV_CellType::GetPageWidget() const
+{
+    CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
+    return layer ? layer->PageOf(*this) : nullptr;
+}
+
 void CZV_CellType::SetEditingEnabled(bool enabled)
 {
     if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())

@@ -156,7 +156,7 @@ void CZV_CellType::OnPropertyChanged(CDataTransfer* packet)
             CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
             QWidget* window = layer ? GetMainWindow() : nullptr;
             if (window && layer->HasCellTypeTabs(window)) {
-                const qint32 tab = layer->IndexOfTab(window, this);
+                const qint32 tab = layer->IndexOfTab(window, layer->PageOf(*this));
                 if (tab >= 0)
                     layer->RefreshTab(window, tab, *this);
             }
@@ -389,7 +389,8 @@ void CZV_CellType::OnCopied(CDumbObject* source)
 
 void CZV_CellType::OnRemoveFromParent()
 {
-    hide();
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->HidePage(*this);
     if (GetBoolProperty(kStartAnimationKey))
         SetBoolProperty(kStartAnimationKey, false, kNotifyWhenKeyNotifies);
     CZV_CellTypeMap* model = GetModelDocument();

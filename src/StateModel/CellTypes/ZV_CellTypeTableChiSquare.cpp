@@ -10,17 +10,13 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "SmartSystem/CWidgetServices.h"
 #include "StateModel/CellTypes/TableStatistics.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_EventRangeClassifier.h"
-#include "Utilities/CPromptService.h"
-#include "Utilities/CUtils.h"
 
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QPlainTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -204,17 +200,11 @@ void CZV_CellTypeTable::ShowTable(const QString& title)
     // The table stays locked while it is shown.
     if (!LockData())
         return;
-    QDialog dialog(CUtils::GetMainWindow());
-    dialog.setObjectName(QStringLiteral("CellTypeTable"));
-    dialog.setWindowTitle(TableTitle(title));
-    auto* layout = new QHBoxLayout(&dialog);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(5);
-    auto* editor = new QPlainTextEdit(&dialog);
-    editor->setObjectName(QStringLiteral("TableText"));
-    editor->setPlainText(text);
-    layout->addWidget(editor);
-    dialog.resize(800, 500);
-    CPromptService::Instance().ExecDialog(&dialog);
+    CWidgetServices::ShowText({.title = TableTitle(title),
+                               .text = text,
+                               .dialogName = QStringLiteral("CellTypeTable"),
+                               .viewName = QStringLiteral("TableText"),
+                               .width = 800,
+                               .height = 500});
     UnlockData();
 }

@@ -7,7 +7,6 @@
 #include "StateModel/CellTypes/RegisteredClassFactory.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
-#include <QtWidgets/QWidget>
 
 CZV_LegendList::CZV_LegendList(const QString& name, const QString& description,
                                std::initializer_list<qint32> columnKeys, const char* rowClassName)
@@ -49,8 +48,8 @@ void CZV_LegendList::OnPropertyChanged(CDataTransfer* packet)
 void CZV_LegendList::PrepareEditProperties(CEditProperties* dialog)
 {
     CSmartObject::PrepareEditProperties(dialog);
-    if (auto* window = dynamic_cast<QWidget*>(dialog))
-        window->setWindowTitle(ColumnsDialogTitle());
+    if (dialog)
+        dialog->SetTitle(ColumnsDialogTitle());
 }
 
 void CZV_LegendList::PrepareSerialize(CArchive& archive)

@@ -46,7 +46,7 @@ void CZV_CellTypeMap::UpdateCellTypeTabs(bool keepCurrent, const CZV_CellType* l
         // "Other Events" alone counts as no cell type; its page is still laid out.
         if (listed.size() == 1 && listed.front() == list->GetOtherEvents()) {
             CZV_CellType* other = listed.takeFirst();
-            if (!other->parentWidget())
+            if (!layer->PageOf(*other))
                 other->BuildPage();
         }
     }
@@ -60,7 +60,7 @@ void CZV_CellTypeMap::UpdateCellTypeTabs(bool keepCurrent, const CZV_CellType* l
     const qint32 count = qint32(listed.size());
     bool matching = layer->TabCount(window) == count;
     for (qint32 i = 0; matching && i < count; ++i)
-        matching = layer->TabPage(window, i) == listed[i];
+        matching = layer->CellTypeOf(layer->TabPage(window, i)) == listed[i];
     // Tabs that hold the right pages stay; while a document is read the pages are not yet final,
     // so only the surplus goes then too.
     const qint32 keep = matching || CArchive::IsArchiveActive() ? count : 0;
@@ -102,7 +102,7 @@ void CZV_CellTypeMap::ActivateCellTypeTab(CZV_CellType* cellType)
     UpdateCellTypeTabs(false);
     CZV_CellTypePageLayer* layer = nullptr;
     if (QWidget* window = cellType ? TabsWindow(*this, layer) : nullptr)
-        layer->SetCurrentTabPage(window, cellType);
+        layer->SetCurrentTabPage(window, layer->PageOf(*cellType));
 }
 
 void CZV_CellTypeMap::RemoveCellTypeTab(CZV_CellType* cellType)
@@ -111,7 +111,7 @@ void CZV_CellTypeMap::RemoveCellTypeTab(CZV_CellType* cellType)
     QWidget* window = TabsWindow(*this, layer);
     if (!window || !cellType || !GetAllCellTypes())
         return;
-    const qint32 index = layer->IndexOfTab(window, cellType);
+    const qint32 index = layer->IndexOfTab(window, layer->PageOf(*cellType));
     if (index >= 0)
         layer->RemoveTab(window, index);
     UpdateCellTypeTabs(true, cellType);

@@ -104,7 +104,7 @@ void CZV_CellTypeParameter::MatchToCommonParameter()
             names.removeAll(profile->GetName());
     }
     CWidgetServices::PopupMenu menu;
-    menu.parent = CWidgetServices::WidgetOf(cellType);
+    menu.parent = cellType->GetPageWidget();
     menu.entries = names;
     const std::optional<qint32> index = CWidgetServices::ChoosePopupEntry(menu);
     if (!index)

@@ -362,7 +362,9 @@ bool CZV_CellTypeParameter::ShowFittingStep(const QString& text)
     const bool recursion = processor ? processor->SetAllowSubmitRecursion(true) : false;
     QCoreApplication::processEvents();
     CZV_CellType* cellType = GetCellType();
-    QWidget* parent = cellType ? CWidgetServices::WidgetOf(cellType) : GetMainWindow();
+    QWidget* parent = cellType ? cellType->GetPageWidget() : nullptr;
+    if (!parent)
+        parent = GetMainWindow();
     CWidgetServices::Pause({.parent = parent,
                             .title = tr("Pause Auto Fitting"),
                             .message = text + QStringLiteral("\n") +

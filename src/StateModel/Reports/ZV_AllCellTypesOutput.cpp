@@ -44,6 +44,19 @@ struct Page
     CCanvasWidget* canvas = nullptr;
 };
 
+// The cell type's page canvas: the one its page shows, else a canvas it holds as a child of its
+// own; null when it has neither.
+CCanvasWidget* CellTypeCanvasOf(const CZV_CellType* cellType)
+{
+    if (auto* canvas = dynamic_cast<CCanvasWidget*>(cellType->GetPageCanvas()))
+        return canvas;
+    for (CDumbObject* child : cellType->GetChildren()) {
+        if (auto* canvas = dynamic_cast<CCanvasWidget*>(child))
+            return canvas;
+    }
+    return nullptr;
+}
+
 // The enabled cell types in list order with their page canvases (null where a page has none).
 QList<Page> EnabledPages(const CZV_AllCellTypes* list)
 {
@@ -51,7 +64,7 @@ QList<Page> EnabledPages(const CZV_AllCellTypes* list)
     for (CDumbObject* child : list->GetChildren()) {
         auto* cellType = dynamic_cast<CZV_CellType*>(child);
         if (cellType && cellType->GetBoolProperty(CZV_CellType::kCellTypeEnableKey))
-            pages.append({cellType, zv::report::PageCanvasOf(cellType)});
+            pages.append({cellType, CellTypeCanvasOf(cellType)});
     }
     return pages;
 }
@@ -159,7 +172,7 @@ void CZV_AllCellTypes::DoSaveAllSelectedImages(CDataTransfer* packet)
         auto* cellType = dynamic_cast<CZV_CellType*>(GetChildAt(k));
         if (!cellType || !cellType->GetBoolProperty(CZV_CellType::kCellTypeEnableKey))
             continue;
-        CCanvasWidget* canvas = zv::report::PageCanvasOf(cellType);
+        CCanvasWidget* canvas = CellTypeCanvasOf(cellType);
         if (!canvas || !canvas->HasFlaggedImages())
             continue;
         const QString sub = folder + zv::report::SafeFolderName(cellType->GetStringProperty(kUserNameKey));

@@ -345,7 +345,7 @@ void CZV_ReportCellTypePage::CreateReportPage(CZV_CellType& cellType)
     if (const CDrawPageBackground* background = canvas->GetBackgroundDrawing())
         page = background->GetPageRect();
     else
-        page = QRect(0, 0, qRound(8.5 * cellType.logicalDpiX()), qRound(11.0 * cellType.logicalDpiY()));
+        page = QRect(0, 0, qRound(8.5 * canvas->logicalDpiX()), qRound(11.0 * canvas->logicalDpiY()));
     LayOutPage(*canvas, cellType, page);
     zv::ctpage::SetGridSnapOn(canvas, snap, kNotify);
 }

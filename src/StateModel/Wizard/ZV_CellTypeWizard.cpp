@@ -22,6 +22,7 @@
 #include "Utilities/CPromptService.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
 
 ZV_REGISTER_CLASS(CZV_CellTypeWizard, CSmartWizard);
@@ -338,11 +339,14 @@ bool CZV_CellTypeWizard::RestoreFromBackup()
         if (!tree || !tree->Open(m_backupFileName, false, false))
             return false;
     }
-    const bool updates = cellType->updatesEnabled();
-    cellType->setUpdatesEnabled(false);
+    const QPointer<QWidget> page = cellType->GetPageWidget();
+    const bool updates = page && page->updatesEnabled();
+    if (page)
+        page->setUpdatesEnabled(false);
     cellType->RemoveUserProfiles();
     const bool read = cellType->Open(m_backupFileName, false, false);
-    cellType->setUpdatesEnabled(updates);
+    if (page)
+        page->setUpdatesEnabled(updates);
     return read;
 }
 

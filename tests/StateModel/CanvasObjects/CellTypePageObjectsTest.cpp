@@ -9,6 +9,7 @@
 #include "Information/CInformationTable.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CObjectEditors.h"
+#include "PropertySystem/CEditPropertiesDialog.h"
 #include "PropertySystem/CEditSmartWidget.h"
 #include "SmartSystem/CShowPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
@@ -24,7 +25,7 @@
 #include "StateModel/CanvasObjects/ZV_DragPeak.h"
 #include "StateModel/CanvasObjects/ZV_LegendItem.h"
 #include "StateModel/CellTypes/ZV_AllCTLegendItems.h"
-#include "StateModel/CellTypes/ZV_AllCTParameterGraphs.h"
+#include "StateModel/CanvasObjects/ZV_AllCTParameterGraphs.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_AllHistData.h"
 #include "StateModel/CellTypes/ZV_AllHistogramAnalyses.h"
@@ -46,6 +47,9 @@
 #include <QtWidgets/QBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -763,4 +767,27 @@ TEST(MeasurementLegend, AFirstVersionListOpensWithItsRowsAndSavesWithout)
     const QString again = folder.filePath(QStringLiteral("again.xml"));
     ASSERT_EQ(archivetest::SaveFile(&read, again, CArchive::kXml), 0);
     EXPECT_FALSE(archivetest::ReadAll(again).contains("CZV_LegendItem")) << "the current version writes no rows";
+}
+
+TEST(LegendColumns, TheColumnsDialogTakesTheListsOwnTitle)
+{
+    struct Case
+    {
+        std::function<std::unique_ptr<CSmartObject>()> make;
+        QString title;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<CZV_AllLegendItems>(QStringLiteral("Legend Items"), QString()); },
+         QStringLiteral("Measurement Legend Columns")},
+        {[] { return std::make_unique<CZV_AllCTLegendItems>(QStringLiteral("CT Legend Items"), QString()); },
+         QStringLiteral("Cell Type Legend Columns")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        std::unique_ptr<CSmartObject> list = c.make();
+        CEditPropertiesDialog dialog(list.get(), true, nullptr);
+        list->PrepareEditProperties(&dialog);
+        EXPECT_EQ(dialog.GetTitle(), c.title);
+        EXPECT_EQ(dialog.windowTitle(), c.title);
+    }
 }

@@ -25,10 +25,14 @@
 #include "WidgetComponents/CSplitter.h"
 #include "WidgetComponents/CTabWidget.h"
 #include "support/ArchiveRoundTrip.h"
+#include "support/StandInEditors.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 
@@ -86,6 +90,11 @@ struct PageFixture
 CCanvasWidget* CanvasOf(CT* cellType)
 {
     return dynamic_cast<CCanvasWidget*>(cellType->GetPageCanvas());
+}
+
+QWidget* PageOf(CT* cellType)
+{
+    return cellType->GetPageWidget();
 }
 
 QStringList ModeNames(const CCanvasWidget* canvas)
@@ -301,7 +310,7 @@ TEST(CellTypePage, SavedAndReadCellTypeKeepsOnePageAndTheUsersObjects)
     EXPECT_EQ(read->FindDragWidgetByName(QStringLiteral("Version Label"))->GetDisplayedRect().topLeft(),
               QPointF(820, 20));
     EXPECT_TRUE(CZV_CellTypePage::PartsOf(*copy)->editorPanel->IsShrunk());
-    EXPECT_EQ(copy->findChildren<CScrollableFrame*>().size(), 1);
+    EXPECT_EQ(PageOf(copy)->findChildren<CScrollableFrame*>().size(), 1);
 }
 
 // --- Palette and modes ------------------------------------------------------------------------------
@@ -435,7 +444,7 @@ TEST(CellTypeTabs, TabsFollowTheListRenamesAndRemovals)
     EXPECT_FALSE(f.main.tabs->isHidden());
     EXPECT_TRUE(f.main.start->isHidden());
     // Adding made the new page current.
-    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), c);
+    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), PageOf(c));
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(CanvasOf(QList<CT*>{a, b, c}[i]), nullptr);
 
@@ -445,10 +454,10 @@ TEST(CellTypeTabs, TabsFollowTheListRenamesAndRemovals)
     f.model.document->UpdateCellTypeTabs(true);
     EXPECT_EQ(f.main.tabs->widget(1), firstPage);
 
-    f.main.tabs->SetCurrentTabWidget(a);
+    f.main.tabs->SetCurrentTabWidget(PageOf(a));
     f.model.document->GetAllCellTypes()->DeleteChild(b, false, false);
     EXPECT_EQ(f.main.Texts(), (QStringList{"Other Events", "A", "C"}));
-    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), a);
+    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), PageOf(a));
     EXPECT_EQ(f.model.document->GetTabCellTypes(),
               (QList<CT*>{f.model.document->GetAllCellTypes()->GetOtherEvents(), a, c}));
 }
@@ -484,27 +493,115 @@ TEST(CellTypeTabs, UpdateAllGraphicsShowsEveryTabInTurnThenTheCurrentOne)
     CT* a = f.Add(QStringLiteral("A"));
     f.Add(QStringLiteral("B"));
     f.Add(QStringLiteral("C"));
-    f.main.tabs->SetCurrentTabWidget(a);
+    f.main.tabs->SetCurrentTabWidget(PageOf(a));
     QList<int> shown;
     QObject::connect(f.main.tabs, &QTabWidget::currentChanged, [&](int index) { shown.append(index); });
     CDataTransfer packet;
     f.model.document->GetAllCellTypes()->DoUpdateAllGraphics(&packet);
     // "Other Events", A (current, so no change), B, C, then A again.
     EXPECT_EQ(shown, (QList<int>{0, 1, 2, 3, 1}));
-    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), a);
+    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), PageOf(a));
 }
 
 TEST(CellTypeTabs, DockPageFloatsAndDocksBack)
 {
     PageFixture f;
     CT* a = f.Add(QStringLiteral("A"));
-    const int index = f.main.tabs->IndexOfWidget(a);
+    const int index = f.main.tabs->IndexOfWidget(PageOf(a));
     ASSERT_GE(index, 0);
     a->DockPage(true);
-    EXPECT_NE(a->window(), &f.main.window);
+    EXPECT_NE(PageOf(a)->window(), &f.main.window);
     a->DockPage(false);
-    EXPECT_EQ(a->window(), &f.main.window);
-    EXPECT_GE(f.main.tabs->IndexOfWidget(a), 0);
+    EXPECT_EQ(PageOf(a)->window(), &f.main.window);
+    EXPECT_GE(f.main.tabs->IndexOfWidget(PageOf(a)), 0);
+}
+
+TEST(CellTypeTabs, EachPageNamesItsCellTypeAndDiesWithIt)
+{
+    PageFixture f;
+    CT* a = f.Add(QStringLiteral("A"));
+    CT* b = f.Add(QStringLiteral("B"));
+    CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
+    ASSERT_NE(layer, nullptr);
+    for (CT* cellType : {a, b}) {
+        QWidget* page = layer->PageOf(*cellType);
+        ASSERT_NE(page, nullptr) << cellType->GetName().toStdString();
+        EXPECT_EQ(layer->CellTypeOf(page), cellType);
+        EXPECT_GE(f.main.tabs->IndexOfWidget(page), 0);
+        // The canvas sits on the page, not on the cell type.
+        EXPECT_TRUE(page->isAncestorOf(CanvasOf(cellType)));
+    }
+    EXPECT_NE(layer->PageOf(*a), layer->PageOf(*b));
+    for (QWidget* other : {static_cast<QWidget*>(nullptr), f.main.start, static_cast<QWidget*>(f.main.tabs)})
+        EXPECT_EQ(layer->CellTypeOf(other), nullptr);
+
+    const QPointer<QWidget> page = layer->PageOf(*b);
+    f.model.document->GetAllCellTypes()->DeleteChild(b, false, false);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(f.main.Texts(), (QStringList{"Other Events", "A"}));
+}
+
+TEST(CellTypeTabs, ADoubleClickOnATabEditsItsCellTypeWhileEditingIsUnlocked)
+{
+    struct Case
+    {
+        bool locked;
+        int editors;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+        SCOPED_TRACE(c.locked ? "locked" : "unlocked");
+        PageFixture f;
+        f.Add(QStringLiteral("A"));
+        CT* b = f.Add(QStringLiteral("B"));
+        const auto previous = CObjectEditorFactory::SetPropertiesDialogCreator(&MakeStandInPropertiesDialog);
+        g_editorLog.Reset();
+        f.main.window.resize(800, 600);
+        f.main.window.show();
+        if (c.locked)
+            b->OnNotify(nullptr, SYSTEM_LOCKED, 0, nullptr);
+        else
+            f.model.prompts->Expect(CScriptedPromptService::Answer::DialogResult(0));
+        QTabBar* bar = f.main.tabs->tabBar();
+        const int index = f.main.tabs->IndexOfWidget(PageOf(b));
+        ASSERT_GE(index, 0);
+        f.main.tabs->setCurrentIndex(index);
+        const QPoint at = bar->tabRect(index).center();
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &click);
+        EXPECT_EQ(g_editorLog.made, c.editors);
+        if (c.editors > 0) {
+            EXPECT_EQ(g_editorLog.edited, b->GetCommonPropertiesObject());
+        }
+        EXPECT_EQ(f.model.prompts->UnansweredReport(), QString());
+        CObjectEditorFactory::SetPropertiesDialogCreator(previous);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST(CellTypeTabs, TheStepReviewIsTheMainWindowsSwitch)
+{
+    CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
+    ASSERT_NE(layer, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool window;
+        QVariant review;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no window", false, QVariant(), false},
+        {"a window without the switch", true, QVariant(), false},
+        {"switched off", true, QVariant(false), false},
+        {"switched on", true, QVariant(true), true},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        if (c.review.isValid())
+            window.setProperty("reviewMode", c.review);
+        EXPECT_EQ(layer->IsStepReview(c.window ? &window : nullptr), c.expected) << c.name;
+    }
 }
 
 // --- Expert graphics ------------------------------------------------------------------------------

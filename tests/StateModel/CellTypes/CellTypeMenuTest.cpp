@@ -8,6 +8,7 @@
 #include "support/CTestLogSink.h"
 #include "support/StandInEditors.h"
 
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -157,12 +158,24 @@ TEST(CellTypeCommonProperties, MenuEntryAndDoubleClickOpenTheEditor)
     EXPECT_EQ(g_editorLog.edited, ct->GetCommonPropertiesObject());
     EXPECT_TRUE(log.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("Cell Type Edit Common Properties")));
 
+    // The page widget takes the double click and the context menu for its cell type.
+    ct->BuildPage();
+    QWidget* page = ct->GetPageWidget();
+    ASSERT_NE(page, nullptr);
     f.prompts->Expect(Answer::DialogResult(0));
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                             Qt::NoModifier);
-    QCoreApplication::sendEvent(ct, &doubleClick);
+    QCoreApplication::sendEvent(page, &doubleClick);
     EXPECT_EQ(g_editorLog.made, 2);
     EXPECT_EQ(g_editorLog.edited, ct->GetCommonPropertiesObject());
     EXPECT_EQ(f.prompts->UnansweredReport(), QString());
     EXPECT_TRUE(f.tree.root->processor.delayed.isEmpty());
+
+    f.prompts->Expect(Answer::Choice(QStringLiteral("Reorder Celltypes")));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(50, 50));
+    QCoreApplication::sendEvent(page, &menu);
+    EXPECT_EQ(f.prompts->UnansweredReport(), QString());
+    ASSERT_FALSE(f.prompts->Prompts().isEmpty());
+    EXPECT_EQ(f.prompts->Prompts().back().kind, CScriptedPromptService::Kind::Menu);
+    EXPECT_EQ(f.tree.root->processor.delayed, QStringList{QStringLiteral("CZV_AllCellTypes.Edit(\"Modeless\");")});
 }

@@ -31,7 +31,7 @@ struct OutputFixture : reporttest::ReportFixture
             existing->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
         for (const char* name : {"Lymphocytes", "Blasts", "Monocytes", "Granulocytes"}) {
             CZV_CellType* cellType = model.AddCellType(QString::fromLatin1(name), 0);
-            auto* canvas = new CCanvasWidget(cellType, QStringLiteral("CanvasWidget"), QString());
+            auto* canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
             cellType->AddChild(canvas);
             canvas->resize(900, 700);
             canvas->SetBackgroundDrawing(new CDrawPageBackground(QStringLiteral("BackgroundDrawing"), QString()));

@@ -373,14 +373,17 @@ TEST(CellTypeObjectModel, RemovalHidesTheWidgetAndStopsTheAnimation)
 {
     PlacedCellType p;
     CT* ct = p.cellType;
-    ct->show();
+    ct->BuildPage();
+    QWidget* page = ct->GetPageWidget();
+    ASSERT_NE(page, nullptr);
+    page->show();
     ct->SetBoolProperty(CT::kStartAnimationKey, true, CPropertyManager::kNotifyAlways);
     ASSERT_NE(ct->GetProgressionTimerId(), -1);
     // The moment the parent lets go of it (the parent deletes it right after).
     ct->OnRemoveFromParent();
     EXPECT_FALSE(ct->GetBoolProperty(CT::kStartAnimationKey));
     EXPECT_EQ(ct->GetProgressionTimerId(), -1);
-    EXPECT_TRUE(ct->isHidden());
+    EXPECT_TRUE(page->isHidden());
 }
 
 TEST(CellTypeObjectModel, TheSelectionMarkIsNeverStored)

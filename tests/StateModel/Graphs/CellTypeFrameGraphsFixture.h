@@ -9,7 +9,7 @@
 #include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "StateModel/CanvasObjects/ZV_DragCellType.h"
-#include "StateModel/CellTypes/ZV_AllCTParameterGraphs.h"
+#include "StateModel/CanvasObjects/ZV_AllCTParameterGraphs.h"
 #include "StateModel/Graphs/ZV_CTParameterGraph.h"
 #include "StateModel/Graphs/ZV_CTStateFrequencyGraph.h"
 #include "StateModel/ModelGraphFixture.h"
