@@ -19,7 +19,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/AllFileSelectedInformation.h"

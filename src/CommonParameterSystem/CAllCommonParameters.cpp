@@ -19,7 +19,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
-#include "Utilities/CTimedMessage.h"
+#include "Utilities/CPromptService.h"
 
 #include <QtCore/QSet>
 
@@ -406,8 +406,8 @@ void CAllCommonParameters::UpdateAllGlobalDBEntries()
     CAllCommonParameters* global = RequestGlobalDatabase();
     if (!global || global == this)
         return;
-    new CTimedMessage(tr("Status"), tr("Updating the global common parameters from the local common parameters."), 3,
-                      GetMainWindow(), false);
+    CPromptService::TimedDialog(tr("Status"), tr("Updating the global common parameters from the local common parameters."),
+                                3, GetMainWindow());
     for (qint32 i = 0; i < GetChildCount(); ++i) {
         CCommonParameter* entry = GetEntry(i);
         if (!entry)
@@ -426,8 +426,8 @@ void CAllCommonParameters::UpdateAllLocalDBEntries()
     CAllCommonParameters* local = RequestLocalDatabase();
     if (!local || local == this)
         return;
-    new CTimedMessage(tr("Status"), tr("Updating the local common parameters from the global common parameters."), 3,
-                      GetMainWindow(), false);
+    CPromptService::TimedDialog(tr("Status"), tr("Updating the local common parameters from the global common parameters."),
+                                3, GetMainWindow());
     for (qint32 i = 0; i < local->GetChildCount(); ++i) {
         CCommonParameter* localEntry = local->GetEntry(i);
         if (!localEntry)

@@ -21,7 +21,6 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CTimedMessage.h"
 
 #include <QtCore/QSet>
 #include <QtGui/QColor>
@@ -366,7 +365,7 @@ void CCommonParameter::CheckDuplicateUserName()
         } else {
             const QString text = tr("There is already a <b>%1</b> measurement.  ").arg(userName) + QStringLiteral("<br>")
                                  + tr("Please choose a different name or go Back and match the measurements.  ");
-            new CTimedMessage(text, 3, nullptr, true);
+            CPromptService::TimedPopup(text, 3);
             // The restored name is announced like any rename, but this check does not run for it
             // again: when another entry's user name equals this entry's Name it would never end.
             m_restoringName = true;
@@ -540,8 +539,8 @@ void CCommonParameter::UpdateLocalDatabase()
     CCommonParameter* target = local->FindParameter(GetStringProperty(kLookupParamNameKey));
     if (!target)
         return;
-    new CTimedMessage(tr("Status"), tr("Updating the local common parameter from the global common parameter."), 3,
-                      GetMainWindow(), false);
+    CPromptService::TimedDialog(tr("Status"), tr("Updating the local common parameter from the global common parameter."),
+                                3, GetMainWindow());
     CopyIntoEntry(local, target);
 }
 

@@ -3,7 +3,6 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 
 ZV_REGISTER_PROPERTY_KEY(CAllErrors::kErrorMessageTypeKey, "ErrorMessageType", PropertyType::Choice,
@@ -234,7 +233,7 @@ void CAllErrors::ShowComposed(qint32 code, const std::function<void(QString* tit
     } else {
         // The self-closing message has no title and shows rich text.
         text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-        new CTimedMessage(text, kTimedMessageSeconds, nullptr, true);
+        CPromptService::TimedPopup(text, kTimedMessageSeconds);
     }
     SetIntProperty(kLastErrorKey, code, kNotifyAlways);
 }

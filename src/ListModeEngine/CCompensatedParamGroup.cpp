@@ -10,7 +10,7 @@
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
-#include "Utilities/CTimedMessage.h"
+#include "Utilities/CPromptService.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSDataSet.h"
 
@@ -391,8 +391,8 @@ void CCompensatedParamGroup::UpdateCompensation()
 
 void CCompensatedParamGroup::ShowInversionFailure()
 {
-    new CTimedMessage(tr("The spill matrix could not be inverted.  Compensation will not be applied.  "), 5,
-                      GetMainWindow(), true);
+    CPromptService::TimedPopup(tr("The spill matrix could not be inverted.  Compensation will not be applied.  "), 5,
+                               GetMainWindow());
 }
 
 void CCompensatedParamGroup::AddCompensationInformation(const QStringList& names)
@@ -422,10 +422,10 @@ void CCompensatedParamGroup::WarnRefinementIncompatible()
     if (!engine || !engine->GetDataSet())
         return;
     ShowStatusText(QStringLiteral("Branvik compensation refinement incompatible with current loaded file."));
-    new CTimedMessage(tr("Compensation Warning"),
-                      tr("The opened file is not compatible with the BranvikCOMP matrix.  Make sure that the order, "
-                         "resolutions, PMT voltages, or amplifier gains did not change."),
-                      10, GetMainWindow(), false);
+    CPromptService::TimedDialog(tr("Compensation Warning"),
+                                tr("The opened file is not compatible with the BranvikCOMP matrix.  Make sure that the "
+                                   "order, resolutions, PMT voltages, or amplifier gains did not change."),
+                                10, GetMainWindow());
 }
 
 // --- Refinement ----------------------------------------------------------------------------------

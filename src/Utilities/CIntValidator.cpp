@@ -1,6 +1,6 @@
 #include "Utilities/CIntValidator.h"
 
-#include "Utilities/CTimedMessage.h"
+#include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
 #include <utility>
@@ -9,8 +9,8 @@ void ShowValueModifiedToRange(const char* context)
 {
     // A popup of 3 seconds at the bottom-right corner of the main window, sliding in and out for
     // a second each; it starts at once and deletes itself.
-    new CTimedMessage(QCoreApplication::translate(context, "Value modified to be in the valid range."), 3, 1000, 1000,
-                      CUtils::GetMainWindow(nullptr), QString(), nullptr, CTimedMessage::BottomRight, Qt::AlignCenter);
+    CPromptService::TimedPopup(QCoreApplication::translate(context, "Value modified to be in the valid range."), 3,
+                               CUtils::GetMainWindow(nullptr));
 }
 
 bool CheckNumberTextEnds(const QString& text, bool negativeAllowed, QValidator::State& state)

@@ -123,6 +123,26 @@ CPromptService::Button CPromptService::Question(QWidget* parent, const QString& 
     return Show(Icon::Question, parent, title, text, buttons, defaultButton);
 }
 
+void CPromptService::TimedPopup(const QString& text, int seconds, QWidget* parent)
+{
+    TimedMessage message;
+    message.text = text;
+    message.seconds = seconds;
+    message.parent = parent;
+    Instance().ShowTimedMessage(message);
+}
+
+void CPromptService::TimedDialog(const QString& title, const QString& text, int seconds, QWidget* parent)
+{
+    TimedMessage message;
+    message.title = title;
+    message.text = text;
+    message.seconds = seconds;
+    message.popup = false;
+    message.parent = parent;
+    Instance().ShowTimedMessage(message);
+}
+
 std::optional<QString> CPromptService::AskText(QWidget* parent, const QString& title, const QString& label,
                                                const QString& text, Echo echo)
 {

@@ -149,6 +149,26 @@ public:
         int seconds = 0;
     };
 
+    // A message that closes by itself and asks nothing (WidgetComponents/CTimedMessage.h): a popup
+    // that slides in at a corner of the main window (or of a reference widget, or of the screen),
+    // stays for the seconds given and fades away, or a small titled dialog with a count-down line.
+    // It is never modal: the call returns at once.
+    struct TimedMessage
+    {
+        QString title;  // the dialog's; a popup has none
+        QString text;
+        int seconds = 3;
+        bool popup = true;
+        QWidget* parent = nullptr;  // null: the main window
+        // A popup's own settings; the dialog uses none of them.
+        int slideInMs = 1000;  // 0: it appears at once
+        int fadeOutMs = 1000;
+        QString linkText;  // a second line with links
+        QWidget* referenceWidget = nullptr;
+        int position = 0;  // the corner: 0 bottom right, 1 top right, 2 bottom left, 3 top left, 4 centre
+        Qt::Alignment alignment = Qt::AlignCenter;
+    };
+
     // A button of the system's own text in a message box.
     struct TextButton
     {
@@ -186,6 +206,8 @@ public:
     virtual void ShowWindow(QWidget* window) = 0;
     // Opens a link or a file with the desktop's handler; false when it could not be opened.
     virtual bool OpenUrl(const QUrl& url) = 0;
+    // Shows a message that closes by itself; nothing to answer.
+    virtual void ShowTimedMessage(const TimedMessage& message) = 0;
 
     // The installed service; the Qt dialogs service unless another was installed (a process
     // without the dialogs layer answers silently, see CSilentPromptService).
@@ -207,6 +229,10 @@ public:
                            Button defaultButton = NoButton);
     static Button Question(QWidget* parent, const QString& title, const QString& text,
                            Buttons buttons = Buttons(Yes) | No, Button defaultButton = NoButton);
+    // A popup of the usual durations at the bottom right corner of the main window.
+    static void TimedPopup(const QString& text, int seconds, QWidget* parent = nullptr);
+    // The titled dialog that counts down and closes.
+    static void TimedDialog(const QString& title, const QString& text, int seconds, QWidget* parent = nullptr);
     static std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                           const QString& text = {}, Echo echo = Echo::Normal);
     static std::optional<int> AskInteger(QWidget* parent, const QString& title, const QString& label, int value,

@@ -28,3 +28,5 @@ int CSilentPromptService::ExecDialog(QDialog* /*dialog*/) { return 0; }
 void CSilentPromptService::ShowWindow(QWidget* /*window*/) {}
 
 bool CSilentPromptService::OpenUrl(const QUrl& /*url*/) { return false; }
+
+void CSilentPromptService::ShowTimedMessage(const TimedMessage& /*message*/) {}

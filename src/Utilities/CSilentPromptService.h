@@ -2,7 +2,7 @@
 // The prompt service of a process without the dialogs layer: nothing is shown and every prompt
 // gets the answer of a user who closes it at once.  A message box gives its Escape button, a
 // count-down its time-out button; inputs, items, file dialogs, menus and button choices are
-// cancelled; a dialog is rejected; a window is not shown; a link does not open.
+// cancelled; a dialog is rejected; a window or a timed message is not shown; a link does not open.
 
 #include "Utilities/CPromptService.h"
 
@@ -20,4 +20,5 @@ public:
     int ExecDialog(QDialog* dialog) override;
     void ShowWindow(QWidget* window) override;
     bool OpenUrl(const QUrl& url) override;
+    void ShowTimedMessage(const TimedMessage& message) override;
 };

@@ -1,7 +1,7 @@
 #include "WidgetComponents/CFileNameValidator.h"
 
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 
 #include <QtWidgets/QLineEdit>

@@ -1,5 +1,7 @@
 #include "WidgetComponents/CQtPromptService.h"
 
+#include "WidgetComponents/CTimedMessage.h"
+
 #include <QtGui/QDesktopServices>
 #include <QtGui/QIcon>
 #include <QtGui/QTextDocument>
@@ -237,6 +239,11 @@ void CQtPromptService::ShowWindow(QWidget* window)
 bool CQtPromptService::OpenUrl(const QUrl& url)
 {
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+void CQtPromptService::ShowTimedMessage(const TimedMessage& message)
+{
+    CTimedMessage::Show(message);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@ public:
     int ExecDialog(QDialog* dialog) override;
     void ShowWindow(QWidget* window) override;
     bool OpenUrl(const QUrl& url) override;
+    void ShowTimedMessage(const TimedMessage& message) override;
 
     // Fills a message box with the title, texts, icon, buttons and default button of a message.
     static void SetUpBox(QMessageBox& box, const Message& message);

@@ -1,5 +1,7 @@
 #include "WidgetComponents/CScriptedPromptService.h"
 
+#include "WidgetComponents/CTimedMessage.h"
+
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
@@ -614,6 +616,11 @@ bool CScriptedPromptService::OpenUrl(const QUrl& url)
     }
     Record(prompt);
     return opened;
+}
+
+void CScriptedPromptService::ShowTimedMessage(const TimedMessage& message)
+{
+    CTimedMessage::Show(message);
 }
 
 // ---------------------------------------------------------------------------------------------

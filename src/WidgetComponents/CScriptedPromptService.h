@@ -9,7 +9,8 @@
 // Default answers: a message box gets the button Escape would give (CPromptService::EscapeButton),
 // unless another default button is set; a count-down runs out (its time-out button); inputs,
 // items and file dialogs are cancelled; a menu chooses nothing; a dialog is rejected; a link
-// does not open.  Windows are recorded, never shown, and need no answer.
+// does not open.  Windows are recorded, never shown, and need no answer; a timed message is built
+// as the real one (WidgetComponents/CTimedMessage.h) and recorded as the window it shows.
 
 #include "Utilities/CPromptService.h"
 
@@ -151,6 +152,7 @@ public:
     int ExecDialog(QDialog* dialog) override;
     void ShowWindow(QWidget* window) override;
     bool OpenUrl(const QUrl& url) override;
+    void ShowTimedMessage(const TimedMessage& message) override;
 
 private:
     // The next answer when it has one of these types and fits the prompt's title; otherwise null,

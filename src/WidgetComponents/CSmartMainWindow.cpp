@@ -11,7 +11,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CDesktopLinks.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/IClipboardTarget.h"
 

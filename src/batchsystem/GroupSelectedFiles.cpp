@@ -16,7 +16,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
 
 #include <QtCore/QFileInfo>

@@ -8,7 +8,7 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CTimedMessage.h"
+#include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
 
 #include <QtCore/QDir>
@@ -104,7 +104,13 @@ QString FileNamePart(const QString& name)
 
 void ShowRefusal(const QString& text)
 {
-    new CTimedMessage(text, 10, 0, 1000, CUtils::GetMainWindow(), QString(), nullptr, 0, Qt::AlignLeft);
+    CPromptService::TimedMessage message;
+    message.text = text;
+    message.seconds = 10;
+    message.parent = CUtils::GetMainWindow();
+    message.slideInMs = 0;
+    message.alignment = Qt::AlignLeft;
+    CPromptService::Instance().ShowTimedMessage(message);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "Information/CAllInformation.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"

@@ -6,7 +6,7 @@
 #include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CScriptedPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <gtest/gtest.h>
 

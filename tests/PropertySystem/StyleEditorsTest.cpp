@@ -5,7 +5,7 @@
 #include "PropertySystem/CPropertyColorRendering.h"
 #include "PropertySystem/CPropertyFilePathRendering.h"
 #include "PropertySystem/CPropertyLineStyleEditor.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "support/RecordingPaintDevice.h"
 
 #include <QtCore/QDir>

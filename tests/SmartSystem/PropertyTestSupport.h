@@ -4,7 +4,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyManager.h"
 #include "WidgetComponents/CScriptedPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <QtCore/QList>
 #include <QtCore/QVariant>

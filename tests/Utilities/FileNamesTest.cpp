@@ -3,7 +3,7 @@
 #include "WidgetComponents/CFileNameValidator.h"
 #include "Utilities/CFileUtils.h"
 #include "WidgetComponents/CScriptedPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The self-closing message: its placement, its slide-in, count-down and fade on the clock, the
 // quick fade after a link click, the dialog style, and that it always disposes of itself.
 #include "Utilities/CClock.h"
+#include "Utilities/CSilentPromptService.h"
 #include "WidgetComponents/CScriptedPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -335,6 +338,87 @@ TEST_F(TimedMessageTest, CreateWithOptionMakesAnAnchoredPopup)
     EXPECT_EQ(message->FinalGeometry().topRight(), reference.geometry().topRight());
     EXPECT_NE(message->findChild<QLabel*>(QStringLiteral("LinkLabel")), nullptr);
     EXPECT_TRUE(message->IsSliding());
+}
+
+// Files without widgets ask the prompt service for the message; the dialogs layer builds the one
+// the request describes, started.
+TEST_F(TimedMessageTest, PromptServiceRequestsBuildTheMessageDescribed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> ask;
+        CTimedMessage::Style style;
+        const char* title;
+        int seconds;
+        int slideInSteps;
+        int position;
+        Qt::Alignment alignment;
+        bool sliding;
+        bool linkRow;
+        bool onReference;
+    };
+    const Case cases[] = {
+        {"popup", [this] { CPromptService::TimedPopup(QStringLiteral("Saved."), 4, &parent); },
+         CTimedMessage::PopupStyle, "", 4, 25, CTimedMessage::BottomRight, Qt::AlignCenter, true, false, false},
+        {"dialog",
+         [this] {
+             CPromptService::TimedDialog(QStringLiteral("Warning"), QStringLiteral("Saved."), 7, &parent);
+         },
+         CTimedMessage::DialogStyle, "Warning", 7, 25, CTimedMessage::BottomRight, Qt::AlignCenter, false, false,
+         false},
+        {"popup at once, left, at the reference's top left, with links",
+         [this] {
+             CPromptService::TimedMessage message;
+             message.title = QStringLiteral("unused");
+             message.text = QStringLiteral("Saved.");
+             message.seconds = 10;
+             message.parent = &parent;
+             message.slideInMs = 0;
+             message.fadeOutMs = 400;
+             message.linkText = QStringLiteral("<a href=\"show\">Show</a>");
+             message.referenceWidget = &reference;
+             message.position = CTimedMessage::TopLeft;
+             message.alignment = Qt::AlignLeft;
+             CPromptService::Instance().ShowTimedMessage(message);
+         },
+         CTimedMessage::PopupStyle, "", 10, 0, CTimedMessage::TopLeft, Qt::AlignLeft, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qDeleteAll(prompts->Windows());
+        Flush();
+        c.ask();
+        QPointer<CTimedMessage> message = Shown();
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->IsStarted());
+        EXPECT_EQ(message->parentWidget(), &parent);
+        EXPECT_EQ(message->Text(), QStringLiteral("Saved."));
+        EXPECT_EQ(message->GetStyle(), c.style);
+        EXPECT_EQ(message->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(message->SecondsLeft(), c.seconds);
+        if (c.style == CTimedMessage::PopupStyle)
+        {
+            EXPECT_EQ(message->SlideInSteps(), c.slideInSteps);
+            EXPECT_EQ(message->Position(), c.position);
+            EXPECT_EQ(message->TextAlignment(), c.alignment);
+            EXPECT_EQ(message->IsSliding(), c.sliding);
+            EXPECT_EQ(message->findChild<QLabel*>(QStringLiteral("LinkLabel")) != nullptr, c.linkRow);
+            if (c.onReference)
+                EXPECT_EQ(message->FinalGeometry().topLeft(), reference.geometry().topLeft());
+        }
+    }
+}
+
+TEST_F(TimedMessageTest, WithoutTheDialogsLayerNoMessageIsBuilt)
+{
+    std::unique_ptr<CPromptService> scripted = CPromptService::Install(std::make_unique<CSilentPromptService>());
+    CPromptService::TimedPopup(QStringLiteral("Saved."), 3, &parent);
+    CPromptService::TimedDialog(QStringLiteral("Warning"), QStringLiteral("Saved."), 3, &parent);
+    CPromptService::Install(std::move(scripted));
+    EXPECT_TRUE(parent.findChildren<CTimedMessage*>().isEmpty());
+    EXPECT_EQ(clock.Clock().ActiveTimerCount(), 0);
 }
 
 TEST_F(TimedMessageTest, StartCountDownRunsOnce)

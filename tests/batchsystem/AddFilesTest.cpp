@@ -6,7 +6,7 @@
 #include "support/CMessageRecorder.h"
 #include "support/CTestLogSink.h"
 
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>

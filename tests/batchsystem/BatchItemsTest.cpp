@@ -7,7 +7,7 @@
 #include "batchsystem/OutlineFileWidget.h"
 
 #include "SmartSystem/CPropertyManager.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 using namespace batchtest;
 

@@ -160,6 +160,7 @@ public:
     }
     void ShowWindow(QWidget*) override {}
     bool OpenUrl(const QUrl&) override { return false; }
+    void ShowTimedMessage(const TimedMessage&) override {}
 
     QPixmap picture;
 };

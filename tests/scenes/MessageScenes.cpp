@@ -4,7 +4,7 @@
 #include "SceneRegistry.h"
 
 #include "Utilities/CClock.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>

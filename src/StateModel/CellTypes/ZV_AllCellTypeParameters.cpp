@@ -7,7 +7,7 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
-#include "Utilities/CTimedMessage.h"
+#include "Utilities/CPromptService.h"
 
 #include <QtGui/QPixmap>
 
@@ -87,8 +87,7 @@ void CZV_AllCellTypeParameters::OnBeforeAddChild(CDumbObject* child, CDumbObject
     if (!child || !GetChild(child->GetName()))
         return;
     child->SetStringProperty(kNameKey, MakeUniqueChildName(nullptr, child->GetName()), kSilent);
-    CTimedMessage::CreateWithOption(
+    CPromptService::TimedDialog(
         tr("Warning"),
-        tr("You have already selected this measurement.  If you meant to do this, then ignore this warning."), 5,
-        nullptr, false, QString(), nullptr, 0, 0);
+        tr("You have already selected this measurement.  If you meant to do this, then ignore this warning."), 5);
 }

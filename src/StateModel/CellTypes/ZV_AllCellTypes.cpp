@@ -22,7 +22,6 @@
 #include "StateModel/Profiles/ZV_Relation.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CTimedMessage.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QPixmap>
@@ -581,7 +580,7 @@ bool CZV_AllCellTypes::CheckRequiredMeasurements(bool showMessage)
                                  .arg(QFileInfo(file).fileName()) +
                              lines.join(QStringLiteral("\n")) +
                              tr("\n\n%1 will not analyze this file.\n").arg(templateName);
-        new CTimedMessage(tr("Missing Required Measurements"), text, 10, GetMainWindow(), false);
+        CPromptService::TimedDialog(tr("Missing Required Measurements"), text, 10, GetMainWindow());
     }
     information->AddInformation(presentName, QStringLiteral("No. Missing measurements are ") + names.join(QStringLiteral(",")),
                                 section, presentText);

@@ -14,7 +14,7 @@
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ProfileLayouts.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
-#include "Utilities/CTimedMessage.h"
+#include "Utilities/CPromptService.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QStatusBar>
@@ -89,10 +89,10 @@ bool CZV_CellTypeMap::PrepareBestFit(bool showMessage)
     CollectFitValues(true, true);
     if (m_fitValues.isEmpty()) {
         if (showMessage)
-            new CTimedMessage(tr("Warning"),
-                              tr("There are no values to fit.  Most likely issue is that the model only has constant "
-                                 "expression profiles.  Use Auto Analysis instead of Optimize Model."),
-                              kNoValuesSeconds, GetMainWindow(), false);
+            CPromptService::TimedDialog(tr("Warning"),
+                                        tr("There are no values to fit.  Most likely issue is that the model only has "
+                                           "constant expression profiles.  Use Auto Analysis instead of Optimize Model."),
+                                        kNoValuesSeconds, GetMainWindow());
         return false;
     }
     for (CZV_Value* value : m_fitValues)

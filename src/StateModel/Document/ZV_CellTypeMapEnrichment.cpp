@@ -10,7 +10,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CDataTransfer.h"
-#include "Utilities/CTimedMessage.h"
+#include "Utilities/CPromptService.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -40,10 +40,10 @@ void CZV_CellTypeMap::EnrichPacket()
     CListModeEngine* engine = GetListModeEngine();
     CSmartListMode* buffer = GetListModeBuffer();
     if (!engine || !engine->GetDataSet() || !buffer) {
-        new CTimedMessage(tr("Enriching Warning"),
-                          tr("Enriching the packet only.  If you wanted to enrich a file, then load the file and then "
-                             "enrich."),
-                          kPacketOnlySeconds, GetMainWindow(), false);
+        CPromptService::TimedDialog(tr("Enriching Warning"),
+                                    tr("Enriching the packet only.  If you wanted to enrich a file, then load the file "
+                                       "and then enrich."),
+                                    kPacketOnlySeconds, GetMainWindow());
         EnrichBuffer();
         Analyze();
         return;

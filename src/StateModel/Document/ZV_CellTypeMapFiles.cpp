@@ -21,7 +21,6 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CTimedMessage.h"
 #include "Utilities/UserAbort.h"
 #include "filesystem/CFCSFileManager.h"
 
@@ -314,8 +313,9 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
         InitializeMap();
         if (CSmartListMode* buffer = GetListModeBuffer())
             buffer->SetUsedRows(0);
-        new CTimedMessage(tr("Error"), tr("The template document did not open successfully from this folder:\n") + path,
-                          20, GetMainWindow(), false);
+        CPromptService::TimedDialog(tr("Error"),
+                                    tr("The template document did not open successfully from this folder:\n") + path,
+                                    20, GetMainWindow());
         SetUserAbort();
     } else if (!opened && FailedOpenEmptiesModel(show)) {
         InitializeMap();
@@ -503,7 +503,7 @@ void CZV_CellTypeMap::SaveTemplateModelDocument(CDataTransfer* packet)
         // Only a copy that was made is announced as saved.
         const QString text = copied ? tr("Saved a copy of %1 to the template history folder.  ").arg(name)
                                     : tr("Could not save a copy of %1 to the template history folder.  ").arg(name);
-        new CTimedMessage(text, 5, GetMainWindow(), true);
+        CPromptService::TimedPopup(text, 5, GetMainWindow());
     }
     RememberSettings();
 

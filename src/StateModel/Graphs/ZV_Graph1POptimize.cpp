@@ -17,7 +17,7 @@
 #include "StateModel/Graphs/ZV_Graph1PVLog.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 
 #include <QtWidgets/QDialog>

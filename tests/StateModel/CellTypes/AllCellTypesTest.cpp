@@ -18,7 +18,7 @@
 #include "StateModel/ModelTestTree.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "WidgetComponents/CScriptedPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "support/StandInEditors.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "WidgetComponents/CScriptedPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "Analysis/CSmartMinimization.h"
 #include "StateModel/Document/AutomaticFitting.h"
 #include "StateModel/Halvex/ZV_Value.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "StateModel/Halvex/ZV_Value.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/UserAbort.h"
 
 #include <QtCore/QFile>

@@ -15,7 +15,7 @@
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "WidgetComponents/CScriptedPromptService.h"
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QDialog>

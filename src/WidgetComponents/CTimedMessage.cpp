@@ -1,6 +1,5 @@
-#include "Utilities/CTimedMessage.h"
+#include "WidgetComponents/CTimedMessage.h"
 
-#include "Utilities/CPromptService.h"
 #include "Utilities/CDesktopLinks.h"
 #include "Utilities/CUtils.h"
 
@@ -97,6 +96,21 @@ CTimedMessage* CTimedMessage::CreateWithOption(const QString& title, const QStri
 {
     return new CTimedMessage(title, text, seconds, parent, popup, linkText, anchor, corner,
                              Qt::Alignment(alignment));
+}
+
+CTimedMessage* CTimedMessage::Show(const CPromptService::TimedMessage& message)
+{
+    auto* shown = new CTimedMessage(message.text, message.seconds, message.parent, false);
+    if (message.popup)
+        shown->SetUpPopup(message.slideInMs, message.fadeOutMs, message.linkText, message.referenceWidget,
+                          message.position, message.alignment);
+    else
+    {
+        shown->m_style = DialogStyle;
+        shown->setWindowTitle(message.title);
+    }
+    shown->StartCountDown();
+    return shown;
 }
 
 void CTimedMessage::ShowTimedMessage(const QString& text, int seconds, QWidget* parent)

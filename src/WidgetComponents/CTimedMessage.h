@@ -8,12 +8,16 @@
 // - the dialog: a small fixed-size dialog with a title, the text, a count-down line and an "OK"
 //   button, accepted by itself when the count-down ends.
 //
+// Files without widgets ask for one through the prompt service (CPromptService::TimedMessage);
+// the dialogs layer's services build it with Show.
+//
 // The message never runs a modal loop.  Create it with new, start it and carry on: it is shown
 // through the prompt service (which records it in tests instead of showing it), its steps run on
 // the installed clock, and it deletes itself when it closes.  Keep no pointer to it; a QPointer
 // is the only safe way to look at a started message.
 
 #include "Utilities/CClock.h"
+#include "Utilities/CPromptService.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -58,6 +62,8 @@ public:
     static CTimedMessage* CreateWithOption(const QString& title, const QString& text, int seconds, QWidget* parent,
                                            bool popup, const QString& linkText, QWidget* anchor, int corner,
                                            int alignment);
+    // The message a prompt service was asked for, started.
+    static CTimedMessage* Show(const CPromptService::TimedMessage& message);
     // A popup that appears at once (no slide-in), started.
     static void ShowTimedMessage(const QString& text, int seconds, QWidget* parent = nullptr);
 
