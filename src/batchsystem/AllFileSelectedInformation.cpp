@@ -1,6 +1,7 @@
 #include "batchsystem/AllFileSelectedInformation.h"
 
 #include "StateModel/Batch/ArchiveSplices.h"
+#include "StateModel/Batch/BatchRequests.h"
 #include "batchsystem/FileSelectedInformation.h"
 #include "batchsystem/GroupSelectedFiles.h"
 #include "batchsystem/SelectedInformation.h"
@@ -535,6 +536,34 @@ bool CAllFileSelectedInformation::OnNotify(CCommonInterface* sender, qint64 id, 
     if (id == ADD_FILES_NOTIFICATION)
         return HandleAddFilesNotification(code, packet);
     return CRemember::OnNotify(sender, id, code, packet);
+}
+
+static_assert(CAllFileSelectedInformation::CURRENT_FILE_OPENED == zv::batch::kCurrentFileOpenedMessage);
+
+bool CAllFileSelectedInformation::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter,
+                                                 CDataTransfer* packet)
+{
+    if (id == zv::batch::kFileListFolderMessage) {
+        const QVariant* folder = packet ? packet->GetArg(QStringLiteral("Folder")) : nullptr;
+        if (!folder)
+            return true;
+        SetStringProperty(kBasePathKey, folder->toString(), kNotifyWhenKeyNotifies);
+        SetStringProperty(kCurrentPathKey, folder->toString(), kNotifyWhenKeyNotifies);
+        if (GetBoolProperty(kRelativePathModeKey))
+            RemoveMissingFiles();
+        return true;
+    }
+    if (id == zv::batch::kRefreshCurrentFileMessage) {
+        UpdateCurrentFileInformation();
+        return true;
+    }
+    if (id == zv::batch::kAddFilesAtLevelMessage) {
+        const QVariant* files = packet ? packet->GetArg(QStringLiteral("AddFiles")) : nullptr;
+        if (files && !files->toString().isEmpty())
+            AddFiles(files->toString().split(QLatin1Char('\n')), false, false, false, parameter);
+        return true;
+    }
+    return CRemember::ProcessMessage(sender, id, parameter, packet);
 }
 
 void CAllFileSelectedInformation::OnPropertyChanged(CDataTransfer* packet)
