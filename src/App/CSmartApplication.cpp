@@ -254,12 +254,30 @@ CDumbObject* CSmartApplication::GetLoggingSystem() const { return GetChild(QStri
 void CSmartApplication::SetBusy(bool enter)
 {
     if (enter) {
-        if (++m_busyCount == 1)
+        if (++m_busyCount == 1) {
+            TellMainWindow();
             RefreshBusyState();
+        }
     } else if (m_busyCount > 0) {
-        if (--m_busyCount == 0)
+        if (--m_busyCount == 0) {
+            TellMainWindow();
             RefreshBusyState();
+        }
     }
+}
+
+void CSmartApplication::SetSmartMainWindow(CSmartMainWindow* window)
+{
+    m_mainWindow = window;
+    TellMainWindow();
+}
+
+void CSmartApplication::TellMainWindow()
+{
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->SetApplicationStarted(m_appHasStarted);
+    m_mainWindow->SetApplicationBusy(m_busyCount > 0);
 }
 
 void CSmartApplication::RefreshBusyState()

@@ -190,7 +190,9 @@ public:
 
     CAppInfo* GetApplicationInfo() const { return m_appInfo.get(); }
     CSmartMainWindow* GetSmartMainWindow() const { return m_mainWindow; }
-    void SetSmartMainWindow(CSmartMainWindow* window) { m_mainWindow = window; }
+    // The window is told at once whether the application has started and is busy, and of every
+    // change after.
+    void SetSmartMainWindow(CSmartMainWindow* window);
     // The root's child "Logging System", or null.
     CDumbObject* GetLoggingSystem() const;
     QMainWindow* GetDefaultMainWindow() const { return m_defaultMainWindow; }
@@ -246,6 +248,8 @@ private:
     // Brings what a crash report would hold up to date (log file, full-dump choice, properties).
     void PrepareCrashReport();
     static void ReleaseInstanceAtCrash();
+    // Tells the main window whether the application has started and is busy.
+    void TellMainWindow();
 
     std::unique_ptr<CAppInfo> m_appInfo;
     QPointer<CSmartMainWindow> m_mainWindow;

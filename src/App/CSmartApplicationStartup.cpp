@@ -165,6 +165,7 @@ void CSmartApplication::StartApplication()
     zv::AddApplicationInfoToCrashReport(this);
     PrepareCrashReport();
     m_appHasStarted = true;
+    TellMainWindow();
     LogStep("StartApplication() End");
 }
 

@@ -8,7 +8,6 @@
 #include "MainWindow/MainWindowActionTable.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
-#include "App/CSmartApplication.h"
 #include "SmartSystem/CAppInfo.h"
 #include "Platform/LogCalls.h"
 #include "Information/CAllInformation.h"
@@ -144,14 +143,13 @@ void CZorvaneMainWindow::UpdateActions()
     m_bUpdatingActions = true;
 
     States s;
-    CSmartApplication* app = CSmartApplication::Instance();
-    s.started = app && app->GetAppHasStarted();
+    s.started = IsApplicationStarted();
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
     static const QString toolBarName = QStringLiteral("File Batch Toolbar");
     static const QString batchFilesName = QStringLiteral("Batch Files");
     CBatchToolBar* toolBar = m_tickBatchToolBar.Find(this, toolBarName);
     const bool batchRunning = toolBar && (toolBar->IsBusy() || toolBar->IsAutoAdvancing());
-    s.busy = !s.started || (app && app->GetBusyCount() > 0) || batchRunning;
+    s.busy = !s.started || IsApplicationBusy() || batchRunning;
     CGroupSelectedFiles* runState = m_tickBatchFiles.Find(this, batchFilesName);
     s.batchEmpty = !runState || runState->GetNumBatchItems() < 1;
     s.review = m_bReviewMode;
@@ -182,7 +180,7 @@ void CZorvaneMainWindow::UpdateActions()
     // same; the status bar and the tool bar above and what changes inside the grey widgets (the
     // batch rows) are shown as ever.  Any other refresh, and one asked for while the put-off one
     // waits, is done at once.
-    const bool busySpell = app && app->GetBusyCount() > 0;
+    const bool busySpell = IsApplicationBusy();
     const bool spellEnded = m_shownBusy && !busySpell;
     m_shownBusy = busySpell;
     const bool putOff = spellEnded && !s.busy && !m_freeRefreshPending;

@@ -93,6 +93,10 @@ public:
         Button defaultButton = NoButton;
         QWidget* parent = nullptr;
         QString windowIcon;  // a picture file or resource for the box's window; empty: the application's
+        // A check box below the text ("also delete the files"); none when the text is empty.
+        // When set, checkBoxChecked receives whether it was ticked as the box closed.
+        QString checkBoxText;
+        bool* checkBoxChecked = nullptr;
     };
 
     struct TextInput

@@ -39,6 +39,7 @@ CScriptedPromptService::Prompt FromMessage(Kind kind, const CPromptService::Mess
     prompt.defaultButton = message.defaultButton;
     prompt.parent = message.parent;
     prompt.windowIcon = message.windowIcon;
+    prompt.checkBoxText = message.checkBoxText;
     return prompt;
 }
 
@@ -155,6 +156,13 @@ CScriptedPromptService::Answer CScriptedPromptService::Answer::ForTitle(const QS
     return answer;
 }
 
+CScriptedPromptService::Answer CScriptedPromptService::Answer::Ticked() const
+{
+    Answer answer = *this;
+    answer.m_ticked = true;
+    return answer;
+}
+
 QString CScriptedPromptService::Prompt::Describe() const
 {
     QString line = KindName(kind);
@@ -249,6 +257,7 @@ CPromptService::Button CScriptedPromptService::AnswerButton(Prompt& prompt, CPro
         if (button != CPromptService::NoButton && ButtonList(prompt.buttons).contains(button))
         {
             result = button;
+            prompt.checkBoxTicked = !prompt.checkBoxText.isEmpty() && answer->m_ticked;
             Consume(prompt);
         }
         else if (answer->m_type == Answer::Type::Cancel)
@@ -266,7 +275,10 @@ CPromptService::Button CScriptedPromptService::ShowMessage(const Message& messag
     CPromptService::Button fallback = EscapeButton(message.buttons);
     if (m_defaults.button != CPromptService::NoButton && ButtonList(message.buttons).contains(m_defaults.button))
         fallback = m_defaults.button;
-    return AnswerButton(prompt, EscapeButton(message.buttons), fallback);
+    const CPromptService::Button answer = AnswerButton(prompt, EscapeButton(message.buttons), fallback);
+    if (message.checkBoxChecked)
+        *message.checkBoxChecked = m_prompts.last().checkBoxTicked;
+    return answer;
 }
 
 CPromptService::Button CScriptedPromptService::ShowCountdown(const Countdown& countdown)

@@ -71,6 +71,8 @@ public:
 
         // The answer fits only a prompt with this title (caption, window title or menu title).
         Answer ForTitle(const QString& title) const;
+        // A button answer that also ticks the message box's check box (unticked otherwise).
+        Answer Ticked() const;
 
     private:
         friend class CScriptedPromptService;
@@ -85,6 +87,7 @@ public:
         QStringList m_paths;
         std::function<int(QDialog*)> m_handler;
         bool m_opened = false;
+        bool m_ticked = false;
         std::optional<QString> m_title;
     };
 
@@ -100,6 +103,8 @@ public:
         QString initialText;  // the initial text of a text input
         Icon icon = Icon::None;
         QString windowIcon;  // of a message box
+        QString checkBoxText;     // of a message box; empty: none
+        bool checkBoxTicked = false;  // as the box closed
         CPromptService::Buttons buttons;
         CPromptService::Button defaultButton = CPromptService::NoButton;
         QStringList items;  // items, custom button texts, or menu action texts

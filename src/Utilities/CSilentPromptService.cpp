@@ -2,6 +2,8 @@
 
 CPromptService::Button CSilentPromptService::ShowMessage(const Message& message)
 {
+    if (message.checkBoxChecked)
+        *message.checkBoxChecked = false;
     return EscapeButton(message.buttons);
 }
 

@@ -5,6 +5,7 @@
 #include <QtGui/QDesktopServices>
 #include <QtGui/QIcon>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QInputDialog>
@@ -117,6 +118,8 @@ void CQtPromptService::SetUpBox(QMessageBox& box, const Message& message)
         box.setStandardButtons(ToQt(message.buttons));
     if (message.defaultButton != NoButton && message.buttons.testFlag(message.defaultButton))
         box.setDefaultButton(ToQt(message.defaultButton));
+    if (!message.checkBoxText.isEmpty())
+        box.setCheckBox(new QCheckBox(message.checkBoxText, &box));
 }
 
 CPromptService::Button CQtPromptService::ShowMessage(const Message& message)
@@ -124,6 +127,8 @@ CPromptService::Button CQtPromptService::ShowMessage(const Message& message)
     QMessageBox box(message.parent);
     SetUpBox(box, message);
     box.exec();
+    if (message.checkBoxChecked)
+        *message.checkBoxChecked = box.checkBox() && box.checkBox()->isChecked();
     return FromQt(box.standardButton(box.clickedButton()));
 }
 

@@ -75,6 +75,16 @@ public:
     static bool RunClipboardCommand(ClipboardCommand command);
     static bool RunClipboardCommandFrom(QWidget* widget, ClipboardCommand command);
 
+    // --- What the application tells its window ------------------------------------------------
+
+    // Whether the application has finished starting, and whether it is busy (in a busy spell of
+    // any depth).  The application sets them as they change; a window without an application
+    // sees it not started and not busy.
+    void SetApplicationStarted(bool started) { m_applicationStarted = started; }
+    void SetApplicationBusy(bool busy) { m_applicationBusy = busy; }
+    bool IsApplicationStarted() const { return m_applicationStarted; }
+    bool IsApplicationBusy() const { return m_applicationBusy; }
+
     // --- Operations of the window, in the order a derived window overrides them -----------------
 
     // The remembered geometry, or the window placed 4 pixels inside the available screen area.
@@ -160,4 +170,6 @@ private:
     QToolBar* m_mainToolBar = nullptr;
     QMenu* m_helpMenu = nullptr;
     bool m_helpMenuEnabled = true;
+    bool m_applicationStarted = false;
+    bool m_applicationBusy = false;
 };

@@ -1,6 +1,7 @@
 #include "batchsystem/AllFileSelectedInformation.h"
 
 #include "StateModel/Batch/ArchiveSplices.h"
+#include "StateModel/Batch/BatchRequests.h"
 #include "batchsystem/FileSelectedInformation.h"
 #include "batchsystem/GroupSelectedFiles.h"
 #include "batchsystem/SelectedInformation.h"
@@ -16,17 +17,12 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "WidgetComponents/CTimedMessage.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QStatusBar>
 
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -314,8 +310,7 @@ QString CAllFileSelectedInformation::ImportFile(const QString& source, const QSt
         destinationFolder = CFileUtils::CombinePath(folder, sub);
     const QString name = QFileInfo(source).fileName();
     const QString destination = CFileUtils::MakeUniqueFileName(FolderOf(destinationFolder) + name);
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(QStringLiteral("Copying file: ") + name + QStringLiteral(" into ") + destinationFolder);
+    ShowStatusText(QStringLiteral("Copying file: ") + name + QStringLiteral(" into ") + destinationFolder);
     CWaitCursorScope wait;
     if (!QFile::copy(source, destination))
         return {};
@@ -422,15 +417,19 @@ bool CAllFileSelectedInformation::ConfirmRemoval(const QString& title, const QSt
     const QVariant* offered = offer.GetArg(CDataTransfer::ArgName(1));
     if (!offered || !offered->toBool())
         return CPromptService::Question(GetMainWindow(), title, text) == CPromptService::Yes;
-    // The box with the check box is a dialog of the system's own.
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, GetMainWindow());
     const QVariant* label = offer.GetArg(CDataTransfer::ArgName(2));
-    auto* check = new QCheckBox(label && !label->toString().isEmpty() ? label->toString()
-                                                                      : tr("Also delete the files from disk?  "));
-    box.setCheckBox(check);
-    const int answer = CPromptService::Instance().ExecDialog(&box);
-    const bool yes = answer == QMessageBox::Yes || box.clickedButton() == box.button(QMessageBox::Yes);
-    *deleteFromDisk = yes && check->isChecked();
+    CPromptService::Message message;
+    message.title = title;
+    message.text = text;
+    message.icon = CPromptService::Icon::Question;
+    message.buttons = CPromptService::Buttons(CPromptService::Yes) | CPromptService::No;
+    message.parent = GetMainWindow();
+    message.checkBoxText =
+        label && !label->toString().isEmpty() ? label->toString() : tr("Also delete the files from disk?  ");
+    bool checked = false;
+    message.checkBoxChecked = &checked;
+    const bool yes = CPromptService::Instance().ShowMessage(message) == CPromptService::Yes;
+    *deleteFromDisk = yes && checked;
     return yes;
 }
 
@@ -512,12 +511,10 @@ void CAllFileSelectedInformation::RemoveMissingFiles()
     CPointer current;
     current.Set(GetCurrentItem());
     const qint32 currentIndex = GetCurrentFileIndex();
-    auto* message = new CTimedMessage(
-        tr("Delete Files Messages"),
+    CPromptService::TimedPopup(
         (QStringList{tr("The following files were deleted from the batch because they couldn't be found. \n")} + missing)
             .join(QLatin1Char('\n')),
-        5, GetMainWindow(), true);
-    message->setAttribute(Qt::WA_DeleteOnClose);
+        5, GetMainWindow());
     DeleteMarkedChildren();
     // The same item stays current; when it went, the nearest one that is left.
     qint32 index = IndexOfChild(dynamic_cast<CDumbObject*>(current.Get()));
@@ -539,6 +536,34 @@ bool CAllFileSelectedInformation::OnNotify(CCommonInterface* sender, qint64 id, 
     if (id == ADD_FILES_NOTIFICATION)
         return HandleAddFilesNotification(code, packet);
     return CRemember::OnNotify(sender, id, code, packet);
+}
+
+static_assert(CAllFileSelectedInformation::CURRENT_FILE_OPENED == zv::batch::kCurrentFileOpenedMessage);
+
+bool CAllFileSelectedInformation::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter,
+                                                 CDataTransfer* packet)
+{
+    if (id == zv::batch::kFileListFolderMessage) {
+        const QVariant* folder = packet ? packet->GetArg(QStringLiteral("Folder")) : nullptr;
+        if (!folder)
+            return true;
+        SetStringProperty(kBasePathKey, folder->toString(), kNotifyWhenKeyNotifies);
+        SetStringProperty(kCurrentPathKey, folder->toString(), kNotifyWhenKeyNotifies);
+        if (GetBoolProperty(kRelativePathModeKey))
+            RemoveMissingFiles();
+        return true;
+    }
+    if (id == zv::batch::kRefreshCurrentFileMessage) {
+        UpdateCurrentFileInformation();
+        return true;
+    }
+    if (id == zv::batch::kAddFilesAtLevelMessage) {
+        const QVariant* files = packet ? packet->GetArg(QStringLiteral("AddFiles")) : nullptr;
+        if (files && !files->toString().isEmpty())
+            AddFiles(files->toString().split(QLatin1Char('\n')), false, false, false, parameter);
+        return true;
+    }
+    return CRemember::ProcessMessage(sender, id, parameter, packet);
 }
 
 void CAllFileSelectedInformation::OnPropertyChanged(CDataTransfer* packet)

@@ -167,6 +167,9 @@ public:
     void RemoveMissingFiles();
 
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    // The model's file-list messages (StateModel/Batch/BatchRequests.h): a new folder of the files,
+    // reading the current item again, adding files at a level.
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void OnChildrenSerialized(CArchive& archive) override;
     void WriteChildEntry(CArchive& archive, CDumbObject* child) override;

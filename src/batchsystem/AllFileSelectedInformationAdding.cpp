@@ -10,13 +10,11 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
-#include "WidgetComponents/CTimedMessage.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
-#include <QtWidgets/QStatusBar>
 
 namespace {
 
@@ -90,13 +88,16 @@ qint32 CAllFileSelectedInformation::AddFiles(const QStringList& paths, bool conv
                         + failed.join(QLatin1Char('\n')));
             }
             if (!converted.isEmpty()) {
-                new CTimedMessage(QString(), tr("Converted to FCS:  \n\t") + converted.join(QStringLiteral("\n\t")), 3,
-                                  GetMainWindow(), true, QString(), nullptr, CTimedMessage::BottomRight,
-                                  Qt::AlignLeft);
+                CPromptService::TimedMessage message;
+                message.text = tr("Converted to FCS:  \n\t") + converted.join(QStringLiteral("\n\t"));
+                message.seconds = 3;
+                message.parent = GetMainWindow();
+                message.alignment = Qt::AlignLeft;
+                CPromptService::Instance().ShowTimedMessage(message);
             }
         }
-        if (QStatusBar* bar = GetStatusBar(); bar && added > 0)
-            bar->showMessage(added == 1 ? tr("One file added") : tr("%1 files added").arg(added), kAddedMessageMs);
+        if (added > 0)
+            ShowStatusText(added == 1 ? tr("One file added") : tr("%1 files added").arg(added), kAddedMessageMs);
     }
 
     if (makeCurrent && GetChildCount() > start) {
@@ -207,8 +208,7 @@ int CAllFileSelectedInformation::Edit(bool /*modal*/, QWidget* parent)
             CDataTransfer packet;
             packet.SetArg(QStringLiteral("AddFiles"), chosen.join(QLatin1Char('\n')));
             Notify(ADD_FILES_NOTIFICATION, kOpenMode, &packet);
-            if (QStatusBar* bar = GetStatusBar())
-                bar->showMessage(QStringLiteral("File(s) have been added."));
+            ShowStatusText(QStringLiteral("File(s) have been added."));
             handedOn = true;
         }
     }

@@ -219,6 +219,49 @@ ZV_OWN_PROCESS_TEST(SmartApplication, BusyNestingRefreshesOnlyOnTheFirstEnterAnd
     EXPECT_EQ(app.window->updates, before + 2);
 }
 
+// The main window reads the application's state from what the application told it.
+ZV_OWN_PROCESS_TEST(SmartApplication, TellsItsMainWindowOfTheStartAndOfBusySpells)
+{
+    CManualClockGuard clock;
+    CSpecialFoldersGuard folders(TestFolders());
+    CScriptedPromptGuard prompts;
+    CTestArguments arguments;
+    CTestApplication app(arguments);
+    CSmartMainWindow early;
+    app.SetSmartMainWindow(&early);
+    EXPECT_FALSE(early.IsApplicationStarted());
+    EXPECT_FALSE(early.IsApplicationBusy());
+    app.SetBusy(true);
+    EXPECT_TRUE(early.IsApplicationBusy());
+    app.SetBusy(false);
+    EXPECT_FALSE(early.IsApplicationBusy());
+
+    RunStart();
+    ASSERT_NE(app.window, nullptr);
+    EXPECT_TRUE(app.window->IsApplicationStarted());
+    EXPECT_FALSE(early.IsApplicationStarted());  // no longer the application's window
+    struct Step
+    {
+        bool enter;
+        bool busy;  // what the window knows after the step
+    };
+    const Step steps[] = {{true, true}, {true, true}, {false, true}, {false, false}, {false, false}};
+    for (const Step& step : steps) {
+        app.SetBusy(step.enter);
+        EXPECT_EQ(app.window->IsApplicationBusy(), step.busy) << app.GetBusyCount();
+    }
+
+    // A window set during a busy spell learns of it at once.
+    app.SetBusy(true);
+    CSmartMainWindow late;
+    app.SetSmartMainWindow(&late);
+    EXPECT_TRUE(late.IsApplicationStarted());
+    EXPECT_TRUE(late.IsApplicationBusy());
+    app.SetBusy(false);
+    EXPECT_FALSE(late.IsApplicationBusy());
+    app.SetSmartMainWindow(app.window);
+}
+
 ZV_OWN_PROCESS_TEST(SmartApplication, DestroyingItReleasesTheClassIconsAndThenTheRegistries)
 {
     CManualClockGuard clock;

@@ -1,11 +1,13 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CSilentPromptService.h"
 #include "WidgetComponents/CQtPromptService.h"
 #include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
@@ -434,6 +436,47 @@ TEST(PromptService, InstallInstanceAndGuard)
     EXPECT_EQ(&CPromptService::Instance(), qtService);
 }
 
+// A message box may carry a check box; its state comes back beside the button.
+TEST(PromptService, CheckBoxStateComesBackWithTheAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        Answer answer;
+        const char* checkBoxText;
+        CPromptService::Button button;
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"ticked and Yes", Answer::Button(SB::Yes).Ticked(), "Also delete the files from disk?  ", SB::Yes, true},
+        {"Yes without ticking", Answer::Button(SB::Yes), "Also delete the files from disk?  ", SB::Yes, false},
+        {"ticked, then Escape", Answer::Cancel().Ticked(), "Also delete the files from disk?  ", SB::No, true},
+        {"no check box to tick", Answer::Button(SB::Yes).Ticked(), "", SB::Yes, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScriptedPromptGuard prompts;
+        prompts->Expect(c.answer);
+        CPromptService::Message message = MakeMessage("Remove Files", SB::Yes | SB::No);
+        message.checkBoxText = QString::fromUtf8(c.checkBoxText);
+        bool ticked = !c.ticked;
+        message.checkBoxChecked = &ticked;
+        EXPECT_EQ(CPromptService::Instance().ShowMessage(message), c.button);
+        EXPECT_EQ(ticked, c.ticked);
+        ASSERT_EQ(prompts->Prompts().size(), 1);
+        EXPECT_EQ(prompts->Prompts().first().checkBoxText, message.checkBoxText);
+    }
+
+    CSilentPromptService silent;
+    CPromptService::Message message = MakeMessage("Remove Files", SB::Yes | SB::No);
+    message.checkBoxText = QStringLiteral("Also delete the files from disk?  ");
+    bool ticked = true;
+    message.checkBoxChecked = &ticked;
+    EXPECT_EQ(silent.ShowMessage(message), SB::No);
+    EXPECT_FALSE(ticked);
+}
+
 // The shared Escape rule must be the one a real message box follows.
 TEST(PromptService, EscapeRuleMatchesQMessageBox)
 {
@@ -530,6 +573,22 @@ TEST(QtPromptService, ShowsTheRealDialogs)
                 button->click();
     });
     EXPECT_EQ(qt.ChooseButton(AutoRecoverChoice()), 2);
+
+    driver.Next([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->checkBox(), nullptr);
+        EXPECT_EQ(box->checkBox()->text(), "Also delete the files from disk?  ");
+        EXPECT_FALSE(box->checkBox()->isChecked());
+        box->checkBox()->setChecked(true);
+        box->button(QMessageBox::Yes)->click();
+    });
+    CPromptService::Message removal = MakeMessage("Remove Files", SB::Yes | SB::No);
+    removal.checkBoxText = "Also delete the files from disk?  ";
+    bool ticked = false;
+    removal.checkBoxChecked = &ticked;
+    EXPECT_EQ(qt.ShowMessage(removal), SB::Yes);
+    EXPECT_TRUE(ticked);
 
     driver.Next([](QWidget* modal) {
         auto* input = qobject_cast<QInputDialog*>(modal);

@@ -347,7 +347,7 @@ TEST_F(TimedMessageTest, PromptServiceRequestsBuildTheMessageDescribed)
     struct Case
     {
         const char* name;
-        std::function<void(TimedMessageTest&)> ask;
+        std::function<void()> ask;
         CTimedMessage::Style style;
         const char* title;
         int seconds;
@@ -359,25 +359,25 @@ TEST_F(TimedMessageTest, PromptServiceRequestsBuildTheMessageDescribed)
         bool onReference;
     };
     const Case cases[] = {
-        {"popup", [](TimedMessageTest& t) { CPromptService::TimedPopup(QStringLiteral("Saved."), 4, &t.parent); },
+        {"popup", [this] { CPromptService::TimedPopup(QStringLiteral("Saved."), 4, &parent); },
          CTimedMessage::PopupStyle, "", 4, 25, CTimedMessage::BottomRight, Qt::AlignCenter, true, false, false},
         {"dialog",
-         [](TimedMessageTest& t) {
-             CPromptService::TimedDialog(QStringLiteral("Warning"), QStringLiteral("Saved."), 7, &t.parent);
+         [this] {
+             CPromptService::TimedDialog(QStringLiteral("Warning"), QStringLiteral("Saved."), 7, &parent);
          },
          CTimedMessage::DialogStyle, "Warning", 7, 25, CTimedMessage::BottomRight, Qt::AlignCenter, false, false,
          false},
         {"popup at once, left, at the reference's top left, with links",
-         [](TimedMessageTest& t) {
+         [this] {
              CPromptService::TimedMessage message;
              message.title = QStringLiteral("unused");
              message.text = QStringLiteral("Saved.");
              message.seconds = 10;
-             message.parent = &t.parent;
+             message.parent = &parent;
              message.slideInMs = 0;
              message.fadeOutMs = 400;
              message.linkText = QStringLiteral("<a href=\"show\">Show</a>");
-             message.referenceWidget = &t.reference;
+             message.referenceWidget = &reference;
              message.position = CTimedMessage::TopLeft;
              message.alignment = Qt::AlignLeft;
              CPromptService::Instance().ShowTimedMessage(message);
@@ -389,7 +389,7 @@ TEST_F(TimedMessageTest, PromptServiceRequestsBuildTheMessageDescribed)
         SCOPED_TRACE(c.name);
         qDeleteAll(prompts->Windows());
         Flush();
-        c.ask(*this);
+        c.ask();
         QPointer<CTimedMessage> message = Shown();
         ASSERT_TRUE(message);
         EXPECT_TRUE(message->IsStarted());

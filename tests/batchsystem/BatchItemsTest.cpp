@@ -7,6 +7,7 @@
 #include "batchsystem/OutlineFileWidget.h"
 
 #include "SmartSystem/CPropertyManager.h"
+#include "StateModel/Batch/BatchRequests.h"
 #include "WidgetComponents/CTimedMessage.h"
 
 using namespace batchtest;
@@ -240,4 +241,42 @@ TEST_F(BatchItems, DroppingVanishedFilesKeepsTheSameItemCurrentOrTheNearestOne)
     list->RemoveMissingFiles();
     ASSERT_EQ(list->GetChildCount(), 2);
     EXPECT_EQ(list->GetCurrentFileIndex(), 1);
+}
+
+// The model moves the list to the method's folder by a message, knowing the list only as an object.
+TEST_F(BatchItems, TheFolderMessageRebasesTheListAndInRelativeModeDropsWhatIsMissingThere)
+{
+    struct Case
+    {
+        bool relative;
+        qint32 itemsLeft;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 2}}) {
+        SCOPED_TRACE(c.relative ? "relative" : "absolute");
+        list->RemoveAllFiles(false);
+        const QString base = folder.filePath(QStringLiteral("Base"));
+        QDir().mkpath(base);
+        list->SetStringProperty(CAllFileSelectedInformation::kBasePathKey, base, CPropertyManager::kSilent);
+        list->SetBoolProperty(CAllFileSelectedInformation::kRelativePathModeKey, c.relative, CPropertyManager::kSilent);
+        for (const char* name : {"a.fcs", "b.fcs"}) {
+            QString path = WriteFile(QStringLiteral("Base/") + QLatin1String(name));
+            ASSERT_TRUE(list->CreateItemForFile(path, 0, true));
+        }
+        // The new folder holds b.fcs only.
+        const QString moved = folder.filePath(QStringLiteral("Moved"));
+        QDir().mkpath(moved);
+        QFile::copy(folder.filePath(QStringLiteral("Base/b.fcs")), moved + QStringLiteral("/b.fcs"));
+
+        CSmartObject* asTree = list;
+        asTree->ProcessMessage(nullptr, zv::batch::kFileListFolderMessage, 0, nullptr);  // no folder: nothing
+        EXPECT_EQ(list->GetStringProperty(CAllFileSelectedInformation::kBasePathKey), base);
+
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("Folder"), moved);
+        EXPECT_TRUE(asTree->ProcessMessage(nullptr, zv::batch::kFileListFolderMessage, 0, &packet));
+        EXPECT_EQ(list->GetStringProperty(CAllFileSelectedInformation::kBasePathKey), moved);
+        EXPECT_EQ(list->GetStringProperty(CAllFileSelectedInformation::kCurrentPathKey), moved);
+        EXPECT_EQ(list->GetChildCount(), c.itemsLeft);
+        qDeleteAll(prompts->Windows());
+    }
 }

@@ -9,4 +9,18 @@ namespace zv::batch {
 // without an application answers nothing, which counts as stepping by hand.
 inline constexpr qint64 kAutoAdvancingRequest = zv::CommandBaseOf(zv::ClassIdOf("CBatchToolBar")) + 4110;
 
+// Messages between the model and the batch's file list (batchsystem/AllFileSelectedInformation.h),
+// which the model knows only as an object of the tree.
+inline constexpr qint64 kFileListCommandBase = zv::CommandBaseOf(zv::ClassIdOf("CAllFileSelectedInformation"));
+// Sent up by the list once the current item's file was opened as the current data file.
+inline constexpr qint64 kCurrentFileOpenedMessage = kFileListCommandBase + 5;
+// To the list: "Folder" is where its files live from now on (its BasePath and CurrentPath); in
+// relative mode the items whose file is missing there are dropped.
+inline constexpr qint64 kFileListFolderMessage = kFileListCommandBase + 4101;
+// To the list: read the current item's information again.
+inline constexpr qint64 kRefreshCurrentFileMessage = kFileListCommandBase + 4102;
+// To the list: add the files of "AddFiles" (the paths joined by "\n") at the level of the
+// message's parameter (0 the first), without converting, messages or making one current.
+inline constexpr qint64 kAddFilesAtLevelMessage = kFileListCommandBase + 4103;
+
 }  // namespace zv::batch

@@ -1,6 +1,6 @@
 #include "StateModel/Batch/ZV_BatchSystem.h"
 
-#include "batchsystem/AllFileSelectedInformation.h"
+#include "StateModel/Batch/BatchRequests.h"
 #include "StateModel/Batch/ArchiveSplices.h"
 #include "StateModel/Batch/BackgroundFileWriter.h"
 #include "Information/CAllDescriptiveInformation.h"
@@ -71,9 +71,9 @@ void CZV_BatchSystem::InitProperties()
     SetIntProperty(kFileFormatKey, 0, kNotifyWhenKeyNotifies);
 }
 
-CAllFileSelectedInformation* CZV_BatchSystem::FindFileList() const
+CSmartObject* CZV_BatchSystem::FindFileList() const
 {
-    return dynamic_cast<CAllFileSelectedInformation*>(FindChildByClassName(QStringLiteral("CAllFileSelectedInformation")));
+    return dynamic_cast<CSmartObject*>(FindChildByClassName(QStringLiteral("CAllFileSelectedInformation")));
 }
 
 CAllDescriptiveInformation* CZV_BatchSystem::FindBatchFileColumns(const CSmartObject* object)
@@ -88,17 +88,15 @@ CSmartObject* CZV_BatchSystem::FindZorvaneFunctions(const CSmartObject* object)
 
 void CZV_BatchSystem::SetFileListToMethodFolder(CSmartObject* methodManager)
 {
-    CAllFileSelectedInformation* list = FindFileList();
+    CSmartObject* list = FindFileList();
     CSmartObject* levels = FindZorvaneFunctions(this);
     if (!list || !levels || !methodManager)
         return;
-    const bool relative = list->GetBoolProperty(CAllFileSelectedInformation::kRelativePathModeKey);
     QString folder = methodManager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey);
     folder = CFileUtils::NormalizeFolderPath(folder, true) + QStringLiteral("FCS Files");
-    list->SetStringProperty(CAllFileSelectedInformation::kBasePathKey, folder, kNotifyWhenKeyNotifies);
-    list->SetStringProperty(CAllFileSelectedInformation::kCurrentPathKey, folder, kNotifyWhenKeyNotifies);
-    if (relative)
-        list->RemoveMissingFiles();
+    CDataTransfer folderPacket;
+    folderPacket.SetArg(QStringLiteral("Folder"), folder);
+    list->ProcessMessage(this, zv::batch::kFileListFolderMessage, 0, &folderPacket);
     CDataTransfer packet;
     packet.SetArg(QStringLiteral("Method Manager Address"), ObjectAddress(methodManager));
     levels->ProcessMessage(this, kMethodFolderMessage, 0, &packet);
@@ -121,7 +119,7 @@ bool CZV_BatchSystem::ProcessMessage(CCommonInterface* sender, qint64 id, qint32
             levels->ProcessMessage(sender, kEnsureLevelsMessage, parameter, packet);
         return true;
     }
-    if (id == CAllFileSelectedInformation::CURRENT_FILE_OPENED) {
+    if (id == zv::batch::kCurrentFileOpenedMessage) {
         Submit(QStringLiteral("SynchronizeListModePackets(\"Model\"); AnalyzeData();"), false);
         return CRemember::ProcessMessage(sender, id, parameter, packet);
     }

@@ -24,7 +24,6 @@
 class CBackgroundFileWriter;
 
 class CAllDescriptiveInformation;
-class CAllFileSelectedInformation;
 
 class CZV_BatchSystem : public CRemember
 {
@@ -39,7 +38,9 @@ public:
     ~CZV_BatchSystem() override;
 
     void InitProperties();
-    CAllFileSelectedInformation* FindFileList() const;
+    // The batch's file list (batchsystem/AllFileSelectedInformation.h), known here only as an
+    // object that takes the file-list messages of StateModel/Batch/BatchRequests.h.
+    CSmartObject* FindFileList() const;
     static CAllDescriptiveInformation* FindBatchFileColumns(const CSmartObject* object);
     // The levels child (the widget layer's level tabs, batchsystem/AllGroupLevelFunctions.h), known
     // here only as an object that answers the level messages.

@@ -2,7 +2,6 @@
 // analysis is prepared, and whether the batch advances by itself, asked of the application.
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
-#include "batchsystem/AllFileSelectedInformation.h"
 #include "StateModel/Batch/BatchRequests.h"
 #include "SmartSystem/CDataTransfer.h"
 
@@ -27,6 +26,6 @@ void CZV_CellTypeMap::TakeBatchFiles()
 
 void CZV_CellTypeMap::RefreshBatchCurrentFile()
 {
-    if (auto* list = dynamic_cast<CAllFileSelectedInformation*>(m_batchFiles.Get()))
-        list->UpdateCurrentFileInformation();
+    if (auto* list = dynamic_cast<CSmartObject*>(m_batchFiles.Get()))
+        list->ProcessMessage(this, zv::batch::kRefreshCurrentFileMessage, 0, nullptr);
 }

@@ -10,7 +10,7 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
-#include "batchsystem/AllFileSelectedInformation.h"
+#include "StateModel/Batch/BatchRequests.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ErrorHandling/CAllErrors.h"
@@ -521,6 +521,9 @@ void CZV_CellTypeMap::AddExportToBatch(const QString& path, qint32 batchLevel)
     if (batchLevel < 0)
         return;
     TakeBatchFiles();
-    if (auto* list = dynamic_cast<CAllFileSelectedInformation*>(m_batchFiles.Get()))
-        list->AddFiles({path}, false, false, false, batchLevel - 1);
+    if (auto* list = dynamic_cast<CSmartObject*>(m_batchFiles.Get())) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("AddFiles"), path);
+        list->ProcessMessage(this, zv::batch::kAddFilesAtLevelMessage, batchLevel - 1, &packet);
+    }
 }
