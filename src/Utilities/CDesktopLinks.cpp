@@ -5,6 +5,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
 #include <array>

@@ -27,6 +27,7 @@
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
 namespace {
