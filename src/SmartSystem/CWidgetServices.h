@@ -1,23 +1,30 @@
 #pragma once
-// What the object model asks of the widgets without naming one.
+// What the object model, the engine and the analyses ask of the widgets without naming one.
 //
-// The object model holds no widget and includes no widget header, yet a few of its duties meet a
-// window: it hands the main window on as the parent of prompts and editors, takes a parent widget
-// that a script gives by address, writes short texts into the application's status bar, asks the
-// user for a colour or a font, shows the listings of the script commands and the pause prompt of
-// scripts, asks the user to pick one of a few options, and adds the buttons of an object's own to
-// the panel of its editor.  The model's document also pops up menus of a few entries, puts a check
-// box into the status bar, shows the progress of long steps, holds the main window's painting,
-// commits an edit in progress and reads the colour dialog's custom colours.  It knows widgets only
-// as forward-declared pointers and asks these services for the rest.  The widgets layer enters them once, from a static initialiser
-// (WidgetComponents/ObjectModelWidgets.cpp), the way the editors enter their creators in
-// CObjectEditorFactory.
+// These layers hold no widget and include no widget header, yet a few of their duties meet a
+// window.  The object model hands the main window on as the parent of prompts and editors, takes
+// a parent widget that a script gives by address, writes short texts into the application's
+// status bar, asks the user for a colour or a font, shows listings (the script commands, the
+// model's tables) and the pause prompt of scripts, asks the user to pick one of a few options and
+// adds the buttons of an object's own to the panel of its editor; its document also pops up menus
+// of a few entries, puts a check box into the status bar, holds the main window's painting,
+// commits an edit in progress and reads the colour dialog's custom colours.  The engine and the
+// analyses step progress bars, show read-only texts and tables and let the user pick a row of a
+// table.  They know widgets only as forward-declared pointers (a progress bar as the QObject it
+// is, so that its holder can guard it with a QPointer<QObject> and delete it) and ask these
+// services for the rest.
 //
-// A program without the widgets layer enters nothing, and then: no address is a widget, no object
-// is one, status texts go nowhere, the colour and font choices answer nothing, listings and pauses
-// show nothing and return at once, no option or menu entry is picked, no editor button or status
-// check box is added, no progress is shown, painting is never held and the custom colours are
-// white (as the dialog's are before any is set).  GUI thread only.
+// The services come in two tables that the widgets layer enters once, from static initialisers,
+// the way the editors enter their creators in CObjectEditorFactory: Services (Enter, from
+// WidgetComponents/ObjectModelWidgets.cpp) and WindowServices (EnterWindows, from
+// WidgetComponents/EngineWindowWidgets.cpp).
+//
+// A program without the widgets layer enters neither, and then: no address is a widget or a
+// progress bar, no object is a widget, status texts go nowhere, the colour and font choices
+// answer nothing, listings, texts and pauses show nothing and return at once, no option, menu
+// entry or row is picked, no editor button, status check box or progress bar is added, progress
+// goes nowhere, painting is never held and the custom colours are white (as the dialog's are
+// before any is set).  GUI thread only.
 
 #include <QtCore/QList>
 #include <QtCore/QSize>
@@ -39,6 +46,10 @@ class QWidget;
 class CWidgetServices
 {
 public:
+    // --- The services of the object model ---------------------------------------------------
+    //
+    // Entered by WidgetComponents/ObjectModelWidgets.cpp.
+
     // A push button of an object's own on the button panel of its editor (AddEditorButtons).
     struct EditorButton
     {
@@ -107,15 +118,6 @@ public:
         std::function<void(bool checked)> toggled;
     };
 
-    // What a progress bar shows: the value within minimum .. maximum, or nothing when hidden.
-    struct ProgressState
-    {
-        int minimum = 0;
-        int maximum = 100;
-        int value = 0;
-        bool shown = true;
-    };
-
     struct Services
     {
         // The application's widget at the address, or null when none lives there; the address is
@@ -144,8 +146,6 @@ public:
         std::optional<int> (*choosePopupEntry)(const PopupMenu& menu) = nullptr;
         // Adds the check box to the status bar and answers it; deleting it takes it away again.
         QObject* (*addStatusCheckBox)(QStatusBar* bar, const StatusCheckBox& box) = nullptr;
-        // The progress bar at the address takes the state; false when no progress bar lives there.
-        bool (*showProgressAt)(qulonglong address, const ProgressState& state) = nullptr;
         // Turns the painting of the window on or off; answers whether it was on.
         bool (*setUpdatesEnabled)(QWidget* window, bool enabled) = nullptr;
         // An edit in progress in the focused widget is committed: the focus goes to the window and
@@ -171,14 +171,19 @@ public:
     static std::optional<int> ChooseOption(const OptionChoice& choice);
     // False when there is no panel or no service to add the button.
     static bool AddEditorButton(QWidget* panel, const EditorButton& button);
+    // Nothing when the menu has no entries, was closed without a choice or there is no service.
+    static std::optional<int> ChoosePopupEntry(const PopupMenu& menu);
+    // Null when there is no status bar or no service.
+    static QObject* AddStatusCheckBox(QStatusBar* bar, const StatusCheckBox& box);
+    // True (painting was on) when there is no window or no service.
+    static bool SetUpdatesEnabled(QWidget* window, bool enabled);
+    static void CommitPendingEdit(QWidget* window);
+    // White for an index outside 0 .. 15 or without a service.
+    static QColor CustomColour(int index);
 
-    // --- Progress bars, text and table windows, the choice of a row ---------------------------
+    // --- The window services: progress bars, text and table windows, the choice of a row -------
     //
-    // The engine's and the analyses' own windows, entered apart from the services above by
-    // WidgetComponents/EngineWindowWidgets.cpp.  A progress bar is known as the QObject it is, so
-    // that its holder can guard it (QPointer<QObject>) and delete it without a widget header.
-    // Without the widgets layer no address is a progress bar, none is made, progress goes
-    // nowhere, the windows show nothing and no row is chosen.
+    // Entered apart from the services above, by WidgetComponents/EngineWindowWidgets.cpp.
 
     // What a progress bar is told (ShowProgress and the three after it).
     enum class ProgressStep { Show, Reset, Value, Hide };
@@ -256,15 +261,4 @@ public:
     static void ShowTable(const TableView& view);
     // Nothing when the window was cancelled or there is no service to ask.
     static std::optional<int> ChooseRow(const RowChoice& choice);
-    // Nothing when the menu has no entries, was closed without a choice or there is no service.
-    static std::optional<int> ChoosePopupEntry(const PopupMenu& menu);
-    // Null when there is no status bar or no service.
-    static QObject* AddStatusCheckBox(QStatusBar* bar, const StatusCheckBox& box);
-    // False when the address is 0, no progress bar lives there or there is no service.
-    static bool ShowProgressAt(qulonglong address, const ProgressState& state);
-    // True (painting was on) when there is no window or no service.
-    static bool SetUpdatesEnabled(QWidget* window, bool enabled);
-    static void CommitPendingEdit(QWidget* window);
-    // White for an index outside 0 .. 15 or without a service.
-    static QColor CustomColour(int index);
 };

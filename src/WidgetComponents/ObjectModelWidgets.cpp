@@ -2,8 +2,8 @@
 // finding the application's widgets by address, the status bar's texts, the colour and font
 // dialogs of properties, the listings of the script commands and the model's tables, the pause
 // prompt, the choice among a few options, the buttons objects add to their editors, popup menus,
-// the status bar's check boxes, progress bars, held painting, pending edits and the colour
-// dialog's custom colours.
+// the status bar's check boxes, held painting, pending edits and the colour dialog's custom
+// colours.
 
 #include "SmartSystem/CWidgetServices.h"
 
@@ -25,7 +25,6 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableWidget>
@@ -248,17 +247,6 @@ QObject* AddStatusCheckBox(QStatusBar* bar, const CWidgetServices::StatusCheckBo
     return box;
 }
 
-bool ShowProgressAt(qulonglong address, const CWidgetServices::ProgressState& state)
-{
-    auto* bar = qobject_cast<QProgressBar*>(WidgetAt(address));
-    if (!bar)
-        return false;
-    bar->setRange(state.minimum, state.maximum);
-    bar->setValue(state.value);
-    bar->setVisible(state.shown);
-    return true;
-}
-
 bool SetUpdatesEnabled(QWidget* window, bool enabled)
 {
     const bool before = window->updatesEnabled();
@@ -290,7 +278,6 @@ const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .addEditorButton = &AddEditorButton,
                                                 .choosePopupEntry = &ChoosePopupEntry,
                                                 .addStatusCheckBox = &AddStatusCheckBox,
-                                                .showProgressAt = &ShowProgressAt,
                                                 .setUpdatesEnabled = &SetUpdatesEnabled,
                                                 .commitPendingEdit = &CommitPendingEdit,
                                                 .customColour = &CustomColour}),

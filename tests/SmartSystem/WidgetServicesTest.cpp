@@ -16,7 +16,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableWidget>
@@ -155,13 +154,10 @@ TEST(WidgetServices, WidgetsAnsweredByAddressAreUsedOnlyWhileTheyLive)
     EXPECT_EQ(CWidgetServices::WidgetAt(AddressOf(&root)), nullptr);
 }
 
-TEST(WidgetServices, WithoutTheWidgetsLayerTheModelsMenusBoxesAndProgressDoNothing)
+TEST(WidgetServices, WithoutTheWidgetsLayerTheModelsMenusBoxesPaintingAndListingsDoNothing)
 {
     CScriptedPromptGuard prompts;
     QStatusBar statusBar;
-    QProgressBar progress;
-    progress.setRange(0, 10);
-    progress.setValue(3);
     QWidget window;
 
     CNoWidgetServices headless;
@@ -173,13 +169,6 @@ TEST(WidgetServices, WithoutTheWidgetsLayerTheModelsMenusBoxesAndProgressDoNothi
     box.text = QStringLiteral("Abort");
     EXPECT_EQ(CWidgetServices::AddStatusCheckBox(&statusBar, box), nullptr);
     EXPECT_TRUE(statusBar.findChildren<QCheckBox*>().isEmpty());
-
-    CWidgetServices::ProgressState state;
-    state.maximum = 50;
-    state.value = 7;
-    EXPECT_FALSE(CWidgetServices::ShowProgressAt(AddressOf(&progress), state));
-    EXPECT_EQ(progress.maximum(), 10);
-    EXPECT_EQ(progress.value(), 3);
 
     // Painting counts as on, and stays as it is.
     EXPECT_TRUE(CWidgetServices::SetUpdatesEnabled(&window, false));
@@ -294,30 +283,6 @@ TEST(WidgetServices, StatusCheckBoxesJoinTheBarAndCallBackOnlyWhileTheirObjectLi
     auto* free = qobject_cast<QCheckBox*>(CWidgetServices::AddStatusCheckBox(&statusBar, wanted));
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(free->maximumWidth(), QWIDGETSIZE_MAX);
-}
-
-TEST(WidgetServices, ProgressIsShownOnlyInAProgressBarThatLivesAtTheAddress)
-{
-    auto progress = std::make_unique<QProgressBar>();
-    QWidget plain;
-    CWidgetServices::ProgressState state;
-    state.minimum = 0;
-    state.maximum = 20000;
-    state.value = 5000;
-    for (const qulonglong address : {qulonglong(0), AddressOf(&plain), qulonglong(0x10)}) {
-        SCOPED_TRACE(address);
-        EXPECT_FALSE(CWidgetServices::ShowProgressAt(address, state));
-    }
-    const qulonglong address = AddressOf(progress.get());
-    ASSERT_TRUE(CWidgetServices::ShowProgressAt(address, state));
-    EXPECT_EQ(progress->maximum(), 20000);
-    EXPECT_EQ(progress->value(), 5000);
-    EXPECT_TRUE(progress->isVisible());
-    state.shown = false;
-    ASSERT_TRUE(CWidgetServices::ShowProgressAt(address, state));
-    EXPECT_FALSE(progress->isVisible());
-    progress.reset();
-    EXPECT_FALSE(CWidgetServices::ShowProgressAt(address, state));
 }
 
 TEST(WidgetServices, PaintingHeldAndGivenBackAnswersWhatItWas)
