@@ -157,12 +157,6 @@ void CWidgetServices::ShowText(const TextView& view)
         show(view);
 }
 
-void CWidgetServices::ShowTable(const TableView& view)
-{
-    if (const auto show = enteredWindows().showTable)
-        show(view);
-}
-
 std::optional<int> CWidgetServices::ChooseRow(const RowChoice& choice)
 {
     const auto choose = enteredWindows().chooseRow;

@@ -5,14 +5,14 @@
 // window.  The object model hands the main window on as the parent of prompts and editors, takes
 // a parent widget that a script gives by address, writes short texts into the application's
 // status bar, asks the user for a colour or a font, shows listings (the script commands, the
-// model's tables) and the pause prompt of scripts, asks the user to pick one of a few options and
-// adds the buttons of an object's own to the panel of its editor; its document also pops up menus
-// of a few entries, puts a check box into the status bar, holds the main window's painting,
-// commits an edit in progress and reads the colour dialog's custom colours.  The engine and the
-// analyses step progress bars, show read-only texts and tables and let the user pick a row of a
-// table.  They know widgets only as forward-declared pointers (a progress bar as the QObject it
-// is, so that its holder can guard it with a QPointer<QObject> and delete it) and ask these
-// services for the rest.
+// model's tables, a packet's status rows) and the pause prompt of scripts, asks the user to pick
+// one of a few options and adds the buttons of an object's own to the panel of its editor; its
+// document also pops up menus of a few entries, puts a check box into the status bar, holds the
+// main window's painting, commits an edit in progress and reads the colour dialog's custom
+// colours.  The engine and the analyses step progress bars, show read-only texts and let the
+// user pick a row of a table.  They know widgets only as forward-declared pointers (a progress
+// bar as the QObject it is, so that its holder can guard it with a QPointer<QObject> and delete
+// it) and ask these services for the rest.
 //
 // The services come in two tables that the widgets layer enters once, from static initialisers,
 // the way the editors enter their creators in CObjectEditorFactory: Services (Enter, from
@@ -60,8 +60,9 @@ public:
         std::function<void()> clicked;
     };
 
-    // The rows of a listing: the cells of one table row each.  A listing is a modal dialog with
-    // the table alone unless the fields after sortColumn ask for more.
+    // The rows of a listing: the cells of one table row each.  A listing is a modal dialog over
+    // its parent with the table alone unless the note, the footer, the buttons or the Close
+    // button ask for more.
     struct Listing
     {
         QString title;
@@ -75,6 +76,11 @@ public:
         bool modeless = false;       // shown as a window of its own that goes when it is closed
         bool fitToContents = false;  // every column and row stays as wide and high as its contents
         bool readOnly = true;        // false: the cells can be edited (what is typed goes nowhere)
+        QWidget* parent = nullptr;   // the window it is shown over; null: the main window
+        QString objectName;          // of the window
+        QString tableName;           // of its table
+        QSize size;                  // the window's size; empty: its own
+        bool closeButton = false;    // a Close button under the table, right of the buttons
     };
 
     // The pause prompt of scripts and step-by-step work (WidgetComponents/CContinueDialog.h).
@@ -133,8 +139,8 @@ public:
         // the dialog was cancelled.  The dialogs run through the prompt service.
         std::optional<QColor> (*chooseColour)(const QColor& current, QWidget* parent) = nullptr;
         std::optional<QFont> (*chooseFont)(const QFont& current, QWidget* parent) = nullptr;
-        // Shows the listing in a modal dialog over the main window and returns when it is closed;
-        // a modeless listing is shown over the main window and the call returns at once.
+        // Shows the listing in a modal dialog over its parent and returns when it is closed; a
+        // modeless listing is shown over its parent and the call returns at once.
         void (*showListing)(const Listing& listing) = nullptr;
         // Runs the pause prompt to its end; answers whether the check box was ticked.
         bool (*pause)(const PausePrompt& prompt) = nullptr;
@@ -181,7 +187,7 @@ public:
     // White for an index outside 0 .. 15 or without a service.
     static QColor CustomColour(int index);
 
-    // --- The window services: progress bars, text and table windows, the choice of a row -------
+    // --- The window services: progress bars, text windows, the choice of a row ----------------
     //
     // Entered apart from the services above, by WidgetComponents/EngineWindowWidgets.cpp.
 
@@ -197,20 +203,6 @@ public:
         QString textName;    // of its text box
         QString title;
         QString text;
-        QSize size;  // the window's size; empty: its own
-    };
-
-    // Rows, in the order given and each with its label, in a read-only table of a modal window
-    // over the parent, with a Close button under it; run through the prompt service.
-    struct TableView
-    {
-        QWidget* parent = nullptr;
-        QString objectName;  // of the window
-        QString tableName;   // of its table
-        QString title;
-        QStringList headers;
-        QStringList rowLabels;  // the label left of each row
-        QList<QStringList> rows;
         QSize size;  // the window's size; empty: its own
     };
 
@@ -240,7 +232,6 @@ public:
         void (*progress)(QObject* bar, ProgressStep step, int value) = nullptr;
         // Shows the window and returns when it is closed.
         void (*showText)(const TextView& view) = nullptr;
-        void (*showTable)(const TableView& view) = nullptr;
         // Nothing when the window was cancelled; the selected row when it was accepted, -1 when
         // no row was selected.
         std::optional<int> (*chooseRow)(const RowChoice& choice) = nullptr;
@@ -258,7 +249,6 @@ public:
     static void SetProgressValue(QObject* bar, int value);
     static void HideProgress(QObject* bar);
     static void ShowText(const TextView& view);
-    static void ShowTable(const TableView& view);
     // Nothing when the window was cancelled or there is no service to ask.
     static std::optional<int> ChooseRow(const RowChoice& choice);
 };

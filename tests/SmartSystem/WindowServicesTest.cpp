@@ -47,7 +47,6 @@ TEST(WindowServices, WithoutTheWidgetsLayerNoBarIsFoundOrMadeAndNoWindowOpens)
     EXPECT_EQ(bar.value(), 4);
 
     CWidgetServices::ShowText({.title = QStringLiteral("Text"), .text = QStringLiteral("Nobody reads this")});
-    CWidgetServices::ShowTable({.title = QStringLiteral("Table"), .headers = {"A"}, .rows = {{"1"}}});
     EXPECT_FALSE(CWidgetServices::ChooseRow({.title = QStringLiteral("Rows"), .headers = {"A"}, .rows = {{"1"}}})
                      .has_value());
     EXPECT_TRUE(prompts->Prompts().isEmpty());
