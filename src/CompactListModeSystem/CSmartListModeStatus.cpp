@@ -3,7 +3,6 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 
 #include "SmartSystem/CWidgetServices.h"
-#include "Utilities/CUtils.h"
 
 #include <algorithm>
 #include <functional>
@@ -113,16 +112,19 @@ void CSmartListMode::DumpStatus(const QString& title, qint32 firstRow, qint32 la
         last = std::min(last, GetAllocatedRows() - 1);
     const qint32 shownRows = data && last >= first ? last - first + 1 : 0;
 
-    CWidgetServices::TableView view{.parent = CUtils::GetMainWindow(),
-                                    .objectName = QStringLiteral("ListModeStatus"),
-                                    .tableName = QStringLiteral("StatusTable"),
-                                    .title = title + status,
-                                    .size = QSize(900, 600)};
+    // The rows as they are in the packet, over the main window, with a Close button.
+    CWidgetServices::Listing view;
+    view.title = title + status;
+    view.sortColumn = -1;
+    view.objectName = QStringLiteral("ListModeStatus");
+    view.tableName = QStringLiteral("StatusTable");
+    view.size = QSize(900, 600);
+    view.closeButton = true;
     for (const StatusColumn& column : columns)
         view.headers.append(column.header);
     for (qint32 i = 0; i < shownRows; ++i) {
         const qint32 r = first + i;
-        view.rowLabels.append(QString::number(r));
+        view.rowHeaders.append(QString::number(r));
         QStringList row;
         row.reserve(columns.size());
         for (const StatusColumn& column : columns)
@@ -131,7 +133,7 @@ void CSmartListMode::DumpStatus(const QString& title, qint32 firstRow, qint32 la
     }
 
     // The packet stays locked while the window is open.
-    CWidgetServices::ShowTable(view);
+    CWidgetServices::ShowListing(view);
     if (data)
         UnlockData();
 }

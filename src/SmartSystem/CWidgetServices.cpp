@@ -102,6 +102,36 @@ bool CWidgetServices::AddEditorButton(QWidget* panel, const EditorButton& button
     return true;
 }
 
+std::optional<int> CWidgetServices::ChoosePopupEntry(const PopupMenu& menu)
+{
+    const auto choose = entered().choosePopupEntry;
+    return choose && !menu.entries.isEmpty() ? choose(menu) : std::nullopt;
+}
+
+QObject* CWidgetServices::AddStatusCheckBox(QStatusBar* bar, const StatusCheckBox& box)
+{
+    const auto add = entered().addStatusCheckBox;
+    return bar && add ? add(bar, box) : nullptr;
+}
+
+bool CWidgetServices::SetUpdatesEnabled(QWidget* window, bool enabled)
+{
+    const auto set = entered().setUpdatesEnabled;
+    return window && set ? set(window, enabled) : true;
+}
+
+void CWidgetServices::CommitPendingEdit(QWidget* window)
+{
+    if (const auto commit = entered().commitPendingEdit; window && commit)
+        commit(window);
+}
+
+QColor CWidgetServices::CustomColour(int index)
+{
+    const auto colour = entered().customColour;
+    return colour && index >= 0 && index < 16 ? colour(index) : QColor(Qt::white);
+}
+
 CWidgetServices::WindowServices CWidgetServices::EnterWindows(const WindowServices& services)
 {
     return std::exchange(enteredWindows(), services);
@@ -133,50 +163,8 @@ void CWidgetServices::ShowText(const TextView& view)
         show(view);
 }
 
-void CWidgetServices::ShowTable(const TableView& view)
-{
-    if (const auto show = enteredWindows().showTable)
-        show(view);
-}
-
 std::optional<int> CWidgetServices::ChooseRow(const RowChoice& choice)
 {
     const auto choose = enteredWindows().chooseRow;
     return choose ? choose(choice) : std::nullopt;
-}
-
-std::optional<int> CWidgetServices::ChoosePopupEntry(const PopupMenu& menu)
-{
-    const auto choose = entered().choosePopupEntry;
-    return choose && !menu.entries.isEmpty() ? choose(menu) : std::nullopt;
-}
-
-QObject* CWidgetServices::AddStatusCheckBox(QStatusBar* bar, const StatusCheckBox& box)
-{
-    const auto add = entered().addStatusCheckBox;
-    return bar && add ? add(bar, box) : nullptr;
-}
-
-bool CWidgetServices::ShowProgressAt(qulonglong address, const ProgressState& state)
-{
-    const auto show = entered().showProgressAt;
-    return address != 0 && show ? show(address, state) : false;
-}
-
-bool CWidgetServices::SetUpdatesEnabled(QWidget* window, bool enabled)
-{
-    const auto set = entered().setUpdatesEnabled;
-    return window && set ? set(window, enabled) : true;
-}
-
-void CWidgetServices::CommitPendingEdit(QWidget* window)
-{
-    if (const auto commit = entered().commitPendingEdit; window && commit)
-        commit(window);
-}
-
-QColor CWidgetServices::CustomColour(int index)
-{
-    const auto colour = entered().customColour;
-    return colour && index >= 0 && index < 16 ? colour(index) : QColor(Qt::white);
 }

@@ -1,24 +1,30 @@
 #pragma once
-// What the object model asks of the widgets without naming one.
+// What the object model, the engine and the analyses ask of the widgets without naming one.
 //
-// The object model holds no widget and includes no widget header, yet a few of its duties meet a
-// window: it hands the main window on as the parent of prompts and editors, takes a parent widget
-// that a script gives by address, writes short texts into the application's status bar, asks the
-// user for a colour or a font, shows listings (of the script commands, of the model's tables), the
-// model's texts and the pause prompt of scripts, asks the user to pick one of a few options, and
-// adds the buttons of an object's own to the panel of its editor.  The model's document also pops
-// up menus of a few entries, puts a check box into the status bar, shows the progress of long
-// steps, holds the main window's painting, commits an edit in progress and reads the colour
-// dialog's custom colours.  It knows widgets only as forward-declared pointers and asks these
-// services for the rest.  The widgets layer enters them once, from a static initialiser
-// (WidgetComponents/ObjectModelWidgets.cpp), the way the editors enter their creators in
-// CObjectEditorFactory.
+// These layers hold no widget and include no widget header, yet a few of their duties meet a
+// window.  The object model hands the main window on as the parent of prompts and editors, takes
+// a parent widget that a script gives by address, writes short texts into the application's
+// status bar, asks the user for a colour or a font, shows listings (the script commands, the
+// model's tables, a packet's status rows) and the pause prompt of scripts, asks the user to pick
+// one of a few options and adds the buttons of an object's own to the panel of its editor; its
+// document also pops up menus of a few entries, puts a check box into the status bar, holds the
+// main window's painting, commits an edit in progress and reads the colour dialog's custom
+// colours.  The engine and the analyses step progress bars, show read-only texts and let the
+// user pick a row of a table.  They know widgets only as forward-declared pointers (a progress
+// bar as the QObject it is, so that its holder can guard it with a QPointer<QObject> and delete
+// it) and ask these services for the rest.
 //
-// A program without the widgets layer enters nothing, and then: no address is a widget, no object
-// is one, status texts go nowhere, the colour and font choices answer nothing, listings, texts and
-// pauses show nothing and return at once, no option or menu entry is picked, no editor button or
-// status check box is added, no progress is shown, painting is never held and the custom colours
-// are white (as the dialog's are before any is set).  GUI thread only.
+// The services come in two tables that the widgets layer enters once, from static initialisers,
+// the way the editors enter their creators in CObjectEditorFactory: Services (Enter, from
+// WidgetComponents/ObjectModelWidgets.cpp) and WindowServices (EnterWindows, from
+// WidgetComponents/EngineWindowWidgets.cpp).
+//
+// A program without the widgets layer enters neither, and then: no address is a widget or a
+// progress bar, no object is a widget, status texts go nowhere, the colour and font choices
+// answer nothing, listings, texts and pauses show nothing and return at once, no option, menu
+// entry or row is picked, no editor button, status check box or progress bar is added, progress
+// goes nowhere, painting is never held and the custom colours are white (as the dialog's are
+// before any is set).  GUI thread only.
 
 #include <QtCore/QList>
 #include <QtCore/QSize>
@@ -40,6 +46,10 @@ class QWidget;
 class CWidgetServices
 {
 public:
+    // --- The services of the object model ---------------------------------------------------
+    //
+    // Entered by WidgetComponents/ObjectModelWidgets.cpp.
+
     // A push button of an object's own on the button panel of its editor (AddEditorButtons).
     struct EditorButton
     {
@@ -50,8 +60,9 @@ public:
         std::function<void()> clicked;
     };
 
-    // The rows of a listing: the cells of one table row each.  A listing is a modal dialog with
-    // the table alone unless the fields after sortColumn ask for more.
+    // The rows of a listing: the cells of one table row each.  A listing is a modal dialog over
+    // its parent with the table alone unless the note, the footer, the buttons or the Close
+    // button ask for more.
     struct Listing
     {
         QString title;
@@ -65,7 +76,11 @@ public:
         bool modeless = false;       // shown as a window of its own that goes when it is closed
         bool fitToContents = false;  // every column and row stays as wide and high as its contents
         bool readOnly = true;        // false: the cells can be edited (what is typed goes nowhere)
-        QWidget* parent = nullptr;   // the dialog's parent; null: the main window
+        QWidget* parent = nullptr;   // the window it is shown over; null: the main window
+        QString objectName;          // of the window
+        QString tableName;           // of its table
+        QSize size;                  // the window's size; empty: its own
+        bool closeButton = false;    // a Close button under the table, right of the buttons
     };
 
     // A text in an editable plain-text view, shown in a modal dialog over the main window.
@@ -120,15 +135,6 @@ public:
         std::function<void(bool checked)> toggled;
     };
 
-    // What a progress bar shows: the value within minimum .. maximum, or nothing when hidden.
-    struct ProgressState
-    {
-        int minimum = 0;
-        int maximum = 100;
-        int value = 0;
-        bool shown = true;
-    };
-
     struct Services
     {
         // The application's widget at the address, or null when none lives there; the address is
@@ -144,8 +150,8 @@ public:
         // the dialog was cancelled.  The dialogs run through the prompt service.
         std::optional<QColor> (*chooseColour)(const QColor& current, QWidget* parent) = nullptr;
         std::optional<QFont> (*chooseFont)(const QFont& current, QWidget* parent) = nullptr;
-        // Shows the listing in a modal dialog over the main window and returns when it is closed;
-        // a modeless listing is shown over the main window and the call returns at once.
+        // Shows the listing in a modal dialog over its parent and returns when it is closed; a
+        // modeless listing is shown over its parent and the call returns at once.
         void (*showListing)(const Listing& listing) = nullptr;
         // Shows the text in a modal dialog and returns when it is closed.
         void (*showText)(const TextDisplay& display) = nullptr;
@@ -159,8 +165,6 @@ public:
         std::optional<int> (*choosePopupEntry)(const PopupMenu& menu) = nullptr;
         // Adds the check box to the status bar and answers it; deleting it takes it away again.
         QObject* (*addStatusCheckBox)(QStatusBar* bar, const StatusCheckBox& box) = nullptr;
-        // The progress bar at the address takes the state; false when no progress bar lives there.
-        bool (*showProgressAt)(qulonglong address, const ProgressState& state) = nullptr;
         // Turns the painting of the window on or off; answers whether it was on.
         bool (*setUpdatesEnabled)(QWidget* window, bool enabled) = nullptr;
         // An edit in progress in the focused widget is committed: the focus goes to the window and
@@ -187,14 +191,19 @@ public:
     static std::optional<int> ChooseOption(const OptionChoice& choice);
     // False when there is no panel or no service to add the button.
     static bool AddEditorButton(QWidget* panel, const EditorButton& button);
+    // Nothing when the menu has no entries, was closed without a choice or there is no service.
+    static std::optional<int> ChoosePopupEntry(const PopupMenu& menu);
+    // Null when there is no status bar or no service.
+    static QObject* AddStatusCheckBox(QStatusBar* bar, const StatusCheckBox& box);
+    // True (painting was on) when there is no window or no service.
+    static bool SetUpdatesEnabled(QWidget* window, bool enabled);
+    static void CommitPendingEdit(QWidget* window);
+    // White for an index outside 0 .. 15 or without a service.
+    static QColor CustomColour(int index);
 
-    // --- Progress bars, text and table windows, the choice of a row ---------------------------
+    // --- The window services: progress bars, text windows, the choice of a row ----------------
     //
-    // The engine's and the analyses' own windows, entered apart from the services above by
-    // WidgetComponents/EngineWindowWidgets.cpp.  A progress bar is known as the QObject it is, so
-    // that its holder can guard it (QPointer<QObject>) and delete it without a widget header.
-    // Without the widgets layer no address is a progress bar, none is made, progress goes
-    // nowhere, the windows show nothing and no row is chosen.
+    // Entered apart from the services above, by WidgetComponents/EngineWindowWidgets.cpp.
 
     // What a progress bar is told (ShowProgress and the three after it).
     enum class ProgressStep { Show, Reset, Value, Hide };
@@ -208,20 +217,6 @@ public:
         QString textName;    // of its text box
         QString title;
         QString text;
-        QSize size;  // the window's size; empty: its own
-    };
-
-    // Rows, in the order given and each with its label, in a read-only table of a modal window
-    // over the parent, with a Close button under it; run through the prompt service.
-    struct TableView
-    {
-        QWidget* parent = nullptr;
-        QString objectName;  // of the window
-        QString tableName;   // of its table
-        QString title;
-        QStringList headers;
-        QStringList rowLabels;  // the label left of each row
-        QList<QStringList> rows;
         QSize size;  // the window's size; empty: its own
     };
 
@@ -251,7 +246,6 @@ public:
         void (*progress)(QObject* bar, ProgressStep step, int value) = nullptr;
         // Shows the window and returns when it is closed.
         void (*showText)(const TextView& view) = nullptr;
-        void (*showTable)(const TableView& view) = nullptr;
         // Nothing when the window was cancelled; the selected row when it was accepted, -1 when
         // no row was selected.
         std::optional<int> (*chooseRow)(const RowChoice& choice) = nullptr;
@@ -269,18 +263,6 @@ public:
     static void SetProgressValue(QObject* bar, int value);
     static void HideProgress(QObject* bar);
     static void ShowText(const TextView& view);
-    static void ShowTable(const TableView& view);
     // Nothing when the window was cancelled or there is no service to ask.
     static std::optional<int> ChooseRow(const RowChoice& choice);
-    // Nothing when the menu has no entries, was closed without a choice or there is no service.
-    static std::optional<int> ChoosePopupEntry(const PopupMenu& menu);
-    // Null when there is no status bar or no service.
-    static QObject* AddStatusCheckBox(QStatusBar* bar, const StatusCheckBox& box);
-    // False when the address is 0, no progress bar lives there or there is no service.
-    static bool ShowProgressAt(qulonglong address, const ProgressState& state);
-    // True (painting was on) when there is no window or no service.
-    static bool SetUpdatesEnabled(QWidget* window, bool enabled);
-    static void CommitPendingEdit(QWidget* window);
-    // White for an index outside 0 .. 15 or without a service.
-    static QColor CustomColour(int index);
 };

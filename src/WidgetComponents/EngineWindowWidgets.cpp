@@ -1,13 +1,12 @@
 // The window services of the engine and the analyses (SmartSystem/CWidgetServices.h), entered at
-// start-up: the progress bars found by address or made in a status bar, the read-only text and
-// table windows of the status views, and the table from which a row is picked.
+// start-up: the progress bars found by address or made in a status bar, the read-only text
+// window of the status views, and the table from which a row is picked.
 
 #include "SmartSystem/CWidgetServices.h"
 
 #include "Utilities/CPromptService.h"
 
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -67,32 +66,6 @@ void ShowText(const CWidgetServices::TextView& view)
     CPromptService::Instance().ExecDialog(&dialog);
 }
 
-void ShowTable(const CWidgetServices::TableView& view)
-{
-    QDialog dialog(view.parent);
-    dialog.setObjectName(view.objectName);
-    dialog.setWindowTitle(view.title);
-    auto* layout = new QVBoxLayout(&dialog);
-    const qsizetype columns = view.headers.size();
-    auto* table = new QTableWidget(int(view.rows.size()), int(columns), &dialog);
-    table->setObjectName(view.tableName);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setHorizontalHeaderLabels(view.headers);
-    for (qsizetype r = 0; r < view.rows.size(); ++r) {
-        const QStringList& row = view.rows.at(r);
-        for (qsizetype c = 0; c < columns && c < row.size(); ++c)
-            table->setItem(int(r), int(c), new QTableWidgetItem(row.at(c)));
-    }
-    table->setVerticalHeaderLabels(view.rowLabels);
-    layout->addWidget(table);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (!view.size.isEmpty())
-        dialog.resize(view.size);
-    CPromptService::Instance().ExecDialog(&dialog);
-}
-
 std::optional<int> ChooseRow(const CWidgetServices::RowChoice& choice)
 {
     QDialog dialog(choice.parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -143,7 +116,6 @@ const bool s_entered = (CWidgetServices::EnterWindows({.progressBarAt = &Progres
                                                        .addProgressBar = &AddProgressBar,
                                                        .progress = &Progress,
                                                        .showText = &ShowText,
-                                                       .showTable = &ShowTable,
                                                        .chooseRow = &ChooseRow}),
                         true);
 

@@ -2,7 +2,7 @@
 // finding the application's widgets by address, the status bar's texts, the colour and font
 // dialogs of properties, the listings of the script commands and the model's tables, the model's
 // texts, the pause prompt, the choice among a few options, the buttons objects add to their
-// editors, popup menus, the status bar's check boxes, progress bars, held painting, pending edits
+// editors, popup menus, the status bar's check boxes, held painting, pending edits
 // and the colour dialog's custom colours.
 
 #include "SmartSystem/CWidgetServices.h"
@@ -20,12 +20,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
@@ -118,6 +118,7 @@ QTableWidget* MakeListingTable(const CWidgetServices::Listing& listing, QWidget*
     const QList<QStringList>& rows = listing.rows;
     const qsizetype columns = listing.headers.size();
     auto* table = new QTableWidget(int(rows.size()), int(columns), parent);
+    table->setObjectName(listing.tableName);
     if (listing.fitToContents) {
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -138,39 +139,50 @@ QTableWidget* MakeListingTable(const CWidgetServices::Listing& listing, QWidget*
     return table;
 }
 
-// Lays the listing out in the dialog: the table alone, or with the note above it and the footer
-// and the buttons under it; answers the table.
+// Lays the listing out in the dialog: the table alone, or with the note above it and the footer,
+// the buttons and the Close button under it; answers the table.
 QTableWidget* LayOutListing(const CWidgetServices::Listing& listing, QDialog* dialog)
 {
+    dialog->setObjectName(listing.objectName);
     dialog->setWindowTitle(listing.title);
     QTableWidget* table = MakeListingTable(listing, dialog);
-    const bool bare = listing.note.isEmpty() && listing.footer.isEmpty() && listing.buttons.isEmpty();
+    const bool under = !listing.footer.isEmpty() || !listing.buttons.isEmpty() || listing.closeButton;
+    const bool bare = listing.note.isEmpty() && !under;
     QBoxLayout* layout = bare ? static_cast<QBoxLayout*>(new QHBoxLayout(dialog)) : new QVBoxLayout(dialog);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(5);
     if (!listing.note.isEmpty())
         layout->addWidget(new QLabel(listing.note, dialog));
     layout->addWidget(table);
-    if (!listing.footer.isEmpty() || !listing.buttons.isEmpty()) {
+    if (under) {
         auto* row = new QHBoxLayout;
         if (!listing.footer.isEmpty())
             row->addWidget(new QLabel(listing.footer, dialog), 0, Qt::AlignLeft);
         row->addStretch();
         for (const CWidgetServices::EditorButton& button : listing.buttons)
             row->addWidget(MakeButton(button, dialog), 0, Qt::AlignRight);
+        if (listing.closeButton) {
+            auto* close = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+            QObject::connect(close, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+            row->addWidget(close, 0, Qt::AlignRight);
+        }
         layout->addLayout(row);
     }
+    if (!listing.size.isEmpty())
+        dialog->resize(listing.size);
     return table;
 }
 
-// Shows a listing in a dialog over the main window.  A modal listing has every column sized to
-// its contents when it is first shown and waits until it is closed; the dialog goes with the
-// call, so that a script that lists again and again leaves no windows behind.  A modeless listing
-// is a window of its own that goes when it is closed, its table sized once it is shown.
+// Shows a listing in a dialog over its parent, or the main window when it names none.  A modal
+// listing has every column sized to its contents when it is first shown and waits until it is
+// closed; the dialog goes with the call, so that a script that lists again and again leaves no
+// windows behind.  A modeless listing is a window of its own that goes when it is closed, its
+// table sized once it is shown.
 void ShowListing(const CWidgetServices::Listing& listing)
 {
+    QWidget* parent = listing.parent ? listing.parent : CUtils::GetMainWindow(nullptr);
     if (listing.modeless) {
-        auto* dialog = new QDialog(listing.parent ? listing.parent : CUtils::GetMainWindow(nullptr));
+        auto* dialog = new QDialog(parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QTableWidget* table = LayOutListing(listing, dialog);
         CPromptService::Instance().ShowWindow(dialog);
@@ -178,7 +190,7 @@ void ShowListing(const CWidgetServices::Listing& listing)
         table->resizeRowsToContents();
         return;
     }
-    std::unique_ptr<QDialog> dialog(new QDialog(listing.parent ? listing.parent : CUtils::GetMainWindow(nullptr)));
+    std::unique_ptr<QDialog> dialog(new QDialog(parent));
     const QPointer<QDialog> alive(dialog.get());
     new CSizeColumnsWhenShown(LayOutListing(listing, dialog.get()));
     CPromptService::Instance().ExecDialog(dialog.get());
@@ -270,17 +282,6 @@ QObject* AddStatusCheckBox(QStatusBar* bar, const CWidgetServices::StatusCheckBo
     return box;
 }
 
-bool ShowProgressAt(qulonglong address, const CWidgetServices::ProgressState& state)
-{
-    auto* bar = qobject_cast<QProgressBar*>(WidgetAt(address));
-    if (!bar)
-        return false;
-    bar->setRange(state.minimum, state.maximum);
-    bar->setValue(state.value);
-    bar->setVisible(state.shown);
-    return true;
-}
-
 bool SetUpdatesEnabled(QWidget* window, bool enabled)
 {
     const bool before = window->updatesEnabled();
@@ -313,7 +314,6 @@ const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .addEditorButton = &AddEditorButton,
                                                 .choosePopupEntry = &ChoosePopupEntry,
                                                 .addStatusCheckBox = &AddStatusCheckBox,
-                                                .showProgressAt = &ShowProgressAt,
                                                 .setUpdatesEnabled = &SetUpdatesEnabled,
                                                 .commitPendingEdit = &CommitPendingEdit,
                                                 .customColour = &CustomColour}),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QLoggingCategory>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QTableWidget>
 
 #include <cmath>
@@ -295,6 +296,9 @@ struct DialogView
     QStringList rowLabels;
     QList<QStringList> cells;
     qint32 lockCount = -1;
+    QString windowName;
+    QSize size;
+    bool closeButton = false;
 };
 
 DialogView ShowStatus(CSmartListMode& packet, qint32 first, qint32 last)
@@ -304,6 +308,10 @@ DialogView ShowStatus(CSmartListMode& packet, qint32 first, qint32 last)
     prompts->Expect(CScriptedPromptService::Answer::Dialog([&](QDialog* dialog) {
         view.title = dialog->windowTitle();
         view.lockCount = packet.GetLockCount();
+        view.windowName = dialog->objectName();
+        view.size = dialog->size();
+        for (const QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+            view.closeButton = view.closeButton || box->button(QDialogButtonBox::Close);
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("StatusTable"));
         if (!table)
             return int(QDialog::Rejected);
@@ -370,6 +378,10 @@ TEST(SmartListModeStatus, HeadersCellsAndRows)
     // The packet is locked while the dialog is open.
     EXPECT_EQ(view.lockCount, 1);
     EXPECT_EQ(packet.GetLockCount(), 0);
+    // The window of its own name and size, closed by its Close button.
+    EXPECT_EQ(view.windowName, QStringLiteral("ListModeStatus"));
+    EXPECT_EQ(view.size, QSize(900, 600));
+    EXPECT_TRUE(view.closeButton);
 
     const QString status = QStringLiteral(
                                " Used Rows:60 Current Rows:100 Total Bytes:%1 Signature:%2 Lock: 0 Raw CRC:%3 "

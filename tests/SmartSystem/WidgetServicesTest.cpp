@@ -14,6 +14,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -239,13 +240,10 @@ TEST(WidgetServices, WidgetsAnsweredByAddressAreUsedOnlyWhileTheyLive)
     EXPECT_EQ(CWidgetServices::WidgetAt(AddressOf(&root)), nullptr);
 }
 
-TEST(WidgetServices, WithoutTheWidgetsLayerTheModelsMenusBoxesAndProgressDoNothing)
+TEST(WidgetServices, WithoutTheWidgetsLayerTheModelsMenusBoxesPaintingAndListingsDoNothing)
 {
     CScriptedPromptGuard prompts;
     QStatusBar statusBar;
-    QProgressBar progress;
-    progress.setRange(0, 10);
-    progress.setValue(3);
     QWidget window;
 
     CNoWidgetServices headless;
@@ -257,13 +255,6 @@ TEST(WidgetServices, WithoutTheWidgetsLayerTheModelsMenusBoxesAndProgressDoNothi
     box.text = QStringLiteral("Abort");
     EXPECT_EQ(CWidgetServices::AddStatusCheckBox(&statusBar, box), nullptr);
     EXPECT_TRUE(statusBar.findChildren<QCheckBox*>().isEmpty());
-
-    CWidgetServices::ProgressState state;
-    state.maximum = 50;
-    state.value = 7;
-    EXPECT_FALSE(CWidgetServices::ShowProgressAt(AddressOf(&progress), state));
-    EXPECT_EQ(progress.maximum(), 10);
-    EXPECT_EQ(progress.value(), 3);
 
     // Painting counts as on, and stays as it is.
     EXPECT_TRUE(CWidgetServices::SetUpdatesEnabled(&window, false));
@@ -380,30 +371,6 @@ TEST(WidgetServices, StatusCheckBoxesJoinTheBarAndCallBackOnlyWhileTheirObjectLi
     EXPECT_EQ(free->maximumWidth(), QWIDGETSIZE_MAX);
 }
 
-TEST(WidgetServices, ProgressIsShownOnlyInAProgressBarThatLivesAtTheAddress)
-{
-    auto progress = std::make_unique<QProgressBar>();
-    QWidget plain;
-    CWidgetServices::ProgressState state;
-    state.minimum = 0;
-    state.maximum = 20000;
-    state.value = 5000;
-    for (const qulonglong address : {qulonglong(0), AddressOf(&plain), qulonglong(0x10)}) {
-        SCOPED_TRACE(address);
-        EXPECT_FALSE(CWidgetServices::ShowProgressAt(address, state));
-    }
-    const qulonglong address = AddressOf(progress.get());
-    ASSERT_TRUE(CWidgetServices::ShowProgressAt(address, state));
-    EXPECT_EQ(progress->maximum(), 20000);
-    EXPECT_EQ(progress->value(), 5000);
-    EXPECT_TRUE(progress->isVisible());
-    state.shown = false;
-    ASSERT_TRUE(CWidgetServices::ShowProgressAt(address, state));
-    EXPECT_FALSE(progress->isVisible());
-    progress.reset();
-    EXPECT_FALSE(CWidgetServices::ShowProgressAt(address, state));
-}
-
 TEST(WidgetServices, PaintingHeldAndGivenBackAnswersWhatItWas)
 {
     QWidget window;
@@ -517,6 +484,85 @@ TEST(WidgetServices, AModalListingIsTheSortedReadOnlyTableAlone)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("0")}));
     EXPECT_FALSE(editable);
     EXPECT_TRUE(prompts->Windows().isEmpty());
+}
+
+TEST(WidgetServices, AListingTakesItsParentNamesSizeAndCloseButton)
+{
+    struct Seen
+    {
+        QObject* parent = nullptr;
+        QString windowName;
+        QString tableName;
+        QSize size;
+        QStringList rowHeaders;
+        QStringList firstColumn;
+        int closeButtons = 0;
+        int otherButtons = 0;
+        std::optional<int> closedWith;
+    };
+    struct Case
+    {
+        const char* what;
+        bool closeButton;
+        QSize size;
+    } cases[] = {
+        {"with a Close button and a size", true, QSize(640, 480)},
+        {"without them", false, QSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScriptedPromptGuard prompts;
+        Seen seen;
+        prompts->Expect(Answer::Dialog([&](QDialog* dialog) {
+            seen.parent = dialog->parent();
+            seen.windowName = dialog->objectName();
+            seen.size = dialog->size();
+            if (auto* table = dialog->findChild<QTableWidget*>()) {
+                seen.tableName = table->objectName();
+                for (int r = 0; r < table->rowCount(); ++r) {
+                    seen.rowHeaders << table->verticalHeaderItem(r)->text();
+                    seen.firstColumn << table->item(r, 0)->text();
+                }
+            }
+            for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+                if (QPushButton* close = box->button(QDialogButtonBox::Close)) {
+                    ++seen.closeButtons;
+                    QObject::connect(dialog, &QDialog::finished, [&seen](int result) { seen.closedWith = result; });
+                    close->click();
+                }
+            }
+            seen.otherButtons = int(dialog->findChildren<QPushButton*>().size()) - seen.closeButtons;
+            return int(QDialog::Accepted);
+        }));
+        QWidget parent;
+        CWidgetServices::Listing listing;
+        listing.title = QStringLiteral("Status");
+        listing.headers = QStringList{QStringLiteral("Value")};
+        listing.rows = {QStringList{QStringLiteral("b")}, QStringList{QStringLiteral("a")}};
+        listing.rowHeaders = QStringList{QStringLiteral("7"), QStringLiteral("8")};
+        listing.sortColumn = -1;
+        listing.parent = &parent;
+        listing.objectName = QStringLiteral("StatusWindow");
+        listing.tableName = QStringLiteral("StatusRows");
+        listing.size = c.size;
+        listing.closeButton = c.closeButton;
+        CWidgetServices::ShowListing(listing);
+
+        ASSERT_EQ(prompts->Prompts().size(), 1);
+        EXPECT_EQ(prompts->Prompts()[0].kind, CScriptedPromptService::Kind::Dialog);
+        EXPECT_EQ(seen.parent, &parent);
+        EXPECT_EQ(seen.windowName, QStringLiteral("StatusWindow"));
+        EXPECT_EQ(seen.tableName, QStringLiteral("StatusRows"));
+        if (!c.size.isEmpty())
+            EXPECT_EQ(seen.size, c.size);
+        // The rows as given, each with its label.
+        EXPECT_EQ(seen.rowHeaders, (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
+        EXPECT_EQ(seen.firstColumn, (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+        EXPECT_EQ(seen.closeButtons, c.closeButton ? 1 : 0);
+        EXPECT_EQ(seen.otherButtons, 0);
+        // The Close button closes the window as its close box does.
+        EXPECT_EQ(seen.closedWith, c.closeButton ? std::optional<int>(QDialog::Rejected) : std::nullopt);
+    }
 }
 
 }  // namespace

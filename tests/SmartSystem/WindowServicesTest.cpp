@@ -47,7 +47,6 @@ TEST(WindowServices, WithoutTheWidgetsLayerNoBarIsFoundOrMadeAndNoWindowOpens)
     EXPECT_EQ(bar.value(), 4);
 
     CWidgetServices::ShowText({.title = QStringLiteral("Text"), .text = QStringLiteral("Nobody reads this")});
-    CWidgetServices::ShowTable({.title = QStringLiteral("Table"), .headers = {"A"}, .rows = {{"1"}}});
     EXPECT_FALSE(CWidgetServices::ChooseRow({.title = QStringLiteral("Rows"), .headers = {"A"}, .rows = {{"1"}}})
                      .has_value());
     EXPECT_TRUE(prompts->Prompts().isEmpty());
@@ -59,8 +58,10 @@ TEST(WindowServices, AProgressBarIsFoundByAddressOnlyWhileItLives)
     auto bar = std::make_unique<QProgressBar>();
     const qulonglong address = AddressOf(bar.get());
     EXPECT_EQ(CWidgetServices::ProgressBarAt(address), bar.get());
-    // A widget that is no progress bar is none, and no address is a bar.
+    // A widget that is no progress bar is none, nor is an address where no widget lives, and no
+    // address is a bar.
     EXPECT_EQ(CWidgetServices::ProgressBarAt(AddressOf(&statusBar)), nullptr);
+    EXPECT_EQ(CWidgetServices::ProgressBarAt(0x10), nullptr);
     EXPECT_EQ(CWidgetServices::ProgressBarAt(0), nullptr);
     bar.reset();
     EXPECT_EQ(CWidgetServices::ProgressBarAt(address), nullptr);
@@ -86,13 +87,18 @@ TEST(WindowServices, AProgressBarIsToldItsStep)
         int maximum;
         int value;
         bool hidden;
+        bool hiddenBefore = false;
     };
-    // Every bar starts at the range 0 to 10, the value 4 and shown.
+    // Every bar starts at the range 0 to 10, the value 4 and shown unless the case hides it first.
     const Case cases[] = {
         {"show sets the range and shows", [](QObject* bar) { CWidgetServices::ShowProgress(bar, 30); }, 30, 4, false},
+        {"show shows a hidden bar again", [](QObject* bar) { CWidgetServices::ShowProgress(bar, 20000); }, 20000, 4,
+         false, true},
         {"a value within the range", [](QObject* bar) { CWidgetServices::SetProgressValue(bar, 9); }, 10, 9, false},
         {"reset empties the bar", [](QObject* bar) { CWidgetServices::ResetProgress(bar); }, 10, -1, false},
         {"hide hides it and keeps the value", [](QObject* bar) { CWidgetServices::HideProgress(bar); }, 10, 4, true},
+        {"a hidden bar takes its value", [](QObject* bar) { CWidgetServices::SetProgressValue(bar, 7); }, 10, 7, true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +107,8 @@ TEST(WindowServices, AProgressBarIsToldItsStep)
         bar->setRange(0, 10);
         bar->setValue(4);
         window.show();
+        if (c.hiddenBefore)
+            bar->hide();
         c.tell(bar);
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), c.maximum);

@@ -41,6 +41,7 @@
 #include "mathematics/CNRPlus.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 
 #include <algorithm>
 #include <limits>
@@ -93,8 +94,8 @@ double DrawFromProfileTable(void* context, double position)
 }
 
 // The application's progress bar over 0 .. events for the life of the object, hidden at the end.
-// The bar is known by the address the application answers; the widget services find it there
-// each time, so a bar gone meanwhile is simply passed over.
+// The bar is known by the address the application answers and held guarded, so a bar gone
+// meanwhile is simply passed over.
 class Progress
 {
 public:
@@ -104,31 +105,24 @@ public:
         request.SetArg(CDataTransfer::ArgName(1), QStringLiteral("Progress"));
         if (asker->SendRequest(kApplicationRequest, &request))
             if (const QVariant* answer = request.GetArg(CDataTransfer::ReturnName()))
-                m_bar = answer->toULongLong();
-        m_state.maximum = events;
-        if (!CWidgetServices::ShowProgressAt(m_bar, m_state))
-            m_bar = 0;
+                m_bar = CWidgetServices::ProgressBarAt(answer->toULongLong());
+        CWidgetServices::ShowProgress(m_bar, events);
+        CWidgetServices::SetProgressValue(m_bar, 0);
     }
-    ~Progress()
-    {
-        m_state.shown = false;
-        CWidgetServices::ShowProgressAt(m_bar, m_state);
-    }
+    ~Progress() { CWidgetServices::HideProgress(m_bar); }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
     // Shows the position, lets the event loop run once; false when the user asked to stop.
     bool Step(qint32 position)
     {
-        m_state.value = position;
-        CWidgetServices::ShowProgressAt(m_bar, m_state);
+        CWidgetServices::SetProgressValue(m_bar, position);
         QCoreApplication::processEvents();
         return !IsUserAbortSet();
     }
 
 private:
-    qulonglong m_bar = 0;
-    CWidgetServices::ProgressState m_state;
+    QPointer<QObject> m_bar;
 };
 
 // Locks of the packet and the cell types' tables for the event loop.
