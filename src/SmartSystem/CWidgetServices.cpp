@@ -75,12 +75,6 @@ void CWidgetServices::ShowListing(const Listing& listing)
         show(listing);
 }
 
-void CWidgetServices::ShowText(const TextDisplay& display)
-{
-    if (const auto show = entered().showText)
-        show(display);
-}
-
 bool CWidgetServices::Pause(const PausePrompt& prompt)
 {
     const auto pause = entered().pause;

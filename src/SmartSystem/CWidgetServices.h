@@ -83,17 +83,6 @@ public:
         bool closeButton = false;    // a Close button under the table, right of the buttons
     };
 
-    // A text in an editable plain-text view, shown in a modal dialog over the main window.
-    struct TextDisplay
-    {
-        QString title;
-        QString text;
-        QString dialogName;  // the dialog's object name
-        QString viewName;    // the text view's object name
-        int width = 0;       // the dialog's size; 0 (either): the size the dialog takes itself
-        int height = 0;
-    };
-
     // The pause prompt of scripts and step-by-step work (WidgetComponents/CContinueDialog.h).
     struct PausePrompt
     {
@@ -153,8 +142,6 @@ public:
         // Shows the listing in a modal dialog over its parent and returns when it is closed; a
         // modeless listing is shown over its parent and the call returns at once.
         void (*showListing)(const Listing& listing) = nullptr;
-        // Shows the text in a modal dialog and returns when it is closed.
-        void (*showText)(const TextDisplay& display) = nullptr;
         // Runs the pause prompt to its end; answers whether the check box was ticked.
         bool (*pause)(const PausePrompt& prompt) = nullptr;
         // The index of the option picked, or nothing when the prompt was cancelled.
@@ -185,7 +172,6 @@ public:
     static std::optional<QColor> ChooseColour(const QColor& current, QWidget* parent);
     static std::optional<QFont> ChooseFont(const QFont& current, QWidget* parent);
     static void ShowListing(const Listing& listing);
-    static void ShowText(const TextDisplay& display);
     static bool Pause(const PausePrompt& prompt);
     // Nothing when the prompt was cancelled or there is no service to ask.
     static std::optional<int> ChooseOption(const OptionChoice& choice);
@@ -208,8 +194,8 @@ public:
     // What a progress bar is told (ShowProgress and the three after it).
     enum class ProgressStep { Show, Reset, Value, Hide };
 
-    // A read-only text in a modal window over the parent; the window runs through the prompt
-    // service.
+    // A text in a modal window over the parent (the main window when none is given); the window
+    // runs through the prompt service.
     struct TextView
     {
         QWidget* parent = nullptr;
@@ -217,7 +203,8 @@ public:
         QString textName;    // of its text box
         QString title;
         QString text;
-        QSize size;  // the window's size; empty: its own
+        QSize size;             // the window's size; empty: its own
+        bool editable = false;  // a plain-text box that takes typing (which goes nowhere)
     };
 
     // One row picked from a read-only table in a modal window over the parent: whole rows are

@@ -5,11 +5,13 @@
 #include "SmartSystem/CWidgetServices.h"
 
 #include "Utilities/CPromptService.h"
+#include "Utilities/CUtils.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
@@ -52,18 +54,32 @@ void Progress(QObject* object, CWidgetServices::ProgressStep step, int value)
 
 void ShowText(const CWidgetServices::TextView& view)
 {
-    QDialog dialog(view.parent);
-    dialog.setObjectName(view.objectName);
-    dialog.setWindowTitle(view.title);
-    auto* layout = new QHBoxLayout(&dialog);
-    auto* box = new QTextEdit(&dialog);
+    std::unique_ptr<QDialog> dialog(new QDialog(view.parent ? view.parent : CUtils::GetMainWindow()));
+    const QPointer<QDialog> alive(dialog.get());
+    dialog->setObjectName(view.objectName);
+    dialog->setWindowTitle(view.title);
+    auto* layout = new QHBoxLayout(dialog.get());
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(5);
+    QWidget* box = nullptr;
+    if (view.editable) {
+        auto* plain = new QPlainTextEdit(dialog.get());
+        plain->setPlainText(view.text);
+        box = plain;
+    } else {
+        auto* rich = new QTextEdit(dialog.get());
+        rich->setReadOnly(true);
+        rich->setPlainText(view.text);
+        box = rich;
+    }
     box->setObjectName(view.textName);
-    box->setReadOnly(true);
-    box->setPlainText(view.text);
     layout->addWidget(box);
     if (!view.size.isEmpty())
-        dialog.resize(view.size);
-    CPromptService::Instance().ExecDialog(&dialog);
+        dialog->resize(view.size);
+    CPromptService::Instance().ExecDialog(dialog.get());
+    // A parent closed while the window ran took the window with it.
+    if (!alive)
+        (void)dialog.release();
 }
 
 std::optional<int> ChooseRow(const CWidgetServices::RowChoice& choice)

@@ -1,7 +1,7 @@
 // The widget services of the object model (SmartSystem/CWidgetServices.h), entered at start-up:
 // finding the application's widgets by address, the status bar's texts, the colour and font
-// dialogs of properties, the listings of the script commands and the model's tables, the model's
-// texts, the pause prompt, the choice among a few options, the buttons objects add to their
+// dialogs of properties, the listings of the script commands and the model's tables, the pause
+// prompt, the choice among a few options, the buttons objects add to their
 // editors, popup menus, the status bar's check boxes, held painting, pending edits
 // and the colour dialog's custom colours.
 
@@ -26,7 +26,6 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableWidget>
@@ -199,27 +198,6 @@ void ShowListing(const CWidgetServices::Listing& listing)
         (void)dialog.release();
 }
 
-void ShowText(const CWidgetServices::TextDisplay& display)
-{
-    std::unique_ptr<QDialog> dialog(new QDialog(CUtils::GetMainWindow()));
-    const QPointer<QDialog> alive(dialog.get());
-    dialog->setObjectName(display.dialogName);
-    dialog->setWindowTitle(display.title);
-    auto* layout = new QHBoxLayout(dialog.get());
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(5);
-    auto* view = new QPlainTextEdit(dialog.get());
-    view->setObjectName(display.viewName);
-    view->setPlainText(display.text);
-    layout->addWidget(view);
-    if (display.width > 0 && display.height > 0)
-        dialog->resize(display.width, display.height);
-    CPromptService::Instance().ExecDialog(dialog.get());
-    // A main window closed while the dialog ran took the dialog with it.
-    if (!alive)
-        (void)dialog.release();
-}
-
 bool Pause(const CWidgetServices::PausePrompt& prompt)
 {
     CContinueDialog dialog(prompt.parent, prompt.title, prompt.message, prompt.settings, prompt.checkBoxText);
@@ -308,7 +286,6 @@ const bool s_entered = (CWidgetServices::Enter({.widgetAt = &WidgetAt,
                                                 .chooseColour = &ChooseColour,
                                                 .chooseFont = &ChooseFont,
                                                 .showListing = &ShowListing,
-                                                .showText = &ShowText,
                                                 .pause = &Pause,
                                                 .chooseOption = &ChooseOption,
                                                 .addEditorButton = &AddEditorButton,

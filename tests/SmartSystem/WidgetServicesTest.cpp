@@ -94,10 +94,6 @@ TEST(WidgetServices, WithoutTheWidgetsLayerNothingIsShownOrAsked)
     listing.headers = QStringList{"A"};
     listing.rows = {{"1"}};
     CWidgetServices::ShowListing(listing);
-    CWidgetServices::TextDisplay display;
-    display.title = QStringLiteral("Text");
-    display.text = QStringLiteral("Nobody reads this");
-    CWidgetServices::ShowText(display);
     EXPECT_TRUE(prompts->Prompts().isEmpty());
 
     EXPECT_FALSE(CWidgetServices::AddEditorButton(&window, {.text = QStringLiteral("Nowhere")}));
@@ -147,7 +143,7 @@ TEST(WidgetServices, ListingsShowTheirRowsSortedOrAsGivenOverTheirParent)
     }
 }
 
-TEST(WidgetServices, ATextIsShownInANamedViewOfTheSizeAsked)
+TEST(WidgetServices, AnEditableTextIsShownInANamedPlainViewOfTheSizeAsked)
 {
     CScriptedPromptGuard prompts;
     QString dialogName, viewName, text, title;
@@ -162,12 +158,12 @@ TEST(WidgetServices, ATextIsShownInANamedViewOfTheSizeAsked)
         }
         return 0;
     }));
-    CWidgetServices::ShowText({.title = QStringLiteral("Means"),
+    CWidgetServices::ShowText({.objectName = QStringLiteral("MeansDialog"),
+                               .textName = QStringLiteral("MeansText"),
+                               .title = QStringLiteral("Means"),
                                .text = QStringLiteral("Event\t1\n0\t2"),
-                               .dialogName = QStringLiteral("MeansDialog"),
-                               .viewName = QStringLiteral("MeansText"),
-                               .width = 640,
-                               .height = 320});
+                               .size = QSize(640, 320),
+                               .editable = true});
     EXPECT_EQ(prompts->UnansweredReport(), QString());
     EXPECT_EQ(title, QStringLiteral("Means"));
     EXPECT_EQ(dialogName, QStringLiteral("MeansDialog"));

@@ -200,11 +200,11 @@ void CZV_CellTypeTable::ShowTable(const QString& title)
     // The table stays locked while it is shown.
     if (!LockData())
         return;
-    CWidgetServices::ShowText({.title = TableTitle(title),
+    CWidgetServices::ShowText({.objectName = QStringLiteral("CellTypeTable"),
+                               .textName = QStringLiteral("TableText"),
+                               .title = TableTitle(title),
                                .text = text,
-                               .dialogName = QStringLiteral("CellTypeTable"),
-                               .viewName = QStringLiteral("TableText"),
-                               .width = 800,
-                               .height = 500});
+                               .size = QSize(800, 500),
+                               .editable = true});
     UnlockData();
 }
