@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QLoggingCategory>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QTableWidget>
 

@@ -13,6 +13,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtXml/QDomDocument>
 

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <limits>
+#include <QtWidgets/QDialog>
 
 using namespace zvtest;
 

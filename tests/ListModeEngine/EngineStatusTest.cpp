@@ -15,6 +15,7 @@
 #include "ListModeEngine/EngineTestSupport.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "support/LayoutRequests.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolButton>

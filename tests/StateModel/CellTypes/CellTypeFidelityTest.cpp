@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableWidget>
 
@@ -272,7 +273,7 @@ TEST(FidelityAnalysis, AnAbortStopsBetweenAnalysesWithEveryCandidateOn)
     FidelityModel m(3);
     StatusRecorder status(m.f.tree.statusBar);
     analysistest::CModelListener listener(m.f.document);
-    QObject::connect(&m.f.tree.statusBar, &QStatusBar::messageChanged, [](const QString& text) {
+    QObject::connect(m.f.tree.statusBar.get(), &QStatusBar::messageChanged, [](const QString& text) {
         if (text == QStringLiteral("Fidelity analysis 2 of 8..."))
             SetUserAbort();
     });

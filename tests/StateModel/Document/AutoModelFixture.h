@@ -13,6 +13,7 @@
 #include "Utilities/UserAbort.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 
