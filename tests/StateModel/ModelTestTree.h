@@ -15,11 +15,11 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/CSmartObject.h"
+#include "support/TestStatusBar.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QStatusBar>
 
 #include <initializer_list>
 #include <memory>
@@ -104,7 +104,7 @@ struct ModelTestTree
         info.SetArg(CAppInfo::kAppSettingsPath, folder.path() + QStringLiteral("/user/"));
         info.SetArg(CAppInfo::kAppSharedSettingsPath, folder.path() + QStringLiteral("/shared/"));
         root->answers.insert(kApplicationBase + 7, AddressOf(&info));
-        root->answers.insert(kApplicationBase + 0, AddressOf(&statusBar));
+        root->answers.insert(kApplicationBase + 0, statusBar.Address());
 
         configuration = new CConfiguration;
         root->AddChild(configuration);
@@ -146,7 +146,7 @@ struct ModelTestTree
 
     QTemporaryDir folder;
     CAppInfo info;
-    QStatusBar statusBar;
+    testsupport::TestStatusBar statusBar;
     std::unique_ptr<CModelTestRoot> root = std::make_unique<CModelTestRoot>();
     CConfiguration* configuration = nullptr;
     CAllInformation* information = nullptr;

@@ -33,11 +33,11 @@
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "filesystem/CFCSFileManager.h"
+#include "support/TestStatusBar.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QStatusBar>
 
 #include <memory>
 #include <utility>
@@ -141,7 +141,7 @@ struct DocumentTree
         info.SetArg(CAppInfo::kAppSettingsPath, folder.path() + QStringLiteral("/user/"));
         info.SetArg(CAppInfo::kAppSharedSettingsPath, folder.path() + QStringLiteral("/shared/"));
         Answer(kApplicationBase + 7, CDataTransfer::ReturnName(), AddressOf(&info));
-        Answer(kApplicationBase + 0, CDataTransfer::ReturnName(), AddressOf(&statusBar));
+        Answer(kApplicationBase + 0, CDataTransfer::ReturnName(), statusBar.Address());
 
         processor = new CRecordingProcessor;
         root->AttachToTree(root.get(), processor);
@@ -253,7 +253,7 @@ struct DocumentTree
     CSpecialFoldersGuard specialFolders;
     CScriptedPromptGuard prompts;
     CAppInfo info;
-    QStatusBar statusBar;
+    testsupport::TestStatusBar statusBar;
     std::unique_ptr<CDocumentTestRoot> root = std::make_unique<CDocumentTestRoot>();
     CRecordingProcessor* processor = nullptr;
     CConfiguration* configuration = nullptr;

@@ -12,6 +12,7 @@
 #include "WidgetComponents/CContinueDialog.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ struct AnalysisModel
                                  : std::vector<float>{60.0f + offset, 80.0f + float(i % 5) - 2.0f});
         }
         m.Fill(rows);
-        QObject::connect(&m.tree.statusBar, &QStatusBar::messageChanged, [this](const QString& text) {
+        QObject::connect(m.tree.statusBar.get(), &QStatusBar::messageChanged, [this](const QString& text) {
             if (!text.isEmpty())
                 statuses << text;
         });
@@ -483,7 +484,7 @@ TEST(ModelAutoAnalysis, TheAbortBoxStopsTheCellTypeAnalysisOnEitherToggle)
             return false;
         boxText = box->text();
         boxWidth = box->maximumWidth();
-        EXPECT_EQ(box->parentWidget(), &a.m.tree.statusBar);
+        EXPECT_EQ(box->parentWidget(), a.m.tree.statusBar.get());
         box->setChecked(true);
         abortAfterToggle.push_back(IsUserAbortSet());
         ResetUserAbort();
