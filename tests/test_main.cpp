@@ -1,6 +1,14 @@
 // Test entry point: every test runs inside one QApplication on the offscreen platform, so widget
-// code can be exercised on a machine without a display.
+// code can be exercised on a machine without a display.  The program of the tests that need no
+// widget (built with ZORVANE_TESTS_WITHOUT_WIDGETS) runs them inside one QGuiApplication, which
+// fonts, pictures and colours need.
+#ifdef ZORVANE_TESTS_WITHOUT_WIDGETS
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,12 +36,12 @@ int main(int argc, char** argv)
     }
     QStandardPaths::setTestModeEnabled(true);
     // A test that builds its own application object runs in a child process of this binary
-    // (tests/support/OwnProcessTest.h); there the test makes the one QApplication itself.
+    // (tests/support/OwnProcessTest.h); there the test makes the one application object itself.
     if (!qEnvironmentVariableIsEmpty("ZORVANE_OWN_APPLICATION")) {
         ::testing::InitGoogleTest(&argc, argv);
         return RUN_ALL_TESTS();
     }
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
