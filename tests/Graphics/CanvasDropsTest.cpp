@@ -4,6 +4,7 @@
 #include "Graphics/DragObjects/CDragBitmap.h"
 #include "Graphics/DragObjects/CDragLabel.h"
 #include "CanvasTestTree.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 
 #include <gtest/gtest.h>
@@ -140,4 +141,33 @@ TEST(CanvasPaste, TextMakesALabelAndAnImageAFittedPicture)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetDisplayedRect().size(), QSizeF(64, 48));
     EXPECT_EQ(dynamic_cast<CDragBitmap*>(picture)->GetPixmap().toImage().pixel(3, 3), 0xffff0000u);
+}
+
+// A picture the document could not read back once saved (more pixels than a stored picture may
+// have) is refused with a warning whether it is pasted or dropped, and the canvas is left as it
+// was.  One bit a pixel keeps the test's picture at a few megabytes.
+TEST(CanvasPaste, APictureTooLargeToStoreIsNotPlaced)
+{
+    const struct
+    {
+        const char* road;
+        bool drop;
+    } cases[] = {{"paste", false}, {"drop", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        zvtest::CCanvasTree tree(QSize(800, 600));
+        CScriptedPromptGuard prompts;
+        CCanvasWidget* canvas = tree.canvas;
+        const qsizetype before = canvas->GetDragWidgetsOfClass(QStringLiteral("CDragBitmap")).size();
+        QImage image(8193, 8192, QImage::Format_Mono);
+        image.fill(1);
+        ASSERT_GT(qint64(image.width()) * image.height(), CDragBitmap::kMaxPicturePixels);
+        CDragWidget* placed = c.drop ? canvas->DropImage(image, QPoint(20, 20)) : canvas->PastePicture(image);
+        EXPECT_EQ(placed, nullptr);
+        EXPECT_EQ(canvas->GetDragWidgetsOfClass(QStringLiteral("CDragBitmap")).size(), before);
+        ASSERT_EQ(prompts->Prompts().size(), 1);
+        EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Picture Not Placed"));
+        EXPECT_TRUE(prompts->Prompts()[0].text.contains(QStringLiteral("8193 x 8192 pixels")))
+            << prompts->Prompts()[0].text.toStdString();
+    }
 }

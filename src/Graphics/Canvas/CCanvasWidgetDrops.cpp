@@ -8,7 +8,9 @@
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
+#include "Graphics/DragObjects/CDragBitmap.h"
 #include "SmartSystem/CIdentificationSystem.h"
+#include "Utilities/CPromptService.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QCursor>
@@ -120,6 +122,20 @@ void CCanvasWidget::dropEvent(QDropEvent* event)
 
 CDragWidget* CCanvasWidget::MakePicture(const QImage& image)
 {
+    // A picture the document could not read back once saved is not placed at all.
+    if (qint64(image.width()) * image.height() > CDragBitmap::kMaxPicturePixels) {
+        LogMessage(QStringLiteral("A picture of %1 x %2 pixels was not placed on the canvas")
+                       .arg(image.width())
+                       .arg(image.height()),
+                   kLogBasic);
+        CPromptService::Warning(this, tr("Picture Not Placed"),
+                                tr("The picture is not placed: it has %1 x %2 pixels, more than the %3 pixels "
+                                   "a picture may have.")
+                                    .arg(image.width())
+                                    .arg(image.height())
+                                    .arg(CDragBitmap::kMaxPicturePixels));
+        return nullptr;
+    }
     CDragWidget* bitmap = MakeDragObject("CDragBitmap");
     if (!bitmap)
         return nullptr;
