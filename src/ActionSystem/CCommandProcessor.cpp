@@ -114,13 +114,15 @@ CDataTransfer CCommandProcessor::Submit(const QString& text, bool force)
     return m_interpreter.Submit(text, force);
 }
 
-CDataTransfer CCommandProcessor::SubmitReported(const QString& text, SubmissionRun ran)
+CDataTransfer CCommandProcessor::SubmitReported(const QString& text, SubmissionRun ran, SubmissionStart starting)
 {
     DropStaleReports();
     const int tag = m_nextReportTag;
     m_nextReportTag = m_nextReportTag == std::numeric_limits<int>::max() ? kFirstReportTag : m_nextReportTag + 1;
     if (ran)
         m_reports.insert(tag, std::move(ran));
+    if (starting)
+        m_starts.insert(tag, std::move(starting));
     return m_interpreter.Submit(text, false, tag);
 }
 
@@ -132,6 +134,12 @@ void CCommandProcessor::DropStaleReports()
             ++it;
         else
             it = m_reports.erase(it);
+    }
+    for (auto it = m_starts.begin(); it != m_starts.end();) {
+        if (waiting.contains(it.key()))
+            ++it;
+        else
+            it = m_starts.erase(it);
     }
 }
 
@@ -335,6 +343,8 @@ void CCommandProcessor::OnTaggedSubmit(int tag, bool starting)
     if (tag >= kFirstReportTag) {
         if (starting) {
             m_runningReports.append(tag);
+            if (SubmissionStart start = m_starts.take(tag))
+                start();
             return;
         }
         m_runningReports.removeOne(tag);

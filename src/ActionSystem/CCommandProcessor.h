@@ -45,10 +45,14 @@ public:
     CDataTransfer Submit(const QString& text, bool force = false) override;
     // Called with the submit packet (text, error code and message) once a reported text has run.
     using SubmissionRun = std::function<void(const CDataTransfer& outcome)>;
+    // Called just before a reported text starts to run.
+    using SubmissionStart = std::function<void()>;
     // Submits the text like Submit (not forced) and calls ran when it has run: before this returns
-    // when it runs at once, later, at its run, when it waits behind a running submission.  A text
-    // dropped before it ran (a user abort clears the waiting texts) never calls ran.
-    CDataTransfer SubmitReported(const QString& text, SubmissionRun ran);
+    // when it runs at once, later, at its run, when it waits behind a running submission.  starting
+    // (when given) is called right before the text runs, so that a text that waited can be given
+    // back the state it was submitted for.  A text dropped before it ran (a user abort clears the
+    // waiting texts) calls neither.
+    CDataTransfer SubmitReported(const QString& text, SubmissionRun ran, SubmissionStart starting = {});
     // Runs the packet's "Arg1" with the packet as the variables of the script.
     void SubmitArgs(CDataTransfer* packet) override;
     // Queues the text with the "DelayedCommands" child, to run when no script runs.
@@ -156,6 +160,7 @@ private:
     CommandObserver m_commandObserver;
     // Tag -> what to call once the reported text with that tag has run.
     QHash<int, SubmissionRun> m_reports;
+    QHash<int, SubmissionStart> m_starts;  // tag -> what to call when that text starts
     QList<int> m_runningReports;  // tags of reported texts running now, innermost last
     int m_nextReportTag = kFirstReportTag;
 };

@@ -66,7 +66,11 @@ void CSmartListMode::CreateChildren()
         return;
     SetIntProperty(kRequestedNumberOfRowsKey, m_rows, kNotifyWhenKeyNotifies);
     SetIntProperty(kLowRelativeNumberOfRowsKey, -1, kNotifyWhenKeyNotifies);
+    MakeMissingGroups();
+}
 
+bool CSmartListMode::MakeMissingGroups()
+{
     struct GroupShape
     {
         const QString& name;
@@ -85,14 +89,25 @@ void CSmartListMode::CreateChildren()
         {kClusterStates, CRCGroup::kBit, m_clusterStateColumns, 10, 5},
         {kClusterIDs, CRCGroup::kUInt64, 10, 0, 0},
     };
-    for (const GroupShape& shape : shapes) {
+    bool made = false;
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        const GroupShape& shape = shapes[i];
         if (GetChild(shape.name))
             continue;
         auto* group = new CRCGroup(shape.name, QString());
         group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, shape.high, kNotifyWhenKeyNotifies);
         group->SetIntProperty(CRCGroup::kLowRelativeNumberOfColumnsKey, shape.low, kNotifyWhenKeyNotifies);
-        SetGroupType(group, shape.columns, shape.type);
+        group->SetElementType(shape.type, 0);
+        group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, shape.columns, kNotifyWhenKeyNotifies);
+        // In its place among the groups present, so that a group made again after a failed read
+        // keeps the index it has in every other packet.
+        CDumbObject* before = nullptr;
+        for (std::size_t j = i + 1; j < std::size(shapes) && !before; ++j)
+            before = GetChild(shapes[j].name);
+        AddChild(group, before);
+        made = true;
     }
+    return made;
 }
 
 void CSmartListMode::OnChildrenSerialized(CArchive& archive)

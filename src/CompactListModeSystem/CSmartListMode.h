@@ -133,6 +133,10 @@ public:
     // Removes every child that is not one of the eight groups by name (the groups a damaged
     // document brought besides them, or under a name twice); true when one was removed.
     bool DropForeignGroups();
+    // Makes those of the eight groups that are missing (a read that failed inside one took it
+    // away), each in its place and at the shape a new packet gives it; the rows are kept.  True
+    // when one was made.
+    bool MakeMissingGroups();
 
     // The layout properties of the packet (requested, spare and low rows) and of its eight groups
     // by name (element type and width, requested, spare and low columns), and putting them back

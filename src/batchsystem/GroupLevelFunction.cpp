@@ -124,7 +124,8 @@ CLevelSubmission OutcomeOf(const CDataTransfer& reply)
 
 }  // namespace
 
-CLevelSubmission CGroupLevelFunction::SubmitLevelActions(CSmartObject* item, CLevelQueuedRun queuedRun)
+CLevelSubmission CGroupLevelFunction::SubmitLevelActions(CSmartObject* item, CLevelQueuedRun queuedRun,
+                                                         CLevelQueuedStart queuedStart)
 {
     CLevelSubmission result;
     if (!OfferSavedResults(item) || !GetBoolProperty(kEnableKey))
@@ -139,9 +140,10 @@ CLevelSubmission CGroupLevelFunction::SubmitLevelActions(CSmartObject* item, CLe
     const bool queued = queuedRun && processor->DefersSubmissions();
     if (queued) {
         // The text waits for the running submission; its outcome goes to the caller at its run.
-        processor->SubmitReported(WrapForSubmission(script), [queuedRun = std::move(queuedRun)](const CDataTransfer& outcome) {
-            queuedRun(OutcomeOf(outcome));
-        });
+        processor->SubmitReported(
+            WrapForSubmission(script),
+            [queuedRun = std::move(queuedRun)](const CDataTransfer& outcome) { queuedRun(OutcomeOf(outcome)); },
+            std::move(queuedStart));
     }
     const CDataTransfer reply = queued ? CDataTransfer() : Submit(WrapForSubmission(script), false);
     if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation())) {

@@ -14,8 +14,9 @@
 // "bState = SetAllowSubmitRecursion(0); " and "SetAllowSubmitRecursion(bState);": submissions the
 // statements make wait until the sequence has finished, and the earlier recursion setting comes
 // back at its end.  It records the level's name as the information value "Level".  A script that
-// has to wait behind a running submission that forbids recursion is reported as queued, and its
-// outcome is handed to the caller when it has run.
+// has to wait behind a running submission that forbids recursion is reported as queued; the caller
+// is called back right before it runs (to make its file current again: the script reads the
+// current file when it runs) and with its outcome when it has run.
 //
 // The child "AllActions" (the editable action sequence) is made through the class registry; a
 // build without that class has a level without it, and the action editor then does not open.
@@ -46,6 +47,8 @@ struct CLevelSubmission
 
 // Called once a queued script has run, with what it came to (kSucceeded or kFailed).
 using CLevelQueuedRun = std::function<void(const CLevelSubmission& ran)>;
+// Called just before a queued script runs, to give it back the file it was submitted for.
+using CLevelQueuedStart = std::function<void()>;
 
 class CGroupLevelFunction : public CSmartObject
 {
@@ -73,9 +76,10 @@ public:
     // Processes one batch item with this level's script; nothing is submitted when the saved
     // result is taken instead, the level is disabled, the script is empty or the level is not in
     // a tree with a command processor and its delayed commands.  Reports how the script ended;
-    // a script queued behind a running submission reports kQueued here and calls queuedRun (when
-    // given) once it has run.
-    virtual CLevelSubmission SubmitLevelActions(CSmartObject* item, CLevelQueuedRun queuedRun = {});
+    // a script queued behind a running submission reports kQueued here, calls queuedStart (when
+    // given) right before it runs and queuedRun once it has run.
+    virtual CLevelSubmission SubmitLevelActions(CSmartObject* item, CLevelQueuedRun queuedRun = {},
+                                                CLevelQueuedStart queuedStart = {});
     // Points the level at the method manager's current method (the document level overrides it).
     virtual void SetMethodFolder(CSmartObject* methodManager);
     // Stops the processing under way: the global user abort.

@@ -31,6 +31,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
 
+#include <memory>
+
 using RunState = CGroupSelectedFiles;
 using Bar = CBatchToolBar;
 
@@ -372,18 +374,42 @@ void CGroupSelectedFiles::ProcessCurrentFile()
     CLevelSubmission result;
     if (CAllGroupLevelFunctions* levels = GetLevels()) {
         if (CGroupLevelFunction* level = levels->GetLevel(item->GetLevel())) {
-            // A script that waits behind a running submission marks its item when it has run.
+            // A script that waits behind a running submission reads the current file when it
+            // runs: its item is made current for the run, the one current then again after it,
+            // and it marks its item when it has run.
             QPointer<CGroupSelectedFiles> self(this);
-            result = level->SubmitLevelActions(item, [self, item](const CLevelSubmission& ran) {
-                if (self && ::IsLiveObject(item))
-                    self->FinishItem(item, ran);
-            });
+            auto before = std::make_shared<CFileSelectedInformation*>(nullptr);
+            result = level->SubmitLevelActions(
+                item,
+                [self, item, before](const CLevelSubmission& ran) {
+                    // (Unless the script itself moved on.)
+                    CAllFileSelectedInformation* files = self ? self->GetFileList() : nullptr;
+                    if (files && *before && ::IsLiveObject(*before) && files->GetCurrentItem() == item)
+                        self->MakeItemCurrent(*before);
+                    if (self && ::IsLiveObject(item))
+                        self->FinishItem(item, ran);
+                },
+                [self, item, before] {
+                    CAllFileSelectedInformation* files = self ? self->GetFileList() : nullptr;
+                    if (!files || !::IsLiveObject(item))
+                        return;
+                    *before = files->GetCurrentItem();
+                    self->MakeItemCurrent(item);
+                });
         }
     }
     if (result.outcome != CLevelSubmission::kQueued)
         FinishItem(item, result);
     SendMessage(BUSY_STATE, 0, nullptr);
     m_processing = false;
+}
+
+void CGroupSelectedFiles::MakeItemCurrent(CFileSelectedInformation* item)
+{
+    CAllFileSelectedInformation* list = GetFileList();
+    const qint32 index = list ? qint32(list->GetChildren().indexOf(item)) : -1;
+    if (index >= 0 && index != list->GetCurrentFileIndex())
+        SetCurrentIndex(index);
 }
 
 void CGroupSelectedFiles::FinishItem(CFileSelectedInformation* item, const CLevelSubmission& result)

@@ -116,6 +116,8 @@ private:
     bool ReadItem(QString& path, qint32 mode, bool autoAdvancing);
     // After the item's script: its status by the outcome, its results row, the save.
     void FinishItem(CFileSelectedInformation* item, const CLevelSubmission& result);
+    // Makes the item the current one when it is still in the list.
+    void MakeItemCurrent(CFileSelectedInformation* item);
 
     CPointer m_list;    // the batch file list, not owned
     CPointer m_levels;  // the level tabs, not owned

@@ -12,6 +12,7 @@
 #include "support/LayoutRequests.h"
 
 #include <QtGui/QAction>
+
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
@@ -259,6 +260,53 @@ TEST_F(BatchRun, AScriptQueuedBehindARunningSubmissionMarksItsFileWhenItRuns)
     processor->Submit(outer);
     EXPECT_EQ(list->GetChildCount(), 2);
     EXPECT_EQ(root->processed, (QList<qint32>{0, 1}));
+}
+
+// A script queued behind a running submission analyses the file it was queued for, whatever file
+// is current when it runs; the file current then stays current after it.
+TEST_F(BatchRun, AQueuedScriptReadsTheFileItWasQueuedFor)
+{
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("c.fcs"))), nullptr);
+    runState->OnFileListChanged();
+    const QString outer = QStringLiteral("bState = SetAllowSubmitRecursion(0); BatchHook(); SetAllowSubmitRecursion(bState);");
+    const struct
+    {
+        const char* name;
+        std::function<void()> hook;  // runs inside the outer script
+        QStringList analysed;
+        QList<qint32> processed;
+        qint32 currentAfter;
+    } cases[] = {
+        {"the user picks another file",
+         [&] {
+             runState->SetCurrentIndex(0);
+             Command(toolBar, QStringLiteral("REDO"));
+             runState->SetCurrentIndex(2);
+         },
+         {"a.fcs"}, {0}, 2},
+        {"the batch steps on",
+         [&] {
+             runState->SetCurrentIndex(1);
+             Command(toolBar, QStringLiteral("REDO"));
+             Command(toolBar, QStringLiteral("NEXT"));
+         },
+         {"b.fcs", "c.fcs"}, {1, 2}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBatchRecorder::records.clear();
+        root->processed.clear();
+        CBatchRecorder::hook = c.hook;
+        processor->Submit(outer);
+        CBatchRecorder::hook = nullptr;
+        EXPECT_EQ(FileNames(), c.analysed);
+        EXPECT_EQ(root->processed, c.processed);
+        EXPECT_EQ(list->GetCurrentFileIndex(), c.currentAfter);
+        for (const qint32 index : c.processed)
+            EXPECT_EQ(Status(index), "2 Successfully processed") << index;
+    }
 }
 
 TEST_F(BatchRun, AStopFromInsideARunningStepStartsNoSecondStep)

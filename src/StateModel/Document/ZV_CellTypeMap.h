@@ -523,6 +523,9 @@ public:
     void OnChildrenSerialized(CArchive& archive) override;
     void OnBeforeOpen(const QString& path) override;
     void OnAfterOpen(const QString& path) override;
+    // The object's own open road: a document that fails once the model was emptied for it leaves
+    // the emptied model, never the part of the document read before the failure.
+    bool Open(const QString& path, bool ask, bool remember) override;
     void ConvertFromVersion(quint16 storedVersion) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     // "x.ZV" is a model document already: the extension is compared without regard to case.

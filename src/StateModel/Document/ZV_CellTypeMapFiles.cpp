@@ -220,6 +220,23 @@ bool CZV_CellTypeMap::OpenDocumentFile(const QString& path, bool show, bool upda
     return opened;
 }
 
+bool CZV_CellTypeMap::Open(const QString& path, bool ask, bool remember)
+{
+    // The document commands empty a failed read's model themselves (OpenDocumentFile).
+    if (m_flags.callerEmptiesFailedRead)
+        return CSmartObject::Open(path, ask, remember);
+    m_flags.openEmptiedModel = false;
+    m_flags.callerEmptiesFailedRead = true;
+    const bool opened = CSmartObject::Open(path, ask, remember);
+    m_flags.callerEmptiesFailedRead = false;
+    if (!opened && m_flags.openEmptiedModel) {
+        InitializeMap();
+        if (CSmartListMode* buffer = GetListModeBuffer())
+            buffer->SetUsedRows(0);
+    }
+    return opened;
+}
+
 bool CZV_CellTypeMap::FailedOpenEmptiesModel(bool show) const
 {
     // Without the dialog a failed open always ends in an empty model.  Through the dialog, a

@@ -271,8 +271,11 @@ void CZV_CellTypeMap::OnAfterOpen(const QString& path)
         // groups' column counts are the engine's to set, and a damaged count would be planned,
         // made column by column and copied into the engine's packet; rows the file asked for
         // were never checked against rows it holds when the read stopped before them.
+        // A read that stopped inside one of the buffer's own groups took that group away: it is
+        // made again, so that the emptied model has every group of a packet until the next open.
         if (CSmartListMode* buffer = GetListModeBuffer()) {
             buffer->DropForeignGroups();
+            buffer->MakeMissingGroups();
             buffer->RestoreLayout(m_layoutBeforeRead);
         }
         if (!m_flags.callerEmptiesFailedRead)
