@@ -9,6 +9,11 @@
 //     (CAllFCSParameters::kMaxParameters, 10 000), fully described ($PnB, $PnE, $PnR, $PnN), and 2
 //     events, against ten times the road of a file of a tenth of them: the ratio stays near 1
 //     while every stage is linear in the parameters (a stage quadratic in them makes it about 10).
+//   BM_LargeFcsRoadRefusedParameters: a file whose $PAR says 100 000 parameters (beyond the most a
+//     data set may have) with 2 described and 1 000 000 filler keywords, refused with its numbered
+//     error, against the same split of its TEXT: the repairs and checks before the refusal look
+//     every keyword up by name, and a look-up that walks the list (or makes an object per
+//     keyword) makes the refusal take seconds.
 //   BM_FcsFileRoad: the road once on the file named by ZORVANE_BENCH_FCS_FILE (skipped without
 //     it), for a crafted file measured from outside (/usr/bin/time -v for the peak memory).
 //     "refused" is 1 when the script failed, and the message goes to the error output, as does
@@ -48,6 +53,9 @@ constexpr qint32 kReferenceParameters = kManyParameters / 10;
 // road of a tenth of the parameters.
 constexpr double kKeywordAim = 40;
 constexpr double kParameterAim = 1.5;
+// The refusal against the split of its TEXT.
+constexpr double kRefusalAim = 40;
+constexpr qint32 kRefusedParameterCount = 100000;
 
 // A field of /proc/self/status in megabytes ("VmHWM", "VmRSS"); -1 when absent.
 double StatusMegabytes(const char* field)
@@ -84,12 +92,17 @@ float EventValue(qint64 e, qint32 p) { return float((e * 7 + qint64(p) * 13) % 1
 
 // A float list-mode file (FCS 3.1) of the parameters and events given, every parameter described,
 // and the filler keywords "KW<7 digits>" / "value<n>" after the usual ones.
-zvtest::FcsDataSetPlan LargePlan(qint32 parameters, qint32 events, qint32 fillers)
+// $PAR says par when given.
+zvtest::FcsDataSetPlan LargePlan(qint32 parameters, qint32 events, qint32 fillers, qint32 par = 0)
 {
     zvtest::FcsDataSetPlan plan;
     plan.version = "FCS3.1";
     plan.keywords = zvtest::FcsFixture::ListModeKeywords(parameters, events, "F", QList<int>(parameters, 32),
                                                          "1,2,3,4", 262144);
+    if (par > 0)
+        for (auto& keyword : plan.keywords)
+            if (keyword.first == "$PAR")
+                keyword.second = QByteArray::number(par);
     plan.keywords.reserve(plan.keywords.size() + fillers);
     for (qint32 i = 0; i < fillers; ++i)
         plan.keywords.append({"KW" + QByteArray::number(i).rightJustified(7, '0'), "value" + QByteArray::number(i)});
@@ -106,13 +119,13 @@ zvtest::FcsDataSetPlan LargePlan(qint32 parameters, qint32 events, qint32 filler
 
 // The file of the plan in the build folder (written once); empty when it cannot be written.
 QString LargeFile(const QString& name, qint32 parameters, qint32 events, qint32 fillers,
-                  zvtest::FcsDataSetLayout* layout = nullptr)
+                  zvtest::FcsDataSetLayout* layout = nullptr, qint32 par = 0)
 {
     const QString path = QStringLiteral(ZORVANE_BENCH_DATA_DIR "/") + name;
     QList<zvtest::FcsDataSetLayout> layouts;
     const bool needLayout = layout != nullptr;
     if (!QFileInfo(path).isFile() || needLayout) {
-        if (!zvtest::FcsFixture::WriteFile(path, {LargePlan(parameters, events, fillers)}, &layouts))
+        if (!zvtest::FcsFixture::WriteFile(path, {LargePlan(parameters, events, fillers, par)}, &layouts))
             return {};
         if (layout)
             *layout = layouts.value(0);
@@ -224,15 +237,27 @@ qsizetype SplitIntoViews(const char* p, const char* stop, std::vector<KeywordVie
     return qsizetype(views.size());
 }
 
+// The road as it must end: an open, or a refusal with a message.
+enum class Outcome { Opens, Refused };
+
+// Why the road did not end as it must; empty when it did.
+std::string Unexpected(Outcome outcome, const QString& error)
+{
+    if (outcome == Outcome::Opens)
+        return error.isEmpty() ? std::string() : "the file does not open: " + error.toStdString();
+    return error.isEmpty() ? std::string("the file opens, but must be refused") : std::string();
+}
+
 // The rounds of the road over the file against the reference; the first round's peak memory is
 // reported.
 template <typename Reference>
-void RunAgainst(benchmark::State& state, FileRoad& road, const QString& path, Reference&& reference, double aim)
+void RunAgainst(benchmark::State& state, FileRoad& road, const QString& path, Reference&& reference, double aim,
+                Outcome outcome = Outcome::Opens)
 {
     QString error;
     road.Run(path, error);  // warm-up: the file's pages and the tree's first objects
-    if (!error.isEmpty()) {
-        state.SkipWithError(("the file does not open: " + error).toStdString().c_str());
+    if (const std::string wrong = Unexpected(outcome, error); !wrong.empty()) {
+        state.SkipWithError(wrong.c_str());
         return;
     }
     reference();
@@ -253,8 +278,8 @@ void RunAgainst(benchmark::State& state, FileRoad& road, const QString& path, Re
         rounds.Add(ours, zvbench::WallSeconds() - start);
         state.SetIterationTime(ours);
     }
-    if (!error.isEmpty())
-        state.SkipWithError(("the file does not open: " + error).toStdString().c_str());
+    if (const std::string wrong = Unexpected(outcome, error); !wrong.empty())
+        state.SkipWithError(wrong.c_str());
     state.counters["peak_MB"] = peak;
     state.counters["rss_before_MB"] = before;
     rounds.Report(state, zvbench::TimeUnit::Millisecond, aim);
@@ -281,6 +306,30 @@ void BM_LargeFcsRoadKeywords(benchmark::State& state)
     state.SetLabel("1000000 keywords (" + std::to_string(bytes.size()) + " bytes)");
 }
 BENCHMARK(BM_LargeFcsRoadKeywords)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+
+void BM_LargeFcsRoadRefusedParameters(benchmark::State& state)
+{
+    FileRoad road(state);
+    if (!road.Ready())
+        return;
+    zvtest::FcsDataSetLayout layout;
+    const QString path = LargeFile(QStringLiteral("refused_parameters.fcs"), 2, 10, kFillerKeywords, &layout,
+                                   kRefusedParameterCount);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the file could not be written in the build folder");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const char* text = bytes.constData() + layout.text.start;
+    const char* stop = text + layout.text.Length();
+    std::vector<KeywordView> views;
+    views.reserve(std::size_t(kFillerKeywords) + 100);
+    RunAgainst(state, road, path, [&] { benchmark::DoNotOptimize(SplitIntoViews(text, stop, views)); }, kRefusalAim,
+               Outcome::Refused);
+    state.SetLabel("$PAR " + std::to_string(kRefusedParameterCount) + ", 1000000 keywords");
+}
+BENCHMARK(BM_LargeFcsRoadRefusedParameters)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 
 void BM_LargeFcsRoadParameters(benchmark::State& state)
 {

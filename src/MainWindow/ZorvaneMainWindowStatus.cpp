@@ -13,6 +13,7 @@
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
+#include "filesystem/FcsInformationKeywords.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileSystemWatcher>
@@ -230,9 +231,25 @@ QWidget* CZorvaneMainWindow::FileInfoPage(int slot, CDumbObject* subject)
             label = NoFileLabel(tr("No File Has Been Read"));
         return label;
     }
-    // The table lists the keyword objects, which the list makes when it is shown.
-    if (auto* keywords = dynamic_cast<CFCSKeywords*>(subject))
+    // The table lists the keyword objects, which the list makes when it is shown; a list of very
+    // many keywords is told in a label instead, as an object and a row per keyword would cost
+    // gigabytes.
+    if (auto* keywords = dynamic_cast<CFCSKeywords*>(subject)) {
+        const qint32 count = keywords->GetKeywordCount();
+        if (count > zv::fcs::kMostTableKeywords) {
+            if (table && table->GetObject()) {
+                table->SetObject(nullptr);
+                table->Rebuild();
+            }
+            return NoFileLabel(tr("This data set holds %1 keywords, more than the keyword table lists (%2).\n"
+                                  "The FCS Keywords information holds up to %3 of them, the standard keywords "
+                                  "first.")
+                                   .arg(count)
+                                   .arg(zv::fcs::kMostTableKeywords)
+                                   .arg(zv::fcs::kMostInformationKeywords));
+        }
         keywords->MakeKeywordObjects();
+    }
     if (!table) {
         table = new CSmartChildListTable(nullptr, m_pFileInfoTabWidget, QAbstractItemView::ExtendedSelection, false);
         // Hidden behind another tab, the table measures its columns and rows when it is shown.

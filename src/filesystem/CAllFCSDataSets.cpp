@@ -261,8 +261,7 @@ qint32 CAllFCSDataSets::ChooseDataSet(qint32 index)
         const CFCSKeywords* text = dataSet->GetTextKeywords();
         QStringList cells{dataSet->GetName()};
         for (const QString& name : keywords) {
-            const CKeyword* keyword = text && !name.isEmpty() ? text->FindKeyword(name) : nullptr;
-            cells.append(keyword ? keyword->GetValue() : QString());
+            cells.append(text && !name.isEmpty() ? text->GetKeywordValue(name) : QString());
         }
         choice.rows.append(cells);
     }
@@ -284,29 +283,48 @@ void CAllFCSDataSets::ResetDataSets()
     DeleteMarkedChildren();
 }
 
-CKeyword* CAllFCSDataSets::FindKeyword(const QString& name, qint32 index)
+std::pair<CFCSKeywords*, QString> CAllFCSDataSets::LocateKeyword(const QString& name, qint32 index)
 {
     if (!AreAllDataSetsRead())
-        return nullptr;
+        return {};
     const qint32 count = GetChildCount();
     if (index >= count)
         CErrorCodes::Throw(CErrorCodes::IllegalConfiguration);
     // The thesaurus belongs to the file manager; one deleted since it was set is not followed.
     const CThesaurus* thesaurus = IsLiveObject(m_thesaurus) ? m_thesaurus : nullptr;
-    const auto find = [&](const CFCSKeywords* keywords) -> CKeyword* {
+    // By name only: the lists stay plain values.
+    const auto find = [&](const CFCSKeywords* keywords) -> QString {
         if (!keywords)
-            return nullptr;
-        return thesaurus ? thesaurus->FindKeywordBySynonym(name, keywords) : keywords->FindKeyword(name);
+            return QString();
+        if (thesaurus)
+            return thesaurus->FindKeywordNameBySynonym(name, keywords);
+        return keywords->HasKeyword(name) ? name : QString();
     };
     for (qint32 i = index < 0 ? 0 : index; i < count; ++i) {
         CFCSDataSet* dataSet = GetDataSet(i);
-        CKeyword* keyword = find(dataSet->GetTextKeywords());
-        if (!keyword)
-            keyword = find(dataSet->GetAnalysisKeywords());
-        if (keyword || index >= 0)
-            return keyword;
+        for (CFCSKeywords* keywords : {dataSet->GetTextKeywords(), dataSet->GetAnalysisKeywords()}) {
+            const QString found = find(keywords);
+            if (!found.isEmpty())
+                return {keywords, found};
+        }
+        if (index >= 0)
+            break;
     }
-    return nullptr;
+    return {};
+}
+
+CKeyword* CAllFCSDataSets::FindKeyword(const QString& name, qint32 index)
+{
+    const auto [keywords, found] = LocateKeyword(name, index);
+    return keywords ? keywords->FindKeyword(found) : nullptr;
+}
+
+std::optional<QString> CAllFCSDataSets::FindKeywordValue(const QString& name, qint32 index)
+{
+    const auto [keywords, found] = LocateKeyword(name, index);
+    if (!keywords)
+        return std::nullopt;
+    return keywords->GetKeywordValue(found);
 }
 
 // --- Saving ---------------------------------------------------------------------------------------

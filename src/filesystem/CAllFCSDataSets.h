@@ -7,7 +7,8 @@
 // keywords of another one take those keywords over, and the data set's parameters are read again.
 // SelectDataSet gives the data set to open, asking the user through the prompt service when the
 // file has several and the index asked for is none of them.  FindKeyword searches one data set or
-// all of them, TEXT first, then ANALYSIS.  ResetDataSets brings the list back to one empty data set
+// all of them, TEXT first, then ANALYSIS; FindKeywordValue does so by name alone, leaving the
+// keyword lists plain values.  ResetDataSets brings the list back to one empty data set
 // when the file is closed.
 //
 // Failures are thrown as bare error-table codes: IllegalConfiguration for an index outside the
@@ -16,8 +17,12 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <optional>
+#include <utility>
+
 class CDictionaryKeywords;
 class CFCSDataSet;
+class CFCSKeywords;
 class CKeyword;
 class CThesaurus;
 class QIODevice;
@@ -72,6 +77,9 @@ public:
     // at the index, or of the first data set that has it for a negative index; null when none has
     // it or the chain has not been read.
     CKeyword* FindKeyword(const QString& name, qint32 index);
+    // The value of the keyword FindKeyword finds, none when it finds none; no keyword object is
+    // made, so a list of a million keywords answers at once.
+    std::optional<QString> FindKeywordValue(const QString& name, qint32 index);
 
     // The two passes of a save.  The first prepares every data set marked IncludeInExport, in
     // list order, with the dictionary the file manager's recognition object chooses for it (the
@@ -104,6 +112,9 @@ public:
     QString GetSourceFileName() override;
 
 private:
+    // The list (TEXT before ANALYSIS) and the name under which FindKeyword finds the keyword; a
+    // null list when none has it.
+    std::pair<CFCSKeywords*, QString> LocateKeyword(const QString& name, qint32 index);
     void SetUpList();
     // Lets each data set's dictionary take over keywords of another data set, and reads the
     // parameters of the data sets it completed again.

@@ -95,7 +95,7 @@ void CBeckmanCoulterDictionary::CopyParameterSettings(const CFCSKeywords* source
     const QString display = NumberedKeyword("P", t, "DISPLAY");
     if (ok && value > 0) {
         const QString scaling = NumberedKeyword("$P", t, "D");
-        if (!Find(scaling))
+        if (!Has(scaling))
             SetMerged(scaling, QStringLiteral("Logarithmic,%1,%2").arg(decades, offset));
         SetMerged(display, QStringLiteral("LOG"));
     } else {
@@ -112,12 +112,12 @@ void CBeckmanCoulterDictionary::FixupKeywords()
         return;
     // The widths are repaired before the fix-up repairs, which read them to count the events: a
     // declared width of 10 bits would refuse the data set there (with error 25).
-    if (GetKeywords() && Find(QStringLiteral("$PAR"))) {
+    if (Has(QStringLiteral("$PAR"))) {
         bool ignored = true;
         RepairBitWidths(ignored);
     }
     CFixupCytometer::FixupKeywords();
-    if (!GetKeywords() || !Find(QStringLiteral("$PAR")))
+    if (!Has(QStringLiteral("$PAR")))
         return;
     // Once more over what the fix-up repairs left (a count it made, widths it added).
     bool complete = true;
@@ -131,16 +131,14 @@ void CBeckmanCoulterDictionary::RepairBitWidths(bool& complete)
     // The instruments declare 10 bits for 1024 channels but store two bytes per value.
     const int count = ReadInteger(ValueOf(QStringLiteral("$PAR")));
     for (int n = 1; n <= count; ++n) {
-        const CKeyword* range = Find(NumberedKeyword("$P", n, "R"));
-        CKeyword* bits = Find(NumberedKeyword("$P", n, "B"));
-        if (!range || !bits) {
+        const QString range = NumberedKeyword("$P", n, "R");
+        const QString bits = NumberedKeyword("$P", n, "B");
+        if (!Has(range) || !Has(bits)) {
             complete = false;
             return;
         }
-        if (ReadInteger(range->GetValue()) == 1024 && ReadInteger(bits->GetValue()) == 10) {
-            bits->SetValue(QStringLiteral("16"));
-            bits->SetFlags(false, bits->IsIncludedInExport());
-        }
+        if (ReadInteger(ValueOf(range)) == 1024 && ReadInteger(ValueOf(bits)) == 10)
+            GetKeywords()->ChangeKeywordValue(bits, QStringLiteral("16"), true);
     }
 }
 
@@ -198,7 +196,7 @@ void CBeckmanCoulterDictionary::MergeKeywordsFrom(CFCSKeywords* source)
     for (const char* name : kDescriptiveKeywords) {
         const QString keyword = QLatin1String(name);
         const QString value = SourceValue(source, keyword);
-        if (!value.isEmpty() && !Find(keyword))
+        if (!value.isEmpty() && !Has(keyword))
             SetMerged(keyword + kCopySuffix, value);
     }
     const QString protocol = SourceValue(source, kProtocolOffset);

@@ -17,9 +17,9 @@ bool SystemContains(const QString& system, const char* part)
 }
 
 // "4,0" (logarithmic, 4 decades) when the gain keyword says LOG, else "0,0" (linear).
-QString AmplifierOf(const CKeyword* gain, Qt::CaseSensitivity sensitivity)
+QString AmplifierOf(const std::optional<QString>& gain, Qt::CaseSensitivity sensitivity)
 {
-    const bool log = gain && gain->GetValue().compare(QLatin1String("LOG"), sensitivity) == 0;
+    const bool log = gain && gain->compare(QLatin1String("LOG"), sensitivity) == 0;
     return log ? QStringLiteral("4,0") : QStringLiteral("0,0");
 }
 
@@ -63,12 +63,15 @@ void CFACSCANCytometer::FixupKeywords()
     CompleteGains("AMP");
 }
 
-CKeyword* CFACSCANCytometer::GainKeywordNamedBy(const QString& name, bool needsValue) const
+std::optional<QString> CFACSCANCytometer::GainKeywordNamedBy(const QString& name, bool needsValue) const
 {
-    const CKeyword* named = Find(name);
-    if (!named || (needsValue && named->GetValue().isEmpty()))
-        return nullptr;
-    return Find(named->GetValue() + QLatin1String(" GAIN"));
+    if (!Has(name))
+        return std::nullopt;
+    const QString named = ValueOf(name);
+    const QString gain = named + QLatin1String(" GAIN");
+    if ((needsValue && named.isEmpty()) || !Has(gain))
+        return std::nullopt;
+    return ValueOf(gain);
 }
 
 bool CFACSCANCytometer::FixupConsort30Keywords()
@@ -78,7 +81,7 @@ bool CFACSCANCytometer::FixupConsort30Keywords()
     // $GnN names the detector of parameter n, and "<detector> GAIN" says LOG or LIN.
     int amplified = 0;
     for (int number = 1;; ++number) {
-        const CKeyword* gain = GainKeywordNamedBy(NumberedKeyword("$G", number, "N"), false);
+        const std::optional<QString> gain = GainKeywordNamedBy(NumberedKeyword("$G", number, "N"), false);
         if (!gain)
             break;
         Repair(NumberedKeyword("$P", number, "E"), AmplifierOf(gain, Qt::CaseSensitive));
@@ -93,10 +96,10 @@ bool CFACSCANCytometer::FixupLysysKeywords()
     if (!SystemContains(ValueOf(QStringLiteral("$SYS")), "LYSYS"))
         return false;
     for (int number = 1;; ++number) {
-        const CKeyword* decades = Find(NumberedKeyword("$P", number, "M"));
-        if (!decades)
+        const QString decades = NumberedKeyword("$P", number, "M");
+        if (!Has(decades))
             break;
-        Repair(NumberedKeyword("$P", number, "E"), decades->GetValue() + QLatin1String(",0"));
+        Repair(NumberedKeyword("$P", number, "E"), ValueOf(decades) + QLatin1String(",0"));
     }
     return true;
 }
@@ -105,14 +108,14 @@ bool CFACSCANCytometer::FixupPascal3Keywords()
 {
     if (!SystemContains(ValueOf(QStringLiteral("$SYS")), "Pascal Version 3."))
         return false;
-    if (Find(QStringLiteral("$PAR")))
+    if (Has(QStringLiteral("$PAR")))
         FillAmplifiers(ReadInteger(ValueOf(QStringLiteral("$PAR"))), false);
     return true;
 }
 
 bool CFACSCANCytometer::FixupFacscanKeywords()
 {
-    if (!Find(QStringLiteral("$PAR")))
+    if (!Has(QStringLiteral("$PAR")))
         return true;
     const int count = ReadInteger(ValueOf(QStringLiteral("$PAR")));
     FillAmplifiers(count, true);
@@ -126,13 +129,14 @@ void CFACSCANCytometer::FillAmplifiers(int count, bool nextGroupGain)
     const int last = RepairableCount(count);
     for (int number = 1; number <= last; ++number) {
         const QString amplifier = NumberedKeyword("$P", number, "E");
-        if (Find(amplifier))
+        if (Has(amplifier))
             return;
-        if (const CKeyword* decades = Find(NumberedKeyword("$P", number, "M"))) {
-            Repair(amplifier, decades->GetValue() + QLatin1String(",0"));
+        const QString decades = NumberedKeyword("$P", number, "M");
+        if (Has(decades)) {
+            Repair(amplifier, ValueOf(decades) + QLatin1String(",0"));
             continue;
         }
-        const CKeyword* gain = GainKeywordNamedBy(NumberedKeyword("$P", number, "N"), true);
+        std::optional<QString> gain = GainKeywordNamedBy(NumberedKeyword("$P", number, "N"), true);
         // The group keywords of these systems are numbered one ahead of the parameters.
         if (!gain && nextGroupGain)
             gain = GainKeywordNamedBy(NumberedKeyword("$G", number + 1, "N"), false);
@@ -145,7 +149,7 @@ void CFACSCANCytometer::FillRanges(int count)
     // Stops at the first parameter without a bit count, so a damaged count costs nothing.
     for (int number = 1; number <= std::max(count, 1); ++number) {
         const QString range = NumberedKeyword("$P", number, "R");
-        if (Find(range))
+        if (Has(range))
             continue;
         const QString bits = ValueOf(NumberedKeyword("$P", number, "B"));
         if (bits.isEmpty())

@@ -15,6 +15,8 @@
 // own (IsNative false) and stay in the export.
 #include "filesystem/CFixupCytometer.h"
 
+#include <optional>
+
 class CFACSCANCytometer : public CFixupCytometer
 {
     ZV_CLASS(CFACSCANCytometer)
@@ -52,6 +54,8 @@ private:
     // $PnR = 2 to the power of $PnB for parameters 1 to max(count, 1) that have none, up to the
     // first parameter without a bit count.
     void FillRanges(int count);
-    // The keyword "<value of name> GAIN"; null when name is missing or that keyword does not exist.
-    CKeyword* GainKeywordNamedBy(const QString& name, bool needsValue) const;
+    // The value of the keyword "<value of name> GAIN"; none when name is missing (or, with
+    // needsValue, empty) or that keyword does not exist.  Read from the plain values: the repairs
+    // make no keyword objects.
+    std::optional<QString> GainKeywordNamedBy(const QString& name, bool needsValue) const;
 };

@@ -18,6 +18,7 @@
 #include "filesystem/CFCSOtherSegment.h"
 #include "filesystem/FCSVersion.h"
 #include "filesystem/FcsHistogramCodec.h"
+#include "filesystem/FcsInformationKeywords.h"
 #include "filesystem/KeywordDescriptions.h"
 
 #include <QtCore/QFileDevice>
@@ -648,16 +649,27 @@ bool CFCSDataSet::GetAcquisitionRate(double& rate)
     return true;
 }
 
-void CFCSDataSet::AddDescriptiveInformation(CInfoSection* section)
+void CFCSDataSet::AddDescriptiveInformation(CInfoSection* section, qsizetype most)
 {
     if (!section)
         return;
     CreateChildren();
     const QString prefix = GetDataSetIndex() > 0 ? QStringLiteral("DS%1_").arg(GetDataSetIndex() + 1) : QString();
     const QString sectionName = section->GetName();
+    qsizetype leftOut = 0;
     for (CFCSKeywords* list : {GetTextKeywords(), GetAnalysisKeywords()}) {
-        for (const QString& name : list->GetKeywordNames())
+        const QStringList names = list->GetKeywordNames();
+        const QStringList shown = zv::fcs::InformationKeywordNames(names, most);
+        leftOut += names.size() - shown.size();
+        for (const QString& name : shown)
             section->SetInformation(prefix + name, list->GetKeywordValue(name), sectionName, GetKeywordDescription(name));
+    }
+    if (leftOut > 0) {
+        section->SetInformation(prefix + QLatin1String(zv::fcs::kKeywordsLeftOutUnit), qlonglong(leftOut), sectionName,
+                                tr("Keywords of the data set that are not information units: a list gives at most "
+                                   "%1 of them, the standard ($) keywords first.  ")
+                                    .arg(most));
+        LogNameValue(QStringLiteral("Keywords left out of the information"), qlonglong(leftOut), kLogBasic);
     }
     double rate = 0;
     if (GetAcquisitionRate(rate))

@@ -12,6 +12,7 @@
 // Segment offsets in memory count from the data set's first byte; AbsoluteDataSetOffset places
 // the data set in its file.  Failures are thrown as bare error-table codes.
 #include "SmartSystem/CSmartObject.h"
+#include "filesystem/FcsInformationKeywords.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
@@ -95,8 +96,10 @@ public:
     // The unread state: sections, keywords and OTHER segments emptied, every flag false.
     void Reset();
 
-    // The keywords (TEXT, then ANALYSIS) and the acquisition rate as information units.
-    void AddDescriptiveInformation(CInfoSection* section);
+    // The keywords (TEXT, then ANALYSIS) and the acquisition rate as information units; a list of
+    // more than `most` keywords gives `most` of them (zv::fcs::InformationKeywordNames), and the
+    // unit zv::fcs::kKeywordsLeftOutUnit counts those left out.  No keyword object is made.
+    void AddDescriptiveInformation(CInfoSection* section, qsizetype most = zv::fcs::kMostInformationKeywords);
     // Events per second from $BTIM, $ETIM and $TOT; false when one of them is missing.
     bool GetAcquisitionRate(double& rate);
 

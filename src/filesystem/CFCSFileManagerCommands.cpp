@@ -81,15 +81,15 @@ void CFCSFileManager::FindKeyword(CDataTransfer* packet)
     const QVariant* name = packet->GetArg(CDataTransfer::ArgName(1));
     if (!name)
         return Fail(packet, tr("FindKeyword must have a keyword as an argument."));
-    const CKeyword* keyword = nullptr;
+    std::optional<QString> value;
     if (CAllFCSDataSets* list = GetAllDataSets()) {
         try {
-            keyword = list->FindKeyword(name->toString(), -1);
+            value = list->FindKeywordValue(name->toString(), -1);
         } catch (int code) {
             LogNameValue(QStringLiteral("FCSFindKeyword, error"), code, kLogBasic);
         }
     }
-    packet->SetArg(CDataTransfer::ReturnName(), keyword ? keyword->GetValue() : QString());
+    packet->SetArg(CDataTransfer::ReturnName(), value.value_or(QString()));
 }
 
 void CFCSFileManager::DoClose(CDataTransfer* /*packet*/)

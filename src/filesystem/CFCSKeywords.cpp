@@ -297,6 +297,33 @@ CKeyword* CFCSKeywords::SetKeyword(const QString& name, const QString& value, bo
     return keyword;
 }
 
+bool CFCSKeywords::ChangeKeywordValue(const QString& name, const QString& value, bool notNative)
+{
+    const QString upper = CFCSKeywordsText::UpperName(name, m_delimiter);
+    if (m_objects) {
+        CKeyword* keyword = m_index.value(upper, nullptr);
+        if (!keyword)
+            return false;
+        keyword->SetValue(value);
+        if (notNative)
+            keyword->SetFlags(false, keyword->IsIncludedInExport());
+        return true;
+    }
+    const qsizetype position = m_values.Find(upper);
+    if (position < 0)
+        return false;
+    const bool latin1 = m_values.IsLatin1Value(position);
+    m_values.SetValue(position, OneBlankIfEmpty(value), latin1);
+    if (notNative) {
+        // A keyword read from a segment is the file's own and exported, without the flags set.
+        const quint8 flags = m_values.Flags(position);
+        const bool exported = !(flags & CFCSKeywordTable::kFlagsSet) || (flags & CFCSKeywordTable::kExport);
+        m_values.SetFlags(position, quint8(CFCSKeywordTable::kFlagsSet | (exported ? CFCSKeywordTable::kExport : 0)
+                                           | (latin1 ? CFCSKeywordTable::kLatin1Value : 0)));
+    }
+    return true;
+}
+
 void CFCSKeywords::RemoveKeyword(const QString& name)
 {
     if (!m_objects) {

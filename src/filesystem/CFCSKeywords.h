@@ -107,6 +107,10 @@ public:
     void SetKeywordValue(const QString& name, const QString& value, bool isNative, bool includeInExport);
     // SetKeywordValue, answering the keyword object.
     CKeyword* SetKeyword(const QString& name, const QString& value, bool isNative, bool includeInExport);
+    // Gives an existing keyword the value (an empty one as one blank), in either form and without
+    // making objects.  Its flags stay, except that notNative marks it as not the file's own (its
+    // export stays as it was).  False, and nothing made, when there is no such keyword.
+    bool ChangeKeywordValue(const QString& name, const QString& value, bool notNative = false);
     void RemoveKeyword(const QString& name);
 
     // One iteration position per list: FirstKeyword starts it, NextKeyword moves it on.

@@ -49,11 +49,6 @@ int CFixupCytometer::RepairableCount(int count) const
     return GetKeywords() && count <= GetKeywords()->GetKeywordCount() ? count : 0;
 }
 
-CKeyword* CFixupCytometer::Find(const QString& name) const
-{
-    return GetKeywords() ? GetKeywords()->FindKeyword(name) : nullptr;
-}
-
 QString CFixupCytometer::ValueOf(const QString& name) const
 {
     return GetKeywords() ? GetKeywords()->GetKeywordValue(name) : QString();
@@ -157,9 +152,8 @@ void CFixupCytometer::FixupKeywords()
             stated = 0;
         if (stated > events) {
             RaiseReadWarning(tr("Data segment smaller than expected, $TOT reduced by %1 events").arg(stated - events));
-            // The keyword keeps its flags.
-            if (CKeyword* total = Find(QStringLiteral("$TOT")))
-                total->SetValue(QString::number(events));
+            // The keyword keeps its flags, and a list of plain values stays one.
+            GetKeywords()->ChangeKeywordValue(QStringLiteral("$TOT"), QString::number(events));
         }
     } else {
         Repair(QStringLiteral("$TOT"), QString::number(events));

@@ -10,6 +10,8 @@
 // but the standard one derives from this class and runs these repairs first.
 //
 // A repaired keyword is marked as not the file's own (IsNative false) and stays in the export.
+// The repairs read and set the keywords by name and make no keyword objects, so a list of plain
+// values stays one however many keywords it holds.
 // Running the repairs again over repaired keywords changes nothing more.  Errors of the readers
 // the repairs use (ReadNumberOfParameters, ReadDataType, ReadNumberOfBytes) reach the caller of
 // the attachment; the repairs made before the error stay.
@@ -44,7 +46,6 @@ protected:
     int RepairableCount(int count) const;
     // The value of the keyword, empty when it is missing.
     QString ValueOf(const QString& name) const;
-    CKeyword* Find(const QString& name) const;
     // Sets a repaired keyword: made when missing, marked as not the file's own, exported.
     void Repair(const QString& name, const QString& value);
     // FCS_READ_STATUS "WARNING" and FCS_READ_WARNING the message (the latest message wins).

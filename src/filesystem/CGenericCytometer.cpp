@@ -37,11 +37,8 @@ void CGenericCytometer::FixupKeywords()
     if (Has(QStringLiteral("$BYTEORD"))) {
         // 1,2 and 1,2,3 are the little-endian orders of narrower words.
         const QString value = ValueOf(QStringLiteral("$BYTEORD"));
-        CKeyword* order = value.left(3) == QLatin1String("1,2") && value.size() != 7 ? Find(QStringLiteral("$BYTEORD")) : nullptr;
-        if (order) {
-            order->SetValue(QStringLiteral("1,2,3,4"));
-            order->SetFlags(false, order->IsIncludedInExport());
-        }
+        if (value.left(3) == QLatin1String("1,2") && value.size() != 7)
+            GetKeywords()->ChangeKeywordValue(QStringLiteral("$BYTEORD"), QStringLiteral("1,2,3,4"), true);
     } else {
         Repair(QStringLiteral("$BYTEORD"), QStringLiteral("1,2,3,4"));
         RaiseReadWarning(tr("$BYTEORD not found assuming Intel byte order.  "));

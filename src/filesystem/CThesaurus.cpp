@@ -37,12 +37,18 @@ void CThesaurus::SetUpThesaurus()
 
 CKeyword* CThesaurus::FindKeywordBySynonym(const QString& name, const CFCSKeywords* keywords) const
 {
+    const QString found = FindKeywordNameBySynonym(name, keywords);
+    return found.isEmpty() ? nullptr : keywords->FindKeyword(found);
+}
+
+QString CThesaurus::FindKeywordNameBySynonym(const QString& name, const CFCSKeywords* keywords) const
+{
     if (!keywords)
-        return nullptr;
-    if (CKeyword* keyword = keywords->FindKeyword(name))
-        return keyword;
+        return QString();
+    if (keywords->HasKeyword(name))
+        return name;
     const auto* item = dynamic_cast<const CThesaurusItem*>(GetChild(name));
-    return item ? item->FindKeyword(keywords) : nullptr;
+    return item ? item->FindKeywordName(keywords) : QString();
 }
 
 int CThesaurus::Edit(bool modal, QWidget* parent)

@@ -33,6 +33,9 @@ public:
     // The keyword of the name in the list (any case), else the first keyword found under a
     // synonym of the item whose Name equals the name exactly; null when there is none.
     CKeyword* FindKeywordBySynonym(const QString& name, const CFCSKeywords* keywords) const;
+    // The name under which FindKeywordBySynonym finds the keyword, empty when there is none; no
+    // keyword object is made.
+    QString FindKeywordNameBySynonym(const QString& name, const CFCSKeywords* keywords) const;
 
     // Opens the children editor on the items; while it runs, items added in it are completed by
     // the user.  A result above 0 sends the refresh notification to the partners.

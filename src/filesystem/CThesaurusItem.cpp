@@ -54,16 +54,20 @@ void CThesaurusItem::SetUpItem()
 
 CKeyword* CThesaurusItem::FindKeyword(const CFCSKeywords* keywords) const
 {
+    const QString name = FindKeywordName(keywords);
+    return name.isEmpty() ? nullptr : keywords->FindKeyword(name);
+}
+
+QString CThesaurusItem::FindKeywordName(const CFCSKeywords* keywords) const
+{
     if (!keywords)
-        return nullptr;
+        return QString();
     for (const CDumbObject* synonym : GetChildren()) {
         const QString text = synonym->GetStringProperty(kUserNameKey);
-        if (text.isEmpty())
-            continue;
-        if (CKeyword* keyword = keywords->FindKeyword(text))
-            return keyword;
+        if (!text.isEmpty() && keywords->HasKeyword(text))
+            return text;
     }
-    return nullptr;
+    return QString();
 }
 
 bool CThesaurusItem::AddSynonym(const QString& text)

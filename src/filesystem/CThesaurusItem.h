@@ -24,6 +24,8 @@ public:
     // The first keyword of the list found under one of the synonyms, in their order; null when
     // none is found (or there is no list).
     CKeyword* FindKeyword(const CFCSKeywords* keywords) const;
+    // The name of that keyword, empty when there is none; no keyword object is made.
+    QString FindKeywordName(const CFCSKeywords* keywords) const;
     // Adds the text, in upper case, as the last synonym.  A synonym that the item already holds
     // (searched through its subtree) is not added again: the user is told so.  An empty text is
     // refused silently.  True when a synonym was added.

@@ -18,6 +18,7 @@
 #include "WidgetComponents/CSteadyLabel.h"
 #include "WidgetComponents/CTabWidget.h"
 #include "filesystem/CFCSDataSet.h"
+#include "filesystem/FcsInformationKeywords.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -449,6 +450,44 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
     EXPECT_EQ(info->currentIndex(), 1);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(qobject_cast<QLabel*>(info->widget(i))->text(), QStringLiteral("No File Has Been Read")) << i;
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowStatus, AKeywordListBeyondTheTableIsToldInALabel)
+{
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    CTabWidget* info = window->GetFileInfoTabWidget();
+    ASSERT_NE(info, nullptr);
+    // Data sets of plain values, as a read leaves them: one a keyword beyond what the table lists.
+    const auto fill = [](CFCSDataSet& dataSet, qint32 count) {
+        dataSet.CreateChildren();
+        for (qint32 i = 0; i < count; ++i)
+            dataSet.GetTextKeywords()->SetKeywordValue(QStringLiteral("KW%1").arg(i), QStringLiteral("v"), true, true);
+    };
+    CFCSDataSet huge(0);
+    fill(huge, zv::fcs::kMostTableKeywords + 1);
+    CFCSDataSet small(0);
+    fill(small, 3);
+
+    for (CFCSDataSet* first : {&small, &huge}) {
+        SCOPED_TRACE(first == &small ? "after a listed one" : "first");
+        window->ShowFileInfo(first);
+        window->ShowFileInfo(&huge);
+        auto* label = qobject_cast<QLabel*>(info->widget(0));
+        ASSERT_NE(label, nullptr) << "no table for the long list";
+        EXPECT_TRUE(label->text().contains(QString::number(huge.GetTextKeywords()->GetKeywordCount())))
+            << label->text().toStdString();
+        EXPECT_FALSE(huge.GetTextKeywords()->HasKeywordObjects());
+        EXPECT_NE(qobject_cast<CSmartChildListTable*>(info->widget(1)), nullptr) << "the measurements stay a table";
+
+        window->ShowFileInfo(&small);
+        auto* table = qobject_cast<CSmartChildListTable*>(info->widget(0));
+        ASSERT_NE(table, nullptr) << "an ordinary list is listed again";
+        EXPECT_EQ(table->GetObject(), small.GetTextKeywords());
+        EXPECT_EQ(table->rowCount(), small.GetTextKeywords()->GetKeywordCount());
+    }
+    window->ShowFileInfo(nullptr);
 }
 
 namespace {

@@ -443,6 +443,45 @@ TEST(FcsDataSetList, FindsKeywordsThroughTheThesaurus)
     EXPECT_EQ(found->GetValue(), "CD4");
 }
 
+// The values are found by name alone: the keyword lists stay plain values, as they were read.
+TEST(FcsDataSetList, FindsKeywordValuesWithoutKeywordObjects)
+{
+    QList<FcsDataSetPlan> plans{Plan(3, {{"ONLY1", "one"}, {"TUBE NAME", "CD4"}}), Plan(4, {{"SHARED", "second"}})};
+    plans[1].analysisKeywords = {{"GATE", "lymphocytes"}};
+    ListUnderManager file;
+    file.Open(FcsFixture::Build(plans));
+    EXPECT_EQ(file.list->FindKeywordValue("ONLY1", -1), std::nullopt);  // the chain is not read yet
+    file.Read();
+    CThesaurus thesaurus(QStringLiteral("Thesaurus"), QString());
+    auto* tube = new CThesaurusItem(QStringLiteral("$SRC"), QString());
+    thesaurus.AddChild(tube);
+    ASSERT_TRUE(tube->AddSynonym(QStringLiteral("TUBE NAME")));
+
+    struct Case
+    {
+        const char* name;
+        int index;
+        bool synonyms;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {"only1", -1, false, "one"},        {"ONLY1", 1, false, std::nullopt}, {"SHARED", -1, false, "second"},
+        {"gate", -1, false, "lymphocytes"}, {"GATE", 0, false, std::nullopt},  {"$SRC", -1, false, std::nullopt},
+        {"$SRC", -1, true, "CD4"},          {"$SRC", 1, true, std::nullopt},   {"MISSING", -1, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 in %2%3").arg(c.name).arg(c.index).arg(c.synonyms ? " by synonym" : "").toStdString());
+        file.list->SetThesaurus(c.synonyms ? &thesaurus : nullptr);
+        EXPECT_EQ(file.list->FindKeywordValue(c.name, c.index), c.value);
+    }
+    file.list->SetThesaurus(nullptr);
+    EXPECT_EQ(zvtest::ThrownCode([&] { file.list->FindKeywordValue("ONLY1", 2); }), 7);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(file.list->GetDataSet(i)->GetTextKeywords()->HasKeywordObjects()) << i;
+        EXPECT_FALSE(file.list->GetDataSet(i)->GetAnalysisKeywords()->HasKeywordObjects()) << i;
+    }
+}
+
 TEST(FcsDataSetList, ResetLeavesOneUnreadDataSet)
 {
     ListUnderManager file;
