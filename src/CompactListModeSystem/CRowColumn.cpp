@@ -367,12 +367,20 @@ void CRowColumn::MarkAllPending()
 qint32 CRowColumn::ReallocateAll(CRowColumn* other)
 {
     if (other && other != this) {
+        // The other table's count of rows in use describes its rows, which are not copied: this
+        // table goes on counting the rows it holds.
         const bool serializeData = GetBoolProperty(kSerializeDataKey);
+        const qint32 usedRows = GetUsedRows();
         CSmartObject::CopyFrom(other);
         SetBoolProperty(kSerializeDataKey, serializeData, kSilent);
+        SetIntProperty(kUsedNumberOfRowsKey, usedRows, kSilent);
     }
     MarkAllPending();
-    return PerformMemoryAllocations();
+    const qint32 result = PerformMemoryAllocations();
+    // The rows kept are those the new layout still has room for.
+    if (GetUsedRows() > m_allocatedRows)
+        SetIntProperty(kUsedNumberOfRowsKey, m_allocatedRows, kSilent);
+    return result;
 }
 
 void CRowColumn::CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 destinationStart, qint32 count)

@@ -140,7 +140,9 @@ public:
     // Brings the memory in line with the properties: 0, 1 (memory) or 16 (locked).
     qint32 PerformMemoryAllocations();
     // Takes over the other table's properties and (when this table copies children) its groups
-    // and columns, without rows; then rebuilds every group.  The result of the allocation.
+    // and columns, without its rows or their count; then rebuilds every group.  This table keeps
+    // counting the rows it holds, as many as the new layout has room for.  The result of the
+    // allocation.
     qint32 ReallocateAll(CRowColumn* other);
     // Copies rows of the source into this table; count 0 or negative copies as many as fit.
     // Groups are matched by index; a group whose source has another element type or fewer

@@ -3,6 +3,7 @@
 
 #include "ListModeEngine/CListModeEngine.h"
 
+#include "SmartSystem/PositionedAction.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CSmartTransform.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
@@ -22,9 +23,9 @@
 
 #include <functional>
 
-ZV_REGISTER_ACTION(CListModeEngine, "ShowListModeEngine", CRegisterAction::USER,
-                   CListModeEngine::tr("Shows all the listmode engine's groups and their status."),
-                   ZV_ACTION_HANDLER(CListModeEngine, DoShowListModeEngine));
+ZV_REGISTER_ACTION_AT(CListModeEngine, 5, "ShowListModeEngine", CRegisterAction::USER,
+                      CListModeEngine::tr("Shows all the listmode engine's groups and their status."),
+                      ZV_ACTION_HANDLER(CListModeEngine, DoShowListModeEngine));
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "SmartSystem/CActionManager.h"
 
+#include "SmartSystem/RefusedActions.h"
+
 #include "Utilities/ScriptQuoting.h"
 
 #include <QtCore/QMutex>
@@ -14,6 +16,13 @@ QHash<QString, CRegisterAction*>& actionRegistry()
     // Created on first use (thread-safe), so registrations from any source file before main find it.
     static QHash<QString, CRegisterAction*> registry;
     return registry;
+}
+
+// Compiled commands whose registration found its key taken, in the order refused.
+QList<zv::RefusedAction>& refusedCompiledActions()
+{
+    static QList<zv::RefusedAction> refused;
+    return refused;
 }
 
 QMap<QString, QString>& globalActionNames()
@@ -78,8 +87,13 @@ qint64 CActionManager::RegisterAction(const QString& className, const QString& c
 {
     auto& registry = actionRegistry();
     const QString key = ActionKey(className, commandName);
-    if (registry.contains(key))
+    if (registry.contains(key)) {
+        // A compiled handler that loses its key is a second command of the class under one
+        // name: it would never run.  Script-language commands and stand-ins ask first.
+        if (handler)
+            refusedCompiledActions().append({className, commandName});
         return -1;
+    }
     registry.insert(key, new CRegisterAction(className, commandName, kind, identifier, helpText, handler, scriptText));
     return identifier;
 }
@@ -281,3 +295,12 @@ void CActionManager::DeleteAction(CDataTransfer* packet)
     if (CActionManager* processor = ForwardTarget())
         processor->DeleteAction(packet);
 }
+
+namespace zv {
+
+const QList<RefusedAction>& RefusedCompiledActions()
+{
+    return refusedCompiledActions();
+}
+
+}  // namespace zv

@@ -743,6 +743,46 @@ TEST(RowColumn, CopyRowsFromCopiesWhatFitsAndTakesTheSignature)
     }
 }
 
+// A table that takes over another's layout takes neither its rows nor their count: it goes on
+// counting the rows it holds (the rows of an earlier copy).  Rows planned anew hold none.
+TEST(RowColumn, ReallocateAllKeepsCountingTheRowsItHolds)
+{
+    struct Case
+    {
+        qint32 otherRows;  // rows of the table whose layout is taken
+        qint32 otherUsed;
+        qint32 expectedUsed;
+    };
+    const Case cases[] = {
+        {30, 10, 30},  // the other counts fewer rows than this table holds
+        {30, 0, 30},   // none
+        {50, 45, 0},   // more rows: they are planned anew
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.otherRows << " " << c.otherUsed);
+        CRowColumn earlier(QStringLiteral("Earlier"), QString());
+        FillSource(earlier, 30, 0);
+        CRowColumn table(QStringLiteral("Table"), QString());
+        ASSERT_EQ(table.ReallocateAll(&earlier), 0);
+        table.CopyRowsFrom(&earlier, 0, 0, 0);
+        ASSERT_EQ(table.GetUsedRows(), 30);
+
+        CRowColumn other(QStringLiteral("Other"), QString());
+        FillSource(other, c.otherRows, 0);
+        other.SetUsedRows(c.otherUsed);
+        ASSERT_EQ(table.ReallocateAll(&other), 0);
+        EXPECT_EQ(table.GetUsedRows(), c.expectedUsed);
+        EXPECT_EQ(other.GetUsedRows(), c.otherUsed);
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        for (qint32 r = 0; r < c.expectedUsed; ++r) {
+            ASSERT_EQ(FloatAt(data, r, 0, 2), float(r * 10 + 2)) << r;
+            ASSERT_EQ(reinterpret_cast<qint32*>(data[r][1])[1], -(r * 10 + 1)) << r;
+        }
+        table.UnlockData();
+    }
+}
+
 TEST(RowColumn, CopyRowsWithinOneTableKeepsTheRowsItCopies)
 {
     for (const auto& [from, to] : {std::pair{0, 3}, std::pair{3, 0}}) {

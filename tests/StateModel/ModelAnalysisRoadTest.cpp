@@ -334,9 +334,10 @@ TEST(ModelAnalysisRoad, ClusterAnalysisChangesNothingAndResetClearsTheStateLock)
 TEST(ModelAnalysisRoad, CommandsHaveTheirTableIds)
 {
     struct Row { const char* name; qint32 position; };
-    const Row rows[] = {{"AnalyzeData", 0},        {"BenchMarkMapMethods", 2},  {"ClusterAnalysis", 7},
-                        {"ExecuteModel", 10},      {"GetCellType", 12},         {"ResetDocument", 19},
-                        {"SetListModePacket", 22}, {"ShowListModePackets", 23}, {"SynchronizeListModePackets", 24}};
+    const Row rows[] = {{"AnalyzeData", 0},        {"BenchMarkMapMethods", 2},  {"CellTypeWizard", 6},
+                        {"ClusterAnalysis", 7},    {"ExecuteModel", 10},        {"GetCellType", 12},
+                        {"ResetDocument", 19},     {"SetListModePacket", 22},   {"ShowListModePackets", 23},
+                        {"SynchronizeListModePackets", 24}};
     for (const Row& row : rows) {
         const CRegisterAction* action =
             CActionManager::FindAction(QStringLiteral("CZV_CellTypeMap"), QString::fromLatin1(row.name));

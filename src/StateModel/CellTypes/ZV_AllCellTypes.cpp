@@ -1,5 +1,6 @@
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 
+#include "SmartSystem/PositionedAction.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CSmartListMode.h"
@@ -33,18 +34,18 @@ ZV_REGISTER_PROPERTY_KEY(CZV_AllCellTypes::kCompR2ThresholdKey, "CompR2Threshold
 
 ZV_REGISTER_CLASS(CZV_AllCellTypes, CSmartObject);
 
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "AddCellType", CRegisterAction::USER,
-                   QStringLiteral("Add a cell type. (e.g. AddCellType(\"CD8\"); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoAddCellType));
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "DeleteCellType", CRegisterAction::USER,
-                   QStringLiteral("Delete the given cell type. (e.g. DeleteCellType(\"CellType1\"); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoDeleteCellType));
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "DuplicateCellType", CRegisterAction::USER,
-                   QStringLiteral("Duplicate the given cell type. (e.g. DuplicateCellType(\"CellType1\",\"Link\"); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoDuplicateCellType));
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "EnableEPs", CRegisterAction::USER,
-                   QStringLiteral("Enable or disable expression profiles. Example: EnableEPs(<bEnable>,<bAll>);"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoEnableEPs));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 4, "AddCellType", CRegisterAction::USER,
+                      QStringLiteral("Add a cell type. (e.g. AddCellType(\"CD8\"); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoAddCellType));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 5, "DeleteCellType", CRegisterAction::USER,
+                      QStringLiteral("Delete the given cell type. (e.g. DeleteCellType(\"CellType1\"); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoDeleteCellType));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 3, "DuplicateCellType", CRegisterAction::USER,
+                      QStringLiteral("Duplicate the given cell type. (e.g. DuplicateCellType(\"CellType1\",\"Link\"); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoDuplicateCellType));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 14, "EnableEPs", CRegisterAction::USER,
+                      QStringLiteral("Enable or disable expression profiles. Example: EnableEPs(<bEnable>,<bAll>);"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoEnableEPs));
 
 namespace {
 

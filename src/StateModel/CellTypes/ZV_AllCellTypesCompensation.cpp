@@ -5,6 +5,7 @@
 
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 
+#include "SmartSystem/PositionedAction.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
@@ -23,10 +24,10 @@
 #include <new>
 #include <vector>
 
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "CompensationRefinement", CRegisterAction::USER,
-                   QStringLiteral("Examines the entire model for significant correlations not accounted for by the "
-                                  "model for compensation refinement."),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoCompensationRefinement));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 12, "CompensationRefinement", CRegisterAction::USER,
+                      QStringLiteral("Examines the entire model for significant correlations not accounted for by the "
+                      "model for compensation refinement."),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoCompensationRefinement));
 
 namespace {
 

@@ -3,13 +3,14 @@
 
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 
+#include "SmartSystem/PositionedAction.h"
 #include "SmartSystem/CActionManager.h"
 #include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "UpdateAllGraphics", CRegisterAction::USER,
-                   QStringLiteral("Update all the graphic pages in the model. (e.g. UpdateAllGraphics(); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoUpdateAllGraphics));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 0, "UpdateAllGraphics", CRegisterAction::USER,
+                      QStringLiteral("Update all the graphic pages in the model. (e.g. UpdateAllGraphics(); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoUpdateAllGraphics));
 
 void CZV_AllCellTypes::DoUpdateAllGraphics(CDataTransfer* /*packet*/)
 {

@@ -4,6 +4,7 @@
 
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 
+#include "SmartSystem/PositionedAction.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "SmartSystem/CObjectEditors.h"
@@ -19,9 +20,9 @@
 
 #include <memory>
 
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "AddMeasurements", CRegisterAction::USER,
-                   QStringLiteral("Add measurements to one or more cell types. (e.g. AddMeasurements(); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoAddMeasurements));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 13, "AddMeasurements", CRegisterAction::USER,
+                      QStringLiteral("Add measurements to one or more cell types. (e.g. AddMeasurements(); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoAddMeasurements));
 
 namespace {
 

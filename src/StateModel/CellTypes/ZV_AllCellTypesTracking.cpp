@@ -4,6 +4,7 @@
 
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 
+#include "SmartSystem/PositionedAction.h"
 #include "Information/CAllInformation.h"
 #include "SmartSystem/CActionManager.h"
 #include "StateModel/CellTypes/ZV_AllStats.h"
@@ -19,18 +20,18 @@
 #include <cmath>
 #include <vector>
 
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "AddFileIDToModel", CRegisterAction::INTERNAL,
-                   QStringLiteral("Add a file ID to the model. (e.g. AddFileIDToModel(); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoAddFileIDToModel));
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "InitializeStats", CRegisterAction::USER,
-                   QStringLiteral("Initialize all statistics. (e.g. InitializeStats(); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoInitializeStats));
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "UpdateStats", CRegisterAction::USER,
-                   QStringLiteral("Update all statistics. (e.g. UpdateStats(); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoUpdateStats));
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "UpdateFromStats", CRegisterAction::USER,
-                   QStringLiteral("Update the model from the stats (e.g. UpdateFromStats(); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoUpdateFromStats));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 7, "AddFileIDToModel", CRegisterAction::INTERNAL,
+                      QStringLiteral("Add a file ID to the model. (e.g. AddFileIDToModel(); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoAddFileIDToModel));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 8, "InitializeStats", CRegisterAction::USER,
+                      QStringLiteral("Initialize all statistics. (e.g. InitializeStats(); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoInitializeStats));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 9, "UpdateStats", CRegisterAction::USER,
+                      QStringLiteral("Update all statistics. (e.g. UpdateStats(); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoUpdateStats));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 10, "UpdateFromStats", CRegisterAction::USER,
+                      QStringLiteral("Update the model from the stats (e.g. UpdateFromStats(); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoUpdateFromStats));
 
 namespace {
 

@@ -26,9 +26,60 @@
 
 #include <QtCore/QDataStream>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 using namespace zv::modeldoc;
+
+// A result column of a stored packet's "Transformed" group: the four bytes of each row in use.
+struct StoredColumn
+{
+    QString name;
+    std::vector<quint32> cells;
+};
+
+// The model's result columns as the document stored them.  The open gives "Transformed" the
+// engine's layout, in which these columns come back empty; the events the next analysis leaves
+// unclassified keep the state index and chi-square they had, so the stored cells are put back.
+std::vector<StoredColumn> TakeStoredResultColumns(CSmartListMode* packet)
+{
+    std::vector<StoredColumn> stored;
+    CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
+    if (!transformed || !transformed->GetBlock() || transformed->GetElementType() != CRCGroup::kFloat)
+        return stored;
+    const qint32 rows = std::min(packet->GetUsedRows(), transformed->GetAllocatedRows());
+    for (const QString& name : CZV_CellTypeMap::ResultColumnNames()) {
+        const qint32 c = CRCGroup::FindChildIndex(transformed, name);
+        if (rows <= 0 || c < 0 || qint64(c + 1) * qint64(sizeof(quint32)) > transformed->GetBytesPerRow())
+            continue;
+        StoredColumn column{name, std::vector<quint32>(size_t(rows))};
+        const quint8* cell = transformed->GetBlock() + qsizetype(c) * qsizetype(sizeof(quint32));
+        for (qint32 r = 0; r < rows; ++r, cell += transformed->GetStride())
+            std::memcpy(&column.cells[size_t(r)], cell, sizeof(quint32));
+        stored.push_back(std::move(column));
+    }
+    return stored;
+}
+
+void PutBackResultColumns(CSmartListMode* packet, const std::vector<StoredColumn>& stored)
+{
+    CRCGroup* transformed = packet && !stored.empty() ? packet->GetTransformed() : nullptr;
+    if (!transformed || !transformed->GetBlock() || transformed->GetElementType() != CRCGroup::kFloat)
+        return;
+    const qint32 used = std::min(packet->GetUsedRows(), transformed->GetAllocatedRows());
+    for (const StoredColumn& column : stored) {
+        const qint32 c = CRCGroup::FindChildIndex(transformed, column.name);
+        if (c < 0 || qint64(c + 1) * qint64(sizeof(quint32)) > transformed->GetBytesPerRow())
+            continue;
+        const qint32 rows = std::min(used, qint32(column.cells.size()));
+        quint8* cell = transformed->GetBlock() + qsizetype(c) * qsizetype(sizeof(quint32));
+        for (qint32 r = 0; r < rows; ++r, cell += transformed->GetStride())
+            std::memcpy(cell, &column.cells[size_t(r)], sizeof(quint32));
+    }
+}
 
 // The file-information sections of the analysed file that travel with the model.
 const char* const kCopiedSections[] = {"File Attribs", "FCS Keywords", "External Information"};
@@ -296,6 +347,7 @@ void CZV_CellTypeMap::UnpackAfterOpen()
     CSmartListMode* buffer = GetListModeBuffer();
     CListModeEngine* engine = GetListModeEngine();
     const qint32 usedRows = buffer ? buffer->GetUsedRows() : 0;
+    const std::vector<StoredColumn> results = TakeStoredResultColumns(buffer);
     ResetBufferColumns(buffer);
     if (engine) {
         engine->UpdateParameterLinks(buffer);
@@ -307,6 +359,7 @@ void CZV_CellTypeMap::UnpackAfterOpen()
         buffer->PerformMemoryAllocations();
         // The blocks keep the rows that still fit; so does the count of rows in use.
         buffer->SetUsedRows(qMin(usedRows, buffer->GetAllocatedRows()));
+        PutBackResultColumns(buffer, results);
     }
     if (engine) {
         if (CSmartListMode* own = GetEnginePacket(engine); own && buffer && own != buffer) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qint32 kCellTypeWizardPosition = 22;
+constexpr qint32 kCellTypeWizardPosition = 6;
 
 [[maybe_unused]] const qint64 kRegistered = CActionManager::RegisterAction(
     QString::fromLatin1(CZV_CellTypeMap::s_className), QStringLiteral("CellTypeWizard"), CRegisterAction::USER,

@@ -4,6 +4,7 @@
 
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 
+#include "SmartSystem/PositionedAction.h"
 #include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -18,15 +19,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "PrintAllCellTypes", CRegisterAction::USER,
-                   QStringLiteral("Print all cell types. (e.g. PrintAllCellTypes(\"NoShow\"); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoPrintAllCellTypes));
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "SavePDF", CRegisterAction::USER,
-                   QStringLiteral("Save the cell types' pages as one PDF. (e.g. SavePDF(\"c:/out/All\",\"NoShow\",\"Replace\"); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoSavePDF));
-ZV_REGISTER_ACTION(CZV_AllCellTypes, "SaveAllSelectedImages", CRegisterAction::USER,
-                   QStringLiteral("Save the flagged images of all cell types. (e.g. SaveAllSelectedImages(\"c:/out\",\"NoShow\",\"Replace\"); )"),
-                   ZV_ACTION_HANDLER(CZV_AllCellTypes, DoSaveAllSelectedImages));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 1, "PrintAllCellTypes", CRegisterAction::USER,
+                      QStringLiteral("Print all cell types. (e.g. PrintAllCellTypes(\"NoShow\"); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoPrintAllCellTypes));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 6, "SavePDF", CRegisterAction::USER,
+                      QStringLiteral("Save the cell types' pages as one PDF. (e.g. SavePDF(\"c:/out/All\",\"NoShow\",\"Replace\"); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoSavePDF));
+ZV_REGISTER_ACTION_AT(CZV_AllCellTypes, 2, "SaveAllSelectedImages", CRegisterAction::USER,
+                      QStringLiteral("Save the flagged images of all cell types. (e.g. SaveAllSelectedImages(\"c:/out\",\"NoShow\",\"Replace\"); )"),
+                      ZV_ACTION_HANDLER(CZV_AllCellTypes, DoSaveAllSelectedImages));
 
 namespace {
 

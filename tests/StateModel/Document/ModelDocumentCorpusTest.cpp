@@ -9,6 +9,7 @@
 #include "support/FcsCorpus.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,63 @@ bool ReadIntoModel(DocumentTree& tree, const QString& path, QStringList& measure
     return measurements.size() == 2;
 }
 
+// A model of two cell types fitted to the corpus file in a fresh tree: the file is read, the
+// model analyses it and the document is saved to path.
+struct FittedModel
+{
+    DocumentTree tree;
+    QFile file;
+    std::unique_ptr<CFCSDataSet> dataSet;
+    CCytometerDictionary dictionary;
+    QStringList measurements;
+    const QStringList cellTypes{QStringLiteral("Low"), QStringLiteral("High")};
+    Totals analysed;
+
+    ~FittedModel() { tree.engine->SetDataSetObject(nullptr); }
+
+    void FitAndSave(const QString& path)
+    {
+        const QString name = SmallListModeFile();
+        ASSERT_FALSE(name.isEmpty());
+        ASSERT_TRUE(ReadIntoModel(tree, zvtest::FcsCorpusPath(name), measurements, file, dataSet, dictionary))
+            << name.toStdString();
+        const double centres[] = {25.0, 60.0};
+        for (qint32 i = 0; i < 2; ++i) {
+            CZV_CellType* cellType = tree.AddCellType(cellTypes[i]);
+            for (const QString& m : measurements)
+                DocumentTree::AddProfile(cellType, m, 1, {{centres[i], 0, 12}, {centres[i], 100, 12}});
+        }
+        // The engine's end of a run marks a new file: its first analysis spreads the state index.
+        tree.document->Flags().packetChanged = true;
+        ASSERT_EQ(tree.document->Analyze(), 0);
+        analysed = TotalsOf(tree.document, cellTypes);
+        ASSERT_GT(analysed.analysed, 0);
+        ASSERT_GT(analysed.unclassified, 0) << "some events stay unclassified";
+        ASSERT_GT(analysed.perCellType[0] + analysed.perCellType[1], 0) << "the cell types take events";
+        ASSERT_TRUE(tree.Run("SaveDocument", {path, "NoShow", "Replace"}).GetArg(CDataTransfer::ReturnName())->toBool());
+    }
+};
+
+// The cells of the model's result columns, as bits, by column name.
+QHash<QString, std::vector<quint32>> ResultColumns(CSmartListMode* packet)
+{
+    QHash<QString, std::vector<quint32>> columns;
+    const qint32 t = packet->GetTransformedIndex();
+    CRowColumn::RowTable data = packet->LockData();
+    if (!data)
+        return columns;
+    for (const QString& name : Map::ResultColumnNames()) {
+        const qint32 c = CRCGroup::FindChildIndex(packet->GetTransformed(), name);
+        if (c < 0)
+            continue;
+        std::vector<quint32>& cells = columns[name];
+        for (qint32 r = 0; r < packet->GetUsedRows(); ++r)
+            cells.push_back(reinterpret_cast<const quint32*>(data[r][t])[c]);
+    }
+    packet->UnlockData();
+    return columns;
+}
+
 }  // namespace
 
 TEST(ModelDocumentCorpus, ReopenedDocumentAnalysesItsStoredEventsAlike)
@@ -150,4 +208,69 @@ TEST(ModelDocumentCorpus, ReopenedDocumentAnalysesItsStoredEventsAlike)
     EXPECT_EQ(TotalsOf(tree.document, cellTypes), before);
     ASSERT_EQ(tree.document->Analyze(), 0);
     EXPECT_EQ(TotalsOf(tree.document, cellTypes), before);
+}
+
+// After a save the document's own packet holds the saved file's events.  The next file of the
+// panel, attached as the engine's packet, gives that packet its layout but not its events: taken
+// up again as the model's packet, it holds and counts the events that were saved, and analyses
+// them as the saved document does.
+TEST(ModelDocumentCorpus, NextFileAfterASaveLeavesTheSavedEventsWithTheDocument)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    QTemporaryDir kept;
+    FittedModel fitted;
+    fitted.FitAndSave(kept.filePath("Fitted.zv"));
+    ASSERT_FALSE(HasFatalFailure());
+    DocumentTree& tree = fitted.tree;
+    CSmartListMode* engines = tree.document->GetCurrentPacket();
+    CSmartListMode* buffer = tree.document->GetListModeBuffer();
+    ASSERT_NE(engines, buffer);
+    ASSERT_EQ(buffer->GetUsedRows(), fitted.analysed.analysed);
+
+    // The next file has fewer events than the saved one, and others.
+    const qint32 nextEvents = fitted.analysed.analysed / 3;
+    engines->SetUsedRows(nextEvents);
+    ASSERT_EQ(tree.Run("SetListModePacket", {ObjectAddress(engines)}).m_errorCode, 0);
+    EXPECT_EQ(tree.document->GetCurrentPacket(), engines);
+    EXPECT_EQ(buffer->GetUsedRows(), fitted.analysed.analysed);
+
+    ASSERT_EQ(tree.Run("SynchronizeListModePackets", {"Model"}).m_errorCode, 0);
+    ASSERT_EQ(tree.document->GetCurrentPacket(), buffer);
+    ASSERT_EQ(tree.document->Analyze(), 0);
+    EXPECT_EQ(TotalsOf(tree.document, fitted.cellTypes), fitted.analysed);
+}
+
+// The events the model leaves unclassified keep the state index and chi-square of their file; a
+// reopened document brings back every result column as it was saved, and its analysis (the open
+// runs one) leaves them so.
+TEST(ModelDocumentCorpus, ReopenedDocumentKeepsItsStoredResultColumns)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    QTemporaryDir kept;
+    const QString path = kept.filePath("Fitted.zv");
+    QHash<QString, std::vector<quint32>> saved;
+    {
+        FittedModel fitted;
+        fitted.FitAndSave(path);
+        ASSERT_FALSE(HasFatalFailure());
+        saved = ResultColumns(fitted.tree.document->GetListModeBuffer());
+    }
+    // The profiles here are constant: the chi-square is 0 throughout, the state index is not.
+    const std::vector<quint32>& states = saved.value(QStringLiteral("StateIndex"));
+    ASSERT_FALSE(states.empty());
+    ASSERT_FALSE(saved.value(QStringLiteral("ChiSquare")).empty());
+    EXPECT_GT(states.size() - size_t(std::count(states.begin(), states.end(), 0u)), size_t(states.size() / 2));
+    DocumentTree tree;
+    const CDataTransfer opened = tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"});
+    ASSERT_TRUE(DocumentTree::Result(opened) && DocumentTree::Result(opened)->toBool());
+    const QHash<QString, std::vector<quint32>> reopened = ResultColumns(tree.document->GetListModeBuffer());
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const std::vector<quint32>& now = reopened.value(it.key());
+        ASSERT_EQ(now.size(), it.value().size());
+        qint64 differing = 0;
+        for (size_t r = 0; r < now.size(); ++r)
+            differing += now[r] != it.value()[r] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "rows differ from the saved document";
+    }
 }

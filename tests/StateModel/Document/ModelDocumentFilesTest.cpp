@@ -681,8 +681,9 @@ QMap<QString, qint32> BlockBuilds(CSmartListMode* buffer)
 
 // An opened document's groups are built once each, at the layout the engine gives them (the
 // result columns of "Transformed" included), not first at the saved parameters alone and then
-// again; the rows keep their parameters, and the result columns, which the analysis after an
-// open writes, come back cleared as before.
+// again; the rows keep their parameters, and the result columns come back as they were stored
+// (the analysis after an open leaves the state index and chi-square of unclassified events as
+// they are), while any other column the engine adds comes back cleared.
 TEST(ModelDocumentFiles, AnOpenBuildsEachGroupOnceAtItsFinalLayout)
 {
     constexpr qint32 rows = 5000;
@@ -692,8 +693,8 @@ TEST(ModelDocumentFiles, AnOpenBuildsEachGroupOnceAtItsFinalLayout)
         DocumentTree tree;
         SaveFilledDocument(tree, rows, path);
         ASSERT_FALSE(HasFatalFailure());
-        // Opened once, the buffer has the layout of an opened document: its result columns are
-        // given values that the next open must not keep.
+        // Opened once, the buffer has the layout of an opened document: the columns beyond the
+        // saved parameters (its result columns among them) are given values.
         ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
         CSmartListMode* buffer = tree.document->GetListModeBuffer();
         CRCGroup* transformed = buffer->GetTransformed();
@@ -721,12 +722,25 @@ TEST(ModelDocumentFiles, AnOpenBuildsEachGroupOnceAtItsFinalLayout)
     const qint32 g = CRCGroup::FindChildIndex(buffer, transformed->GetName());
     CRowColumn::RowTable data = buffer->LockData();
     ASSERT_NE(data, nullptr);
+    qint32 resultColumns = 0;
+    qint64 wrongResultCells = 0;
     qint64 keptCells = 0;
-    for (qint32 r = 0; r < rows; ++r)
-        for (qint32 c = kSavedColumns; c < transformed->GetAllocatedColumns(); ++c)
-            keptCells += reinterpret_cast<const float*>(data[r][g])[c] != 0.0f ? 1 : 0;
+    for (qint32 c = kSavedColumns; c < transformed->GetAllocatedColumns(); ++c) {
+        const bool result = c < transformed->GetChildCount() &&
+                            CZV_CellTypeMap::ResultColumnNames().contains(transformed->GetChildAt(c)->GetName());
+        resultColumns += result ? 1 : 0;
+        for (qint32 r = 0; r < rows; ++r) {
+            const float cell = reinterpret_cast<const float*>(data[r][g])[c];
+            if (result)
+                wrongResultCells += cell != 7.0f ? 1 : 0;
+            else
+                keptCells += cell != 0.0f ? 1 : 0;
+        }
+    }
     buffer->UnlockData();
-    EXPECT_EQ(keptCells, 0) << "result cells kept from the document";
+    EXPECT_EQ(resultColumns, CZV_CellTypeMap::ResultColumnNames().size());
+    EXPECT_EQ(wrongResultCells, 0) << "result cells differ from the document";
+    EXPECT_EQ(keptCells, 0) << "cells of other columns kept from the document";
 }
 
 }  // namespace
