@@ -8,7 +8,7 @@
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
-#include "Graphics/DragObjects/CDragBitmap.h"
+#include "Graphics/Canvas/PictureLimits.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "Utilities/CPromptService.h"
 
@@ -123,7 +123,7 @@ void CCanvasWidget::dropEvent(QDropEvent* event)
 CDragWidget* CCanvasWidget::MakePicture(const QImage& image)
 {
     // A picture the document could not read back once saved is not placed at all.
-    if (qint64(image.width()) * image.height() > CDragBitmap::kMaxPicturePixels) {
+    if (qint64(image.width()) * image.height() > zv::canvas::kMaxPicturePixels) {
         LogMessage(QStringLiteral("A picture of %1 x %2 pixels was not placed on the canvas")
                        .arg(image.width())
                        .arg(image.height()),
@@ -133,7 +133,7 @@ CDragWidget* CCanvasWidget::MakePicture(const QImage& image)
                                    "a picture may have.")
                                     .arg(image.width())
                                     .arg(image.height())
-                                    .arg(CDragBitmap::kMaxPicturePixels));
+                                    .arg(zv::canvas::kMaxPicturePixels));
         return nullptr;
     }
     CDragWidget* bitmap = MakeDragObject("CDragBitmap");

@@ -11,6 +11,7 @@
 // and the user is told which picture was lost and why (a box through the prompt service, and the
 // log).  The encoded bytes are kept between saves while the pixmap stays the same.
 
+#include "Graphics/Canvas/PictureLimits.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
 
 #include <QtGui/QPixmap>
@@ -24,9 +25,8 @@ public:
     static constexpr qint32 kSerializePixmapDataKey = zv::KeyIdOf("SerializePixmapData");
     // Size of an object without picture, in pixels.
     static constexpr int kEmptySize = 100;
-    // The most pixels a stored picture may have (8192 x 8192: 256 MiB at 32 bits a pixel, the
-    // most the image readers allocate for one picture).
-    static constexpr qint64 kMaxPicturePixels = qint64(8192) * 8192;
+    // The most pixels a stored picture may have.
+    static constexpr qint64 kMaxPicturePixels = zv::canvas::kMaxPicturePixels;
 
     CDragBitmap();
     explicit CDragBitmap(const QPixmap& pixmap);
