@@ -21,6 +21,7 @@
 #include "StateModel/CellTypes/RegisteredClassFactory.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Graphs/ZV_CTParameterGraph.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CPromptService.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
@@ -395,6 +396,17 @@ void CZV_CellTypePage::RestoreAfterReading(CZV_CellType& cellType)
         if (CDrawPageBackground* background = canvas->GetBackgroundDrawing())
             background->SetStringProperty(CDumbObject::kUserNameKey, tr("Cell Type Page"), kNotify);
     }
+}
+
+void CZV_CellTypePage::FinishReading(CZV_CellType& cellType)
+{
+    auto* frame = dynamic_cast<QObject*>(cellType.GetChild(QStringLiteral("Cell Type Editor")));
+    if (!frame)
+        return;
+    for (CZV_CTParameterGraph* graph : frame->findChildren<CZV_CTParameterGraph*>())
+        graph->LinkProfileAfterReading();
+    for (CZV_DragCellType* design : frame->findChildren<CZV_DragCellType*>())
+        design->LayoutGraphs();
 }
 
 QWidget* CZV_CellTypePage::PageOf(const CZV_CellType& cellType) const

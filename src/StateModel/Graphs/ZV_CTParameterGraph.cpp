@@ -190,9 +190,15 @@ void CZV_CTParameterGraph::ClearDefinitionPointObjects()
 void CZV_CTParameterGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
 {
     CZV_CellTypeGraph::CreateCanvasTools(toolArea, toolLayout);
+    AddProfileTools();
+}
+
+void CZV_CTParameterGraph::AddProfileTools()
+{
     CPlotsWidget* canvas = GetPlotsWidget();
     CZV_CellTypeParameter* profile = GetProfile();
-    if (!canvas || !profile)
+    // The match-status tool stands for the set: a graph has them once.
+    if (!canvas || !profile || m_matchStatusAction)
         return;
     const auto add = [&](CCanvasActionMode* mode, const QString& icon, const char* tip, const char* status) {
         canvas->AddActionMode(mode, true);
@@ -268,6 +274,24 @@ void CZV_CTParameterGraph::CreateAllCommunications()
     }
     CZV_CellTypeGraph::CreateAllCommunications();
     SetLinksCreated(true);
+}
+
+void CZV_CTParameterGraph::LinkProfileAfterReading()
+{
+    if (CArchive::IsArchiveActive() || !RequestCellType())
+        return;
+    // The links a graph added in use makes, now with the profile (made twice, a link is kept once).
+    CreateAllCommunications();
+    CZV_CellTypeParameter* profile = GetProfile();
+    if (!profile)
+        return;
+    LinkProfileToLayers();
+    AddProfileTools();
+    UpdateMatchStatusIcon();
+    // The canvas and the layers take the cell type's state range, as the axis read shows it.
+    UpdateAllTransforms(nullptr);
+    ClearDefinitionPointObjects();
+    profile->MarkFittablePoints();
 }
 
 void CZV_CTParameterGraph::LinkProfileToLayers()
