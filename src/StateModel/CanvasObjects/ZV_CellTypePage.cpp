@@ -21,7 +21,6 @@
 #include "StateModel/CellTypes/RegisteredClassFactory.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
-#include "StateModel/Graphs/ZV_CTParameterGraph.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CPromptService.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
@@ -403,8 +402,11 @@ void CZV_CellTypePage::FinishReading(CZV_CellType& cellType)
     auto* frame = dynamic_cast<QObject*>(cellType.GetChild(QStringLiteral("Cell Type Editor")));
     if (!frame)
         return;
-    for (CZV_CTParameterGraph* graph : frame->findChildren<CZV_CTParameterGraph*>())
-        graph->LinkProfileAfterReading();
+    // The profile graphs belong to the graphs part of the program, reached by their class name.
+    for (QObject* graph : frame->findChildren<QObject*>()) {
+        if (graph->inherits("CZV_CTParameterGraph"))
+            QMetaObject::invokeMethod(graph, "LinkProfileAfterReading");
+    }
     for (CZV_DragCellType* design : frame->findChildren<CZV_DragCellType*>())
         design->LayoutGraphs();
 }

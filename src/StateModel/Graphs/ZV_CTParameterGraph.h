@@ -69,7 +69,7 @@ public:
     // the list, as a graph added in use does (the profile points back at it, the layers draw it,
     // the profile's tools join the canvas's), and shows one handle per definition point.  Nothing
     // while a document is still being read or without a profile at the graph's place.
-    void LinkProfileAfterReading();
+    Q_INVOKABLE void LinkProfileAfterReading();
     // The match-status tool's icon follows the profile's MatchStatus.
     Q_INVOKABLE void UpdateMatchStatusIcon();
     Q_INVOKABLE void InvalidatePlots();
