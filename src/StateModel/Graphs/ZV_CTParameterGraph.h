@@ -136,6 +136,8 @@ private:
     // The profile at the graph's position in the list its parent follows.
     CZV_CellTypeParameter* FindOwnProfile();
     void LinkProfileToLayers();
+    // The canvas's measurement transform from the vertical axis's stored type and scales.
+    void TakeMeasurementRangeFromAxis();
     // The profile's tools on the canvas (edit, quick edit, profile choice, fitting, match status);
     // nothing without a profile or when the graph has them.
     void AddProfileTools();
