@@ -182,6 +182,17 @@ ZV_OWN_PROCESS_TEST(MainWindowFirstScreen, StartUpShowsTheRestrictedViewOpensADo
     for (const CScriptedPromptService::Prompt& prompt : w.run.prompts->Prompts())
         asked = asked || prompt.kind == CScriptedPromptService::Kind::Files;
     EXPECT_TRUE(asked) << "the file came from the file dialog";
+    // The cell types read come with their pages: the Cell Types page holds their tabs, not its
+    // start page.
+    auto* cellTypeTabs = window->findChild<QWidget*>(QStringLiteral("CTTabWidget"));
+    ASSERT_NE(cellTypeTabs, nullptr);
+    EXPECT_TRUE(cellTypeTabs->isVisibleTo(window->GetCellTypesPage()));
+    ASSERT_NE(window->GetStartPage(), nullptr);
+    EXPECT_FALSE(window->GetStartPage()->isVisibleTo(window->GetCellTypesPage()));
+    // Emptied again, the model has no cell type to show.
+    w.run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
+    processor->Submit(QStringLiteral("InitializeCellTypeMap();"), false);
+    w.run.prompts->ClearAnswers();
 
     // "Develop" ticked: the Cell Types page comes to the front with its start page.
     // The window comes back from the open's busy spell at the next pass of the event loop, as it

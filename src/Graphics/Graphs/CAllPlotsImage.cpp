@@ -116,5 +116,7 @@ void CAllPlots::OnChildrenSerialized(CArchive& archive)
             NotifyPropertyState(kClearBackgroundImageKey, true);
         }
     }
-    SetStringProperty(kUserNameKey, tr("General"), kSilent);
+    // The container keeps the name it was saved with; one stored without a name takes its own.
+    if (!HasProperty(kUserNameKey))
+        SetStringProperty(kUserNameKey, tr("General"), kSilent);
 }

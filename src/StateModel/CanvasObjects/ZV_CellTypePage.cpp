@@ -397,6 +397,20 @@ void CZV_CellTypePage::RestoreAfterReading(CZV_CellType& cellType)
     }
 }
 
+void CZV_CellTypePage::FinishReading(CZV_CellType& cellType)
+{
+    auto* frame = dynamic_cast<QObject*>(cellType.GetChild(QStringLiteral("Cell Type Editor")));
+    if (!frame)
+        return;
+    // The profile graphs belong to the graphs part of the program, reached by their class name.
+    for (QObject* graph : frame->findChildren<QObject*>()) {
+        if (graph->inherits("CZV_CTParameterGraph"))
+            QMetaObject::invokeMethod(graph, "LinkProfileAfterReading");
+    }
+    for (CZV_DragCellType* design : frame->findChildren<CZV_DragCellType*>())
+        design->LayoutGraphs();
+}
+
 QWidget* CZV_CellTypePage::PageOf(const CZV_CellType& cellType) const
 {
     return PageWidgetOf(cellType);

@@ -102,6 +102,7 @@ public:
     void OnChildrenLoaded(CZV_CellType& cellType) override;
     void PrepareStore(CZV_CellType& cellType) override;
     void RestoreAfterReading(CZV_CellType& cellType) override;
+    void FinishReading(CZV_CellType& cellType) override;
     void BuildCreationPalette(CZV_CellType& cellType, CSmartObject* canvas) override;
 
     CSmartObject* CreateProgressionPlot(CZV_CellType& cellType) override;

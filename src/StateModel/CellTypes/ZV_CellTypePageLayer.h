@@ -66,6 +66,10 @@ public:
     virtual void PrepareStore(CZV_CellType& cellType) = 0;
     // After reading: header, version label (moved from its old place), editor panel, names.
     virtual void RestoreAfterReading(CZV_CellType& cellType) = 0;
+    // Once the whole document is read (no archive active): the page objects the cell type brought
+    // find the parts of the model they show (each profile graph its profile, with one handle per
+    // definition point) and the design box lays out its graphs.  Also without a built page.
+    virtual void FinishReading(CZV_CellType& cellType) = 0;
     // Gives the canvas the page's tool palette, rebuilt from scratch.
     virtual void BuildCreationPalette(CZV_CellType& cellType, CSmartObject* canvas) = 0;
 

@@ -477,6 +477,9 @@ public:
     void ActivateCellTypeTab(CZV_CellType* cellType);
     // The tab holding the cell type's page goes, then the tabs are rebuilt keeping the current one.
     void RemoveCellTypeTab(CZV_CellType* cellType);
+    // After an open, read or failed: the page objects every cell type brought find what they show
+    // (the page layer's FinishReading), then the tabs follow the list read.
+    void RestorePagesAfterReading();
     // The cell types that have a tab, in tab order.
     QList<CZV_CellType*> GetTabCellTypes() const;
     // Every cell type's profiles remember their MatchStatus; those with a profile type get status.

@@ -275,6 +275,7 @@ void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
         if (CSmartListMode* buffer = GetListModeBuffer())
             buffer->SetUsedRows(0);
     }
+    RestorePagesAfterReading();
     SettleDelayedCommands();
     if (opened) {
         if (auto* manager = dynamic_cast<CInfoEquationManager*>(GetInfoEquationManager()))
@@ -333,6 +334,7 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
         if (CSmartListMode* buffer = GetListModeBuffer())
             buffer->SetUsedRows(0);
     }
+    RestorePagesAfterReading();
     SettleDelayedCommands();
 
     const QString fileName = FileNamePart(GetStringProperty(kFileNameKey));

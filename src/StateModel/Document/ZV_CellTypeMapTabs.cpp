@@ -116,3 +116,16 @@ void CZV_CellTypeMap::RemoveCellTypeTab(CZV_CellType* cellType)
         layer->RemoveTab(window, index);
     UpdateCellTypeTabs(true, cellType);
 }
+
+void CZV_CellTypeMap::RestorePagesAfterReading()
+{
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get()) {
+        QList<CZV_CellType*> listed;
+        if (CZV_AllCellTypes* list = GetAllCellTypes())
+            list->CollectCellTypes(listed);
+        for (CZV_CellType* cellType : std::as_const(listed))
+            layer->FinishReading(*cellType);
+    }
+    // While the document was read the tabs were left as they were.
+    UpdateCellTypeTabs(false);
+}

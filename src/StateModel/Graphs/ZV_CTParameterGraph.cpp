@@ -40,6 +40,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
+#include <utility>
+
 ZV_REGISTER_CLASS(CZV_CTParameterGraph, CZV_CellTypeGraph);
 
 static_assert(CZV_CTParameterGraph::MODEL_NOTIFICATION == CZV_CellTypeMap::MODEL_NOTIFICATION);
@@ -190,9 +192,15 @@ void CZV_CTParameterGraph::ClearDefinitionPointObjects()
 void CZV_CTParameterGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
 {
     CZV_CellTypeGraph::CreateCanvasTools(toolArea, toolLayout);
+    AddProfileTools();
+}
+
+void CZV_CTParameterGraph::AddProfileTools()
+{
     CPlotsWidget* canvas = GetPlotsWidget();
     CZV_CellTypeParameter* profile = GetProfile();
-    if (!canvas || !profile)
+    // The match-status tool stands for the set: a graph has them once.
+    if (!canvas || !profile || m_matchStatusAction)
         return;
     const auto add = [&](CCanvasActionMode* mode, const QString& icon, const char* tip, const char* status) {
         canvas->AddActionMode(mode, true);
@@ -268,6 +276,50 @@ void CZV_CTParameterGraph::CreateAllCommunications()
     }
     CZV_CellTypeGraph::CreateAllCommunications();
     SetLinksCreated(true);
+}
+
+void CZV_CTParameterGraph::LinkProfileAfterReading()
+{
+    if (CArchive::IsArchiveActive() || !RequestCellType())
+        return;
+    // The links a graph added in use makes, now with the profile (made twice, a link is kept once).
+    CreateAllCommunications();
+    CZV_CellTypeParameter* profile = GetProfile();
+    if (!profile)
+        return;
+    LinkProfileToLayers();
+    AddProfileTools();
+    UpdateMatchStatusIcon();
+    // The canvas and the layers take the measurement range the axis was saved with and the cell
+    // type's state range, as the axes read show them.
+    TakeMeasurementRangeFromAxis();
+    UpdateAllTransforms(nullptr);
+    ClearDefinitionPointObjects();
+    profile->MarkFittablePoints();
+}
+
+void CZV_CTParameterGraph::TakeMeasurementRangeFromAxis()
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    CAxisWidget* axis = GetYAxisArea();
+    if (!canvas || !axis)
+        return;
+    CSmartTransform& y = canvas->GetYTransform();
+    const qint32 type = axis->GetIntProperty(CAxisWidget::kAxisTypeKey);
+    y.SetIntProperty(CSmartTransform::kTransformTypeKey, type, kSilent);
+    if (type > 1) {
+        y.SetDoubleProperty(CSmartTransform::kTransformBCoefKey, axis->GetDoubleProperty(CAxisWidget::kAxisBCoefficientKey),
+                            kSilent);
+        y.SetDoubleProperty(CSmartTransform::kVLogAlphaKey, axis->GetDoubleProperty(CAxisWidget::kAxisVLogAlphaKey), kSilent);
+        y.SetDoubleProperty(CSmartTransform::kVLogBetaKey, axis->GetDoubleProperty(CAxisWidget::kAxisVLogBetaKey), kSilent);
+    }
+    for (const auto& [axisKey, transformKey] :
+         {std::pair{CAxisWidget::kAxisMinScaleKey, CSmartTransform::kMinLinearRangeKey},
+          std::pair{CAxisWidget::kAxisMaxScaleKey, CSmartTransform::kMaxLinearRangeKey},
+          std::pair{CAxisWidget::kAxisLowScaleKey, CSmartTransform::kLowLinearRangeKey},
+          std::pair{CAxisWidget::kAxisHighScaleKey, CSmartTransform::kHighLinearRangeKey}})
+        y.SetDoubleProperty(transformKey, y.QuantitatedToLinear(axis->GetDoubleProperty(axisKey)), kSilent);
+    y.ValidateSettings();
 }
 
 void CZV_CTParameterGraph::LinkProfileToLayers()

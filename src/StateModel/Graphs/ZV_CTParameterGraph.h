@@ -65,6 +65,11 @@ public:
     // Deletes every definition-point handle and makes one per definition point of the profile, in
     // list order.
     Q_INVOKABLE void ClearDefinitionPointObjects();
+    // Once the document that held the graph is read: the graph takes the profile at its place in
+    // the list, as a graph added in use does (the profile points back at it, the layers draw it,
+    // the profile's tools join the canvas's), and shows one handle per definition point.  Nothing
+    // while a document is still being read or without a profile at the graph's place.
+    Q_INVOKABLE void LinkProfileAfterReading();
     // The match-status tool's icon follows the profile's MatchStatus.
     Q_INVOKABLE void UpdateMatchStatusIcon();
     Q_INVOKABLE void InvalidatePlots();
@@ -131,6 +136,11 @@ private:
     // The profile at the graph's position in the list its parent follows.
     CZV_CellTypeParameter* FindOwnProfile();
     void LinkProfileToLayers();
+    // The canvas's measurement transform from the vertical axis's stored type and scales.
+    void TakeMeasurementRangeFromAxis();
+    // The profile's tools on the canvas (edit, quick edit, profile choice, fitting, match status);
+    // nothing without a profile or when the graph has them.
+    void AddProfileTools();
     void RepaintCanvas();
     // Sets a switch of a layer and invalidates the plots; nothing when the layer is missing.
     void SetLayerSwitch(const QString& layer, qint32 key, bool on);
