@@ -33,9 +33,9 @@ WITH_WIDGETS = {
 
 def load_layers(src):
     here = os.path.dirname(os.path.abspath(__file__))
-    spec = importlib.util.spec_from_file_location("check_layers", os.path.join(here, "check-layers.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("check_layers", os.path.join(here, "check-layers.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module, module.Layers(os.path.join(src, "layers.txt"))
 
 

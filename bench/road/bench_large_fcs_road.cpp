@@ -285,6 +285,25 @@ void RunAgainst(benchmark::State& state, FileRoad& road, const QString& path, Re
     rounds.Report(state, zvbench::TimeUnit::Millisecond, aim);
 }
 
+// The road over a file of many keywords against the plain split of its TEXT into keyword views;
+// false (the state told why) when the file could not be written or read.
+bool RunAgainstTheSplit(benchmark::State& state, FileRoad& road, const QString& path,
+                        const zvtest::FcsDataSetLayout& layout, double aim, Outcome outcome)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the file could not be written in the build folder");
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const char* text = bytes.constData() + layout.text.start;
+    const char* stop = text + layout.text.Length();
+    std::vector<KeywordView> views;
+    views.reserve(std::size_t(kFillerKeywords) + 100);
+    RunAgainst(state, road, path, [&] { benchmark::DoNotOptimize(SplitIntoViews(text, stop, views)); }, aim, outcome);
+    return true;
+}
+
 void BM_LargeFcsRoadKeywords(benchmark::State& state)
 {
     FileRoad road(state);
@@ -292,18 +311,8 @@ void BM_LargeFcsRoadKeywords(benchmark::State& state)
         return;
     zvtest::FcsDataSetLayout layout;
     const QString path = LargeFile(QStringLiteral("large_keywords.fcs"), 2, 1000, kFillerKeywords, &layout);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("the file could not be written in the build folder");
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    const char* text = bytes.constData() + layout.text.start;
-    const char* stop = text + layout.text.Length();
-    std::vector<KeywordView> views;
-    views.reserve(std::size_t(kFillerKeywords) + 100);
-    RunAgainst(state, road, path, [&] { benchmark::DoNotOptimize(SplitIntoViews(text, stop, views)); }, kKeywordAim);
-    state.SetLabel("1000000 keywords (" + std::to_string(bytes.size()) + " bytes)");
+    if (RunAgainstTheSplit(state, road, path, layout, kKeywordAim, Outcome::Opens))
+        state.SetLabel("1000000 keywords (" + std::to_string(QFileInfo(path).size()) + " bytes)");
 }
 BENCHMARK(BM_LargeFcsRoadKeywords)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 
@@ -315,19 +324,8 @@ void BM_LargeFcsRoadRefusedParameters(benchmark::State& state)
     zvtest::FcsDataSetLayout layout;
     const QString path = LargeFile(QStringLiteral("refused_parameters.fcs"), 2, 10, kFillerKeywords, &layout,
                                    kRefusedParameterCount);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("the file could not be written in the build folder");
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    const char* text = bytes.constData() + layout.text.start;
-    const char* stop = text + layout.text.Length();
-    std::vector<KeywordView> views;
-    views.reserve(std::size_t(kFillerKeywords) + 100);
-    RunAgainst(state, road, path, [&] { benchmark::DoNotOptimize(SplitIntoViews(text, stop, views)); }, kRefusalAim,
-               Outcome::Refused);
-    state.SetLabel("$PAR " + std::to_string(kRefusedParameterCount) + ", 1000000 keywords");
+    if (RunAgainstTheSplit(state, road, path, layout, kRefusalAim, Outcome::Refused))
+        state.SetLabel("$PAR " + std::to_string(kRefusedParameterCount) + ", 1000000 keywords");
 }
 BENCHMARK(BM_LargeFcsRoadRefusedParameters)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
 
