@@ -53,12 +53,14 @@ TEST(ReopenedDocumentStates, TheAnalysisWritesItsRegionsAndGatesInTheBuffer)
         ASSERT_GE(buffer->GetAllocatedRows(), kRows);
         ASSERT_GE(buffer->GetTransformed()->GetChildCount(), 1);
         buffer->SetUsedRows(kRows);
-        const QVariant* saved = DocumentTree::Result(tree.Run("SaveDocument", {path, "NoShow", "Replace"}));
+        const CDataTransfer save = tree.Run("SaveDocument", {path, "NoShow", "Replace"});
+        const QVariant* saved = DocumentTree::Result(save);
         ASSERT_TRUE(saved && saved->toBool());
     }
 
     DocumentTree tree;
-    const QVariant* opened = DocumentTree::Result(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"}));
+    const CDataTransfer open = tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"});
+    const QVariant* opened = DocumentTree::Result(open);
     ASSERT_TRUE(opened && opened->toBool());
     CSmartListMode* buffer = tree.document->GetListModeBuffer();
     CListModeEngine* engine = tree.document->GetListModeEngine();
