@@ -11,10 +11,8 @@
 // the current method's folder (the method manager's CurrentMethodPathway; without a current method
 // the default method of the library), so a method can move; SetMethodFolder re-points them.
 //
-// BuildDefaultCommandString (ZorvaneFunctionScript.cpp) turns the options into one line of
-// script: every statement is a fixed literal, and every folder, file name and template taken from
-// a child is written through ScriptQuote, so a name holding a quote or a bracket stays one
-// argument.  Building the script validates the children's stored folders and names against the
+// BuildDefaultCommandString (ZorvaneFunctionScript.cpp) hands the options to the batch's script
+// builder (StateModel/Batch/PerFileScript.h), which turns them into one line of script.  Building the script validates the children's stored folders and names against the
 // base folder (turning a complete path under the base into its relative form); the template's
 // file name is kept even when the file is missing at that moment, the statement then opening the
 // empty path.
@@ -29,6 +27,7 @@
 
 #include "batchsystem/GroupLevelFunction.h"
 #include "SmartSystem/CPointer.h"
+#include "StateModel/Batch/PerFileScript.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
@@ -82,7 +81,9 @@ public:
     static constexpr qint32 kBranvikCOMPKey = zv::KeyIdOf("BranvikCOMP");
 
     // Values of OpenDocument.
-    enum OpenDocumentChoice : qint32 { kDontOpenOrReset = 0, kOpenTemplate = 1, kResetDocument = 2 };
+    static constexpr qint32 kDontOpenOrReset = zv::batch::kDontOpenOrReset;
+    static constexpr qint32 kOpenTemplate = zv::batch::kOpenTemplate;
+    static constexpr qint32 kResetDocument = zv::batch::kResetDocument;
 
     // The option children's names, in the order they are made.
     static const QString kOpenDocumentChild;
@@ -160,14 +161,6 @@ public:
     QString GetSourceFileName() override;
 
 private:
-    // The location statements of one builder: the statement in front of the target and the target
-    // argument, by the child's location option.  False for an option outside 0 to 3.
-    struct Target
-    {
-        QString before;
-        QString argument;
-    };
-    bool ResolveTarget(CFileIOOptions* options, bool allowMissing, bool folderAsTarget, Target& target) const;
     // Whether the document asked for by the tree's model-document request tracks statistics.
     bool ModelTracksStatistics();
     // The child folders and default names of the seven location children, in order.

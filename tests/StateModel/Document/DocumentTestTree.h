@@ -111,6 +111,17 @@ public:
         return true;
     }
 
+    // As the application root: the command processor learns the first object of every class, the
+    // object a script command without an object runs on.
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
+    {
+        if (id == OBJECT_ADDED || id == OBJECT_REMOVED) {
+            if (CDumbObject* processor = GetChild(QStringLiteral("CommandProcessor")))
+                processor->ProcessMessage(sender, id, parameter, packet);
+        }
+        return CSmartObject::ProcessMessage(sender, id, parameter, packet);
+    }
+
     // Request id -> (entry name, value).
     QHash<qint64, std::pair<QString, QVariant>> entries;
 };
