@@ -28,25 +28,6 @@ using zv::test::ZorvaneAppRun;
 
 namespace {
 
-// The smallest instrument file of the corpus (one list-mode data set of at least 1000 events,
-// written by a named cytometer): a file as a batch meets it, not a reader's edge case.
-zvtest::FcsCorpusRow InstrumentListModeFile()
-{
-    zvtest::FcsCorpusRow best;
-    qint64 fewest = -1;
-    for (const zvtest::FcsCorpusRow& row : zvtest::FcsCorpusManifest()) {
-        const qint64 events = row.Value(QStringLiteral("$TOT")).toLongLong();
-        if (row.Value(QStringLiteral("$MODE")) != QLatin1String("L") || events < 1000
-            || row.Value(QStringLiteral("$CYT")).isEmpty() || row.Value(QStringLiteral("datasets_in_file")).toInt() != 1)
-            continue;
-        if (fewest < 0 || events < fewest) {
-            fewest = events;
-            best = row;
-        }
-    }
-    return best;
-}
-
 // The application started for the corpus file, its engine holding the whole file in one packet.
 struct FileRun
 {
@@ -58,7 +39,7 @@ struct FileRun
 
     void Start()
     {
-        const zvtest::FcsCorpusRow row = InstrumentListModeFile();
+        const zvtest::FcsCorpusRow row = zvtest::SmallestInstrumentListModeFile();
         ASSERT_FALSE(row.Value(QStringLiteral("file")).isEmpty()) << "the corpus has no list-mode file";
         path = zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
         ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();

@@ -55,4 +55,21 @@ QStringList FcsCorpusFiles()
     return files;
 }
 
+FcsCorpusRow SmallestInstrumentListModeFile()
+{
+    FcsCorpusRow best;
+    qint64 fewest = -1;
+    for (const FcsCorpusRow& row : FcsCorpusManifest()) {
+        const qint64 events = row.Value(QStringLiteral("$TOT")).toLongLong();
+        if (row.Value(QStringLiteral("$MODE")) != QLatin1String("L") || events < 1000
+            || row.Value(QStringLiteral("$CYT")).isEmpty() || row.Value(QStringLiteral("datasets_in_file")).toInt() != 1)
+            continue;
+        if (fewest < 0 || events < fewest) {
+            fewest = events;
+            best = row;
+        }
+    }
+    return best;
+}
+
 }  // namespace zvtest

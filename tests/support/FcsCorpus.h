@@ -27,6 +27,10 @@ QList<FcsCorpusRow> FcsCorpusManifest();
 QString FcsCorpusPath(const QString& file);
 // The distinct files of the manifest, in manifest order.
 QStringList FcsCorpusFiles();
+// The smallest instrument file of the corpus: one list-mode data set of at least 1000 events,
+// written by a named cytometer (a file as a batch meets it, not a reader's edge case).  An empty
+// row when the corpus has none.
+FcsCorpusRow SmallestInstrumentListModeFile();
 
 }  // namespace zvtest
 

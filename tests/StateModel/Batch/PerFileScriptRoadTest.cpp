@@ -66,25 +66,6 @@ ZV_REGISTER_ACTION(CApplicationCommandsStandIn, "ZVTimer", CRegisterAction::USER
 
 namespace {
 
-// The smallest instrument file of the corpus: one list-mode data set of at least 1000 events
-// written by a named cytometer.
-zvtest::FcsCorpusRow InstrumentListModeFile()
-{
-    zvtest::FcsCorpusRow best;
-    qint64 fewest = -1;
-    for (const zvtest::FcsCorpusRow& row : zvtest::FcsCorpusManifest()) {
-        const qint64 events = row.Value(QStringLiteral("$TOT")).toLongLong();
-        if (row.Value(QStringLiteral("$MODE")) != QLatin1String("L") || events < 1000
-            || row.Value(QStringLiteral("$CYT")).isEmpty() || row.Value(QStringLiteral("datasets_in_file")).toInt() != 1)
-            continue;
-        if (fewest < 0 || events < fewest) {
-            fewest = events;
-            best = row;
-        }
-    }
-    return best;
-}
-
 // Runs a script through the tree's processor as the batch does and gives its outcome.
 CDataTransfer RunScript(doctest::DocumentTree& tree, const QString& script)
 {
@@ -97,7 +78,7 @@ CDataTransfer RunScript(doctest::DocumentTree& tree, const QString& script)
 TEST(PerFileScriptRoad, TheLevelsScriptReadsClassifiesAndSavesAFileWithoutAWindow)
 {
     ZV_REQUIRE_FCS_CORPUS();
-    const zvtest::FcsCorpusRow row = InstrumentListModeFile();
+    const zvtest::FcsCorpusRow row = zvtest::SmallestInstrumentListModeFile();
     ASSERT_FALSE(row.Value(QStringLiteral("file")).isEmpty()) << "the corpus has no list-mode file";
     const QString path = zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
     const qint32 events = row.Value(QStringLiteral("$TOT")).toInt();
