@@ -8,6 +8,7 @@
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "StateModel/Maps/CAllSmartOstrelFiles.h"
+#include "StateModel/Maps/CSmartOstrelFile.h"
 #include "StateModel/Maps/CSmartOstrelManager.h"
 #include "StateModel/ModelTestTree.h"
 #include "Utilities/CScriptedPromptService.h"
@@ -112,8 +113,9 @@ TEST(OstrelManagerSheet, AddingShowsFileAddedAndAcceptingRemindsToSave)
         SCOPED_TRACE(c.what);
         CScriptedPromptGuard prompts;
         SheetFixture f;
-        if (c.built)
+        if (c.built) {
             ASSERT_TRUE(f.manager->SetCurrentData(Filled(7, 3), Filled(7, 2), {"CD3", "CD4", "CD8"}));
+        }
         f.manager->SetStringProperty(M::kGroupNameKey, QString(), CPropertyManager::kSilent);
         WorkTheSheet(f.manager, prompts.Service(), [&](CEditPropertiesDialog*, const std::function<void(qint32)>& press) {
             EXPECT_EQ(f.manager->GetStringProperty(M::kGroupNameKey), QStringLiteral("Control"));
