@@ -537,6 +537,7 @@ TEST(OstrelCurrentFile, NamedAfterTheLibrarySizeWithThePalettesColourAndTheEngin
         SCOPED_TRACE(testing::Message() << c.stored << " stored, engine " << c.engine);
         LibraryFixture f(c.engine);
         f.tree.palette->GeneratePalette(2, CColorPalette::kHighContrast);
+        ASSERT_EQ(f.tree.palette->GetChildCount(), 2);
         for (int i = 0; i < c.stored; ++i)
             f.Store(2, Names(3), float(i));
         f.manager->SetIntProperty(M::kFileIDKey, 12, kSilent);
