@@ -45,7 +45,7 @@ public:
 
 }  // namespace
 
-ZV_WIDGET_SCENE("Maps", "ostrel-library", 1080, 420)
+ZV_WIDGET_SCENE("Maps", "ostrel-library", 1360, 400)
 {
     auto holder = std::make_unique<LibraryHolder>();
     M* manager = holder->manager;
@@ -82,6 +82,7 @@ ZV_WIDGET_SCENE("Maps", "ostrel-library", 1080, 420)
     manager->SetStringProperty(M::kFileNameKey, QStringLiteral("Patient 9"), CPropertyManager::kSilent);
     manager->SetStringProperty(M::kGroupNameKey, QStringLiteral("Tumor"), CPropertyManager::kSilent);
     manager->SetIntProperty(M::kFileIDKey, 1342, CPropertyManager::kSilent);
+    manager->SetUIntProperty(M::kFileColorKey, 0xFF00838Fu, CPropertyManager::kSilent);
     CAllSmartOstrelFiles* files = manager->GetAllFiles();
     files->SetTableMinimumSize(QSize(0, 0));
 
@@ -90,12 +91,12 @@ ZV_WIDGET_SCENE("Maps", "ostrel-library", 1080, 420)
     left->addWidget(new QLabel(QStringLiteral("Group classification system"), holder.get()));
     auto* sheet = new CSmartPropertyListTable(manager, holder.get());
     left->addWidget(sheet, 1);
-    layout->addLayout(left, 2);
+    layout->addLayout(left, 3);
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Stored Ostrel' files"), holder.get()));
     auto* editor = new CSmartChildListTable(files, holder.get(), 3, false);
     right->addWidget(editor, 1);
-    layout->addLayout(right, 5);
+    layout->addLayout(right, 8);
     editor->SelectRow(1, false);
     return holder;
 }
