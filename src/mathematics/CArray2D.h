@@ -61,6 +61,46 @@ public:
         return true;
     }
 
+    // Gives the array rows x cols keeping its contents: element (r, c) keeps its value where both
+    // shapes have it, new elements are 0, and the contents are marked valid.  False, with nothing
+    // changed, when a dimension is not positive or the array holds no elements; false when the
+    // old elements cannot be copied aside (logged, nothing changed) or the new shape cannot be
+    // allocated (the array is then left without elements, as SetData leaves it).
+    bool ResizeData(int rows, int cols)
+    {
+        if (rows <= 0 || cols <= 0 || !m_data || m_size <= 0)
+            return false;
+        const qint64 size = static_cast<qint64>(rows) * cols;
+        if (size > 0x7FFFFFFF)
+            return false;
+        if (rows == m_rows && cols == m_cols) {
+            m_valid = true;
+            return true;
+        }
+        T* old = new (std::nothrow) T[static_cast<std::size_t>(m_size)];
+        if (!old) {
+            LogNameValue(QStringLiteral("CArray2D::ResizeData() memory allocation failure (bytes)"),
+                         QVariant(static_cast<qint64>(m_size) * static_cast<qint64>(sizeof(T))), kLogComprehensive);
+            return false;
+        }
+        std::copy(m_data, m_data + m_size, old);
+        const int oldRows = m_rows;
+        const int oldCols = m_cols;
+        if (!SetData(rows, cols)) {
+            delete[] old;
+            return false;
+        }
+        std::fill(m_data, m_data + m_size, T{});
+        const int keptRows = std::min(rows, oldRows);
+        const int keptCols = std::min(cols, oldCols);
+        for (int r = 0; r < keptRows; ++r)
+            std::copy(old + static_cast<qint64>(r) * oldCols, old + static_cast<qint64>(r) * oldCols + keptCols,
+                      m_data + static_cast<qint64>(r) * cols);
+        delete[] old;
+        m_valid = true;
+        return true;
+    }
+
     void Free()
     {
         delete[] m_data;

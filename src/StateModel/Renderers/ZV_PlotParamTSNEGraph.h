@@ -1,0 +1,50 @@
+#pragma once
+// The dots of an Ostrel' map: one dot per mapped event of the map graph, coloured by one of the
+// schemes of PlotColorScheme.  This class holds the renderer's registration, its option keys and
+// the order of its option page ("Dots", "Coloring", "Options"); the heat-map keys, the outlier
+// keys and the linear heat-map range are stored with it but not on the page.  GUI thread only.
+
+#include "Graphics/Graphs/CPlot.h"
+
+class CZV_PlotParamTSNEGraph : public CPlot
+{
+    Q_OBJECT
+    ZV_CLASS(CZV_PlotParamTSNEGraph)
+
+public:
+    static constexpr qint32 kAutoDotSizeKey = zv::KeyIdOf("PlotTSNEAutoDotSize");
+    static constexpr qint32 kDotSizeKey = zv::KeyIdOf("PlotTSNEDotSize");
+    static constexpr qint32 kShowAllDotsKey = zv::KeyIdOf("PlotTSNEShowAllDots");
+    static constexpr qint32 kDesiredDotNumberKey = zv::KeyIdOf("PlotTSNEDesiredDotNumber");
+    static constexpr qint32 kSelectionModeKey = zv::KeyIdOf("PlotTSNESelectionMode");
+    static constexpr qint32 kColorSchemeKey = zv::KeyIdOf("PlotColorScheme");
+    static constexpr qint32 kAlternativeColorKey = zv::KeyIdOf("PlotAlternativeColor");
+    static constexpr qint32 kHeatMapMeasurementKey = zv::KeyIdOf("PlotHeatMapMeasurement");
+    static constexpr qint32 kNextHeatMapMeasurementKey = zv::KeyIdOf("PlotNextHeatMapMeasurement");
+    static constexpr qint32 kPrecHeatMapMeasurementKey = zv::KeyIdOf("PlotPrecHeatMapMeasurement");
+    static constexpr qint32 kHeatMapStringKey = zv::KeyIdOf("HeatMapString");
+    static constexpr qint32 kHeatMapLinearLowKey = zv::KeyIdOf("PlotHeatMapLinearLow");
+    static constexpr qint32 kHeatMapLinearHighKey = zv::KeyIdOf("PlotHeatMapLinearHigh");
+    static constexpr qint32 kOutlierOnKey = zv::KeyIdOf("PlotOutlierOn");
+    static constexpr qint32 kOutlierNumberKey = zv::KeyIdOf("PlotOutlierNumber");
+    static constexpr qint32 kOutlierColorKey = zv::KeyIdOf("PlotOutlierColor");
+    static constexpr qint32 kSamplingMethodKey = zv::KeyIdOf("OstrelSamplingMethod");
+
+    enum ColorScheme : qint32 {
+        kSummaryMapColors = 0,
+        kAlternativeColor = 1,
+        kIntensityHeatmap = 2,
+        kFrequencyHeatmap = 3,
+        kCellTypeColors = 4,
+    };
+    enum SamplingMethod : qint32 { kNoSampling = 0, kIntervalSampling = 1, kCellTypeWeighted = 2 };
+
+    CZV_PlotParamTSNEGraph();
+    CZV_PlotParamTSNEGraph(const QString& name, const QString& description);
+    ~CZV_PlotParamTSNEGraph() override;
+
+    QString GetSourceFileName() override;
+
+private:
+    void InitTSNEGraphProperties();
+};
