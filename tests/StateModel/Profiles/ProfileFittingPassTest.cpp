@@ -3,6 +3,7 @@
 // state axis, the estimators that read peaks, and restoring, scaling and resetting values.
 
 #include "StateModel/Profiles/ProfileFitFixture.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Profiles/ProfileTree.h"
 
 #include "SmartSystem/CActionManager.h"
@@ -380,6 +381,29 @@ TEST(ProfileFittingPass, AValueWithoutPeakInRangeIsReportedAsAProblem)
     EXPECT_FALSE(m.profile->EstimateFromPeaks(false));
     EXPECT_NEAR(m.Param(0), P::Mean(*m.profile->GetPeaks()[0]), 1e-9);
     EXPECT_NEAR(m.Param(3), P::Mean(*m.profile->GetPeaks()[1]), 1e-9);
+}
+
+// The peak choices ("Which Peak?") move a value whether or not it takes part in minimisation: a
+// selection marker's values are not fitted, and still follow the peak they are told to take.
+TEST(ProfileFittingPass, PeakChoicesMoveValuesThatAreNotFitted)
+{
+    FitModel m(L::kStepUp, {{0.4, 30.0}, {0.6, 70.0}}, 2000);
+    m.profile->AutoChooseProfileType();
+    ASSERT_EQ(m.profile->GetPeaks().size(), 2u);
+    m.profile->SetDoubleProperty(EP::kEstimationRangeKey, 100.0, CPropertyManager::kSilent);
+    for (qint32 i = 0; i < m.profile->GetPointCount(); ++i) {
+        CZV_ParameterDefinitionPoint* point = m.profile->GetDefinitionPointAt(i);
+        for (V* value : {point->GetParam(), point->GetState(), point->GetSD()}) {
+            if (value)
+                value->SetBoolProperty(V::kFitStatusKey, false, CPropertyManager::kSilent);
+        }
+    }
+    m.profile->GetDefinitionPointAt(0)->GetParam()->SetDoubleProperty(V::kCurrentValueKey, 50.0, CPropertyManager::kSilent);
+    m.profile->GetDefinitionPointAt(0)->GetParam()->SetIntProperty(V::kEstimateFromClosestPeakKey, 3,
+                                                                   CPropertyManager::kSilent);
+    EXPECT_FALSE(m.profile->EstimateFromPeaks(false));
+    // Brightest Peak: the brighter of the two populations.
+    EXPECT_NEAR(m.Param(0), P::Mean(*m.profile->GetPeaks()[1]), 1e-9);
 }
 
 TEST(ProfileFittingPass, EstimateFromPeaksNeedsAnEnabledBoundProfile)
