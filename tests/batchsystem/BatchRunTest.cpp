@@ -12,6 +12,7 @@
 #include "support/LayoutRequests.h"
 
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -435,6 +436,31 @@ TEST_F(BatchRun, ADoubleClickedFileThatFailsToOpenIsNotProcessedAndAnalyzeWithou
     runState->ProcessMessage(runState->GetTable(), CSmartChildListTable::CELL_DOUBLE_CLICKED, -1, &click);
     EXPECT_EQ(FileNames(), QStringList{"a.fcs"});
     EXPECT_EQ(Status(0), "2 Successfully processed");
+}
+
+// The file names are read-only cells: they are drawn as enabled text, a click on one selects its
+// row and a double click makes that file current and processes it.
+TEST_F(BatchRun, AClickOnAFileNameSelectsItsRowAndADoubleClickProcessesIt)
+{
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"))), nullptr);
+    runState->OnFileListChanged();
+    runState->resize(560, 320);
+    runState->show();
+    CSmartChildListTable* table = runState->GetTable();
+    ASSERT_GE(table->columnCount(), 2);
+    QTableWidgetItem* name = table->item(1, table->columnCount() - 1);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_TRUE(name->flags().testFlag(Qt::ItemIsSelectable));
+    const QPoint at = table->visualItemRect(name).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(table->GetSelectedRowCount(), 1);
+    EXPECT_EQ(table->currentRow(), 1);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(list->GetCurrentFileIndex(), 1);
+    EXPECT_EQ(Status(1), "2 Successfully processed");
+    runState->hide();
 }
 
 // The bar is locked and freed at every step of a batch: its buttons follow at once, and the window
