@@ -23,6 +23,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolButton>
@@ -258,4 +259,24 @@ ZV_OWN_PROCESS_TEST(MainWindowFirstScreen, EmptyReportAndMapsPagesSayWhatToDo)
     delete map;
     window->UpdateActions();
     EXPECT_TRUE(mapsHint->isVisibleTo(window->GetMapsPage()));
+}
+
+// The Insert tab's buttons are all large: each icon fills its button's icon size, none is drawn
+// from a smaller picture.
+ZV_OWN_PROCESS_TEST(MainWindowFirstScreen, InsertTabIconsShareOneSize)
+{
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    CRibbonTab* insert = window->GetInsertTab();
+    ASSERT_NE(insert, nullptr);
+    int checked = 0;
+    for (QToolButton* button : insert->findChildren<QToolButton*>()) {
+        const QAction* action = button->defaultAction();
+        if (!action || action->icon().isNull())
+            continue;
+        ++checked;
+        EXPECT_EQ(action->icon().actualSize(button->iconSize()), button->iconSize()) << action->text().toStdString();
+    }
+    EXPECT_GE(checked, 10);
 }

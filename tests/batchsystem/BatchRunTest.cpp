@@ -8,6 +8,8 @@
 #include "batchsystem/OutlineFileWidget.h"
 
 #include "PropertySystem/CSmartChildListTable.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "PropertySystem/CSmartTableItem.h"
 
 #include "support/LayoutRequests.h"
 
@@ -442,15 +444,25 @@ TEST_F(BatchRun, ADoubleClickedFileThatFailsToOpenIsNotProcessedAndAnalyzeWithou
 // row and a double click makes that file current and processes it.
 TEST_F(BatchRun, AClickOnAFileNameSelectsItsRowAndADoubleClickProcessesIt)
 {
+    AddColumn(QStringLiteral("FileName"), CSelectedInformation::FileAttributesSection());
     ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
     ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"))), nullptr);
+    list->RebuildColumns();
     runState->OnFileListChanged();
     runState->resize(560, 320);
     runState->show();
     CSmartChildListTable* table = runState->GetTable();
-    ASSERT_GE(table->columnCount(), 2);
-    QTableWidgetItem* name = table->item(1, table->columnCount() - 1);
-    ASSERT_NE(name, nullptr);
+    table->Rebuild();
+    // A cell of the second file that shows a value read from the file: read-only in its row.
+    QTableWidgetItem* name = nullptr;
+    for (int column = 1; !name && column < table->columnCount(); ++column) {
+        CSmartTableItem* cell = CSmartTableItem::FromItem(table->item(1, column));
+        const auto* target = cell ? dynamic_cast<CDumbObject*>(cell->GetObject()) : nullptr;
+        const CEditPropertyItem* own = target ? target->FindPropertyItem(cell->GetPropertyId()) : nullptr;
+        if (own && own->lockState == CEditPropertyItem::Locked)
+            name = cell;
+    }
+    ASSERT_NE(name, nullptr) << "no read-only value cell among " << table->columnCount() << " columns";
     EXPECT_TRUE(name->flags().testFlag(Qt::ItemIsEnabled));
     EXPECT_TRUE(name->flags().testFlag(Qt::ItemIsSelectable));
     const QPoint at = table->visualItemRect(name).center();

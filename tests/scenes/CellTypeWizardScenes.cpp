@@ -14,6 +14,8 @@
 #include "StateModel/Wizard/WizardHost.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Wizard/ZV_CTWizardStartPage.h"
+#include "StateModel/Wizard/ZV_CTWizardEPPage.h"
+#include "StateModel/Wizard/EPPropertyObject.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "PropertySystem/CSmartPickListTable.h"
 #include "PropertySystem/CEditSmartWidget.h"
@@ -367,6 +369,21 @@ ZV_FILE_SCENE("celltype-wizard", "celltype-wizard-corpus", 960, 643)
                     return error;
                 if (step == 0 && !QImage(scene.folder + QLatin1Char('/') + scene.name + QStringLiteral("-5-1.png")).save(scene.PngPath()))
                     return QStringLiteral("the scene's picture could not be written");
+                if (step == 0) {
+                    // Preview on, then another peak chosen: the graph follows the choice.
+                    auto* profilePage = dynamic_cast<CZV_CTWizardEPPage*>(wizard->currentPage());
+                    if (profilePage && profilePage->GetSettings()) {
+                        profilePage->OnPreview();
+                        const QString previewed = shoot(QStringLiteral("-5-1-preview"));
+                        if (!previewed.isEmpty())
+                            return previewed;
+                        profilePage->GetSettings()->SetIntProperty(CEPPropertyObject::kFirstPeakEstimateKey, 2,
+                                                                   CPropertyManager::kNotifyWhenKeyNotifies);
+                        const QString dimmest = shoot(QStringLiteral("-5-1-dimmest"));
+                        if (!dimmest.isEmpty())
+                            return dimmest;
+                    }
+                }
                 wizard->currentPage()->metaObject()->invokeMethod(wizard->currentPage(), "OnNextEP");
             }
             continue;

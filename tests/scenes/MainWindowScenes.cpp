@@ -147,6 +147,15 @@ ZV_WIDGET_SCENE("MainWindow", "first-screen-maps", 1280, 800)
     return window;
 }
 
+// The Insert tab of the ribbon, whose large buttons show their icons at one size.
+ZV_WIDGET_SCENE("MainWindow", "main-window-insert", 1280, 800)
+{
+    std::unique_ptr<QWidget> window = FirstScreen();
+    auto* main = static_cast<CSceneMainWindow*>(window.get());
+    main->GetRibbonBar()->setCurrentWidget(main->GetInsertTab());
+    return window;
+}
+
 ZV_WIDGET_SCENE("MainWindow", "main-window-dark", 1280, 800)
 {
     UseDarkPalette();

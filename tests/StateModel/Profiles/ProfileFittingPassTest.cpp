@@ -369,7 +369,10 @@ TEST(ProfileFittingPass, AValueWithoutPeakInRangeIsReportedAsAProblem)
                                 .arg(m.cellType->GetStringProperty(CDumbObject::kUserNameKey))
                                 .arg(m.cellType->GetID())
                                 .arg(m.profile->GetIntProperty(EP::kParameterIndexKey));
-    EXPECT_EQ(m.profile->GetStringProperty(EP::kAnalyzedProblemEPKey), problem);
+    // Every value with a peak finder is tried, the SDs after their points' intensities: the last
+    // value without a peak in range is the last point's SD.
+    EXPECT_EQ(m.profile->GetStringProperty(EP::kAnalyzedProblemEPKey),
+              QString(problem).replace(QStringLiteral("EndUp_Param"), QStringLiteral("EndUp_SD")));
     EXPECT_EQ(m.f.document->Problems().count(problem), 1);
     EXPECT_TRUE(m.f.document->Problems().contains(problem.left(problem.indexOf(QLatin1String("EndUp"))) +
                                                   QStringLiteral("First_Param") + problem.mid(problem.indexOf(' '))));
@@ -398,12 +401,13 @@ TEST(ProfileFittingPass, PeakChoicesMoveValuesThatAreNotFitted)
                 value->SetBoolProperty(V::kFitStatusKey, false, CPropertyManager::kSilent);
         }
     }
-    m.profile->GetDefinitionPointAt(0)->GetParam()->SetDoubleProperty(V::kCurrentValueKey, 50.0, CPropertyManager::kSilent);
-    m.profile->GetDefinitionPointAt(0)->GetParam()->SetIntProperty(V::kEstimateFromClosestPeakKey, 3,
-                                                                   CPropertyManager::kSilent);
+    for (qint32 i = 0; i < m.profile->GetPointCount(); ++i)
+        m.profile->GetDefinitionPointAt(i)->GetParam()->SetDoubleProperty(V::kCurrentValueKey, 50.0,
+                                                                          CPropertyManager::kSilent);
     EXPECT_FALSE(m.profile->EstimateFromPeaks(false));
-    // Brightest Peak: the brighter of the two populations.
-    EXPECT_NEAR(m.Param(0), P::Mean(*m.profile->GetPeaks()[1]), 1e-9);
+    // The step's low level takes the dimmer population, its high level the brighter one.
+    EXPECT_NEAR(m.Param(0), P::Mean(*m.profile->GetPeaks()[0]), 1e-9);
+    EXPECT_NEAR(m.Param(3), P::Mean(*m.profile->GetPeaks()[1]), 1e-9);
 }
 
 TEST(ProfileFittingPass, EstimateFromPeaksNeedsAnEnabledBoundProfile)
