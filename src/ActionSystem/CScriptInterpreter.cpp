@@ -363,7 +363,7 @@ void CScriptInterpreter::ExecuteStatement(const CScriptStatement& statement, CDa
 
     if (arguments.m_errorCode == CDataTransfer::kCriticalError)
         Raise(text, pos,
-              Tr("Critical error occured when trying to execute action: %1:%2.")
+              Tr("Critical error occurred when trying to execute action: %1:%2.")
                       .arg(statement.hasClassQualifier ? statement.classQualifier : QString(), statement.command)
                   + QLatin1Char('\n') + arguments.m_errorMessage);
     m_environment.OnCommandSucceeded(arguments);

@@ -221,6 +221,9 @@ public:
     static QString PendingCommandError(const QString& script);
     // The start-page text with its five image links.
     static QString StartPageText();
+    // Shows the report's hint while the model has no cell type and the Maps page's note while no
+    // map has joined the page.
+    void UpdateEmptyPageHints();
 
     // The script command ActivateTab: Arg1 "CellTypes" or "Report" (any case) shows that page.
     void DoActivateTab(CDataTransfer* packet);
@@ -446,6 +449,10 @@ private:
     QPointer<QLabel> m_pStartPage;
     QPointer<CTabWidget> m_pCellTypeTabWidget;
     QPointer<QWidget> m_pMapsPage;
+    // One line on the empty report that says how to begin, and the Maps page's note that it holds
+    // no map yet; each hides once its page has content.
+    QPointer<QLabel> m_pReportHint;
+    QPointer<QLabel> m_pMapsHint;
     QPointer<QToolBar> m_pBatchToolBar;
     QPointer<QToolBar> m_pProgressToolBar;
     QPointer<QLabel> m_pProgressLabel;

@@ -96,6 +96,16 @@ void CZorvaneMainWindow::DoApplicationLayout()
     m_pMainTabWidget->setTabPosition(QTabWidget::South);
     m_pReportPage = new QWidget;
     m_pReportPage->setObjectName(QStringLiteral("ReportPage"));
+    // The report editor joins this layout below the hint when the model builds it.
+    auto* reportLayout = new QVBoxLayout(m_pReportPage);
+    reportLayout->setContentsMargins(0, 0, 0, 0);
+    reportLayout->setSpacing(0);
+    m_pReportHint = new QLabel(tr("To begin, Add FCS files to the batch and Run them; tick Develop to build a model "
+                                  "with the Cell Type Wizard."),
+                               m_pReportPage);
+    m_pReportHint->setObjectName(QStringLiteral("ReportHint"));
+    m_pReportHint->setContentsMargins(8, 6, 8, 6);
+    reportLayout->addWidget(m_pReportHint, 0, Qt::AlignTop);
     m_pMainTabWidget->AddTab(m_pReportPage, QStringLiteral("Report"));
     CreateFileInfoPanel(m_pMainTabWidget);
     m_pCellTypesPage = new QWidget;
@@ -125,6 +135,14 @@ void CZorvaneMainWindow::DoApplicationLayout()
 
     m_pMapsPage = new QWidget;
     m_pMapsPage->setObjectName(QStringLiteral("MapsPage"));
+    // A map made later is put into this layout and hides the note.
+    auto* mapsLayout = new QVBoxLayout(m_pMapsPage);
+    mapsLayout->setContentsMargins(0, 0, 0, 0);
+    m_pMapsHint = new QLabel(tr("No map has been made yet: the summary map appears here once an analysis builds it."),
+                             m_pMapsPage);
+    m_pMapsHint->setObjectName(QStringLiteral("MapsHint"));
+    m_pMapsHint->setAlignment(Qt::AlignCenter);
+    mapsLayout->addWidget(m_pMapsHint);
     m_pMainTabWidget->AddTab(m_pMapsPage, QStringLiteral("Maps"));
 
     // 8.

@@ -141,6 +141,7 @@ void CZorvaneMainWindow::UpdateActions()
     if (m_bUpdatingActions)
         return;
     m_bUpdatingActions = true;
+    UpdateEmptyPageHints();
 
     States s;
     s.started = IsApplicationStarted();
@@ -364,4 +365,20 @@ void CZorvaneMainWindow::ApplyUserGroupRights()
     if (auto* report = model ? dynamic_cast<CZV_Report*>(model->GetChild(QStringLiteral("Report"))) : nullptr)
         report->SetAdvancedModesEnabled(m_bDevelopMode);
     UpdateActions();
+}
+
+void CZorvaneMainWindow::UpdateEmptyPageHints()
+{
+    if (m_pReportHint) {
+        const bool noCellType = m_pStartPage && !m_pStartPage->isHidden();
+        if (m_pReportHint->isHidden() == noCellType)
+            m_pReportHint->setHidden(!noCellType);
+    }
+    if (m_pMapsHint && m_pMapsPage) {
+        bool holdsMap = false;
+        for (const QWidget* child : m_pMapsPage->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            holdsMap = holdsMap || (child != m_pMapsHint && !child->isHidden());
+        if (m_pMapsHint->isHidden() != holdsMap)
+            m_pMapsHint->setHidden(holdsMap);
+    }
 }

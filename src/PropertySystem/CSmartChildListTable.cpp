@@ -228,10 +228,10 @@ void CSmartChildListTable::FillRow(int row, CDumbObject* object)
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
         if (editable)
             flags |= Qt::ItemIsEditable;
-        // An object that makes its rows on demand makes them here: the lock of its row greys the cell.
+        // An object that makes its rows on demand makes them here.  A locked (switched off) or hidden
+        // row greys the cell; a read-only one stays enabled, so its row can be selected and opened.
         target->EnsureEditRows();
-        if (const CEditPropertyItem* own = target->FindPropertyItem(id);
-            own && (!own->enabled || !own->visible || own->lockState == CEditPropertyItem::Locked))
+        if (const CEditPropertyItem* own = target->FindPropertyItem(id); own && (!own->enabled || !own->visible))
             flags &= ~Qt::ItemIsEnabled;
         cell->setFlags(flags);
         setItem(row, column, cell);

@@ -490,8 +490,13 @@ bool CSmartPropertyListTable::OnNotify(CCommonInterface* sender, qint64 id, qint
             setUpdatesEnabled(true);
             return true;
         case CPropertyManager::PROPERTY_CHANGED:
-            if (CSmartTableItem* cell = m_cells.value(PropIdOf(packet), nullptr); cell && packet)
+            if (CSmartTableItem* cell = m_cells.value(PropIdOf(packet), nullptr); cell && packet) {
                 cell->OnPropertyChanged(packet);
+                // A value that grew wider than its column (a longer name, another choice) widens it,
+                // so that no value is shown cut.
+                if (columnCount() > 1 && ColumnContentWidth(1) > columnWidth(1))
+                    ResizeToContents();
+            }
             return true;
         case CPropertyManager::PROPERTY_STATE_CHANGED:
             if (CSmartTableItem* cell = m_cells.value(PropIdOf(packet), nullptr); cell && packet)

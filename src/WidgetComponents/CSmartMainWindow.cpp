@@ -192,7 +192,11 @@ void CSmartMainWindow::ShowAboutBox()
 {
     const CAppInfo* info = GetAppInfo();
     const QString name = TextOf(info, CAppInfo::kAppName, QCoreApplication::applicationName());
-    const QString version = TextOf(info, CAppInfo::kAppVersion, QString());
+    // The full version, as the system information and saved documents give it: version.build.
+    QString version = TextOf(info, CAppInfo::kAppVersion, QString());
+    const QString build = TextOf(info, CAppInfo::kAppBuildVersion, QString());
+    if (!version.isEmpty() && !build.isEmpty())
+        version += QLatin1Char('.') + build;
     CPromptService::Information(this, tr("About %1").arg(name),
                                 version.isEmpty() ? name : tr("%1 version %2").arg(name, version));
 }

@@ -180,7 +180,7 @@ void CFCSKeywords::SetUpList()
     ClearShownProperties();
     AddShownProperty(kNameKey, 0, 1, tr("Keyword Name"));
     AddShownProperty(CKeyword::kKWValueKey, 0, 1, tr("Value"));
-    AddShownProperty(CKeyword::kIsNativeKey, 0, 1, QString());
+    AddShownProperty(CKeyword::kIsNativeKey, 0, 1, tr("Native"));
     AddShownProperty(kDescriptionKey, 0, 1, QString());
 }
 

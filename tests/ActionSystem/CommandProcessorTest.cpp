@@ -331,7 +331,7 @@ TEST_F(CommandProcessorTest, StatementsRunOnTheirObjectsAndFailCleanlyOnBadRefer
         {QStringLiteral("L = Label(); L.GetRoot();"), QStringLiteral("Assignment identifier is not an object.")},
         {QStringLiteral("CExecTestObjekt.GetRoot();"), QStringLiteral("No class object named: CExecTestObjekt has been found.")},
         {QStringLiteral("t.NoSuchCommand();"),
-         QStringLiteral("Critical error occured when trying to execute action: :NoSuchCommand.\n"
+         QStringLiteral("Critical error occurred when trying to execute action: :NoSuchCommand.\n"
                         "No such action.  Check spelling of the class and action name.")},
         // An object deleted by a statement is gone for the next one.
         {QStringLiteral("t2 = GetClassObject(\"CExecTestObject\"); t2.XDeleteMe(); t2.XRecord(\"late\");"),

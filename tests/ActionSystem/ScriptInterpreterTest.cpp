@@ -179,7 +179,7 @@ struct ParseCase
 
 QString CriticalError(const QString& qualifier, const QString& command, const QString& inner)
 {
-    return QStringLiteral("Critical error occured when trying to execute action: %1:%2.\n%3")
+    return QStringLiteral("Critical error occurred when trying to execute action: %1:%2.\n%3")
         .arg(qualifier, command, inner);
 }
 

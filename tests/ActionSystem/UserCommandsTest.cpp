@@ -137,7 +137,7 @@ TEST_F(UserCommandsTest, ASavedCommandRunsByNameUntilItIsDeleted)
     EXPECT_EQ(userCommands->GetChild(QStringLiteral("FindProcessor")), nullptr);
     const CDataTransfer gone = Run(QStringLiteral("FindProcessor(\"ignored\", \"CCommandProcessor\");"));
     EXPECT_EQ(gone.m_errorCode, CDataTransfer::kCriticalError);
-    EXPECT_TRUE(gone.m_errorMessage.startsWith(QStringLiteral("Critical error occured when trying to execute action")))
+    EXPECT_TRUE(gone.m_errorMessage.startsWith(QStringLiteral("Critical error occurred when trying to execute action")))
         << gone.m_errorMessage.toStdString();
 
     // The name is free again.

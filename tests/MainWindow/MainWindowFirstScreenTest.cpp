@@ -23,6 +23,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolButton>
@@ -220,4 +221,62 @@ ZV_OWN_PROCESS_TEST(MainWindowFirstScreen, StartUpShowsTheRestrictedViewOpensADo
     emit start->linkActivated(QStringLiteral("OpenTemplate"));
     EXPECT_EQ(w.Queued(), QStringList{QStringLiteral("OpenTemplateDocument();")});
     EXPECT_EQ(BasicLines(w.log), QStringList{QStringLiteral("Open Template")});
+}
+
+// The restricted first view shows the Report and Maps pages: the empty report says in one line how
+// to begin and the Maps page that it holds no map, each until its page has content.
+ZV_OWN_PROCESS_TEST(MainWindowFirstScreen, EmptyReportAndMapsPagesSayWhatToDo)
+{
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    window->UpdateActions();
+    auto* reportHint = window->GetReportPage()->findChild<QLabel*>(QStringLiteral("ReportHint"));
+    auto* mapsHint = window->GetMapsPage()->findChild<QLabel*>(QStringLiteral("MapsHint"));
+    ASSERT_NE(reportHint, nullptr);
+    ASSERT_NE(mapsHint, nullptr);
+    EXPECT_TRUE(reportHint->isVisibleTo(window->GetReportPage()));
+    EXPECT_TRUE(reportHint->text().contains(QStringLiteral("Add"))) << reportHint->text().toStdString();
+    EXPECT_TRUE(reportHint->text().contains(QStringLiteral("Develop"))) << reportHint->text().toStdString();
+    EXPECT_FALSE(reportHint->wordWrap());
+    EXPECT_TRUE(mapsHint->isVisibleTo(window->GetMapsPage()));
+    EXPECT_FALSE(mapsHint->text().isEmpty());
+
+    // A cell type in the model: the report has something to show and the hint goes.
+    auto* document = dynamic_cast<CZV_CellTypeMap*>(w.run.app->FindCellTypeMap());
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->AddNewCellType(QStringLiteral("Lymphocytes")), nullptr);
+    document->UpdateCellTypeTabs(false);
+    window->UpdateActions();
+    EXPECT_FALSE(reportHint->isVisibleTo(window->GetReportPage()));
+
+    // A map joins the Maps page: its note goes.
+    auto* map = new QWidget(window->GetMapsPage());
+    window->GetMapsPage()->layout()->addWidget(map);
+    map->show();
+    window->UpdateActions();
+    EXPECT_FALSE(mapsHint->isVisibleTo(window->GetMapsPage()));
+    delete map;
+    window->UpdateActions();
+    EXPECT_TRUE(mapsHint->isVisibleTo(window->GetMapsPage()));
+}
+
+// The Insert tab's buttons are all large: each icon fills its button's icon size, none is drawn
+// from a smaller picture.
+ZV_OWN_PROCESS_TEST(MainWindowFirstScreen, InsertTabIconsShareOneSize)
+{
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    CRibbonTab* insert = window->GetInsertTab();
+    ASSERT_NE(insert, nullptr);
+    int checked = 0;
+    for (QToolButton* button : insert->findChildren<QToolButton*>()) {
+        const QAction* action = button->defaultAction();
+        if (!action || action->icon().isNull())
+            continue;
+        ++checked;
+        EXPECT_EQ(action->icon().actualSize(button->iconSize()), button->iconSize()) << action->text().toStdString();
+    }
+    EXPECT_GE(checked, 10);
 }

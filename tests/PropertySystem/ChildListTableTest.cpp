@@ -83,15 +83,15 @@ TEST_F(ChildList, SubObjectColumnsAndLockedOrHiddenCells)
     collection->AddChild(gate);
     AddChild(QStringLiteral("Gate"), QString(), 9, gate);
 
-    CDumbObject* locked = AddChild(QStringLiteral("Locked"), QStringLiteral("l"), 5);
-    locked->AddProperty(kLabel, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+    CDumbObject* readOnly = AddChild(QStringLiteral("ReadOnly"), QStringLiteral("l"), 5);
+    readOnly->AddProperty(kLabel, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
     CDumbObject* invisible = AddChild(QStringLiteral("Invisible"), QStringLiteral("i"), 6);
     invisible->AddProperty(kLabel, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)->visible = false;
     CDumbObject* disabled = AddChild(QStringLiteral("Disabled"), QStringLiteral("d"), 6);
     disabled->AddProperty(kLabel, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)->enabled = false;
     CDumbObject* open = AddChild(QStringLiteral("Open"), QStringLiteral("o"), 6);
     open->AddProperty(kLabel, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
-    // An object that makes its rows only when they are needed: its locked row greys its cell too.
+    // An object that makes its rows only when they are needed: its switched-off row greys its cell too.
     class CRowsOnDemand : public CDumbObject
     {
     public:
@@ -99,7 +99,7 @@ TEST_F(ChildList, SubObjectColumnsAndLockedOrHiddenCells)
         void EnsureEditRows() override
         {
             if (!FindPropertyItem(kLabel))
-                AddProperty(kLabel, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+                AddProperty(kLabel, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow)->enabled = false;
         }
     };
     auto* onDemand = new CRowsOnDemand(QStringLiteral("OnDemand"), QString());
@@ -115,7 +115,7 @@ TEST_F(ChildList, SubObjectColumnsAndLockedOrHiddenCells)
     {
         const char* name;
         bool enabled;
-    } cases[] = {{"Locked", false}, {"Invisible", false}, {"Disabled", false},
+    } cases[] = {{"ReadOnly", true}, {"Invisible", false}, {"Disabled", false},
                  {"Open", true},    {"Plain", true},      {"OnDemand", false}};
     for (const auto& c : cases) {
         const int row = table->FindRowByName(QString::fromLatin1(c.name));

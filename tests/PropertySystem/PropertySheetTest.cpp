@@ -294,6 +294,22 @@ TEST_F(PropertySheet, SizeHintFollowsAnObjectThatPrefersAWiderSheet)
     EXPECT_GT(sheet->sizeHint().width(), 10) << "the columns are wider than the object's wish";
 }
 
+// A value that grows wider than its column (a longer name typed, another choice taken) widens the
+// column, so that the sheet never shows it cut.
+TEST_F(PropertySheet, AValueThatGrowsWidensItsColumn)
+{
+    object.SetStringProperty(kText, QStringLiteral("Cell"), CPropertyManager::kSilent);
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    auto sheet = MakeSheet();
+    const int before = sheet->columnWidth(1);
+    const QString longer = QStringLiteral("Lymphocytes of the peripheral blood, CD45 bright");
+    object.SetStringProperty(kText, longer, CPropertyManager::kNotifyAlways);
+    ASSERT_EQ(sheet->FindValueCell(kText)->text(), longer);
+    EXPECT_GT(sheet->columnWidth(1), before);
+    EXPECT_GE(sheet->columnWidth(1), sheet->fontMetrics().horizontalAdvance(longer));
+    EXPECT_GE(sheet->sizeHint().width(), sheet->columnWidth(0) + sheet->columnWidth(1));
+}
+
 TEST_F(PropertySheet, DialogEditsSetAndLogEvenTheSameColour)
 {
     object.AddProperty(kColour, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);

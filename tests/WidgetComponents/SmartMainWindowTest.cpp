@@ -70,6 +70,16 @@ ZV_OWN_PROCESS_TEST(SmartMainWindow, CloseAsksCanCloseAndKeepsTheGeometryOnlyWhe
     EXPECT_EQ(prompts->Prompts().last().title, "Research-use-only mode");
     EXPECT_TRUE(prompts->Prompts().last().text.startsWith("The program is operating in Research-use-only mode.\n\n"));
 
+    // The about box names the full version, the same "version.build" that documents and the system
+    // information carry.
+    info->SetArg(CAppInfo::kAppName, QStringLiteral("Zorvane"));
+    info->SetArg(CAppInfo::kAppVersion, QStringLiteral("2.1"));
+    info->SetArg(CAppInfo::kAppBuildVersion, QStringLiteral("2"));
+    app.refusing->OnHelpAbout();
+    ASSERT_FALSE(prompts->Prompts().isEmpty());
+    EXPECT_EQ(prompts->Prompts().last().title, "About Zorvane");
+    EXPECT_EQ(prompts->Prompts().last().text, "Zorvane version 2.1.2");
+
     // A file handed over by the desktop after the start goes to the command-line handling at once.
     QFileOpenEvent open(QStringLiteral("/data/Model.zv"));
     QCoreApplication::sendEvent(&app, &open);

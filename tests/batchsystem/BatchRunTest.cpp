@@ -8,10 +8,13 @@
 #include "batchsystem/OutlineFileWidget.h"
 
 #include "PropertySystem/CSmartChildListTable.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "PropertySystem/CSmartTableItem.h"
 
 #include "support/LayoutRequests.h"
 
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -435,6 +438,41 @@ TEST_F(BatchRun, ADoubleClickedFileThatFailsToOpenIsNotProcessedAndAnalyzeWithou
     runState->ProcessMessage(runState->GetTable(), CSmartChildListTable::CELL_DOUBLE_CLICKED, -1, &click);
     EXPECT_EQ(FileNames(), QStringList{"a.fcs"});
     EXPECT_EQ(Status(0), "2 Successfully processed");
+}
+
+// The file names are read-only cells: they are drawn as enabled text, a click on one selects its
+// row and a double click makes that file current and processes it.
+TEST_F(BatchRun, AClickOnAFileNameSelectsItsRowAndADoubleClickProcessesIt)
+{
+    AddColumn(QStringLiteral("FileName"), CSelectedInformation::FileAttributesSection());
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("a.fcs"))), nullptr);
+    ASSERT_NE(AddItem(WriteFile(QStringLiteral("b.fcs"))), nullptr);
+    list->RebuildColumns();
+    runState->OnFileListChanged();
+    runState->resize(560, 320);
+    runState->show();
+    CSmartChildListTable* table = runState->GetTable();
+    table->Rebuild();
+    // A cell of the second file that shows a value read from the file: read-only in its row.
+    QTableWidgetItem* name = nullptr;
+    for (int column = 1; !name && column < table->columnCount(); ++column) {
+        CSmartTableItem* cell = CSmartTableItem::FromItem(table->item(1, column));
+        const auto* target = cell ? dynamic_cast<CDumbObject*>(cell->GetObject()) : nullptr;
+        const CEditPropertyItem* own = target ? target->FindPropertyItem(cell->GetPropertyId()) : nullptr;
+        if (own && own->lockState == CEditPropertyItem::Locked)
+            name = cell;
+    }
+    ASSERT_NE(name, nullptr) << "no read-only value cell among " << table->columnCount() << " columns";
+    EXPECT_TRUE(name->flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_TRUE(name->flags().testFlag(Qt::ItemIsSelectable));
+    const QPoint at = table->visualItemRect(name).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(table->GetSelectedRowCount(), 1);
+    EXPECT_EQ(table->currentRow(), 1);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(list->GetCurrentFileIndex(), 1);
+    EXPECT_EQ(Status(1), "2 Successfully processed");
+    runState->hide();
 }
 
 // The bar is locked and freed at every step of a batch: its buttons follow at once, and the window

@@ -8,6 +8,8 @@
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
 
 #include <QtCore/QBuffer>
@@ -336,3 +338,19 @@ TEST_F(FcsKeywordValuesTest, AListNobodyAsksMakesNoKeywordObjects)
 }
 
 }  // namespace
+
+// The File Info page shows the keyword list as a table: every column has a heading a user reads,
+// never a bare key name.
+TEST_F(FcsKeywordValuesTest, EveryColumnOfTheKeywordTableHasAHeading)
+{
+    QStringList headings;
+    for (const CShowPropertyItem* column : list->GetShownProperties()) {
+        const CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(column->propertyId);
+        QString heading = column->caption;
+        if (heading.isEmpty() && descriptor)
+            heading = !descriptor->alias.isEmpty() ? descriptor->alias : descriptor->keyName;
+        headings << heading;
+    }
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Keyword Name"), QStringLiteral("Value"), QStringLiteral("Native"),
+                                     QStringLiteral("Description")}));
+}

@@ -131,6 +131,31 @@ ZV_WIDGET_SCENE("MainWindow", "main-window", 1280, 800)
     return FirstScreen();
 }
 
+// A fresh start as a new user sees it: the restricted view with the report's one-line hint on how
+// to begin, the Report page in front.
+ZV_WIDGET_SCENE("MainWindow", "first-screen", 1280, 800)
+{
+    return FirstScreen();
+}
+
+// The Maps page of the first screen, which holds no map yet and says so.
+ZV_WIDGET_SCENE("MainWindow", "first-screen-maps", 1280, 800)
+{
+    std::unique_ptr<QWidget> window = FirstScreen();
+    auto* main = static_cast<CSceneMainWindow*>(window.get());
+    main->GetMainTabWidget()->SetCurrentTabWidget(main->GetMapsPage());
+    return window;
+}
+
+// The Insert tab of the ribbon, whose large buttons show their icons at one size.
+ZV_WIDGET_SCENE("MainWindow", "main-window-insert", 1280, 800)
+{
+    std::unique_ptr<QWidget> window = FirstScreen();
+    auto* main = static_cast<CSceneMainWindow*>(window.get());
+    main->GetRibbonBar()->setCurrentWidget(main->GetInsertTab());
+    return window;
+}
+
 ZV_WIDGET_SCENE("MainWindow", "main-window-dark", 1280, 800)
 {
     UseDarkPalette();

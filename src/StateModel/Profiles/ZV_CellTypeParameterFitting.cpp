@@ -209,9 +209,10 @@ bool CZV_CellTypeParameter::EstimateFromPeaks(bool reanalyse)
 
     CZV_CellTypeMap* model = ModelOf(this);
     const bool statesLocked = !model || model->GetBoolProperty(CZV_CellTypeMap::kLockStateIndexFittingKey);
+    // A value is estimated from its peak finder alone, whether or not it takes part in minimisation.
     const quint32 bits = statesLocked ? kFitEnabled | kFitPeakEstimated | kFitParam
-                                      : kFitEnabled | kFitPeakEstimated | kFitFitted | kFitParam | kFitSD |
-                                            kFitAsymmetry | kFitFlatten | kFitResponderFraction | kFitSplice1 | kFitSplice2;
+                                      : kFitEnabled | kFitPeakEstimated | kFitParam | kFitSD | kFitAsymmetry |
+                                            kFitFlatten | kFitResponderFraction | kFitSplice1 | kFitSplice2;
     QList<CZV_Value*> values;
     if (!CollectFittablePoints(values, bits, true))
         return true;

@@ -229,6 +229,14 @@ void CEPPropertyObject::LoadFromProfile()
         m_levelSD[level].Set(nullptr);
     }
     ClearProperties();
+    // Every setting starts from its default, so a level the profile has no point for never shows
+    // the values of the profile shown before.
+    for (const qint32 key : {kEPShapeKey, kDistTypeKey, kParameterPhenotypeKey, kAddToReportKey})
+        RemoveProperty(key);
+    for (qint32 level = 0; level < 3; ++level) {
+        for (const qint32 key : {kEstimateKeys[level], kAdjustKeys[level], kIntensityKeys[level], kSpreadKeys[level]})
+            RemoveProperty(key);
+    }
     if (!m_profile)
         return;
     for (qint32 level = 0; level < 3; ++level) {

@@ -24,6 +24,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
@@ -393,6 +394,10 @@ void CZV_CTWizardEPPage::ShowCurrentProfile(bool applySettings)
     m_settings->RefreshPhenotype(false);
     m_sheet->SetObject(m_settings.get());
     m_sheet->horizontalHeader()->hide();
+    // The settings are shown whole: the page gives the sheet the width of its columns, and of the
+    // scroll bar that a staging profile's long list needs, and the graph the rest.
+    m_sheet->setMinimumWidth(m_sheet->sizeHint().width()
+                             + (kind == kStagingKind ? m_sheet->verticalScrollBar()->sizeHint().width() : 0));
 
     profile->AutoChooseProfileType();
     if (!disabled && owner) {

@@ -63,6 +63,8 @@ void CZV_CTWizardPropertiesPage::initializePage()
         return;
     m_propertySheet->SetObject(cellType ? cellType->GetWizardPropertyObject() : nullptr);
     m_propertySheet->horizontalHeader()->hide();
+    // The values take the width of the page, so that a name is edited with room to spare.
+    m_propertySheet->horizontalHeader()->setStretchLastSection(true);
 }
 
 bool CZV_CTWizardPropertiesPage::validatePage()

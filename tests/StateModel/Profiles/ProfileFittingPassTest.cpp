@@ -3,6 +3,7 @@
 // state axis, the estimators that read peaks, and restoring, scaling and resetting values.
 
 #include "StateModel/Profiles/ProfileFitFixture.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/Profiles/ProfileTree.h"
 
 #include "SmartSystem/CActionManager.h"
@@ -368,7 +369,10 @@ TEST(ProfileFittingPass, AValueWithoutPeakInRangeIsReportedAsAProblem)
                                 .arg(m.cellType->GetStringProperty(CDumbObject::kUserNameKey))
                                 .arg(m.cellType->GetID())
                                 .arg(m.profile->GetIntProperty(EP::kParameterIndexKey));
-    EXPECT_EQ(m.profile->GetStringProperty(EP::kAnalyzedProblemEPKey), problem);
+    // Every value with a peak finder is tried, the SDs after their points' intensities: the last
+    // value without a peak in range is the last point's SD.
+    EXPECT_EQ(m.profile->GetStringProperty(EP::kAnalyzedProblemEPKey),
+              QString(problem).replace(QStringLiteral("EndUp_Param"), QStringLiteral("EndUp_SD")));
     EXPECT_EQ(m.f.document->Problems().count(problem), 1);
     EXPECT_TRUE(m.f.document->Problems().contains(problem.left(problem.indexOf(QLatin1String("EndUp"))) +
                                                   QStringLiteral("First_Param") + problem.mid(problem.indexOf(' '))));
@@ -378,6 +382,30 @@ TEST(ProfileFittingPass, AValueWithoutPeakInRangeIsReportedAsAProblem)
     // Within range every value finds its peak.
     m.profile->SetDoubleProperty(EP::kEstimationRangeKey, 20.0, CPropertyManager::kSilent);
     EXPECT_FALSE(m.profile->EstimateFromPeaks(false));
+    EXPECT_NEAR(m.Param(0), P::Mean(*m.profile->GetPeaks()[0]), 1e-9);
+    EXPECT_NEAR(m.Param(3), P::Mean(*m.profile->GetPeaks()[1]), 1e-9);
+}
+
+// The peak choices ("Which Peak?") move a value whether or not it takes part in minimisation: a
+// selection marker's values are not fitted, and still follow the peak they are told to take.
+TEST(ProfileFittingPass, PeakChoicesMoveValuesThatAreNotFitted)
+{
+    FitModel m(L::kStepUp, {{0.4, 30.0}, {0.6, 70.0}}, 2000);
+    m.profile->AutoChooseProfileType();
+    ASSERT_EQ(m.profile->GetPeaks().size(), 2u);
+    m.profile->SetDoubleProperty(EP::kEstimationRangeKey, 100.0, CPropertyManager::kSilent);
+    for (qint32 i = 0; i < m.profile->GetPointCount(); ++i) {
+        CZV_ParameterDefinitionPoint* point = m.profile->GetDefinitionPointAt(i);
+        for (V* value : {point->GetParam(), point->GetState(), point->GetSD()}) {
+            if (value)
+                value->SetBoolProperty(V::kFitStatusKey, false, CPropertyManager::kSilent);
+        }
+    }
+    for (qint32 i = 0; i < m.profile->GetPointCount(); ++i)
+        m.profile->GetDefinitionPointAt(i)->GetParam()->SetDoubleProperty(V::kCurrentValueKey, 50.0,
+                                                                          CPropertyManager::kSilent);
+    EXPECT_FALSE(m.profile->EstimateFromPeaks(false));
+    // The step's low level takes the dimmer population, its high level the brighter one.
     EXPECT_NEAR(m.Param(0), P::Mean(*m.profile->GetPeaks()[0]), 1e-9);
     EXPECT_NEAR(m.Param(3), P::Mean(*m.profile->GetPeaks()[1]), 1e-9);
 }

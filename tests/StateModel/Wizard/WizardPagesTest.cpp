@@ -13,8 +13,10 @@
 #include "StateModel/Wizard/EPPropertyObject.h"
 #include "StateModel/Wizard/ZV_CTWizardEPPage.h"
 #include "StateModel/Wizard/ZV_CTWizardMarkerPage.h"
+#include "StateModel/Wizard/ZV_CTWizardPropertiesPage.h"
 #include "StateModel/Wizard/ZV_CTWizardSummaryPage.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
@@ -272,6 +274,34 @@ TEST(CellTypeWizardSettings, StepUpShowsFourHeadingsWithTheThirdLevelOff)
         EXPECT_EQ(run.settings.GetDoubleProperty(Settings::kThirdPeakIntensityKey), 0.0);
         EXPECT_EQ(run.settings.GetDoubleProperty(Settings::kThirdPeakLineSpreadKey), 0.0);
     }
+}
+
+// The page keeps one settings object for every profile it shows: a profile without points shows
+// the defaults, never the values of the profile shown before it.
+TEST(CellTypeWizardSettings, AProfileWithoutPointsShowsNoValuesOfThePreviousProfile)
+{
+    SettingsRun run;
+    CZV_CellTypeParameter* staging = run.Load(QStringLiteral("FL1"), 4, true);
+    ASSERT_NE(staging->GetDefinitionPointAt(2), nullptr);
+    for (const qint32 point : {0, 2}) {
+        CZV_Value* param = staging->GetDefinitionPointAt(point)->GetParam();
+        param->SetDoubleProperty(CZV_Value::kCurrentValueKey, 40.0 + point, CPropertyManager::kSilent);
+        param->SetDoubleProperty(CZV_Value::kInitialValueKey, 40.0 + point, CPropertyManager::kSilent);
+        param->SetIntProperty(CZV_Value::kEstimateFromClosestPeakKey, Settings::kBrightestPeak, CPropertyManager::kSilent);
+    }
+    run.settings.LoadFromProfile();
+    ASSERT_NE(run.settings.GetDoubleProperty(Settings::kFirstPeakIntensityKey), 0.0);
+    ASSERT_EQ(run.settings.GetIntProperty(Settings::kSecondPeakEstimateKey), Settings::kBrightestPeak);
+
+    CZV_CellTypeParameter* functional = run.Load(QStringLiteral("FL2"), 0, false);
+    ASSERT_EQ(functional->GetMarkerKind(), 3);
+    ASSERT_EQ(functional->GetDefinitionPointAt(0), nullptr);
+    EXPECT_EQ(run.settings.GetIntProperty(Settings::kEPShapeKey), 0);
+    EXPECT_EQ(run.settings.GetIntProperty(Settings::kFirstPeakEstimateKey), Settings::kUserEstimate);
+    EXPECT_EQ(run.settings.GetDoubleProperty(Settings::kFirstPeakIntensityKey), 0.0);
+    EXPECT_EQ(run.settings.GetDoubleProperty(Settings::kFirstPeakLineSpreadKey), 0.0);
+    EXPECT_EQ(run.settings.GetIntProperty(Settings::kSecondPeakEstimateKey), Settings::kUserEstimate);
+    EXPECT_EQ(run.settings.GetDoubleProperty(Settings::kSecondPeakIntensityKey), 0.0);
 }
 
 TEST(CellTypeWizardSettings, StepDownEstimatesFromTheBrightestThenTheDimmestPeak)
@@ -570,4 +600,53 @@ TEST(CellTypeWizardSettings, IncludeOnReportIsTheProfilesFlag)
     EXPECT_FALSE(run.settings.GetBoolProperty(Settings::kAddToReportKey));
     run.settings.SetBoolProperty(Settings::kAddToReportKey, true, CPropertyManager::kNotifyWhenKeyNotifies);
     EXPECT_TRUE(profile->IncludeOnReport);
+}
+
+// --- Values shown whole -------------------------------------------------------------------------
+
+namespace {
+
+// Whether the sheet's viewport shows the whole value column.
+bool ValuesShownWhole(const CSmartPropertyListTable* sheet)
+{
+    return sheet->columnViewportPosition(1) >= 0
+           && sheet->columnViewportPosition(1) + sheet->columnWidth(1) <= sheet->viewport()->width();
+}
+
+}  // namespace
+
+// The wizard at its own size: the cell type's name is edited across the properties page, and a
+// staging profile's long list of settings keeps every value whole beside its scroll bar.
+TEST(CellTypeWizardLayout, ValuesAreShownWholeAtTheWizardsSize)
+{
+    WizardFixture f;
+    Wizard* wizard = f.StartWizard();
+    wizard->resize(wizard->sizeHint());
+    wizard->show();
+    wizard->next();
+    ASSERT_EQ(wizard->currentId(), 1);
+    QCoreApplication::processEvents();
+    auto* properties = f.PageOf<CZV_CTWizardPropertiesPage>(1);
+    ASSERT_NE(properties, nullptr);
+    CSmartPropertyListTable* names = properties->GetPropertySheet();
+    ASSERT_NE(names, nullptr);
+    EXPECT_TRUE(ValuesShownWhole(names));
+    // The value column reaches the sheet's right edge: room for a long name.
+    EXPECT_GE(names->columnViewportPosition(1) + names->columnWidth(1), names->viewport()->width() - 1);
+    EXPECT_GT(names->columnWidth(1), names->fontMetrics().horizontalAdvance(QStringLiteral("Lymphocytes of the blood")));
+
+    CZV_CellType* cellType = wizard->GetEditedCellType();
+    ASSERT_NE(cellType, nullptr);
+    CZV_CellTypeParameter* staging = f.AddMarker(cellType, QStringLiteral("FL1"), 4, true);
+    ASSERT_NE(staging, nullptr);
+    ASSERT_EQ(staging->GetMarkerKind(), 2);
+    for (int step = 0; step < 4 && wizard->currentId() != Wizard::kProfilePage; ++step)
+        wizard->next();
+    ASSERT_EQ(wizard->currentId(), Wizard::kProfilePage);
+    QCoreApplication::processEvents();
+    CSmartPropertyListTable* sheet = f.PageOf<CZV_CTWizardEPPage>(Wizard::kProfilePage)->GetSheet();
+    ASSERT_GT(sheet->rowCount(), 12);
+    EXPECT_TRUE(ValuesShownWhole(sheet)) << sheet->columnViewportPosition(1) << "+" << sheet->columnWidth(1) << " > "
+                                          << sheet->viewport()->width();
+    wizard->hide();
 }
