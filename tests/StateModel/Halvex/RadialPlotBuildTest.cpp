@@ -69,6 +69,16 @@ private:
     std::unique_ptr<CZV_CellTypeMap> m_model;
 };
 
+// A plot on a canvas of its own under the owner, outside the report.
+Plot* PlaceOnCanvasUnder(CSmartObject* owner)
+{
+    auto* canvas = new CCanvasWidget(nullptr, QStringLiteral("Loose Canvas"), QString());
+    owner->AddChild(canvas);
+    auto* plot = new Plot;
+    canvas->AddDragWidget(plot, true);
+    return plot;
+}
+
 }  // namespace
 
 TEST(RadialPlotLayout, DefaultGeometryInBothModes)
@@ -195,8 +205,7 @@ TEST(RadialPlotBuild, ResultCodesAndTheTreeTheyLeave)
          [&](Plot* plot) { EXPECT_EQ(rootRing(plot), 2); }},
         {"no model document", Plot::kNoModel,
          [](RadialFixture& f, Plot*) {
-             auto* plot = new Plot;
-             f.report.model.tree.root->AddChild(plot);
+             Plot* plot = PlaceOnCanvasUnder(f.report.model.tree.root.get());
              plot->GetRootSection()->AddRingChild(5);
              return plot;
          },
@@ -205,8 +214,7 @@ TEST(RadialPlotBuild, ResultCodesAndTheTreeTheyLeave)
          [](RadialFixture& f, Plot*) {
              auto* holder = new CModelHolder;
              f.report.model.tree.root->AddChild(holder);
-             auto* plot = new Plot;
-             holder->AddChild(plot);
+             Plot* plot = PlaceOnCanvasUnder(holder);
              plot->GetRootSection()->AddRingChild(5);
              return plot;
          },

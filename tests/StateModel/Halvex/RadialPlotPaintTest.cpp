@@ -184,7 +184,8 @@ TEST(RadialPlotPaint, ProportionalModeDrawsScalesAndEqualModeDoesNot)
             const double b = Distance(line.line.p2(), centre);
             ticks += std::abs(std::abs(a - b) - 10) < 1e-6 || std::abs(std::abs(a - b) - 15) < 1e-6;
         }
-        EXPECT_EQ(ticks, c.proportional ? 202 : 0);
+        // In equal mode the segment is only 10 deep: its two edges are all that is that short.
+        EXPECT_EQ(ticks, c.proportional ? 202 : 2);
     }
 }
 

@@ -99,6 +99,7 @@ TEST(RadialPlotPlacement, ADragOnTheReportPageMakesABuiltPlot)
     ASSERT_EQ(cellTypes.size(), 2);
     EXPECT_EQ(cellTypes[0]->Label(), QStringLiteral("Blasts (%60.0)"));
     EXPECT_NEAR(cellTypes[1]->StartPercent(), 60, 1e-9);
+    EXPECT_EQ(cellTypes[0]->GetPlot(), static_cast<IRadialPlot*>(plot)) << "a drawn plot is no passive copy";
 }
 
 TEST(RadialPlotPlacement, CreationNeedsACanvasAndFollowsTheShape)
