@@ -128,7 +128,9 @@ bool SegmentContains(double start, double angle, double startRadius, double radi
 
 double LabelRotation(double percent)
 {
-    return percent * 360.0 / 100.0;
+    const double along = percent * 360.0 / 100.0;
+    const double turn = std::fmod(percent, 100.0) + (percent < 0.0 ? 100.0 : 0.0);
+    return turn > 25.0 && turn < 75.0 ? along + 180.0 : along;
 }
 
 }  // namespace zv::radial

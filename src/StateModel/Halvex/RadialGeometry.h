@@ -80,7 +80,9 @@ double ProfileOuterRadius(double cellTypeStart, double depth, int j, double prof
 // Whether (p, d) lies in the segment s .. s + angle, r0 .. r0 + radius (ends excluded).
 bool SegmentContains(double start, double angle, double startRadius, double radius, double p, double d);
 
-// The direction of a label at the percentage, in degrees clockwise.
+// The turn of a label at the percentage, in degrees clockwise: along the ring, and half a turn
+// more on the lower half of the circle (between 25 % and 75 %), so that no label stands on its
+// head.
 double LabelRotation(double percent);
 
 }  // namespace zv::radial

@@ -287,7 +287,8 @@ void CZV_RadialBaseSection::Paint(QPainter* painter)
 
 void CZV_RadialBaseSection::FillOwnBand(QPainter* painter, IRadialPlot* plot) const
 {
-    if (!painter || !plot || !plot->IsColorMode())
+    // A section whose model object gave it no colour (a statistic) stays unfilled.
+    if (!painter || !plot || !plot->IsColorMode() || !HasProperty(kColorKey))
         return;
     const double s = StartPercent();
     const double e = s + AnglePercent();

@@ -101,7 +101,8 @@ public:
 protected:
     // The base of internal child names: ChildBaseName here.
     virtual QString InternalChildBaseName() const;
-    // In colour mode, fills the band s .. e, r0 .. r1 with the section's Color (no outline).
+    // In colour mode, fills the band s .. e, r0 .. r1 with the section's Color (no outline); only
+    // a section that was given a Color is filled.
     void FillOwnBand(QPainter* painter, IRadialPlot* plot) const;
     // The drawing of a stage or statistic segment: its two arcs, its two radial edges and its
     // label in the middle of its ring (colour mode fills it first).

@@ -194,3 +194,17 @@ TEST(RadialGeometry, SegmentsHoldTheirStartsButNotTheirEnds)
         EXPECT_EQ(r::SegmentContains(10, 20, 75, 25, c.p, c.d), c.inside);
     }
 }
+
+TEST(RadialGeometry, LabelsTurnWithTheRingAndNeverStandOnTheirHeads)
+{
+    struct Case
+    {
+        double percent;
+        double degrees;
+    };
+    const Case cases[] = {{0, 0}, {20, 72}, {25, 90}, {30, 288}, {50, 360}, {74, 446.4}, {75, 270}, {90, 324}, {130, 648}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        EXPECT_NEAR(r::LabelRotation(c.percent), c.degrees, 1e-9);
+    }
+}

@@ -61,8 +61,11 @@ struct BandScene
         RadialFixture::AddProfile(cellType, QStringLiteral("CD34"),
                                   {{100, 0}, {50, 40}, {50, 40}, {50, 30}, {20, 60}, {40, 100}});
         RadialFixture::AddProfile(cellType, QStringLiteral("CD45"), {{50, 50}});
-        RadialFixture::AddStage(cellType, QStringLiteral("Early"), 400, 40);
-        RadialFixture::AddStage(cellType, QStringLiteral("Late"), 600, 60);
+        for (CZV_CellTypeZone* stage : {RadialFixture::AddStage(cellType, QStringLiteral("Early"), 400, 40),
+                                        RadialFixture::AddStage(cellType, QStringLiteral("Late"), 600, 60)}) {
+            stage->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, 0xFF778899u, kSilent);
+            stage->GetStatisticsRoot().AddStatisticLevel(0, 10, QStringLiteral("A"));
+        }
     }
 };
 
@@ -85,9 +88,8 @@ TEST(RadialPlotPaint, RisingPointsMakeGreyBandsAsWideAsTheirIntensity)
         EXPECT_EQ(band.fillRule, Qt::OddEvenFill);
     // The first band runs from 0 % to 40 % of the turn: 39 steps, 80 points.
     EXPECT_EQ(bands[0].points.size(), 80);
-    // CD45 is the first internal child (the last classifying profile), so CD34 is the inner band
-    // 2 bands of 30 below the outer edge: 75 + 55 + 60 = 190 ... 75 + 55 deep ring; its band lies
-    // between 75 and 105 and its middle at 90.  Intensity 100 spans the whole band.
+    // CD45 is the first internal child (the last classifying profile), so CD34 is the inner band,
+    // 75 to 105.  Intensity 100 spans the whole band.
     const Section* cd34 = Inside(Ring(plot->GetRootSection()).value(0)).value(1);
     ASSERT_NE(cd34, nullptr);
     ASSERT_EQ(cd34->Label(), QStringLiteral("CD34"));
@@ -126,7 +128,7 @@ TEST(RadialPlotPaint, LabelsRunAlongTheirRings)
         EXPECT_NEAR(Distance(LabelPoint(profileLabels[i]), centre), middle, 1e-6);
         const QPointF expected = zv::radial::PointAt(percent, centre, middle);
         EXPECT_NEAR(LabelPoint(profileLabels[i]).x(), expected.x(), 1e-6);
-        EXPECT_NEAR(LabelDegrees(profileLabels[i]), zv::radial::LabelRotation(percent), 1e-6);
+        EXPECT_NEAR(LabelDegrees(profileLabels[i]), std::fmod(zv::radial::LabelRotation(percent), 360.0), 1e-6);
         EXPECT_EQ(profileLabels[i].font.family(), QStringLiteral("Arial"));
     }
 
@@ -198,12 +200,20 @@ TEST(RadialPlotPaint, ColourModeFillsSegmentsWithTheirColoursAndKeepsBandsGrey)
         plot->SetBoolProperty(Plot::kRadialColorModeKey, colours, kSilent);
         const CPaintRecord record = Record(plot);
         int cellTypeFills = 0;
+        int stageFills = 0;
+        int otherFills = 0;
         int bands = 0;
         for (const CPaintRecord::Polygon& polygon : record.polygons) {
-            cellTypeFills += polygon.brush.color().rgba() == 0xFF2050A0u && polygon.pen.style() == Qt::NoPen;
+            const bool fill = polygon.pen.style() == Qt::NoPen && polygon.brush.style() == Qt::SolidPattern;
+            const QRgb colour = polygon.brush.color().rgba();
+            cellTypeFills += fill && colour == 0xFF2050A0u;
+            stageFills += fill && colour == 0xFF778899u;
+            otherFills += fill && colour != 0xFF2050A0u && colour != 0xFF778899u && colour != 0xFFFFFFFFu;
             bands += IsBand(polygon);
         }
         EXPECT_EQ(cellTypeFills, colours ? 1 : 0);
+        EXPECT_EQ(stageFills, colours ? 2 : 0);
+        EXPECT_EQ(otherFills, 0) << "statistics have no colour of their own and stay unfilled";
         EXPECT_EQ(bands, 3);
     }
 }
