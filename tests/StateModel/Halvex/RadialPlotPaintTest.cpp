@@ -253,3 +253,18 @@ TEST(RadialPlotPaint, SectionsWithoutTheirPlotDrawNothingOfTheirOwn)
     EXPECT_TRUE(device.engine.record.texts.empty());
     EXPECT_EQ(loose.RadiusSize(), 150.0) << "nor lays itself out";
 }
+
+TEST(RadialPlotPaint, ACellTypeWithoutStagesShowsNoProfileLabels)
+{
+    RadialFixture f;
+    CZV_CellType* cellType = f.AddCellType(QStringLiteral("Blasts"), 0, 1000, 100.0);
+    RadialFixture::AddProfile(cellType, QStringLiteral("CD34"), {{40, 0}, {60, 100}});
+    cellType->GetAllCellTypeZones()->GetZoneAt(0)->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, false, kSilent);
+    Plot* plot = f.Place(true, QRectF(50, 50, 600, 600));
+    const CPaintRecord record = Record(plot);
+    EXPECT_FALSE(record.TextList().contains(QStringLiteral("CD34"))) << "profile names are placed per stage";
+    int bands = 0;
+    for (const CPaintRecord::Polygon& polygon : record.polygons)
+        bands += IsBand(polygon);
+    EXPECT_EQ(bands, 1) << "the band itself is drawn";
+}
