@@ -22,6 +22,7 @@ public:
         QPointF at;
         QColor color;
         QFont font;
+        QTransform transform;  // the painter's transform the text was drawn with
     };
     struct Fill
     {
@@ -109,7 +110,7 @@ public:
     }
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
-        record.texts.push_back({item.text(), m_transform.map(at), m_pen.color(), item.font()});
+        record.texts.push_back({item.text(), m_transform.map(at), m_pen.color(), item.font(), m_transform});
     }
     void drawRects(const QRectF* rects, int count) override
     {

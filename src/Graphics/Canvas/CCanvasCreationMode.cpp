@@ -59,7 +59,8 @@ bool CCanvasCreationMode::HandleMousePress(QMouseEvent* event)
     if (m_prototype->GetBoolProperty(CDragWidget::kOnlyOneAllowedKey)
         && !canvas->GetDragWidgetsOfClass(m_prototype->GetClassName()).isEmpty())
         return false;
-    auto* clone = dynamic_cast<CDragWidget*>(m_prototype->Clone(0));
+    // The drawn object is an ordinary one, not a passive copy: what it holds joins the live tree.
+    auto* clone = dynamic_cast<CDragWidget*>(m_prototype->Clone(CDumbObject::kAttached));
     if (!clone)
         return false;
     clone->SetCanvasWidget(canvas);

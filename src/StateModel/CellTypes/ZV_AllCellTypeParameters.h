@@ -56,8 +56,10 @@ public:
     // The names of the live entries of the cell type's parameter database, one occurrence of a
     // name taken away for every profile of that Name (case-sensitive); empty without a database.
     QStringList GetUnusedLiveParameterNames() const;
-    // Profiles in use (MatchStatus and EnableParameter, not overridden) that have a ProfileType
-    // and UseForClassifying.
+    // Whether the profile classifies: in use (MatchStatus and EnableParameter, not overridden),
+    // with a ProfileType and UseForClassifying.
+    static bool IsClassifyingParameter(const CDumbObject* profile);
+    // The profiles that classify.
     qint32 CountClassifyingParameters() const;
     // From the cell type's shown profile to the next (previous) enabled one in list order: its
     // graph alone expanded, its properties shown, its graph focused.  The shown profile stays

@@ -65,13 +65,18 @@ QStringList CZV_AllCellTypeParameters::GetUnusedLiveParameterNames() const
     return names;
 }
 
+bool CZV_AllCellTypeParameters::IsClassifyingParameter(const CDumbObject* child)
+{
+    const auto* profile = dynamic_cast<const CZV_CellTypeParameter*>(child);
+    return profile && IsInUse(profile) && profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) != 0
+           && profile->GetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey);
+}
+
 qint32 CZV_AllCellTypeParameters::CountClassifyingParameters() const
 {
     qint32 count = 0;
     for (CDumbObject* child : GetChildren()) {
-        const auto* profile = dynamic_cast<const CZV_CellTypeParameter*>(child);
-        if (profile && IsInUse(profile) && profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey) != 0
-            && profile->GetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey))
+        if (IsClassifyingParameter(child))
             ++count;
     }
     return count;

@@ -49,6 +49,8 @@ const PaletteEntry kPalette[kPaletteEntries] = {
      ZV_TIP("Cell Type Design"), ZV_TIP("Create a cell type design object.")},
     {"Ostrel'", "CZV_DragTSNEGraph", "Ostrel'", -1, true, ":/Ribbon/Ostrel.png", ZV_TIP("Ostrel' Map"),
      ZV_TIP("Create an Ostrel' object.")},
+    {"RADIALPLOT", "CZV_DragRadialPlot", "Radial Plot", -1, true, ":/Ribbon/Income.png", ZV_TIP("Radial map"),
+     ZV_TIP("Insert a radial map object")},
 };
 #undef ZV_TIP
 
@@ -102,7 +104,7 @@ void BuildCreationPalette(CZV_Report* report, CCanvasWidget* canvas)
                                    .arg(i == kFirstAdvancedEntry ? QCoreApplication::translate("CZV_Report", "Halvex graphs")
                                                                  : QCoreApplication::translate("CZV_Report", "Ostrel' maps")));
         }
-        if (report && i >= kFirstAdvancedEntry)
+        if (report && i >= kFirstAdvancedEntry && i < kFirstAdvancedEntry + kAdvancedEntries)
             report->SetAdvancedAction(i - kFirstAdvancedEntry, mode, prototype != nullptr);
     }
     if (report)

@@ -3,8 +3,9 @@
 // drawn on a report page, in a fixed order, each cloning a template made by class name.  Graph
 // and table templates are prototypes (the marker keeps them inert); their clones attach to the
 // model.  An entry whose class this build does not have keeps its place, icon and tool tip but
-// has no template and stays disabled; its status tip says so.  The last three entries are the
-// advanced modes, disabled and hidden until the user's rights enable them.
+// has no template and stays disabled; its status tip says so.  Entries 14 to 16 are the advanced
+// modes, disabled and hidden until the user's rights enable them; the radial plot follows them, so
+// that they keep their places.
 
 #include <QtCore/QString>
 
@@ -25,8 +26,9 @@ struct PaletteEntry
     const char* statusTip;
 };
 
-inline constexpr int kPaletteEntries = 16;
+inline constexpr int kPaletteEntries = 17;
 inline constexpr int kFirstAdvancedEntry = 13;  // 0-based: entries 14, 15 and 16
+inline constexpr int kAdvancedEntries = 3;
 extern const PaletteEntry kPalette[kPaletteEntries];
 
 void BuildCreationPalette(CZV_Report* report, CCanvasWidget* canvas);
