@@ -111,8 +111,18 @@ CZV_HalvexStat::CZV_HalvexStat(const QString& name, const QString& userName) : C
 
 CZV_HalvexStat::~CZV_HalvexStat()
 {
-    if (GetBoolProperty(kHalvexStatAnimateKey))
+    if (GetBoolProperty(kHalvexStatAnimateKey) && !m_animationEnded)
         SendAnimation(false);
+}
+
+void CZV_HalvexStat::OnRemoveFromParent()
+{
+    // The degree still holds the statistic here, so the message still rises to the graph.
+    if (GetBoolProperty(kHalvexStatAnimateKey) && !m_animationEnded) {
+        SendAnimation(false);
+        m_animationEnded = true;
+    }
+    CSmartObject::OnRemoveFromParent();
 }
 
 void CZV_HalvexStat::SetUpStat()

@@ -49,7 +49,8 @@ public:
 
     CZV_HalvexStat();
     CZV_HalvexStat(const QString& name, const QString& userName);
-    // A statistic that is animating turns its animation off.
+    // A statistic that is animating turns its animation off (when it leaves its degree, or else
+    // when it is destroyed).
     ~CZV_HalvexStat() override;
 
     // Takes over the record's identity (probability, key, label, StatActive) and clears the
@@ -91,6 +92,7 @@ public:
     QString alias;
 
     void OnPropertyChanged(CDataTransfer* packet) override;
+    void OnRemoveFromParent() override;
     void CreateAllCommunications() override;
     void ProcessObject(CDataTransfer* packet) override;
     void PrepareEditProperties(CEditProperties* dialog) override;
@@ -103,4 +105,5 @@ private:
     void SetUpStat();
 
     CDataTransfer m_message;
+    bool m_animationEnded = false;  // the "off" message was sent on leaving the degree
 };

@@ -133,16 +133,21 @@ TEST(HalvexPrepare, KeysAndWhenTheyRebuild)
         std::function<void()> undo;
     };
     CZV_CellTypeZone* stage = nullptr;
+    CZV_CellTypeZone* second = nullptr;
     const Change changes[] = {
         {"another stage", [&] { stage = m.AddStage(QStringLiteral("S1"), 0, 50, true, false); },
          [&] { m.cellType->GetAllCellTypeZones()->DeleteChild(stage, false, false); }},
         {"another shown stage",
          [&] {
-             stage = m.AddStage(QStringLiteral("S1"), 0, 50, true, false);
+             stage = m.AddStage(QStringLiteral("S1"), 0, 50);
+             second = m.AddStage(QStringLiteral("S2"), 50, 100, true, false);
              m.Prepare(choices);
-             stage->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
+             second->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
          },
-         [&] { m.cellType->GetAllCellTypeZones()->DeleteChild(stage, false, false); }},
+         [&] {
+             m.cellType->GetAllCellTypeZones()->DeleteChild(stage, false, false);
+             m.cellType->GetAllCellTypeZones()->DeleteChild(second, false, false);
+         }},
         {"another measurement", [&] { choices[2].include = true; }, [&] { choices[2].include = false; }},
         {"another filter", [&] { choices[1].filter = IP::kHighOnlyFilter; },
          [&] { choices[1].filter = IP::kLowOnlyFilter; }},

@@ -415,11 +415,13 @@ TEST(HalvexStatistics, RebuildingADegreeKeepsTheSurvivors)
 
     degree->BuildStatistics(false, {{2, Record(2, "A+")}});
     EXPECT_DOUBLE_EQ(survivor->events, 0.0);
+}
 
-    // Without a palette a new statistic keeps opaque white.
-    HalvexModel bare(1, 1);
+TEST(HalvexStatistics, WithoutAPaletteANewStatisticIsWhite)
+{
     CZV_HalvexDegree loose(QStringLiteral("Degree1"), QString());
     loose.BuildStatistics(false, {{1, Record(1, "a-")}});
+    ASSERT_EQ(loose.GetChildCount(), 1);
     EXPECT_EQ(loose.GetStatAt(0)->GetUIntProperty(HS::kHalvexStatAnimateColorKey), 0xFFFFFFFFu);
 }
 
