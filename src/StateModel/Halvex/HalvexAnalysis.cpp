@@ -62,6 +62,12 @@ qint32 ResolvedMode(const CZV_HalvexMeasurementChoice& choice, const CZV_HalvexO
 
 }  // namespace
 
+QString HalvexLimitMessage(const QString& profileName, qint32 limit)
+{
+    return profileName + QCoreApplication::translate("CZV_HalvexGraph", " plot had to be turned off because it exceeded ") +
+           QString::number(limit);
+}
+
 QString HalvexSectionName(const CZV_CellType* cellType, const QString& hostName)
 {
     return (cellType ? cellType->GetName() : QString()) + QLatin1Char('_') + hostName;

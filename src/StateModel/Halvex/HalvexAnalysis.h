@@ -52,6 +52,10 @@ struct CZV_HalvexIncludeResult
     std::vector<qint32> switchedOff;  // choices switched off beyond the limit (a status message each)
 };
 
+// The status-bar text for a choice switched off beyond the limit: the profile's Name, then
+// " plot had to be turned off because it exceeded " and the limit.
+QString HalvexLimitMessage(const QString& profileName, qint32 limit);
+
 // The information group of the graph: the cell type's Name, "_" and the host's name.
 QString HalvexSectionName(const CZV_CellType* cellType, const QString& hostName);
 

@@ -92,6 +92,8 @@ TEST(HalvexPrepare, IncludedMeasurementsAreSwitchedOnAndOffWithinTheLimit)
     r = m.Prepare(choices);
     EXPECT_EQ(r.switchedOff, (std::vector<qint32>{3}));
     EXPECT_EQ(r.limit, 3);
+    EXPECT_EQ(HalvexLimitMessage(choices[3].profile->GetName(), r.limit),
+              QStringLiteral("P3 plot had to be turned off because it exceeded 3"));
     EXPECT_FALSE(choices[3].include);
 
     // Afterwards the limit is 8: a ninth is switched off.

@@ -8,6 +8,8 @@
 
 #include "Information/CInformationUnit.h"
 #include "StateModel/Halvex/HalvexRunningStatistics.h"
+#include "Utilities/ScriptQuoting.h"
+#include "support/ArchiveRoundTrip.h"
 #include "mathematics/CStatistics.h"
 
 #include <gtest/gtest.h>
@@ -553,4 +555,33 @@ TEST(HalvexStatistics, CollectingNamedStatisticsAndThoseWithEvents)
     QList<HS*> withEvents;
     c.zone->CollectStatsWithEvents(200, withEvents);
     EXPECT_EQ(withEvents, (QList<HS*>{c.Stat(1, 2)}));
+}
+
+TEST(HalvexStatistics, ALoadedAnimatingStatisticAsksToAnimateAgainByItsQuotedPath)
+{
+    HalvexModel m(1, 1);
+    const QString odd = QStringLiteral("Stage \"B\"; [x]");
+    auto* zone = new CZV_HalvexZone(odd, QString());
+    m.zones->AddChild(zone);
+    CZV_HalvexDegree* degree = zone->AddDegree(1, 1.5, {{2, Record(2, "A+")}});
+    HS* stat = degree->GetStatAt(0);
+    stat->events = 42;
+    stat->SetBoolProperty(HS::kHalvexStatAnimateKey, true, CPropertyManager::kSilent);
+    zone->CommitToProperties();
+
+    auto* copy = new CZV_HalvexAllZones(QStringLiteral("Copy"), QString());
+    m.graph->AddChild(copy);
+    m.t.tree.root->processor.delayed.clear();
+    ASSERT_EQ(archivetest::RoundTrip(m.zones, copy, CArchive::kXml), 0);
+    auto* loadedZone = dynamic_cast<CZV_HalvexZone*>(copy->GetChild(odd));
+    ASSERT_NE(loadedZone, nullptr);
+    CZV_HalvexDegree* loadedDegree = loadedZone->GetDegreeAt(0);
+    ASSERT_NE(loadedDegree, nullptr);
+    EXPECT_DOUBLE_EQ(loadedDegree->midX, 1.5);  // the degree reloaded its values
+    HS* loaded = loadedDegree->GetStatAt(0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_DOUBLE_EQ(loaded->events, 42.0);
+    const QString line = QStringLiteral("t1 = FindObjectUsingPath(") +
+                         ScriptQuote(CLinkageSystem::BuildObjectPath(loaded)) + QStringLiteral("); t1.ProcessObject();");
+    EXPECT_TRUE(m.t.tree.root->processor.delayed.contains(line)) << m.t.tree.root->processor.delayed.join('\n').toStdString();
 }
