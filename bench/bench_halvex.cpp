@@ -88,6 +88,13 @@ struct SharedModel
     SharedModel()
     {
         model = zvbench::BuildProgressionModel(application, kEvents, Names(), &Mean, 17, {0, 20, 40, 60, 80, 100});
+        // The Halvex host's column of combination codes, as the host adds it.
+        CRCGroup* ids = model.packet->GetClusterIDs();
+        ids->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, kClusterColumn + 1, CPropertyManager::kNotifyAlways);
+        ids->SetNumberOfColumns(kClusterColumn + 1);
+        ids->RenameColumn(kClusterColumn, QStringLiteral("HalvexBench"));
+        if (model.packet->LockData())
+            model.packet->UnlockData();
     }
     zvbench::CBenchApplication application;
     zvbench::ProgressionModel model;

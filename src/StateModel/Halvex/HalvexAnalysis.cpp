@@ -21,8 +21,10 @@
 #include <QtCore/QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -359,20 +361,29 @@ bool AccumulateHalvexEvents(CZV_CellType* cellType, CZV_HalvexAllIncludedParamet
     in.totalActive = total->active;
     in.codeCount = qint32(codes);
 
-    // Integer counts per chunk, added in chunk order: the same for any number of workers.
+    // Integer counts per chunk; each chunk zeroes and fills its own, the totals are summed over
+    // the chunks in parts of the counts: the same for any number of workers.
     const size_t perChunk = size_t(halvexStages) * size_t(codes);
-    std::vector<std::uint32_t> chunkCounts(perChunk * kChunkCount, 0);
+    const std::unique_ptr<std::uint32_t[]> chunkCounts(new std::uint32_t[perChunk * kChunkCount]);
+    std::array<std::uint8_t, kChunkCount> ran{};  // chunks without rows are not run
     const qint32 workers = threads > 0 ? threads : zv::ApplicationThreadCount();
     zv::RunBlocks(std::max(0, rowCount), kChunkCount, workers, [&](qint32 part, qint32 first, qint32 end) {
-        CountHalvexEvents(in, first, end, chunkCounts.data() + size_t(part) * perChunk);
+        std::uint32_t* own = chunkCounts.get() + size_t(part) * perChunk;
+        std::fill(own, own + perChunk, 0u);
+        CountHalvexEvents(in, first, end, own);
+        ran[size_t(part)] = 1;
     });
     packet->UnlockData();
-    std::vector<std::uint64_t> counts(perChunk, 0);
-    for (qint32 part = 0; part < kChunkCount; ++part) {
-        const std::uint32_t* from = chunkCounts.data() + size_t(part) * perChunk;
-        for (size_t i = 0; i < perChunk; ++i)
-            counts[i] += from[i];
-    }
+    std::vector<std::uint64_t> counts(perChunk);
+    zv::RunBlocks(qint32(perChunk), kChunkCount, workers, [&](qint32, qint32 first, qint32 end) {
+        for (qint32 part = 0; part < kChunkCount; ++part) {
+            if (!ran[size_t(part)])
+                continue;
+            const std::uint32_t* from = chunkCounts.get() + size_t(part) * perChunk;
+            for (qint32 i = first; i < end; ++i)
+                counts[size_t(i)] += from[i];
+        }
+    });
 
     // Into the statistics once per record: a code without a record counts nothing.
     const CZV_HalvexCombinationList& list = included->GetCombinations();
@@ -383,13 +394,8 @@ bool AccumulateHalvexEvents(CZV_CellType* cellType, CZV_HalvexAllIncludedParamet
         const std::uint64_t* stageCounts = counts.data() + size_t(s) * size_t(codes);
         const qint32 degrees = std::min(zone->GetChildCount(), qint32(list.size()));
         for (qint32 d = 0; d < degrees; ++d) {
-            CZV_HalvexDegree* degree = zone->GetDegreeAt(d);
-            if (!degree)
-                continue;
-            for (const auto& [key, record] : list[size_t(d)]) {
-                if (key < quint64(codes) && stageCounts[key] > 0)
-                    degree->IncrementEvents(record.name, double(stageCounts[key]));
-            }
+            if (CZV_HalvexDegree* degree = zone->GetDegreeAt(d))
+                degree->IncrementAllEvents(list[size_t(d)], stageCounts, quint64(codes));
         }
     }
     return true;

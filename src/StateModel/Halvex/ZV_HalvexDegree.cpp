@@ -137,6 +137,20 @@ CZV_HalvexStat* CZV_HalvexDegree::IncrementEvents(const QString& statName, doubl
     return stat;
 }
 
+void CZV_HalvexDegree::IncrementAllEvents(const CZV_HalvexCombinationMap& combinations, const std::uint64_t* counts,
+                                          quint64 codes)
+{
+    for (CDumbObject* child : GetChildren()) {
+        auto* stat = dynamic_cast<CZV_HalvexStat*>(child);
+        if (!stat || stat->combinationKey >= codes || counts[stat->combinationKey] == 0)
+            continue;
+        // The statistic of a record is the child named by it.
+        const auto it = combinations.find(stat->combinationKey);
+        if (it != combinations.end() && it->second.name == stat->GetName())
+            stat->events += double(counts[stat->combinationKey]);
+    }
+}
+
 double CZV_HalvexDegree::RecountEvents()
 {
     double sum = 0.0;

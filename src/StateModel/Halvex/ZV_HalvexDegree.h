@@ -15,6 +15,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRectF>
 
+#include <cstdint>
+
 class CAllInformation;
 class CZV_HalvexStat;
 
@@ -44,6 +46,9 @@ public:
     void BuildStatistics(bool keepEvents, const CZV_HalvexCombinationMap& combinations);
     // Adds count events to the statistic of that name; null (and nothing counted) without one.
     CZV_HalvexStat* IncrementEvents(const QString& statName, double count = 1.0);
+    // IncrementEvents of every record of the map with its count, counts[key] (keys from codes up
+    // count nothing), in one walk over the statistics instead of a look-up by name per record.
+    void IncrementAllEvents(const CZV_HalvexCombinationMap& combinations, const std::uint64_t* counts, quint64 codes);
     // Events = the statistics' events (each statistic's abnormal events set to its events);
     // adjusted events = events.
     double RecountEvents();
