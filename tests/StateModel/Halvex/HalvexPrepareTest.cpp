@@ -193,3 +193,32 @@ TEST(HalvexPrepare, KeysArePublishedInTheGraphsGroup)
     ASSERT_NE(info->FindUnit(QStringLiteral("CT_Host_FilterKey")), nullptr);
     EXPECT_TRUE(m.cellType->GetInformationSections().contains(QStringLiteral("CT_Host")));
 }
+
+TEST(HalvexPrepare, TheFinishPublishesEveryStatisticOnlyBelow200Combinations)
+{
+    struct Case
+    {
+        qint32 measurements;  // 3^5 = 243 combinations
+        bool everyStatistic;
+    };
+    for (const Case c : {Case{2, true}, Case{5, false}}) {
+        SCOPED_TRACE(c.measurements);
+        HalvexModel m(1, c.measurements);
+        WithProfiles(m, c.measurements);
+        m.options.firstTime = false;
+        std::vector<CZV_HalvexMeasurementChoice> choices = m.Choices(true);
+        m.Prepare(choices);
+        m.SetRow(0, std::vector<double>(size_t(c.measurements), 5.0), 50);
+        ASSERT_TRUE(m.Accumulate());
+        CZV_HalvexStat* asked = dynamic_cast<CZV_HalvexStat*>(m.zones->GetZoneAt(0)->GetDegreeAt(1)->GetChild("2"));
+        ASSERT_NE(asked, nullptr);
+        asked->SetBoolProperty(CZV_HalvexStat::kHalvexStatAddStatToInfoKey, true, CPropertyManager::kSilent);
+        CAllInformation* info = m.t.tree.information;
+        const QString section = HalvexSectionName(m.cellType, QStringLiteral("Host"));
+        // The one event's combination keeps just under one abnormal event after the adjustment.
+        EXPECT_EQ(FinishHalvexAnalysis(m.zones, m.included, m.options, info, section), 0);
+        const QString stage = section + QStringLiteral("__") + m.zones->GetZoneAt(0)->GetStringProperty(CDumbObject::kUserNameKey);
+        EXPECT_NE(info->FindUnit(stage + QStringLiteral("_A+_Events")), nullptr);
+        EXPECT_EQ(info->FindUnit(stage + QStringLiteral("_a-_Events")) != nullptr, c.everyStatistic);
+    }
+}
