@@ -250,3 +250,50 @@ void Histogram1PLimit(const unsigned char* first, std::size_t count, std::size_t
 }
 
 }  // namespace zvbench
+
+namespace zvbench {
+
+void HalvexCountsLimit(const HalvexLimitInput& in, std::uint32_t* counts, std::uint64_t* codesOut)
+{
+    std::memset(counts, 0, sizeof(std::uint32_t) * std::size_t(in.stages) * std::size_t(in.codes));
+    const int m = in.measurements;
+    for (std::size_t r = 0; r < in.rows; ++r) {
+        const float* v = reinterpret_cast<const float*>(in.row0 + r * in.strideBytes);
+        if (in.cellTypeColumn >= 0 && int(v[in.cellTypeColumn]) != in.cellTypeId)
+            continue;
+        double position = double(v[in.stateColumn]) * in.stateToRow;
+        position = position > 0.0 ? position : 0.0;
+        position = position < in.resolution ? position : double(in.resolution);
+        int row = int(position);
+        row = row < in.resolution ? row : in.resolution - 1;
+        int stage = 0;
+        for (int z = 0; z < in.spans; ++z) {
+            if (in.spanStart[z] <= position && position < in.spanEnd[z]) {
+                stage = in.spanStage[z];
+                break;
+            }
+        }
+        const bool active = in.stageActive[stage] != 0;
+        if (!active && in.totalActive)
+            continue;
+        const double* limits = in.limits + std::size_t(row) * std::size_t(m) * 2;
+        std::uint64_t code = 0;
+        unsigned pass = 1;
+        for (int i = 0; i < m; ++i) {
+            const double x = v[in.columns[i]];
+            const unsigned low = unsigned(limits[2 * i] > x) & in.allowLow[i];
+            const unsigned high = unsigned(x > limits[2 * i + 1]) & in.allowHigh[i] & ~low;
+            const unsigned digit = low | (high << 1);
+            pass &= in.passMasks[i] >> digit;
+            code += digit * in.weights[i];
+        }
+        code = (pass & 1u) ? code : 0;
+        if (active)
+            ++counts[std::size_t(stage) * std::size_t(in.codes) + code];
+        if (!in.totalActive)
+            ++counts[std::size_t(in.totalStage) * std::size_t(in.codes) + code];
+        codesOut[r] = code;
+    }
+}
+
+}  // namespace zvbench

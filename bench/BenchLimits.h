@@ -126,3 +126,45 @@ void Histogram1PLimit(const unsigned char* first, std::size_t count, std::size_t
                       int bins, double* counts, double x0, double dx, double base, double dy, double top, double* xy);
 
 }  // namespace zvbench
+
+namespace zvbench {
+
+// The Halvex event pass the plain way over rows laid out at a fixed stride (the packet's
+// "Transformed" block): for each row of the cell type (all rows when cellTypeColumn < 0) the state
+// row of its state value, its stage (the first span holding the state position, 0 when none),
+// each measurement's digit (1 when lower limit > value and low is allowed, 2 when value > upper
+// limit and high is allowed, else 0) against limits[(row * measurements + i) * 2 + 0 / 1], the
+// filters (bit d of passMasks[i] lets digit d pass), the code (digits times weights); the code is
+// counted into counts[stage * codes + code] when the stage is active and into the total stage's
+// counts when that is inactive (counts zeroed first), and written into codesOut[row].  Rows of
+// an inactive stage while the total stage is active are skipped.
+struct HalvexLimitInput
+{
+    const unsigned char* row0;
+    std::size_t strideBytes;
+    std::size_t rows;
+    int stateColumn;
+    int cellTypeColumn;
+    int cellTypeId;
+    int resolution;
+    double stateToRow;
+    int measurements;
+    const int* columns;
+    const unsigned* allowLow;
+    const unsigned* allowHigh;
+    const unsigned* passMasks;
+    const std::uint64_t* weights;
+    const double* limits;
+    int spans;
+    const double* spanStart;
+    const double* spanEnd;
+    const int* spanStage;
+    int stages;
+    const unsigned char* stageActive;
+    int totalStage;
+    bool totalActive;
+    int codes;
+};
+void HalvexCountsLimit(const HalvexLimitInput& in, std::uint32_t* counts, std::uint64_t* codesOut);
+
+}  // namespace zvbench

@@ -1,9 +1,10 @@
 #pragma once
-// An analysed model for the benchmarks of graphs and pages: a document whose packet holds three
-// measurements of events spread evenly along a progression (0 .. 100), each at the mean the
-// benchmark gives plus normal noise (SD 3, clamped to 0 .. 99), and one cell type "Blasts" with a
-// progression profile of each measurement (five points on the means) and three shown stages.
-// The model is classified once (four workers), without publishing its information.
+// An analysed model for the benchmarks of graphs and pages: a document whose packet holds one
+// measurement per name (three by default, up to nine) of events spread evenly along a
+// progression (0 .. 100), each at the mean the benchmark gives plus normal noise (SD 3, clamped
+// to 0 .. 99), and one cell type "Blasts" with a progression profile of each measurement (five
+// points on the means) and shown stages between the bounds (three by default).  The model is
+// classified once (four workers), without publishing its information.
 
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace zvbench {
 
@@ -32,10 +34,13 @@ struct ProgressionModel
     qint32 first = 0;  // the packet column of the first measurement
 };
 
-// mean(m, s): the mean of measurement m (0 .. 2) at progression s.
+// mean(m, s): the mean of measurement m (0 .. names - 1) at progression s.  bounds: the stages'
+// starts and the last one's end, in state values.
 inline ProgressionModel BuildProgressionModel(CBenchApplication& application, int events, const QStringList& names,
-                                              double (*mean)(int, double), unsigned seed)
+                                              double (*mean)(int, double), unsigned seed,
+                                              const std::vector<double>& bounds = {0, 33, 66, 100})
 {
+    const int count = int(names.size());
     ProgressionModel model;
     model.document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QString());
     application.AddChild(model.document);
@@ -43,10 +48,10 @@ inline ProgressionModel BuildProgressionModel(CBenchApplication& application, in
     CSmartListMode* packet = model.packet = model.document->GetCurrentPacket();
     CRCGroup* transformed = packet->GetTransformed();
     const qint32 first = model.first = transformed->GetChildCount();
-    transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, first + 3, CPropertyManager::kNotifyAlways);
-    transformed->SetNumberOfColumns(first + 3);
+    transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, first + count, CPropertyManager::kNotifyAlways);
+    transformed->SetNumberOfColumns(first + count);
     packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, events, CPropertyManager::kSilent);
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < count; ++c) {
         transformed->RenameColumn(first + c, names[c]);
         CCommonParameter* entry = application.database->FindOrCreateParameter(names[c], names[c]);
         entry->SetBoolProperty(CCommonParameter::kUsedKey, true, CPropertyManager::kSilent);
@@ -63,7 +68,7 @@ inline ProgressionModel BuildProgressionModel(CBenchApplication& application, in
     for (int r = 0; r < events; ++r) {
         const double s = along(generator);
         auto* v = reinterpret_cast<float*>(data[r][t]);
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < count; ++c)
             v[first + c] = float(std::clamp(mean(c, s) + noise(generator), 0.0, 99.0));
     }
     packet->SetUsedRows(events);
@@ -73,7 +78,7 @@ inline ProgressionModel BuildProgressionModel(CBenchApplication& application, in
     cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, 0, CPropertyManager::kSilent);
     cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
     cellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.001, CPropertyManager::kSilent);
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < count; ++c) {
         auto* profile = new CZV_CellTypeParameter(names[c], names[c]);
         cellType->GetAllCellTypeParameters()->AddChild(profile);
         for (int p = 0; p < 5; ++p)
@@ -85,14 +90,13 @@ inline ProgressionModel BuildProgressionModel(CBenchApplication& application, in
         profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, true, CPropertyManager::kSilent);
         profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 2, CPropertyManager::kSilent);
     }
-    const double bounds[] = {0, 33, 66, 100};
     const quint32 colours[] = {0xFFD03030u, 0xFF30A040u, 0xFF3050D0u};
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         auto* stage = new CZV_CellTypeZone(QStringLiteral("Stage%1").arg(i), QString());
         cellType->GetAllCellTypeZones()->AddChild(stage);
         stage->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, bounds[i], CPropertyManager::kSilent);
         stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, bounds[i + 1], CPropertyManager::kSilent);
-        stage->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, colours[i], CPropertyManager::kSilent);
+        stage->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, colours[i % 3], CPropertyManager::kSilent);
         stage->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, true, CPropertyManager::kSilent);
         stage->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
     }

@@ -12,7 +12,7 @@ packages=(
   libquazip1-qt6-dev zlib1g-dev libboost-dev libboost-math-dev libpam0g-dev libspdlog-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libgsl-dev
   libgl-dev xauth xvfb fontconfig fonts-liberation2 poppler-utils
-  python3-contourpy python3-scipy python3-pandas
+  python3-contourpy python3-scipy python3-pandas python3-numpy
   r-cran-rtsne python3-sklearn
 )
 if [ "${1:-}" = "--fuzz" ]; then
