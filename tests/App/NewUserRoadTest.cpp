@@ -341,7 +341,11 @@ void FirstRun(const Shared& shared)
         EXPECT_EQ(item->GetFileStatus(), CFileSelectedInformation::kProcessed)
             << i << ": " << item->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey).toStdString();
     }
-    Picture(QStringLiteral("batch-after-run"), dynamic_cast<QWidget*>(road.Window()->FindBatchFiles()));
+    if (auto* panel = dynamic_cast<QWidget*>(road.Window()->FindBatchFiles()); panel && !PictureFolder().isEmpty()) {
+        // Wide enough for the results columns.
+        panel->resize(900, panel->height());
+        Picture(QStringLiteral("batch-after-run"), panel);
+    }
 
     // The report as a PDF, and the document saved as.
     ASSERT_NO_FATAL_FAILURE(road.SavePdf(shared.FirstPdf()));
@@ -407,8 +411,12 @@ void SecondRun(const Shared& shared)
         if (const CZV_CellType* shown = layer->CellTypeOf(layer->TabPage(road.Window(), i)))
             tabs << shown->GetStringProperty(CDumbObject::kUserNameKey);
     EXPECT_TRUE(tabs.contains(kCellTypeName)) << tabs.join(QStringLiteral(", ")).toStdString();
-    ASSERT_NO_FATAL_FAILURE(road.Submit(QStringLiteral("ActivateTab(\"CellTypes\");")));
-    Picture(QStringLiteral("celltype-page-reopened"), road.Window());
+    if (!PictureFolder().isEmpty()) {
+        // The Cell Types tab is shown in the Develop view.
+        ASSERT_NO_FATAL_FAILURE(road.Click(CZorvaneMainWindow::kDevelopRow));
+        ASSERT_NO_FATAL_FAILURE(road.Submit(QStringLiteral("ActivateTab(\"CellTypes\");")));
+        Picture(QStringLiteral("celltype-page-reopened"), road.Window());
+    }
 
     const QString second = shared.folder + QStringLiteral("/Second Report.pdf");
     ASSERT_NO_FATAL_FAILURE(road.SavePdf(second));
