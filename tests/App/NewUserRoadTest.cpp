@@ -28,6 +28,10 @@
 #include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Graphs/ZV_CTParameterGraph.h"
+#include "StateModel/Graphs/ZV_ParameterGraph.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Reports/ZV_Report.h"
+#include "Graphics/Canvas/CCanvasWidget.h"
 #include "StateModel/Wizard/ZV_CTWizardEPPage.h"
 #include "StateModel/Wizard/ZV_CTWizardMarkerPage.h"
 #include "StateModel/Wizard/ZV_CellTypeWizard.h"
@@ -125,6 +129,20 @@ QTableWidgetItem* CellOf(QTableWidget* table, const QString& userName)
         }
     }
     return nullptr;
+}
+
+// The profile graphs of the report (the "Other Markers" band of a cell type's report page), each
+// named by the profile it draws; "-" for a graph that draws none.
+QStringList ReportProfiles(CZV_CellTypeMap* document)
+{
+    auto* report = document ? dynamic_cast<CZV_Report*>(document->GetReport()) : nullptr;
+    CCanvasWidget* canvas = report ? report->GetReportCanvas() : nullptr;
+    QStringList profiles;
+    if (canvas)
+        for (const CZV_ParameterGraph* graph : canvas->findChildren<CZV_ParameterGraph*>())
+            profiles << (graph->GetProfile() ? graph->GetProfile()->GetName() : QStringLiteral("-"));
+    profiles.sort();
+    return profiles;
 }
 
 QStringList GraphNames(const CZV_CellType* cellType)
@@ -365,6 +383,10 @@ void FirstRun(const Shared& shared)
     QFile names(shared.Graphs());
     ASSERT_TRUE(names.open(QIODevice::WriteOnly));
     names.write(graphs.join(QLatin1Char('\n')).toUtf8());
+    const QStringList reportProfiles = ReportProfiles(road.Document());
+    EXPECT_FALSE(reportProfiles.isEmpty());
+    EXPECT_FALSE(reportProfiles.contains(QStringLiteral("-"))) << reportProfiles.join(QLatin1Char(' ')).toStdString();
+    names.write("\n\n" + reportProfiles.join(QLatin1Char('\n')).toUtf8());
     names.close();
     EXPECT_EQ(road.run.prompts->UnansweredReport(), QString());
     // The program closes: the batch's last save is on the disk.
@@ -403,7 +425,11 @@ void SecondRun(const Shared& shared)
     ASSERT_NE(read, nullptr) << "the reopened document holds the cell type";
     QFile names(shared.Graphs());
     ASSERT_TRUE(names.open(QIODevice::ReadOnly));
-    EXPECT_EQ(GraphNames(read), QString::fromUtf8(names.readAll()).split(QLatin1Char('\n')));
+    const QStringList written = QString::fromUtf8(names.readAll()).split(QStringLiteral("\n\n"));
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(GraphNames(read), written[0].split(QLatin1Char('\n')));
+    // The report's profile graphs draw their profiles again.
+    EXPECT_EQ(ReportProfiles(road.Document()), written[1].split(QLatin1Char('\n')));
     CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
     ASSERT_NE(layer, nullptr);
     QStringList tabs;
