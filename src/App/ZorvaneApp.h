@@ -155,6 +155,11 @@ public:
     void RecoverDocuments(const QStringList& paths) override;
     // The auto-saved batch file's name for a method.
     QString RecoveryBatchFileName(const QString& methodName) const;
+    // The batch of the last run back at the start: the batch system's remembered file, or, for
+    // a batch that has none yet, the batch file of the current method's folder (the default
+    // method's folder while no method is current), made ready for the first save.  So the files
+    // of a batch and its levels' settings are kept from one run to the next.
+    void RestoreBatchSystem();
     // Points the batch objects, the file lists and the palette at a new method folder.
     void RelocateBatchFiles(const QString& methodFolder);
     // Empties a registered text property in every object of the tree that holds it.

@@ -224,8 +224,13 @@ void CZorvaneApp::CreateChildren()
     // 7-8: the model document and its local parameter database.
     if (CSmartObject* map = Adopt(this, FindCellTypeMap() ? nullptr
                                                           : MakeChildOfClass("CZV_CellTypeMap", kCellTypeMapName,
-                                                                             tr("Cell type map system"))))
+                                                                             tr("Cell type map system")))) {
         Deletable(map);
+        // Made by its class name, the document was named "CT_Map" for the user too; the file
+        // dialogs call it by the application's name instead.
+        if (auto* document = dynamic_cast<CZV_CellTypeMap*>(map))
+            document->ApplyDocumentIdentity();
+    }
     if (CSmartObject* map = FindCellTypeMap()) {
         auto* local = ChildAs<CAllCommonParameters>(map, kLocalDatabaseName);
         if (!local)

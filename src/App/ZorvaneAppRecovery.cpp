@@ -185,6 +185,31 @@ void CZorvaneApp::RecoverDocuments(const QStringList& paths)
 
 // --- Relocation -----------------------------------------------------------------------------------
 
+void CZorvaneApp::RestoreBatchSystem()
+{
+    CSmartObject* batch = GetBatchSystem();
+    if (!batch)
+        return;
+    QString path = batch->GetStringProperty(kFileNameKey);
+    if (path.isEmpty()) {
+        CZV_MethodManager* manager = MethodManagerOf(this);
+        if (!manager)
+            return;
+        QString method = manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey);
+        if (method.isEmpty())
+            method = manager->GetDefaultMethodFile();
+        const QString folder = Folder(Folder(method) + kBatchFolderName);
+        if (!QFileInfo(folder).isDir() && !CFileUtils::CreateFolder(folder))
+            return;
+        path = folder + kBatchFileName;
+        batch->SetStringProperty(kFilePathKey, folder, kNotifyWhenKeyNotifies);
+        batch->SetStringProperty(kFileNameKey, path, kNotifyWhenKeyNotifies);
+        batch->ExchangeSettings(false, QString());
+    }
+    if (QFileInfo(path).isFile() && !batch->Open(path, false, true))
+        LogMessage(QStringLiteral("RestoreBatchSystem: the batch file could not be read: %1").arg(path), kLogBasic);
+}
+
 void CZorvaneApp::RelocateBatchFiles(const QString& methodFolder)
 {
     CSmartObject* batch = GetBatchSystem();

@@ -161,6 +161,7 @@ void CZorvaneApp::OnStartApplication()
     if (auto* configuration = dynamic_cast<CConfiguration*>(GetChild(QStringLiteral("Configuration"))))
         configuration->AddPreference(kMultipleProcessorsOptionKey, this, QStringLiteral("General"), 1, QString(),
                                      QString(), false, QString());
+    RestoreBatchSystem();
 }
 
 // --- Command line ------------------------------------------------------------------------------------

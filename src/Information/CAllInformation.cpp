@@ -255,7 +255,8 @@ void CAllInformation::AddInformationFromMessage(CDataTransfer* packet)
 
 // --- Keywords ---------------------------------------------------------------------------------------
 
-QString CAllInformation::InterpretKeywords(const QString& text, CInformationUnit** lastUnit, int decimals) const
+QString CAllInformation::InterpretKeywords(const QString& text, CInformationUnit** lastUnit, int decimals,
+                                          UnknownKeyword unknown) const
 {
     if (decimals < 0)
         decimals = GetIntProperty(kInfoNumDecimalsKey);
@@ -280,7 +281,7 @@ QString CAllInformation::InterpretKeywords(const QString& text, CInformationUnit
                 replacement = CUtils::DoubleToString(value.toDouble(), decimals);
             else
                 replacement = value.toString();
-        } else {
+        } else if (unknown == UnknownKeyword::Keep) {
             replacement = QLatin1Char('[') + keyword + QLatin1Char(']');
         }
         result.replace(text.mid(open, close - open + 1), replacement, Qt::CaseSensitive);

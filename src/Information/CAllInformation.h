@@ -75,10 +75,22 @@ public:
 
     // --- Keywords -------------------------------------------------------------------------------
 
+    // What becomes of a keyword that names no unit: kept as written, brackets included, or
+    // dropped, for texts shown to the user (labels, titles, table cells, names offered in
+    // dialogs), which never show a keyword in place of a value not yet known.
+    enum class UnknownKeyword { Keep, Drop };
     // Replaces every "[name]" of the text by the value of the unit of that name (doubles with
-    // the decimals, InfoNumDecimals when negative); keywords without a unit stay as written.
-    // lastUnit receives the unit of the last keyword when that keyword named one.
-    QString InterpretKeywords(const QString& text, CInformationUnit** lastUnit = nullptr, int decimals = -1) const;
+    // the decimals, InfoNumDecimals when negative); keywords without a unit stay as written or
+    // go, as `unknown` says.  lastUnit receives the unit of the last keyword when that keyword
+    // named one.
+    QString InterpretKeywords(const QString& text, CInformationUnit** lastUnit = nullptr, int decimals = -1,
+                              UnknownKeyword unknown = UnknownKeyword::Keep) const;
+    // The text as the user sees it: InterpretKeywords with the unknown keywords dropped.
+    QString InterpretKeywordsForDisplay(const QString& text, CInformationUnit** lastUnit = nullptr,
+                                        int decimals = -1) const
+    {
+        return InterpretKeywords(text, lastUnit, decimals, UnknownKeyword::Drop);
+    }
     // The form of the script command: values as text, unknown keywords dropped.
     QString InterpretKeywordsForScript(const QString& text) const;
 

@@ -67,7 +67,7 @@ QString CPropertyInformationTableText::InterpretText(CPropertyManager* object, c
     if (!information)
         return text;
     CInformationUnit* unit = nullptr;
-    const QString shown = information->InterpretKeywords(text, &unit, DecimalsFor(object));
+    const QString shown = information->InterpretKeywordsForDisplay(text, &unit, DecimalsFor(object));
     if (unit && unitColor) {
         const quint32 color = unit->GetUIntProperty(CDumbObject::kColorKey);
         const CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(CDumbObject::kColorKey);

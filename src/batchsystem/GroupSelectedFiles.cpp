@@ -20,6 +20,7 @@
 #include "WidgetComponents/CShrinkWidgetTool.h"
 
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QStatusBar>
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QAction>
@@ -348,6 +349,7 @@ void CGroupSelectedFiles::OpenFileAt(qint32 index, CDataTransfer* packet, bool k
                                : ReadItem(path, CAllFileSelectedInformation::kReadInformation, autoAdvancing);
     if (!read) {
         item->SetStatus(CFileSelectedInformation::kFailed, Tr("Could not open the data file"));
+        ShowFailure(path, item->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey));
         answer->SetArg(QStringLiteral("Error"), Tr("Could not open file:<br>%1").arg(QFileInfo(path).fileName()));
     } else {
         m_lastOpenSucceeded = true;
@@ -424,11 +426,18 @@ void CGroupSelectedFiles::FinishItem(CFileSelectedInformation* item, const CLeve
     } else if (result.outcome == CLevelSubmission::kFailed) {
         item->SetStatus(CFileSelectedInformation::kFailed, result.message);
         SetStringProperty(kErrorKey, result.message, kNotifyWhenKeyNotifies);
+        ShowFailure(list->GetItemPath(item), result.message);
     }
     if (CSelectedInformation* row = item->GetSelectedInformation())
         row->UpdateFromInformation(list->GetColumnInformation(), true);
     SendMessage(CAllFileSelectedInformation::BATCH_ITEM_PROCESSED, index, nullptr);
     list->Notify(CAllFileSelectedInformation::BATCH_ITEM_PROCESSED, kNoParameter, nullptr);
+}
+
+void CGroupSelectedFiles::ShowFailure(const QString& path, const QString& reason)
+{
+    if (QStatusBar* bar = GetStatusBar())
+        bar->showMessage(Tr("%1 failed: %2").arg(QFileInfo(path).fileName(), reason));
 }
 
 void CGroupSelectedFiles::ChooseFileFromMenu(CDataTransfer* packet)

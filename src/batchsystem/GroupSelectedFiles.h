@@ -116,6 +116,9 @@ private:
     bool ReadItem(QString& path, qint32 mode, bool autoAdvancing);
     // After the item's script: its status by the outcome, its results row, the save.
     void FinishItem(CFileSelectedInformation* item, const CLevelSubmission& result);
+    // A file that failed says so where the user looks during a run: the status bar of the main
+    // window names the file and the reason its row keeps.
+    void ShowFailure(const QString& path, const QString& reason);
     // Makes the item the current one when it is still in the list.
     void MakeItemCurrent(CFileSelectedInformation* item);
 

@@ -37,6 +37,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolButton>
 
 #include <chrono>
@@ -278,10 +279,19 @@ ZV_OWN_PROCESS_TEST(BatchRoad, AutoGoesOnPastFilesThatFailAndMarksThem)
     road.runState->OnFileListChanged();
     ASSERT_EQ(road.list->GetChildCount(), 6);
 
+    // Every failure is said in the status bar as it happens, with the file and its reason.
+    QStringList said;
+    QObject::connect(road.window->statusBar(), &QStatusBar::messageChanged,
+                     [&said](const QString& message) { said << message; });
     road.toolBar->OnAutoAdvance();
     for (int tick = 0; tick < 20 && road.toolBar->IsAutoAdvancing(); ++tick)
         road.run.app->RunBackgroundTick();
     EXPECT_FALSE(road.toolBar->IsAutoAdvancing());
+    const QString failed = road.list->GetItem(5)->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey);
+    for (const QString& message : {QStringLiteral("gone.fcs failed: Could not open the data file"),
+                                   QStringLiteral("cut.fcs failed: Could not open the data file"),
+                                   QFileInfo(third).fileName() + QStringLiteral(" failed: ") + failed})
+        EXPECT_TRUE(said.contains(message)) << message.toStdString() << " not in: " << said.join(QLatin1Char('|')).toStdString();
     for (int i : {0, 1, 2})
         EXPECT_TRUE(road.Status(i).startsWith(QStringLiteral("2 "))) << i << ": " << road.Status(i).toStdString();
     EXPECT_EQ(road.Status(3), "4 Could not open the data file");

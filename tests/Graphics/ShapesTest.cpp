@@ -381,6 +381,24 @@ TEST(DragLabel, KeywordShowsItsValueFollowsRefreshAndGoesToTheClipboard)
     EXPECT_EQ(label->GetShownText(), QStringLiteral("n = 345"));
 }
 
+// A label whose keyword names no unit yet shows nothing in its place, on screen and in its
+// copy, while its text keeps the keyword for the value to come.
+TEST(DragLabel, AKeywordWithoutItsUnitShowsNothingUntilTheUnitExists)
+{
+    CInformedCanvas tree;
+    auto* label = tree.Place(new CDragLabel(QStringLiteral("File: [FileName]"), QStringLiteral("Label"), QString()),
+                             QRectF(20, 20, 200, 60));
+    EXPECT_EQ(label->GetShownText(), QStringLiteral("File: "));
+    QMimeData mime;
+    label->CreateMimeData(&mime);
+    EXPECT_EQ(mime.text(), QStringLiteral("File: "));
+    EXPECT_EQ(label->GetStringProperty(CDragLabel::kLabelTextKey), QStringLiteral("File: [FileName]"));
+    tree.root.information->AddInformation(QStringLiteral("FileName"), QStringLiteral("data1.fcs"), QStringLiteral("S"),
+                                          QString());
+    tree.root.information->NotifyInformationChanged();
+    EXPECT_EQ(label->GetShownText(), QStringLiteral("File: data1.fcs"));
+}
+
 TEST(DragLabel, ClickOnTheTextEditsTheRawTextAndReturnStoresIt)
 {
     const CPlainLabelFontDefault plainFont;

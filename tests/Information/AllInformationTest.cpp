@@ -119,6 +119,36 @@ TEST(AllInformation, InterpretKeywordsPutsInValuesAndKeepsUnknownKeywords)
     EXPECT_EQ(fixture.info->InterpretKeywords(QStringLiteral("[Mean]")), QStringLiteral("12.3"));
 }
 
+// What the user sees: a keyword whose unit does not exist yet (an analysis date before any
+// analysis, a method's name with no method) shows nothing, never its key.
+TEST(AllInformation, TheDisplayFormDropsUnknownKeywordsAndKeepsTheRest)
+{
+    CInfoFixture fixture;
+    fixture.info->AddInformation(QStringLiteral("Mean"), 12.3456, QStringLiteral("Stats"), QString());
+    fixture.info->AddInformation(QStringLiteral("Sample"), QStringLiteral("Tube [3]"), QStringLiteral("File"), QString());
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[AnalysisDate]", ""},
+        {"File: [FileName]", "File: "},
+        {"[Unknown] [Mean]", " 12.35"},
+        {"[Mean] of [Unknown] and [Unknown]", "12.35 of  and "},
+        {"[Sample]", "Tube [3]"},
+        {"[Mean", "[Mean"},
+        {"[]", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(fixture.info->InterpretKeywordsForDisplay(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected));
+    }
+    CInformationUnit* last = nullptr;
+    fixture.info->InterpretKeywordsForDisplay(QStringLiteral("[Unknown] [Mean]"), &last);
+    EXPECT_EQ(last, fixture.info->FindUnit(QStringLiteral("Mean")));
+}
+
 TEST(AllInformation, InterpretKeywordsHandsBackTheUnitOfTheLastKeyword)
 {
     CInfoFixture fixture;

@@ -155,7 +155,7 @@ QString CDragContainer::InterpretTitle(qint32 key)
 {
     const QString text = GetStringProperty(key);
     if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation()))
-        return information->InterpretKeywords(text);
+        return information->InterpretKeywordsForDisplay(text);
     return text;
 }
 

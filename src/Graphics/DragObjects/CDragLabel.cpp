@@ -128,7 +128,7 @@ QString CDragLabel::GetShownText()
 {
     const QString text = GetStringProperty(kLabelTextKey);
     if (CAllInformation* information = GetInformation())
-        return information->InterpretKeywords(text);
+        return information->InterpretKeywordsForDisplay(text);
     return text;
 }
 

@@ -222,9 +222,7 @@ QRectF CZV_DragModelDesign::DrawHeader(QPainter* painter, const QRectF& area)
     // Without an information object, or before the cell type has published its phenotype, the
     // phenotype cannot be looked up: it is left blank rather than shown as its raw keyword.
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
-    QString phenotype = information ? information->InterpretKeywords(keyword) : QString();
-    if (phenotype == keyword)
-        phenotype.clear();
+    const QString phenotype = information ? information->InterpretKeywordsForDisplay(keyword) : QString();
     const QString leftText = tr("Model:\t\t%1\nCell type:\t%2 (%3)\nPhenotype:  %4")
                                  .arg(model->GetStringProperty(CZV_CellTypeMap::kProtocolNameKey),
                                       cellType->GetStringProperty(kUserNameKey), cellType->GetName(), phenotype);

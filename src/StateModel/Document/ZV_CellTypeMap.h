@@ -508,6 +508,10 @@ public:
     void InitializeMap();
     // The document's identity and run-time fields, set when it is built.
     void InitializeMapFields();
+    // The name the user sees for the document and its file type, the application's name and
+    // " Document": the file dialogs' titles and filters read it.  The application calls it once
+    // it has given the document its place in the tree, when the application's name is known.
+    void ApplyDocumentIdentity();
     // ReplayAllData: the loaded file run through the engine again, every packet classified.
     void ReplayFile();
     // PanelTubeOptions: Arg1 0 one tube, 1 first tube (profiles keep copy 2 of their points),

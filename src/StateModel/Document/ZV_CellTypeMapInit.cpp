@@ -59,12 +59,17 @@ qint64 Register(const char* name, qint32 position, const char* help, ActionHandl
 
 // --- Identity ----------------------------------------------------------------------------------
 
-void CZV_CellTypeMap::InitializeMapFields()
+void CZV_CellTypeMap::ApplyDocumentIdentity()
 {
     const CAppInfo* info = GetAppInfo();
     const QString identity = (info ? info->GetAppName() : QString()) + tr(" Document");
     SetStringProperty(kUserNameKey, identity, kSilent);
     SetStringProperty(kFileDescriptionKey, identity, kSilent);
+}
+
+void CZV_CellTypeMap::InitializeMapFields()
+{
+    ApplyDocumentIdentity();
     SetIntProperty(kUserDeletableKey, kNotDeletable, kSilent);
     SetStringProperty(kBinaryExtensionKey, QStringLiteral("zv"), kSilent);
     SetIntProperty(kFileFormatKey, 0, kSilent);

@@ -65,7 +65,7 @@ void CZV_CellTypeMap::OnPropertyChanged(CDataTransfer* packet)
 
     if (key == kSpecimenKeywordKey) {
         if (information)
-            SetStringProperty(kSpecimenNameKey, information->InterpretKeywords(GetStringProperty(kSpecimenKeywordKey)),
+            SetStringProperty(kSpecimenNameKey, information->InterpretKeywordsForDisplay(GetStringProperty(kSpecimenKeywordKey)),
                               kNotifyWhenKeyNotifies);
     } else if (key == kLockSystemKey) {
         if (!fromDocument)
