@@ -31,14 +31,14 @@ namespace {
 
 constexpr auto kSilent = CPropertyManager::kSilent;
 
-struct ProfileSpec
+struct ProfileRow
 {
     const char* name;
     quint32 colour;
     std::vector<std::pair<double, double>> points;  // intensity, state
 };
 
-struct StageSpec
+struct StageRow
 {
     const char* name;
     qint32 events;
@@ -47,21 +47,21 @@ struct StageSpec
     qint32 first, second;
 };
 
-struct CellTypeSpec
+struct CellTypeRow
 {
     const char* name;
     qint32 kind;
     qint32 events;
     quint32 colour;
-    std::vector<ProfileSpec> profiles;
-    std::vector<StageSpec> stages;
+    std::vector<ProfileRow> profiles;
+    std::vector<StageRow> stages;
 };
 
 const qint32 kTotalEvents = 20000;
 
-const std::vector<CellTypeSpec>& Model()
+const std::vector<CellTypeRow>& Model()
 {
-    static const std::vector<CellTypeSpec> model = {
+    static const std::vector<CellTypeRow> model = {
         {"Myeloblasts", 0, 7000, 0xFFD9534Fu,
          {{"CD34", 0xFFB22222u, {{85, 0}, {70, 30}, {40, 60}, {15, 85}, {5, 100}}},
           {"CD117", 0xFF8B008Bu, {{60, 0}, {75, 35}, {55, 70}, {30, 100}}},
@@ -138,54 +138,54 @@ private:
             return;
         if (CZV_CellType* other = list->GetOtherEvents())
             other->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, kSilent);
-        for (const CellTypeSpec& spec : Model()) {
-            CZV_CellType* cellType = m_document->AddNewCellType(QString::fromLatin1(spec.name));
+        for (const CellTypeRow& shown : Model()) {
+            CZV_CellType* cellType = m_document->AddNewCellType(QString::fromLatin1(shown.name));
             if (!cellType)
                 continue;
-            cellType->SetStringProperty(CDumbObject::kUserNameKey, QString::fromLatin1(spec.name), kSilent);
-            cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, spec.kind, kSilent);
+            cellType->SetStringProperty(CDumbObject::kUserNameKey, QString::fromLatin1(shown.name), kSilent);
+            cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, shown.kind, kSilent);
             cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, kSilent);
-            cellType->SetIntProperty(CZV_CellType::kCellTypeTotalEventsKey, spec.events, kSilent);
-            cellType->SetDoubleProperty(CZV_CellType::kCellTypePercentKey, spec.events * 100.0 / kTotalEvents, kSilent);
-            cellType->SetUIntProperty(CZV_CellType::kCellTypeColorKey, spec.colour, kSilent);
-            for (const ProfileSpec& p : spec.profiles)
+            cellType->SetIntProperty(CZV_CellType::kCellTypeTotalEventsKey, shown.events, kSilent);
+            cellType->SetDoubleProperty(CZV_CellType::kCellTypePercentKey, shown.events * 100.0 / kTotalEvents, kSilent);
+            cellType->SetUIntProperty(CZV_CellType::kCellTypeColorKey, shown.colour, kSilent);
+            for (const ProfileRow& p : shown.profiles)
                 AddProfile(cellType, p);
-            for (const StageSpec& s : spec.stages)
-                AddStage(cellType, s, spec.events);
+            for (const StageRow& s : shown.stages)
+                AddStage(cellType, s, shown.events);
         }
     }
 
-    static void AddProfile(CZV_CellType* cellType, const ProfileSpec& spec)
+    static void AddProfile(CZV_CellType* cellType, const ProfileRow& shown)
     {
-        const QString name = QString::fromLatin1(spec.name);
+        const QString name = QString::fromLatin1(shown.name);
         auto* profile = new CZV_CellTypeParameter(name, name);
         cellType->GetAllCellTypeParameters()->AddChild(profile);
         profile->SetStringProperty(CZV_CellTypeParameter::kParameterAbbreviationKey, name, kSilent);
-        profile->SetUIntProperty(CZV_CellTypeParameter::kParameterColorKey, spec.colour, kSilent);
+        profile->SetUIntProperty(CZV_CellTypeParameter::kParameterColorKey, shown.colour, kSilent);
         profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 2, kSilent);
         profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, kSilent);
         profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, kSilent);
         profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, true, kSilent);
         int i = 0;
-        for (const auto& [param, state] : spec.points)
+        for (const auto& [param, state] : shown.points)
             profile->GetAllDefinitionPoints()->AddChild(
                 new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(i++), param, state, 3.0));
     }
 
-    static void AddStage(CZV_CellType* cellType, const StageSpec& spec, qint32 cellTypeEvents)
+    static void AddStage(CZV_CellType* cellType, const StageRow& shown, qint32 cellTypeEvents)
     {
         CZV_AllCellTypeZones* zones = cellType->GetAllCellTypeZones();
         auto* stage = zones ? dynamic_cast<CZV_CellTypeZone*>(zones->CreateChild()) : nullptr;
         if (!stage)
             return;
-        const QString name = QString::fromLatin1(spec.name);
+        const QString name = QString::fromLatin1(shown.name);
         stage->SetStringProperty(CLinkageSystem::kNameKey, name, kSilent);
         stage->SetStringProperty(CDumbObject::kUserNameKey, name, kSilent);
         stage->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, true, kSilent);
-        stage->SetIntProperty(CZV_CellTypeZone::kZoneNumberOfEventsKey, spec.events, kSilent);
-        stage->SetDoubleProperty(CZV_CellTypeZone::kZonePcntOfCellTypeEventsKey, spec.events * 100.0 / cellTypeEvents,
+        stage->SetIntProperty(CZV_CellTypeZone::kZoneNumberOfEventsKey, shown.events, kSilent);
+        stage->SetDoubleProperty(CZV_CellTypeZone::kZonePcntOfCellTypeEventsKey, shown.events * 100.0 / cellTypeEvents,
                                  kSilent);
-        stage->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, spec.colour, kSilent);
+        stage->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, shown.colour, kSilent);
         if (!zones->AddChild(stage)) {
             delete stage;
             return;
@@ -194,8 +194,8 @@ private:
         statistics.AddStatisticLevel(0, 1, QStringLiteral("CD7+"));
         statistics.AddStatisticLevel(0, 2, QStringLiteral("CD56+"));
         std::vector<std::vector<qint64>> rows;
-        for (qint32 e = 0; e < spec.events; ++e)
-            rows.push_back({e < spec.first ? 2 : e < spec.first + spec.second ? 1 : 0});
+        for (qint32 e = 0; e < shown.events; ++e)
+            rows.push_back({e < shown.first ? 2 : e < shown.first + shown.second ? 1 : 0});
         zoneStatTest::CountStatistics(statistics, std::move(rows));
     }
 

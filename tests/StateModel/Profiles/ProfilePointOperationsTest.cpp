@@ -20,7 +20,7 @@ using namespace reactiontest;
 
 namespace {
 
-struct PeakSpec
+struct PeakRow
 {
     double mean;
     double sd;
@@ -29,11 +29,11 @@ struct PeakSpec
     int last = 99;
 };
 
-void SetPeaks(CZV_CellTypeParameter* profile, const std::vector<PeakSpec>& specs)
+void SetPeaks(CZV_CellTypeParameter* profile, const std::vector<PeakRow>& rows)
 {
     zv::ProfilePeakList& peaks = profile->GetPeaks();
     peaks.clear();
-    for (const PeakSpec& s : specs) {
+    for (const PeakRow& s : rows) {
         peaks.push_back(zv::peaks::MakePeak(s.mean, s.sd, s.percent * 10.0, s.first, s.last));
         peaks.back()->m_dPercent = s.percent;
     }
@@ -59,7 +59,7 @@ TEST(ProfilePointOperations, PointsOnPeaks)
     {
         const char* what;
         qint32 type;
-        std::vector<PeakSpec> peaks;
+        std::vector<PeakRow> peaks;
         qint32 events = 0;
         qint32 predicted = 0;
         bool placed = true;
