@@ -227,15 +227,16 @@ TEST_F(DocumentAssociation, AnInstalledEntryOfThisProgramMakesThePerUserFilesUnn
 
 TEST_F(DocumentAssociation, TheExecProgramIsReadBackAsItWasWritten)
 {
-    for (const QString& name : {QStringLiteral("/My Programs/zorvane"), QStringLiteral("/a$b \"c\"/100% `x`\\y/zorvane")}) {
+    for (const QString& name : {QStringLiteral("/My Programs/zorvane"), QStringLiteral("/a$b \"c\"/100% `x`/%f y/zorvane")}) {
         auto folders = CFakeSpecialFolders::Below(root.path());
         folders->applicationFilePath = root.path() + name;
         CSpecialFoldersGuard guard(std::move(folders));
         zv::association::RegisterDocumentFileAssociation(".zv", "Zorvane Document");
-        EXPECT_EQ(zv::association::ExecProgram(Read("applications/Zorvane.Document.desktop")), root.path() + name);
+        const QByteArray entry = Read("applications/Zorvane.Document.desktop");
+        EXPECT_EQ(zv::association::ExecProgram(entry).toStdString(), (root.path() + name).toStdString()) << entry.toStdString();
     }
     // Only the Exec key of the entry's own group counts.
-    EXPECT_EQ(zv::association::ExecProgram("[Desktop Action New]\nExec=other\n[Desktop Entry]\nTryExec=x\nExec = zv\\sx %f\n"),
+    EXPECT_EQ(zv::association::ExecProgram("[Desktop Action New]\nExec=other\n[Desktop Entry]\nTryExec=x\nExec = \"zv\\sx\" %f\n"),
               QStringLiteral("zv x"));
     EXPECT_EQ(zv::association::ExecProgram("[Desktop Entry]\nName=Zorvane\n"), QString());
 }
