@@ -4,18 +4,30 @@
 # for a DESTDIR install.  With the PAM service off it also installs without DESTDIR into a
 # temporary prefix and checks that both caches are refreshed there.
 #
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DINSTALL_PAM=ON|OFF -P InstallCheck.cmake
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -P InstallCheck.cmake
 
-foreach(required BUILD_DIR SOURCE_DIR WORK_DIR INSTALL_PAM)
+foreach(required BUILD_DIR SOURCE_DIR WORK_DIR)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "${required} is not set")
   endif()
 endforeach()
+# The build's own setting decides, so that an install without DESTDIR never reaches /etc.
+load_cache("${BUILD_DIR}" READ_WITH_PREFIX build_ ZORVANE_INSTALL_PAM)
+if(NOT DEFINED build_ZORVANE_INSTALL_PAM)
+  message(FATAL_ERROR "${BUILD_DIR} has no ZORVANE_INSTALL_PAM setting")
+endif()
+set(INSTALL_PAM "${build_ZORVANE_INSTALL_PAM}")
 
 set(failures "")
-macro(expect condition text)
-  if(NOT (${condition}))
-    list(APPEND failures "${text}")
+macro(fail text)
+  list(APPEND failures "${text}")
+endmacro()
+# Whether the file holds the line (compared as text: a line may hold ';').
+macro(expect_line file line)
+  file(READ "${file}" content)
+  string(FIND "\n${content}" "\n${line}\n" at)
+  if(at EQUAL -1)
+    fail("${file} has no line \"${line}\"")
   endif()
 endmacro()
 
@@ -40,7 +52,9 @@ endif()
 
 # The program.
 execute_process(COMMAND test -x "${stage}/usr/bin/zorvane" RESULT_VARIABLE result)
-expect("result EQUAL 0" "usr/bin/zorvane is missing or not executable")
+if(NOT result EQUAL 0)
+  fail("usr/bin/zorvane is missing or not executable")
+endif()
 
 # The desktop entry.
 set(entry "${stage}/usr/share/applications/Zorvane.Document.desktop")
@@ -48,16 +62,16 @@ if(EXISTS "${entry}")
   find_program(validator desktop-file-validate)
   if(validator)
     execute_process(COMMAND "${validator}" "${entry}" RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE report)
-    expect("result EQUAL 0 AND report STREQUAL \"\"" "desktop-file-validate refuses the desktop entry: ${report}")
+    if(NOT result EQUAL 0 OR NOT report STREQUAL "")
+      fail("desktop-file-validate refuses the desktop entry: ${report}")
+    endif()
   else()
-    list(APPEND failures "desktop-file-validate is not installed (scripts/install-deps.sh installs it)")
+    fail("desktop-file-validate is not installed (scripts/install-deps.sh installs it)")
   endif()
-  file(STRINGS "${entry}" lines)
-  expect("\"Exec=zorvane %f\" IN_LIST lines" "the desktop entry has no line \"Exec=zorvane %f\"")
-  expect("\"MimeType=application/x-zorvane.document;\" IN_LIST lines"
-         "the desktop entry has no line \"MimeType=application/x-zorvane.document;\"")
+  expect_line("${entry}" "Exec=zorvane %f")
+  expect_line("${entry}" "MimeType=application/x-zorvane.document;")
 else()
-  list(APPEND failures "usr/share/applications/Zorvane.Document.desktop is missing")
+  fail("usr/share/applications/Zorvane.Document.desktop is missing")
 endif()
 
 # The MIME package, byte for byte the one in the source (a unit test holds that one to the
@@ -65,7 +79,9 @@ endif()
 set(package "${stage}/usr/share/mime/packages/Zorvane.Document.xml")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${package}" "${SOURCE_DIR}/packaging/linux/Zorvane.Document.xml"
                 RESULT_VARIABLE result)
-expect("result EQUAL 0" "usr/share/mime/packages/Zorvane.Document.xml is missing or differs from the source")
+if(NOT result EQUAL 0)
+  fail("usr/share/mime/packages/Zorvane.Document.xml is missing or differs from the source")
+endif()
 
 # The icon: a PNG whose header says 64 x 64.
 set(icon "${stage}/usr/share/icons/hicolor/64x64/apps/zorvane.png")
@@ -73,28 +89,35 @@ if(EXISTS "${icon}")
   file(READ "${icon}" header LIMIT 24 HEX)
   string(SUBSTRING "${header}" 0 16 signature)
   string(SUBSTRING "${header}" 32 16 size)
-  expect("signature STREQUAL \"89504e470d0a1a0a\"" "the icon is not a PNG")
-  expect("size STREQUAL \"0000004000000040\"" "the icon is not 64 x 64 (IHDR ${size})")
+  if(NOT signature STREQUAL "89504e470d0a1a0a")
+    fail("the icon is not a PNG")
+  elseif(NOT size STREQUAL "0000004000000040")
+    fail("the icon is not 64 x 64 (IHDR ${size})")
+  endif()
 else()
-  list(APPEND failures "usr/share/icons/hicolor/64x64/apps/zorvane.png is missing")
+  fail("usr/share/icons/hicolor/64x64/apps/zorvane.png is missing")
 endif()
 
 # The PAM service.
 set(pam "${stage}/etc/pam.d/zorvane")
 if(INSTALL_PAM)
   if(EXISTS "${pam}")
-    file(STRINGS "${pam}" lines)
-    expect("\"@include common-auth\" IN_LIST lines" "etc/pam.d/zorvane lacks \"@include common-auth\"")
-    expect("\"@include common-account\" IN_LIST lines" "etc/pam.d/zorvane lacks \"@include common-account\"")
+    expect_line("${pam}" "@include common-auth")
+    expect_line("${pam}" "@include common-account")
   else()
-    list(APPEND failures "etc/pam.d/zorvane is missing")
+    fail("etc/pam.d/zorvane is missing")
   endif()
 else()
-  expect("NOT EXISTS \"${pam}\"" "etc/pam.d/zorvane is installed with ZORVANE_INSTALL_PAM off")
+  if(EXISTS "${pam}")
+    fail("etc/pam.d/zorvane is installed with ZORVANE_INSTALL_PAM off")
+  endif()
 endif()
 
 # A DESTDIR install refreshes no cache.
-expect("NOT EXISTS \"${refresh_log}\"" "a DESTDIR install ran a cache refresh")
+if(EXISTS "${refresh_log}")
+  file(READ "${refresh_log}" calls)
+  fail("a DESTDIR install ran a cache refresh: ${calls}")
+endif()
 
 # Straight into a prefix: both caches are refreshed over the installed folders.  Only without the
 # PAM service, which would otherwise be written into this machine's /etc/pam.d.
@@ -103,14 +126,15 @@ if(NOT INSTALL_PAM)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=DESTDIR "PATH=${path_with_fakes}"
                           "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  expect("result EQUAL 0" "the install into ${prefix} failed: ${output}")
-  set(calls "")
-  if(EXISTS "${refresh_log}")
-    file(STRINGS "${refresh_log}" calls)
+  if(NOT result EQUAL 0)
+    fail("the install into ${prefix} failed: ${output}")
   endif()
-  expect("\"update-mime-database ${prefix}/share/mime\" IN_LIST calls" "no MIME cache refresh over ${prefix}/share/mime: ${calls}")
-  expect("\"update-desktop-database ${prefix}/share/applications\" IN_LIST calls"
-         "no desktop database refresh over ${prefix}/share/applications: ${calls}")
+  if(EXISTS "${refresh_log}")
+    expect_line("${refresh_log}" "update-mime-database ${prefix}/share/mime")
+    expect_line("${refresh_log}" "update-desktop-database ${prefix}/share/applications")
+  else()
+    fail("an install into ${prefix} ran no cache refresh")
+  endif()
 else()
   message(STATUS "ZORVANE_INSTALL_PAM is on: the install without DESTDIR is not tried here")
 endif()
