@@ -223,6 +223,8 @@ TEST(CTParameterGraph, ClickShowsTheProfileAndDeleteAsksFirst)
     CZV_CTParameterGraph* graph = t.Graph(2);
     graph->show();
     QTest::mousePress(graph, Qt::LeftButton, {}, QPoint(2, 2));
+    // A button left pressed would make every later resize in this program a drag of the size.
+    QTest::mouseRelease(graph, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(t.f.cellType->GetShownProfile(), t.f.profiles[2]);
     ASSERT_EQ(t.Graph(2), graph);
     EXPECT_TRUE(log.Texts().contains(QStringLiteral("Param Graph Clicked: ") + graph->GetStringProperty(CDumbObject::kUserNameKey)));
