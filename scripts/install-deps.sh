@@ -11,7 +11,7 @@ packages=(
   libqt6sql6-sqlite qt6-image-formats-plugins qt6-qpa-plugins
   libquazip1-qt6-dev zlib1g-dev libboost-dev libboost-math-dev libpam0g-dev libspdlog-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libgsl-dev
-  libgl-dev xauth xvfb fontconfig fonts-liberation2 poppler-utils
+  libgl-dev xauth xvfb fontconfig fonts-liberation2 poppler-utils desktop-file-utils
   python3-contourpy python3-scipy python3-pandas python3-numpy
   r-cran-rtsne python3-sklearn
 )

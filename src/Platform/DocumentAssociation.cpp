@@ -4,7 +4,11 @@
 #include "Platform/PathText.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QSaveFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QXmlStreamWriter>
 
 namespace zv::association {
@@ -46,8 +50,12 @@ QString EscapeDesktopString(const QString& text)
     return escaped;
 }
 
-bool WriteFile(const QString& path, const QByteArray& content)
+// Writes the content unless the file already holds it; whether the file changed.
+bool WriteIfChanged(const QString& path, const QByteArray& content)
 {
+    if (QFile existing(path); existing.open(QIODevice::ReadOnly) && existing.size() == content.size()
+                              && existing.readAll() == content)
+        return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
@@ -63,8 +71,61 @@ bool WriteFile(const QString& path, const QByteArray& content)
     return file.commit();
 }
 
-QByteArray MimePackage(const QString& mimeType, const QString& extension, const QString& description)
+void StartWhenOnPath(const QString& program, const QStringList& arguments)
 {
+    const QString path = QStandardPaths::findExecutable(program);
+    if (!path.isEmpty())
+        QProcess::startDetached(path, arguments);
+}
+
+RefreshRunner& Runner()
+{
+    static RefreshRunner runner = &StartWhenOnPath;
+    return runner;
+}
+
+// A string value of a desktop entry with its escapes resolved.
+QString UnescapeDesktopString(QStringView text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
+            plain += c;
+            continue;
+        }
+        const QChar next = text[++i];
+        if (next == QLatin1Char('s'))
+            plain += QLatin1Char(' ');
+        else if (next == QLatin1Char('n'))
+            plain += QLatin1Char('\n');
+        else if (next == QLatin1Char('t'))
+            plain += QLatin1Char('\t');
+        else if (next == QLatin1Char('r'))
+            plain += QLatin1Char('\r');
+        else
+            plain += next;
+    }
+    return plain;
+}
+
+// The program (bare name or absolute path) resolved to its file, links followed; empty when it
+// is neither or names no file.
+QString ResolveProgram(const QString& program)
+{
+    QString path;
+    if (QDir::isAbsolutePath(program))
+        path = program;
+    else if (!program.isEmpty() && !program.contains(QLatin1Char('/')))
+        path = QStandardPaths::findExecutable(program);
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+}
+
+}  // namespace
+
+QByteArray MimePackage(const QString& extension, const QString& description)
+{
+    const QString mimeType = MimeTypeName(description);
     QByteArray content;
     QXmlStreamWriter xml(&content);
     xml.setAutoFormatting(true);
@@ -81,8 +142,6 @@ QByteArray MimePackage(const QString& mimeType, const QString& extension, const 
     xml.writeEndDocument();
     return content;
 }
-
-}  // namespace
 
 QString DocumentTypeName(const QString& description)
 {
@@ -104,6 +163,17 @@ QString UserDataFolder()
     return zv::platform::FolderPathText(folder, true);
 }
 
+QStringList SystemDataFolders()
+{
+    QStringList folders;
+    for (const QString& folder : qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders << zv::platform::FolderPathText(folder, true);
+    if (folders.isEmpty())
+        folders = QStringList{QStringLiteral("/usr/local/share/"), QStringLiteral("/usr/share/")};
+    return folders;
+}
+
 QString QuoteExecArgument(const QString& argument)
 {
     // Inside double quotes, '"', '`', '$' and '\' take a backslash; '%' is written "%%".  The
@@ -120,16 +190,68 @@ QString QuoteExecArgument(const QString& argument)
     return quoted;
 }
 
+QString ExecProgram(const QByteArray& desktopEntry)
+{
+    bool inEntry = false;
+    for (const QByteArray& rawLine : desktopEntry.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inEntry || equals < 0 || line.left(equals).trimmed() != "Exec")
+            continue;
+        const QString value = UnescapeDesktopString(QString::fromUtf8(line.mid(equals + 1)).trimmed());
+        // The first argument: quoted, with '"', '`', '$' and '\' escaped inside, or up to a blank.
+        QString program;
+        if (value.startsWith(QLatin1Char('"'))) {
+            for (qsizetype i = 1; i < value.size() && value[i] != QLatin1Char('"'); ++i) {
+                if (value[i] == QLatin1Char('\\') && i + 1 < value.size())
+                    ++i;
+                program += value[i];
+            }
+        } else {
+            program = value.section(QLatin1Char(' '), 0, 0);
+        }
+        program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+        return program;
+    }
+    return QString();
+}
+
+bool IsInstalledForThisProgram(const QString& description)
+{
+    const QString self = QFileInfo(CSpecialFolders::Instance().ApplicationFilePath()).canonicalFilePath();
+    if (self.isEmpty())
+        return false;
+    const QString entryName = QStringLiteral("applications/") + SafeName(DocumentTypeName(description)) + QStringLiteral(".desktop");
+    for (const QString& folder : SystemDataFolders()) {
+        QFile entry(folder + entryName);
+        // A desktop entry is a few lines; anything larger is not one.
+        if (entry.size() > 64 * 1024 || !entry.open(QIODevice::ReadOnly))
+            continue;
+        if (ResolveProgram(ExecProgram(entry.readAll())) == self)
+            return true;
+    }
+    return false;
+}
+
+void SetRefreshRunner(RefreshRunner runner)
+{
+    Runner() = runner ? std::move(runner) : RefreshRunner(&StartWhenOnPath);
+}
+
 void RegisterDocumentFileAssociation(const QString& extension, const QString& description)
 {
-    if (extension.isEmpty() || description.isEmpty())
+    if (extension.isEmpty() || description.isEmpty() || IsInstalledForThisProgram(description))
         return;
     const QString fileName = SafeName(DocumentTypeName(description));
     const QString mimeType = MimeTypeName(description);
     const QString folder = UserDataFolder();
 
-    WriteFile(folder + QStringLiteral("mime/packages/") + fileName + QStringLiteral(".xml"),
-              MimePackage(mimeType, extension, description));
+    bool changed = WriteIfChanged(folder + QStringLiteral("mime/packages/") + fileName + QStringLiteral(".xml"),
+                                  MimePackage(extension, description));
 
     const QString exec = QuoteExecArgument(zv::platform::ToSlashes(CSpecialFolders::Instance().ApplicationFilePath())) + QStringLiteral(" %f");
     const QString entry = QStringLiteral("[Desktop Entry]\n"
@@ -140,7 +262,12 @@ void RegisterDocumentFileAssociation(const QString& extension, const QString& de
                                          "NoDisplay=true\n"
                                          "Terminal=false\n")
                               .arg(EscapeDesktopString(description), EscapeDesktopString(exec), mimeType);
-    WriteFile(folder + QStringLiteral("applications/") + fileName + QStringLiteral(".desktop"), entry.toUtf8());
+    changed |= WriteIfChanged(folder + QStringLiteral("applications/") + fileName + QStringLiteral(".desktop"),
+                              entry.toUtf8());
+    if (!changed)
+        return;
+    Runner()(QStringLiteral("update-mime-database"), {folder + QStringLiteral("mime")});
+    Runner()(QStringLiteral("update-desktop-database"), {folder + QStringLiteral("applications")});
 }
 
 }  // namespace zv::association

@@ -1,7 +1,8 @@
 // The expression-profile graph of an analysed cell type ("Blasts", three stages coloured red,
 // green and blue) over 6000 events of three measurements: the defaults (stage-coloured dots, the
 // means line, dashed envelopes, the model line with labelled definition points), the probability
-// surface under filled contours, and the high-low layer in both its modes side by side.
+// surface under filled contours, and the high-low layer in both its modes side by side; and the
+// cell type's frame after the type RandomProfile was chosen for its first profile.
 
 #include "SceneHosts.h"
 #include "SceneRegistry.h"
@@ -9,13 +10,17 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/DragObjects/CDragContainer.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "StateModel/CanvasObjects/ZV_AllCTParameterGraphs.h"
+#include "StateModel/CanvasObjects/ZV_DragCellType.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Graphs/ZV_CTParameterGraph.h"
 #include "StateModel/Graphs/ZV_ParameterGraph.h"
 #include "StateModel/ModelTestTree.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
@@ -212,6 +217,35 @@ private:
     std::vector<CZV_ParameterGraph*> m_graphs;
 };
 
+// The model's cell type in its frame on a canvas under the cell type, as its page shows it: one
+// expression-profile graph per profile.
+class CProfileFrameScene : public QWidget
+{
+public:
+    explicit CProfileFrameScene(const QSize& size)
+    {
+        resize(size);
+        setStyleSheet(QStringLiteral("background: white;"));
+        canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
+        model.cellType->AddChild(canvas);
+        canvas->setParent(this);
+        canvas->setGeometry(rect());
+        frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
+        frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, size.width() - 20, size.height() - 20)));
+        canvas->AddDragWidget(frame, false);
+        canvas->show();
+    }
+    CZV_CTParameterGraph* Graph(qint32 i) const
+    {
+        CZV_AllCTParameterGraphs* graphs = frame->GetParameterGraphs();
+        return graphs ? dynamic_cast<CZV_CTParameterGraph*>(graphs->GetChildAt(i)) : nullptr;
+    }
+
+    CProfileModel model;
+    CCanvasWidget* canvas = nullptr;
+    CZV_DragCellType* frame = nullptr;
+};
+
 }  // namespace
 
 ZV_WIDGET_SCENE("profile-graph", "profile-graph", 600, 400)
@@ -255,5 +289,24 @@ ZV_WIDGET_SCENE("profile-graph", "profile-graph-highlow", 1200, 400)
         highLow->SetIntProperty(CZV_PlotCTParamHighLow::kLineWidthKey, 2, CPropertyManager::kSilent);
     }
     window->RefreshAll();
+    return window;
+}
+
+// The first profile (CD34, rising) made a RandomProfile as its property sheet does it: two handles
+// remain, and its graph shows only the surface and the dots; CD45 and CD38 below keep their means,
+// envelopes and model lines.
+ZV_WIDGET_SCENE("profile-graph", "profile-graph-random-type", 640, 900)
+{
+    auto window = std::make_unique<CProfileFrameScene>(scene.size);
+    CZV_CTParameterGraph* graph = window->Graph(0);
+    if (!graph)
+        return window;
+    CGraphWidget::FindPlotByName(graph->GetPlotsWidget(), QStringLiteral("Surface"))
+        ->SetBoolProperty(CZV_PlotCTParamSurface::kEnableSurfaceKey, true, CPropertyManager::kSilent);
+    graph->GetProfile()->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, 28, CPropertyManager::kNotifyWhenKeyNotifies);
+    for (qint32 i = 0; CZV_CTParameterGraph* shown = window->Graph(i); ++i) {
+        shown->show();
+        shown->RefreshGraph();
+    }
     return window;
 }

@@ -74,6 +74,9 @@ public:
     Q_INVOKABLE void UpdateMatchStatusIcon();
     Q_INVOKABLE void InvalidatePlots();
     Q_INVOKABLE void UpdatePlotArea();
+    // A profile whose shape is not modelled (the random types) shows only its data: the layers
+    // "Means", "Conf Limits" and "Model" are switched off, then the plots are invalidated once.
+    Q_INVOKABLE void SwitchOffMeansLimitsAndModel();
     static QString MatchStatusIconPath(bool matched);
     // The script lines that find a profile of a cell type as "param", names quoted.
     static QString ProfileScriptHead(const QString& cellTypeName, const QString& profileName);

@@ -12,6 +12,8 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/ZV_PlotCTParamConfLimits.h"
 #include "StateModel/Renderers/ZV_PlotCTParamDots.h"
+#include "StateModel/Renderers/ZV_PlotCTParamMeans.h"
+#include "StateModel/Renderers/ZV_PlotCTParamModel.h"
 #include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
 #include "Utilities/CPromptService.h"
 
@@ -287,6 +289,22 @@ void CZV_CTParameterGraph::SetLayerSwitch(const QString& layer, qint32 key, bool
     if (!plot)
         return;
     plot->SetBoolProperty(key, on, kNotifyWhenKeyNotifies);
+    CGraphWidget::InvalidatePlots(this);
+}
+
+void CZV_CTParameterGraph::SwitchOffMeansLimitsAndModel()
+{
+    const struct
+    {
+        const char* layer;
+        qint32 key;
+    } switches[] = {{"Means", CZV_PlotCTParamMeans::kEnableMeansKey},
+                    {"Conf Limits", CZV_PlotCTParamConfLimits::kEnableConfLimitsKey},
+                    {"Model", CZV_PlotCTParamModel::kEnableParameterDefinitionKey}};
+    CPlotsWidget* canvas = GetPlotsWidget();
+    for (const auto& entry : switches)
+        if (CPlot* plot = FindPlotByName(canvas, QString::fromLatin1(entry.layer)))
+            plot->SetBoolProperty(entry.key, false, kNotifyWhenKeyNotifies);
     CGraphWidget::InvalidatePlots(this);
 }
 

@@ -341,7 +341,8 @@ public:
     // ("BRIGHTEST" counts the profile's peak list).
     qint32 ParseProfileTypeKeyword(const QString& text, qint32& peak);
     // Replaces the points by the type's layout and records the type (partners told, not the
-    // profile's own reaction).  Nothing without "AllDefPts".
+    // profile's own reaction); a graph showing the profile gets new handles before the type is
+    // recorded and repaints its plots after.  Nothing without "AllDefPts".
     void UpdateDragPointsForType(qint32 type);
     // A point (spread 3.0) appended to "AllDefPts"; null without the list.
     CZV_ParameterDefinitionPoint* AddDefinitionPoint(const QString& name, double intensity, double state);
@@ -540,7 +541,7 @@ public:
     void CreateChildren() override;
 
     // Runs a named operation of the profile graph ("UpdateMatchStatusIcon", "InvalidatePlots",
-    // "UpdatePlotArea"); nothing without a graph.
+    // "UpdatePlotArea", "SwitchOffMeansLimitsAndModel"); nothing without a graph.
     void CallGraph(const char* operation) const;
 
 private:

@@ -132,6 +132,9 @@ void CZV_CellTypeParameter::ApplyLayout(const L::ProfileLayout& layout, qint32 t
         SetBoolProperty(kParameterInterpolateKey, false, kNotifyAlways);
     if (layout.finished)
         NotifyPropertyState(kUseForEnrichingKey, type == L::kConstant);
+    // A random profile has no modelled shape to draw.
+    if (layout.plotsOff)
+        CallGraph("SwitchOffMeansLimitsAndModel");
 }
 
 void CZV_CellTypeParameter::FinishDefinitionPointLayout()
@@ -221,6 +224,7 @@ void CZV_CellTypeParameter::UpdateDragPointsForType(qint32 type)
     ClearGraphHandles();
     // Partners learn the type; the profile's own reaction would build the layout a second time.
     SetIntProperty(kProfileTypeKey, type, kNotifyPartnersOnly);
+    CallGraph("InvalidatePlots");
 }
 
 bool CZV_CellTypeParameter::ApplyProfileTypeKeyword(const QString& text)

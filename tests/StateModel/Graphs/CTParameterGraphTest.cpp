@@ -10,7 +10,11 @@
 #include "StateModel/Graphs/ZV_EstimationMode.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Renderers/ZV_PlotCTParamConfLimits.h"
 #include "StateModel/Renderers/ZV_PlotCTParamDots.h"
+#include "StateModel/Renderers/ZV_PlotCTParamMeans.h"
+#include "StateModel/Renderers/ZV_PlotCTParamModel.h"
+#include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 #include "support/ScriptedPrompts.h"
 
@@ -219,6 +223,8 @@ TEST(CTParameterGraph, ClickShowsTheProfileAndDeleteAsksFirst)
     CZV_CTParameterGraph* graph = t.Graph(2);
     graph->show();
     QTest::mousePress(graph, Qt::LeftButton, {}, QPoint(2, 2));
+    // A button left pressed would make every later resize in this program a drag of the size.
+    QTest::mouseRelease(graph, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(t.f.cellType->GetShownProfile(), t.f.profiles[2]);
     ASSERT_EQ(t.Graph(2), graph);
     EXPECT_TRUE(log.Texts().contains(QStringLiteral("Param Graph Clicked: ") + graph->GetStringProperty(CDumbObject::kUserNameKey)));
@@ -406,6 +412,129 @@ TEST(CTParameterGraph, FiveToolsThatActAtOnceAndReturnToTheSelector)
     t.f.model.document->AddChild(loose);
     EXPECT_EQ(loose->GetPlotsWidget()->FindActionMode(QStringLiteral("AutoSelect")), nullptr);
     EXPECT_NE(loose->GetPlotsWidget()->FindActionMode(QStringLiteral("Selector")), nullptr);
+}
+
+// What the profile graph shows when the profile records a new ProfileType: the handles and the
+// plot cache at that moment, the plots' switches and the cache's rebuilds afterwards.
+struct TypeRecording : CCommonInterface
+{
+    TypeRecording(CZV_CellTypeParameter* profile, CZV_CTParameterGraph* graph) : graph(graph)
+    {
+        CIRegisterNotify(profile, CPropertyManager::PROPERTY_CHANGED);
+    }
+    bool OnNotify(CCommonInterface*, qint64 id, qint32, CDataTransfer* packet) override
+    {
+        const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+        if (id == CPropertyManager::PROPERTY_CHANGED && key && key->toInt() == CZV_CellTypeParameter::kProfileTypeKey) {
+            ++recorded;
+            handlesWhenRecorded = Handles(graph);
+            staleWhenRecorded = graph->GetPlotsWidget()->IsCacheStale();
+        }
+        return false;
+    }
+    static QStringList Handles(CZV_CTParameterGraph* graph)
+    {
+        QStringList names;
+        for (CDragWidget* handle : graph->GetPlotsWidget()->GetDragWidgetsOfClass(QStringLiteral("CZV_DragDefinitionPoint")))
+            names << handle->GetName();
+        return names;
+    }
+    CZV_CTParameterGraph* graph;
+    int recorded = 0;
+    QStringList handlesWhenRecorded;
+    bool staleWhenRecorded = true;
+};
+
+QStringList PointNames(CZV_CellTypeParameter* profile)
+{
+    QStringList names;
+    CZV_AllDefinitionPoints* points = profile->GetAllDefinitionPoints();
+    for (qint32 i = 0; points && i < points->GetChildCount(); ++i)
+        names << points->GetChildAt(i)->GetName();
+    return names;
+}
+
+bool LayerSwitch(CZV_CTParameterGraph* graph, const char* layer, qint32 key)
+{
+    CPlot* plot = CGraphWidget::FindPlotByName(graph->GetPlotsWidget(), QString::fromLatin1(layer));
+    return plot && plot->GetBoolProperty(key);
+}
+
+TEST(CTParameterGraph, ANewProfileTypeGivesNewHandlesAndRepaintsThePlots)
+{
+    const struct
+    {
+        qint32 type;
+        QStringList points;
+        bool layersOff;
+        bool cancelPrompt;
+    } cases[] = {
+        {4, {"First", "BeginUp", "EndUp", "Last"}, false, false},
+        {28, {"First", "Last"}, true, false},
+        {29, {"First", "Last"}, true, false},
+        {32, {}, false, true},
+    };
+    for (const auto& c : cases) {
+        FrameGraphs t;
+        CZV_CTParameterGraph* graph = t.Graph(0);
+        CZV_CellTypeParameter* profile = t.f.profiles[0];
+        ASSERT_NE(graph, nullptr);
+        profile->UpdateDragPointsForType(1);
+        ASSERT_EQ(TypeRecording::Handles(graph), QStringList({"First", "Last"}));
+        CPlotsWidget* canvas = graph->GetPlotsWidget();
+        canvas->RebuildCache();
+        ASSERT_FALSE(canvas->IsCacheStale());
+        const qint64 rebuilds = canvas->GetCacheRebuildCount();
+
+        CScriptedPromptGuard prompts;
+        if (c.cancelPrompt)
+            prompts->Expect(CScriptedPromptService::Answer::Cancel());
+        TypeRecording recording(profile, graph);
+        profile->UpdateDragPointsForType(c.type);
+
+        EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), c.type);
+        EXPECT_EQ(PointNames(profile), c.points) << c.type;
+        EXPECT_EQ(TypeRecording::Handles(graph), c.points) << c.type;
+        EXPECT_EQ(prompts->Prompts().size(), c.cancelPrompt ? 1 : 0) << c.type;
+        // The handles are made before the type is recorded, the plots invalidated after.
+        EXPECT_EQ(recording.recorded, 1) << c.type;
+        EXPECT_EQ(recording.handlesWhenRecorded, c.points) << c.type;
+        if (!c.layersOff)
+            EXPECT_FALSE(recording.staleWhenRecorded) << c.type;
+        EXPECT_TRUE(canvas->IsCacheStale()) << c.type;
+
+        EXPECT_EQ(LayerSwitch(graph, "Means", CZV_PlotCTParamMeans::kEnableMeansKey), !c.layersOff) << c.type;
+        EXPECT_EQ(LayerSwitch(graph, "Conf Limits", CZV_PlotCTParamConfLimits::kEnableConfLimitsKey), !c.layersOff)
+            << c.type;
+        EXPECT_EQ(LayerSwitch(graph, "Model", CZV_PlotCTParamModel::kEnableParameterDefinitionKey), !c.layersOff)
+            << c.type;
+        // The next paint draws the layers once.
+        (void)graph->grab();
+        EXPECT_EQ(canvas->GetCacheRebuildCount(), rebuilds + 1) << c.type;
+        EXPECT_FALSE(canvas->IsCacheStale()) << c.type;
+
+        // The other profiles' graphs are left as they were.
+        EXPECT_TRUE(LayerSwitch(t.Graph(1), "Means", CZV_PlotCTParamMeans::kEnableMeansKey)) << c.type;
+    }
+}
+
+TEST(CTParameterGraph, AProfileWithoutAGraphOnlyGetsItsLayout)
+{
+    FrameGraphs t;
+    CZV_CTParameterGraph* graph = t.Graph(0);
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    const QStringList handles = TypeRecording::Handles(graph);
+    graph->GetPlotsWidget()->RebuildCache();
+    profile->SetGraph(nullptr);
+
+    profile->UpdateDragPointsForType(28);
+    EXPECT_EQ(PointNames(profile), QStringList({"First", "Last"}));
+    EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), 28);
+    // The graph that no longer shows the profile is not reached.
+    EXPECT_EQ(TypeRecording::Handles(graph), handles);
+    EXPECT_FALSE(graph->GetPlotsWidget()->IsCacheStale());
+    EXPECT_TRUE(LayerSwitch(graph, "Means", CZV_PlotCTParamMeans::kEnableMeansKey));
+    EXPECT_TRUE(LayerSwitch(graph, "Model", CZV_PlotCTParamModel::kEnableParameterDefinitionKey));
 }
 
 TEST(CTParameterGraph, MatchStatusToolTogglesTwiceBackToTheStart)
