@@ -157,6 +157,14 @@ public:
     QString RecoveryBatchFileName(const QString& methodName) const;
     // Points the batch objects, the file lists and the palette at a new method folder.
     void RelocateBatchFiles(const QString& methodFolder);
+    // --- The method library (ZorvaneAppMethods.cpp) ------------------------------------------
+
+    // Fills the method library's registry: its dialog, menu, template writer and develop mode.
+    static void RegisterMethodLibraryServices();
+    // The batch operations the method manager asks for; false for any other request, and when
+    // there is no batch system.
+    bool AnswerMethodRequest(qint64 id, CDataTransfer* packet);
+
     // Empties a registered text property in every object of the tree that holds it.
     void ClearPropertyInTree(const QString& propertyName);
 
