@@ -148,6 +148,9 @@ public:
     void DoSaveMethodAs(CDataTransfer* packet);
     void DoOpenMethodModel(CDataTransfer* packet);
     void DoSaveAcquisitionTemplate(CDataTransfer* packet);
+    // The box that tells how the template's write went: "Success" with the bold file name and a
+    // link to the folder, or "Problem" naming the file and the folder.
+    void ShowTemplateResult(bool written, const QString& fileName, const QString& folder);
     // "ReadFCSFile": the batch's selected file made current, opened, processed and analysed.
     void DoReadFCSFile(CDataTransfer* packet);
 

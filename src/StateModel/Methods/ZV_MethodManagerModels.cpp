@@ -44,6 +44,8 @@ void CZV_MethodManager::DoOpenMethodModel(CDataTransfer* packet)
         message.title = tr("No Saved Models");
         message.text = tr("Sorry, there are currently no saved model documents.");
         message.seconds = 3;
+        // The titled form, so that the title shows.
+        message.popup = false;
         message.parent = GetMainWindow();
         CPromptService::Instance().ShowTimedMessage(message);
     } else if (mode == 1) {
@@ -107,18 +109,23 @@ void CZV_MethodManager::DoSaveAcquisitionTemplate(CDataTransfer* packet)
         }
     }
     const bool written = CMethodLibraryRegistry::WriteTemplate(request);
+    ShowTemplateResult(written, request.newFileName, sourceFolder);
+    packet->SetArg(CDataTransfer::ReturnName(), written);
+}
+
+void CZV_MethodManager::ShowTemplateResult(bool written, const QString& fileName, const QString& folder)
+{
     if (written) {
-        const QString link = QUrl::fromLocalFile(sourceFolder).toString();
+        const QString link = QUrl::fromLocalFile(folder).toString();
         CPromptService::Information(
             GetMainWindow(), tr("Success"),
             tr("The acquisition template file was saved successfully.<br><br>Template: <b>%1</b><br>"
                "<a href='%2'>Open file location</a>.")
-                .arg(request.newFileName.toHtmlEscaped(), link.toHtmlEscaped()));
+                .arg(fileName.toHtmlEscaped(), link.toHtmlEscaped()));
     } else {
         CPromptService::Information(GetMainWindow(), tr("Problem"),
                                     tr("Sorry, there was a problem saving the acquisition template.<br><br>"
                                        "File: %1<br>Path: %2")
-                                        .arg(request.newFileName.toHtmlEscaped(), sourceFolder.toHtmlEscaped()));
+                                        .arg(fileName.toHtmlEscaped(), folder.toHtmlEscaped()));
     }
-    packet->SetArg(CDataTransfer::ReturnName(), written);
 }
