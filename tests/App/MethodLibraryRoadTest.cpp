@@ -55,6 +55,17 @@ void SetModified(const QString& path, qint64 secondsAgo)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.toLocal8Bit().constData(), times, 0), 0) << path.toStdString();
 }
 
+// A small list-mode file of one measurement.
+void WriteSmallFcs(const QString& path)
+{
+    zvtest::FcsDataSetPlan plan;
+    plan.keywords = {{"$PAR", "1"}, {"$TOT", "1"}, {"$MODE", "L"}, {"$DATATYPE", "I"}, {"$BYTEORD", "1,2"},
+                     {"$P1B", "16"}, {"$P1R", "1024"}, {"$P1N", "Y89Di"}, {"$P1E", "0,0"}};
+    plan.data = QByteArray(2, '\x01');
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(zvtest::FcsFixture::WriteFile(path, {plan})) << path.toStdString();
+}
+
 // The "Submit: " lines of the log while it lives.
 class CSubmittedLines : public CLogSink
 {
@@ -198,18 +209,25 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, LoadingAFolderMakesItCurrentEverywhere)
     EXPECT_TRUE(section->GetBoolProperty(CInfoSection::kKeepInfoSectionKey));
     auto value = [&](const char* name) {
         CInformationUnit* unit = section->FindInformationUnit(name);
-        return unit ? unit->GetValue().toString() : QString("<none>");
+        return unit ? unit->GetPropertyValue(CDumbObject::kValueKey).toString() : QString("<none>");
     };
     EXPECT_EQ(value("ProjectName"), "A");
     EXPECT_EQ(value("ProjectPath"), folder);
     EXPECT_EQ(value("ProjectModifiedDate"), QFileInfo(folder).lastModified().toString(Qt::TextDate));
     CInformationUnit* current = information->FindUnitInSection("Application", "Current Project Path");
     ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->GetValue().toString(), folder);
+    EXPECT_EQ(current->GetPropertyValue(CDumbObject::kValueKey).toString(), folder);
     auto* printer = dynamic_cast<CSmartObject*>(run.app->GetChild("Printer"));
-    if (printer && printer->GetChild("PDF Output Options"))
-        EXPECT_EQ(printer->GetChild("PDF Output Options")->GetStringProperty(zv::KeyIdOf("PDFExportPath")),
-                  folder + "PDF Reports/");
+    ASSERT_NE(printer, nullptr);
+    ASSERT_NE(printer->GetChild("PDF Output Options"), nullptr);
+    EXPECT_EQ(printer->GetChild("PDF Output Options")->GetStringProperty(zv::KeyIdOf("PDFExportPath")),
+              folder + "PDF Reports/");
+    // A path set as an archive sets it leaves the PDF folder as it was.
+    run.Manager()->SetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey, run.Library() + "Other.zvm",
+                                     CPropertyManager::kNotifyLoaded);
+    EXPECT_EQ(printer->GetChild("PDF Output Options")->GetStringProperty(zv::KeyIdOf("PDFExportPath")),
+              folder + "PDF Reports/");
+    run.Manager()->SetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey, folder, CPropertyManager::kSilent);
     EXPECT_EQ(submitted.lines.count("InitializeCellTypeMap();"), 1);
 
     // The remembered keys reached the program settings.
@@ -384,7 +402,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, StartUpQueuesTheDefaultMethod)
     EXPECT_EQ(manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey), library + "Default.zvm");
     CInformationUnit* unit = run.app->FindAllInformation()->FindUnitInSection("Application", "Project Library Path");
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->GetValue().toString(), library);
+    EXPECT_EQ(unit->GetPropertyValue(CDumbObject::kValueKey).toString(), library);
 }
 
 ZV_OWN_PROCESS_TEST(MethodLibraryRoad, StartUpWithoutDefaultQueuesTheNewestMethod)
@@ -478,6 +496,15 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ANewMethodTakesTheTemplatesAndTheEmptiedB
     WriteFile(base + "/Model Templates/Other.zv", "other");
     WriteFile(base + "/Model Templates/History/Old1.zv", "1");
     WriteFile(base + "/Model Templates/History/Old2.zv", "2");
+    QStringList files;
+    for (const char* name : {"T1.fcs", "T2.fcs", "T3.fcs"}) {
+        files.append(base + "/FCS Files/" + name);
+        WriteSmallFcs(files.last());
+    }
+    ASSERT_EQ(run.FileList()->AddFiles(files, false, false, false, 0), 3);
+    const QString baseFile = base + "/Batch System/BatchSystem.zbv";
+    ASSERT_TRUE(run.app->GetBatchSystem()->Save(baseFile, false, true, true));
+    const QByteArray baseBatch = ReadFile(baseFile);
     const QString current = run.MakeMethod("Current.zvm");
     run.Load(current);
     const QByteArray currentBatch = ReadFile(current + "/Batch System/BatchSystem.zbv");
@@ -490,8 +517,13 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ANewMethodTakesTheTemplatesAndTheEmptiedB
     EXPECT_TRUE(QDir(assay + "/Model Templates/History").isEmpty());
     EXPECT_TRUE(run.FileList()->GetItems().isEmpty());
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), assay);
-    // The method that was current kept its batch file.
+    // The base and the method that was current kept their batch files.
+    EXPECT_EQ(ReadFile(baseFile), baseBatch);
     EXPECT_EQ(ReadFile(current + "/Batch System/BatchSystem.zbv"), currentBatch);
+    // The base's batch, read again, still lists its three files.
+    run.Load(base);
+    EXPECT_EQ(run.FileList()->GetItems().size(), 3);
+    run.Load(assay);
 
     // A base without "Model Templates" makes nothing, and the current method stays.
     ASSERT_TRUE(QDir(base + "/Model Templates").removeRecursively());
@@ -696,20 +728,6 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ModelsAreOpenedNewestFirst)
 
 // --- Acquisition templates ----------------------------------------------------------------------
 
-namespace {
-
-// A small list-mode file of one measurement.
-void WriteSmallFcs(const QString& path)
-{
-    zvtest::FcsDataSetPlan plan;
-    plan.keywords = {{"$PAR", "1"}, {"$TOT", "1"}, {"$MODE", "L"}, {"$DATATYPE", "I"}, {"$BYTEORD", "1,2"},
-                     {"$P1B", "16"}, {"$P1R", "1024"}, {"$P1N", "Y89Di"}, {"$P1E", "0,0"}};
-    plan.data = QByteArray(2, '\x01');
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(zvtest::FcsFixture::WriteFile(path, {plan})) << path.toStdString();
-}
-
-}  // namespace
 
 ZV_OWN_PROCESS_TEST(MethodLibraryRoad, TheSourceTemplateIsNamedAfterTheBatchsCurrentFile)
 {

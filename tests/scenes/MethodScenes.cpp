@@ -23,6 +23,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <memory>

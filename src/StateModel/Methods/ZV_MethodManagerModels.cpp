@@ -4,11 +4,9 @@
 // file, with the channels of the model's measurements marked read-only.
 #include "StateModel/Methods/ZV_MethodManager.h"
 
-#include "CommonParameterSystem/CCommonParameter.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
-#include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Methods/MethodLibraryRegistry.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
@@ -20,6 +18,8 @@
 namespace {
 
 constexpr qint64 kCellTypeMapRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 0;
+// Answered by the model document: "ShortNames" and "LongNames" of its used measurements.
+constexpr qint64 kUsedMeasurementsRequest = CZV_MethodManager::s_commandBase + 2;
 constexpr int kMenuEntries = 10;
 
 QString Normalized(QString path) { return CFileUtils::NormalizeFolderPath(path, true); }
@@ -100,12 +100,13 @@ void CZV_MethodManager::DoSaveAcquisitionTemplate(CDataTransfer* packet)
     CDataTransfer mapRequest;
     if (SendRequest(kCellTypeMapRequest, &mapRequest)) {
         const QVariant* address = mapRequest.GetArg(QStringLiteral("CellType Map Address"));
-        if (auto* map = address ? ::FindLiveObject<CZV_CellTypeMap>(address->toULongLong()) : nullptr) {
-            const QMap<QString, CCommonParameter*>& used = map->BuildUsedParameterMap();
-            for (CCommonParameter* parameter : used) {
-                request.channelNames.append(parameter->GetStringProperty(CCommonParameter::kShortParamNameKey));
-                request.labels.append(parameter->GetStringProperty(CCommonParameter::kLongParamNameKey));
-            }
+        auto* map = address ? ::FindLiveObject<CSmartObject>(address->toULongLong()) : nullptr;
+        CDataTransfer used;
+        if (map && map->ProcessRequest(this, kUsedMeasurementsRequest, &used)) {
+            const QVariant* shortNames = used.GetArg(QStringLiteral("ShortNames"));
+            const QVariant* longNames = used.GetArg(QStringLiteral("LongNames"));
+            request.channelNames = shortNames ? shortNames->toStringList() : QStringList();
+            request.labels = longNames ? longNames->toStringList() : QStringList();
         }
     }
     const bool written = CMethodLibraryRegistry::WriteTemplate(request);

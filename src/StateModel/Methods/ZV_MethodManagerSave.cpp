@@ -8,8 +8,7 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CWidgetServices.h"
-#include "StateModel/Batch/ZV_BatchSystem.h"
-#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "SmartSystem/CIdentificationSystem.h"
 #include "StateModel/Methods/MethodLibraryRegistry.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
@@ -18,11 +17,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <memory>
+
 namespace {
 
 const QString kMethodExtension = QStringLiteral(".zvm");
 const QString kDialogClass = QStringLiteral("CNewSaveMethodDlg");
 constexpr qint64 kCellTypeMapRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 0;
+constexpr qint32 kTemplateNameKey = zv::KeyIdOf("TemplateName");
 constexpr int kCopyStatusMs = 2000;
 
 QString Normalized(QString path) { return CFileUtils::NormalizeFolderPath(path, true); }
@@ -93,12 +95,15 @@ void CZV_MethodManager::DoNewMethod(CDataTransfer* packet)
         if (made && QFileInfo::exists(BatchFileOf(folder))) {
             // The base's batch without its files, built in a batch of its own: the running batch
             // changes only when the new method is loaded.
-            CZV_BatchSystem batch(QStringLiteral("Batch System"), QString());
-            made = batch.Open(BatchFileOf(folder), false, false);
+            // The batch-system class is made through the class registry.
+            std::unique_ptr<CSmartObject> batch(dynamic_cast<CSmartObject*>(
+                CIdentificationSystem::CreateObject(zv::ClassIdOf("CZV_BatchSystem"))));
+            made = batch && batch->Open(BatchFileOf(folder), false, false);
             if (made) {
-                if (auto* list = batch.FindFileList())
+                if (auto* list = dynamic_cast<CSmartObject*>(
+                        batch->FindChildByClassName(QStringLiteral("CAllFileSelectedInformation"))))
                     list->RemoveChildren(false);
-                made = batch.Save(BatchFileOf(folder), false, true, false);
+                made = batch->Save(BatchFileOf(folder), false, true, false);
             }
         }
     }
@@ -141,7 +146,7 @@ void CZV_MethodManager::DoSaveMethod(CDataTransfer* packet)
         const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address"));
         auto* map = address ? ::FindLiveObject<CSmartObject>(address->toULongLong()) : nullptr;
         if (map && CMethodLibraryRegistry::IsDevelopMode(GetMainWindow())
-            && !map->GetStringProperty(CZV_CellTypeMap::kTemplateNameKey).isEmpty()
+            && !map->GetStringProperty(kTemplateNameKey).isEmpty()
             && CPromptService::Question(GetMainWindow(), tr("Save Template"), tr("Do you want to save the model template?"),
                                         CPromptService::Buttons(CPromptService::Yes) | CPromptService::No,
                                         CPromptService::NoButton)
