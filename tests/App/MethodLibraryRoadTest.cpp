@@ -9,6 +9,7 @@
 #include "Information/CInfoSection.h"
 #include "Information/CInformationUnit.h"
 #include "MainWindow/ZorvaneMainWindow.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CAppInfo.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
@@ -295,7 +296,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ADamagedBatchFileLeavesThePreviousMethodA
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), previous);
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodNameKey), "Previous");
     // The batch in memory is the previous method's again, and belongs to its file.
-    EXPECT_EQ(run.app->GetBatchSystem()->GetStringProperty(CDumbObject::kFileNameKey),
+    EXPECT_EQ(run.app->GetBatchSystem()->GetStringProperty(CSmartObject::kFileNameKey),
               previous + "/Batch System/BatchSystem.zbv");
     EXPECT_EQ(ReadFile(file), bytes);
     EXPECT_EQ(run.app->GetBusyCount(), 0);
@@ -533,7 +534,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ANewMethodTakesTheTemplatesAndTheEmptiedB
     EXPECT_EQ(run.TakeNotices(), QStringList{"Sorry, Second.zvm could not be created. Check your permissions."});
     EXPECT_FALSE(QFileInfo::exists(run.Library() + "Second.zvm"));
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), assay);
-    EXPECT_EQ(run.app->GetBatchSystem()->GetStringProperty(CDumbObject::kFileNameKey),
+    EXPECT_EQ(run.app->GetBatchSystem()->GetStringProperty(CSmartObject::kFileNameKey),
               assay + "/Batch System/BatchSystem.zbv");
 }
 
@@ -563,12 +564,12 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AFailedBatchWriteKeepsTheOldFileAndSaysSo
     const QString a = run.MakeMethod("A.zvm");
     run.Load(a);
     const QByteArray before = ReadFile(a + "/Batch System/BatchSystem.zbv");
-    CDataTransfer packet;
+    bool saved = true;
     {
         zvtest::CFailingWrites failing(3);
-        packet = run.Exec("SaveMethod");
+        saved = run.Returned(run.Exec("SaveMethod"));
     }
-    EXPECT_FALSE(run.Returned(packet));
+    EXPECT_FALSE(saved);
     EXPECT_EQ(ReadFile(a + "/Batch System/BatchSystem.zbv"), before);
     bool shown = false;
     for (const auto& box : run.Boxes())
@@ -587,12 +588,12 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AFailedSettingsWriteKeepsTheOldFileAndSay
     const QString file = a + "/Settings/" + settings[0];
     const QByteArray before = ReadFile(file);
     run.prompts->ClearPrompts();
-    CDataTransfer packet;
+    bool saved = true;
     {
         zvtest::CFailingWrites failing(0, true);
-        packet = run.Exec("SaveMethod");
+        saved = run.Returned(run.Exec("SaveMethod"));
     }
-    EXPECT_FALSE(run.Returned(packet));
+    EXPECT_FALSE(saved);
     EXPECT_EQ(ReadFile(file), before);
     bool named = false;
     for (const auto& box : run.Boxes())
