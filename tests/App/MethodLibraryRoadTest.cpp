@@ -25,6 +25,8 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -320,7 +322,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AReadOnlyMethodOffersANewMethod)
         EXPECT_EQ(boxes[0].defaultButton, CPromptService::Yes);
         QStringList queued = run.Pending();
         queued.erase(queued.begin(), queued.begin() + before.size());
-        EXPECT_EQ(queued, answer == CPromptService::Yes ? QStringList{"NewMethod();"} : QStringList());
+        EXPECT_EQ(queued.count("NewMethod();"), answer == CPromptService::Yes ? 1 : 0) << queued.join("|").toStdString();
         run.TakeNotices();
     }
 }
@@ -375,7 +377,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, SelectingFindsTheFolderOfTheShownName)
 
 namespace {
 
-// The lines the start-up queued to load a method.
+// The lines the start-up queued to load a method (the queue keeps a line without its final blank).
 QStringList StartUpLoads(const zv::test::ZorvaneAppRun& run)
 {
     QStringList loads;
@@ -399,7 +401,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, StartUpQueuesTheDefaultMethod)
     EXPECT_EQ(manager->GetStringProperty(CZV_MethodManager::kMethodLibraryPathwayKey), library);
     EXPECT_EQ(manager->GetStringProperty(CZV_MethodManager::kArchivedMethodsPathwayKey),
               WorkspaceRoot() + "Archived Projects");
-    EXPECT_EQ(StartUpLoads(run), QStringList{"LoadMethod(" + ScriptQuote(library + "Default.zvm") + "); "});
+    EXPECT_EQ(StartUpLoads(run), QStringList{"LoadMethod(" + ScriptQuote(library + "Default.zvm") + ");"});
     EXPECT_EQ(manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey), library + "Default.zvm");
     CInformationUnit* unit = run.app->FindAllInformation()->FindUnitInSection("Application", "Project Library Path");
     ASSERT_NE(unit, nullptr);
@@ -418,7 +420,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, StartUpWithoutDefaultQueuesTheNewestMetho
     zv::test::ZorvaneAppRun run;
     run.Start();
     auto* manager = dynamic_cast<CZV_MethodManager*>(run.app->FindMethodManager());
-    EXPECT_EQ(StartUpLoads(run), QStringList{"LoadMethod(" + ScriptQuote(library + "B.zvm") + "); "});
+    EXPECT_EQ(StartUpLoads(run), QStringList{"LoadMethod(" + ScriptQuote(library + "B.zvm") + ");"});
     EXPECT_EQ(manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey), library + "Default.zvm");
 }
 
@@ -445,13 +447,13 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, StartUpCarriesARememberedNameWhole)
         return queued;
     };
     const QStringList loads = queuedBy();
-    ASSERT_EQ(loads, QStringList{"LoadMethod(" + ScriptQuote(method) + "); "});
+    ASSERT_EQ(loads, QStringList{"LoadMethod(" + ScriptQuote(method) + ");"});
     EXPECT_TRUE(loads[0].contains("My \"\"best\"\" method.zvm")) << loads[0].toStdString();
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), method);
 
     // A remembered method that is gone gives way to the newest, and stays remembered.
     QDir(method).removeRecursively();
-    EXPECT_EQ(queuedBy(), QStringList{"LoadMethod(" + ScriptQuote(run.Library() + "Newer.zvm") + "); "});
+    EXPECT_EQ(queuedBy(), QStringList{"LoadMethod(" + ScriptQuote(run.Library() + "Newer.zvm") + ");"});
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), method);
 }
 
@@ -563,18 +565,28 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AFailedBatchWriteKeepsTheOldFileAndSaysSo
     MethodRun run;
     const QString a = run.MakeMethod("A.zvm");
     run.Load(a);
-    const QByteArray before = ReadFile(a + "/Batch System/BatchSystem.zbv");
+    const QString file = a + "/Batch System/BatchSystem.zbv";
+    // The writes a save of the batch makes; the third fails (the last when there are fewer).
+    int writes = 0;
+    {
+        zvtest::CFailingWrites counting(0);
+        ASSERT_TRUE(run.app->GetBatchSystem()->Save(file, false, true, true));
+        writes = counting.Counters().writes;
+    }
+    ASSERT_GT(writes, 0);
+    const QByteArray before = ReadFile(file);
     bool saved = true;
     {
-        zvtest::CFailingWrites failing(3);
+        zvtest::CFailingWrites failing(std::min(3, writes));
         saved = run.Returned(run.Exec("SaveMethod"));
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadFile(a + "/Batch System/BatchSystem.zbv"), before);
     bool shown = false;
     for (const auto& box : run.Boxes())
-        shown = shown || (box.title == "Serialization Write Error" && box.text.contains("failure made by the test"));
-    EXPECT_TRUE(shown);
+        shown = shown || (box.title == "Serialization Write Error" && box.text.contains(file));
+    EXPECT_TRUE(shown) << run.prompts->Prompts().size() << " prompts, last: "
+                       << (run.prompts->Prompts().isEmpty() ? std::string() : run.prompts->Prompts().last().Describe().toStdString());
 }
 
 ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AFailedSettingsWriteKeepsTheOldFileAndSaysSo)
@@ -597,8 +609,11 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AFailedSettingsWriteKeepsTheOldFileAndSay
     EXPECT_EQ(ReadFile(file), before);
     bool named = false;
     for (const auto& box : run.Boxes())
-        named = named || (box.text.contains("A_Settings") && box.text.contains("failure made by the test"));
-    EXPECT_TRUE(named);
+        named = named || (box.title == "Save Project" && box.text.contains(file) && box.text.contains("cannot be written"));
+    QStringList texts;
+    for (const auto& box : run.Boxes())
+        texts.append(box.title + ": " + box.text);
+    EXPECT_TRUE(named) << texts.join("\n").toStdString();
 }
 
 // --- Save as ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // never lists a half-made method; the current method and the running batch stay as they were.
 #include "StateModel/Methods/ZV_MethodManager.h"
 
+#include "Configuration/CImportExportSettings.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CWidgetServices.h"
@@ -25,6 +26,8 @@ const QString kMethodExtension = QStringLiteral(".zvm");
 const QString kDialogClass = QStringLiteral("CNewSaveMethodDlg");
 constexpr qint64 kCellTypeMapRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 0;
 constexpr qint32 kTemplateNameKey = zv::KeyIdOf("TemplateName");
+// The application's answer: "Return" the address of its settings object (CImportExportSettings).
+constexpr qint64 kManageSettingsRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 12;
 constexpr int kCopyStatusMs = 2000;
 
 QString Normalized(QString path) { return CFileUtils::NormalizeFolderPath(path, true); }
@@ -166,8 +169,16 @@ void CZV_MethodManager::DoSaveMethod(CDataTransfer* packet)
         // The batch's failure was shown by its save; the settings say theirs here.
         QString text = tr("Sorry, the settings of the %1 could not be saved to %2.")
                            .arg(GetMethodTerm().toLower(), QDir::toNativeSeparators(settingsFile));
-        if (!written.m_errorMessage.isEmpty())
-            text += QStringLiteral("\n\n") + written.m_errorMessage;
+        // Why: the settings object's own account of its last write.
+        QString reason = written.m_errorMessage;
+        CDataTransfer request;
+        if (reason.isEmpty() && SendRequest(kManageSettingsRequest, &request)) {
+            const QVariant* address = request.GetArg(CDataTransfer::ReturnName());
+            if (auto* settingsObject = address ? ::FindLiveObject<CImportExportSettings>(address->toULongLong()) : nullptr)
+                reason = settingsObject->GetLastError();
+        }
+        if (!reason.isEmpty())
+            text += QStringLiteral("\n\n") + reason;
         CPromptService::Warning(GetMainWindow(), tr("Save %1").arg(GetMethodTerm()), text);
     }
     packet->SetArg(CDataTransfer::ReturnName(), batchSaved && settingsSaved);
