@@ -193,6 +193,9 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, LoadingAFolderMakesItCurrentEverywhere)
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), folder);
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodNameKey), "A");
     EXPECT_EQ(run.app->GetBusyCount(), 0);
+    // The main window heard of the new name: its title and its method list show it.
+    ASSERT_NE(run.app->GetZorvaneMainWindow(), nullptr);
+    EXPECT_EQ(run.app->GetZorvaneMainWindow()->windowTitle(), "A - Zorvane");
 
     // The folder is complete, with its version file and an empty batch.
     for (const QString& sub : kFixedFolders)
