@@ -3,6 +3,7 @@
 #include "Platform/CSpecialFolders.h"
 #include "Platform/FileIdentity.h"
 #include "Platform/FilePermissions.h"
+#include "Platform/KernelFileCopy.h"
 #include "Platform/PathText.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
@@ -138,7 +139,7 @@ CFileUtils::FileCopier& Copier()
 bool CopyOneFile(const QString& from, const QString& to)
 {
     const CFileUtils::FileCopier& copier = Copier();
-    return copier ? copier(from, to) : QFile::copy(from, to);
+    return copier ? copier(from, to) : zv::platform::CopyFileInKernel(from, to);
 }
 
 bool copyTree(const QString& source, const QString& target, CopyJob& job)

@@ -102,8 +102,8 @@ public:
     static bool CopyFolder(const QString& source, const QString& target, bool makeWritable, bool recursive,
                            const std::function<void(const QString& text)>& status = {},
                            QStringList* failed = nullptr);
-    // What copies one file for CopyFolder: QFile::copy unless a test put another in place (one that
-    // fails on purpose); an empty function puts QFile::copy back.
+    // What copies one file for CopyFolder: the kernel's copy (Platform/KernelFileCopy.h) unless a
+    // test put another in place (one that fails on purpose); an empty function puts it back.
     using FileCopier = std::function<bool(const QString& from, const QString& to)>;
     static void SetFileCopier(FileCopier copier);
     // Removes a file or link, or a folder with everything in it (links are removed, never

@@ -54,7 +54,9 @@ bool ReadVersionFile(const QString& folder, qint32 newFileVersion, qint32& versi
     }
 
     const QString path = base + VersionFileName();
-    if (!QFile::exists(path)) {
+    QFile file(path);
+    // Opened first: a listing reads a file in every method, and most have one.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) && !file.exists()) {
         // A new folder gets the caller's version; a converted one keeps the version it had.  When
         // the file cannot be written the text file stays, and with it a template's read-only mode.
         if (!WriteVersionFile(base, hasOld ? version : newFileVersion, readOnly))
@@ -64,8 +66,7 @@ bool ReadVersionFile(const QString& folder, qint32 newFileVersion, qint32& versi
         return true;
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.isOpen())
         return false;
     QXmlStreamReader reader(&file);
     const QString propertiesName = (kTerm + QStringLiteral("Properties")).toUpper();

@@ -8,6 +8,7 @@
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CCommonInterface.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "Platform/KernelFileCopy.h"
 #include "Utilities/CFileUtils.h"
 
 #include <gtest/gtest.h>
@@ -352,4 +353,26 @@ TEST(MethodCopy, FilesThatFailToCopyAreReportedAndTheOthersCopied)
     ASSERT_TRUE(CFileUtils::CopyFolder(source, root.path() + "/Again.zvm", true, true, {}, &failed));
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(ReadText(root.path() + "/Again.zvm/Sub/b.txt"), "Sub/b.txt");
+}
+
+TEST(MethodCopy, TheKernelsCopyKeepsBytesAndRightsAndLeavesAnExistingFileAlone)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString from = root.path() + "/from.fcs";
+    QByteArray bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes.append(char(i * 7));
+    WriteText(from, bytes);
+    QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ASSERT_TRUE(zv::platform::CopyFileInKernel(from, root.path() + "/to.fcs"));
+    EXPECT_EQ(ReadText(root.path() + "/to.fcs"), bytes);
+    EXPECT_EQ(QFile::permissions(root.path() + "/to.fcs") & 0x0FFF, QFile::permissions(from) & 0x0FFF);
+
+    WriteText(root.path() + "/there.fcs", "kept");
+    EXPECT_FALSE(zv::platform::CopyFileInKernel(from, root.path() + "/there.fcs"));
+    EXPECT_EQ(ReadText(root.path() + "/there.fcs"), "kept");
+    EXPECT_FALSE(zv::platform::CopyFileInKernel(root.path() + "/missing.fcs", root.path() + "/none.fcs"));
+    EXPECT_FALSE(QFileInfo::exists(root.path() + "/none.fcs"));
+    EXPECT_FALSE(zv::platform::CopyFileInKernel(root.path(), root.path() + "/folder.fcs"));  // not a file
 }
