@@ -425,6 +425,11 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, StartUpWithoutDefaultQueuesTheNewestMetho
     auto* manager = dynamic_cast<CZV_MethodManager*>(run.app->FindMethodManager());
     EXPECT_EQ(StartUpLoads(run), QStringList{"LoadMethod(" + ScriptQuote(library + "B.zvm") + ");"});
     EXPECT_EQ(manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey), library + "Default.zvm");
+    // Once the line ran, B is the current method.
+    ASSERT_NE(run.Delayed(), nullptr);
+    run.Delayed()->RunDelayedCommandsNow();
+    EXPECT_EQ(manager->GetStringProperty(CZV_MethodManager::kCurrentMethodNameKey), "B");
+    EXPECT_EQ(manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey), library + "B.zvm");
 }
 
 ZV_OWN_PROCESS_TEST(MethodLibraryRoad, StartUpWithAnEmptyLibraryQueuesNothing)
