@@ -155,13 +155,22 @@ public:
     void RecoverDocuments(const QStringList& paths) override;
     // The auto-saved batch file's name for a method.
     QString RecoveryBatchFileName(const QString& methodName) const;
-    // The batch of the last run back at the start: the batch system's remembered file, or, for
-    // a batch that has none yet, the batch file of the current method's folder (the default
-    // method's folder while no method is current), made ready for the first save.  So the files
-    // of a batch and its levels' settings are kept from one run to the next.
+    // The batch of the last run back at the start while the library holds no method (a method
+    // loaded at start-up reads its own batch): the batch system's remembered file, or, for a
+    // batch that has none yet, the default method's batch file, made ready for the first save
+    // (which makes its folder, so the next start loads the default method with the batch).  So the files of a batch and its levels' settings are kept from
+    // one run to the next.
     void RestoreBatchSystem();
     // Points the batch objects, the file lists and the palette at a new method folder.
     void RelocateBatchFiles(const QString& methodFolder);
+    // --- The method library (ZorvaneAppMethods.cpp) ------------------------------------------
+
+    // Fills the method library's registry: its dialog, menu, template writer and develop mode.
+    static void RegisterMethodLibraryServices();
+    // The batch operations the method manager asks for; false for any other request, and when
+    // there is no batch system.
+    bool AnswerMethodRequest(qint64 id, CDataTransfer* packet);
+
     // Empties a registered text property in every object of the tree that holds it.
     void ClearPropertyInTree(const QString& propertyName);
 

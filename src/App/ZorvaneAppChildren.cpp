@@ -217,7 +217,8 @@ void CZorvaneApp::CreateChildren()
         NotDeletable(selection);
         selection->SetSendsFileMessages(false);
     }
-    // 6: the method library.
+    // 6: the method library, and what it needs of the layers above it.
+    RegisterMethodLibraryServices();
     if (auto* methods = Adopt(this, new CZV_MethodManager(GetMethodManagerName(),
                                                           tr("%1 management system").arg(GetMethodTerm()))))
         NotDeletable(methods);
@@ -367,6 +368,8 @@ bool CZorvaneApp::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTrans
         answer(CDataTransfer::ReturnName(), FindCellTypeMap());
         return answer(QStringLiteral("CellType Map Address"), FindCellTypeMap());
     }
+    if (AnswerMethodRequest(id, packet))
+        return true;
     if (id == kMapTabRequest) {
         CZorvaneMainWindow* window = GetZorvaneMainWindow();
         if (window) {

@@ -188,19 +188,24 @@ void CZorvaneApp::RecoverDocuments(const QStringList& paths)
 void CZorvaneApp::RestoreBatchSystem()
 {
     CSmartObject* batch = GetBatchSystem();
-    if (!batch)
+    CZV_MethodManager* manager = MethodManagerOf(this);
+    if (!batch || !manager)
+        return;
+    // A library that holds a method loads one at start-up, and the method's load reads its batch.
+    if (QFileInfo::exists(manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey))
+        || QFileInfo::exists(manager->GetDefaultMethodFile()) || !manager->FindNewestMethod().isEmpty())
         return;
     QString path = batch->GetStringProperty(kFileNameKey);
     if (path.isEmpty()) {
-        CZV_MethodManager* manager = MethodManagerOf(this);
-        if (!manager)
-            return;
+        // The default method's batch file, which the library loads once the method exists.  Its
+        // folder is made by the batch's first save: made now, the folder would be a method of the
+        // library before the library's own start-up looks for one.
         QString method = manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey);
         if (method.isEmpty())
             method = manager->GetDefaultMethodFile();
-        const QString folder = Folder(Folder(method) + kBatchFolderName);
-        if (!QFileInfo(folder).isDir() && !CFileUtils::CreateFolder(folder))
+        if (method.isEmpty())
             return;
+        const QString folder = Folder(Folder(method) + kBatchFolderName);
         path = folder + kBatchFileName;
         batch->SetStringProperty(kFilePathKey, folder, kNotifyWhenKeyNotifies);
         batch->SetStringProperty(kFileNameKey, path, kNotifyWhenKeyNotifies);

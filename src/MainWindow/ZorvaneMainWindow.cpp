@@ -1,6 +1,7 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
 #include "batchsystem/AllGroupLevelFunctions.h"
 #include "batchsystem/GroupSelectedFiles.h"
 
@@ -151,6 +152,10 @@ bool CZorvaneMainWindow::OnNotify(CCommonInterface* sender, qint64 id, qint32 co
         m_bSystemLocked = false;
     else if (id == zv::CommandBaseOf(zv::ClassIdOf("CFCSFileManager")) + 0)
         return true;
+    else if (id == CZV_MethodManager::kTitleRefreshNotification) {
+        UpdateWindowTitle();
+        return true;
+    }
     return CSmartMainWindow::OnNotify(sender, id, code, packet);
 }
 

@@ -4,6 +4,7 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 
 #include "Platform/LogCalls.h"
+#include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
 #include "WidgetComponents/CSplitter.h"
@@ -187,6 +188,12 @@ void CZorvaneMainWindow::DoApplicationLayout()
     m_pProgressToolBar->setFont(progressFont);
     m_pProgressToolBar->hide();
 
+    // The method library asks for the title and the list whenever its method or order changes.
+    if (CSmartObject* root = GetParentObject()) {
+        if (auto* methods = dynamic_cast<CZV_MethodManager*>(root->GetChild(QStringLiteral("%1 Manager").arg(GetMethodTerm()))))
+            if (!methods->HasNotify(this, CZV_MethodManager::kTitleRefreshNotification))
+                CIRegisterNotify(methods, CZV_MethodManager::kTitleRefreshNotification);
+    }
     // The method selector lists the library now that it exists, and the title names the method.
     UpdateWindowTitle();
     // The restricted view, or the develop view when develop mode and the user group allow it.

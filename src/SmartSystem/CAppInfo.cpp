@@ -146,6 +146,14 @@ QSettings* CAppInfo::PickStore(bool shared)
     return mainStore.get();
 }
 
+void CAppInfo::SyncSettingsStores()
+{
+    for (QSettings* store : {mainStore.get(), sharedStore.get()}) {
+        if (store)
+            store->sync();
+    }
+}
+
 bool CAppInfo::WriteAndVerify(QSettings& store, const QString& key, const QVariant& value)
 {
     store.setValue(key, value);

@@ -85,6 +85,8 @@ public:
     // Removes the key and every key below it; true whenever a store was there.
     bool ClearAppSetting(const QString& key, bool log = true, int keyMode = kKeyAsGiven, bool shared = false);
     bool ContainsAppSetting(const QString& key, int keyMode = kKeyAsGiven, bool shared = false);
+    // Writes what the open settings stores hold (the program's and the shared one) to disk.
+    void SyncSettingsStores();
 
     // --- Export store -------------------------------------------------------------------------
 

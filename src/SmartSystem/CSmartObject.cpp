@@ -171,6 +171,12 @@ CRTStopWatch& CSmartObject::GetStopWatch()
     return Rare().stopWatch;
 }
 
+const QString& CSmartObject::GetLastOpenFailure() const
+{
+    static const QString none;
+    return m_rare ? m_rare->lastOpenFailure : none;
+}
+
 const QString& CSmartObject::GetLastSaveFailure() const
 {
     static const QString none;

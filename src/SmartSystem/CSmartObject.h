@@ -238,6 +238,9 @@ public:
     // Why the last Save of this object failed (the text its box showed); empty after a save that
     // succeeded or was cancelled.
     const QString& GetLastSaveFailure() const;
+    // Why the last Open of this object failed (the text its box showed); empty after an open
+    // that succeeded or was cancelled.
+    const QString& GetLastOpenFailure() const;
     // How Save compares a path given without dialog with the extension before appending it:
     // exactly by default; a class whose documents keep a name such as "x.ZV" ignores case.
     virtual Qt::CaseSensitivity SaveExtensionCase() const { return Qt::CaseSensitive; }
@@ -407,6 +410,7 @@ private:
     struct RareParts
     {
         QString lastSaveFailure;
+        QString lastOpenFailure;
         CRTStopWatch stopWatch;
         qint32 listDepth = kDefaultListDepth;
         QSize tableMinimumSize = kDefaultTableMinimumSize;

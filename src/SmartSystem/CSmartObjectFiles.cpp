@@ -171,6 +171,8 @@ bool CSmartObject::Open(const QString& requestedPath, bool ask, bool remember)
     const QString path = ChooseFileToOpen(requestedPath, ask);
     QStatusBar* statusBar = GetStatusBar();
     bool result = false;
+    if (m_rare)
+        m_rare->lastOpenFailure.clear();
 
     if (!path.isEmpty()) {
         WaitCursor cursor;
@@ -199,6 +201,8 @@ bool CSmartObject::Open(const QString& requestedPath, bool ask, bool remember)
             failure, silent);
         if (result && remember)
             RememberFile(path);
+        if (!result)
+            Rare().lastOpenFailure = failure;
         if (!result && !silent) {
             CPromptService::Warning(CUtils::GetMainWindow(), tr("Serialization Open Error"),
                                     tr("Could not read %1").arg(path) + QStringLiteral("\n\n") + failure);

@@ -3,6 +3,7 @@
 #include "Platform/CSpecialFolders.h"
 #include "Platform/FileIdentity.h"
 #include "Platform/FilePermissions.h"
+#include "Platform/KernelFileCopy.h"
 #include "Platform/PathText.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
@@ -126,7 +127,20 @@ struct CopyJob
     std::function<void(const QString& text)> status;
     QString outerTarget;      // canonical path of the folder the whole copy goes to
     QStringList sourceChain;  // canonical paths of the source folders being copied, outermost first
+    QStringList* failed = nullptr;
 };
+
+CFileUtils::FileCopier& Copier()
+{
+    static CFileUtils::FileCopier copier;
+    return copier;
+}
+
+bool CopyOneFile(const QString& from, const QString& to)
+{
+    const CFileUtils::FileCopier& copier = Copier();
+    return copier ? copier(from, to) : zv::platform::CopyFileInKernel(from, to);
+}
 
 bool copyTree(const QString& source, const QString& target, CopyJob& job)
 {
@@ -158,7 +172,12 @@ bool copyTree(const QString& source, const QString& target, CopyJob& job)
         if (job.status)
             job.status(translate(QT_TRANSLATE_NOOP("CFileUtils", "Copying ")) + file.fileName() + QStringLiteral(" ..."));
         const QString copy = to + file.fileName();
-        if (!QFile::copy(file.absoluteFilePath(), copy) || !job.makeWritable)
+        if (!CopyOneFile(file.absoluteFilePath(), copy)) {
+            if (job.failed)
+                job.failed->append(file.absoluteFilePath());
+            continue;
+        }
+        if (!job.makeWritable)
             continue;
         // Adds the owner's write right and keeps every other right as the copy has it.
         const QFileDevice::Permissions rights = QFile::permissions(copy);
@@ -402,10 +421,13 @@ void CFileUtils::InheritParentPermissions(const QString& path)
         zv::platform::InheritPermissions(target, parent.absolutePath());
 }
 
+void CFileUtils::SetFileCopier(FileCopier copier) { Copier() = std::move(copier); }
+
 bool CFileUtils::CopyFolder(const QString& source, const QString& target, bool makeWritable, bool recursive,
-                            const std::function<void(const QString& text)>& status)
+                            const std::function<void(const QString& text)>& status, QStringList* failed)
 {
     CopyJob job;
+    job.failed = failed;
     job.makeWritable = makeWritable;
     job.recursive = recursive;
     job.status = status;

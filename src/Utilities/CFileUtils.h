@@ -97,9 +97,15 @@ public:
     // Copies the files of source, and with recursive its sub-folders, into target; files already
     // at the target are left alone.  With makeWritable a read-only copy gets the owner's write
     // right.  status, when given, receives a status-bar line for every file ("Copying <name> ...").
-    // True when the target folder exists at the end.
+    // True when the target folder exists at the end.  failed, when given, receives the source path
+    // of every file that could not be copied.
     static bool CopyFolder(const QString& source, const QString& target, bool makeWritable, bool recursive,
-                           const std::function<void(const QString& text)>& status = {});
+                           const std::function<void(const QString& text)>& status = {},
+                           QStringList* failed = nullptr);
+    // What copies one file for CopyFolder: the kernel's copy (Platform/KernelFileCopy.h) unless a
+    // test put another in place (one that fails on purpose); an empty function puts it back.
+    using FileCopier = std::function<bool(const QString& from, const QString& to)>;
+    static void SetFileCopier(FileCopier copier);
     // Removes a file or link, or a folder with everything in it (links are removed, never
     // followed).  With strict, the result says whether everything was removed; without, it is
     // always true.

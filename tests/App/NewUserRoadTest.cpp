@@ -404,6 +404,9 @@ void SecondRun(const Shared& shared)
     ASSERT_FALSE(road.files.isEmpty());
     road.run.Start();
     ASSERT_TRUE(road.run.app->GetAppHasStarted());
+    // What the start-up queued runs as the program's event loop starts: the load of the default
+    // method, which the first run's saves made, with its batch.
+    road.run.Delayed()->RunDelayedCommandsNow();
     CAllFileSelectedInformation* kept = road.List();
     ASSERT_NE(kept, nullptr);
     ASSERT_EQ(kept->GetChildCount(), 3);
@@ -446,7 +449,12 @@ void SecondRun(const Shared& shared)
 
     const QString second = shared.folder + QStringLiteral("/Second Report.pdf");
     ASSERT_NO_FATAL_FAILURE(road.SavePdf(second));
-    EXPECT_EQ(PdfPageTexts(second), PdfPageTexts(shared.FirstPdf()));
+    // The same text, but for the footer's method name: the first run had no method, the second
+    // runs in the default method that the first run's saves made.
+    QStringList expected = PdfPageTexts(shared.FirstPdf());
+    for (QString& page : expected)
+        page.replace(QStringLiteral("\nTemplateModel.zv ("), QStringLiteral("\nDefault TemplateModel.zv ("));
+    EXPECT_EQ(PdfPageTexts(second), expected);
     EXPECT_EQ(road.run.prompts->UnansweredReport(), QString());
 }
 

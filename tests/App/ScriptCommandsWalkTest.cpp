@@ -48,18 +48,10 @@ struct NotYetBuilt
 };
 const NotYetBuilt kNotYetBuilt[] = {
     {"CZV_MethodManager", "CompactFCSFile", "the compacting of FCS files"},
-    {"CZV_MethodManager", "LoadMethod", "the method library's commands"},
-    {"CZV_MethodManager", "NewMethod", "the method library's commands"},
-    {"CZV_MethodManager", "SaveMethod", "the method library's commands"},
-    {"CZV_MethodManager", "SaveMethodAs", "the method library's commands"},
-    {"CZV_MethodManager", "SelectMethod", "the method library's commands"},
     {"CZV_MethodManager", "CleanMethod", "the method library's commands"},
     {"CZV_MethodManager", "DeleteMethod", "the method library's commands"},
     {"CZV_MethodManager", "ArchiveMethod", "the method library's commands"},
     {"CZV_MethodManager", "SearchArchives", "the method library's commands"},
-    {"CZV_MethodManager", "SaveAcquisitionTemplate", "the method library's commands"},
-    {"CZV_MethodManager", "OpenMethodModel", "the method library's commands"},
-    {"CZV_MethodManager", "MethodManager", "the method library's commands"},
     {"CZV_TreeManager", "DeleteZorvaneMap", "the maps"},
     {"CZV_TreeManager", "CreateZorvaneMap", "the maps"},
     {"CZV_CellTypeMap", "BuildOstrelMaps", "the maps"},

@@ -122,21 +122,12 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, ComposedTextsFollowTheClick)
     QComboBox* selector = w.window->GetMethodSelector();
     ASSERT_NE(selector, nullptr);
 
-    // SelectMethod is answered by the method library, which is not part of this build: the
-    // caption is logged and the command's error shown; nothing is queued.
+    // The method library's SelectMethod is put aside for one that does nothing, so that only the
+    // texts count: the selector's text with one leading "*" removed becomes the argument, quoted so
+    // that a name cannot end the statement.
     const QString manager = QStringLiteral("CZV_MethodManager");
     const QString command = QStringLiteral("SelectMethod");
-    const QString subsystem = zv::UnbuiltCommandSubsystem(manager, command);
-    ASSERT_FALSE(subsystem.isEmpty());
-    selector->clear();
-    selector->addItem(QStringLiteral("A"));
-    w.Clear();
-    w.window->SelectMethod(0);
-    EXPECT_EQ(BasicLines(w.log), (QStringList{QStringLiteral("Select Project"), zv::UnbuiltCommandMessage(command, subsystem)}));
-    EXPECT_TRUE(w.Queued().isEmpty());
-
-    // Once the library answers it, the selector's text with one leading "*" removed becomes the
-    // argument, quoted so that a name cannot end the statement.
+    ASSERT_NE(CActionManager::FindAction(manager, command), nullptr);
     CActionManager::RemoveAction(manager, command);
     CActionManager::RegisterAction(manager, command, CRegisterAction::USER, -1, QString(),
                                    [](CActionManager*, CDataTransfer*) {}, QString());

@@ -167,7 +167,17 @@ void CZV_BatchSystem::OnChildrenSerialized(CArchive& archive)
 void CZV_BatchSystem::OnBeforeSave(const QString& finalPath)
 {
     WaitForBackgroundSave();
+    MakeFolderOf(finalPath);
     CRemember::OnBeforeSave(finalPath);
+}
+
+void CZV_BatchSystem::MakeFolderOf(const QString& path)
+{
+    // The batch of a library without methods is kept in the default method's folder, which its
+    // first save makes; a folder that cannot be made fails the save, with the save's message.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        CFileUtils::CreateFolder(folder);
 }
 
 void CZV_BatchSystem::OnBeforeOpen(const QString& path)
@@ -200,6 +210,7 @@ bool CZV_BatchSystem::SaveInBackground()
     // The same steps as a save to the file, into memory: into the block of the last snapshot the
     // writer wrote, so that a batch of about the same size needs no new one, with the unchanged
     // items' kept bytes spliced in rather than copied.
+    MakeFolderOf(path);
     CRemember::OnBeforeSave(path);
     QByteArray bytes = m_writer->TakeBuffer();
     CArchiveSplices splices(&bytes);

@@ -72,6 +72,8 @@ public:
 
 private:
     void RemoveAutomaticColumn();
+    // Makes the folder the batch file goes into when it is missing.
+    static void MakeFolderOf(const QString& path);
     void ReportSaveFailure(const QString& path, const QString& failure);
 
     std::unique_ptr<CBackgroundFileWriter> m_writer;

@@ -22,6 +22,9 @@ constexpr qint64 kInfoEquationsRequest = zv::CommandBaseOf(zv::ClassIdOf("CAllIn
 constexpr qint64 kTreeManagerRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_TreeManager")) + 0;
 // The method manager asks, after it opened a data file, how many required measurements it lacks.
 constexpr qint64 kMissingMeasurementsRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_MethodManager")) + 1;
+// The method manager asks for the model's used measurements, for an acquisition template:
+// "ShortNames" and "LongNames", in the order of the used-parameter map.
+constexpr qint64 kUsedMeasurementsRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_MethodManager")) + 2;
 
 }  // namespace
 
@@ -41,6 +44,17 @@ bool CZV_CellTypeMap::ProcessRequest(CCommonInterface* sender, qint64 id, CDataT
     }
     if (packet && id == kMissingMeasurementsRequest) {
         packet->SetArg(CDataTransfer::ReturnName(), qint32(GetMissingMeasurements(true).size()));
+        return true;
+    }
+    if (packet && id == kUsedMeasurementsRequest) {
+        QStringList shortNames;
+        QStringList longNames;
+        for (const CCommonParameter* parameter : BuildUsedParameterMap()) {
+            shortNames.append(parameter->GetStringProperty(CCommonParameter::kShortParamNameKey));
+            longNames.append(parameter->GetStringProperty(CCommonParameter::kLongParamNameKey));
+        }
+        packet->SetArg(QStringLiteral("ShortNames"), shortNames);
+        packet->SetArg(QStringLiteral("LongNames"), longNames);
         return true;
     }
     if (packet && id == kTreeManagerRequest) {

@@ -39,8 +39,10 @@ bool ReadVersionFile(const QString& folder, qint32 newFileVersion, qint32& versi
     version = newFileVersion;
     readOnly = false;
 
+    // The older text form: read first; it goes only once the XML file holds what it said.
     const QString oldPath = base + QStringLiteral("Version.txt");
-    if (QFile::exists(oldPath)) {
+    const bool hasOld = QFile::exists(oldPath);
+    if (hasOld) {
         QFile oldFile(oldPath);
         if (!oldFile.open(QIODevice::ReadOnly | QIODevice::Text))
             return false;
@@ -49,16 +51,22 @@ bool ReadVersionFile(const QString& folder, qint32 newFileVersion, qint32& versi
         const QString mode = stream.readLine();
         if (!mode.isEmpty())
             readOnly = mode.contains(QStringLiteral("READONLY"), Qt::CaseInsensitive);
-        oldFile.close();
-        oldFile.remove();
     }
 
     const QString path = base + VersionFileName();
-    if (!QFile::exists(path))
-        return WriteVersionFile(base, newFileVersion, readOnly);
-
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Opened first: a listing reads a file in every method, and most have one.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) && !file.exists()) {
+        // A new folder gets the caller's version; a converted one keeps the version it had.  When
+        // the file cannot be written the text file stays, and with it a template's read-only mode.
+        if (!WriteVersionFile(base, hasOld ? version : newFileVersion, readOnly))
+            return false;
+        if (hasOld)
+            QFile::remove(oldPath);
+        return true;
+    }
+
+    if (!file.isOpen())
         return false;
     QXmlStreamReader reader(&file);
     const QString propertiesName = (kTerm + QStringLiteral("Properties")).toUpper();
@@ -82,6 +90,10 @@ bool ReadVersionFile(const QString& folder, qint32 newFileVersion, qint32& versi
     }
     if (reader.hasError())
         CUtils::DebugPrintf("\nError: %s", qPrintable(reader.errorString()));
+    file.close();
+    // The XML file was read: the text file beside it has said all it can.
+    if (hasOld)
+        QFile::remove(oldPath);
     return true;
 }
 

@@ -7,7 +7,8 @@
 // properties element is found wherever it stands, unknown elements are passed over, and a
 // malformed file keeps the values read before the fault (the fault goes to the diagnostic output
 // only).  An older plain-text "Version.txt" (version on the first line, "readonly" anywhere in
-// the second) is read, deleted and replaced by the XML file.  A folder without a version file
+// the second) is read and replaced by an XML file with its values; it is deleted only once the
+// XML file was written (or, when both exist, read), so a failed write loses no read-only mode.  A folder without a version file
 // gets one, written with the version the caller gives.  Nothing here shows a message.
 
 #include <QtCore/QString>

@@ -6,12 +6,14 @@
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CActionManager.h"
+#include "SmartSystem/PositionedAction.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Methods/MethodVersionFile.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CDesktopLinks.h"
+#include "Utilities/ScriptQuoting.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -36,6 +38,24 @@ ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kLastArchiveMethodPathKey, "LastArch
 ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kIsReadOnlyMethodKey, "IsReadOnlyMethod", PropertyType::Switch, false);
 ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kCompactFCSFileReplaceKey, "CompactFCSFileReplace", PropertyType::Switch,
                          true);
+
+// The commands at their places in the class's table, in its order; the places left free belong to
+// the archive, cleaning, compacting and deleting commands.
+#define ZV_METHOD_COMMAND(Position, Name, Help, Method)                                                           \
+    ZV_REGISTER_ACTION_AT(CZV_MethodManager, Position, Name, CRegisterAction::USER,                              \
+                          QCoreApplication::translate("CZV_MethodManager", Help),                                 \
+                          ZV_ACTION_HANDLER(CZV_MethodManager, Method))
+ZV_METHOD_COMMAND(4, "LoadMethod", "Load a method (e.g. LoadMethod(); )", DoLoadMethod);
+ZV_METHOD_COMMAND(5, "MethodManager", "Show the method manager wizard (e.g. MethodManager(); )", DoMethodManager);
+ZV_METHOD_COMMAND(6, "NewMethod", "New method (e.g. NewMethod(); )", DoNewMethod);
+ZV_METHOD_COMMAND(7, "OpenMethodModel", "Open Method Model (e.g. OpenMethodModel(); )", DoOpenMethodModel);
+ZV_METHOD_COMMAND(8, "ReadFCSFile", "Read FCS file (e.g. ReadFCSFile(); )", DoReadFCSFile);
+ZV_METHOD_COMMAND(9, "SaveAcquisitionTemplate",
+                  "Save a tarvan acquisition template (e.g. SaveAcquisitionTemplate(); )", DoSaveAcquisitionTemplate);
+ZV_METHOD_COMMAND(10, "SaveMethodAs", "Save a new method (e.g. SaveMethodAs(); )", DoSaveMethodAs);
+ZV_METHOD_COMMAND(11, "SaveMethod", "Save a method (e.g. SaveMethod(); )", DoSaveMethod);
+ZV_METHOD_COMMAND(13, "SelectMethod", "Select a method (e.g. SelectMethod(\"MyMethod\"); )", DoSelectMethod);
+#undef ZV_METHOD_COMMAND
 
 namespace {
 
@@ -128,12 +148,10 @@ bool IsMethodFolder(const QString& path)
 {
     // A final backslash is a folder separator written for another system.
     QString existing = path;
-    if (existing.endsWith(QLatin1Char('\\')))
+    if (existing.endsWith(QLatin1Char('\\')) || existing.endsWith(QLatin1Char('/')))
         existing.chop(1);
-    if (!QFileInfo::exists(existing))
-        return false;
-    return path.endsWith(kMethodExtension) || path.endsWith(kMethodExtension + QLatin1Char('/'))
-           || path.endsWith(kMethodExtension + QLatin1Char('\\'));
+    // The folder's own name counts: on this system X.ZVM is another folder than X.zvm.
+    return existing.endsWith(kMethodExtension, Qt::CaseInsensitive) && QFileInfo(existing).isDir();
 }
 
 // --- The manager ----------------------------------------------------------------------------------
@@ -153,8 +171,10 @@ void CZV_MethodManager::SetUp()
     static CFirstConstruction first;
     first.Run([] {
         DescribeKeys();
-        // The commands this class offers so far; the others are refused as not built.
-        CActionManager::AddActionName(QStringLiteral("ReadFCSFile"), QString::fromLatin1(s_className));
+        for (const char* command : {"MethodManager", "LoadMethod", "SelectMethod", "SaveMethod", "SaveMethodAs",
+                                    "NewMethod", "CleanMethod", "ArchiveMethod", "SearchArchives", "DeleteMethod",
+                                    "OpenMethodModel", "ReadFCSFile", "SaveAcquisitionTemplate", "CompactFCSFile"})
+            CActionManager::AddActionName(QString::fromLatin1(command), QString::fromLatin1(s_className));
     });
     m_methodFolders = {QStringLiteral("FCS Files"),     QStringLiteral("Batch System"), QStringLiteral("Model Templates"),
                        QStringLiteral("Fitted Models"), QStringLiteral("Graphics"),     QStringLiteral("Databases"),
@@ -194,8 +214,15 @@ QString CZV_MethodManager::GetDefaultMethodFile() { return GetDefaultMethodFileI
 
 void CZV_MethodManager::ListLibraryMethods(QStringList& names, QList<bool>& readOnlyFlags)
 {
+    QStringList folders;
+    ListLibraryMethods(names, readOnlyFlags, folders);
+}
+
+void CZV_MethodManager::ListLibraryMethods(QStringList& names, QList<bool>& readOnlyFlags, QStringList& folders)
+{
     names.clear();
     readOnlyFlags.clear();
+    folders.clear();
     const QString library = LibraryFolder();
     if (library.isEmpty())
         return;
@@ -213,7 +240,93 @@ void CZV_MethodManager::ListLibraryMethods(QStringList& names, QList<bool>& read
         name.remove(extension);
         names.append(name);
         readOnlyFlags.append(readOnly);
+        folders.append(entry.absoluteFilePath());
     }
+}
+
+QString CZV_MethodManager::FindLibraryMethodFolder(const QString& shownName)
+{
+    const QString name = StripLeadingAsterisk(shownName);
+    if (name.isEmpty())
+        return {};
+    const QString library = LibraryFolder();
+    if (library.isEmpty())
+        return {};
+    // A name given with its extension names that folder itself.
+    if (name.endsWith(kMethodExtension, Qt::CaseInsensitive) && IsMethodFolder(library + name))
+        return library + name;
+    if (IsMethodFolder(library + name + kMethodExtension))
+        return library + name + kMethodExtension;
+    // The listing shows X.ZVM as X and a.zvm.zvm as a: the folder comes from the listing, the
+    // version files are not read for it.
+    static const QRegularExpression extension(QRegularExpression::escape(kMethodExtension),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QFileInfoList entries = QDir(library).entryInfoList({QStringLiteral("*") + kMethodExtension},
+                                                              QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        QString shown = entry.fileName();
+        shown.remove(extension);
+        if (shown == name)
+            return entry.absoluteFilePath();
+    }
+    return {};
+}
+
+bool CZV_MethodManager::CreateMethodFolders(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    const QString base = Normalized(path);
+    auto make = [](const QString& folder) { return QFileInfo(folder).isDir() || CFileUtils::CreateFolder(folder); };
+    for (const QString& name : m_methodFolders) {
+        const QString folder = base + name + QLatin1Char('/');
+        if (!make(folder))
+            return false;
+        if (name == QStringLiteral("FCS Files")) {
+            for (const QString& fcs : m_fcsFolders) {
+                if (!make(folder + fcs + QLatin1Char('/')))
+                    return false;
+            }
+        } else if (name == QStringLiteral("Model Templates")) {
+            if (!make(folder + QStringLiteral("History/")))
+                return false;
+        }
+    }
+    return true;
+}
+
+QList<CZV_MethodManager::MethodFile> CZV_MethodManager::ListMethodFCSFiles(const QString& path) const
+{
+    QList<MethodFile> files;
+    if (path.isEmpty())
+        return files;
+    const QString fcs = Normalized(path) + QStringLiteral("FCS Files/");
+    if (!QFileInfo(fcs).isDir())
+        return files;
+    for (const QString& sub : {QString(), QStringLiteral("Synthesized/"), QStringLiteral("Original/"),
+                               QStringLiteral("Exported/")}) {
+        const QDir folder(fcs + sub);
+        if (!folder.exists())
+            continue;
+        // By name with case counting: QDir::Name without IgnoreCase.
+        for (const QFileInfo& entry : folder.entryInfoList(QDir::Files, QDir::Name))
+            files.append({entry.fileName(), entry.absoluteFilePath(), entry.size(), entry.lastModified()});
+    }
+    return files;
+}
+
+QStringList CZV_MethodManager::ListFittedModels() const
+{
+    const QString current = GetStringProperty(kCurrentMethodPathwayKey);
+    if (current.isEmpty() || !QFileInfo::exists(current))
+        return {};
+    const QDir models(Normalized(current) + GetFittedModelsFolderName());
+    if (!models.exists())
+        return {};
+    QStringList names;
+    for (const QFileInfo& entry : models.entryInfoList({QStringLiteral("*.zv")}, QDir::Files, QDir::Time))
+        names.append(entry.fileName());
+    return names;
 }
 
 QString CZV_MethodManager::FindNewestMethod() const
@@ -248,6 +361,60 @@ void CZV_MethodManager::OnApplicationStarted()
     SetStringProperty(kArchivedMethodsPathwayKey, workspace + QStringLiteral("Archived ") + GetMethodsSectionName(),
                       kNotifyWhenKeyNotifies);
     CDesktopLinks::SetHelpPath(workspace + QStringLiteral("Help/"));
+
+    // The method of the last run, else the default one, else the newest of the library.
+    QString method = GetStringProperty(kCurrentMethodPathwayKey);
+    if (method.isEmpty()) {
+        method = GetDefaultMethodFile();
+        SetStringProperty(kCurrentMethodPathwayKey, method, kNotifyWhenKeyNotifies);
+    }
+    if (!QFileInfo::exists(method))
+        method = FindNewestMethod();
+    if (!method.isEmpty() && QFileInfo::exists(method))
+        DelayedSubmit(QStringLiteral("LoadMethod(") + ScriptQuote(method) + QStringLiteral("); "));
+}
+
+void CZV_MethodManager::UpdateMainWindowTitle()
+{
+    // The main window's refresh guards itself against re-entry.
+    Notify(kTitleRefreshNotification, kNotifyPlain, nullptr);
+}
+
+void CZV_MethodManager::OnPropertyChanged(CDataTransfer* packet)
+{
+    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
+    if (!packet || (control && control->toInt() == kNotifyLoaded))
+        return;
+    const QVariant* id = packet->GetArg(QStringLiteral("PropID"));
+    const QVariant* changed = packet->GetArg(QStringLiteral("PropChanged"));
+    const bool isChanged = changed && changed->toBool();
+    if (!id)
+        return;
+    switch (id->toInt()) {
+    case kCurrentMethodNameKey:
+        UpdateMainWindowTitle();
+        break;
+    case kCurrentMethodPathwayKey:
+        if (isChanged) {
+            QString path = GetStringProperty(kCurrentMethodPathwayKey);
+            if (auto* printer = dynamic_cast<CSmartObject*>(GetPrinter())) {
+                // The printer's PDF options child holds the folder its PDF printer writes into.
+                if (CDumbObject* options = printer->GetChild(QStringLiteral("PDF Output Options")))
+                    options->SetStringProperty(zv::KeyIdOf("PDFExportPath"),
+                                               Normalized(Normalized(path) + GetPdfReportsFolderName()), kNotifyAlways);
+            }
+            if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation()))
+                information->AddInformation(tr("Current %1 Path").arg(GetMethodTerm()), path,
+                                            QStringLiteral("Application"), QString());
+        }
+        break;
+    case kMethodSortKey:
+        if (isChanged)
+            UpdateMainWindowTitle();
+        break;
+    default:
+        break;
+    }
 }
 
 bool CZV_MethodManager::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)

@@ -8,10 +8,6 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 
-ZV_REGISTER_ACTION(CZV_MethodManager, "ReadFCSFile", CRegisterAction::USER,
-                   QCoreApplication::translate("CZV_MethodManager", "Read FCS file (e.g. ReadFCSFile(); )"),
-                   ZV_ACTION_HANDLER(CZV_MethodManager, DoReadFCSFile));
-
 namespace {
 
 constexpr qint64 kCellTypeMapRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 0;

@@ -96,9 +96,15 @@ TEST_F(MethodLibrary, MethodFolderNeedsAnExistingPathEndingInTheExtension)
     EXPECT_TRUE(IsMethodFolder(method));
     EXPECT_TRUE(IsMethodFolder(method + "/"));
     EXPECT_TRUE(IsMethodFolder(method + "\\"));
+    // The extension in any case names a method when that very folder exists; on this system
+    // A.ZVM beside A.zvm is another folder, which does not exist.
     MakeMethod("B.ZVM");
-    EXPECT_FALSE(IsMethodFolder(library + "B.ZVM"));  // the extension's case counts
+    EXPECT_TRUE(IsMethodFolder(library + "B.ZVM"));
+    EXPECT_FALSE(IsMethodFolder(library + "A.ZVM"));
     EXPECT_FALSE(IsMethodFolder(library + "Missing.zvm"));
+    EXPECT_FALSE(IsMethodFolder(MakeMethod("C")));
+    WriteText(library + "File.zvm", "a file, not a method");
+    EXPECT_FALSE(IsMethodFolder(library + "File.zvm"));
 }
 
 TEST_F(MethodLibrary, ListingTakesOnlyMethodFoldersAndStripsEveryExtension)
@@ -206,15 +212,18 @@ TEST_F(MethodLibrary, OldTextFileIsConvertedOnce)
     EXPECT_FALSE(QFileInfo::exists(method + "/Version.txt"));
     EXPECT_TRUE(ReadText(method + "/ProjectVersion.xml").contains("<Mode>ReadOnly</Mode>"));
 
+    EXPECT_TRUE(ReadText(method + "/ProjectVersion.xml").contains("<Version>3</Version>"));
+
+    // The converted file keeps the version the text file held.
     readOnly = false;
     ASSERT_TRUE(manager.ReadMethodVersion(method, version, readOnly));
-    EXPECT_EQ(version, 1);
+    EXPECT_EQ(version, 3);
     EXPECT_TRUE(readOnly);
 
     // With both files the text file is read and deleted, then the XML file's values win.
     WriteText(method + "/Version.txt", "9\n\n");
     ASSERT_TRUE(manager.ReadMethodVersion(method, version, readOnly));
-    EXPECT_EQ(version, 1);
+    EXPECT_EQ(version, 3);
     EXPECT_TRUE(readOnly);
     EXPECT_FALSE(QFileInfo::exists(method + "/Version.txt"));
 }

@@ -1,0 +1,63 @@
+#include "StateModel/Methods/MethodLibraryRegistry.h"
+
+#include <QtCore/QHash>
+
+namespace {
+
+struct Entries
+{
+    QHash<QString, CMethodLibraryRegistry::DialogRunner> dialogs;
+    CMethodLibraryRegistry::TemplateWriter writer;
+    CMethodLibraryRegistry::DevelopModeQuery developMode;
+    CMethodLibraryRegistry::MenuChooser menu;
+};
+
+Entries& Registry()
+{
+    static Entries entries;
+    return entries;
+}
+
+}  // namespace
+
+void CMethodLibraryRegistry::RegisterDialog(const QString& className, DialogRunner runner)
+{
+    if (runner)
+        Registry().dialogs.insert(className, std::move(runner));
+    else
+        Registry().dialogs.remove(className);
+}
+
+bool CMethodLibraryRegistry::HasDialog(const QString& className) { return Registry().dialogs.contains(className); }
+
+bool CMethodLibraryRegistry::RunDialog(const QString& className, QWidget* parent, CZV_MethodManager* owner,
+                                       MethodDialogFields& fields)
+{
+    const auto found = Registry().dialogs.constFind(className);
+    if (found == Registry().dialogs.constEnd())
+        return false;
+    // A copy: the runner may register dialogs itself.
+    const DialogRunner runner = found.value();
+    return runner(parent, owner, fields);
+}
+
+void CMethodLibraryRegistry::SetTemplateWriter(TemplateWriter writer) { Registry().writer = std::move(writer); }
+
+bool CMethodLibraryRegistry::WriteTemplate(const AcquisitionTemplateRequest& request)
+{
+    return Registry().writer && Registry().writer(request);
+}
+
+void CMethodLibraryRegistry::SetMenuChooser(MenuChooser chooser) { Registry().menu = std::move(chooser); }
+
+int CMethodLibraryRegistry::ChooseFromMenu(QWidget* parent, const QStringList& entries)
+{
+    return Registry().menu ? Registry().menu(parent, entries) : -1;
+}
+
+void CMethodLibraryRegistry::SetDevelopModeQuery(DevelopModeQuery query) { Registry().developMode = std::move(query); }
+
+bool CMethodLibraryRegistry::IsDevelopMode(QWidget* mainWindow)
+{
+    return Registry().developMode && Registry().developMode(mainWindow);
+}
