@@ -1,5 +1,10 @@
 #include "FuzzSupport.h"
 
+#include "SmartSystem/ArchiveRun.h"
+#include "SmartSystem/CArchive.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CSmartObject.h"
+#include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "Utilities/UserAbort.h"
 
@@ -10,6 +15,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <linux/landlock.h>
 #include <sys/prctl.h>
@@ -214,6 +220,90 @@ void WriteSeed(const QString& folder, const QString& name, const QByteArray& byt
     QFile file(QDir(folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::fprintf(stderr, "zorvane fuzz: cannot write the seed %s\n", qPrintable(file.fileName()));
+}
+
+QByteArray ReadFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Finding(const char* what, const QString& detail)
+{
+    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+bool ReadObjectStream(QByteArray& bytes, CDumbObject* object, qint32 classId, QString& failure)
+{
+    bool emptyFile = false;
+    return zv::RunArchive(
+        [&] {
+            CArchive* archive = CArchive::BeginMemoryArchive(CArchive::kLoading, &bytes);
+            archive->SerializeClassDefinition(nullptr);
+            if (classId != 0 && archive->GetClassId() != classId)
+                throw CSerializeError::Set(CSerializeError::kBadFileFormat);
+            object->Serialize(*archive);
+            archive->EndClassDefinition();
+            CArchive::EndArchive();
+        },
+        failure, emptyFile);
+}
+
+bool WriteObjectStream(CDumbObject* object, QByteArray& bytes, QString& failure)
+{
+    bool emptyFile = false;
+    return zv::RunArchive(
+        [&] {
+            CArchive* archive = CArchive::BeginMemoryArchive(CArchive::kStoring, &bytes);
+            archive->SerializeClassDefinition(object);
+            object->Serialize(*archive);
+            archive->EndClassDefinition();
+            CArchive::EndArchive();
+        },
+        failure, emptyFile);
+}
+
+namespace {
+
+// The stand-in as a child of the root; null (and gone) when the root refuses it.
+CDumbObject* Adopt(treetest::CTestRoot& root, CDumbObject* standIn)
+{
+    if (standIn && !root.AddChild(standIn)) {
+        if (IsLiveObject(standIn) && !standIn->GetParent())
+            delete standIn;
+        return nullptr;
+    }
+    return standIn;
+}
+
+}  // namespace
+
+void ReadWriteRead(QByteArray bytes, qint32 classId, const StandInMaker& make,
+                   const std::function<void(CDumbObject*)>& look)
+{
+    QByteArray written;
+    QString failure;
+    qint32 writtenClass = 0;
+    {
+        treetest::CTestRoot root;
+        CDumbObject* standIn = Adopt(root, make());
+        if (!standIn || !ReadObjectStream(bytes, standIn, classId, failure))
+            return;
+        if (look)
+            look(standIn);
+        if (!WriteObjectStream(standIn, written, failure))
+            Finding("a stream that was read cannot be written again:", failure);
+        writtenClass = standIn->GetClassID();
+    }
+    treetest::CTestRoot root;
+    CDumbObject* standIn = Adopt(root, make());
+    if (!standIn)
+        Finding("the test root refused a stand-in it took before");
+    if (!ReadObjectStream(written, standIn, writtenClass, failure))
+        Finding("what a read stream wrote does not read again:", failure);
+    if (look)
+        look(standIn);
 }
 
 CScriptedPromptService& Prompts()

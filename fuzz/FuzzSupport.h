@@ -21,6 +21,7 @@
 #include <functional>
 
 class CScriptedPromptService;
+class CDumbObject;
 
 namespace zvfuzz {
 
@@ -42,6 +43,11 @@ QString TempFolder();
 QString WriteTempFile(const QString& name, const QByteArray& bytes);
 // Writes one seed file into the folder.
 void WriteSeed(const QString& folder, const QString& name, const QByteArray& bytes);
+// The whole file; empty when it cannot be read.
+QByteArray ReadFileBytes(const QString& path);
+// Ends the run with a finding: what went wrong and the detail on the error output, then abort,
+// which libFuzzer keeps as a crash with its input.
+[[noreturn]] void Finding(const char* what, const QString& detail = QString());
 // The prompt service in use; its record of prompts is cleared before each input.
 CScriptedPromptService& Prompts();
 // Clears what the previous input left in the process-wide state the targets share.
@@ -61,6 +67,36 @@ public:
     InputScope(const InputScope&) = delete;
     InputScope& operator=(const InputScope&) = delete;
 };
+
+// --- Readers fuzzed below their tree ------------------------------------------------------------
+
+// Reads an object stream into the object as an object's Open reads its file: the header, the top
+// object's class definition and the body, every object of the body made from the stream.  A
+// stream whose top object is not of the class (0: any class) is refused as the open refuses it.
+// False, with the archive's message, when the stream is refused.
+bool ReadObjectStream(QByteArray& bytes, CDumbObject* object, qint32 classId, QString& failure);
+// Writes the object as a stream of its own class, as an object's Save writes its file.
+bool WriteObjectStream(CDumbObject* object, QByteArray& bytes, QString& failure);
+// Makes a stand-in the input is read into; ReadWriteRead puts it under a small test root.
+using StandInMaker = std::function<CDumbObject*()>;
+// The round of a reader below its tree: the bytes read into a stand-in (refused unless the top
+// object is of the class), the stand-in that read them written again, and what it wrote read
+// into a fresh stand-in; a stream that was read and does not write or read again is a finding.
+// look, when given, sees every stand-in that read its stream, before it is taken down.
+void ReadWriteRead(QByteArray bytes, qint32 classId, const StandInMaker& make,
+                   const std::function<void(CDumbObject*)>& look = {});
+
+// --- Seeds a whole-tree target and its twin below the tree share ---------------------------------
+
+// A ".zv" model document the document road saved: an empty model, or one with a cell type, a
+// profile and events.
+QByteArray SavedDocument(bool withModel);
+// A canvas page file the canvas exported: an empty page, or one with shapes (a region and its
+// label among them) and a picture on a renamed page.
+QByteArray ExportedPage(bool withObjects);
+// A batch file the batch document saved: an empty batch, or one with files on two levels, a
+// status, results and custom level scripts.
+QByteArray SavedBatch(bool withFiles);
 
 }  // namespace zvfuzz
 

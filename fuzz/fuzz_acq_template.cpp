@@ -36,12 +36,6 @@ const Method kMethods[] = {
 const QString kSource = QStringLiteral("source.tem");
 const QString kWritten = QStringLiteral("Method Template.tem");
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // What the writer makes of the template for the method; empty when it refuses.
 QByteArray Rewritten(const QByteArray& source, const Method& method)
 {
@@ -51,7 +45,7 @@ QByteArray Rewritten(const QByteArray& source, const Method& method)
     if (!WriteAcquisitionTemplate(QStringLiteral("run 7"), method.channels, method.labels, kSource, folder, kWritten,
                                   folder))
         return {};
-    return ReadAll(folder + kWritten);
+    return zvfuzz::ReadFileBytes(folder + kWritten);
 }
 
 void WriteSeeds(const QString& folder)
@@ -75,6 +69,10 @@ void WriteSeeds(const QString& folder)
         zvfuzz::WriteSeed(folder, i == 0 ? QStringLiteral("helios-embedded.tem") : QStringLiteral("bare-embedded.tem"),
                           QByteArray(1, char(0x80 | i)) + written);
     }
+    // Found by fuzzing: an "xml" instruction of NUL bytes, which the writer once wrote back as a
+    // declaration it then refused.
+    zvfuzz::WriteSeed(folder, QStringLiteral("xml-instruction-nul.tem"),
+                      QByteArray("\x80<?xml\0\0\0\0?>\n", 13) + helios.mid(helios.indexOf('\n') + 1));
 }
 
 // An FCS-like file whose HEADER names the template's range (bytes 98 to 137) after a TEXT stand-in.
@@ -89,12 +87,6 @@ QByteArray EmbeddingFile(const QByteArray& templateBytes)
     file.append(QByteArray(first - file.size(), ' '));
     file.append(templateBytes);
     return file;
-}
-
-[[noreturn]] void Finding(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
 }
 
 }  // namespace
@@ -115,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!InspectCytometerVersion(QStringLiteral("Helios 6.7.1015"), &device, embedded))
             return 0;
         if (embedded != source)
-            Finding("the embedded template came back other than it was put in");
+            zvfuzz::Finding("the embedded template came back other than it was put in");
         source = embedded;
     }
     const QByteArray written = Rewritten(source, method);
@@ -123,6 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // What the writer wrote is a template it reads again.
     if (Rewritten(written, method).isEmpty())
-        Finding("a rewritten template is refused when it is rewritten again");
+        zvfuzz::Finding("a rewritten template is refused when it is rewritten again");
     return 0;
 }

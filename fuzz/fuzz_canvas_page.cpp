@@ -3,66 +3,22 @@
 // root with the configuration and the printer.  A damaged or crafted page file must be refused
 // as a failed import is: the canvas keeps its pages and objects; a page file that is imported
 // adds exactly one page.  The seeds are pages the canvas itself exported: an empty page and one
-// with shapes and a picture on a renamed page.
+// with shapes and a picture on a renamed page.  fuzz_canvas_page_reader reads the same files below
+// the canvas, many times faster.
 #include "FuzzSupport.h"
 
-#include "Graphics/Canvas/CAllCanvasPages.h"
 #include "Graphics/CanvasTransferFixture.h"
-#include "Graphics/DragObjects/CDragBitmap.h"
 #include "Utilities/CScriptedPromptService.h"
-
-#include <QtCore/QFile>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using Answer = CScriptedPromptService::Answer;
 using transfertest::CTransferFixture;
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Seeds are written before the process has its prompt service, so the export brings its own.
-QByteArray ExportedPage(bool withObjects)
-{
-    CScriptedPromptGuard prompts;
-    CTransferFixture canvas(true, 2);
-    if (withObjects) {
-        canvas.canvas->RenamePage(1, QStringLiteral("Gates"));
-        canvas.AddBox(QStringLiteral("Box"), 1, 60, 70);
-        canvas.AddBox(QStringLiteral("R1"), 1, 200, 90);
-        canvas.AddBox(QStringLiteral("R1_Label"), 1, 200, 160);
-        canvas.AddBox(QStringLiteral("Elsewhere"), 2);
-        QPixmap pixmap(6, 4);
-        pixmap.fill(QColor(200, 40, 90));
-        auto* picture = new CDragBitmap(pixmap);
-        picture->SetIntProperty(CDragWidget::kPageNumberKey, 1, CPropertyManager::kSilent);
-        picture->FitToPixmap();
-        canvas.canvas->AddDragWidget(picture, false);
-    }
-    const QString path = zvfuzz::TempFolder() + QStringLiteral("seed.cpd");
-    QFile::remove(path);
-    prompts->Expect(Answer::Files({path}));
-    canvas.canvas->SetIntProperty(CCanvasWidget::kCurrentPageKey, 1, CPropertyManager::kSilent);
-    canvas.canvas->ExportPage();
-    return ReadAll(path);
-}
-
 void WriteSeeds(const QString& folder)
 {
-    zvfuzz::WriteSeed(folder, QStringLiteral("empty.cpd"), ExportedPage(false));
-    zvfuzz::WriteSeed(folder, QStringLiteral("objects.cpd"), ExportedPage(true));
-}
-
-[[noreturn]] void Finding(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
+    zvfuzz::WriteSeed(folder, QStringLiteral("empty.cpd"), zvfuzz::ExportedPage(false));
+    zvfuzz::WriteSeed(folder, QStringLiteral("objects.cpd"), zvfuzz::ExportedPage(true));
 }
 
 }  // namespace
@@ -82,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int pagesAfter = canvas.canvas->GetPageCount();
     if (pagesAfter == pages) {
         if (canvas.canvas->GetDragWidgetCollection()->GetChildCount() != objects)
-            Finding("a refused page file left objects on the canvas");
+            zvfuzz::Finding("a refused page file left objects on the canvas");
         if (!canvas.Find(QStringLiteral("Kept")))
-            Finding("a refused page file removed an object of the canvas");
+            zvfuzz::Finding("a refused page file removed an object of the canvas");
     } else if (pagesAfter != pages + 1) {
-        Finding("one page file added more than one page");
+        zvfuzz::Finding("one page file added more than one page");
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 // (the OpenDocument command without the dialog) into a fresh application tree.  A damaged or
 // crafted document must fail as a failed open does: the model is left empty (no cell type, no
 // event of the half-read file), and a good one opens.  The seeds are documents the road itself
-// saved: an empty model and one with a cell type, a profile and events.
+// saved: an empty model and one with a cell type, a profile and events.  fuzz_document_reader
+// reads the same documents below the application, many times faster.
 #include "FuzzSupport.h"
 
 #include <cstdlib>
@@ -17,41 +18,14 @@
 
 #include "DocumentTestTree.h"
 
-#include <QtCore/QFile>
-
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
 using doctest::DocumentTree;
 
-QByteArray SavedDocument(bool withModel)
-{
-    DocumentTree tree;
-    if (withModel) {
-        CZV_CellType* cellType = tree.AddCellType(QStringLiteral("Blasts"));
-        DocumentTree::AddProfile(cellType, QStringLiteral("FL1"), 2, {{20, 0, 3}, {60, 100, 3}});
-        CSmartListMode* buffer = tree.document->GetListModeBuffer();
-        buffer->PerformMemoryAllocations();
-        buffer->SetUsedRows(std::min<qint32>(buffer->GetAllocatedRows(), 50));
-    }
-    const QString path = zvfuzz::TempFolder() + QStringLiteral("seed.zv");
-    tree.Run("SaveDocument", {path, "NoShow", "Replace"});
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void WriteSeeds(const QString& folder)
 {
-    zvfuzz::WriteSeed(folder, QStringLiteral("empty.zv"), SavedDocument(false));
-    zvfuzz::WriteSeed(folder, QStringLiteral("model.zv"), SavedDocument(true));
-}
-
-[[noreturn]] void Finding(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
+    zvfuzz::WriteSeed(folder, QStringLiteral("empty.zv"), zvfuzz::SavedDocument(false));
+    zvfuzz::WriteSeed(folder, QStringLiteral("model.zv"), zvfuzz::SavedDocument(true));
 }
 
 }  // namespace
@@ -69,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // A failed open leaves no half model.
     if (tree.document->GetListModeBuffer() && tree.document->GetListModeBuffer()->GetUsedRows() != 0)
-        Finding("a failed open kept events of the file");
+        zvfuzz::Finding("a failed open kept events of the file");
     QList<CZV_CellType*> cellTypes;
     if (CZV_AllCellTypes* list = tree.document->GetAllCellTypes())
         list->CollectCellTypes(cellTypes);
     for (const CZV_CellType* cellType : cellTypes)
         if (cellType->GetName() == QStringLiteral("Blasts"))
-            Finding("a failed open kept a cell type of the file");
+            zvfuzz::Finding("a failed open kept a cell type of the file");
     return 0;
 }

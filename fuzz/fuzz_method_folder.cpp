@@ -54,12 +54,6 @@ void WriteSeeds(const QString& folder)
     zvfuzz::WriteSeed(folder, QStringLiteral("settings"), QByteArray(1, '\2') + SettingsSeed());
 }
 
-[[noreturn]] void Finding(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
 void ReadVersion(const QString& folder, const QString& name, const QByteArray& bytes)
 {
     {
@@ -76,10 +70,10 @@ void ReadVersion(const QString& folder, const QString& name, const QByteArray& b
     bool againReadOnly = false;
     if (name != zv::method::VersionFileName()) {
         if (!QFile::exists(folder + zv::method::VersionFileName()))
-            Finding("a converted version file left no XML file");
+            zvfuzz::Finding("a converted version file left no XML file");
         // (The XML file is written with the version the caller gives; the mode travels.)
         if (!zv::method::ReadVersionFile(folder, 3, again, againReadOnly) || againReadOnly != readOnly)
-            Finding("the converted version file does not read back");
+            zvfuzz::Finding("the converted version file does not read back");
     }
 }
 

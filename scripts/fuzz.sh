@@ -3,8 +3,8 @@
 # runs one target or all of them for the seconds given (default 60 each):
 #   scripts/fuzz.sh [target|all] [seconds]
 # Targets: fuzz_fcs_file fuzz_fcs_reader fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert
-# fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_method_folder fuzz_canvas_page
-# fuzz_batch_file fuzz_acq_template.
+# fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_document_objects fuzz_method_folder
+# fuzz_canvas_page fuzz_canvas_page_reader fuzz_batch_file fuzz_batch_file_reader fuzz_acq_template.
 # The grown corpus and every crash, hang or over-limit input are kept outside the source tree, in
 # ZORVANE_FUZZ_DIR (default: build-fuzz/runs/<target>/corpus and .../artifacts).  Each run starts
 # from the seeds the target writes itself, the project's own fixtures and, when the folder exists,
@@ -20,8 +20,8 @@ target="${1:-all}"
 seconds="${2:-60}"
 jobs="${ZORVANE_FUZZ_JOBS:-$(nproc)}"
 all=(fuzz_fcs_file fuzz_fcs_reader fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert
-     fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_method_folder fuzz_canvas_page
-     fuzz_batch_file fuzz_acq_template)
+     fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_document_objects fuzz_method_folder
+     fuzz_canvas_page fuzz_canvas_page_reader fuzz_batch_file fuzz_batch_file_reader fuzz_acq_template)
 
 "$here/scripts/install-deps.sh" --fuzz
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
@@ -48,6 +48,7 @@ run_one() {
       extra+=(-max_len=262144)
       if [ -d "$corpus_dir" ]; then extra+=("$corpus_dir"); fi ;;
     fuzz_archive) extra+=("$here/tests/data/archive") ;;
+    fuzz_canvas_page|fuzz_canvas_page_reader) extra+=("$here/tests/data/pages") ;;
     fuzz_document|fuzz_document_reader) extra+=("$here/tests/data/documents") ;;
   esac
   echo "== $name for ${seconds}s"

@@ -2,6 +2,7 @@
 
 #include "Utilities/CReplacingFile.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QTextStream>
@@ -122,14 +123,34 @@ bool WriteAcquisitionTemplate(const QString& customValue, const QStringList& cha
     if (!custom.isNull())
         ReplaceText(custom.firstChildElement(QStringLiteral("CustomFieldValue")), customValue);
 
+    QByteArray text;
+    {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::WriteOnly);
+        QTextStream stream(&buffer);
+        stream.setEncoding(QStringConverter::Utf8);
+        document.save(stream, 1);
+        stream.flush();
+    }
+    // What is written must be a template that is read again: a source the document takes but
+    // writes back in a form no reader takes (a processing instruction named "xml" that is no
+    // declaration comes back as a broken declaration) is refused, and nothing is written.
+    {
+        QBuffer written(&text);
+        written.open(QIODevice::ReadOnly | QIODevice::Text);
+        const TemplateScan check = ScanAcquisitionTemplate(&written);
+        if (check.code != CErrorCodes::NoError) {
+            outcome = check;
+            return false;
+        }
+        if (!QDomDocument().setContent(text, false))
+            return refuse(CErrorCodes::TemplateNotWellFormed);
+    }
+
     const std::unique_ptr<CReplacingFile> target = CReplacingFile::Create(destinationFolder + newFileName);
     if (!target->Open())
         return refuse(CErrorCodes::CannotBeWritten);
-    QTextStream stream(target->Device());
-    stream.setEncoding(QStringConverter::Utf8);
-    document.save(stream, 1);
-    stream.flush();
-    if (stream.status() != QTextStream::Ok || !target->Commit())
+    if (target->Device()->write(text) != text.size() || !target->Commit())
         return refuse(CErrorCodes::CannotBeWritten);
     return true;
 }

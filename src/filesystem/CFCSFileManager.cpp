@@ -31,6 +31,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 
+#include <memory>
 #include <utility>
 
 ZV_REGISTER_PROPERTY_KEY(CFCSFileManager::kAccessModeKey, "AccessMode", PropertyType::Integer, 0);
@@ -296,6 +297,26 @@ void CFCSFileManager::ShowError(qint32 code, const QString& name)
         errors->ShowError(code, QFileInfo(name).fileName());
 }
 
+void CFCSFileManager::ShowOpenError(qint32 code, const QString& name)
+{
+    // The table composes the message even when it shows nothing, so that a script's failure
+    // still says why; without a table of its own the manager takes the standard one.
+    CAllErrors* errors = GetAllErrors();
+    std::unique_ptr<CAllErrors> standard;
+    if (!errors) {
+        standard = std::make_unique<CAllErrors>();
+        standard->CreateChildren();
+        errors = standard.get();
+    }
+    const QString fileName = QFileInfo(name).fileName();
+    QString title;
+    QString text;
+    errors->ComposeMessage(code, fileName, QString(), &title, &text);
+    m_lastOpenFailure = title + QLatin1Char('\n') + text;
+    if (!standard)
+        errors->ShowError(code, fileName);
+}
+
 void CFCSFileManager::ShowErrorWithCause(qint32 code, const QString& name, const QString& cause)
 {
     if (CAllErrors* errors = GetAllErrors())
@@ -304,6 +325,7 @@ void CFCSFileManager::ShowErrorWithCause(qint32 code, const QString& name, const
 
 bool CFCSFileManager::OpenFile(const QString& name)
 {
+    m_lastOpenFailure.clear();
     if (IsAlreadyOpen(name))
         return true;
     // The file open now, which comes back when the user cancels the choice of data set.
@@ -312,13 +334,13 @@ bool CFCSFileManager::OpenFile(const QString& name)
     CloseFile();
     CreateChildren();
     if (!GetAllDataSets() || !GetDictionaryKeywords()) {
-        ShowError(CErrorCodes::IllegalConfiguration, name);
+        ShowOpenError(CErrorCodes::IllegalConfiguration, name);
         return false;
     }
 
     m_device = new QFile(name);
     if (!m_device->open(QIODevice::ReadOnly)) {
-        ShowError(CErrorCodes::CannotBeOpened, name);
+        ShowOpenError(CErrorCodes::CannotBeOpened, name);
         CloseFile();
         return false;
     }
@@ -339,7 +361,7 @@ bool CFCSFileManager::OpenFile(const QString& name)
         if (GetBoolProperty(kReadExternalXMLFileKey))
             ReadExternalKeywords(name);
     } catch (int code) {
-        ShowError(code, name);
+        ShowOpenError(code, name);
         CloseFile();
         return false;
     }

@@ -154,6 +154,9 @@ public:
     // Why the last SaveFile could not write its target (see DescribeWriteFailure); empty after
     // a save that succeeded or failed for another reason.
     const QString& GetLastSaveFailure() const { return m_lastSaveFailure; }
+    // Why the last OpenFile failed: the numbered message it showed, its title (naming the file)
+    // and its text on lines of their own; empty after an open that succeeded or was cancelled.
+    const QString& GetLastOpenFailure() const { return m_lastOpenFailure; }
     // Copies the source file into the target: the data set at the index opened, its FCS version
     // replaced when one is given, only it written when asked, the keywords of the list set and
     // those of the removal names removed in it (each earlier value kept as "ORIGINAL_" + name),
@@ -197,6 +200,8 @@ private:
     bool ChooseDataSet(const QString& name);
     // Shows the code with the file name (without folder) as context.
     void ShowError(qint32 code, const QString& name);
+    // ShowError for a failed OpenFile, whose message is kept as the last open failure.
+    void ShowOpenError(qint32 code, const QString& name);
     // With the known cause of the failure in place of the entry's corrective action.
     void ShowErrorWithCause(qint32 code, const QString& name, const QString& cause);
     // Announces the opened file; false when a receiver refused it.
@@ -216,6 +221,7 @@ private:
     qint32 m_lastDataSetIndex = 0;
     QString m_lastFileName;
     QString m_lastSaveFailure;
+    QString m_lastOpenFailure;
     QString m_statusName;
     QDateTime m_lastModified;
     qint64 m_lastSize = -1;

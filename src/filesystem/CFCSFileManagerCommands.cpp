@@ -59,8 +59,10 @@ void CFCSFileManager::Open(CDataTransfer* packet)
     m_statusName = QFileInfo(path).fileName();
     if (GetMainWindow() && ShowStatusText(tr("Opening ") + m_statusName, 5000))
         ProcessAppEvents(QEventLoop::AllEvents, 1);
+    // A refused file fails with the numbered message the open showed; a cancelled choice of data
+    // set shows none.
     if (!OpenFile(path))
-        return Fail(packet, tr("File could not be opened."));
+        return Fail(packet, GetLastOpenFailure().isEmpty() ? tr("File could not be opened.") : GetLastOpenFailure());
     if (packet->GetArg(CDataTransfer::ArgName(2))) {
         if (CFCSDataSet* current = GetCurrentDataSet())
             packet->SetArg(CDataTransfer::ArgName(2), current->GetObjectPath());

@@ -14,7 +14,9 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QImage>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using transfertest::CTransferFixture;
 using Answer = CScriptedPromptService::Answer;
@@ -232,6 +234,48 @@ TEST_F(PageFiles, TheFoundDamagedPagesGiveTheirReasons)
         for (const QString& part : c.told)
             EXPECT_TRUE(boxes[0].text.contains(part)) << boxes[0].text.toStdString();
     }
+}
+
+TEST_F(PageFiles, AnObjectWhosePointsLieBeyondAnyCanvasKeepsNoneOfThem)
+{
+    const CDragWidget* frame = f.Find(QStringLiteral("Frame"));
+    ASSERT_NE(frame, nullptr);
+    const QByteArray stored = CDragWidget::EncodeObjectPoints(frame->GetObjectPoints());
+    ASSERT_EQ(good.count(stored), 1) << "the frame's points stand once in the file";
+    struct Case
+    {
+        const char* what;
+        QPointF point;  // put in place of the frame's second point
+    };
+    const Case cases[] = {
+        {"far beyond", {6.60703e+179, 100}},
+        {"not a number", {200, std::nan("")}},
+        {"infinite", {-std::numeric_limits<double>::infinity(), 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QPointF> points = frame->GetObjectPoints();
+        points[1] = c.point;
+        QByteArray bytes = good;
+        bytes.replace(stored, CDragWidget::EncodeObjectPoints(points));
+        ASSERT_TRUE(WriteAll(Path("far.cpd"), bytes));
+        const int pages = canvas->GetPageCount();
+        EXPECT_TRUE(Import(Path("far.cpd")).isEmpty());
+        ASSERT_EQ(canvas->GetPageCount(), pages + 1) << "the page is imported";
+        const CDragWidget* imported = nullptr;
+        for (CDragWidget* object : canvas->GetDragWidgetsOfClass(QStringLiteral("CDragRectangle")))
+            if (object->GetIntProperty(CDragWidget::kPageNumberKey) == pages)
+                imported = object;
+        ASSERT_NE(imported, nullptr);
+        EXPECT_TRUE(imported->GetObjectPoints().isEmpty());
+        EXPECT_LT(imported->geometry().width(), 1000);
+    }
+    // The page file the fuzzer found (a picture of such points) is read without a fault.
+    const QString found = QStringLiteral(ZORVANE_TEST_DATA "/pages/object-point-6e179.cpd");
+    ASSERT_TRUE(QFile::exists(found));
+    const int pages = canvas->GetPageCount();
+    Import(found);
+    EXPECT_LE(canvas->GetPageCount(), pages + 1);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <QtCore/QDataStream>
 #include <QtGui/QImage>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -377,9 +379,16 @@ TEST(DragWidget, StoredPointsAreABigEndianVersion8Stream)
         {"count beyond the bytes", QByteArray::fromHex("7FFFFFFF") + bytes.mid(4)},
         {"one point short", QByteArray::fromHex("00000003") + bytes.mid(4)},
         {"cut inside a point", bytes.left(bytes.size() - 3)},
+        {"a coordinate beyond any canvas", CDragWidget::EncodeObjectPoints({{1.5, -2}, {6.6e179, 4}})},
+        {"a coordinate just beyond", CDragWidget::EncodeObjectPoints({{1.5, -16777216}})},
+        {"not a number", CDragWidget::EncodeObjectPoints({{std::nan(""), 4}})},
+        {"infinite", CDragWidget::EncodeObjectPoints({{1, -std::numeric_limits<double>::infinity()}})},
     };
     for (const Damaged& d : damaged)
         EXPECT_TRUE(CDragWidget::DecodeObjectPoints(d.bytes, 8).isEmpty()) << d.what;
+    // The farthest points a canvas holds still read.
+    const QList<QPointF> farthest{{16777215, -16777215}, {0.5, 3}};
+    EXPECT_EQ(CDragWidget::DecodeObjectPoints(CDragWidget::EncodeObjectPoints(farthest), 8), farthest);
 }
 
 TEST(DragWidget, ARotatedObjectThroughBothArchives)

@@ -75,6 +75,12 @@ TEST(GraphUtils, BoundsCentresAndConversions)
     EXPECT_EQ(CGraphUtils::ToAlignedRect({10.5, 20.2, 30, 40}), QRect(QPoint(10, 20), QPoint(40, 60)));
     EXPECT_EQ(CGraphUtils::ToAlignedRect({-6.5, 3.2, 64, 74}), QRect(QPoint(-7, 3), QPoint(57, 77)));
     EXPECT_EQ(CGraphUtils::ToAlignedRect({0, 0, 10, 5}), QRect(0, 0, 10, 5));
+    // Coordinates no int holds (a crafted file's) are held within +-2^30; not a number is 0.
+    constexpr int kFar = 1 << 30;
+    EXPECT_EQ(CGraphUtils::ToAlignedRect({6.6e179, -1e300, 10, 1e300}), QRect(QPoint(kFar, -kFar), QPoint(kFar - 1, -1)));
+    EXPECT_EQ(CGraphUtils::ToAlignedRect({std::nan(""), 2, std::nan(""), 3}), QRect(QPoint(0, 2), QPoint(-1, 4)));
+    EXPECT_EQ(CGraphUtils::ToIntPoints({{std::numeric_limits<double>::infinity(), -3e12}, {std::nan(""), 1}}),
+              (QList<QPoint>{{kFar, -kFar}, {0, 1}}));
 
     EXPECT_EQ(CGraphUtils::ToIntPoints({{2.5, -2.5}, {2.4999, -0.5}, {0, -0.49}}),
               (QList<QPoint>{{3, -3}, {2, -1}, {0, 0}}));

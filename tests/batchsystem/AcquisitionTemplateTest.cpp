@@ -316,6 +316,10 @@ TEST_F(AcquisitionTemplateTest, DeepOrBrokenTemplatesAreRefusedBeforeAnythingIsB
         {"cut short", QByteArray(kTemplate).left(200), CErrorCodes::TemplateNotWellFormed, 0},
         {"entities that expand a billion times", Laughs(), CErrorCodes::TemplateNotWellFormed, 0},
         {"no XML", "keep me", CErrorCodes::TemplateNotWellFormed, 0},
+        // Found by fuzzing: an "xml" instruction that is no declaration is taken, but written back
+        // as a declaration no reader takes.
+        {"an xml instruction of NUL bytes", QByteArray("<?xml\0\0\0\0?>\n", 12) + QByteArray(kTemplate).mid(QByteArray(kTemplate).indexOf('\n') + 1),
+         CErrorCodes::TemplateNotWellFormed, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -170,23 +170,72 @@ TEST_F(FileManagerCommands, OpenFindCloseAndChangeThroughScripts)
     const QString quoted = ScriptQuote(path);
     manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 1, CPropertyManager::kSilent);
 
+    // A file that is not FCS and one whose TEXT cannot be read: the open refuses each with the
+    // numbered message it shows, which the script's failure carries.
+    const QString notFcs = dir.filePath("notes.fcs");
+    {
+        QFile file(notFcs);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("These are notes, not a list-mode file.\n");
+    }
+    QByteArray damagedBytes;
+    {
+        const QString good = Write("good.fcs", {Plan(3)});
+        QFile file(good);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        damagedBytes = file.readAll();
+        // The TEXT segment's offsets in the HEADER point past the end of the file.
+        damagedBytes.replace(10, 16, "99999999" "99999999");
+    }
+    const QString damaged = dir.filePath("damaged.fcs");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damagedBytes);
+    }
+
     struct Case
     {
         QString script;
-        QString error;  // empty: success
+        QString error;  // the end of the message
+        QString title;  // the message's first line, when it is one the open showed
     };
     const Case failures[] = {
-        {"fm.FCSOpen();", "Open must have the complete file name as an argument."},
-        {"fm.FCSOpen(" + ScriptQuote(dir.filePath("missing.fcs")) + ");", "File could not be opened."},
-        {"fm.FCSWrite();", "Save must have the complete file name as an argument."},
-        {"fm.FCSFindKeyword();", "FindKeyword must have a keyword as an argument."},
+        {"fm.FCSOpen();", "Open must have the complete file name as an argument.", {}},
+        {"fm.FCSOpen(" + ScriptQuote(dir.filePath("missing.fcs")) + ");",
+         "File cannot be opened.\nMake sure you have sufficient access rights.", "File Manager Error For missing.fcs"},
+        {"fm.FCSOpen(" + ScriptQuote(notFcs) + ");",
+         "File is not a FCS file.\nThe file that is being opened is not a legal FCS file.",
+         "File Manager Error For notes.fcs"},
+        {"fm.FCSWrite();", "Save must have the complete file name as an argument.", {}},
+        {"fm.FCSFindKeyword();", "FindKeyword must have a keyword as an argument.", {}},
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.script.toStdString());
+        const qsizetype promptsBefore = prompts->Prompts().size();
         const CDataTransfer result = Run(c.script);
         EXPECT_EQ(result.m_errorCode, CDataTransfer::kCriticalError);
         EXPECT_TRUE(result.m_errorMessage.endsWith(c.error)) << result.m_errorMessage.toStdString();
+        if (c.title.isEmpty())
+            continue;
+        EXPECT_TRUE(result.m_errorMessage.contains(QLatin1Char('\n') + c.title + QLatin1Char('\n')))
+            << result.m_errorMessage.toStdString();
+        // The message is the one the user was shown, once.
+        ASSERT_EQ(prompts->Prompts().size(), promptsBefore + 1);
+        EXPECT_EQ(prompts->Prompts().last().title, c.title);
+        EXPECT_EQ(prompts->Prompts().last().text, c.error);
     }
+    // A damaged HEADER gives the reader's own numbered message, whatever its number.
+    const qsizetype promptsBefore = prompts->Prompts().size();
+    const CDataTransfer refused = Run("fm.FCSOpen(" + ScriptQuote(damaged) + ");");
+    EXPECT_EQ(refused.m_errorCode, CDataTransfer::kCriticalError);
+    ASSERT_EQ(prompts->Prompts().size(), promptsBefore + 1);
+    EXPECT_TRUE(refused.m_errorMessage.endsWith(QStringLiteral("File Manager Error For damaged.fcs\n")
+                                                 + prompts->Prompts().last().text))
+        << refused.m_errorMessage.toStdString();
+    EXPECT_EQ(manager->GetAllErrors()->FindError(manager->GetAllErrors()->GetLastError())->GetStringProperty(
+                  CDumbObject::kDescriptionKey),
+              prompts->Prompts().last().text.section(QLatin1Char('\n'), 0, 0));
 
     // FCSSelectAndAddFiles opens the file selection of "FCS Selected Information"; cancelled, it
     // hands nothing on and is no failure.

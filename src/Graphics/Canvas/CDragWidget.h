@@ -449,7 +449,8 @@ public:
     // signed count and then x and y of every point as 64-bit doubles.
     static QByteArray EncodeObjectPoints(const QList<QPointF>& points);
     // The converse, with the stream version the bytes were written with.  A negative count, or
-    // fewer bytes than the count needs, gives an empty list, before anything is reserved.
+    // fewer bytes than the count needs, gives an empty list, before anything is reserved; so does
+    // a coordinate that is no number or lies farther than 16777215 from the origin.
     static QList<QPointF> DecodeObjectPoints(const QByteArray& bytes, int streamVersion);
 
 protected:

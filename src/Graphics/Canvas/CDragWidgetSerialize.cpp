@@ -9,10 +9,14 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kPointStreamVersion = 8;
 constexpr qint64 kBytesPerPoint = 16;
+// The farthest a stored point may lie from the canvas's origin: the largest size a widget takes.
+constexpr double kFarthestStoredCoordinate = 16777215.0;
 
 }  // namespace
 
@@ -43,7 +47,10 @@ QList<QPointF> CDragWidget::DecodeObjectPoints(const QByteArray& bytes, int stre
         double x = 0;
         double y = 0;
         stream >> x >> y;
-        if (stream.status() != QDataStream::Ok)
+        // A coordinate that is no number or lies beyond any canvas is damage too (the
+        // comparisons are false for not a number).
+        if (stream.status() != QDataStream::Ok || !(std::abs(x) <= kFarthestStoredCoordinate)
+            || !(std::abs(y) <= kFarthestStoredCoordinate))
             return {};
         points.append(QPointF(x, y));
     }

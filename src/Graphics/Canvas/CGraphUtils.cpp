@@ -34,8 +34,19 @@ double DistanceOfDifferences(double dx, double dy, int kind)
     }
 }
 
+// The widest integer coordinate a conversion gives: a rectangle of two of them still has a width
+// an int holds.
+constexpr double kLargestIntCoordinate = double(1 << 30);
+
+// The value within the integer coordinates (not a number: 0), so that converting it is defined.
+double WithinIntCoordinates(double c)
+{
+    return std::isnan(c) ? 0.0 : std::clamp(c, -kLargestIntCoordinate, kLargestIntCoordinate);
+}
+
 int HalfAwayFromZero(double c)
 {
+    c = WithinIntCoordinates(c);
     return c >= 0 ? int(c + 0.5) : int(c - 0.5);
 }
 
@@ -135,10 +146,10 @@ QPointF CGraphUtils::PointsCentroid(const QList<QPointF>& points)
 
 QRect CGraphUtils::ToAlignedRect(const QRectF& rect)
 {
-    const int left = int(std::floor(rect.x()));
-    const int top = int(std::floor(rect.y()));
-    const int right = int(std::ceil(rect.x() + rect.width())) - 1;
-    const int bottom = int(std::ceil(rect.y() + rect.height())) - 1;
+    const int left = int(WithinIntCoordinates(std::floor(rect.x())));
+    const int top = int(WithinIntCoordinates(std::floor(rect.y())));
+    const int right = int(WithinIntCoordinates(std::ceil(rect.x() + rect.width()))) - 1;
+    const int bottom = int(WithinIntCoordinates(std::ceil(rect.y() + rect.height()))) - 1;
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 

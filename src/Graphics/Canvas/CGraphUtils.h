@@ -54,7 +54,8 @@ public:
     static QPointF PointsCentroid(const QList<QPointF>& points);
 
     // Integer rectangle aligned outwards: left floor(x), top floor(y), right ceil(x + w) - 1,
-    // bottom ceil(y + h) - 1.
+    // bottom ceil(y + h) - 1.  These conversions hold every coordinate within +-2^30 (not a
+    // number: 0), so no value converts outside an int.
     static QRect ToAlignedRect(const QRectF& rect);
     // Each coordinate rounded half away from zero.
     static QList<QPoint> ToIntPoints(const QList<QPointF>& points);
