@@ -184,6 +184,82 @@ TEST(DragInformationTable, WidthsFlowBetweenTheGridAndTheHeaders)
     EXPECT_GT(grid->columnWidth(1), grid->columnWidth(0)) << "the long text's column is wider";
 }
 
+TEST(DragInformationTable, FittedColumnsStayInsideTheFrameOnScreenAndInPrint)
+{
+    // A report page's median table: a label column and three stage columns in an 8-point font.
+    // In a wide frame the font holds; in a narrow one the font gets smaller until every column
+    // fits, the grid shows no scroll bar, and the printed table holds every cell whole, with no
+    // empty header strip above its first row.
+    const struct
+    {
+        double frameWidth;
+        bool smaller;
+    } cases[] = {{560, false}, {200, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frameWidth);
+        CTableFixture fixture;
+        CDragInformationTable* table = fixture.AddTable();
+        table->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(20, 20, c.frameWidth, 160)));
+        table->SetIntProperty(CDragInformationTable::kNumTableRowsKey, 3, CPropertyManager::kNotifyAlways);
+        table->SetIntProperty(CDragInformationTable::kNumTableColumnsKey, 4, CPropertyManager::kNotifyAlways);
+        QFont eight(QStringLiteral("Arial"));
+        eight.setPointSizeF(8);
+        table->SetVariantProperty(CDragInformationTable::kInfoTableFontKey, QVariant::fromValue(eight),
+                                  CPropertyManager::kNotifyAlways);
+        const QStringList heads = {QString(), QStringLiteral("CT Total Med"), QStringLiteral("Early Med"),
+                                   QStringLiteral("Late Med")};
+        CInformationTable* model = table->GetInformationTable();
+        for (int column = 0; column < 4; ++column) {
+            model->SetCellText(0, column, heads[column]);
+            model->SetCellText(1, column, column == 0 ? QStringLiteral("HLA-DR") : QStringLiteral("1205.92"));
+            model->SetCellText(2, column, column == 0 ? QStringLiteral("CD34") : QStringLiteral("40.93"));
+        }
+        QCoreApplication::processEvents();
+        table->ResetColumnWidths();
+        QCoreApplication::processEvents();
+
+        CSmartChildListTable* grid = table->GetGrid();
+        const double points = table->GetFontProperty(CDragInformationTable::kInfoTableFontKey).pointSizeF();
+        if (c.smaller) {
+            EXPECT_LT(points, 8.0);
+            EXPECT_GE(points, CDragInformationTable::kSmallestFittedPoints);
+        } else {
+            EXPECT_DOUBLE_EQ(points, 8.0);
+        }
+        EXPECT_DOUBLE_EQ(grid->font().pointSizeF(), points);
+        EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+        const int dpi = grid->logicalDpiX();
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_GE(grid->columnWidth(column), grid->sizeHintForColumn(column)) << column << ": text cut";
+            EXPECT_DOUBLE_EQ(HeaderWidth(table, column), double(grid->columnWidth(column)) / dpi) << column;
+        }
+
+        CRecordingPaintDevice device(QSize(800, 600));
+        {
+            QPainter painter(&device);
+            table->PaintForOutput(&painter);
+        }
+        const QStringList texts = device.engine.record.TextList();
+        for (const QString& text : {QStringLiteral("Late Med"), QStringLiteral("1205.92"), QStringLiteral("CD34")})
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " in " << texts.join(u'|').toStdString();
+        const QPoint cells = table->geometry().topLeft() + grid->pos() + grid->viewport()->pos();
+        const int stripTop = table->geometry().top() + grid->pos().y();
+        for (const CPaintRecord::Text& text : device.engine.record.texts)
+            EXPECT_GE(text.at.y(), cells.y()) << text.text.toStdString();
+        for (const CPaintRecord::Line& line : device.engine.record.lines) {
+            const QLineF& drawn = line.line;
+            EXPECT_FALSE(drawn.y1() >= stripTop && drawn.y1() < cells.y() && drawn.y2() >= stripTop &&
+                         drawn.y2() < cells.y())
+                << "a line of the header strip at y " << drawn.y1();
+        }
+        for (const CPaintRecord::Fill& fill : device.engine.record.fills)
+            EXPECT_FALSE(fill.rect.top() >= stripTop && fill.rect.bottom() <= cells.y())
+                << "a box of the header strip at y " << fill.rect.top();
+    }
+}
+
 TEST(DragInformationTable, RowHeightsAfterAFillAreTheTallestCellOfEachRow)
 {
     // A row's height asks its cells for their height alone; it must be what the full size of the

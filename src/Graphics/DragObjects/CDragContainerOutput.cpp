@@ -18,10 +18,18 @@
 
 namespace {
 
+// A header lower (or narrower) than a line of its text is a strip for dragging the section
+// borders, not content: output leaves it out.
+bool IsDragStrip(const QHeaderView* header)
+{
+    const int across = header->orientation() == Qt::Horizontal ? header->height() : header->width();
+    return across < header->fontMetrics().height();
+}
+
 // The visible sections of a header from its first to its last shown one.
 void PaintHeaderSections(QPainter* painter, const QHeaderView* header)
 {
-    if (!header || header->isHidden() || header->count() == 0)
+    if (!header || header->isHidden() || header->count() == 0 || IsDragStrip(header))
         return;
     const QAbstractItemModel* model = header->model();
     const Qt::Orientation orientation = header->orientation();
@@ -172,6 +180,10 @@ void PaintTableGrid(QPainter* painter, const QTableView* table)
             const int x = origin.x() + table->columnViewportPosition(column) + table->columnWidth(column) - 1;
             painter->drawLine(QPoint(x, origin.y()), QPoint(x, bottom));
         }
+        // Without the header above them the cells close their own top edge.
+        const QHeaderView* top = table->horizontalHeader();
+        if ((!top || top->isHidden() || IsDragStrip(top)) && right > origin.x())
+            painter->drawLine(QPoint(origin.x(), origin.y()), QPoint(right - 1, origin.y()));
     }
     painter->restore();
 }

@@ -36,6 +36,7 @@
 #include <QtWidgets/QHeaderView>
 
 #include <algorithm>
+#include <cmath>
 
 ZV_REGISTER_PROPERTY_KEY(CDragInformationTable::kNumTableRowsKey, "NumTableRows", PropertyType::Integer, 4);
 ZV_REGISTER_PROPERTY_KEY(CDragInformationTable::kNumTableColumnsKey, "NumTableColumns", PropertyType::Integer, 4);
@@ -241,6 +242,9 @@ void CDragInformationTable::ShowGrid()
     m_grid->setStyleSheet(StyleSheet());
     // A thin strip whose section borders can still be dragged.
     m_grid->horizontalHeader()->setFixedHeight(8);
+    // A page object shows what its frame holds, as it prints: no scroll bar on the page.
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (!HasNotify(m_grid, CSmartChildListTable::COLUMN_RESIZED))
         CIRegisterNotify(m_grid, CSmartChildListTable::COLUMN_RESIZED, kAliasSameAsId, kDefaultPriority);
     if (!m_grid->HasNotify(this, CSmartChildListTable::SET_COLUMN_WIDTH))
@@ -433,7 +437,7 @@ void CDragInformationTable::ApplyColumnWidths()
     }
 }
 
-void CDragInformationTable::ResetColumnWidths()
+void CDragInformationTable::FitColumnsToContents()
 {
     const CAllInformationTableHeaders* headers = GetHeaders();
     if (!headers)
@@ -442,6 +446,38 @@ void CDragInformationTable::ResetColumnWidths()
         CDataTransfer packet;
         packet.SetArg(QStringLiteral("ColumnWidth"), -1);
         Notify(CSmartChildListTable::SET_COLUMN_WIDTH, i, &packet);
+    }
+}
+
+int CDragInformationTable::GridColumnRoom()
+{
+    if (!m_grid || !m_grid->isVisibleTo(this))
+        return 0;
+    // The frame may have been given its size a moment ago: its layout places the grid first.
+    if (QLayout* frameLayout = layout())
+        frameLayout->activate();
+    const QHeaderView* rowHeader = m_grid->verticalHeader();
+    const int rowHeaderWidth = rowHeader && !rowHeader->isHidden() ? rowHeader->width() : 0;
+    return std::max(0, m_grid->width() - 2 * m_grid->frameWidth() - rowHeaderWidth);
+}
+
+void CDragInformationTable::ResetColumnWidths()
+{
+    FitColumnsToContents();
+    if (!m_grid)
+        return;
+    QFont font = GetFontProperty(kInfoTableFontKey);
+    // Each pass takes the font at least half a point smaller; the floor ends the passes.
+    while (font.pointSizeF() > kSmallestFittedPoints) {
+        const int room = GridColumnRoom();
+        const int needed = m_grid->horizontalHeader()->length();
+        if (room <= 0 || needed <= room)
+            return;
+        const double points = font.pointSizeF();
+        const double scaled = std::floor(2.0 * points * room / needed) / 2.0;
+        font.setPointSizeF(std::max(kSmallestFittedPoints, std::min(scaled, points - 0.5)));
+        SetVariantProperty(kInfoTableFontKey, QVariant::fromValue(font), kNotifyWhenKeyNotifies);
+        FitColumnsToContents();
     }
 }
 

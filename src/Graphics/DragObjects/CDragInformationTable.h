@@ -68,8 +68,12 @@ public:
     void ApplyColumnCount();
     // Sends every header's width to the grid.
     void ApplyColumnWidths();
-    // Fits every column to its contents and stores the fitted widths in the headers.
+    // Fits every column to its contents and stores the fitted widths in the headers.  Columns
+    // that together are wider than the frame shows them make the table's font smaller (by half
+    // points, down to kSmallestFittedPoints) until they fit: a table laid out on a page shows and
+    // prints every column whole.
     void ResetColumnWidths();
+    static constexpr double kSmallestFittedPoints = 5.0;
 
     // One line per row, ending "\r\n", the cells' texts separated by tabs, each simplified; with
     // raw false the keywords are replaced (with the collection's decimals).  Empty without the
@@ -113,6 +117,10 @@ private:
     // The grid shows the information table, sized and linked (again).
     void ShowGrid();
     void ShowUserNameOnTable();
+    // Every column fitted to its contents, the widths stored in the headers.
+    void FitColumnsToContents();
+    // The width the grid has for its columns; 0 while it is not laid out.
+    int GridColumnRoom();
 
     QPointer<CSmartChildListTable> m_grid;
     QList<QAction*> m_tableActions;
