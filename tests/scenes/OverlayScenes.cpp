@@ -301,6 +301,26 @@ ZV_WIDGET_SCENE("overlay", "overlay-stages", 900, 560)
     return std::make_unique<COverlayScene>(scene.size, true);
 }
 
+// A small graph as a cell-type page holds it, with a last stage narrower than its name: the name
+// is written whole in a smaller font inside its box.
+ZV_WIDGET_SCENE("overlay", "overlay-narrow-stage", 460, 320)
+{
+    auto overlay = std::make_unique<COverlayScene>(scene.size, false);
+    CZV_AllCellTypeZones* zones = overlay->model.cellType->GetAllCellTypeZones();
+    for (qint32 i = 0; i < zones->GetChildCount(); ++i) {
+        CZV_CellTypeZone* stage = zones->GetZoneAt(i);
+        const QString name = stage->GetName();
+        if (name == QStringLiteral("Middle"))
+            stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, 90.0, CPropertyManager::kSilent);
+        if (name == QStringLiteral("Late")) {
+            stage->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, 90.0, CPropertyManager::kSilent);
+            stage->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Stg2"), CPropertyManager::kSilent);
+        }
+    }
+    CGraphWidget::InvalidatePlots(overlay->graph);
+    return overlay;
+}
+
 ZV_WIDGET_SCENE("overlay", "profile-animation", 1100, 460)
 {
     return std::make_unique<CAnimationScene>(scene.size);

@@ -22,6 +22,8 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // The plots canvas's transformations for the length of one layer.
@@ -77,6 +79,25 @@ QFont LabelFont(const CZV_OverlayAllPlots* options)
     QFont font = options->GetFontProperty(CZV_OverlayAllPlots::kLabelFontKey);
     font.setPixelSize(std::max(1, int(font.pointSizeF() * 1000.0 / 72.0)));
     return font;
+}
+
+// The text centred in its box and whole: a text wider than the box is written in a font made
+// smaller to fit, down to half the label font, and below that shortened with an ellipsis, so no
+// letter is cut through at the box's edges.
+void DrawFittedText(QPainter* painter, const QRectF& box, const QString& text, const QFont& font)
+{
+    QFont fitted = font;
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width > box.width() && box.width() > 0 && font.pixelSize() > 0) {
+        const int smallest = std::max(1, font.pixelSize() / 2);
+        fitted.setPixelSize(std::max(smallest, int(font.pixelSize() * box.width() / width)));
+    }
+    const QFontMetricsF metrics(fitted);
+    const QString shown =
+        metrics.horizontalAdvance(text) > box.width() ? metrics.elidedText(text, Qt::ElideRight, box.width()) : text;
+    painter->setFont(fitted);
+    painter->drawText(box, Qt::AlignCenter, shown);
+    painter->setFont(font);
 }
 
 }  // namespace
@@ -218,7 +239,7 @@ void CZV_OverlayAllPlots::PaintStageLabels(QPainter* painter)
         painter->setPen(QPen(Qt::black, 13));
         painter->drawRect(box);
         painter->setPen(text);
-        painter->drawText(box, Qt::AlignCenter, zone->GetStringProperty(kUserNameKey));
+        DrawFittedText(painter, box, zone->GetStringProperty(kUserNameKey), font);
         if (mode > 0) {
             const QRectF second = box.translated(0, h);
             painter->setPen(QPen(text, 13));
@@ -228,7 +249,7 @@ void CZV_OverlayAllPlots::PaintStageLabels(QPainter* painter)
                 mode, zone->GetDoubleProperty(CZV_CellTypeZone::kZonePcntOfCellTypeEventsKey),
                 EndOf(zone) - StartOf(zone), zone->GetDoubleProperty(CZV_CellTypeZone::kZoneStatMeanKey),
                 zone->GetDoubleProperty(CZV_CellTypeZone::kZoneStatSDKey), decimals);
-            painter->drawText(second, Qt::AlignCenter, percent);
+            DrawFittedText(painter, second, percent, font);
         }
     }
     painter->restore();

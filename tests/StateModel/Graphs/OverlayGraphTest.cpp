@@ -3,6 +3,7 @@
 // stage labels and boundaries, the smoothing window, auto zoom, option changes and the key tables.
 
 #include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
@@ -18,6 +19,7 @@
 #include "support/RecordingPaintDevice.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
@@ -364,6 +366,69 @@ TEST(OverlayOptions, StagePercentLineAndTextColours)
     o.options->SetIntProperty(Options::kLabelColorModeKey, 2, CPropertyManager::kSilent);
     EXPECT_EQ(o.options->StageTextColor(0xFF101010u), 0xFFFFFFFFu) << "white lies farther from a dark stage";
     EXPECT_EQ(o.options->StageTextColor(0xFFF0F0F0u), 0xFF000000u);
+}
+
+TEST(OverlayOptions, StageNamesWiderThanTheirBoxAreWrittenWholeInsideIt)
+{
+    // The default label font (14 points): a stage box three quarters as wide as its name, and
+    // one two fifths as wide.  The names are written inside their boxes, the first whole in a
+    // smaller font, the second shortened with an ellipsis; a wide stage keeps the font.
+    Overlay o;
+    o.graph->GetPlotsWidget()->UpdateDataAreaTransforms();
+    CSmartTransform& xs = o.graph->GetPlotsWidget()->GetXTransform();
+    const CTransformation* x = xs.AcquireTransformation();
+    ASSERT_NE(x, nullptr);
+    QFont labelFont = o.options->GetFontProperty(Options::kLabelFontKey);
+    const int labelPixels = int(labelFont.pointSizeF() * 1000.0 / 72.0);
+    labelFont.setPixelSize(labelPixels);
+    const double nameWidth = QFontMetricsF(labelFont).horizontalAdvance(QStringLiteral("Stg2"));
+    const double perState = (x->LinearToScale2(100.0) - x->LinearToScale2(0.0)) / 100.0;
+    ASSERT_GT(perState, 0.0);
+    const double second = 100.0 - 1.15 * nameWidth / perState;
+    const double third = 100.0 - 0.4 * nameWidth / perState;
+    ASSERT_GT(second, 10.0) << "the graph is wide enough for the wide stage";
+    const struct
+    {
+        double start, end;
+        QString name;
+        bool whole;
+        bool smaller;
+    } cases[] = {{0, second, QStringLiteral("Stg1"), true, false},
+                 {second, third, QStringLiteral("Stg2"), true, true},
+                 {third, 100, QStringLiteral("Stg3"), false, true}};
+    for (int i = 0; i < 3; ++i) {
+        CZV_CellTypeZone* stage = o.f.stages[i];
+        stage->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, cases[i].start, CPropertyManager::kSilent);
+        stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, cases[i].end, CPropertyManager::kSilent);
+        stage->SetStringProperty(CDumbObject::kUserNameKey, cases[i].name, CPropertyManager::kSilent);
+    }
+    const CPaintRecord labels = o.Record(&Options::PaintStageLabels);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const double left = x->LinearToScale2(c.start);
+        const double right = x->LinearToScale2(c.end);
+        const CPaintRecord::Text* drawn = nullptr;
+        // The stage's own text: its name, or the name's beginning before an ellipsis.
+        for (const CPaintRecord::Text& text : labels.texts) {
+            const bool own = text.text == c.name ||
+                             (text.text.size() > 1 && text.text.endsWith(QChar(0x2026)) && c.name.startsWith(text.text.chopped(1)));
+            if (own && text.at.x() >= left - 1 && text.at.x() < right)
+                drawn = &text;
+        }
+        ASSERT_NE(drawn, nullptr) << labels.TextList().join(u'|').toStdString();
+        if (c.whole)
+            EXPECT_EQ(drawn->text, c.name);
+        else
+            EXPECT_TRUE(drawn->text.endsWith(QChar(0x2026))) << drawn->text.toStdString();
+        const double width = QFontMetricsF(drawn->font).horizontalAdvance(drawn->text);
+        EXPECT_GE(drawn->at.x(), left - 1);
+        EXPECT_LE(drawn->at.x() + width, right + 1) << "the name runs past its box";
+        if (c.smaller)
+            EXPECT_LT(drawn->font.pixelSize(), labelPixels);
+        else
+            EXPECT_EQ(drawn->font.pixelSize(), labelPixels);
+    }
+    xs.ReleaseTransformation();
 }
 
 TEST(OverlayOptions, SmoothingWindowOfTheCellType)
