@@ -22,6 +22,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,11 +72,19 @@ QColor CZV_PlotParamGraphOverlay::LabelFillColor() const
         return QColor::fromRgba(background);
     if (mode == 1)
         return QColor::fromRgba(CColorPalette::InvertColor(background));
-    const quint32 curve = m_curveColor.rgba();
+    // The labels lie on the curve's own band: the colour they must stand out from is the band as
+    // it shows, not the background beside it.  Without bleed-through the plots canvas shows the
+    // band opaque in the curve colour; with it, translucent over the background.
+    const quint32 curve = m_curveColor.rgba() | 0xFF000000u;
+    const bool translucent = options && options->Bool(CZV_OverlayCurveOptions::kBackgroundBleedThroughKey);
+    const double transparency =
+        translucent ? std::clamp(options->Real(CZV_OverlayCurveOptions::kFillTransparencyKey), 0.0, 100.0) : 0.0;
+    const quint32 band =
+        CColorPalette::InterpolateColor(background | 0xFF000000u, curve, (100.0 - transparency) / 100.0) | 0xFF000000u;
     const auto* palette = dynamic_cast<const CColorPalette*>(m_palette.Get());
     if (palette)
-        return QColor::fromRgba(palette->ContrastingColor(background, curve));
-    return QColor::fromRgba(CColorPalette::MoreDistantColor(background, curve, CColorPalette::InvertColor(curve)));
+        return QColor::fromRgba(palette->ContrastingColor(band, curve));
+    return QColor::fromRgba(CColorPalette::MoreDistantColor(band, curve, CColorPalette::InvertColor(curve)));
 }
 
 QColor CZV_PlotParamGraphOverlay::LabelPenColor() const

@@ -161,6 +161,39 @@ TEST(OverlayCurve, StoredVersionZeroTurnsHighLowBranchIntoUseDefault)
     EXPECT_EQ(current.GetIntProperty(Curve::kShowDataTypeKey), 4);
 }
 
+TEST(OverlayCurve, BestContrastLabelsStandOutFromTheBandTheyLieOn)
+{
+    // A wire label lies on its curve's band, so "Use Best Contrast" weighs the curve colour and
+    // its inverse against the band as it shows: opaque in the curve colour without bleed-through
+    // (the default), translucent over the white background with it.  A bright green curve is
+    // never labelled in the green of the band under it.
+    Curves c;
+    c.options->SetUIntProperty(CAllPlots::kPlotsBackgroundColorKey, 0xFFFFFFFFu, CPropertyManager::kSilent);
+    c.options->SetIntProperty(Options::kLabelColorModeKey, 2, CPropertyManager::kSilent);
+    c.options->SetDoubleProperty(Options::kFillTransparencyKey, 60, CPropertyManager::kSilent);
+    const struct
+    {
+        bool bleedThrough;
+        quint32 curve;
+        quint32 label;
+    } cases[] = {{false, 0xFF00FF00u, 0xFFFF00FFu},
+                 {false, 0xFF000080u, CColorPalette::InvertColor(0xFF000080u)},
+                 {false, 0xFF8040B0u, CColorPalette::InvertColor(0xFF8040B0u)},
+                 {true, 0xFF00FF00u, 0xFFFF00FFu},
+                 {true, 0xFF000080u, 0xFF000080u},
+                 {true, 0xFFE09020u, CColorPalette::InvertColor(0xFFE09020u)}};
+    for (const auto& k : cases) {
+        c.options->SetBoolProperty(Options::kBackgroundBleedThroughKey, k.bleedThrough, CPropertyManager::kSilent);
+        c.f.profiles[0]->SetUIntProperty(CZV_CellTypeParameter::kParameterColorKey, k.curve, CPropertyManager::kSilent);
+        const CPaintRecord record = c.Paint(c.At(0));
+        EXPECT_EQ(c.At(0)->LabelFillColor().rgba(), k.label) << std::hex << k.curve << " " << k.bleedThrough;
+        int letters = 0;
+        for (const auto& path : record.paths)
+            letters += path.brush.color().rgba() == k.label;
+        EXPECT_GT(letters, 0) << std::hex << k.curve << ": the letters are drawn in the label colour";
+    }
+}
+
 TEST(OverlayCurve, LabelColoursAndTexts)
 {
     Curves c;
