@@ -548,11 +548,11 @@ TEST(DumbObject, LinkObjectTakesOnlyTheAddressOfALiveObject)
 {
     const QString notAnAddress = QStringLiteral("LinkObject argument must be an address to the target object.");
     CDumbObject target(QStringLiteral("Target"), QString());
-    qulonglong stale = 0;
-    {
-        CDumbObject gone(QStringLiteral("Gone"), QString());
-        stale = AddressOf(&gone);
-    }
+    // On the heap: the objects each case makes live on the stack, where a gone object's place
+    // could be taken again and its address be live once more.
+    auto gone = std::make_unique<CDumbObject>(QStringLiteral("Gone"), QString());
+    const qulonglong stale = AddressOf(gone.get());
+    gone.reset();
     struct Case
     {
         const char* what;
