@@ -2,6 +2,7 @@
 // listed from it, the way from a shown name back to its folder, the old version file's
 // conversion, the commands and the title refresh the manager asks of the main window.
 
+#include "StateModel/Methods/MethodLibraryFixture.h"
 #include "StateModel/Methods/MethodVersionFile.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 
@@ -63,26 +64,8 @@ QStringList FoldersBelow(const QString& path)
     return found;
 }
 
-class MethodFolders : public ::testing::Test
+class MethodFolders : public methodtest::MethodLibraryFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        library = root.path() + QStringLiteral("/Project Library/");
-        ASSERT_TRUE(QDir().mkpath(library));
-        manager.SetStringProperty(CZV_MethodManager::kMethodLibraryPathwayKey, library, CPropertyManager::kSilent);
-    }
-    QString MakeMethod(const QString& name)
-    {
-        const QString path = library + name;
-        EXPECT_TRUE(QDir().mkpath(path));
-        return path;
-    }
-
-    QTemporaryDir root;
-    QString library;
-    CZV_MethodManager manager{QStringLiteral("Project Manager"), QStringLiteral("Project management system")};
 };
 
 const QStringList kAllFolders{"Batch System",    "Databases",     "FCS Files",           "FCS Files/Exported",

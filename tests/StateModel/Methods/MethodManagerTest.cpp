@@ -1,6 +1,7 @@
 // The method library: its names, the listing of the library's method folders, the newest method,
 // the version file of a method folder and the manager's keys.
 
+#include "StateModel/Methods/MethodLibraryFixture.h"
 #include "StateModel/Methods/MethodVersionFile.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 
@@ -44,26 +45,8 @@ void SetModified(const QString& path, const QDateTime& time)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.toLocal8Bit().constData(), times, 0), 0) << path.toStdString();
 }
 
-class MethodLibrary : public ::testing::Test
+class MethodLibrary : public methodtest::MethodLibraryFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        library = root.path() + QStringLiteral("/Project Library/");
-        ASSERT_TRUE(QDir().mkpath(library));
-        manager.SetStringProperty(CZV_MethodManager::kMethodLibraryPathwayKey, library, CPropertyManager::kSilent);
-    }
-    QString MakeMethod(const QString& name)
-    {
-        const QString path = library + name;
-        EXPECT_TRUE(QDir().mkpath(path));
-        return path;
-    }
-
-    QTemporaryDir root;
-    QString library;
-    CZV_MethodManager manager{QStringLiteral("Project Manager"), QStringLiteral("Project management system")};
 };
 
 }  // namespace
