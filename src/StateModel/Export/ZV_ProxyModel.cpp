@@ -158,6 +158,7 @@ void CZV_ProxyParamPoint::InitParamPoint()
     m_state = {};
     m_param = {};
     m_sd = {};
+    ClearProperties();
     for (const qint32 key : {kProxyStateValueKey, kProxyParamValueKey, kProxySDValueKey, kProxyEstStateValueKey,
                              kProxyEstParamValueKey, kProxyEstSDValueKey, kProxyStateValueSDKey, kProxyParamValueSDKey,
                              kProxySDValueSDKey})
