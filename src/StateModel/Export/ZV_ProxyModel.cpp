@@ -106,14 +106,29 @@ void CZV_ProxyCellType::CreateChildren()
     AddChild(new CZV_ProxyAllZones(QStringLiteral("All_Zones"), QString()));
 }
 
+namespace {
+
+// The fixed child of that name: where the cell type made it, else wherever the name index finds
+// it (averaging asks for both lists of every cell type of every member).
+template <class List>
+List* FixedList(const CSmartObject* cellType, qint32 position, const QString& name)
+{
+    CDumbObject* candidate = cellType->GetChildAt(position);
+    if (candidate && candidate->GetClassID() == List::s_classId && candidate->GetName() == name)
+        return static_cast<List*>(candidate);
+    return dynamic_cast<List*>(cellType->GetChild(name));
+}
+
+}  // namespace
+
 CZV_ProxyAllParameters* CZV_ProxyCellType::GetAllParameters() const
 {
-    return dynamic_cast<CZV_ProxyAllParameters*>(GetChild(QStringLiteral("All_Params")));
+    return FixedList<CZV_ProxyAllParameters>(this, 0, QStringLiteral("All_Params"));
 }
 
 CZV_ProxyAllZones* CZV_ProxyCellType::GetAllZones() const
 {
-    return dynamic_cast<CZV_ProxyAllZones*>(GetChild(QStringLiteral("All_Zones")));
+    return FixedList<CZV_ProxyAllZones>(this, 1, QStringLiteral("All_Zones"));
 }
 
 QPixmap CZV_ProxyCellType::GetClassIcon() { return zv::ClassIcon<CZV_ProxyCellType>(); }

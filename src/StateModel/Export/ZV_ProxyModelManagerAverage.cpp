@@ -33,10 +33,41 @@ void CopyKeys(CPropertyManager* to, const CPropertyManager* from, std::initializ
         to->SetVariantProperty(key, from->GetVariantProperty(key), CPropertyManager::kSilent);
 }
 
+// The object as the class, by its class identifier first: every item of every member passes
+// through here.
 template <class Child>
 Child* Typed(CDumbObject* object)
 {
+    if (object && object->GetClassID() == Child::s_classId)
+        return static_cast<Child*>(object);
     return dynamic_cast<Child*>(object);
+}
+
+// The object's name without copying it.
+const QString& NameOf(const CDumbObject* object, QString& spare);
+
+// The child of the list with the name: the one at the position the member's item holds when its
+// name is that (members of one layout line up), else the one the name index finds.
+template <class Child>
+Child* Matching(const CSmartObject* list, qint32 position, const QString& name)
+{
+    if (CDumbObject* candidate = list->GetChildAt(position)) {
+        QString spare;
+        if (NameOf(candidate, spare) == name) {
+            if (auto* typed = Typed<Child>(candidate))
+                return typed;
+        }
+    }
+    return Typed<Child>(list->GetChild(name));
+}
+
+const QString& NameOf(const CDumbObject* object, QString& spare)
+{
+    const QVariant& name = object->GetPropertyValue(CLinkageSystem::kNameKey);
+    if (name.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(name.constData());
+    spare = object->GetName();
+    return spare;
 }
 
 // The option set of a progression plot: its "Model +/- SD" curves with definition points and Y
@@ -58,13 +89,16 @@ void AccumulateParameter(P* average, P* member, const QString& cellTypeName, con
                                    cellTypeName, modelName));
         return;
     }
-    for (CDumbObject* child : member->GetChildren()) {
-        auto* point = Typed<Q>(child);
+    const QList<CDumbObject*>& children = member->GetChildren();
+    for (qint32 position = 0; position < qint32(children.size()); ++position) {
+        auto* point = Typed<Q>(children[position]);
         if (!point)
             continue;
-        auto* target = Typed<Q>(average->GetChild(point->GetName()));
+        QString spare;
+        const QString& name = NameOf(point, spare);
+        auto* target = Matching<Q>(average, position, name);
         if (!target) {
-            target = new Q(point->GetName(), QString());
+            target = new Q(name, QString());
             average->AddChild(target);
             CopyKeys(target, point,
                      {Q::kProxyEstimateStateKey, Q::kProxyFitStatusStateKey, Q::kProxyEstimateParamKey,
@@ -76,10 +110,12 @@ void AccumulateParameter(P* average, P* member, const QString& cellTypeName, con
     }
 }
 
-void AccumulateCellType(CZV_ProxyModel* average, C* member, const QString& modelName, QStringList& mismatches)
+void AccumulateCellType(CZV_ProxyModel* average, C* member, qint32 position, const QString& modelName,
+                        QStringList& mismatches)
 {
     const double events = member->GetDoubleProperty(C::kProxyCellTypeEventsKey);
-    auto* cellType = Typed<C>(average->GetChild(member->GetName()));
+    QString spare;
+    auto* cellType = Matching<C>(average, position, NameOf(member, spare));
     if (!cellType) {
         cellType = new C(member->GetName(), QString());
         average->AddChild(cellType);
@@ -92,13 +128,17 @@ void AccumulateCellType(CZV_ProxyModel* average, C* member, const QString& model
     }
 
     CZV_ProxyAllZones* zones = cellType->GetAllZones();
-    for (CDumbObject* child : member->GetAllZones() ? member->GetAllZones()->GetChildren() : QList<CDumbObject*>()) {
-        auto* zone = Typed<Z>(child);
-        if (!zone || !zones)
+    const CZV_ProxyAllZones* memberZones = member->GetAllZones();
+    const qint32 zoneCount = memberZones && zones ? memberZones->GetChildCount() : 0;
+    for (qint32 position = 0; position < zoneCount; ++position) {
+        auto* zone = Typed<Z>(memberZones->GetChildAt(position));
+        if (!zone)
             continue;
-        auto* target = Typed<Z>(zones->GetChild(zone->GetName()));
+        QString spare;
+        const QString& name = NameOf(zone, spare);
+        auto* target = Matching<Z>(zones, position, name);
         if (!target) {
-            target = new Z(zone->GetName(), QString());
+            target = new Z(name, QString());
             zones->AddChild(target);
             CopyKeys(target, zone,
                      {Z::kProxyZoneColorKey, Z::kProxyZoneStartPathKey, Z::kProxyZoneStartNameKey,
@@ -109,14 +149,17 @@ void AccumulateCellType(CZV_ProxyModel* average, C* member, const QString& model
     }
 
     CZV_ProxyAllParameters* parameters = cellType->GetAllParameters();
-    for (CDumbObject* child :
-         member->GetAllParameters() ? member->GetAllParameters()->GetChildren() : QList<CDumbObject*>()) {
-        auto* parameter = Typed<P>(child);
-        if (!parameter || !parameters)
+    const CZV_ProxyAllParameters* memberParameters = member->GetAllParameters();
+    const qint32 parameterCount = memberParameters && parameters ? memberParameters->GetChildCount() : 0;
+    for (qint32 position = 0; position < parameterCount; ++position) {
+        auto* parameter = Typed<P>(memberParameters->GetChildAt(position));
+        if (!parameter)
             continue;
-        auto* target = Typed<P>(parameters->GetChild(parameter->GetName()));
+        QString spare;
+        const QString& name = NameOf(parameter, spare);
+        auto* target = Matching<P>(parameters, position, name);
         if (!target) {
-            target = new P(parameter->GetName(), QString());
+            target = new P(name, QString());
             parameters->AddChild(target);
             CopyKeys(target, parameter,
                      {CDumbObject::kUserNameKey, P::kProxyParameterTypeKey, P::kProxyEnableParameterKey,
@@ -322,9 +365,11 @@ void CZV_ProxyModelManager::AverageProxyModels(CZV_ProxyModelGroup* source)
             average->SetStringProperty(kFilePathKey, member->GetStringProperty(kFilePathKey), kSilent);
             folderTaken = true;
         }
-        for (CDumbObject* c : member->GetChildren()) {
-            if (auto* cellType = Typed<C>(c))
-                AccumulateCellType(average, cellType, member->GetName(), mismatches);
+        const QString modelName = member->GetName();
+        const QList<CDumbObject*>& cellTypes = member->GetChildren();
+        for (qint32 position = 0; position < qint32(cellTypes.size()); ++position) {
+            if (auto* cellType = Typed<C>(cellTypes[position]))
+                AccumulateCellType(average, cellType, position, modelName, mismatches);
         }
     }
     Evaluate(average);
