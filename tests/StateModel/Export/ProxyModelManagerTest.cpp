@@ -366,3 +366,19 @@ TEST(ProxyModelManager, EstimatesPairByPositionAndNameAndPublishTheScore)
     EXPECT_TRUE(section->GetChildAt(unitsBefore)->GetName().contains("ProxyModelRCScore"));
     EXPECT_TRUE(section->GetChildAt(unitsBefore + 1)->GetName().contains("ProxyModelRCScoreExplanation"));
 }
+
+TEST(ProxyModelManager, AReplacedDocumentIsFoundAgain)
+{
+    ManagerTree tree;
+    ASSERT_EQ(tree.manager->FindCellTypeMap(), tree.document);
+    tree.root->DeleteChild(tree.document, false, false);
+    tree.document = nullptr;
+    tree.root->entries.remove(CZV_ModelDocumentMarks::ModelRequestId());
+    EXPECT_EQ(tree.manager->FindCellTypeMap(), nullptr) << "the kept address went with its document";
+    auto* replacement = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QString());
+    tree.root->AddChild(replacement);
+    tree.document = replacement;
+    tree.Answer(CZV_ModelDocumentMarks::ModelRequestId(), QString::fromLatin1(CZV_ModelDocumentMarks::kModelAddressEntry),
+                ObjectAddress(static_cast<CCommonInterface*>(replacement)));
+    EXPECT_EQ(tree.manager->FindCellTypeMap(), replacement);
+}
