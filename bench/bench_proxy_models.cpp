@@ -7,8 +7,26 @@
 //     loop that walks the same trees by position, folds the same keys into flat accumulators and
 //     writes means and spreads into a prebuilt average tree by position: the limit of the reads
 //     and the arithmetic.  Aim: within 2x.
+//   BM_ApplyProxyModel/1000000: a proxy model of three cell types of eight StepUp and StepDown
+//     parameters each, applied with ApplyToCellTypeMap to a headless document (one
+//     classification worker), then the analysis (initialisation, classification, finishing) of
+//     one fixed packet of 1 000 000 events; against the same packet analysed by a document of the
+//     same layout built directly, as bench_classify builds its model.  Counters: the apply time,
+//     both analysis times and their ratio (aim 1.10), and the apply's share of the road's
+//     analysis (aim below 5 %).
 
+#include "BenchApplication.h"
 #include "BenchRounds.h"
+
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Profiles/ZV_ModelDocumentMarks.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -20,6 +38,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <random>
 #include <vector>
@@ -196,6 +215,234 @@ void BM_AverageProxyModels(benchmark::State& state)
     state.counters["submitted"] = double(root.processor.submitted);
 }
 
+// --- Applying a proxy model ---------------------------------------------------------------------
+
+constexpr int kApplyCellTypes = 3;
+constexpr int kApplyParameters = 8;
+
+// Level of measurement c of cell type k before and after its step at mid progression.
+double Level(int k, int c, bool after)
+{
+    const bool up = (k + c) % 2 == 0;
+    const double low = 15 + 5 * ((c + k) % 4);
+    const double high = low + 40;
+    return up == after ? high : low;
+}
+
+// The proxy model's points of measurement c of cell type k: (state, intensity, spread).
+std::vector<std::array<double, 3>> StepPoints(int k, int c)
+{
+    return {{0, Level(k, c, false), 4}, {50, Level(k, c, false), 4}, {50, Level(k, c, true), 4}, {100, Level(k, c, true), 4}};
+}
+
+// The bench application that also answers the document request the proxy-model manager sends.
+class CApplyApplication : public zvbench::CBenchApplication
+{
+public:
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
+    {
+        if (packet && document && id == CZV_ModelDocumentMarks::ModelRequestId()) {
+            packet->SetArg(QString::fromLatin1(CZV_ModelDocumentMarks::kModelAddressEntry),
+                           ObjectAddress(static_cast<CCommonInterface*>(document)));
+            return true;
+        }
+        return CBenchApplication::ProcessRequest(sender, id, packet);
+    }
+    CZV_CellTypeMap* document = nullptr;
+};
+
+// The application with a document request answered, a packet of the events and the database
+// entries of the packet's columns.
+class ApplyFixture
+{
+public:
+    explicit ApplyFixture(int events) : m_events(events)
+    {
+        document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QString());
+        application.AddChild(document);
+        document->SetClassificationWorkers(1);
+        manager = new CZV_ProxyModelManager(QStringLiteral("Proxy Model Manager"), QString());
+        application.AddChild(manager);
+        document->Flags().updateInformation = false;
+    }
+
+    // The fixed packet (the same seed every time) in the document's current packet, and the
+    // database entries of its columns, as reading the file leaves them.
+    void FillPacket()
+    {
+        packet = document->GetCurrentPacket();
+        CRCGroup* transformed = packet->GetTransformed();
+        m_first = transformed->GetChildCount();
+        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, m_first + kApplyParameters,
+                                    CPropertyManager::kNotifyAlways);
+        transformed->SetNumberOfColumns(m_first + kApplyParameters);
+        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, m_events, CPropertyManager::kSilent);
+        for (int c = 0; c < kApplyParameters; ++c)
+            transformed->RenameColumn(m_first + c, Measurement(c));
+        MarkColumns();
+        std::mt19937 generator(17);
+        std::uniform_real_distribution<double> along(0.0, 1.0);
+        std::normal_distribution<double> noise(0.0, 3.0);
+        CRowColumn::RowTable data = packet->LockData();
+        const qint32 t = packet->GetTransformedIndex();
+        for (int r = 0; r < m_events; ++r) {
+            const int k = r % kApplyCellTypes;
+            const bool after = along(generator) >= 0.5;
+            auto* v = reinterpret_cast<float*>(data[r][t]);
+            for (int c = 0; c < kApplyParameters; ++c)
+                v[m_first + c] = float(std::clamp(Level(k, c, after) + noise(generator), 0.0, 100.0));
+        }
+        packet->SetUsedRows(m_events);
+        packet->UnlockData();
+    }
+
+    static QString Measurement(int c) { return QStringLiteral("E%1").arg(c); }
+
+    // The database entries of the packet's columns, as reading the file leaves them.
+    void MarkColumns()
+    {
+        for (int c = 0; c < kApplyParameters; ++c) {
+            CCommonParameter* entry = application.database->FindOrCreateParameter(Measurement(c), Measurement(c));
+            entry->SetBoolProperty(CCommonParameter::kUsedKey, true, CPropertyManager::kSilent);
+            entry->SetBoolProperty(CCommonParameter::kLiveKey, true, CPropertyManager::kSilent);
+            entry->SetIntProperty(CCommonParameter::kCurrentParamIndexKey, m_first + c, CPropertyManager::kSilent);
+            entry->SetIntProperty(CCommonParameter::kMaxParamResolutionKey, 101, CPropertyManager::kSilent);
+            entry->SetIntProperty(CCommonParameter::kNegativeNumberOffsetKey, 0, CPropertyManager::kSilent);
+        }
+    }
+
+    // The road's layout, built directly.
+    void BuildDirectly()
+    {
+        for (int k = 0; k < kApplyCellTypes; ++k) {
+            CZV_CellType* cellType = k == 0 ? document->GetFirstCellType() : document->AddNewCellType(QStringLiteral("Synth%1").arg(k + 1));
+            cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, 0, CPropertyManager::kSilent);
+            cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
+            for (int c = 0; c < kApplyParameters; ++c) {
+                auto* profile = new CZV_CellTypeParameter(Measurement(c), Measurement(c));
+                cellType->GetAllCellTypeParameters()->AddChild(profile);
+                int p = 0;
+                for (const auto& [state, intensity, spread] : StepPoints(k, c))
+                    profile->GetAllDefinitionPoints()->AddChild(
+                        new CZV_ParameterDefinitionPoint(QStringLiteral("P%1").arg(p++), intensity, state, spread));
+                profile->SetStringProperty(CZV_CellTypeParameter::kLookupParamNameKey, Measurement(c), CPropertyManager::kSilent);
+                profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, true, CPropertyManager::kSilent);
+                profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true, CPropertyManager::kSilent);
+                profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, true, CPropertyManager::kSilent);
+                profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, (k + c) % 2 == 0 ? 4 : 5,
+                                        CPropertyManager::kSilent);
+            }
+        }
+    }
+
+    // The same layout as a proxy model of shape codes 1 (StepUp) and 2 (StepDown), in group 0.
+    CZV_ProxyModel* MakeProxyModel()
+    {
+        auto* model = new CZV_ProxyModel(QStringLiteral("random"), QString());
+        model->SetStringProperty(CZV_ProxyModel::kProxyModelNameKey, QStringLiteral("Random Model"), kSilent);
+        for (int k = 0; k < kApplyCellTypes; ++k) {
+            auto* cellType = new CZV_ProxyCellType(QStringLiteral("Synth%1").arg(k + 1), QString());
+            model->AddChild(cellType);
+            cellType->SetDoubleProperty(CZV_ProxyCellType::kProxyCellTypeEventsKey, m_events / kApplyCellTypes, kSilent);
+            for (int c = 0; c < kApplyParameters; ++c) {
+                auto* parameter = new CZV_ProxyParameter(Measurement(c), QString());
+                cellType->GetAllParameters()->AddChild(parameter);
+                parameter->SetIntProperty(CZV_ProxyParameter::kProxyParameterTypeKey, (k + c) % 2 == 0 ? 1 : 2, kSilent);
+                int p = 0;
+                for (const auto& [state, intensity, spread] : StepPoints(k, c)) {
+                    auto* point = new CZV_ProxyParamPoint(QStringLiteral("P%1").arg(p++), QString());
+                    parameter->AddChild(point);
+                    point->SetDoubleProperty(CZV_ProxyParamPoint::kProxyStateValueKey, state, kSilent);
+                    point->SetDoubleProperty(CZV_ProxyParamPoint::kProxyParamValueKey, intensity, kSilent);
+                    point->SetDoubleProperty(CZV_ProxyParamPoint::kProxySDValueKey, spread, kSilent);
+                }
+            }
+        }
+        manager->AddModelToGroup(model, 0, true);
+        return model;
+    }
+
+    // One analysis of the packet; its wall time, or a negative time when it did not initialise.
+    double Analyse()
+    {
+        const double start = zvbench::WallSeconds();
+        if (document->InitializeAnalysis() != 0)
+            return -1;
+        document->ClassifyAllEvents();
+        document->FinishAnalysis();
+        return zvbench::WallSeconds() - start;
+    }
+
+    CApplyApplication application;
+    CZV_CellTypeMap* document = nullptr;
+    CZV_ProxyModelManager* manager = nullptr;
+    CSmartListMode* packet = nullptr;
+
+private:
+    int m_events;
+    qint32 m_first = 0;
+};
+
+void BM_ApplyProxyModel(benchmark::State& state)
+{
+    const int events = int(state.range(0));
+    CScriptedPromptGuard prompts;
+    std::vector<double> road;
+    std::vector<double> applied;
+    std::vector<double> applies;
+    {
+        ApplyFixture fixture(events);
+        fixture.BuildDirectly();
+        fixture.FillPacket();
+        for (int i = 0; i < 5; ++i)
+            road.push_back(fixture.Analyse());
+    }
+    {
+        ApplyFixture fixture(events);
+        CZV_ProxyModel* model = fixture.MakeProxyModel();
+        fixture.application.document = fixture.document;
+        for (auto _ : state) {
+            const double start = zvbench::WallSeconds();
+            model->ApplyToCellTypeMap();
+            const double apply = zvbench::WallSeconds() - start;
+            applies.push_back(apply);
+            // Then the file is read: the packet and its measurements' database entries.
+            fixture.FillPacket();
+            const double analysis = fixture.Analyse();
+            applied.push_back(analysis);
+            // The applied layout is the road's: every profile of every cell type classifies.
+            qint32 classifying = 0;
+            for (CZV_CellType* c : fixture.document->GetAnalysisCellTypes())
+                for (CDumbObject* p : c->GetAllCellTypeParameters()->GetChildren())
+                    classifying += p->GetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey);
+            if (classifying != kApplyCellTypes * kApplyParameters)
+                applied.back() = -1;
+            state.SetIterationTime(analysis);
+        }
+    }
+    for (const double t : road)
+        if (t < 0) {
+            state.SkipWithError("the analysis did not initialise");
+            return;
+        }
+    for (const double t : applied)
+        if (t < 0) {
+            state.SkipWithError("the analysis after the apply did not initialise, or the applied layout differs");
+            return;
+        }
+    const double roadMs = zvbench::Median(road) * 1e3;
+    const double oursMs = zvbench::Median(applied) * 1e3;
+    const double applyMs = zvbench::Median(applies) * 1e3;
+    state.counters["apply_ms"] = applyMs;
+    state.counters["analysis_after_apply_ms"] = oursMs;
+    state.counters["road_analysis_ms"] = roadMs;
+    state.counters["ratio"] = roadMs > 0 ? oursMs / roadMs : 0.0;
+    state.counters["aim"] = 1.10;
+    state.counters["apply_share"] = roadMs > 0 ? applyMs / roadMs : 0.0;
+    state.counters["apply_share_aim"] = 0.05;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ApplyProxyModel)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AverageProxyModels)->Arg(100)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
