@@ -209,6 +209,8 @@ void CZV_ProxyModelManager::DoSaveProxyModel(CDataTransfer* packet)
 
     const zv::proxy::FileName target = zv::proxy::ProxyFileName(path);
     std::unique_ptr<CZV_ProxyModel> model(TakeSnapshot(target.baseName));
+    // A save that failed or was cancelled also fails the command: a batch script must not go on
+    // as if the file were there.
     if (!model->Save(target.path, show, replace, true)) {
         const QString message = tr("Could not save file: %1").arg(target.path);
         CPromptService::Warning(GetMainWindow(), tr("Save Error"), message);
