@@ -30,7 +30,6 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CZV_CellTypeMap", "BuildOstrelMaps", ZV_SUBSYSTEM("the maps")},
     {"CZV_CellTypeMap", "MeasurementWizard", ZV_SUBSYSTEM("the wizards")},
     {"CZV_CellTypeMap", "CreateRandomModelData", ZV_SUBSYSTEM("the proxy models")},
-    {"CZV_NormalizeData", "NormalizeData", ZV_SUBSYSTEM("the normalisation of data")},
 };
 #undef ZV_SUBSYSTEM
 

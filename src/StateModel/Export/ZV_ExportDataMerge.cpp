@@ -204,11 +204,13 @@ bool CZV_ExportData::PrepareMergedFile()
         return false;
     }
     m_dataSet->CreateChildren();
-    m_dataSet->SetIntProperty(CFCSDataSet::kEventsPerBufferKey, rows, kSilent);
+    m_dataSet->SetIntProperty(CFCSDataSet::kEventsPerBufferKey, rows, CPropertyManager::kNotifyWhenKeyNotifies);
     m_parameters = m_dataSet->GetParameters();
     m_parameters->RemoveAllParameters();
-    m_parameters->SetIntProperty(CAllFCSParameters::kDataModeKey, CAllFCSParameters::kModeList, kSilent);
-    m_parameters->SetIntProperty(CAllFCSParameters::kDataTypeKey, CAllFCSParameters::kTypeFloat, kSilent);
+    m_parameters->SetIntProperty(CAllFCSParameters::kDataModeKey, CAllFCSParameters::kModeList,
+                                 CPropertyManager::kNotifyWhenKeyNotifies);
+    m_parameters->SetIntProperty(CAllFCSParameters::kDataTypeKey, CAllFCSParameters::kTypeFloat,
+                                 CPropertyManager::kNotifyWhenKeyNotifies);
 
     // The selected measurements, in child order; the choices go back into the database.
     qint32 column = 0;
@@ -274,6 +276,8 @@ bool CZV_ExportData::PrepareMergedFile()
     m_dictionary->SetTotalEvents(sampleSize < 1 ? GetIntProperty(kExportTotalEventsKey) : sampleSize * m_fileCount);
     bool writing = false;
     try {
+        // The event rows are laid out by the parameter keywords.
+        m_parameters->WriteKeywords(m_dictionary);
         writing = m_data->BeginFloatWrite(m_buffer.get());
     } catch (int code) {
         writing = false;
@@ -511,25 +515,12 @@ void CZV_ExportData::WritePacketEvents()
         k = sampleSize - m_fileEventsWritten;
     if (k <= 0)
         return;
+    // A packet larger than the buffer (the engine's rows follow the file read last) goes in
+    // pieces, so that no sampled event is dropped.
     const qint32 count = qint32(k);
-    m_buffer->Clear();
-    const qint32 written = WriteMeasurementColumns(count, m_sample, 0, count - 1);
-    if (GetBoolProperty(kExportFileIndexKey))
-        WriteFileIndexColumn(count, m_sample, 0, count - 1);
-    if (m_keywordColumn >= 0)
-        WriteKeywordColumn(count, m_sample, 0, count - 1);
-    if (written <= 0)
-        return;
-    m_buffer->SetUsedEvents(written);
-    try {
-        m_data->WriteFloatBlock(m_buffer.get(), nullptr);
-    } catch (int code) {
-        m_runFailure = tr("The merged file cannot be written.");
-        SetUserAbort();
-        return;
-    }
-    m_eventsWritten += written;
-    m_fileEventsWritten += written;
+    const qint64 before = m_eventsWritten;
+    AppendEventRows(m_sample, 0, count - 1);
+    m_fileEventsWritten += m_eventsWritten - before;
 }
 
 qint32 CZV_ExportData::WriteMeasurementColumns(qint32 count, CSmartListMode* source, qint32 first, qint32 last)

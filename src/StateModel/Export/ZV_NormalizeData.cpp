@@ -6,6 +6,7 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "Transforms/CSmartTransform.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
