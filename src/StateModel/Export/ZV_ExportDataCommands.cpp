@@ -163,7 +163,9 @@ void CZV_ExportData::DoFinishMergingFiles(CDataTransfer* packet)
     QString folder = GetStringProperty(kExportDataPathKey);
     if (folder.isEmpty() || !CFileUtils::IsFolder(folder)) {
         const auto model = Model();
-        folder = (model ? model->MethodFolder() : QString()) + QStringLiteral("/FCS Files/Merged");
+        folder = model ? model->MethodFolder() : QString();
+        CFileUtils::NormalizeFolderPath(folder, true);
+        folder += QStringLiteral("FCS Files/Merged");
         CFileUtils::NormalizeFolderPath(folder, true);
         CFileUtils::CreateFolder(folder);
         SetStringProperty(kExportDataPathKey, folder, kNotifyWhenKeyNotifies);

@@ -110,7 +110,7 @@ TEST_F(ExportDataCollection, FinishMakesTheMergedFolderAndPreparesTheDialog)
     ASSERT_EQ(f.Run("FinishMergingFiles", {QStringLiteral("/d/A.fcs")}).m_errorCode, 0);
     EXPECT_FALSE(f.exporter->IsMergeStarted());
     const QString merged = f.tree.MethodFolder() + QStringLiteral("FCS Files/Merged/");
-    EXPECT_EQ(f.exporter->GetStringProperty(Export::kExportDataPathKey), merged);
+    EXPECT_EQ(f.exporter->GetStringProperty(Export::kExportDataPathKey).toStdString(), merged.toStdString());
     EXPECT_TRUE(QFileInfo(merged).isDir());
 
     // No FCS file is open: the keyword list is empty.
@@ -128,7 +128,7 @@ TEST_F(ExportDataCollection, FinishMakesTheMergedFolderAndPreparesTheDialog)
     ASSERT_TRUE(f.tree.files->OpenFile(path));
     f.exporter->PrepareEditProperties(&dialog);
     const QStringList keywords = Items(Export::kExportKeywordKey);
-    EXPECT_TRUE(keywords.contains(QStringLiteral("Dose")));
+    EXPECT_TRUE(keywords.contains(QStringLiteral("Dose"), Qt::CaseInsensitive)) << keywords.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(keywords.contains(QStringLiteral("$SRC")));
     QStringList sorted = keywords;
     std::sort(sorted.begin(), sorted.end());

@@ -3,6 +3,7 @@
 
 #include "StateModel/Export/MergeFixture.h"
 
+#include "SmartSystem/CAppInfo.h"
 #include "Utilities/UserAbort.h"
 
 #include <QtCore/QDir>
@@ -26,6 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(f.exporter, nullptr);
+        f.tree.info.SetArg(CAppInfo::kAppShortName, QStringLiteral("Zorvane"));
         f.exporter->SetStringProperty(Export::kExportDataPathKey, f.output, kSilent);
         f.exporter->SetBoolProperty(Export::kExportMakeResPowerOfTwoKey, false, kSilent);
     }
@@ -106,7 +108,7 @@ TEST_F(ExportDataMerge, EveryEventOfEveryFileThenTheFileIndex)
         {"$CYT", f.tree.info.GetAppShortName()},
     };
     for (const Keyword& k : keywords)
-        EXPECT_EQ(back.Keyword(QString::fromLatin1(k.name)), k.value) << k.name;
+        EXPECT_EQ(back.Keyword(QString::fromLatin1(k.name)).toStdString(), k.value.toStdString()) << k.name;
     EXPECT_TRUE(back.Has(QStringLiteral("ZVExportCommonParams")));
     EXPECT_FALSE(back.Has(QStringLiteral("ZVExportData")));
 
@@ -250,12 +252,12 @@ TEST_F(ExportDataMerge, ModelWithoutAnalysisWritesNoEvents)
     const QString a = File(QStringLiteral("A.fcs"), 100, 0.0f);
     f.Collect({a});
     f.exporter->RunMerge();
-    // No cell type: no file holds events.
-    if (!f.exporter->GetLastMergedFile().isEmpty()) {
-        mergetest::ReadBack back(f.exporter->GetLastMergedFile());
-        ASSERT_TRUE(back.opened);
-        EXPECT_EQ(back.Keyword(QStringLiteral("$TOT")), QStringLiteral("0"));
-    }
+    // No cell type: the file is written without events.
+    ASSERT_FALSE(f.exporter->GetLastMergedFile().isEmpty()) << f.exporter->GetLastRunFailure().toStdString();
+    mergetest::ReadBack back(f.exporter->GetLastMergedFile());
+    ASSERT_TRUE(back.opened);
+    EXPECT_EQ(back.Keyword(QStringLiteral("$TOT")), QStringLiteral("0"));
+    EXPECT_TRUE(back.Events().rows.empty());
 }
 
 TEST_F(ExportDataMerge, TitrationDopesTheSecondFileIntoTheFirst)

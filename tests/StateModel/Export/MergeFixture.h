@@ -49,7 +49,7 @@ inline FcsDataSetPlan FloatFile(qint64 events, const std::vector<Column>& column
     FcsDataSetPlan plan;
     plan.version = "FCS3.1";
     plan.keywords = FcsFixture::ListModeKeywords(int(columns.size()), events, "F",
-                                                 QList<int>(qsizetype(columns.size()), 32), "4,3,2,1", 1024);
+                                                 QList<int>(qsizetype(columns.size()), 32), "4,3,2,1", 1048576);
     for (qint32 p = 0; p < qint32(names.size()); ++p)
         plan.keywords.append({QStringLiteral("$P%1N").arg(p + 1).toLatin1(), names[p].toLatin1()});
     plan.keywords += extra;

@@ -41,12 +41,18 @@ TEST(NormalizeKernels, DisplayNamesSortNaturallyAndDuplicatesPointAtTheFirst)
 class VLogPair : public ::testing::Test
 {
 protected:
+    // Copies of one display transform, as the normalisation makes them: a copy keeps the beta
+    // it is given instead of computing its own.
     void SetUp() override
     {
-        for (CSmartTransform* t : {&from, &to}) {
-            t->SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::VLog, CPropertyManager::kSilent);
-            t->SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, 262144.0, CPropertyManager::kSilent);
-        }
+        CSmartTransform display;
+        display.SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::VLog, CPropertyManager::kNotifyAlways);
+        display.SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, 262144.0, CPropertyManager::kNotifyAlways);
+        // Its settings are made whole once, as a shown display transform's are.
+        display.AcquireTransformation();
+        display.ReleaseTransformation();
+        for (CSmartTransform* t : {&from, &to})
+            t->CopyTransform(&display);
     }
     void TearDown() override
     {
@@ -72,7 +78,7 @@ protected:
 TEST_F(VLogPair, SameBetaIsTheIdentity)
 {
     for (CSmartTransform* t : {&from, &to})
-        t->SetDoubleProperty(CSmartTransform::kVLogBetaKey, 6.5, CPropertyManager::kSilent);
+        t->SetDoubleProperty(CSmartTransform::kVLogBetaKey, 6.5, CPropertyManager::kNotifyAlways);
     Acquire();
     std::vector<double> out(values.size());
     MapColumn(a, b, values.data(), out.data(), values.size());
@@ -82,8 +88,8 @@ TEST_F(VLogPair, SameBetaIsTheIdentity)
 
 TEST_F(VLogPair, ValuesKeepTheirDisplayPositionUnderTheOtherBeta)
 {
-    from.SetDoubleProperty(CSmartTransform::kVLogBetaKey, 4.0, CPropertyManager::kSilent);
-    to.SetDoubleProperty(CSmartTransform::kVLogBetaKey, 9.0, CPropertyManager::kSilent);
+    from.SetDoubleProperty(CSmartTransform::kVLogBetaKey, 4.0, CPropertyManager::kNotifyAlways);
+    to.SetDoubleProperty(CSmartTransform::kVLogBetaKey, 9.0, CPropertyManager::kNotifyAlways);
     Acquire();
     std::vector<double> out(values.size());
     MapColumn(a, b, values.data(), out.data(), values.size());
