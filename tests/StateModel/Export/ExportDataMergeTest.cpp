@@ -117,6 +117,31 @@ TEST_F(ExportDataMerge, EveryEventOfEveryFileThenTheFileIndex)
     EXPECT_EQ(OutputFiles(), (QStringList{QStringLiteral("A.fcs-C.fcs_.fcs"), QStringLiteral("A.fcs-C.fcs_1.fcs")}));
 }
 
+TEST_F(ExportDataMerge, ModeNamesAndTheAutoCreateSettingsAreWritten)
+{
+    struct Case
+    {
+        qint32 mode;
+        const char* name;
+        bool exportData;
+    };
+    const Case cases[] = {{2, "Auto Create Model", true}, {3, "Use Existing Model", false}, {4, "Use No Model", false}};
+    qint32 round = 0;
+    for (const Case& c : cases) {
+        f.exporter->SetIntProperty(Export::kExportModeKey, c.mode, kSilent);
+        const QString a = File(QStringLiteral("M%1.fcs").arg(round++), 40, 0.0f);
+        Merge({a});
+        mergetest::ReadBack back(f.exporter->GetLastMergedFile());
+        ASSERT_TRUE(back.opened) << c.mode;
+        EXPECT_EQ(back.Keyword(QStringLiteral("ZVExportMode")), QString::fromLatin1(c.name));
+        EXPECT_EQ(back.Has(QStringLiteral("ZVExportData")), c.exportData) << c.mode;
+        if (c.exportData)
+            EXPECT_EQ(back.Keyword(QStringLiteral("ZVExportData")), QStringLiteral("500,4"));
+        // Measured values are written in every mode.
+        EXPECT_EQ(back.Events().rows.size(), 40u) << c.mode;
+    }
+}
+
 TEST_F(ExportDataMerge, SampleSizeSpacesTheEventsOverEachFile)
 {
     f.exporter->SetIntProperty(Export::kExportSampleSizeKey, 500, kSilent);

@@ -128,6 +128,26 @@ TEST_F(NormalizeDataTest, TargetsAreTheReferenceHistogramsOfTheTickedVLogMeasure
     EXPECT_EQ(normalizer->GetStringProperty(Normalize::kTargetFileKey), QStringLiteral("N.fcs"));
 }
 
+TEST_F(NormalizeDataTest, TwoMeasurementsOfOneDisplayNameKeepTheirOwnTargets)
+{
+    // The third measurement is shown as CD4 too, on VLog.
+    entries[2]->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("CD4"), kSilent);
+    CSmartTransform* display = entries[2]->GetNewLinearTransform();
+    display->SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::VLog, CPropertyManager::kNotifyAlways);
+    display->SetDoubleProperty(CSmartTransform::kVLogBetaKey, 3.0, CPropertyManager::kNotifyAlways);
+    InitialiseAndSetTargets();
+    // One option for the name: the first measurement that has it.
+    ASSERT_EQ(Dialog()->GetChildCount(), 2);
+    EXPECT_EQ(Option(0)->GetName(), lookups[1]);
+    EXPECT_EQ(Option(1)->GetName(), lookups[0]);
+    EXPECT_EQ(Option(1)->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("CD10"));
+    // CD10's target stands on CD10's own measurement, not on the candidate at its position.
+    ASSERT_NE(normalizer->FindAnalysis(lookups[0]), nullptr);
+    ASSERT_NE(normalizer->FindAnalysis(lookups[1]), nullptr);
+    EXPECT_EQ(normalizer->FindAnalysis(lookups[2]), nullptr);
+    EXPECT_EQ(Option(1)->GetStringProperty(CQlxOptionItem::kQlxStrField1Key), QStringLiteral("8.000"));
+}
+
 TEST_F(NormalizeDataTest, NoTickedMarkerIsToldAndNoEventsToo)
 {
     normalizer->OnActionProperty(Normalize::kInitializeMeasurementsKey);
@@ -269,6 +289,41 @@ TEST_F(NormalizeDataTest, AChangeOffersToSaveTheTemplate)
     EXPECT_EQ(f.tree.prompts->Prompts().last().text, QStringLiteral("Do you want to save the model template?"));
     EXPECT_TRUE(f.tree.processor->Texts().contains(QStringLiteral("SaveTemplateDocument(\"\",\"NoShow\");")))
         << f.tree.processor->Texts().join('|').toStdString();
+}
+
+TEST_F(NormalizeDataTest, TheModelsExportMapsEachNormalisedColumnWithItsOwnMeasurement)
+{
+    InitialiseAndSetTargets();
+    // CD4 (the file's second parameter) has a best beta, CD10 (the first) none.
+    normalizer->FindAnalysis(lookups[1])->SetDoubleProperty(CHistogramAnalyses::kBestBetaKey, 12.0, kSilent);
+    const auto exportTo = [this](const QString& name) {
+        const QString path = f.output + name;
+        const CDataTransfer result =
+            f.tree.Run("ExportModelData", {QStringLiteral("FCS"), path, 0, QStringLiteral("NoShow"), -1, 1, 0, 0});
+        const QVariant* written = result.GetArg(CDataTransfer::ReturnName());
+        EXPECT_TRUE(written && written->toBool()) << name.toStdString();
+        mergetest::ReadBack back(path);
+        EXPECT_TRUE(back.opened);
+        return back.Events().rows;
+    };
+    const std::vector<std::vector<double>> plain = exportTo(QStringLiteral("plain.fcs"));
+    normalizer->SetBoolProperty(Normalize::kOnKey, true, kSilent);
+    const std::vector<std::vector<double>> normalised = exportTo(QStringLiteral("normalised.fcs"));
+    ASSERT_EQ(plain.size(), normalised.size());
+    ASSERT_FALSE(plain.empty());
+
+    const NormalizationTransforms* transforms = normalizer->CreateTransforms(1);
+    ASSERT_NE(transforms, nullptr);
+    qint32 moved = 0;
+    for (std::size_t r = 0; r < plain.size(); ++r) {
+        EXPECT_EQ(normalised[r][0], plain[r][0]) << r;
+        EXPECT_EQ(normalised[r][2], plain[r][2]) << r;
+        const double expected = float(ApplyNormalizationTransforms(transforms, float(plain[r][1])));
+        ASSERT_NEAR(normalised[r][1], expected, 1e-4 * std::max(1.0, std::fabs(expected))) << r;
+        moved += std::fabs(normalised[r][1] - plain[r][1]) > 1e-3 ? 1 : 0;
+    }
+    normalizer->ClearTransforms();
+    EXPECT_GT(moved, qint32(plain.size()) / 2);
 }
 
 }  // namespace
