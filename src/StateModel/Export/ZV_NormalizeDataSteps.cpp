@@ -102,9 +102,9 @@ void CZV_NormalizeData::CreateChildren()
         dialog->SetPrompt(tr("Choose the measurements you want to normalize. "));
         dialog->SetNamesColumnTitle(tr("Measurements"));
         dialog->SetCheckColumnTitle(tr("Normalize"));
-        dialog->SetTextColumnTitle(0, tr("Target Value"));
-        dialog->SetTextColumnTitle(1, tr("Current Value"));
-        dialog->SetSortMode(2);
+        dialog->SetTextColumnTitle(1, tr("Target Value"));
+        dialog->SetTextColumnTitle(2, tr("Current Value"));
+        dialog->SetTextColumnCount(2);
         if (!AddChild(dialog))
             delete dialog;
     }
@@ -350,7 +350,7 @@ qint32 CZV_NormalizeData::NormalizeData()
     CQlxCBChoiceDlg* dialog = GetChoiceDialog();
     if (!dialog)
         return kMissing;
-    dialog->SetSortMode(2);
+    dialog->SetTextColumnCount(2);
     if (const qint32 status = UpdateMeasurementOptions(false); status != kDone)
         return status;
     if (!Model())
@@ -511,7 +511,7 @@ void CZV_NormalizeData::OnActionProperty(qint32 key)
         BuildMeasurementLists();
         if (dialog) {
             dialog->RemoveChildren(false);
-            dialog->SetSortMode(2);
+            dialog->SetTextColumnCount(2);
             UpdateMeasurementOptions(true);
             m_changed = true;
         }
@@ -543,7 +543,7 @@ void CZV_NormalizeData::PrepareForEdit()
     if (BuildMeasurementLists() != kDone)
         return;
     if (CQlxCBChoiceDlg* dialog = GetChoiceDialog())
-        dialog->SetSortMode(2);
+        dialog->SetTextColumnCount(2);
     UpdateMeasurementOptions(false);
 }
 
