@@ -351,10 +351,11 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
         if (!normalisation)
             return false;
         // With normalisation on, the measurement columns of the source file's parameters are
-        // mapped through their measurement's transforms; the columns after them never are.
+        // mapped through their measurement's transforms; the columns after them never are.  A
+        // packet without a source file (a synthesised one) counts its measurements instead.
         const bool normalise = normalisation->GetBoolProperty(CZV_NormalizeData::kOnKey);
         const qint32 sourceParameters =
-            source && source->GetParameters() ? source->GetParameters()->GetParameterCount() : kept;
+            source && source->GetParameters() ? source->GetParameters()->GetParameterCount() : measurements;
         const qint32 normalisedColumns = normalise ? std::min(sourceParameters, measurements) : 0;
 
         // The columns: measurements, classification, map coordinates.
