@@ -86,6 +86,8 @@ CAllCommonParameters* CZV_ExportData::Database() const
 
 void CZV_ExportData::CreateAllCommunications()
 {
+    // The model document is the parent, reached through CModelDocumentAccess whenever it is
+    // needed, so that a document replaced under the object is never held on to.
     CSmartObject::CreateAllCommunications();
 }
 

@@ -137,7 +137,7 @@ void CZV_ExportData::ReleaseRun()
         }
         m_linkedToEngine = false;
     }
-    if (CSmartObject* dopingOwner = this; CDumbObject* doping = dopingOwner->GetChild(QStringLiteral("Doping Data Packet")))
+    if (CDumbObject* doping = GetChild(QStringLiteral("Doping Data Packet")))
         RemoveChild(doping);
     for (CFCSFileManager** manager : {&m_import, &m_export}) {
         if (*manager) {

@@ -126,6 +126,8 @@ void CZV_NormalizeData::CreateChildren()
 
 void CZV_NormalizeData::CreateAllCommunications()
 {
+    // The model document is the parent, reached through CModelDocumentAccess whenever it is
+    // needed, so that a document replaced under the object is never held on to.
     CSmartObject::CreateAllCommunications();
 }
 
