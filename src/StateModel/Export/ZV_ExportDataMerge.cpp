@@ -515,8 +515,8 @@ void CZV_ExportData::WritePacketEvents()
         k = sampleSize - m_fileEventsWritten;
     if (k <= 0)
         return;
-    // A packet larger than the buffer (the engine's rows follow the file read last) goes in
-    // pieces, so that no sampled event is dropped.
+    // A packet larger than the buffer (the engine's rows follow the file read last) goes
+    // through the buffer a buffer's worth at a time, so that no sampled event is dropped.
     const qint32 count = qint32(k);
     const qint64 before = m_eventsWritten;
     AppendEventRows(m_sample, 0, count - 1);
