@@ -57,10 +57,6 @@ const NotYetBuilt kNotYetBuilt[] = {
     {"CZV_CellTypeMap", "BuildOstrelMaps", "the maps"},
     {"CZV_CellTypeMap", "MeasurementWizard", "the wizards"},
     {"CZV_CellTypeMap", "CreateRandomModelData", "the proxy models"},
-    {"CZV_NormalizeData", "NormalizeData", "the normalisation of data"},
-    {"CZV_ExportData", "StartToMergeFiles", "the merging of files"},
-    {"CZV_ExportData", "AddToMergedFile", "the merging of files"},
-    {"CZV_ExportData", "FinishMergingFiles", "the merging of files"},
 };
 
 // The statements of a script text: (class, command) as the interpreter resolves them.
