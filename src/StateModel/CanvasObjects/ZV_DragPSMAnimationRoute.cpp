@@ -315,7 +315,7 @@ void CZV_DragPSMAnimation::OnStationStatePlot(CZV_PSMAnimator* a)
     a->setDuration(D);
     if (GetIntProperty(kDirectionKey) == Analysis) {
         if (a->measurementIndex == 0)
-            CountState(a->state);
+            CountState(a->stateIndex);
         a->station = 5;
         a->StopAtStation(D, false);
         return;
@@ -329,7 +329,7 @@ void CZV_DragPSMAnimation::OnStationStatePlot(CZV_PSMAnimator* a)
     if (D > 0)
         a->SetState(k);
     else
-        a->state = k;
+        a->stateIndex = k;
     QPoint t, b;
     StatePlotCorners(t, b);
     const int x = StateX(k, s);
@@ -346,7 +346,7 @@ void CZV_DragPSMAnimation::OnStationStatePlotTop(CZV_PSMAnimator* a)
     const int s = Size();
     const int D = Duration();
     a->setDuration(D);
-    const int k = a->state;
+    const int k = a->stateIndex;
     const int m = a->measurementIndex;
     if (GetIntProperty(kDirectionKey) == Analysis) {
         if (m > 0)
@@ -405,7 +405,7 @@ void CZV_DragPSMAnimation::OnStationProfile(CZV_PSMAnimator* a)
     const int s = Size();
     const int D = Duration();
     a->setDuration(D);
-    const int k = a->state;
+    const int k = a->stateIndex;
     const int m = a->measurementIndex;
     const int n = m_profileGraphs ? m_profileGraphs->GetChildCount() : 0;
     if (m >= n)
@@ -469,7 +469,7 @@ void CZV_DragPSMAnimation::OnStationProfileEdge(CZV_PSMAnimator* a)
         const int d = D / 5;
         const double range = GetCellType()->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
         const double step = range / std::max(1, m_stateCount);
-        const double xk = a->state * step;
+        const double xk = a->stateIndex * step;
         QPointF c1, c2, c3, c4;
         if (D > 1000 && m < n && ProfilePoint(m, 0.0, v + 1.0, c1) && ProfilePoint(m, range, v - 1.0, c2) &&
             ProfilePoint(m, xk - step, v + 1.0, c3) && ProfilePoint(m, xk + step, v - 1.0, c4))
@@ -563,7 +563,7 @@ void CZV_DragPSMAnimation::OnStationBuffer(CZV_PSMAnimator* a)
                 each->SetParameterValue(v);
             else
                 each->value = v;
-            each->state = k;
+            each->stateIndex = k;
             const QRect cell = Square(BufferCell(each->measurementIndex + 1, each->sequence, s), s);
             if (D > 0 && each->GetBall()) {
                 each->GetBall()->setGeometry(cell);

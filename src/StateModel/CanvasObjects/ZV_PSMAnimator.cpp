@@ -95,7 +95,7 @@ void CZV_PSMAnimator::SetParameterValue(double v)
 
 void CZV_PSMAnimator::SetState(int k)
 {
-    state = k;
+    stateIndex = k;
     if (targetObject())
         ShowText(QStringLiteral("S%1").arg(k));
 }

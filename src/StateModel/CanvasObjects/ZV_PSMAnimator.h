@@ -67,7 +67,7 @@ public:
 
     // Members the teaching animation reads and writes directly.
     int station = 0;
-    int state = 0;
+    int stateIndex = 0;  // the state shown as "S%1" (state() is the animation's)
     int measurementIndex = 0;
     double value = 0.0;
     int sequence = 0;
