@@ -11,6 +11,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <QtGui/QValidator>
 #include <QtWidgets/QLabel>
@@ -249,9 +250,12 @@ TEST(TeachingAnimation, PresetsStopSetTheirValuesExplainAndStart)
         EXPECT_TRUE(f.animation->IsRunning()) << c.preset;
         const auto shown = f.PromptsTitled(QStringLiteral("What's It Doing?"));
         ASSERT_EQ(shown.size(), 1) << c.preset;
-        EXPECT_EQ(shown[0].seconds, c.seconds) << c.preset;
-        EXPECT_TRUE(shown[0].text.startsWith(QString::fromLatin1(c.firstLine))) << c.preset;
-        EXPECT_EQ(shown[0].text, Animation::PresetText(c.preset));
+        auto* message = qobject_cast<CTimedMessage*>(shown[0].widget.data());
+        ASSERT_NE(message, nullptr) << c.preset;
+        EXPECT_EQ(message->SecondsLeft(), c.seconds) << c.preset;
+        EXPECT_EQ(message->GetStyle(), CTimedMessage::DialogStyle) << c.preset;
+        EXPECT_TRUE(message->Text().startsWith(QString::fromLatin1(c.firstLine))) << c.preset;
+        EXPECT_EQ(message->Text(), Animation::PresetText(c.preset));
         // The events stored before the preset are kept for its analysis.
         EXPECT_EQ(f.PromptsTitled(QStringLiteral("Warning")).size(), 0) << c.preset;
         EXPECT_EQ(f.animation->GetAnimators().size(), qsizetype(c.values[3])) << c.preset;
@@ -404,12 +408,14 @@ TEST(TeachingRoute, BufferLocationWrapsAndAnOutsideRowIsNotWritten)
     for (const Case& c : cases) {
         TeachingPage f(true);
         f.Configure(0, 1, 40);
+        f.Set(Animation::kFinishDelayKey, 5);  // one cycle per step
         f.Start();
         f.Set(Animation::kBufferLocationKey, c.location);
         f.Run(1);
         EXPECT_EQ(f.animation->GetIntProperty(Animation::kBufferLocationKey), c.next) << c.location;
-        if (c.written >= 0)
+        if (c.written >= 0) {
             EXPECT_NE(f.Stored(f.Buffer()->GetTransformedIndex(), c.written, 0), 0.0f) << c.location;
+        }
     }
 }
 

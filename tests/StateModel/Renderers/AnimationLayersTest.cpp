@@ -147,6 +147,9 @@ struct Layer2P : graph2ptest::Graph2PView
     {
         layer = PlotNamed<CZV_PlotGraph2PAnimation>(QStringLiteral("Animation"));
         packet = f.cellType->GetModelListModePacket();
+        // Room for cluster identifiers, which this model's packet does not carry.
+        if (packet && packet->GetClusterIDs() && packet->GetClusterIDs()->GetAllocatedColumns() < 5)
+            packet->SetGroupType(packet->GetClusterIDs(), 5, CRCGroup::kUInt64);
     }
     // Writes a float into the transformed column of the rows.
     void WriteTransformed(qint32 column, const std::vector<int>& rows, float value)
