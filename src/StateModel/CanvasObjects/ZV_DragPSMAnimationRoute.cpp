@@ -376,7 +376,9 @@ void CZV_DragPSMAnimation::OnStationStatePlotTop(CZV_PSMAnimator* a)
             companion->SetState(k);
             companion->sequence = a->sequence;
             companion->station = 1;
-            companion->setDuration(1);
+            // With D = 0 the companion's legs end at once too, so its value is drawn before this
+            // ball stores the event; otherwise it follows 1 ms behind.
+            companion->setDuration(D == 0 ? 0 : 1);
             companion->setKeyValues({});
             companion->setStartValue(previous);
             companion->setEndValue(previous);

@@ -392,6 +392,22 @@ TEST(TeachingRoute, SynthesisStoresOneEventPerCycleWithCompanions)
     }
 }
 
+TEST(TeachingRoute, InstantLegsStoreTheCompanionsValuesToo)
+{
+    TeachingPage f;
+    f.Configure(0, 1, 30);
+    f.Set(Animation::kFinishDelayKey, 5);
+    f.Start();
+    f.ClearBuffer();
+    f.clock.Advance(1);  // one whole cycle at once, companions included
+    ASSERT_EQ(f.animation->GetIntProperty(Animation::kBufferLocationKey), 1);
+    const qint32 trans = f.Buffer()->GetTransformedIndex();
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_NE(f.Stored(trans, 0, m), 0.0f) << m;
+        EXPECT_FLOAT_EQ(f.Stored(trans, 0, m), float(f.Leader()->GetAnimator(m)->value)) << m;
+    }
+}
+
 TEST(TeachingRoute, BufferLocationWrapsAndAnOutsideRowIsNotWritten)
 {
     struct Case
