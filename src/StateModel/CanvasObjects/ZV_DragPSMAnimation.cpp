@@ -232,6 +232,10 @@ CZV_DragPSMAnimation::~CZV_DragPSMAnimation()
     ClearCounts();
     if (m_running)
         Stop();
+    // Retired balls still waiting for their deletion go with the object, while the tree they
+    // came from still exists.
+    for (const QPointer<QObject>& ball : std::as_const(m_retiredBalls))
+        delete ball.data();
     delete m_sheet.data();
 }
 
@@ -473,6 +477,8 @@ void CZV_DragPSMAnimation::DeleteAnimator(CZV_PSMAnimator* a)
     a->Retire();
     if (auto* parent = dynamic_cast<CSmartObject*>(a->GetParentObject()))
         parent->DetachChild(a);
+    m_retiredBalls.removeAll(nullptr);
+    m_retiredBalls << QPointer<QObject>(a);
     a->deleteLater();
 }
 

@@ -159,8 +159,9 @@ private:
     // The plots widget of profile graph m; null when there is none.
     CPlotsWidget* ProfilePlots(int m) const;
     CZV_CellTypeParameter* ProfileOf(int m) const;
-    // Retires and deletes a ball later (it may be inside its own signal).
-    static void DeleteAnimator(CZV_PSMAnimator* a);
+    // Retires a ball, takes it out of the tree and deletes it later (it may be inside its own
+    // signal); the object deletes the balls still waiting for that when it goes itself.
+    void DeleteAnimator(CZV_PSMAnimator* a);
 
     // Route helpers (ZV_DragPSMAnimationRoute.cpp).
     int Size() const;
@@ -196,4 +197,5 @@ private:
     bool m_running = false;
     bool m_prepared = false;  // the profiles hold the classification state of the start
     QList<QPointer<QPropertyAnimation>> m_flashes;
+    QList<QPointer<QObject>> m_retiredBalls;
 };
