@@ -19,6 +19,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Graphs/ZV_Graph2P.h"
@@ -36,6 +37,8 @@
 #include "StateModel/Renderers/ZV_PlotGraph2PHalvex.h"
 #include "StateModel/Renderers/ZV_PlotParamHalvexGraph.h"
 #include "Utilities/CScriptedPromptService.h"
+
+#include <QtCore/QPointer>
 
 #include <memory>
 #include <random>
@@ -55,42 +58,6 @@ public:
         setObjectName(QStringLiteral("HalvexScene"));
         const QStringList names = {QStringLiteral("CD34"), QStringLiteral("CD38"), QStringLiteral("CD45")};
         document = scenes::AddSceneDocument(tree);
-        CSmartListMode* packet = document->GetCurrentPacket();
-        CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
-        if (!transformed)
-            return;
-        const qint32 first = transformed->GetChildCount();
-        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, first + 3, CPropertyManager::kNotifyAlways);
-        transformed->SetNumberOfColumns(first + 3);
-        for (qint32 i = 0; i < 3; ++i) {
-            transformed->RenameColumn(first + i, names[i]);
-            tree.AddUsedParameter(names[i], first + i, 100, 0);
-        }
-        packet->PerformMemoryAllocations();
-        const qint32 events = 30000;
-        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, events, CPropertyManager::kNotifyAlways);
-        CRowColumn::RowTable data = packet->LockData();
-        if (!data)
-            return;
-        std::mt19937 generator(11);
-        std::normal_distribution<float> spread(0.0f, 3.0f);
-        std::uniform_real_distribution<float> uniform(0.0f, 100.0f);
-        for (qint32 r = 0; r < events; ++r) {
-            auto* values = reinterpret_cast<float*>(data[r][packet->GetTransformedIndex()]) + first;
-            const float state = uniform(generator);
-            values[0] = 80 - 0.6f * state + spread(generator);
-            values[1] = 20 + 0.6f * state + spread(generator);
-            values[2] = 50 + spread(generator);
-            if (r % 9 == 0)
-                values[0] += 9.0f;
-            if (r % 13 == 0)
-                values[1] -= 9.0f;
-            if (r % 17 == 0)
-                values[2] += 9.0f;
-        }
-        packet->SetUsedRows(events);
-        packet->UnlockData();
-
         cellType = document->AddNewCellType(QStringLiteral("Blasts"));
         if (!cellType)
             return;
@@ -135,13 +102,24 @@ public:
             stage->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, true, CPropertyManager::kSilent);
             stage->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, true, CPropertyManager::kSilent);
         }
-        document->Analyze();
-
-        canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
-        cellType->AddChild(canvas);
-        canvas->setParent(this);
-        canvas->setGeometry(rect());
-        canvas->show();
+        // The dot plot finds the Halvex graphs on the cell type's own page, so that look shows it.
+        CZV_CellTypePageLayer* layer = look == Look::Subsets ? CZV_CellTypePageLayer::Get() : nullptr;
+        if (layer) {
+            layer->BuildPage(*cellType);
+            pageWidget = layer->PageOf(*cellType);
+            canvas = dynamic_cast<CCanvasWidget*>(layer->GetCanvas(*cellType));
+        }
+        if (pageWidget && canvas) {
+            pageWidget->setParent(this);
+            pageWidget->setGeometry(rect());
+            pageWidget->show();
+        } else {
+            canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
+            cellType->AddChild(canvas);
+            canvas->setParent(this);
+            canvas->setGeometry(rect());
+            canvas->show();
+        }
         host = new CZV_DragHalvexGraph(QStringLiteral("HalvexGraph"), QString());
         host->SetStringProperty(CZV_DragGraphFrame::kAttachedCellTypeNameKey, cellType->GetName(),
                                 CPropertyManager::kSilent);
@@ -150,6 +128,44 @@ public:
         host->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, side, side)));
         canvas->AddDragWidget(host, false);
         zvscenes::SettleWindows();
+        // The host's new cluster ID lays out the packet's groups; the measurements follow.
+        CSmartListMode* packet = document->GetCurrentPacket();
+        CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
+        if (!transformed)
+            return;
+        const qint32 first = transformed->GetChildCount();
+        transformed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, first + 3, CPropertyManager::kNotifyAlways);
+        transformed->SetNumberOfColumns(first + 3);
+        for (qint32 i = 0; i < 3; ++i) {
+            transformed->RenameColumn(first + i, names[i]);
+            tree.AddUsedParameter(names[i], first + i, 100, 0);
+        }
+        packet->PerformMemoryAllocations();
+        const qint32 events = 30000;
+        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, events, CPropertyManager::kNotifyAlways);
+        CRowColumn::RowTable data = packet->LockData();
+        if (!data)
+            return;
+        std::mt19937 generator(11);
+        std::normal_distribution<float> spread(0.0f, 3.0f);
+        std::uniform_real_distribution<float> uniform(0.0f, 100.0f);
+        for (qint32 r = 0; r < events; ++r) {
+            auto* values = reinterpret_cast<float*>(data[r][packet->GetTransformedIndex()]) + first;
+            const float state = uniform(generator);
+            values[0] = 80 - 0.6f * state + spread(generator);
+            values[1] = 20 + 0.6f * state + spread(generator);
+            values[2] = 50 + spread(generator);
+            if (r % 9 == 0)
+                values[0] += 9.0f;
+            if (r % 13 == 0)
+                values[1] -= 9.0f;
+            if (r % 17 == 0)
+                values[2] += 9.0f;
+        }
+        packet->SetUsedRows(events);
+        packet->UnlockData();
+
+        document->Analyze();
         graph = dynamic_cast<CZV_HalvexGraph*>(host->GetHostedGraph());
         if (!graph)
             return;
@@ -178,7 +194,9 @@ public:
     }
     ~CHalvexScene() override
     {
-        if (canvas)
+        if (pageWidget)
+            pageWidget->setParent(nullptr);
+        else if (canvas)
             canvas->setParent(nullptr);
     }
 
@@ -225,6 +243,7 @@ public:
     CZV_CellTypeMap* document = nullptr;
     CZV_CellType* cellType = nullptr;
     CCanvasWidget* canvas = nullptr;
+    QPointer<QWidget> pageWidget;
     CZV_DragHalvexGraph* host = nullptr;
     CZV_HalvexGraph* graph = nullptr;
     scenes::CCellTypeFrame* frame = nullptr;
