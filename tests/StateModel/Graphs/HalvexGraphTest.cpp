@@ -157,6 +157,9 @@ TEST(HalvexHost, NamesAndDefaults)
     EXPECT_NE(a->GetStringProperty(CDumbObject::kUserNameKey), expected);
     EXPECT_EQ(graph->GetHost(), third);
     EXPECT_EQ(graph->GetHostName(), third->GetName());
+    ASSERT_NE(graph->GetHalvexOptions(), nullptr);
+    EXPECT_FALSE(graph->GetHalvexOptions()->GetBoolProperty(CAllPlots::kShowXGridLinesKey));
+    EXPECT_EQ(graph->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
 
     CZV_DragHalvexGraph loose(QStringLiteral("Loose"), QString());
     EXPECT_EQ(loose.GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Halvex Graph"));
