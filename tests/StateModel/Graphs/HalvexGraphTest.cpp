@@ -4,7 +4,9 @@
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "Information/CAllDescriptiveInformation.h"
 #include "Information/CAllInformation.h"
+#include "Information/CInformationUnit.h"
 #include "ListModeEngine/CClusterIDGroup.h"
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CListModeEngine.h"
@@ -396,11 +398,11 @@ TEST(HalvexOptions, AnalysisKeysRecomputeOnceOthersOnlyRepaintLoadedOnesNothing)
 TEST(HalvexOptions, KeysSheetAndChildColumns)
 {
     Options options(QStringLiteral("AllPlots"), QString());
-    for (const Options::KeySpec& spec : Options::Keys()) {
-        const CPropertyRegisterItem* d = CPropertyManager::FindPropertyDescriptor(spec.key);
-        ASSERT_NE(d, nullptr) << spec.name;
-        EXPECT_EQ(d->keyName, QString::fromLatin1(spec.name));
-        EXPECT_EQ(d->typeCode, spec.typeCode) << spec.name;
+    for (const Options::KeyRow& row : Options::Keys()) {
+        const CPropertyRegisterItem* d = CPropertyManager::FindPropertyDescriptor(row.key);
+        ASSERT_NE(d, nullptr) << row.name;
+        EXPECT_EQ(d->keyName, QString::fromLatin1(row.name));
+        EXPECT_EQ(d->typeCode, row.typeCode) << row.name;
     }
     struct Default
     {
@@ -638,6 +640,22 @@ TEST(HalvexGraph, CombinationsEnterTheBatchResults)
                     chosen = stat;
     }
     ASSERT_NE(chosen, nullptr) << "the analysed model has abnormal events";
+    // The batch's results columns, where the entries are registered.
+    auto* batch = new CSmartObject(QStringLiteral("Batch System"), QString());
+    p.f.model.tree.root->AddChild(batch);
+    auto* columns = new CAllDescriptiveInformation(QStringLiteral("Batch File Columns"), p.f.model.tree.information,
+                                                   QString());
+    batch->AddChild(columns);
     graph->AddHalvexCombinationsToDatabase();
     EXPECT_TRUE(chosen->GetBoolProperty(CZV_HalvexStat::kHalvexStatAddStatToInfoKey));
+    const auto* zone = dynamic_cast<const CZV_HalvexZone*>(chosen->GetParentObject()->GetParentObject());
+    ASSERT_NE(zone, nullptr);
+    const QString group = p.f.cellType->GetName() + QLatin1Char('_') + host->GetName();
+    const QString key = group + QStringLiteral("__") + zone->GetStringProperty(CDumbObject::kUserNameKey) +
+                        QLatin1Char('_') + chosen->GetStringProperty(CZV_HalvexStat::kHalvexStatLabelKey) +
+                        QStringLiteral("_PercentCellType");
+    const CInformationUnit* entry = p.f.model.tree.information->FindUnit(key);
+    ASSERT_NE(entry, nullptr) << key.toStdString();
+    EXPECT_DOUBLE_EQ(entry->GetPropertyValue(CDumbObject::kValueKey).toDouble(), chosen->percentOfCellType);
+    EXPECT_GT(columns->GetChildCount(), 0);
 }
