@@ -344,3 +344,44 @@ TEST(HalvexStageLabels, BandTextByPrecisionAndBoundariesByGridPlace)
     t.options->SetBoolProperty(CAllPlots::kGridOnTopKey, false, CPropertyManager::kSilent);
     EXPECT_EQ(boundaryLines(&Options::PaintBackground), 0);
 }
+
+TEST(HalvexPies, ThreeLabelsGoToTheFirstThreePositionsSkippedOnesIncluded)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    // Only the first stage's degree 1 is drawn with slices; its first statistic is skipped.
+    for (qint32 z = 0; z < 3; ++z)
+        for (qint32 i = 0; i < t.Zone(z)->GetDegreeAt(1)->GetChildCount(); ++i)
+            t.Zone(z)->GetDegreeAt(1)->GetStatAt(i)->percentOfDegree = z == 0 ? 10.0 : 0.0;
+    CZV_HalvexDegree* degree = t.Zone(0)->GetDegreeAt(1);
+    ASSERT_GE(degree->GetChildCount(), 4);
+    degree->GetStatAt(0)->percentOfDegree = 0.0;
+    t.options->SetIntProperty(Options::kHalvexShowLabelsOptionKey, 1, CPropertyManager::kSilent);
+    t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, Options::kNoStatistic, CPropertyManager::kSilent);
+    const CPaintRecord record = t.Record(&Options::PaintSegmentPies);
+    const auto label = [&](qint32 i) {
+        const CZV_HalvexStat* stat = degree->GetStatAt(i);
+        const CZV_HalvexCombination* r = t.graph->GetAllIncludedParameters()->FindCombination(1, stat->combinationKey);
+        return r ? r->letters + (stat->abnormalFlag ? QStringLiteral("*") : QString()) : QString();
+    };
+    EXPECT_FALSE(HasText(record, label(0))) << "skipped";
+    EXPECT_TRUE(HasText(record, label(1)));
+    EXPECT_TRUE(HasText(record, label(2)));
+    EXPECT_FALSE(HasText(record, label(3))) << "the fourth position gets no label";
+}
+
+TEST(HalvexPies, AZoomPastTheLastStageDrawsOnlyItsColumn)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    CSmartTransform& x = t.graph->GetPlotsWidget()->GetXTransform();
+    x.SetBoolProperty(CSmartTransform::kDataZoomModeKey, true, CPropertyManager::kSilent);
+    x.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey, 2.7, CPropertyManager::kSilent);
+    x.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, 6.0, CPropertyManager::kSilent);
+    x.UpdateTransformation();
+    ASSERT_GT(x.GetDoubleProperty(CSmartTransform::kLowLinearRangeKey), 2.5);
+    t.Record(&Options::PaintSegmentPies);
+    EXPECT_TRUE(t.Zone(0)->GetDegreeAt(1)->GetPieRect().isEmpty());
+    EXPECT_TRUE(t.Zone(1)->GetDegreeAt(1)->GetPieRect().isEmpty());
+    EXPECT_FALSE(t.Zone(2)->GetDegreeAt(1)->GetPieRect().isEmpty());
+}

@@ -2,7 +2,11 @@
 // the cell type's page are offered, one option per name, and the checks kept while their subsets
 // stay.
 
+#include "Information/CAllDescriptiveInformation.h"
 #include "SmartSystem/CQlxCBChoiceDlg.h"
+#include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/CellTypes/ZV_ZoneStat.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
 #include "SmartSystem/CQlxOptionItem.h"
 #include "StateModel/Graphs/HalvexGraphFixture.h"
 #include "StateModel/Halvex/ZV_HalvexAllZones.h"
@@ -121,4 +125,26 @@ TEST(HalvexSubsets, KeysAndDotSize)
     ASSERT_NE(subsets.GetSubsetChoices(), nullptr);
     EXPECT_EQ(subsets.GetSubsetChoices()->GetWindowTitle(), QStringLiteral("Choose Halvex Stats"));
     EXPECT_EQ(subsets.GetSubsetChoices()->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
+}
+
+TEST(HalvexStageTree, ALevelPerHostWithTheNamedStatisticsOfTheStage)
+{
+    HalvexPage p(900, true);
+    CZV_HalvexGraph* graph = AnalysedGraph(p, 10);
+    ASSERT_NE(graph, nullptr);
+    auto* batch = new CSmartObject(QStringLiteral("Batch System"), QString());
+    p.f.model.tree.root->AddChild(batch);
+    batch->AddChild(new CAllDescriptiveInformation(QStringLiteral("Batch File Columns"), p.f.model.tree.information,
+                                                   QString()));
+    // Stage Early is the cell type's second stage and so the second Halvex stage.
+    CZV_CellTypeZone* early = p.f.stages[0];
+    ASSERT_EQ(early->GetIndexInParent(), 1);
+    ASSERT_NE(Name(graph, 1, QStringLiteral("One"), 0), nullptr);
+    ASSERT_NE(Name(graph, 1, QStringLiteral("Two"), 1), nullptr);
+    p.f.model.document->Flags().running = true;
+    early->BuildStatisticsTree();
+    p.f.model.document->Flags().running = false;
+    ASSERT_TRUE(early->IsStatisticsTreeReady());
+    EXPECT_EQ(early->GetStatisticsRoot().GetChildren().size(), 3u) << "the catch-all and the two named statistics";
+    early->FinalizeStatistics(0, 33);
 }
