@@ -148,32 +148,30 @@ bool IsAnalysisKey(qint32 key)
 
 }  // namespace
 
-const QList<Options::KeySpec>& CZV_HalvexAllPlots::Keys()
+const QList<Options::KeyRow>& CZV_HalvexAllPlots::Keys()
 {
-    static const QList<KeySpec> keys{
-        {kEditAllPlotsKey, "EditAllPlots", PropertyType::Text, "Measurements"},
-        {kHalvexFirstTimeKey, "HalvexFirstTime", PropertyType::Switch, ""},
-        {kHalvexKeyLabelFontKey, "HalvexKeyLabelFont", PropertyType::Font, "Labeling"},
-        {kHalvexLabelFontKey, "HalvexLabelFont", PropertyType::Font, "Labeling"},
-        {kHalvexLockCombinationEventsKey, "HalvexLockCombinationEvents", PropertyType::Switch, "Additional Properties"},
-        {kHalvexMaxScalePercentKey, "HalvexMaxScalePercent", PropertyType::Real, "Additional Properties"},
-        {kHalvexModeKey, "HalvexMode", PropertyType::Choice, "Additional Properties"},
-        {kHalvexNormalAdjustmentKey, "HalvexNormalAdjustment", PropertyType::Switch, "Additional Properties"},
-        {kHalvexPValueKey, "HalvexPValue", PropertyType::Real, "Additional Properties"},
-        {kHalvexPercentOfZoneKey, "HalvexPercentOfZone", PropertyType::Choice, "Labeling"},
-        {kHalvexPercentPrecisionKey, "HalvexPercentPrecision", PropertyType::Integer, "Labeling"},
-        {kHalvexProbabilityThresholdKey, "HalvexProbabilityThreshold", PropertyType::Real, ""},
-        {kHalvexScaleToAreaKey, "HalvexScaleToArea", PropertyType::Switch, "Additional Properties"},
-        {kHalvexShowKeyKey, "HalvexShowKey", PropertyType::Switch, "Labeling"},
-        {kHalvexShowKeyStringsKey, "HalvexShowKeyStrings", PropertyType::Switch, "Labeling"},
-        {kHalvexShowLabelsOptionKey, "HalvexShowLabelsOption", PropertyType::Choice, "Labeling"},
-        {kHalvexShowNormalCombinationsKey, "HalvexShowNormalCombinations", PropertyType::Switch,
-         "Additional Properties"},
-        {kHalvexShowSignificantCombinationsKey, "HalvexShowSignificantCombinations", PropertyType::Switch,
-         "Additional Properties"},
-        {kHalvexShowZoneBoundariesKey, "HalvexShowZoneBoundaries", PropertyType::Switch, "Labeling"},
-        {kHalvexShowZonesKey, "HalvexShowZones", PropertyType::Switch, "Labeling"},
-        {kHalvexSortPercentsKey, "HalvexSortPercents", PropertyType::Switch, "Additional Properties"},
+    static const QList<KeyRow> keys{
+        {kEditAllPlotsKey, "EditAllPlots", PropertyType::Text},
+        {kHalvexFirstTimeKey, "HalvexFirstTime", PropertyType::Switch},
+        {kHalvexKeyLabelFontKey, "HalvexKeyLabelFont", PropertyType::Font},
+        {kHalvexLabelFontKey, "HalvexLabelFont", PropertyType::Font},
+        {kHalvexLockCombinationEventsKey, "HalvexLockCombinationEvents", PropertyType::Switch},
+        {kHalvexMaxScalePercentKey, "HalvexMaxScalePercent", PropertyType::Real},
+        {kHalvexModeKey, "HalvexMode", PropertyType::Choice},
+        {kHalvexNormalAdjustmentKey, "HalvexNormalAdjustment", PropertyType::Switch},
+        {kHalvexPValueKey, "HalvexPValue", PropertyType::Real},
+        {kHalvexPercentOfZoneKey, "HalvexPercentOfZone", PropertyType::Choice},
+        {kHalvexPercentPrecisionKey, "HalvexPercentPrecision", PropertyType::Integer},
+        {kHalvexProbabilityThresholdKey, "HalvexProbabilityThreshold", PropertyType::Real},
+        {kHalvexScaleToAreaKey, "HalvexScaleToArea", PropertyType::Switch},
+        {kHalvexShowKeyKey, "HalvexShowKey", PropertyType::Switch},
+        {kHalvexShowKeyStringsKey, "HalvexShowKeyStrings", PropertyType::Switch},
+        {kHalvexShowLabelsOptionKey, "HalvexShowLabelsOption", PropertyType::Choice},
+        {kHalvexShowNormalCombinationsKey, "HalvexShowNormalCombinations", PropertyType::Switch},
+        {kHalvexShowSignificantCombinationsKey, "HalvexShowSignificantCombinations", PropertyType::Switch},
+        {kHalvexShowZoneBoundariesKey, "HalvexShowZoneBoundaries", PropertyType::Switch},
+        {kHalvexShowZonesKey, "HalvexShowZones", PropertyType::Switch},
+        {kHalvexSortPercentsKey, "HalvexSortPercents", PropertyType::Switch},
     };
     return keys;
 }

@@ -58,16 +58,15 @@ public:
     // The brush style of low markers (Qt::DiagCrossPattern).
     static constexpr qint32 kLowMarkerStyle = 14;
 
-    // A key of the option set with its type, default and page ("" for none), in the order of the
-    // registration table; for the test that compares the registry with it.
-    struct KeySpec
+    // A key of the option set with its name and type, in the order of the registration table;
+    // for the test that compares the registry with it.
+    struct KeyRow
     {
         qint32 key;
         const char* name;
         qint32 typeCode;
-        const char* page;
     };
-    static const QList<KeySpec>& Keys();
+    static const QList<KeyRow>& Keys();
     // The key ids of the three groups of the options sheet, in order.
     static const QList<QList<qint32>>& Groups();
 

@@ -150,4 +150,5 @@ private:
     qint32 m_phase = kAnimationEnded;
     bool m_cleanedUp = false;
     QList<QAction*> m_menuActions;
+    QPoint m_menuPoint;
 };

@@ -20,6 +20,7 @@
 #include "StateModel/Halvex/ZV_HalvexZone.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
 
 void CZV_HalvexGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
 {
@@ -32,6 +33,8 @@ void CZV_HalvexGraph::CreateContextMenuActions(qint32 modifiers)
     if (!GetPlotsWidget())
         return;
     ClearMenuEntries(m_menuActions);
+    // The menu opens where the pointer is: "Edit Segment..." edits the segment there.
+    m_menuPoint = QCursor::pos();
     if (!zv::modelcanvas::IsDevelopMode(*this))
         return;
     connect(AddMenuEntry(m_menuActions, tr("Edit Graphics..."), tr("Edit the graphics")), &QAction::triggered, this,
@@ -70,7 +73,7 @@ void CZV_HalvexGraph::EditSegments()
 {
     LogNameValue(QStringLiteral("Halvex Edit Segments"), GetStringProperty(kUserNameKey), kLogBasic);
     CPlotsWidget* canvas = GetPlotsWidget();
-    if (CZV_HalvexStat* stat = canvas ? FindSegmentAt(canvas->GetLastContextMenuPosition()) : nullptr)
+    if (CZV_HalvexStat* stat = canvas ? FindSegmentAt(m_menuPoint) : nullptr)
         stat->Edit(true, this);
 }
 
