@@ -3,6 +3,7 @@
 #include "Utilities/CArchiveProgress.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/ParallelBlocks.h"
 #include "Utilities/WriteFailure.h"
 
 #include <quazip.h>
@@ -93,6 +94,162 @@ struct ExtractionUndo
 
 CArchiveProgress* CQLXZipUtils::GetProgressDialog() { return State().progress.get(); }
 
+
+// --- Packing in blocks ---------------------------------------------------------------------------
+
+namespace {
+
+// Files up to this size are deflated in memory on worker threads.
+constexpr qint64 kMemoryEntryBytes = qint64(64) << 20;
+
+// One entry of the archive, in the order it is written.
+struct PlannedEntry
+{
+    QString path;
+    QString name;
+    bool folder = false;
+    qint64 size = 0;
+};
+
+// The entries as the streaming packer writes them: each folder's entry, then its sub-folders
+// (recursively), then its files; the archive itself is left out.
+void PlanFolder(const QDir& root, const QString& folder, bool recursive, QDir::Filters filters, const QString& ownName,
+                std::vector<PlannedEntry>& plan)
+{
+    const QDir dir(folder);
+    if (dir.absolutePath() != root.absolutePath())
+        plan.push_back({dir.absolutePath(), root.relativeFilePath(dir.absolutePath()) + '/', true, 0});
+    if (recursive) {
+        for (const QFileInfo& sub : dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | filters, QDir::Unsorted))
+            PlanFolder(root, sub.absoluteFilePath(), recursive, filters, ownName, plan);
+    }
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | filters, QDir::Unsorted)) {
+        if (file.absoluteFilePath() == ownName)
+            continue;
+        plan.push_back({file.absoluteFilePath(), root.relativeFilePath(file.absoluteFilePath()), false, file.size()});
+    }
+}
+
+// A file deflated in memory: a raw deflate stream (window 15, memory level 8, default level and
+// strategy, as the streaming packer), its CRC-32 and size.
+struct DeflatedEntry
+{
+    QByteArray packed;
+    quint32 crc = 0;
+    qint64 size = 0;
+    bool ok = false;
+};
+
+void DeflateInMemory(const QString& path, DeflatedEntry& out)
+{
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return;
+    out.size = data.size();
+    out.crc = quint32(crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()),
+                              size_t(data.size())));
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    out.packed.resize(qsizetype(deflateBound(&stream, uLong(data.size()))));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.packed.data());
+    stream.avail_out = uInt(out.packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.packed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    out.ok = result == Z_STREAM_END;
+}
+
+bool WriteRawEntry(QuaZip& zip, const PlannedEntry& planned, const DeflatedEntry& deflated)
+{
+    QuaZipFile entry(&zip);
+    QuaZipNewInfo info(planned.name, planned.path);
+    info.uncompressedSize = ulong(deflated.size);
+    if (!entry.open(QIODevice::WriteOnly, info, nullptr, deflated.crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true,
+                    -MAX_WBITS, 8, Z_DEFAULT_STRATEGY))
+        return false;
+    if (entry.write(deflated.packed.constData(), deflated.packed.size()) != deflated.packed.size()) {
+        entry.close();
+        return false;
+    }
+    entry.close();
+    return entry.getZipError() == ZIP_OK;
+}
+
+}  // namespace
+
+bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool recursive, QDir::Filters filters,
+                                    int threads)
+{
+    if (!IsWritableMode(zip) || !QDir(folder).exists())
+        return false;
+    const QDir root(folder);
+    std::vector<PlannedEntry> plan;
+    PlanFolder(root, folder, recursive, filters, QFileInfo(zip.getZipName()).absoluteFilePath(), plan);
+    ZipState& state = State();
+    if (state.progress != nullptr)
+        state.progress->SetRange2(1, static_cast<int>(plan.size()), 1);
+
+    const int workers = std::max(threads, 1);
+    std::vector<DeflatedEntry> window;
+    std::size_t next = 0;
+    int count = 0;
+    while (next < plan.size()) {
+        const PlannedEntry& first = plan[next];
+        if (first.folder) {
+            QuaZipFile entry(&zip);
+            if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(first.name, first.path), nullptr, 0, 0, -1, false,
+                            -MAX_WBITS, 8, Z_DEFAULT_STRATEGY))
+                return false;
+            entry.close();
+            ++next;
+            continue;
+        }
+        ++count;
+        if (state.status)
+            state.status("Zipping " + QFileInfo(first.path).fileName() + " ...");
+        if (state.progress != nullptr) {
+            state.progress->SetProgress2("Zipping " + QFileInfo(first.path).fileName(), count);
+            state.progress->ShowProgress();
+        }
+        QCoreApplication::processEvents();
+        if (first.size > kMemoryEntryBytes) {
+            if (!CompressFile(zip, first.path, first.name))
+                return false;
+            ++next;
+            continue;
+        }
+        // The next run of small files, at most one per worker, deflated together.
+        std::size_t end = next;
+        while (end < plan.size() && end - next < std::size_t(workers) && !plan[end].folder
+               && plan[end].size <= kMemoryEntryBytes)
+            ++end;
+        window.assign(end - next, DeflatedEntry{});
+        const qint32 items = qint32(end - next);
+        zv::RunBlocks(items, items, workers, [&](qint32, qint32 from, qint32 to) {
+            for (qint32 i = from; i < to; ++i)
+                DeflateInMemory(plan[next + std::size_t(i)].path, window[std::size_t(i)]);
+        });
+        for (std::size_t i = 0; i < window.size(); ++i) {
+            if (i > 0) {
+                ++count;
+                if (state.status)
+                    state.status("Zipping " + QFileInfo(plan[next + i].path).fileName() + " ...");
+            }
+            if (!window[i].ok || !WriteRawEntry(zip, plan[next + i], window[i]))
+                return false;
+            window[i] = DeflatedEntry{};
+        }
+        next = end;
+    }
+    return true;
+}
+
 QString CQLXZipUtils::DescribeLastWriteFailure(const QString& shownPath)
 {
     const ZipState& state = State();
@@ -108,7 +265,7 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
 }
 
 bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, QString* errorMessage,
-                                 const StatusLine& status, bool showProgress)
+                                 const StatusLine& status, bool showProgress, int threads)
 {
     if (archivePath.isEmpty()) {
         QDir parent(source);
@@ -137,7 +294,7 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
     }
 
     state.buffer.assign(static_cast<size_t>(kCopyBufferSize), 0);
-    const bool ok = CompressFolder(archivePath, source, recursive);
+    const bool ok = CompressFolder(archivePath, source, recursive, {}, threads);
     std::vector<char>().swap(state.buffer);
     if (ownProgress)
         state.progress.reset();
@@ -158,7 +315,7 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
 }
 
 bool CQLXZipUtils::CompressFolder(const QString& archivePath, const QString& folder, bool recursive,
-                                  QDir::Filters filters)
+                                  QDir::Filters filters, int threads)
 {
     QDir().mkpath(QFileInfo(archivePath).absolutePath());
     ZipState& state = State();
@@ -174,7 +331,10 @@ bool CQLXZipUtils::CompressFolder(const QString& archivePath, const QString& fol
             state.writeErrorText = file->errorString();
         }
     };
-    if (zip.open(QuaZip::mdCreate) && CompressSubFolder(zip, folder, folder, recursive, filters)) {
+    const bool packed = zip.open(QuaZip::mdCreate)
+                        && (threads > 0 ? CompressInBlocks(zip, folder, recursive, filters, threads)
+                                        : CompressSubFolder(zip, folder, folder, recursive, filters));
+    if (packed) {
         keepWriteError();
         zip.close();
         ok = zip.getZipError() == ZIP_OK;

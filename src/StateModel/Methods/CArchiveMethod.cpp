@@ -11,13 +11,15 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/CQLXZipUtils.h"
 #include "Utilities/ZipExtractionLimits.h"
-#include "Platform/LogCalls.h"
+#include "Platform/ParallelProcessing.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtSql/QSqlDatabase>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,7 +168,8 @@ bool CArchiveMethod::ArchiveMethod()
         QStatusBar* bar = m_manager->GetStatusBar();
         written = CQLXZipUtils::CreateArchive(
             method, target, true, &message,
-            [bar](const QString& text) { CWidgetServices::ShowStatus(bar, text, 0); }, true);
+            [bar](const QString& text) { CWidgetServices::ShowStatus(bar, text, 0); }, true,
+            std::max(1, zv::ApplicationThreadCount()));
     }
     if (written) {
         const QString lower = GetMethodTerm().toLower();

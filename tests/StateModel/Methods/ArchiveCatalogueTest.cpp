@@ -83,8 +83,11 @@ TEST_F(ArchiveCatalogue, TableIsStoredAsCreatedAndIdentifiersFollowTheLargest)
     QSqlQuery schema(database);
     ASSERT_TRUE(schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Archives'")));
     ASSERT_TRUE(schema.next());
-    EXPECT_EQ(schema.value(0).toString(), "create table Archives(archiveID int primary key, ProjectName text, "
-                                          "ArchiveName text, ArchiveLocation text, Date text, Tags text)");
+    const QString statement = "create table Archives(archiveID int primary key, ProjectName text, ArchiveName text, "
+                              "ArchiveLocation text, Date text, Tags text)";
+    EXPECT_EQ(archivecatalogue::CreateStatement(), statement);
+    // SQLite keeps the text as given but for its first two keywords, which it writes in capitals.
+    EXPECT_EQ(schema.value(0).toString(), "CREATE TABLE" + statement.mid(12));
     schema.finish();
 
     Add(database, "M", "M 2024-Mar-07.zip", "a");
