@@ -27,6 +27,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTableView>
@@ -112,6 +113,20 @@ MethodSceneTree& Tree()
     return *tree;
 }
 
+// A popup or modal window pictured in the middle of a darker sheet of the scene's size.
+QString ShootOnSheet(const zvscenes::SceneContext& scene, QWidget* window)
+{
+    const QImage picture = window->grab().toImage();
+    if (picture.width() > scene.size.width() || picture.height() > scene.size.height())
+        return QStringLiteral("the window does not fit the scene");
+    QImage sheet(scene.size, QImage::Format_ARGB32);
+    sheet.fill(QApplication::palette().color(QPalette::Window).darker(115));
+    QPainter painter(&sheet);
+    painter.drawImage((sheet.width() - picture.width()) / 2, (sheet.height() - picture.height()) / 2, picture);
+    painter.end();
+    return sheet.save(scene.PngPath()) ? QString() : QStringLiteral("%1 could not be written").arg(scene.PngPath());
+}
+
 class CMethodSceneWindow : public CZorvaneMainWindow
 {
 public:
@@ -177,13 +192,7 @@ ZV_FILE_SCENE("Methods", "method-open-model-menu", 480, 360)
         if (!menu)
             return;
         poll.stop();
-        const QImage picture = menu->grab().toImage();
-        QImage sheet(scene.size, QImage::Format_ARGB32);
-        sheet.fill(QApplication::palette().color(QPalette::Window).darker(115));
-        QPainter painter(&sheet);
-        painter.drawImage((sheet.width() - picture.width()) / 2, (sheet.height() - picture.height()) / 2, picture);
-        painter.end();
-        error = sheet.save(scene.PngPath()) ? QString() : QStringLiteral("%1 could not be written").arg(scene.PngPath());
+        error = ShootOnSheet(scene, menu);
         menu->close();
     });
     poll.start(100);
@@ -255,4 +264,29 @@ ZV_WIDGET_SCENE("Methods", "method-extract-dialog", 720, 300)
         nullptr, Tree().library.path() + QStringLiteral("/Archived Projects/Assay 2024-Mar-01.zip"), Tree().Library());
     dialog->SetupUi();
     return dialog;
+}
+
+// The clean dialog of "Assay" as CleanMethod opens it, pictured and closed with Cancel.
+ZV_FILE_SCENE("Methods", "method-clean-choice", 720, 560)
+{
+    CZV_MethodManager* manager = Tree().manager;
+    manager->SetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey, Tree().Library() + QStringLiteral("Assay.zvm"),
+                               CPropertyManager::kSilent);
+    manager->SetStringProperty(CZV_MethodManager::kCurrentMethodNameKey, QStringLiteral("Assay"),
+                               CPropertyManager::kSilent);
+    QString error = QStringLiteral("the clean dialog was not shown");
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        QApplication::processEvents();
+        error = ShootOnSheet(scene, dialog);
+        dialog->reject();
+    });
+    poll.start(100);
+    CDataTransfer packet;
+    manager->DoCleanMethod(&packet);
+    return error;
 }

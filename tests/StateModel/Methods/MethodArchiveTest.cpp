@@ -12,6 +12,7 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CQLXZipUtils.h"
 #include "Utilities/CScriptedPromptService.h"
+#include "Utilities/ZipExtractionLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,36 @@ TEST_F(MethodArchive, FailuresOfTheFolderAndOfTheZip)
     EXPECT_EQ(prompts->Prompts().last().title, "Archive Project");
     EXPECT_TRUE(prompts->Prompts().last().text.contains("M.zip")) << prompts->Prompts().last().text.toStdString();
     EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(MethodArchive, ExtractionStaysWithinTheFreeSpaceOfTheLibrarysVolume)
+{
+    Answer("M.zip", "t");
+    ASSERT_TRUE(Archive());
+    const QString zip = location + "/M.zip";
+    CArchiveMethod archive(&manager);
+    struct Case
+    {
+        qint64 free;  // -2: the real volume
+        bool extracted;
+    };
+    int n = 0;
+    for (const Case& c : {Case{(qint64(256) << 20) + 100, false}, Case{-2, true}}) {
+        if (c.free != -2)
+            ZipExtractionLimits::SetFreeSpaceProbe([free = c.free](const QString&) { return free; });
+        const QString target = library + QStringLiteral("Copy%1.zvm").arg(n++);
+        ASSERT_TRUE(QDir().mkpath(target));
+        QString message;
+        EXPECT_EQ(archive.ExtractArchive(zip, target, message), c.extracted) << message.toStdString();
+        ZipExtractionLimits::SetFreeSpaceProbe({});
+        if (c.extracted) {
+            EXPECT_EQ(message, "The archive extracted successfully.");
+            EXPECT_EQ(ReadFile(target + "/FCS Files/Original/b.fcs"), "second file");
+        } else {
+            EXPECT_FALSE(message.isEmpty());
+            EXPECT_TRUE(QDir(target).isEmpty());
+        }
+    }
 }
 
 TEST_F(MethodArchive, ACancelledDialogWritesNothing)
