@@ -230,10 +230,11 @@ ZV_OWN_PROCESS_TEST(MethodArchiveRoad, AFailedExtractionLeavesNoFolderBehind)
         ASSERT_GT(run.prompts->Prompts().size(), before);
         const auto& box = run.prompts->Prompts().last();
         EXPECT_EQ(box.title, "Extract Archive Error");
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(box.text, c.text);
-        else
+        } else {
             EXPECT_FALSE(box.text.isEmpty());
+        }
         EXPECT_EQ(ReadFile(zip), c.bytes.isEmpty() ? QByteArray("<missing>") : c.bytes);
     }
 }

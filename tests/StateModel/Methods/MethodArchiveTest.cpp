@@ -273,8 +273,9 @@ TEST_F(MethodArchive, ExtractionStaysWithinTheFreeSpaceOfTheLibrarysVolume)
     };
     int n = 0;
     for (const Case& c : {Case{(qint64(256) << 20) + 100, false}, Case{-2, true}}) {
-        if (c.free != -2)
+        if (c.free != -2) {
             ZipExtractionLimits::SetFreeSpaceProbe([free = c.free](const QString&) { return free; });
+        }
         const QString target = library + QStringLiteral("Copy%1.zvm").arg(n++);
         ASSERT_TRUE(QDir().mkpath(target));
         QString message;

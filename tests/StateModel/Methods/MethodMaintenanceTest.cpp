@@ -7,9 +7,11 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 
 #include "SmartSystem/CActionManager.h"
+#include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CQlxCBChoiceDlg.h"
 #include "SmartSystem/CQlxOptionItem.h"
+#include "Utilities/CFileUtils.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 #include "filesystem/CAllFCSDataSets.h"
@@ -48,13 +50,20 @@ QByteArray ReadFile(const QString& path)
 }
 
 // The application's side of the batch requests: every request recorded by its file; the open of
-// a file named in damaged fails.
+// a file named in damaged fails.  It also gives its information (the short name "Zorvane").
 class CBatchAnswers : public CSmartObject
 {
 public:
-    CBatchAnswers() : CSmartObject(QStringLiteral("Application"), QString()) {}
+    CBatchAnswers() : CSmartObject(QStringLiteral("Application"), QString())
+    {
+        info.SetArg(CAppInfo::kAppShortName, QStringLiteral("Zorvane"));
+    }
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override
     {
+        if (id == kAppInfoRequest && packet) {
+            packet->SetArg(CDataTransfer::ReturnName(), qulonglong(reinterpret_cast<quintptr>(&info)));
+            return true;
+        }
         const QVariant* argument = packet ? packet->GetArg(CDataTransfer::ArgName(1)) : nullptr;
         const QString file = argument ? argument->toString() : QString();
         if (id == CZV_MethodManager::kOpenBatchRequest) {
@@ -73,6 +82,8 @@ public:
         }
         return CSmartObject::ProcessRequest(sender, id, packet);
     }
+    static constexpr qint64 kAppInfoRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 7;
+    CAppInfo info;
     QStringList opened;
     QStringList cleared;
     QStringList damaged;
@@ -185,8 +196,8 @@ TEST_F(MethodMaintenance, CleanRemovesTheTickedFolders)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        for (const QString& sub : {"FCS Files/Original", "FCS Files/Exported", "FCS Files/Synthesized",
-                                   "Fitted Models", "Graphics", "PDF Reports"})
+        for (const QString sub : {"FCS Files/Original", "FCS Files/Exported", "FCS Files/Synthesized",
+                                  "Fitted Models", "Graphics", "PDF Reports"})
             WriteFile(folder + "/" + sub + "/file.bin", "data");
         // A link in Graphics to a folder outside: the link goes, its target stays.
         QFile::remove(folder + "/Graphics/link");
@@ -269,9 +280,9 @@ TEST_F(MethodMaintenance, WithoutAMethodNothingIsRemovedAnywhere)
     QTemporaryDir work;
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(work.path()));
-    for (const QString& sub : {"FCS Files/Original", "Graphics", "Fitted Models", "PDF Reports"})
+    for (const QString sub : {"FCS Files/Original", "Graphics", "Fitted Models", "PDF Reports"})
         WriteFile(work.path() + "/" + sub + "/file.bin", "data");
-    for (const QString& current : {QString(), root.path() + "/not-a-method"}) {
+    for (const QString& current : QStringList{QString(), root.path() + "/not-a-method"}) {
         QDir().mkpath(current);
         manager->SetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey, current, CPropertyManager::kSilent);
         EXPECT_EQ(Returned(Exec("CleanMethod")), 0);
@@ -279,7 +290,7 @@ TEST_F(MethodMaintenance, WithoutAMethodNothingIsRemovedAnywhere)
         EXPECT_EQ(g_editorLog.made, 0);  // no choice was offered
         EXPECT_TRUE(Shown().join("|").contains("No valid project found")) << Shown().join("|").toStdString();
     }
-    for (const QString& sub : {"FCS Files/Original", "Graphics", "Fitted Models", "PDF Reports"})
+    for (const QString sub : {"FCS Files/Original", "Graphics", "Fitted Models", "PDF Reports"})
         EXPECT_EQ(ReadFile(work.path() + "/" + sub + "/file.bin"), "data");
     EXPECT_TRUE(QFileInfo(root.path() + "/not-a-method").isDir());
     QDir::setCurrent(previous);
@@ -330,17 +341,20 @@ TEST_F(MethodMaintenance, DeleteLoadsAnotherMethodFirst)
                                                    "project.  <br><br>Are you sure you want to delete this project? ");
         EXPECT_EQ(QFileInfo(a).isDir(), !c.deleted);
         const QString current = manager->GetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey);
-        if (c.deleted || c.removalFails)
+        if (c.deleted || c.removalFails) {
             EXPECT_EQ(QDir::cleanPath(current), QDir::cleanPath(b));
-        else
+        } else {
             EXPECT_EQ(current, a);
-        if (!c.shown.isEmpty())
+        }
+        if (!c.shown.isEmpty()) {
             EXPECT_TRUE(Shown().join("|").contains(c.shown)) << Shown().join("|").toStdString();
+        }
         QStringList names;
         QList<bool> readOnly;
         manager->ListLibraryMethods(names, readOnly);
-        if (c.deleted)
+        if (c.deleted) {
             EXPECT_EQ(names, QStringList{"B"});
+        }
     }
 }
 
@@ -379,9 +393,8 @@ protected:
         CFCSDataSet* set = reader.GetAllDataSets()->GetDataSet(0);
         const int others = int(set->GetOtherSegments()->GetChildCount());
         QString version = QStringLiteral("<none>");
-        for (const QString& name : set->GetTextKeywords()->GetKeywordNames())
-            if (name.endsWith(QStringLiteral(" Compact Version")))
-                version = set->GetTextKeywords()->GetKeywordValue(name);
+        if (set->GetTextKeywords()->FindKeyword(QStringLiteral("Zorvane Compact Version")))
+            version = set->GetTextKeywords()->GetKeywordValue(QStringLiteral("Zorvane Compact Version"));
         reader.CloseFile();
         return {others, version};
     }
@@ -408,10 +421,11 @@ TEST_F(MethodCompaction, TheFileLosesItsOtherSegmentsAndIsKeptOrReplaced)
         manager->SetBoolProperty(CZV_MethodManager::kCompactFCSFileReplaceKey, c.replace, CPropertyManager::kSilent);
         EXPECT_EQ(Returned(Exec("CompactFCSFile", {path})), 1);
         EXPECT_EQ(Read(path), (std::pair<int, QString>{0, "1.0"}));
-        if (*c.backup)
+        if (*c.backup) {
             EXPECT_EQ(ReadFile(data + c.backup), original);
-        else
+        } else {
             EXPECT_FALSE(QFileInfo::exists(data + "Backup"));
+        }
         // Only the file (and the backup folder) remain: no copy, no file set aside.
         EXPECT_EQ(QDir(data).entryList(QDir::Files).size(), 1) << QDir(data).entryList().join(",").toStdString();
         EXPECT_EQ(manager->GetChild(QStringLiteral("FileManager")), nullptr);
