@@ -4,6 +4,7 @@
 // of the method library, since rights refuse nothing to the super-user the tests run as.
 
 #include "StateModel/Methods/MethodFileOperations.h"
+#include "StateModel/Methods/MethodLibraryRegistry.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 
 #include "SmartSystem/CActionManager.h"
@@ -14,6 +15,7 @@
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
+#include "batchsystem/AcquisitionTemplate.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSDataSet.h"
@@ -471,6 +473,45 @@ TEST_F(MethodCompaction, AFailedRenameOrRemovalPutsTheFileBack)
             CMethodFileOperations::SetRemover({});
         }
     }
+}
+
+TEST_F(MethodCompaction, TheTemplateStoredInTheFileGoesIntoTheMethodOnce)
+{
+    CMethodLibraryRegistry::SetTemplateInspector(
+        [](const QString& cytometer, QIODevice* device, QByteArray& embedded) {
+            return InspectCytometerVersion(cytometer, device, embedded);
+        });
+    // A file of the instrument software that stores its template after the data, the template's
+    // first and last byte in HEADER bytes 98 to 137.
+    const QByteArray embedded = "<HeliosTemplate><Params/></HeliosTemplate>";
+    zvtest::FcsDataSetPlan plan;
+    plan.textStart = 256;
+    plan.keywords = {{"$CYT", "Helios 6.7.1015"}, {"$PAR", "1"}, {"$TOT", "1"}, {"$MODE", "L"}, {"$DATATYPE", "I"},
+                     {"$BYTEORD", "1,2"}, {"$P1B", "16"}, {"$P1R", "1024"}, {"$P1N", "Y89Di"}, {"$P1E", "0,0"}};
+    plan.data = QByteArray(2, '\x01');
+    plan.trailer = embedded;
+    QByteArray bytes = zvtest::FcsFixture::Build(plan);
+    const qint64 first = bytes.size() - embedded.size();
+    bytes.replace(98, 20, QByteArray::number(first).rightJustified(20, ' '));
+    bytes.replace(118, 20, (" " + QByteArray::number(bytes.size() - 1)).leftJustified(20, ' '));
+    const QString templates = library + "Assay.zvm/Acquisition Templates/";
+    struct Case
+    {
+        const char* file;
+        QByteArray before;  // the method's template of that name beforehand; empty: none
+        QByteArray after;
+    };
+    const Case cases[] = {{"Tube1.fcs", {}, embedded}, {"Tube2.fcs", "kept as it was", "kept as it was"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QFileInfo(c.file).completeBaseName();
+        if (!c.before.isEmpty())
+            WriteFile(templates + name + ".tem", c.before);
+        WriteFile(data + c.file, bytes);
+        Exec("CompactFCSFile", {data + c.file});
+        EXPECT_EQ(ReadFile(templates + name + ".tem"), c.after);
+    }
+    CMethodLibraryRegistry::SetTemplateInspector({});
 }
 
 TEST_F(MethodCompaction, WithoutTheFileNameTheCommandFails)
