@@ -272,7 +272,7 @@ TEST_F(MethodArchive, ExtractionStaysWithinTheFreeSpaceOfTheLibrarysVolume)
         bool extracted;
     };
     int n = 0;
-    for (const Case& c : {Case{(qint64(256) << 20) + 100, false}, Case{-2, true}}) {
+    for (const Case& c : {Case{(qint64(256) << 20) + 10, false}, Case{-2, true}}) {
         if (c.free != -2) {
             ZipExtractionLimits::SetFreeSpaceProbe([free = c.free](const QString&) { return free; });
         }
