@@ -1,9 +1,15 @@
 #include "StateModel/Methods/ArchiveCatalogue.h"
 
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <vector>
 
 namespace archivecatalogue {
 
@@ -145,9 +151,68 @@ Search BuildSearch(const QString& tags, const QString& projectName, const QStrin
     return search;
 }
 
+namespace {
+
+// The SQLite connection under Qt's driver (the system's SQLite, which the driver links), or null.
+sqlite3* HandleOf(QSqlDatabase& database)
+{
+    if (!database.isOpen() || !database.driver())
+        return nullptr;
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// The rows straight from SQLite, each cell's UTF-16 text taken once: Qt's query would make a
+// QVariant of every value first.  Null when the statement could not be run this way.
+std::optional<bool> ReadRowsDirectly(QSqlDatabase& database, const Search& search, QList<QStringList>& rows,
+                                     QString* error)
+{
+    sqlite3* handle = HandleOf(database);
+    if (!handle)
+        return std::nullopt;
+    sqlite3_stmt* statement = nullptr;
+    const QString text = search.statement;
+    if (sqlite3_prepare16_v2(handle, text.utf16(), int(text.size() * 2), &statement, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        return false;
+    }
+    std::vector<QString> values;
+    values.reserve(std::size_t(search.values.size()));
+    for (const QVariant& value : search.values)
+        values.push_back(value.toString());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_text16(statement, int(i + 1), values[i].utf16(), int(values[i].size() * 2), SQLITE_STATIC);
+    const int columns = int(Columns().size());
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        QStringList row;
+        row.reserve(columns);
+        for (int column = 0; column < columns; ++column) {
+            const auto* cell = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+            row.append(cell ? QString::fromUtf16(cell, sqlite3_column_bytes16(statement, column) / 2) : QString());
+        }
+        rows.append(std::move(row));
+    }
+    const bool done = step == SQLITE_DONE;
+    if (!done && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(statement);
+    if (!done)
+        rows.clear();
+    return done;
+}
+
+}  // namespace
+
 bool ReadRows(QSqlDatabase& database, const Search& search, QList<QStringList>& rows, QString* error)
 {
     rows.clear();
+    if (const std::optional<bool> read = ReadRowsDirectly(database, search, rows, error))
+        return *read;
     QSqlQuery select(database);
     select.setForwardOnly(true);
     if (!select.prepare(search.statement))
