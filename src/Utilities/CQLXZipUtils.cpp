@@ -3,7 +3,7 @@
 #include "Utilities/CArchiveProgress.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CUtils.h"
-#include "Utilities/ParallelBlocks.h"
+#include "Platform/CrashReporting.h"
 #include "Utilities/WriteFailure.h"
 
 #include <quazip.h>
@@ -18,8 +18,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -195,59 +198,97 @@ bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool rec
     if (state.progress != nullptr)
         state.progress->SetRange2(1, static_cast<int>(plan.size()), 1);
 
-    const int workers = std::max(threads, 1);
-    std::vector<DeflatedEntry> window;
-    std::size_t next = 0;
-    int count = 0;
-    while (next < plan.size()) {
-        const PlannedEntry& first = plan[next];
-        if (first.folder) {
-            QuaZipFile entry(&zip);
-            if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(first.name, first.path), nullptr, 0, 0, -1, false,
-                            -MAX_WBITS, 8, Z_DEFAULT_STRATEGY))
-                return false;
-            entry.close();
-            ++next;
-            continue;
-        }
-        ++count;
-        if (state.status)
-            state.status("Zipping " + QFileInfo(first.path).fileName() + " ...");
-        if (state.progress != nullptr) {
-            state.progress->SetProgress2("Zipping " + QFileInfo(first.path).fileName(), count);
-            state.progress->ShowProgress();
-        }
-        QCoreApplication::processEvents();
-        if (first.size > kMemoryEntryBytes) {
-            if (!CompressFile(zip, first.path, first.name))
-                return false;
-            ++next;
-            continue;
-        }
-        // The next run of small files, at most one per worker, deflated together.
-        std::size_t end = next;
-        while (end < plan.size() && end - next < std::size_t(workers) && !plan[end].folder
-               && plan[end].size <= kMemoryEntryBytes)
-            ++end;
-        window.assign(end - next, DeflatedEntry{});
-        const qint32 items = qint32(end - next);
-        zv::RunBlocks(items, items, workers, [&](qint32, qint32 from, qint32 to) {
-            for (qint32 i = from; i < to; ++i)
-                DeflateInMemory(plan[next + std::size_t(i)].path, window[std::size_t(i)]);
-        });
-        for (std::size_t i = 0; i < window.size(); ++i) {
-            if (i > 0) {
-                ++count;
-                if (state.status)
-                    state.status("Zipping " + QFileInfo(plan[next + i].path).fileName() + " ...");
+    // Workers deflate the small files in entry order, at most `threads` entries ahead of the one
+    // being written; the calling thread writes every entry in order (folders, large files streamed,
+    // the deflated ones as they become ready) and keeps the status and progress.
+    const std::size_t ahead = std::size_t(std::max(threads, 1));
+    std::vector<std::unique_ptr<DeflatedEntry>> ready(plan.size());
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t taken = 0;
+    std::size_t written = 0;
+    bool stopping = false;
+    const auto deflating = [&] {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                for (;;) {
+                    while (taken < plan.size() && (plan[taken].folder || plan[taken].size > kMemoryEntryBytes))
+                        ++taken;
+                    if (stopping || taken >= plan.size())
+                        return;
+                    if (taken < written + ahead)
+                        break;
+                    changed.wait(guard);
+                }
+                index = taken++;
             }
-            if (!window[i].ok || !WriteRawEntry(zip, plan[next + i], window[i]))
-                return false;
-            window[i] = DeflatedEntry{};
+            auto deflated = std::make_unique<DeflatedEntry>();
+            DeflateInMemory(plan[index].path, *deflated);
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                ready[index] = std::move(deflated);
+            }
+            changed.notify_all();
         }
-        next = end;
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(ahead);
+    for (std::size_t t = 0; t < ahead; ++t) {
+        workers.emplace_back([&deflating] {
+            const bool installed = CCrashReporting::InstallCrashHandlerInThread();
+            deflating();
+            if (installed)
+                CCrashReporting::UninstallCrashHandlerFromThread();
+        });
     }
-    return true;
+    bool ok = true;
+    int count = 0;
+    for (std::size_t i = 0; ok && i < plan.size(); ++i) {
+        const PlannedEntry& planned = plan[i];
+        if (planned.folder) {
+            QuaZipFile entry(&zip);
+            ok = entry.open(QIODevice::WriteOnly, QuaZipNewInfo(planned.name, planned.path), nullptr, 0, 0, -1, false,
+                            -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+            if (ok)
+                entry.close();
+        } else {
+            ++count;
+            if (state.status)
+                state.status("Zipping " + QFileInfo(planned.path).fileName() + " ...");
+            if (state.progress != nullptr) {
+                state.progress->SetProgress2("Zipping " + QFileInfo(planned.path).fileName(), count);
+                state.progress->ShowProgress();
+            }
+            QCoreApplication::processEvents();
+            if (planned.size > kMemoryEntryBytes) {
+                ok = CompressFile(zip, planned.path, planned.name);
+            } else {
+                std::unique_ptr<DeflatedEntry> deflated;
+                {
+                    std::unique_lock<std::mutex> guard(lock);
+                    changed.wait(guard, [&] { return ready[i] != nullptr; });
+                    deflated = std::move(ready[i]);
+                }
+                ok = deflated->ok && WriteRawEntry(zip, planned, *deflated);
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            written = i + 1;
+            stopping = !ok;
+        }
+        changed.notify_all();
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+    return ok;
 }
 
 QString CQLXZipUtils::DescribeLastWriteFailure(const QString& shownPath)
