@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools
   libqt6sql6-sqlite qt6-image-formats-plugins qt6-qpa-plugins
   libquazip1-qt6-dev zlib1g-dev libboost-dev libboost-math-dev libpam0g-dev libspdlog-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libgsl-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libgsl-dev libsqlite3-dev
   libgl-dev xauth xvfb fontconfig fonts-liberation2 poppler-utils desktop-file-utils
   python3-contourpy python3-scipy python3-pandas python3-numpy python3-matplotlib
   r-cran-rtsne python3-sklearn

@@ -20,11 +20,6 @@ struct UnbuiltCommand
 
 #define ZV_SUBSYSTEM(text) QT_TRANSLATE_NOOP("UnbuiltCommands", text)
 const UnbuiltCommand kUnbuilt[] = {
-    {"CZV_MethodManager", "CompactFCSFile", ZV_SUBSYSTEM("the compacting of FCS files")},
-    {"CZV_MethodManager", "CleanMethod", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_MethodManager", "DeleteMethod", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_MethodManager", "ArchiveMethod", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_MethodManager", "SearchArchives", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_TreeManager", "DeleteZorvaneMap", ZV_SUBSYSTEM("the maps")},
     {"CZV_TreeManager", "CreateZorvaneMap", ZV_SUBSYSTEM("the maps")},
     {"CZV_CellTypeMap", "BuildOstrelMaps", ZV_SUBSYSTEM("the maps")},

@@ -47,11 +47,6 @@ struct NotYetBuilt
     const char* subsystem;
 };
 const NotYetBuilt kNotYetBuilt[] = {
-    {"CZV_MethodManager", "CompactFCSFile", "the compacting of FCS files"},
-    {"CZV_MethodManager", "CleanMethod", "the method library's commands"},
-    {"CZV_MethodManager", "DeleteMethod", "the method library's commands"},
-    {"CZV_MethodManager", "ArchiveMethod", "the method library's commands"},
-    {"CZV_MethodManager", "SearchArchives", "the method library's commands"},
     {"CZV_TreeManager", "DeleteZorvaneMap", "the maps"},
     {"CZV_TreeManager", "CreateZorvaneMap", "the maps"},
     {"CZV_CellTypeMap", "BuildOstrelMaps", "the maps"},
