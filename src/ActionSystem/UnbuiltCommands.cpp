@@ -93,6 +93,14 @@ QString UnbuiltCommandMessage(const QString& command, const QString& subsystem)
         .arg(command, subsystem);
 }
 
+QList<QPair<QString, QString>> UnbuiltCommands()
+{
+    QList<QPair<QString, QString>> commands;
+    for (const UnbuiltCommand& entry : kUnbuilt)
+        commands.append({QString::fromLatin1(entry.className), QString::fromLatin1(entry.command)});
+    return commands;
+}
+
 QString NotProvidedCommandMessage(const QString& command)
 {
     return QCoreApplication::translate("UnbuiltCommands", "%1 is not provided by this program.").arg(command);

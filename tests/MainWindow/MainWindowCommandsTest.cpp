@@ -327,25 +327,29 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, CommandsNoPartOfTheProgramOffersFailSayi
 
 ZV_OWN_PROCESS_TEST(MainWindowCommands, APendingCommandIsFoundWhereverTheLineNamesIt)
 {
+    const QList<QPair<QString, QString>> unbuilt = zv::UnbuiltCommands();
+    if (unbuilt.isEmpty())
+        GTEST_SKIP() << "every command of the program is built: none is refused as pending";
     MainWindowRun w;
     ASSERT_NE(w.window, nullptr);
-    const QString cleanMethod = zv::UnbuiltCommandMessage(
-        QStringLiteral("CleanMethod"), zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"), QStringLiteral("CleanMethod")));
+    const QString className = unbuilt.front().first;
+    const QString command = unbuilt.front().second;
+    const QString refused = zv::UnbuiltCommandMessage(command, zv::UnbuiltCommandSubsystem(className, command));
     struct Case
     {
-        const char* script;
+        QString script;
         bool pending;
     };
     const Case cases[] = {
-        {"CleanMethod();", true},
-        {"AnalyzeData(); CleanMethod ( );", true},                 // not first, blanks before the bracket
-        {"CZV_MethodManager.CleanMethod();", true},                // addressed through its class
-        {"x = GetCellType(\"CleanMethod()\"); x.Edit();", false},  // only inside a quoted text
-        {"AnalyzeData(); SaveDocument();", false},
-        {"NoSuchCommandAnywhere();", false},                       // the processor reports that one
+        {command + QStringLiteral("();"), true},
+        {QStringLiteral("AnalyzeData(); %1 ( );").arg(command), true},     // not first, blanks before the bracket
+        {QStringLiteral("%1.%2();").arg(className, command), true},        // addressed through its class
+        {QStringLiteral("x = GetCellType(\"%1()\"); x.Edit();").arg(command), false},  // only inside a quoted text
+        {QStringLiteral("AnalyzeData(); SaveDocument();"), false},
+        {QStringLiteral("NoSuchCommandAnywhere();"), false},  // the processor reports that one
     };
     for (const Case& c : cases) {
-        const QString error = CZorvaneMainWindow::PendingCommandError(QString::fromLatin1(c.script));
-        EXPECT_EQ(error, c.pending ? cleanMethod : QString()) << c.script;
+        const QString error = CZorvaneMainWindow::PendingCommandError(c.script);
+        EXPECT_EQ(error, c.pending ? refused : QString()) << c.script.toStdString();
     }
 }

@@ -240,7 +240,7 @@ CArchiveMethod& SceneArchive()
 
 }  // namespace
 
-ZV_WIDGET_SCENE("Methods", "method-archive-dialog", 720, 340)
+ZV_WIDGET_SCENE("Methods", "method-archive-dialog", 880, 340)
 {
     CArchiveMethod& archive = SceneArchive();
     auto dialog = std::make_unique<CSaveArchiveDlg>(nullptr, archive.GetManager());
@@ -258,7 +258,7 @@ ZV_WIDGET_SCENE("Methods", "method-search-archives", 1100, 620)
     return dialog;
 }
 
-ZV_WIDGET_SCENE("Methods", "method-extract-dialog", 720, 300)
+ZV_WIDGET_SCENE("Methods", "method-extract-dialog", 780, 300)
 {
     auto dialog = std::make_unique<CExtractArchiveDlg>(
         nullptr, Tree().library.path() + QStringLiteral("/Archived Projects/Assay 2024-Mar-01.zip"), Tree().Library());
