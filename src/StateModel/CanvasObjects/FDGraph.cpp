@@ -23,6 +23,7 @@
 #include "StateModel/CanvasObjects/CToggleTextMode.h"
 #include "StateModel/CanvasObjects/DragFDNode.h"
 #include "StateModel/CanvasObjects/FDNode.h"
+#include "StateModel/CanvasObjects/ModelCanvasLinks.h"
 #include "Transforms/CTransformation.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/UserAbort.h"
@@ -166,6 +167,7 @@ void CFDGraph::OnPropertyChanged(CDataTransfer* packet)
 void CFDGraph::CreateAllCommunications()
 {
     if (GetRoot() && GetOwner()) {
+        m_engine.Set(nullptr);
         CDataTransfer request;
         if (SendRequest(CListModeEngine::ENGINE_REQUEST, &request))
             if (const QVariant* address = request.GetArg(QStringLiteral("ListModeEnginePtr")))
@@ -507,6 +509,11 @@ void CFDGraph::ShowOnPage(QWidget* page)
     update();
     if (tabs && current)
         tabs->setCurrentWidget(current);
+}
+
+bool CFDGraph::IsDevelopMode()
+{
+    return zv::modelcanvas::IsDevelopMode(*this);
 }
 
 bool CFDGraph::RunWithPageCurrent(QWidget* page, const std::function<void()>& work)

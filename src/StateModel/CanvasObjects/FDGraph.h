@@ -141,6 +141,7 @@ public:
     void SetPageWidget(QWidget* page) override;
     void ShowOnPage(QWidget* page) override;
     bool RunWithPageCurrent(QWidget* page, const std::function<void()>& work) override;
+    bool IsDevelopMode() override;
 
     // --- Object model ----------------------------------------------------------------------------
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;

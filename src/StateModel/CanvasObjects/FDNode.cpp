@@ -227,8 +227,7 @@ QString CFDNode::GetLabelText() const
     QString label = GetStringProperty(kUserNameKey);
     if (GetBoolProperty(kShowNodePercentKey)) {
         const double total = m_graph ? m_graph->GetRootTotal() : 0.0;
-        label += QStringLiteral("\n") +
-                 zv::summarymap::PercentText(zv::summarymap::PercentOfTotal(GetDoubleProperty(kFDNumberKey), total));
+        label += QStringLiteral("\n") + zv::summarymap::ShareText(GetDoubleProperty(kFDNumberKey), total);
     }
     return label;
 }
@@ -248,6 +247,7 @@ void CFDNode::UpdateNode()
         return;
     const double n = GetDoubleProperty(kFDNumberKey);
     m_numberCopy = n;
+    m_percentShown = GetBoolProperty(kShowNodePercentKey);
     const bool root = GetParent() == static_cast<CDumbObject*>(m_graph);
     if (root) {
         m_graph->SetRootTotal(n);
@@ -317,8 +317,8 @@ void CFDNode::OnPropertyChanged(CDataTransfer* packet)
         if (CDragFDNode* drawable = GetDrawable())
             drawable->SetUIntProperty(CDragRectangle::kFillColorKey, GetUIntProperty(kColorKey), kSilent);
     } else if (key == kShowNodePercentKey) {
-        const QVariant* changed = packet->GetArg(QStringLiteral("PropChanged"));
-        if (!changed || changed->toBool())
+        // Against the value the label shows: a key never set counts as changed when first set.
+        if (GetBoolProperty(kShowNodePercentKey) != m_percentShown)
             UpdateNode();
     }
 }

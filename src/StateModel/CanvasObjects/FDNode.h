@@ -124,6 +124,7 @@ private:
     CPointer m_drawable;
     QString m_objectPath;
     double m_numberCopy = 0;
+    bool m_percentShown = true;
     qint32 m_nodeIndex = -1;
     qint32 m_slot = -1;
     QPointF m_pixel;

@@ -25,6 +25,11 @@ QString PercentText(double percent)
     return QStringLiteral("%1%").arg(percent, 0, 'f', percent < 0.01 ? 3 : 2);
 }
 
+QString ShareText(double n, double rootTotal)
+{
+    return rootTotal > 0 ? PercentText(PercentOfTotal(n, rootTotal)) : QStringLiteral("0.00%");
+}
+
 std::vector<double> BuildCircleTable(qint32 rows)
 {
     std::vector<double> table;

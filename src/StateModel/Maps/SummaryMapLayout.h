@@ -30,6 +30,9 @@ double PercentOfTotal(double n, double rootTotal);
 
 // "%1%": 3 decimals below 0.01, else 2.
 QString PercentText(double percent);
+// The text of n's share in the root total: PercentText, or "0.00%" when the root total is not
+// above 0 (nothing analysed yet).
+QString ShareText(double n, double rootTotal);
 
 // The unit-circle table of R rows, (cos a_i, sin a_i) interleaved, a_i = i 2 pi / R - pi / 2: row 0
 // points at -90 degrees.  R below 1 gives an empty table.

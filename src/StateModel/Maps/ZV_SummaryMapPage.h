@@ -58,4 +58,6 @@ public:
     // makes the page current again that was (or "Report" when none was); false, nothing run,
     // without the tab widget.
     virtual bool RunWithPageCurrent(QWidget* page, const std::function<void()>& work) = 0;
+    // The main window's develop mode (off without a main window).
+    virtual bool IsDevelopMode() = 0;
 };

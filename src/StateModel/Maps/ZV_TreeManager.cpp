@@ -7,7 +7,6 @@
 #include "SmartSystem/CWidgetServices.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Maps/ZV_SummaryMapPage.h"
-#include "StateModel/Methods/MethodLibraryRegistry.h"
 
 #include <QtCore/QTimerEvent>
 #include <QtGui/QPixmap>
@@ -90,7 +89,10 @@ bool CZV_TreeManager::ProcessRequest(CCommonInterface* sender, qint64 id, CDataT
 {
     if (id == kDrawableBase + 2) {
         if (packet)
-            packet->SetArg(CDataTransfer::ReturnName(), CMethodLibraryRegistry::IsDevelopMode(GetMainWindow()));
+            if (IZV_SummaryMapPage* graph = FindSummaryMap())
+                packet->SetArg(CDataTransfer::ReturnName(), graph->IsDevelopMode());
+            else
+                packet->SetArg(CDataTransfer::ReturnName(), false);
         return true;
     }
     return CSmartObject::ProcessRequest(sender, id, packet);

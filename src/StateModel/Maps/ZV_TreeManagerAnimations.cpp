@@ -8,6 +8,27 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Maps/ZV_SummaryMapPage.h"
 
+namespace {
+
+// The entries the senders of animations put into their packets (regions, t-SNE map regions,
+// Halvex statistics, summary-map nodes), which a second packet of the same name updates.
+const QStringList& AnimationEntries()
+{
+    static const QStringList entries = {
+        QStringLiteral("Animate On"),          QStringLiteral("Animate Name"),
+        QStringLiteral("Animate Alias"),       QStringLiteral("Animate Group ID"),
+        QStringLiteral("Animate ID"),          QStringLiteral("Animate Color"),
+        QStringLiteral("Animate CellType ID"), QStringLiteral("Animate Additional Group ID"),
+        QStringLiteral("Animate Additional ID"), QStringLiteral("Cluster Based"),
+        QStringLiteral("Cluster Value"),       QStringLiteral("Cluster Offset"),
+        QStringLiteral("Node Index"),          QStringLiteral("Group Type"),
+        QStringLiteral("Animation Column"),    QStringLiteral("Animation Value"),
+    };
+    return entries;
+}
+
+}  // namespace
+
 QMap<QString, std::shared_ptr<CDataTransfer>> CZV_TreeManager::GetAnimations() const
 {
     return m_animations;
@@ -35,7 +56,8 @@ void CZV_TreeManager::AnimateNodes(CDataTransfer* packet)
         } else {
             // The list may be shared with a reader: the stored packet is replaced, not changed.
             auto merged = std::make_shared<CDataTransfer>(*found.value());
-            merged->CopyArgs(*packet);
+            for (const QString& entry : AnimationEntries())
+                merged->CopyArg(entry, *packet);
             found.value() = merged;
         }
     } else {

@@ -312,9 +312,12 @@ TEST(CellTypeRegion, TheAnimationPacketNamesTheRegionAndItsState)
 TEST(CellTypeRegion, TheAnimationReachesTheCellTypeAndTheMapRegistry)
 {
     RegionFixture f;
-    CZV_Drag2PRegion* region = AddPolygon(f, QStringLiteral("R1"));
     auto* registry = dynamic_cast<CZV_TreeManager*>(f.model.document->GetTreeManager());
     ASSERT_NE(registry, nullptr);
+    // The graph host lies outside the model: the application answers for the registry here.
+    f.model.tree.root->namedAnswers.insert(CZV_TreeManager::REGISTRY_REQUEST,
+                                           {QStringLiteral("Zorvane Tree"), ObjectAddress(registry)});
+    CZV_Drag2PRegion* region = AddPolygon(f, QStringLiteral("R1"));
     region->AnimateRegion(true);
     EXPECT_TRUE(f.cellType->GetAnimations().contains(QStringLiteral("R1")));
     EXPECT_TRUE(registry->GetAnimations().contains(QStringLiteral("R1")));

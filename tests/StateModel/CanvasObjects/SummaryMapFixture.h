@@ -2,10 +2,12 @@
 // A model document under the test application whose registry of model maps finds a "Maps" page:
 // the application's request for the page is answered with a plain widget inside a window, and
 // the list-mode engine request with the tree's engine, whose store is the model's packet.  The
-// model is A (Competitive, stages Total, A1, A2, A3), B (Selective), C (Competitive, one stage)
+// model is A (Competitive, stages Total, A2 from 20 to 50 and A3 from 50 to 100), B (Selective),
+// C (Competitive, one stage)
 // with counts written by hand, and rows whose cell-type, stage and state columns the test sets.
 
 #include "CompactListModeSystem/CRCGroup.h"
+#include "Graphics/Canvas/CCanvasWidget.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "StateModel/CanvasObjects/DragFDNode.h"
 #include "StateModel/CanvasObjects/FDGraph.h"
@@ -65,12 +67,19 @@ struct MapFixture
     CZV_CellType* a = nullptr;
     CZV_CellType* b = nullptr;
     CZV_CellType* c = nullptr;
+    // The cell types' 1-based places in the list: their cell-type IDs and node values.
+    float pa = 0;
+    float pb = 0;
+    float pc = 0;
 
     MapFixture()
     {
         window.resize(900, 700);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(page);
+        window.show();
+        // The main window the objects ask for; its developMode property a test may switch.
+        model.tree.root->answers.insert(modeltest::kApplicationBase + 6, modeltest::AddressOf(&window));
         model.tree.root->namedAnswers.insert(CZV_TreeManager::MAP_TAB_REQUEST,
                                              {QStringLiteral("Map Tab"), modeltest::AddressOf(page)});
         model.tree.root->namedAnswers.insert(CListModeEngine::ENGINE_REQUEST,
@@ -83,7 +92,9 @@ struct MapFixture
                                       double events, quint32 colour)
     {
         CZV_AllCellTypeZones* zones = cellType->GetAllCellTypeZones();
-        CZV_CellTypeZone* stage = zones->AppendStage(name);
+        auto* stage = dynamic_cast<CZV_CellTypeZone*>(zones->CreateChild());
+        stage->SetStringProperty(CDumbObject::kNameKey, name, CPropertyManager::kSilent);
+        zones->AddChild(stage);
         stage->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, start, CPropertyManager::kSilent);
         stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, end, CPropertyManager::kSilent);
         stage->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, true, CPropertyManager::kSilent);
@@ -102,9 +113,13 @@ struct MapFixture
             zones->DeleteChild(zones->GetChildAt(0), false, false);
     }
 
-    // The model of the header: A of 4000 events, B of 1000, C of 3000 and 2000 unclassified.
+    // The model of the header: A of 4000 events, B of 1000, C of 3000 and 2000 unclassified.  The
+    // list's own "Other Events" is switched off; it keeps its place, so A's cell-type ID (its
+    // 1-based place in the list) is 2.
     void BuildThreeCellTypes()
     {
+        if (CZV_CellType* other = model.document->GetAllCellTypes()->GetOtherEvents())
+            other->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
         a = model.AddCellType(QStringLiteral("A"), 0);
         b = model.AddCellType(QStringLiteral("B"), 1);
         c = model.AddCellType(QStringLiteral("C"), 0);
@@ -123,10 +138,12 @@ struct MapFixture
             ClearStages(s.cellType);
         }
         AddStage(a, QStringLiteral("Total"), 0, 100, 4000, 0xFF808080u);
-        AddStage(a, QStringLiteral("A1"), 0, 30, 1500, 0xFFFF0000u);
-        AddStage(a, QStringLiteral("A2"), 30, 60, 1500, 0xFFFF8000u);
-        AddStage(a, QStringLiteral("A3"), 60, 100, 1000, 0xFFFFFF00u);
+        AddStage(a, QStringLiteral("A2"), 20, 50, 1500, 0xFFFF8000u);
+        AddStage(a, QStringLiteral("A3"), 50, 100, 1000, 0xFFFFFF00u);
         AddStage(c, QStringLiteral("Total"), 0, 100, 3000, 0xFF808080u);
+        pa = float(a->GetIndexInParent() + 1);
+        pb = float(b->GetIndexInParent() + 1);
+        pc = float(c->GetIndexInParent() + 1);
         model.document->SetIntProperty(CZV_CellTypeMap::kTotalCellTypeEventsKey, 8000, CPropertyManager::kSilent);
         model.document->SetIntProperty(CZV_CellTypeMap::kTotalUnclassifiedEventsKey, 2000, CPropertyManager::kSilent);
         model.document->GetWaste()->SetDoubleProperty(CZV_OtherCellType::kUnclassifiedNumEventsKey, 2000,

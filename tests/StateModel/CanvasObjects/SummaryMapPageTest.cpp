@@ -12,6 +12,7 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QValidator>
 
 #include <cmath>
 
@@ -351,7 +352,8 @@ TEST(SummaryMapPage, DrawableLabelFitsItsCircle)
     TreeFixture x;
     ASSERT_NE(x.s, nullptr);
     CDragFDNode* drawable = x.t->GetDrawable();
-    // A short label fits inside at 21 px, a long one goes below the circle at 10 px.
+    // A short label fits a large circle at 21 px, a long one goes below the circle at 10 px.
+    drawable->SetDoubleProperty(CDragFDNode::kDragFDAmountKey, 400, CPropertyManager::kSilent);
     drawable->SetStringProperty(CDragFDNode::kDragFDLabelKey, QStringLiteral("T"), CPropertyManager::kSilent);
     drawable->LayoutGraphics();
     EXPECT_FALSE(drawable->IsLabelOutside());
@@ -410,7 +412,6 @@ TEST(SummaryMapPage, MenuOffersTheDefinitionOnlyInDevelopMode)
         TreeFixture x;
         ASSERT_NE(x.s, nullptr);
         x.f.window.setProperty("developMode", develop);
-        x.f.model.tree.root->answers.insert(modeltest::kApplicationBase + 6, modeltest::AddressOf(&x.f.window));
         CDragFDNode* drawable = x.s->GetDrawable();
         drawable->CreateCustomMenuActions();
         QStringList texts;
@@ -446,7 +447,11 @@ TEST(SummaryMapPage, SelectingACellTypeSelectsItsSubtree)
         EXPECT_TRUE(x.graph->GetNodeTable()[std::size_t(node->GetNodeIndex())].selected);
     }
     EXPECT_FALSE(x.graph->GetNodeTable()[0].selected);
-    EXPECT_EQ(counter.count, 3);
+    // The children were marked by the selection of their parent: one change, one notification.
+    EXPECT_EQ(counter.count, 1);
+    x.graph->GetCanvas()->DeselectAll();
+    EXPECT_FALSE(x.graph->GetNodeTable()[std::size_t(x.t->GetNodeIndex())].selected);
+    EXPECT_GE(counter.count, 2);
 }
 
 TEST(SummaryMapPage, DraggingTheRootStoresTheCentre)

@@ -49,10 +49,11 @@ TEST(SummaryMapLayout, PercentTextHasThreeDecimalsBelowOneHundredth)
         const char* text;
     };
     const Case cases[] = {
-        {50, 10000, "0.50%"}, {0.5, 10000, "0.005%"}, {10000, 10000, "100.00%"}, {7, 0, "0.000%"}, {1, 100, "1.00%"},
+        {50, 10000, "0.50%"}, {0.5, 10000, "0.005%"}, {10000, 10000, "100.00%"}, {0, 10000, "0.000%"},
+        {1, 100, "1.00%"},    {7, 0, "0.00%"},        {7, -1, "0.00%"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sm::PercentText(sm::PercentOfTotal(c.n, c.total)), QString::fromLatin1(c.text)) << c.n;
+        EXPECT_EQ(sm::ShareText(c.n, c.total), QString::fromLatin1(c.text)) << c.n << " of " << c.total;
 }
 
 TEST(SummaryMapLayout, CircleTableStartsAtMinusNinetyDegrees)

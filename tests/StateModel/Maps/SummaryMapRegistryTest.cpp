@@ -37,7 +37,7 @@ TEST(SummaryMapRegistry, NodeTableFollowsTheModel)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, 0}, {3, 0}, {0, 0}});
+    f.WriteRows({{f.pa, 0}, {f.pc, 0}, {0, 0}});
     ASSERT_NE(QuickGraph(f), nullptr);
     ASSERT_EQ(f.registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
     CFDGraph* graph = f.Graph();
@@ -54,11 +54,14 @@ TEST(SummaryMapRegistry, NodeTableFollowsTheModel)
         qint64 value;
     };
     const Row rows[] = {
-        {"Root Node", "All Events", 0, -1}, {"A", "A", 1, 1},     {"A_A2", "A2", 2, base + 1},
-        {"A_A3", "A3", 2, base + 2},        {"C", "C", 1, 3},     {"Waste", "Unclassified", 4, 0},
+        {"Root Node", "All Events", 0, -1}, {"A", "A", 1, qint64(f.pa)}, {"A_A2", "A2", 2, base + 1},
+        {"A_A3", "A3", 2, base + 2},        {"C", "C", 1, qint64(f.pc)}, {"Waste", "Unclassified", 4, 0},
     };
     const std::vector<CFDNodeTableEntry>& table = graph->GetNodeTable();
-    ASSERT_EQ(table.size(), std::size(rows));
+    QStringList names;
+    for (const CFDNodeTableEntry& entry : table)
+        names.append(entry.node ? entry.node->GetName() : QStringLiteral("-"));
+    ASSERT_EQ(table.size(), std::size(rows)) << names.join(QLatin1Char(' ')).toStdString();
     for (size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
         auto* node = dynamic_cast<CFDNode*>(table[i].node);
@@ -88,8 +91,11 @@ TEST(SummaryMapRegistry, EveryEventGetsItsNode)
     MapFixture f;
     f.BuildThreeCellTypes();
     const std::vector<EventRow> events = {
-        {1, float(Midpoint(f.a, 1))}, {1, float(Midpoint(f.a, 2))}, {1, float(Midpoint(f.a, 3))},
-        {2, 50},                      {3, 50},                      {0, 10},
+        // Below A2 the event lies in the first stage only, which has no node of its own.
+        {f.pa, float(f.a->GetAllCellTypeZones()->GetZoneAt(1)->CachedStart() / 2)},
+        {f.pa, float(Midpoint(f.a, 1))},
+        {f.pa, float(Midpoint(f.a, 2))},
+        {f.pb, 50},                       {f.pc, 50},                       {0, 10},
     };
     f.WriteRows(events);
     ASSERT_NE(QuickGraph(f), nullptr);
@@ -103,6 +109,8 @@ TEST(SummaryMapRegistry, EveryEventGetsItsNode)
 TEST(SummaryMapRegistry, SelectiveOnlyModelGetsRootAndWaste)
 {
     MapFixture f;
+    f.model.document->GetAllCellTypes()->GetOtherEvents()->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false,
+                                                                            CPropertyManager::kSilent);
     CZV_CellType* s = f.model.AddCellType(QStringLiteral("S"), 1);
     s->SetDoubleProperty(CZV_CellType::kCellTypeTotalEventsKey, 10, CPropertyManager::kSilent);
     f.model.document->GetWaste()->SetDoubleProperty(CZV_OtherCellType::kUnclassifiedNumEventsKey, 5,
@@ -120,7 +128,7 @@ TEST(SummaryMapRegistry, RebuildWithoutRowsLeavesTheMap)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, 0}});
+    f.WriteRows({{f.pa, 0}});
     ASSERT_NE(QuickGraph(f), nullptr);
     ASSERT_EQ(f.registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
     CFDNode* root = f.Graph()->GetRootNode();
@@ -134,7 +142,7 @@ TEST(SummaryMapRegistry, PaletteColoursAreTheSameOnEveryRebuild)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, 0}});
+    f.WriteRows({{f.pa, 0}});
     CFDGraph* graph = QuickGraph(f);
     ASSERT_NE(graph, nullptr);
     graph->SetBoolProperty(CFDGraph::kFDDifferentColorsKey, true, CPropertyManager::kSilent);
@@ -204,7 +212,7 @@ TEST(SummaryMapRegistry, CreateCommandBuildsAndDeleteCommandRemoves)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, 0}});
+    f.WriteRows({{f.pa, 0}});
     ASSERT_NE(QuickGraph(f), nullptr);
     maptest::CRegistryListener listener(f.registry);
     CDataTransfer packet;
@@ -224,7 +232,7 @@ TEST(SummaryMapRegistry, AbortEndsTheWaitWithoutTheRebuiltNotification)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, 0}});
+    f.WriteRows({{f.pa, 0}});
     CFDGraph* graph = QuickGraph(f);
     ASSERT_NE(graph, nullptr);
     graph->SetIntProperty(CFDGraph::kFDInitialDurationKey, 3000, CPropertyManager::kSilent);
@@ -242,7 +250,7 @@ TEST(SummaryMapRegistry, RebuildAskedDuringTheWaitRunsOnceAfterIt)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, 0}});
+    f.WriteRows({{f.pa, 0}});
     ASSERT_NE(QuickGraph(f), nullptr);
     maptest::CRegistryListener listener(f.registry);
     qint32 asked = 0;
@@ -262,7 +270,7 @@ TEST(SummaryMapRegistry, RegistryDeletedDuringTheWaitIsNotTouched)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, 0}});
+    f.WriteRows({{f.pa, 0}});
     ASSERT_NE(QuickGraph(f), nullptr);
     QTimer::singleShot(0, [&] { f.model.document->DeleteChild(f.registry, false, false); });
     EXPECT_EQ(f.registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
@@ -273,7 +281,7 @@ TEST(SummaryMapRegistry, BusyModelIgnoresTheAnalysisSteps)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, float(Midpoint(f.a, 2))}});
+    f.WriteRows({{f.pa, float(Midpoint(f.a, 1))}});
     ASSERT_NE(QuickGraph(f), nullptr);
     ASSERT_EQ(f.registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
     const qint32 nodes = f.Column("Node IDs");
@@ -281,7 +289,7 @@ TEST(SummaryMapRegistry, BusyModelIgnoresTheAnalysisSteps)
     f.model.document->SetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey, true, CPropertyManager::kSilent);
     f.model.document->Notify(CZV_CellTypeMap::MODEL_NOTIFICATION, CZV_CellTypeMap::kEnterLightDisplay, nullptr);
     EXPECT_TRUE(f.registry->IsBusy());
-    f.WriteRows({{3, 50}});
+    f.WriteRows({{f.pc, 50}});
     f.model.document->Notify(CZV_CellTypeMap::MODEL_NOTIFICATION, CZV_CellTypeMap::kAnalysisFinished, nullptr);
     EXPECT_EQ(f.model.Cell(0, nodes), 2.0f);  // not rewritten
     EXPECT_TRUE(f.model.document->GetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey));
@@ -356,7 +364,7 @@ TEST(SummaryMapRegistry, NodeAnimationReachesCanvasCellTypesAndList)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, 0}});
+    f.WriteRows({{f.pa, 0}});
     ASSERT_NE(QuickGraph(f), nullptr);
     ASSERT_EQ(f.registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
     CFDGraph* graph = f.Graph();
@@ -370,6 +378,8 @@ TEST(SummaryMapRegistry, NodeAnimationReachesCanvasCellTypesAndList)
     EXPECT_EQ(packet.GetArg(QStringLiteral("Group Type"))->toInt(), 3);
     EXPECT_EQ(packet.GetArg(QStringLiteral("Animate Group ID"))->toInt(), f.model.packet->GetTransformedIndex());
     EXPECT_EQ(graph->GetCanvas()->GetAnimationCount(), 1);
+    for (CZV_CellType* cellType : {f.a, f.b, f.c})
+        EXPECT_TRUE(cellType->GetAnimations().contains(QStringLiteral("A_A2"))) << cellType->GetName().toStdString();
     EXPECT_EQ(f.registry->GetAnimations().size(), 1);
     // An index outside the table is dropped like -1.
     for (const qint32 index : {-1, 6, 99}) {
@@ -386,7 +396,7 @@ TEST(SummaryMapRegistry, AnalysedCountsAreRecordedForOneAnalysis)
 {
     MapFixture f;
     f.BuildThreeCellTypes();
-    f.WriteRows({{1, 0}});
+    f.WriteRows({{f.pa, 0}});
     f.model.document->SetIntProperty(CZV_CellTypeMap::kTotalAnalyzedEventsKey, 10000, CPropertyManager::kSilent);
     f.model.document->SetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey, true, CPropertyManager::kSilent);
     f.registry->OnAnalysisFinished();
