@@ -253,6 +253,12 @@ void CFDNode::UpdateNode()
         m_graph->SetRootTotal(n);
         const double r = m_graph->NodeRadius(n);
         if (CCanvasWidget* canvas = m_graph->GetCanvas()) {
+            // Pixels span the canvas as it is sized now: a page not shown yet has not told its
+            // transforms its size.
+            canvas->GetXTransform().SetDoubleProperty(CSmartTransform::kLowScaleRangeKey, 0, kSilent);
+            canvas->GetXTransform().SetDoubleProperty(CSmartTransform::kHighScaleRangeKey, canvas->width() - 1, kSilent);
+            canvas->GetYTransform().SetDoubleProperty(CSmartTransform::kLowScaleRangeKey, canvas->height() - 1, kSilent);
+            canvas->GetYTransform().SetDoubleProperty(CSmartTransform::kHighScaleRangeKey, 0, kSilent);
             for (CSmartTransform* transform : {&canvas->GetXTransform(), &canvas->GetYTransform()}) {
                 transform->SetDoubleProperty(CSmartTransform::kMinLinearRangeKey, 0, kNotifyWhenKeyNotifies);
                 transform->SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey,
