@@ -22,6 +22,7 @@
 // The graph notifies its partners with CDragFDNode's notification base+0 when a node's selection
 // changes.  GUI thread only.
 
+#include "Graphics/Canvas/CCanvasWidget.h"
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
 #include "StateModel/Maps/SummaryMapLayout.h"
