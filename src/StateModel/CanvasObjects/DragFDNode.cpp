@@ -64,7 +64,8 @@ void CDragFDNode::SetUp()
     first.Run([] { zv::ApplyKeyCaptions("CDragFDNode", kKeyTexts); });
     ClearProperties();
     for (const qint32 key : {kFDNodeIndexKey, kDragFDAmountKey, kDragFDLabelKey, kFillColorKey})
-        AddProperty(key, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+        if (CEditPropertyItem* item = AddProperty(key, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow))
+            item->notifyChanges = item->notifyChanges || key == kFillColorKey;
     SetBoolProperty(kEnableSizingKey, false, kSilent);
     SetBoolProperty(kEnableRotatingKey, false, kSilent);
     for (int type = 0; type < CControlHandle::kDragHandleCount; ++type)

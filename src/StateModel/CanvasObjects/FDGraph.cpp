@@ -434,6 +434,8 @@ qint32 CFDGraph::AddChildNode(CSmartObject* parent, CSmartObject* node)
         return 1;
     if (!parent) {
         AddChild(fdNode);
+        if (parentWidget() && isHidden())
+            show();
         return 0;
     }
     auto* parentNode = dynamic_cast<CFDNode*>(parent);
@@ -505,7 +507,9 @@ void CFDGraph::ShowOnPage(QWidget* page)
     QWidget* current = tabs ? tabs->currentWidget() : nullptr;
     if (tabs)
         tabs->setCurrentWidget(page);
-    show();
+    // An empty summary map leaves the page to its note that no map has been made yet; the root
+    // brings the map out (AddChildNode).
+    setVisible(GetRootNode() != nullptr);
     update();
     if (tabs && current)
         tabs->setCurrentWidget(current);

@@ -65,14 +65,17 @@ void CFDNode::SetUp()
             number->SetTextConversion(new CPropertyTextConversion(kFDNumberKey, 2));
             number->SetValidator(new CDoubleValidator(0, 1e8, 2));
         }
-        zv::MarkKeysNotifying({kUserNameKey, kColorKey});
     });
     ClearProperties();
-    AddProperty(kUserNameKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    // The node's own items of the common keys report their changes to the node; the keys stay as
+    // they are for every other object.
+    if (CEditPropertyItem* item = AddProperty(kUserNameKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow))
+        item->notifyChanges = true;
     AddProperty(kFDTypeKey, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
     AddProperty(kFDNumberKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
     AddProperty(kShowNodePercentKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
-    AddProperty(kColorKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    if (CEditPropertyItem* item = AddProperty(kColorKey, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow))
+        item->notifyChanges = true;
     setPropertyName("geometry");
     setLoopCount(1);
     setDuration(kPlacementDuration);
