@@ -58,7 +58,10 @@ void CZV_TreeManager::OnEventsClassified()
     CSmartListMode* packet = m_model->GetCurrentPacket();
     if (!packet || packet->GetIntProperty(CRowColumn::kUsedNumberOfRowsKey) <= 0)
         return;
-    ForEachShownStage(*m_model, {}, [](CZV_CellType&, CZV_CellTypeZone& stage) { stage.RecomputeStatistics(); });
+    ForEachShownStage(*m_model, {}, [](CZV_CellType&, CZV_CellTypeZone& stage) {
+        if (stage.IsStatisticsTreeReady())
+            stage.RecomputeStatistics();
+    });
 }
 
 void CZV_TreeManager::OnAnalysisFinished()
@@ -82,6 +85,10 @@ void CZV_TreeManager::OnAnalysisFinished()
                     description);
             },
             [](CZV_CellType& cellType, CZV_CellTypeZone& stage) {
+                // Only a tree prepared for this analysis is finished: the shared context of the
+                // trees belongs to the analysis that prepared them.
+                if (!stage.IsStatisticsTreeReady())
+                    return;
                 stage.FinalizeStatistics(stage.GetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey),
                                          stage.GetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey));
                 stage.GetStatisticsRoot().SetName(stage.GetStringProperty(kUserNameKey));

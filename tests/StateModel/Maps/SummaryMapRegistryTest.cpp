@@ -254,7 +254,7 @@ TEST(SummaryMapRegistry, RebuildAskedDuringTheWaitRunsOnceAfterIt)
     ASSERT_NE(QuickGraph(f), nullptr);
     maptest::CRegistryListener listener(f.registry);
     qint32 asked = 0;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &f.window, [&] {
         ++asked;
         CDataTransfer none;
         f.registry->DoCreateZorvaneMapCommand(&none);  // during the first wait
@@ -272,7 +272,7 @@ TEST(SummaryMapRegistry, RegistryDeletedDuringTheWaitIsNotTouched)
     f.BuildThreeCellTypes();
     f.WriteRows({{f.pa, 0}});
     ASSERT_NE(QuickGraph(f), nullptr);
-    QTimer::singleShot(0, [&] { f.model.document->DeleteChild(f.registry, false, false); });
+    QTimer::singleShot(0, &f.window, [&] { f.model.document->DeleteChild(f.registry, false, false); });
     EXPECT_EQ(f.registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
     EXPECT_EQ(f.model.document->GetTreeManager(), nullptr);
 }
