@@ -432,12 +432,18 @@ qint32 CFDNode::ForceStep()
         const QPointF target = m_graph->LayoutToPixel(QPointF(m_layout.x() + m_fx, m_layout.y() + m_fy));
         StartMove(current, CentredOn(current, target));
     }
+    ForceStepChildren();
+    return 0;
+}
+
+void CFDNode::ForceStepChildren()
+{
     for (CFDNode* child : GetChildNodes()) {
+        // A child's step may have ended the layout: the others take no step then.
         if (!m_graph || !m_graph->IsRunning())
             break;
         child->ForceStep();
     }
-    return 0;
 }
 
 void CFDNode::OnStateChanged(QAbstractAnimation::State newState, QAbstractAnimation::State oldState)

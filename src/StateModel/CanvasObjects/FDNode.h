@@ -74,6 +74,8 @@ public:
     qint32 MoveNodeTo(const QPointF& pixel);
     qint32 PlaceChildren();
     qint32 ForceStep();
+    // ForceStep on every child node, in child order, while the layout runs.
+    void ForceStepChildren();
 
     QPointF GetPixelCenter() const { return m_pixel; }
     void SetPixelCenter(const QPointF& pixel) { m_pixel = pixel; }

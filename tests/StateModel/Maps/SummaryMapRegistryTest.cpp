@@ -8,6 +8,7 @@
 #include "SmartSystem/CActionManager.h"
 #include "StateModel/CanvasObjects/SummaryMapFixture.h"
 #include "Utilities/UserAbort.h"
+#include "support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -422,6 +423,52 @@ TEST(SummaryMapRegistry, AnalysedCountsAreRecordedForOneAnalysis)
     information->DeleteSection(QStringLiteral("All Analyzed Values"));
     f.registry->OnAnalysisFinished();
     EXPECT_EQ(information->FindSection(QStringLiteral("All Analyzed Values")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Saving and reading -------------------------------------------------------------------------
+
+TEST(SummaryMapRegistry, SavedMapIsReadWithItsNodesAndDrawables)
+{
+    MapFixture saved;
+    saved.BuildThreeCellTypes();
+    saved.WriteRows({{saved.pa, 0}});
+    ASSERT_NE(QuickGraph(saved), nullptr);
+    ASSERT_EQ(saved.registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
+    saved.registry->SetBoolProperty(CSmartObject::kSerializeChildrenKey, true, CPropertyManager::kSilent);
+    const QByteArray bytes = archivetest::SaveBytes(saved.registry);
+    ASSERT_FALSE(bytes.isEmpty());
+
+    MapFixture read;
+    read.BuildThreeCellTypes();
+    ASSERT_NE(read.registry->CreateFDGraph(), nullptr);
+    read.registry->SetBoolProperty(CSmartObject::kSerializeChildrenKey, true, CPropertyManager::kSilent);
+    ASSERT_EQ(archivetest::LoadBytes(read.registry, bytes), 0);
+    CFDGraph* graph = read.Graph();
+    ASSERT_NE(graph, nullptr);
+    CFDNode* root = graph->GetRootNode();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(graph->GetCanvas(), nullptr);
+    // Every node found its drawable by name; none was made twice.
+    qint32 nodes = 0;
+    std::function<void(CFDNode*)> walk = [&](CFDNode* node) {
+        ++nodes;
+        EXPECT_NE(node->GetDrawable(), nullptr) << node->GetName().toStdString();
+        for (CFDNode* child : node->GetChildNodes())
+            walk(child);
+    };
+    walk(root);
+    EXPECT_EQ(nodes, 6);
+    EXPECT_EQ(graph->GetCanvas()->GetDragWidgetsOfClass(QStringLiteral("CDragFDNode")).size(), 6);
+    // The read queues the graph's and the registry's own processing; the graph's updates the nodes.
+    EXPECT_FALSE(read.model.tree.root->processor.submitted.isEmpty() && read.model.tree.root->processor.delayed.isEmpty());
+    graph->ProcessObject(nullptr);
+    auto* a = dynamic_cast<CFDNode*>(root->GetChild(QStringLiteral("A")));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetDrawable()->GetStringProperty(CDragFDNode::kDragFDLabelKey), QStringLiteral("A\n40.00%"));
 }
 
 }  // namespace
