@@ -188,7 +188,9 @@ void CZV_MeasurementMatchingPage::TidyDatabase()
     CAllCommonParameters* database = model ? model->GetParameterDatabase() : nullptr;
     if (!database)
         return;
-    database->DeleteMarkedChildren();
+    // The lookup may still name an entry just deleted (one marked while it kept a condition).
+    if (database->DeleteMarkedChildren())
+        database->RebuildLookup(false);
     database->UpdateLiveParameters(model->GetListModeEngine());
 }
 
