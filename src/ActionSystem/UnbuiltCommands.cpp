@@ -27,7 +27,6 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CZV_MethodManager", "SearchArchives", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_TreeManager", "DeleteZorvaneMap", ZV_SUBSYSTEM("the maps")},
     {"CZV_TreeManager", "CreateZorvaneMap", ZV_SUBSYSTEM("the maps")},
-    {"CZV_CellTypeMap", "BuildOstrelMaps", ZV_SUBSYSTEM("the maps")},
     {"CZV_CellTypeMap", "CreateRandomModelData", ZV_SUBSYSTEM("the proxy models")},
     {"CZV_NormalizeData", "NormalizeData", ZV_SUBSYSTEM("the normalisation of data")},
     {"CZV_ExportData", "StartToMergeFiles", ZV_SUBSYSTEM("the merging of files")},

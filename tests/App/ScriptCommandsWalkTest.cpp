@@ -54,7 +54,6 @@ const NotYetBuilt kNotYetBuilt[] = {
     {"CZV_MethodManager", "SearchArchives", "the method library's commands"},
     {"CZV_TreeManager", "DeleteZorvaneMap", "the maps"},
     {"CZV_TreeManager", "CreateZorvaneMap", "the maps"},
-    {"CZV_CellTypeMap", "BuildOstrelMaps", "the maps"},
     {"CZV_CellTypeMap", "CreateRandomModelData", "the proxy models"},
     {"CZV_NormalizeData", "NormalizeData", "the normalisation of data"},
     {"CZV_ExportData", "StartToMergeFiles", "the merging of files"},
