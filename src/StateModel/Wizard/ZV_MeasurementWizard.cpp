@@ -6,6 +6,9 @@
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Maps/CSmartTSNE.h"
+#include "StateModel/Maps/ZV_OstrelMapBuilder.h"
+#include "StateModel/Maps/ZV_OstrelMapOptions.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Wizard/MeasurementWizardModel.h"
 #include "StateModel/Wizard/ZV_MeasurementCTPage.h"
@@ -163,6 +166,7 @@ void CZV_MeasurementWizard::OnFinish()
     const CZV_MeasurementEditPage* edit = GetEditPage();
     const QList<CCommonParameter*> edited = edit ? edit->GetEditedMeasurements() : QList<CCommonParameter*>();
     const CZV_MeasurementSummaryPage* summary = GetSummaryPage();
+    const bool addToOstrel = summary && Checked(summary->GetAddToOstrelBox());
     const bool launchCellTypeWizard = summary && Checked(summary->GetLaunchCellTypeWizardBox());
     const bool updatePreferences = summary && Checked(summary->GetUpdatePreferencesBox());
 
@@ -195,6 +199,8 @@ void CZV_MeasurementWizard::OnFinish()
 
     Submit(QStringLiteral("AnalyzeData();"));
 
+    if (addToOstrel && model)
+        AddToMaps(model, edited, !launchCellTypeWizard);
     if (CZV_CellType* otherEvents = all ? all->GetOtherEvents() : nullptr) {
         AddProfiles(otherEvents, edited);
         otherEvents->RefreshPageHeader();
@@ -205,6 +211,27 @@ void CZV_MeasurementWizard::OnFinish()
                                         tr("Do you want to save your changes to the template document?  "))
                == CPromptService::Yes) {
         DelayedSubmit(QStringLiteral("SaveTemplateDocument(\"\",\"NoShow\");"));
+    }
+}
+
+void CZV_MeasurementWizard::AddToMaps(CZV_CellTypeMap* model, const QList<CCommonParameter*>& measurements,
+                                      bool rebuild)
+{
+    QList<CDumbObject*> optionSets;
+    model->CollectMatchingDescendants(optionSets, QStringLiteral("CZV_TSNEAllPlots"));
+    for (CDumbObject* object : std::as_const(optionSets)) {
+        auto* options = dynamic_cast<CZV_OstrelMapOptions*>(object);
+        if (!options)
+            continue;
+        options->RebuildMeasurementList(true, true);
+        for (const CCommonParameter* measurement : measurements)
+            options->SetMeasurementChosen(measurement->GetName(), true);
+        if (!rebuild)
+            continue;
+        CZV_OstrelMapBuilder* map = options->GetMapBuilder();
+        const CSmartTSNE* system = map ? map->FindTSNESystem() : nullptr;
+        if (system)
+            map->BuildMap(false, true, system->GetBoolProperty(CSmartTSNE::kTemplateModeKey));
     }
 }
 

@@ -68,6 +68,9 @@ private:
     void SetUp();
     // Gives the cell type a profile of every listed measurement that it has none of.
     static void AddProfiles(CZV_CellType* cellType, const QList<CCommonParameter*>& measurements);
+    // Ticks the measurements in the measurement list of every t-SNE map of the model and, with
+    // rebuild, builds each map that has its system again over all events.
+    static void AddToMaps(CZV_CellTypeMap* model, const QList<CCommonParameter*>& measurements, bool rebuild);
 
     std::unique_ptr<CAllCommonParameters> m_savedDatabase;
     // Set by the cancel step, so that a rejection after it does not undo twice.

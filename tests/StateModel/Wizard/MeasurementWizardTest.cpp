@@ -13,6 +13,9 @@
 #include "StateModel/Wizard/ZV_MeasurementMatchingPage.h"
 #include "StateModel/Wizard/ZV_MeasurementSelectionPage.h"
 #include "StateModel/Wizard/ZV_MeasurementSummaryPage.h"
+#include "SmartSystem/CQlxCBChoiceDlg.h"
+#include "SmartSystem/CQlxOptionItem.h"
+#include "StateModel/Graphs/ZV_TSNEGraph.h"
 #include "Transforms/CSmartTransform.h"
 
 #include <QtWidgets/QCheckBox>
@@ -287,4 +290,43 @@ TEST(MeasurementWizardCommand, OpensPastTheMatchingPageWhenNothingIsMissing)
         EXPECT_TRUE(answer->toBool());
         EXPECT_EQ(f.Prompts().PendingAnswers(), 0) << c.what;
     }
+}
+
+TEST(MeasurementWizardFinish, AddToOstrelTicksTheMeasurementsInEveryMap)
+{
+    MeasurementWizardFixture f;
+    // The model analyses the engine's packet, whose columns the maps offer.
+    CSmartListMode* packet = CZV_CellTypeMap::GetEnginePacket(f.tree.engine);
+    ASSERT_NE(packet, nullptr);
+    CDataTransfer attach;
+    attach.SetArg(CDataTransfer::ArgName(1), ObjectAddress(packet));
+    CActionManager::FindAction(QStringLiteral("CZV_CellTypeMap"), QStringLiteral("SetListModePacket"))
+        ->handler(f.document, &attach);
+    ASSERT_EQ(f.document->GetCurrentPacket(), packet);
+    auto* map = new CZV_TSNEGraph(nullptr, QStringLiteral("tSNE"), QString());
+    f.document->AddChild(map);
+    map->SetModel(f.document);
+    ASSERT_NE(map->FindOptionSet(), nullptr);
+    CQlxCBChoiceDlg* choice = map->FindMeasurementChoice();
+    ASSERT_NE(choice, nullptr);
+
+    Wizard* wizard = f.StartWizard();
+    for (qint32 i = 0; i < f.Database()->GetChildCount(); ++i)
+        f.Database()->GetEntry(i)->SetBoolProperty(kTickKey, false, CPropertyManager::kSilent);
+    f.fl2->SetBoolProperty(kTickKey, true, CPropertyManager::kSilent);
+    f.fl2->SetBoolProperty(CCommonParameter::kUsedKey, false, CPropertyManager::kSilent);
+    wizard->GetEditPage()->initializePage();
+    wizard->GetSummaryPage()->GetAddToOstrelBox()->setChecked(true);
+    wizard->GetSummaryPage()->GetLaunchCellTypeWizardBox()->setChecked(true);
+    f.Prompts().ClearPrompts();
+    wizard->OnFinish();
+    const auto* row = dynamic_cast<CQlxOptionItem*>(choice->GetChild(f.fl2->GetName()));
+    ASSERT_NE(row, nullptr) << "the map does not offer the file's measurement";
+    EXPECT_TRUE(row->IsChecked());
+    EXPECT_FALSE(map->IsBuilding());
+    EXPECT_EQ(map->GetLastRunCode(), 0) << "a map was built";
+    EXPECT_TRUE(f.Prompts().Prompts().isEmpty());
+    EXPECT_EQ(f.Delayed(), QStringList{"ActivateTab(\"CellTypes\"); CellTypeWizard(); "});
+    f.document->DetachChild(map);
+    delete map;
 }
