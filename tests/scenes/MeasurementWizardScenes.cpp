@@ -125,8 +125,9 @@ public:
                 if (table->GetRowObject(row)->GetStringProperty(key) == QLatin1String(value))
                     table->selectRow(row);
         };
-        select(page->GetFCSTable(), CCommonParameter::kShortParamNameKey, shortName);
+        // The model row first: its own suggestion would pick another file entry.
         select(page->GetModelTable(), CDumbObject::kUserNameKey, modelName);
+        select(page->GetFCSTable(), CCommonParameter::kShortParamNameKey, shortName);
         page->OnMatch();
     }
     void TickOnly(const QList<const char*>& names)

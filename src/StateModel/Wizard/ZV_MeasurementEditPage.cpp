@@ -122,7 +122,7 @@ void CZV_MeasurementEditPage::CreatePageLayout()
     if (m_progress)
         return;
     setStyleSheet(QStringLiteral("QToolButton {background: none;}"));
-    QGridLayout* grid = MakePageGrid(this, 1.0);
+    QGridLayout* grid = MakePageGrid(this, 1.0, true);
     m_heading = MakeHeadingLabel(tr("Edit the measurement's properties. "), this);
     grid->addWidget(m_heading, 1, 1);
     grid->addItem(new QSpacerItem(0, logicalDpiY() / 4, QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 1);
@@ -327,10 +327,21 @@ void CZV_MeasurementEditPage::AddTransformRows(CSmartTransform* transform)
         add(key);
 }
 
-qint32 CZV_MeasurementEditPage::ColumnOf(CCommonParameter* measurement)
+CListModeEngine* CZV_MeasurementEditPage::EngineOf(CCommonParameter* measurement)
 {
+    // The database's engine; a database that does not know one works with the model's.
     CAllCommonParameters* database = measurement ? measurement->GetDatabase() : nullptr;
     CListModeEngine* engine = database ? database->GetEngine() : nullptr;
+    if (!engine) {
+        CZV_CellTypeMap* model = zv::wizard::FindModelFrom(this);
+        engine = model ? model->GetListModeEngine() : nullptr;
+    }
+    return engine;
+}
+
+qint32 CZV_MeasurementEditPage::ColumnOf(CCommonParameter* measurement)
+{
+    CListModeEngine* engine = EngineOf(measurement);
     if (!engine || !engine->GetTransformedParamGroup())
         return -1;
     return measurement->GetIntProperty(CCommonParameter::kCurrentParamIndexKey);
@@ -349,8 +360,7 @@ void CZV_MeasurementEditPage::ApplyMassCytometerRange(CCommonParameter* measurem
         || column < 0 || transform->HasProperty(CSmartTransform::kLockMaxLinearRangeKey))
         return;
     // A column whose upper end reads back as no finite value keeps the transform as it is.
-    CAllCommonParameters* database = measurement->GetDatabase();
-    CListModeEngine* engine = database ? database->GetEngine() : nullptr;
+    CListModeEngine* engine = EngineOf(measurement);
     CTransformedParamGroup* group = engine ? engine->GetTransformedParamGroup() : nullptr;
     CTransformedParam* data = group ? group->GetColumn(column) : nullptr;
     double linear = 0.0;
@@ -436,7 +446,11 @@ void CZV_MeasurementEditPage::ShowMeasurement()
                 CGraphWidget::SetAxisParameter(m_previewGraph, m_previewGraph->GetXAxisArea(), column);
                 if (m_transformTable) {
                     m_transformTable->ResizeToContents();
-                    m_previewGraph->setMinimumWidth(m_transformTable->sizeHint().width());
+                    // As wide as the table where the page has the room, never below an inch.
+                    const int room = width() - m_previousButton->width() - m_nextButton->width()
+                                     - m_transformTable->sizeHint().width();
+                    m_previewGraph->setMinimumWidth(
+                        std::max(logicalDpiX(), std::min(m_transformTable->sizeHint().width(), room)));
                 }
             }
             RescalePreview();

@@ -18,6 +18,7 @@
 
 class CCommonParameter;
 class CGraph1P;
+class CListModeEngine;
 class CSmartPropertyListTable;
 class CSmartTransform;
 class QLabel;
@@ -74,7 +75,8 @@ private:
     // The locked upper range of a mass-cytometer column, when the transform stores no lock yet.
     void ApplyMassCytometerRange(CCommonParameter* measurement, CSmartTransform* transform, qint32 column);
     // The measurement's column in the engine's transformed group, -1 without one.
-    static qint32 ColumnOf(CCommonParameter* measurement);
+    qint32 ColumnOf(CCommonParameter* measurement);
+    CListModeEngine* EngineOf(CCommonParameter* measurement);
     void RescalePreview();
 
     bool m_allVisited = false;

@@ -86,7 +86,7 @@ void CZV_MeasurementMatchingPage::CreatePageLayout()
     using namespace zv::wizard;
     if (m_fcsList)
         return;
-    QGridLayout* grid = MakePageGrid(this, 1.0);
+    QGridLayout* grid = MakePageGrid(this, 1.0, true);
     auto* heading =
         MakeHeadingLabel(tr("Match <i>FCS</i> measurements to the correct <i>Model</i> measurements."), this);
     heading->setWordWrap(true);
@@ -174,6 +174,8 @@ void CZV_MeasurementMatchingPage::CreatePageLayout()
     tables->addWidget(m_modelTable, 1, 2);
     connect(m_modelTable, &QTableWidget::itemSelectionChanged, this,
             &CZV_MeasurementMatchingPage::ModelSelectionChanged);
+    tables->setColumnStretch(0, 3);
+    tables->setColumnStretch(2, 2);
     grid->addLayout(tables, 4, 1);
     grid->setRowStretch(5, 1);
 }

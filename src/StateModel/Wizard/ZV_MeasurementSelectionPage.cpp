@@ -46,7 +46,8 @@ void CZV_MeasurementSelectionPage::SortForSelection(CAllCommonParameters* databa
 void CZV_MeasurementSelectionPage::ShowSelectionColumns(CAllCommonParameters* database)
 {
     database->ClearShownProperties();
-    database->AddShownProperty(kSelectedForEditKey, 1, 1, QString());
+    // A blank heading: an empty one would show the key's caption.
+    database->AddShownProperty(kSelectedForEditKey, 1, 1, QStringLiteral(" "));
     database->AddShownProperty(kUserNameKey, 0, 1, tr("Measurement"));
 }
 
