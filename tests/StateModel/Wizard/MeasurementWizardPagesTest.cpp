@@ -2,6 +2,8 @@
 
 #include "StateModel/Wizard/MeasurementWizardFixture.h"
 
+#include "Graphics/DragObjects/CAxisWidget.h"
+#include "Graphics/Graphs/CGraph1P.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 #include "StateModel/Wizard/ZV_MeasurementEditPage.h"
@@ -284,4 +286,38 @@ TEST(MeasurementSummaryPage, ListsMatchesEditedMeasurementsAndCellTypes)
     EXPECT_TRUE(summary->GetAddToOstrelBox()->isChecked());
     EXPECT_FALSE(summary->GetUpdatePreferencesBox()->isChecked());
     EXPECT_TRUE(summary->GetSummaryView()->toPlainText().contains(QStringLiteral("a<b")));
+}
+
+TEST(MeasurementEditPage, TransformChangesRescaleThePreview)
+{
+    MeasurementWizardFixture f;
+    CZV_MeasurementEditPage* page = EnterEditPage(f, {f.cd4});
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetPreviewGraph(), nullptr);
+    CAxisWidget* axis = page->GetPreviewGraph()->GetXAxisArea();
+    ASSERT_NE(axis, nullptr);
+    CSmartTransform* transform = f.cd4->GetNewLinearTransform();
+    ASSERT_NE(transform, nullptr);
+    struct Case
+    {
+        const char* what;
+        CPropertyManager* object;
+        qint32 key;
+        QVariant value;
+        quint32 notification;
+        bool rescaled;  // a rescale takes the hover highlight off the X axis
+    };
+    const std::vector<Case> cases = {
+        {"transform type", transform, CSmartTransform::kTransformTypeKey,
+         transform->GetIntProperty(CSmartTransform::kTransformTypeKey) == 4 ? 0 : 4, CPropertyManager::kNotifyAlways,
+         true},
+        {"colour", f.cd4, CCommonParameter::kCPColorKey, 0xff123456u, CPropertyManager::kNotifyAlways, false},
+        {"transform type read from an archive", transform, CSmartTransform::kTransformTypeKey, 1,
+         CPropertyManager::kNotifyLoaded, false},
+    };
+    for (const Case& c : cases) {
+        axis->SetHover(true);
+        c.object->SetVariantProperty(c.key, c.value, c.notification);
+        EXPECT_EQ(!axis->IsHovered(), c.rescaled) << c.what;
+    }
 }
