@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qint32 kBuildOstrelMaps = 25;
+constexpr qint32 kBuildOstrelMaps = 4;
 
 void BuildOstrelMapsCommand(CActionManager* object, CDataTransfer* packet)
 {
