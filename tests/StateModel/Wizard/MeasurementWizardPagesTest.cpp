@@ -13,6 +13,7 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/PropertyTestSupport.h"
 #include "Transforms/CSmartTransform.h"
+#include "support/CTestLogSink.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QCheckBox>
@@ -23,6 +24,8 @@
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace measurementwizardtest;
 using Wizard = CZV_MeasurementWizard;
@@ -319,5 +322,50 @@ TEST(MeasurementEditPage, TransformChangesRescaleThePreview)
         axis->SetHover(true);
         c.object->SetVariantProperty(c.key, c.value, c.notification);
         EXPECT_EQ(!axis->IsHovered(), c.rescaled) << c.what;
+    }
+}
+
+TEST(MeasurementWizardLog, StepsWriteTheirLines)
+{
+    MeasurementWizardFixture f;
+    CZV_MeasurementEditPage* edit = EnterEditPage(f, {f.cd3, f.cd4, f.cd8});
+    ASSERT_NE(edit, nullptr);
+    auto* selection = f.PageOf<CZV_MeasurementSelectionPage>(Wizard::kSelectionPage);
+    auto* matching = f.PageOf<CZV_MeasurementMatchingPage>(Wizard::kMatchingPage);
+    ASSERT_TRUE(selection && matching);
+    CTestLogSink log;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> step;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {"next measurement", [&] { edit->OnNextMeasurement(); }, {"Measurement Wizard Next Measurement: CD4"}},
+        {"previous measurement", [&] { edit->OnPreviousMeasurement(); }, {}},
+        {"none", [&] { selection->OnNoneClicked(); }, {"Measurement Wizard Select No Measurements"}},
+        {"all", [&] { selection->OnAllClicked(); }, {"Measurement Wizard Select All Measurements"}},
+        {"show all", [&] { matching->OnShowAll(true); }, {"Measurement Wizard Show All"}},
+        {"show unmatched", [&] { matching->OnShowUnmatched(true); }, {"Measurement Wizard Show Unmatched"}},
+        {"match",
+         [&] {
+             CSmartChildListTable* table = matching->GetFCSTable();
+             for (int row = 0; row < table->rowCount(); ++row)
+                 if (table->GetRowObject(row)->GetStringProperty(CCommonParameter::kShortParamNameKey)
+                     == QLatin1String("FL1-A"))
+                     table->selectRow(row);
+             matching->OnMatch();
+         },
+         {"Measurement Wizard Match:  to CD3"}},
+        {"unmatch", [&] { matching->OnUnMatch(); }, {"Measurement Wizard Unmatch: CD3 to CD3"}},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        c.step();
+        QStringList lines;
+        for (const QString& text : log.Texts())
+            if (text.startsWith(QLatin1String("Measurement Wizard")))
+                lines << text;
+        EXPECT_EQ(lines, c.lines) << c.what;
     }
 }
