@@ -429,8 +429,14 @@ void CZV_MeasurementEditPage::ShowMeasurement()
                                                CEditPropertyItem::PropertyRow));
         measurement->AddProperty(CCommonParameter::kCPColorKey, CEditPropertyItem::Unlocked,
                                  CEditPropertyItem::PropertyRow);
-        if (m_measurementTable)
+        if (m_measurementTable) {
             m_measurementTable->SetObject(measurement);
+            // Three rows: the table takes no more height than they need.
+            m_measurementTable->ResizeToContents();
+            m_measurementTable->setFixedHeight(m_measurementTable->horizontalHeader()->sizeHint().height()
+                                               + m_measurementTable->verticalHeader()->length()
+                                               + 2 * m_measurementTable->frameWidth());
+        }
         CIRegisterNotify(measurement, PROPERTY_CHANGED, kAliasSameAsId, kPriority);
 
         if (CSmartTransform* transform = measurement->GetNewLinearTransform()) {
