@@ -330,3 +330,35 @@ TEST(MeasurementWizardFinish, AddToOstrelTicksTheMeasurementsInEveryMap)
     f.document->DetachChild(map);
     delete map;
 }
+
+TEST(MeasurementWizardFinish, UpdatePreferencesCopiesTheMeasurementsIntoTheGlobalDatabase)
+{
+    for (const bool update : {true, false}) {
+        MeasurementWizardFixture f;
+        auto* global = new CAllCommonParameters(QStringLiteral("Parameter Database"), QString());
+        global->SetKind(CAllCommonParameters::kGlobal);
+        global->SetRememberActive(false);
+        f.tree.root->AddChild(global);
+        f.tree.root->globalDatabase = global;
+        f.cd8->SetStringProperty(CCommonParameter::kAbbreviationKey, QStringLiteral("C8"), CPropertyManager::kSilent);
+        Wizard* wizard = f.StartWizard();
+        // Set after the matching page took the file's transforms in.
+        f.cd8->GetNewLinearTransform()->SetIntProperty(CSmartTransform::kTransformTypeKey, 4, CPropertyManager::kSilent);
+        wizard->GetSummaryPage()->GetUpdatePreferencesBox()->setChecked(update);
+        wizard->OnFinish();
+        CCommonParameter* entry = global->FindParameter(QStringLiteral("FL3-A_CD8 APC"));
+        if (!update) {
+            EXPECT_EQ(entry, nullptr);
+            continue;
+        }
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(UserName(entry), QStringLiteral("CD8"));
+        EXPECT_EQ(entry->GetStringProperty(CCommonParameter::kAbbreviationKey), QStringLiteral("C8"));
+        EXPECT_NE(entry->FindCondition(QStringLiteral("FL3-A"), QStringLiteral("CD8 APC")), nullptr);
+        ASSERT_NE(entry->GetNewLinearTransform(), nullptr);
+        EXPECT_EQ(entry->GetNewLinearTransform()->GetIntProperty(CSmartTransform::kTransformTypeKey), 4);
+        // The model's measurement keeps its condition.
+        EXPECT_NE(f.cd8->FindCondition(QStringLiteral("FL3-A"), QStringLiteral("CD8 APC")), nullptr);
+        EXPECT_NE(global->FindParameter(QStringLiteral("CD3")), nullptr) << "every measurement goes, not only the edited";
+    }
+}
