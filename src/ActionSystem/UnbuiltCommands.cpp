@@ -20,8 +20,6 @@ struct UnbuiltCommand
 
 #define ZV_SUBSYSTEM(text) QT_TRANSLATE_NOOP("UnbuiltCommands", text)
 const UnbuiltCommand kUnbuilt[] = {
-    {"CZV_CellTypeMap", "BuildOstrelMaps", ZV_SUBSYSTEM("the maps")},
-    {"CZV_CellTypeMap", "MeasurementWizard", ZV_SUBSYSTEM("the wizards")},
     {"CZV_CellTypeMap", "CreateRandomModelData", ZV_SUBSYSTEM("the proxy models")},
 };
 #undef ZV_SUBSYSTEM

@@ -47,8 +47,6 @@ struct NotYetBuilt
     const char* subsystem;
 };
 const NotYetBuilt kNotYetBuilt[] = {
-    {"CZV_CellTypeMap", "BuildOstrelMaps", "the maps"},
-    {"CZV_CellTypeMap", "MeasurementWizard", "the wizards"},
     {"CZV_CellTypeMap", "CreateRandomModelData", "the proxy models"},
 };
 

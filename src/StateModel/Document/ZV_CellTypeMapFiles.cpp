@@ -18,6 +18,7 @@
 #include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/Document/ModelDocumentArchive.h"
 #include "StateModel/Document/ModelDocumentPaths.h"
+#include "StateModel/Document/ModelOstrelMaps.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CClock.h"
@@ -249,6 +250,8 @@ bool CZV_CellTypeMap::FailedOpenEmptiesModel(bool show) const
 
 void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
 {
+    if (zv::modeldoc::RefuseWhileMapBuilds(this, packet))
+        return;
     auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
     if (!GetProjectManager() || !processor || !processor->GetDelayedCommands())
         return;

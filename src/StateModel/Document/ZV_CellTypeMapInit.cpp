@@ -17,6 +17,7 @@
 #include "SmartSystem/FixedChild.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ModelOstrelMaps.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CPromptService.h"
 #include "filesystem/CFCSFileManager.h"
@@ -193,8 +194,10 @@ void CZV_CellTypeMap::InitializeMap()
     Submit(QStringLiteral("ActivateTab(\"Report\");"), false);
 }
 
-void CZV_CellTypeMap::DoInitializeCellTypeMap(CDataTransfer* /*packet*/)
+void CZV_CellTypeMap::DoInitializeCellTypeMap(CDataTransfer* packet)
 {
+    if (zv::modeldoc::RefuseWhileMapBuilds(this, packet))
+        return;
     InitializeMap();
 }
 
