@@ -245,6 +245,15 @@ TEST(SynthesizeDataManager, NewMembersAreNamedFromTheListsBase)
     EXPECT_TRUE(CIdentificationSystem::IsKindOf(detector, CSD_Detector::s_classId));
     delete detector;
 
+    // A kept member's name is not given again, even before the member joins the list.
+    tree.Detectors()->SetNumDetectors(2);
+    tree.Detectors()->GetChildAt(1)->SetIntProperty(CDumbObject::kUserDeletableKey, CDumbObject::kNotDeletable,
+                                                    CPropertyManager::kSilent);
+    tree.Detectors()->RemoveChild(tree.Detectors()->GetChildAt(0));
+    CDumbObject* free = tree.Detectors()->CreateChild();
+    EXPECT_EQ(free->GetName(), "Detector1");
+    delete free;
+
     // The master's and the controls' new members are unnamed until a tree or a mirror names them.
     for (CSmartObject* list : {static_cast<CSmartObject*>(tree.Signals()), static_cast<CSmartObject*>(tree.Controls())}) {
         CDumbObject* member = list->CreateChild();
