@@ -63,10 +63,10 @@ struct SynthesisTree
         Populations()->AddChild(population);
         return population;
     }
-    // A count typed into the sheet.
+    // A count typed into the sheet, which stores an edit as kNotifyEdited.
     void SetCount(qint32 key, int count) const
     {
-        manager->SetIntProperty(key, count, CPropertyManager::kNotifyWhenKeyNotifies);
+        manager->SetIntProperty(key, count, CPropertyManager::kNotifyEdited);
     }
 
     treetest::CTestRoot root;
