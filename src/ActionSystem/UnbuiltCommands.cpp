@@ -29,7 +29,6 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CZV_TreeManager", "CreateZorvaneMap", ZV_SUBSYSTEM("the maps")},
     {"CZV_CellTypeMap", "BuildOstrelMaps", ZV_SUBSYSTEM("the maps")},
     {"CZV_CellTypeMap", "MeasurementWizard", ZV_SUBSYSTEM("the wizards")},
-    {"CZV_CellTypeMap", "CreateRandomModelData", ZV_SUBSYSTEM("the proxy models")},
     {"CZV_NormalizeData", "NormalizeData", ZV_SUBSYSTEM("the normalisation of data")},
     {"CZV_ExportData", "StartToMergeFiles", ZV_SUBSYSTEM("the merging of files")},
     {"CZV_ExportData", "AddToMergedFile", ZV_SUBSYSTEM("the merging of files")},

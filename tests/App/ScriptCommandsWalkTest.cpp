@@ -56,7 +56,6 @@ const NotYetBuilt kNotYetBuilt[] = {
     {"CZV_TreeManager", "CreateZorvaneMap", "the maps"},
     {"CZV_CellTypeMap", "BuildOstrelMaps", "the maps"},
     {"CZV_CellTypeMap", "MeasurementWizard", "the wizards"},
-    {"CZV_CellTypeMap", "CreateRandomModelData", "the proxy models"},
     {"CZV_NormalizeData", "NormalizeData", "the normalisation of data"},
     {"CZV_ExportData", "StartToMergeFiles", "the merging of files"},
     {"CZV_ExportData", "AddToMergedFile", "the merging of files"},
