@@ -229,3 +229,42 @@ TEST(RandomModelData, AFolderWithQuotesAndBracketsStaysOneArgument)
         << texts[3].toStdString();
     EXPECT_EQ(tree.Files(".pzv"), QStringList{protocol + ".pzv"});
 }
+
+TEST(RandomModelData, TheSubmittedLinesSaveEachDocumentBesideItsModel)
+{
+    RandomModelTree tree;
+    const QStringList names = {"ZV_1_2_20261228537", "ZV_1_2_20261228537_1"};
+    for (const QString& name : names)
+        tree.processor->runs << LinesOf(name, tree.exportFolder, QStringLiteral("NoShow"), 10000);
+    const CDataTransfer result = tree.Run("CreateRandomModelData", {2, 1, 2, 2, 10000, QStringLiteral("NoShow")});
+    ASSERT_NE(RandomModelTree::Result(result), nullptr) << result.m_errorMessage.toStdString();
+    EXPECT_EQ(tree.Files(".zv"), (QStringList{names[0] + ".zv", names[1] + ".zv"}));
+    EXPECT_EQ(tree.Files(".pzv"), (QStringList{names[0] + ".pzv", names[1] + ".pzv"}));
+}
+
+TEST(RandomModelData, TheWidestTransitionIsThePreferenceWhenThereIsOne)
+{
+    const qint32 key = CZV_CellTypeParameter::kMaximumTransitionKey;
+    const double registered = CPropertyManager::FindPropertyDescriptor(key)->defaultValue.toDouble();
+    struct Case
+    {
+        bool preference;
+        double expected;
+    };
+    const Case cases[] = {{false, registered}, {true, registered + 7.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preference);
+        RandomModelTree tree;
+        if (c.preference) {
+            CConfigurationSection* profiles =
+                tree.configuration->GetSection(QStringLiteral("Graphics"))->GetSubsection(QStringLiteral("Expression Profile"));
+            auto* item = new CConfigurationItem(CConfigurationItem::ItemName(key), QString());
+            profiles->AddChild(item);
+            item->SetVariantProperty(CDumbObject::kValueKey, registered + 7.5, CPropertyManager::kSilent);
+        }
+        tree.Run("CreateRandomModelData", {1, 1, 1, 1, 10000, QStringLiteral("NoShow")});
+        const auto* model = dynamic_cast<CZV_ProxyModel*>(tree.Group(0)->GetChildAt(0));
+        ASSERT_NE(model, nullptr);
+        EXPECT_DOUBLE_EQ(model->m_widestTransition, c.expected);
+    }
+}
