@@ -18,11 +18,10 @@ struct UnbuiltCommand
     const char* subsystem;  // translated in the context "UnbuiltCommands"
 };
 
-#define ZV_SUBSYSTEM(text) QT_TRANSLATE_NOOP("UnbuiltCommands", text)
-const UnbuiltCommand kUnbuilt[] = {
-    {"CZV_CellTypeMap", "CreateRandomModelData", ZV_SUBSYSTEM("the proxy models")},
-};
-#undef ZV_SUBSYSTEM
+// Every subsystem of the program is built: no command is refused this way.  A command whose
+// subsystem is still to come gets a row {"Class", "Command", QT_TRANSLATE_NOOP("UnbuiltCommands",
+// "the subsystem")} here.
+constexpr std::array<UnbuiltCommand, 0> kUnbuilt{};
 
 // Commands that the program's own texts name but that no part of the program offers: they fail
 // saying so, instead of "No such action".

@@ -325,11 +325,21 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, CommandsNoPartOfTheProgramOffersFailSayi
     }
 }
 
-ZV_OWN_PROCESS_TEST(MainWindowCommands, APendingCommandIsFoundWhereverTheLineNamesIt)
+// Runs in a process of its own, as ZV_OWN_PROCESS_TEST does, once a command is still refused.
+static void APendingCommandIsFoundBody();
+TEST(MainWindowCommands, APendingCommandIsFoundWhereverTheLineNamesIt)
+{
+    if (zv::UnbuiltCommands().isEmpty())
+        GTEST_SKIP() << "every command of the program is built: none is refused as pending";
+    if (zv::test::InOwnProcess())
+        APendingCommandIsFoundBody();
+    else
+        zv::test::ExpectPassedInOwnProcess(QStringLiteral("MainWindowCommands.APendingCommandIsFoundWhereverTheLineNamesIt"));
+}
+
+static void APendingCommandIsFoundBody()
 {
     const QList<QPair<QString, QString>> unbuilt = zv::UnbuiltCommands();
-    if (unbuilt.isEmpty())
-        GTEST_SKIP() << "every command of the program is built: none is refused as pending";
     MainWindowRun w;
     ASSERT_NE(w.window, nullptr);
     const QString className = unbuilt.front().first;

@@ -326,6 +326,10 @@ public:
     void DoGetCellType(CDataTransfer* packet);
     void DoResetDocument(CDataTransfer* packet);
     void DoClusterAnalysis(CDataTransfer* packet);
+    // CreateRandomModelData: files, cell types, transitions, profiles, events (each asked for
+    // when absent), "Show"; per file a random proxy model applied to the document, its events
+    // synthesised, analysed, exported and the document saved beside the model and its report.
+    void CreateRandomModel(CDataTransfer* packet);
 
     // --- Random-pick benchmarks ----------------------------------------------------------------
 
@@ -656,6 +660,7 @@ private:
     CSmartListMode::Layout m_layoutBeforeRead;
     QStringList m_problems;
     CPointer m_currentPacket;
+    CPointer m_proxyManager;
     CPointer m_engine;
     CPointer m_fileManager;
     qint32 m_activeCellTypeIndex = -1;

@@ -87,6 +87,12 @@ public:
     CZV_ProxyAllParameters* GetAllParameters() const;
     CZV_ProxyAllZones* GetAllZones() const;
 
+    // A random cell type of events events: transitions transitions drawn on its axis and
+    // parameters random profiles (CreateRandomParameters).
+    void CreateRandomCellType(qint32 events, qint32 transitions, qint32 parameters, double widestTransition);
+    // Replaces the deletable profiles of "All_Params" by parameters random ones, "Param1" ...
+    void CreateRandomParameters(qint32 parameters, double widestTransition);
+
     // The mean score of the parameters that have one (ProxyCellTypeEvents events); sets
     // ProxyCellTypeRCScore.  `Scored` tells whether any parameter had a segment.
     double ComputeRCScore();
@@ -140,6 +146,12 @@ public:
     // parameter of fewer than two points scores 0 and IsScored is false.
     double ComputeRCScore(double events);
     bool IsScored() const { return m_scored; }
+
+    // Random generation over the members below, in this order: the shape (step up for the first
+    // parameter), the transitions it changes level at, and its points.
+    void ChooseRandomShape();
+    void ChooseRandomTransitions();
+    void CreateRandomPoints();
 
     CSmartTransform& GetTransform() { return m_transform; }
     // Copies the settings of another transform and recomputes the transformation.
@@ -196,6 +208,11 @@ public:
     CZV_ProxyParamPoint();
     CZV_ProxyParamPoint(const QString& name, const QString& description);
 
+    // Point index of pointCount points of the shape: a level's end copies the previous point, a
+    // level's beginning is drawn; sets the state, the intensity and the spread, in this order.
+    void SetRandomValues(qint32 index, qint32 shape, qint32 pointCount, const CZV_ProxyParamPoint* previous,
+                         const QList<double>& transitions, double widestTransition);
+
     // The averaging's statistics of the state, the intensity and the spread (one count each).
     zv::proxy::Accumulator m_state;
     zv::proxy::Accumulator m_param;
@@ -248,3 +265,12 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_ProxyModel"); }
 };
+
+// Fills the proxy model with cellTypes random cell types ("Synth1" ...) sharing events events,
+// each with transitions transitions and parameters random profiles; the shared random generator
+// is seeded first from the seed source.  False, and nothing but the transition count and the
+// interactive flag changed, when a count is below 1.
+bool CreateRandomProxyModel(CZV_ProxyModel* model, qint32 cellTypes, qint32 transitions, qint32 parameters,
+                            qint32 events, const QString& folderPath, bool interactive);
+// The name of a random model made now (the seed source's clock).
+QString MakeRandomProxyModelName(qint32 cellTypes, qint32 parameters);
