@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qint32 kBuildOstrelMaps = 25;
+constexpr qint32 kBuildOstrelMaps = 4;  // its place in the document's alphabetical command table
 
 void BuildOstrelMapsCommand(CActionManager* object, CDataTransfer* packet)
 {
