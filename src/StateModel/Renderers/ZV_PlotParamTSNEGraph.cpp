@@ -2,12 +2,23 @@
 
 #include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
 
+#include "CommonParameterSystem/CAllCommonParameters.h"
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Renderers/MapDotsKernel.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 ZV_REGISTER_CLASS(CZV_PlotParamTSNEGraph, CPlot);
 
@@ -31,6 +42,8 @@ ZV_REGISTER_PROPERTY_KEY(Dots::kOutlierColorKey, "PlotOutlierColor", PropertyTyp
 ZV_REGISTER_PROPERTY_KEY(Dots::kSamplingMethodKey, "OstrelSamplingMethod", PropertyType::Choice, 1);
 
 namespace {
+
+constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
 
 const zv::KeyCaption kKeyTexts[] = {
     {Dots::kAutoDotSizeKey, QT_TRANSLATE_NOOP("QObject", "Auto Size"),
@@ -125,6 +138,87 @@ void CZV_PlotParamTSNEGraph::InitTSNEGraphProperties()
     zv::renderers::AddHeading(this, QObject::tr("Options"));
     AddProperty(kSelectionModeKey, 1, 0);
     AddProperty(kSamplingMethodKey, 1, 0);
+}
+
+void CZV_PlotParamTSNEGraph::PrepareForEdit()
+{
+    CDataTransfer request;
+    CZV_CellTypeMap* model = nullptr;
+    if (SendRequest(kModelRequest, &request))
+        if (const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address")))
+            model = ::FindLiveObject<CZV_CellTypeMap>(*address);
+    CSmartListMode* packet = model && model->GetListModeEngine() ? model->GetCurrentPacket() : nullptr;
+    CAllCommonParameters* database = packet ? model->GetParameterDatabase() : nullptr;
+    CEditPropertyItem* item = FindPropertyItem(kHeatMapMeasurementKey);
+    if (database && item) {
+        CRCGroup* transformed = packet->GetTransformed();
+        CRCGroup* linear = packet->GetLinParams();
+        const qint32 count = std::min(transformed ? transformed->GetChildCount() : 0, linear ? linear->GetChildCount() : 0);
+        std::vector<std::pair<QString, qint32>> found;
+        for (qint32 c = 0; c < count; ++c) {
+            const CDumbObject* column = transformed->GetChildAt(c);
+            if (const CCommonParameter* parameter = column ? database->FindParameter(column->GetName()) : nullptr)
+                found.emplace_back(parameter->GetStringProperty(kUserNameKey), c);
+        }
+        QStringList texts;
+        QList<qint32> values;
+        for (const auto& [name, column] : zv::mapdots::SortedChoices(found)) {
+            texts << name;
+            values << column;
+        }
+        auto* choices = dynamic_cast<CPropertyChoices*>(item->GetEditor());
+        if (!choices) {
+            choices = CPropertyEditorFactory::CreateChoiceEditor();
+            item->SetEditor(choices);
+        }
+        choices->SetItems(texts, values);
+    }
+    CPlot::PrepareForEdit();
+}
+
+void CZV_PlotParamTSNEGraph::OnActionProperty(qint32 propertyId)
+{
+    if (propertyId != kNextHeatMapMeasurementKey && propertyId != kPrecHeatMapMeasurementKey) {
+        CPlot::OnActionProperty(propertyId);
+        return;
+    }
+    const CEditPropertyItem* item = FindPropertyItem(kHeatMapMeasurementKey);
+    const auto* choices = item ? dynamic_cast<const CPropertyChoices*>(item->GetEditor()) : nullptr;
+    const QList<qint32> values = choices ? choices->GetItemValues() : QList<qint32>();
+    if (values.isEmpty())
+        return;
+    const qint32 value = zv::mapdots::StepChoice(values, GetIntProperty(kHeatMapMeasurementKey),
+                                                 propertyId == kNextHeatMapMeasurementKey);
+    SetIntProperty(kHeatMapMeasurementKey, value, kNotifyWhenKeyNotifies);
+    SetStringProperty(kHeatMapStringKey, choices->TextOfValue(value), kNotifyWhenKeyNotifies);
+}
+
+void CZV_PlotParamTSNEGraph::OnPropertyChanged(CDataTransfer* packet)
+{
+    CPlot::OnPropertyChanged(packet);
+    const QVariant* id = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
+    if (!id || (control && control->toInt() == kNotifyLoaded))
+        return;
+    switch (id->toInt()) {
+    case kDotSizeKey:
+        // A size typed by the user ends the automatic size.
+        SetBoolProperty(kAutoDotSizeKey, false, kSilent);
+        break;
+    case kShowAllDotsKey:
+        if (CEditPropertyItem* item = FindPropertyItem(kDesiredDotNumberKey))
+            item->enabled = !GetBoolProperty(kShowAllDotsKey);
+        break;
+    default:
+        break;
+    }
+}
+
+void CZV_PlotParamTSNEGraph::ConvertPropertiesFromVersion(quint16 storedVersion)
+{
+    CPlot::ConvertPropertiesFromVersion(storedVersion);
+    if (storedVersion == 1)
+        SetStringProperty(kUserNameKey, QObject::tr("Ostrel'"), kSilent);
 }
 
 QString CZV_PlotParamTSNEGraph::GetSourceFileName()

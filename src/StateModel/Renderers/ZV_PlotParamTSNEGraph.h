@@ -43,6 +43,14 @@ public:
     CZV_PlotParamTSNEGraph(const QString& name, const QString& description);
     ~CZV_PlotParamTSNEGraph() override;
 
+    // The heat-map choices: the database entries of the packet's measurement columns, by UserName
+    // in numeric, case-insensitive order, each valued by its column in "Transformed".
+    void PrepareForEdit() override;
+    // "Next Measurement" and "Prec Measurement" step through the choices, wrapping at both ends.
+    void OnActionProperty(qint32 propertyId) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void ConvertPropertiesFromVersion(quint16 storedVersion) override;
+    quint16 GetClassVersion() const override { return 3; }
     QString GetSourceFileName() override;
 
 private:

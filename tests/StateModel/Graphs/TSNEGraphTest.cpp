@@ -9,6 +9,7 @@
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CQlxCBChoiceDlg.h"
 #include "SmartSystem/CQlxOptionItem.h"
 #include "StateModel/CanvasObjects/CellTypePageFixture.h"
@@ -604,4 +605,41 @@ TEST(TSNEGraph, ABuildAskedForDuringABuildIsIgnoredAndADeletedHostEndsIt)
         EXPECT_TRUE(host.isNull());
         EXPECT_EQ(zv::modeldoc::CollectOstrelMaps(f.page.model.document).size(), 0);
     }
+}
+
+TEST(TSNEGraph, DotsOfferHeatMapMeasurementsByColumnAndStepThroughThem)
+{
+    MapFixture f;
+    CZV_PlotParamTSNEGraph* dots = f.Graph()->FindMapPlot();
+    dots->PrepareForEdit();
+    const auto* choices = dynamic_cast<const CPropertyChoices*>(
+        dots->FindPropertyItem(CZV_PlotParamTSNEGraph::kHeatMapMeasurementKey)->GetEditor());
+    ASSERT_NE(choices, nullptr);
+    // The result and map columns before the measurements have no database entry: the values are
+    // the measurements' columns, not their places among the names found.
+    const QList<qint32> columns{f.page.model.Column(QStringLiteral("FL1")), f.page.model.Column(QStringLiteral("FL2")),
+                                f.page.model.Column(QStringLiteral("FL3"))};
+    EXPECT_GT(columns[0], 3);
+    EXPECT_EQ(choices->GetItemValues(), columns);
+
+    struct Step
+    {
+        qint32 key;
+        qint32 expected;
+    };
+    dots->SetIntProperty(CZV_PlotParamTSNEGraph::kHeatMapMeasurementKey, columns[2], CPropertyManager::kSilent);
+    for (const Step& s : {Step{CZV_PlotParamTSNEGraph::kNextHeatMapMeasurementKey, columns[0]},
+                          Step{CZV_PlotParamTSNEGraph::kPrecHeatMapMeasurementKey, columns[2]},
+                          Step{CZV_PlotParamTSNEGraph::kPrecHeatMapMeasurementKey, columns[1]}}) {
+        dots->OnActionProperty(s.key);
+        EXPECT_EQ(dots->GetIntProperty(CZV_PlotParamTSNEGraph::kHeatMapMeasurementKey), s.expected);
+    }
+    EXPECT_EQ(dots->GetStringProperty(CZV_PlotParamTSNEGraph::kHeatMapStringKey), choices->TextOfValue(columns[1]));
+
+    dots->SetBoolProperty(CZV_PlotParamTSNEGraph::kAutoDotSizeKey, true, CPropertyManager::kSilent);
+    dots->SetDoubleProperty(CZV_PlotParamTSNEGraph::kDotSizeKey, 3.5, CPropertyManager::kNotifyAlways);
+    EXPECT_FALSE(dots->GetBoolProperty(CZV_PlotParamTSNEGraph::kAutoDotSizeKey)) << "a typed size ends auto size";
+    dots->SetUserName(QStringLiteral("Old"), CPropertyManager::kSilent);
+    dots->ConvertPropertiesFromVersion(1);
+    EXPECT_EQ(dots->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Ostrel'"));
 }
