@@ -6,6 +6,7 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "Information/CAllInformation.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CEditPropertyItem.h"
@@ -642,4 +643,33 @@ TEST(TSNEGraph, DotsOfferHeatMapMeasurementsByColumnAndStepThroughThem)
     dots->SetUserName(QStringLiteral("Old"), CPropertyManager::kSilent);
     dots->ConvertPropertiesFromVersion(1);
     EXPECT_EQ(dots->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Ostrel'"));
+}
+
+TEST(TSNEGraph, ProgressShowsInTheBarAndTheStatusBarAndARunIsRecorded)
+{
+    MapFixture f;
+    CZV_TSNEGraph* graph = f.Graph();
+    graph->StartProgressDisplay();
+    ASSERT_NE(graph->GetProgressBar(), nullptr);
+    CDataTransfer progress;
+    progress.SetArg(QStringLiteral("Percent Done"), 37.6f);
+    graph->OnBuildProgress(&progress);
+    EXPECT_EQ(graph->GetProgressBar()->value(), 37);
+    EXPECT_EQ(f.page.model.tree.statusBar.currentMessage(), QStringLiteral("Computing Ostrel'... 38%"));
+    CDataTransfer done;
+    done.SetArg(QStringLiteral("Done"), true);
+    graph->OnBuildProgress(&done);
+    EXPECT_EQ(graph->GetProgressBar(), nullptr);
+    EXPECT_EQ(f.page.model.tree.statusBar.currentMessage(), QStringLiteral("Finished computing Ostrel'"));
+
+    // A failed transfer still records the run's settings, under the host's name with "Ostrel'".
+    f.host->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("t-SNE map t-SNE"), CPropertyManager::kSilent);
+    f.page.model.packet->SetUsedRows(2);
+    graph->BuildMap(false, true, false);
+    auto* information = dynamic_cast<CAllInformation*>(graph->GetAllInformation());
+    ASSERT_NE(information, nullptr);
+    const CSmartObject* section = information->FindSection(QStringLiteral("Ostrel' map Ostrel'"));
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->GetChildCount(), 23);
+    EXPECT_EQ(graph->GetProgressBar(), nullptr) << "the display ends with the failed transfer";
 }
