@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program and the tests need, and the Python
 # references that the benchmarks time beside our code (contourpy, scipy, pandas, numpy, matplotlib,
-# Rtsne, scikit-learn).
+# Rtsne, scikit-learn, networkx, igraph).
 # Safe to run again: packages that are already present are left alone.
 # With --fuzz (as scripts/fuzz.sh calls it) also the compiler and driver of the fuzz targets.
 set -euo pipefail
@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libgsl-dev
   libgl-dev xauth xvfb fontconfig fonts-liberation2 poppler-utils desktop-file-utils
   python3-contourpy python3-scipy python3-pandas python3-numpy python3-matplotlib
-  r-cran-rtsne python3-sklearn
+  r-cran-rtsne python3-sklearn python3-networkx python3-igraph
 )
 if [ "${1:-}" = "--fuzz" ]; then
   # llvm-15 brings the symbolizer the sanitizers need to name frames (and to apply the leak

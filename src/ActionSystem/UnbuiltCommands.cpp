@@ -25,8 +25,6 @@ const UnbuiltCommand kUnbuilt[] = {
     {"CZV_MethodManager", "DeleteMethod", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "ArchiveMethod", ZV_SUBSYSTEM("the method library's commands")},
     {"CZV_MethodManager", "SearchArchives", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_TreeManager", "DeleteZorvaneMap", ZV_SUBSYSTEM("the maps")},
-    {"CZV_TreeManager", "CreateZorvaneMap", ZV_SUBSYSTEM("the maps")},
     {"CZV_CellTypeMap", "MeasurementWizard", ZV_SUBSYSTEM("the wizards")},
     {"CZV_CellTypeMap", "CreateRandomModelData", ZV_SUBSYSTEM("the proxy models")},
     {"CZV_NormalizeData", "NormalizeData", ZV_SUBSYSTEM("the normalisation of data")},

@@ -52,8 +52,6 @@ const NotYetBuilt kNotYetBuilt[] = {
     {"CZV_MethodManager", "DeleteMethod", "the method library's commands"},
     {"CZV_MethodManager", "ArchiveMethod", "the method library's commands"},
     {"CZV_MethodManager", "SearchArchives", "the method library's commands"},
-    {"CZV_TreeManager", "DeleteZorvaneMap", "the maps"},
-    {"CZV_TreeManager", "CreateZorvaneMap", "the maps"},
     {"CZV_CellTypeMap", "MeasurementWizard", "the wizards"},
     {"CZV_CellTypeMap", "CreateRandomModelData", "the proxy models"},
     {"CZV_NormalizeData", "NormalizeData", "the normalisation of data"},

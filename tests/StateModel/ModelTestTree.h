@@ -73,6 +73,10 @@ public:
             packet->SetArg(QStringLiteral("FCS File Manager"), ObjectAddress(fileManager));
             return true;
         }
+        if (const auto named = namedAnswers.constFind(id); packet && named != namedAnswers.constEnd()) {
+            packet->SetArg(named.value().first, named.value().second);
+            return true;
+        }
         const auto it = answers.constFind(id);
         if (!packet || it == answers.constEnd())
             return CSmartObject::ProcessRequest(sender, id, packet);
@@ -82,6 +86,8 @@ public:
 
     CKeepingProcessor processor;
     QHash<qint64, QVariant> answers;
+    // Requests answered under an entry of their own instead of "Return".
+    QHash<qint64, std::pair<QString, QVariant>> namedAnswers;
     CAllCommonParameters* database = nullptr;
     // Answers the file-manager request when set (objects ask for it when they join the tree).
     CSmartObject* fileManager = nullptr;
