@@ -32,6 +32,9 @@
 #include <vector>
 
 class CDataTransfer;
+class CFDNode;
+class IZV_SummaryMapPage;
+class CZV_TreeManager;
 class CQlxCBChoiceDlg;
 class CSmartOstrelManager;
 class CSmartTSNE;
@@ -94,6 +97,14 @@ public:
     CSmartObject* GetHost() const { return m_host; }
     // The host's Name, or empty without one.
     QString HostName() const;
+    // The model's registry of maps and its summary map, looked up at each use; null without them.
+    CZV_TreeManager* FindTreeManager() const;
+    IZV_SummaryMapPage* FindSummaryMap() const;
+    // The node-table indexes of the ring a new map starts on: the nodes that are not the root, no
+    // Halvex statistic and no cell type with child nodes, in node-table order.
+    std::vector<qint32> RingNodes() const;
+    // The last blink phase of the registry's animations.
+    qint32 GetBlinkPhase() const { return m_blinkPhase; }
 
     // --- Build ----------------------------------------------------------------------------------
     void BuildMap(bool updateGraphics, bool rebuild, bool templateMode) override;
@@ -196,5 +207,6 @@ private:
     QStringList m_mapMeasurements;
     bool m_refreshing = false;
     qint32 m_lastRunCode = 0;
+    qint32 m_blinkPhase = 4096;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -19,7 +19,10 @@
 #include "StateModel/Graphs/ZV_TSNEAllPlots.h"
 #include "StateModel/Graphs/ZV_TSNEGraph.h"
 #include "StateModel/Maps/CSmartOstrelManager.h"
+#include "StateModel/CanvasObjects/FDNode.h"
 #include "StateModel/Maps/CSmartTSNE.h"
+#include "StateModel/Maps/ZV_SummaryMapPage.h"
+#include "StateModel/Maps/ZV_TreeManager.h"
 #include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
 #include "filesystem/CFCSFileManager.h"
 
@@ -31,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -672,4 +678,70 @@ TEST(TSNEGraph, ProgressShowsInTheBarAndTheStatusBarAndARunIsRecorded)
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->GetChildCount(), 23);
     EXPECT_EQ(graph->GetProgressBar(), nullptr) << "the display ends with the failed transfer";
+}
+
+TEST(TSNEGraph, WithASummaryMapEventsStartOnTheRingAndNodesGetTheirStatistics)
+{
+    MapFixture f;
+    QWidget mapsPage(&f.page.window);
+    f.page.model.tree.root->namedAnswers.insert(CZV_TreeManager::MAP_TAB_REQUEST,
+                                                {QStringLiteral("Map Tab"), modeltest::AddressOf(&mapsPage)});
+    f.page.model.tree.root->namedAnswers.insert(
+        CListModeEngine::ENGINE_REQUEST, {QStringLiteral("ListModeEnginePtr"), ObjectAddress(f.page.model.tree.engine)});
+    f.page.model.tree.engine->SetCurrentPacket(f.page.model.packet);
+    auto* registry = dynamic_cast<CZV_TreeManager*>(f.page.model.document->GetTreeManager());
+    ASSERT_NE(registry, nullptr);
+    ASSERT_EQ(registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
+    CZV_TSNEGraph* graph = f.Graph();
+    IZV_SummaryMapPage* summary = graph->FindSummaryMap();
+    ASSERT_NE(summary, nullptr);
+    const std::vector<qint32> ring = graph->RingNodes();
+    ASSERT_GE(ring.size(), 2u) << "the cell types and the unclassified events";
+    for (qint32 index : ring) {
+        const auto* node = dynamic_cast<const CFDNode*>(summary->GetNodeTable()[size_t(index)].node);
+        ASSERT_NE(node, nullptr);
+        EXPECT_NE(node->GetIntProperty(CFDNode::kFDTypeKey), CFDNode::kRoot);
+    }
+
+    // Events of one node start about one point of the ring: their start angle is near that
+    // node's ring angle.
+    f.Engine()->SetIntProperty(CSmartTSNE::kMaxEventsKey, 300, CPropertyManager::kSilent);
+    ASSERT_EQ(graph->TransferEvents(), 0);
+    const qint32 nodeColumn = f.page.model.Column(QStringLiteral("Node IDs"));
+    std::map<qint32, std::vector<double>> angles;
+    std::vector<double> radii;
+    for (qint32 i = 0; i < qint32(graph->GetPacketRows().size()); ++i) {
+        const qint32 node = qint32(f.page.model.Cell(graph->GetPacketRows()[size_t(i)], nodeColumn));
+        if (std::find(ring.begin(), ring.end(), node) == ring.end())
+            continue; // events of no ring node start at Gaussian positions
+        const double x = f.Engine()->YData.At(i, 0);
+        const double y = f.Engine()->YData.At(i, 1);
+        angles[node].push_back(std::atan2(-y, x));
+        radii.push_back(std::hypot(x, y));
+    }
+    // Ring starts lie on one circle; Gaussian starts would not.
+    ASSERT_FALSE(radii.empty());
+    const auto [shortest, longest] = std::minmax_element(radii.begin(), radii.end());
+    EXPECT_NEAR(*shortest, *longest, 1e-4 * *longest);
+    ASSERT_GE(angles.size(), 2u) << "events of at least two ring nodes were transferred";
+    for (const auto& [node, list] : angles) {
+        const auto found = std::find(ring.begin(), ring.end(), node);
+        const double expected =
+            (double(found - ring.begin()) / double(ring.size())) * 2 * std::numbers::pi - std::numbers::pi / 2;
+        double mean = 0;
+        for (double a : list)
+            mean += std::remainder(a - expected, 2 * std::numbers::pi);
+        mean /= double(list.size());
+        EXPECT_LT(std::fabs(mean), 2 * std::numbers::pi / double(ring.size())) << node;
+    }
+
+    f.QuickSettings();
+    graph->BuildMap(false, true, false);
+    ASSERT_EQ(graph->GetLastRunCode(), 0);
+    const CArray2D<double>& nodes = graph->GetNodeStatistics();
+    ASSERT_EQ(nodes.GetRows(), qint32(summary->GetNodeTable().size()));
+    double counted = 0;
+    for (const auto& [node, list] : angles)
+        counted += nodes.At(node, 0);
+    EXPECT_GT(counted, 0.0);
 }
