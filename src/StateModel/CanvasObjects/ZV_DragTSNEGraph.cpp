@@ -22,7 +22,7 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Maps/CSmartTSNE.h"
-#include "StateModel/Maps/ZV_OstrelMapBuilder.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
 #include "StateModel/Maps/ZV_TreeManager.h"
 
 #include <QtWidgets/QVBoxLayout>

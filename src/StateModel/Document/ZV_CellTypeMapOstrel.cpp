@@ -6,7 +6,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "SmartSystem/CDataTransfer.h"
-#include "StateModel/Maps/ZV_OstrelMapBuilder.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
 
 #include <algorithm>
 

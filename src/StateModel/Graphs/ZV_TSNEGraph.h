@@ -20,7 +20,7 @@
 
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "SmartSystem/CPointer.h"
-#include "StateModel/Maps/ZV_OstrelMapBuilder.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
 #include "mathematics/CArray2D.h"
 
 #include <QtCore/QPointer>
