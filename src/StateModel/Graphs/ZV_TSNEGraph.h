@@ -122,9 +122,9 @@ public:
     void FillTransformedParams(bool storeInLibrary) override;
     void CollectMapData() override;
     void FillClusterStates();
-    qint32 GetXColumn() const { return m_xColumn; }
-    qint32 GetYColumn() const { return m_yColumn; }
-    qint32 GetOutlierColumn() const { return m_outlierColumn; }
+    qint32 GetXColumn() const override { return m_xColumn; }
+    qint32 GetYColumn() const override { return m_yColumn; }
+    qint32 GetOutlierColumn() const override { return m_outlierColumn; }
     float GetXLow() const { return m_xLow; }
     float GetXHigh() const { return m_xHigh; }
     float GetYLow() const { return m_yLow; }
@@ -134,7 +134,7 @@ public:
     const CArray2D<double>& GetCellTypeStatistics() const { return m_cellTypeStatistics; }
 
     // The packet-row list, the file it belongs to and the map's measurement names.
-    const std::vector<qint32>& GetPacketRows() const { return m_packetRows; }
+    const std::vector<qint32>& GetPacketRows() const override { return m_packetRows; }
     void SetPacketRows(const std::vector<qint32>& rows, qint32 fileId);
     qint32 GetPacketRowsFileId() const { return m_packetRowsFileId; }
     const QStringList& GetMapMeasurementNames() const { return m_mapMeasurements; }
