@@ -297,7 +297,9 @@ qint32 CZV_PlotParamTSNEGraph::MappedCount(const CSmartTSNE* engine) const
 {
     if (!engine)
         return 0;
-    return engine->TemplateMapping ? engine->MappedEvents.GetRows() : engine->YData.GetRows();
+    // A template run's placed events, else the map's own.
+    const qint32 placed = engine->TemplateMapping ? engine->MappedEvents.GetRows() : 0;
+    return placed > 0 ? placed : engine->YData.GetRows();
 }
 
 // --- Passes ---------------------------------------------------------------------------------------
@@ -551,7 +553,8 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
         map->GetYColumn() < 0)
         return;
     CSmartListMode* packet = model->GetCurrentPacket();
-    if (!packet || !GetGraphWidget()->GetChild(QStringLiteral("AllPlots")))
+    const auto* graph = dynamic_cast<const CGraphWidget*>(GetGraphWidget());
+    if (!packet || !graph || !graph->GetAllPlots())
         return;
     const qint32 used = packet->GetUsedRows();
     const qint32 n = std::min(MappedCount(engine), used);

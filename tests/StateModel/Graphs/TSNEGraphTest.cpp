@@ -6,6 +6,7 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CTransformedParamGroup.h"
 #include "Information/CAllInformation.h"
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CActionManager.h"
@@ -27,6 +28,8 @@
 #include "filesystem/CFCSFileManager.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>
 
@@ -680,10 +683,9 @@ TEST(TSNEGraph, ProgressShowsInTheBarAndTheStatusBarAndARunIsRecorded)
     EXPECT_EQ(graph->GetProgressBar(), nullptr) << "the display ends with the failed transfer";
 }
 
-TEST(TSNEGraph, WithASummaryMapEventsStartOnTheRingAndNodesGetTheirStatistics)
+// The model's summary map, built on a Maps page of its own.
+void BuildSummaryMap(MapFixture& f, QWidget& mapsPage)
 {
-    MapFixture f;
-    QWidget mapsPage(&f.page.window);
     f.page.model.tree.root->namedAnswers.insert(CZV_TreeManager::MAP_TAB_REQUEST,
                                                 {QStringLiteral("Map Tab"), modeltest::AddressOf(&mapsPage)});
     f.page.model.tree.root->namedAnswers.insert(
@@ -692,6 +694,13 @@ TEST(TSNEGraph, WithASummaryMapEventsStartOnTheRingAndNodesGetTheirStatistics)
     auto* registry = dynamic_cast<CZV_TreeManager*>(f.page.model.document->GetTreeManager());
     ASSERT_NE(registry, nullptr);
     ASSERT_EQ(registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
+}
+
+TEST(TSNEGraph, WithASummaryMapEventsStartOnTheRingAndNodesGetTheirStatistics)
+{
+    MapFixture f;
+    QWidget mapsPage(&f.page.window);
+    ASSERT_NO_FATAL_FAILURE(BuildSummaryMap(f, mapsPage));
     CZV_TSNEGraph* graph = f.Graph();
     IZV_SummaryMapPage* summary = graph->FindSummaryMap();
     ASSERT_NE(summary, nullptr);
@@ -744,4 +753,113 @@ TEST(TSNEGraph, WithASummaryMapEventsStartOnTheRingAndNodesGetTheirStatistics)
     for (const auto& [node, list] : angles)
         counted += nodes.At(node, 0);
     EXPECT_GT(counted, 0.0);
+}
+
+TEST(TSNEGraph, DotsColourEachSchemeFromItsGridSampleTheCandidatesAndFollowTheSelection)
+{
+    MapFixture f;
+    QWidget mapsPage(&f.page.window);
+    ASSERT_NO_FATAL_FAILURE(BuildSummaryMap(f, mapsPage));
+    f.QuickSettings();
+    CZV_TSNEGraph* graph = f.Graph();
+    f.Engine()->SetIntProperty(CSmartTSNE::kMaxEventsKey, 300, CPropertyManager::kSilent);
+    graph->BuildMap(false, true, false);
+    ASSERT_EQ(graph->GetLastRunCode(), 0);
+    CZV_PlotParamTSNEGraph* dots = graph->FindMapPlot();
+    ASSERT_NE(dots, nullptr);
+    CPlotsWidget* canvas = dots->GetPlotsWidget();
+    ASSERT_NE(canvas, nullptr);
+    canvas->resize(400, 400);
+    const auto set = [&](qint32 key, qint64 value) { dots->SetIntProperty(key, qint32(value), CPropertyManager::kNotifyAlways); };
+    const auto paint = [&] { return canvas->grab().toImage(); };
+    const QRgb red = qRgb(255, 0, 0);
+    dots->SetUIntProperty(CZV_PlotParamTSNEGraph::kAlternativeColorKey, red, CPropertyManager::kSilent);
+
+    using Dots = CZV_PlotParamTSNEGraph;
+    // A measurement the list-mode engine has a display transform for.
+    const CTransformedParamGroup* params = f.page.model.document->GetListModeEngine()->GetTransformedParamGroup();
+    ASSERT_NE(params, nullptr);
+    ASSERT_GT(params->GetChildCount(), 0);
+    set(Dots::kHeatMapMeasurementKey, std::min(f.page.model.firstMeasurementColumn, params->GetChildCount() - 1));
+    const QImage empty = [&] {
+        // No dot wanted: the canvas without the dots.
+        dots->SetBoolProperty(Dots::kShowAllDotsKey, false, CPropertyManager::kNotifyAlways);
+        set(Dots::kDesiredDotNumberKey, 0);
+        QImage image = paint();
+        dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kNotifyAlways);
+        return image;
+    }();
+    const struct
+    {
+        qint32 scheme;
+        const CBivariateSmoothing* grid;  // the grid whose image colours the dots; null: none
+        bool allRed;
+    } schemes[] = {
+        {Dots::kSummaryMapColors, &dots->GetColorGrid(), false}, {Dots::kIntensityHeatmap, &dots->GetIntensityGrid(), false},
+        {Dots::kFrequencyHeatmap, &dots->GetDensityGrid(), false}, {Dots::kCellTypeColors, &dots->GetColorGrid(), false},
+        {Dots::kAlternativeColor, nullptr, true},                 {7, nullptr, true},
+    };
+    for (const auto& c : schemes) {
+        set(Dots::kColorSchemeKey, c.scheme);
+        ASSERT_TRUE(dots->IsPrepared()) << c.scheme;
+        if (c.grid)
+            EXPECT_NE(c.grid->GetImage(), nullptr) << c.scheme;
+        const QImage image = paint();
+        EXPECT_GT(dots->GetDrawnDotCount(), 0) << c.scheme;
+        EXPECT_LE(dots->GetDrawnDotCount(), 300) << c.scheme;
+        qint32 redPixels = 0;
+        qint32 painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                painted += pixel != empty.pixel(x, y);
+                redPixels += pixel == red;
+            }
+        EXPECT_GT(painted, 0) << c.scheme;
+        if (c.allRed) {
+            EXPECT_EQ(dots->GetDrawnDotCount(), 300) << c.scheme;
+            EXPECT_GT(redPixels, 0) << c.scheme;
+        }
+    }
+
+    // Sampling: every fourth of 300 candidates for 75 wanted, none for 0.
+    set(Dots::kColorSchemeKey, Dots::kAlternativeColor);
+    dots->SetBoolProperty(Dots::kShowAllDotsKey, false, CPropertyManager::kNotifyAlways);
+    const struct
+    {
+        qint32 desired;
+        qint32 drawn;
+    } samples[] = {{75, 75}, {1000, 300}, {0, 0}};
+    for (const auto& c : samples) {
+        set(Dots::kDesiredDotNumberKey, c.desired);
+        paint();
+        EXPECT_EQ(dots->GetDrawnDotCount(), c.drawn) << c.desired;
+    }
+    dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kNotifyAlways);
+
+    // Selection mode: one selected node; the events of other nodes leave the dots and the grids.
+    IZV_SummaryMapPage* summary = graph->FindSummaryMap();
+    ASSERT_NE(summary, nullptr);
+    std::vector<CFDNodeTableEntry>& table = summary->GetNodeTable();
+    const qint32 nodeColumn = f.page.model.Column(QStringLiteral("Node IDs"));
+    std::map<qint32, qint32> perNode;
+    for (qint32 row : graph->GetPacketRows())
+        ++perNode[qint32(f.page.model.Cell(row, nodeColumn))];
+    qint32 chosen = -1;
+    qint32 outside = 0;  // events of no node of the table stay
+    for (const auto& [node, count] : perNode) {
+        if (node < 0 || node >= qint32(table.size()))
+            outside += count;
+        else if (chosen < 0 || count > perNode[chosen])
+            chosen = node;
+    }
+    ASSERT_GE(chosen, 0);
+    ASSERT_LT(perNode[chosen], 300) << "the fixture maps events of more than one node";
+    for (CFDNodeTableEntry& entry : table)
+        entry.selected = false;
+    table[size_t(chosen)].selected = true;
+    dots->SetBoolProperty(Dots::kSelectionModeKey, true, CPropertyManager::kNotifyAlways);
+    paint();
+    EXPECT_EQ(dots->GetDrawnDotCount(), perNode[chosen] + outside);
+    EXPECT_DOUBLE_EQ(CBivariateSmoothing::GridSum(dots->GetDensityGrid().GetInput()), double(perNode[chosen] + outside));
 }
