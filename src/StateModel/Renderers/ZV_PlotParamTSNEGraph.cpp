@@ -450,7 +450,7 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
     events.x = map->GetXColumn();
     events.y = map->GetYColumn();
     events.node = nodeColumn;
-    events.group = CSmartListMode::kTransformedIndex;
+    events.group = packet->GetTransformedIndex();
     IZV_SummaryMapPage* summary = SummaryMap();
     const qint32 nodes = summary ? qint32(summary->GetNodeTable().size()) : 0;
     const bool selective = GetBoolProperty(kSelectionModeKey);
@@ -574,6 +574,7 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
     const bool measurement = m >= 0 && m < params->GetChildCount();
     const QRgb alternative = GetUIntProperty(kAlternativeColorKey);
 
+    const qint32 group = packet->GetTransformedIndex();
     CRowsLock lock(packet);
     const CRowColumn::RowTable data = lock.rows();
     if (!data)
@@ -599,7 +600,7 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
         if (row < 0 || row >= used)
             continue;
         if (selective) {
-            const float raw = reinterpret_cast<const float*>(data[row][CSmartListMode::kTransformedIndex])[nodeColumn];
+            const float raw = reinterpret_cast<const float*>(data[row][group])[nodeColumn];
             const qint32 node = std::isfinite(raw) ? qint32(raw) : -1;
             if (node >= 0 && node < nodes && !table[size_t(node)].selected)
                 continue;
@@ -624,7 +625,7 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
     const qint32 yColumn = map->GetYColumn();
     for (const qint32 position : drawn) {
         const qint32 row = candidates[size_t(position)];
-        const float* values = reinterpret_cast<const float*>(data[row][CSmartListMode::kTransformedIndex]);
+        const float* values = reinterpret_cast<const float*>(data[row][group]);
         const double x = values[xColumn];
         const double y = values[yColumn];
         QRgb colour = alternative;
