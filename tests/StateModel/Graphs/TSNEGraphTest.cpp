@@ -802,8 +802,9 @@ TEST(TSNEGraph, DotsColourEachSchemeFromItsGridSampleTheCandidatesAndFollowTheSe
     for (const auto& c : schemes) {
         set(Dots::kColorSchemeKey, c.scheme);
         ASSERT_TRUE(dots->IsPrepared()) << c.scheme;
-        if (c.grid)
+        if (c.grid) {
             EXPECT_NE(c.grid->GetImage(), nullptr) << c.scheme;
+        }
         const QImage image = paint();
         EXPECT_GT(dots->GetDrawnDotCount(), 0) << c.scheme;
         EXPECT_LE(dots->GetDrawnDotCount(), 300) << c.scheme;
