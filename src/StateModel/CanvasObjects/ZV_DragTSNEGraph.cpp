@@ -22,7 +22,8 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Maps/CSmartTSNE.h"
-#include "StateModel/Maps/ZV_OstrelMapBuilder.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
+#include "StateModel/Maps/ZV_TreeManager.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -44,6 +45,13 @@ constexpr qint64 kCanvasAnimation = zv::CommandBaseOf(zv::ClassIdOf("CCanvasWidg
 constexpr qint32 kFitBegins = 4104;
 constexpr qint32 kFitEnds = 4105;
 constexpr qint32 kAnalysisFinished = 4103;
+constexpr qint64 kNodeBase = zv::CommandBaseOf(zv::ClassIdOf("CFDNode"));
+constexpr qint32 kRegistryRebuildMap = 3;
+
+CZV_TreeManager* RegistryOf(const CZV_CellTypeMap* model)
+{
+    return model ? dynamic_cast<CZV_TreeManager*>(model->GetTreeManager()) : nullptr;
+}
 
 CCanvasWidget* CanvasOf(const CDumbObject* object)
 {
@@ -203,8 +211,14 @@ void CZV_DragTSNEGraph::CreateAllCommunications()
         if (SendRequest(kModelRequest, &packet)) {
             const QVariant* address = packet.GetArg(QStringLiteral("CellType Map Address"));
             m_model.Set(address ? ::FindLiveObject<CZV_CellTypeMap>(*address) : nullptr);
-            if (CZV_CellTypeMap* model = GetModel())
+            if (CZV_CellTypeMap* model = GetModel()) {
                 CIRegisterNotify(model, CZV_CellTypeMap::MODEL_NOTIFICATION, kAliasSameAsId, 10);
+                if (CZV_TreeManager* registry = RegistryOf(model)) {
+                    CIRegisterNotify(registry, CZV_TreeManager::MAP_REBUILT, kAliasSameAsId, 10);
+                    if (CSmartObject* summary = registry->FindFDGraph())
+                        CIRegisterNotify(summary, kNodeBase, kAliasSameAsId, 10);
+                }
+            }
         }
         if (!m_graph)
             AdoptGraph(GetChild(GraphChildName()));
@@ -313,11 +327,38 @@ bool CZV_DragTSNEGraph::OnNotify(CCommonInterface* sender, qint64 id, qint32 cod
             widget->LeaveOptimizationMode();
         else if (code == kAnalysisFinished) {
             if (graph && widget && !widget->IsInOptimizationMode()) {
+                if (CZV_TreeManager* registry = RegistryOf(GetModel()))
+                    registry->UpdateNodeValues();
                 graph->CollectMapData();
                 widget->RefreshGraph();
                 RepaintPlots();
             }
             return true;
+        }
+        return CDragContainer::OnNotify(sender, id, code, packet);
+    }
+    if (id == kNodeBase) {
+        if (widget)
+            widget->RefreshGraph();
+        return CDragContainer::OnNotify(sender, id, code, packet);
+    }
+    if (id == kNodeBase + 1) {
+        RepaintPlots();
+        return CDragContainer::OnNotify(sender, id, code, packet);
+    }
+    if (id == CZV_TreeManager::MAP_REBUILT) {
+        if (graph && widget) {
+            graph->CollectMapData();
+            CZV_CellTypeMap* model = GetModel();
+            CSmartTSNE* engine = graph->FindTSNESystem();
+            if (code == kRegistryRebuildMap) {
+                if (model && model->GetCurrentPacket() && !graph->IsBuilding() && engine) {
+                    const bool templateMode = engine->GetBoolProperty(CSmartTSNE::kTemplateModeKey);
+                    graph->BuildMap(!templateMode, !templateMode, !templateMode);
+                }
+            } else {
+                widget->RefreshGraph();
+            }
         }
         return CDragContainer::OnNotify(sender, id, code, packet);
     }

@@ -5,8 +5,8 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
-#include "StateModel/Maps/ZV_OstrelMapBuilder.h"
-#include "StateModel/Maps/ZV_OstrelMapOptions.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
+#include "StateModel/Document/ZV_OstrelMapOptions.h"
 #include "Platform/LogCalls.h"
 #include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 

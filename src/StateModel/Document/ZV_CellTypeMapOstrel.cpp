@@ -6,13 +6,13 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
 #include "SmartSystem/CDataTransfer.h"
-#include "StateModel/Maps/ZV_OstrelMapBuilder.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr qint32 kBuildOstrelMaps = 4;
+constexpr qint32 kBuildOstrelMaps = 4;  // its place in the document's alphabetical command table
 
 void BuildOstrelMapsCommand(CActionManager* object, CDataTransfer* packet)
 {

@@ -35,7 +35,7 @@
 ZV_REGISTER_CLASS(CZV_TSNEAllPlots, CAllPlots);
 
 using Options = CZV_TSNEAllPlots;
-ZV_REGISTER_PROPERTY_KEY(Options::kEditAllPlotsKey, "EditAllPlots", PropertyType::Text, QString());
+// EditAllPlots is registered with the overlay graph's options, which share it with the same texts.
 ZV_REGISTER_PROPERTY_KEY(Options::kEditAllCellTypesKey, "EditAllCellTypes", PropertyType::Text, QString());
 ZV_REGISTER_PROPERTY_KEY(Options::kInitAllPlotsKey, "InitAllPlots", PropertyType::Text, QString());
 ZV_REGISTER_PROPERTY_KEY(Options::kInitAllCellTypesKey, "InitAllCellTypes", PropertyType::Text, QString());
@@ -55,7 +55,7 @@ namespace {
 
 const zv::KeyCaption kOptionTexts[] = {
     {Options::kEditAllPlotsKey, QT_TRANSLATE_NOOP("QObject", "Measurements"),
-     QT_TRANSLATE_NOOP("QObject", "Choose measurements for the graph."), true},
+     QT_TRANSLATE_NOOP("QObject", "Choose measurements for the graph."), false},
     {Options::kEditAllCellTypesKey, QT_TRANSLATE_NOOP("QObject", "Cell Types"),
      QT_TRANSLATE_NOOP("QObject", "Choose cell types for the Ostrel graph."), true},
     {Options::kInitAllPlotsKey, QT_TRANSLATE_NOOP("QObject", "Measurement List"),
@@ -100,7 +100,8 @@ void SetUpDescriptors()
         {Options::kInitOstrelManagerKey, QT_TRANSLATE_NOOP("QObject", "Initialize...")},
     };
     for (const auto& [key, text] : buttons) {
-        if (CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(key)) {
+        CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(key);
+        if (item && !item->GetEditor()) {
             auto* editor = new CPropertyActionEditor(QCoreApplication::translate("QObject", text));
             editor->m_bCallHandlers = true;
             item->SetEditor(editor);

@@ -16,7 +16,7 @@
 // the map graph has handed over its engine.  GUI thread only.
 
 #include "Graphics/Graphs/CAllPlots.h"
-#include "StateModel/Maps/ZV_OstrelMapOptions.h"
+#include "StateModel/Document/ZV_OstrelMapOptions.h"
 
 class CQlxCBChoiceDlg;
 class CSmartTSNE;

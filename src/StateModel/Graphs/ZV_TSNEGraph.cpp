@@ -19,6 +19,8 @@
 #include "StateModel/Graphs/ZV_TSNE_Progress.h"
 #include "StateModel/Maps/CSmartOstrelManager.h"
 #include "StateModel/Maps/CSmartTSNE.h"
+#include "StateModel/Maps/ZV_SummaryMapPage.h"
+#include "StateModel/Maps/ZV_TreeManager.h"
 #include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
 
 #include <QtCore/QDataStream>
@@ -134,6 +136,18 @@ QString CZV_TSNEGraph::HostName() const
     return m_host ? m_host->GetName() : QString();
 }
 
+CZV_TreeManager* CZV_TSNEGraph::FindTreeManager() const
+{
+    CZV_CellTypeMap* model = GetModel();
+    return model ? dynamic_cast<CZV_TreeManager*>(model->GetTreeManager()) : nullptr;
+}
+
+IZV_SummaryMapPage* CZV_TSNEGraph::FindSummaryMap() const
+{
+    CZV_TreeManager* registry = FindTreeManager();
+    return registry ? registry->FindSummaryMap() : nullptr;
+}
+
 void CZV_TSNEGraph::SetPacketRows(const std::vector<qint32>& rows, qint32 fileId)
 {
     m_packetRows = rows;
@@ -205,6 +219,8 @@ void CZV_TSNEGraph::CreateAllCommunications()
     if (GetParentObject() && !HasFlaggedAncestor() && GetTopOwner()) {
         CSmartObject* owner = GetParentObject();
         m_host = owner && CIdentificationSystem::IsDerivedFrom(owner->GetClassID(), zv::ClassIdOf("CZV_DragTSNEGraph")) ? owner : nullptr;
+        if (CZV_TreeManager* registry = FindTreeManager())
+            CIRegisterNotify(registry, CZV_TreeManager::BLINK, kAliasSameAsId, 10);
         if (CZV_CellTypeMap* model = GetModel())
             CIRegisterNotify(model, CZV_CellTypeMap::MODEL_NOTIFICATION, kAliasSameAsId, 10);
         InstallOptionSet();
@@ -239,6 +255,14 @@ bool CZV_TSNEGraph::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, C
     CZV_CellTypeMap* model = GetModel();
     if (!model)
         return false;
+    if (id == CZV_TreeManager::BLINK) {
+        if (model->Flags().running)
+            return true;
+        m_blinkPhase = code;
+        if (isVisible())
+            InvalidatePlots(this);
+        return true;
+    }
     if (id == CZV_CellTypeMap::MODEL_NOTIFICATION && model->Flags().busy) {
         if (code == kPreparePass) {
             RefreshPlotData();

@@ -20,7 +20,7 @@
 
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "SmartSystem/CPointer.h"
-#include "StateModel/Maps/ZV_OstrelMapBuilder.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
 #include "mathematics/CArray2D.h"
 
 #include <QtCore/QPointer>
@@ -32,6 +32,9 @@
 #include <vector>
 
 class CDataTransfer;
+class CFDNode;
+class IZV_SummaryMapPage;
+class CZV_TreeManager;
 class CQlxCBChoiceDlg;
 class CSmartOstrelManager;
 class CSmartTSNE;
@@ -94,6 +97,14 @@ public:
     CSmartObject* GetHost() const { return m_host; }
     // The host's Name, or empty without one.
     QString HostName() const;
+    // The model's registry of maps and its summary map, looked up at each use; null without them.
+    CZV_TreeManager* FindTreeManager() const;
+    IZV_SummaryMapPage* FindSummaryMap() const;
+    // The node-table indexes of the ring a new map starts on: the nodes that are not the root, no
+    // Halvex statistic and no cell type with child nodes, in node-table order.
+    std::vector<qint32> RingNodes() const;
+    // The last blink phase of the registry's animations.
+    qint32 GetBlinkPhase() const { return m_blinkPhase; }
 
     // --- Build ----------------------------------------------------------------------------------
     void BuildMap(bool updateGraphics, bool rebuild, bool templateMode) override;
@@ -111,9 +122,9 @@ public:
     void FillTransformedParams(bool storeInLibrary) override;
     void CollectMapData() override;
     void FillClusterStates();
-    qint32 GetXColumn() const { return m_xColumn; }
-    qint32 GetYColumn() const { return m_yColumn; }
-    qint32 GetOutlierColumn() const { return m_outlierColumn; }
+    qint32 GetXColumn() const override { return m_xColumn; }
+    qint32 GetYColumn() const override { return m_yColumn; }
+    qint32 GetOutlierColumn() const override { return m_outlierColumn; }
     float GetXLow() const { return m_xLow; }
     float GetXHigh() const { return m_xHigh; }
     float GetYLow() const { return m_yLow; }
@@ -123,7 +134,7 @@ public:
     const CArray2D<double>& GetCellTypeStatistics() const { return m_cellTypeStatistics; }
 
     // The packet-row list, the file it belongs to and the map's measurement names.
-    const std::vector<qint32>& GetPacketRows() const { return m_packetRows; }
+    const std::vector<qint32>& GetPacketRows() const override { return m_packetRows; }
     void SetPacketRows(const std::vector<qint32>& rows, qint32 fileId);
     qint32 GetPacketRowsFileId() const { return m_packetRowsFileId; }
     const QStringList& GetMapMeasurementNames() const { return m_mapMeasurements; }
@@ -196,5 +207,6 @@ private:
     QStringList m_mapMeasurements;
     bool m_refreshing = false;
     qint32 m_lastRunCode = 0;
+    qint32 m_blinkPhase = 4096;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -211,17 +211,22 @@ void CZV_TSNEGraph::OnBuildProgress(CDataTransfer* packet)
     const QVariant* update = packet->GetArg(QStringLiteral("Update Graphics"));
     const QVariant* done = packet->GetArg(QStringLiteral("Done"));
     const float value = percent ? percent->toFloat() : 0.0f;
+    // Anything may happen while events run or a widget announces a change: the graph may be gone.
+    const std::shared_ptr<bool> alive = m_alive;
     if (done && done->toBool()) {
         EndProgressDisplay();
     } else {
-        const std::shared_ptr<bool> alive = m_alive;
         ProcessAppEvents(QEventLoop::AllEvents, 1);
         if (!*alive)
             return;
         if (m_progressBar)
             m_progressBar->setValue(int(value));
+        if (!*alive)
+            return;
         if (m_statusBar)
             m_statusBar->showMessage(tr("Computing Ostrel'... %1%").arg(double(value), 0, 'f', 0));
+        if (!*alive)
+            return;
     }
     if (update && update->toBool()) {
         FillTransformedParams(false);

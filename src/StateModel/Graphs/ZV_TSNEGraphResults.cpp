@@ -19,7 +19,9 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Graphs/ZV_TSNEAllPlots.h"
 #include "StateModel/Maps/CSmartOstrelManager.h"
+#include "StateModel/CanvasObjects/FDNode.h"
 #include "StateModel/Maps/CSmartTSNE.h"
+#include "StateModel/Maps/ZV_SummaryMapPage.h"
 #include "StateModel/Maps/MapSampling.h"
 #include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
 #include "Transforms/CSmartTransform.h"
@@ -186,6 +188,28 @@ void CZV_TSNEGraph::CollectMapData()
                 checked.insert(id, row->IsChecked());
         }
 
+    // Per summary-map node, when the model has its summary map.
+    IZV_SummaryMapPage* summary = FindSummaryMap();
+    const qint32 nodeColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Node IDs"));
+    const qint32 f = summary ? std::max<qint32>(1, qint32(summary->GetNodeTable().size())) : 0;
+    std::vector<CRunningMedian> nodeXs(static_cast<size_t>(f));
+    std::vector<CRunningMedian> nodeYs(static_cast<size_t>(f));
+    for (qint32 k = 0; k < f; ++k) {
+        nodeXs[size_t(k)].SetRange(m_xLow, m_xHigh, kQuartileBins);
+        nodeYs[size_t(k)].SetRange(m_yLow, m_yHigh, kQuartileBins);
+    }
+    std::vector<qint32> parentOf(size_t(f), -1);
+    if (summary)
+        for (qint32 k = 0; k < qint32(summary->GetNodeTable().size()); ++k) {
+            const auto* node = dynamic_cast<const CFDNode*>(summary->GetNodeTable()[size_t(k)].node);
+            if (node && node->GetIntProperty(CFDNode::kFDTypeKey) == CFDNode::kHalvex && node->GetParentNode())
+                parentOf[size_t(k)] = node->GetParentNode()->GetNodeIndex();
+        }
+    if (CListModeEngine* listMode = model->GetListModeEngine())
+        if (auto* calculated = dynamic_cast<CCalculatedParamGroup*>(listMode->GetCalculatedParamGroup()))
+            if (auto* nodes = dynamic_cast<CCalculatedParam*>(calculated->GetChild(QStringLiteral("Node IDs"))))
+                nodes->SetKeepValues(true);
+
     std::vector<CRunningMedian> xs(size_t(std::max(n, 0)));
     std::vector<CRunningMedian> ys(size_t(std::max(n, 0)));
     for (qint32 k = 0; k < n; ++k) {
@@ -206,30 +230,56 @@ void CZV_TSNEGraph::CollectMapData()
             continue;
         const float raw = reinterpret_cast<const float*>(data[row][t])[cellTypeColumn];
         const qint32 id = std::isfinite(raw) ? qint32(raw) : -1;
-        if (id > 0 && id <= n && checked.value(id, false)) {
+        if (!checked.value(id, false))
+            continue;
+        if (f > 0 && nodeColumn >= 0) {
+            const float rawNode = reinterpret_cast<const float*>(data[row][t])[nodeColumn];
+            const qint32 v = std::isfinite(rawNode) ? qint32(rawNode) : -1;
+            if (v >= 0 && v < f) {
+                nodeXs[size_t(v)].AddValue(x);
+                nodeYs[size_t(v)].AddValue(y);
+                const qint32 parent = parentOf[size_t(v)];
+                if (parent >= 0 && parent < f) {
+                    nodeXs[size_t(parent)].AddValue(x);
+                    nodeYs[size_t(parent)].AddValue(y);
+                }
+            }
+        }
+        if (id > 0 && id <= n) {
             xs[size_t(id - 1)].AddValue(x);
             ys[size_t(id - 1)].AddValue(y);
         }
     }
     packet->UnlockData();
 
+    const auto fill = [](CArray2D<double>& table, std::vector<CRunningMedian>& xsOf, std::vector<CRunningMedian>& ysOf) {
+        for (qint32 k = 0; k < qint32(xsOf.size()); ++k) {
+            CRunningMedian& x = xsOf[size_t(k)];
+            CRunningMedian& y = ysOf[size_t(k)];
+            if (x.GetCount() <= 0)
+                continue;
+            x.ComputePercentiles(false, 0.5);
+            y.ComputePercentiles(false, 0.5);
+            const double row[7] = {double(x.GetCount()),  x.GetFirstQuartile(), x.GetComputedMedian(),
+                                   x.GetThirdQuartile(), y.GetFirstQuartile(), y.GetComputedMedian(),
+                                   y.GetThirdQuartile()};
+            for (int col = 0; col < 7; ++col)
+                table.At(k, col) = row[col];
+        }
+    };
+    if (f > 0) {
+        m_nodeStatistics.SetData(f, 7);
+        m_nodeStatistics.Zero();
+        fill(m_nodeStatistics, nodeXs, nodeYs);
+    }
     m_cellTypeStatistics.SetData(std::max(n, 1), 7);
     m_cellTypeStatistics.Zero();
+    fill(m_cellTypeStatistics, xs, ys);
     std::vector<zv::maps::CellTypeSpread> spreads(size_t(std::max(n, 0)));
-    for (qint32 k = 0; k < n; ++k) {
-        CRunningMedian& x = xs[size_t(k)];
-        CRunningMedian& y = ys[size_t(k)];
-        if (x.GetCount() <= 0)
-            continue;
-        x.ComputePercentiles(false, 0.5);
-        y.ComputePercentiles(false, 0.5);
-        zv::maps::CellTypeSpread& s = spreads[size_t(k)];
-        s = {double(x.GetCount()),   x.GetFirstQuartile(), x.GetComputedMedian(), x.GetThirdQuartile(),
-             y.GetFirstQuartile(), y.GetComputedMedian(), y.GetThirdQuartile()};
-        const double row[7] = {s.count, s.x25, s.x50, s.x75, s.y25, s.y50, s.y75};
-        for (int col = 0; col < 7; ++col)
-            m_cellTypeStatistics.At(k, col) = row[col];
-    }
+    for (qint32 k = 0; k < n; ++k)
+        spreads[size_t(k)] = {m_cellTypeStatistics.At(k, 0), m_cellTypeStatistics.At(k, 1), m_cellTypeStatistics.At(k, 2),
+                              m_cellTypeStatistics.At(k, 3), m_cellTypeStatistics.At(k, 4), m_cellTypeStatistics.At(k, 5),
+                              m_cellTypeStatistics.At(k, 6)};
     const zv::maps::ClusteringIndexes indexes = zv::maps::ComputeClusteringIndexes(spreads);
     options->SetDoubleProperty(CZV_TSNEAllPlots::kClusteringIndexKey, indexes.dunn, kNotifyWhenKeyNotifies);
     options->SetDoubleProperty(CZV_TSNEAllPlots::kBetaClusteringIndexKey, indexes.beta, kNotifyWhenKeyNotifies);

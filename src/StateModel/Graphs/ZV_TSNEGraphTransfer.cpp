@@ -13,7 +13,9 @@
 #include "StateModel/Graphs/ZV_TSNEAllPlots.h"
 #include "StateModel/Graphs/ZV_TSNE_Progress.h"
 #include "StateModel/Maps/CSmartOstrelManager.h"
+#include "StateModel/CanvasObjects/FDNode.h"
 #include "StateModel/Maps/CSmartTSNE.h"
+#include "StateModel/Maps/ZV_SummaryMapPage.h"
 #include "StateModel/Maps/MapSampling.h"
 #include "StateModel/Maps/TsneRandom.h"
 #include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
@@ -68,6 +70,27 @@ void ShowTransferMessage(const QString& text, QWidget* parent)
 }
 
 }  // namespace
+
+std::vector<qint32> CZV_TSNEGraph::RingNodes() const
+{
+    std::vector<qint32> ring;
+    IZV_SummaryMapPage* map = FindSummaryMap();
+    if (!map)
+        return ring;
+    const std::vector<CFDNodeTableEntry>& table = map->GetNodeTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const auto* node = dynamic_cast<const CFDNode*>(table[i].node);
+        if (!node)
+            continue;
+        const qint32 type = node->GetIntProperty(CFDNode::kFDTypeKey);
+        if (type == CFDNode::kRoot || type == CFDNode::kHalvex)
+            continue;
+        if (type == CFDNode::kCellType && !node->GetChildNodes().isEmpty())
+            continue;
+        ring.push_back(qint32(i));
+    }
+    return ring;
+}
 
 qint32 CZV_TSNEGraph::CurrentFileId() const
 {
@@ -259,8 +282,34 @@ qint32 CZV_TSNEGraph::TransferEvents()
     if (!engine->YData.SetData(total, dimensions))
         return kNoRendererOrEngine;
     const float radius = float(engine->GetDoubleProperty(CSmartTSNE::kScaleDownKey)) * 100.0f;
-    for (qint32 i = 0; i < total; ++i)
+    // Each summary-map group's events start about its point of a ring laid out in node-table
+    // order, from the top clockwise; every other event (and every event of the library) starts at
+    // a Gaussian position.
+    const std::vector<qint32> ring = nodeColumn >= 0 ? RingNodes() : std::vector<qint32>();
+    IZV_SummaryMapPage* summary = ring.empty() ? nullptr : FindSummaryMap();
+    const qint32 tableSize = summary ? qint32(summary->GetNodeTable().size()) : 0;
+    for (qint32 i = 0; i < total; ++i) {
+        const CFDNode* node = nullptr;
+        if (summary && i < n) {
+            const float raw = reinterpret_cast<const float*>(data[m_packetRows[size_t(i)]][t])[nodeColumn];
+            const qint32 index = std::isfinite(raw) ? qint32(raw) : -1;
+            if (index >= 0 && index < tableSize)
+                node = dynamic_cast<const CFDNode*>(summary->GetNodeTable()[size_t(index)].node);
+            if (node && node->GetIntProperty(CFDNode::kFDTypeKey) == CFDNode::kHalvex)
+                node = node->GetParentNode();
+        }
+        if (node && dimensions >= 2) {
+            const auto found = std::find(ring.begin(), ring.end(), node->GetNodeIndex());
+            const qint32 position = found == ring.end() ? -1 : qint32(found - ring.begin());
+            const float angle = zv::maps::RingAngle(CSmartTSNE::GaussianRandom(), position, qint32(ring.size()));
+            engine->YData.At(i, 0) = radius * std::cos(angle);
+            engine->YData.At(i, 1) = -radius * std::sin(angle);
+            for (qint32 s = 2; s < dimensions; ++s)
+                engine->YData.At(i, s) = CSmartTSNE::GaussianRandom() * radius;
+            continue;
+        }
         for (qint32 s = 0; s < dimensions; ++s)
             engine->YData.At(i, s) = CSmartTSNE::GaussianRandom() * radius;
+    }
     return kTransferOk;
 }

@@ -4,6 +4,10 @@
 // (a widget of a higher layer) implements it; callers find graphs in the tree and cross-cast.
 // GUI thread only.
 
+#include <QtCore/QtGlobal>
+
+#include <vector>
+
 class CSmartTSNE;
 class CZV_CellTypeMap;
 
@@ -21,4 +25,10 @@ public:
     virtual void FillTransformedParams(bool storeInLibrary) = 0;
     virtual void CollectMapData() = 0;
     virtual void SetModel(CZV_CellTypeMap* model) = 0;
+    // The map's columns: X and Y in the packet's "Transformed" group, the gate in "ClusterStates"
+    // (-1 when missing), and the packet rows of the mapped events.
+    virtual qint32 GetXColumn() const = 0;
+    virtual qint32 GetYColumn() const = 0;
+    virtual qint32 GetOutlierColumn() const = 0;
+    virtual const std::vector<qint32>& GetPacketRows() const = 0;
 };
