@@ -759,3 +759,14 @@ void CFDGraph::ResetForces()
     m_sumX = m_sumY = 0;
     m_evaluated = 0;
 }
+
+bool CFDGraph::NodeColor(qint32 index, bool ofBranch, quint32& color) const
+{
+    if (index < 0 || size_t(index) >= m_table.size())
+        return false;
+    const auto* node = dynamic_cast<const CFDNode*>(m_table[size_t(index)].node);
+    if (!node)
+        return false;
+    color = ofBranch ? node->GetRootColor() : node->GetUIntProperty(CFDNode::kColorKey);
+    return true;
+}

@@ -129,6 +129,7 @@ public:
     CSmartObject* GetRootNodeObject() const override;
     const std::vector<CFDNodeTableEntry>& GetNodeTable() const override { return m_table; }
     std::vector<CFDNodeTableEntry>& GetNodeTable() override { return m_table; }
+    bool NodeColor(qint32 index, bool ofBranch, quint32& color) const override;
     qint32 NodeIndexOf(const CSmartObject* node) const override;
     void ClearGraph() override;
     void ClearNodeTable() override;

@@ -29,6 +29,9 @@ public:
     virtual std::vector<CFDNodeTableEntry>& GetNodeTable() = 0;
     // The node's index in the node table, -1 when it has none.
     virtual qint32 NodeIndexOf(const CSmartObject* node) const = 0;
+    // The colour of the node at the table index, or of the cell type at the top of its branch
+    // (the root's child it descends from); false when the index holds no node.
+    virtual bool NodeColor(qint32 index, bool ofBranch, quint32& color) const = 0;
     // Deletes the node tree and the layout state (the show-percents flag stays).
     virtual void ClearGraph() = 0;
     virtual void ClearNodeTable() = 0;

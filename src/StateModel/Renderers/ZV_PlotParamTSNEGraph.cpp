@@ -18,7 +18,6 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
-#include "StateModel/CanvasObjects/FDNode.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Document/ZV_OstrelMapBuilder.h"
 #include "StateModel/Maps/CSmartTSNE.h"
@@ -460,9 +459,9 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
     for (qint32 k = 0; k < nodes; ++k) {
         const CFDNodeTableEntry& entry = summary->GetNodeTable()[size_t(k)];
         events.nodeShown[size_t(k)] = !selective || entry.selected;
-        if (const auto* node = dynamic_cast<const CFDNode*>(entry.node))
-            events.nodeColors[size_t(k)] =
-                scheme == kCellTypeColors ? node->GetRootColor() : node->GetUIntProperty(CFDNode::kColorKey);
+        quint32 color = 0;
+        if (summary->NodeColor(k, scheme == kCellTypeColors, color))
+            events.nodeColors[size_t(k)] = color;
     }
 
     CZV_AcquiredTransforms transforms(this);
