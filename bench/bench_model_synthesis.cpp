@@ -15,6 +15,9 @@
 //     road writing the same values from one prefilled float buffer: a file manager with a data
 //     set of 20 float parameters, the block written into its event store and the file saved.
 //     MB per second of DATA for both.
+//   BM_ExportModelDataNormalised: the same export with normalisation on and all 20 columns
+//     normalised (each measurement's VLog target and a best beta of its own), against the same
+//     export with normalisation off.  Aim: within 1.3 times.
 //
 // All pairs run in interleaved rounds (BenchRounds.h); the files are removed afterwards.
 
@@ -24,13 +27,16 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
+#include "StateModel/Export/ZV_NormalizeData.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "SmartSystem/CAppInfo.h"
 #include "Data/CRandomArray.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Information/CAllInformation.h"
+#include "Analysis/CHistogramAnalyses.h"
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParam.h"
@@ -394,5 +400,55 @@ void BM_ExportModelData(benchmark::State& state)
     QFile::remove(RoadPath());
 }
 BENCHMARK(BM_ExportModelData)->Apply(zvbench::Rounds<>);
+
+void BM_ExportModelDataNormalised(benchmark::State& state)
+{
+    {
+        SynthesisModel model(kExportMeasurements, {1});
+        model.document->SynthesizeFromModel(kExportEvents);
+        CSmartListMode* packet = model.document->GetCurrentPacket();
+        auto* normalizer = dynamic_cast<CZV_NormalizeData*>(model.document->GetChild(QStringLiteral("NormalizeData")));
+        if (!packet || packet->GetUsedRows() != kExportEvents || !normalizer ||
+            normalizer->BuildMeasurementLists() != 0 || normalizer->GetLookupNames().size() < kExportMeasurements) {
+            state.SkipWithError("the packet or the normalisation could not be prepared");
+            return;
+        }
+        // Every measurement normalised: a VLog target with beta 8, a best beta of its own.
+        CSmartTransform target;
+        target.SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::VLog, CPropertyManager::kNotifyAlways);
+        target.SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, 262144.0, CPropertyManager::kNotifyAlways);
+        target.SetDoubleProperty(CSmartTransform::kVLogBetaKey, 8.0, CPropertyManager::kNotifyAlways);
+        qint32 m = 0;
+        for (const QString& lookup : normalizer->GetLookupNames()) {
+            auto* analysis = new CHistogramAnalyses(lookup);
+            normalizer->GetAnalyses()->AddChild(analysis);
+            analysis->SetTransform(&target);
+            analysis->SetDoubleProperty(CHistogramAnalyses::kBestBetaKey, 6.0 + 0.25 * m++, CPropertyManager::kSilent);
+        }
+        bool written = true;
+        const auto exportWith = [&model, normalizer, &written](bool on) {
+            normalizer->SetBoolProperty(CZV_NormalizeData::kOnKey, on, CPropertyManager::kSilent);
+            written = model.document->WriteModelDataFile(false, ExportPath(), false, -1, false, true, false, -1) &&
+                      written;
+        };
+        auto ours = [&exportWith] { exportWith(true); };
+        auto reference = [&exportWith] { exportWith(false); };
+        ours();
+        reference();
+        if (!written) {
+            state.SkipWithError("a file could not be written");
+        } else {
+            const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference, 0);
+            if (!written) {
+                state.SkipWithError("a file could not be written");
+            } else {
+                rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.3);
+                rounds.ReportRate(state, "MB_per_s", double(kExportEvents) * kExportMeasurements * 4 / 1e6);
+            }
+        }
+    }
+    QFile::remove(ExportPath());
+}
+BENCHMARK(BM_ExportModelDataNormalised)->Apply(zvbench::Rounds<>);
 
 }  // namespace

@@ -57,15 +57,16 @@ std::vector<Row> Rows()
 
 pa::Column Float(const std::vector<Row>& rows, int column)
 {
-    return {reinterpret_cast<const quint8*>(rows.data()), sizeof(Row), column, CRCGroup::kFloat};
+    return {reinterpret_cast<const quint8*>(rows.data()), sizeof(Row), column, CRCGroup::kFloat, kEvents};
 }
 
 std::vector<pa::MembershipRule> Rules(const std::vector<Row>& rows)
 {
     const auto base = reinterpret_cast<const quint8*>(rows.data());
-    const pa::Column id{base + offsetof(Row, id), sizeof(Row), 0, CRCGroup::kUInt64};
-    const pa::Column bit0{base + offsetof(Row, bits), sizeof(Row), 0, CRCGroup::kBit};
-    const pa::Column bit1{base + offsetof(Row, bits), sizeof(Row), 1, CRCGroup::kBit};
+    // Every column holds all the rows: the kernel reads no row past the shortest column.
+    const pa::Column id{base + offsetof(Row, id), sizeof(Row), 0, CRCGroup::kUInt64, kEvents};
+    const pa::Column bit0{base + offsetof(Row, bits), sizeof(Row), 0, CRCGroup::kBit, kEvents};
+    const pa::Column bit1{base + offsetof(Row, bits), sizeof(Row), 1, CRCGroup::kBit, kEvents};
     std::vector<pa::MembershipRule> rules(5);
     for (pa::MembershipRule& r : rules) {
         r.cellTypeIds = Float(rows, 0);

@@ -6,7 +6,7 @@ Usage: headless-tests.py [--tests DIR] [--src DIR]
 A test source is headless when it lies in a test folder of a headless layer of src/layers.txt
 (tests/X/ stands for src/X/) and everything it includes, followed through the test support files,
 is a headless file of src/, a test file that is headless in the same sense, or a header of Qt Core,
-Qt Gui, Qt Test, GoogleTest or the standard library, and none of the tests and test headers of
+Qt Gui, Qt SQL, Qt Test, GoogleTest or the standard library, and none of the tests and test headers of
 WITH_WIDGETS (below) among them.  The build gives these sources to the test
 program that links only the headless library; every other test goes to the one with the widgets.
 """
@@ -18,7 +18,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # Headers a headless test may take from outside the project.
-QT_HEADLESS = ("QtCore/", "QtGui/", "QtTest/")
+QT_HEADLESS = ("QtCore/", "QtGui/", "QtTest/", "QtSql/")
 # Tests and test headers that include no widget header yet need the widget layer, and why.
 WITH_WIDGETS = {
     "support/FullDiskSaveRoad.h": "the table of full-disk saves runs every road, the canvas' and the "

@@ -18,24 +18,10 @@ struct UnbuiltCommand
     const char* subsystem;  // translated in the context "UnbuiltCommands"
 };
 
-#define ZV_SUBSYSTEM(text) QT_TRANSLATE_NOOP("UnbuiltCommands", text)
-const UnbuiltCommand kUnbuilt[] = {
-    {"CZV_MethodManager", "CompactFCSFile", ZV_SUBSYSTEM("the compacting of FCS files")},
-    {"CZV_MethodManager", "CleanMethod", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_MethodManager", "DeleteMethod", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_MethodManager", "ArchiveMethod", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_MethodManager", "SearchArchives", ZV_SUBSYSTEM("the method library's commands")},
-    {"CZV_TreeManager", "DeleteZorvaneMap", ZV_SUBSYSTEM("the maps")},
-    {"CZV_TreeManager", "CreateZorvaneMap", ZV_SUBSYSTEM("the maps")},
-    {"CZV_CellTypeMap", "BuildOstrelMaps", ZV_SUBSYSTEM("the maps")},
-    {"CZV_CellTypeMap", "MeasurementWizard", ZV_SUBSYSTEM("the wizards")},
-    {"CZV_CellTypeMap", "CreateRandomModelData", ZV_SUBSYSTEM("the proxy models")},
-    {"CZV_NormalizeData", "NormalizeData", ZV_SUBSYSTEM("the normalisation of data")},
-    {"CZV_ExportData", "StartToMergeFiles", ZV_SUBSYSTEM("the merging of files")},
-    {"CZV_ExportData", "AddToMergedFile", ZV_SUBSYSTEM("the merging of files")},
-    {"CZV_ExportData", "FinishMergingFiles", ZV_SUBSYSTEM("the merging of files")},
-};
-#undef ZV_SUBSYSTEM
+// Every subsystem of the program is built: no command is refused this way.  A command whose
+// subsystem is still to come gets a row {"Class", "Command", QT_TRANSLATE_NOOP("UnbuiltCommands",
+// "the subsystem")} here.
+constexpr std::array<UnbuiltCommand, 0> kUnbuilt{};
 
 // Commands that the program's own texts name but that no part of the program offers: they fail
 // saying so, instead of "No such action".
@@ -100,6 +86,14 @@ QString UnbuiltCommandMessage(const QString& command, const QString& subsystem)
 {
     return QCoreApplication::translate("UnbuiltCommands", "%1 is not available in this build: %2 are not part of it yet.")
         .arg(command, subsystem);
+}
+
+QList<QPair<QString, QString>> UnbuiltCommands()
+{
+    QList<QPair<QString, QString>> commands;
+    for (const UnbuiltCommand& entry : kUnbuilt)
+        commands.append({QString::fromLatin1(entry.className), QString::fromLatin1(entry.command)});
+    return commands;
 }
 
 QString NotProvidedCommandMessage(const QString& command)

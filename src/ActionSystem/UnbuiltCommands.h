@@ -8,6 +8,8 @@
 // are not part of it yet.").  A command that its own subsystem has registered keeps that
 // handler: registration here only fills gaps, so the table shrinks as the subsystems land.
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 
 namespace zv {
@@ -24,6 +26,10 @@ QString UnbuiltCommandSubsystem(const QString& className, const QString& command
 // The message of a command that the program's texts name but no part of the program offers
 // ("RandomizeData is not provided by this program.").
 QString NotProvidedCommandMessage(const QString& command);
+
+// The commands still refused this way, as (class, command), in the table's order; empty once
+// every subsystem is built.
+QList<QPair<QString, QString>> UnbuiltCommands();
 
 // The message of a refused command.
 QString UnbuiltCommandMessage(const QString& command, const QString& subsystem);

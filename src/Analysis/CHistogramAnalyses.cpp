@@ -1,6 +1,7 @@
 #include "Analysis/CHistogramAnalyses.h"
 
 #include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CArchive.h"
@@ -354,13 +355,39 @@ double CHistogramAnalyses::FindBestBeta(const QList<double>& values, CHistogramA
         return 0;
     sampleTransform->CopyTransform(reference);
 
+    // The values the sample analyses (the first HA_MaxNumEvents), sorted once: a VLog transform
+    // keeps their order, so each beta's transformed values come out sorted as the analysis needs
+    // them (they are sorted again should rounding have swapped neighbours).  The sample ends as
+    // SetData would leave it for the same values.
+    const qint32 limit = sample->GetIntProperty(kMaxNumEventsKey);
+    const qsizetype count = limit >= 0 && limit < values.size() ? qsizetype(limit) : values.size();
+    std::vector<double> linear(values.begin(), values.begin() + count);
+    std::sort(linear.begin(), linear.end());
+    std::vector<double> transformed(linear.size());
+    std::vector<double> kept;
+    kept.reserve(linear.size());
+    const double threshold = sample->GetDoubleProperty(kThresholdKey);
+
     // A failed comparison (0) says nothing about its beta and is passed over.
     double chosen = 1;
     double best = std::numeric_limits<double>::infinity();
     for (int i = 0; i < kBetaSteps; ++i) {
         const double beta = 1 + 19.0 * i / (kBetaSteps - 1);
         sampleTransform->SetDoubleProperty(CSmartTransform::kVLogBetaKey, beta, kWhenFlagged);
-        sample->SetData(values, sampleTransform);
+        const CTransformation* transformation = sampleTransform->AcquireTransformation();
+        transformation->LinearToTransformedColumn(linear.data(), transformed.data(), transformed.size());
+        sampleTransform->ReleaseTransformation();
+        kept.clear();
+        for (const double v : transformed)
+            if (v >= threshold)  // not-a-number fails the test too
+                kept.push_back(v);
+        if (!std::is_sorted(kept.begin(), kept.end()))
+            std::sort(kept.begin(), kept.end());
+        if (!kept.empty()) {
+            sample->SetIntProperty(kNumEventsKey, qint32(kept.size()), kWhenFlagged);
+            if (sample->BuildHistogram(kept) && sample->SmoothHistogram())
+                sample->BuildQuantileTable(kept);
+        }
         const double d = CompareQuantiles(sample, weighted);
         CUtils::DebugPrintf("\nb: %0.4f x2: %0.4f", beta, d);
         if (d > 0 && d < best) {

@@ -1,7 +1,10 @@
 // What the application does for the method library: the batch operations the manager asks for
 // through its requests, and the registry of the method library filled with the new/save method
-// dialog, the menu of texts, the acquisition-template writer and the main window's develop mode.
+// dialog, the archive dialog and the archive search, the menu of texts, the acquisition-template
+// writer and reader and the main window's develop mode.
 #include "App/NewSaveMethodDlg.h"
+#include "App/SaveArchiveDlg.h"
+#include "App/SearchArchive.h"
 #include "App/ZorvaneApp.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -31,6 +34,25 @@ void CZorvaneApp::RegisterMethodLibraryServices()
             fields.location = dialog.location;
             fields.basedOnMethod = dialog.basedOnMethod;
             return true;
+        });
+    CMethodLibraryRegistry::RegisterDialog(
+        QStringLiteral("CSaveArchiveDlg"), [](QWidget* parent, CZV_MethodManager* owner, MethodDialogFields& fields) {
+            CSaveArchiveDlg dialog(parent, owner);
+            if (dialog.exec() != 1)
+                return false;
+            fields.methodName = dialog.methodName;
+            fields.archiveName = dialog.archiveName;
+            fields.location = dialog.location;
+            fields.tags = dialog.tags;
+            return true;
+        });
+    CMethodLibraryRegistry::SetArchiveSearch([](QWidget* parent, CArchiveMethod* archive) {
+        CSearchArchive dialog(parent, archive);
+        CPromptService::Instance().ExecDialog(&dialog);
+    });
+    CMethodLibraryRegistry::SetTemplateInspector(
+        [](const QString& cytometer, QIODevice* device, QByteArray& embedded) {
+            return InspectCytometerVersion(cytometer, device, embedded);
         });
     CMethodLibraryRegistry::SetMenuChooser([](QWidget* parent, const QStringList& entries) {
         QMenu menu(parent);

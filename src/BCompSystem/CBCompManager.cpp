@@ -1,17 +1,24 @@
 #include "BCompSystem/CBCompManager.h"
 
+#include "BCompSystem/BCompAllDetectors.h"
+#include "BCompSystem/BCompAllSignals.h"
+#include "BCompSystem/BCompAllSingleColorControls.h"
+#include "BCompSystem/BCompControlSet.h"
+#include "BCompSystem/BCompDetector.h"
+#include "BCompSystem/BCompSignal.h"
+#include "BCompSystem/BCompSingleColorControl.h"
+#include "BCompSystem/BCompTree.h"
+#include "BCompSystem/BCompUnstainedControl.h"
+
 #include "Data/CRandomArray.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
-#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
-#include "Utilities/CDoubleValidator.h"
-#include "Utilities/CIntValidator.h"
 
 ZV_REGISTER_PROPERTY_KEY(CBCompManager::kBCompModeKey, "BCompMode", PropertyType::Choice, 0);
 ZV_REGISTER_PROPERTY_KEY(CBCompManager::kBCompMethodKey, "BCompMethod", PropertyType::Choice, 0);
@@ -99,21 +106,8 @@ CPropertyRegisterItem* Descriptor(qint32 key)
     return CPropertyManager::FindPropertyDescriptor(key);
 }
 
-void SetIntLimits(qint32 key, int bottom, int top)
-{
-    if (CPropertyRegisterItem* d = Descriptor(key))
-        d->SetValidator(new CIntValidator(bottom, top));
-}
-
-void SetRealLimits(qint32 key, double bottom, double top, int decimals, bool shownWithDecimals)
-{
-    CPropertyRegisterItem* d = Descriptor(key);
-    if (!d)
-        return;
-    if (shownWithDecimals)
-        d->SetTextConversion(new CPropertyTextConversion(key, decimals));
-    d->SetValidator(new CDoubleValidator(bottom, top, decimals));
-}
+using zv::bcomp::SetIntLimits;
+using zv::bcomp::SetRealLimits;
 
 void SetChoices(qint32 key, const QStringList& texts)
 {
@@ -121,8 +115,24 @@ void SetChoices(qint32 key, const QStringList& texts)
         d->SetEditor(CPropertyEditorFactory::CreateChoiceEditor(texts, false, true));
 }
 
+// The classes below the manager describe their keys first, in this order, each through one
+// temporary instance that is never attached (so it makes no links): where two describe one key,
+// the later texts stay.
+void DescribeClassesBelow()
+{
+    { CBCompSignal signal; }
+    { CBCompDetector detector; }
+    { CBCompAllDetectors detectors; }
+    { CBCompAllSignals signalList; }
+    { CBCompControlSet controlSet; }
+    { CBCompAllSingleColorControls controlSets; }
+    { CBCompSingleColorControl singleColor; }
+    { CBCompUnstainedControl unstained; }
+}
+
 void DescribeKeys()
 {
+    DescribeClassesBelow();
     zv::ApplyKeyCaptions("CBCompManager", kKeyTexts);
     SetChoices(CBCompManager::kBCompModeKey, {CBCompManager::tr("Basic"), CBCompManager::tr("Label Specific Controls"),
                                               CBCompManager::tr("Spectral")});
@@ -202,32 +212,20 @@ void CBCompManager::SetUp()
     m_state = 0;
 }
 
-bool CBCompManager::AddFixedChild(const char* className, const QString& name)
-{
-    bool found = false;
-    const qint32 classId = FindClassId(QString::fromLatin1(className), &found);
-    auto* child = found ? dynamic_cast<CDumbObject*>(CreateObject(classId)) : nullptr;
-    if (!child) {
-        LogMessage(QStringLiteral("CBCompManager: %1 \"%2\" is not part of this build; left out.")
-                       .arg(QString::fromLatin1(className), name),
-                   kLogBasic);
-        return false;
-    }
-    child->SetStringProperty(kNameKey, name, kSilent);
-    child->SetStringProperty(kUserNameKey, name, kSilent);
-    AddChild(child);
-    child->SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
-    return true;
-}
-
 void CBCompManager::CreateChildren()
 {
     CSmartObject::CreateChildren();
-    AddFixedChild("CBCompAllSignals", QStringLiteral("All Signals"));
-    AddFixedChild("CBCompAllDetectors", QStringLiteral("All Detectors"));
-    AddFixedChild("CBCompUnstainedControl", QStringLiteral("Unstained Control"));
-    AddFixedChild("CBCompAllSingleColorControls", QStringLiteral("All Single Color Controls"));
-    AddFixedChild("CSynthesizeDataManager", QStringLiteral("Synthesize Data"));
+    using zv::bcomp::AddFixedChild;
+    AddFixedChild(*this, "CBCompAllSignals", QStringLiteral("All Signals"));
+    AddFixedChild(*this, "CBCompAllDetectors", QStringLiteral("All Detectors"));
+    AddFixedChild(*this, "CBCompUnstainedControl", QStringLiteral("Unstained Control"));
+    if (AddFixedChild(*this, "CBCompAllSingleColorControls", QStringLiteral("All Single Color Controls"))) {
+        // One control set per signal, named after it.
+        auto* controlSets = AsTree(GetChild(QStringLiteral("All Single Color Controls")));
+        if (CSmartObject* signalList = AsTree(GetChild(QStringLiteral("All Signals"))); controlSets && signalList)
+            controlSets->MirrorChildrenOf(signalList);
+    }
+    AddFixedChild(*this, "CSynthesizeDataManager", QStringLiteral("Synthesize Data"));
     auto* random = new CRandomArray(QStringLiteral("Random Array"), CRandomArray::kUniform, 0, kRandomSeed);
     AddChild(random);
     random->SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);

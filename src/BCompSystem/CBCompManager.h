@@ -5,7 +5,8 @@
 //
 // The list-mode engine makes one manager as its child "BCompManager".  The lists of signals,
 // detectors and controls and the data-synthesis parameters are fixed children made through the
-// class registry; a class that is not registered in this build is left out with a log line.  No
+// class registry; a class that is not registered in this build is left out with a log line.  The
+// control sets follow the signals: one set per signal, named after it.  No
 // part of the system computes a compensation from these settings: the commands check for their
 // argument and only ClearBComp does work, emptying the signal and detector lists.
 
@@ -75,9 +76,6 @@ public:
 
 private:
     void SetUp();
-    // A fixed child of a class made through the registry; false, with a log line, when the class
-    // is not registered.
-    bool AddFixedChild(const char* className, const QString& name);
 
     std::array<CArray2D<double>, 10> m_work;
     quint16 m_state = 0;

@@ -58,6 +58,8 @@ public:
     quint32 GetColor(qint32 index) const;
     // The colours in rotation; 0 for an empty palette.  Generating the palette keeps the rotation.
     quint32 GetNextColor();
+    // The rotation starts again at the first colour.
+    void ResetRotation() { m_nextColor = 0; }
     CColorPaletteItem* GetItem(qint32 index) const;
 
     // Where a generated palette hands its first sixteen colours, opaque, as the colour dialog's

@@ -3,6 +3,7 @@
 #include "Utilities/CArchiveProgress.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CUtils.h"
+#include "Platform/CrashReporting.h"
 #include "Utilities/WriteFailure.h"
 
 #include <quazip.h>
@@ -17,8 +18,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -93,6 +97,200 @@ struct ExtractionUndo
 
 CArchiveProgress* CQLXZipUtils::GetProgressDialog() { return State().progress.get(); }
 
+
+// --- Packing in blocks ---------------------------------------------------------------------------
+
+namespace {
+
+// Files up to this size are deflated in memory on worker threads.
+constexpr qint64 kMemoryEntryBytes = qint64(64) << 20;
+
+// One entry of the archive, in the order it is written.
+struct PlannedEntry
+{
+    QString path;
+    QString name;
+    bool folder = false;
+    qint64 size = 0;
+};
+
+// The entries as the streaming packer writes them: each folder's entry, then its sub-folders
+// (recursively), then its files; the archive itself is left out.
+void PlanFolder(const QDir& root, const QString& folder, bool recursive, QDir::Filters filters, const QString& ownName,
+                std::vector<PlannedEntry>& plan)
+{
+    const QDir dir(folder);
+    if (dir.absolutePath() != root.absolutePath())
+        plan.push_back({dir.absolutePath(), root.relativeFilePath(dir.absolutePath()) + '/', true, 0});
+    if (recursive) {
+        for (const QFileInfo& sub : dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | filters, QDir::Unsorted))
+            PlanFolder(root, sub.absoluteFilePath(), recursive, filters, ownName, plan);
+    }
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | filters, QDir::Unsorted)) {
+        if (file.absoluteFilePath() == ownName)
+            continue;
+        plan.push_back({file.absoluteFilePath(), root.relativeFilePath(file.absoluteFilePath()), false, file.size()});
+    }
+}
+
+// A file deflated in memory: a raw deflate stream (window 15, memory level 8, default level and
+// strategy, as the streaming packer), its CRC-32 and size.
+struct DeflatedEntry
+{
+    QByteArray packed;
+    quint32 crc = 0;
+    qint64 size = 0;
+    bool ok = false;
+};
+
+void DeflateInMemory(const QString& path, DeflatedEntry& out)
+{
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return;
+    out.size = data.size();
+    out.crc = quint32(crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()),
+                              size_t(data.size())));
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    out.packed.resize(qsizetype(deflateBound(&stream, uLong(data.size()))));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.packed.data());
+    stream.avail_out = uInt(out.packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.packed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    out.ok = result == Z_STREAM_END;
+}
+
+bool WriteRawEntry(QuaZip& zip, const PlannedEntry& planned, const DeflatedEntry& deflated)
+{
+    QuaZipFile entry(&zip);
+    QuaZipNewInfo info(planned.name, planned.path);
+    info.uncompressedSize = ulong(deflated.size);
+    if (!entry.open(QIODevice::WriteOnly, info, nullptr, deflated.crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true,
+                    -MAX_WBITS, 8, Z_DEFAULT_STRATEGY))
+        return false;
+    if (entry.write(deflated.packed.constData(), deflated.packed.size()) != deflated.packed.size()) {
+        entry.close();
+        return false;
+    }
+    entry.close();
+    return entry.getZipError() == ZIP_OK;
+}
+
+}  // namespace
+
+bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool recursive, QDir::Filters filters,
+                                    int threads)
+{
+    if (!IsWritableMode(zip) || !QDir(folder).exists())
+        return false;
+    const QDir root(folder);
+    std::vector<PlannedEntry> plan;
+    PlanFolder(root, folder, recursive, filters, QFileInfo(zip.getZipName()).absoluteFilePath(), plan);
+    ZipState& state = State();
+    if (state.progress != nullptr)
+        state.progress->SetRange2(1, static_cast<int>(plan.size()), 1);
+
+    // Workers deflate the small files in entry order, at most `threads` entries ahead of the one
+    // being written; the calling thread writes every entry in order (folders, large files streamed,
+    // the deflated ones as they become ready) and keeps the status and progress.
+    const std::size_t ahead = std::size_t(std::max(threads, 1));
+    std::vector<std::unique_ptr<DeflatedEntry>> ready(plan.size());
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t taken = 0;
+    std::size_t written = 0;
+    bool stopping = false;
+    const auto deflating = [&] {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                for (;;) {
+                    while (taken < plan.size() && (plan[taken].folder || plan[taken].size > kMemoryEntryBytes))
+                        ++taken;
+                    if (stopping || taken >= plan.size())
+                        return;
+                    if (taken < written + ahead)
+                        break;
+                    changed.wait(guard);
+                }
+                index = taken++;
+            }
+            auto deflated = std::make_unique<DeflatedEntry>();
+            DeflateInMemory(plan[index].path, *deflated);
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                ready[index] = std::move(deflated);
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(ahead);
+    for (std::size_t t = 0; t < ahead; ++t) {
+        workers.emplace_back([&deflating] {
+            const bool installed = CCrashReporting::InstallCrashHandlerInThread();
+            deflating();
+            if (installed)
+                CCrashReporting::UninstallCrashHandlerFromThread();
+        });
+    }
+    bool ok = true;
+    int count = 0;
+    for (std::size_t i = 0; ok && i < plan.size(); ++i) {
+        const PlannedEntry& planned = plan[i];
+        if (planned.folder) {
+            QuaZipFile entry(&zip);
+            ok = entry.open(QIODevice::WriteOnly, QuaZipNewInfo(planned.name, planned.path), nullptr, 0, 0, -1, false,
+                            -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+            if (ok)
+                entry.close();
+        } else {
+            ++count;
+            if (state.status)
+                state.status("Zipping " + QFileInfo(planned.path).fileName() + " ...");
+            if (state.progress != nullptr) {
+                state.progress->SetProgress2("Zipping " + QFileInfo(planned.path).fileName(), count);
+                state.progress->ShowProgress();
+            }
+            QCoreApplication::processEvents();
+            if (planned.size > kMemoryEntryBytes) {
+                ok = CompressFile(zip, planned.path, planned.name);
+            } else {
+                std::unique_ptr<DeflatedEntry> deflated;
+                {
+                    std::unique_lock<std::mutex> guard(lock);
+                    changed.wait(guard, [&] { return ready[i] != nullptr; });
+                    deflated = std::move(ready[i]);
+                }
+                ok = deflated->ok && WriteRawEntry(zip, planned, *deflated);
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            written = i + 1;
+            stopping = !ok;
+        }
+        changed.notify_all();
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+    return ok;
+}
+
 QString CQLXZipUtils::DescribeLastWriteFailure(const QString& shownPath)
 {
     const ZipState& state = State();
@@ -108,7 +306,7 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
 }
 
 bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, QString* errorMessage,
-                                 const StatusLine& status, bool showProgress)
+                                 const StatusLine& status, bool showProgress, int threads)
 {
     if (archivePath.isEmpty()) {
         QDir parent(source);
@@ -137,7 +335,7 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
     }
 
     state.buffer.assign(static_cast<size_t>(kCopyBufferSize), 0);
-    const bool ok = CompressFolder(archivePath, source, recursive);
+    const bool ok = CompressFolder(archivePath, source, recursive, {}, threads);
     std::vector<char>().swap(state.buffer);
     if (ownProgress)
         state.progress.reset();
@@ -158,7 +356,7 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
 }
 
 bool CQLXZipUtils::CompressFolder(const QString& archivePath, const QString& folder, bool recursive,
-                                  QDir::Filters filters)
+                                  QDir::Filters filters, int threads)
 {
     QDir().mkpath(QFileInfo(archivePath).absolutePath());
     ZipState& state = State();
@@ -174,7 +372,10 @@ bool CQLXZipUtils::CompressFolder(const QString& archivePath, const QString& fol
             state.writeErrorText = file->errorString();
         }
     };
-    if (zip.open(QuaZip::mdCreate) && CompressSubFolder(zip, folder, folder, recursive, filters)) {
+    const bool packed = zip.open(QuaZip::mdCreate)
+                        && (threads > 0 ? CompressInBlocks(zip, folder, recursive, filters, threads)
+                                        : CompressSubFolder(zip, folder, folder, recursive, filters));
+    if (packed) {
         keepWriteError();
         zip.close();
         ok = zip.getZipError() == ZIP_OK;

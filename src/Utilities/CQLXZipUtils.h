@@ -35,8 +35,12 @@ public:
 
     // Packs source into a zip file.  An empty archivePath puts the archive beside source, named
     // after it; a path without suffix gets ".zip".  archivePath receives the name used.
+    // With threads of 1 or more, files up to 64 MiB are deflated in memory, up to threads of them
+    // at once on worker threads, and written in entry order as raw streams with their CRC-32 and
+    // sizes; larger files are streamed on the calling thread.  The archive's bytes are then the
+    // same for every thread count.  0 streams every file on the calling thread.
     static bool CreateArchive(const QString& source, QString& archivePath, bool recursive, QString* errorMessage,
-                              const StatusLine& status = {}, bool showProgress = false);
+                              const StatusLine& status = {}, bool showProgress = false, int threads = 0);
     static bool CreateArchive(const QString& source, QString& archivePath, bool recursive,
                               const StatusLine& status = {}, bool showProgress = false);
 
@@ -46,10 +50,14 @@ public:
                                QString* errorMessage = nullptr, const ZipExtractionLimits& limits = {});
 
     static bool CompressFolder(const QString& archivePath, const QString& folder, bool recursive,
-                               QDir::Filters filters = {});
+                               QDir::Filters filters = {}, int threads = 0);
     static bool CompressSubFolder(QuaZip& zip, const QString& folder, const QString& root, bool recursive,
                                   QDir::Filters filters = {});
     static bool CompressFile(QuaZip& zip, const QString& filePath, const QString& entryName);
+    // The packing of CreateArchive with threads (see there), in the order CompressSubFolder
+    // writes.
+    static bool CompressInBlocks(QuaZip& zip, const QString& folder, bool recursive, QDir::Filters filters,
+                                 int threads);
 
     // Why the archive file of the last failed CreateArchive or CompressFolder could not be
     // written, worded for shownPath (the name the user knows the file by); empty when the last

@@ -5,7 +5,10 @@
 // archive sets its own limits: a settings package holds a few small text files, a method archive
 // far more.
 
+#include <QtCore/QString>
 #include <QtCore/QtGlobal>
+
+#include <functional>
 
 struct ZipExtractionLimits
 {
@@ -27,4 +30,16 @@ struct ZipExtractionLimits
         limits.maxEntries = 1000;
         return limits;
     }
+
+    // A method archive unpacked into a folder of the volume that holds folder: gigabytes of FCS
+    // files, but never more than that volume's free space less a reserve of 256 MiB (and at most
+    // 1 TiB), at most 100 000 entries, the ratio rule of the defaults.  A volume whose free space
+    // cannot be read (or is below the reserve) allows nothing.
+    static ZipExtractionLimits MethodArchive(const QString& folder);
+
+    // The free bytes of the volume that holds a path, -1 when unknown: QStorageInfo's answer
+    // unless a test put another in place; an empty function puts it back.
+    using FreeSpaceProbe = std::function<qint64(const QString& path)>;
+    static void SetFreeSpaceProbe(FreeSpaceProbe probe);
+    static qint64 FreeSpaceOf(const QString& path);
 };

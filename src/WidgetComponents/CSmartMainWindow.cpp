@@ -14,6 +14,7 @@
 #include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/CUtils.h"
 #include "WidgetComponents/IClipboardTarget.h"
+#include "WidgetComponents/WindowPlacement.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
@@ -23,6 +24,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QMenu>
@@ -165,6 +167,15 @@ QPixmap CSmartMainWindow::GetCompanyLogo(const CAppInfo* info)
 
 // --- Operations -----------------------------------------------------------------------------------
 
+namespace {
+
+// The window manager's frame of a first placement is waited for this long, looked at this often.
+constexpr qint64 kFrameWaitMs = 2000;
+constexpr int kFrameLookMs = 25;
+constexpr int kFrameInset = 4;
+
+}  // namespace
+
 void CSmartMainWindow::RestoreWindowGeometry()
 {
     if (CAppInfo* info = GetAppInfo()) {
@@ -175,13 +186,36 @@ void CSmartMainWindow::RestoreWindowGeometry()
     const QRect area = CUtils::GetAvailableScreenGeometry();
     if (area.isEmpty())
         return;
-    move(area.left() + 4, area.top() + 4);
+    move(area.left() + kFrameInset, area.top() + kFrameInset);
     resize(area.width(), area.height());
     show();
-    // The frame is known once the window is shown: the whole frame stands 4 pixels inside.
-    const int frameExtraWidth = frameGeometry().width() - width();
-    const int frameExtraHeight = frameGeometry().height() - height();
-    resize(area.width() - frameExtraWidth - 8, area.height() - frameExtraHeight - 8);
+    const QMargins frame = KnownFrame();
+    setGeometry(zv::ClientRectWithFrameInside(area, frame, kFrameInset));
+    if (!frame.isNull())
+        return;
+    // A window manager that frames a window only after it is mapped (as X11's do) tells the frame
+    // later.  Placed without it, the title bar would stand above the screen's top edge, the frame
+    // would run off its bottom, and the next start, which keeps the frame on the screen, would
+    // put the window lower than it was left.  So the placement is made again once it is known.
+    m_placementArea = area;
+    m_frameWaitEndMs = CClock::Instance().MonotonicMs() + kFrameWaitMs;
+    m_frameWait = CClock::Instance().CreateTimer([this] {
+        const QMargins known = KnownFrame();
+        if (!known.isNull())
+            setGeometry(zv::ClientRectWithFrameInside(m_placementArea, known, kFrameInset));
+        if (!known.isNull() || CClock::Instance().MonotonicMs() >= m_frameWaitEndMs)
+            m_frameWait->Stop();
+    });
+    m_frameWait->Start(kFrameLookMs);
+}
+
+QMargins CSmartMainWindow::KnownFrame() const
+{
+    const QMargins frame = zv::FrameMargins(frameGeometry(), geometry());
+    if (!frame.isNull())
+        return frame;
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
 }
 
 void CSmartMainWindow::UpdateActions() {}

@@ -18,8 +18,14 @@
 
 #include "Configuration/CRemember.h"
 
+#include "Utilities/CClock.h"
+
+#include <QtCore/QMargins>
+#include <QtCore/QRect>
 #include <QtCore/QUrl>
 #include <QtWidgets/QMainWindow>
+
+#include <memory>
 
 class CAppInfo;
 class QAction;
@@ -165,6 +171,13 @@ private:
     // Whether a drag or drop may be taken here: the window is enabled, takes drops and the data
     // carry URLs.
     bool MayTakeDrop(const QMimeData* data) const;
+    // The margins of the frame the window manager put around the window; none while unknown.
+    QMargins KnownFrame() const;
+
+    // The first placement waits for the window manager's frame for a short while.
+    std::unique_ptr<CClock::Timer> m_frameWait;
+    QRect m_placementArea;
+    qint64 m_frameWaitEndMs = 0;
 
     QFrame* m_viewArea = nullptr;
     QToolBar* m_mainToolBar = nullptr;

@@ -8,6 +8,7 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "StateModel/Batch/BatchRequests.h"
 #include "WidgetComponents/CTimedMessage.h"
 #include "Utilities/UserAbort.h"
 
@@ -430,6 +431,15 @@ void CBatchToolBar::DoProcessBatchToolBarCommand(CDataTransfer* packet)
 }
 
 // --- Object ---------------------------------------------------------------------------------------
+
+bool CBatchToolBar::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
+{
+    if (id == zv::batch::kStopBatchMessage) {
+        OnStop();
+        return true;
+    }
+    return CSmartObject::ProcessMessage(sender, id, parameter, packet);
+}
 
 bool CBatchToolBar::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {

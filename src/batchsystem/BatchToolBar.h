@@ -90,6 +90,8 @@ public:
     void DoProcessBatchToolBarCommand(CDataTransfer* packet);
 
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    // The model's request to stop the batch run (zv::batch::kStopBatchMessage) runs OnStop.
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateAllCommunications() override;
     quint16 GetClassVersion() const override { return 0; }

@@ -32,6 +32,7 @@
 #include <QtWidgets/QDialog>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 using zv::test::ZorvaneAppRun;
@@ -46,22 +47,8 @@ struct NotYetBuilt
     const char* command;
     const char* subsystem;
 };
-const NotYetBuilt kNotYetBuilt[] = {
-    {"CZV_MethodManager", "CompactFCSFile", "the compacting of FCS files"},
-    {"CZV_MethodManager", "CleanMethod", "the method library's commands"},
-    {"CZV_MethodManager", "DeleteMethod", "the method library's commands"},
-    {"CZV_MethodManager", "ArchiveMethod", "the method library's commands"},
-    {"CZV_MethodManager", "SearchArchives", "the method library's commands"},
-    {"CZV_TreeManager", "DeleteZorvaneMap", "the maps"},
-    {"CZV_TreeManager", "CreateZorvaneMap", "the maps"},
-    {"CZV_CellTypeMap", "BuildOstrelMaps", "the maps"},
-    {"CZV_CellTypeMap", "MeasurementWizard", "the wizards"},
-    {"CZV_CellTypeMap", "CreateRandomModelData", "the proxy models"},
-    {"CZV_NormalizeData", "NormalizeData", "the normalisation of data"},
-    {"CZV_ExportData", "StartToMergeFiles", "the merging of files"},
-    {"CZV_ExportData", "AddToMergedFile", "the merging of files"},
-    {"CZV_ExportData", "FinishMergingFiles", "the merging of files"},
-};
+// Every subsystem is built: none is left to refuse its commands.
+constexpr std::array<NotYetBuilt, 0> kNotYetBuilt{};
 
 // The statements of a script text: (class, command) as the interpreter resolves them.
 struct Call
@@ -295,7 +282,20 @@ ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, EveryBuiltScriptCallsOnlyRegisteredComma
     EXPECT_EQ(run.prompts->UnansweredReport().toStdString(), std::string());
 }
 
-ZV_OWN_PROCESS_TEST(ScriptCommandsWalk, CommandsOfMissingSubsystemsFailSayingWhatIsMissing)
+// Runs in a process of its own, as ZV_OWN_PROCESS_TEST does, once there is a command to refuse.
+static void CommandsOfMissingSubsystemsFailBody();
+TEST(ScriptCommandsWalk, CommandsOfMissingSubsystemsFailSayingWhatIsMissing)
+{
+    if (kNotYetBuilt.empty())
+        GTEST_SKIP() << "every subsystem is built: no command is refused as missing";
+    if (zv::test::InOwnProcess())
+        CommandsOfMissingSubsystemsFailBody();
+    else
+        zv::test::ExpectPassedInOwnProcess(
+            QStringLiteral("ScriptCommandsWalk.CommandsOfMissingSubsystemsFailSayingWhatIsMissing"));
+}
+
+static void CommandsOfMissingSubsystemsFailBody()
 {
     ZorvaneAppRun run;
     CTestZorvaneApp& app = *run.app;

@@ -38,11 +38,14 @@ struct ManagerInTree
     CBCompManager* manager = nullptr;
 };
 
-// A list named like a fixed list, with members the user may not delete.
+// The fixed list of that name (made when missing), given members the user may not delete.
 CSmartObject* AddList(CBCompManager* manager, const QString& name, int members)
 {
-    auto* list = new CSmartObject(name, QString());
-    manager->AddChild(list);
+    auto* list = dynamic_cast<CSmartObject*>(manager->GetChild(name));
+    if (!list) {
+        list = new CSmartObject(name, QString());
+        manager->AddChild(list);
+    }
     for (int i = 0; i < members; ++i) {
         auto* member = new CDumbObject(QStringLiteral("M%1").arg(i), QString());
         list->AddChild(member);
@@ -95,11 +98,20 @@ TEST(BCompManager, FixedRandomArrayAndMissingListsAreLogged)
     CRandomArray again(QStringLiteral("again"), CRandomArray::kUniform, CBCompManager::kRandomCount, -4321);
     EXPECT_EQ(random->values(), again.values());
 
-    // The lists of this build's missing classes are left out, each with a log line.
-    bool logged = false;
-    for (const auto& line : log.Lines())
-        logged = logged || line.text.contains(QStringLiteral("All Signals"));
-    EXPECT_TRUE(logged);
+    // A fixed child of a class missing from this build is left out with a log line; every list
+    // of the compensation is made.
+    bool loggedSynthesis = false;
+    for (const auto& line : log.Lines()) {
+        loggedSynthesis = loggedSynthesis || line.text.contains(QStringLiteral("Synthesize Data"));
+        EXPECT_FALSE(line.text.contains(QStringLiteral("All Signals"))) << line.text.toStdString();
+    }
+    if (!CIdentificationSystem::FindClassEntry(zv::ClassIdOf("CSynthesizeDataManager")))
+        EXPECT_TRUE(loggedSynthesis);
+    for (const char* name : {"All Signals", "All Detectors", "Unstained Control", "All Single Color Controls"}) {
+        CDumbObject* list = tree.manager->GetChild(QString::fromLatin1(name));
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_EQ(list->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable) << name;
+    }
 }
 
 TEST(BCompManager, CommandsNeedAnArgumentAndClearEmptiesBothLists)
@@ -137,6 +149,8 @@ TEST(BCompManager, ClearStopsAtAMissingList)
 {
     ManagerInTree tree;
     CSmartObject* signalList = AddList(tree.manager, QStringLiteral("All Signals"), 2);
+    tree.manager->DeleteChild(tree.manager->GetChild(QStringLiteral("All Detectors")), false, false);
+    ASSERT_EQ(tree.manager->GetChild(QStringLiteral("All Detectors")), nullptr);
     EXPECT_EQ(tree.manager->Clear(), 1);
     EXPECT_EQ(signalList->GetChildCount(), 0);
     EXPECT_EQ(CBCompManager().Clear(), 1);

@@ -18,6 +18,9 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtCore/QMimeData>
+
+#include <memory>
 
 namespace {
 
@@ -127,4 +130,29 @@ TEST(DragContainer, SaveFlagFollowsTheBoxAndRepaintsSkipReadValues)
     EXPECT_FALSE(container.GetSaveCheckBox()->isVisibleTo(&container));
     container.SetBoolProperty(CDragWidget::kFlagForSavingImageKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
     EXPECT_FALSE(container.GetSaveCheckBox()->isChecked());
+}
+
+TEST(DragContainer, ReadTitlesFontAndFlagReachTheLabelsAndTheBox)
+{
+    // A frame written with its titles off, a right title, a title font and the save flag, then
+    // read back as a reopened document reads it.
+    CDragContainer written(QStringLiteral("Frame"), QString());
+    written.SetBoolProperty(CDragContainer::kShowTitleKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
+    written.SetStringProperty(CDragContainer::kRightTitleKey, QStringLiteral("Right"),
+                              CPropertyManager::kNotifyWhenKeyNotifies);
+    QFont font(QStringLiteral("Liberation Sans"), 17);
+    written.SetFontProperty(CDragContainer::kTitleFontKey, font, CPropertyManager::kNotifyWhenKeyNotifies);
+    written.SetBoolProperty(CDragWidget::kFlagForSavingImageKey, true, CPropertyManager::kNotifyWhenKeyNotifies);
+    QMimeData data;
+    written.CreateMimeData(&data);
+    std::unique_ptr<CDumbObject> object(written.CreateFromMimeData(&data));
+    auto* read = dynamic_cast<CDragContainer*>(object.get());
+    ASSERT_NE(read, nullptr);
+    ASSERT_FALSE(read->GetBoolProperty(CDragContainer::kShowTitleKey));
+    for (QLabel* label : {read->GetLeftLabel(), read->GetCenterLabel(), read->GetRightLabel()}) {
+        EXPECT_FALSE(label->isVisibleTo(read));
+        EXPECT_EQ(label->font().pointSize(), 17);
+    }
+    EXPECT_EQ(read->GetRightLabel()->text(), QStringLiteral("Right"));
+    EXPECT_TRUE(read->GetSaveCheckBox()->isChecked());
 }

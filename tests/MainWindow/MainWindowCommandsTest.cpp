@@ -325,27 +325,41 @@ ZV_OWN_PROCESS_TEST(MainWindowCommands, CommandsNoPartOfTheProgramOffersFailSayi
     }
 }
 
-ZV_OWN_PROCESS_TEST(MainWindowCommands, APendingCommandIsFoundWhereverTheLineNamesIt)
+// Runs in a process of its own, as ZV_OWN_PROCESS_TEST does, once a command is still refused.
+static void APendingCommandIsFoundBody();
+TEST(MainWindowCommands, APendingCommandIsFoundWhereverTheLineNamesIt)
 {
+    if (zv::UnbuiltCommands().isEmpty())
+        GTEST_SKIP() << "every command of the program is built: none is refused as pending";
+    if (zv::test::InOwnProcess())
+        APendingCommandIsFoundBody();
+    else
+        zv::test::ExpectPassedInOwnProcess(QStringLiteral("MainWindowCommands.APendingCommandIsFoundWhereverTheLineNamesIt"));
+}
+
+static void APendingCommandIsFoundBody()
+{
+    const QList<QPair<QString, QString>> unbuilt = zv::UnbuiltCommands();
     MainWindowRun w;
     ASSERT_NE(w.window, nullptr);
-    const QString cleanMethod = zv::UnbuiltCommandMessage(
-        QStringLiteral("CleanMethod"), zv::UnbuiltCommandSubsystem(QStringLiteral("CZV_MethodManager"), QStringLiteral("CleanMethod")));
+    const QString className = unbuilt.front().first;
+    const QString command = unbuilt.front().second;
+    const QString refused = zv::UnbuiltCommandMessage(command, zv::UnbuiltCommandSubsystem(className, command));
     struct Case
     {
-        const char* script;
+        QString script;
         bool pending;
     };
     const Case cases[] = {
-        {"CleanMethod();", true},
-        {"AnalyzeData(); CleanMethod ( );", true},                 // not first, blanks before the bracket
-        {"CZV_MethodManager.CleanMethod();", true},                // addressed through its class
-        {"x = GetCellType(\"CleanMethod()\"); x.Edit();", false},  // only inside a quoted text
-        {"AnalyzeData(); SaveDocument();", false},
-        {"NoSuchCommandAnywhere();", false},                       // the processor reports that one
+        {command + QStringLiteral("();"), true},
+        {QStringLiteral("AnalyzeData(); %1 ( );").arg(command), true},     // not first, blanks before the bracket
+        {QStringLiteral("%1.%2();").arg(className, command), true},        // addressed through its class
+        {QStringLiteral("x = GetCellType(\"%1()\"); x.Edit();").arg(command), false},  // only inside a quoted text
+        {QStringLiteral("AnalyzeData(); SaveDocument();"), false},
+        {QStringLiteral("NoSuchCommandAnywhere();"), false},  // the processor reports that one
     };
     for (const Case& c : cases) {
-        const QString error = CZorvaneMainWindow::PendingCommandError(QString::fromLatin1(c.script));
-        EXPECT_EQ(error, c.pending ? cleanMethod : QString()) << c.script;
+        const QString error = CZorvaneMainWindow::PendingCommandError(c.script);
+        EXPECT_EQ(error, c.pending ? refused : QString()) << c.script.toStdString();
     }
 }

@@ -69,8 +69,16 @@ public:
             packet->SetArg(QStringLiteral("Parameter Database"), ObjectAddress(database));
             return true;
         }
+        if (packet && id == CAllCommonParameters::GLOBAL_DATABASE_REQUEST && globalDatabase) {
+            packet->SetArg(QStringLiteral("Global Parameter Database"), ObjectAddress(globalDatabase));
+            return true;
+        }
         if (packet && id == kFileManagerRequest && fileManager) {
             packet->SetArg(QStringLiteral("FCS File Manager"), ObjectAddress(fileManager));
+            return true;
+        }
+        if (const auto named = namedAnswers.constFind(id); packet && named != namedAnswers.constEnd()) {
+            packet->SetArg(named.value().first, named.value().second);
             return true;
         }
         const auto it = answers.constFind(id);
@@ -82,7 +90,11 @@ public:
 
     CKeepingProcessor processor;
     QHash<qint64, QVariant> answers;
+    // Requests answered under an entry of their own instead of "Return".
+    QHash<qint64, std::pair<QString, QVariant>> namedAnswers;
     CAllCommonParameters* database = nullptr;
+    // Answers the global-database request when set.
+    CAllCommonParameters* globalDatabase = nullptr;
     // Answers the file-manager request when set (objects ask for it when they join the tree).
     CSmartObject* fileManager = nullptr;
 };

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <memory>
 #include <random>
@@ -279,6 +281,44 @@ TEST(HistogramAnalyses, AFailedComparisonDoesNotResetTheBestBeta)
     EXPECT_GT(s.reference->FindBestBeta(values, s.sample, false), 0);
     EXPECT_NEAR(s.reference->GetDoubleProperty(H::kBestBetaKey), beta, 0.4);
     EXPECT_NE(s.reference->GetDoubleProperty(H::kBestBetaKey), 1);
+}
+
+// The search analyses the values sorted once; every beta's comparison is the one the sample
+// gives when it analyses the values itself, with a threshold and an event limit in play.
+TEST(HistogramAnalyses, BestBetaComparesAsTheSamplesOwnAnalysis)
+{
+    const double grid = 19.0 / 49;
+    BetaSearch s(1 + grid * 20);
+    for (H* h : {s.reference, s.sample}) {
+        h->SetDoubleProperty(H::kThresholdKey, 15, kSilent);
+        h->SetIntProperty(H::kMaxNumEventsKey, 15000, kSilent);
+    }
+    ASSERT_TRUE(s.reference->SetData(Mixture(21, 30000), s.reference->GetTransformLabel()));
+    const QList<double> values = Mixture(22, 30000);
+    const double best = s.reference->FindBestBeta(values, s.sample, false);
+
+    // The same grid by the sample's own analysis.
+    H own(QStringLiteral("Own"));
+    own.CreateChildren();
+    own.SetDoubleProperty(H::kThresholdKey, 15, kSilent);
+    own.SetIntProperty(H::kMaxNumEventsKey, 15000, kSilent);
+    CSmartTransform* t = own.GetTransformLabel();
+    t->CopyTransform(s.reference->GetTransformLabel());
+    double chosen = 1;
+    double least = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 50; ++i) {
+        const double beta = 1 + 19.0 * i / 49;
+        t->SetDoubleProperty(CSmartTransform::kVLogBetaKey, beta, CPropertyManager::kNotifyWhenKeyNotifies);
+        own.SetData(values, t);
+        const double d = s.reference->CompareQuantiles(&own, false);
+        if (d > 0 && d < least) {
+            least = d;
+            chosen = beta;
+        }
+    }
+    EXPECT_EQ(best, least);
+    EXPECT_EQ(s.reference->GetDoubleProperty(H::kBestBetaKey), chosen);
+    EXPECT_EQ(s.sample->GetIntProperty(H::kNumEventsKey), own.GetIntProperty(H::kNumEventsKey));
 }
 
 TEST(HistogramAnalyses, BestBetaNeedsAVLogReferenceAndASample)

@@ -1,17 +1,23 @@
 // The method library in the main window: the title and selector after a method was selected, the
-// offer of a read-only method, the box of a saved acquisition template and the menu of a method's
-// fitted models.  The library ("Base Panel" read-only, "Assay", "Tube Panel") lives in a temporary
+// offer of a read-only method, the box of a saved acquisition template, the menu of a method's
+// fitted models, and the dialogs of the method archive (archive, search, extract) over a
+// catalogue of six archives, with the clock at 7 March 2024.  The library ("Base Panel" read-only, "Assay", "Tube Panel") lives in a temporary
 // folder; the scene root answers what the application would: its information objects, and the
 // batch requests of the manager (an empty batch, read and written nowhere).
 
 #include "scenes/SceneRegistry.h"
 
+#include "App/ExtractArchiveDlg.h"
+#include "App/SaveArchiveDlg.h"
+#include "App/SearchArchive.h"
 #include "App/ZorvaneApp.h"
 #include "Information/CAllInformation.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "StateModel/Methods/CArchiveMethod.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
+#include "Utilities/CClock.h"
 #include "WidgetComponents/CTabWidget.h"
 
 #include <QtCore/QDir>
@@ -21,7 +27,10 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTableView>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,6 +113,20 @@ MethodSceneTree& Tree()
     return *tree;
 }
 
+// A popup or modal window pictured in the middle of a darker sheet of the scene's size.
+QString ShootOnSheet(const zvscenes::SceneContext& scene, QWidget* window)
+{
+    const QImage picture = window->grab().toImage();
+    if (picture.width() > scene.size.width() || picture.height() > scene.size.height())
+        return QStringLiteral("the window does not fit the scene");
+    QImage sheet(scene.size, QImage::Format_ARGB32);
+    sheet.fill(QApplication::palette().color(QPalette::Window).darker(115));
+    QPainter painter(&sheet);
+    painter.drawImage((sheet.width() - picture.width()) / 2, (sheet.height() - picture.height()) / 2, picture);
+    painter.end();
+    return sheet.save(scene.PngPath()) ? QString() : QStringLiteral("%1 could not be written").arg(scene.PngPath());
+}
+
 class CMethodSceneWindow : public CZorvaneMainWindow
 {
 public:
@@ -169,18 +192,101 @@ ZV_FILE_SCENE("Methods", "method-open-model-menu", 480, 360)
         if (!menu)
             return;
         poll.stop();
-        const QImage picture = menu->grab().toImage();
-        QImage sheet(scene.size, QImage::Format_ARGB32);
-        sheet.fill(QApplication::palette().color(QPalette::Window).darker(115));
-        QPainter painter(&sheet);
-        painter.drawImage((sheet.width() - picture.width()) / 2, (sheet.height() - picture.height()) / 2, picture);
-        painter.end();
-        error = sheet.save(scene.PngPath()) ? QString() : QStringLiteral("%1 could not be written").arg(scene.PngPath());
+        error = ShootOnSheet(scene, menu);
         menu->close();
     });
     poll.start(100);
     CDataTransfer packet;
     packet.SetArg(CDataTransfer::ArgName(1), 1);
     Tree().manager->DoOpenMethodModel(&packet);
+    return error;
+}
+
+namespace {
+
+// The archive folder of the scene library, its catalogue holding six archives, and the clock at
+// 7 March 2024; made once.
+CArchiveMethod& SceneArchive()
+{
+    static CArchiveMethod* archive = [] {
+        CClock::Install(std::make_unique<CManualClock>(QDateTime(QDate(2024, 3, 7), QTime(9, 30))));
+        CZV_MethodManager* manager = Tree().manager;
+        manager->SetStringProperty(CZV_MethodManager::kArchivedMethodsPathwayKey,
+                                   Tree().library.path() + QStringLiteral("/Archived Projects"),
+                                   CPropertyManager::kSilent);
+        manager->SetStringProperty(CZV_MethodManager::kCurrentMethodNameKey, QStringLiteral("Assay"),
+                                   CPropertyManager::kSilent);
+        auto* made = new CArchiveMethod(manager);  // the program's life
+        const QString location = Tree().library.path() + QStringLiteral("/Archived Projects");
+        const struct
+        {
+            const char* method;
+            const char* archive;
+            const char* tags;
+        } rows[] = {{"Assay", "Assay 2024-Feb-12.zip", "patient7 panelB"},
+                    {"Tube Panel", "Tube Panel 2024-Feb-20.zip", "panelA"},
+                    {"Assay", "Assay 2024-Mar-01.zip", "patient9 panelB"},
+                    {"Base Panel", "Base Panel 2024-Mar-02.zip", "reference"},
+                    {"Tube Panel", "Tube Panel 2024-Mar-05.zip", "panelC patient7"},
+                    {"Study 4", "Study 4 2024-Mar-06.zip", ""}};
+        for (const auto& row : rows)
+            made->AddCatalogueRecord(QString::fromLatin1(row.method), QString::fromLatin1(row.archive), location,
+                                     QString::fromLatin1(row.tags),
+                                     {QStringLiteral("Tube1.fcs"), QStringLiteral("Tube2.fcs")});
+        return made;
+    }();
+    return *archive;
+}
+
+}  // namespace
+
+ZV_WIDGET_SCENE("Methods", "method-archive-dialog", 880, 340)
+{
+    CArchiveMethod& archive = SceneArchive();
+    auto dialog = std::make_unique<CSaveArchiveDlg>(nullptr, archive.GetManager());
+    dialog->SetupUi();
+    return dialog;
+}
+
+ZV_WIDGET_SCENE("Methods", "method-search-archives", 1100, 620)
+{
+    auto dialog = std::make_unique<CSearchArchive>(nullptr, &SceneArchive());
+    dialog->GetTagsField()->setText(QStringLiteral("panelB"));
+    dialog->Search();
+    dialog->GetTable()->resizeColumnsToContents();
+    dialog->GetTable()->selectRow(0);
+    return dialog;
+}
+
+ZV_WIDGET_SCENE("Methods", "method-extract-dialog", 780, 300)
+{
+    auto dialog = std::make_unique<CExtractArchiveDlg>(
+        nullptr, Tree().library.path() + QStringLiteral("/Archived Projects/Assay 2024-Mar-01.zip"), Tree().Library());
+    dialog->SetupUi();
+    return dialog;
+}
+
+// The clean dialog of "Assay" as CleanMethod opens it, pictured and closed with Cancel.
+ZV_FILE_SCENE("Methods", "method-clean-choice", 720, 560)
+{
+    CZV_MethodManager* manager = Tree().manager;
+    manager->SetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey, Tree().Library() + QStringLiteral("Assay.zvm"),
+                               CPropertyManager::kSilent);
+    manager->SetStringProperty(CZV_MethodManager::kCurrentMethodNameKey, QStringLiteral("Assay"),
+                               CPropertyManager::kSilent);
+    QString error = QStringLiteral("the clean dialog was not shown");
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        QApplication::processEvents();
+        error = ShootOnSheet(scene, dialog);
+        dialog->reject();
+    });
+    poll.start(100);
+    CDataTransfer packet;
+    manager->DoCleanMethod(&packet);
     return error;
 }

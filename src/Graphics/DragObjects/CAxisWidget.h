@@ -121,6 +121,8 @@ public:
     // The class version the last read document stored for the axis; -1 for one never read.
     qint32 StoredVersion() const { return m_storedVersion; }
     bool IsHovered() const { return m_hover; }
+    // Highlights the axis name as under the mouse, or takes the highlight away.
+    void SetHover(bool hover);
 
     CDrawAxis Painter;
     // The painter, whose tick list is rebuilt whenever a scale key changes: the grid of the data
@@ -178,7 +180,6 @@ private:
     QWidget* DrawingWidget();
     // A mouse position in the coordinates the label box is kept in.
     QPoint ToLabelCoordinates(QPointF position) const;
-    void SetHover(bool hover);
     void SendScalingChanged();
 
     ScaleInputs m_scale;

@@ -192,12 +192,15 @@ bool CDragContainer::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, 
 
 void CDragContainer::OnPropertyChanged(CDataTransfer* packet)
 {
-    if (const std::optional<zv::canvas::PropertyChange> change = zv::canvas::ReadPropertyChange(packet)) {
+    // The labels and the check box hold their own copies of the titles, the font and the flags: a
+    // value read with a document reaches them as a set one does (a reopened frame whose titles
+    // were switched off would otherwise show its empty title row and push its content down).
+    if (const std::optional<zv::canvas::PropertyChange> change = zv::canvas::ReadPropertyChangeOrRead(packet)) {
         switch (change->key) {
         case kDragBackgroundTypeKey:
         case kContainerLineColorKey:
         case kContainerLineWidthKey:
-            if (change->changed) {
+            if (change->changed && !change->read) {
                 DropPicture();
                 CGraphUtils::UpdateWidget(this);
             }

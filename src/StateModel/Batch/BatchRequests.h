@@ -9,6 +9,9 @@ namespace zv::batch {
 // without an application answers nothing, which counts as stepping by hand.
 inline constexpr qint64 kAutoAdvancingRequest = zv::CommandBaseOf(zv::ClassIdOf("CBatchToolBar")) + 4110;
 
+// To the batch tool bar (the main window's child "File Batch Toolbar"): stop the batch run.
+inline constexpr qint64 kStopBatchMessage = zv::CommandBaseOf(zv::ClassIdOf("CBatchToolBar")) + 4111;
+
 // Messages between the model and the batch's file list (batchsystem/AllFileSelectedInformation.h),
 // which the model knows only as an object of the tree.
 inline constexpr qint64 kFileListCommandBase = zv::CommandBaseOf(zv::ClassIdOf("CAllFileSelectedInformation"));

@@ -2,6 +2,7 @@
 // attaching to the engine, graph and cell type, the animation packet and making a cell type.
 
 #include "StateModel/CanvasObjects/ZV_CellTypeRegionCore.h"
+#include "StateModel/Maps/ZV_TreeManager.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
@@ -453,6 +454,10 @@ bool Core::AnimateRegion(bool on)
         m_animation.SetArg(QStringLiteral("Animate ID"), state->GetIndexInParent());
     m_animation.SetArg(QStringLiteral("Animate Color"), m_region->GetUIntProperty(m_colorKey));
     m_animation.SetArg(QStringLiteral("Animate CellType ID"), CellTypeNumber());
+    // The region's events flash on its cell type's graphs and on every map of the model.
+    cellType->AnimateProgression(&m_animation);
+    if (auto* registry = dynamic_cast<CZV_TreeManager*>(GetTreeManager()))
+        registry->AnimateNodes(&m_animation);
     return true;
 }
 

@@ -4,7 +4,9 @@
 
 #include "StateModel/CellTypes/ZV_CellType.h"
 
-#include "ActionSystem/UnbuiltCommands.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
+#include "StateModel/Document/ZV_OstrelMapOptions.h"
 #include "Platform/LogCalls.h"
 #include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 
@@ -60,10 +62,24 @@ void CZV_CellType::BuildCreationPalette(CSmartObject* canvas)
 
 bool CZV_CellType::AddToOstrelMaps(QString* error)
 {
-    // The Ostrel' maps are not part of this build: nothing is ticked or rebuilt.
-    const QString message = zv::UnbuiltCommandMessage(QStringLiteral("AddToOstrelMaps"), tr("the maps"));
-    LogMessage(message, kLogBasic);
-    if (error)
-        *error = message;
-    return false;
+    // Every map of the model offers the cell type again, ticks it (a Selective one has no row)
+    // and builds a new map that shows it.
+    CZV_CellTypeMap* model = GetModelDocument();
+    if (!model) {
+        if (error)
+            *error = tr("The cell type belongs to no model.");
+        return false;
+    }
+    QList<CDumbObject*> options;
+    model->CollectMatchingDescendants(options, QStringLiteral("CZV_TSNEAllPlots"));
+    for (CDumbObject* object : std::as_const(options)) {
+        auto* set = dynamic_cast<CZV_OstrelMapOptions*>(object);
+        if (!set)
+            continue;
+        set->RebuildCellTypeList(true);
+        set->SetCellTypeChosen(this, true);
+        if (CZV_OstrelMapBuilder* graph = set->GetMapBuilder())
+            graph->BuildMap(false, true, false);
+    }
+    return true;
 }

@@ -13,6 +13,9 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Halvex/ZV_HalvexAllZones.h"
+#include "StateModel/Halvex/ZV_HalvexStat.h"
+#include "StateModel/Halvex/ZV_HalvexZone.h"
 
 
 #include <cmath>
@@ -34,10 +37,44 @@ void CZV_CellTypeZone::ReleaseTreeLocks()
 
 void CZV_CellTypeZone::BuildStatisticsTree()
 {
-    // The levels come from the Halvex graphs on the cell type's canvas, one per graph with an
-    // active zone for this stage.  This program shows no Halvex graph for a cell type, so the
-    // tree is built without levels: a single leaf that counts the whole stage.
-    BuildStatisticsTree({});
+    // The levels come from the Halvex graphs on the cell type's canvas, one per graph whose zone
+    // of this stage is active, reached through the object tree: each host's graph
+    // "HalvexGraph", its "Halvex All Zones" and the host's column in the packet's "ClusterIDs".
+    QList<StatisticLevel> levels;
+    CZV_CellType* cellType = GetCellType();
+    CZV_CellTypeMap* model = cellType ? cellType->GetModelDocument() : nullptr;
+    CSmartListMode* packet = model ? model->GetCurrentPacket() : nullptr;
+    CRCGroup* ids = packet ? packet->GetClusterIDs() : nullptr;
+    const CSmartObject* canvas = cellType ? CSmartObject::AsTree(cellType->GetCanvasWidget()) : nullptr;
+    const CSmartObject* hosts = canvas ? CSmartObject::AsTree(canvas->GetChild(QStringLiteral("AllCanvasDragWidgets"))) : nullptr;
+    if (hosts && ids) {
+        const qint32 g = GetIndexInParent();
+        const bool automatic = model->Flags().running;
+        const qint32 threshold = model->GetIntProperty(CZV_CellTypeMap::kSynthesisThresholdKey);
+        for (CDumbObject* child : hosts->GetChildren()) {
+            if (!child || child->GetClassName() != QLatin1String("CZV_DragHalvexGraph"))
+                continue;
+            const CSmartObject* host = CSmartObject::AsTree(child);
+            const CSmartObject* graph = host ? CSmartObject::AsTree(host->GetChild(QStringLiteral("HalvexGraph"))) : nullptr;
+            const auto* zones = graph ? dynamic_cast<const CZV_HalvexAllZones*>(graph->GetChild(QStringLiteral("Halvex All Zones"))) : nullptr;
+            const CZV_HalvexZone* zone = zones ? zones->GetZoneAt(g) : nullptr;
+            if (!zone || !zone->GetBoolProperty(CZV_HalvexZone::kHalvexZoneActiveKey))
+                continue;
+            QList<CZV_HalvexStat*> stats;
+            if (automatic)
+                zone->CollectNamedStats(stats, true);
+            else
+                zone->CollectStatsWithEvents(threshold, stats);
+            StatisticLevel level;
+            level.clusterColumn = CRCGroup::FindChildIndex(ids, child->GetStringProperty(zv::KeyIdOf("UniqueHalvexName")));
+            for (const CZV_HalvexStat* stat : std::as_const(stats))
+                level.statistics.append({qint64(stat->GetPropertyValue(CZV_HalvexStat::kHalvexStatCombinationKeyKey).toULongLong()),
+                                         stat->GetStringProperty(CZV_HalvexStat::kStatAliasKey)});
+            if (level.clusterColumn >= 0)
+                levels.append(level);
+        }
+    }
+    BuildStatisticsTree(levels);
 }
 
 void CZV_CellTypeZone::BuildStatisticsTree(const QList<StatisticLevel>& levels)

@@ -1,5 +1,7 @@
 #include "StateModel/Document/ModelDataExport.h"
 
+#include "StateModel/Export/NormalizeKernels.h"
+
 #include "Transforms/CTransformation.h"
 #include "Utilities/CFileUtils.h"
 
@@ -69,6 +71,19 @@ void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, 
             c += width;
         }
     }
+}
+
+void MapEventColumn(float* events, qint32 count, qint32 width, qint32 c, const CTransformation* from,
+                    const CTransformation* to, std::vector<double>& scratch)
+{
+    if (count <= 0 || c < 0 || c >= width)
+        return;
+    scratch.resize(std::size_t(count));
+    for (qint32 e = 0; e < count; ++e)
+        scratch[std::size_t(e)] = events[qsizetype(e) * width + c];
+    zv::normalize::MapColumn(from, to, scratch.data(), scratch.data(), scratch.size());
+    for (qint32 e = 0; e < count; ++e)
+        events[qsizetype(e) * width + c] = float(scratch[std::size_t(e)]);
 }
 
 QString KeywordValueText(const QVariant& value)

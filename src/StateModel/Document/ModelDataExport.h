@@ -47,6 +47,11 @@ std::vector<qint32> SelectRows(CRowColumn::RowTable rows, qint32 used, qint32 gr
 void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, qint64 first, qint32 count,
                 const Column* columns, qint32 columnCount, float* out);
 
+// Maps column c of count events of width floats each from its display position under from back to
+// linear values under to (the normalisation of one exported column), through scratch.
+void MapEventColumn(float* events, qint32 count, qint32 width, qint32 c, const CTransformation* from,
+                    const CTransformation* to, std::vector<double>& scratch);
+
 // The text an export keyword carries for an information value: a double with two decimals in
 // fixed notation, anything else as its text.
 QString KeywordValueText(const QVariant& value);

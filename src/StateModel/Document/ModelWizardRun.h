@@ -14,6 +14,9 @@ public:
     // Name and description of the run's object and the window the wizard is shown over; before
     // the object joins the tree.
     virtual void PrepareModelWizard(const QString& name, const QString& description, QWidget* window) = 0;
+    // Before the run: restarts the wizard and moves it one page on, so that it opens on its second
+    // page.  Nothing for a wizard that always opens on its first.
+    virtual void MoveOnePageOn() {}
     // Runs the wizard modally; true when it was finished.
     virtual bool RunModelWizard() = 0;
     // After the run: whether the user asked for another run.

@@ -190,6 +190,9 @@ public:
     // CellTypeWizard: runs the cell-type wizard over the main window until a run ends without
     // "Do another cell type"; "Return" true.
     void RunCellTypeWizard(CDataTransfer* packet);
+    // MeasurementWizard: runs the measurement wizard over the main window, opening past its
+    // matching page when the file holds every measurement the model uses; "Return" true.
+    void RunMeasurementWizard(CDataTransfer* packet);
     // A new cell type of that name added to "AllCellTypes"; null without the list.
     CZV_CellType* AddNewCellType(const QString& name);
     // Deletes the cell type of that name with the user checks and a message box.
@@ -323,6 +326,10 @@ public:
     void DoGetCellType(CDataTransfer* packet);
     void DoResetDocument(CDataTransfer* packet);
     void DoClusterAnalysis(CDataTransfer* packet);
+    // CreateRandomModelData: files, cell types, transitions, profiles, events (each asked for
+    // when absent), "Show"; per file a random proxy model applied to the document, its events
+    // synthesised, analysed, exported and the document saved beside the model and its report.
+    void CreateRandomModel(CDataTransfer* packet);
 
     // --- Random-pick benchmarks ----------------------------------------------------------------
 
@@ -640,6 +647,9 @@ public:
 
 private:
     void SetUpDocument();
+    // The object a wizard of this document joins while it runs: the main window's object, else
+    // the document's parent; null without either.
+    CSmartObject* WizardHost();
     void BuildPropertySheet();
     // Makes a child through the class registry and adds it; null when the class is absent.
     CDumbObject* AddFixedChild(const char* className, const QString& name, const QString& description, bool fixed);
@@ -650,6 +660,7 @@ private:
     CSmartListMode::Layout m_layoutBeforeRead;
     QStringList m_problems;
     CPointer m_currentPacket;
+    CPointer m_proxyManager;
     CPointer m_engine;
     CPointer m_fileManager;
     qint32 m_activeCellTypeIndex = -1;

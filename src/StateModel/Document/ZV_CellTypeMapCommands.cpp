@@ -10,6 +10,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "StateModel/Document/ModelOstrelMaps.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ void Fail(CDataTransfer* packet, const QString& message)
 
 void CZV_CellTypeMap::DoAnalyzeData(CDataTransfer* packet)
 {
+    if (zv::modeldoc::RefuseWhileMapBuilds(this, packet))
+        return;
     m_flags.quiet = false;
     if (InitializeAnalysis() != 0) {
         packet->SetArg(CDataTransfer::ReturnName(), false);
@@ -134,6 +137,8 @@ void CZV_CellTypeMap::DoGetCellType(CDataTransfer* packet)
 
 void CZV_CellTypeMap::DoResetDocument(CDataTransfer* packet)
 {
+    if (zv::modeldoc::RefuseWhileMapBuilds(this, packet))
+        return;
     CZV_AllCellTypes* list = GetAllCellTypes();
     packet->SetArg(CDataTransfer::ReturnName(), list ? list->RestoreInitialValues(true) : false);
     if (list) {

@@ -347,10 +347,16 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
         if (rows <= 0)
             return false;
         dataSet->SetIntProperty(CFCSDataSet::kEventsPerBufferKey, rows, kWhenFlagged);
-        const auto* normalisation = dynamic_cast<const CZV_NormalizeData*>(GetChild(QStringLiteral("NormalizeData")));
+        auto* normalisation = dynamic_cast<CZV_NormalizeData*>(GetChild(QStringLiteral("NormalizeData")));
         if (!normalisation)
             return false;
-        // Normalisation has no transforms yet, so with ND_On the values pass as they are.
+        // With normalisation on, the measurement columns of the source file's parameters are
+        // mapped through their measurement's transforms; the columns after them never are.  A
+        // packet without a source file (a synthesised one) counts its measurements instead.
+        const bool normalise = normalisation->GetBoolProperty(CZV_NormalizeData::kOnKey);
+        const qint32 sourceParameters =
+            source && source->GetParameters() ? source->GetParameters()->GetParameterCount() : measurements;
+        const qint32 normalisedColumns = normalise ? std::min(sourceParameters, measurements) : 0;
 
         // The columns: measurements, classification, map coordinates.
         std::vector<Column> columns;
@@ -450,9 +456,18 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
             const qint32 width = qint32(columns.size());
             CFloatBuffer block(qint32(std::clamp<qint64>(events, 1, kBlockEvents)), width);
             copied = data->BeginFloatWrite(&block);
+            std::vector<double> column;
             for (qint64 first = 0; copied && first < events; first += kBlockEvents) {
                 const qint32 count = qint32(std::min<qint64>(kBlockEvents, events - first));
                 zv::modelexport::CopyEvents(table, selected, first, count, columns.data(), width, block.GetValues());
+                for (qint32 c = 0; c < normalisedColumns; ++c) {
+                    const NormalizationTransforms* transforms = normalisation->CreateTransforms(c);
+                    if (!transforms)
+                        continue;
+                    zv::modelexport::MapEventColumn(block.GetValues(), count, width, c, transforms->first,
+                                                    transforms->second, column);
+                    normalisation->ClearTransforms();
+                }
                 block.SetUsedEvents(count);
                 data->WriteFloatBlock(&block, nullptr);
             }

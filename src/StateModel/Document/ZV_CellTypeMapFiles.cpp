@@ -16,7 +16,9 @@
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
+#include "StateModel/Document/ModelDocumentArchive.h"
 #include "StateModel/Document/ModelDocumentPaths.h"
+#include "StateModel/Document/ModelOstrelMaps.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CClock.h"
@@ -30,6 +32,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 
 namespace {
 
@@ -247,6 +250,8 @@ bool CZV_CellTypeMap::FailedOpenEmptiesModel(bool show) const
 
 void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
 {
+    if (zv::modeldoc::RefuseWhileMapBuilds(this, packet))
+        return;
     auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
     if (!GetProjectManager() || !processor || !processor->GetDelayedCommands())
         return;
@@ -254,6 +259,9 @@ void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
 
     QString path = ArgText(packet, 1);
     const bool hasPath = !path.isEmpty();
+    const bool show = IsPresent(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : !hasPath;
+    const bool update = IsPresent(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "UPDATE") : true;
+
     if (!hasPath) {
         const QString folder = DocumentFolder(CurrentMethodFolder(), QString::fromLatin1(kFittedModelsFolder));
         SetStringProperty(kFilePathKey, folder, kNotifyWhenKeyNotifies);
@@ -261,19 +269,48 @@ void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
                                          GetStringProperty(kBinaryExtensionKey));
         SetStringProperty(kFileNameKey, path, kNotifyWhenKeyNotifies);
     }
-    const bool show = IsPresent(Arg(packet, 2)) ? IsWord(Arg(packet, 2), "SHOW") : !hasPath;
-    const bool update = IsPresent(Arg(packet, 3)) ? IsWord(Arg(packet, 3), "UPDATE") : true;
 
+    // Through the dialog, a document that fails while it is read leaves the model as it was
+    // before: the file is chosen first, and when it is a model document a copy of the model is
+    // kept aside for the time of the read and read back after a failure.
+    const int format = int(GetUIntProperty(kFileFormatKey));
+    // The copy is named as the document it stands for, so that its read says what comes back.
+    const auto copyName = [&] {
+        QString name = FileNamePart(GetStringProperty(kOpenProtocolNameKey));
+        CFileUtils::ReplaceInvalidFileNameChars(name, true, QLatin1Char('_'));
+        return WithExtension(name.isEmpty() ? QStringLiteral("Model") : name,
+                             GetStringProperty(format != 0 ? kXMLExtensionKey : kBinaryExtensionKey));
+    };
+    QTemporaryDir copyFolder;
+    QString copy;
     bool opened = false;
-    {
+    m_flags.openEmptiedModel = false;
+    if (show) {
+        const QString chosen = ChooseFileToOpen(path, true);
+        if (!chosen.isEmpty()) {
+            if (IsModelDocument(chosen, int(GetUIntProperty(kFileFormatKey)), GetClassID()))
+                copy = WriteModelCopy(*this, copyFolder, copyName(), format);
+            HeldUpdates held(GetMainWindow());
+            opened = OpenDocumentFile(chosen, false, update);
+        }
+    } else {
         HeldUpdates held(GetMainWindow());
-        opened = OpenDocumentFile(path, show, update);
+        opened = OpenDocumentFile(path, false, update);
     }
     if (!opened && FailedOpenEmptiesModel(show)) {
-        InitializeMap();
-        // Half a document is no model: the events read before the failure go with its cell types.
-        if (CSmartListMode* buffer = GetListModeBuffer())
-            buffer->SetUsedRows(0);
+        bool restored = false;
+        if (!copy.isEmpty()) {
+            // The failed read may have taken another file form from the dialog's filter.
+            SetUIntProperty(kFileFormatKey, quint32(format), kSilent);
+            HeldUpdates held(GetMainWindow());
+            restored = OpenDocumentFile(copy, false, false);
+        }
+        if (!restored) {
+            InitializeMap();
+            // Half a document is no model: the events read before the failure go with its cell types.
+            if (CSmartListMode* buffer = GetListModeBuffer())
+                buffer->SetUsedRows(0);
+        }
     }
     RestorePagesAfterReading();
     SettleDelayedCommands();

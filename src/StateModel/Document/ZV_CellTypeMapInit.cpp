@@ -2,6 +2,7 @@
 // file and the panel-tube options, with their script commands.
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Document/ZV_MapRegistry.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "SmartSystem/CAppInfo.h"
@@ -16,6 +17,7 @@
 #include "SmartSystem/FixedChild.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ModelOstrelMaps.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CPromptService.h"
 #include "filesystem/CFCSFileManager.h"
@@ -173,10 +175,11 @@ void CZV_CellTypeMap::InitializeMap()
         cellTypes->ClearTrackedStatistics(false);
     ClearTrackedValues();
 
-    // The summary map belongs to the model it summarised.
-    if (CSmartObject* tree = GetTreeManager())
-        if (CDumbObject* summary = tree->GetChild(QStringLiteral("FD Graph")))
-            tree->DeleteChild(summary, false, false);
+    // The summary map belongs to the model it summarised: a reset model starts with an empty one.
+    if (auto* maps = dynamic_cast<IZV_MapRegistry*>(GetTreeManager())) {
+        maps->DeleteFDGraph();
+        maps->CreateFDGraph();
+    }
     // The report starts again from its default page, through its own command.
     if (CSmartObject* report = GetReport()) {
         if (CRegisterAction* reset = CActionManager::FindAction(report->GetClassName(), QStringLiteral("NewReport"))) {
@@ -191,8 +194,10 @@ void CZV_CellTypeMap::InitializeMap()
     Submit(QStringLiteral("ActivateTab(\"Report\");"), false);
 }
 
-void CZV_CellTypeMap::DoInitializeCellTypeMap(CDataTransfer* /*packet*/)
+void CZV_CellTypeMap::DoInitializeCellTypeMap(CDataTransfer* packet)
 {
+    if (zv::modeldoc::RefuseWhileMapBuilds(this, packet))
+        return;
     InitializeMap();
 }
 

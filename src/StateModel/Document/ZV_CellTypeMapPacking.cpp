@@ -4,6 +4,8 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
+#include "StateModel/Document/ModelDocumentArchive.h"
+
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
@@ -111,23 +113,6 @@ void CloneChildren(const CSmartObject* from, CSmartObject* into)
     }
 }
 
-// True when the file's archive header and class definition read as those of a document of the
-// class: only then is the model emptied for the read.
-bool IsModelDocument(const QString& path, int format, qint32 classId)
-{
-    QString failure;
-    bool emptyFile = false;
-    bool sameClass = false;
-    const bool read = zv::RunArchive(
-        [&] {
-            CArchive* archive = CArchive::BeginArchive(CArchive::kLoading, path, format);
-            archive->SerializeClassDefinition(nullptr);
-            sameClass = archive->GetClassId() == classId;
-            CArchive::EndArchive();
-        },
-        failure, emptyFile);
-    return read && sameClass;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // reaches only through its interface; without it nothing here happens.
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Document/ZV_MapRegistry.h"
 
 #include "SmartSystem/CArchive.h"
 #include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
@@ -82,9 +83,11 @@ void CZV_CellTypeMap::UpdateCellTypeTabs(bool keepCurrent, const CZV_CellType* l
     if (keepCurrent && current)
         layer->SetCurrentTabPage(window, current);
 
-    // The force-directed summary map of "Zorvane Tree" comes with the maps, which this build has
-    // not; the report is placed once, and its editor built through the report's own command (not
-    // while a document is read, which brings the stored editor).
+    // The force-directed summary map of "Zorvane Tree" follows the tabs; the report is placed
+    // once, and its editor built through the report's own command (not while a document is
+    // read, which brings the stored editor).
+    if (auto* maps = dynamic_cast<IZV_MapRegistry*>(GetTreeManager()))
+        maps->CreateFDGraph();
     if (CSmartObject* report = GetReport()) {
         layer->PlaceReportPage(window, report);
         CRegisterAction* build = CArchive::IsArchiveActive()

@@ -1,10 +1,16 @@
 #include "StateModel/Export/ZV_ExportData.h"
 
+#include "CompactListModeSystem/CSmartListMode.h"
 #include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
+#include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "StateModel/Export/ModelDocumentAccess.h"
 #include "StateModel/Export/ZV_AllExportParameters.h"
+#include "filesystem/CBuffer.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
@@ -90,6 +96,24 @@ constexpr zv::KeyCaption kExportTexts[] = {
 };
 #undef ZV_EXPORT_TEXT
 
+void SetUpExportDescriptors()
+{
+    zv::ApplyKeyCaptions("CZV_ExportData", kExportTexts);
+    const auto d = [](qint32 key) { return CPropertyManager::FindPropertyDescriptor(key); };
+    if (CPropertyRegisterItem* item = d(Export::kExportAllParametersKey))
+        item->SetEditor(CPropertyEditorFactory::CreateActionEditor(Export::tr("Measurements..."), false));
+    // The two lists are filled when the dialog is prepared.
+    for (const qint32 key : {Export::kExportFilesKey, Export::kExportKeywordKey}) {
+        if (CPropertyRegisterItem* item = d(key))
+            item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor({}, false, false));
+    }
+    if (CPropertyRegisterItem* item = d(Export::kExportModeKey))
+        item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor({Export::tr("Concatenate Files")}, false, true));
+    const QString className = QString::fromLatin1(Export::s_className);
+    for (const char* command : {"StartToMergeFiles", "AddToMergedFile", "FinishMergingFiles"})
+        CActionManager::AddActionName(QString::fromLatin1(command), className);
+}
+
 }  // namespace
 
 CZV_ExportData::CZV_ExportData()
@@ -106,12 +130,9 @@ CZV_ExportData::CZV_ExportData(const QString& name, const QString& description)
 void CZV_ExportData::SetUp()
 {
     static CFirstConstruction described;
-    described.Run([] {
-        zv::ApplyKeyCaptions("CZV_ExportData", kExportTexts);
-        const QString className = QString::fromLatin1(s_className);
-        for (const char* command : {"StartToMergeFiles", "AddToMergedFile", "FinishMergingFiles"})
-            CActionManager::AddActionName(QString::fromLatin1(command), className);
-    });
+    described.Run(SetUpExportDescriptors);
+    if (!m_sample)
+        m_sample = new CSmartListMode(QStringLiteral("Sample Data Packet"), 1024, 0, 0, 0, 0);
     ClearProperties();
     const auto add = [this](qint32 key) { AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow); };
     for (const qint32 key : {kExportAllParametersKey, kExportDataPathKey, kExportSampleSizeKey})
@@ -119,6 +140,17 @@ void CZV_ExportData::SetUp()
     AddNamedProperty(tr("Keyword Measurement"), QColor(), QColor::fromRgba(0xFFA0A0A4u));
     for (const qint32 key : {kExportKeywordModeKey, kExportKeywordKey, kExportKeywordValueContinuousKey})
         add(key);
+}
+
+CZV_ExportData::~CZV_ExportData()
+{
+    ReleaseRun();
+    delete m_sample;
+}
+
+CSmartListMode* CZV_ExportData::GetSamplePacket() const
+{
+    return m_sample;
 }
 
 QPixmap CZV_ExportData::GetClassIcon()

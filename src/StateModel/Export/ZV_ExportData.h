@@ -1,14 +1,42 @@
 #pragma once
 // The multi-file export settings of the model: its child "ExportData".  During a batch run it
 // gathers the files to merge and their measurements ("All_ExportParameters"), and writes one FCS
-// file holding events of all of them, or a series of titrations.  This file holds the object's
-// identity, its keys and its child; the merge itself is driven by its own script commands.
+// file holding events of all of them, or a series of titrations.
+//
+// The batch's per-file script runs StartToMergeFiles, AddToMergedFile or FinishMergingFiles right
+// after the file was processed, so the commands read the engine's state, not the file.  The last
+// one shows the "Merge File Options" dialog; accepting it runs the merge (RunMerge), which reads
+// every file twice through the list-mode engine (a silent pass that makes its measurements live,
+// then a working pass whose notifications classify each packet and copy a sample of it into the
+// export), and writes the new file through an FCS file manager of its own.  The run polls the
+// user-abort flag; an input that cannot be opened stops it without writing anything.
+//
+// ZV_ExportData.cpp holds the identity, keys and child; ZV_ExportDataCommands.cpp the collection
+// and the dialog; ZV_ExportDataMerge.cpp the run; ZV_ExportDataTitration.cpp the titration series.
 
+#include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
+#include <memory>
+#include <vector>
+
+class CAllCommonParameters;
+class CAllFCSParameters;
+class CCytometerDictionary;
+class CFCSDataSet;
+class CFCSFileManager;
+class CFCSListData;
+class CFCSParameter;
+class CFloatBuffer;
+class CListModeEngine;
+class CModelDocumentAccess;
+class CSmartListMode;
 class CZV_AllExportParameters;
+class CZV_ExportParameter;
 
 class CZV_ExportData : public QObject, public CSmartObject
 {
@@ -43,13 +71,118 @@ public:
     CZV_ExportData();
     CZV_ExportData(const QString& name, const QString& description);
 
-    CZV_AllExportParameters* GetAllExportParameters() const;
+    // ExportMode values.
+    enum Mode : qint32 { kConcatenate = 0, kTitration = 1, kAutoCreateModel = 2, kUseExistingModel = 3, kUseNoModel = 4 };
 
+    ~CZV_ExportData() override;
+
+    CZV_AllExportParameters* GetAllExportParameters() const;
+    // The per-packet subsample of the file being merged ("Sample Data Packet").
+    CSmartListMode* GetSamplePacket() const;
+    // The files of the merge, in the order they were added.
+    const QStringList& GetMergeFiles() const { return m_files; }
+    bool IsMergeStarted() const { return m_mergeStarted; }
+    // The path of the last file a run wrote, empty when it wrote none.
+    const QString& GetLastMergedFile() const { return m_lastWritten; }
+    // Why the last run wrote nothing, empty when it wrote its file.
+    const QString& GetLastRunFailure() const { return m_runFailure; }
+
+    // --- Collection (ZV_ExportDataCommands.cpp) --------------------------------------------------
+
+    void DoStartToMergeFiles(CDataTransfer* packet);
+    void DoAddToMergedFile(CDataTransfer* packet);
+    void DoFinishMergingFiles(CDataTransfer* packet);
+    // Appends the file and counts its live measurements into "All_ExportParameters".
+    void AddMergeFile(const QString& path);
+    // The measurements of the file just processed: one export parameter each, with its count of
+    // files, its transformed range and its largest linear range.
+    void UpdateExportParameters();
+
+    // --- The run (ZV_ExportDataMerge.cpp, ZV_ExportDataTitration.cpp) ----------------------------
+
+    void RunMerge();
+    bool PrepareMergedFile();
+    void MergeFiles();
+    void TitrateFiles();
+    void WritePacketEvents();
+    void OptimizeResolution();
+    void AppendEventRows(CSmartListMode* source, qint32 first, qint32 last);
+    qint32 WriteMeasurementColumns(qint32 count, CSmartListMode* source, qint32 first, qint32 last);
+    void WriteFileIndexColumn(qint32 count, CSmartListMode* source, qint32 first, qint32 last);
+    void WriteKeywordColumn(qint32 count, CSmartListMode* source, qint32 first, qint32 last);
+    void WriteExportKeywords();
+    QString MakeMergedFileName(const QString& folder) const;
+
+    // --- Overrides ----------------------------------------------------------------------------
+
+    void CreateAllCommunications() override;
+    void OnActionProperty(qint32 key) override;
+    void PrepareEditProperties(CEditProperties* dialog) override;
+    void OnEditFinished() override;
+    void OnEditCancelled(CEditProperties* dialog) override;
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateChildren() override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_ExportData"); }
 
+public slots:
+    void OnAbortMerge();
+
 private:
     void SetUp();
+    std::unique_ptr<CModelDocumentAccess> Model() const;
+    CListModeEngine* Engine() const;
+    CAllCommonParameters* Database() const;
+    // The file's events of one pass: opened, made live, processed twice; false when the run must
+    // stop (the file could not be opened, or the user aborted).
+    bool ReadFile(qint32 index, bool keywordColumn, qint32 pass);
+    // Steps 2 to 6 of finishing a file: keywords, offsets, the new file written; the doping count
+    // is written for a titration file (>= 0).
+    bool FinishFile(qint32 dopingEvents);
+    void SetKeywordResolution();
+    void ReleaseRun();
+    void Status(const QString& text);
+    void SetProgress(qint32 value);
+    CSmartObject* BatchFiles();
+
+    QStringList m_files;
+    bool m_mergeStarted = false;
+    CSmartListMode* m_sample = nullptr;
+
+    // The running merge.
+    CFCSFileManager* m_import = nullptr;
+    CFCSFileManager* m_export = nullptr;
+    CFCSDataSet* m_dataSet = nullptr;
+    CAllFCSParameters* m_parameters = nullptr;
+    CCytometerDictionary* m_dictionary = nullptr;
+    CFCSListData* m_data = nullptr;
+    std::unique_ptr<CFloatBuffer> m_buffer;
+    bool m_linkedToEngine = false;
+    qint32 m_fileCount = 0;
+    qint64 m_eventsWritten = 0;
+    qint64 m_fileEventsWritten = 0;
+    qint64 m_fileTotal = 0;
+    qint32 m_fileIndex = 0;
+    qint32 m_fileIndexValue = 0;
+    qint32 m_pass = 0;
+    qint32 m_passesInRun = 0;
+    bool m_prePass = false;
+    bool m_analysisPrepared = false;
+    double m_samplingStep = 1.0;
+    double m_samplingCarry = 0.0;
+    qint64 m_sampleRow = 0;
+    qint32 m_fileIndexColumn = -1;
+    qint32 m_keywordColumn = -1;
+    CFCSParameter* m_keywordParameter = nullptr;
+    float m_keywordValue = 0.0f;
+    float m_keywordMaximum = 0.0f;
+    float m_keywordStep = 0.0f;
+    std::vector<float> m_keywordValues;
+    QPointer<QObject> m_progress;
+    QPointer<QObject> m_abortBox;
+    CPointer m_batchFiles;
+    QString m_lastWritten;
+    QString m_runFailure;
 };

@@ -6,6 +6,7 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "Transforms/CSmartTransform.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
@@ -63,6 +64,11 @@ void SetUpNormalizeDescriptors()
 {
     zv::ApplyKeyCaptions("CZV_NormalizeData", kNormalizeTexts);
     const auto d = [](qint32 key) { return CPropertyManager::FindPropertyDescriptor(key); };
+    // The cell types' lists are filled when the dialog is prepared; "All Cell Types" always leads.
+    for (const qint32 key : {Normalize::kReferenceCellTypeKey, Normalize::kMonitorCellTypeKey}) {
+        if (CPropertyRegisterItem* item = d(key))
+            item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor({Normalize::tr("All Cell Types")}, false, true));
+    }
     if (CPropertyRegisterItem* item = d(Normalize::kReferenceModesKey))
         item->SetEditor(
             CPropertyEditorFactory::CreateChoiceEditor({Normalize::tr("Include"), Normalize::tr("Exclude")}, false, true));

@@ -10,6 +10,8 @@ struct Entries
     CMethodLibraryRegistry::TemplateWriter writer;
     CMethodLibraryRegistry::DevelopModeQuery developMode;
     CMethodLibraryRegistry::MenuChooser menu;
+    CMethodLibraryRegistry::TemplateInspector inspector;
+    CMethodLibraryRegistry::ArchiveSearchRunner search;
 };
 
 Entries& Registry()
@@ -46,6 +48,27 @@ void CMethodLibraryRegistry::SetTemplateWriter(TemplateWriter writer) { Registry
 bool CMethodLibraryRegistry::WriteTemplate(const AcquisitionTemplateRequest& request)
 {
     return Registry().writer && Registry().writer(request);
+}
+
+void CMethodLibraryRegistry::SetTemplateInspector(TemplateInspector inspector)
+{
+    Registry().inspector = std::move(inspector);
+}
+
+bool CMethodLibraryRegistry::InspectTemplate(const QString& cytometer, QIODevice* device, QByteArray& embedded)
+{
+    return Registry().inspector && Registry().inspector(cytometer, device, embedded);
+}
+
+void CMethodLibraryRegistry::SetArchiveSearch(ArchiveSearchRunner runner) { Registry().search = std::move(runner); }
+
+bool CMethodLibraryRegistry::RunArchiveSearch(QWidget* parent, CArchiveMethod* archive)
+{
+    if (!Registry().search)
+        return false;
+    const ArchiveSearchRunner runner = Registry().search;
+    runner(parent, archive);
+    return true;
 }
 
 void CMethodLibraryRegistry::SetMenuChooser(MenuChooser chooser) { Registry().menu = std::move(chooser); }

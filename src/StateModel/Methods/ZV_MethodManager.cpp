@@ -39,12 +39,16 @@ ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kIsReadOnlyMethodKey, "IsReadOnlyMet
 ZV_REGISTER_PROPERTY_KEY(CZV_MethodManager::kCompactFCSFileReplaceKey, "CompactFCSFileReplace", PropertyType::Switch,
                          true);
 
-// The commands at their places in the class's table, in its order; the places left free belong to
-// the archive, cleaning, compacting and deleting commands.
+// The commands at their places in the class's table, in its order.
 #define ZV_METHOD_COMMAND(Position, Name, Help, Method)                                                           \
     ZV_REGISTER_ACTION_AT(CZV_MethodManager, Position, Name, CRegisterAction::USER,                              \
                           QCoreApplication::translate("CZV_MethodManager", Help),                                 \
                           ZV_ACTION_HANDLER(CZV_MethodManager, Method))
+ZV_METHOD_COMMAND(0, "ArchiveMethod", "Archive a method (e.g. ArchiveMethod(); )", DoArchiveMethod);
+ZV_METHOD_COMMAND(1, "CleanMethod", "Clean method (e.g. CleanMethod(); )", DoCleanMethod);
+ZV_METHOD_COMMAND(2, "CompactFCSFile", "Tries to compact a FCS file. (e.g. t1 = CompactFCSFile(\"TestFile.fcs\"); )",
+                  DoCompactFCSFile);
+ZV_METHOD_COMMAND(3, "DeleteMethod", "Delete method (e.g. DeleteMethod(); )", DoDeleteMethod);
 ZV_METHOD_COMMAND(4, "LoadMethod", "Load a method (e.g. LoadMethod(); )", DoLoadMethod);
 ZV_METHOD_COMMAND(5, "MethodManager", "Show the method manager wizard (e.g. MethodManager(); )", DoMethodManager);
 ZV_METHOD_COMMAND(6, "NewMethod", "New method (e.g. NewMethod(); )", DoNewMethod);
@@ -54,6 +58,7 @@ ZV_METHOD_COMMAND(9, "SaveAcquisitionTemplate",
                   "Save a tarvan acquisition template (e.g. SaveAcquisitionTemplate(); )", DoSaveAcquisitionTemplate);
 ZV_METHOD_COMMAND(10, "SaveMethodAs", "Save a new method (e.g. SaveMethodAs(); )", DoSaveMethodAs);
 ZV_METHOD_COMMAND(11, "SaveMethod", "Save a method (e.g. SaveMethod(); )", DoSaveMethod);
+ZV_METHOD_COMMAND(12, "SearchArchives", "Search archives (e.g. SearchArchives(); )", DoSearchArchives);
 ZV_METHOD_COMMAND(13, "SelectMethod", "Select a method (e.g. SelectMethod(\"MyMethod\"); )", DoSelectMethod);
 #undef ZV_METHOD_COMMAND
 

@@ -15,7 +15,8 @@
 //
 // Loading makes a method current only once its batch file was read (ZV_MethodManagerLoad.cpp);
 // new, save and save as build and copy methods (ZV_MethodManagerSave.cpp); the method's models
-// and acquisition templates are in ZV_MethodManagerModels.cpp.  The manager reaches the
+// and acquisition templates are in ZV_MethodManagerModels.cpp, cleaning, compacting and deleting
+// in ZV_MethodManagerMaintenance.cpp, the archive commands beside CArchiveMethod.  The manager reaches the
 // application through requests it sends up the tree, the main window through its title
 // notification, and the dialogs and the template writer of the layers above through the method
 // library's registry (MethodLibraryRegistry.h).  Every path or name put into script text is quoted.
@@ -153,6 +154,13 @@ public:
     void ShowTemplateResult(bool written, const QString& fileName, const QString& folder);
     // "ReadFCSFile": the batch's selected file made current, opened, processed and analysed.
     void DoReadFCSFile(CDataTransfer* packet);
+    // The maintenance of the current method (ZV_MethodManagerMaintenance.cpp).
+    void DoCleanMethod(CDataTransfer* packet);
+    void DoCompactFCSFile(CDataTransfer* packet);
+    void DoDeleteMethod(CDataTransfer* packet);
+    // The method archive and its catalogue (CArchiveMethod.h).
+    void DoArchiveMethod(CDataTransfer* packet);
+    void DoSearchArchives(CDataTransfer* packet);
 
     // The start-up set-up: library, archive and help paths from the work space, then the delayed
     // loading of the remembered, default or newest method.

@@ -5,6 +5,24 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Graphics/Graphs/CAllPlots.h"
+#include "Graphics/Graphs/CGraphWidget.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Renderers/ZV_PlotGraph2PArrowHead.h"
+#include "StateModel/Renderers/ZV_PlotGraph2PDots.h"
+#include "Transforms/CTransformation.h"
+
+#include <QtGui/QPainter>
+
+#include <algorithm>
+
 ZV_REGISTER_CLASS(CZV_PlotGraph2PAnimation, CZV_ParamPlot);
 
 using Animation = CZV_PlotGraph2PAnimation;
@@ -97,6 +115,207 @@ void CZV_PlotGraph2PAnimation::InitAnimationProperties()
     for (const qint32 key : {kDotSizeKey, kMaxDotsKey, kRestrictToCellTypeKey})
         AddProperty(key, 1, 0);
     SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
+    SetBoolProperty(kAnimatePlotKey, true, kNotifyWhenKeyNotifies);
+    SetUserName(QObject::tr("Animation"), kNotifyWhenKeyNotifies);
+}
+
+namespace {
+
+namespace al = zv::animationlayers;
+namespace pa = zv::profileanimation;
+
+pa::Column TransformedColumn(CSmartListMode* packet, qint32 column)
+{
+    pa::Column c;
+    const qint32 group = packet->GetTransformedIndex();
+    CRCGroup* info = packet->GetGroup(group);
+    if (!info || column < 0 || column >= info->GetAllocatedColumns())
+        return c;
+    const CRowColumn::GroupSpan span = packet->GetGroupSpan(group);
+    c.row0 = span.row0;
+    c.stride = span.stride;
+    c.rows = span.rows;
+    c.column = column;
+    c.type = info->GetElementType();
+    return c;
+}
+
+// The profile of the cell type whose name is the axis name; null when none.
+CZV_CellTypeParameter* ProfileNamed(CZV_CellType* cellType, const QString& name)
+{
+    CZV_AllCellTypeParameters* all = cellType ? cellType->GetAllCellTypeParameters() : nullptr;
+    return all ? dynamic_cast<CZV_CellTypeParameter*>(all->FindParameter(name)) : nullptr;
+}
+
+}  // namespace
+
+QColor CZV_PlotGraph2PAnimation::DotColor(QColor groupColor, bool coloured)
+{
+    if (coloured)
+        return groupColor;
+    return groupColor.rgba() == 0xFF000000u ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void CZV_PlotGraph2PAnimation::Paint(QPainter* painter)
+{
+    CZV_CellType* cellType = GetCellType();
+    if (!painter || !GetBoolProperty(kEnableKey) || !cellType)
+        return;
+    const CZV_CellTypeMap* model = cellType->GetModelDocument();
+    if (model && model->Flags().running)
+        return;
+    if (GetGraphWidget() && !cellType->GetAnimations().isEmpty() && m_phase != kStopped) {
+        const bool coloured = m_phase == kOn;
+        for (const CDataTransfer* group : cellType->GetAnimations())
+            if (group)
+                PaintAnimationGroup(painter, *group, coloured);
+    }
+    PaintStateVector(painter);
+}
+
+int CZV_PlotGraph2PAnimation::PaintAnimationGroup(QPainter* painter, const CDataTransfer& group, bool coloured)
+{
+    m_members.clear();
+    CZV_CellType* cellType = GetCellType();
+    CSmartListMode* packet = cellType ? cellType->GetModelListModePacket() : nullptr;
+    const CSmartObject* graph = GetGraphWidget();
+    CZV_AllCellTypeParameters* all = cellType ? cellType->GetAllCellTypeParameters() : nullptr;
+    if (!painter || !packet || !graph || !all || all->GetChildCount() < 2 || !GetPlotsWidget())
+        return 0;
+    CZV_CellTypeParameter* px = ProfileNamed(cellType, graph->GetStringProperty(CGraphWidget::kXAxisNameKey));
+    CZV_CellTypeParameter* py = ProfileNamed(cellType, graph->GetStringProperty(CGraphWidget::kYAxisNameKey));
+    if (!px || !py)
+        return 0;
+    const qint32 cx = px->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey);
+    const qint32 cy = py->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey);
+    if (cx < 0 || cy < 0 || !px->GetBoolProperty(CZV_CellTypeParameter::kHasValidStatsKey) ||
+        !py->GetBoolProperty(CZV_CellTypeParameter::kHasValidStatsKey))
+        return 0;
+    const CZV_PlotGraph2PDots* dots = nullptr;
+    if (const CAllPlots* plots = GetPlotContainer())
+        for (qint32 i = 0; i < plots->GetChildCount() && !dots; ++i)
+            dots = dynamic_cast<const CZV_PlotGraph2PDots*>(plots->GetChildAt(i));
+    const qint32 maxDots = GetClampedInt(kMaxDotsKey);
+    if (!dots || maxDots <= 0)
+        return 0;
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms || !packet->LockData())
+        return 0;
+    int drawn = 0;
+    pa::MembershipRule rule;
+    if (al::ResolveGroup(group, packet, cellType->GetID(), true, rule)) {
+        const pa::Column xColumn = TransformedColumn(packet, cx);
+        const pa::Column yColumn = TransformedColumn(packet, cy);
+        const qint32 rows = std::min(packet->GetUsedRows(), packet->GetGroupSpan(packet->GetTransformedIndex()).rows);
+        const CZV_CellTypeMap* model = cellType->GetModelDocument();
+        const bool analysed = model && model->GetAnalysisCellTypes().contains(cellType);
+        const bool restrict = GetBoolProperty(kRestrictToCellTypeKey);
+        // Before the analysis only unclassified events; with the restriction only the group's
+        // cell type; without it both, merged in row order.
+        m_members.clear();
+        if (analysed)
+            pa::CollectMembers(rule, rows, maxDots, m_members);
+        if (!analysed || !restrict) {
+            pa::MembershipRule unclassified = rule;
+            unclassified.cellTypeId = 0;
+            pa::CollectMembers(unclassified, rows, maxDots, m_unclassified);
+            if (rule.cellTypeId == 0)
+                m_members.clear();
+            std::vector<qint32> merged;
+            merged.reserve(m_members.size() + m_unclassified.size());
+            std::merge(m_members.begin(), m_members.end(), m_unclassified.begin(), m_unclassified.end(),
+                       std::back_inserter(merged));
+            merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+            if (qint32(merged.size()) > maxDots)
+                merged.resize(size_t(maxDots));
+            m_members.swap(merged);
+        }
+        if (xColumn.IsPresent() && yColumn.IsPresent() && !m_members.empty()) {
+            const double D = GetClampedDouble(kDotSizeKey) * dots->GetDoubleProperty(CZV_PlotGraph2PDots::kDotSizeKey) *
+                             kUnitsPerPoint;
+            if (m_stamp.Begin(painter, D, DotColor(al::GroupColor(group), coloured))) {
+                for (const qint32 row : m_members)
+                    m_stamp.Stamp(QPointF(transforms.x->TransformedToScale2(pa::ReadDouble(xColumn, row)),
+                                          transforms.y->TransformedToScale2(pa::ReadDouble(yColumn, row))));
+                drawn = m_stamp.Stamped();
+                m_stamp.End(painter);
+            }
+        }
+    }
+    packet->UnlockData();
+    return drawn;
+}
+
+int CZV_PlotGraph2PAnimation::PaintStateVector(QPainter* painter)
+{
+    CZV_CellType* cellType = GetCellType();
+    const CSmartObject* graph = GetGraphWidget();
+    CZV_AllCellTypeParameters* all = cellType ? cellType->GetAllCellTypeParameters() : nullptr;
+    CZV_CellTypeTable* table = cellType ? cellType->GetTable() : nullptr;
+    if (!painter || !graph || !all || all->GetChildCount() < 2 || !table || table->IsBusy())
+        return 0;
+    qint32 s1 = 0, s2 = 0;
+    if (!al::WindowStates(cellType->GetLowMarkerPosition(), cellType->GetHighMarkerPosition(),
+                          table->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey), s1, s2))
+        return 0;
+    CZV_CellTypeParameter* px = ProfileNamed(cellType, graph->GetStringProperty(CGraphWidget::kXAxisNameKey));
+    CZV_CellTypeParameter* py = ProfileNamed(cellType, graph->GetStringProperty(CGraphWidget::kYAxisNameKey));
+    if (!px || !py)
+        return 0;
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms)
+        return 0;
+    const bool meanData = GetIntProperty(kDataSourceKey) != 0;
+    double x1 = 0, x1b = 0, x2 = 0, x2b = 0, y1 = 0, y1b = 0, y2 = 0, y2b = 0;
+    if (!al::StateMean(cellType, px, s1, meanData, x1, x1b) || !al::StateMean(cellType, px, s2, meanData, x2, x2b) ||
+        !al::StateMean(cellType, py, s1, meanData, y1, y1b) || !al::StateMean(cellType, py, s2, meanData, y2, y2b))
+        return 0;
+    const bool bx = px->GetBoolProperty(CZV_CellTypeParameter::kBranchedKey);
+    const bool by = py->GetBoolProperty(CZV_CellTypeParameter::kBranchedKey);
+    const CTransformation* X = transforms.x;
+    const CTransformation* Y = transforms.y;
+    const auto at = [&](double x, double y) { return QPointF(X->TransformedToScale2(x), Y->TransformedToScale2(y)); };
+    QList<QPair<QPointF, QPointF>> arrows{{at(x1, y1), at(x2, y2)}};
+    if (bx)
+        arrows.append({at(x1b, y1), at(x2b, y2)});
+    if (by)
+        arrows.append({at(x1, y1b), at(x2, y2b)});
+    if (bx && by)
+        arrows.append({at(x1b, y1b), at(x2b, y2b)});
+    const double h = GetDoubleProperty(kHeadHeightKey) * kUnitsPerPoint;
+    const double w = GetDoubleProperty(kShaftHeightKey) * kUnitsPerPoint;
+    const double proportion = GetDoubleProperty(kHeadProportionKey);
+    const double indent = GetDoubleProperty(kAngleIndentKey);
+    painter->save();
+    painter->setPen(QPen(QBrush(QColor::fromRgba(GetUIntProperty(kPerimeterColorKey))),
+                         PointsToUnits(GetClampedInt(kLineWidthKey)), Qt::SolidLine));
+    painter->setBrush(QBrush(QColor::fromRgba(GetUIntProperty(kColorKey)), Qt::SolidPattern));
+    for (const auto& [from, to] : arrows) {
+        if (QPointF(to - from).manhattanLength() < 1e-9)
+            painter->drawPoint(from);
+        else
+            DrawArrowHead(painter, from, to, h, w, proportion, indent);
+    }
+    painter->restore();
+    return int(arrows.size());
+}
+
+bool CZV_PlotGraph2PAnimation::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
+{
+    if (id == CELL_TYPE_ANIMATION) {
+        m_phase = code;
+        return false;  // the graph repaints on the same notification
+    }
+    return CZV_ParamPlot::OnNotify(sender, id, code, packet);
+}
+
+void CZV_PlotGraph2PAnimation::CreateAllCommunications()
+{
+    if (!GetParentObject())
+        return;
+    CZV_ParamPlot::CreateAllCommunications();
+    if (CZV_CellType* cellType = GetCellType(); cellType && !HasFlaggedAncestor() && GetTopOwner())
+        CIRegisterNotify(cellType, CELL_TYPE_ANIMATION, kAliasSameAsId, 10);
 }
 
 QString CZV_PlotGraph2PAnimation::GetSourceFileName()

@@ -5,6 +5,18 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 
+#include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Graphics/Graphs/CAllPlots.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Renderers/ZV_PlotModelGraphDots.h"
+#include "StateModel/Renderers/ZV_PlotModelGraphSource.h"
+#include "Transforms/CTransformation.h"
+
+#include <QtGui/QPainter>
+
 ZV_REGISTER_CLASS(CZV_PlotModelGraphAnimation, CZV_ParamPlot);
 
 using Animation = CZV_PlotModelGraphAnimation;
@@ -67,6 +79,109 @@ void CZV_PlotModelGraphAnimation::InitAnimationProperties()
     SetBoolProperty(kAnimatePlotKey, true, kNotifyWhenKeyNotifies);
     SetIntProperty(kUserDeletableKey, kNotDeletable, kNotifyWhenKeyNotifies);
     SetUserName(QObject::tr("Animation"), kNotifyWhenKeyNotifies);
+}
+
+namespace {
+
+zv::profileanimation::Column TransformedColumn(CSmartListMode* packet, const char* name)
+{
+    zv::profileanimation::Column c;
+    const qint32 group = packet->GetTransformedIndex();
+    CRCGroup* info = packet->GetGroup(group);
+    const qint32 column = CRCGroup::FindChildIndex(info, QString::fromLatin1(name));
+    if (!info || column < 0 || column >= info->GetAllocatedColumns())
+        return c;
+    const CRowColumn::GroupSpan span = packet->GetGroupSpan(group);
+    c.row0 = span.row0;
+    c.stride = span.stride;
+    c.rows = span.rows;
+    c.column = column;
+    c.type = info->GetElementType();
+    return c;
+}
+
+}  // namespace
+
+void CZV_PlotModelGraphAnimation::Paint(QPainter* painter)
+{
+    CZV_CellType* cellType = GetCellType();
+    if (!painter || !GetBoolProperty(kEnableAnimationKey) || !cellType)
+        return;
+    const CZV_CellTypeMap* model = cellType->GetModelDocument();
+    if (model && model->Flags().running)
+        return;
+    const CZV_PlotModelGraphSource* source = zv::modelgraph::SourceOf(this);
+    const qint32 phase = source ? source->ModelGraphAnimationPhase() : 0;
+    if (source && !cellType->GetAnimations().isEmpty() && phase != kStopped)
+        for (const CDataTransfer* group : cellType->GetAnimations())
+            if (group)
+                PaintAnimationGroup(painter, *group, phase == kOn);
+    PaintMarkerLines(painter);
+}
+
+int CZV_PlotModelGraphAnimation::PaintAnimationGroup(QPainter* painter, const CDataTransfer& group, bool coloured)
+{
+    namespace pa = zv::profileanimation;
+    m_members.clear();
+    CZV_CellType* cellType = GetCellType();
+    CSmartListMode* packet = cellType ? cellType->GetModelListModePacket() : nullptr;
+    if (!painter || !packet || !GetPlotsWidget())
+        return 0;
+    const CZV_PlotModelGraphDots* dots = nullptr;
+    if (const CAllPlots* plots = GetPlotContainer())
+        for (qint32 i = 0; i < plots->GetChildCount() && !dots; ++i)
+            dots = dynamic_cast<const CZV_PlotModelGraphDots*>(plots->GetChildAt(i));
+    if (!dots)
+        return 0;
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms || !packet->LockData())
+        return 0;
+    int drawn = 0;
+    pa::MembershipRule rule;
+    const pa::Column state = TransformedColumn(packet, "StateIndex");
+    const pa::Column chi = TransformedColumn(packet, "ChiSquare");
+    if (state.IsPresent() && chi.IsPresent() && zv::animationlayers::ResolveGroup(group, packet, cellType->GetID(), false, rule)) {
+        const qint32 rows = std::min(packet->GetUsedRows(), packet->GetGroupSpan(packet->GetTransformedIndex()).rows);
+        pa::CollectMembers(rule, rows, kMaxDots, m_members);
+        const QColor color = coloured ? zv::animationlayers::GroupColor(group) : QColor::fromRgba(0xFF000000u);
+        const double D = GetClampedDouble(kDotSizeKey) * dots->GetDoubleProperty(CZV_PlotModelGraphDots::kDotSizeKey) *
+                         kUnitsPerPoint;
+        if (!m_members.empty() && m_stamp.Begin(painter, D, color)) {
+            for (const qint32 row : m_members)
+                m_stamp.Stamp(QPointF(transforms.x->TransformedToScale2(pa::ReadDouble(state, row)),
+                                      transforms.y->TransformedToScale2(pa::ReadDouble(chi, row))));
+            drawn = m_stamp.Stamped();
+            m_stamp.End(painter);
+        }
+    }
+    packet->UnlockData();
+    return drawn;
+}
+
+QList<double> CZV_PlotModelGraphAnimation::PaintMarkerLines(QPainter* painter)
+{
+    CZV_CellType* cellType = GetCellType();
+    if (!painter || !cellType || !GetPlotsWidget())
+        return {};
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms)
+        return {};
+    const double range = cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
+    const QPen oldPen = painter->pen();
+    QPen pen(QColor::fromRgba(GetUIntProperty(kColorKey)));
+    pen.setStyle(Qt::PenStyle(GetIntProperty(kLineStyleKey)));
+    pen.setWidth(PointsToUnits(GetClampedInt(kLineWidthKey)));
+    painter->setPen(pen);
+    const int bottom = int(transforms.y->TransformedToScale2(0.0));
+    const int top = int(transforms.y->TransformedToScale2(transforms.y->maxTransform));
+    QList<double> drawn;
+    for (const qint32 v : {cellType->GetLowMarkerPosition(), cellType->GetHighMarkerPosition()}) {
+        const int x = int(transforms.x->LinearToScale2(v * range / 100.0));
+        painter->drawLine(x, bottom, x, top);
+        drawn << x;
+    }
+    painter->setPen(oldPen);
+    return drawn;
 }
 
 QString CZV_PlotModelGraphAnimation::GetDescription()

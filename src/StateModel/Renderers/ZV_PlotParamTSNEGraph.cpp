@@ -1,13 +1,41 @@
-// The map dots: registration, option keys and option page.
+// The map dots: registration, option keys, option page, the grid passes and the paint.
 
 #include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
 
+#include "CommonParameterSystem/CAllCommonParameters.h"
+#include "CommonParameterSystem/CCommonParameter.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CEditPropertyItem.h"
+#include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "CompactListModeSystem/CRCGroup.h"
+#include "Graphics/Graphs/CGraphWidget.h"
+#include "Graphics/Graphs/CPlotsWidget.h"
+#include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/CTransformedParam.h"
+#include "ListModeEngine/CTransformedParamGroup.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
+#include "StateModel/Maps/CSmartTSNE.h"
+#include "StateModel/Maps/ZV_SummaryMapPage.h"
+#include "StateModel/Maps/ZV_TreeManager.h"
+#include "StateModel/Renderers/DotSampling.h"
+#include "StateModel/Renderers/MapDotsKernel.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
+#include "StateModel/Renderers/ZV_ParamPlot.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 ZV_REGISTER_CLASS(CZV_PlotParamTSNEGraph, CPlot);
 
@@ -31,6 +59,8 @@ ZV_REGISTER_PROPERTY_KEY(Dots::kOutlierColorKey, "PlotOutlierColor", PropertyTyp
 ZV_REGISTER_PROPERTY_KEY(Dots::kSamplingMethodKey, "OstrelSamplingMethod", PropertyType::Choice, 1);
 
 namespace {
+
+constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
 
 const zv::KeyCaption kKeyTexts[] = {
     {Dots::kAutoDotSizeKey, QT_TRANSLATE_NOOP("QObject", "Auto Size"),
@@ -105,7 +135,12 @@ CZV_PlotParamTSNEGraph::CZV_PlotParamTSNEGraph(const QString& name, const QStrin
     InitTSNEGraphProperties();
 }
 
-CZV_PlotParamTSNEGraph::~CZV_PlotParamTSNEGraph() = default;
+CZV_PlotParamTSNEGraph::~CZV_PlotParamTSNEGraph()
+{
+    m_density.FreeGrid();
+    m_intensity.FreeGrid();
+    m_colors.FreeGrid();
+}
 
 void CZV_PlotParamTSNEGraph::InitTSNEGraphProperties()
 {
@@ -127,7 +162,487 @@ void CZV_PlotParamTSNEGraph::InitTSNEGraphProperties()
     AddProperty(kSamplingMethodKey, 1, 0);
 }
 
+void CZV_PlotParamTSNEGraph::PrepareForEdit()
+{
+    CDataTransfer request;
+    CZV_CellTypeMap* model = nullptr;
+    if (SendRequest(kModelRequest, &request))
+        if (const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address")))
+            model = ::FindLiveObject<CZV_CellTypeMap>(*address);
+    CSmartListMode* packet = model && model->GetListModeEngine() ? model->GetCurrentPacket() : nullptr;
+    CAllCommonParameters* database = packet ? model->GetParameterDatabase() : nullptr;
+    CEditPropertyItem* item = FindPropertyItem(kHeatMapMeasurementKey);
+    if (database && item) {
+        CRCGroup* transformed = packet->GetTransformed();
+        CRCGroup* linear = packet->GetLinParams();
+        const qint32 count = std::min(transformed ? transformed->GetChildCount() : 0, linear ? linear->GetChildCount() : 0);
+        std::vector<std::pair<QString, qint32>> found;
+        for (qint32 c = 0; c < count; ++c) {
+            const CDumbObject* column = transformed->GetChildAt(c);
+            if (const CCommonParameter* parameter = column ? database->FindParameter(column->GetName()) : nullptr)
+                found.emplace_back(parameter->GetStringProperty(kUserNameKey), c);
+        }
+        QStringList texts;
+        QList<qint32> values;
+        for (const auto& [name, column] : zv::mapdots::SortedChoices(found)) {
+            texts << name;
+            values << column;
+        }
+        auto* choices = dynamic_cast<CPropertyChoices*>(item->GetEditor());
+        if (!choices) {
+            choices = CPropertyEditorFactory::CreateChoiceEditor();
+            item->SetEditor(choices);
+        }
+        choices->SetItems(texts, values);
+    }
+    CPlot::PrepareForEdit();
+}
+
+void CZV_PlotParamTSNEGraph::OnActionProperty(qint32 propertyId)
+{
+    if (propertyId != kNextHeatMapMeasurementKey && propertyId != kPrecHeatMapMeasurementKey) {
+        CPlot::OnActionProperty(propertyId);
+        return;
+    }
+    const CEditPropertyItem* item = FindPropertyItem(kHeatMapMeasurementKey);
+    const auto* choices = item ? dynamic_cast<const CPropertyChoices*>(item->GetEditor()) : nullptr;
+    const QList<qint32> values = choices ? choices->GetItemValues() : QList<qint32>();
+    if (values.isEmpty())
+        return;
+    const qint32 value = zv::mapdots::StepChoice(values, GetIntProperty(kHeatMapMeasurementKey),
+                                                 propertyId == kNextHeatMapMeasurementKey);
+    SetIntProperty(kHeatMapMeasurementKey, value, kNotifyWhenKeyNotifies);
+    SetStringProperty(kHeatMapStringKey, choices->TextOfValue(value), kNotifyWhenKeyNotifies);
+}
+
+void CZV_PlotParamTSNEGraph::OnPropertyChanged(CDataTransfer* packet)
+{
+    CPlot::OnPropertyChanged(packet);
+    const QVariant* id = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
+    if (!id || (control && control->toInt() == kNotifyLoaded))
+        return;
+    switch (id->toInt()) {
+    case kSelectionModeKey:
+    case kHeatMapLinearLowKey:
+    case kHeatMapLinearHighKey:
+        RunPasses();
+        break;
+    case kHeatMapMeasurementKey:
+    case kColorSchemeKey:
+        UpdateHeatMapState();
+        RunPasses();
+        break;
+    case kOutlierOnKey:
+        if (auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget())) {
+            if (CZV_OstrelMapBuilder* map = MapGraph())
+                map->CollectMapData();
+            graph->RefreshPlotData();
+            graph->ProcessPlotEvents();
+            graph->FinishPlotData();
+        }
+        break;
+    case kDotSizeKey:
+        // A size typed by the user ends the automatic size.
+        SetBoolProperty(kAutoDotSizeKey, false, kSilent);
+        break;
+    case kShowAllDotsKey:
+        if (CEditPropertyItem* item = FindPropertyItem(kDesiredDotNumberKey))
+            item->enabled = !GetBoolProperty(kShowAllDotsKey);
+        break;
+    default:
+        break;
+    }
+    if (auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget()))
+        CGraphWidget::InvalidatePlots(graph);
+}
+
+void CZV_PlotParamTSNEGraph::ConvertPropertiesFromVersion(quint16 storedVersion)
+{
+    CPlot::ConvertPropertiesFromVersion(storedVersion);
+    if (storedVersion == 1)
+        SetStringProperty(kUserNameKey, QObject::tr("Ostrel'"), kSilent);
+}
+
 QString CZV_PlotParamTSNEGraph::GetSourceFileName()
 {
     return QStringLiteral("ZV_PlotParamTSNEGraph");
+}
+
+// --- Links ----------------------------------------------------------------------------------------
+
+CZV_CellTypeMap* CZV_PlotParamTSNEGraph::FindModel() const
+{
+    CDataTransfer request;
+    if (!const_cast<CZV_PlotParamTSNEGraph*>(this)->SendRequest(kModelRequest, &request))
+        return nullptr;
+    const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address"));
+    return address ? ::FindLiveObject<CZV_CellTypeMap>(*address) : nullptr;
+}
+
+CZV_OstrelMapBuilder* CZV_PlotParamTSNEGraph::MapGraph() const
+{
+    return dynamic_cast<CZV_OstrelMapBuilder*>(GetGraphWidget());
+}
+
+IZV_SummaryMapPage* CZV_PlotParamTSNEGraph::SummaryMap() const
+{
+    const CZV_CellTypeMap* model = FindModel();
+    auto* registry = model ? dynamic_cast<CZV_TreeManager*>(model->GetTreeManager()) : nullptr;
+    return registry ? registry->FindSummaryMap() : nullptr;
+}
+
+qint32 CZV_PlotParamTSNEGraph::MappedCount(const CSmartTSNE* engine) const
+{
+    if (!engine)
+        return 0;
+    // A template run's placed events, else the map's own.
+    const qint32 placed = engine->TemplateMapping ? engine->MappedEvents.GetRows() : 0;
+    return placed > 0 ? placed : engine->YData.GetRows();
+}
+
+// --- Passes ---------------------------------------------------------------------------------------
+
+void CZV_PlotParamTSNEGraph::RunPasses()
+{
+    PrepareData();
+    AccumulateEvents();
+    FinishData();
+}
+
+void CZV_PlotParamTSNEGraph::UpdateHeatMapState()
+{
+    const bool intensity = GetIntProperty(kColorSchemeKey) == kIntensityHeatmap;
+    for (const qint32 key : {kHeatMapMeasurementKey, kNextHeatMapMeasurementKey, kPrecHeatMapMeasurementKey,
+                             kHeatMapLinearLowKey, kHeatMapLinearHighKey})
+        if (CEditPropertyItem* item = FindPropertyItem(key))
+            item->enabled = intensity;
+    const qint32 m = GetIntProperty(kHeatMapMeasurementKey);
+    const CEditPropertyItem* item = FindPropertyItem(kHeatMapMeasurementKey);
+    if (const auto* choices = item ? dynamic_cast<const CPropertyChoices*>(item->GetEditor()) : nullptr)
+        SetStringProperty(kHeatMapStringKey, choices->TextOfValue(m), kNotifyWhenKeyNotifies);
+    const CZV_CellTypeMap* model = FindModel();
+    CListModeEngine* engine = model ? model->GetListModeEngine() : nullptr;
+    CTransformedParamGroup* params = engine ? engine->GetTransformedParamGroup() : nullptr;
+    CTransformedParam* param = params && m >= 0 && m < params->GetChildCount() ? params->GetColumn(m) : nullptr;
+    if (!param)
+        return;
+    double low = param->GetDoubleProperty(CTransformedParam::kLMDataLowRangeKey);
+    double high = param->GetDoubleProperty(CTransformedParam::kLMDataHighRangeKey);
+    if (param->MedianHasBins()) {
+        low = param->GetMedian().GetLowTailValue();
+        high = param->GetMedian().GetHighTailValue();
+    }
+    SetDoubleProperty(kHeatMapLinearLowKey, param->TransformedToLinear(low, false), kSilent);
+    SetDoubleProperty(kHeatMapLinearHighKey, param->TransformedToLinear(high, false), kSilent);
+}
+
+void CZV_PlotParamTSNEGraph::PrepareData()
+{
+    m_prepared = false;
+    m_allEvents = false;
+    CPlot::PrepareData();
+    CZV_OstrelMapBuilder* map = MapGraph();
+    CSmartTSNE* engine = map ? map->FindTSNESystem() : nullptr;
+    CPlotsWidget* canvas = GetPlotsWidget();
+    const CZV_CellTypeMap* model = FindModel();
+    if (!model || !map || !canvas || !engine || MappedCount(engine) <= 0)
+        return;
+    CSmartListMode* packet = model->GetCurrentPacket();
+    m_allEvents = engine->TemplateMapping && packet && engine->MappedEvents.GetRows() >= packet->GetUsedRows();
+    const struct
+    {
+        CBivariateSmoothing* grid;
+        int mode;
+        bool spread;
+    } grids[] = {{&m_density, CBivariateSmoothing::ProbabilityMode, true},
+                 {&m_intensity, CBivariateSmoothing::ValueMode, false},
+                 {&m_colors, CBivariateSmoothing::ColorMode, true}};
+    for (const auto& g : grids) {
+        g.grid->FreeGrid();
+        g.grid->SetMode(g.mode);
+        g.grid->SetGridSize(100, 100);
+        g.grid->SetSpreadIntoEmptyCells(g.spread);
+        g.grid->SetXStandardDeviation(1.5);
+        g.grid->SetYStandardDeviation(1.5);
+        g.grid->SetXCutOff(3.0);
+        g.grid->SetYCutOff(3.0);
+    }
+    for (CSmartTransform* t : {&canvas->GetXTransform(), &canvas->GetYTransform()}) {
+        t->SetDoubleProperty(CSmartTransform::kLowScaleRange3Key, 0.0, kNotifyWhenKeyNotifies);
+        t->SetDoubleProperty(CSmartTransform::kHighScaleRange3Key, 99.0, kNotifyWhenKeyNotifies);
+        t->UpdateTransformation();
+    }
+    m_prepared = true;
+}
+
+namespace {
+
+// The packet's rows for the length of a scope; null rows when they could not be locked.
+class CRowsLock
+{
+public:
+    explicit CRowsLock(CSmartListMode* packet) : m_packet(packet), m_rows(packet->LockData()) {}
+    ~CRowsLock()
+    {
+        if (m_rows)
+            m_packet->UnlockData();
+    }
+    CRowsLock(const CRowsLock&) = delete;
+    CRowsLock& operator=(const CRowsLock&) = delete;
+    CRowColumn::RowTable rows() const { return m_rows; }
+
+private:
+    CSmartListMode* m_packet;
+    CRowColumn::RowTable m_rows;
+};
+
+// What one pass over the map's events needs, looked up once.
+struct MapEvents
+{
+    qint32 count = 0;
+    qint32 group = -1;  // the "Transformed" group's index in a row
+    qint32 x = -1;
+    qint32 y = -1;
+    qint32 node = -1;
+    const std::vector<qint32>* rows = nullptr;  // null: map event i is row i
+    std::vector<QRgb> nodeColors;               // per node, the scheme's colour
+    std::vector<char> nodeShown;                // per node, drawn in selection mode
+
+    qint32 RowOf(qint32 i) const { return rows ? (*rows)[size_t(i)] : i; }
+};
+
+}  // namespace
+
+void CZV_PlotParamTSNEGraph::AccumulateEvents()
+{
+    if (!m_prepared)
+        return;
+    const CZV_CellTypeMap* model = FindModel();
+    CSmartListMode* packet = model ? model->GetCurrentPacket() : nullptr;
+    CZV_OstrelMapBuilder* map = MapGraph();
+    CSmartTSNE* engine = map ? map->FindTSNESystem() : nullptr;
+    if (!packet || !map || !engine || !GetPlotsWidget() || map->GetXColumn() < 0 || map->GetYColumn() < 0)
+        return;
+    const qint32 mapped = MappedCount(engine);
+    const qint32 used = packet->GetUsedRows();
+    CRCGroup* transformed = packet->GetTransformed();
+    const qint32 nodeColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Node IDs"));
+    if (mapped <= 0 || used < 1 || nodeColumn < 0)
+        return;
+    CListModeEngine* listMode = model->GetListModeEngine();
+    CTransformedParamGroup* params = listMode ? listMode->GetTransformedParamGroup() : nullptr;
+    if (!params || !listMode->GetClusterStateGroup())
+        return;
+    const qint32 scheme = GetIntProperty(kColorSchemeKey);
+    const qint32 m = GetIntProperty(kHeatMapMeasurementKey);
+    CTransformedParam* param = m >= 0 && m < params->GetChildCount() ? params->GetColumn(m) : nullptr;
+    if (!param)
+        return;
+    const float low = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearLowKey), false));
+    const float high = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearHighKey), false));
+
+    const std::vector<qint32>& list = map->GetPacketRows();
+    MapEvents events;
+    events.count = m_allEvents ? used : std::min({qint32(list.size()), mapped, used});
+    events.rows = m_allEvents ? nullptr : &list;
+    events.x = map->GetXColumn();
+    events.y = map->GetYColumn();
+    events.node = nodeColumn;
+    events.group = packet->GetTransformedIndex();
+    IZV_SummaryMapPage* summary = SummaryMap();
+    const qint32 nodes = summary ? qint32(summary->GetNodeTable().size()) : 0;
+    const bool selective = GetBoolProperty(kSelectionModeKey);
+    const QRgb alternative = GetUIntProperty(kAlternativeColorKey);
+    events.nodeColors.assign(size_t(nodes), alternative);
+    events.nodeShown.assign(size_t(nodes), 1);
+    for (qint32 k = 0; k < nodes; ++k) {
+        const CFDNodeTableEntry& entry = summary->GetNodeTable()[size_t(k)];
+        events.nodeShown[size_t(k)] = !selective || entry.selected;
+        quint32 color = 0;
+        if (summary->NodeColor(k, scheme == kCellTypeColors, color))
+            events.nodeColors[size_t(k)] = color;
+    }
+
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms)
+        return;
+    CRowsLock lock(packet);
+    const CRowColumn::RowTable data = lock.rows();
+    if (!data)
+        return;
+    const CTransformation* tx = transforms.x;
+    const CTransformation* ty = transforms.y;
+    for (qint32 i = 0; i < events.count; ++i) {
+        const qint32 row = events.RowOf(i);
+        if (row < 0 || row >= used)
+            continue;
+        const float* values = reinterpret_cast<const float*>(data[row][events.group]);
+        const float rawNode = values[events.node];
+        const qint32 node = std::isfinite(rawNode) ? qint32(rawNode) : -1;
+        const bool inMap = node >= 0 && node < nodes;
+        if (inMap && !events.nodeShown[size_t(node)])
+            continue;
+        const int column = int(std::round(tx->TransformedToScale3(values[events.x])));
+        const int cell = int(std::round(ty->TransformedToScale3(values[events.y])));
+        if (column < 0 || column > 99 || cell < 0 || cell > 99)
+            continue;
+        m_density.AddToCell(column, cell, 1.0);
+        if (scheme == kIntensityHeatmap)
+            m_intensity.AddToCell(column, cell, param->NormalizedPosition(values[m], low, high));
+        else if (scheme == kSummaryMapColors || scheme == kCellTypeColors)
+            m_colors.AddEventColor(column, cell, inMap ? events.nodeColors[size_t(node)] : alternative);
+    }
+}
+
+void CZV_PlotParamTSNEGraph::FinishData()
+{
+    if (!m_prepared)
+        return;
+    switch (GetIntProperty(kColorSchemeKey)) {
+    case kIntensityHeatmap:
+        if (m_intensity.GetXSize() == m_density.GetXSize() && m_intensity.GetYSize() == m_density.GetYSize()) {
+            // The mean normalised intensity per cell, rendered only where events lie.
+            auto& sums = const_cast<CArray2D<double>&>(m_intensity.GetInput());
+            const CArray2D<double>& counts = m_density.GetInput();
+            for (qint32 r = 0; r < sums.GetRows(); ++r)
+                for (qint32 c = 0; c < sums.GetCols(); ++c)
+                    if (counts.At(r, c) > 0)
+                        sums.At(r, c) /= counts.At(r, c);
+            m_intensity.Smooth(&m_density);
+        }
+        break;
+    case kFrequencyHeatmap:
+        if (GetGraphWidget())
+            m_density.Smooth();
+        break;
+    case kSummaryMapColors:
+    case kCellTypeColors:
+        m_colors.Smooth();
+        break;
+    default:
+        break;
+    }
+}
+
+double CZV_PlotParamTSNEGraph::DotDiameter()
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (GetBoolProperty(kAutoDotSizeKey) && canvas) {
+        const CSmartTransform& x = canvas->GetXTransform();
+        const CSmartTransform& y = canvas->GetYTransform();
+        const double s = zv::mapdots::AutoDotSize(
+            x.GetDoubleProperty(CSmartTransform::kHighScaleRangeKey) - x.GetDoubleProperty(CSmartTransform::kLowScaleRangeKey) + 1,
+            y.GetDoubleProperty(CSmartTransform::kLowScaleRangeKey) - y.GetDoubleProperty(CSmartTransform::kHighScaleRangeKey) + 1);
+        SetDoubleProperty(kDotSizeKey, zv::mapdots::UnitsToPoints(s), kSilent);
+        return s;
+    }
+    return GetDoubleProperty(kDotSizeKey) * (1000.0 / 72.0);
+}
+
+void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
+{
+    m_drawnDots = 0;
+    CPlotsWidget* canvas = GetPlotsWidget();
+    const CZV_CellTypeMap* model = FindModel();
+    IZV_SummaryMapPage* summary = SummaryMap();
+    CZV_OstrelMapBuilder* map = MapGraph();
+    CSmartTSNE* engine = map ? map->FindTSNESystem() : nullptr;
+    if (!painter || !m_prepared || !canvas || !model || !summary || !engine || map->GetXColumn() < 0 ||
+        map->GetYColumn() < 0)
+        return;
+    CSmartListMode* packet = model->GetCurrentPacket();
+    const auto* graph = dynamic_cast<const CGraphWidget*>(GetGraphWidget());
+    if (!packet || !graph || !graph->GetAllPlots())
+        return;
+    const qint32 used = packet->GetUsedRows();
+    const qint32 n = std::min(MappedCount(engine), used);
+    const qint32 nodeColumn = CRCGroup::FindChildIndex(packet->GetTransformed(), QStringLiteral("Node IDs"));
+    CListModeEngine* listMode = model->GetListModeEngine();
+    CTransformedParamGroup* params = listMode ? listMode->GetTransformedParamGroup() : nullptr;
+    if (n <= 0 || nodeColumn < 0 || !params || !listMode->GetClusterStateGroup())
+        return;
+    const qint32 scheme = GetIntProperty(kColorSchemeKey);
+    const CBivariateSmoothing* image = scheme == kSummaryMapColors || scheme == kCellTypeColors ? &m_colors
+                                       : scheme == kFrequencyHeatmap                            ? &m_density
+                                       : scheme == kIntensityHeatmap                            ? &m_intensity
+                                                                                                : nullptr;
+    if (image && !image->GetImage())
+        return;
+    const qint32 m = GetIntProperty(kHeatMapMeasurementKey);
+    const bool measurement = m >= 0 && m < params->GetChildCount();
+    const QRgb alternative = GetUIntProperty(kAlternativeColorKey);
+
+    const qint32 group = packet->GetTransformedIndex();
+    CRowsLock lock(packet);
+    const CRowColumn::RowTable data = lock.rows();
+    if (!data)
+        return;
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms)
+        return;
+    const CTransformation* tx = transforms.x;
+    const CTransformation* ty = transforms.y;
+    const double diameter = DotDiameter();
+
+    // The candidates: map events in order, in selection mode those of selected or no nodes.
+    const std::vector<qint32>& list = map->GetPacketRows();
+    const bool byList = !m_allEvents && qint32(list.size()) >= n;
+    const auto rowOf = [&](qint32 i) { return byList ? list[size_t(i)] : i; };
+    const std::vector<CFDNodeTableEntry>& table = summary->GetNodeTable();
+    const qint32 nodes = qint32(table.size());
+    std::vector<qint32> candidates;
+    candidates.reserve(size_t(n));
+    const bool selective = GetBoolProperty(kSelectionModeKey);
+    for (qint32 i = 0; i < n; ++i) {
+        const qint32 row = rowOf(i);
+        if (row < 0 || row >= used)
+            continue;
+        if (selective) {
+            const float raw = reinterpret_cast<const float*>(data[row][group])[nodeColumn];
+            const qint32 node = std::isfinite(raw) ? qint32(raw) : -1;
+            if (node >= 0 && node < nodes && !table[size_t(node)].selected)
+                continue;
+        }
+        candidates.push_back(row);
+    }
+    const qint32 desired = GetBoolProperty(kShowAllDotsKey) ? n : std::min(GetIntProperty(kDesiredDotNumberKey), n);
+    const std::vector<qint32> drawn =
+        zv::mapdots::DrawnPositions(qint32(candidates.size()), desired, GetBoolProperty(kShowAllDotsKey));
+
+    // The dots are stamped into an image of the canvas's pixels, then drawn on the painter.
+    const int width = std::max(int(tx->highScale - tx->lowScale + 1), 1);
+    const int height = std::max(int(ty->lowScale - ty->highScale + 1), 1);
+    if (m_layer.size() != QSize(width, height))
+        m_layer = QImage(width, height, QImage::Format_ARGB32);
+    m_layer.fill(Qt::transparent);
+    const double unitsPerPixel = width > 1 ? (tx->highScale2 - tx->lowScale2) / double(width) : 1.0;
+    const std::vector<zv::dots::DotRun> runs =
+        zv::dots::DotRuns(zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0));
+    const zv::dots::DotCanvas layer(m_layer);
+    const qint32 xColumn = map->GetXColumn();
+    const qint32 yColumn = map->GetYColumn();
+    for (const qint32 position : drawn) {
+        const qint32 row = candidates[size_t(position)];
+        const float* values = reinterpret_cast<const float*>(data[row][group]);
+        const double x = values[xColumn];
+        const double y = values[yColumn];
+        QRgb colour = alternative;
+        if (scheme == kSummaryMapColors || scheme == kCellTypeColors) {
+            const float raw = values[nodeColumn];
+            const qint32 node = std::isfinite(raw) ? qint32(raw) : -1;
+            if (node >= 0 && node < nodes)
+                colour = image->GetImageValue(tx->TransformedToScale3(x), ty->TransformedToScale3(y));
+        } else if (scheme == kFrequencyHeatmap || (scheme == kIntensityHeatmap && measurement)) {
+            colour = image->GetImageValue(tx->TransformedToScale3(x), ty->TransformedToScale3(y));
+        }
+        if (qAlpha(colour) == 0)
+            continue;  // outside the grid: invisible
+        zv::dots::StampRuns(layer, int(tx->TransformedToScale(x)), int(ty->TransformedToScale(y)), runs, colour);
+        ++m_drawnDots;
+    }
+    painter->save();
+    painter->drawImage(QRectF(tx->lowScale2, ty->highScale2, tx->highScale2 - tx->lowScale2, ty->lowScale2 - ty->highScale2),
+                       m_layer);
+    painter->restore();
 }

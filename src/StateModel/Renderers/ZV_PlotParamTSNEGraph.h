@@ -5,6 +5,17 @@
 // keys and the linear heat-map range are stored with it but not on the page.  GUI thread only.
 
 #include "Graphics/Graphs/CPlot.h"
+#include "mathematics/CBivariateSmoothing.h"
+
+#include <QtGui/QImage>
+
+#include <vector>
+
+class CSmartListMode;
+class CSmartTSNE;
+class CZV_CellTypeMap;
+class CZV_OstrelMapBuilder;
+class IZV_SummaryMapPage;
 
 class CZV_PlotParamTSNEGraph : public CPlot
 {
@@ -43,8 +54,48 @@ public:
     CZV_PlotParamTSNEGraph(const QString& name, const QString& description);
     ~CZV_PlotParamTSNEGraph() override;
 
+    // The heat-map choices: the database entries of the packet's measurement columns, by UserName
+    // in numeric, case-insensitive order, each valued by its column in "Transformed".
+    void PrepareForEdit() override;
+    // "Next Measurement" and "Prec Measurement" step through the choices, wrapping at both ends.
+    void OnActionProperty(qint32 propertyId) override;
+    void OnPropertyChanged(CDataTransfer* packet) override;
+    void ConvertPropertiesFromVersion(quint16 storedVersion) override;
+    quint16 GetClassVersion() const override { return 3; }
     QString GetSourceFileName() override;
+
+    // The passes: the grids are sized and cleared, filled from the map's columns, and the scheme's
+    // grid is smoothed into its image; the paint draws the sampled dots coloured from that image.
+    void PrepareData() override;
+    void AccumulateEvents() override;
+    void FinishData() override;
+    void Paint(QPainter* painter) override;
+    // The heat-map keys' editable state, HeatMapString and the measurement's linear range.
+    void UpdateHeatMapState();
+
+    // The dot diameter in canvas units (1/1000 inch); with the automatic size on, the shown size
+    // follows the data area.
+    double DotDiameter();
+    bool IsPrepared() const { return m_prepared; }
+    qint32 GetDrawnDotCount() const { return m_drawnDots; }
+    const CBivariateSmoothing& GetDensityGrid() const { return m_density; }
+    const CBivariateSmoothing& GetIntensityGrid() const { return m_intensity; }
+    const CBivariateSmoothing& GetColorGrid() const { return m_colors; }
 
 private:
     void InitTSNEGraphProperties();
+    void RunPasses();
+    CZV_CellTypeMap* FindModel() const;
+    CZV_OstrelMapBuilder* MapGraph() const;
+    IZV_SummaryMapPage* SummaryMap() const;
+    // The map's event count and whether it maps every event of the packet.
+    qint32 MappedCount(const CSmartTSNE* engine) const;
+
+    CBivariateSmoothing m_density;
+    CBivariateSmoothing m_intensity;
+    CBivariateSmoothing m_colors;
+    bool m_prepared = false;
+    bool m_allEvents = false;
+    qint32 m_drawnDots = 0;
+    QImage m_layer;
 };

@@ -8,12 +8,18 @@
 
 namespace zv::wizard {
 
-QGridLayout* MakePageGrid(QWidget* page)
+QGridLayout* MakePageGrid(QWidget* page) { return MakePageGrid(page, 0.5); }
+
+QGridLayout* MakePageGrid(QWidget* page, double inches, bool shrinkable)
 {
     auto* grid = new QGridLayout(page);
-    const int halfInch = page->logicalDpiX() / 2;
-    grid->addItem(new QSpacerItem(halfInch, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 0);
-    grid->addItem(new QSpacerItem(halfInch, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 2);
+    const int width = CUtils::RoundToInt(page->logicalDpiX() * inches);
+    grid->addItem(new QSpacerItem(width, 0, shrinkable ? QSizePolicy::Preferred : QSizePolicy::Minimum,
+                                  QSizePolicy::Expanding),
+                  0, 0);
+    grid->addItem(new QSpacerItem(width, 0, shrinkable ? QSizePolicy::Preferred : QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum),
+                  0, 2);
     return grid;
 }
 

@@ -348,13 +348,13 @@ TEST(CellTypePalette, TwentyOneModesTwentyButtonsAfterEveryBuild)
                            Tip{"Drag Info Table", "Table", "Create an information table."},
                            Tip{"Animate", "Animate progression", "Turn the progression animation on or off."},
                            Tip{"ParamSelection", "Choose measurement", "Choose a measurement to display and analyze"},
-                           Tip{"HalvexGraph", "Halvex", "Halvex graphs are not available in this build."}}) {
+                           Tip{"HalvexGraph", "Halvex", "Create a Halvex graph"}}) {
         const CCanvasActionMode* mode = canvas->FindActionMode(QString::fromLatin1(tip.mode));
         ASSERT_NE(mode, nullptr) << tip.mode;
         EXPECT_EQ(mode->toolTip(), QString::fromLatin1(tip.tool)) << tip.mode;
         EXPECT_EQ(mode->statusTip(), QString::fromLatin1(tip.status)) << tip.mode;
     }
-    EXPECT_FALSE(canvas->FindActionMode(QStringLiteral("HalvexGraph"))->isEnabled());
+    EXPECT_TRUE(canvas->FindActionMode(QStringLiteral("HalvexGraph"))->isEnabled());
 }
 
 TEST(CellTypePalette, TemplatesAreMarkedAndNamedAsTheirToolsMake)

@@ -2,6 +2,7 @@
 // information they keep, their reactions to axes, the model and the engine, the columns they
 // measure, the animation packet and their menus.
 
+#include "StateModel/Maps/ZV_TreeManager.h"
 #include "CellTypeRegionFixture.h"
 
 #include "Graphics/Graphs/CDragRegionLabel.h"
@@ -306,6 +307,23 @@ TEST(CellTypeRegion, TheAnimationPacketNamesTheRegionAndItsState)
     region->AnimateRegion(false);
     EXPECT_EQ(packet.GetArg(QStringLiteral("Animate Alias"))->toString(), QStringLiteral("Blast gate"));
     EXPECT_FALSE(packet.GetArg(QStringLiteral("Animate On"))->toBool());
+}
+
+TEST(CellTypeRegion, TheAnimationReachesTheCellTypeAndTheMapRegistry)
+{
+    RegionFixture f;
+    auto* registry = dynamic_cast<CZV_TreeManager*>(f.model.document->GetTreeManager());
+    ASSERT_NE(registry, nullptr);
+    // The graph host lies outside the model: the application answers for the registry here.
+    f.model.tree.root->namedAnswers.insert(CZV_TreeManager::REGISTRY_REQUEST,
+                                           {QStringLiteral("Zorvane Tree"), ObjectAddress(registry)});
+    CZV_Drag2PRegion* region = AddPolygon(f, QStringLiteral("R1"));
+    region->AnimateRegion(true);
+    EXPECT_TRUE(f.cellType->GetAnimations().contains(QStringLiteral("R1")));
+    EXPECT_TRUE(registry->GetAnimations().contains(QStringLiteral("R1")));
+    region->AnimateRegion(false);
+    EXPECT_FALSE(f.cellType->GetAnimations().contains(QStringLiteral("R1")));
+    EXPECT_TRUE(registry->GetAnimations().isEmpty());
 }
 
 TEST(CellTypeRegion, TheMenuAddsAnimationAndOrderEntries)

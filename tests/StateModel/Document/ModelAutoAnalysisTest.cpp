@@ -316,7 +316,9 @@ TEST(ModelAutoAnalysis, CompletedRunRecordsItsInformationAndTellsTheGraphs)
     EXPECT_EQ(a.m.document->GetStringProperty(Map::kAutoAnalyzedDateAndTimeKey), QStringLiteral("05 Apr 2025 06:07"));
     EXPECT_EQ(a.m.document->GetStringProperty(Map::kCurrentMethodNameKey), QStringLiteral("Panel A"));
     EXPECT_TRUE(a.m.document->GetBoolProperty(Map::kDiagnosticModeKey));
-    EXPECT_TRUE(a.m.document->GetBoolProperty(Map::kEnableZoneStatsKey));
+    // The closing analysis was asked to record the stage statistics; the registry of maps recorded
+    // them and cleared the request.
+    EXPECT_FALSE(a.m.document->GetBoolProperty(Map::kEnableZoneStatsKey));
     // The end is announced, then the graphs refresh.
     const auto ended = std::find(listener.codes.begin(), listener.codes.end(), Map::kAutoAnalysisEnded);
     ASSERT_NE(ended, listener.codes.end());

@@ -240,7 +240,9 @@ TEST(ModelSynthesis, WarningsTellWhyNothingWasDrawn)
         if (what == QLatin1String("no parameter database"))
             s.f.tree.root->database = nullptr;
         if (what == QLatin1String("no stage statistics")) {
-            // Events to imitate, but no stage gathered anything from them.
+            // Events to imitate, but no stage gathered anything from them: nothing records the
+            // stage statistics of the analysis without the registry of maps.
+            s.f.document->DeleteChild(s.f.document->GetTreeManager(), false, false);
             s.f.document->SynthesizeFromModel(2000);
             s.f.prompts->ClearPrompts();
             s.f.document->SynthesizeFromAnalysis(2000, 1.0, 1.0);

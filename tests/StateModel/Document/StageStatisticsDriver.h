@@ -1,7 +1,8 @@
 #pragma once
-// StageStatisticsDriver stands in for the program's driver of the stage statistics (tests and
-// benchmarks): after an analysis that had EnableZoneStats set it builds, fills and closes the
-// statistics tree of every active stage, counts the stages it built and clears the switch again.
+// StageStatisticsDriver counts the stages whose statistics an analysis that had EnableZoneStats set
+// built (tests and benchmarks).  A model with its registry of maps builds them itself and clears
+// the switch; without the registry the driver stands in for it: it builds, fills and closes the
+// statistics tree of every active stage and clears the switch again.
 
 #include "SmartSystem/CCommonInterface.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -26,8 +27,15 @@ public:
     {
         if (id != CZV_CellTypeMap::MODEL_NOTIFICATION)
             return CCommonInterface::OnNotify(sender, id, code, packet);
-        if (code != CZV_CellTypeMap::kAnalysisFinished || !m_document->GetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey))
+        if (code == CZV_CellTypeMap::kAnalysisInitialised) {
+            m_requested = m_document->GetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey);
             return true;
+        }
+        if (code != CZV_CellTypeMap::kAnalysisFinished || !m_requested)
+            return true;
+        m_requested = false;
+        // The registry, told first, has built them and cleared the switch.
+        const bool built = !m_document->GetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey);
         QList<CZV_CellType*> members;
         m_document->GetAllCellTypes()->CollectCellTypes(members);
         for (CZV_CellType* cellType : members) {
@@ -39,6 +47,10 @@ public:
                 CZV_CellTypeZone* stage = zones->GetZoneAt(i);
                 if (!stage->GetBoolProperty(CZV_CellTypeZone::kZoneActiveKey))
                     continue;
+                if (built) {
+                    builds += stage->IsStatisticsTreeReady() ? 1 : 0;
+                    continue;
+                }
                 stage->BuildStatisticsTree();
                 stage->RecomputeStatistics();
                 stage->FinalizeStatistics(stage->GetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey),
@@ -53,6 +65,7 @@ public:
 
 private:
     CZV_CellTypeMap* m_document;
+    bool m_requested = false;
 };
 
 }  // namespace zvtest

@@ -105,12 +105,13 @@ struct GraphOnPage
 TEST(Graph2P, PlotsInPaintingOrderWithTheirNamesAndNoDuplicatesWhenMadeAgain)
 {
     GraphOnPage t;
-    // The Halvex subsets come with their own class; every other layer is there, bottom first.
-    const QStringList expected = {"Surface", "Dots", "Contours", "State Vectors", "Animation"};
+    // Every layer is there, bottom first, the Halvex subsets right after the dots.
+    const QStringList expected = {"Surface", "Dots", "Halvexs", "Contours", "State Vectors", "Animation"};
     EXPECT_EQ(t.PlotNames(), expected);
     EXPECT_EQ(t.graph->GetSurfacePlot()->GetStringProperty(CLinkageSystem::kNameKey), QStringLiteral("Surface"));
     EXPECT_EQ(t.graph->GetDotPlot()->GetStringProperty(CLinkageSystem::kNameKey), QStringLiteral("Dots"));
-    EXPECT_EQ(t.graph->GetHalvexPlot(), nullptr);
+    ASSERT_NE(t.graph->GetHalvexPlot(), nullptr);
+    EXPECT_EQ(t.graph->GetHalvexPlot()->GetStringProperty(CDumbObject::kUserNameKey), QStringLiteral("Halvexs"));
     EXPECT_EQ(CGraphWidget::FindPlotByName(t.graph->GetPlotsWidget(), QStringLiteral("Contours"))
                   ->GetStringProperty(CDumbObject::kUserNameKey),
               QStringLiteral("Contours"));

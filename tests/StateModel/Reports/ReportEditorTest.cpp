@@ -230,11 +230,6 @@ TEST(ReportPalette, SixteenModesInOrderAdvancedOnesHiddenUntilEnabled)
                   QString::fromLatin1(entry.modeName));
         EXPECT_EQ(modes[i]->toolTip(), QString::fromLatin1(entry.toolTip)) << entry.modeName;
         CDragWidget* prototype = modes[i]->GetPrototype();
-        if (i == 13 || i == 15) {
-            EXPECT_EQ(prototype, nullptr) << entry.modeName << " is not part of this build";
-            EXPECT_TRUE(modes[i]->statusTip().contains(QStringLiteral("not available in this build")));
-            continue;
-        }
         ASSERT_NE(prototype, nullptr) << entry.modeName;
         EXPECT_EQ(modes[i]->statusTip(), QString::fromLatin1(entry.statusTip));
         EXPECT_EQ(prototype->GetName(), QString::fromLatin1(entry.templateName));
@@ -249,9 +244,9 @@ TEST(ReportPalette, SixteenModesInOrderAdvancedOnesHiddenUntilEnabled)
     }
     EXPECT_TRUE(visible(0));
     f.report->SetAdvancedModesEnabled(true);
-    EXPECT_FALSE(modes[13]->isEnabled()) << "Halvex graphs stay disabled";
+    EXPECT_TRUE(modes[13]->isEnabled()) << "Halvex graphs work";
     EXPECT_TRUE(modes[14]->isEnabled()) << "the design box works";
-    EXPECT_FALSE(modes[15]->isEnabled()) << "maps stay disabled";
+    EXPECT_TRUE(modes[15]->isEnabled()) << "the Ostrel' map works";
     for (int i = 13; i < 16; ++i)
         EXPECT_TRUE(visible(i)) << i;
 }

@@ -1,0 +1,46 @@
+#include "StateModel/Document/ModelDocumentArchive.h"
+
+#include "SmartSystem/ArchiveRun.h"
+#include "SmartSystem/CArchive.h"
+#include "SmartSystem/CDumbObject.h"
+
+#include <QtCore/QTemporaryDir>
+
+namespace zv::modeldoc {
+
+bool IsModelDocument(const QString& path, int format, qint32 classId)
+{
+    QString failure;
+    bool emptyFile = false;
+    bool sameClass = false;
+    const bool read = zv::RunArchive(
+        [&] {
+            CArchive* archive = CArchive::BeginArchive(CArchive::kLoading, path, format);
+            archive->SerializeClassDefinition(nullptr);
+            sameClass = archive->GetClassId() == classId;
+            CArchive::EndArchive();
+        },
+        failure, emptyFile);
+    return read && sameClass;
+}
+
+QString WriteModelCopy(CDumbObject& model, const QTemporaryDir& folder, const QString& name, int format)
+{
+    if (!folder.isValid() || CArchive::IsArchiveActive())
+        return QString();
+    const QString path = folder.filePath(name);
+    QString failure;
+    bool emptyFile = false;
+    const bool written = zv::RunArchive(
+        [&] {
+            CArchive* archive = CArchive::BeginArchive(CArchive::kStoring, path, format);
+            archive->SerializeClassDefinition(&model);
+            model.Serialize(*archive);
+            archive->EndClassDefinition();
+            CArchive::EndArchive();
+        },
+        failure, emptyFile);
+    return written ? path : QString();
+}
+
+}  // namespace zv::modeldoc

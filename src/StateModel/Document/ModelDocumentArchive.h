@@ -1,0 +1,19 @@
+#pragma once
+// Model documents as archives: whether a file holds one, and a copy of the model written aside.
+
+#include <QtCore/QString>
+
+class CDumbObject;
+class QTemporaryDir;
+
+namespace zv::modeldoc {
+
+// True when the file's archive header and class definition read as those of a document of the
+// class: only then is the model emptied for the read.
+bool IsModelDocument(const QString& path, int format, qint32 classId);
+
+// The model as it stands, written into `folder` in the given file form under `name`; the path,
+// or nothing when it could not be written (or another archive is being read or written).
+QString WriteModelCopy(CDumbObject& model, const QTemporaryDir& folder, const QString& name, int format);
+
+}  // namespace zv::modeldoc

@@ -1,0 +1,104 @@
+// The model's Ostrel' maps: building every map of the model (BuildOstrelMaps) and the refusal of
+// the commands that would change the packet while a map is being built.
+
+#include "StateModel/Document/ModelOstrelMaps.h"
+
+#include "StateModel/Document/ZV_CellTypeMap.h"
+
+#include "SmartSystem/CDataTransfer.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint32 kBuildOstrelMaps = 4;  // its place in the document's alphabetical command table
+
+void BuildOstrelMapsCommand(CActionManager* object, CDataTransfer* packet)
+{
+    if (!CIdentificationSystem::IsKindOf(object, CZV_CellTypeMap::s_classId)) {
+        packet->m_errorCode = CDataTransfer::kCriticalError;
+        return;
+    }
+    zv::modeldoc::BuildOstrelMapsFromModel(static_cast<CZV_CellTypeMap*>(object), packet);
+}
+
+qint64 Register(const char* name, qint32 position, const char* help, ActionHandler handler)
+{
+    return CActionManager::RegisterAction(QString::fromLatin1(CZV_CellTypeMap::s_className), QString::fromLatin1(name),
+                                          CRegisterAction::USER, CZV_CellTypeMap::CommandIdAt(position),
+                                          QCoreApplication::translate("CZV_CellTypeMap", help), handler, QString());
+}
+
+[[maybe_unused]] const qint64 kRegistered =
+    Register("BuildOstrelMaps", kBuildOstrelMaps,
+             "Build the ostrel' maps (e.g. BuildOstrelMaps(\"UPDATE_GRAPHICS\",\"REBUILD\",\"TEMPLATEMODE\"); )",
+             &BuildOstrelMapsCommand);
+
+// Depth first: an object, then the subtree of each of its children in order.
+void CollectMapGraphs(const CSmartObject* object, QList<CZV_OstrelMapBuilder*>& graphs)
+{
+    for (CDumbObject* child : object->GetChildren()) {
+        if (CIdentificationSystem::IsDerivedFrom(child->GetClassID(), zv::ClassIdOf("CZV_DragTSNEGraph"))) {
+            const CSmartObject* host = CSmartObject::AsTree(child);
+            if (auto* graph = host ? dynamic_cast<CZV_OstrelMapBuilder*>(host->GetChild(QStringLiteral("tSNE"))) : nullptr)
+                graphs.push_back(graph);
+        }
+        if (const CSmartObject* tree = CSmartObject::AsTree(child))
+            CollectMapGraphs(tree, graphs);
+    }
+}
+
+// Absent, or exactly the word.
+bool FlagArgument(const CDataTransfer* packet, int position, const char* word)
+{
+    const QVariant* argument = packet ? packet->GetArg(CDataTransfer::ArgName(position)) : nullptr;
+    return !argument || argument->toString() == QLatin1String(word);
+}
+
+}  // namespace
+
+namespace zv::modeldoc {
+
+QList<CZV_OstrelMapBuilder*> CollectOstrelMaps(const CZV_CellTypeMap* model)
+{
+    QList<CZV_OstrelMapBuilder*> graphs;
+    if (model)
+        CollectMapGraphs(model, graphs);
+    return graphs;
+}
+
+bool IsBuildingOstrelMap(const CZV_CellTypeMap* model)
+{
+    const QList<CZV_OstrelMapBuilder*> graphs = CollectOstrelMaps(model);
+    return std::any_of(graphs.begin(), graphs.end(), [](const CZV_OstrelMapBuilder* graph) { return graph->IsBuilding(); });
+}
+
+bool RefuseWhileMapBuilds(const CZV_CellTypeMap* model, CDataTransfer* packet)
+{
+    if (!IsBuildingOstrelMap(model))
+        return false;
+    if (packet) {
+        packet->m_errorCode = CDataTransfer::kCriticalError;
+        packet->m_errorMessage = QCoreApplication::translate("CZV_CellTypeMap", "An Ostrel' map is being built.");
+    }
+    return true;
+}
+
+void BuildOstrelMapsFromModel(CZV_CellTypeMap* model, CDataTransfer* packet)
+{
+    if (RefuseWhileMapBuilds(model, packet))
+        return;
+    const bool updateGraphics = FlagArgument(packet, 1, "UPDATE_GRAPHICS");
+    const bool rebuild = FlagArgument(packet, 2, "REBUILD");
+    const bool templateMode = FlagArgument(packet, 3, "TEMPLATEMODE");
+    // A build lets events run: a graph deleted meanwhile leaves the tree, so each is looked up again.
+    const QList<CZV_OstrelMapBuilder*> graphs = CollectOstrelMaps(model);
+    for (CZV_OstrelMapBuilder* graph : graphs)
+        if (CollectOstrelMaps(model).contains(graph))
+            graph->BuildMap(updateGraphics, rebuild, templateMode);
+    if (packet)
+        packet->SetArg(CDataTransfer::ReturnName(), 0);
+}
+
+}  // namespace zv::modeldoc

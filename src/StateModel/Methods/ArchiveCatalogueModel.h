@@ -1,0 +1,38 @@
+#pragma once
+// The rows of a search of the archive catalogue, for a table view: one text per cell, the rows as
+// the select read them, the columns in the table's stored order with the titles "ID",
+// "ProjectName", "ArchiveName", "ArchiveLocation", "Date" and "Tags".
+//
+// Every cell is editable; an edit is written to the catalogue at once, by the row's identifier.
+// A write the catalogue refuses (a second row of the same identifier, a locked file) is shown in
+// the box "Archive Database Error" with the database's text, and the cell shows the stored value
+// again.  The model uses the connection by name and holds no query between calls.  GUI thread.
+
+#include "StateModel/Methods/ArchiveCatalogue.h"
+
+#include <QtCore/QAbstractTableModel>
+#include <QtCore/QCoreApplication>
+
+class CArchiveCatalogueModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    CArchiveCatalogueModel(const QString& connection, QObject* parent = nullptr);
+
+    // Reads the rows of the search again; false (rows emptied) with the driver's text.
+    bool Select(const archivecatalogue::Search& search, QString* error = nullptr);
+    // The text of one cell, empty outside the rows.
+    QString CellText(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QString m_connection;
+    QList<QStringList> m_rows;
+};

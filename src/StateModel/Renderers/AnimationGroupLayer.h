@@ -1,0 +1,71 @@
+#pragma once
+// What the two-parameter and model-graph animation layers share: the resolution of a running
+// animation group (an argument packet of the cell type) into a membership rule of the profile
+// animation's scan, the state window under the cell type's two state-index markers, the means of
+// a measurement at a state, and the stamping of many dots into one image.
+//
+// A group's indices ("Animate Group ID", "Animate Additional Group ID", "Cluster Offset",
+// "Animation Column") are checked against the packet's groups and columns before any scan; an
+// index out of range selects nothing.  The dots are stamped into an image of the painter's device
+// with one reused buffer and drawn with one call, never one painter call per event.  GUI thread.
+
+#include "StateModel/Renderers/ProfileAnimationKernel.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QTransform>
+
+#include <vector>
+
+class CDataTransfer;
+class CSmartListMode;
+class CZV_CellType;
+class CZV_CellTypeParameter;
+class QPainter;
+
+namespace zv::animationlayers {
+
+// Which of the profile animation's rules a group names, with the packet's columns filled in.
+// rule.cellTypeId is the group's "Animate CellType ID" (the cell type's identifier when absent).
+// full: the two-parameter layer's rules (node, column value, bit, 64-bit value with stage,
+// cluster with stage, bit pair); otherwise the model graph's (cluster with stage, bit).  False
+// when the group selects nothing.
+bool ResolveGroup(const CDataTransfer& group, CSmartListMode* packet, qint32 ownCellTypeId, bool full,
+                  zv::profileanimation::MembershipRule& rule);
+
+// The group's "Animate Color" (a colour or an 0xAARRGGBB word; opaque black when absent).
+QColor GroupColor(const CDataTransfer& group);
+
+// The states under the low and high markers (percent) on a table of `rows` states:
+// round(v x rows / 100), at most rows - 1.  False when the window is empty (one state) or covers
+// the whole progression, or without rows.
+bool WindowStates(qint32 low, qint32 high, qint32 rows, qint32& first, qint32& second);
+
+// The mean of the profile at a state: "Mean Data" the per-state table's measured mean, otherwise
+// the model's mean.  second is the second branch's value of a branched profile (the first value
+// when it has none).  False when a table is missing, busy or too short.
+bool StateMean(CZV_CellType* cellType, CZV_CellTypeParameter* profile, qint32 state, bool meanData, double& first,
+               double& second);
+
+// Dots of one colour stamped into an image the size of the painter's device, then drawn at once.
+class DotStamp
+{
+public:
+    // Clears the image for the painter's device; the painter's transform maps the points given.
+    bool Begin(QPainter* painter, double diameter, QColor color);
+    // One dot centred on a point in the painter's coordinates.
+    void Stamp(QPointF at);
+    // Draws the image over the device and restores the painter's transform.
+    void End(QPainter* painter);
+    int Stamped() const { return m_stamped; }
+
+private:
+    QImage m_image;
+    QTransform m_transform;
+    std::vector<int> m_spans;  // per row of the dot: half width
+    int m_radius = 0;
+    quint32 m_pixel = 0;
+    int m_stamped = 0;
+};
+
+}  // namespace zv::animationlayers

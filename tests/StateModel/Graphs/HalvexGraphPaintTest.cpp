@@ -1,0 +1,387 @@
+// The Halvex option set's layers on a recording device: the centre and slice labels of the pies,
+// rings by marker, the stored squares and the hit test in them, the animated layer, the key
+// strings and symbols, the stage bands and the boundaries.
+
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
+#include "Graphics/Graphs/CPlotsWidget.h"
+#include "StateModel/Halvex/ZV_HalvexIncludedParameter.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeZone.h"
+#include "StateModel/Graphs/HalvexGraphFixture.h"
+#include "StateModel/Halvex/ZV_HalvexAllIncludedParameters.h"
+#include "StateModel/Halvex/ZV_HalvexAllZones.h"
+#include "StateModel/Halvex/ZV_HalvexDegree.h"
+#include "StateModel/Halvex/ZV_HalvexStat.h"
+#include "StateModel/Halvex/ZV_HalvexZone.h"
+#include "StateModel/Renderers/ZV_PlotParamHalvexGraph.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "support/RecordingPaintDevice.h"
+
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using halvexgraphtest::HalvexPage;
+using Options = CZV_HalvexAllPlots;
+using HalvexPlot = CZV_PlotParamHalvexGraph;
+
+struct Painted
+{
+    HalvexPage p;
+    CZV_HalvexGraph* graph = nullptr;
+    Options* options = nullptr;
+
+    explicit Painted(qint32 included = 2)
+    {
+        graph = HalvexPage::GraphOf(p.AddHost());
+        if (!graph)
+            return;
+        options = graph->GetHalvexOptions();
+        options->SetBoolProperty(Options::kHalvexFirstTimeKey, false, CPropertyManager::kSilent);
+        for (qint32 i = 0; i < options->GetChildCount(); ++i)
+            options->GetChildAt(i)->SetBoolProperty(HalvexPlot::kPlotHalvexEnableKey, i < included,
+                                                    CPropertyManager::kSilent);
+        HalvexPage::Recompute(graph);
+    }
+    CPaintRecord Record(void (Options::*layer)(QPainter*))
+    {
+        CRecordingPaintDevice device(QSize(700, 700));
+        QPainter painter(&device);
+        graph->GetPlotsWidget()->UpdateDataAreaTransforms();
+        (options->*layer)(&painter);
+        painter.end();
+        return device.engine.record;
+    }
+    // The first active Halvex stage and its degree d.
+    CZV_HalvexZone* Zone(qint32 active = 0) const
+    {
+        qint32 k = 0;
+        for (CDumbObject* child : graph->GetAllZones()->GetChildren())
+            if (auto* zone = dynamic_cast<CZV_HalvexZone*>(child); zone && zone->active && k++ == active)
+                return zone;
+        return nullptr;
+    }
+};
+
+bool HasText(const CPaintRecord& record, const QString& text)
+{
+    for (const CPaintRecord::Text& t : record.texts)
+        if (t.text == text)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(HalvexPies, CentreLabelsByStatistic)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    ASSERT_TRUE(t.graph->IsDataReady());
+    CZV_HalvexDegree* degree = t.Zone()->GetDegreeAt(1);
+    ASSERT_NE(degree, nullptr);
+    degree->percentOfStage = 12.3454;
+    degree->percentOfCellType = 12.3454;
+    degree->adjustedEvents = 41.7;
+    struct Case
+    {
+        qint32 statistic;
+        const char* label;
+    };
+    const Case cases[] = {{Options::kPercentOfStage, "12.345%"}, {Options::kPercentOfCellType, "12.345%"},
+                          {Options::kNumberOfEvents, "42"}};
+    for (const Case& c : cases) {
+        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
+        EXPECT_TRUE(HasText(t.Record(&Options::PaintSegmentPies), QString::fromLatin1(c.label))) << c.statistic;
+    }
+    t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, Options::kNoStatistic, CPropertyManager::kSilent);
+    const CPaintRecord none = t.Record(&Options::PaintSegmentPies);
+    for (const CPaintRecord::Text& text : none.texts)
+        EXPECT_FALSE(text.text.contains(QLatin1Char('%'))) << text.text.toStdString();
+}
+
+TEST(HalvexPies, SliceLabelsLettersAliasSignificanceAndValue)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    CZV_HalvexDegree* degree = t.Zone()->GetDegreeAt(1);
+    ASSERT_NE(degree, nullptr);
+    CZV_HalvexStat* stat = nullptr;
+    for (qint32 i = 0; i < degree->GetChildCount() && !stat; ++i)
+        if (CZV_HalvexStat* s = degree->GetStatAt(i); s && s->percentOfDegree > 0.01)
+            stat = s;
+    ASSERT_NE(stat, nullptr);
+    // Move it first so it gets a label, and make it significant with an alias.
+    degree->MoveChildToIndex(stat, 0);
+    stat->SetStringProperty(CZV_HalvexStat::kStatAliasKey, QStringLiteral("Blast"), CPropertyManager::kSilent);
+    stat->abnormalFlag = true;
+    stat->abnormalEvents = 42.2;
+    stat->percentOfCellType = 1.2344;
+    const CZV_HalvexCombination* record =
+        t.graph->GetAllIncludedParameters()->FindCombination(1, stat->combinationKey);
+    ASSERT_NE(record, nullptr);
+    const QString head = record->letters + QStringLiteral("(Blast)*");
+    struct Case
+    {
+        qint32 statistic;
+        QString label;
+    };
+    const Case cases[] = {{Options::kPercentOfCellType, head + QStringLiteral(" 1.234%")},
+                          {Options::kNumberOfEvents, head + QStringLiteral(" 42")},
+                          {Options::kNoStatistic, head}};
+    for (const Case& c : cases) {
+        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
+        EXPECT_TRUE(HasText(t.Record(&Options::PaintSegmentPies), c.label)) << c.label.toStdString();
+    }
+    // No labels: no slice label.
+    t.options->SetIntProperty(Options::kHalvexShowLabelsOptionKey, 0, CPropertyManager::kSilent);
+    EXPECT_FALSE(HasText(t.Record(&Options::PaintSegmentPies), head));
+}
+
+TEST(HalvexPies, SquaresAreStoredInDrawingUnitsAndFindTheirSegments)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    CZV_HalvexZone* zone = t.Zone();
+    CZV_HalvexDegree* degree = zone->GetDegreeAt(1);
+    degree->SetPieRect(QRectF(1, 1, 5, 5));
+    // A degree that is not drawn loses its old square.
+    t.options->SetBoolProperty(Options::kHalvexScaleToAreaKey, false, CPropertyManager::kSilent);
+    t.Record(&Options::PaintSegmentPies);
+    const QRectF square = degree->GetPieRect();
+    ASSERT_GT(square.width(), 0.0);
+    // Without scaling to counts every pie is half the smaller cell side.
+    CPlotsWidget* canvas = t.graph->GetPlotsWidget();
+    CTransformation* x = canvas->GetXTransform().AcquireTransformation();
+    CTransformation* y = canvas->GetYTransform().AcquireTransformation();
+    const double cell = std::min(std::abs(x->LinearToScale2(1) - x->LinearToScale2(0)),
+                                 std::abs(y->LinearToScale2(1) - y->LinearToScale2(0)));
+    EXPECT_NEAR(square.width(), cell / 2.0, 1e-6);
+    EXPECT_NEAR(square.center().x(), x->LinearToScale2(degree->midX), 1e-6);
+    canvas->GetXTransform().ReleaseTransformation();
+    canvas->GetYTransform().ReleaseTransformation();
+    // The point at the square's centre, in screen coordinates, finds a segment of this degree.
+    const double dpiX = canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
+    const double dpiY = canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
+    const QPointF inside = square.center() + QPointF(0, -square.height() / 4.0);
+    const QPoint global = canvas->mapToGlobal(QPoint(int(inside.x() * dpiX / 1000.0), int(inside.y() * dpiY / 1000.0)));
+    CZV_HalvexStat* found = t.graph->FindSegmentAt(global);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetParentObject(), degree);
+}
+
+TEST(HalvexPies, RingsSolidForHighAndCrossedForLowAndNothingWhenTheMapsDoNotMatch)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    const CPaintRecord record = t.Record(&Options::PaintSegmentPies);
+    bool solid = false, crossed = false;
+    for (const CPaintRecord::Path& path : record.paths) {
+        solid = solid || path.brush.style() == Qt::SolidPattern;
+        crossed = crossed || path.brush.style() == Qt::DiagCrossPattern;
+    }
+    for (const CPaintRecord::Polygon& polygon : record.polygons) {
+        solid = solid || polygon.brush.style() == Qt::SolidPattern;
+        crossed = crossed || polygon.brush.style() == Qt::DiagCrossPattern;
+    }
+    EXPECT_TRUE(solid);
+    EXPECT_TRUE(crossed);
+    // One more measurement enabled without a refresh: the maps no longer match, no pies.
+    auto* third = t.graph->GetAllIncludedParameters()->GetIncludedParameterAt(2);
+    if (third)
+        third->SetBoolProperty(CZV_HalvexIncludedParameter::kIncludeEnabledKey, true, CPropertyManager::kSilent);
+    else {
+        auto* extra = new CZV_HalvexIncludedParameter(QStringLiteral("Extra"), QString());
+        t.graph->GetAllIncludedParameters()->AddChild(extra);
+        extra->SetBoolProperty(CZV_HalvexIncludedParameter::kIncludeEnabledKey, true, CPropertyManager::kSilent);
+    }
+    const CPaintRecord none = t.Record(&Options::PaintSegmentPies);
+    EXPECT_TRUE(none.texts.empty());
+    EXPECT_TRUE(none.paths.empty());
+}
+
+TEST(HalvexPies, AnimatedLayerByPhase)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    CZV_HalvexDegree* degree = t.Zone()->GetDegreeAt(1);
+    CZV_HalvexStat* stat = nullptr;
+    for (qint32 i = 0; i < degree->GetChildCount() && !stat; ++i)
+        if (CZV_HalvexStat* s = degree->GetStatAt(i); s && s->percentOfDegree > 0.01)
+            stat = s;
+    ASSERT_NE(stat, nullptr);
+    stat->SetUIntProperty(CZV_HalvexStat::kHalvexStatAnimateColorKey, 0xFF00FF00u, CPropertyManager::kSilent);
+    stat->SetBoolProperty(CZV_HalvexStat::kHalvexStatAnimateKey, true, CPropertyManager::kNotifyAlways);
+    const QRectF square = degree->GetPieRect();
+    const auto greenRings = [&](qint32 phase) {
+        CDataTransfer none;
+        t.graph->OnNotify(nullptr, CZV_HalvexGraph::CELL_TYPE_PHASE, phase, &none);
+        const CPaintRecord record = t.Record(&Options::PaintLast);
+        int green = 0, drawn = int(record.paths.size() + record.polygons.size());
+        for (const CPaintRecord::Path& path : record.paths)
+            green += path.brush.color() == QColor(0, 255, 0);
+        for (const CPaintRecord::Polygon& polygon : record.polygons)
+            green += polygon.brush.color() == QColor(0, 255, 0);
+        return std::pair{green, drawn};
+    };
+    ASSERT_FALSE(t.p.f.cellType->GetAnimations().isEmpty()) << "the statistic registered its animation";
+    EXPECT_GT(greenRings(CZV_HalvexGraph::kAnimationShow).first, 0);
+    const auto held = greenRings(CZV_HalvexGraph::kAnimationHold);
+    EXPECT_EQ(held.first, 0);
+    EXPECT_GT(held.second, 0);
+    EXPECT_EQ(greenRings(CZV_HalvexGraph::kAnimationEnded).second, 0);
+    EXPECT_EQ(degree->GetPieRect(), square) << "the animated layer leaves the squares alone";
+}
+
+TEST(HalvexKey, KeyStringsByLockAndStatistic)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    struct Case
+    {
+        bool lock;
+        qint32 statistic;
+        const char* first;  // null: no first line
+    };
+    const Case cases[] = {{true, Options::kNumberOfEvents, "LOCKED %=Num Events"},
+                          {true, Options::kNoStatistic, "LOCKED "},
+                          {false, Options::kNoStatistic, nullptr},
+                          {false, Options::kPercentOfStage, "%=Of Stage"},
+                          {false, Options::kPercentOfCellType, "%=Of CellType"}};
+    t.options->SetDoubleProperty(Options::kHalvexPValueKey, 0.05, CPropertyManager::kSilent);
+    for (const Case& c : cases) {
+        t.options->SetBoolProperty(Options::kHalvexLockCombinationEventsKey, c.lock, CPropertyManager::kSilent);
+        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
+        const QStringList lines = t.options->KeyStrings();
+        if (c.first)
+            EXPECT_EQ(lines.value(0), QString::fromLatin1(c.first));
+        EXPECT_EQ(lines.value(c.first ? 1 : 0), QStringLiteral("*=Sig at p<0.05"));
+    }
+    t.graph->GetAllZones()->SetMaxScalePercent(12.5);
+    t.graph->SetStringProperty(CZV_HalvexGraph::kHalvexFilterKeyKey, QStringLiteral("CD3n "), CPropertyManager::kSilent);
+    QStringList lines = t.options->KeyStrings();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Max %Scale=12.50")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Filters=CD3n ")));
+    EXPECT_EQ(lines.last(), QStringLiteral("#Combs=%1").arg(t.graph->GetCombinationCount()));
+    t.graph->SetStringProperty(CZV_HalvexGraph::kHalvexFilterKeyKey, QString(), CPropertyManager::kSilent);
+    lines = t.options->KeyStrings();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Filters=")));
+}
+
+TEST(HalvexKey, LettersPerMeasurementAndTheStringsInTheLastSlot)
+{
+    Painted t(3);
+    ASSERT_NE(t.graph, nullptr);
+    const CPaintRecord record = t.Record(&Options::PaintKey);
+    for (const char* letter : {"A", "B", "C", "a", "b", "c"})
+        EXPECT_TRUE(HasText(record, QString::fromLatin1(letter))) << letter;
+    EXPECT_FALSE(HasText(record, QStringLiteral("D")));
+    // The strings stand right of the three symbol slots.
+    double symbolsRight = 0, stringsLeft = 1e9;
+    for (const CPaintRecord::Text& text : record.texts) {
+        if (text.text.startsWith(QStringLiteral("#Combs=")) || text.text.startsWith(QStringLiteral("*=Sig")))
+            stringsLeft = std::min(stringsLeft, text.at.x());
+        else if (text.text.size() == 1)
+            symbolsRight = std::max(symbolsRight, text.at.x());
+    }
+    EXPECT_LT(symbolsRight, stringsLeft);
+    CTransformation* x = t.graph->GetPlotsWidget()->GetXTransform().AcquireTransformation();
+    EXPECT_LT(stringsLeft, x->highScale2);
+    EXPECT_NEAR(stringsLeft, x->lowScale2 + 3 * (x->highScale2 - x->lowScale2) / 4, 1.0) << "the last of four slots";
+    t.graph->GetPlotsWidget()->GetXTransform().ReleaseTransformation();
+}
+
+TEST(HalvexStageLabels, BandTextByPrecisionAndBoundariesByGridPlace)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    struct Case
+    {
+        qint32 precision;
+        qint32 statistic;
+        double percent;
+        const char* text;
+    };
+    const Case cases[] = {{3, Options::kPercentOfStage, 12.3454, "Early 12.345%"},
+                          {0, Options::kPercentOfStage, 12.3454, "Early 12%"},
+                          {3, Options::kNoStatistic, 12.3454, "Early"},
+                          {3, Options::kNumberOfEvents, 0, "Early 0"}};
+    for (const Case& c : cases) {
+        t.options->SetIntProperty(Options::kHalvexPercentPrecisionKey, c.precision, CPropertyManager::kSilent);
+        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
+        EXPECT_EQ(t.options->StageLabelText(QStringLiteral("Early"), c.percent, c.percent, c.percent),
+                  QString::fromLatin1(c.text));
+    }
+    t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, Options::kNoStatistic, CPropertyManager::kSilent);
+    const QString early = t.p.f.stages[0]->GetStringProperty(CDumbObject::kUserNameKey);
+    EXPECT_TRUE(HasText(t.Record(&Options::PaintStageLabels), early)) << early.toStdString();
+
+    // Boundaries at both edges of each of the three columns; with the grid on top they follow the
+    // boundary switch alone, with the grid below they need the stage labels too.
+    CTransformation* x = t.graph->GetPlotsWidget()->GetXTransform().AcquireTransformation();
+    const int inner1 = int(x->LinearToScale2(1)), inner2 = int(x->LinearToScale2(2));
+    t.graph->GetPlotsWidget()->GetXTransform().ReleaseTransformation();
+    const auto boundaryLines = [&](void (Options::*layer)(QPainter*)) {
+        const CPaintRecord record = t.Record(layer);
+        int vertical = 0;
+        for (const CPaintRecord::Line& line : record.lines)
+            vertical += std::abs(line.line.dx()) < 0.5 && std::abs(line.line.dy()) > 100 &&
+                        (std::abs(line.line.x1() - inner1) < 1 || std::abs(line.line.x1() - inner2) < 1);
+        return vertical;
+    };
+    EXPECT_EQ(boundaryLines(&Options::PaintStageBoundaries), 4) << "neighbouring stages share a line, drawn twice";
+    t.options->SetBoolProperty(CAllPlots::kShowXGridLinesKey, false, CPropertyManager::kSilent);
+    t.options->SetBoolProperty(CAllPlots::kShowYGridLinesKey, false, CPropertyManager::kSilent);
+    t.options->SetBoolProperty(Options::kHalvexShowZonesKey, false, CPropertyManager::kSilent);
+    t.options->SetBoolProperty(Options::kHalvexShowKeyKey, false, CPropertyManager::kSilent);
+    t.options->SetBoolProperty(CAllPlots::kGridOnTopKey, true, CPropertyManager::kSilent);
+    EXPECT_EQ(boundaryLines(&Options::PaintForeground), 4);
+    t.options->SetBoolProperty(CAllPlots::kGridOnTopKey, false, CPropertyManager::kSilent);
+    EXPECT_EQ(boundaryLines(&Options::PaintBackground), 0);
+}
+
+TEST(HalvexPies, ThreeLabelsGoToTheFirstThreePositionsSkippedOnesIncluded)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    // Only the first stage's degree 1 is drawn with slices; its first statistic is skipped.
+    for (qint32 z = 0; z < 3; ++z)
+        for (qint32 i = 0; i < t.Zone(z)->GetDegreeAt(1)->GetChildCount(); ++i)
+            t.Zone(z)->GetDegreeAt(1)->GetStatAt(i)->percentOfDegree = z == 0 ? 10.0 : 0.0;
+    CZV_HalvexDegree* degree = t.Zone(0)->GetDegreeAt(1);
+    ASSERT_GE(degree->GetChildCount(), 4);
+    degree->GetStatAt(0)->percentOfDegree = 0.0;
+    t.options->SetIntProperty(Options::kHalvexShowLabelsOptionKey, 1, CPropertyManager::kSilent);
+    t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, Options::kNoStatistic, CPropertyManager::kSilent);
+    const CPaintRecord record = t.Record(&Options::PaintSegmentPies);
+    const auto label = [&](qint32 i) {
+        const CZV_HalvexStat* stat = degree->GetStatAt(i);
+        const CZV_HalvexCombination* r = t.graph->GetAllIncludedParameters()->FindCombination(1, stat->combinationKey);
+        return r ? r->letters + (stat->abnormalFlag ? QStringLiteral("*") : QString()) : QString();
+    };
+    EXPECT_FALSE(HasText(record, label(0))) << "skipped";
+    EXPECT_TRUE(HasText(record, label(1)));
+    EXPECT_TRUE(HasText(record, label(2)));
+    EXPECT_FALSE(HasText(record, label(3))) << "the fourth position gets no label";
+}
+
+TEST(HalvexPies, AZoomPastTheLastStageDrawsOnlyItsColumn)
+{
+    Painted t;
+    ASSERT_NE(t.graph, nullptr);
+    CSmartTransform& x = t.graph->GetPlotsWidget()->GetXTransform();
+    x.SetBoolProperty(CSmartTransform::kDataZoomModeKey, true, CPropertyManager::kSilent);
+    x.SetDoubleProperty(CSmartTransform::kLowLinearRangeKey, 2.7, CPropertyManager::kSilent);
+    x.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, 6.0, CPropertyManager::kSilent);
+    x.UpdateTransformation();
+    ASSERT_GT(x.GetDoubleProperty(CSmartTransform::kLowLinearRangeKey), 2.5);
+    t.Record(&Options::PaintSegmentPies);
+    EXPECT_TRUE(t.Zone(0)->GetDegreeAt(1)->GetPieRect().isEmpty());
+    EXPECT_TRUE(t.Zone(1)->GetDegreeAt(1)->GetPieRect().isEmpty());
+    EXPECT_FALSE(t.Zone(2)->GetDegreeAt(1)->GetPieRect().isEmpty());
+}

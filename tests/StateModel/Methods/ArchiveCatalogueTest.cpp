@@ -1,0 +1,271 @@
+// The catalogue of method archives: its table as stored, the identifiers of new rows, the search
+// with bound words (wildcards as SQLite's LIKE reads them, nothing typed changing a statement),
+// damaged files refused untouched, and the table model's in-place edits.
+
+#include "StateModel/Methods/ArchiveCatalogue.h"
+#include "StateModel/Methods/ArchiveCatalogueModel.h"
+#include "Utilities/CScriptedPromptService.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+
+#include <memory>
+
+namespace {
+
+using archivecatalogue::Record;
+
+class ArchiveCatalogue : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        file = root.filePath(QStringLiteral("ProjectArchives.db"));
+    }
+    void TearDown() override
+    {
+        for (const QString& name : opened)
+            archivecatalogue::Close(name);
+    }
+    // A connection of its own over the file, with the table.
+    QSqlDatabase OpenNew(QString* error = nullptr)
+    {
+        const QString name = QStringLiteral("catalogue-test-%1").arg(opened.size());
+        opened.append(name);
+        QString reason;
+        if (!archivecatalogue::Open(name, file, &reason)) {
+            if (error)
+                *error = reason;
+            return QSqlDatabase();
+        }
+        QSqlDatabase database = QSqlDatabase::database(name, false);
+        EXPECT_TRUE(archivecatalogue::EnsureTable(database, &reason)) << reason.toStdString();
+        return database;
+    }
+    static QStringList Ids(QSqlDatabase& database)
+    {
+        QList<QStringList> rows;
+        EXPECT_TRUE(archivecatalogue::ReadRows(database, archivecatalogue::BuildSearch({}, {}, {}), rows, nullptr));
+        QStringList ids;
+        for (const QStringList& row : rows)
+            ids.append(row[0]);
+        return ids;
+    }
+    static void Add(QSqlDatabase& database, const QString& project, const QString& archive, const QString& tags)
+    {
+        QString error;
+        ASSERT_TRUE(archivecatalogue::Insert(database, Record{project, archive, QStringLiteral("/somewhere"),
+                                                              QStringLiteral("2024-Mar-07"), tags},
+                                             &error))
+            << error.toStdString();
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QTemporaryDir root;
+    QString file;
+    QStringList opened;
+};
+
+TEST_F(ArchiveCatalogue, TableIsStoredAsCreatedAndIdentifiersFollowTheLargest)
+{
+    QSqlDatabase database = OpenNew();
+    ASSERT_TRUE(database.isOpen());
+    QSqlQuery schema(database);
+    ASSERT_TRUE(schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Archives'")));
+    ASSERT_TRUE(schema.next());
+    const QString statement = "create table Archives(archiveID int primary key, ProjectName text, ArchiveName text, "
+                              "ArchiveLocation text, Date text, Tags text)";
+    EXPECT_EQ(archivecatalogue::CreateStatement(), statement);
+    // SQLite keeps the text as given but for its first two keywords, which it writes in capitals.
+    EXPECT_EQ(schema.value(0).toString(), "CREATE TABLE" + statement.mid(12));
+    schema.finish();
+
+    Add(database, "M", "M 2024-Mar-07.zip", "a");
+    Add(database, "M", "M 2024-Mar-07_1.zip", "b");
+    EXPECT_EQ(Ids(database), (QStringList{"0", "1"}));
+
+    // Rows out of identifier order (an identifier edited in place): the next one is past the
+    // largest, never one more than the last row read.
+    QSqlQuery reorder(database);
+    ASSERT_TRUE(reorder.exec(QStringLiteral("DELETE FROM Archives")));
+    ASSERT_TRUE(reorder.exec(QStringLiteral("INSERT INTO Archives VALUES (3, 'A', 'a.zip', '/x', 'd', 't')")));
+    ASSERT_TRUE(reorder.exec(QStringLiteral("INSERT INTO Archives VALUES (0, 'B', 'b.zip', '/x', 'd', 't')")));
+    reorder.finish();
+    Add(database, "C", "c.zip", "t");
+    QStringList ids = Ids(database);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"0", "3", "4"}));
+
+    // The values are bound: an apostrophe or a statement in a name is stored as typed.
+    Add(database, "x'); DROP TABLE Archives; --", "d.zip", "' OR 1=1 --");
+    EXPECT_TRUE(database.tables().contains("Archives"));
+    EXPECT_EQ(Ids(database).size(), 4);
+}
+
+TEST_F(ArchiveCatalogue, ATableOfOtherColumnsRefusesTheInsertWithTheDriversText)
+{
+    {
+        const QString name = QStringLiteral("catalogue-other");
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(file);
+        ASSERT_TRUE(other.open());
+        QSqlQuery create(other);
+        ASSERT_TRUE(create.exec(QStringLiteral("create table Archives(archiveID int primary key, Extra text)")));
+        create.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("catalogue-other"));
+    QSqlDatabase database = OpenNew();
+    ASSERT_TRUE(database.isOpen());
+    QString error;
+    EXPECT_FALSE(archivecatalogue::Insert(database, Record{"M", "m.zip", "/x", "d", "t"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ArchiveCatalogue, SearchSelectsByBoundWords)
+{
+    QSqlDatabase database = OpenNew();
+    ASSERT_TRUE(database.isOpen());
+    struct Row
+    {
+        const char* project;
+        const char* archive;
+        const char* tags;
+    };
+    const Row rows[] = {{"Study A", "one.zip", "p7 panelA"},   {"Study B", "two.zip", "p8 panelB"},
+                        {"Other", "three.zip", "p7x panelC"},  {"Other", "a_b.zip", "50% mix"},
+                        {"Study C", "axb.zip", ""},             {"Trial", "four.zip", "q1 q2"}};
+    for (const Row& row : rows)
+        Add(database, row.project, row.archive, row.tags);
+
+    struct Case
+    {
+        const char* tags;
+        const char* project;
+        const char* archive;
+        QStringList archives;  // as read, in row order
+    };
+    const Case cases[] = {
+        {"", "", "", {"one.zip", "two.zip", "three.zip", "a_b.zip", "axb.zip", "four.zip"}},
+        {"p7 panelB", "", "", {"one.zip", "two.zip", "three.zip"}},
+        {"p7 panelB", "Study", "", {"one.zip", "two.zip"}},
+        {"  p7 panelB  ", "  study ", "", {"one.zip", "two.zip"}},  // trimmed; ASCII letters in any case
+        // Two blanks give an empty word: every row whose tags hold anything ("" matches "%%" too).
+        {"p7  panelB", "", "", {"one.zip", "two.zip", "three.zip", "a_b.zip", "axb.zip", "four.zip"}},
+        {"50%", "", "", {"a_b.zip"}},
+        {"", "", "a_b", {"a_b.zip", "axb.zip"}},  // "_" stands for any one character
+        {"", "Other", "three", {"three.zip"}},
+        {"' OR 1=1 --", "", "", {}},
+        {"x'); DROP TABLE Archives; --", "", "", {}},
+        {"", "' OR '1'='1", "", {}},
+    };
+    for (const Case& c : cases) {
+        const archivecatalogue::Search search = archivecatalogue::BuildSearch(c.tags, c.project, c.archive);
+        // Whatever is typed, the statement holds placeholders only.
+        EXPECT_FALSE(search.statement.contains(QLatin1Char('\''))) << search.statement.toStdString();
+        QList<QStringList> found;
+        QString error;
+        ASSERT_TRUE(archivecatalogue::ReadRows(database, search, found, &error)) << error.toStdString();
+        QStringList archives;
+        for (const QStringList& row : found)
+            archives.append(row[2]);
+        EXPECT_EQ(archives, c.archives) << c.tags << " / " << c.project << " / " << c.archive;
+    }
+    EXPECT_TRUE(database.tables().contains("Archives"));
+    EXPECT_EQ(Ids(database).size(), 6);
+
+    const archivecatalogue::Search both = archivecatalogue::BuildSearch("p7 panelB", "Study", "x");
+    EXPECT_EQ(both.statement.section(" WHERE ", 1),
+              "(Tags LIKE ? OR Tags LIKE ?) AND ProjectName LIKE ? AND ArchiveName LIKE ?");
+    EXPECT_EQ(both.values, (QVariantList{"%p7%", "%panelB%", "%Study%", "%x%"}));
+    EXPECT_EQ(both.readable, "(Tags LIKE '%p7%' OR Tags LIKE '%panelB%') AND ProjectName LIKE '%Study%' AND "
+                             "ArchiveName LIKE '%x%'");
+}
+
+TEST_F(ArchiveCatalogue, DamagedFilesAreRefusedAndLeftAsTheyWere)
+{
+    // A real catalogue of a few rows, to cut.
+    {
+        QSqlDatabase database = OpenNew();
+        ASSERT_TRUE(database.isOpen());
+        for (int i = 0; i < 200; ++i)
+            Add(database, QStringLiteral("Method %1").arg(i), QStringLiteral("m%1.zip").arg(i),
+                QString(300, QLatin1Char('t')));
+    }
+    TearDown();
+    opened.clear();
+    const QByteArray whole = Bytes(file);
+    ASSERT_GT(whole.size(), 8192);
+
+    QByteArray random(4096, '\0');
+    for (char& byte : random)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    const QByteArray damaged[] = {random, whole.left(whole.size() / 2)};
+    for (const QByteArray& bytes : damaged) {
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+        QString error;
+        EXPECT_FALSE(OpenNew(&error).isOpen());
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(Bytes(file), bytes);
+    }
+}
+
+TEST_F(ArchiveCatalogue, ModelEditsAreWrittenAtOnceOrShowTheStoredValue)
+{
+    QSqlDatabase database = OpenNew();
+    ASSERT_TRUE(database.isOpen());
+    Add(database, "Assay", "a.zip", "p7");
+    Add(database, "Other", "b.zip", "p8");
+    auto prompts = std::make_unique<CScriptedPromptService>();
+    CScriptedPromptService* scripted = prompts.get();
+    auto previous = CPromptService::Install(std::move(prompts));
+
+    CArchiveCatalogueModel model(opened.first());
+    ASSERT_TRUE(model.Select(archivecatalogue::BuildSearch({}, {}, {})));
+    ASSERT_EQ(model.rowCount(), 2);
+    const QStringList titles{"ID", "ProjectName", "ArchiveName", "ArchiveLocation", "Date", "Tags"};
+    for (int column = 0; column < titles.size(); ++column)
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), titles[column]);
+    EXPECT_TRUE(model.flags(model.index(0, 5)) & Qt::ItemIsEditable);
+
+    // A tag edited in place: another connection reads it at once.
+    EXPECT_TRUE(model.setData(model.index(0, 5), QStringLiteral("p7 patient9")));
+    EXPECT_TRUE(scripted->Prompts().isEmpty());
+    QSqlDatabase reader = OpenNew();
+    QSqlQuery read(reader);
+    ASSERT_TRUE(read.exec(QStringLiteral("SELECT Tags FROM Archives WHERE archiveID = 0")) && read.next());
+    EXPECT_EQ(read.value(0).toString(), "p7 patient9");
+    read.finish();
+
+    // A second identifier 0 breaks the key: the box shows the database's text, the cell the
+    // stored value.
+    scripted->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
+    EXPECT_FALSE(model.setData(model.index(1, 0), QStringLiteral("0")));
+    ASSERT_EQ(scripted->Prompts().size(), 1);
+    EXPECT_EQ(scripted->Prompts()[0].title, "Archive Database Error");
+    EXPECT_TRUE(scripted->Prompts()[0].text.contains("UNIQUE")) << scripted->Prompts()[0].text.toStdString();
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), "1");
+    // The identifier edited to a free one moves the row's later edits with it.
+    EXPECT_TRUE(model.setData(model.index(1, 0), QStringLiteral("7")));
+    EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("Renamed")));
+    ASSERT_TRUE(read.exec(QStringLiteral("SELECT ProjectName FROM Archives WHERE archiveID = 7")) && read.next());
+    EXPECT_EQ(read.value(0).toString(), "Renamed");
+    read.finish();
+    CPromptService::Install(std::move(previous));
+}
+
+}  // namespace
