@@ -114,12 +114,16 @@ public:
         std::optional<QPoint> at; // where it opens, in global coordinates; nothing: at the mouse
     };
 
-    // A check box at the left end of the status bar, as long as the object it answers lives.
+    // A check box in the status bar, as long as the object it answers lives.
     struct StatusCheckBox
     {
         QString text;
         QString toolTip;
         int width = 0;               // a fixed width in pixels; 0: its own
+        int maximumWidth = 0;        // the widest it may grow, in pixels; 0: no limit of its own
+        // First among the permanent widgets (at the right), where no status message covers it;
+        // otherwise at the left end, where a message is shown in its place.
+        bool permanent = false;
         QObject* context = nullptr;  // a toggle after this object is gone calls nothing; null: none
         std::function<void(bool checked)> toggled;
     };

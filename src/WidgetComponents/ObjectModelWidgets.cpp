@@ -252,7 +252,12 @@ QObject* AddStatusCheckBox(QStatusBar* bar, const CWidgetServices::StatusCheckBo
     box->setToolTip(wanted.toolTip);
     if (wanted.width > 0)
         box->setFixedWidth(wanted.width);
-    bar->insertWidget(0, box, 0);
+    if (wanted.maximumWidth > 0)
+        box->setMaximumWidth(wanted.maximumWidth);
+    if (wanted.permanent)
+        bar->insertPermanentWidget(0, box, 0);
+    else
+        bar->insertWidget(0, box, 0);
     box->show();
     if (wanted.toggled)
         QObject::connect(box, &QCheckBox::toggled, wanted.context ? wanted.context : box,

@@ -365,6 +365,22 @@ TEST(WidgetServices, StatusCheckBoxesJoinTheBarAndCallBackOnlyWhileTheirObjectLi
     auto* free = qobject_cast<QCheckBox*>(CWidgetServices::AddStatusCheckBox(&statusBar, wanted));
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(free->maximumWidth(), QWIDGETSIZE_MAX);
+
+    // A permanent box goes first among the permanent widgets, right of every normal widget (the
+    // progress bar, the other box), away from the left end where a status message is drawn.
+    statusBar.show();
+    QObject* progress = CWidgetServices::AddProgressBar(&statusBar, 5);
+    ASSERT_NE(progress, nullptr);
+    wanted.maximumWidth = 100;
+    wanted.permanent = true;
+    auto* permanent = qobject_cast<QCheckBox*>(CWidgetServices::AddStatusCheckBox(&statusBar, wanted));
+    ASSERT_NE(permanent, nullptr);
+    EXPECT_EQ(permanent->maximumWidth(), 100);
+    statusBar.showMessage(QStringLiteral("Working on B.fcs"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(permanent->isVisible());
+    EXPECT_GT(permanent->x(), qobject_cast<QWidget*>(progress)->x());
+    EXPECT_GT(permanent->x(), free->x() + free->width());
 }
 
 TEST(WidgetServices, PaintingHeldAndGivenBackAnswersWhatItWas)

@@ -117,7 +117,8 @@ ZV_WIDGET_SCENE("Export", "merge-status-bar", 720, 120)
     CWidgetServices::StatusCheckBox box;
     box.text = CZV_ExportData::tr("Abort Merge");
     box.toolTip = CZV_ExportData::tr("Check to abort merging process.  May take a moment to register.");
-    box.width = 100;
+    box.maximumWidth = 100;
+    box.permanent = true;
     CWidgetServices::AddStatusCheckBox(bar, box);
     CWidgetServices::ShowStatus(bar, CZV_ExportData::tr("Pass: %1 Working on %2").arg(0).arg(QStringLiteral("B.fcs")), 0);
     return window;

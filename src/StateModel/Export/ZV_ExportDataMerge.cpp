@@ -294,7 +294,8 @@ bool CZV_ExportData::PrepareMergedFile()
         CWidgetServices::StatusCheckBox box;
         box.text = tr("Abort Merge");
         box.toolTip = tr("Check to abort merging process.  May take a moment to register.");
-        box.width = 100;
+        box.maximumWidth = 100;
+        box.permanent = true;
         box.context = this;
         box.toggled = [this](bool) { OnAbortMerge(); };
         m_abortBox = CWidgetServices::AddStatusCheckBox(bar, box);
