@@ -2,6 +2,7 @@
 
 #include "Information/CAllInformation.h"
 #include "ListModeEngine/CGroupChild.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
 #include "mathematics/CRunningMedian.h"
 
@@ -71,8 +72,9 @@ void CZV_ZoneStat::CreateLeafAccumulators()
     for (qint32 i = 0; i < context.measurementCount; ++i) {
         double low = 0.0;
         double high = 0.0;
+        // The context outlives the build that set it: a parameter list deleted since is not read.
         const CDumbObject* parameter =
-            context.transformedParams ? context.transformedParams->GetChildAt(i) : nullptr;
+            IsLiveObject(context.transformedParams) ? context.transformedParams->GetChildAt(i) : nullptr;
         if (parameter) {
             low = parameter->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey);
             high = parameter->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey);
@@ -127,7 +129,10 @@ void CZV_ZoneStat::AssignStateRanges(double low, double high)
 void CZV_ZoneStat::AddStatisticsKeywords(const QString& prefix, bool synthesized)
 {
     const QString name = prefix + QLatin1Char('_') + m_name;
-    if (CAllInformation* information = Context().information) {
+    // The context outlives the build that set it: an information collection deleted since (with
+    // the model it belonged to) takes no keywords.
+    CAllInformation* information = Context().information;
+    if (IsLiveObject(information)) {
         if (synthesized)
             information->AddInformation(name + QStringLiteral("_NumSynthesized"), QString::number(m_synthesized),
                                         QStringLiteral("All Synthesized Truth Values"),

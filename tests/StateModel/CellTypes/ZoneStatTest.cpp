@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -213,6 +215,26 @@ TEST(ZoneStat, StateRangesFollowCountsAndEmptyRootGivesEmptyRanges)
     EXPECT_EQ(out.values[0][0], -7.0f);
     EXPECT_EQ(out.values[0][1], -7.0f);
     EXPECT_EQ(empty.GetSynthesizedCount(), 1);  // the root counted the attempt
+}
+
+// The context is shared by every tree and kept after its build: a collection or parameter list
+// deleted since (with the model of an earlier build) is neither written to nor read.
+TEST(ZoneStat, AContextLeftByADeletedModelIsNotFollowed)
+{
+    RowTable table(1);
+    table.keys[0] = {10, 0};
+    auto ranges = std::make_unique<Ranges>();
+    auto information = std::make_unique<CAllInformation>(QStringLiteral("All Information"), QString());
+    ContextScope scope(table, *ranges, information.get());
+    information.reset();
+    ranges.reset();
+    CZV_ZoneStat root;
+    root.Reset();
+    root.AddStatisticLevel(0, 10, QStringLiteral("A"));
+    root.CreateLeafAccumulators();
+    root.AccumulateEvent(0);
+    root.AddStatisticsKeywords(QStringLiteral("T Cells"), false);
+    EXPECT_EQ(root.GetAnalyzedCount(), 1);
 }
 
 TEST(ZoneStat, KeywordsNameEveryNodeHighestKeyFirst)
