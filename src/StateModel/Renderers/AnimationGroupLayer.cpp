@@ -28,6 +28,8 @@ T Entry(const CDataTransfer& record, const char* name, T absent)
     return value && value->isValid() ? value->value<T>() : absent;
 }
 
+}  // namespace
+
 pa::Column GroupColumn(CSmartListMode* packet, qint32 group, qint32 column)
 {
     pa::Column c;
@@ -44,8 +46,6 @@ pa::Column GroupColumn(CSmartListMode* packet, qint32 group, qint32 column)
     c.type = info->GetElementType();
     return c;
 }
-
-}  // namespace
 
 bool ResolveGroup(const CDataTransfer& record, CSmartListMode* packet, qint32 ownCellTypeId, bool full,
                   pa::MembershipRule& rule)

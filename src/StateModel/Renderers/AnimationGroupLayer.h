@@ -25,6 +25,9 @@ class QPainter;
 
 namespace zv::animationlayers {
 
+// A column of a group of the packet; absent for a group or column that does not exist.
+zv::profileanimation::Column GroupColumn(CSmartListMode* packet, qint32 group, qint32 column);
+
 // Which of the profile animation's rules a group names, with the packet's columns filled in.
 // rule.cellTypeId is the group's "Animate CellType ID" (the cell type's identifier when absent).
 // full: the two-parameter layer's rules (node, column value, bit, 64-bit value with stage,

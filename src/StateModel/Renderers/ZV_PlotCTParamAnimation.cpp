@@ -14,6 +14,7 @@
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
+#include "StateModel/Renderers/AnimationGroupLayer.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 #include "StateModel/Renderers/ZV_PlotCTParamDots.h"
 
@@ -65,34 +66,7 @@ T Entry(const CDataTransfer& record, const char* name, T absent)
     return value && value->isValid() ? value->value<T>() : absent;
 }
 
-// A colour entry, stored as a colour or as an 0xAARRGGBB word.
-QColor ColorEntry(const CDataTransfer& record, const char* name)
-{
-    const QVariant* value = record.GetArg(QString::fromLatin1(name));
-    if (!value || !value->isValid())
-        return QColor::fromRgba(0xFF000000u);
-    if (value->metaType() == QMetaType::fromType<QColor>())
-        return value->value<QColor>();
-    return QColor::fromRgba(value->toUInt());
-}
 
-// A column of a group of the packet; absent for a group or column that does not exist.
-pa::Column GroupColumn(CSmartListMode* packet, qint32 group, qint32 column)
-{
-    pa::Column c;
-    if (!packet || group < 0 || column < 0 || group >= packet->GetChildCount())
-        return c;
-    CRCGroup* info = packet->GetGroup(group);
-    if (!info || column >= info->GetAllocatedColumns())
-        return c;
-    const CRowColumn::GroupSpan span = packet->GetGroupSpan(group);
-    c.row0 = span.row0;
-    c.stride = span.stride;
-    c.rows = span.rows;
-    c.column = column;
-    c.type = info->GetElementType();
-    return c;
-}
 
 }  // namespace
 
@@ -153,67 +127,21 @@ bool CZV_PlotCTParamAnimation::ResolveRecord(const CDataTransfer& record, CSmart
     CZV_CellType* cellType = GetCellType();
     if (!packet || !cellType)
         return false;
-    const qint32 transformed = packet->GetTransformedIndex();
-    const auto transformedColumn = [&](const char* name) {
-        return GroupColumn(packet, transformed,
-                           CRCGroup::FindChildIndex(packet->GetGroup(transformed), QString::fromLatin1(name)));
-    };
-    const qint32 group = Entry<qint32>(record, "Animate Group ID", 0);
-    const qint32 id = Entry<qint32>(record, "Animate ID", 0);
-    const qint32 additionalGroup = Entry<qint32>(record, "Animate Additional Group ID", -1);
-    const qint32 additionalId = Entry<qint32>(record, "Animate Additional ID", -1);
-    const qint32 cellTypeId = Entry<qint32>(record, "Animate CellType ID", cellType->GetID());
-    const bool clusterBased = Entry<bool>(record, "Cluster Based", false);
-    const qint32 clusterOffset = Entry<qint32>(record, "Cluster Offset", 0);
-    const quint64 clusterValue = Entry<quint64>(record, "Cluster Value", 0);
-    const qint32 groupType = Entry<qint32>(record, "Group Type", -1);
-    const qint32 column = Entry<qint32>(record, "Animation Column", -1);
-    const qint64 value = Entry<qint64>(record, "Animation Value", -1);
-    const qint32 node = Entry<qint32>(record, "Node Index", -1);
-
-    const bool bitMode = group >= 0 && id >= 0;
-    const bool addMode = additionalGroup >= 0 && additionalGroup == packet->GetClusterStatesIndex() && additionalId >= 0;
-    const bool columnMode = group >= 0 && column >= 0 && value != -1;
+    const bool resolved = zv::animationlayers::ResolveGroup(record, packet, cellType->GetID(), true, rule);
+    // The events of a cell type the analysis did not classify, and a group of the unclassified
+    // events, are looked for among the events of every cell type.
     const qint32 cellTypeColumn =
-        CRCGroup::FindChildIndex(packet->GetGroup(transformed), QStringLiteral("CellType IDs"));
-    const bool unclassifiedTarget = groupType == 3 && group >= 0 && column == cellTypeColumn && value == 0;
-
-    rule = pa::MembershipRule();
-    rule.zone = transformedColumn("Zone IDs");
-    rule.zoneValue = id;
-    if (node >= 0 && groupType == 6) {
-        rule.test = pa::Test::Node;
-        rule.value = transformedColumn("Node IDs");
-        rule.nodeIndex = node;
-    } else if (columnMode) {
-        rule.value = GroupColumn(packet, group, column);
-        if (groupType == 3) {
-            rule.test = pa::Test::ColumnValue;
-            rule.valueFloat = float(value);
-        } else if (groupType == 4 && bitMode) {
-            rule.test = pa::Test::Bit;
-        } else if (groupType == 7) {
-            rule.test = pa::Test::Value64Zone;
-            rule.value64 = quint64(value);
-        }
-    } else if (clusterBased) {
-        rule.test = pa::Test::Cluster;
-        rule.value = GroupColumn(packet, packet->GetClusterIDsIndex(), clusterOffset);
-        rule.value64 = clusterValue;
-    } else if (bitMode) {
-        rule.value = GroupColumn(packet, group, id);
-        rule.test = pa::Test::Bit;
-        if (addMode) {
-            rule.test = pa::Test::BitPair;
-            rule.second = GroupColumn(packet, additionalGroup, additionalId);
-        }
-    }
+        CRCGroup::FindChildIndex(packet->GetGroup(packet->GetTransformedIndex()), QStringLiteral("CellType IDs"));
+    const bool unclassifiedTarget = Entry<qint32>(record, "Group Type", -1) == 3
+                                    && Entry<qint32>(record, "Animate Group ID", 0) >= 0
+                                    && Entry<qint32>(record, "Animation Column", -1) == cellTypeColumn
+                                    && Entry<qint64>(record, "Animation Value", -1) == 0;
     const CZV_CellTypeMap* model = cellType->GetModelDocument();
     const bool analysed = model && model->GetAnalysisCellTypes().contains(cellType);
-    spread = !analysed || unclassifiedTarget || cellTypeId == 0;
-    rule.cellTypeIds = GroupColumn(packet, transformed, cellTypeColumn);
-    rule.cellTypeId = spread ? 0 : cellTypeId;
-    return rule.test != pa::Test::None && rule.value.IsPresent();
+    spread = !analysed || unclassifiedTarget || rule.cellTypeId == 0;
+    if (spread)
+        rule.cellTypeId = 0;
+    return resolved;
 }
 
 // --- Painting -------------------------------------------------------------------------------------
@@ -263,12 +191,12 @@ void CZV_PlotCTParamAnimation::PaintRegionAnimation(QPainter* painter, const CDa
     pa::MembershipRule rule;
     bool spread = false;
     if (ResolveRecord(record, packet, rule, spread)) {
-        const pa::Column state = GroupColumn(packet, transformed, stateColumn);
-        const pa::Column value = GroupColumn(packet, transformed, parameter);
+        const pa::Column state = zv::animationlayers::GroupColumn(packet, transformed, stateColumn);
+        const pa::Column value = zv::animationlayers::GroupColumn(packet, transformed, parameter);
         const qint32 rows = std::min(packet->GetUsedRows(), packet->GetGroupSpan(transformed).rows);
         pa::CollectMembers(rule, rows, maxDots, m_members);
         if (state.IsPresent() && value.IsPresent() && !m_members.empty()) {
-            const QColor color = DotColor(ColorEntry(record, "Animate Color"), on);
+            const QColor color = DotColor(zv::animationlayers::GroupColor(record), on);
             const double D = dots->GetDoubleProperty(CZV_PlotCTParamDots::kDotSizeKey) * GetClampedDouble(kDotSizeKey) *
                              kUnitsPerPoint;
             const double a = m_members.size() > 1 ? double(m_members.size()) : 1.0;
