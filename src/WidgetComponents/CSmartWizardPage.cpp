@@ -29,6 +29,10 @@ CSmartWizardPage::CSmartWizardPage(const QString& name, const QString& descripti
 
 CSmartWizardPage::~CSmartWizardPage()
 {
+    // The page's own part is gone by now, while its children (deleted with the object part) still
+    // announce themselves to its tables: no signal may reach a slot of the page from here on.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     // A page deleted through the tree leaves its wizard, which would otherwise keep showing it.
     if (QWizard* owner = wizard()) {
         for (const int id : owner->pageIds()) {
