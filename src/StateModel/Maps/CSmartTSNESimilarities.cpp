@@ -16,6 +16,9 @@
 
 qint32 CSmartTSNE::ComputeSimilarities()
 {
+    // A status text lets the application handle its events, and one of them may delete the
+    // engine: nothing of it is touched after that.
+    const std::shared_ptr<bool> alive = m_alive;
     const auto interrupted = [this] {
         if (IsUserAbortSet())
             Interrupted = true;
@@ -32,6 +35,8 @@ qint32 CSmartTSNE::ComputeSimilarities()
     QElapsedTimer clock;
     clock.start();
     ShowStatus(tr("Creating VP tree...#points: %1 #dimensions: %2").arg(m_n).arg(m_d));
+    if (!*alive)
+        return kEngineDeleted;
     std::vector<CVpTreePoint> points;
     points.reserve(std::size_t(m_n));
     for (qint32 r = 0; r < m_n; ++r)
@@ -48,6 +53,8 @@ qint32 CSmartTSNE::ComputeSimilarities()
         return stop();
 
     ShowStatus(tr("Creating similarity matrix..."));
+    if (!*alive)
+        return kEngineDeleted;
     const bool normalKernel = GetBoolProperty(kNormalDistributionKey);
     const bool normalise = GetBoolProperty(kEventProbNormalizationKey);
     if (GetIntProperty(kNumberOfProcessorsKey) == 1)
@@ -60,6 +67,8 @@ qint32 CSmartTSNE::ComputeSimilarities()
 
     clock.restart();
     ShowStatus(tr("Symmetrizing..."));
+    if (!*alive)
+        return kEngineDeleted;
     const qint32 symmetric = Symmetrize();
     if (symmetric != 0)
         return symmetric;

@@ -14,6 +14,8 @@
 #include "StateModel/Graphs/CellTypeFrameGraphsFixture.h"
 #include "StateModel/Renderers/ZV_PlotCTStateAnimation.h"
 #include "StateModel/Renderers/ZV_PlotGraph1PAnimation.h"
+
+#include <algorithm>
 #include "Utilities/CClock.h"
 #include "support/ScriptedPrompts.h"
 
@@ -150,10 +152,15 @@ struct TeachingPage
         quint8*** rows = buffer ? buffer->LockData() : nullptr;
         if (!rows)
             return;
-        for (const qint32 g : {buffer->GetLinParamsIndex(), buffer->GetCompensatedIndex(), buffer->GetTransformedIndex()})
-            for (int r = 0; r < 20; ++r)
-                for (int c = 0; c < 3; ++c)
+        // The first rows and columns of each group, as far as the group has them.
+        const int rowCount = std::min(20, int(buffer->GetAllocatedRows()));
+        for (const qint32 g : {buffer->GetLinParamsIndex(), buffer->GetCompensatedIndex(), buffer->GetTransformedIndex()}) {
+            const CRCGroup* group = g >= 0 ? buffer->GetGroup(g) : nullptr;
+            const int columns = group ? std::min(3, int(group->GetAllocatedColumns())) : 0;
+            for (int r = 0; r < rowCount; ++r)
+                for (int c = 0; c < columns; ++c)
                     reinterpret_cast<float*>(rows[r][g])[c] = 0.0f;
+        }
         buffer->UnlockData();
     }
 
