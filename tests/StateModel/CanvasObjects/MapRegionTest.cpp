@@ -13,6 +13,7 @@
 #include "ListModeEngine/CRegionState.h"
 #include "ListModeEngine/CRegionStateGroup.h"
 #include "ListModeEngine/CResultData.h"
+#include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "SmartSystem/CPropertyChoices.h"
@@ -88,7 +89,8 @@ struct MapRegionFixture
     }
 
     // A rectangle region over map units [x0, x1] x [y0, y1].
-    CZV_Drag2PRegionTSNE* AddRegion(double x0, double y0, double x1, double y1)
+    CZV_Drag2PRegionTSNE* AddRegion(double x0, double y0, double x1, double y1,
+                                    const QString& name = QStringLiteral("R1"), quint32 colour = 0)
     {
         CTransformation* tx = canvas->GetXTransform().AcquireTransformation();
         CTransformation* ty = canvas->GetYTransform().AcquireTransformation();
@@ -96,7 +98,9 @@ struct MapRegionFixture
         const QPointF b(tx->TransformedToScale(x1), ty->TransformedToScale(y1));
         canvas->GetXTransform().ReleaseTransformation();
         canvas->GetYTransform().ReleaseTransformation();
-        auto* region = new CZV_Drag2PRegionTSNE(QStringLiteral("R1"), CDrag2PRegion::kCustom, nullptr);
+        auto* region = new CZV_Drag2PRegionTSNE(name, CDrag2PRegion::kCustom, nullptr);
+        if (colour)
+            region->SetUIntProperty(CDrag2PRegion::kRegionFillColorKey, colour, CPropertyManager::kSilent);
         region->SetObjectPoints({a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())});
         canvas->AddDragWidget(region, false);
         return region;
@@ -459,4 +463,35 @@ TEST(MapRegion, DeletionStopsBothAnimationsAndRemovesStateSectionAndResults)
     EXPECT_EQ(f.page.model.tree.information->GetChild(name), nullptr);
     for (const QString& result : published)
         EXPECT_EQ(f.Results()->GetResult(result), nullptr) << result.toStdString();
+}
+
+TEST(MapRegion, ARegionReadFromADocumentKeepsItsNameAndColourUnlessTheNameIsNoEquationName)
+{
+    struct Case
+    {
+        const char* stored;
+        bool kept;
+    };
+    const Case cases[] = {{"R7", true}, {"Blasts_1", true}, {"R1)*100/GSUM(", false}, {"R 7", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        MapRegionFixture f;
+        const QString free = f.States()->MakeUniqueChildName(nullptr, QString());
+        const quint32 stored = 0xFF123456;
+        // Attaching while a document is read.
+        CDumbObject any(QStringLiteral("Any"), QString());
+        QByteArray bytes = archivetest::SaveBytes(&any);
+        CArchive::BeginMemoryArchive(CArchive::kLoading, &bytes);
+        ASSERT_TRUE(CArchive::IsArchiveActive());
+        CZV_Drag2PRegionTSNE* region = f.AddRegion(0, 0, 50, 30, QString::fromUtf8(c.stored), stored);
+        CArchive::EndArchive();
+        EXPECT_EQ(region->GetName(), c.kept ? QString::fromUtf8(c.stored) : free);
+        EXPECT_TRUE(Core::IsEquationSafeName(region->GetName()));
+        EXPECT_EQ(region->GetStringProperty(CDumbObject::kUserNameKey), region->GetName());
+        CRegionState* state = region->RegionCore().GetRegionState();
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->GetName(), region->GetName());
+        EXPECT_EQ(state->GetUIntProperty(CDumbObject::kColorKey), stored);
+        EXPECT_EQ(region->GetEquation(0), QStringLiteral("GSUM(%1)").arg(region->GetName()));
+    }
 }
