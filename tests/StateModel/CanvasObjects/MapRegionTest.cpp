@@ -495,3 +495,36 @@ TEST(MapRegion, ARegionReadFromADocumentKeepsItsNameAndColourUnlessTheNameIsNoEq
         EXPECT_EQ(region->GetEquation(0), QStringLiteral("GSUM(%1)").arg(region->GetName()));
     }
 }
+
+TEST(MapRegion, ProcessingUpdatesTheStateAndRestartsTheAnimationsThatAreOn)
+{
+    struct Case
+    {
+        bool contents;
+        bool outliers;
+        bool sent;
+        bool additional;
+    };
+    const Case cases[] = {
+        {false, false, false, false},
+        {true, false, true, false},
+        {true, true, true, true},  // contents first, then the outliers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.contents << c.outliers);
+        MapRegionFixture f;
+        CZV_Drag2PRegionTSNE* region = f.AddRegion();
+        f.graph->FindTSNESystem()->TemplateMapping = true;
+        region->SetBoolProperty(Core::kAnimateRegionContentsKey, c.contents, CPropertyManager::kSilent);
+        region->SetBoolProperty(Core::kAnimateRegionOutlierContentsKey, c.outliers, CPropertyManager::kSilent);
+        ASSERT_TRUE(f.Registry()->GetAnimations().isEmpty());
+        const qint64 before = region->RegionCore().GetUpdateCount();
+        region->ProcessObject(nullptr);
+        EXPECT_EQ(region->RegionCore().GetUpdateCount(), before + 1);
+        const auto stored = f.Registry()->GetAnimations();
+        ASSERT_EQ(stored.contains(QStringLiteral("R1")), c.sent);
+        if (c.sent)
+            EXPECT_EQ(stored.value(QStringLiteral("R1"))->GetArg(QStringLiteral("Animate Additional ID")) != nullptr,
+                      c.additional);
+    }
+}
