@@ -13,6 +13,7 @@
 #include "StateModel/Maps/CAllSmartOstrelFiles.h"
 #include "StateModel/Maps/CSmartOstrelFile.h"
 #include "StateModel/Maps/CSmartOstrelManager.h"
+#include "StateModel/Renderers/ContourLevels.h"
 #include "StateModel/Renderers/MapLayerLinks.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
@@ -206,8 +207,8 @@ void CZV_PlotOstrelClassifications::Paint(QPainter* painter)
     if (!painter || !GetBoolProperty(kEnableClassSystemKey) || !m_prepared || !GetManager() || !canvas ||
         !zv::maplayers::MapGraph(this) || !m_grid.GetImage() || m_overlay.isNull())
         return;
-    const double dpiX = canvas->GetDoubleProperty(kCanvasXScreenDPIKey);
-    const double dpiY = canvas->GetDoubleProperty(kCanvasYScreenDPIKey);
+    const double dpiX = canvas->GetDoubleProperty(zv::canvas::kCanvasXScreenDPIKey);
+    const double dpiY = canvas->GetDoubleProperty(zv::canvas::kCanvasYScreenDPIKey);
     if (!(dpiX > 0) || !(dpiY > 0))
         return;
     painter->save();
