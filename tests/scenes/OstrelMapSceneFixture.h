@@ -1,6 +1,6 @@
 #pragma once
 // A page with one Ostrel' map of a model: three cell types (T cells, B cells, monocytes) and
-// unclassified events, 20 000 events in CD45, CD3, CD19 and CD14, the model's summary map built on a
+// unclassified events, 20 000 events (or as many as asked for) in CD45, CD3, CD19 and CD14, the model's summary map built on a
 // Maps page of its own and a map host t-SNE1 on a canvas page under the model, with a status bar
 // below the page.  The scenes of the map and of its overlays start from here: BuildMapScene makes
 // everything and, when asked, builds the map in the engine's default settings.
@@ -30,6 +30,7 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
@@ -73,6 +74,7 @@ public:
     CCanvasWidget* canvas = nullptr;
     CZV_DragTSNEGraph* host = nullptr;
     qint32 firstMeasurementColumn = -1;
+    qint32 events = kEvents;
 
     CZV_TSNEGraph* Graph() const { return host ? dynamic_cast<CZV_TSNEGraph*>(host->GetMapGraphWidget()) : nullptr; }
     CSmartTSNE* Engine() const { return Graph() ? Graph()->FindTSNESystem() : nullptr; }
@@ -127,7 +129,8 @@ inline void AddMeasurementColumns(CMapScenePage& page)
 // The events of the populations, drawn with a fixed seed, and each event's cell type.
 inline void FillEvents(CMapScenePage& page)
 {
-    page.packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kEvents, CPropertyManager::kNotifyAlways);
+    const qint32 events = page.events;
+    page.packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, events, CPropertyManager::kNotifyAlways);
     const qint32 cellTypeColumn = CRCGroup::FindChildIndex(page.packet->GetTransformed(), QStringLiteral("CellType IDs"));
     CRowColumn::RowTable data = page.packet->LockData();
     if (!data)
@@ -139,8 +142,8 @@ inline void FillEvents(CMapScenePage& page)
     qint32 typeIndex = 0;
     for (qint32 p = 0; p < qint32(std::size(kPopulations)); ++p) {
         const Population& population = kPopulations[p];
-        const qint32 end = p + 1 == qint32(std::size(kPopulations)) ? kEvents
-                                                                     : row + qint32(population.share * kEvents);
+        const qint32 end = p + 1 == qint32(std::size(kPopulations)) ? events
+                                                                     : row + qint32(population.share * events);
         const float id = population.name && typeIndex < qint32(page.cellTypes.size())
                              ? float(page.cellTypes[size_t(typeIndex)]->GetID())
                              : 0.0f;
@@ -155,27 +158,28 @@ inline void FillEvents(CMapScenePage& page)
         if (population.name)
             ++typeIndex;
     }
-    page.packet->SetUsedRows(kEvents);
+    page.packet->SetUsedRows(events);
     page.packet->UnlockData();
     for (size_t i = 0; i < page.cellTypes.size(); ++i)
-        page.cellTypes[i]->SetDoubleProperty(CZV_CellType::kCellTypeTotalEventsKey, kPopulations[i].share * kEvents,
+        page.cellTypes[i]->SetDoubleProperty(CZV_CellType::kCellTypeTotalEventsKey, kPopulations[i].share * events,
                                              kSilent);
-    page.document->SetIntProperty(CZV_CellTypeMap::kTotalCellTypeEventsKey, qint32(0.9 * kEvents), kSilent);
-    page.document->SetIntProperty(CZV_CellTypeMap::kTotalUnclassifiedEventsKey, kEvents - qint32(0.9 * kEvents),
-                                  kSilent);
+    const qint32 classified = qint32(0.9 * events);
+    page.document->SetIntProperty(CZV_CellTypeMap::kTotalCellTypeEventsKey, classified, kSilent);
+    page.document->SetIntProperty(CZV_CellTypeMap::kTotalUnclassifiedEventsKey, events - classified, kSilent);
     page.document->GetWaste()->SetDoubleProperty(CZV_OtherCellType::kUnclassifiedNumEventsKey,
-                                                 double(kEvents - qint32(0.9 * kEvents)), kSilent);
+                                                 double(events - classified), kSilent);
 }
 
 }  // namespace detail
 
-// The page of size size with its map host; the map is built (BuildMap(true, true, false) in the
-// engine's default settings, the same picture on every run whatever the thread count) when
-// buildMap is true.
-inline std::unique_ptr<CMapScenePage> BuildMapScene(QSize size, bool buildMap = true)
+// The page of size size with its map host over the given number of events; the map is built
+// (BuildMap(true, true, false) in the engine's default settings, the same picture on every run
+// whatever the thread count) when buildMap is true.
+inline std::unique_ptr<CMapScenePage> BuildMapScene(QSize size, bool buildMap = true, qint32 events = kEvents)
 {
     auto page = std::make_unique<CMapScenePage>();
     CMapScenePage& p = *page;
+    p.events = std::max(events, 1);
     p.resize(size);
     p.setObjectName(QStringLiteral("OstrelMapPage"));
     auto* layout = new QVBoxLayout(&p);
