@@ -445,11 +445,19 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
         return;
     const CTransformation* tx = transforms.x;
     const CTransformation* ty = transforms.y;
+    // The transformed group's block: row r at row0 + r x stride.
+    const CRowColumn::GroupSpan span = packet->GetGroupSpan(events.group);
+    const qint32 limit = std::min(used, span.rows);
+    if (!span.row0 ||
+        qsizetype(std::max({events.x, events.y, events.node, scheme == kIntensityHeatmap ? m : 0}) + 1) *
+                qsizetype(sizeof(float)) >
+            span.stride)
+        return;
     for (qint32 i = 0; i < events.count; ++i) {
         const qint32 row = events.RowOf(i);
-        if (row < 0 || row >= used)
+        if (row < 0 || row >= limit)
             continue;
-        const float* values = reinterpret_cast<const float*>(data[row][events.group]);
+        const float* values = reinterpret_cast<const float*>(span.row0 + qsizetype(row) * span.stride);
         const float rawNode = values[events.node];
         const qint32 node = std::isfinite(rawNode) ? qint32(rawNode) : -1;
         const bool inMap = node >= 0 && node < nodes;
@@ -690,9 +698,13 @@ void CZV_PlotParamTSNEGraph::PaintDynamic(QPainter* painter)
         for (qint32 k = 0; k < nodes; ++k)
             hidden[size_t(k)] = !table[size_t(k)].selected;
     }
-    const qint32 group = packet->GetTransformedIndex();
     const qint32 xColumn = map->GetXColumn();
     const qint32 yColumn = map->GetYColumn();
+    // The transformed group's block: row r at row0 + r x stride.
+    const CRowColumn::GroupSpan span = packet->GetGroupSpan(packet->GetTransformedIndex());
+    const qint32 limit = std::min(used, span.rows);
+    if (!span.row0 || qsizetype(std::max({xColumn, yColumn, nodeColumn}) + 1) * qsizetype(sizeof(float)) > span.stride)
+        return;
 
     ClearLayer(m_highlightLayer, *tx, *ty);
     const int width = m_highlightLayer.width();
@@ -709,9 +721,9 @@ void CZV_PlotParamTSNEGraph::PaintDynamic(QPainter* painter)
             colour = 0xFFFFFFFFu;
         for (qint32 i = 0; i < rows.count; ++i) {
             const qint32 row = rows.RowOf(i);
-            if (row < 0 || row >= used || !zv::maphighlight::Matches(rule, row))
+            if (row < 0 || row >= limit || !zv::maphighlight::Matches(rule, row))
                 continue;
-            const float* values = reinterpret_cast<const float*>(data[row][group]);
+            const float* values = reinterpret_cast<const float*>(span.row0 + qsizetype(row) * span.stride);
             if (!hidden.empty()) {
                 const float raw = values[nodeColumn];
                 const qint32 node = std::isfinite(raw) ? qint32(raw) : -1;
