@@ -85,6 +85,7 @@ public:
         if (CTransformedParam* param = params ? params->GetColumn(m_measurement) : nullptr) {
             m_low = float(param->TransformValue(bench.dots->GetDoubleProperty(Dots::kHeatMapLinearLowKey), false));
             m_high = float(param->TransformValue(bench.dots->GetDoubleProperty(Dots::kHeatMapLinearHighKey), false));
+            param->ResolveNormalizedRange(m_low, m_high);
         }
         const bool all = bench.dots->GetBoolProperty(Dots::kShowAllDotsKey);
         const qint32 desired = all ? m_rows : std::min(bench.dots->GetIntProperty(Dots::kDesiredDotNumberKey), m_rows);
@@ -186,8 +187,9 @@ public:
         m_packet->UnlockData();
     }
 
-    // The grid whose sums make the scheme's picture.
-    const CBivariateSmoothing& Grid() const { return m_scheme == Dots::kSummaryMapColors ? m_colors : m_density; }
+    const CBivariateSmoothing& Colors() const { return m_colors; }
+    const CBivariateSmoothing& Density() const { return m_density; }
+    const CBivariateSmoothing& Intensity() const { return m_intensity; }
     const QImage& Image() const { return m_image; }
     // The contour grid, indexed x x 100 + y.
     const std::vector<double>& ContourGrid() const { return m_contourGrid; }
@@ -301,9 +303,14 @@ void BM_MapGraphRefresh(benchmark::State& state)
     }
     CPlainMapDots plain(bench, scheme, overlays);
     plain.Run();
-    const CBivariateSmoothing& ourGrid =
-        scheme == Dots::kSummaryMapColors ? bench.dots->GetColorGrid() : bench.dots->GetDensityGrid();
-    const std::int64_t differing = CellsDiffering(ourGrid, plain.Grid());
+    // The grids whose sums make the scheme's picture.
+    std::int64_t differing = 0;
+    if (scheme == Dots::kSummaryMapColors)
+        differing = CellsDiffering(bench.dots->GetColorGrid(), plain.Colors());
+    else
+        differing = CellsDiffering(bench.dots->GetDensityGrid(), plain.Density());
+    if (scheme == Dots::kIntensityHeatmap)
+        differing += CellsDiffering(bench.dots->GetIntensityGrid(), plain.Intensity());
     const std::int64_t contourDiffering = overlays ? ContourCellsDiffering(bench, plain.ContourGrid()) : 0;
 
     const auto ours = [&] {

@@ -411,8 +411,10 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
     CTransformedParam* param = m >= 0 && m < params->GetChildCount() ? params->GetColumn(m) : nullptr;
     if (!param)
         return;
-    const float low = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearLowKey), false));
-    const float high = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearHighKey), false));
+    // The intensity's ends, resolved once for the pass as NormalizedPosition resolves them per call.
+    float low = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearLowKey), false));
+    float high = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearHighKey), false));
+    param->ResolveNormalizedRange(low, high);
 
     const std::vector<qint32>& list = map->GetPacketRows();
     MapEvents events;
@@ -469,7 +471,7 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
             continue;
         m_density.AddToCell(column, cell, 1.0);
         if (scheme == kIntensityHeatmap)
-            m_intensity.AddToCell(column, cell, param->NormalizedPosition(values[m], low, high));
+            m_intensity.AddToCell(column, cell, CTransformedParam::NormalizedFraction(values[m], low, high));
         else if (scheme == kSummaryMapColors || scheme == kCellTypeColors)
             m_colors.AddEventColor(column, cell, inMap ? events.nodeColors[size_t(node)] : alternative);
     }
