@@ -2,12 +2,15 @@
 
 #include "Graphics/DragObjects/CDrawSuperPie.h"
 
+#include "Graphics/DragObjects/SuperPieLabelLayout.h"
+
 #include "Utilities/CUtils.h"
 #include "mathematics/MathConstants.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 CDrawSuperPie::CDrawSuperPie() = default;
@@ -118,26 +121,23 @@ void CDrawSuperPie::DrawLabels(QPainter* painter)
         const QPointF p(centreX + (r + d) * std::cos(m), centreY + (r + d) * std::sin(m));
 
         const QRect text = metrics.boundingRect(slice.label);
-        QRect box(0, 0, text.width(), text.height());
-        int centreXBox = 0;
         if (m > zv::kPi / 2 && m <= 1.5 * zv::kPi) {
             left = true;
-            centreXBox = int(std::trunc((cellRect.x() + p.x()) / 2));
         } else {
             if (left)
                 united = QRect();
             left = false;
-            centreXBox = int(std::trunc((cellRect.x() + cellRect.width() + p.x()) / 2));
         }
-        box.moveTo(centreXBox - box.width() / 2, int(std::trunc(p.y())) - box.height() / 2);
-        for (int moves = 0; moves < 10 && box.intersects(united); ++moves)
-            box.translate(0, left ? box.height() + 1 : -(box.height() + 1));
+        const QRect box =
+            zv::PushSliceLabelApart(zv::SliceLabelBox(cellRect, p, text.size(), left), united, left);
         united = united.isNull() ? box : united.united(box);
 
         const QPoint bend(int(std::trunc(p.x())), int(std::trunc(p.y())));
         const int boxMiddle = box.center().y();
         painter->drawLine(QPoint(int(std::trunc(e.x())), int(std::trunc(e.y()))), bend);
-        painter->drawLine(bend, QPoint(left ? box.right() : box.left(), boxMiddle));
+        // A label moved over its bend to stay in the cell has no line of its own.
+        const int end = left ? std::min(box.right(), bend.x()) : std::max(box.left(), bend.x());
+        painter->drawLine(bend, QPoint(end, boxMiddle));
         painter->drawText(box, int(Qt::AlignCenter), slice.label);
         m_labelBoxes.push_back(QRectF(box));
     }
