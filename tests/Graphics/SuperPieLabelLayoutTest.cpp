@@ -40,24 +40,57 @@ TEST(SuperPieLabelLayout, LabelsStayInsideTheirCell)
 
 TEST(SuperPieLabelLayout, LabelsOfOneSideArePushedApart)
 {
-    const QRect taken(0, 40, 50, 10);
+    const std::vector<QRect> taken = {{0, 40, 50, 10}};
     const struct
     {
         const char* what;
         QRect box;
-        QRect taken;
+        std::vector<QRect> taken;
         bool left;
         QRect result;
     } cases[] = {
         {"free: stays", {60, 45, 40, 10}, taken, true, {60, 45, 40, 10}},
-        {"nothing taken: stays", {0, 45, 40, 10}, QRect(), true, {0, 45, 40, 10}},
+        {"nothing taken: stays", {0, 45, 40, 10}, {}, true, {0, 45, 40, 10}},
         {"left: down by its height and a pixel", {0, 45, 40, 10}, taken, true, {0, 56, 40, 10}},
         {"right: up until clear", {0, 45, 40, 10}, taken, false, {0, 23, 40, 10}},
-        {"at most 10 moves", {0, 0, 40, 10}, {0, 0, 50, 1000}, true, {0, 110, 40, 10}},
+        {"at most 10 moves", {0, 0, 40, 10}, {{0, 0, 50, 1000}}, true, {0, 110, 40, 10}},
+        {"past every box, not their union's gap", {0, 45, 40, 10}, {{0, 40, 50, 10}, {0, 80, 50, 10}}, true,
+         {0, 56, 40, 10}},
+        {"into no later box either", {0, 45, 40, 10}, {{0, 40, 50, 10}, {0, 60, 50, 10}}, true, {0, 78, 40, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(zv::PushSliceLabelApart(c.box, c.taken, c.left), c.result);
+    }
+}
+
+TEST(SuperPieLabelLayout, ALabelThatWouldCoverThePieLeavesIt)
+{
+    // Cell 0 .. 200, pie square 60 .. 140 around (100, 100), bends at r + 20 from the centre.
+    const QRectF cell(0, 0, 200, 200);
+    const QRectF pie(60, 60, 80, 80);
+    const struct
+    {
+        const char* what;
+        QRectF cell;
+        QPointF bend;
+        QSize text;
+        bool left;
+        std::vector<QRect> taken;
+        QRect box;
+    } cases[] = {
+        {"fits beside the pie: stays", cell, {40, 100}, {30, 10}, true, {}, {5, 95, 30, 10}},
+        {"too wide, bend below the centre: below the pie", cell, {160, 110}, {70, 10}, false, {}, {130, 141, 70, 10}},
+        {"too wide, bend above the centre: above the pie", cell, {160, 80}, {70, 10}, false, {}, {130, 50, 70, 10}},
+        {"left, above: up past an earlier label", cell, {30, 70}, {90, 10}, true, {{0, 45, 100, 10}}, {0, 28, 90, 10}},
+        {"left, below: pushed down past an earlier label", cell, {30, 120}, {90, 10}, true, {{0, 141, 100, 10}}, {0, 152, 90, 10}},
+        {"above would leave the cell: below instead", cell, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}}, {0, 141, 90, 10}},
+        {"no room either way: stays over the pie", {0, 0, 200, 145}, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}},
+         {0, 65, 90, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(zv::PlaceSliceLabel(c.cell, pie, c.bend, c.text, c.left, c.taken), c.box);
     }
 }
 

@@ -101,9 +101,14 @@ void CDrawSuperPie::DrawLabels(QPainter* painter)
     const double r = height / 2;
     const double d = cellRect.height() / 10;
     const QSizeF dot(width / 30, height / 30);
+    const QRectF pieRect(centreX - width / 2, centreY - height / 2, width, height);
     const QFontMetrics metrics(painter->font());
     double theta = 1.5 * zv::kPi;
-    QRect united;
+    // The percent figure at the top of the cell is in the way of both sides' labels.
+    const QRect figure = metrics.boundingRect(cellRect.toAlignedRect(), int(Qt::AlignHCenter | Qt::AlignTop), percentLabel);
+    std::vector<QRect> side;
+    if (!percentLabel.isEmpty())
+        side.push_back(figure);
     bool left = false;
     painter->save();
     for (auto it = slices.rbegin(); it != slices.rend(); ++it) {
@@ -124,20 +129,23 @@ void CDrawSuperPie::DrawLabels(QPainter* painter)
         if (m > zv::kPi / 2 && m <= 1.5 * zv::kPi) {
             left = true;
         } else {
-            if (left)
-                united = QRect();
+            if (left) {
+                side.clear();
+                if (!percentLabel.isEmpty())
+                    side.push_back(figure);
+            }
             left = false;
         }
-        const QRect box =
-            zv::PushSliceLabelApart(zv::SliceLabelBox(cellRect, p, text.size(), left), united, left);
-        united = united.isNull() ? box : united.united(box);
+        const QRect box = zv::PlaceSliceLabel(cellRect, pieRect, p, text.size(), left, side);
+        side.push_back(box);
 
         const QPoint bend(int(std::trunc(p.x())), int(std::trunc(p.y())));
         const int boxMiddle = box.center().y();
         painter->drawLine(QPoint(int(std::trunc(e.x())), int(std::trunc(e.y()))), bend);
-        // A label moved over its bend to stay in the cell has no line of its own.
+        // A label moved over its bend to stay in the cell is reached straight up or down.
         const int end = left ? std::min(box.right(), bend.x()) : std::max(box.left(), bend.x());
-        painter->drawLine(bend, QPoint(end, boxMiddle));
+        const int level = end == bend.x() ? (boxMiddle < bend.y() ? box.bottom() : box.top()) : boxMiddle;
+        painter->drawLine(bend, QPoint(end, level));
         painter->drawText(box, int(Qt::AlignCenter), slice.label);
         m_labelBoxes.push_back(QRectF(box));
     }

@@ -2,6 +2,7 @@
 
 #include "Graphics/DragObjects/SuperPieLabelLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zv {
@@ -22,11 +23,40 @@ QRect SliceLabelBox(const QRectF& cell, const QPointF& bend, const QSize& text, 
     return box;
 }
 
-QRect PushSliceLabelApart(QRect box, const QRect& taken, bool left)
+QRect PushSliceLabelApart(QRect box, const std::vector<QRect>& taken, bool left)
 {
-    for (int moves = 0; moves < 10 && box.intersects(taken); ++moves)
+    const auto meets = [&] {
+        return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) { return box.intersects(other); });
+    };
+    for (int moves = 0; moves < 10 && meets(); ++moves)
         box.translate(0, left ? box.height() + 1 : -(box.height() + 1));
     return box;
+}
+
+QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend, const QSize& text, bool left,
+                      const std::vector<QRect>& taken)
+{
+    QRect box = PushSliceLabelApart(SliceLabelBox(cell, bend, text, left), taken, left);
+    const QRect square(QPoint(int(std::floor(pie.left())), int(std::floor(pie.top()))),
+                       QPoint(int(std::ceil(pie.right())), int(std::ceil(pie.bottom()))));
+    if (!box.intersects(square))
+        return box;
+    const auto leave = [&](bool up) {
+        QRect moved = box;
+        if (up)
+            moved.moveBottom(square.top() - 1);
+        else
+            moved.moveTop(square.bottom() + 1);
+        return PushSliceLabelApart(moved, taken, !up);
+    };
+    const auto inside = [&](const QRect& b) { return b.top() >= cell.top() && b.bottom() <= cell.bottom(); };
+    const bool above = bend.y() < pie.center().y();
+    const QRect preferred = leave(above);
+    if (inside(preferred))
+        return preferred;
+    const QRect other = leave(!above);
+    // No room above or below: it stays beside the pie, over it.
+    return inside(other) ? other : box;
 }
 
 }  // namespace zv

@@ -4,20 +4,29 @@
 // pie's cell's left edge and the bend of its leader line, one of the right half between the bend
 // and the cell's right edge, centred in that gap at the bend's height.  A label wider than its gap
 // moves towards the pie until it lies inside the cell, so it never reaches into a neighbouring
-// cell; one wider than the cell starts at the cell's left edge.  Labels of one side are then
-// pushed apart: down on the left, up on the right, at most 10 times each.
+// cell; one wider than the cell starts at the cell's left edge.  Labels of one side are pushed
+// apart: down on the left, up on the right, at most 10 times each.  A label that then covers the
+// pie's square leaves it upwards when its bend lies above the pie's centre, otherwise downwards,
+// and is pushed on in that direction past the side's earlier labels; when that takes it out of
+// the cell and the other direction does not, it goes the other way, and when both do it stays
+// where it was, over the pie.
 
 #include <QtCore/QPointF>
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
 #include <QtCore/QSize>
 
+#include <vector>
+
 namespace zv {
 
 // The box of a label of that size whose leader bends at `bend`.
 QRect SliceLabelBox(const QRectF& cell, const QPointF& bend, const QSize& text, bool left);
-// The box moved by its height and a pixel, away from `taken` (the union of the side's earlier
-// boxes, null when none), until it no longer meets it or it moved 10 times.
-QRect PushSliceLabelApart(QRect box, const QRect& taken, bool left);
+// The box moved by its height and a pixel (down for the left side, up for the right), away from
+// the boxes `taken` (the side's earlier labels), until it meets none of them or it moved 10 times.
+QRect PushSliceLabelApart(QRect box, const std::vector<QRect>& taken, bool left);
+// The whole rule: the box of the label beside the pie's square `pie`, apart from `taken`.
+QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend, const QSize& text, bool left,
+                      const std::vector<QRect>& taken);
 
 }  // namespace zv
