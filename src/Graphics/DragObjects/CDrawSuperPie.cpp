@@ -9,6 +9,7 @@
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,15 @@ int CDrawSuperPie::TextPixelSize() const
     return int(std::trunc(std::round(font.pointSizeF()) * 1000.0 / 72.0));
 }
 
+QFont CDrawSuperPie::TextFont() const
+{
+    QFont textFont(font);
+    const int pixels = TextPixelSize();
+    if (pixels > 0)
+        textFont.setPixelSize(pixels);
+    return textFont;
+}
+
 void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
 {
     double sum = 0;
@@ -62,11 +72,10 @@ void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
     NormalizeSlices();
     painter->save();
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    QFont textFont(font);
-    const int pixels = TextPixelSize();
-    if (pixels > 0)
-        textFont.setPixelSize(pixels);
-    painter->setFont(textFont);
+    // A painter already holding the text font keeps it: setting a font looks its engine up again.
+    const QFont textFont = TextFont();
+    if (painter->font() != textFont)
+        painter->setFont(textFont);
     if (drawable) {
         const QBrush base(QColor::fromRgb(QColor::fromRgba(baseColour).rgb()), Qt::SolidPattern);
         const QTransform inverse = painter->worldTransform().inverted();
@@ -78,13 +87,18 @@ void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
                 const double w = width - k * width / n;
                 const double h = height - k * height / n;
                 const QRectF r(centreX - w / 2, centreY - h / 2, w, h);
+                // The sector as QPainter::drawPie makes it, made once for both of its fills.
+                QPainterPath sector;
+                sector.moveTo(r.center());
+                sector.arcTo(r.x(), r.y(), r.width(), r.height(), a / 16.0, -span / 16.0);
+                sector.closeSubpath();
                 painter->setBrush(base);
-                painter->drawPie(r, a, -span);
+                painter->drawPath(sector);
                 const Part& part = slice->parts[std::size_t(k)];
                 QBrush brush(QColor::fromRgb(QColor::fromRgba(part.colour).rgb()), Qt::BrushStyle(part.fillStyle));
                 brush.setTransform(inverse);
                 painter->setBrush(brush);
-                painter->drawPie(r, a, -span);
+                painter->drawPath(sector);
             }
             a -= span;
         }

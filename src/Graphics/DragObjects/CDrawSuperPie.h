@@ -50,6 +50,8 @@ public:
     void NormalizeSlices();
     // The pixel size of the texts: the font's point size (rounded) x 1000 / 72, truncated.
     int TextPixelSize() const;
+    // The font of the texts: `font` at that pixel size (when above 0).
+    QFont TextFont() const;
     void Draw(QPainter* painter, bool withLabels);
     void DrawLabels(QPainter* painter);
     // Where the labels went by the last DrawLabels, in slice order of drawing (last slice first).
