@@ -85,6 +85,8 @@ TEST(SuperPieLabelLayout, ALabelThatWouldCoverThePieLeavesIt)
         {"left, above: up past an earlier label", cell, {30, 70}, {90, 10}, true, {{0, 45, 100, 10}}, {0, 28, 90, 10}},
         {"left, below: pushed down past an earlier label", cell, {30, 120}, {90, 10}, true, {{0, 141, 100, 10}}, {0, 152, 90, 10}},
         {"above would leave the cell: below instead", cell, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}}, {0, 141, 90, 10}},
+        {"pushed past the cell's bottom: pushed up instead", cell, {30, 185}, {30, 10}, true, {{0, 182, 50, 10}},
+         {0, 169, 30, 10}},
         {"no room either way: stays over the pie", {0, 0, 200, 145}, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}},
          {0, 65, 90, 10}},
     };

@@ -36,27 +36,35 @@ QRect PushSliceLabelApart(QRect box, const std::vector<QRect>& taken, bool left)
 QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend, const QSize& text, bool left,
                       const std::vector<QRect>& taken)
 {
-    QRect box = PushSliceLabelApart(SliceLabelBox(cell, bend, text, left), taken, left);
+    const QRect start = SliceLabelBox(cell, bend, text, left);
     const QRect square(QPoint(int(std::floor(pie.left())), int(std::floor(pie.top()))),
                        QPoint(int(std::ceil(pie.right())), int(std::ceil(pie.bottom()))));
-    if (!box.intersects(square))
-        return box;
+    const auto inside = [&](const QRect& b) { return b.top() >= cell.top() && b.bottom() <= cell.bottom(); };
+    const auto free = [&](const QRect& b) {
+        return std::none_of(taken.begin(), taken.end(), [&](const QRect& other) { return b.intersects(other); });
+    };
     const auto leave = [&](bool up) {
-        QRect moved = box;
+        QRect moved = start;
         if (up)
             moved.moveBottom(square.top() - 1);
         else
             moved.moveTop(square.bottom() + 1);
         return PushSliceLabelApart(moved, taken, !up);
     };
-    const auto inside = [&](const QRect& b) { return b.top() >= cell.top() && b.bottom() <= cell.bottom(); };
+    // Beside the pie, pushed the side's way or else the other way; then above or below the pie,
+    // nearer its bend first.
+    const QRect pushed = PushSliceLabelApart(start, taken, left);
+    const QRect back = PushSliceLabelApart(start, taken, !left);
     const bool above = bend.y() < pie.center().y();
-    const QRect preferred = leave(above);
-    if (inside(preferred))
-        return preferred;
-    const QRect other = leave(!above);
-    // No room above or below: it stays beside the pie, over it.
-    return inside(other) ? other : box;
+    const QRect candidates[] = {pushed, back, leave(above), leave(!above)};
+    for (const QRect& box : candidates)
+        if (inside(box) && free(box) && !box.intersects(square))
+            return box;
+    // No room off the pie: beside it, over it.
+    for (const QRect& box : {pushed, back})
+        if (inside(box) && free(box))
+            return box;
+    return pushed;
 }
 
 }  // namespace zv

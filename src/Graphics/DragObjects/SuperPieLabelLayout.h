@@ -5,11 +5,10 @@
 // and the cell's right edge, centred in that gap at the bend's height.  A label wider than its gap
 // moves towards the pie until it lies inside the cell, so it never reaches into a neighbouring
 // cell; one wider than the cell starts at the cell's left edge.  Labels of one side are pushed
-// apart: down on the left, up on the right, at most 10 times each.  A label that then covers the
-// pie's square leaves it upwards when its bend lies above the pie's centre, otherwise downwards,
-// and is pushed on in that direction past the side's earlier labels; when that takes it out of
-// the cell and the other direction does not, it goes the other way, and when both do it stays
-// where it was, over the pie.
+// apart from the side's earlier ones: down on the left, up on the right, at most 10 times each.
+// The first place that lies within the cell's height, meets no earlier label and leaves the pie's
+// square free is taken, of: beside the pie pushed the side's way, pushed the other way, above or
+// below the pie (the bend's half first).  Without one, the label stays beside the pie over it.
 
 #include <QtCore/QPointF>
 #include <QtCore/QRect>
