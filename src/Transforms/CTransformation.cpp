@@ -596,16 +596,106 @@ struct HyperbolicSineInverse
     double operator()(double t) const { return std::sinh(k * t) / cofactor; }
 };
 
+// e^y - 1 for 0 <= y <= 700 (any other y gives some double) without tables, calls or branches, so that loops over it vectorise
+// (a table read would make the compiler give the loop up).  y = k ln 2 + r with 0 <= r < ln 2
+// (the floor through rounding y / ln 2 - 1/2; ln 2 in two parts, the first with trailing zero
+// bits so that its product with the integer is exact), e^r - 1 = p from its Taylor series to
+// r^17 (the terms left out are below 1e-18 of p), and e^y - 1 = 2^k p + (2^k - 1): at k = 0
+// that is p itself, above it a sum of terms that are not negative, so nothing cancels.
+ZV_ALWAYS_INLINE double ExpM1Series(double y)
+{
+    constexpr double kLn2High = 6.93147180369123816490e-01;
+    constexpr double kLn2Low = 1.90821492927058770002e-10;
+    constexpr double kInvLn2 = 1.44269504088896338700e+00;
+    constexpr double kShift = 6755399441055744.0;
+    const double shifted = (y * kInvLn2 - 0.5) + kShift;
+    const double kd = shifted - kShift;
+    const std::uint64_t n = std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kShift);
+    const double r = (y - kd * kLn2High) - kd * kLn2Low;
+    const double scale = std::bit_cast<double>((n << 52) + (std::uint64_t(1023) << 52));
+    // Horner's rule written out: a loop here would keep the compiler from vectorising the callers.
+    double p = 1.0 / 355687428096000.0;
+    p = p * r + 1.0 / 20922789888000.0;
+    p = p * r + 1.0 / 1307674368000.0;
+    p = p * r + 1.0 / 87178291200.0;
+    p = p * r + 1.0 / 6227020800.0;
+    p = p * r + 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = (p * r + 1.0) * r;
+    return scale * p + (scale - 1);
+}
+
+// The inverse of the VLog curve: with w = t V(M) / R, beta sinh(w) + sign(t) alpha sinh(w / 2)^2.
+// With h = |w| / 2, s = sinh h and c = cosh h that is sign(t) s (2 beta c + alpha s), and both
+// come from one e = e^h - 1: s = (e + e / (e + 1)) / 2 and c = 1 + e^2 / (2 (e + 1)), sums of
+// positive terms only, so they keep their digits at every h.  Arithmetic and selects only, the
+// same for one value as for a block, so the column loop vectorises and gives the per-value
+// results to the bit.  Beyond kFastHalf (where e^2 would overflow), infinities and NaN take the
+// library's hyperbolic sine.
 struct VLogInverse
 {
+    static constexpr std::size_t kBlock = 8;
+    static constexpr double kFastHalf = 350;
+
     double alpha;
     double beta;
     double factor;  // V(M) / R
-    double operator()(double t) const
+
+    // The magnitude for h = |t| V(M) / (2 R) within the fast range.  A block computes it for
+    // every value (beyond the range to no use, without harm: arithmetic on doubles does not trap)
+    // and replaces those values afterwards; holding h within the range by a select here would keep
+    // the compiler from vectorising the block.
+    ZV_ALWAYS_INLINE double Magnitude(double h) const
+    {
+        const double e = ExpM1Series(h);
+        const double u = 1 / (e + 1);
+        const double s = 0.5 * (e + e * u);
+        const double c = 1 + 0.5 * (e * e * u);
+        return s * (2 * beta * c + alpha * s);
+    }
+
+    ZV_ALWAYS_INLINE double Fast(double t) const
+    {
+        const double r = Magnitude(std::fabs(t * factor) * 0.5);
+        return t < 0 ? -r : r;
+    }
+
+    // Without alpha its term is left out: 0 times an overflowed square would make the result NaN.
+    double Library(double t) const
     {
         const double w = t * factor;
         const double half = std::sinh(w / 2);
-        return beta * std::sinh(w) + (t < 0 ? -alpha : alpha) * half * half;
+        const double sines = beta * std::sinh(w);
+        return alpha == 0 ? sines : sines + (t < 0 ? -alpha : alpha) * half * half;
+    }
+
+    double operator()(double t) const
+    {
+        return std::fabs(t * factor) * 0.5 <= kFastHalf ? Fast(t) : Library(t);
+    }
+
+    ZV_ALWAYS_INLINE void Block(const double* t, double* out) const
+    {
+        double h[kBlock];
+        double r[kBlock];
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            h[j] = std::fabs(t[j] * factor) * 0.5;
+            r[j] = Magnitude(h[j]);
+            out[j] = t[j] < 0 ? -r[j] : r[j];
+        }
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            if (!(h[j] <= kFastHalf))
+                out[j] = Library(t[j]);
+        }
     }
 };
 
@@ -822,10 +912,7 @@ void CTransformation::TransformColumn(const double* in, double* out, std::size_t
 
 void CTransformation::InverseTransformColumn(const double* in, double* out, std::size_t count) const
 {
-    VisitInverse(*this, [&](const auto& kernel) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = kernel(in[i]);
-    });
+    VisitInverse(*this, [&](const auto& kernel) { MapColumn(kernel, in, out, count, kIdentity, kIdentity); });
 }
 
 void CTransformation::LinearToTransformedColumn(const double* in, double* out, std::size_t count) const
@@ -863,8 +950,8 @@ void CTransformation::ScaleToLinearColumn(const double* in, double* out, std::si
     const double factor = scaleFactor;
     const double scaleLow = lowScale;
     VisitInverse(*this, [&](const auto& kernel) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = kernel((in[i] - scaleLow) / factor + low);
+        MapColumn(kernel, in, out, count,
+                  [low, factor, scaleLow](double s) { return (s - scaleLow) / factor + low; }, kIdentity);
     });
 }
 
