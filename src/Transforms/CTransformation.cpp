@@ -924,6 +924,15 @@ void CTransformation::LinearToTransformedColumn(const double* in, double* out, s
     });
 }
 
+void CTransformation::TransformedToLinearColumn(const double* in, double* out, std::size_t count) const
+{
+    const double slope = quantSlope;
+    const double intercept = quantIntercept;
+    VisitInverse(*this, [&](const auto& kernel) {
+        MapColumn(kernel, in, out, count, kIdentity, [slope, intercept](double q) { return (q - intercept) / slope; });
+    });
+}
+
 void CTransformation::LinearToScaleColumn(const double* in, double* out, std::size_t count) const
 {
     const double low = transformedLow;

@@ -173,6 +173,8 @@ TEST(VLogTransform, ColumnsEqualSingleValuesForEveryKindOfValue)
         check("InverseTransform", &CTransformation::InverseTransformColumn,
               [&](double x) { return t.InverseTransform(x); });
         check("ScaleToLinear", &CTransformation::ScaleToLinearColumn, [&](double x) { return t.ScaleToLinear(x); });
+        check("TransformedToLinear", &CTransformation::TransformedToLinearColumn,
+              [&](double x) { return t.QuantitatedToLinear(t.InverseTransform(x)); });
         EXPECT_TRUE(std::isnan(t.Transform(nan)));
         EXPECT_EQ(t.Transform(inf), inf);
         EXPECT_EQ(t.Transform(-inf), -inf);
