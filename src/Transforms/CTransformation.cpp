@@ -596,41 +596,43 @@ struct HyperbolicSineInverse
     double operator()(double t) const { return std::sinh(k * t) / cofactor; }
 };
 
-// e^y - 1 for 0 <= y <= 700 (any other y gives some double) without tables, calls or branches, so that loops over it vectorise
-// (a table read would make the compiler give the loop up).  y = k ln 2 + r with 0 <= r < ln 2
-// (the floor through rounding y / ln 2 - 1/2; ln 2 in two parts, the first with trailing zero
-// bits so that its product with the integer is exact), e^r - 1 = p from its Taylor series to
-// r^17 (the terms left out are below 1e-18 of p), and e^y - 1 = 2^k p + (2^k - 1): at k = 0
-// that is p itself, above it a sum of terms that are not negative, so nothing cancels.
+// e^y - 1 for 0 <= y <= 700 (any other y gives some double) without tables, calls or branches,
+// so that loops over it vectorise (a table read would make the compiler give the loop up).
+// y = k ln 2 + r with |r| <= ln 2 / 2 (k rounded to nearest; ln 2 in two parts, the first with
+// trailing zero bits so that its product with the integer is exact), e^r - 1 = p from its Taylor
+// series to r^13 (the terms left out are below 1e-17 of p), evaluated by Estrin's scheme, whose
+// products of powers of r shorten the chain each value waits for; and e^y - 1 = 2^k p + (2^k - 1):
+// at k = 0 (where y >= 0 gives r >= 0) that is p itself, from k = 1 on the sum loses at most a
+// bit to p < 0.
 ZV_ALWAYS_INLINE double ExpM1Series(double y)
 {
     constexpr double kLn2High = 6.93147180369123816490e-01;
     constexpr double kLn2Low = 1.90821492927058770002e-10;
     constexpr double kInvLn2 = 1.44269504088896338700e+00;
+    // Adding and subtracting 1.5 * 2^52 rounds to an integer and leaves it in the low bits.
     constexpr double kShift = 6755399441055744.0;
-    const double shifted = (y * kInvLn2 - 0.5) + kShift;
+    const double shifted = y * kInvLn2 + kShift;
     const double kd = shifted - kShift;
     const std::uint64_t n = std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kShift);
     const double r = (y - kd * kLn2High) - kd * kLn2Low;
     const double scale = std::bit_cast<double>((n << 52) + (std::uint64_t(1023) << 52));
-    // Horner's rule written out: a loop here would keep the compiler from vectorising the callers.
-    double p = 1.0 / 355687428096000.0;
-    p = p * r + 1.0 / 20922789888000.0;
-    p = p * r + 1.0 / 1307674368000.0;
-    p = p * r + 1.0 / 87178291200.0;
-    p = p * r + 1.0 / 6227020800.0;
-    p = p * r + 1.0 / 479001600.0;
-    p = p * r + 1.0 / 39916800.0;
-    p = p * r + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = (p * r + 1.0) * r;
+    // p = r P(r), P(r) = sum of r^i / (i + 1)! for i = 0 .. 12.
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double a0 = 1.0 + r * (1.0 / 2);
+    const double a1 = 1.0 / 6 + r * (1.0 / 24);
+    const double a2 = 1.0 / 120 + r * (1.0 / 720);
+    const double a3 = 1.0 / 5040 + r * (1.0 / 40320);
+    const double a4 = 1.0 / 362880 + r * (1.0 / 3628800);
+    const double a5 = 1.0 / 39916800 + r * (1.0 / 479001600);
+    const double a6 = 1.0 / 6227020800.0;
+    const double b0 = a0 + r2 * a1;
+    const double b1 = a2 + r2 * a3;
+    const double b2 = a4 + r2 * a5;
+    const double d0 = b0 + r4 * b1;
+    const double d1 = b2 + r4 * a6;
+    const double p = r * (d0 + r8 * d1);
     return scale * p + (scale - 1);
 }
 

@@ -76,8 +76,9 @@ void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, 
 void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps,
                      std::vector<double>& scratch)
 {
-    // 512 events: their floats (at 20 columns 40 KB) and the scratch (4 KB) stay near at hand.
-    constexpr qint32 kRun = 512;
+    // 256 events: their floats (at 20 columns 20 KB) and the scratch (2 KB) stay in the nearest
+    // cache while each column is mapped.
+    constexpr qint32 kRun = 256;
     if (count <= 0 || width <= 0 || maps.empty())
         return;
     scratch.resize(std::size_t(std::min(count, kRun)));
