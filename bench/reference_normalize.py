@@ -78,6 +78,8 @@ def main():
                     continue
                 density = smoothed / area
                 quantiles = np.quantile(kept, fractions)
+                # The quantile variances of the analysis' table (the unweighted comparison, as in
+                # the search, does not read them).
                 d = np.interp(quantiles, centres, density)
                 with np.errstate(divide="ignore", invalid="ignore"):
                     np.where(d > 0, fractions * (1 - fractions) / (kept.size * d * d), 0.0)
