@@ -930,8 +930,15 @@ void CTransformation::TransformedToLinearColumn(const double* in, double* out, s
 {
     const double slope = quantSlope;
     const double intercept = quantIntercept;
+    // Quantitation units that are the linear values themselves need no division: (q - 0) / 1 is q
+    // to the bit, -0 and NaN included.
+    const bool same = slope == 1 && intercept == 0;
     VisitInverse(*this, [&](const auto& kernel) {
-        MapColumn(kernel, in, out, count, kIdentity, [slope, intercept](double q) { return (q - intercept) / slope; });
+        if (same)
+            MapColumn(kernel, in, out, count, kIdentity, kIdentity);
+        else
+            MapColumn(kernel, in, out, count, kIdentity,
+                      [slope, intercept](double q) { return (q - intercept) / slope; });
     });
 }
 

@@ -175,6 +175,11 @@ TEST(VLogTransform, ColumnsEqualSingleValuesForEveryKindOfValue)
         check("ScaleToLinear", &CTransformation::ScaleToLinearColumn, [&](double x) { return t.ScaleToLinear(x); });
         check("TransformedToLinear", &CTransformation::TransformedToLinearColumn,
               [&](double x) { return t.QuantitatedToLinear(t.InverseTransform(x)); });
+        // Quantitation units that are the linear values.
+        t.quantSlope = 1;
+        t.quantIntercept = 0;
+        check("TransformedToLinear in linear units", &CTransformation::TransformedToLinearColumn,
+              [&](double x) { return t.QuantitatedToLinear(t.InverseTransform(x)); });
         EXPECT_TRUE(std::isnan(t.Transform(nan)));
         EXPECT_EQ(t.Transform(inf), inf);
         EXPECT_EQ(t.Transform(-inf), -inf);
