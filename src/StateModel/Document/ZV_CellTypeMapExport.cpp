@@ -477,18 +477,21 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
             const qint32 width = qint32(columns.size());
             CFloatBuffer block(qint32(std::clamp<qint64>(events, 1, kBlockEvents)), width);
             copied = data->BeginFloatWrite(&block);
-            std::vector<double> column;
+            // Each normalised column's pair of transformations, acquired once for the whole file:
+            // the coefficients are copied and the acquisitions released at once.  A column without
+            // its pair is written unchanged.
+            std::vector<zv::modelexport::ColumnMap> maps;
+            for (qint32 c = 0; c < normalisedColumns; ++c) {
+                const NormalizationTransforms* transforms = normalisation->CreateTransforms(c);
+                if (transforms && transforms->first && transforms->second)
+                    maps.push_back({c, *transforms->first, *transforms->second});
+                normalisation->ClearTransforms();
+            }
+            std::vector<double> scratch;
             for (qint64 first = 0; copied && first < events; first += kBlockEvents) {
                 const qint32 count = qint32(std::min<qint64>(kBlockEvents, events - first));
                 zv::modelexport::CopyEvents(table, selected, first, count, columns.data(), width, block.GetValues());
-                for (qint32 c = 0; c < normalisedColumns; ++c) {
-                    const NormalizationTransforms* transforms = normalisation->CreateTransforms(c);
-                    if (!transforms)
-                        continue;
-                    zv::modelexport::MapEventColumn(block.GetValues(), count, width, c, transforms->first,
-                                                    transforms->second, column);
-                    normalisation->ClearTransforms();
-                }
+                zv::modelexport::MapEventColumns(block.GetValues(), count, width, maps, scratch);
                 block.SetUsedEvents(count);
                 data->WriteFloatBlock(&block, nullptr);
             }
