@@ -11,7 +11,10 @@
 //     table and comparison with the target).  The reference is the plain loop of the same work:
 //     the values sorted once (a VLog transform keeps their order), then per beta one transform
 //     per value, the threshold found in the sorted values, and the same histogram, smoothing,
-//     quantile and comparison stages.  Aim: within 2 times.
+//     quantile and comparison stages.  Aim: within 2 times.  numpy runs the same grid
+//     (bench/reference_normalize.py, /usr/bin/python3: vectorised transform, np.histogram,
+//     np.convolve, np.quantile per beta and measurement); its time, numpy over ours (aim: above 1)
+//     and the sums of the betas both chose.
 //
 // Both run in interleaved rounds (BenchRounds.h).
 
@@ -49,12 +52,16 @@
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
+#include <QtCore/QProcess>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -139,6 +146,79 @@ double PlainBestBeta(Measurement& measurement, std::vector<double>& transformed)
     return chosen;
 }
 
+// numpy's median seconds over the same grid (bench/reference_normalize.py) and the sum of the betas
+// it chose, or nothing when it did not run.
+std::optional<std::pair<double, double>> NumpyFigures(std::vector<Measurement>& measurements)
+{
+    if (measurements.empty())
+        return std::nullopt;
+    const QString folder = QStringLiteral(ZORVANE_BENCH_DATA_DIR);
+    const QString valuesPath = folder + QStringLiteral("/best_beta_values.f64");
+    const QString targetsPath = folder + QStringLiteral("/best_beta_targets.f64");
+    const QString metaPath = folder + QStringLiteral("/best_beta.json");
+    CHistogramAnalyses& first = *measurements.front().target;
+    const qint32 bins = first.GetIntProperty(CHistogramAnalyses::kNumBinsKey);
+    {
+        QFile values(valuesPath);
+        QFile targets(targetsPath);
+        if (!values.open(QIODevice::WriteOnly) || !targets.open(QIODevice::WriteOnly))
+            return std::nullopt;
+        for (const Measurement& m : measurements) {
+            values.write(reinterpret_cast<const char*>(m.values.constData()), m.values.size() * qsizetype(sizeof(double)));
+            const CArray2D<double>& quantiles = m.target->GetQuantiles();
+            if (quantiles.GetRows() != bins)
+                return std::nullopt;
+            for (qint32 i = 0; i < bins; ++i) {
+                const double q = quantiles.At(i, 1);
+                targets.write(reinterpret_cast<const char*>(&q), sizeof q);
+            }
+        }
+    }
+    CSmartTransform* display = first.GetTransformLabel();
+    const CTransformation* t = display->AcquireTransformation();
+    const QJsonObject transform{
+        {"quant_slope", t->quantSlope},   {"quant_intercept", t->quantIntercept}, {"alpha", t->vlogAlpha},
+        {"beta", t->vlogBeta},            {"max_transform", t->maxTransform},     {"max_quant", t->maxQuant},
+    };
+    display->ReleaseTransformation();
+    const CHistogramAnalyses& sample = *measurements.front().sample;
+    const QJsonObject meta{
+        {"measurements", qint64(measurements.size())},
+        {"events", kReferenceEvents},
+        {"bins", bins},
+        {"steps", kBetaSteps},
+        {"values_file", valuesPath},
+        {"targets_file", targetsPath},
+        {"low", sample.GetDoubleProperty(CHistogramAnalyses::kLowBndKey)},
+        {"high", sample.GetDoubleProperty(CHistogramAnalyses::kHighBndKey)},
+        {"threshold", sample.GetDoubleProperty(CHistogramAnalyses::kThresholdKey)},
+        {"smooth_sd", sample.GetDoubleProperty(CHistogramAnalyses::kSmoothSDKey)},
+        {"smooth_num_sds", sample.GetDoubleProperty(CHistogramAnalyses::kSmoothNumSDsKey)},
+        {"transform", transform},
+        {"repeats", 5},
+    };
+    QFile metaFile(metaPath);
+    if (!metaFile.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    metaFile.write(QJsonDocument(meta).toJson());
+    metaFile.close();
+    const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                  : QStringLiteral("python3");
+    QProcess python;
+    python.start(interpreter, {QStringLiteral(ZORVANE_BENCH_SOURCE_DIR "/reference_normalize.py"), metaPath});
+    const bool finished = python.waitForFinished(600000) && python.exitStatus() == QProcess::NormalExit &&
+                          python.exitCode() == 0;
+    for (const QString& path : {valuesPath, targetsPath, metaPath})
+        QFile::remove(path);
+    if (!finished)
+        return std::nullopt;
+    const QList<QByteArray> fields = python.readAllStandardOutput().trimmed().split(' ');
+    bool ok = fields.size() == 2;
+    const double seconds = ok ? fields[0].toDouble(&ok) : 0;
+    const double betas = ok ? fields[1].toDouble(&ok) : 0;
+    return ok ? std::optional<std::pair<double, double>>({seconds, betas}) : std::nullopt;
+}
+
 void BM_BestBeta(benchmark::State& state)
 {
     std::vector<Measurement> measurements = MakeMeasurements(qint32(state.range(0)));
@@ -159,6 +239,20 @@ void BM_BestBeta(benchmark::State& state)
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
     benchmark::DoNotOptimize(oursBeta);
     benchmark::DoNotOptimize(plainBeta);
+    // Ours once more for the betas it chooses, against numpy's.
+    double chosen = 0;
+    for (const Measurement& m : measurements)
+        chosen += m.target->GetDoubleProperty(CHistogramAnalyses::kBestBetaKey);
+    if (const auto numpy = NumpyFigures(measurements)) {
+        const double oursSeconds = rounds.Figures().oursSeconds;
+        state.counters["numpy_ms"] = numpy->first * 1e3;
+        state.counters["numpy_over_ours"] = oursSeconds > 0 ? numpy->first / oursSeconds : 0;
+        state.counters["numpy_aim"] = 1;
+        state.counters["beta_sum"] = chosen;
+        state.counters["numpy_beta_sum"] = numpy->second;
+    } else {
+        state.counters["numpy_ms"] = -1;  // /usr/bin/python3 with numpy is missing
+    }
 }
 BENCHMARK(BM_BestBeta)->Arg(20)->Apply(zvbench::Rounds<>);
 

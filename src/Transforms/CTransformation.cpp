@@ -596,16 +596,108 @@ struct HyperbolicSineInverse
     double operator()(double t) const { return std::sinh(k * t) / cofactor; }
 };
 
+// e^y - 1 for 0 <= y <= 700 (any other y gives some double) without tables, calls or branches,
+// so that loops over it vectorise (a table read would make the compiler give the loop up).
+// y = k ln 2 + r with |r| <= ln 2 / 2 (k rounded to nearest; ln 2 in two parts, the first with
+// trailing zero bits so that its product with the integer is exact), e^r - 1 = p from its Taylor
+// series to r^13 (the terms left out are below 1e-17 of p), evaluated by Estrin's scheme, whose
+// products of powers of r shorten the chain each value waits for; and e^y - 1 = 2^k p + (2^k - 1):
+// at k = 0 (where y >= 0 gives r >= 0) that is p itself, from k = 1 on the sum loses at most a
+// bit to p < 0.
+ZV_ALWAYS_INLINE double ExpM1Series(double y)
+{
+    constexpr double kLn2High = 6.93147180369123816490e-01;
+    constexpr double kLn2Low = 1.90821492927058770002e-10;
+    constexpr double kInvLn2 = 1.44269504088896338700e+00;
+    // Adding and subtracting 1.5 * 2^52 rounds to an integer and leaves it in the low bits.
+    constexpr double kShift = 6755399441055744.0;
+    const double shifted = y * kInvLn2 + kShift;
+    const double kd = shifted - kShift;
+    const std::uint64_t n = std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kShift);
+    const double r = (y - kd * kLn2High) - kd * kLn2Low;
+    const double scale = std::bit_cast<double>((n << 52) + (std::uint64_t(1023) << 52));
+    // p = r P(r), P(r) = sum of r^i / (i + 1)! for i = 0 .. 12.
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double a0 = 1.0 + r * (1.0 / 2);
+    const double a1 = 1.0 / 6 + r * (1.0 / 24);
+    const double a2 = 1.0 / 120 + r * (1.0 / 720);
+    const double a3 = 1.0 / 5040 + r * (1.0 / 40320);
+    const double a4 = 1.0 / 362880 + r * (1.0 / 3628800);
+    const double a5 = 1.0 / 39916800 + r * (1.0 / 479001600);
+    const double a6 = 1.0 / 6227020800.0;
+    const double b0 = a0 + r2 * a1;
+    const double b1 = a2 + r2 * a3;
+    const double b2 = a4 + r2 * a5;
+    const double d0 = b0 + r4 * b1;
+    const double d1 = b2 + r4 * a6;
+    const double p = r * (d0 + r8 * d1);
+    return scale * p + (scale - 1);
+}
+
+// The inverse of the VLog curve: with w = t V(M) / R, beta sinh(w) + sign(t) alpha sinh(w / 2)^2.
+// With h = |w| / 2, s = sinh h and c = cosh h that is sign(t) s (2 beta c + alpha s), and both
+// come from one e = e^h - 1: s = (e + e / (e + 1)) / 2 and c = 1 + e^2 / (2 (e + 1)), sums of
+// positive terms only, so they keep their digits at every h.  Arithmetic and selects only, the
+// same for one value as for a block, so the column loop vectorises and gives the per-value
+// results to the bit.  Beyond kFastHalf (where e^2 would overflow), infinities and NaN take the
+// library's hyperbolic sine.
 struct VLogInverse
 {
+    static constexpr std::size_t kBlock = 8;
+    static constexpr double kFastHalf = 350;
+
     double alpha;
     double beta;
     double factor;  // V(M) / R
-    double operator()(double t) const
+
+    // The magnitude for h = |t| V(M) / (2 R) within the fast range.  A block computes it for
+    // every value (beyond the range to no use, without harm: arithmetic on doubles does not trap)
+    // and replaces those values afterwards; holding h within the range by a select here would keep
+    // the compiler from vectorising the block.
+    ZV_ALWAYS_INLINE double Magnitude(double h) const
+    {
+        const double e = ExpM1Series(h);
+        const double u = 1 / (e + 1);
+        const double s = 0.5 * (e + e * u);
+        const double c = 1 + 0.5 * (e * e * u);
+        return s * (2 * beta * c + alpha * s);
+    }
+
+    ZV_ALWAYS_INLINE double Fast(double t) const
+    {
+        const double r = Magnitude(std::fabs(t * factor) * 0.5);
+        return t < 0 ? -r : r;
+    }
+
+    // Without alpha its term is left out: 0 times an overflowed square would make the result NaN.
+    double Library(double t) const
     {
         const double w = t * factor;
         const double half = std::sinh(w / 2);
-        return beta * std::sinh(w) + (t < 0 ? -alpha : alpha) * half * half;
+        const double sines = beta * std::sinh(w);
+        return alpha == 0 ? sines : sines + (t < 0 ? -alpha : alpha) * half * half;
+    }
+
+    double operator()(double t) const
+    {
+        return std::fabs(t * factor) * 0.5 <= kFastHalf ? Fast(t) : Library(t);
+    }
+
+    ZV_ALWAYS_INLINE void Block(const double* t, double* out) const
+    {
+        double h[kBlock];
+        double r[kBlock];
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            h[j] = std::fabs(t[j] * factor) * 0.5;
+            r[j] = Magnitude(h[j]);
+            out[j] = t[j] < 0 ? -r[j] : r[j];
+        }
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            if (!(h[j] <= kFastHalf))
+                out[j] = Library(t[j]);
+        }
     }
 };
 
@@ -822,10 +914,7 @@ void CTransformation::TransformColumn(const double* in, double* out, std::size_t
 
 void CTransformation::InverseTransformColumn(const double* in, double* out, std::size_t count) const
 {
-    VisitInverse(*this, [&](const auto& kernel) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = kernel(in[i]);
-    });
+    VisitInverse(*this, [&](const auto& kernel) { MapColumn(kernel, in, out, count, kIdentity, kIdentity); });
 }
 
 void CTransformation::LinearToTransformedColumn(const double* in, double* out, std::size_t count) const
@@ -834,6 +923,22 @@ void CTransformation::LinearToTransformedColumn(const double* in, double* out, s
     const double intercept = quantIntercept;
     VisitForward(*this, [&](const auto& kernel) {
         MapColumn(kernel, in, out, count, [slope, intercept](double x) { return x * slope + intercept; }, kIdentity);
+    });
+}
+
+void CTransformation::TransformedToLinearColumn(const double* in, double* out, std::size_t count) const
+{
+    const double slope = quantSlope;
+    const double intercept = quantIntercept;
+    // Quantitation units that are the linear values themselves need no division: (q - 0) / 1 is q
+    // to the bit, -0 and NaN included.
+    const bool same = slope == 1 && intercept == 0;
+    VisitInverse(*this, [&](const auto& kernel) {
+        if (same)
+            MapColumn(kernel, in, out, count, kIdentity, kIdentity);
+        else
+            MapColumn(kernel, in, out, count, kIdentity,
+                      [slope, intercept](double q) { return (q - intercept) / slope; });
     });
 }
 
@@ -863,8 +968,8 @@ void CTransformation::ScaleToLinearColumn(const double* in, double* out, std::si
     const double factor = scaleFactor;
     const double scaleLow = lowScale;
     VisitInverse(*this, [&](const auto& kernel) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = kernel((in[i] - scaleLow) / factor + low);
+        MapColumn(kernel, in, out, count,
+                  [low, factor, scaleLow](double s) { return (s - scaleLow) / factor + low; }, kIdentity);
     });
 }
 

@@ -54,6 +54,8 @@ public:
     void InverseTransformColumn(const double* in, double* out, std::size_t count) const;
     // Raw linear values: quantitated first, then transformed.
     void LinearToTransformedColumn(const double* in, double* out, std::size_t count) const;
+    // And back: inverse transformed, then from quantitation units to raw linear values.
+    void TransformedToLinearColumn(const double* in, double* out, std::size_t count) const;
     // Quantitation units onto scale range 1.
     void LinearToScaleColumn(const double* in, double* out, std::size_t count) const;
     void TransformedToScaleColumn(const double* in, double* out, std::size_t count) const;

@@ -198,10 +198,15 @@ bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool rec
     if (state.progress != nullptr)
         state.progress->SetRange2(1, static_cast<int>(plan.size()), 1);
 
-    // Workers deflate the small files in entry order, at most `threads` entries ahead of the one
-    // being written; the calling thread writes every entry in order (folders, large files streamed,
-    // the deflated ones as they become ready) and keeps the status and progress.
+    // Workers deflate the small files in entry order, ahead of the one being written by as many
+    // entries as the bytes of `threads` of the largest in-memory entries hold (at least `threads`
+    // entries): a slow file that holds up the writing leaves the other workers busy with the
+    // files after it.  The calling thread writes every entry in order (folders, large files
+    // streamed, the deflated ones as they become ready) and keeps the status and progress.
     const std::size_t ahead = std::size_t(std::max(threads, 1));
+    const qint64 budget = qint64(ahead) * kMemoryEntryBytes;
+    // The file bytes of the entries taken and not yet written.
+    qint64 pending = 0;
     std::vector<std::unique_ptr<DeflatedEntry>> ready(plan.size());
     std::mutex lock;
     std::condition_variable changed;
@@ -218,11 +223,12 @@ bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool rec
                         ++taken;
                     if (stopping || taken >= plan.size())
                         return;
-                    if (taken < written + ahead)
+                    if (pending + plan[taken].size <= budget)
                         break;
                     changed.wait(guard);
                 }
                 index = taken++;
+                pending += plan[index].size;
             }
             auto deflated = std::make_unique<DeflatedEntry>();
             DeflateInMemory(plan[index].path, *deflated);
@@ -277,6 +283,8 @@ bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool rec
         {
             const std::lock_guard<std::mutex> guard(lock);
             written = i + 1;
+            if (!planned.folder && planned.size <= kMemoryEntryBytes && i < taken)
+                pending -= planned.size;
             stopping = !ok;
         }
         changed.notify_all();

@@ -1,6 +1,7 @@
 // VLog over its whole domain: the curve computed without library calls, against the formula with
 // the library's logarithms, densely over magnitudes from the subnormals to the hand-over at 1e150
-// for several alpha and beta; and the column operations against the single values, to the bit,
+// for several alpha and beta; the inverse against the hyperbolic sines it is made of; and the
+// column operations (both ways) against the single values, to the bit,
 // with the values beyond the fast range (huge, infinite, NaN) inside blocks of ordinary ones.
 
 #include "Transforms/CTransformation.h"
@@ -94,6 +95,49 @@ TEST(VLogTransform, MatchesTheCurveWithLibraryLogarithms)
     }
 }
 
+// The inverse against beta sinh(w) + sign(t) alpha sinh(w / 2)^2 in long double, w = t V(M) / R, for
+// transformed values from 0 over the axis and far beyond it (where the hyperbolic sines grow past
+// the fast range and at last overflow), both signs; and the way back through the curve.
+TEST(VLogTransform, InverseMatchesTheHyperbolicSines)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Coefficients& c : kCoefficients) {
+        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << " beta " << c.beta);
+        const CTransformation t = MakeVLog(c.alpha, c.beta);
+        const double factor = LibraryCurve(t.maxQuant, c.alpha, c.beta) / t.maxTransform;
+        std::vector<double> axis = {0.0, std::numeric_limits<double>::denorm_min(), 1e-300, 1e-12};
+        for (int k = -120; k <= 60; ++k)
+            axis.push_back(std::pow(10.0, k / 20.0) * t.maxTransform);
+        for (double h = 0.25; h < 800; h *= 1.01)
+            axis.push_back(2 * h / factor);
+        int failures = 0;
+        for (const double magnitude : axis) {
+            for (const double x : {magnitude, -magnitude}) {
+                const long double w = static_cast<long double>(x * factor);
+                const long double half = std::sinh(w / 2);
+                const long double expected = c.beta * std::sinh(w) + (x < 0 ? -c.alpha : c.alpha) * half * half;
+                const double got = t.InverseTransform(x);
+                // Near the largest double a hyperbolic sine may overflow before beta scales it
+                // down: there the infinity of the value's sign is right too.
+                const bool close = std::fabs(got - expected) <= 8 * kEps * std::fabs(expected) + 1e-310L;
+                const bool overflowed = std::fabs(expected) > 1e300L && got == (x < 0 ? -inf : inf);
+                bool ok = std::isinf(static_cast<double>(expected)) ? got == static_cast<double>(expected)
+                                                                     : close || overflowed;
+                // Odd, and the curve leads back to the value on the axis.
+                ok = ok && got == -t.InverseTransform(-x);
+                if (std::fabs(got) < 1e140 && std::fabs(x) > 1e-3)
+                    ok = ok && std::fabs(t.Transform(got) - x) <= 64 * kEps * std::fabs(x);
+                if (!ok && ++failures <= 5)
+                    ADD_FAILURE() << "t = " << x << ": " << got << " against " << static_cast<double>(expected);
+            }
+        }
+        EXPECT_EQ(failures, 0);
+        EXPECT_TRUE(std::isnan(t.InverseTransform(std::numeric_limits<double>::quiet_NaN())));
+        EXPECT_EQ(t.InverseTransform(inf), inf);
+        EXPECT_EQ(t.InverseTransform(-inf), -inf);
+    }
+}
+
 TEST(VLogTransform, ColumnsEqualSingleValuesForEveryKindOfValue)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -126,6 +170,16 @@ TEST(VLogTransform, ColumnsEqualSingleValuesForEveryKindOfValue)
         check("LinearToTransformed", &CTransformation::LinearToTransformedColumn,
               [&](double x) { return t.Transform(t.LinearToQuantitated(x)); });
         check("LinearToScale", &CTransformation::LinearToScaleColumn, [&](double x) { return t.LinearToScale(x); });
+        check("InverseTransform", &CTransformation::InverseTransformColumn,
+              [&](double x) { return t.InverseTransform(x); });
+        check("ScaleToLinear", &CTransformation::ScaleToLinearColumn, [&](double x) { return t.ScaleToLinear(x); });
+        check("TransformedToLinear", &CTransformation::TransformedToLinearColumn,
+              [&](double x) { return t.QuantitatedToLinear(t.InverseTransform(x)); });
+        // Quantitation units that are the linear values.
+        t.quantSlope = 1;
+        t.quantIntercept = 0;
+        check("TransformedToLinear in linear units", &CTransformation::TransformedToLinearColumn,
+              [&](double x) { return t.QuantitatedToLinear(t.InverseTransform(x)); });
         EXPECT_TRUE(std::isnan(t.Transform(nan)));
         EXPECT_EQ(t.Transform(inf), inf);
         EXPECT_EQ(t.Transform(-inf), -inf);

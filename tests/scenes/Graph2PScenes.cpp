@@ -1,6 +1,8 @@
 // The two-parameter graph of an analysed cell type on a page: the defaults (stage-coloured dots
 // under white-rimmed state vectors along the progression), the probability surface under rainbow
-// contour lines, and the dots and arrows of two cell types with "Show All".
+// contour lines, the dots and arrows of two cell types with "Show All", and the animation layer
+// in its coloured phase: two region groups blinking over the dots and the state vector's arrow
+// between the markers.
 
 #include "SceneHosts.h"
 #include "SceneRegistry.h"
@@ -20,6 +22,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
+#include "StateModel/Renderers/ZV_PlotGraph2PAnimation.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PArrows.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PContours.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PDots.h"
@@ -220,4 +223,24 @@ ZV_WIDGET_SCENE("graph2p", "graph2p-other-cell-types", 640, 480)
         Plot(graph, "State Vectors")->SetIntProperty(CZV_PlotGraph2PArrows::kShowOtherCellTypesKey, 1,
                                                      CPropertyManager::kSilent);
     });
+}
+
+ZV_WIDGET_SCENE("graph2p", "graph2p-animation", 640, 480)
+{
+    auto page = std::make_unique<CGraph2PScene>(scene.size, false, nullptr);
+    auto* layer = dynamic_cast<CZV_PlotGraph2PAnimation*>(Plot(page->graph, "Animation"));
+    CZV_CellType* cellType = layer ? layer->GetCellType() : nullptr;
+    CSmartListMode* packet = cellType ? cellType->GetModelListModePacket() : nullptr;
+    if (!packet)
+        return page;
+    // Early events (CD34 low) in orange, late ones (CD34 high) in magenta.
+    const qint32 cd34 = CRCGroup::FindChildIndex(packet->GetTransformed(), QStringLiteral("CD34"));
+    scenes::AnimateRegionBit(cellType, QStringLiteral("Early Gate"), 0, 0xFFFF8C00u,
+                             [cd34](const float* v) { return v[cd34] < 32.0f; });
+    scenes::AnimateRegionBit(cellType, QStringLiteral("Late Gate"), 1, 0xFFE020E0u,
+                             [cd34](const float* v) { return v[cd34] > 72.0f; });
+    scenes::HoldColouredPhase(cellType);
+    scenes::MoveStateMarkers(cellType, 20, 80);
+    page->graph->GetPlotsWidget()->InvalidatePlots();
+    return page;
 }

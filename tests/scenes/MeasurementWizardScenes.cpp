@@ -5,6 +5,8 @@
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "Data/CRandomArray.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -39,6 +41,10 @@ public:
             return QStringLiteral("the FCS corpus is absent");
         resize(1000, 700);
         m_tree.root->answers.insert(kMainWindowRequest, modeltest::AddressOf(this));
+        // The application's random numbers: the engine dithers the file's values with them.
+        auto* random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
+        m_tree.root->AddChild(random);
+        m_tree.root->answers.insert(CZV_CellTypeMap::RANDOM_NUMBERS_REQUEST, ObjectAddress(random));
         m_file.setFileName(zvtest::FcsCorpusPath(
             QStringLiteral("eyurtsev__fcsparser/fcsparser/tests/data/FlowCytometers/FACS_Diva/facs_diva_test.fcs")));
         if (!m_file.open(QIODevice::ReadOnly))
@@ -51,6 +57,15 @@ public:
         m_tree.engine->SetDataSetObject(m_dataSet.get());
         if (!m_tree.engine->ProcessAllPackets())
             return QStringLiteral("the engine did not process the file");
+        // The packet becomes the model's, as reading a file makes it ("SetListModePacket(packet);").
+        CSmartListMode* packet = m_tree.engine->GetOwnPacket();
+        if (!packet || packet->GetUsedRows() == 0)
+            return QStringLiteral("the engine's packet holds no events");
+        CDataTransfer attach;
+        attach.SetArg(CDataTransfer::ArgName(1), ObjectAddress(packet));
+        document->AttachListModePacket(&attach);
+        if (document->GetCurrentPacket() != packet)
+            return QStringLiteral("the model did not take the engine's packet");
         CAllCommonParameters* database = m_tree.database;
         database->UpdateLiveParameters(m_tree.engine);
         const auto named = [database](const char* lookup, const char* name) {

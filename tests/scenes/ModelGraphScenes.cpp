@@ -1,7 +1,8 @@
 // The model graph ("Heat Map") of an analysed cell type on a page: the chi surface in blue with
 // yellow where the fit is poor, the light-grey p-value lines with their labels, the stage boxes
 // along the top; the same with the outermost 5 % of the events as dots; and the chi distribution
-// text of one state column (the dump behind Alt + right click).
+// text of one state column (the dump behind Alt + right click); and the animation layer: two
+// region groups as coloured dots at their state and chi value, between the two marker lines.
 
 #include "SceneHosts.h"
 #include "SceneRegistry.h"
@@ -23,6 +24,7 @@
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
+#include "StateModel/Renderers/ZV_PlotModelGraphAnimation.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphDots.h"
 #include "Utilities/CScriptedPromptService.h"
 
@@ -179,6 +181,25 @@ ZV_WIDGET_SCENE("model-graph", "model-graph", 760, 480)
 ZV_WIDGET_SCENE("model-graph", "model-graph-dots", 760, 480)
 {
     return std::make_unique<CModelGraphScene>(scene.size, true);
+}
+
+ZV_WIDGET_SCENE("model-graph", "model-graph-animation", 760, 480)
+{
+    auto page = std::make_unique<CModelGraphScene>(scene.size, false);
+    CSmartListMode* packet = page->cellType ? page->cellType->GetModelListModePacket() : nullptr;
+    if (!packet || !CGraphWidget::FindPlotByName(page->graph->GetPlotsWidget(), QStringLiteral("Animation")))
+        return page;
+    // Events high in CD34 (early) in orange, high in CD38 (late) in magenta.
+    const qint32 cd34 = CRCGroup::FindChildIndex(packet->GetTransformed(), QStringLiteral("CD34"));
+    const qint32 cd38 = CRCGroup::FindChildIndex(packet->GetTransformed(), QStringLiteral("CD38"));
+    scenes::AnimateRegionBit(page->cellType, QStringLiteral("CD34 High"), 0, 0xFFFF8C00u,
+                             [cd34](const float* v) { return v[cd34] > 68.0f; });
+    scenes::AnimateRegionBit(page->cellType, QStringLiteral("CD38 High"), 1, 0xFFE020E0u,
+                             [cd38](const float* v) { return v[cd38] > 72.0f; });
+    scenes::HoldColouredPhase(page->cellType);
+    scenes::MoveStateMarkers(page->cellType, 25, 70);
+    CGraphWidget::InvalidatePlots(page->graph);
+    return page;
 }
 
 ZV_FILE_SCENE("model-graph", "model-graph-chi-dump", 640, 480)

@@ -1,8 +1,10 @@
 #pragma once
 // The hosts a model graph needs in a scene, as the application gives them: a frame that answers
 // the cell-type request with its cell type, on a canvas page that answers the model request with
-// its document; and the model document the scenes' models start from.
+// its document; the model document the scenes' models start from; and the moves that set a cell
+// type's markers and animation groups as the page's widgets do.
 
+#include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CRandomArray.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/DragObjects/CDragContainer.h"
@@ -10,6 +12,8 @@
 #include "SmartSystem/ClassIdentity.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+
+#include <functional>
 
 namespace scenes {
 
@@ -61,6 +65,50 @@ CZV_CellTypeMap* AddSceneDocument(Tree& tree)
     tree.root->AddChild(document);
     document->SetClassificationWorkers(1);
     return document;
+}
+
+// Moves the cell type's "Low SI" and "High SI" markers as the frame's marker widgets do.
+inline void MoveStateMarkers(CZV_CellType* cellType, double low, double high)
+{
+    static const qint64 message = zv::CommandBaseOf(zv::ClassIdOf("CMarkerWidget"));
+    for (const auto& [name, position] : {std::pair{"Low SI", low}, std::pair{"High SI", high}}) {
+        CDataTransfer marker;
+        marker.SetArg(QStringLiteral("Marker Name"), QString::fromLatin1(name));
+        marker.SetArg(QStringLiteral("Marker Position"), position);
+        cellType->ProcessMessage(nullptr, message, 0, &marker);
+    }
+}
+
+// Sets region bit `bit` of the model's events for which `member` holds (given the row's
+// transformed values) and runs it as an animation group of the cell type in its colour.
+inline void AnimateRegionBit(CZV_CellType* cellType, const QString& name, qint32 bit, quint32 colour,
+                             const std::function<bool(const float* transformed)>& member)
+{
+    CSmartListMode* packet = cellType ? cellType->GetModelListModePacket() : nullptr;
+    if (!packet)
+        return;
+    const qint32 region = packet->GetRegionStatesIndex();
+    if (CRowColumn::RowTable data = packet->LockData()) {
+        for (qint32 r = 0; r < packet->GetUsedRows(); ++r)
+            CRowColumn::SetBit(packet, data, r, region, bit,
+                               member(reinterpret_cast<const float*>(data[r][packet->GetTransformedIndex()])));
+        packet->UnlockData();
+    }
+    CDataTransfer group;
+    group.SetArg(QStringLiteral("Animate On"), true);
+    group.SetArg(QStringLiteral("Animate Name"), name);
+    group.SetArg(QStringLiteral("Animate Group ID"), region);
+    group.SetArg(QStringLiteral("Animate ID"), bit);
+    group.SetArg(QStringLiteral("Animate Color"), colour);
+    cellType->AnimateProgression(&group);
+}
+
+// One blink of the cell type's animation groups, coloured, held there: the next blink is the
+// slowest the cell type allows, long after the scene is taken.
+inline void HoldColouredPhase(CZV_CellType* cellType)
+{
+    cellType->SetIntProperty(CZV_CellType::kAnimationClassificationSpeedKey, 50000, CPropertyManager::kNotifyAlways);
+    cellType->OnClassificationTick();
 }
 
 }  // namespace scenes

@@ -4,72 +4,10 @@
 // a flash closes in on a profile graph, the first events sit in the grid and the counts have grown;
 // and the same page analysing the stored events, a horizontal flash on a profile graph.
 
-#include "CellTypeFrameScene.h"
 #include "SceneRegistry.h"
+#include "TeachingAnimationScene.h"
 
-#include "StateModel/CanvasObjects/ZV_Drag1PGraph.h"
-#include "StateModel/CanvasObjects/ZV_DragPSMAnimation.h"
-#include "StateModel/CanvasObjects/ZV_PSMAnimator.h"
-#include "Graphics/Graphs/CGraphWidget.h"
-#include "Utilities/CClock.h"
-
-#include <QtCore/QCoreApplication>
-#include <QtCore/QPropertyAnimation>
-
-namespace {
-
-using framescene::CFrameScene;
-
-class CTeachingScene : public CFrameScene
-{
-public:
-    explicit CTeachingScene(const QSize& size) : CFrameScene(size)
-    {
-        frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 560, size.height() - 20)));
-        for (int m = 0; m < 3; ++m) {
-            auto* histogram = new CZV_Drag1PGraph(QStringLiteral("Graph1P_%1").arg(m), QString());
-            histogram->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(590, 10 + m * 250, 340, 240)));
-            canvas->AddDragWidget(histogram, false);
-            if (CGraphWidget* graph = histogram->GetHostedGraphWidget()) {
-                graph->SetStringProperty(CGraphWidget::kXAxisNameKey, QString::fromLatin1(framescene::kMeasurements[m]),
-                                         CPropertyManager::kNotifyAlways);
-                histogram->ProcessObject(nullptr);
-            }
-        }
-        animation = new CZV_DragPSMAnimation(QStringLiteral("Teaching Animation"), QString());
-        animation->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(945, 10, 325, 330)));
-        canvas->AddDragWidget(animation, false);
-        framescene::RefreshGraphs(*this);
-        QCoreApplication::processEvents();
-    }
-    ~CTeachingScene() override
-    {
-        if (animation)
-            animation->SetBoolProperty(CZV_DragPSMAnimation::kAnimateKey, false, CPropertyManager::kNotifyAlways);
-    }
-
-    // Moves the manual clock and every running leg and flash on by ms at a time, `steps` times.
-    void Play(int steps, int ms)
-    {
-        for (int i = 0; i < steps; ++i) {
-            clock.Advance(ms);
-            for (int pass = 0; pass < 4; ++pass) {
-                for (CZV_PSMAnimator* a : animation->GetAnimators())
-                    for (int c = 0; c <= a->GetCompanions().size(); ++c)
-                        if (CZV_PSMAnimator* each = a->GetAnimator(c); each && each->state() == QAbstractAnimation::Running)
-                            each->setCurrentTime(std::min(each->duration(), each->currentTime() + ms / 4));
-                for (QPropertyAnimation* flash : animation->GetFlashAnimations())
-                    flash->setCurrentTime(std::min(flash->duration(), flash->currentTime() + ms / 4));
-            }
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
-    CManualClockGuard clock;
-    CZV_DragPSMAnimation* animation = nullptr;
-};
-
-}  // namespace
+using teachingscene::CTeachingScene;
 
 ZV_WIDGET_SCENE("teaching-animation", "teaching-animation", 1280, 780)
 {

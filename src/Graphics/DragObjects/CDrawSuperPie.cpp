@@ -2,12 +2,16 @@
 
 #include "Graphics/DragObjects/CDrawSuperPie.h"
 
+#include "Graphics/DragObjects/SuperPieLabelLayout.h"
+
 #include "Utilities/CUtils.h"
 #include "mathematics/MathConstants.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 CDrawSuperPie::CDrawSuperPie() = default;
@@ -50,6 +54,15 @@ int CDrawSuperPie::TextPixelSize() const
     return int(std::trunc(std::round(font.pointSizeF()) * 1000.0 / 72.0));
 }
 
+QFont CDrawSuperPie::TextFont() const
+{
+    QFont textFont(font);
+    const int pixels = TextPixelSize();
+    if (pixels > 0)
+        textFont.setPixelSize(pixels);
+    return textFont;
+}
+
 void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
 {
     double sum = 0;
@@ -59,11 +72,10 @@ void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
     NormalizeSlices();
     painter->save();
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    QFont textFont(font);
-    const int pixels = TextPixelSize();
-    if (pixels > 0)
-        textFont.setPixelSize(pixels);
-    painter->setFont(textFont);
+    // A painter already holding the text font keeps it: setting a font looks its engine up again.
+    const QFont textFont = TextFont();
+    if (painter->font() != textFont)
+        painter->setFont(textFont);
     if (drawable) {
         const QBrush base(QColor::fromRgb(QColor::fromRgba(baseColour).rgb()), Qt::SolidPattern);
         const QTransform inverse = painter->worldTransform().inverted();
@@ -75,13 +87,18 @@ void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
                 const double w = width - k * width / n;
                 const double h = height - k * height / n;
                 const QRectF r(centreX - w / 2, centreY - h / 2, w, h);
+                // The sector as QPainter::drawPie makes it, made once for both of its fills.
+                QPainterPath sector;
+                sector.moveTo(r.center());
+                sector.arcTo(r.x(), r.y(), r.width(), r.height(), a / 16.0, -span / 16.0);
+                sector.closeSubpath();
                 painter->setBrush(base);
-                painter->drawPie(r, a, -span);
+                painter->drawPath(sector);
                 const Part& part = slice->parts[std::size_t(k)];
                 QBrush brush(QColor::fromRgb(QColor::fromRgba(part.colour).rgb()), Qt::BrushStyle(part.fillStyle));
                 brush.setTransform(inverse);
                 painter->setBrush(brush);
-                painter->drawPie(r, a, -span);
+                painter->drawPath(sector);
             }
             a -= span;
         }
@@ -98,9 +115,14 @@ void CDrawSuperPie::DrawLabels(QPainter* painter)
     const double r = height / 2;
     const double d = cellRect.height() / 10;
     const QSizeF dot(width / 30, height / 30);
+    const QRectF pieRect(centreX - width / 2, centreY - height / 2, width, height);
     const QFontMetrics metrics(painter->font());
     double theta = 1.5 * zv::kPi;
-    QRect united;
+    // The percent figure at the top of the cell is in the way of both sides' labels.
+    const QRect figure = metrics.boundingRect(cellRect.toAlignedRect(), int(Qt::AlignHCenter | Qt::AlignTop), percentLabel);
+    std::vector<QRect> side;
+    if (!percentLabel.isEmpty())
+        side.push_back(figure);
     bool left = false;
     painter->save();
     for (auto it = slices.rbegin(); it != slices.rend(); ++it) {
@@ -118,26 +140,26 @@ void CDrawSuperPie::DrawLabels(QPainter* painter)
         const QPointF p(centreX + (r + d) * std::cos(m), centreY + (r + d) * std::sin(m));
 
         const QRect text = metrics.boundingRect(slice.label);
-        QRect box(0, 0, text.width(), text.height());
-        int centreXBox = 0;
         if (m > zv::kPi / 2 && m <= 1.5 * zv::kPi) {
             left = true;
-            centreXBox = int(std::trunc((cellRect.x() + p.x()) / 2));
         } else {
-            if (left)
-                united = QRect();
+            if (left) {
+                side.clear();
+                if (!percentLabel.isEmpty())
+                    side.push_back(figure);
+            }
             left = false;
-            centreXBox = int(std::trunc((cellRect.x() + cellRect.width() + p.x()) / 2));
         }
-        box.moveTo(centreXBox - box.width() / 2, int(std::trunc(p.y())) - box.height() / 2);
-        for (int moves = 0; moves < 10 && box.intersects(united); ++moves)
-            box.translate(0, left ? box.height() + 1 : -(box.height() + 1));
-        united = united.isNull() ? box : united.united(box);
+        const QRect box = zv::PlaceSliceLabel(cellRect, pieRect, p, text.size(), left, side);
+        side.push_back(box);
 
         const QPoint bend(int(std::trunc(p.x())), int(std::trunc(p.y())));
         const int boxMiddle = box.center().y();
         painter->drawLine(QPoint(int(std::trunc(e.x())), int(std::trunc(e.y()))), bend);
-        painter->drawLine(bend, QPoint(left ? box.right() : box.left(), boxMiddle));
+        // A label moved over its bend to stay in the cell is reached straight up or down.
+        const int end = left ? std::min(box.right(), bend.x()) : std::max(box.left(), bend.x());
+        const int level = end == bend.x() ? (boxMiddle < bend.y() ? box.bottom() : box.top()) : boxMiddle;
+        painter->drawLine(bend, QPoint(end, level));
         painter->drawText(box, int(Qt::AlignCenter), slice.label);
         m_labelBoxes.push_back(QRectF(box));
     }

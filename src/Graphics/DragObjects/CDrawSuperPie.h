@@ -7,8 +7,9 @@
 // Lengths are in the painter's units.  Slices run clockwise from 12 o'clock in list order; Draw
 // first turns their values into percentages of the total.  Angles of sectors are whole
 // sixteenths of a degree, so rounding can leave a sliver bare before 12 o'clock.  A pie whose
-// values do not add up to a positive total draws only its percent label.  Labels of one side are
-// pushed apart, at most 10 times each.
+// values do not add up to a positive total draws only its percent label.  Labels stay inside the
+// cell rectangle sideways and those of one side are pushed apart, at most 10 times each
+// (SuperPieLabelLayout.h).
 
 #include "SmartSystem/CValidation.h"
 
@@ -49,6 +50,8 @@ public:
     void NormalizeSlices();
     // The pixel size of the texts: the font's point size (rounded) x 1000 / 72, truncated.
     int TextPixelSize() const;
+    // The font of the texts: `font` at that pixel size (when above 0).
+    QFont TextFont() const;
     void Draw(QPainter* painter, bool withLabels);
     void DrawLabels(QPainter* painter);
     // Where the labels went by the last DrawLabels, in slice order of drawing (last slice first).

@@ -13,7 +13,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
-#include "StateModel/Halvex/ZV_HalvexAllZones.h"
+#include "StateModel/Halvex/HalvexHosts.h"
 #include "StateModel/Halvex/ZV_HalvexStat.h"
 #include "StateModel/Halvex/ZV_HalvexZone.h"
 
@@ -45,19 +45,12 @@ void CZV_CellTypeZone::BuildStatisticsTree()
     CZV_CellTypeMap* model = cellType ? cellType->GetModelDocument() : nullptr;
     CSmartListMode* packet = model ? model->GetCurrentPacket() : nullptr;
     CRCGroup* ids = packet ? packet->GetClusterIDs() : nullptr;
-    const CSmartObject* canvas = cellType ? CSmartObject::AsTree(cellType->GetCanvasWidget()) : nullptr;
-    const CSmartObject* hosts = canvas ? CSmartObject::AsTree(canvas->GetChild(QStringLiteral("AllCanvasDragWidgets"))) : nullptr;
-    if (hosts && ids) {
+    if (cellType && ids) {
         const qint32 g = GetIndexInParent();
         const bool automatic = model->Flags().running;
         const qint32 threshold = model->GetIntProperty(CZV_CellTypeMap::kSynthesisThresholdKey);
-        for (CDumbObject* child : hosts->GetChildren()) {
-            if (!child || child->GetClassName() != QLatin1String("CZV_DragHalvexGraph"))
-                continue;
-            const CSmartObject* host = CSmartObject::AsTree(child);
-            const CSmartObject* graph = host ? CSmartObject::AsTree(host->GetChild(QStringLiteral("HalvexGraph"))) : nullptr;
-            const auto* zones = graph ? dynamic_cast<const CZV_HalvexAllZones*>(graph->GetChild(QStringLiteral("Halvex All Zones"))) : nullptr;
-            const CZV_HalvexZone* zone = zones ? zones->GetZoneAt(g) : nullptr;
+        for (const zv::HalvexHost& host : zv::HalvexHostsOf(*cellType)) {
+            const CZV_HalvexZone* zone = host.ZoneAt(g);
             if (!zone || !zone->GetBoolProperty(CZV_HalvexZone::kHalvexZoneActiveKey))
                 continue;
             QList<CZV_HalvexStat*> stats;
@@ -66,7 +59,7 @@ void CZV_CellTypeZone::BuildStatisticsTree()
             else
                 zone->CollectStatsWithEvents(threshold, stats);
             StatisticLevel level;
-            level.clusterColumn = CRCGroup::FindChildIndex(ids, child->GetStringProperty(zv::KeyIdOf("UniqueHalvexName")));
+            level.clusterColumn = host.ClusterColumn(ids);
             for (const CZV_HalvexStat* stat : std::as_const(stats))
                 level.statistics.append({qint64(stat->GetPropertyValue(CZV_HalvexStat::kHalvexStatCombinationKeyKey).toULongLong()),
                                          stat->GetStringProperty(CZV_HalvexStat::kStatAliasKey)});
@@ -112,6 +105,7 @@ void CZV_CellTypeZone::BuildStatisticsTree(const QList<StatisticLevel>& levels)
     for (const StatisticLevel& level : levels) {
         for (const auto& [key, alias] : level.statistics)
             m_statisticsRoot.AddStatisticLevel(level.clusterColumn, key, alias);
+        context.boundHalvexStatistics += qint32(level.statistics.size());
     }
     m_statisticsRoot.CreateLeafAccumulators();
     m_treeReady = true;

@@ -35,6 +35,9 @@ struct CZV_ZoneStatContext
     qint32 measurementCount = 0;          // measurements of the list-mode engine
     CSmartObject* transformedParams = nullptr;  // the engine's transformed parameters (ranges)
     CAllInformation* information = nullptr;
+    // Halvex statistics bound by the builds of the current analysis: every build adds its own,
+    // the registry of model maps sets it to 0 before the first build of an analysis.
+    qint32 boundHalvexStatistics = 0;
 };
 
 class CZV_ZoneStat

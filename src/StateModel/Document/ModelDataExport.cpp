@@ -73,17 +73,29 @@ void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, 
     }
 }
 
-void MapEventColumn(float* events, qint32 count, qint32 width, qint32 c, const CTransformation* from,
-                    const CTransformation* to, std::vector<double>& scratch)
+void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps,
+                     std::vector<double>& scratch)
 {
-    if (count <= 0 || c < 0 || c >= width)
+    // 256 events: their floats (at 20 columns 20 KB) and the scratch (2 KB) stay in the nearest
+    // cache while each column is mapped.
+    constexpr qint32 kRun = 256;
+    if (count <= 0 || width <= 0 || maps.empty())
         return;
-    scratch.resize(std::size_t(count));
-    for (qint32 e = 0; e < count; ++e)
-        scratch[std::size_t(e)] = events[qsizetype(e) * width + c];
-    zv::normalize::MapColumn(from, to, scratch.data(), scratch.data(), scratch.size());
-    for (qint32 e = 0; e < count; ++e)
-        events[qsizetype(e) * width + c] = float(scratch[std::size_t(e)]);
+    scratch.resize(std::size_t(std::min(count, kRun)));
+    for (qint32 first = 0; first < count; first += kRun) {
+        const qint32 run = std::min(kRun, count - first);
+        float* rows = events + qsizetype(first) * width;
+        for (const ColumnMap& map : maps) {
+            const qint32 c = map.column;
+            if (c < 0 || c >= width)
+                continue;
+            for (qint32 e = 0; e < run; ++e)
+                scratch[std::size_t(e)] = rows[qsizetype(e) * width + c];
+            zv::normalize::MapColumn(&map.from, &map.to, scratch.data(), scratch.data(), std::size_t(run));
+            for (qint32 e = 0; e < run; ++e)
+                rows[qsizetype(e) * width + c] = float(scratch[std::size_t(e)]);
+        }
+    }
 }
 
 QString KeywordValueText(const QVariant& value)

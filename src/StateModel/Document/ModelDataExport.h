@@ -13,12 +13,12 @@
 
 #include "CompactListModeSystem/CRowColumn.h"
 
+#include "Transforms/CTransformation.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
 #include <vector>
-
-class CTransformation;
 
 namespace zv::modelexport {
 
@@ -47,10 +47,21 @@ std::vector<qint32> SelectRows(CRowColumn::RowTable rows, qint32 used, qint32 gr
 void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, qint64 first, qint32 count,
                 const Column* columns, qint32 columnCount, float* out);
 
-// Maps column c of count events of width floats each from its display position under from back to
-// linear values under to (the normalisation of one exported column), through scratch.
-void MapEventColumn(float* events, qint32 count, qint32 width, qint32 c, const CTransformation* from,
-                    const CTransformation* to, std::vector<double>& scratch);
+// The normalisation of one exported column: its values taken to their display position under from
+// and back to linear values under to.
+struct ColumnMap
+{
+    qint32 column = -1;
+    CTransformation from;
+    CTransformation to;
+};
+
+// Maps the columns of count events of width floats each that maps names (each column at most
+// once; columns outside 0 .. width - 1 are passed over), the rest untouched.  The events go in
+// runs short enough that a run's floats and scratch stay in the processor's nearest caches while
+// every column of the run is mapped.
+void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps,
+                     std::vector<double>& scratch);
 
 // The text an export keyword carries for an information value: a double with two decimals in
 // fixed notation, anything else as its text.

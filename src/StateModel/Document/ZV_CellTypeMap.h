@@ -353,11 +353,14 @@ public:
     // open, the export keywords and the cell-type filter (-1 all events, 0 unclassified events,
     // k the events of cell type k).  The target is resolved against ExportModelPath, chosen in a
     // save dialog when asked, replaced, asked about or made unique; the old file is replaced only
-    // by a whole new one.  True when the file was written.
+    // by a whole new one.  True when the file was written; otherwise the cause, when asked for,
+    // names why (it stays empty when the user cancelled the save dialog).
     bool WriteModelDataFile(bool classification, const QString& target, bool showDialog, qint32 batchLevel,
-                            bool copyKeywords, bool replace, bool askBeforeReplacing, qint32 cellTypeFilter);
+                            bool copyKeywords, bool replace, bool askBeforeReplacing, qint32 cellTypeFilter,
+                            QString* failure = nullptr);
     // ExportModelData: format, target, classification, "Show", batch level, copy, replace, ask,
-    // filter; "Return" as WriteModelDataFile.
+    // filter; "Return" as WriteModelDataFile.  A file not written for any reason but the user's
+    // cancel is error 2 with its cause, so a script stops there.
     void DoExportModelData(CDataTransfer* packet);
     // The target when none is given: the method folder, "FCS Files/Synthesized/SynthFile.fcs";
     // empty without a project manager.

@@ -221,8 +221,13 @@ void CZV_CellTypeMap::DoExportModelData(CDataTransfer* packet)
         packet->m_errorMessage = tr("Illegal format.  Currently only \"FCS\" is supported.");
         return;
     }
-    if (!GetProjectManager())
+    // Without the application's project manager there is no method folder to export beside.
+    if (!GetProjectManager()) {
+        packet->m_errorCode = 2;
+        packet->m_errorMessage = tr("The model data was not exported: the application has no project manager.");
+        packet->SetArg(CDataTransfer::ReturnName(), false);
         return;
+    }
 
     const QString target = argument(2) ? argument(2)->toString() : DefaultExportTarget();
     bool classification = GetBoolProperty(kExportClassificationInfoKey);
@@ -243,17 +248,31 @@ void CZV_CellTypeMap::DoExportModelData(CDataTransfer* packet)
     if (filter < -1 || filter > cellTypes)
         filter = -1;
 
+    QString failure;
     const bool written = WriteModelDataFile(classification, target, showDialog, batchLevel, copyKeywords, replace,
-                                            ask, filter);
+                                            ask, filter, &failure);
     packet->SetArg(CDataTransfer::ReturnName(), written);
+    if (!written && !failure.isEmpty()) {
+        packet->m_errorCode = 2;
+        packet->m_errorMessage = failure;
+    }
 }
 
 // --- The file --------------------------------------------------------------------------------------
 
 bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& target, bool showDialog,
                                          qint32 batchLevel, bool copyKeywords, bool replace, bool askBeforeReplacing,
-                                         qint32 cellTypeFilter)
+                                         qint32 cellTypeFilter, QString* failure)
 {
+    const QString shownTarget = target.isEmpty() ? QStringLiteral("\"\"") : QDir::toNativeSeparators(target);
+    // Sets the cause and gives the failed result.
+    const auto fail = [failure](const QString& cause) {
+        if (failure)
+            *failure = cause;
+        return false;
+    };
+    const QString notPrepared = tr("The model data was not exported to %1: the FCS file could not be prepared.");
+
     if (GetMainWindow())
         ShowStatusText(tr("Exporting data from the model..."));
 
@@ -261,8 +280,10 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
     CFCSFileManager* manager = temporary.Get();
     CSmartListMode* packet = GetCurrentPacket();
     CAllFCSDataSets* dataSets = manager ? manager->GetAllDataSets() : nullptr;
-    if (!dataSets || !packet || dataSets->GetDataSetCount() < 1)
-        return false;
+    if (!packet)
+        return fail(tr("The model data was not exported to %1: the model has no list-mode packet.").arg(shownTarget));
+    if (!dataSets || dataSets->GetDataSetCount() < 1)
+        return fail(notPrepared.arg(shownTarget));
 
     CFCSDataSet* dataSet = dataSets->GetDataSet(0);
     dataSet->CreateChildren();
@@ -273,7 +294,7 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
     CCytometerDictionary* dictionary =
         recognition ? recognition->IdentifyCytometer(QString(), QString(), dataSet) : nullptr;
     if (!dictionary)
-        return false;
+        return fail(notPrepared.arg(shownTarget));
 
     CListModeEngine* engine = GetListModeEngine();
     CRCGroup* transformed = packet->GetTransformed();
@@ -345,11 +366,11 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
 
         const qint32 rows = packet->GetUsedRows();
         if (rows <= 0)
-            return false;
+            return fail(tr("The model data was not exported to %1: the packet holds no events.").arg(shownTarget));
         dataSet->SetIntProperty(CFCSDataSet::kEventsPerBufferKey, rows, kWhenFlagged);
         auto* normalisation = dynamic_cast<CZV_NormalizeData*>(GetChild(QStringLiteral("NormalizeData")));
         if (!normalisation)
-            return false;
+            return fail(notPrepared.arg(shownTarget));
         // With normalisation on, the measurement columns of the source file's parameters are
         // mapped through their measurement's transforms; the columns after them never are.  A
         // packet without a source file (a synthesised one) counts its measurements instead.
@@ -447,7 +468,7 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
             const StoreLock lock(packet);
             CRowColumn::RowTable table = lock.Rows();
             if (!table || !data || columns.empty())
-                return false;
+                return fail(notPrepared.arg(shownTarget));
             const qint32 filterGroup = packet->GetTransformedIndex();
             const qint32 filterColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
             const std::vector<qint32> selected =
@@ -456,24 +477,27 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
             const qint32 width = qint32(columns.size());
             CFloatBuffer block(qint32(std::clamp<qint64>(events, 1, kBlockEvents)), width);
             copied = data->BeginFloatWrite(&block);
-            std::vector<double> column;
+            // Each normalised column's pair of transformations, acquired once for the whole file:
+            // the coefficients are copied and the acquisitions released at once.  A column without
+            // its pair is written unchanged.
+            std::vector<zv::modelexport::ColumnMap> maps;
+            for (qint32 c = 0; c < normalisedColumns; ++c) {
+                const NormalizationTransforms* transforms = normalisation->CreateTransforms(c);
+                if (transforms && transforms->first && transforms->second)
+                    maps.push_back({c, *transforms->first, *transforms->second});
+                normalisation->ClearTransforms();
+            }
+            std::vector<double> scratch;
             for (qint64 first = 0; copied && first < events; first += kBlockEvents) {
                 const qint32 count = qint32(std::min<qint64>(kBlockEvents, events - first));
                 zv::modelexport::CopyEvents(table, selected, first, count, columns.data(), width, block.GetValues());
-                for (qint32 c = 0; c < normalisedColumns; ++c) {
-                    const NormalizationTransforms* transforms = normalisation->CreateTransforms(c);
-                    if (!transforms)
-                        continue;
-                    zv::modelexport::MapEventColumn(block.GetValues(), count, width, c, transforms->first,
-                                                    transforms->second, column);
-                    normalisation->ClearTransforms();
-                }
+                zv::modelexport::MapEventColumns(block.GetValues(), count, width, maps, scratch);
                 block.SetUsedEvents(count);
                 data->WriteFloatBlock(&block, nullptr);
             }
         }
         if (!copied)
-            return false;
+            return fail(notPrepared.arg(shownTarget));
         dictionary->SetTotalEvents(qint32(events));
         const qint64 bytesPerEvent = parameters->GetNumBytesForAllParameters() > 0
                                          ? parameters->GetNumBytesForAllParameters()
@@ -482,7 +506,9 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
     } catch (int code) {
         if (CAllErrors* errors = manager->GetAllErrors())
             errors->ShowError(code, QFileInfo(target).fileName());
-        return false;
+        return fail(tr("The model data was not exported to %1: error %2 while the file was built.")
+                        .arg(shownTarget)
+                        .arg(code));
     }
 
     // Where the file goes.
@@ -496,8 +522,11 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
             askBeforeReplacing = false;
         }
     }
-    if (path.isEmpty() || CFileUtils::IsFolder(path))
+    // An empty path is the user's cancel of the dialog, no failure.
+    if (path.isEmpty())
         return false;
+    if (CFileUtils::IsFolder(path))
+        return fail(tr("The model data was not exported: %1 is a folder.").arg(QDir::toNativeSeparators(path)));
     if (QFileInfo::exists(path) && !(replace && !askBeforeReplacing)) {
         bool unique = !replace;
         if (replace) {
@@ -519,7 +548,8 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!CFileUtils::CreateFolder(folder))
-        return false;
+        return fail(tr("The model data was not exported to %1: the folder %2 could not be made.")
+                        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
     const bool written = manager->SaveFile(path) == 0;
     manager->CloseDevice();
     if (written) {
@@ -528,7 +558,9 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
         ExchangeSettings(false, QString());
     }
     AddExportToBatch(path, batchLevel);
-    return written;
+    if (!written)
+        return fail(tr("The model data could not be written to %1.").arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 void CZV_CellTypeMap::AddExportToBatch(const QString& path, qint32 batchLevel)

@@ -67,9 +67,7 @@ void MapColumn(const CTransformation* from, const CTransformation* to, const dou
         return;
     }
     from->LinearToTransformedColumn(in, out, count);
-    to->InverseTransformColumn(out, out, count);
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = to->QuantitatedToLinear(out[i]);
+    to->TransformedToLinearColumn(out, out, count);
 }
 
 double MapValue(const CTransformation* from, const CTransformation* to, double value)

@@ -10,6 +10,8 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Export/ModelDocumentAccess.h"
 #include "StateModel/Export/ZV_AllExportParameters.h"
+#include "Utilities/CDoubleValidator.h"
+#include "Utilities/CIntValidator.h"
 #include "filesystem/CBuffer.h"
 
 #include <QtGui/QColor>
@@ -109,6 +111,39 @@ void SetUpExportDescriptors()
     }
     if (CPropertyRegisterItem* item = d(Export::kExportModeKey))
         item->SetEditor(CPropertyEditorFactory::CreateChoiceEditor({Export::tr("Concatenate Files")}, false, true));
+    // What a user may type: the real keys with two decimals, the integer keys within their ranges
+    // (an open end where the key has no bound).
+    const std::pair<qint32, double> realTops[] = {{Export::kExportAutoCreateSDKey, 10.0},
+                                                  {Export::kExportDesiredYieldKey, 100.0}};
+    for (const auto& [key, top] : realTops) {
+        if (CPropertyRegisterItem* item = d(key)) {
+            item->SetTextConversion(new CPropertyTextConversion(key, 2));
+            item->SetValidator(new CDoubleValidator(0.0, top, 2));
+        }
+    }
+    struct IntegerRange
+    {
+        qint32 key;
+        int bottom;
+        int top;
+    };
+    const IntegerRange integerRanges[] = {
+        {Export::kExportAutoCreateStateResolutionKey, 2, CIntValidator::kNoTop},
+        {Export::kExportEndTitrationKey, 0, 1000000},
+        {Export::kExportMaximumResolutionKey, 2, CIntValidator::kNoTop},
+        {Export::kExportSampleSizeKey, -1, CIntValidator::kNoTop},
+        {Export::kExportStartTitrationKey, 0, 100000},
+        {Export::kExportTitrationNumberKey, 1, 200},
+    };
+    for (const IntegerRange& range : integerRanges) {
+        if (CPropertyRegisterItem* item = d(range.key))
+            item->SetValidator(new CIntValidator(range.bottom, range.top, nullptr, false,
+                                                 range.top == CIntValidator::kNoTop));
+    }
+    if (CPropertyRegisterItem* item = d(Export::kExportTitrationDistributionKey))
+        item->SetTextConversion(
+            new CPropertyTextConversion(Export::kExportTitrationDistributionKey, Export::tr("Linear"),
+                                        Export::tr("Logarithmic")));
     const QString className = QString::fromLatin1(Export::s_className);
     for (const char* command : {"StartToMergeFiles", "AddToMergedFile", "FinishMergingFiles"})
         CActionManager::AddActionName(QString::fromLatin1(command), className);

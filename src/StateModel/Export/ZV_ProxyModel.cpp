@@ -142,8 +142,8 @@ void CZV_ProxyParameter::TakeTransform(CSmartTransform* source)
 {
     if (!source)
         return;
+    // The copy updates the transformation itself.
     m_transform.CopySettingsFrom(source);
-    m_transform.UpdateTransformation();
 }
 
 void CZV_ProxyParameter::SerializeExtraData(CArchive& archive)

@@ -75,7 +75,7 @@ const QString& NameOf(const CDumbObject* object, QString& spare)
 constexpr qint32 kOverlayShowDataTypeKey = zv::KeyIdOf("OverlayShowDataType");
 constexpr qint32 kOverlayShowCDPsKey = zv::KeyIdOf("OverlayShowCDPs");
 
-void AccumulateParameter(P* average, P* member, const QString& cellTypeName, const QString& modelName,
+void AccumulateParameter(P* average, P* member, const CDumbObject* cellType, const QString& modelName,
                          QStringList& mismatches)
 {
     const qint32 averageType = average->GetIntProperty(P::kProxyParameterTypeKey);
@@ -86,7 +86,7 @@ void AccumulateParameter(P* average, P* member, const QString& cellTypeName, con
                                                       "CellType: %4 for Proxy Model: %5")
                               .arg(CZV_CellTypeParameter::GetProfileTypeName(averageType),
                                    CZV_CellTypeParameter::GetProfileTypeName(memberType), member->GetName(),
-                                   cellTypeName, modelName));
+                                   cellType->GetName(), modelName));
         return;
     }
     const QList<CDumbObject*>& children = member->GetChildren();
@@ -168,7 +168,8 @@ void AccumulateCellType(CZV_ProxyModel* average, C* member, qint32 position, con
                       P::kProxyBranchedKey});
             target->TakeTransform(&parameter->GetTransform());
         }
-        AccumulateParameter(target, parameter, member->GetName(), modelName, mismatches);
+        // The cell type's name is read only for a mismatch.
+        AccumulateParameter(target, parameter, member, modelName, mismatches);
     }
 }
 

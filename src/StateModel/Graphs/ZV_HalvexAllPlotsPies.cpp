@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -89,12 +90,19 @@ bool CZV_HalvexAllPlots::FillPie(CDrawSuperPie& pie, const CZV_HalvexDegree* deg
     qint32 p = -1;
     for (CDumbObject* child : degree->GetChildren()) {
         ++p;
-        auto* stat = dynamic_cast<CZV_HalvexStat*>(child);
-        if (!stat)
+        // Every child of a degree is a statistic; the exact type is checked by its type
+        // information, cheaper than a cast through the object hierarchy for each of them.
+        if (!child || typeid(*child) != typeid(CZV_HalvexStat))
+            continue;
+        auto* stat = static_cast<CZV_HalvexStat*>(child);
+        // The flag is a look-up by key: read only where it matters, for every statistic of the
+        // animated layer (an animated one redraws the pie) and for the shown ones otherwise.
+        const bool shown = stat->percentOfDegree > kSmallestShownPercent && (!significantOnly || stat->abnormalFlag);
+        if (!shown && !animated)
             continue;
         const bool animate = stat->GetBoolProperty(CZV_HalvexStat::kHalvexStatAnimateKey);
         anyAnimated = anyAnimated || animate;
-        if (stat->percentOfDegree <= kSmallestShownPercent || (significantOnly && !stat->abnormalFlag))
+        if (!shown)
             continue;
         const CZV_HalvexCombination* record = included->FindCombination(degreeIndex, stat->combinationKey);
         if (!record || record->markers.empty())
@@ -104,7 +112,8 @@ bool CZV_HalvexAllPlots::FillPie(CDrawSuperPie& pie, const CZV_HalvexDegree* deg
         if (!alias.isEmpty())
             text += QLatin1Char('(') + alias + QLatin1Char(')');
         const bool recolour = animated && animate && !hold;
-        const quint32 animationColour = stat->GetUIntProperty(CZV_HalvexStat::kHalvexStatAnimateColorKey);
+        const quint32 animationColour =
+            recolour ? stat->GetUIntProperty(CZV_HalvexStat::kHalvexStatAnimateColorKey) : 0u;
         CDrawSuperPie::Slice* slice = nullptr;
         for (const CZV_HalvexCombination::Marker& marker : record->markers) {
             const quint32 colour = recolour ? animationColour : marker.colour;
@@ -164,6 +173,8 @@ void CZV_HalvexAllPlots::PaintPies(QPainter* painter, bool animated, bool hold)
     const bool withLabels = !animated && GetIntProperty(kHalvexShowLabelsOptionKey) > 0;
     const qint32 decimals = std::clamp(GetIntProperty(kHalvexPercentPrecisionKey), 0, 6);
     const bool scaleToArea = GetBoolProperty(kHalvexScaleToAreaKey);
+    // Set once for all pies, so each pie finds it in place.
+    painter->setFont(pie.TextFont());
 
     qint32 k = -1;
     for (CDumbObject* child : zones->GetChildren()) {

@@ -20,6 +20,7 @@
 #include "StateModel/Halvex/ZV_HalvexDegree.h"
 #include "StateModel/Halvex/ZV_HalvexStat.h"
 #include "StateModel/Halvex/ZV_HalvexZone.h"
+#include "StateModel/Maps/ZV_TreeManager.h"
 #include "StateModel/Renderers/ZV_PlotParamHalvexGraph.h"
 
 ZV_REGISTER_CLASS(CZV_HalvexGraph, CGraphWidget);
@@ -285,7 +286,11 @@ bool CZV_HalvexGraph::ProcessMessage(CCommonInterface* sender, qint64 id, qint32
                        QStringLiteral("%1:%2:%3").arg(GetStringProperty(kUserNameKey)).arg(animateId).arg(old));
     }
     packet->SetArg(QStringLiteral("Animate CellType ID"), cellType->GetID());
+    // The statistic's events flash on its cell type's graphs and on every map of the model.
     cellType->AnimateProgression(packet);
+    if (CZV_CellTypeMap* model = cellType->GetModelDocument())
+        if (auto* registry = dynamic_cast<CZV_TreeManager*>(model->GetTreeManager()))
+            registry->AnimateNodes(packet);
     return true;
 }
 

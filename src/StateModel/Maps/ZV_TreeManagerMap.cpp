@@ -13,6 +13,9 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Halvex/HalvexHosts.h"
+#include "StateModel/Halvex/ZV_HalvexStat.h"
+#include "StateModel/Halvex/ZV_HalvexZone.h"
 #include "StateModel/Maps/ZV_SummaryMapPage.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "Transforms/CColorPalette.h"
@@ -30,6 +33,7 @@ constexpr qint32 kFDCanMoveKey = zv::KeyIdOf("FDCanMove");
 constexpr qint32 kFDRegValueKey = zv::KeyIdOf("FDRegValue");
 constexpr qint32 kFDRegColumnKey = zv::KeyIdOf("FDRegColumn");
 constexpr qint32 kFDDifferentColorsKey = zv::KeyIdOf("FDDifferentColors");
+constexpr qint32 kFDShowDeepestNodesKey = zv::KeyIdOf("FDShowDeepestNodes");
 constexpr qint32 kFDInitialDurationKey = zv::KeyIdOf("FDInitialDuration");
 
 constexpr quint32 kRootGrey = 0xFFA0A0A4u;
@@ -179,6 +183,7 @@ qint32 CZV_TreeManager::BuildSummaryMap()
         return kNotAGraph;
 
     const bool paletteColours = graphObject->GetBoolProperty(kFDDifferentColorsKey);
+    const bool deepest = graphObject->GetBoolProperty(kFDShowDeepestNodesKey);
     auto* palette = dynamic_cast<CColorPalette*>(GetColorPalette());
     if (palette)
         palette->ResetRotation();
@@ -189,6 +194,7 @@ qint32 CZV_TreeManager::BuildSummaryMap()
     CRCGroup* transformed = packet->GetTransformed();
     const qint32 cellTypeColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("CellType IDs"));
     const qint32 zoneColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Cumulative Zone IDs"));
+    CRCGroup* clusterIds = packet->GetClusterIDs();
 
     CSmartObject* root = MakeNode({QStringLiteral("Root Node"), 0, -1, cellTypeColumn});
     if (!root)
@@ -226,22 +232,56 @@ qint32 CZV_TreeManager::BuildSummaryMap()
         CZV_AllCellTypeZones* stages = cellType->GetAllCellTypeZones();
         const qint32 stageCount = stages ? stages->GetChildCount() : 0;
         const qint32 base = cellType->GetIntProperty(CZV_CellType::kZoneBaseIndexKey);
-        for (qint32 j = 0; j < stageCount && stageCount >= 2; ++j) {
+        const std::vector<zv::HalvexHost> hosts =
+            deepest ? zv::HalvexHostsOf(*cellType) : std::vector<zv::HalvexHost>();
+        for (qint32 j = 0; j < stageCount; ++j) {
             auto* stage = dynamic_cast<CZV_CellTypeZone*>(stages->GetChildAt(j));
-            if (!stage || j == 0 || !stage->GetBoolProperty(CZV_CellTypeZone::kZoneActiveKey))
+            if (!stage || !stage->GetBoolProperty(CZV_CellTypeZone::kZoneActiveKey) || (j == 0 && stageCount >= 2))
                 continue;
-            CSmartObject* stageNode =
-                MakeNode({cellTypeName + QStringLiteral("_") + stage->GetName(), 2, base + j, zoneColumn});
-            if (!stageNode)
-                continue;
-            if (graph->AddChildNode(node, stageNode) != 0) {
-                delete stageNode;
-                continue;
+            const QString prefix = cellTypeName + QStringLiteral("_") + stage->GetName();
+            // A cell type of one stage has no stage node: its Halvex nodes hang under it.
+            CSmartObject* parent = node;
+            if (stageCount >= 2) {
+                CSmartObject* stageNode = MakeNode({prefix, 2, base + j, zoneColumn});
+                if (!stageNode)
+                    continue;
+                if (graph->AddChildNode(node, stageNode) != 0) {
+                    delete stageNode;
+                    continue;
+                }
+                FinishNode(stageNode, stage->GetDoubleProperty(CZV_CellTypeZone::kZoneNumberOfEventsKey),
+                           stage->GetStringProperty(kUserNameKey),
+                           colour(stage->GetUIntProperty(CZV_CellTypeZone::kZoneColorKey)));
+                graph->SetNodeObjectPath(stageNode, cellType->GetObjectPath());
+                parent = stageNode;
             }
-            FinishNode(stageNode, stage->GetDoubleProperty(CZV_CellTypeZone::kZoneNumberOfEventsKey),
-                       stage->GetStringProperty(kUserNameKey),
-                       colour(stage->GetUIntProperty(CZV_CellTypeZone::kZoneColorKey)));
-            graph->SetNodeObjectPath(stageNode, cellType->GetObjectPath());
+            // The named statistics of every Halvex graph's zone of this stage, numbered across
+            // the graphs.
+            qint32 n = 0;
+            for (const zv::HalvexHost& host : hosts) {
+                const CZV_HalvexZone* zone = host.ZoneAt(j);
+                if (!zone)
+                    continue;
+                const qint32 column = host.ClusterColumn(clusterIds);
+                QList<CZV_HalvexStat*> named;
+                zone->CollectNamedStats(named, false);
+                for (const CZV_HalvexStat* stat : std::as_const(named)) {
+                    const qint64 key =
+                        qint64(stat->GetPropertyValue(CZV_HalvexStat::kHalvexStatCombinationKeyKey).toULongLong());
+                    CSmartObject* halvexNode =
+                        MakeNode({prefix + QStringLiteral("_") + stat->GetName() + QString::number(n++), 3, key, column});
+                    if (!halvexNode)
+                        continue;
+                    if (graph->AddChildNode(parent, halvexNode) != 0) {
+                        delete halvexNode;
+                        continue;
+                    }
+                    FinishNode(halvexNode, stat->GetDoubleProperty(CZV_HalvexStat::kHalvexStatAbnormalEventsKey),
+                               stat->GetStringProperty(CZV_HalvexStat::kStatAliasKey),
+                               colour(stat->GetUIntProperty(CZV_HalvexStat::kHalvexStatAnimateColorKey)));
+                    graph->SetNodeObjectPath(halvexNode, cellType->GetObjectPath());
+                }
+            }
         }
     }
 

@@ -48,6 +48,7 @@ void CZV_TreeManager::OnAnalysisInitialized()
 {
     if (!m_model || !m_model->GetBoolProperty(CZV_CellTypeMap::kEnableZoneStatsKey))
         return;
+    CZV_ZoneStat::Context().boundHalvexStatistics = 0;
     ForEachShownStage(*m_model, {}, [](CZV_CellType&, CZV_CellTypeZone& stage) { stage.BuildStatisticsTree(); });
 }
 

@@ -164,54 +164,48 @@ sqlite3* HandleOf(QSqlDatabase& database)
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
-// The rows straight from SQLite, each cell's UTF-16 text taken once: Qt's query would make a
-// QVariant of every value first.  Null when the statement could not be run this way.
-std::optional<bool> ReadRowsDirectly(QSqlDatabase& database, const Search& search, QList<QStringList>& rows,
-                                     QString* error)
+// The cells straight from SQLite, as the UTF-8 it stores: Qt's query would make a QVariant and a
+// QString of every value first.  Null when the statement could not be run this way.
+std::optional<bool> ReadCellsDirectly(QSqlDatabase& database, const Search& search, const CellSink& cell,
+                                      QString* error)
 {
     sqlite3* handle = HandleOf(database);
     if (!handle)
         return std::nullopt;
     sqlite3_stmt* statement = nullptr;
-    const QString text = search.statement;
-    if (sqlite3_prepare16_v2(handle, text.utf16(), int(text.size() * 2), &statement, nullptr) != SQLITE_OK) {
+    const QByteArray text = search.statement.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_finalize(statement);
         return false;
     }
-    std::vector<QString> values;
+    std::vector<QByteArray> values;
     values.reserve(std::size_t(search.values.size()));
     for (const QVariant& value : search.values)
-        values.push_back(value.toString());
+        values.push_back(value.toString().toUtf8());
     for (std::size_t i = 0; i < values.size(); ++i)
-        sqlite3_bind_text16(statement, int(i + 1), values[i].utf16(), int(values[i].size() * 2), SQLITE_STATIC);
+        sqlite3_bind_text(statement, int(i + 1), values[i].constData(), int(values[i].size()), SQLITE_STATIC);
     const int columns = int(Columns().size());
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        QStringList row;
-        row.reserve(columns);
         for (int column = 0; column < columns; ++column) {
-            const auto* cell = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-            row.append(cell ? QString::fromUtf16(cell, sqlite3_column_bytes16(statement, column) / 2) : QString());
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            cell(value, value ? qint32(sqlite3_column_bytes(statement, column)) : 0);
         }
-        rows.append(std::move(row));
     }
     const bool done = step == SQLITE_DONE;
     if (!done && error)
         *error = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_finalize(statement);
-    if (!done)
-        rows.clear();
     return done;
 }
 
 }  // namespace
 
-bool ReadRows(QSqlDatabase& database, const Search& search, QList<QStringList>& rows, QString* error)
+bool ReadCells(QSqlDatabase& database, const Search& search, const CellSink& cell, QString* error)
 {
-    rows.clear();
-    if (const std::optional<bool> read = ReadRowsDirectly(database, search, rows, error))
+    if (const std::optional<bool> read = ReadCellsDirectly(database, search, cell, error))
         return *read;
     QSqlQuery select(database);
     select.setForwardOnly(true);
@@ -223,15 +217,38 @@ bool ReadRows(QSqlDatabase& database, const Search& search, QList<QStringList>& 
         return Fail(error, select.lastError());
     const int columns = int(Columns().size());
     while (select.next()) {
-        QStringList row;
-        row.reserve(columns);
-        for (int column = 0; column < columns; ++column)
-            row.append(select.value(column).toString());
-        rows.append(std::move(row));
+        for (int column = 0; column < columns; ++column) {
+            const QVariant value = select.value(column);
+            if (value.isNull()) {
+                cell(nullptr, 0);
+                continue;
+            }
+            const QByteArray bytes = value.toString().toUtf8();
+            cell(bytes.constData(), qint32(bytes.size()));
+        }
     }
     if (select.lastError().isValid())
         return Fail(error, select.lastError());
     return true;
+}
+
+bool ReadRows(QSqlDatabase& database, const Search& search, QList<QStringList>& rows, QString* error)
+{
+    rows.clear();
+    const qsizetype columns = Columns().size();
+    const bool read = ReadCells(
+        database, search,
+        [&rows, columns](const char* text, qint32 bytes) {
+            if (rows.isEmpty() || rows.last().size() == columns) {
+                rows.append(QStringList());
+                rows.last().reserve(columns);
+            }
+            rows.last().append(text ? QString::fromUtf8(text, bytes) : QString());
+        },
+        error);
+    if (!read)
+        rows.clear();
+    return read;
 }
 
 bool WriteCell(QSqlDatabase& database, int column, const QString& archiveId, const QString& value, QString* error)

@@ -12,6 +12,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 
+#include <functional>
+
 class QSqlDatabase;
 
 namespace archivecatalogue {
@@ -58,6 +60,12 @@ struct Search
 // with tags); each word, the method name and the archive name match as "%" + text + "%" under
 // SQLite's LIKE.  Texts are trimmed; an empty text sets no condition.
 Search BuildSearch(const QString& tags, const QString& projectName, const QString& archiveName);
+// The cells of the search as read, row after row in the column order of Columns(): cell gets each
+// one's UTF-8 text and its length in bytes (null text for a null value).  The text lives only
+// for the call.  False with the driver's text; the cells given before the failure are not the
+// search's rows then.
+using CellSink = std::function<void(const char* text, qint32 bytes)>;
+bool ReadCells(QSqlDatabase& database, const Search& search, const CellSink& cell, QString* error);
 // The rows of the search as read, each cell's text in the column order of Columns().
 bool ReadRows(QSqlDatabase& database, const Search& search, QList<QStringList>& rows, QString* error);
 // Writes one cell of the row with that identifier; column is an index into Columns().

@@ -12,22 +12,52 @@ CArchiveCatalogueModel::CArchiveCatalogueModel(const QString& connection, QObjec
 bool CArchiveCatalogueModel::Select(const archivecatalogue::Search& search, QString* error)
 {
     beginResetModel();
+    // Cleared, not released: the next search writes into the same memory.
+    m_bytes.clear();
+    m_cells.clear();
     QSqlDatabase database = QSqlDatabase::database(m_connection, false);
-    const bool read = archivecatalogue::ReadRows(database, search, m_rows, error);
+    const bool read = archivecatalogue::ReadCells(
+        database, search, [this](const char* text, qint32 bytes) { AppendCell(text, bytes); }, error);
+    if (!read) {
+        m_bytes.clear();
+        m_cells.clear();
+    }
     endResetModel();
     return read;
 }
 
+void CArchiveCatalogueModel::AppendCell(const char* text, qint32 bytes)
+{
+    Cell cell;
+    if (text) {
+        cell.start = qsizetype(m_bytes.size());
+        cell.size = bytes;
+        m_bytes.insert(m_bytes.end(), text, text + bytes);
+    }
+    m_cells.push_back(cell);
+}
+
+void CArchiveCatalogueModel::ReplaceCell(int row, int column, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    Cell& cell = m_cells[std::size_t(row) * archivecatalogue::Columns().size() + std::size_t(column)];
+    cell.start = qsizetype(m_bytes.size());
+    cell.size = qint32(bytes.size());
+    m_bytes.insert(m_bytes.end(), bytes.constData(), bytes.constData() + bytes.size());
+}
+
 QString CArchiveCatalogueModel::CellText(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows[row].size())
+    const qsizetype columns = archivecatalogue::Columns().size();
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columns)
         return QString();
-    return m_rows[row][column];
+    const Cell& cell = m_cells[std::size_t(row) * std::size_t(columns) + std::size_t(column)];
+    return cell.size < 0 ? QString() : QString::fromUtf8(m_bytes.data() + cell.start, cell.size);
 }
 
 int CArchiveCatalogueModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_cells.size() / std::size_t(archivecatalogue::Columns().size()));
 }
 
 int CArchiveCatalogueModel::columnCount(const QModelIndex& parent) const
@@ -44,17 +74,17 @@ QVariant CArchiveCatalogueModel::data(const QModelIndex& index, int role) const
 
 bool CArchiveCatalogueModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.row() >= m_rows.size())
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount()
+        || index.column() >= archivecatalogue::Columns().size())
         return false;
-    QStringList& row = m_rows[index.row()];
     const QString text = value.toString();
-    if (text == row[index.column()])
+    if (text == CellText(index.row(), index.column()))
         return true;
     QSqlDatabase database = QSqlDatabase::database(m_connection, false);
     QString error;
-    const QString id = row[0];
+    const QString id = CellText(index.row(), 0);
     if (archivecatalogue::WriteCell(database, index.column(), id, text, &error)) {
-        row[index.column()] = text;
+        ReplaceCell(index.row(), index.column(), text);
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
     }
@@ -63,7 +93,7 @@ bool CArchiveCatalogueModel::setData(const QModelIndex& index, const QVariant& v
     // The cell shows what the catalogue holds.
     QString stored;
     if (archivecatalogue::ReadCell(database, index.column(), id, stored))
-        row[index.column()] = stored;
+        ReplaceCell(index.row(), index.column(), stored);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return false;
 }

@@ -7,11 +7,16 @@
 // A write the catalogue refuses (a second row of the same identifier, a locked file) is shown in
 // the box "Archive Database Error" with the database's text, and the cell shows the stored value
 // again.  The model uses the connection by name and holds no query between calls.  GUI thread.
+//
+// The cells are kept as the catalogue's UTF-8 in one buffer, reused from search to search; a
+// cell's text is made when it is asked for.
 
 #include "StateModel/Methods/ArchiveCatalogue.h"
 
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QCoreApplication>
+
+#include <vector>
 
 class CArchiveCatalogueModel : public QAbstractTableModel
 {
@@ -33,6 +38,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // Where a cell's UTF-8 text lies in the buffer; a null value has the size -1.
+    struct Cell
+    {
+        qsizetype start = 0;
+        qint32 size = -1;
+    };
+    void AppendCell(const char* text, qint32 bytes);
+    // Points the cell at a copy of the text at the buffer's end.
+    void ReplaceCell(int row, int column, const QString& text);
+
     QString m_connection;
-    QList<QStringList> m_rows;
+    std::vector<char> m_bytes;
+    std::vector<Cell> m_cells;
 };

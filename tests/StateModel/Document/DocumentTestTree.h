@@ -56,16 +56,23 @@ public:
     {
         QString text;
         bool forced = false;
+        // What the line gave when it was run.
+        qint32 errorCode = 0;
+        QString errorMessage;
     };
 
     CRecordingProcessor() : CCommandProcessor(QStringLiteral("CommandProcessor"), QString()) {}
 
     CDataTransfer Submit(const QString& text, bool force) override
     {
-        lines.push_back({text, force});
-        if (runs.contains(text))
-            return CCommandProcessor::Submit(text, force);
-        return CDataTransfer();
+        lines.push_back({text, force, 0, QString()});
+        if (!runs.contains(text))
+            return CDataTransfer();
+        const size_t at = lines.size() - 1;
+        CDataTransfer result = CCommandProcessor::Submit(text, force);
+        lines[at].errorCode = result.m_errorCode;
+        lines[at].errorMessage = result.m_errorMessage;
+        return result;
     }
 
     QStringList Texts() const

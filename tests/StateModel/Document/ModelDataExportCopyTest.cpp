@@ -1,14 +1,17 @@
 // The copy of packet rows into exported events over plain rows: every kind of column, runs of
 // neighbouring columns and columns that break them, the chosen rows only, a window of them that
-// crosses the copy's internal tiles, and the rows the filter selects.
+// crosses the copy's internal tiles, and the rows the filter selects; and the normalisation of
+// exported columns in place.
 
 #include "StateModel/Document/ModelDataExport.h"
 
+#include "StateModel/Export/NormalizeKernels.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -155,6 +158,52 @@ TEST(ModelDataExportCopy, TheFilterChoosesTheRowsOfOneValue)
             if (c.remainder < 0 || r % 3 == c.remainder)
                 expected.push_back(r);
         EXPECT_EQ(chosen, expected) << "used " << c.used << ", filter " << c.filter << ", column " << c.column;
+    }
+}
+
+CTransformation VLogOf(double beta)
+{
+    CTransformation t;
+    t.type = CTransformation::VLog;
+    t.vlogAlpha = 1;
+    t.vlogBeta = beta;
+    t.maxTransform = 100;
+    t.maxQuant = 262144;
+    t.maxLinear = 262144;
+    t.PrepareKernels();
+    return t;
+}
+
+// Events of five columns, more of them than one run of the mapping holds and not a whole number of
+// runs: the columns named are mapped each through its own pair, value by value as MapValue maps
+// it, the others (and a column beyond the width, which is passed over) stay as they were.
+TEST(ModelDataExportCopy, NormalisedColumnsAreMappedInPlaceEachThroughItsOwnPair)
+{
+    constexpr qint32 kWidth = 5;
+    for (const qint32 count : {1, 255, 256, 700}) {
+        SCOPED_TRACE(count);
+        std::vector<float> events(size_t(count) * kWidth);
+        for (size_t i = 0; i < events.size(); ++i)
+            events[i] = float(i % 7 == 0 ? -3.0 * double(i) : 17.5 * double(i) + 0.25);
+        const std::vector<float> before = events;
+        const std::vector<zv::modelexport::ColumnMap> maps = {
+            {3, VLogOf(6), VLogOf(8)}, {0, VLogOf(12), VLogOf(8)}, {kWidth, VLogOf(2), VLogOf(8)}};
+        std::vector<double> scratch;
+        zv::modelexport::MapEventColumns(events.data(), count, kWidth, maps, scratch);
+        int failures = 0;
+        for (qint32 e = 0; e < count; ++e) {
+            for (qint32 c = 0; c < kWidth; ++c) {
+                const size_t i = size_t(e) * kWidth + c;
+                const zv::modelexport::ColumnMap* map = c == 3 ? &maps[0] : c == 0 ? &maps[1] : nullptr;
+                const float expected =
+                    map ? float(zv::normalize::MapValue(&map->from, &map->to, double(before[i]))) : before[i];
+                if (std::memcmp(&events[i], &expected, sizeof expected) != 0 && ++failures <= 5)
+                    ADD_FAILURE() << "event " << e << " column " << c << ": " << events[i] << " against " << expected;
+            }
+        }
+        EXPECT_EQ(failures, 0);
+        // The mapping moved the values it mapped.
+        EXPECT_NE(events[3], before[3]);
     }
 }
 

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -416,14 +417,92 @@ TEST(ModelDataExport, WithoutArgumentsTheSaveDialogOpensAtTheMethodsSynthesisFol
     EXPECT_FALSE(x.HasExportManager());
 }
 
-TEST(ModelDataExport, WithoutAProjectManagerTheCommandDoesNothing)
+TEST(ModelDataExport, WithoutAProjectManagerTheLineFailsAndWritesNothing)
 {
     ExportFixture x(1000, false);
     const QString path = x.Target(QStringLiteral("nothing.fcs"));
     const CDataTransfer result = x.Export({QStringLiteral("FCS"), path, 1, QStringLiteral("NoShow")});
-    EXPECT_EQ(result.GetArg(CDataTransfer::ReturnName()), nullptr);
+    ASSERT_NE(result.GetArg(CDataTransfer::ReturnName()), nullptr);
+    EXPECT_FALSE(result.GetArg(CDataTransfer::ReturnName())->toBool());
+    EXPECT_EQ(result.m_errorCode, 2);
+    EXPECT_EQ(result.m_errorMessage,
+              QStringLiteral("The model data was not exported: the application has no project manager."));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(x.f.prompts->Prompts().isEmpty());
+}
+
+// A file not written is error 2 naming the cause, so that a script stops at the line; the user's
+// cancel of the save dialog is no error, and a written file none either.
+TEST(ModelDataExport, EveryUnwrittenFileButTheUsersCancelIsAnError)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<CDataTransfer(ExportFixture&)> run;
+        bool written;
+        qint32 code;
+        std::function<QString(ExportFixture&)> message;
+    };
+    const auto noDialog = [](ExportFixture& x, const QString& target) {
+        return x.Export({QStringLiteral("FCS"), target, 1, QStringLiteral("NoShow"), -1, 1, 1, 0});
+    };
+    const Case cases[] = {
+        {"written", [&](ExportFixture& x) { return noDialog(x, x.Target(QStringLiteral("ok.fcs"))); }, true, 0,
+         nullptr},
+        {"dialog cancelled",
+         [](ExportFixture& x) {
+             x.f.prompts->Expect(Answer::Cancel());
+             return x.Export({QStringLiteral("FCS"), x.Target(QStringLiteral("never.fcs"))});
+         },
+         false, 0, nullptr},
+        {"a folder", [&](ExportFixture& x) { return noDialog(x, x.ExportFolder()); }, false, 2,
+         [](ExportFixture& x) {
+             return QStringLiteral("The model data was not exported: %1 is a folder.")
+                 .arg(QDir::toNativeSeparators(x.ExportFolder()));
+         }},
+        {"an empty packet",
+         [&](ExportFixture& x) {
+             x.Buffer()->SetUsedRows(0);
+             return noDialog(x, x.Target(QStringLiteral("empty.fcs")));
+         },
+         false, 2,
+         [](ExportFixture& x) {
+             return QStringLiteral("The model data was not exported to %1: the packet holds no events.")
+                 .arg(QDir::toNativeSeparators(x.Target(QStringLiteral("empty.fcs"))));
+         }},
+        {"a folder that cannot be made",
+         [&](ExportFixture& x) {
+             QFile blocker(x.Target(QStringLiteral("plain")));
+             EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+             return noDialog(x, x.Target(QStringLiteral("plain/sub/file.fcs")));
+         },
+         false, 2,
+         [](ExportFixture& x) {
+             return QStringLiteral("The model data was not exported to %1: the folder %2 could not be made.")
+                 .arg(QDir::toNativeSeparators(x.Target(QStringLiteral("plain/sub/file.fcs"))),
+                      QDir::toNativeSeparators(x.Target(QStringLiteral("plain/sub"))));
+         }},
+        {"a failed write",
+         [&](ExportFixture& x) {
+             const zvtest::CFailingWrites failing(0, true);
+             return noDialog(x, x.Target(QStringLiteral("failed.fcs")));
+         },
+         false, 2,
+         [](ExportFixture& x) {
+             return QStringLiteral("The model data could not be written to %1.")
+                 .arg(QDir::toNativeSeparators(x.Target(QStringLiteral("failed.fcs"))));
+         }},
+    };
+    for (const Case& c : cases) {
+        ExportFixture x(300);
+        const CDataTransfer result = c.run(x);
+        const QVariant* written = result.GetArg(CDataTransfer::ReturnName());
+        ASSERT_NE(written, nullptr) << c.what;
+        EXPECT_EQ(written->toBool(), c.written) << c.what;
+        EXPECT_EQ(result.m_errorCode, c.code) << c.what;
+        EXPECT_EQ(result.m_errorMessage, c.message ? c.message(x) : QString()) << c.what;
+        EXPECT_FALSE(x.HasExportManager()) << c.what;
+    }
 }
 
 // --- The target -------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The collection of a merge (StartToMergeFiles, AddToMergedFile, FinishMergingFiles), the export
-// parameters counted from each file, and the "Merge File Options" dialog's preparation.
+// parameters counted from each file, the "Merge File Options" dialog's preparation, and what the
+// editors let a user type into the export's keys.
 
 #include "StateModel/Export/MergeFixture.h"
 
@@ -9,11 +10,14 @@
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
+#include "SmartSystem/CPropertyTextConversion.h"
+#include "SmartSystem/PropertyTestSupport.h"
 #include "Transforms/CSmartTransform.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CScriptedPromptService.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QValidator>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +269,80 @@ TEST_F(ExportDataCollection, LiveNameWithoutUsableEntryIsPassedOver)
     f.tree.database->FindParameterObject(live[0])->SetIntProperty(CCommonParameter::kCurrentParamIndexKey, 99, kSilent);
     ASSERT_EQ(f.Run("StartToMergeFiles", {path}).m_errorCode, 0);
     EXPECT_EQ(f.exporter->GetAllExportParameters()->GetChildCount(), 0);
+}
+
+// A typed text either passes as it is (fixed empty) or is refused while typing (Invalid) or, when
+// the user leaves the field with it, replaced by the nearest bound with a word to the user.
+TEST(ExportDataKeys, TypedValuesAreHeldToTheirRanges)
+{
+    CScriptedPromptGuard prompts;
+    const Export exporter(QStringLiteral("ExportData"), QString());
+    struct Case
+    {
+        qint32 key;
+        const char* typed;
+        QValidator::State state;
+        const char* fixed;  // null: the text stands
+    };
+    const Case cases[] = {
+        {Export::kExportSampleSizeKey, "-1", QValidator::Acceptable, nullptr},
+        {Export::kExportSampleSizeKey, "2000000000", QValidator::Acceptable, nullptr},
+        {Export::kExportSampleSizeKey, "-2", QValidator::Invalid, nullptr},
+        {Export::kExportTitrationNumberKey, "0", QValidator::Intermediate, "1"},
+        {Export::kExportTitrationNumberKey, "201", QValidator::Intermediate, "200"},
+        {Export::kExportTitrationNumberKey, "12", QValidator::Acceptable, nullptr},
+        {Export::kExportStartTitrationKey, "100001", QValidator::Intermediate, "100000"},
+        {Export::kExportStartTitrationKey, "100000", QValidator::Acceptable, nullptr},
+        {Export::kExportEndTitrationKey, "1000001", QValidator::Intermediate, "1000000"},
+        {Export::kExportEndTitrationKey, "1000000", QValidator::Acceptable, nullptr},
+        {Export::kExportEndTitrationKey, "-5", QValidator::Invalid, nullptr},
+        {Export::kExportMaximumResolutionKey, "1", QValidator::Intermediate, "2"},
+        {Export::kExportMaximumResolutionKey, "99999999", QValidator::Acceptable, nullptr},
+        {Export::kExportAutoCreateStateResolutionKey, "1", QValidator::Intermediate, "2"},
+        {Export::kExportAutoCreateStateResolutionKey, "2147483647", QValidator::Acceptable, nullptr},
+        {Export::kExportAutoCreateSDKey, "2.5", QValidator::Acceptable, nullptr},
+        {Export::kExportAutoCreateSDKey, "2.345", QValidator::Invalid, nullptr},
+        {Export::kExportAutoCreateSDKey, "10.5", QValidator::Intermediate, "10"},
+        {Export::kExportDesiredYieldKey, "101", QValidator::Intermediate, "100"},
+        {Export::kExportDesiredYieldKey, "99.99", QValidator::Acceptable, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << CPropertyManager::FindPropertyDescriptor(c.key)->keyName.toStdString() << " "
+                                        << c.typed);
+        QValidator* validator = CPropertyManager::FindPropertyDescriptor(c.key)->GetValidator();
+        ASSERT_NE(validator, nullptr);
+        QString text = QLatin1String(c.typed);
+        int position = int(text.size());
+        EXPECT_EQ(validator->validate(text, position), c.state);
+        if (c.state == QValidator::Invalid)
+            continue;
+        validator->fixup(text);
+        if (c.fixed) {
+            EXPECT_EQ(text.toDouble(), QString::fromLatin1(c.fixed).toDouble());
+            EXPECT_EQ(TakeTimedMessages(prompts.Service()),
+                      QStringList{QStringLiteral("Value modified to be in the valid range.")});
+        } else {
+            EXPECT_EQ(text, QLatin1String(c.typed));
+            EXPECT_TRUE(TakeTimedMessages(prompts.Service()).isEmpty());
+        }
+    }
+}
+
+TEST(ExportDataKeys, RealsShowTwoDecimalsAndTheDistributionItsName)
+{
+    const Export exporter(QStringLiteral("ExportData"), QString());
+    CPropertyTextConversion* yield =
+        CPropertyManager::FindPropertyDescriptor(Export::kExportDesiredYieldKey)->GetTextConversion();
+    ASSERT_NE(yield, nullptr);
+    EXPECT_EQ(yield->ValueToText(QVariant(90.0)), QStringLiteral("90.00"));
+    CPropertyTextConversion* spacing =
+        CPropertyManager::FindPropertyDescriptor(Export::kExportTitrationDistributionKey)->GetTextConversion();
+    ASSERT_NE(spacing, nullptr);
+    EXPECT_EQ(spacing->ValueToText(QVariant(true)), QStringLiteral("Logarithmic"));
+    EXPECT_EQ(spacing->ValueToText(QVariant(false)), QStringLiteral("Linear"));
+    QVariant value(true);
+    spacing->TextToValue(QStringLiteral("Linear"), QMetaType::Bool, value);
+    EXPECT_FALSE(value.toBool());
 }
 
 }  // namespace

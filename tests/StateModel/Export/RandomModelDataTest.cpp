@@ -240,6 +240,17 @@ TEST(RandomModelData, TheSubmittedLinesSaveEachDocumentBesideItsModel)
     ASSERT_NE(RandomModelTree::Result(result), nullptr) << result.m_errorMessage.toStdString();
     EXPECT_EQ(tree.Files(".zv"), (QStringList{names[0] + ".zv", names[1] + ".zv"}));
     EXPECT_EQ(tree.Files(".pzv"), (QStringList{names[0] + ".pzv", names[1] + ".pzv"}));
+    // This tree's synthesis leaves the packet without events: each export line writes no file
+    // and fails, where the other lines go on.
+    EXPECT_TRUE(tree.Files(".fcs").isEmpty());
+    qint32 exports = 0;
+    for (const doctest::CRecordingProcessor::Line& line : tree.processor->lines) {
+        if (!line.text.startsWith(QStringLiteral("ExportModelData(")))
+            continue;
+        ++exports;
+        EXPECT_EQ(line.errorCode, 2) << line.text.toStdString();
+    }
+    EXPECT_EQ(exports, 2);
 }
 
 TEST(RandomModelData, TheWidestTransitionIsThePreferenceWhenThereIsOne)

@@ -26,6 +26,7 @@
 #include "StateModel/Halvex/ZV_HalvexDegree.h"
 #include "StateModel/Halvex/ZV_HalvexStat.h"
 #include "StateModel/Halvex/ZV_HalvexZone.h"
+#include "StateModel/Maps/ZV_TreeManager.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/ZV_PlotParamHalvexGraph.h"
 #include "Transforms/CSmartTransform.h"
@@ -617,9 +618,14 @@ TEST(HalvexGraph, AnimationMessagesReachTheCellTypeWithTheGraphsNames)
     EXPECT_EQ(packet.GetArg(QStringLiteral("Cluster Offset"))->toInt(), graph->GetClusterOffset());
     EXPECT_EQ(packet.GetArg(QStringLiteral("Animate CellType ID"))->toInt(), p.f.cellType->GetID());
     EXPECT_TRUE(p.f.cellType->GetAnimations().contains(name));
+    // The model's maps blink the statistic's events too.
+    auto* registry = dynamic_cast<CZV_TreeManager*>(p.f.model.document->GetTreeManager());
+    ASSERT_NE(registry, nullptr);
+    EXPECT_TRUE(registry->GetAnimations().contains(name));
     CDataTransfer off = Args({{"Animate On", false}, {"Animate Name", QStringLiteral("7")}, {"Animate ID", 2}});
     graph->ProcessMessage(nullptr, CZV_HalvexGraph::STAT_MESSAGE, -1, &off);
     EXPECT_FALSE(p.f.cellType->GetAnimations().contains(name));
+    EXPECT_FALSE(registry->GetAnimations().contains(name));
 }
 
 TEST(HalvexGraph, CombinationsEnterTheBatchResults)

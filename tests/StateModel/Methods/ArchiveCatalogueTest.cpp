@@ -268,4 +268,54 @@ TEST_F(ArchiveCatalogue, ModelEditsAreWrittenAtOnceOrShowTheStoredValue)
     CPromptService::Install(std::move(previous));
 }
 
+TEST_F(ArchiveCatalogue, ModelCellsReadAsStoredAcrossSearchesAndEdits)
+{
+    QSqlDatabase database = OpenNew();
+    ASSERT_TRUE(database.isOpen());
+    Add(database, QString::fromUtf8("Z\u00fcrich \u00b5-Assay"), "a.zip", QString::fromUtf8("\u03b1 p7 \U0001F52C"));
+    Add(database, "Other", "b.zip", "p8");
+    Add(database, "Third", "c.zip", QString(5000, QLatin1Char('t')));
+    {
+        QSqlQuery nulled(database);
+        ASSERT_TRUE(nulled.exec(QStringLiteral("UPDATE Archives SET Date = NULL WHERE archiveID = 1")));
+    }
+    CArchiveCatalogueModel model(opened.first());
+    struct Case
+    {
+        QString tags;
+        QStringList projects;
+    };
+    const Case cases[] = {
+        {{}, {QString::fromUtf8("Z\u00fcrich \u00b5-Assay"), "Other", "Third"}},
+        {"p8", {"Other"}},
+        {QString::fromUtf8("\u03b1"), {QString::fromUtf8("Z\u00fcrich \u00b5-Assay")}},
+        {"none-such", {}},
+        {{}, {QString::fromUtf8("Z\u00fcrich \u00b5-Assay"), "Other", "Third"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(model.Select(archivecatalogue::BuildSearch(c.tags, {}, {})));
+        QStringList projects;
+        for (int row = 0; row < model.rowCount(); ++row)
+            projects.append(model.data(model.index(row, 1)).toString());
+        EXPECT_EQ(projects, c.projects) << c.tags.toStdString();
+    }
+    EXPECT_EQ(model.CellText(0, 5), QString::fromUtf8("\u03b1 p7 \U0001F52C"));
+    EXPECT_EQ(model.CellText(2, 5), QString(5000, QLatin1Char('t')));
+    EXPECT_TRUE(model.CellText(1, 4).isNull());
+    EXPECT_EQ(model.CellText(0, 4), "2024-Mar-07");
+    EXPECT_TRUE(model.CellText(3, 0).isNull());
+    EXPECT_TRUE(model.CellText(0, 6).isNull());
+
+    // An edited cell reads its new text; its neighbours keep theirs, and a new search reads the
+    // catalogue again.
+    ASSERT_TRUE(model.setData(model.index(1, 2), QString::fromUtf8("\u00e9t\u00e9.zip")));
+    EXPECT_EQ(model.CellText(1, 2), QString::fromUtf8("\u00e9t\u00e9.zip"));
+    EXPECT_EQ(model.CellText(1, 1), "Other");
+    EXPECT_EQ(model.CellText(1, 3), "/somewhere");
+    EXPECT_EQ(model.CellText(2, 2), "c.zip");
+    ASSERT_TRUE(model.Select(archivecatalogue::BuildSearch({}, {}, QString::fromUtf8("\u00e9t\u00e9"))));
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.CellText(0, 0), "1");
+}
+
 }  // namespace

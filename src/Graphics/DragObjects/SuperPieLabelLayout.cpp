@@ -1,0 +1,70 @@
+// The outside labels of a super pie: placed in the gap beside the pie, kept inside the cell.
+
+#include "Graphics/DragObjects/SuperPieLabelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zv {
+
+QRect SliceLabelBox(const QRectF& cell, const QPointF& bend, const QSize& text, bool left)
+{
+    const double edge = left ? cell.x() : cell.x() + cell.width();
+    const int centre = int(std::trunc((edge + bend.x()) / 2));
+    QRect box(0, 0, text.width(), text.height());
+    box.moveTo(centre - box.width() / 2, int(std::trunc(bend.y())) - box.height() / 2);
+    // Inside the cell: the right edge first, so that a box wider than the cell keeps its start.
+    const int cellLeft = int(std::ceil(cell.x()));
+    const int cellEnd = int(std::floor(cell.x() + cell.width()));
+    if (box.x() + box.width() > cellEnd)
+        box.moveLeft(cellEnd - box.width());
+    if (box.x() < cellLeft)
+        box.moveLeft(cellLeft);
+    return box;
+}
+
+QRect PushSliceLabelApart(QRect box, const std::vector<QRect>& taken, bool left)
+{
+    const auto meets = [&] {
+        return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) { return box.intersects(other); });
+    };
+    for (int moves = 0; moves < 10 && meets(); ++moves)
+        box.translate(0, left ? box.height() + 1 : -(box.height() + 1));
+    return box;
+}
+
+QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend, const QSize& text, bool left,
+                      const std::vector<QRect>& taken)
+{
+    const QRect start = SliceLabelBox(cell, bend, text, left);
+    const QRect square(QPoint(int(std::floor(pie.left())), int(std::floor(pie.top()))),
+                       QPoint(int(std::ceil(pie.right())), int(std::ceil(pie.bottom()))));
+    const auto inside = [&](const QRect& b) { return b.top() >= cell.top() && b.bottom() <= cell.bottom(); };
+    const auto free = [&](const QRect& b) {
+        return std::none_of(taken.begin(), taken.end(), [&](const QRect& other) { return b.intersects(other); });
+    };
+    const auto leave = [&](bool up) {
+        QRect moved = start;
+        if (up)
+            moved.moveBottom(square.top() - 1);
+        else
+            moved.moveTop(square.bottom() + 1);
+        return PushSliceLabelApart(moved, taken, !up);
+    };
+    // Beside the pie, pushed the side's way or else the other way; then above or below the pie,
+    // nearer its bend first.
+    const QRect pushed = PushSliceLabelApart(start, taken, left);
+    const QRect back = PushSliceLabelApart(start, taken, !left);
+    const bool above = bend.y() < pie.center().y();
+    const QRect candidates[] = {pushed, back, leave(above), leave(!above)};
+    for (const QRect& box : candidates)
+        if (inside(box) && free(box) && !box.intersects(square))
+            return box;
+    // No room off the pie: beside it, over it.
+    for (const QRect& box : {pushed, back})
+        if (inside(box) && free(box))
+            return box;
+    return pushed;
+}
+
+}  // namespace zv

@@ -1,0 +1,31 @@
+#pragma once
+// Where the outside labels of a super pie go, as plain arithmetic on rectangles (units of the
+// painter, whole numbers as the text boxes are).  A label of the left half sits between the
+// pie's cell's left edge and the bend of its leader line, one of the right half between the bend
+// and the cell's right edge, centred in that gap at the bend's height.  A label wider than its gap
+// moves towards the pie until it lies inside the cell, so it never reaches into a neighbouring
+// cell; one wider than the cell starts at the cell's left edge.  Labels of one side are pushed
+// apart from the side's earlier ones: down on the left, up on the right, at most 10 times each.
+// The first place that lies within the cell's height, meets no earlier label and leaves the pie's
+// square free is taken, of: beside the pie pushed the side's way, pushed the other way, above or
+// below the pie (the bend's half first).  Without one, the label stays beside the pie over it.
+
+#include <QtCore/QPointF>
+#include <QtCore/QRect>
+#include <QtCore/QRectF>
+#include <QtCore/QSize>
+
+#include <vector>
+
+namespace zv {
+
+// The box of a label of that size whose leader bends at `bend`.
+QRect SliceLabelBox(const QRectF& cell, const QPointF& bend, const QSize& text, bool left);
+// The box moved by its height and a pixel (down for the left side, up for the right), away from
+// the boxes `taken` (the side's earlier labels), until it meets none of them or it moved 10 times.
+QRect PushSliceLabelApart(QRect box, const std::vector<QRect>& taken, bool left);
+// The whole rule: the box of the label beside the pie's square `pie`, apart from `taken`.
+QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend, const QSize& text, bool left,
+                      const std::vector<QRect>& taken);
+
+}  // namespace zv

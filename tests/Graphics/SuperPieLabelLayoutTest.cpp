@@ -1,0 +1,129 @@
+// The place of a super pie's outside labels: centred in the gap beside the pie, moved towards the
+// pie as far as needed to stay inside the pie's cell, and pushed apart on one side.
+
+#include "Graphics/DragObjects/CDrawSuperPie.h"
+#include "Graphics/DragObjects/SuperPieLabelLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+namespace {
+
+TEST(SuperPieLabelLayout, LabelsStayInsideTheirCell)
+{
+    const struct
+    {
+        const char* what;
+        QRectF cell;
+        QPointF bend;
+        QSize text;
+        bool left;
+        QRect box;
+    } cases[] = {
+        {"left, fits: centred between edge and bend", {0, 0, 200, 200}, {60, 50}, {40, 10}, true, {10, 45, 40, 10}},
+        {"right, fits", {0, 0, 200, 200}, {150, 50}, {40, 10}, false, {155, 45, 40, 10}},
+        {"left, too wide: starts at the cell's edge", {0, 0, 200, 200}, {30, 50}, {80, 10}, true, {0, 45, 80, 10}},
+        {"right, too wide: ends at the cell's edge", {0, 0, 200, 200}, {180, 50}, {60, 10}, false, {140, 45, 60, 10}},
+        {"left in the second column", {200, 0, 200, 200}, {220, 80}, {60, 12}, true, {200, 74, 60, 12}},
+        {"right in the first column", {0, 0, 200, 200}, {190, 80}, {70, 12}, false, {130, 74, 70, 12}},
+        {"fractional edge rounds inwards", {10.5, 0, 100, 100}, {20, 50}, {30, 10}, true, {11, 45, 30, 10}},
+        {"wider than the cell, left", {0, 0, 100, 100}, {20, 50}, {150, 10}, true, {0, 45, 150, 10}},
+        {"wider than the cell, right", {0, 0, 100, 100}, {80, 50}, {150, 10}, false, {0, 45, 150, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(zv::SliceLabelBox(c.cell, c.bend, c.text, c.left), c.box);
+    }
+}
+
+TEST(SuperPieLabelLayout, LabelsOfOneSideArePushedApart)
+{
+    const std::vector<QRect> taken = {{0, 40, 50, 10}};
+    const struct
+    {
+        const char* what;
+        QRect box;
+        std::vector<QRect> taken;
+        bool left;
+        QRect result;
+    } cases[] = {
+        {"free: stays", {60, 45, 40, 10}, taken, true, {60, 45, 40, 10}},
+        {"nothing taken: stays", {0, 45, 40, 10}, {}, true, {0, 45, 40, 10}},
+        {"left: down by its height and a pixel", {0, 45, 40, 10}, taken, true, {0, 56, 40, 10}},
+        {"right: up until clear", {0, 45, 40, 10}, taken, false, {0, 23, 40, 10}},
+        {"at most 10 moves", {0, 0, 40, 10}, {{0, 0, 50, 1000}}, true, {0, 110, 40, 10}},
+        {"past every box, not their union's gap", {0, 45, 40, 10}, {{0, 40, 50, 10}, {0, 80, 50, 10}}, true,
+         {0, 56, 40, 10}},
+        {"into no later box either", {0, 45, 40, 10}, {{0, 40, 50, 10}, {0, 60, 50, 10}}, true, {0, 78, 40, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(zv::PushSliceLabelApart(c.box, c.taken, c.left), c.result);
+    }
+}
+
+TEST(SuperPieLabelLayout, ALabelThatWouldCoverThePieLeavesIt)
+{
+    // Cell 0 .. 200, pie square 60 .. 140 around (100, 100), bends at r + 20 from the centre.
+    const QRectF cell(0, 0, 200, 200);
+    const QRectF pie(60, 60, 80, 80);
+    const struct
+    {
+        const char* what;
+        QRectF cell;
+        QPointF bend;
+        QSize text;
+        bool left;
+        std::vector<QRect> taken;
+        QRect box;
+    } cases[] = {
+        {"fits beside the pie: stays", cell, {40, 100}, {30, 10}, true, {}, {5, 95, 30, 10}},
+        {"too wide, bend below the centre: below the pie", cell, {160, 110}, {70, 10}, false, {}, {130, 141, 70, 10}},
+        {"too wide, bend above the centre: above the pie", cell, {160, 80}, {70, 10}, false, {}, {130, 50, 70, 10}},
+        {"left, above: up past an earlier label", cell, {30, 70}, {90, 10}, true, {{0, 45, 100, 10}}, {0, 28, 90, 10}},
+        {"left, below: pushed down past an earlier label", cell, {30, 120}, {90, 10}, true, {{0, 141, 100, 10}}, {0, 152, 90, 10}},
+        {"above would leave the cell: below instead", cell, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}}, {0, 141, 90, 10}},
+        {"pushed past the cell's bottom: pushed up instead", cell, {30, 185}, {30, 10}, true, {{0, 182, 50, 10}},
+         {0, 169, 30, 10}},
+        {"no room either way: stays over the pie", {0, 0, 200, 145}, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}},
+         {0, 65, 90, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(zv::PlaceSliceLabel(c.cell, pie, c.bend, c.text, c.left, c.taken), c.box);
+    }
+}
+
+// A pie in the middle column of three, crowded with long labels on both sides: every label box
+// lies within the column.
+TEST(SuperPieLabelLayout, ADrawnPieKeepsItsLabelsInItsColumn)
+{
+    CDrawSuperPie pie;
+    pie.font.setPointSizeF(0.8);
+    pie.AddSlice(50, 0xff00ff00u, 1)->label = QStringLiteral("C(Blast)* 0.723% and more");
+    for (int i = 0; i < 5; ++i)
+        pie.AddSlice(10, 0xffff0000u, 1)->label = QStringLiteral("Segment %1 12.345%").arg(i);
+    const QRectF column(200, 0, 200, 200);
+    pie.cellRect = column;
+    pie.width = pie.height = 100;
+    pie.centreX = 300;
+    pie.centreY = 100;
+    QImage image(600, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    pie.Draw(&painter, true);
+    painter.end();
+    const std::vector<QRectF>& boxes = pie.GetLabelBoxes();
+    ASSERT_EQ(boxes.size(), 6u);
+    bool wide = false;
+    for (const QRectF& box : boxes) {
+        EXPECT_GE(box.left(), column.left());
+        EXPECT_LE(box.right(), column.right());
+        wide = wide || box.width() > 50;
+    }
+    EXPECT_TRUE(wide) << "the labels are wider than the gap beside the pie";
+}
+
+}  // namespace

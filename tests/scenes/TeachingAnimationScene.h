@@ -1,0 +1,73 @@
+#pragma once
+// A cell type's page for the teaching animation: the cell-type frame, one one-parameter graph per
+// measurement and the animation's frame with its sheet, under a manual clock.  Play moves the
+// clock, every running leg and every flash on together, so the balls go round without the event
+// loop and the same way on every run.
+
+#include "CellTypeFrameScene.h"
+
+#include "StateModel/CanvasObjects/ZV_Drag1PGraph.h"
+#include "StateModel/CanvasObjects/ZV_DragPSMAnimation.h"
+#include "StateModel/CanvasObjects/ZV_PSMAnimator.h"
+#include "Graphics/Graphs/CGraphWidget.h"
+#include "Utilities/CClock.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPropertyAnimation>
+
+#include <algorithm>
+
+namespace teachingscene {
+
+class CTeachingScene : public framescene::CFrameScene
+{
+public:
+    explicit CTeachingScene(const QSize& size) : CFrameScene(size)
+    {
+        frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 560, size.height() - 20)));
+        for (int m = 0; m < 3; ++m) {
+            auto* histogram = new CZV_Drag1PGraph(QStringLiteral("Graph1P_%1").arg(m), QString());
+            histogram->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(590, 10 + m * 250, 340, 240)));
+            canvas->AddDragWidget(histogram, false);
+            if (CGraphWidget* graph = histogram->GetHostedGraphWidget()) {
+                graph->SetStringProperty(CGraphWidget::kXAxisNameKey, QString::fromLatin1(framescene::kMeasurements[m]),
+                                         CPropertyManager::kNotifyAlways);
+                histogram->ProcessObject(nullptr);
+            }
+        }
+        animation = new CZV_DragPSMAnimation(QStringLiteral("Teaching Animation"), QString());
+        animation->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(945, 10, 325, 330)));
+        canvas->AddDragWidget(animation, false);
+        framescene::RefreshGraphs(*this);
+        QCoreApplication::processEvents();
+    }
+    ~CTeachingScene() override
+    {
+        if (animation)
+            animation->SetBoolProperty(CZV_DragPSMAnimation::kAnimateKey, false, CPropertyManager::kNotifyAlways);
+    }
+
+    // Moves the manual clock and every running leg and flash on by ms at a time, `steps` times;
+    // each step in four passes, so a leg that ends early in a step and the next one it starts
+    // both move.  Balls retired meanwhile are deleted at the end of each step.
+    void Play(int steps, int ms)
+    {
+        for (int i = 0; i < steps; ++i) {
+            clock.Advance(ms);
+            for (int pass = 0; pass < 4; ++pass) {
+                for (CZV_PSMAnimator* a : animation->GetAnimators())
+                    for (int c = 0; c <= a->GetCompanions().size(); ++c)
+                        if (CZV_PSMAnimator* each = a->GetAnimator(c); each && each->state() == QAbstractAnimation::Running)
+                            each->setCurrentTime(std::min(each->duration(), each->currentTime() + ms / 4));
+                for (QPropertyAnimation* flash : animation->GetFlashAnimations())
+                    flash->setCurrentTime(std::min(flash->duration(), flash->currentTime() + ms / 4));
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    CManualClockGuard clock;
+    CZV_DragPSMAnimation* animation = nullptr;
+};
+
+}  // namespace teachingscene
