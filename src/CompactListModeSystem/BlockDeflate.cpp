@@ -27,6 +27,12 @@ int StrategyOf(zv::rowcolumn::DeflateSearch search)
     }
 }
 
+// zlib's memory level for a block: its largest, whose symbol buffer of 64 Ki symbols cuts a block
+// of 256 KiB into 4 Huffman blocks instead of the 16 of the usual level 8, which spends about a
+// tenth less processor time on stored rows for slightly fewer bytes.  An inflate reads any level
+// alike (the zlib header does not tell it).
+constexpr int kBlockMemoryLevel = 9;
+
 // A raw deflate stream of one thread, made once and reset for every block: each block starts
 // from an empty history as a fresh stream would, without zlib's state being made anew each time.
 class BlockDeflater
@@ -34,7 +40,7 @@ class BlockDeflater
 public:
     BlockDeflater(int level, int strategy)
     {
-        m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, -MAX_WBITS, 8, strategy) == Z_OK;
+        m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, -MAX_WBITS, kBlockMemoryLevel, strategy) == Z_OK;
     }
     ~BlockDeflater()
     {
@@ -44,13 +50,16 @@ public:
     BlockDeflater(const BlockDeflater&) = delete;
     BlockDeflater& operator=(const BlockDeflater&) = delete;
 
+    // The most bytes Deflate makes of size bytes.
+    qint64 Bound(qint64 size) { return qint64(deflateBound(&m_stream, uLong(size))) + 16; }
+
     // Deflates size bytes into out (resized to the bytes made), ending on a byte boundary (the
     // last block with the final block); false when zlib fails.
     bool Deflate(const char* data, qint64 size, bool last, QByteArray& out)
     {
         if (!m_ready || deflateReset(&m_stream) != Z_OK)
             return false;
-        const uLong bound = deflateBound(&m_stream, uLong(size)) + 16;
+        const uLong bound = uLong(Bound(size));
         out.resize(qsizetype(bound));
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         m_stream.avail_in = uInt(size);
@@ -75,7 +84,7 @@ QByteArray CompressWhole(const char* raw, qint64 size, int level, int strategy)
     if (strategy == Z_DEFAULT_STRATEGY || size == 0)
         return qCompress(reinterpret_cast<const uchar*>(raw), qsizetype(size), level);
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, strategy) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, kBlockMemoryLevel, strategy) != Z_OK)
         return QByteArray();
     const uLong bound = deflateBound(&stream, uLong(size));
     QByteArray out(qsizetype(4 + bound), Qt::Uninitialized);
@@ -136,8 +145,9 @@ struct Input
 // The blocks of every input deflated over the threads and joined in order into their inputs'
 // streams (the length, the zlib header, the blocks, the combined Adler-32).  Every thread takes
 // the next block as soon as it is done with one, while at most `window` blocks from the first one
-// not yet joined on are under way, each into a buffer of the ring made before the threads start,
-// so that the blocks in flight take the ring and zlib's state alone.  The blocks are joined in
+// not yet joined on are under way, each into a buffer of the ring made before the threads start
+// (a block made by a source is made in a buffer of its thread), so that the blocks in flight take
+// the ring, a block a thread and zlib's state alone.  The blocks are joined in
 // order by one thread at a time (the one that finished the next block to join, or one before it),
 // outside the lock, so that a sink writing a block to a file holds up no thread that compresses.
 // An input of at most one block is one stream of its own.  An input with a sink hands its stream
@@ -176,18 +186,18 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
     struct Slot
     {
         QByteArray packed;
-        QByteArray raw;  // the block's bytes, for an input made by a source
         uLong adler = 0;
         bool ok = false;
     };
     const qint32 threads = qint32(std::clamp<qint64>(workers, 1, qint64(tasks.size())));
     const size_t window = size_t(threads) * size_t(zv::rowcolumn::kBlocksInFlight);
     std::vector<Slot> ring(std::min(window, tasks.size()));
-    for (Slot& slot : ring) {
-        slot.packed.reserve(qsizetype(compressBound(uLong(kBlockBytes)) + 64));
-        if (anySource)
-            slot.raw.reserve(qsizetype(kBlockBytes));
-    }
+    // Every slot takes the largest block a deflater may make (at the memory level, more than
+    // compressBound), so that no block grows its slot.
+    const qsizetype slotBytes = qsizetype(std::max(BlockDeflater(level, strategy).Bound(kBlockBytes),
+                                                   qint64(compressBound(uLong(kBlockBytes))) + 64));
+    for (Slot& slot : ring)
+        slot.packed.reserve(slotBytes);
     std::vector<char> done(tasks.size(), 0);
     std::mutex mutex;
     std::condition_variable joinedMore;
@@ -295,6 +305,11 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
 
     zv::RunBlocks(threads, threads, threads, [&](qint32, qint32, qint32) {
         BlockDeflater deflater(level, strategy);
+        // A source's block is made here, deflated and summed before the thread takes the next:
+        // only its deflated bytes wait in the ring to be joined.
+        QByteArray raw;
+        if (anySource)
+            raw.reserve(qsizetype(kBlockBytes));
         for (size_t t = next.fetch_add(1); t < tasks.size(); t = next.fetch_add(1)) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -314,9 +329,9 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
             const qint64 end = task.block < 0 ? input.size : std::min(input.size, first + kBlockBytes);
             const char* bytes = input.bytes ? input.bytes + first : end > first ? nullptr : "";
             if (!bytes) {
-                slot.raw.resize(qsizetype(end - first));
-                (*input.fill)(first, end, slot.raw.data());
-                bytes = slot.raw.constData();
+                raw.resize(qsizetype(end - first));
+                (*input.fill)(first, end, raw.data());
+                bytes = raw.constData();
             }
             if (task.block < 0) {
                 slot.packed = CompressWhole(bytes, end - first, level, strategy);
