@@ -27,11 +27,10 @@ int StrategyOf(zv::rowcolumn::DeflateSearch search)
     }
 }
 
-// zlib's memory level for a block: its largest, whose symbol buffer of 64 Ki symbols cuts a block
-// of 256 KiB into 4 Huffman blocks instead of the 16 of the usual level 8, which spends about a
-// tenth less processor time on stored rows for slightly fewer bytes.  An inflate reads any level
-// alike (the zlib header does not tell it).
-constexpr int kBlockMemoryLevel = 9;
+// zlib's memory level for a block: its usual one.  Level 9 (a symbol buffer of 64 Ki symbols,
+// 4 Huffman blocks a block instead of 16) spends only a few per cent less processor time on
+// stored rows and takes a quarter of a megabyte more a thread.
+constexpr int kBlockMemoryLevel = 8;
 
 // A raw deflate stream of one thread, made once and reset for every block: each block starts
 // from an empty history as a fresh stream would, without zlib's state being made anew each time.
@@ -50,16 +49,13 @@ public:
     BlockDeflater(const BlockDeflater&) = delete;
     BlockDeflater& operator=(const BlockDeflater&) = delete;
 
-    // The most bytes Deflate makes of size bytes.
-    qint64 Bound(qint64 size) { return qint64(deflateBound(&m_stream, uLong(size))) + 16; }
-
     // Deflates size bytes into out (resized to the bytes made), ending on a byte boundary (the
     // last block with the final block); false when zlib fails.
     bool Deflate(const char* data, qint64 size, bool last, QByteArray& out)
     {
         if (!m_ready || deflateReset(&m_stream) != Z_OK)
             return false;
-        const uLong bound = uLong(Bound(size));
+        const uLong bound = deflateBound(&m_stream, uLong(size)) + 16;
         out.resize(qsizetype(bound));
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         m_stream.avail_in = uInt(size);
@@ -192,12 +188,8 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
     const qint32 threads = qint32(std::clamp<qint64>(workers, 1, qint64(tasks.size())));
     const size_t window = size_t(threads) * size_t(zv::rowcolumn::kBlocksInFlight);
     std::vector<Slot> ring(std::min(window, tasks.size()));
-    // Every slot takes the largest block a deflater may make (at the memory level, more than
-    // compressBound), so that no block grows its slot.
-    const qsizetype slotBytes = qsizetype(std::max(BlockDeflater(level, strategy).Bound(kBlockBytes),
-                                                   qint64(compressBound(uLong(kBlockBytes))) + 64));
     for (Slot& slot : ring)
-        slot.packed.reserve(slotBytes);
+        slot.packed.reserve(qsizetype(compressBound(uLong(kBlockBytes)) + 64));
     std::vector<char> done(tasks.size(), 0);
     std::mutex mutex;
     std::condition_variable joinedMore;
