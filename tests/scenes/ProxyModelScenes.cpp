@@ -31,7 +31,6 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/CScriptedPromptService.h"
 
-#include <QtCore/QDir>
 #include <QtWidgets/QVBoxLayout>
 
 #include <array>
