@@ -304,6 +304,8 @@ void RebuildStages(CZV_CellType* target, C* cellType)
         stage->SetEndDefPointName(zone->GetStringProperty(Z::kProxyZoneEndNameKey), kSilent);
         stages->AddChild(stage);
     }
+    // The list announces its new members, so that the page's stage table lists them.
+    stages->NotifyChildrenChanged();
 }
 
 void RebuildDocument(CZV_CellTypeMap* document, CZV_ProxyModel* average)
