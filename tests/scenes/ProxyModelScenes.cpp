@@ -8,6 +8,8 @@
 #include "SceneHosts.h"
 
 #include "CommonParameterSystem/CCommonParameter.h"
+#include "Graphics/Canvas/CGraphUtils.h"
+#include "StateModel/CanvasObjects/ZV_CellTypePage.h"
 #include "SmartSystem/CActionManager.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
@@ -314,6 +316,11 @@ ZV_WIDGET_SCENE("Proxy models", "proxy-model-applied", 1400, 900)
     if (cellTypes.size() > 1) {
         window->tabs->SetCurrentTabWidget(cellTypes[1]->GetPageWidget());
         cellTypes[1]->RefreshPageHeader();
+        // The stage table, which the page keeps at its foot, is moved up under the progression plot,
+        // as a user would drag it there.
+        if (CZV_CellTypePageParts* parts = CZV_CellTypePage::PartsOf(*cellTypes[1]))
+            if (parts->stageTable)
+                parts->stageTable->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(420, 630, 560, 190)));
     }
     return window;
 }
