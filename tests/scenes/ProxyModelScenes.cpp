@@ -24,6 +24,7 @@
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "Transforms/CSmartTransform.h"
+#include "mathematics/CNRPlus.h"
 
 #include "PropertySystem/CSmartChildListTable.h"
 #include "SmartSystem/CSmartObject.h"
@@ -286,6 +287,8 @@ ZV_FILE_SCENE("Proxy models", "proxy-model-mismatch", 760, 320)
 ZV_WIDGET_SCENE("Proxy models", "proxy-model-applied", 1400, 900)
 {
     auto window = std::make_unique<ProxyAppliedScene>(scene.size);
+    // The synthesis draws from the shared random state: a fixed seed draws the same on every run.
+    CNRPlus::SetRandomSeed(-4321);
     window->BuildFixture();
     const FixtureRun runs[] = {
         {{{{0, 18, 3}, {42, 20, 3}, {66, 72, 4}, {100, 76, 4}}}, {{{0, 82, 4}, {30, 80, 4}, {55, 30, 3}, {100, 24, 3}}},
