@@ -19,7 +19,11 @@
 // their own).  Last, in the same round, the phases' kernels alone on the same data: the FCS read
 // and decode of the file ("k_read": the data set read and every float buffer decoded), the engine's
 // passes over the open data set ("k_engine": ProcessAllPackets), the classification ("classify")
-// and the document write ("k_save": Save of the model document to a file).  The whole against the
+// and the document write ("k_save": Save of the model document to a file, with "k_save_cpu" the
+// processor time of all threads during it and "k_save_cores" that over its wall time).  Beside
+// them "deflate_ref": the stored rows of the buffer's groups deflated in memory as the save
+// deflates them, on the machine's threads, the limit of the save's compression;
+// "save_over_deflate" is k_save over it.  The whole against the
 // sum of the kernels is the pair of the interleaved rounds (BenchRounds.h): "ratio" is whole /
 // kernels, aim 1.3.
 //
@@ -404,7 +408,10 @@ public:
 
             const double read = ReadKernel();
             const double engine = EngineKernel();
+            const double saveCpuStart = ProcessCpuSeconds();
             const double save = SaveKernel();
+            const double saveCpu = ProcessCpuSeconds() - saveCpuStart;
+            const double deflate = DeflateReference();
             // The engine's kernel chose the transforms again, and the model asked for an analysis
             // of its own: the benchmark's, not the road's, so it does not run before the next
             // round's script.
@@ -412,6 +419,10 @@ public:
             figures["k_read_ms"].push_back(1e3 * read);
             figures["k_engine_ms"].push_back(1e3 * engine);
             figures["k_save_ms"].push_back(1e3 * save);
+            figures["k_save_cpu_ms"].push_back(1e3 * saveCpu);
+            figures["k_save_cores"].push_back(save > 0 ? saveCpu / save : 0);
+            figures["deflate_ref_ms"].push_back(1e3 * deflate);
+            figures["save_over_deflate"].push_back(deflate > 0 ? save / deflate : 0);
             const double kernels = read + engine + parts.classify + save;
             figures["kernels_ms"].push_back(1e3 * kernels);
             figures["events_per_s"].push_back(whole > 0 ? double(events) / whole : 0);
@@ -566,6 +577,29 @@ private:
         const double start = zvbench::WallSeconds();
         m_document->Save(m_temp.filePath("Kernel.zv"), false, true, false);
         return zvbench::WallSeconds() - start;
+    }
+
+    // The plain deflate the save cannot beat: the stream forms of the buffer's groups (made
+    // beforehand, not timed) compressed at the save's level and search on the machine's threads,
+    // held in memory, written nowhere.
+    double DeflateReference() const
+    {
+        const std::vector<QByteArray> streams = StoredStreams();
+        const double start = zvbench::WallSeconds();
+        const std::vector<QByteArray> packed = zv::rowcolumn::CompressAllInBlocks(
+            streams, CRCGroup::kCompressionLevel, zv::MachineThreads(), CRCGroup::kCompressionSearch);
+        const double seconds = zvbench::WallSeconds() - start;
+        benchmark::DoNotOptimize(packed.data());
+        return seconds;
+    }
+
+    // The processor time of every thread of the process so far.
+    static double ProcessCpuSeconds()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+               + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     }
 
     QString m_path;

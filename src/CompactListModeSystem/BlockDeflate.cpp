@@ -27,6 +27,11 @@ int StrategyOf(zv::rowcolumn::DeflateSearch search)
     }
 }
 
+// zlib's memory level for a block: its usual one.  Level 9 (a symbol buffer of 64 Ki symbols,
+// 4 Huffman blocks a block instead of 16) spends only a few per cent less processor time on
+// stored rows and takes a quarter of a megabyte more a thread.
+constexpr int kBlockMemoryLevel = 8;
+
 // A raw deflate stream of one thread, made once and reset for every block: each block starts
 // from an empty history as a fresh stream would, without zlib's state being made anew each time.
 class BlockDeflater
@@ -34,7 +39,7 @@ class BlockDeflater
 public:
     BlockDeflater(int level, int strategy)
     {
-        m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, -MAX_WBITS, 8, strategy) == Z_OK;
+        m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, -MAX_WBITS, kBlockMemoryLevel, strategy) == Z_OK;
     }
     ~BlockDeflater()
     {
@@ -75,7 +80,7 @@ QByteArray CompressWhole(const char* raw, qint64 size, int level, int strategy)
     if (strategy == Z_DEFAULT_STRATEGY || size == 0)
         return qCompress(reinterpret_cast<const uchar*>(raw), qsizetype(size), level);
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, strategy) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, kBlockMemoryLevel, strategy) != Z_OK)
         return QByteArray();
     const uLong bound = deflateBound(&stream, uLong(size));
     QByteArray out(qsizetype(4 + bound), Qt::Uninitialized);
@@ -136,8 +141,9 @@ struct Input
 // The blocks of every input deflated over the threads and joined in order into their inputs'
 // streams (the length, the zlib header, the blocks, the combined Adler-32).  Every thread takes
 // the next block as soon as it is done with one, while at most `window` blocks from the first one
-// not yet joined on are under way, each into a buffer of the ring made before the threads start,
-// so that the blocks in flight take the ring and zlib's state alone.  The blocks are joined in
+// not yet joined on are under way, each into a buffer of the ring made before the threads start
+// (a block made by a source is made in a buffer of its thread), so that the blocks in flight take
+// the ring, a block a thread and zlib's state alone.  The blocks are joined in
 // order by one thread at a time (the one that finished the next block to join, or one before it),
 // outside the lock, so that a sink writing a block to a file holds up no thread that compresses.
 // An input of at most one block is one stream of its own.  An input with a sink hands its stream
@@ -176,18 +182,14 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
     struct Slot
     {
         QByteArray packed;
-        QByteArray raw;  // the block's bytes, for an input made by a source
         uLong adler = 0;
         bool ok = false;
     };
     const qint32 threads = qint32(std::clamp<qint64>(workers, 1, qint64(tasks.size())));
     const size_t window = size_t(threads) * size_t(zv::rowcolumn::kBlocksInFlight);
     std::vector<Slot> ring(std::min(window, tasks.size()));
-    for (Slot& slot : ring) {
+    for (Slot& slot : ring)
         slot.packed.reserve(qsizetype(compressBound(uLong(kBlockBytes)) + 64));
-        if (anySource)
-            slot.raw.reserve(qsizetype(kBlockBytes));
-    }
     std::vector<char> done(tasks.size(), 0);
     std::mutex mutex;
     std::condition_variable joinedMore;
@@ -295,6 +297,11 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
 
     zv::RunBlocks(threads, threads, threads, [&](qint32, qint32, qint32) {
         BlockDeflater deflater(level, strategy);
+        // A source's block is made here, deflated and summed before the thread takes the next:
+        // only its deflated bytes wait in the ring to be joined.
+        QByteArray raw;
+        if (anySource)
+            raw.reserve(qsizetype(kBlockBytes));
         for (size_t t = next.fetch_add(1); t < tasks.size(); t = next.fetch_add(1)) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -314,9 +321,9 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
             const qint64 end = task.block < 0 ? input.size : std::min(input.size, first + kBlockBytes);
             const char* bytes = input.bytes ? input.bytes + first : end > first ? nullptr : "";
             if (!bytes) {
-                slot.raw.resize(qsizetype(end - first));
-                (*input.fill)(first, end, slot.raw.data());
-                bytes = slot.raw.constData();
+                raw.resize(qsizetype(end - first));
+                (*input.fill)(first, end, raw.data());
+                bytes = raw.constData();
             }
             if (task.block < 0) {
                 slot.packed = CompressWhole(bytes, end - first, level, strategy);

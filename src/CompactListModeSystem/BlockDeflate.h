@@ -61,7 +61,8 @@ struct BlockSource
 // CompressAllInBlocks of the sources' bytes.  Every thread takes the next block as soon as it is
 // done with one, as long as no more than kBlocksInFlight blocks a thread are under way from the
 // first one not yet joined on, and the blocks are joined in order as they are done: beside the
-// compressed forms, the call holds no more than those blocks of input and their deflated bytes.
+// compressed forms, the call holds no more than the deflated bytes of those blocks and a block of
+// input a thread.
 inline constexpr qint32 kBlocksInFlight = 2;
 std::vector<QByteArray> CompressSourcesInBlocks(const std::vector<BlockSource>& sources, int level, qint32 workers,
                                             DeflateSearch search = DeflateSearch::Default);

@@ -47,9 +47,21 @@ void zv::RunBlocks(qint32 items, qint32 blocks, qint32 workers, const std::funct
         thread.join();
 }
 
+namespace {
+
+std::atomic<qint32> g_machineThreadsLimit{0};
+
+}  // namespace
+
 qint32 zv::MachineThreads()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, 16);
+    const qint32 limit = g_machineThreadsLimit.load(std::memory_order_relaxed);
+    return std::clamp(limit > 0 ? limit : QThread::idealThreadCount(), 1, 16);
+}
+
+qint32 zv::LimitMachineThreads(qint32 threads)
+{
+    return g_machineThreadsLimit.exchange(std::max(threads, 0), std::memory_order_relaxed);
 }
 
 qint32 zv::BlocksFor(qint32 items, qint32 workers, qint32 minimumItems)

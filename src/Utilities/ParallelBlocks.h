@@ -20,8 +20,14 @@ namespace zv {
 
 void RunBlocks(qint32 items, qint32 blocks, qint32 workers, const std::function<void(qint32, qint32, qint32)>& work);
 
-// The threads the machine offers for such work: its ideal thread count, 1 to 16.
+// The threads the machine offers for such work: its ideal thread count, 1 to 16, or the limit set
+// below when there is one.
 qint32 MachineThreads();
+
+// Sets the number MachineThreads gives (1 to 16; 0 or less: the machine's own again) and returns
+// the limit it replaces (0 for none): the work of the machine's threads (a save's compression, a
+// table's reading) done at another number of threads, which must give the same bytes.
+qint32 LimitMachineThreads(qint32 threads);
 
 // The number of parts RunBlocks gives `items` for `workers`: one per worker, at most one per
 // `minimumItems` items, at least 1.

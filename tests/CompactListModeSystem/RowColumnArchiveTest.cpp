@@ -613,6 +613,64 @@ TEST(RowColumnArchive, RowsWrittenAsTheyAreCompressedGiveTheBytesOfRowsWrittenWh
         EXPECT_TRUE(loaded.GetGroup(g)->SavedColumnStream() == table.GetGroup(g)->SavedColumnStream()) << g;
 }
 
+// A saved table is the same file whatever number of threads the save had: at one thread every
+// group compresses itself, at more the small ones are compressed together beforehand and the
+// large ones block by block as they are written, with more or fewer blocks in flight.  Each file
+// reads back as the rows saved.
+TEST(RowColumnArchive, ASaveGivesTheSameBytesAtEveryNumberOfThreads)
+{
+    CRowColumn table(QStringLiteral("Table"), QString());
+    constexpr qint32 kRows = 120000;
+    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, 0, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kRows, kNotify);
+    // From 22 blocks of rows (the floats) down to one or two (the bytes, the bits).
+    AddGroup(table, QStringLiteral("Floats"), CRCGroup::kFloat, 12, 1);
+    AddGroup(table, QStringLiteral("Doubles"), CRCGroup::kDouble, 3, 0);
+    AddGroup(table, QStringLiteral("Bytes"), CRCGroup::kByte, 3, 0);
+    AddGroup(table, QStringLiteral("Bits"), CRCGroup::kBit, 5, 0);
+    {
+        RowTable data = table.LockData();
+        ASSERT_NE(data, nullptr);
+        std::mt19937 random(116);
+        for (qint32 g = 0; g < table.GetChildCount(); ++g) {
+            const CRowColumn::GroupSpan span = table.GetGroupSpan(g);
+            // Noise in the first rows, runs after them: blocks of either kind.
+            for (qint64 i = 0; i < qint64(kRows) * span.stride; ++i)
+                span.row0[i] = i < qint64(kRows / 2) * span.stride ? quint8(random()) : quint8(i / 997 % 3);
+        }
+        table.SetUsedRows(kRows - 5);
+        table.UnlockData();
+    }
+    struct ThreadLimit
+    {
+        explicit ThreadLimit(qint32 threads) : previous(zv::LimitMachineThreads(threads)) {}
+        ~ThreadLimit() { zv::LimitMachineThreads(previous); }
+        qint32 previous;
+    };
+    const QTemporaryDir dir;
+    QByteArray first;
+    for (const qint32 threads : {1, 2, 5, 16}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const QString path = dir.filePath(QStringLiteral("table%1.dat").arg(threads));
+        {
+            const ThreadLimit limit(threads);
+            ASSERT_EQ(zv::MachineThreads(), threads);
+            ASSERT_EQ(SaveFile(&table, path, CArchive::kBinary), 0);
+        }
+        const QByteArray bytes = archivetest::ReadAll(path);
+        ASSERT_GT(bytes.size(), qint64(kRows / 2) * 12 * 4) << "the noise is in the file";
+        if (first.isEmpty())
+            first = bytes;
+        EXPECT_TRUE(bytes == first) << "differs from the file saved at one thread";
+        CRowColumn loaded(QStringLiteral("Loaded"), QString());
+        ASSERT_EQ(LoadFile(&loaded, path, CArchive::kBinary), 0);
+        ASSERT_EQ(loaded.GetUsedRows(), kRows - 5);
+        for (qint32 g = 0; g < table.GetChildCount(); ++g)
+            EXPECT_TRUE(loaded.GetGroup(g)->SavedColumnStream() == table.GetGroup(g)->SavedColumnStream())
+                << "group " << g;
+    }
+}
+
 // Documents keep opening whatever form their rows were stored in: one stream at level 6 (the
 // first documents), blocks at level 1 with zlib's usual search or with runs (later ones), and
 // today's form; each gives the very rows saved, in a stream of several blocks.

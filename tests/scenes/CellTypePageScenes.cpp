@@ -4,6 +4,8 @@
 
 #include "SceneRegistry.h"
 
+#include "CellTypePageHost.h"
+
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Information/CAllInformation.h"
@@ -14,22 +16,15 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
-#include "StateModel/ModelTestTree.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
-#include "Utilities/CScriptedPromptService.h"
-#include "WidgetComponents/CTabWidget.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
 namespace {
-
-constexpr qint64 kMainWindowRequest = modeltest::kApplicationBase + 6;
 
 struct PointSpec
 {
@@ -52,38 +47,16 @@ CZV_CellTypeParameter* AddProfile(CZV_CellType* cellType, const QString& name, q
     return profile;
 }
 
-// The main window's stand-in: the cell-type tabs over the start page, and the report page.
-class CMainWindowScene : public QWidget
+// The main window's stand-in with the model document of the pages.
+class CMainWindowScene : public scenes::CCellTypePageHost
 {
 public:
-    explicit CMainWindowScene(const QSize& size)
+    explicit CMainWindowScene(const QSize& size) : scenes::CCellTypePageHost(size)
     {
-        resize(size);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        tabs = new CTabWidget(this, QStringLiteral("CTTabWidget"), QString());
-        tabs->setObjectName(QStringLiteral("CTTabWidget"));
-        tabs->SetBoolProperty(CTabWidget::kColorPanesKey, true, CPropertyManager::kSilent);
-        layout->addWidget(tabs);
-        auto* start = new QLabel(QStringLiteral("Open a model or add a cell type to begin."), this);
-        start->setObjectName(QStringLiteral("StartPage"));
-        start->setAlignment(Qt::AlignCenter);
-        layout->addWidget(start);
-        auto* report = new QWidget(this);
-        report->setObjectName(QStringLiteral("ReportPage"));
-        report->hide();
-        m_tree.root->answers.insert(kMainWindowRequest, modeltest::AddressOf(this));
         document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
-        m_tree.root->AddChild(document);
+        tree.root->AddChild(document);
         document->SetStringProperty(CZV_CellTypeMap::kProtocolNameKey, QStringLiteral("Acute leukaemia tube 1"),
                                     CPropertyManager::kSilent);
-    }
-    ~CMainWindowScene() override
-    {
-        // The pages leave the tabs before the model goes.
-        while (tabs->count() > 0)
-            tabs->removeTab(0);
-        m_tree.root->RemoveChildren(false);
     }
 
     CZV_CellType* AddCellType(const QString& name, const QString& userName)
@@ -92,7 +65,7 @@ public:
         cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
         cellType->SetStringProperty(CDumbObject::kUserNameKey, userName, CPropertyManager::kNotifyAlways);
         // What an analysis would have published: the name the titles show.
-        if (CInfoSection* info = m_tree.information->FindOrCreateSection(name))
+        if (CInfoSection* info = tree.information->FindOrCreateSection(name))
             info->SetInformation(name + QStringLiteral("_Cell Type Name"), userName, name, QString());
         return cellType;
     }
@@ -117,12 +90,7 @@ public:
         return blasts;
     }
 
-    CTabWidget* tabs = nullptr;
     CZV_CellTypeMap* document = nullptr;
-
-private:
-    CScriptedPromptGuard m_prompts;
-    modeltest::ModelTestTree m_tree;
 };
 
 }  // namespace

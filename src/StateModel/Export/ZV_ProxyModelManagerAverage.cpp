@@ -278,9 +278,13 @@ void RebuildStages(CZV_CellType* target, C* cellType)
     if (!stages)
         return;
     stages->DeleteAllStages(true);
+    // The snapshot holds every active stage, the kept first one ("Total") too: that one is
+    // already in the list and is not added again (a second, renamed copy would span the whole
+    // progression beside it).
+    const CDumbObject* kept = stages->GetChildAt(0);
     for (CDumbObject* z : cellType->GetAllZones()->GetChildren()) {
         auto* zone = Typed<Z>(z);
-        if (!zone)
+        if (!zone || (kept && zone->GetName() == kept->GetName()))
             continue;
         auto* stage = new S(zone->GetName(), QString());
         stage->SetIntProperty(S::kZoneLabelPositionKey, 1, kSilent);
@@ -301,6 +305,8 @@ void RebuildStages(CZV_CellType* target, C* cellType)
         stage->SetEndDefPointName(zone->GetStringProperty(Z::kProxyZoneEndNameKey), kSilent);
         stages->AddChild(stage);
     }
+    // The list announces its new members, so that the page's stage table lists them.
+    stages->NotifyChildrenChanged();
 }
 
 void RebuildDocument(CZV_CellTypeMap* document, CZV_ProxyModel* average)

@@ -210,6 +210,25 @@ TEST(ProxyModelAverage, StatisticsOfTheGroup)
     }
 }
 
+// A model saved from a document holds its "Total" stage among the active ones; the rebuilt cell
+// type keeps its own first stage and takes the others after it, each once.
+TEST(ProxyModelAverage, TheKeptFirstStageIsNotAddedAgain)
+{
+    ManagerTree tree;
+    Model* m = MakeModel("m1", "m1", 1000);
+    CellType* c = AddCellType(m, "T cells", 1000);
+    AddZone(c, "Total", 100);
+    AddZone(c, "Early", 60);
+    AddZone(c, "Late", 40);
+    AverageOf(tree, {m});
+    CZV_CellType* rebuilt = CellTypeNamed(tree, "T cells");
+    ASSERT_NE(rebuilt, nullptr);
+    QStringList names;
+    for (const CDumbObject* stage : rebuilt->GetAllCellTypeZones()->GetChildren())
+        names << stage->GetName();
+    EXPECT_EQ(names, QStringList({"Total", "Early", "Late"}));
+}
+
 TEST(ProxyModelAverage, MismatchingProfileTypesAreLeftOutAndReported)
 {
     ManagerTree tree;
