@@ -250,8 +250,11 @@ TEST(AllPlots, GridLinesAtInnerMajorTicksOnlyAndEdgesAlways)
     std::vector<QLineF> lines = GridLines(tree);
     EXPECT_TRUE(HasLine(lines, QLineF(w, h, w, 0)));   // right edge
     EXPECT_TRUE(HasLine(lines, QLineF(0, 0, w, 0)));   // top edge
-    EXPECT_TRUE(HasLine(lines, QLineF(w / 2, h, w / 2, 0)));
-    EXPECT_TRUE(HasLine(lines, QLineF(0, h / 2, w, h / 2)));
+    // The middle ticks as the axes draw them: pixel column round(399 / 2) = 200 and pixel row
+    // 299 - round(299 / 2) = 149; each line runs through the middle of that pixel.
+    const double midX = 200.5 * w / 400, midY = 149.5 * h / 300;
+    EXPECT_TRUE(HasLine(lines, QLineF(midX, h, midX, 0)));
+    EXPECT_TRUE(HasLine(lines, QLineF(0, midY, w, midY)));
     // The ticks at the ends lie on the edges: no line of their own.
     EXPECT_FALSE(HasLine(lines, QLineF(0, h, 0, 0)));
     EXPECT_FALSE(HasLine(lines, QLineF(0, h, w, h)));
@@ -259,8 +262,8 @@ TEST(AllPlots, GridLinesAtInnerMajorTicksOnlyAndEdgesAlways)
 
     tree.plots()->SetBoolProperty(CAllPlots::kShowXGridLinesKey, false, CPropertyManager::kSilent);
     lines = GridLines(tree);
-    EXPECT_FALSE(HasLine(lines, QLineF(w / 2, h, w / 2, 0)));
-    EXPECT_TRUE(HasLine(lines, QLineF(0, h / 2, w, h / 2)));
+    EXPECT_FALSE(HasLine(lines, QLineF(midX, h, midX, 0)));
+    EXPECT_TRUE(HasLine(lines, QLineF(0, midY, w, midY)));
 
     // Without the graph's axis objects only the edges are drawn.
     tree.graph->answersAxes = false;

@@ -91,6 +91,11 @@ double CDrawAxis::PositionOf(double value) const
     return t ? t->LinearToScale(value) : 0.0;
 }
 
+int CDrawAxis::TickOffset(int span, double position)
+{
+    return CUtils::RoundToInt(span * position / 100);
+}
+
 void CDrawAxis::AddTick(double value, bool major, bool visible, double labelValue)
 {
     auto* tick = new CAxisTick;
@@ -342,9 +347,9 @@ void CDrawAxis::Paint(QPainter& painter, int orientation, QPoint start, QPoint e
     for (const CAxisTick* tick : m_ticks) {
         QPoint point = start;
         if (horizontal)
-            point.setX(start.x() + CUtils::RoundToInt((end.x() - start.x()) * tick->position / 100));
+            point.setX(start.x() + TickOffset(end.x() - start.x(), tick->position));
         else
-            point.setY(start.y() + CUtils::RoundToInt((end.y() - start.y()) * tick->position / 100));
+            point.setY(start.y() + TickOffset(end.y() - start.y(), tick->position));
         if (showTicks) {
             painter.setPen(axisPen);
             if (tick->major)

@@ -35,6 +35,10 @@ public:
     void Paint(QPainter& painter, int orientation, QPoint start, QPoint end, const QFont& numberFont,
                const QFont& labelFont, QRgb numberColor, QRgb labelColor, const QString& labelText, int penWidth,
                QRgb penColor);
+    // The whole-pixel offset from the axis's start of a tick at the scale position (0 .. 100) on
+    // an axis whose end lies span pixels from its start (negative for a vertical axis, which runs
+    // upwards).  Paint puts its ticks there; the plots' grid lines use it to meet them.
+    static int TickOffset(int span, double position);
     // The depth the axis needs across its length: label, numbers and ticks; at least 10.
     int GetLabelExtent(const QFont& labelFont, const QFont& numberFont) const;
     void ClearTicks();

@@ -27,6 +27,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+
 ZV_REGISTER_PROPERTY_KEY(CAllPlots::kPlotsBackgroundColorKey, "PlotsBackgroundColor", PropertyType::Colour, 0xFFFFFFFFu);
 ZV_REGISTER_PROPERTY_KEY(CAllPlots::kShowXGridLinesKey, "ShowXGridLines", PropertyType::Switch, true);
 ZV_REGISTER_PROPERTY_KEY(CAllPlots::kShowYGridLinesKey, "ShowYGridLines", PropertyType::Switch, true);
@@ -278,22 +280,36 @@ void CAllPlots::DrawGrid(QPainter* painter)
     painter->drawLine(QPointF(a.xh, a.yl), QPointF(a.xh, a.yh));
     painter->drawLine(QPointF(a.xl, a.yh), QPointF(a.xh, a.yh));
 
+    // A grid line lies on the pixel of its major tick: the axis spans the canvas's pixels from the
+    // first to the last (width - 1, height - 1 steps) and rounds each tick to a whole pixel, while
+    // the data area runs over the whole width and height; a line at the tick's exact value would
+    // drift up to a pixel off the tick and blur over two.  The line is drawn through the middle of
+    // that pixel, in the data area's units.
+    const int pixelsX = std::max(canvas->width(), 1);
+    const int pixelsY = std::max(canvas->height(), 1);
+    const double unitX = (a.xh - a.xl) / pixelsX;
+    const double unitY = (a.yl - a.yh) / pixelsY;
     const auto lines = [&](bool x) {
         const CDrawAxis* axis = GetGridAxis(x);
         if (!axis)
             return;
-        CSmartTransform& transform = x ? canvas->GetXTransform() : canvas->GetYTransform();
-        const CTransformation* mapping = transform.AcquireTransformation();
         for (const CAxisTick* tick : axis->Ticks()) {
             if (!tick || !tick->major)
                 continue;
-            const double u = mapping->LinearToScale2(tick->value);
-            if (x && a.xl < u && u < a.xh)
-                painter->drawLine(QPointF(u, a.yl), QPointF(u, a.yh));
-            else if (!x && a.yh < u && u < a.yl)
-                painter->drawLine(QPointF(a.xl, u), QPointF(a.xh, u));
+            if (x) {
+                const int pixel = CDrawAxis::TickOffset(pixelsX - 1, tick->position);
+                if (pixel > 0 && pixel < pixelsX - 1) {
+                    const double u = a.xl + (pixel + 0.5) * unitX;
+                    painter->drawLine(QPointF(u, a.yl), QPointF(u, a.yh));
+                }
+            } else {
+                const int pixel = (pixelsY - 1) + CDrawAxis::TickOffset(-(pixelsY - 1), tick->position);
+                if (pixel > 0 && pixel < pixelsY - 1) {
+                    const double u = a.yh + (pixel + 0.5) * unitY;
+                    painter->drawLine(QPointF(a.xl, u), QPointF(a.xh, u));
+                }
+            }
         }
-        transform.ReleaseTransformation();
     };
     if (GetBoolProperty(kShowXGridLinesKey))
         lines(true);

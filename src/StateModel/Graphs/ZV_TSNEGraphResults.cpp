@@ -25,6 +25,7 @@
 #include "StateModel/Maps/MapSampling.h"
 #include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
 #include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "mathematics/CRunningMedian.h"
 
 #include <QtCore/QHash>
@@ -138,16 +139,22 @@ void CZV_TSNEGraph::FillTransformedParams(bool storeInLibrary)
         values[m_xColumn] = xOff;
         values[m_yColumn] = yOff;
     }
-    // Coordinates go only where the list says which row each map event came from.
+    // Coordinates go only where the list says which row each map event came from.  Like every
+    // column of "Transformed" they hold values of the display scale: the renderers place them with
+    // the canvas transforms' transformed-to-scale mappings.
     if (PacketRowsUsable(n)) {
+        const CTransformation* tx = xTransform.AcquireTransformation();
+        const CTransformation* ty = yTransform.AcquireTransformation();
         for (qint32 i = 0; i < n; ++i) {
             const qint32 row = m_packetRows[size_t(i)];
             if (row < 0 || row >= count)
                 continue;
             auto* values = reinterpret_cast<float*>(data[row][t]);
-            values[m_xColumn] = float(xTransform.LinearToQuantitated(map.At(i, 0)));
-            values[m_yColumn] = float(yTransform.LinearToQuantitated(map.At(i, 1)));
+            values[m_xColumn] = float(tx->Transform(tx->LinearToQuantitated(map.At(i, 0))));
+            values[m_yColumn] = float(ty->Transform(ty->LinearToQuantitated(map.At(i, 1))));
         }
+        xTransform.ReleaseTransformation();
+        yTransform.ReleaseTransformation();
     }
     packet->UnlockData();
 }

@@ -35,6 +35,8 @@
 #include "StateModel/Maps/ZV_SummaryMapPage.h"
 #include "StateModel/Maps/ZV_TreeManager.h"
 #include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "filesystem/CFCSFileManager.h"
 
 #include <QtCore/QLoggingCategory>
@@ -413,8 +415,7 @@ TEST(TSNEGraph, BuildWritesTheMapBackAndTemplateModePlacesEveryEvent)
     for (qint32 r = 0; r < kRows; ++r) {
         const float x = f.Cell(r, a);
         if (mapped[size_t(r)]) {
-            EXPECT_GT(x, graph->GetXLow()) << r;
-            EXPECT_LT(x, graph->GetXHigh()) << r;
+            EXPECT_GT(x, -1000.0f) << r;
         } else {
             EXPECT_LE(x, -1000.0f) << r;
             EXPECT_LE(f.Cell(r, b), -1000.0f) << r;
@@ -422,6 +423,23 @@ TEST(TSNEGraph, BuildWritesTheMapBackAndTemplateModePlacesEveryEvent)
         }
     }
     EXPECT_EQ(off, kRows - 300);
+    // The columns hold display-scale values: placed with the canvas's transformed-to-pixel
+    // mapping, each event lands where the axes put its map position.
+    {
+        CPlotsWidget* canvas = graph->GetPlotsWidget();
+        ASSERT_NE(canvas, nullptr);
+        const CTransformation* tx = canvas->GetXTransform().AcquireTransformation();
+        const CTransformation* ty = canvas->GetYTransform().AcquireTransformation();
+        const std::vector<qint32>& rows = graph->GetPacketRows();
+        for (qint32 i = 0; i < qint32(rows.size()); i += 7) {
+            const double pixelX = tx->TransformedToScale(f.Cell(rows[size_t(i)], a));
+            const double pixelY = ty->TransformedToScale(f.Cell(rows[size_t(i)], b));
+            EXPECT_NEAR(pixelX, tx->LinearToScale(engine->YData.At(i, 0)), 0.01) << i;
+            EXPECT_NEAR(pixelY, ty->LinearToScale(engine->YData.At(i, 1)), 0.01) << i;
+        }
+        canvas->GetXTransform().ReleaseTransformation();
+        canvas->GetYTransform().ReleaseTransformation();
+    }
     EXPECT_GE(graph->GetXLow(), -1000.0f);
     EXPECT_LE(graph->GetXLow(), -10.0f);
     const CZV_TSNEAllPlots* options = graph->FindOptionSet();
