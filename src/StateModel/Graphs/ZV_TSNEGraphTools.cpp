@@ -143,8 +143,9 @@ void CZV_TSNEGraph::ShowNearestNeighborDistances()
     const CTransformation* tx = xSource.AcquireTransformation();
     const CTransformation* ty = ySource.AcquireTransformation();
     if (tx && ty) {
-        const double x = tx->ScaleToLinear(widget.x());
-        const double y = ty->ScaleToLinear(widget.y());
+        // Back through the map columns' placing: pixel to quantitation units, then to map units.
+        const double x = tx->QuantitatedToLinear(tx->ScaleToLinear(widget.x()));
+        const double y = ty->QuantitatedToLinear(ty->ScaleToLinear(widget.y()));
         write(QString::asprintf("\nCursor in quant coordinates x: %0.3f y: %0.3f", x, y));
         for (const QString& line :
              zv::mapoverlay::NeighborReport(engine->YData, engine->Similarity, engine->Indices, engine->Distances, x, y))

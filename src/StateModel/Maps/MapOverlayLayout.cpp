@@ -52,7 +52,9 @@ bool NodeLabelAnchor(const CArray2D<double>& statistics, qint32 row, const CTran
 {
     if (row < 0 || row >= statistics.GetRows() || statistics.GetCols() < 7 || !(statistics.At(row, 0) > 0))
         return false;
-    anchor = QPointF(x.TransformedToScale2(statistics.At(row, 2)), y.TransformedToScale2(statistics.At(row, 4)));
+    // Map units are placed as the map's columns hold them: quantitated, then transformed.
+    const auto place = [](const CTransformation& t, double v) { return t.LinearToScale2(t.LinearToQuantitated(v)); };
+    anchor = QPointF(place(x, statistics.At(row, 2)), place(y, statistics.At(row, 4)));
     return true;
 }
 

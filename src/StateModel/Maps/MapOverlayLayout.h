@@ -56,8 +56,9 @@ inline double RightAlignedLeft(double right, double widthWithBlank) { return rig
 
 // Columns of a node-statistics row: event count, X 25th, X median, X 75th, Y 25th, Y median, Y
 // 75th percentile.
-// The anchor of the node's label in canvas units: the X median and the Y 25th percentile mapped
-// with the transforms' second scale range; false when the row is missing or has no events.
+// The anchor of the node's label in canvas units: the X median and the Y 25th percentile (map
+// units) placed as the map's columns place them, onto the transforms' second scale range; false
+// when the row is missing or has no events.
 bool NodeLabelAnchor(const CArray2D<double>& statistics, qint32 row, const CTransformation& x,
                      const CTransformation& y, QPointF& anchor);
 // The frame around a placed label, `margin` larger on every side.

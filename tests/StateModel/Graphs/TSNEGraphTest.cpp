@@ -1077,8 +1077,8 @@ TEST(TSNEGraphTools, NeighbourReportNamesTheEventNearestToWhereTheMenuOpened)
     {
         CTransformation* tx = canvas->GetXTransform().AcquireTransformation();
         CTransformation* ty = canvas->GetYTransform().AcquireTransformation();
-        pixel = QPoint(int(std::lround(tx->LinearToScale(engine->YData.At(7, 0)))),
-                       int(std::lround(ty->LinearToScale(engine->YData.At(7, 1)))));
+        pixel = QPoint(int(std::lround(tx->LinearToScale(tx->LinearToQuantitated(engine->YData.At(7, 0))))),
+                       int(std::lround(ty->LinearToScale(ty->LinearToQuantitated(engine->YData.At(7, 1))))));
         canvas->GetXTransform().ReleaseTransformation();
         canvas->GetYTransform().ReleaseTransformation();
     }

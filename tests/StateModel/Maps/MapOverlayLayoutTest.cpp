@@ -88,11 +88,15 @@ TEST(MapOverlayLayout, ColourBarLeavesRoomForTheLegendAndItsBandsOverlap)
 
 TEST(MapOverlayLayout, NodeLabelAnchorsAtTheXMedianAndTheYLowerQuartile)
 {
+    // Linear; along X a map unit is two quantitation units, as the map's columns are written.
     CTransformation x;
+    x.maxTransform = 1;
+    x.quantSlope = 2;
     x.transformedLow = -10;
     x.scaleFactor2 = 100;
     x.lowScale2 = 0;
     CTransformation y;
+    y.maxTransform = 1;
     y.transformedLow = -10;
     y.scaleFactor2 = -100;
     y.lowScale2 = 4000;
@@ -108,7 +112,7 @@ TEST(MapOverlayLayout, NodeLabelAnchorsAtTheXMedianAndTheYLowerQuartile)
         qint32 row;
         bool found;
         QPointF anchor;
-    } cases[] = {{0, true, {1200, 2600}}, {1, false, {}}, {2, true, {800, 3800}}, {3, false, {}}, {-1, false, {}}};
+    } cases[] = {{0, true, {1400, 2600}}, {1, false, {}}, {2, true, {600, 3800}}, {3, false, {}}, {-1, false, {}}};
     for (const auto& c : cases) {
         QPointF anchor(-1, -1);
         EXPECT_EQ(NodeLabelAnchor(statistics, c.row, x, y, anchor), c.found) << c.row;
