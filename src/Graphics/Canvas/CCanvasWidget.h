@@ -140,6 +140,8 @@ public:
     void SetAnimation(CDataTransfer* packet);
     int GetAnimationTimerId() const { return m_animationTimer; }
     qsizetype GetAnimationCount() const { return m_animations ? m_animations->size() : 0; }
+    // The stored packets by "Animate Name"; null before the first is stored.
+    const QMap<QString, std::shared_ptr<CDataTransfer>>* GetAnimations() const { return m_animations.get(); }
 
     // --- Pages ------------------------------------------------------------------------------------
     virtual QString MakePageName(int index);

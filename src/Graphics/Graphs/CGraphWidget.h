@@ -93,6 +93,8 @@ public:
     CAllPlots* GetAllPlots() const;
     bool IsInOptimizationMode() const { return m_optimizing; }
     bool IsRefreshing() const { return m_refreshing; }
+    // Whether CleanUpWidget ran and RestoreCleanUpWidget has not since.
+    bool IsCleanedUp() const { return m_cleanedUp; }
 
     // --- Plots ----------------------------------------------------------------------------------
     // Replaces the canvas's container by this one, named "AllPlots".
@@ -202,6 +204,7 @@ private:
     QButtonGroup* m_toolGroup = nullptr;
     QGridLayout* m_grid = nullptr;
     bool m_painting = false;
+    bool m_cleanedUp = false;
     bool m_optimizing = false;
     bool m_savedShowGraph = true;
     bool m_refreshing = false;

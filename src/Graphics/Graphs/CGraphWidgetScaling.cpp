@@ -290,12 +290,14 @@ void CGraphWidget::LeaveOptimizationMode()
 
 void CGraphWidget::CleanUpWidget()
 {
+    m_cleanedUp = true;
     if (m_toolArea)
         m_toolArea->hide();
 }
 
 void CGraphWidget::RestoreCleanUpWidget()
 {
+    m_cleanedUp = false;
     if (m_toolArea)
         m_toolArea->show();
 }

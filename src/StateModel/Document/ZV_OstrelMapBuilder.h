@@ -34,4 +34,6 @@ public:
     virtual const std::vector<qint32>& GetPacketRows() const = 0;
     // The graph's option set, null before it is installed.
     virtual CZV_OstrelMapOptions* GetMapOptions() const = 0;
+    // The phase of the map registry's blink last heard (4096 once no animation runs).
+    virtual qint32 GetBlinkPhase() const = 0;
 };

@@ -149,20 +149,37 @@ bool RepaintsOnly(qint32 key)
     return std::find(std::begin(kRepaintingKeys), std::end(kRepaintingKeys), key) != std::end(kRepaintingKeys);
 }
 
+LevelPaintStyle PaintStyleOf(const CZV_ParamPlot* plot, bool opaqueLines)
+{
+    LevelPaintStyle style;
+    style.lineWeight = plot->GetClampedInt(kLineWeightKey);
+    style.fill = plot->GetBoolProperty(kFillContoursKey);
+    style.transparency = plot->GetClampedInt(kTransparencyKey);
+    style.populationColour = plot->GetIntProperty(kColorModeKey) == kPopulationColor;
+    style.opaqueLines = opaqueLines;
+    return style;
+}
+
 void PaintLevelSets(QPainter* painter, const CZV_ParamPlot* plot, const ContourLevelSets& sets,
                     const CTransformation& x, const CTransformation& y, bool opaqueLines)
 {
+    PaintLevelSets(painter, PaintStyleOf(plot, opaqueLines), sets, x, y);
+}
+
+void PaintLevelSets(QPainter* painter, const LevelPaintStyle& style, const ContourLevelSets& sets,
+                    const CTransformation& x, const CTransformation& y)
+{
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    const bool fill = plot->GetBoolProperty(kFillContoursKey);
-    const bool populationColour = plot->GetIntProperty(kColorModeKey) == kPopulationColor;
-    const int alpha = 255 - plot->GetClampedInt(kTransparencyKey);
+    const bool fill = style.fill;
+    const bool populationColour = style.populationColour;
+    const int alpha = 255 - style.transparency;
     QPen pen(Qt::SolidLine);
-    pen.setWidth(plot->GetClampedInt(kLineWeightKey) * 5);
+    pen.setWidth(style.lineWeight * 5);
     QPolygonF mapped;
     for (const auto& [key, set] : sets) {
         for (const ContourLevel& level : set->levels) {
-            const quint32 colour = opaqueLines ? level.color | 0xFF000000u : level.color;
+            const quint32 colour = style.opaqueLines ? level.color | 0xFF000000u : level.color;
             pen.setColor(QColor::fromRgba(fill && populationColour
                                               ? CColorPalette::MoreDistantColor(colour, 0xFFC0C0C0u, 0xFF808080u)
                                               : colour));

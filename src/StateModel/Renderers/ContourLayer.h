@@ -78,8 +78,24 @@ std::vector<quint32> ContourColorList(const CZV_ParamPlot* plot);
 // Whether a change of the key traces the contours again; whether it only repaints them.
 bool TracesAgain(qint32 key);
 bool RepaintsOnly(qint32 key);
-// Paints the sets as the layer's keys say (see above).  With opaqueLines the level colours are
-// taken as opaque whatever their alpha byte.
+// How the traced sets are drawn: the line weight (five drawing units per step), the fill and its
+// transparency (0 .. 255), whether the levels carry the population's colour (a filled level's
+// line then takes the grey farther from it), and whether the level colours count as opaque
+// whatever their alpha byte.
+struct LevelPaintStyle
+{
+    int lineWeight = 0;
+    bool fill = false;
+    int transparency = 0;
+    bool populationColour = false;
+    bool opaqueLines = false;
+};
+// The style the layer's keys give.
+LevelPaintStyle PaintStyleOf(const CZV_ParamPlot* plot, bool opaqueLines);
+// Paints the sets in the style (see above).
+void PaintLevelSets(QPainter* painter, const LevelPaintStyle& style, const ContourLevelSets& sets,
+                    const CTransformation& x, const CTransformation& y);
+// Paints the sets as the layer's keys say.
 void PaintLevelSets(QPainter* painter, const CZV_ParamPlot* plot, const ContourLevelSets& sets,
                     const CTransformation& x, const CTransformation& y, bool opaqueLines);
 

@@ -13,6 +13,8 @@
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "CompactListModeSystem/CRCGroup.h"
+#include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "ListModeEngine/CListModeEngine.h"
@@ -23,7 +25,10 @@
 #include "StateModel/Maps/CSmartTSNE.h"
 #include "StateModel/Maps/ZV_SummaryMapPage.h"
 #include "StateModel/Maps/ZV_TreeManager.h"
+#include "StateModel/Renderers/AnimationGroupLayer.h"
 #include "StateModel/Renderers/DotSampling.h"
+#include "StateModel/Renderers/MapHighlightMatch.h"
+#include "StateModel/Renderers/MapLayerLinks.h"
 #include "StateModel/Renderers/MapDotsKernel.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
@@ -59,8 +64,6 @@ ZV_REGISTER_PROPERTY_KEY(Dots::kOutlierColorKey, "PlotOutlierColor", PropertyTyp
 ZV_REGISTER_PROPERTY_KEY(Dots::kSamplingMethodKey, "OstrelSamplingMethod", PropertyType::Choice, 1);
 
 namespace {
-
-constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
 
 const zv::KeyCaption kKeyTexts[] = {
     {Dots::kAutoDotSizeKey, QT_TRANSLATE_NOOP("QObject", "Auto Size"),
@@ -164,11 +167,7 @@ void CZV_PlotParamTSNEGraph::InitTSNEGraphProperties()
 
 void CZV_PlotParamTSNEGraph::PrepareForEdit()
 {
-    CDataTransfer request;
-    CZV_CellTypeMap* model = nullptr;
-    if (SendRequest(kModelRequest, &request))
-        if (const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address")))
-            model = ::FindLiveObject<CZV_CellTypeMap>(*address);
+    CZV_CellTypeMap* model = FindModel();
     CSmartListMode* packet = model && model->GetListModeEngine() ? model->GetCurrentPacket() : nullptr;
     CAllCommonParameters* database = packet ? model->GetParameterDatabase() : nullptr;
     CEditPropertyItem* item = FindPropertyItem(kHeatMapMeasurementKey);
@@ -273,11 +272,7 @@ QString CZV_PlotParamTSNEGraph::GetSourceFileName()
 
 CZV_CellTypeMap* CZV_PlotParamTSNEGraph::FindModel() const
 {
-    CDataTransfer request;
-    if (!const_cast<CZV_PlotParamTSNEGraph*>(this)->SendRequest(kModelRequest, &request))
-        return nullptr;
-    const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address"));
-    return address ? ::FindLiveObject<CZV_CellTypeMap>(*address) : nullptr;
+    return zv::maplayers::FindModel(this);
 }
 
 CZV_OstrelMapBuilder* CZV_PlotParamTSNEGraph::MapGraph() const
@@ -294,11 +289,7 @@ IZV_SummaryMapPage* CZV_PlotParamTSNEGraph::SummaryMap() const
 
 qint32 CZV_PlotParamTSNEGraph::MappedCount(const CSmartTSNE* engine) const
 {
-    if (!engine)
-        return 0;
-    // A template run's placed events, else the map's own.
-    const qint32 placed = engine->TemplateMapping ? engine->MappedEvents.GetRows() : 0;
-    return placed > 0 ? placed : engine->YData.GetRows();
+    return zv::maplayers::MappedCount(engine);
 }
 
 // --- Passes ---------------------------------------------------------------------------------------
@@ -349,7 +340,7 @@ void CZV_PlotParamTSNEGraph::PrepareData()
     if (!model || !map || !canvas || !engine || MappedCount(engine) <= 0)
         return;
     CSmartListMode* packet = model->GetCurrentPacket();
-    m_allEvents = engine->TemplateMapping && packet && engine->MappedEvents.GetRows() >= packet->GetUsedRows();
+    m_allEvents = zv::maplayers::MapsAllEvents(engine, packet);
     const struct
     {
         CBivariateSmoothing* grid;
@@ -377,25 +368,6 @@ void CZV_PlotParamTSNEGraph::PrepareData()
 }
 
 namespace {
-
-// The packet's rows for the length of a scope; null rows when they could not be locked.
-class CRowsLock
-{
-public:
-    explicit CRowsLock(CSmartListMode* packet) : m_packet(packet), m_rows(packet->LockData()) {}
-    ~CRowsLock()
-    {
-        if (m_rows)
-            m_packet->UnlockData();
-    }
-    CRowsLock(const CRowsLock&) = delete;
-    CRowsLock& operator=(const CRowsLock&) = delete;
-    CRowColumn::RowTable rows() const { return m_rows; }
-
-private:
-    CSmartListMode* m_packet;
-    CRowColumn::RowTable m_rows;
-};
 
 // What one pass over the map's events needs, looked up once.
 struct MapEvents
@@ -467,7 +439,7 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
     CZV_AcquiredTransforms transforms(this);
     if (!transforms)
         return;
-    CRowsLock lock(packet);
+    zv::maplayers::RowsLock lock(packet);
     const CRowColumn::RowTable data = lock.rows();
     if (!data)
         return;
@@ -574,7 +546,7 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
     const QRgb alternative = GetUIntProperty(kAlternativeColorKey);
 
     const qint32 group = packet->GetTransformedIndex();
-    CRowsLock lock(packet);
+    zv::maplayers::RowsLock lock(packet);
     const CRowColumn::RowTable data = lock.rows();
     if (!data)
         return;
@@ -611,11 +583,8 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
         zv::mapdots::DrawnPositions(qint32(candidates.size()), desired, GetBoolProperty(kShowAllDotsKey));
 
     // The dots are stamped into an image of the canvas's pixels, then drawn on the painter.
-    const int width = std::max(int(tx->highScale - tx->lowScale + 1), 1);
-    const int height = std::max(int(ty->lowScale - ty->highScale + 1), 1);
-    if (m_layer.size() != QSize(width, height))
-        m_layer = QImage(width, height, QImage::Format_ARGB32);
-    m_layer.fill(Qt::transparent);
+    ClearLayer(m_layer, *tx, *ty);
+    const int width = m_layer.width();
     const double unitsPerPixel = width > 1 ? (tx->highScale2 - tx->lowScale2) / double(width) : 1.0;
     const std::vector<zv::dots::DotRun> runs =
         zv::dots::DotRuns(zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0));
@@ -641,8 +610,118 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
         zv::dots::StampRuns(layer, int(tx->TransformedToScale(x)), int(ty->TransformedToScale(y)), runs, colour);
         ++m_drawnDots;
     }
+    DrawLayer(painter, m_layer, *tx, *ty);
+}
+
+void CZV_PlotParamTSNEGraph::ClearLayer(QImage& layer, const CTransformation& x, const CTransformation& y)
+{
+    const int width = std::max(int(x.highScale - x.lowScale + 1), 1);
+    const int height = std::max(int(y.lowScale - y.highScale + 1), 1);
+    if (layer.size() != QSize(width, height))
+        layer = QImage(width, height, QImage::Format_ARGB32);
+    layer.fill(Qt::transparent);
+}
+
+void CZV_PlotParamTSNEGraph::DrawLayer(QPainter* painter, const QImage& layer, const CTransformation& x,
+                                       const CTransformation& y)
+{
     painter->save();
-    painter->drawImage(QRectF(tx->lowScale2, ty->highScale2, tx->highScale2 - tx->lowScale2, ty->lowScale2 - ty->highScale2),
-                       m_layer);
+    painter->drawImage(QRectF(x.lowScale2, y.highScale2, x.highScale2 - x.lowScale2, y.lowScale2 - y.highScale2), layer);
     painter->restore();
+}
+
+// --- Highlights -----------------------------------------------------------------------------------
+
+void CZV_PlotParamTSNEGraph::PaintDynamic(QPainter* painter)
+{
+    m_highlightedDots = 0;
+    auto* graph = dynamic_cast<CGraphWidget*>(GetGraphWidget());
+    CZV_OstrelMapBuilder* map = MapGraph();
+    if (!painter || !graph || !map)
+        return;
+    // The entries in their order, each with its flag.
+    std::vector<std::pair<std::shared_ptr<CDataTransfer>, bool>> entries;
+    auto* host = dynamic_cast<CDragWidget*>(graph->GetParentObject());
+    if (const CCanvasWidget* canvas = host ? host->GetCanvas() : nullptr)
+        if (const auto* stored = canvas->GetAnimations())
+            for (const std::shared_ptr<CDataTransfer>& entry : *stored)
+                if (const QVariant* command = entry->GetArg(QStringLiteral("Animate Command")))
+                    entries.emplace_back(entry, command->toBool());
+    const CZV_CellTypeMap* model = FindModel();
+    auto* registry = model ? dynamic_cast<CZV_TreeManager*>(model->GetTreeManager()) : nullptr;
+    const qint32 phase = map->GetBlinkPhase();
+    if (registry && phase != CZV_TreeManager::kBlinkStopped) {
+        const bool on = phase == CZV_TreeManager::kBlinkOn || graph->IsCleanedUp();
+        for (const std::shared_ptr<CDataTransfer>& entry : registry->GetAnimations())
+            entries.emplace_back(entry, on);
+    }
+    if (entries.empty())
+        return;
+
+    // What every entry needs.
+    IZV_SummaryMapPage* summary = SummaryMap();
+    CSmartTSNE* engine = map->FindTSNESystem();
+    CSmartListMode* packet = model ? model->GetCurrentPacket() : nullptr;
+    if (!summary || !engine || map->GetXColumn() < 0 || map->GetYColumn() < 0 || !GetPlotsWidget() || !packet)
+        return;
+    const qint32 used = packet->GetUsedRows();
+    const qint32 n = std::min(MappedCount(engine), used);
+    CRCGroup* transformed = packet->GetTransformed();
+    const qint32 nodeColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Node IDs"));
+    if (n <= 0 || nodeColumn < 0 || CRCGroup::FindChildIndex(transformed, QStringLiteral("Zone IDs")) < 0)
+        return;
+    zv::maplayers::RowsLock lock(packet);
+    const CRowColumn::RowTable data = lock.rows();
+    if (!data)
+        return;
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms)
+        return;
+    const CTransformation* tx = transforms.x;
+    const CTransformation* ty = transforms.y;
+    const zv::maplayers::MapRows rows =
+        zv::maplayers::RowsOf(n, zv::maplayers::MapsAllEvents(engine, packet), map->GetPacketRows());
+    const std::vector<CFDNodeTableEntry>& table = summary->GetNodeTable();
+    const qint32 nodes = qint32(table.size());
+    // Selection mode: per node of the summary map, whether its events stay hidden.
+    std::vector<char> hidden;
+    if (GetBoolProperty(kSelectionModeKey) && nodes > 0) {
+        hidden.assign(size_t(nodes), 0);
+        for (qint32 k = 0; k < nodes; ++k)
+            hidden[size_t(k)] = !table[size_t(k)].selected;
+    }
+    const qint32 group = packet->GetTransformedIndex();
+    const qint32 xColumn = map->GetXColumn();
+    const qint32 yColumn = map->GetYColumn();
+
+    ClearLayer(m_highlightLayer, *tx, *ty);
+    const int width = m_highlightLayer.width();
+    const double unitsPerPixel = width > 1 ? (tx->highScale2 - tx->lowScale2) / double(width) : 1.0;
+    const double s = DotDiameter();
+    const std::vector<zv::dots::DotRun> runs = zv::dots::DotRuns(zv::dots::DotMask(s > 0 ? 2 * s / unitsPerPixel : 0.0));
+    const zv::dots::DotCanvas layer(m_highlightLayer);
+    for (const auto& [entry, flag] : entries) {
+        const zv::maphighlight::HighlightRule rule = zv::maphighlight::ResolveEntry(*entry, packet);
+        if (rule.rows <= 0)
+            continue;
+        QRgb colour = zv::animationlayers::GroupColor(*entry).rgba();
+        if (!flag && colour == 0xFF000000u)
+            colour = 0xFFFFFFFFu;
+        for (qint32 i = 0; i < rows.count; ++i) {
+            const qint32 row = rows.RowOf(i);
+            if (row < 0 || row >= used || !zv::maphighlight::Matches(rule, row))
+                continue;
+            const float* values = reinterpret_cast<const float*>(data[row][group]);
+            if (!hidden.empty()) {
+                const float raw = values[nodeColumn];
+                const qint32 node = std::isfinite(raw) ? qint32(raw) : -1;
+                if (node >= 0 && node < nodes && hidden[size_t(node)])
+                    continue;
+            }
+            zv::dots::StampRuns(layer, int(tx->TransformedToScale(values[xColumn])),
+                                int(ty->TransformedToScale(values[yColumn])), runs, colour);
+            ++m_highlightedDots;
+        }
+    }
+    DrawLayer(painter, m_highlightLayer, *tx, *ty);
 }

@@ -70,6 +70,13 @@ public:
     void AccumulateEvents() override;
     void FinishData() override;
     void Paint(QPainter* painter) override;
+    // The highlights over the cached dots: the entries of the canvas showing the map graph that
+    // hold "Animate Command", each drawn with that flag, then the map registry's node animations,
+    // drawn unless the graph's blink phase is 4096, on at phase 4097 or while the graph is
+    // cleaned up.  Each entry's matching events (MapHighlightMatch.h) are dots twice the dot size
+    // in "Animate Color", white for black while the flag is off; with the selection mode on only
+    // those of selected nodes or of no node of the summary map.
+    void PaintDynamic(QPainter* painter) override;
     // The heat-map keys' editable state, HeatMapString and the measurement's linear range.
     void UpdateHeatMapState();
 
@@ -78,6 +85,8 @@ public:
     double DotDiameter();
     bool IsPrepared() const { return m_prepared; }
     qint32 GetDrawnDotCount() const { return m_drawnDots; }
+    // The highlight dots the last dynamic paint drew, over all entries.
+    qint32 GetHighlightedDotCount() const { return m_highlightedDots; }
     const CBivariateSmoothing& GetDensityGrid() const { return m_density; }
     const CBivariateSmoothing& GetIntensityGrid() const { return m_intensity; }
     const CBivariateSmoothing& GetColorGrid() const { return m_colors; }
@@ -90,6 +99,11 @@ private:
     IZV_SummaryMapPage* SummaryMap() const;
     // The map's event count and whether it maps every event of the packet.
     qint32 MappedCount(const CSmartTSNE* engine) const;
+    // The image of the data area's pixels the dots are stamped into, cleared; and its drawing
+    // over the data area.
+    static void ClearLayer(QImage& layer, const class CTransformation& x, const class CTransformation& y);
+    static void DrawLayer(QPainter* painter, const QImage& layer, const class CTransformation& x,
+                          const class CTransformation& y);
 
     CBivariateSmoothing m_density;
     CBivariateSmoothing m_intensity;
@@ -97,5 +111,7 @@ private:
     bool m_prepared = false;
     bool m_allEvents = false;
     qint32 m_drawnDots = 0;
+    qint32 m_highlightedDots = 0;
     QImage m_layer;
+    QImage m_highlightLayer;
 };
