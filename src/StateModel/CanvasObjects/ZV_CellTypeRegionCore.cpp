@@ -1,5 +1,6 @@
-// The shared half of the cell-type regions: equations and their publication, the region state,
-// attaching to the engine, graph and cell type, the animation packet and making a cell type.
+// The shared half of the model's regions: equations and their publication, the region state,
+// attaching to the engine, graph and cell type or model, the animation packets and making a cell
+// type.
 
 #include "StateModel/CanvasObjects/ZV_CellTypeRegionCore.h"
 #include "StateModel/Maps/ZV_TreeManager.h"
@@ -23,11 +24,16 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "PropertySystem/CPropertyActionEditor.h"
+#include "SmartSystem/CPropertyChoices.h"
+#include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
+#include "StateModel/Maps/CSmartTSNE.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "mathematics/CMatrix.h"
 
@@ -45,12 +51,21 @@ ZV_REGISTER_PROPERTY_KEY(Core::kMakeCellTypeFromUnclassifiedKey, "MakeCellTypeFr
 ZV_REGISTER_PROPERTY_KEY(Core::kRegionColorByRegionCombinationKey, "RegionColorByRegionCombination",
                          PropertyType::Switch, true);
 ZV_REGISTER_PROPERTY_KEY(Core::kShowCellTypeStatsKey, "ShowCellTypeStats", PropertyType::Switch, true);
+// The map region's.
+ZV_REGISTER_PROPERTY_KEY(Core::kAnimateRegionOutlierContentsKey, "AnimateRegionOutlierContents", PropertyType::Switch,
+                         false);
+ZV_REGISTER_PROPERTY_KEY(Core::kRegionCellTypeIDKey, "RegionCellTypeID", PropertyType::Choice, -1);
 
 namespace {
 
-const zv::KeyCaption kKeyTexts[] = {
+const zv::KeyCaption kSharedKeyTexts[] = {
     {Core::kAnimateRegionContentsKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Animate Region Contents"),
      QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Check to animate region contents to all graphics"), true},
+    {Core::kRegionColorByRegionCombinationKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Color by Region Combination"),
+     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Check to add to the color by region and gate combination system"), true},
+};
+
+const zv::KeyCaption kCellTypeKeyTexts[] = {
     {Core::kMakeCellTypeFromClassifiedKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Create Cell Type From Classified"),
      QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Click to create a cell type that represents the classified enclosed events."),
      false},
@@ -58,21 +73,45 @@ const zv::KeyCaption kKeyTexts[] = {
      QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore",
                        "Click to create a cell type that represents the unclassified enclosed events."),
      false},
-    {Core::kRegionColorByRegionCombinationKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Color by Region Combination"),
-     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Check to add to the color by region and gate combination system"), true},
     {Core::kShowCellTypeStatsKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Show Cell Type Results"),
      QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore",
                        "If checked, shows the cell-type classified results; otherwise, shows unclassified data results."),
      true},
 };
 
+const zv::KeyCaption kMapKeyTexts[] = {
+    {Core::kAnimateRegionOutlierContentsKey,
+     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Animate Region Outlier Contents"),
+     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "Check to animate region contents deemed to be outliers to all graphics"),
+     true},
+    {Core::kRegionCellTypeIDKey, QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore", "CellTypes"),
+     QT_TRANSLATE_NOOP("CZV_CellTypeRegionCore",
+                       "Describes what cell type or cell types are evaluated by the region.  An id of -1 is all cell "
+                       "types (default)."),
+     true},
+};
+
 const char* const kSuffixes[Core::kNumEquations] = {"_Events", "_Percent", "_PercentTotal", "_PercentUnclassified"};
+const char* const kMapSuffixes[Core::kNumMapEquations] = {"_Events", "_PercentTotal", "_PercentUnclassified"};
 
 }  // namespace
 
-void Core::SetUpKeyDescriptors(const char* context)
+void Core::SetUpKeyDescriptors(const char* context, Kind kind)
 {
-    zv::ApplyKeyCaptions(context, kKeyTexts);
+    zv::ApplyKeyCaptions(context, kSharedKeyTexts);
+    if (kind == Kind::Map) {
+        zv::ApplyKeyCaptions(context, kMapKeyTexts);
+        if (CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(kRegionCellTypeIDKey)) {
+            CPropertyChoices* choices = CPropertyEditorFactory::CreateChoiceEditor({}, false, true);
+            choices->SetItems({QCoreApplication::translate(context, "All CellTypes"),
+                               QCoreApplication::translate(context, "Unclassifieds"),
+                               QCoreApplication::translate(context, "CellType 1")},
+                              {-1, 0, 1});
+            item->SetEditor(choices);
+        }
+        return;
+    }
+    zv::ApplyKeyCaptions(context, kCellTypeKeyTexts);
     for (const qint32 key : {kMakeCellTypeFromClassifiedKey, kMakeCellTypeFromUnclassifiedKey}) {
         if (CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(key)) {
             auto* button = new CPropertyActionEditor(QCoreApplication::translate(context, "Create..."));
@@ -82,8 +121,8 @@ void Core::SetUpKeyDescriptors(const char* context)
     }
 }
 
-Core::CZV_CellTypeRegionCore(CDragWidget* region, qint32 colorKey, bool twoParameter)
-    : m_region(region), m_colorKey(colorKey), m_twoParameter(twoParameter)
+Core::CZV_CellTypeRegionCore(CDragWidget* region, qint32 colorKey, Kind kind)
+    : m_region(region), m_colorKey(colorKey), m_kind(kind), m_twoParameter(kind != Kind::OneParameter)
 {
 }
 
@@ -120,8 +159,35 @@ QString Core::EquationNameFor(qint32 n, const QString& region, qint32 eqNum)
     return name;
 }
 
+QString Core::MapEquationFor(qint32 c, const QString& region, qint32 eqNum)
+{
+    // c = -1 counts the region's events of every cell type: no cell-type term.
+    const QString events = c == -1 ? QStringLiteral("GSUM(%1)").arg(region)
+                                   : QStringLiteral("GSUM(%1,C%2)").arg(region).arg(c);
+    switch (eqNum) {
+    case 0:
+        return events;
+    case 1:
+        return events + QStringLiteral("*100/GSUM()");
+    case 2:
+        return QStringLiteral("GSUM(%1,C0)*100/GSUM()").arg(region);
+    default:
+        return {};
+    }
+}
+
+QString Core::MapEquationNameFor(const QString& region, qint32 eqNum)
+{
+    QString name = QStringLiteral("%1").arg(region);
+    if (eqNum >= 0 && eqNum < kNumMapEquations)
+        name += QLatin1String(kMapSuffixes[eqNum]);
+    return name;
+}
+
 qint32 Core::CellTypeNumber() const
 {
+    if (m_kind == Kind::Map)
+        return m_region->GetIntProperty(kRegionCellTypeIDKey);
     CZV_CellType* cellType = GetCellType();
     if (!cellType)
         return -1;
@@ -132,11 +198,15 @@ qint32 Core::CellTypeNumber() const
 
 QString Core::GetEquation(qint32 eqNum) const
 {
+    if (m_kind == Kind::Map)
+        return GetModel() ? MapEquationFor(CellTypeNumber(), m_region->GetName(), eqNum) : QString();
     return EquationFor(CellTypeNumber(), m_region->GetName(), eqNum);
 }
 
 QString Core::GetEquationName(qint32 eqNum) const
 {
+    if (m_kind == Kind::Map)
+        return GetModel() ? MapEquationNameFor(m_region->GetName(), eqNum) : QString();
     return EquationNameFor(CellTypeNumber(), m_region->GetName(), eqNum);
 }
 
@@ -180,9 +250,22 @@ void Core::SetCellType(CZV_CellType* cellType)
     m_cellType.Set(cellType);
 }
 
+CZV_CellTypeMap* Core::GetModel() const
+{
+    if (m_kind == Kind::Map)
+        return dynamic_cast<CZV_CellTypeMap*>(m_model.Get());
+    CZV_CellType* cellType = GetCellType();
+    return cellType ? cellType->GetModelDocument() : nullptr;
+}
+
 CSmartObject* Core::GetGraph() const
 {
     return dynamic_cast<CSmartObject*>(m_graph.Get());
+}
+
+CZV_OstrelMapBuilder* Core::GetMapGraph() const
+{
+    return dynamic_cast<CZV_OstrelMapBuilder*>(GetGraph());
 }
 
 CSmartObject* Core::GetTreeManager() const
@@ -262,21 +345,27 @@ bool Core::Attach()
     if (auto* graph = zv::graphs::RequestObject<CSmartObject>(*m_region, zv::graphs::GRAPH_REQUEST,
                                                              zv::graphs::GraphWidgetEntry(), nullptr))
         m_graph.Set(graph);
-    CDataTransfer cellTypeRequest;
-    if (m_region->SendRequest(kCellTypeRequest, &cellTypeRequest)) {
-        if (const QVariant* address = cellTypeRequest.GetArg(QStringLiteral("CellType Address")))
-            m_cellType.Set(::FindLiveObject<CZV_CellType>(*address));
+    if (m_kind == Kind::Map) {
+        CDataTransfer modelRequest;
+        if (m_region->SendRequest(kModelRequest, &modelRequest)) {
+            if (const QVariant* address = modelRequest.GetArg(QStringLiteral("CellType Map Address")))
+                m_model.Set(::FindLiveObject<CZV_CellTypeMap>(*address));
+        }
+    } else {
+        CDataTransfer cellTypeRequest;
+        if (m_region->SendRequest(kCellTypeRequest, &cellTypeRequest)) {
+            if (const QVariant* address = cellTypeRequest.GetArg(QStringLiteral("CellType Address")))
+                m_cellType.Set(::FindLiveObject<CZV_CellType>(*address));
+        }
     }
-    if (CZV_CellType* cellType = GetCellType()) {
-        if (CZV_CellTypeMap* model = cellType->GetModelDocument())
-            m_region->CIRegisterNotify(model, kModelNotification, CCommonInterface::kAliasSameAsId, 10);
-    }
+    if (CZV_CellTypeMap* model = GetModel())
+        m_region->CIRegisterNotify(model, kModelNotification, CCommonInterface::kAliasSameAsId, 10);
     m_tree.Set(zv::graphs::RequestObject<CSmartObject>(*m_region, kTreeRequest, QStringLiteral("Zorvane Tree"),
                                                        GetTreeManager()));
     CreateResultEquations();
     if (CListModeEngine* engine = GetEngine()) {
         m_region->CIRegisterNotify(engine, kEngineBase, CCommonInterface::kAliasSameAsId, 10);
-        if (!m_twoParameter)
+        if (m_kind == Kind::OneParameter)
             m_region->CIRegisterNotify(engine, kEngineBase + kPassStarted, CCommonInterface::kAliasSameAsId, 10);
     }
     return true;
@@ -296,6 +385,18 @@ qint32 Core::ColumnOf(const QString& axisName) const
 }
 
 void Core::UpdateRegionState(bool process, const QList<qint32>& axisKeys)
+{
+    UpdateRegionState(process, [this, &axisKeys] {
+        QList<int> columns;
+        if (CSmartObject* graph = GetGraph()) {
+            for (const qint32 key : axisKeys)
+                columns.append(ColumnOf(graph->GetStringProperty(key)));
+        }
+        return columns;
+    });
+}
+
+void Core::UpdateRegionState(bool process, const std::function<QList<int>()>& columns)
 {
     ++m_updates;
     if (!GetRegionState() && (!GetEngine() || !AddState(true)))
@@ -322,7 +423,9 @@ void Core::UpdateRegionState(bool process, const QList<qint32>& axisKeys)
 
     CSmartObject* graph = GetGraph();
     CZV_CellType* cellType = GetCellType();
-    if (!graph || !cellType || !cellType->GetAllCellTypeParameters())
+    const bool attached = m_kind == Kind::Map ? GetModel() != nullptr
+                                              : cellType && cellType->GetAllCellTypeParameters();
+    if (!graph || !attached)
         return;
     auto* xArea = zv::graphs::RequestObject<CDumbObject>(*m_region, zv::graphs::X_AXIS_REQUEST,
                                                           zv::graphs::XAxisAreaEntry(), nullptr);
@@ -330,19 +433,23 @@ void Core::UpdateRegionState(bool process, const QList<qint32>& axisKeys)
                                                           zv::graphs::YAxisAreaEntry(), nullptr);
     if (!xArea || !yArea)
         return;
-    QList<int> columns;
-    for (const qint32 key : axisKeys)
-        columns.append(ColumnOf(graph->GetStringProperty(key)));
-    m_definition.SetParameters(columns);
+    m_definition.SetParameters(columns());
     if (CRegionState* state = GetRegionState())
         state->SetRegion(m_definition);
     CreateResultEquations();
     auto* label = dynamic_cast<CDragRegionLabel*>(m_region->GetLinkedDragWidget());
     if (label) {
-        label->EventsUnitName = GetEquationName(0);
-        label->PercentUnitName = GetEquationName(1);
-        label->PercentTotalUnitName = GetEquationName(2);
-        label->PercentUnclassifiedUnitName = GetEquationName(3);
+        if (m_kind == Kind::Map) {
+            // The map region has no percentage of a cell type: the label's percent slot stays.
+            label->EventsUnitName = GetEquationName(0);
+            label->PercentTotalUnitName = GetEquationName(1);
+            label->PercentUnclassifiedUnitName = GetEquationName(2);
+        } else {
+            label->EventsUnitName = GetEquationName(0);
+            label->PercentUnitName = GetEquationName(1);
+            label->PercentTotalUnitName = GetEquationName(2);
+            label->PercentUnclassifiedUnitName = GetEquationName(3);
+        }
         label->UpdateText();
     }
     if (CListModeEngine* engine = GetEngine(); engine && process) {
@@ -379,7 +486,7 @@ void Core::CreateResultEquations()
         return;
     const QString sectionName = m_region->GetName();
     QStringList names;
-    for (qint32 i = 0; i < kNumEquations; ++i)
+    for (qint32 i = 0; i < GetNumEquations(); ++i)
         names.append(GetEquationName(i));
     // Results and units under names that are no longer the region's go first.
     if (names != m_published || sectionName != m_publishedSection) {
@@ -391,7 +498,7 @@ void Core::CreateResultEquations()
     if (!section)
         return;
     section->SetBoolProperty(CInfoSection::kFileBasedInformationKey, false, CPropertyManager::kSilent);
-    for (qint32 i = 0; i < kNumEquations; ++i) {
+    for (qint32 i = 0; i < GetNumEquations(); ++i) {
         if (names[i].isEmpty())
             continue;
         CInformationUnit* unit = section->SetInformation(names[i], 0, sectionName, GetEquation(i));
@@ -407,7 +514,7 @@ void Core::SetResultsActive(bool active)
     CAllResultsData* results = Results();
     if (!results)
         return;
-    for (qint32 i = 0; i < kNumEquations; ++i) {
+    for (qint32 i = 0; i < GetNumEquations(); ++i) {
         if (CResultData* result = results->GetResult(GetEquationName(i)))
             result->SetEvaluate(active);
     }
@@ -420,6 +527,8 @@ void Core::Detach()
         return;
     if (m_region->GetBoolProperty(kAnimateRegionContentsKey))
         AnimateRegion(false);
+    if (m_kind == Kind::Map && m_region->GetBoolProperty(kAnimateRegionOutlierContentsKey))
+        AnimateMap(false, true);
     if (CRegionState* state = GetRegionState()) {
         const QString name = state->GetName();
         if (CRegionStateGroup* group = StateGroup())
@@ -437,6 +546,8 @@ void Core::Detach()
 
 bool Core::AnimateRegion(bool on)
 {
+    if (m_kind == Kind::Map)
+        return AnimateMap(on, false);
     CZV_CellType* cellType = GetCellType();
     CRegionState* state = GetRegionState();
     if (!cellType || (on && !state))
@@ -458,6 +569,50 @@ bool Core::AnimateRegion(bool on)
     cellType->AnimateProgression(&m_animation);
     if (auto* registry = dynamic_cast<CZV_TreeManager*>(GetTreeManager()))
         registry->AnimateNodes(&m_animation);
+    return true;
+}
+
+bool Core::AnimateMap(bool on, bool outliers)
+{
+    CZV_OstrelMapBuilder* map = GetMapGraph();
+    CZV_CellTypeMap* model = GetModel();
+    CRegionState* state = GetRegionState();
+    if (!map || !model || (on && !state))
+        return false;
+    CSmartListMode* packet = model->GetCurrentPacket();
+    m_animation.ClearArgs();
+    m_animation.SetArg(QStringLiteral("Animate On"), on);
+    m_animation.SetArg(QStringLiteral("Animate Name"), m_region->GetName());
+    QString alias;
+    if (CDragWidget* label = m_region->GetLinkedDragWidget())
+        alias = label->GetStringProperty(CDragRegionLabel::kRegionAliasKey);
+    m_animation.SetArg(QStringLiteral("Animate Alias"), alias.isEmpty() ? m_region->GetName() : alias);
+    m_animation.SetArg(QStringLiteral("Animate Group ID"), CRCGroup::FindChildIndex(packet, QStringLiteral("RegionStates")));
+    if (state)
+        m_animation.SetArg(QStringLiteral("Animate ID"), state->GetIndexInParent());
+    m_animation.SetArg(QStringLiteral("Animate Color"), m_region->GetUIntProperty(m_colorKey));
+    m_animation.SetArg(QStringLiteral("Animate CellType ID"), CellTypeNumber());
+    // The outliers are known only of events placed on the map as a template.
+    const CSmartTSNE* engine = map->FindTSNESystem();
+    if (outliers && engine && engine->TemplateMapping) {
+        const qint32 group = CRCGroup::FindChildIndex(packet, QStringLiteral("ClusterStates"));
+        const qint32 column = map->GetOutlierColumn();
+        if (group < 0 || column < 0)
+            return false;
+        m_animation.SetArg(QStringLiteral("Animate Additional Group ID"), group);
+        m_animation.SetArg(QStringLiteral("Animate Additional ID"), column);
+    }
+    if (auto* registry = dynamic_cast<CZV_TreeManager*>(GetTreeManager()))
+        registry->AnimateNodes(&m_animation);
+    // Every receiver keeps a copy, so the one packet serves all cell types in turn.
+    if (CZV_AllCellTypes* cellTypes = model->GetAllCellTypes()) {
+        for (qint32 i = 0; i < cellTypes->GetChildCount(); ++i) {
+            if (auto* cellType = dynamic_cast<CZV_CellType*>(cellTypes->GetChildAt(i))) {
+                m_animation.SetArg(QStringLiteral("Animate CellType ID"), i + 1);
+                cellType->AnimateProgression(&m_animation);
+            }
+        }
+    }
     return true;
 }
 
@@ -489,6 +644,8 @@ void Core::OnPropertyChanged(CDataTransfer* packet)
         }
         if (m_region->GetBoolProperty(kAnimateRegionContentsKey))
             AnimateRegion(true);
+        if (m_kind == Kind::Map && m_region->GetBoolProperty(kAnimateRegionOutlierContentsKey))
+            AnimateMap(true, true);
         return;
     }
     if (key == kRegionColorByRegionCombinationKey) {
@@ -500,21 +657,31 @@ void Core::OnPropertyChanged(CDataTransfer* packet)
     }
     if (quiet)
         return;
-    if (key == kAnimateRegionContentsKey)
+    if (key == kAnimateRegionContentsKey) {
         AnimateRegion(m_region->GetBoolProperty(key));
-    else if (key == kShowCellTypeStatsKey && m_updater)
+    } else if (m_kind == Kind::Map) {
+        if (key == kAnimateRegionOutlierContentsKey)
+            AnimateMap(m_region->GetBoolProperty(key), true);
+        else if (key == kRegionCellTypeIDKey && m_updater)
+            m_updater(true);
+    } else if (key == kShowCellTypeStatsKey && m_updater) {
         m_updater(true);
+    }
 }
 
 bool Core::OnNotify(qint64 id, qint32 code)
 {
+    const bool map = m_kind == Kind::Map;
     CZV_CellType* cellType = GetCellType();
-    if (!cellType)
+    if (!cellType && !map)
         return false;
     const auto update = [this](bool process) {
         if (m_updater)
             m_updater(process);
     };
+    // The map region leaves the axes' notifications to its base.
+    if (map && (id == kAxisBase + 0 || id == kAxisBase + 1 || id == kAxisBase + 3))
+        return false;
     if (id == kAxisBase + 0) {
         update(true);
         return true;
@@ -527,7 +694,8 @@ bool Core::OnNotify(qint64 id, qint32 code)
         update(false);
         return true;
     }
-    if (id == kModelNotification && (!m_twoParameter || cellType->GetBoolProperty(CZV_CellType::kCellTypeEnableKey))) {
+    if (id == kModelNotification
+        && (map || !m_twoParameter || cellType->GetBoolProperty(CZV_CellType::kCellTypeEnableKey))) {
         if (code == kAnalysisFinished) {
             if (m_twoParameter)
                 update(true);
@@ -543,7 +711,7 @@ bool Core::OnNotify(qint64 id, qint32 code)
             SetResultsActive(true);
         return true;
     }
-    if (id == kEngineBase + kPassStarted && !m_twoParameter) {
+    if (id == kEngineBase + kPassStarted && m_kind == Kind::OneParameter) {
         SetResultsActive(true);
         return true;
     }
@@ -551,7 +719,7 @@ bool Core::OnNotify(qint64 id, qint32 code)
 }
 
 void Core::AddMenuActions(const std::function<void(bool)>& animationOn, const std::function<void()>& unclassified,
-                          const std::function<void()>& classified)
+                          const std::function<void()>& classified, const std::function<void(bool)>& outliersOn)
 {
     const auto separator = [this] {
         auto* action = new QAction(m_region);
@@ -571,7 +739,15 @@ void Core::AddMenuActions(const std::function<void(bool)>& animationOn, const st
     animation->setCheckable(true);
     animation->setChecked(m_region->GetBoolProperty(kAnimateRegionContentsKey));
     QObject::connect(animation, &QAction::toggled, m_region, animationOn);
-    QWidget* window = m_region->GetMainWindow();
+    if (m_kind == Kind::Map) {
+        const QString outlierTip = tr("Check to view region events deemed outliers flashing in all other graphics.");
+        QAction* outliers = entry(tr("Show Region Outliers Animation"), outlierTip, outlierTip);
+        outliers->setCheckable(true);
+        outliers->setChecked(m_region->GetBoolProperty(kAnimateRegionOutlierContentsKey));
+        if (outliersOn)
+            QObject::connect(outliers, &QAction::toggled, m_region, outliersOn);
+    }
+    QWidget* window = m_kind == Kind::Map ? nullptr : m_region->GetMainWindow();
     if (window && window->property("developMode").toBool()) {
         QAction* fromUnclassified = entry(tr("Create Cell Type From Unclassified"),
                                           tr("Choose to create a cell type that represents the unclassified enclosed events.  "),
@@ -593,7 +769,7 @@ void Core::AddMenuActions(const std::function<void(bool)>& animationOn, const st
 
 void Core::AfterChildrenSerialized(CArchive& archive)
 {
-    if (archive.GetObjectVersion() < 2) {
+    if (m_kind != Kind::Map && archive.GetObjectVersion() < 2) {
         const QRectF rect = m_region->GetObjectRect();
         const double dpiX = m_region->logicalDpiX();
         const double dpiY = m_region->logicalDpiY();

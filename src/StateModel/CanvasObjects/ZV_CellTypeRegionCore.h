@@ -1,6 +1,7 @@
 #pragma once
-// What the two cell-type regions (the one-parameter range and the two-parameter polygon) share,
-// in one object that each region owns; the regions themselves have different drag-object bases.
+// What the model's regions share (the one-parameter range and the two-parameter polygon of a cell
+// type's graph, and the region of an Ostrel' map, which belongs to the whole model), in one object
+// that each region owns; the regions themselves have different drag-object bases.
 //
 // A region on a cell type's graph becomes a region state of the list-mode engine (the events
 // inside get their RegionStates bit), four result equations that count those events and give
@@ -15,6 +16,16 @@
 //   2 "GSUM(Cn,R)*100/GSUM()"     "Cn_R_PercentTotal"
 //   3 "GSUM(C0,R)*100/GSUM()"     "Cn_R_PercentUnclassified"
 // Without a cell type both texts are empty; another eqNum gives no equation and the name "Cn_R".
+//
+// The map region is attached to the model instead of a cell type and publishes three equations.
+// With c its RegionCellTypeID (-1 all cell types, 0 the unclassified events, else a cell type's
+// number) and R its Name:
+//   0 "GSUM(R,Cc)"              ("GSUM(R)" for c = -1)               "R_Events"
+//   1 "GSUM(R,Cc)*100/GSUM()"   ("GSUM(R)*100/GSUM()" for c = -1)    "R_PercentTotal"
+//   2 "GSUM(R,C0)*100/GSUM()"                                        "R_PercentUnclassified"
+// Without the model both texts are empty.  Its animation goes to the map registry and then to
+// every cell type of the model, and a second animation flashes the region's events that the map
+// marks as outliers.
 // The region's Name goes into equation text, so a region only ever carries a name of letters,
 // digits and "_" (others are replaced by the group's next free name when it attaches).
 //
@@ -43,6 +54,8 @@ class CRegionState;
 class CRegionStateGroup;
 class CSmartObject;
 class CZV_CellType;
+class CZV_CellTypeMap;
+class CZV_OstrelMapBuilder;
 
 class CZV_CellTypeRegionCore
 {
@@ -54,35 +67,49 @@ public:
     static constexpr qint32 kMakeCellTypeFromUnclassifiedKey = zv::KeyIdOf("MakeCellTypeFromUnclassified");
     static constexpr qint32 kRegionColorByRegionCombinationKey = zv::KeyIdOf("RegionColorByRegionCombination");
     static constexpr qint32 kShowCellTypeStatsKey = zv::KeyIdOf("ShowCellTypeStats");
+    static constexpr qint32 kAnimateRegionOutlierContentsKey = zv::KeyIdOf("AnimateRegionOutlierContents");
+    static constexpr qint32 kRegionCellTypeIDKey = zv::KeyIdOf("RegionCellTypeID");
     static constexpr qint32 kNumEquations = 4;
+    static constexpr qint32 kNumMapEquations = 3;
 
     // Notification identifiers the regions answer.
     static constexpr qint64 kAxisBase = zv::CommandBaseOf(zv::ClassIdOf("CAxisWidget"));
     static constexpr qint64 kModelNotification = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 1;
     static constexpr qint64 kEngineBase = zv::CommandBaseOf(zv::ClassIdOf("CListModeEngine"));
     static constexpr qint64 kCellTypeRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellType"));
+    static constexpr qint64 kModelRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap"));
     static constexpr qint64 kTreeRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_TreeManager"));
     static constexpr qint32 kAnalysisFinished = 4103;
     static constexpr qint32 kStopAnimation = 4106;
     static constexpr qint32 kRunStarted = 4096;
     static constexpr qint32 kPassStarted = 4097;
 
-    // The region's colour key (1P FillColor, 2P RegionFillColor); twoParameter also gives the
-    // state's colour to FillColor when attaching outside loading.
-    CZV_CellTypeRegionCore(CDragWidget* region, qint32 colorKey, bool twoParameter);
+    // The three regions.  The two-parameter and map regions also give the state's colour to
+    // FillColor when attaching outside loading and take no shape from a negative scale range.
+    enum class Kind { OneParameter, TwoParameter, Map };
+
+    // The region's colour key (1P FillColor, the others RegionFillColor).
+    CZV_CellTypeRegionCore(CDragWidget* region, qint32 colorKey, Kind kind);
     ~CZV_CellTypeRegionCore();
     CZV_CellTypeRegionCore(const CZV_CellTypeRegionCore&) = delete;
     CZV_CellTypeRegionCore& operator=(const CZV_CellTypeRegionCore&) = delete;
 
-    // Captions, help texts and the "Create..." buttons of the keys, in the region class's context.
-    static void SetUpKeyDescriptors(const char* context);
+    // Captions, help texts and editors of the region's keys, in the region class's context: the
+    // "Create..." buttons of the cell-type regions, the map region's choice of cell types.
+    static void SetUpKeyDescriptors(const char* context, Kind kind);
 
     // --- Equations --------------------------------------------------------------------------------
 
     // The texts of the table for a cell-type number n (negative: no cell type, empty texts).
     static QString EquationFor(qint32 n, const QString& region, qint32 eqNum);
     static QString EquationNameFor(qint32 n, const QString& region, qint32 eqNum);
-    // n for the attached cell type and ShowCellTypeStats; -1 without a cell type.
+    // The map region's texts for a RegionCellTypeID c (the model known).
+    static QString MapEquationFor(qint32 c, const QString& region, qint32 eqNum);
+    static QString MapEquationNameFor(const QString& region, qint32 eqNum);
+    Kind GetKind() const { return m_kind; }
+    qint32 GetNumEquations() const { return m_kind == Kind::Map ? kNumMapEquations : kNumEquations; }
+    // n for the attached cell type and ShowCellTypeStats, -1 without a cell type; the map
+    // region's RegionCellTypeID.
     qint32 CellTypeNumber() const;
     QString GetEquation(qint32 eqNum) const;
     QString GetEquationName(qint32 eqNum) const;
@@ -98,6 +125,10 @@ public:
     void SetRegionState(CRegionState* state);
     CZV_CellType* GetCellType() const;
     void SetCellType(CZV_CellType* cellType);
+    // The map region's model; a cell-type region's is its cell type's.
+    CZV_CellTypeMap* GetModel() const;
+    // The graph as a map graph (null when it is none).
+    CZV_OstrelMapBuilder* GetMapGraph() const;
     CSmartObject* GetGraph() const;
     CSmartObject* GetTreeManager() const;
     CRegionDefinition& GetDefinition() { return m_definition; }
@@ -110,6 +141,8 @@ public:
     // Brings state, equations and label up to date; with process the engine re-runs its passes.
     // axisKeys: the graph keys naming the region's measurements, X first.
     void UpdateRegionState(bool process, const QList<qint32>& axisKeys);
+    // The same with the packet columns given (asked only once the partners are known).
+    void UpdateRegionState(bool process, const std::function<QList<int>()>& columns);
     void CreateResultEquations();
     void SetResultsActive(bool active);
     // Removes state, section and results (stopping a running animation first).
@@ -117,9 +150,14 @@ public:
 
     // --- Animation and cell types -------------------------------------------------------------------
 
-    // Fills the animation packet; false when nothing may be sent (no cell type, or no state while
-    // switching on).  The hand-over to the receivers is the caller's.
+    // Fills the animation packet and hands it to the receivers; false when nothing may be sent
+    // (no cell type, or no state while switching on).  The map region's contents animation.
     bool AnimateRegion(bool on);
+    // The map region's animation: to the map registry, then to every cell type of the model with
+    // "Animate CellType ID" the cell type's number.  With outliers, on a map that placed its
+    // events on a template, only the region's outliers flash; nothing at all is sent when the
+    // packet or the map has no outlier column.  False when nothing was sent.
+    bool AnimateMap(bool on, bool outliers);
     const CDataTransfer& GetAnimationPacket() const { return m_animation; }
     // Asks the cell type's model to make a cell type of the region's events.
     void MakeCellType(bool classified);
@@ -132,11 +170,13 @@ public:
     void OnPropertyChanged(CDataTransfer* packet);
     // The notification table; false when the base's handler is to answer.
     bool OnNotify(qint64 id, qint32 code);
-    // Appends the model entries to the region's menu (after the base region's own).
+    // Appends the model entries to the region's menu (after the base region's own): the map
+    // region's outlier entry in place of the cell-type entries.
     void AddMenuActions(const std::function<void(bool)>& animationOn, const std::function<void()>& unclassified,
-                        const std::function<void()>& classified);
-    // A region stored before class version 2 and ten inches or more across comes back one inch
-    // square at the origin; then a region being read submits its own processing.
+                        const std::function<void()>& classified,
+                        const std::function<void(bool)>& outliersOn = {});
+    // A cell-type region stored before class version 2 and ten inches or more across comes back
+    // one inch square at the origin; then a region being read submits its own processing.
     void AfterChildrenSerialized(CArchive& archive);
 
     // The region's parent is the drag-object list of a canvas page.
@@ -157,12 +197,14 @@ private:
 
     CDragWidget* m_region;
     qint32 m_colorKey;
+    Kind m_kind;
     bool m_twoParameter;
     CPointer m_engine;
     CPointer m_state;
     CRegionDefinition m_definition;
     CPointer m_graph;
     CPointer m_cellType;
+    CPointer m_model;
     CPointer m_tree;
     CDataTransfer m_animation;
     QStringList m_published;

@@ -25,7 +25,7 @@ constexpr qint32 kXAxisNameKey = zv::KeyIdOf("XAxisName");
 
 void SetUpDescriptors()
 {
-    Core::SetUpKeyDescriptors("CZV_Drag1PRegion");
+    Core::SetUpKeyDescriptors("CZV_Drag1PRegion", Core::Kind::OneParameter);
 }
 
 CFirstConstruction& FirstConstruction()
@@ -56,7 +56,7 @@ CZV_Drag1PRegion::~CZV_Drag1PRegion()
 
 void CZV_Drag1PRegion::SetUp()
 {
-    m_core = std::make_unique<Core>(this, CDragRectangle::kFillColorKey, false);
+    m_core = std::make_unique<Core>(this, CDragRectangle::kFillColorKey, Core::Kind::OneParameter);
     m_core->SetUpdater([this](bool process) { UpdateRegionState(process); });
     FirstConstruction().Run(SetUpDescriptors);
     AddNamedProperty(tr("Cell Type"), QColor(), QColor(0xffa0a0a4));

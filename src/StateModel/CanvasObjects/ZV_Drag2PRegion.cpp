@@ -23,7 +23,7 @@ constexpr qint32 kYAxisNameKey = zv::KeyIdOf("YAxisName");
 
 void SetUpDescriptors()
 {
-    Core::SetUpKeyDescriptors("CZV_Drag2PRegion");
+    Core::SetUpKeyDescriptors("CZV_Drag2PRegion", Core::Kind::TwoParameter);
 }
 
 CFirstConstruction& FirstConstruction()
@@ -54,7 +54,7 @@ CZV_Drag2PRegion::~CZV_Drag2PRegion()
 
 void CZV_Drag2PRegion::SetUp()
 {
-    m_core = std::make_unique<Core>(this, kRegionFillColorKey, true);
+    m_core = std::make_unique<Core>(this, kRegionFillColorKey, Core::Kind::TwoParameter);
     m_core->SetUpdater([this](bool process) { UpdateRegionState(process); });
     FirstConstruction().Run(SetUpDescriptors);
     AddNamedProperty(tr("Cell Type"), QColor(), QColor(0xffa0a0a4));
