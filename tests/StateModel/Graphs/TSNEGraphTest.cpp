@@ -1144,6 +1144,14 @@ TEST(TSNEGraphOverlays, LegendLineAndColourBarFollowTheLegendSwitchAndTheColourS
         }
     }
 
+
+    // While the passes run the map data are not ready: no legend.
+    o.options->SetBoolProperty(CZV_TSNEAllPlots::kDrawLegendKey, true, CPropertyManager::kSilent);
+    o.graph->RefreshPlotData();
+    ASSERT_FALSE(o.graph->IsMapDataReady());
+    EXPECT_FALSE(HasText(o.Paint(), legend));
+    o.graph->RefreshGraph();
+    EXPECT_TRUE(HasText(o.Paint(), legend));
 }
 
 TEST(TSNEGraphOverlays, AMapWithoutSummaryMapPaintsNoLegend)
