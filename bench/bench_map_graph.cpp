@@ -4,6 +4,10 @@
 // - BM_MapGraphRefresh/0: colours of the summary map's nodes, every dot drawn.
 // - BM_MapGraphRefresh/3: the frequency heat map, the renderer's desired number of dots.
 // - BM_MapGraphRefresh/2: the intensity heat map of CD45, the desired number of dots.
+// - BM_MapGraphRefresh/10: the frequency heat map with the contours and the group classifications
+//   on, over a map library of the current file and two stored files of 10 000 points each; the
+//   limit also bins the events into the contour grid (truncated into its cells) and the library's
+//   points with their file colours into a colour grid, which it renders.
 //
 // Ours is the graph's refresh (prepare, accumulate, finish) and the rebuild of the plots canvas's
 // cached image of 560 x 480 pixels.  The limit reads the same two map columns and "Node IDs" from
@@ -26,6 +30,11 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
+#include "StateModel/Maps/CAllSmartOstrelFiles.h"
+#include "StateModel/Maps/CSmartOstrelFile.h"
+#include "StateModel/Maps/CSmartOstrelManager.h"
+#include "StateModel/Renderers/ZV_PlotOstrelClassifications.h"
+#include "StateModel/Renderers/ZV_PlotTSNEContours.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
 #include "mathematics/CBivariateSmoothing.h"
@@ -46,7 +55,8 @@ using Dots = CZV_PlotParamTSNEGraph;
 class CPlainMapDots
 {
 public:
-    CPlainMapDots(zvbench::CMapGraphBench& bench, qint32 scheme) : m_scheme(scheme)
+    CPlainMapDots(zvbench::CMapGraphBench& bench, qint32 scheme, bool overlays = false)
+        : m_scheme(scheme), m_overlays(overlays)
     {
         CZV_TSNEGraph* graph = bench.graph;
         m_packet = bench.page->packet;
@@ -75,11 +85,17 @@ public:
         if (CTransformedParam* param = params ? params->GetColumn(m_measurement) : nullptr) {
             m_low = float(param->TransformValue(bench.dots->GetDoubleProperty(Dots::kHeatMapLinearLowKey), false));
             m_high = float(param->TransformValue(bench.dots->GetDoubleProperty(Dots::kHeatMapLinearHighKey), false));
+            param->ResolveNormalizedRange(m_low, m_high);
         }
         const bool all = bench.dots->GetBoolProperty(Dots::kShowAllDotsKey);
         const qint32 desired = all ? m_rows : std::min(bench.dots->GetIntProperty(Dots::kDesiredDotNumberKey), m_rows);
         m_step = desired > 0 ? std::max(m_rows / desired, 1) : m_rows + 1;
         m_drawn = desired;
+        if (CSmartOstrelManager* manager = overlays ? bench.graph->FindOstrelManager() : nullptr) {
+            m_library.push_back({&manager->MappedData, manager->GetUIntProperty(CSmartOstrelManager::kFileColorKey)});
+            for (const CSmartOstrelFile* file : manager->GetAllFiles()->GetFiles())
+                m_library.push_back({&file->MappedData, file->GetUIntProperty(CSmartOstrelFile::kFileColorKey)});
+        }
     }
 
     void Run()
@@ -108,8 +124,15 @@ public:
         const auto rowAt = [&](qint32 r) { return reinterpret_cast<const float*>(span.row0 + qsizetype(r) * span.stride); };
         const qint32 nodes = qint32(m_nodeColors.size());
         const float range = std::max(m_high - m_low, 1.0f);
+        m_contourGrid.assign(m_overlays ? 100 * 100 : 0, 0.0);
         for (qint32 r = 0; r < m_rows; ++r) {
             const float* v = rowAt(r);
+            if (m_overlays) {
+                const double sx = m_tx.TransformedToScale3(v[m_x]);
+                const double sy = m_ty.TransformedToScale3(v[m_y]);
+                if (sx > -1.0 && sx < 100.0 && sy > -1.0 && sy < 100.0)
+                    m_contourGrid[size_t(int(sx)) * 100 + size_t(int(sy))] += 1.0;
+            }
             const int column = int(std::round(m_tx.TransformedToScale3(v[m_x])));
             const int cell = int(std::round(m_ty.TransformedToScale3(v[m_y])));
             if (column < 0 || column > 99 || cell < 0 || cell > 99)
@@ -139,6 +162,16 @@ public:
         } else {
             m_colors.Smooth();
         }
+        if (m_overlays) {
+            m_classes.SetMode(CBivariateSmoothing::ColorMode);
+            m_classes.SetGridSize(100, 100);
+            m_classes.SetSmoothColors(false);
+            for (const auto& [points, colour] : m_library)
+                for (qint32 r = 0; r < points->GetRows(); ++r)
+                    m_classes.AddEventColor(int(m_tx.LinearToScale3(points->At(r, 0))),
+                                            int(m_ty.LinearToScale3(points->At(r, 1))), colour);
+            m_classes.Smooth();
+        }
         m_image.fill(Qt::transparent);
         auto* pixels = reinterpret_cast<QRgb*>(m_image.bits());
         const qsizetype perLine = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
@@ -154,9 +187,12 @@ public:
         m_packet->UnlockData();
     }
 
-    // The grid whose sums make the scheme's picture.
-    const CBivariateSmoothing& Grid() const { return m_scheme == Dots::kSummaryMapColors ? m_colors : m_density; }
+    const CBivariateSmoothing& Colors() const { return m_colors; }
+    const CBivariateSmoothing& Density() const { return m_density; }
+    const CBivariateSmoothing& Intensity() const { return m_intensity; }
     const QImage& Image() const { return m_image; }
+    // The contour grid, indexed x x 100 + y.
+    const std::vector<double>& ContourGrid() const { return m_contourGrid; }
 
 private:
     qint32 m_scheme;
@@ -171,7 +207,65 @@ private:
     float m_low = 0, m_high = 100;
     qint32 m_step = 1, m_drawn = 0;
     CBivariateSmoothing m_density, m_intensity, m_colors;
+    bool m_overlays = false;
+    std::vector<double> m_contourGrid;
+    std::vector<std::pair<const CArray2D<float>*, QRgb>> m_library;
+    CBivariateSmoothing m_classes;
 };
+
+// The overlays of BM_MapGraphRefresh/10 switched on: the map library holds the current file and
+// two stored files of 10 000 points each (every 100th map event and two shifted copies), each in
+// its colour; off again, the library emptied.
+void SetOverlays(zvbench::CMapGraphBench& bench, bool on)
+{
+    auto* contours = dynamic_cast<CZV_PlotTSNEContours*>(
+        CGraphWidget::FindPlotByName(bench.canvas, CZV_TSNEAllPlots::ContoursName()));
+    auto* classes = dynamic_cast<CZV_PlotOstrelClassifications*>(
+        CGraphWidget::FindPlotByName(bench.canvas, CZV_TSNEAllPlots::ClassesName()));
+    CSmartOstrelManager* manager = bench.graph->FindOstrelManager();
+    if (!contours || !classes || !manager || !manager->GetAllFiles())
+        return;
+    manager->ResetLibrary();
+    if (on) {
+        constexpr qint32 kPoints = 10000;
+        const auto fill = [&](CArray2D<float>& points, float shift) {
+            points.SetData(kPoints, 2);
+            for (qint32 i = 0; i < kPoints; ++i) {
+                points.At(i, 0) = bench.engine->YData.At(i * 100, 0) + shift;
+                points.At(i, 1) = bench.engine->YData.At(i * 100, 1) - shift;
+            }
+        };
+        fill(manager->MappedData, 0.0f);
+        manager->InputData.SetData(kPoints, 4);
+        manager->EventInfo.SetData(kPoints, 2);
+        manager->AddCurrentFile();
+        manager->AddCurrentFile();
+        const QList<CSmartOstrelFile*> files = manager->GetAllFiles()->GetFiles();
+        const QRgb colours[] = {0xFF1565C0u, 0xFFC62828u};
+        for (qint32 i = 0; i < qint32(files.size()) && i < 2; ++i) {
+            fill(files[i]->MappedData, 1.5f * float(i + 1));
+            files[i]->SetUIntProperty(CSmartOstrelFile::kFileColorKey, colours[i], CPropertyManager::kSilent);
+        }
+        manager->SetUIntProperty(CSmartOstrelManager::kFileColorKey, 0xFF2E7D32u, CPropertyManager::kSilent);
+    }
+    contours->SetBoolProperty(CZV_PlotTSNEContours::kEnableContoursKey, on, CPropertyManager::kSilent);
+    classes->SetBoolProperty(CZV_PlotOstrelClassifications::kEnableClassSystemKey, on, CPropertyManager::kSilent);
+}
+
+// The contour grid's cells that differ between the layer and the limit; -1 without the layer's.
+std::int64_t ContourCellsDiffering(zvbench::CMapGraphBench& bench, const std::vector<double>& plain)
+{
+    auto* contours = dynamic_cast<CZV_PlotTSNEContours*>(
+        CGraphWidget::FindPlotByName(bench.canvas, CZV_TSNEAllPlots::ContoursName()));
+    const auto set = contours ? contours->GetLevelSets().find(0) : ContourLevelSets::const_iterator();
+    if (!contours || set == contours->GetLevelSets().end() || !set->second->rawRows || plain.size() != 100 * 100)
+        return -1;
+    std::int64_t differing = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 100; ++y)
+            differing += set->second->rawRows[x][y] != plain[size_t(x) * 100 + size_t(y)];
+    return differing;
+}
 
 // The grid cells whose input sums differ between the renderer and the limit.
 std::int64_t CellsDiffering(const CBivariateSmoothing& ours, const CBivariateSmoothing& plain)
@@ -190,7 +284,8 @@ std::int64_t CellsDiffering(const CBivariateSmoothing& ours, const CBivariateSmo
 void BM_MapGraphRefresh(benchmark::State& state)
 {
     zvbench::CMapGraphBench& bench = zvbench::CMapGraphBench::Shared();
-    const qint32 scheme = qint32(state.range(0));
+    const bool overlays = state.range(0) == 10;
+    const qint32 scheme = overlays ? Dots::kFrequencyHeatmap : qint32(state.range(0));
     if (!bench.canvas) {
         state.SkipWithError("the map graph was not made");
         return;
@@ -200,16 +295,23 @@ void BM_MapGraphRefresh(benchmark::State& state)
         std::min(bench.page->firstMeasurementColumn, params ? params->GetChildCount() - 1 : 0);
     bench.dots->SetIntProperty(Dots::kHeatMapMeasurementKey, measurement, CPropertyManager::kNotifyAlways);
     bench.SetScheme(scheme, scheme == Dots::kSummaryMapColors);
+    SetOverlays(bench, overlays);
     bench.Refresh();
     if (!bench.Ready()) {
         state.SkipWithError("the map graph did not refresh");
         return;
     }
-    CPlainMapDots plain(bench, scheme);
+    CPlainMapDots plain(bench, scheme, overlays);
     plain.Run();
-    const CBivariateSmoothing& ourGrid =
-        scheme == Dots::kSummaryMapColors ? bench.dots->GetColorGrid() : bench.dots->GetDensityGrid();
-    const std::int64_t differing = CellsDiffering(ourGrid, plain.Grid());
+    // The grids whose sums make the scheme's picture.
+    std::int64_t differing = 0;
+    if (scheme == Dots::kSummaryMapColors)
+        differing = CellsDiffering(bench.dots->GetColorGrid(), plain.Colors());
+    else
+        differing = CellsDiffering(bench.dots->GetDensityGrid(), plain.Density());
+    if (scheme == Dots::kIntensityHeatmap)
+        differing += CellsDiffering(bench.dots->GetIntensityGrid(), plain.Intensity());
+    const std::int64_t contourDiffering = overlays ? ContourCellsDiffering(bench, plain.ContourGrid()) : 0;
 
     const auto ours = [&] {
         bench.Refresh();
@@ -234,8 +336,12 @@ void BM_MapGraphRefresh(benchmark::State& state)
     state.counters["cells_differing"] = double(differing);
     state.counters["drawn_dots"] = bench.dots->GetDrawnDotCount();
     state.counters["events"] = zvbench::CMapGraphBench::kEvents;
+    if (overlays) {
+        state.counters["contour_cells_differing"] = double(contourDiffering);
+        SetOverlays(bench, false);
+    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_MapGraphRefresh)->Arg(0)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);
+BENCHMARK(BM_MapGraphRefresh)->Arg(0)->Arg(3)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->Apply(zvbench::Rounds<>);

@@ -1,17 +1,17 @@
-// The highlights of an Ostrel' map over 1 000 000 mapped events (the map page of
-// tests/scenes/OstrelMapSceneFixture.h, its packet grown to a million rows at random map positions
-// spread over the axes, every one a map event).
+// The highlights of an Ostrel' map over 1 000 000 mapped events (the shared map of
+// MapGraphBench.h, every event of its packet a map event).
 //
 // BM_MapHighlightTick: one blink tick's repaint of the dots layer's dynamic layer
 // (CZV_PlotParamTSNEGraph::PaintDynamic) with two entries: a canvas entry testing bit 2 of
-// "RegionStates" (one event in ten) and a map registry entry for summary-map node 1 (one event in
-// the node count), into an image of the canvas.  The reference is the plain loop of the same
+// "RegionStates" (one event in ten) and a map registry entry for the summary-map node holding the
+// fewest of the map's events (but some), into an image of the canvas.  The reference is the plain loop of the same
 // work: over the same rows of the same store, the bit test and the node test written out, each
 // matching event's dot stamped into an image of the data area with the same runs, the image drawn
 // once.  "differing" is the difference of the dots drawn by the two (0 expected).  Aims: ratio 2,
 // "ours_ms" 25 ms (the blink tick is 500 ms).
 
-#include "scenes/OstrelMapSceneFixture.h"
+#include "BenchRounds.h"
+#include "MapGraphBench.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
@@ -21,81 +21,66 @@
 #include "StateModel/Renderers/DotSampling.h"
 #include "Transforms/CTransformation.h"
 
-#include "BenchRounds.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
-#include <memory>
-#include <random>
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr qint32 kMapEvents = 1000000;
 constexpr qint32 kRegionBit = 2;
-constexpr qint32 kNode = 1;
 
+// The shared map of MapGraphBench.h with bit 2 of "RegionStates" set for every tenth event, a
+// canvas entry testing that bit and a map registry entry for node 1 in the registry's on phase.
 struct HighlightStore
 {
-    std::unique_ptr<mapscene::CMapScenePage> page;
-    CZV_TSNEGraph* graph = nullptr;
-    CZV_PlotParamTSNEGraph* dots = nullptr;
-    CPlotsWidget* canvas = nullptr;
+    zvbench::CMapGraphBench& bench = zvbench::CMapGraphBench::Shared();
+    CZV_TSNEGraph* graph = bench.graph;
+    CZV_PlotParamTSNEGraph* dots = bench.dots;
+    CPlotsWidget* canvas = bench.canvas;
+    qint32 node = -1;
     bool ready = false;
 
     HighlightStore()
     {
-        page = mapscene::BuildMapScene(QSize(620, 560), false);
-        graph = page->Graph();
-        dots = page->Dots();
-        CSmartTSNE* engine = page->Engine();
-        CSmartListMode* packet = page->packet;
-        auto* registry = dynamic_cast<CZV_TreeManager*>(page->document->GetTreeManager());
-        if (!graph || !dots || !engine || !packet || !registry)
+        CSmartListMode* packet = bench.page ? bench.page->packet : nullptr;
+        auto* registry = packet ? dynamic_cast<CZV_TreeManager*>(bench.page->document->GetTreeManager()) : nullptr;
+        IZV_SummaryMapPage* summary = bench.SummaryMap();
+        if (!canvas || !registry || !summary)
             return;
-        canvas = graph->GetPlotsWidget();
-        graph->RescaleAxes();
+        // The node: the summary-map node holding the fewest of the map's events, but some.
+        const qint32 nodeColumn = CRCGroup::FindChildIndex(packet->GetTransformed(), QStringLiteral("Node IDs"));
+        std::vector<qint32> perNode(summary->GetNodeTable().size(), 0);
+        if (nodeColumn < 0 || perNode.empty())
+            return;
+        {
+            CRowColumn::RowTable rows = packet->LockData();
+            if (!rows)
+                return;
+            for (qint32 r = 0; r < packet->GetUsedRows(); ++r) {
+                const float n = reinterpret_cast<const float*>(rows[r][packet->GetTransformedIndex()])[nodeColumn];
+                if (n >= 0 && n < float(perNode.size()))
+                    ++perNode[size_t(n)];
+            }
+            packet->UnlockData();
+        }
+        for (qint32 k = 0; k < qint32(perNode.size()); ++k)
+            if (perNode[size_t(k)] > 0 && (node < 0 || perNode[size_t(k)] < perNode[size_t(node)]))
+                node = k;
+        if (node < 0)
+            return;
         if (CRCGroup* regions = packet->GetRegionStates(); regions && regions->GetAllocatedColumns() < 8)
             packet->SetGroupType(regions, 8, CRCGroup::kBit);
-        packet->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kMapEvents, CPropertyManager::kNotifyAlways);
-        CRCGroup* transformed = packet->GetTransformed();
-        const qint32 node = CRCGroup::FindChildIndex(transformed, QStringLiteral("Node IDs"));
-        const qint32 x = graph->GetXColumn();
-        const qint32 y = graph->GetYColumn();
-        IZV_SummaryMapPage* summary = graph->FindSummaryMap();
-        const qint32 nodes = summary ? qint32(summary->GetNodeTable().size()) : 0;
-        if (node < 0 || x < 0 || y < 0 || nodes <= kNode || !engine->YData.SetData(kMapEvents, 2))
-            return;
-        CTransformation* tx = canvas->GetXTransform().AcquireTransformation();
-        CTransformation* ty = canvas->GetYTransform().AcquireTransformation();
-        std::uniform_real_distribution<float> ux(float(tx->transformedLow), float(tx->transformedHigh));
-        std::uniform_real_distribution<float> uy(float(ty->transformedLow), float(ty->transformedHigh));
-        canvas->GetXTransform().ReleaseTransformation();
-        canvas->GetYTransform().ReleaseTransformation();
-        std::mt19937 random(1228);
+        const qint32 r0 = packet->GetRegionStatesIndex();
         CRowColumn::RowTable data = packet->LockData();
         if (!data)
             return;
-        const qint32 t = packet->GetTransformedIndex();
-        const qint32 r0 = packet->GetRegionStatesIndex();
-        for (qint32 r = 0; r < kMapEvents; ++r) {
-            auto* values = reinterpret_cast<float*>(data[r][t]);
-            values[x] = ux(random);
-            values[y] = uy(random);
-            values[node] = float(r % nodes);
+        for (qint32 r = 0; r < packet->GetUsedRows(); ++r)
             CRowColumn::SetBit(packet, data, r, r0, kRegionBit, r % 10 == 0);
-            engine->YData.At(r, 0) = values[x];
-            engine->YData.At(r, 1) = values[y];
-        }
-        packet->SetUsedRows(kMapEvents);
         packet->UnlockData();
-        std::vector<qint32> rows(static_cast<size_t>(kMapEvents));
-        for (qint32 r = 0; r < kMapEvents; ++r)
-            rows[size_t(r)] = r;
-        graph->SetPacketRows(rows, page->files->GetIntProperty(CFCSFileManager::kUniqueFileIDKey));
 
         CDataTransfer region;
         region.SetArg(QStringLiteral("Animate On"), true);
@@ -104,16 +89,27 @@ struct HighlightStore
         region.SetArg(QStringLiteral("Animate ID"), kRegionBit);
         region.SetArg(QStringLiteral("Animate Color"), 0xFF000000u);
         region.SetArg(QStringLiteral("Animate Command"), true);
-        page->canvas->SetAnimation(&region);
+        bench.page->canvas->SetAnimation(&region);
         CDataTransfer nodeEntry;
         nodeEntry.SetArg(QStringLiteral("Animate On"), true);
         nodeEntry.SetArg(QStringLiteral("Animate Name"), QStringLiteral("Node"));
         nodeEntry.SetArg(QStringLiteral("Group Type"), 6);
-        nodeEntry.SetArg(QStringLiteral("Node Index"), kNode);
+        nodeEntry.SetArg(QStringLiteral("Node Index"), node);
         nodeEntry.SetArg(QStringLiteral("Animate Color"), 0xFFFF0000u);
         registry->AnimateNodes(&nodeEntry);
         graph->OnNotify(registry, CZV_TreeManager::BLINK, CZV_TreeManager::kBlinkOn, nullptr);
         ready = true;
+    }
+    ~HighlightStore()
+    {
+        CDataTransfer off;
+        off.SetArg(QStringLiteral("Animate On"), false);
+        off.SetArg(QStringLiteral("Animate Name"), QStringLiteral("R1"));
+        if (bench.page)
+            bench.page->canvas->SetAnimation(&off);
+        off.SetArg(QStringLiteral("Animate Name"), QStringLiteral("Node"));
+        if (auto* registry = bench.page ? dynamic_cast<CZV_TreeManager*>(bench.page->document->GetTreeManager()) : nullptr)
+            registry->AnimateNodes(&off);
     }
 };
 
@@ -124,7 +120,7 @@ void BM_MapHighlightTick(benchmark::State& state)
         state.SkipWithError("the map page could not be set up");
         return;
     }
-    CSmartListMode* packet = store.page->packet;
+    CSmartListMode* packet = store.bench.page->packet;
     QImage screen(store.canvas->size(), QImage::Format_ARGB32_Premultiplied);
     double oursDots = 0;
     const auto ours = [&] {
@@ -138,7 +134,7 @@ void BM_MapHighlightTick(benchmark::State& state)
     // The plain loop: the same store, tests and pixels.
     const qint32 t = packet->GetTransformedIndex();
     const CRowColumn::GroupSpan regions = packet->GetGroupSpan(packet->GetRegionStatesIndex());
-    const qint32 node = CRCGroup::FindChildIndex(packet->GetTransformed(), QStringLiteral("Node IDs"));
+    const qint32 nodeColumn = CRCGroup::FindChildIndex(packet->GetTransformed(), QStringLiteral("Node IDs"));
     const qint32 xColumn = store.graph->GetXColumn();
     const qint32 yColumn = store.graph->GetYColumn();
     const std::vector<qint32>& list = store.graph->GetPacketRows();
@@ -163,11 +159,11 @@ void BM_MapHighlightTick(benchmark::State& state)
         qint32 drawn = 0;
         for (int entry = 0; entry < 2; ++entry) {
             const quint32 colour = entry == 0 ? 0xFF000000u : 0xFFFF0000u;
-            for (qint32 i = 0; i < kMapEvents; ++i) {
+            for (qint32 i = 0; i < qint32(list.size()); ++i) {
                 const qint32 row = list[size_t(i)];
                 const float* values = reinterpret_cast<const float*>(data[row][t]);
                 const bool match = entry == 0 ? ((regions.row0[qsizetype(row) * regions.stride] >> kRegionBit) & 1u) != 0
-                                              : values[node] == float(kNode);
+                                              : values[nodeColumn] == float(store.node);
                 if (!match)
                     continue;
                 zv::dots::StampRuns(dots, int(tx->TransformedToScale(values[xColumn])),

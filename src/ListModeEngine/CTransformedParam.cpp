@@ -104,6 +104,12 @@ double CTransformedParam::TransformedToLinear(double value, bool unquantitate)
 
 float CTransformedParam::NormalizedPosition(float value, float low, float high)
 {
+    ResolveNormalizedRange(low, high);
+    return NormalizedFraction(value, low, high);
+}
+
+void CTransformedParam::ResolveNormalizedRange(float& low, float& high) const
+{
     if (MedianHasBins()) {
         if (low == 0)
             low = float(m_median.GetLowTailValue());
@@ -113,6 +119,10 @@ float CTransformedParam::NormalizedPosition(float value, float low, float high)
         low = float(GetDoubleProperty(kLMDataLowRangeKey));
         high = float(GetDoubleProperty(kLMDataHighRangeKey));
     }
+}
+
+float CTransformedParam::NormalizedFraction(float value, float low, float high)
+{
     const float r = (value - low) / std::max(high - low, 1.0f);
     if (!(r > 0))
         return 0;

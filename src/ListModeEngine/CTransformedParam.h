@@ -42,6 +42,10 @@ public:
     double TransformValue(double x, bool quantitate);
     double TransformedToLinear(double t, bool unquantitate);
     virtual float NormalizedPosition(float value, float low, float high);
+    // The ends NormalizedPosition scales between for the low and high given, resolved once for a
+    // pass over many events; NormalizedFraction then scales each value between them.
+    void ResolveNormalizedRange(float& low, float& high) const;
+    static float NormalizedFraction(float value, float low, float high);
     virtual void MarkForUpdate();
     // HyperLog with B 100 for a source range of 10000 or more, else Linear.
     void SetDefaultTransformFromRange(const CDumbObject* source);

@@ -91,9 +91,14 @@ QRgb SampleImageBilinear(const QImage& image, double x, double y)
     const double fx = x - x0;
     const double fy = y - y0;
 
-    auto pixel = [&image](int px, int py) -> QRgb {
-        if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32)
-            return reinterpret_cast<const QRgb*>(image.constScanLine(py))[px];
+    // The format and the pixel rows are looked up once for the four pixels.
+    const QImage::Format format = image.format();
+    const bool direct = format == QImage::Format_ARGB32 || format == QImage::Format_RGB32;
+    const uchar* bits = direct ? image.constBits() : nullptr;
+    const qsizetype perLine = image.bytesPerLine();
+    auto pixel = [&](int px, int py) -> QRgb {
+        if (bits)
+            return reinterpret_cast<const QRgb*>(bits + qsizetype(py) * perLine)[px];
         return image.pixel(px, py);
     };
     return Blend(Blend(pixel(x0, y0), pixel(x1, y0), fx), Blend(pixel(x0, y1), pixel(x1, y1), fx), fy);

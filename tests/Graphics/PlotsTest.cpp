@@ -5,6 +5,7 @@
 #include "Graphics/PlotsTestTree.h"
 
 #include "Data/CData.h"
+#include "Graphics/DragObjects/CDrawAxis.h"
 #include "Graphics/Graphs/CPlotPopulationInfo.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -16,7 +17,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
 #include <QtGui/QValidator>
+#include <algorithm>
+#include <cmath>
 
 using plotstest::CJournalPlot;
 using plotstest::CPlotsTree;
@@ -268,6 +272,68 @@ TEST(AllPlots, GridLinesAtInnerMajorTicksOnlyAndEdgesAlways)
     // Without the graph's axis objects only the edges are drawn.
     tree.graph->answersAxes = false;
     EXPECT_EQ(GridLines(tree).size(), 2u);
+}
+
+// The pixels (columns of a horizontal axis, rows of a vertical one) at which the axis painter
+// draws its major ticks along an axis of the given length, the ends left out.
+std::vector<int> MajorTickPixels(CDrawAxis& axis, bool horizontal, int length)
+{
+    CRecordingPaintDevice device(QSize(length + 50, length + 50));
+    QPainter painter(&device);
+    const QPoint start = horizontal ? QPoint(0, 0) : QPoint(40, length - 1);
+    const QPoint end = horizontal ? QPoint(length - 1, 0) : QPoint(40, 0);
+    axis.Paint(painter, horizontal ? 0 : 1, start, end, QFont(), QFont(), 0xFF000000u, 0xFF000000u,
+               QStringLiteral("Axis"), 1, 0xFF000000u);
+    painter.end();
+    // Major ticks are the longest lines across the axis.
+    double longest = 0;
+    for (const auto& line : device.engine.record.lines)
+        if (horizontal ? line.line.dx() == 0 : line.line.dy() == 0)
+            longest = std::max(longest, line.line.length());
+    std::vector<int> pixels;
+    for (const auto& line : device.engine.record.lines) {
+        if ((horizontal ? line.line.dx() != 0 : line.line.dy() != 0) || line.line.length() < longest - 0.01)
+            continue;
+        const int pixel = int(horizontal ? line.line.x1() : line.line.y1());
+        if (pixel > 0 && pixel < length - 1)
+            pixels.push_back(pixel);
+    }
+    std::sort(pixels.begin(), pixels.end());
+    return pixels;
+}
+
+TEST(AllPlots, GridLinesLieOnThePixelsOfTheAxisTicks)
+{
+    const struct
+    {
+        QSize size;
+        double low, high;
+    } cases[] = {
+        {QSize(400, 300), 0, 10000},
+        {QSize(426, 418), -13.9771, 15.1795},  // the map's range: ticks fall between pixels
+        {QSize(561, 479), -7.3, 41.9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        CPlotsTree tree(c.size);
+        for (CDrawAxis* axis : {&tree.graph->xAxis.axis, &tree.graph->yAxis.axis})
+            axis->SetupScale(0, c.low, c.low, c.high, c.high, 5, 5, 100, 0, 100, 4.5);
+        const double unitX = 1000.0 / 96, unitY = 1000.0 / 96;
+        std::vector<int> columns, rows;
+        for (const QLineF& line : GridLines(tree)) {
+            if (line.dx() == 0 && line.x1() < c.size.width() * unitX - 0.01)
+                columns.push_back(int(std::floor(line.x1() / unitX)));
+            else if (line.dy() == 0 && line.y1() > 0.01)
+                rows.push_back(int(std::floor(line.y1() / unitY)));
+        }
+        std::sort(columns.begin(), columns.end());
+        std::sort(rows.begin(), rows.end());
+        const std::vector<int> ticksX = MajorTickPixels(tree.graph->xAxis.axis, true, c.size.width());
+        const std::vector<int> ticksY = MajorTickPixels(tree.graph->yAxis.axis, false, c.size.height());
+        EXPECT_FALSE(ticksX.empty());
+        EXPECT_EQ(columns, ticksX);
+        EXPECT_EQ(rows, ticksY);
+    }
 }
 
 TEST(AllPlots, BackgroundIsOpaqueAndGridLiesUnderOrOverThePlots)

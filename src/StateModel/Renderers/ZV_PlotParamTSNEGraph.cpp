@@ -411,8 +411,10 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
     CTransformedParam* param = m >= 0 && m < params->GetChildCount() ? params->GetColumn(m) : nullptr;
     if (!param)
         return;
-    const float low = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearLowKey), false));
-    const float high = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearHighKey), false));
+    // The intensity's ends, resolved once for the pass as NormalizedPosition resolves them per call.
+    float low = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearLowKey), false));
+    float high = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearHighKey), false));
+    param->ResolveNormalizedRange(low, high);
 
     const std::vector<qint32>& list = map->GetPacketRows();
     MapEvents events;
@@ -445,11 +447,19 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
         return;
     const CTransformation* tx = transforms.x;
     const CTransformation* ty = transforms.y;
+    // The transformed group's block: row r at row0 + r x stride.
+    const CRowColumn::GroupSpan span = packet->GetGroupSpan(events.group);
+    const qint32 limit = std::min(used, span.rows);
+    if (!span.row0 ||
+        qsizetype(std::max({events.x, events.y, events.node, scheme == kIntensityHeatmap ? m : 0}) + 1) *
+                qsizetype(sizeof(float)) >
+            span.stride)
+        return;
     for (qint32 i = 0; i < events.count; ++i) {
         const qint32 row = events.RowOf(i);
-        if (row < 0 || row >= used)
+        if (row < 0 || row >= limit)
             continue;
-        const float* values = reinterpret_cast<const float*>(data[row][events.group]);
+        const float* values = reinterpret_cast<const float*>(span.row0 + qsizetype(row) * span.stride);
         const float rawNode = values[events.node];
         const qint32 node = std::isfinite(rawNode) ? qint32(rawNode) : -1;
         const bool inMap = node >= 0 && node < nodes;
@@ -461,7 +471,7 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
             continue;
         m_density.AddToCell(column, cell, 1.0);
         if (scheme == kIntensityHeatmap)
-            m_intensity.AddToCell(column, cell, param->NormalizedPosition(values[m], low, high));
+            m_intensity.AddToCell(column, cell, CTransformedParam::NormalizedFraction(values[m], low, high));
         else if (scheme == kSummaryMapColors || scheme == kCellTypeColors)
             m_colors.AddEventColor(column, cell, inMap ? events.nodeColors[size_t(node)] : alternative);
     }
@@ -690,9 +700,13 @@ void CZV_PlotParamTSNEGraph::PaintDynamic(QPainter* painter)
         for (qint32 k = 0; k < nodes; ++k)
             hidden[size_t(k)] = !table[size_t(k)].selected;
     }
-    const qint32 group = packet->GetTransformedIndex();
     const qint32 xColumn = map->GetXColumn();
     const qint32 yColumn = map->GetYColumn();
+    // The transformed group's block: row r at row0 + r x stride.
+    const CRowColumn::GroupSpan span = packet->GetGroupSpan(packet->GetTransformedIndex());
+    const qint32 limit = std::min(used, span.rows);
+    if (!span.row0 || qsizetype(std::max({xColumn, yColumn, nodeColumn}) + 1) * qsizetype(sizeof(float)) > span.stride)
+        return;
 
     ClearLayer(m_highlightLayer, *tx, *ty);
     const int width = m_highlightLayer.width();
@@ -709,9 +723,9 @@ void CZV_PlotParamTSNEGraph::PaintDynamic(QPainter* painter)
             colour = 0xFFFFFFFFu;
         for (qint32 i = 0; i < rows.count; ++i) {
             const qint32 row = rows.RowOf(i);
-            if (row < 0 || row >= used || !zv::maphighlight::Matches(rule, row))
+            if (row < 0 || row >= limit || !zv::maphighlight::Matches(rule, row))
                 continue;
-            const float* values = reinterpret_cast<const float*>(data[row][group]);
+            const float* values = reinterpret_cast<const float*>(span.row0 + qsizetype(row) * span.stride);
             if (!hidden.empty()) {
                 const float raw = values[nodeColumn];
                 const qint32 node = std::isfinite(raw) ? qint32(raw) : -1;

@@ -143,17 +143,21 @@ void CZV_PlotTSNEContours::AccumulateEvents()
     if (!data)
         return;
     const zv::maplayers::MapRows rows = zv::maplayers::RowsOf(count, m_allEvents, list);
-    const qint32 group = m_packet->GetTransformedIndex();
+    // The transformed group's block: row r at row0 + r x stride.
+    const CRowColumn::GroupSpan span = m_packet->GetGroupSpan(m_packet->GetTransformedIndex());
     const qint32 xColumn = map->GetXColumn();
     const qint32 yColumn = map->GetYColumn();
+    const qint32 limit = std::min(used, span.rows);
+    if (!span.row0 || qsizetype(std::max(xColumn, yColumn) + 1) * qsizetype(sizeof(float)) > span.stride)
+        return;
     const CTransformation* tx = transforms.x;
     const CTransformation* ty = transforms.y;
     double** grid = set->rawRows;
     for (qint32 i = 0; i < rows.count; ++i) {
         const qint32 row = rows.RowOf(i);
-        if (row < 0 || row >= used)
+        if (row < 0 || row >= limit)
             continue;
-        const float* values = reinterpret_cast<const float*>(data[row][group]);
+        const float* values = reinterpret_cast<const float*>(span.row0 + qsizetype(row) * span.stride);
         // Truncated toward zero: (-1, 0) lands in cell 0.
         const double sx = tx->TransformedToScale3(values[xColumn]);
         const double sy = ty->TransformedToScale3(values[yColumn]);
