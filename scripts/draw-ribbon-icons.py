@@ -295,6 +295,12 @@ RIBBON = {
     "Ostrel": lambda c: ([c.disc(x, y, 2.4, col) for x, y, col in
                           ((8, 9, RED), (11, 7, RED), (10, 12, RED), (22, 10, BLUE), (24, 13, BLUE), (20, 12, BLUE),
                            (14, 23, GREEN), (17, 25, GREEN), (12, 26, GREEN), (25, 24, ORANGE))]),
+    # The map's dots with a pencil over them: edit the map's graphics.
+    "OstrelEdit": lambda c: ([c.disc(x, y, 2.4, col) for x, y, col in
+                              ((7, 8, RED), (10, 6, RED), (9, 11, RED), (21, 8, BLUE), (24, 11, BLUE),
+                               (8, 24, GREEN), (12, 26, GREEN))],
+                             c.line(11, 25, 25, 11, 4.5, ORANGE), c.line(25, 11, 28, 8, 4.5, RED),
+                             c.line(8, 28, 11, 25, 2, DARK)),
     "Overlay": lambda c: (axes(c), curve(c, RED, 2.2, peak=13, width=4), curve(c, BLUE, 2.2, peak=19, width=4)),
     "Palette": lambda c: (c.disc(16, 16, 13, (0xE8, 0xD5, 0xB0)), c.disc(22, 22, 3, WHITE),
                           [c.disc(x, y, 2.6, col) for x, y, col in ((9, 12, RED), (14, 8, YELLOW), (21, 9, GREEN), (9, 20, BLUE))]),

@@ -209,6 +209,12 @@ int CNoOverlap::GetPlacement(int id, QRectF& rectangle, QPointF& attachPoint, bo
     return Done;
 }
 
+bool CNoOverlap::IsPlaced(int id) const
+{
+    const auto it = m_items.find(id);
+    return it != m_items.end() && it->second.placed;
+}
+
 int CNoOverlap::GetAnchor(int id, QPointF& anchor) const
 {
     const auto it = m_items.find(id);

@@ -33,6 +33,8 @@ public:
     // item took part in the arrangement (its anchor lay inside the area).
     int GetPlacement(int id, QRectF& rectangle, QPointF& attachPoint, bool& inside) const;
     int GetAnchor(int id, QPointF& anchor) const;
+    // Whether Arrange found the item a place; false for an unknown id.
+    bool IsPlaced(int id) const;
     // Removes every item and empties the density grid.
     void ClearItems();
 

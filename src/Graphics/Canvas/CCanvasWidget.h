@@ -404,6 +404,8 @@ public:
     // Appends an entry after the canvas's own; the canvas deletes it with the others when cleared.
     void AppendContextMenuItem(QAction* action) { m_menuActions.append(action); }
     const QList<QAction*>& GetContextMenuActions() const { return m_menuActions; }
+    // The screen point at which the context menu was last opened.
+    QPoint GetLastContextMenuPosition() const { return m_lastContextMenuPosition; }
     // The image formats offered for saving: those of the canvas's list that can be written, and
     // "svg".
     static QStringList SaveImageFormats();

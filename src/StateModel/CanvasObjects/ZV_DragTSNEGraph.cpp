@@ -23,6 +23,7 @@
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Maps/CSmartTSNE.h"
 #include "StateModel/Document/ZV_OstrelMapBuilder.h"
+#include "StateModel/Document/ZV_OstrelMapOptions.h"
 #include "StateModel/Maps/ZV_TreeManager.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -349,6 +350,8 @@ bool CZV_DragTSNEGraph::OnNotify(CCommonInterface* sender, qint64 id, qint32 cod
     if (id == CZV_TreeManager::MAP_REBUILT) {
         if (graph && widget) {
             graph->CollectMapData();
+            if (CZV_OstrelMapOptions* options = graph->GetMapOptions())
+                options->ArrangeNodeLabels();
             CZV_CellTypeMap* model = GetModel();
             CSmartTSNE* engine = graph->FindTSNESystem();
             if (code == kRegistryRebuildMap) {

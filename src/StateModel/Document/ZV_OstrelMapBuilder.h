@@ -10,6 +10,7 @@
 
 class CSmartTSNE;
 class CZV_CellTypeMap;
+class CZV_OstrelMapOptions;
 
 class CZV_OstrelMapBuilder
 {
@@ -31,6 +32,8 @@ public:
     virtual qint32 GetYColumn() const = 0;
     virtual qint32 GetOutlierColumn() const = 0;
     virtual const std::vector<qint32>& GetPacketRows() const = 0;
+    // The graph's option set, null before it is installed.
+    virtual CZV_OstrelMapOptions* GetMapOptions() const = 0;
     // The phase of the map registry's blink last heard (4096 once no animation runs).
     virtual qint32 GetBlinkPhase() const = 0;
 };

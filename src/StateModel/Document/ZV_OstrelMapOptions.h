@@ -21,4 +21,7 @@ public:
     virtual void SetMeasurementChosen(const QString& name, bool chosen) = 0;
     // The map graph of the option set; null before the links are made.
     virtual CZV_OstrelMapBuilder* GetMapBuilder() const = 0;
+    // Places the labels of the summary-map nodes selected now, clear of each other and of the
+    // map's dense parts; painting only reads the places.
+    virtual void ArrangeNodeLabels() = 0;
 };

@@ -11,12 +11,11 @@
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "Graphics/IconCache.h"
 #include "StateModel/CanvasObjects/ZV_Drag2PRegion.h"
+#include "StateModel/Graphs/RegionToolPictures.h"
 #include "WidgetComponents/CToolArea.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
-#include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QToolButton>
@@ -48,56 +47,6 @@ const RegionTool kRegionTools[] = {
      QT_TRANSLATE_NOOP("CZV_Graph2P", "Create an extruded circle region")},
 };
 
-// The 16 x 16 pictures of the tools: shapes outlined in black over a light blue fill.
-QPixmap ToolPicture(qint32 shape)
-{
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(0x60, 0x90, 0xE0));
-    switch (shape) {
-    case 0: {
-        const QPointF points[] = {{2.5, 12.5}, {4.5, 3.5}, {9.5, 6.5}, {13.5, 2.5}, {12.5, 13.5}};
-        painter.drawPolygon(points, 5);
-        break;
-    }
-    case 1:
-        painter.drawRect(QRectF(2.5, 3.5, 11, 9));
-        break;
-    case 2:
-        painter.drawEllipse(QRectF(1.5, 3.5, 13, 9));
-        break;
-    case 3: {
-        // Two circles joined by their tangents, as the extruded circle region is drawn.
-        QPainterPath path;
-        path.addEllipse(QRectF(1.5, 6.5, 7, 7));
-        path.addEllipse(QRectF(7.5, 2.5, 7, 7));
-        path.addPolygon(QPolygonF({QPointF(2.6, 8.0), QPointF(8.6, 4.0), QPointF(13.4, 8.0), QPointF(7.4, 12.0)}));
-        painter.drawPath(path.simplified());
-        break;
-    }
-    default: {
-        // Switch axes: two arrows crossing the diagonal.
-        painter.setBrush(Qt::NoBrush);
-        painter.drawLine(QPointF(3, 13), QPointF(3, 3));
-        painter.drawLine(QPointF(3, 13), QPointF(13, 13));
-        painter.drawLine(QPointF(5, 11), QPointF(11, 5));
-        painter.drawLine(QPointF(11, 5), QPointF(8, 5));
-        painter.drawLine(QPointF(11, 5), QPointF(11, 8));
-        break;
-    }
-    }
-    return picture;
-}
-
-QIcon ToolIcon(qint32 shape)
-{
-    return zv::DrawnIcon(QStringLiteral("Graph2P/Tool/%1").arg(shape),
-                         [](int variant) { return QIcon(ToolPicture(variant)); }, shape);
-}
-
 }  // namespace
 
 void CZV_Graph2P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
@@ -111,7 +60,7 @@ void CZV_Graph2P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
                       zv::ResourceIcon(QStringLiteral(":CanvasActions/Edit.png")), tr("Edit Graphics"),
                       tr("Edit the 2P plots"));
     canvas->SetDoubleClickMode(edit);
-    AddCanvasTool(new CCanvasSwitchAxes(QStringLiteral("Graph2P"), this), ToolIcon(-1), tr("Switch Axes"),
+    AddCanvasTool(new CCanvasSwitchAxes(QStringLiteral("Graph2P"), this), zv::regiontools::ToolIcon(-1), tr("Switch Axes"),
                   tr("Switches the x and y axes"));
     // The region templates are made when a region tool is first used.
     for (const RegionTool& tool : kRegionTools) {
@@ -119,7 +68,7 @@ void CZV_Graph2P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
             return new CZV_Drag2PRegion(QString::fromLatin1(tool.templateName), tool.shape, nullptr);
         };
         AddCanvasTool(new CCanvasCreationMode(QString::fromLatin1(tool.name), canvas, makeTemplate),
-                      ToolIcon(tool.shape), tr(tool.toolTip), tr(tool.statusTip));
+                      zv::regiontools::ToolIcon(tool.shape), tr(tool.toolTip), tr(tool.statusTip));
     }
     if (toolLayout)
         toolLayout->addStretch();

@@ -17,6 +17,9 @@
 
 #include "Graphics/Graphs/CAllPlots.h"
 #include "StateModel/Document/ZV_OstrelMapOptions.h"
+#include "mathematics/CNoOverlap.h"
+
+#include <QtGui/QFont>
 
 class CQlxCBChoiceDlg;
 class CSmartTSNE;
@@ -74,6 +77,22 @@ public:
     void SetMeasurementChosen(const QString& name, bool chosen) override;
     CZV_OstrelMapBuilder* GetMapBuilder() const override;
 
+    // --- Legend and node labels (ZV_TSNEAllPlotsPainting.cpp) -----------------------------------
+    // After all renderers: the legend, then the labels of the selected summary-map nodes; nothing
+    // without a summary map.
+    void PaintLast(QPainter* painter) override;
+    // The legend line ("#Events: ...") at the bottom left of the data area and, for the two
+    // heat-map colour schemes, the colour bar at the right with its caption and end values.
+    void DrawLegend(QPainter* painter);
+    // Runs the label placer over the selected nodes' labels; called when the summary map was
+    // rebuilt and when the map graph rescales its axes, never while painting.
+    void ArrangeNodeLabels() override;
+    // tSNE_LabelFont with its pixel size set to its whole points x 1000/72.
+    QFont LabelFont() const;
+    const CNoOverlap& GetLabelPlacer() const { return m_labelPlacer; }
+    // How many times the placer has arranged the labels.
+    qint32 GetLabelArrangements() const { return m_labelArrangements; }
+
     // The option pages in one list, each titled by a heading row: "Graphics", "Measurements and
     // Cell Types", and with the engine link "Ostrel Options", (withAlt) "Low-Level Ostrel Setup"
     // and "Ostrel Results"; the engine's keys are shown from the engine.
@@ -100,8 +119,11 @@ private:
     void Confirm(const QString& text) const;
     // Opens the list's editor; an accepted edit rescales the map graph's axes.
     void ChooseFrom(CQlxCBChoiceDlg* list);
+    void PaintNodeLabels(QPainter* painter);
 
     CZV_TSNEGraph* m_mapGraph = nullptr;
     CZV_PlotParamTSNEGraph* m_dots = nullptr;
     CSmartTSNE* m_engine = nullptr;
+    CNoOverlap m_labelPlacer;
+    qint32 m_labelArrangements = 0;
 };

@@ -121,6 +121,11 @@ CZV_TSNEAllPlots* CZV_TSNEGraph::FindOptionSet() const
     return dynamic_cast<CZV_TSNEAllPlots*>(GetAllPlots());
 }
 
+CZV_OstrelMapOptions* CZV_TSNEGraph::GetMapOptions() const
+{
+    return FindOptionSet();
+}
+
 CZV_PlotParamTSNEGraph* CZV_TSNEGraph::FindMapPlot() const
 {
     return OwnChild<CZV_PlotParamTSNEGraph>(FindOptionSet(), CZV_TSNEAllPlots::DotsName());

@@ -39,6 +39,7 @@ class CQlxCBChoiceDlg;
 class CSmartOstrelManager;
 class CSmartTSNE;
 class CZV_CellTypeMap;
+class CZV_OstrelMapOptions;
 class CZV_PlotParamTSNEGraph;
 class CZV_TSNEAllPlots;
 class CZV_TSNE_Progress;
@@ -90,6 +91,7 @@ public:
     CQlxCBChoiceDlg* FindMeasurementChoice() const;
     CQlxCBChoiceDlg* FindCellTypeChoice() const;
     CZV_TSNEAllPlots* FindOptionSet() const;
+    CZV_OstrelMapOptions* GetMapOptions() const override;
     // The option set's dots renderer "tSNE" (not the graph itself, which is its host's "tSNE").
     CZV_PlotParamTSNEGraph* FindMapPlot() const;
     void SetTSNEObject(CSmartTSNE* engine);
@@ -148,6 +150,11 @@ public:
     void RefreshPlotData() override;
     void ProcessPlotEvents() override;
     void FinishPlotData() override;
+    // The canvas's modes: the base graph's, then edit, build for all events and the three region
+    // tools (templates "R1", "R2", "R3" of the map region class); the canvas ends in its default mode.
+    void CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout) override;
+    // The context menu's entries, made anew each time; with Alt also the neighbour report.
+    void CreateContextMenuActions(qint32 modifiers) override;
 
     // --- Object model -----------------------------------------------------------------------------
     void CreateChildren() override;
@@ -168,6 +175,9 @@ public slots:
     void RebuildOstrel();
     void RebuildOstrelForAllEvents();
     void RebuildUsingTemplateMode();
+    // Writes to the debug output the map event nearest to where the context menu was opened and
+    // that event's neighbours in the engine.
+    void ShowNearestNeighborDistances();
 
 private:
     void InitGraph();

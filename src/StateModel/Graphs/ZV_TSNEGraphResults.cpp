@@ -407,8 +407,10 @@ void CZV_TSNEGraph::RescaleAxes()
     };
     zoom(xAxis, canvas->GetXTransform());
     zoom(yAxis, canvas->GetYTransform());
-    if (CZV_TSNEAllPlots* options = FindOptionSet())
+    if (CZV_TSNEAllPlots* options = FindOptionSet()) {
         options->SetPlotAxisTransforms(&canvas->GetXTransform(), &canvas->GetYTransform());
+        options->ArrangeNodeLabels();
+    }
     ApplyAxesScaling();
     UpdateAxes();
     InvalidatePlots(this);

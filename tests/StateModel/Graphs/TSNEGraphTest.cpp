@@ -3,6 +3,14 @@
 // and its write-back, and the row list across files.
 
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "Graphics/Canvas/CCanvasCreationMode.h"
+#include "Graphics/Graphs/CDrag2PRegion.h"
+#include "support/RecordingPaintDevice.h"
+#include "support/ScriptedPrompts.h"
+#include "SmartSystem/CIdentificationSystem.h"
+#include "SmartSystem/CLinkageSystem.h"
+#include "StateModel/CanvasObjects/DragFDNode.h"
+#include "StateModel/Graphs/CBuildTSNEMode.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "ListModeEngine/CListModeEngine.h"
@@ -30,7 +38,10 @@
 #include "Transforms/CTransformation.h"
 #include "filesystem/CFCSFileManager.h"
 
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QToolButton>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QProgressBar>
@@ -678,6 +689,8 @@ TEST(TSNEGraph, DotsColourEachSchemeFromItsGridSampleTheCandidatesAndFollowTheSe
     const auto paint = [&] { return canvas->grab().toImage(); };
     const QRgb red = qRgb(255, 0, 0);
     dots->SetUIntProperty(CZV_PlotParamTSNEGraph::kAlternativeColorKey, red, CPropertyManager::kSilent);
+    // Only the dots: the selected nodes' labels would cover the dense middle of this small map.
+    graph->FindOptionSet()->SetBoolProperty(CZV_TSNEAllPlots::kShowSelectedNodeLabelsKey, false, CPropertyManager::kSilent);
 
     using Dots = CZV_PlotParamTSNEGraph;
     // A measurement the list-mode engine has a display transform for.
@@ -767,4 +780,502 @@ TEST(TSNEGraph, DotsColourEachSchemeFromItsGridSampleTheCandidatesAndFollowTheSe
     paint();
     EXPECT_EQ(dots->GetDrawnDotCount(), perNode[chosen] + outside);
     EXPECT_DOUBLE_EQ(CBivariateSmoothing::GridSum(dots->GetDensityGrid().GetInput()), double(perNode[chosen] + outside));
+}
+
+// --- Tools, menu, inspection, legend and node labels -------------------------------------------
+
+namespace {
+
+CCanvasActionMode* ModeNamed(CPlotsWidget* canvas, const QString& name)
+{
+    for (CCanvasActionMode* mode : canvas->GetActionModes())
+        if (mode->GetName() == name)
+            return mode;
+    return nullptr;
+}
+
+QStringList MenuTexts(const CPlotsWidget* canvas)
+{
+    QStringList texts;
+    for (const QAction* action : canvas->GetContextMenuActions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+// Lines written to the debug output while it lives.
+struct DebugLines
+{
+    DebugLines()
+    {
+        captured = &lines;
+        QLoggingCategory::setFilterRules(QStringLiteral("zorvane.debugoutput.debug=true"));
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (captured && context.category && QByteArray(context.category) == "zorvane.debugoutput")
+                captured->append(text);
+        });
+    }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QStringLiteral("zorvane.debugoutput.debug=false"));
+        captured = nullptr;
+    }
+    static inline QStringList* captured = nullptr;
+    QStringList lines;
+    QtMessageHandler previous = nullptr;
+};
+
+}  // namespace
+
+TEST(TSNEGraphTools, ToolsFollowTheBaseToolsWithTheirTemplatesAndTheCanvasEndsInItsDefaultMode)
+{
+    MapFixture f;
+    CPlotsWidget* canvas = f.Graph()->GetPlotsWidget();
+    ASSERT_NE(canvas, nullptr);
+    const QList<CCanvasActionMode*>& modes = canvas->GetActionModes();
+    ASSERT_GE(modes.size(), 6);
+    const struct
+    {
+        const char* name;
+        const char* toolTip;
+        const char* statusTip;
+    } tools[] = {
+        {"Edit Graphics", "Edit Graphics", "Edit the graphics"},
+        {"Build Ostrel for All Events", "Build Ostrel for All Events", "Build Ostrel for All Events"},
+        {"Freehand Region", "Polygon Region", "Create a custom polygon region"},
+        {"Rectangle Region", "Rectangle Region", "Create a rectangle region"},
+        {"Ellipse Region", "Ellipse Region", "Create an ellipse region"},
+    };
+    // The frame may add its own tools behind them.
+    const qint32 first = qint32(modes.indexOf(ModeNamed(canvas, QStringLiteral("Edit Graphics"))));
+    ASSERT_GT(first, 0);
+    ASSERT_LE(first + 5, qint32(modes.size()));
+    EXPECT_EQ(modes[0]->GetName(), QStringLiteral("Selector")) << "the base graph's tools come first";
+    for (qint32 i = 0; i < 5; ++i) {
+        CCanvasActionMode* mode = modes[first + i];
+        EXPECT_EQ(mode->GetName(), QString::fromLatin1(tools[i].name)) << i;
+        EXPECT_EQ(mode->toolTip(), QString::fromLatin1(tools[i].toolTip)) << i;
+        EXPECT_EQ(mode->statusTip(), QString::fromLatin1(tools[i].statusTip)) << i;
+        EXPECT_FALSE(mode->icon().isNull()) << i;
+        EXPECT_NE(canvas->FindModeButton(mode), nullptr) << i;
+    }
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/Ribbon/OstrelEdit.png")));
+    EXPECT_EQ(canvas->GetDoubleClickMode(), modes[first]);
+    EXPECT_TRUE(modes[first]->ActsAtOnce());
+    EXPECT_TRUE(modes[first + 1]->ActsAtOnce());
+    EXPECT_EQ(canvas->GetIntProperty(CCanvasWidget::kCanvasModeKey), canvas->GetDefaultModeIndex());
+
+    // The region templates R1, R2, R3 of shapes 0, 1, 2, made through the class registry.
+    std::unique_ptr<CIdentificationSystem> probe(CIdentificationSystem::CreateObject(zv::ClassIdOf("CZV_Drag2PRegionTSNE")));
+    for (qint32 i = 0; i < 3; ++i) {
+        auto* creation = dynamic_cast<CCanvasCreationMode*>(modes[first + 2 + i]);
+        ASSERT_NE(creation, nullptr) << i;
+        CDragWidget* prototype = creation->GetPrototype();
+        if (!probe) {
+            EXPECT_EQ(prototype, nullptr) << "no map region class is registered";
+            continue;
+        }
+        ASSERT_NE(prototype, nullptr) << i;
+        EXPECT_EQ(prototype->GetClassName(), QStringLiteral("CZV_Drag2PRegionTSNE"));
+        EXPECT_EQ(prototype->GetName(), QStringLiteral("R%1").arg(i + 1));
+        EXPECT_EQ(prototype->GetIntProperty(CDrag2PRegion::kRegionShapeKey), i);
+    }
+}
+
+TEST(TSNEGraphTools, BuildToolBuildsForAllEventsAtOnceAndIgnoresAPressWhileBusy)
+{
+    MapFixture f;
+    f.QuickSettings();
+    f.Engine()->SetIntProperty(CSmartTSNE::kMaxEventsKey, 300, CPropertyManager::kSilent);
+    CZV_TSNEGraph* graph = f.Graph();
+    CPlotsWidget* canvas = graph->GetPlotsWidget();
+    auto* build = dynamic_cast<CBuildTSNEMode*>(ModeNamed(canvas, QStringLiteral("Build Ostrel for All Events")));
+    ASSERT_NE(build, nullptr);
+    QToolButton* button = canvas->FindModeButton(build);
+    ASSERT_NE(button, nullptr);
+    qint32 pressesWhileBusy = 0;
+    bool handledWhileBusy = true;
+    CDuringBuild during(static_cast<QWidget*>(graph->GetXAxisArea()), [&] {
+        ++pressesWhileBusy;
+        EXPECT_TRUE(build->IsBusy());
+        handledWhileBusy = build->HandleMousePress(nullptr);
+    });
+    button->click();
+    ASSERT_TRUE(during.ran) << "the press built the map at once";
+    EXPECT_EQ(pressesWhileBusy, 1);
+    EXPECT_FALSE(handledWhileBusy);
+    EXPECT_FALSE(build->IsBusy());
+    EXPECT_EQ(graph->GetLastRunCode(), 0);
+    // For all events: a new map, then every event placed on it.
+    EXPECT_EQ(graph->GetPacketRows().size(), size_t(kRows));
+    qint32 placed = 0;
+    for (qint32 r = 0; r < kRows; ++r)
+        placed += f.Cell(r, f.host->GetNameA()) > -1000.0f;
+    EXPECT_EQ(placed, kRows);
+    EXPECT_EQ(canvas->GetIntProperty(CCanvasWidget::kCanvasModeKey), canvas->GetDefaultModeIndex());
+    EXPECT_FALSE(build->isChecked());
+    EXPECT_FALSE(button->isChecked());
+}
+
+TEST(TSNEGraphTools, ContextMenuIsMadeAnewEachTimeAndOffersTheNeighbourReportWithAlt)
+{
+    MapFixture f;
+    CZV_TSNEGraph* graph = f.Graph();
+    CPlotsWidget* canvas = graph->GetPlotsWidget();
+    const QStringList plain = {QStringLiteral("Edit Graphics..."), QStringLiteral("Edit Frame..."), QStringLiteral("-"),
+                               QStringLiteral("Rebuild Ostrel' for All Events...")};
+    graph->CreateContextMenuActions(0);
+    EXPECT_EQ(MenuTexts(canvas), plain);
+    QPointer<QAction> previous = canvas->GetContextMenuActions().value(0);
+    graph->CreateContextMenuActions(int(Qt::AltModifier));
+    EXPECT_TRUE(previous.isNull()) << "the previous menu's entries are deleted";
+    EXPECT_EQ(MenuTexts(canvas), plain + QStringList({QStringLiteral("-"), QStringLiteral("Show Nearest Neighbor Distances...")}));
+    EXPECT_EQ(canvas->GetContextMenuActions().last()->statusTip(),
+              QStringLiteral("Finds the closest event to cursor and then shows the nearest neighbor distances."));
+    EXPECT_EQ(canvas->GetContextMenuActions().value(3)->statusTip(), QStringLiteral("Rebuild the Ostrel' for all events."));
+
+    // A graph outside a frame has no frame to edit.
+    CZV_TSNEGraph loose(nullptr, QStringLiteral("Loose"), QString());
+    if (CPlotsWidget* looseCanvas = loose.GetPlotsWidget()) {
+        loose.CreateContextMenuActions(0);
+        EXPECT_FALSE(MenuTexts(looseCanvas).contains(QStringLiteral("Edit Frame...")));
+        EXPECT_EQ(MenuTexts(looseCanvas).size(), 3);
+    }
+}
+
+TEST(TSNEGraphTools, NeighbourReportNamesTheEventNearestToWhereTheMenuOpened)
+{
+    MapFixture f;
+    f.QuickSettings();
+    f.Engine()->SetIntProperty(CSmartTSNE::kMaxEventsKey, 300, CPropertyManager::kSilent);
+    CZV_TSNEGraph* graph = f.Graph();
+    graph->BuildMap(false, true, false);
+    ASSERT_EQ(graph->GetLastRunCode(), 0);
+    graph->RescaleAxes();
+    CPlotsWidget* canvas = graph->GetPlotsWidget();
+    CSmartTSNE* engine = f.Engine();
+    ASSERT_GT(engine->YData.GetRows(), 10);
+
+    // The menu opens over map event 7.
+    QPoint pixel;
+    {
+        CTransformation* tx = canvas->GetXTransform().AcquireTransformation();
+        CTransformation* ty = canvas->GetYTransform().AcquireTransformation();
+        pixel = QPoint(int(std::lround(tx->LinearToScale(tx->LinearToQuantitated(engine->YData.At(7, 0))))),
+                       int(std::lround(ty->LinearToScale(ty->LinearToQuantitated(engine->YData.At(7, 1))))));
+        canvas->GetXTransform().ReleaseTransformation();
+        canvas->GetYTransform().ReleaseTransformation();
+    }
+    zvtest::ScriptedPrompts prompts;
+    prompts.service->Expect(CScriptedPromptService::Answer::Cancel());
+    const QPoint global = canvas->mapToGlobal(pixel);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, canvas->viewport()->mapFromGlobal(global), global, Qt::AltModifier);
+    QCoreApplication::sendEvent(canvas->viewport(), &event);
+    ASSERT_EQ(canvas->GetLastContextMenuPosition(), global);
+    EXPECT_TRUE(MenuTexts(canvas).contains(QStringLiteral("Show Nearest Neighbor Distances...")));
+
+    DebugLines debug;
+    graph->ShowNearestNeighborDistances();
+    const QStringList& lines = debug.lines;
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], QString::asprintf("\nLocation in screen coordinates x: %d y: %d", global.x(), global.y()));
+    EXPECT_EQ(lines[1], QString::asprintf("\nCursor in widget coordinates x: %d y: %d", pixel.x(), pixel.y()));
+    ASSERT_TRUE(lines[2].startsWith(QStringLiteral("\nCursor in quant coordinates x: ")));
+    const QStringList quant = lines[2].split(QLatin1Char(' '));
+    const double qx = quant.value(quant.size() - 3).toDouble();
+    const double qy = quant.value(quant.size() - 1).toDouble();
+    // Within a pixel of event 7, and the named event is the nearest one to the cursor.
+    EXPECT_NEAR(qx, engine->YData.At(7, 0), 0.5);
+    EXPECT_NEAR(qy, engine->YData.At(7, 1), 0.5);
+    qint32 nearest = -1;
+    double best = 1000;
+    for (qint32 r = 0; r < engine->YData.GetRows(); ++r) {
+        const double d = std::pow(engine->YData.At(r, 0) - qx, 2) + std::pow(engine->YData.At(r, 1) - qy, 2);
+        if (d < best) {
+            best = d;
+            nearest = r;
+        }
+    }
+    // The named event is (one of) the nearest to the cursor's map values as reported.
+    const QString prefix = QStringLiteral("\nNearest Neighbor Similarities to Event: ");
+    ASSERT_TRUE(lines[3].startsWith(prefix));
+    const qint32 named = lines[3].mid(prefix.size()).toInt();
+    ASSERT_GE(named, 0);
+    ASSERT_GE(nearest, 0);
+    const auto distance = [&](qint32 r) {
+        return std::pow(engine->YData.At(r, 0) - qx, 2) + std::pow(engine->YData.At(r, 1) - qy, 2);
+    };
+    EXPECT_NEAR(distance(named), distance(nearest), 1e-3);
+    EXPECT_TRUE(lines.contains(QStringLiteral("\nNearest Neighbor Distances")));
+    const qint32 k = engine->Similarity.GetCols();
+    EXPECT_EQ(lines.size(), k > 0 ? 5 + 2 * k + 1 : 7) << lines.join(QLatin1Char('|')).toStdString();
+
+    // Without the engine nothing is written.
+    debug.lines.clear();
+    graph->DeleteChildByName(CZV_TSNEGraph::EngineName(), false, false);
+    graph->ShowNearestNeighborDistances();
+    EXPECT_TRUE(debug.lines.isEmpty());
+}
+
+namespace {
+
+// A built map with its summary map, its labels on and the legend in the frequency heat map.
+struct OverlayFixture
+{
+    MapFixture f;
+    QWidget mapsPage{&f.page.window};
+    CZV_TSNEGraph* graph = nullptr;
+    CZV_TSNEAllPlots* options = nullptr;
+    IZV_SummaryMapPage* summary = nullptr;
+
+    void SetUp()
+    {
+        ASSERT_NO_FATAL_FAILURE(BuildSummaryMap(f, mapsPage));
+        f.QuickSettings();
+        f.Engine()->SetIntProperty(CSmartTSNE::kMaxEventsKey, 300, CPropertyManager::kSilent);
+        graph = f.Graph();
+        graph->BuildMap(false, true, false);
+        ASSERT_EQ(graph->GetLastRunCode(), 0);
+        graph->RefreshGraph();
+        ASSERT_TRUE(graph->IsMapDataReady());
+        options = graph->FindOptionSet();
+        summary = graph->FindSummaryMap();
+        ASSERT_NE(options, nullptr);
+        ASSERT_NE(summary, nullptr);
+        ASSERT_EQ(graph->GetNodeStatistics().GetRows(), qint32(summary->GetNodeTable().size()));
+    }
+
+    CPaintRecord Paint()
+    {
+        CRecordingPaintDevice device(QSize(800, 800));
+        QPainter painter(&device);
+        options->PaintLast(&painter);
+        painter.end();
+        return device.engine.record;
+    }
+
+    // The nodes with a drawable and events on the map, in table order.
+    std::vector<qint32> NodesWithEvents(bool withEvents) const
+    {
+        std::vector<qint32> nodes;
+        const auto& table = summary->GetNodeTable();
+        for (qint32 i = 0; i < qint32(table.size()); ++i) {
+            const auto* node = dynamic_cast<const CFDNode*>(table[size_t(i)].node);
+            if (node && node->GetDrawable() && (graph->GetNodeStatistics().At(i, 0) > 0) == withEvents)
+                nodes.push_back(i);
+        }
+        return nodes;
+    }
+
+    void Select(const std::vector<qint32>& nodes)
+    {
+        for (CFDNodeTableEntry& entry : summary->GetNodeTable())
+            entry.selected = false;
+        for (qint32 i : nodes)
+            summary->GetNodeTable()[size_t(i)].selected = true;
+    }
+
+    QString LabelOf(qint32 i) const
+    {
+        return dynamic_cast<const CFDNode*>(summary->GetNodeTable()[size_t(i)].node)->GetDrawable()->GetFullLabel();
+    }
+};
+
+bool HasText(const CPaintRecord& record, const QString& text)
+{
+    return std::any_of(record.texts.begin(), record.texts.end(), [&](const CPaintRecord::Text& t) { return t.text == text; });
+}
+
+}  // namespace
+
+TEST(TSNEGraphOverlays, LegendLineAndColourBarFollowTheLegendSwitchAndTheColourScheme)
+{
+    OverlayFixture o;
+    ASSERT_NO_FATAL_FAILURE(o.SetUp());
+    CZV_PlotParamTSNEGraph* dots = o.graph->FindMapPlot();
+    o.Select({});
+    o.options->SetDoubleProperty(CZV_TSNEAllPlots::kClusteringIndexKey, 1.234, CPropertyManager::kSilent);
+    o.options->SetDoubleProperty(CZV_TSNEAllPlots::kBetaClusteringIndexKey, 0.456, CPropertyManager::kSilent);
+    dots->SetDoubleProperty(CZV_PlotParamTSNEGraph::kHeatMapLinearHighKey, 1234.5, CPropertyManager::kSilent);
+    dots->SetDoubleProperty(CZV_PlotParamTSNEGraph::kHeatMapLinearLowKey, 12.345, CPropertyManager::kSilent);
+    const qint64 rows = o.f.Engine()->YData.GetRows();
+    const double density = CBivariateSmoothing::GridSum(dots->GetDensityGrid().GetInput());
+    const QString legend = QStringLiteral("#Events: %1 NN Size: %2 DI: 1.23 Beta: 0.46")
+                               .arg(std::max<qint64>(rows, qint64(density)))
+                               .arg(o.f.Engine()->GetIntProperty(CSmartTSNE::kNeighborhoodSizeKey));
+    const struct
+    {
+        bool legendOn;
+        qint32 scheme;
+        bool line, bar;
+        const char* caption;
+    } cases[] = {
+        {true, CZV_PlotParamTSNEGraph::kFrequencyHeatmap, true, true, "Count "},
+        {false, CZV_PlotParamTSNEGraph::kFrequencyHeatmap, false, true, "Count "},
+        {true, CZV_PlotParamTSNEGraph::kIntensityHeatmap, true, true, nullptr},
+        {true, CZV_PlotParamTSNEGraph::kSummaryMapColors, true, false, nullptr},
+        {false, CZV_PlotParamTSNEGraph::kAlternativeColor, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        o.options->SetBoolProperty(CZV_TSNEAllPlots::kDrawLegendKey, c.legendOn, CPropertyManager::kSilent);
+        dots->SetIntProperty(CZV_PlotParamTSNEGraph::kColorSchemeKey, c.scheme, CPropertyManager::kSilent);
+        const CPaintRecord record = o.Paint();
+        EXPECT_EQ(HasText(record, legend), c.line) << c.scheme << " " << c.legendOn << " "
+                                                   << record.TextList().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(record.fills.size(), c.bar ? 100u : 0u) << c.scheme;
+        if (c.caption)
+            EXPECT_TRUE(HasText(record, QString::fromLatin1(c.caption))) << c.scheme;
+        if (c.scheme == CZV_PlotParamTSNEGraph::kIntensityHeatmap)
+            EXPECT_TRUE(HasText(record, dots->GetStringProperty(CZV_PlotParamTSNEGraph::kHeatMapStringKey) + QLatin1Char(' ')));
+        EXPECT_EQ(HasText(record, QStringLiteral("1235 ")), c.bar && c.legendOn) << c.scheme;
+        EXPECT_EQ(HasText(record, QStringLiteral("12.35 ")), c.bar && c.legendOn) << c.scheme;
+        if (c.bar && !record.fills.empty()) {
+            // Top band at the rainbow's 1, the bar on the right of the data area.
+            const QRectF top = record.fills.front().rect;
+            const QRectF bottom = record.fills.back().rect;
+            EXPECT_LT(top.top(), bottom.top());
+            EXPECT_EQ(record.fills.front().brush.color(), CColorPalette::RainbowColor(1.0, false));
+            EXPECT_EQ(record.fills.back().brush.color(), CColorPalette::RainbowColor(0.01, false));
+            CSmartTransform& x = o.graph->GetPlotsWidget()->GetXTransform();
+            const CTransformation* tx = x.AcquireTransformation();
+            EXPECT_NEAR(top.right(), tx->highScale2, 1e-6);
+            EXPECT_NEAR(top.left(), tx->highScale2 - 0.025 * (tx->highScale2 - tx->lowScale2), 1e-6);
+            x.ReleaseTransformation();
+        }
+    }
+
+
+    // While the passes run the map data are not ready: no legend.
+    o.options->SetBoolProperty(CZV_TSNEAllPlots::kDrawLegendKey, true, CPropertyManager::kSilent);
+    o.graph->RefreshPlotData();
+    ASSERT_FALSE(o.graph->IsMapDataReady());
+    EXPECT_FALSE(HasText(o.Paint(), legend));
+    o.graph->RefreshGraph();
+    EXPECT_TRUE(HasText(o.Paint(), legend));
+}
+
+TEST(TSNEGraphOverlays, AMapWithoutSummaryMapPaintsNoLegend)
+{
+    MapFixture f;
+    f.QuickSettings();
+    f.Engine()->SetIntProperty(CSmartTSNE::kMaxEventsKey, 300, CPropertyManager::kSilent);
+    CZV_TSNEGraph* graph = f.Graph();
+    graph->BuildMap(false, true, false);
+    graph->RefreshGraph();
+    ASSERT_TRUE(graph->IsMapDataReady());
+    ASSERT_EQ(graph->FindSummaryMap(), nullptr);
+    CZV_TSNEAllPlots* options = graph->FindOptionSet();
+    options->SetBoolProperty(CZV_TSNEAllPlots::kDrawLegendKey, true, CPropertyManager::kSilent);
+    graph->FindMapPlot()->SetIntProperty(CZV_PlotParamTSNEGraph::kColorSchemeKey,
+                                         CZV_PlotParamTSNEGraph::kFrequencyHeatmap, CPropertyManager::kSilent);
+    CRecordingPaintDevice device(QSize(800, 800));
+    QPainter painter(&device);
+    options->PaintLast(&painter);
+    painter.end();
+    EXPECT_TRUE(device.engine.record.texts.empty());
+    EXPECT_TRUE(device.engine.record.fills.empty());
+}
+
+TEST(TSNEGraphOverlays, SelectedNodesWithEventsGetFramedLabelsWithLinesToCrossesAtTheirEvents)
+{
+    OverlayFixture o;
+    ASSERT_NO_FATAL_FAILURE(o.SetUp());
+    o.options->SetBoolProperty(CZV_TSNEAllPlots::kDrawLegendKey, false, CPropertyManager::kSilent);
+    o.graph->FindMapPlot()->SetIntProperty(CZV_PlotParamTSNEGraph::kColorSchemeKey,
+                                           CZV_PlotParamTSNEGraph::kSummaryMapColors, CPropertyManager::kSilent);
+    EXPECT_EQ(o.options->LabelFont().pixelSize(), 111);
+    const std::vector<qint32> withEvents = o.NodesWithEvents(true);
+    ASSERT_GE(withEvents.size(), 2u);
+    const std::vector<qint32> chosen = {withEvents[0], withEvents[1]};
+    const std::vector<qint32> empty = o.NodesWithEvents(false);
+    std::vector<qint32> selected = chosen;
+    if (!empty.empty())
+        selected.push_back(empty[0]);  // selected, but no event on the map: no label
+    o.Select(selected);
+
+    const qint32 before = o.options->GetLabelArrangements();
+    o.graph->RescaleAxes();
+    EXPECT_EQ(o.options->GetLabelArrangements(), before + 1);
+    const CPaintRecord record = o.Paint();
+    o.Paint();
+    EXPECT_EQ(o.options->GetLabelArrangements(), before + 1) << "painting only reads the places";
+
+    const double point = 1000.0 / 72.0;
+    const quint32 lineColor = CColorPalette::InvertColor(o.options->GetUIntProperty(CAllPlots::kPlotsBackgroundColorKey));
+    for (qint32 i : chosen) {
+        // A label of several lines is drawn line by line.
+        const QStringList labelLines = o.LabelOf(i).split(QLatin1Char('\n'));
+        for (const QString& line : labelLines)
+            ASSERT_TRUE(HasText(record, line)) << i << " " << line.toStdString();
+        const auto text = std::find_if(record.texts.begin(), record.texts.end(),
+                                       [&](const CPaintRecord::Text& t) { return t.text == labelLines.first(); });
+        EXPECT_EQ(text->color, QColor(Qt::black));
+        EXPECT_EQ(text->font.pixelSize(), 111);
+        QRectF placed;
+        QPointF attach;
+        bool inside = false;
+        ASSERT_EQ(o.options->GetLabelPlacer().GetPlacement(i, placed, attach, inside), CNoOverlap::Done);
+        ASSERT_TRUE(o.options->GetLabelPlacer().IsPlaced(i));
+        // The white frame, one point larger, outlined in the node's colour 13 units wide.
+        const quint32 fill = dynamic_cast<const CFDNode*>(o.summary->GetNodeTable()[size_t(i)].node)
+                                 ->GetDrawable()
+                                 ->GetUIntProperty(CDragRectangle::kFillColorKey);
+        const bool framed = std::any_of(record.paths.begin(), record.paths.end(), [&](const CPaintRecord::Path& p) {
+            const QRectF box = p.path.boundingRect();
+            return std::fabs(box.left() - (placed.left() - point)) < 0.5 && std::fabs(box.top() - (placed.top() - point)) < 0.5 &&
+                   std::fabs(box.width() - (placed.width() + 2 * point)) < 0.5 && p.brush.color() == QColor(Qt::white) &&
+                   p.pen.color() == QColor::fromRgba(fill) && p.pen.widthF() == 13;
+        });
+        EXPECT_TRUE(framed) << i;
+        QPointF anchor;
+        ASSERT_EQ(o.options->GetLabelPlacer().GetAnchor(i, anchor), CNoOverlap::Done);
+        const auto hasLine = [&](QPointF a, QPointF b, double width) {
+            return std::any_of(record.lines.begin(), record.lines.end(), [&](const CPaintRecord::Line& l) {
+                return QLineF(l.line.p1(), a).length() < 0.01 && QLineF(l.line.p2(), b).length() < 0.01 &&
+                       std::fabs(l.pen.widthF() - width) < 1e-9 && l.pen.color() == QColor::fromRgba(lineColor);
+            });
+        };
+        EXPECT_TRUE(hasLine(attach, anchor, point)) << i;
+        EXPECT_TRUE(hasLine(anchor - QPointF(5 * point, 0), anchor + QPointF(5 * point, 0), 2 * point)) << i;
+        EXPECT_TRUE(hasLine(anchor - QPointF(0, 5 * point), anchor + QPointF(0, 5 * point), 2 * point)) << i;
+    }
+    EXPECT_EQ(record.paths.size(), chosen.size()) << "one frame per selected node with events";
+    if (!empty.empty())
+        EXPECT_FALSE(HasText(record, o.LabelOf(empty[0]).split(QLatin1Char('\n')).first()));
+    // The two labels do not overlap.
+    QRectF a, b;
+    QPointF p;
+    bool in = false;
+    o.options->GetLabelPlacer().GetPlacement(chosen[0], a, p, in);
+    o.options->GetLabelPlacer().GetPlacement(chosen[1], b, p, in);
+    EXPECT_FALSE(a.intersects(b));
+
+    // The registry's rebuilt notification arranges the labels again.
+    const qint32 beforeNotice = o.options->GetLabelArrangements();
+    auto* registry = dynamic_cast<CZV_TreeManager*>(o.f.page.model.document->GetTreeManager());
+    o.f.host->OnNotify(registry, CZV_TreeManager::MAP_REBUILT, 1, nullptr);
+    EXPECT_GT(o.options->GetLabelArrangements(), beforeNotice);
+
+    // Labels off: nothing placed anew and nothing drawn.
+    o.options->SetBoolProperty(CZV_TSNEAllPlots::kShowSelectedNodeLabelsKey, false, CPropertyManager::kSilent);
+    EXPECT_TRUE(o.Paint().paths.empty());
+}
+
+TEST(TSNEGraphOverlays, NodeTableOfAnotherSizeThanTheStatisticsDrawsNoLabel)
+{
+    OverlayFixture o;
+    ASSERT_NO_FATAL_FAILURE(o.SetUp());
+    const std::vector<qint32> withEvents = o.NodesWithEvents(true);
+    ASSERT_FALSE(withEvents.empty());
+    o.Select({withEvents[0]});
+    o.graph->RescaleAxes();
+    ASSERT_EQ(o.Paint().paths.size(), 1u);
+    // The summary map was rebuilt with one node more; the statistics have not followed yet.
+    std::vector<CFDNodeTableEntry>& table = o.summary->GetNodeTable();
+    table.push_back(table.back());
+    const qint32 before = o.options->GetLabelArrangements();
+    o.options->ArrangeNodeLabels();
+    EXPECT_EQ(o.options->GetLabelArrangements(), before);
+    EXPECT_TRUE(o.Paint().paths.empty());
+    table.pop_back();
 }
