@@ -41,7 +41,9 @@ SceneRun RunScenes(const QStringList& arguments)
     process.setProcessEnvironment(environment);
     process.start(SceneProgram(), arguments);
     SceneRun run;
-    if (!process.waitForFinished(240000)) {
+    // Every scene runs in the one process (the map scenes each build a map), which can take minutes
+    // on a slow or instrumented build; the suite's own per-test limit stays above this one.
+    if (!process.waitForFinished(560000)) {
         process.kill();
         process.waitForFinished();
         return run;

@@ -11,6 +11,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CGraphUtils.h"
+#include "Graphics/Graphs/CPlotsWidget.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "StateModel/CanvasObjects/ZV_DragTSNEGraph.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
@@ -23,16 +24,22 @@
 #include "StateModel/ModelTestTree.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
+#include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "filesystem/CFCSFileManager.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QList>
+#include <QtCore/QPointF>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -236,6 +243,74 @@ inline std::unique_ptr<CMapScenePage> BuildMapScene(QSize size, bool buildMap = 
     if (buildMap)
         graph->BuildMap(true, true, false);
     return page;
+}
+
+// The mapped events of population `which` (an index into kPopulations, -1 for every event): their
+// rows' map points in the transformed map columns, as the map graph wrote them (rows off the map
+// are left out).
+inline std::vector<QPointF> MappedPoints(const CMapScenePage& page, qint32 which)
+{
+    std::vector<QPointF> points;
+    CZV_TSNEGraph* graph = page.Graph();
+    const bool every = which == -1;
+    const bool named = which >= 0 && which < qint32(page.cellTypes.size());
+    if (!graph || !page.packet || !(every || named))
+        return points;
+    const qint32 xColumn = graph->GetXColumn();
+    const qint32 yColumn = graph->GetYColumn();
+    const qint32 cellTypeColumn = CRCGroup::FindChildIndex(page.packet->GetTransformed(), QStringLiteral("CellType IDs"));
+    const qint32 width = page.packet->GetTransformed()->GetChildCount();
+    if (xColumn < 0 || yColumn < 0 || cellTypeColumn < 0 || std::max({xColumn, yColumn, cellTypeColumn}) >= width)
+        return points;
+    const float id = named ? float(page.cellTypes[size_t(which)]->GetID()) : 0.0f;
+    CRowColumn::RowTable data = page.packet->LockData();
+    if (!data)
+        return points;
+    const qint32 t = page.packet->GetTransformedIndex();
+    for (qint32 row = 0; row < page.packet->GetUsedRows(); ++row) {
+        const auto* values = reinterpret_cast<const float*>(data[row][t]);
+        const float x = values[xColumn];
+        const float y = values[yColumn];
+        if ((every || values[cellTypeColumn] == id) && x > -1000.0f && y > -1000.0f)
+            points.emplace_back(x, y);
+    }
+    page.packet->UnlockData();
+    return points;
+}
+
+// A seven-cornered outline in canvas pixels around the given map points: every side passes just
+// outside the ellipse over their extents, one side flat along the bottom (y grows downwards
+// on the canvas) so that the outline ends just below the lowest point.
+inline QList<QPointF> OutlineAround(CPlotsWidget* canvas, const std::vector<QPointF>& mapPoints)
+{
+    QList<QPointF> outline;
+    if (!canvas || mapPoints.empty())
+        return outline;
+    CTransformation* tx = canvas->GetXTransform().AcquireTransformation();
+    CTransformation* ty = canvas->GetYTransform().AcquireTransformation();
+    double left = 0, right = 0, top = 0, bottom = 0;
+    for (size_t i = 0; i < mapPoints.size(); ++i) {
+        const double x = tx->TransformedToScale(mapPoints[i].x());
+        const double y = ty->TransformedToScale(mapPoints[i].y());
+        left = i ? std::min(left, x) : x;
+        right = i ? std::max(right, x) : x;
+        top = i ? std::min(top, y) : y;
+        bottom = i ? std::max(bottom, y) : y;
+    }
+    canvas->GetXTransform().ReleaseTransformation();
+    canvas->GetYTransform().ReleaseTransformation();
+    constexpr int kCorners = 7;
+    const double reach = 1.05 / std::cos(std::numbers::pi / kCorners);
+    const double cx = (left + right) / 2;
+    const double cy = (top + bottom) / 2;
+    const double rx = std::max(right - left, 8.0) / 2 * reach;
+    const double ry = std::max(bottom - top, 8.0) / 2 * reach;
+    // The first corner, where the region's label goes, is the one at the right.
+    for (int k = 5; k < 5 + kCorners; ++k) {
+        const double angle = std::numbers::pi / 2 + std::numbers::pi * (2 * k + 1) / kCorners;
+        outline << QPointF(cx + rx * std::cos(angle), cy + ry * std::sin(angle));
+    }
+    return outline;
 }
 
 }  // namespace mapscene

@@ -10,17 +10,13 @@
 #include "Graphics/Graphs/CDrag2PRegion.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/CanvasObjects/DragFDNode.h"
 #include "StateModel/CanvasObjects/FDNode.h"
 #include "StateModel/CanvasObjects/ZV_Drag2PRegionTSNE.h"
 #include "StateModel/Maps/ZV_SummaryMapPage.h"
 #include "StateModel/Renderers/ZV_PlotTSNEContours.h"
-#include "Transforms/CSmartTransform.h"
-#include "Transforms/CTransformation.h"
-
-#include <cmath>
-#include <numbers>
 
 ZV_WIDGET_SCENE("Ostrel", "ostrel-map", 620, 560)
 {
@@ -63,7 +59,6 @@ ZV_WIDGET_SCENE("Ostrel", "ostrel-map-overlays", 620, 560)
     // The nodes of the T cells and the B cells are selected, no other.
     const QStringList chosen = {QString::fromLatin1(mapscene::kPopulations[0].name),
                                 QString::fromLatin1(mapscene::kPopulations[1].name)};
-    qint32 monocytes = -1;
     for (qint32 i = 0; i < qint32(summary->GetNodeTable().size()); ++i) {
         CFDNodeTableEntry& entry = summary->GetNodeTable()[size_t(i)];
         const auto* node = dynamic_cast<const CFDNode*>(entry.node);
@@ -71,39 +66,22 @@ ZV_WIDGET_SCENE("Ostrel", "ostrel-map-overlays", 620, 560)
                                   ? node->GetDrawable()->GetStringProperty(CDragFDNode::kDragFDLabelKey).section(QLatin1Char('\n'), 0, 0)
                                   : QString();
         entry.selected = chosen.contains(label);
-        if (label == QString::fromLatin1(mapscene::kPopulations[2].name))
-            monocytes = i;
     }
     graph->RefreshGraph();
 
-    // A polygon region around the monocytes' events: their quartile box, widened, in canvas pixels.
-    const CArray2D<double>& statistics = graph->GetNodeStatistics();
-    if (monocytes >= 0 && monocytes < statistics.GetRows()) {
-        CTransformation* tx = canvas->GetXTransform().AcquireTransformation();
-        CTransformation* ty = canvas->GetYTransform().AcquireTransformation();
-        // Map units placed as the map's columns are: quantitated, then onto the canvas's pixels.
-        const auto px = [&](const CTransformation* t, double v) { return t->LinearToScale(t->LinearToQuantitated(v)); };
-        const double x0 = px(tx, statistics.At(monocytes, 1));
-        const double x1 = px(tx, statistics.At(monocytes, 3));
-        const double y0 = px(ty, statistics.At(monocytes, 4));
-        const double y1 = px(ty, statistics.At(monocytes, 6));
-        canvas->GetXTransform().ReleaseTransformation();
-        canvas->GetYTransform().ReleaseTransformation();
-        const double cx = (x0 + x1) / 2;
-        const double cy = (y0 + y1) / 2;
-        const double rx = std::max(std::fabs(x1 - x0), 20.0) * 0.9;
-        const double ry = std::max(std::fabs(y1 - y0), 20.0) * 0.9;
-        QList<QPointF> points;
-        for (int k = 0; k < 7; ++k) {
-            const double angle = 2 * std::numbers::pi * k / 7 + 0.3;
-            const double wobble = k % 2 ? 1.0 : 0.82;
-            points << QPointF(cx + rx * wobble * std::cos(angle), cy + ry * wobble * std::sin(angle));
-        }
+    // A polygon region around the monocytes' events on the map.  The scene's engine holds its
+    // re-runs so that the page draws the same on every run; the region's count needs the one pass
+    // the application's engine makes when a region is drawn, so the hold is lifted for it.
+    const QList<QPointF> outline = mapscene::OutlineAround(canvas, mapscene::MappedPoints(*page, 2));
+    if (!outline.isEmpty()) {
         auto* region = new CZV_Drag2PRegionTSNE(QStringLiteral("R1"), CDrag2PRegion::kCustom, nullptr);
-        region->SetObjectPoints(points);
+        region->SetObjectPoints(outline);
         region->SetIntProperty(CDrag2PRegion::kRegionPenWidthKey, 2, CPropertyManager::kSilent);
+        CListModeEngine* engine = page->tree.engine;
+        engine->SetHoldReprocessing(false);
         canvas->AddDragWidget(region, false);
         region->UpdateRegionState(true);
+        engine->SetHoldReprocessing(true);
     }
     CGraphWidget::InvalidatePlots(graph);
     return page;
