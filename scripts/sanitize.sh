@@ -21,7 +21,8 @@ cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
   -DZORVANE_BUILD_BENCH=OFF \
-  -DZORVANE_CHECK_HEADERS=ON
+  -DZORVANE_CHECK_HEADERS=ON \
+  -DZORVANE_TEST_TIMEOUT=1200
 cmake --build "$build" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen

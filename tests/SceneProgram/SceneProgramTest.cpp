@@ -42,8 +42,8 @@ SceneRun RunScenes(const QStringList& arguments)
     process.start(SceneProgram(), arguments);
     SceneRun run;
     // Every scene runs in the one process (the map scenes each build a map), which can take minutes
-    // on a slow or instrumented build; the suite's own per-test limit stays above this one.
-    if (!process.waitForFinished(560000)) {
+    // on a slow or instrumented build: it may take the test's own limit but for a margin to report.
+    if (!process.waitForFinished((ZORVANE_TEST_TIMEOUT_SECONDS - 20) * 1000)) {
         process.kill();
         process.waitForFinished();
         return run;
