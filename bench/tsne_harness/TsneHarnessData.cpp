@@ -41,26 +41,50 @@ void Parallel(int threads, int rows, Body body)
 
 }  // namespace
 
+QString OpenFile(CListModeEngine* engine, const QString& path, OpenedFile& opened)
+{
+    opened.file.setFileName(path);
+    bool read = false;
+    try {
+        read = opened.file.open(QIODevice::ReadOnly) && opened.dataSet.Read(&opened.file, &opened.dictionary, 0);
+    } catch (...) {
+    }
+    if (!read)
+        return QStringLiteral("cannot read ") + path;
+    engine->SetHoldReprocessing(false);
+    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 100000, CPropertyManager::kSilent);
+    engine->SetDataSetObject(&opened.dataSet);
+    return QString();
+}
+
+std::vector<int> MapColumns(CRCGroup* transformed, CFCSDataSet& dataSet, QStringList* names)
+{
+    std::vector<int> columns;
+    // The transformed columns follow the file's parameters; Time is known by its short name.
+    CAllFCSParameters* parameters = dataSet.GetParameters();
+    const qint32 count = parameters ? parameters->GetParameterCount() : 0;
+    for (qint32 c = 0; c < std::min(transformed->GetChildCount(), count); ++c) {
+        QString name = transformed->GetChildAt(c)->GetName();
+        if (parameters->GetParameterAt(c))
+            name = parameters->GetParameterAt(c)->GetShortName();
+        if (name.startsWith(QLatin1String("Time"), Qt::CaseInsensitive))
+            continue;
+        columns.push_back(c);
+        if (names)
+            *names << name;
+    }
+    return columns;
+}
+
 Events ReadTransformedEvents(const QString& path)
 {
     Events events;
     zvbench::CBenchApplication owner;
-    QFile file(path);
-    CCytometerDictionary dictionary;
-    CFCSDataSet dataSet(0);
-    bool read = false;
-    try {
-        read = file.open(QIODevice::ReadOnly) && dataSet.Read(&file, &dictionary, 0);
-    } catch (...) {
-    }
-    if (!read) {
-        events.error = QStringLiteral("cannot read ") + path;
-        return events;
-    }
+    OpenedFile opened;
     CListModeEngine* engine = owner.engine;
-    engine->SetHoldReprocessing(false);
-    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 100000, CPropertyManager::kSilent);
-    engine->SetDataSetObject(&dataSet);
+    events.error = OpenFile(engine, path, opened);
+    if (!events.error.isEmpty())
+        return events;
     if (!engine->ProcessAllPackets()) {
         events.error = QStringLiteral("the list-mode engine did not process ") + path;
         engine->SetDataSetObject(nullptr);
@@ -72,21 +96,9 @@ Events ReadTransformedEvents(const QString& path)
         engine->SetDataSetObject(nullptr);
         return events;
     }
-    CRCGroup* group = store->GetTransformed();
     const qint32 index = store->GetTransformedIndex();
     const CRowColumn::GroupSpan span = store->GetGroupSpan(index);
-    std::vector<int> columns;
-    // The transformed columns follow the file's parameters; Time is known by its short name.
-    CAllFCSParameters* parameters = dataSet.GetParameters();
-    for (qint32 c = 0; c < group->GetChildCount(); ++c) {
-        QString name = group->GetChildAt(c)->GetName();
-        if (parameters && c < parameters->GetParameterCount() && parameters->GetParameterAt(c))
-            name = parameters->GetParameterAt(c)->GetShortName();
-        if (name.startsWith(QLatin1String("Time"), Qt::CaseInsensitive))
-            continue;
-        columns.push_back(c);
-        events.names << name;
-    }
+    const std::vector<int> columns = MapColumns(store->GetTransformed(), opened.dataSet, &events.names);
     events.rows = store->GetUsedRows();
     events.cols = int(columns.size());
     events.values.resize(std::size_t(events.rows) * events.cols);

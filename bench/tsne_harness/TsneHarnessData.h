@@ -5,11 +5,18 @@
 // the 90 exact nearest neighbours, symmetrised as (P + P^T) / 2N) and the divergence of a map from it
 // with the exact normaliser Z over all pairs (blocked, threaded).
 
+#include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CFCSDataSet.h"
+
+#include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <cstdint>
 #include <vector>
+
+class CListModeEngine;
+class CRCGroup;
 
 namespace tsneharness {
 
@@ -22,6 +29,21 @@ struct Events
     QString error;  // empty when the file was read
 };
 
+// A file being read: the data set reads its events from the open file as it is processed.
+struct OpenedFile
+{
+    QFile file;
+    CCytometerDictionary dictionary;
+    CFCSDataSet dataSet{0};
+};
+
+// The file at path read into opened and given to the engine, whose packets then hold all its
+// events at once; empty, or why it was not.  The engine keeps the data set until it is given
+// another.
+QString OpenFile(CListModeEngine* engine, const QString& path, OpenedFile& opened);
+// The columns of a packet's "Transformed" group the harness maps: every parameter of the file but
+// Time, in column order; their short names are added to names.
+std::vector<int> MapColumns(CRCGroup* transformed, CFCSDataSet& dataSet, QStringList* names);
 // All events of the file, the transformed value of every parameter but Time.
 Events ReadTransformedEvents(const QString& path);
 // The first rows events, normalised in place by a map engine's NormalizeData.

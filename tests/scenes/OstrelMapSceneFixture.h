@@ -3,7 +3,9 @@
 // unclassified events, 20 000 events (or as many as asked for) in CD45, CD3, CD19 and CD14, the model's summary map built on a
 // Maps page of its own and a map host t-SNE1 on a canvas page under the model, with a status bar
 // below the page.  The scenes of the map and of its overlays start from here: BuildMapScene makes
-// everything and, when asked, builds the map in the engine's default settings.
+// everything and, when asked, builds the map in the engine's default settings.  MakeMapPage and
+// FinishMapPage are its two halves, for a page whose packet is filled otherwise (a file read
+// through the list-mode engine).
 
 #include "SceneHosts.h"
 
@@ -179,14 +181,13 @@ inline void FillEvents(CMapScenePage& page)
 
 }  // namespace detail
 
-// The page of size size with its map host over the given number of events; the map is built
-// (BuildMap(true, true, false) in the engine's default settings, the same picture on every run
-// whatever the thread count) when buildMap is true.
-inline std::unique_ptr<CMapScenePage> BuildMapScene(QSize size, bool buildMap = true, qint32 events = kEvents)
+// The page of size size without events: the model (with the scene's cell types when asked), its
+// file manager, the summary map's page and the canvas page with the map host.  Without cell types
+// the canvas page lies under the model itself.
+inline std::unique_ptr<CMapScenePage> MakeMapPage(QSize size, bool withCellTypes)
 {
     auto page = std::make_unique<CMapScenePage>();
     CMapScenePage& p = *page;
-    p.events = std::max(events, 1);
     p.resize(size);
     p.setObjectName(QStringLiteral("OstrelMapPage"));
     auto* layout = new QVBoxLayout(&p);
@@ -200,7 +201,8 @@ inline std::unique_ptr<CMapScenePage> BuildMapScene(QSize size, bool buildMap = 
     p.tree.root->fileManager = p.files;
     p.files->SetIntProperty(CFCSFileManager::kUniqueFileIDKey, 1, detail::kSilent);
     p.document->CreateAllCommunications();
-    detail::AddCellTypes(p);
+    if (withCellTypes)
+        detail::AddCellTypes(p);
     // The document's name, which the host's title shows.
     p.document->SetStringProperty(CZV_CellTypeMap::kProtocolNameKey, QStringLiteral("PBMC Lymphocyte Panel"),
                                   CPropertyManager::kNotifyAlways);
@@ -219,6 +221,8 @@ inline std::unique_ptr<CMapScenePage> BuildMapScene(QSize size, bool buildMap = 
     p.canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
     if (!p.cellTypes.empty())
         p.cellTypes.front()->AddChild(p.canvas);
+    else
+        p.document->AddChild(p.canvas);
     p.canvas->setParent(&p);
     layout->addWidget(p.canvas, 1);
     if (QStatusBar* bar = p.StatusBar()) {
@@ -228,19 +232,37 @@ inline std::unique_ptr<CMapScenePage> BuildMapScene(QSize size, bool buildMap = 
     p.host = new CZV_DragTSNEGraph(nullptr, p.canvas->MakeUniqueChildName(nullptr, QStringLiteral("t-SNE")));
     p.host->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(16, 16, 480, 480)));
     p.canvas->AddDragWidget(p.host, false);
+    return page;
+}
 
-    detail::AddMeasurementColumns(p);
-    detail::FillEvents(p);
+// Once the packet holds its events: the model's summary map, the host's measurement list with every
+// measurement checked, and the page shown.  Null when the host made no map graph.
+inline CZV_TSNEGraph* FinishMapPage(CMapScenePage& p)
+{
     if (auto* registry = dynamic_cast<CZV_TreeManager*>(p.document->GetTreeManager()))
         registry->DoCreateZorvaneMap();
     CZV_TSNEGraph* graph = p.Graph();
     if (!graph)
-        return page;
+        return nullptr;
     if (CZV_TSNEAllPlots* options = graph->FindOptionSet())
         options->RebuildMeasurementList(true, false);
     p.show();
     QCoreApplication::processEvents();
-    if (buildMap)
+    return graph;
+}
+
+// The page of size size with its map host over the given number of events; the map is built
+// (BuildMap(true, true, false) in the engine's default settings, the same picture on every run
+// whatever the thread count) when buildMap is true.
+inline std::unique_ptr<CMapScenePage> BuildMapScene(QSize size, bool buildMap = true, qint32 events = kEvents)
+{
+    std::unique_ptr<CMapScenePage> page = MakeMapPage(size, true);
+    CMapScenePage& p = *page;
+    p.events = std::max(events, 1);
+    detail::AddMeasurementColumns(p);
+    detail::FillEvents(p);
+    CZV_TSNEGraph* graph = FinishMapPage(p);
+    if (graph && buildMap)
         graph->BuildMap(true, true, false);
     return page;
 }
