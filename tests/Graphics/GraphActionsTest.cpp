@@ -48,7 +48,10 @@ TEST(GraphActions, ToolsInOrderWithTheirTexts)
     ASSERT_NE(tree.graph->GetToolsDrawer(), nullptr);
     EXPECT_EQ(tree.graph->GetToolsDrawer()->GetContentWidget(), static_cast<QWidget*>(tree.graph->GetToolArea()));
     EXPECT_FALSE(tree.graph->GetToolsDrawer()->GetShowDrawerButtons());
-    EXPECT_EQ(tree.graph->GetToolButtonGroup()->buttons().size(), 6);
+    const QList<QToolButton*> buttons = tree.graph->GetToolArea()->findChildren<QToolButton*>();
+    EXPECT_EQ(buttons.size(), 6);
+    for (const QToolButton* button : buttons)
+        EXPECT_TRUE(button->isCheckable()) << button->objectName().toStdString();
 }
 
 TEST(GraphActions, ChoosingTheArrowReleasesTheSelector)

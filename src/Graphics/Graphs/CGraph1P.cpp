@@ -22,9 +22,7 @@
 #include "SmartSystem/ClassIconCache.h"
 
 #include <QtGui/QAction>
-#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QToolButton>
 
 using Axis = CAxisWidget;
 using Transform = CSmartTransform;
@@ -319,12 +317,7 @@ void CGraph1P::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     auto* mode = new CCanvasCreationMode(QStringLiteral("1P Region"), canvas,
                                          new CDrag1PRegion(QStringLiteral("R1"), QString()));
     canvas->AddActionMode(mode, true);
-    if (QButtonGroup* group = GetToolButtonGroup()) {
-        if (QToolButton* button = canvas->FindModeButton(mode)) {
-            button->setCheckable(true);
-            group->addButton(button);
-        }
-    }
+    MakeToolButtonCheckable(mode);
     mode->setIcon(zv::ResourceIcon(QStringLiteral(":/RIDizuvi/Drag1PRegion.png")));
     mode->setToolTip(tr("Region"));
     mode->setStatusTip(tr("Create a 1P region"));

@@ -21,7 +21,6 @@
 
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 
@@ -182,8 +181,6 @@ void CGraphWidget::CreateChildren()
         widget->setFixedWidth(yExtent);
     m_yMarkers->setFixedWidth(GetIntProperty(kYAxisMarkerWidthKey));
     m_xMarkers->setFixedHeight(GetIntProperty(kXAxisMarkerHeightKey));
-    m_toolGroup = new QButtonGroup(m_toolArea);
-    m_toolGroup->setExclusive(true);
     ApplyRightColumnWidth();
 
     m_grid->addWidget(m_topLeft, 0, 0, 2, 1);

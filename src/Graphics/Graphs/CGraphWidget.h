@@ -32,6 +32,7 @@
 #include <QtWidgets/QWidget>
 
 class CAllPlots;
+class CCanvasActionMode;
 class CAxisWidget;
 class CDrawerWidget;
 class CMarkerChannel;
@@ -40,7 +41,6 @@ class CPlotsWidget;
 class CToolArea;
 class CTransparentWidget;
 class QBoxLayout;
-class QButtonGroup;
 class QGridLayout;
 class QLabel;
 
@@ -87,7 +87,6 @@ public:
     QLabel* GetTitleLabel() const { return m_titleLabel; }
     QWidget* GetTopRightBlock() const { return m_topRight; }
     CToolArea* GetToolArea() const { return m_toolArea; }
-    QButtonGroup* GetToolButtonGroup() const { return m_toolGroup; }
     QGridLayout* GetGridLayout() const { return m_grid; }
     CDrawerWidget* GetToolsDrawer() const { return m_drawer; }
     CAllPlots* GetAllPlots() const;
@@ -140,6 +139,12 @@ public:
     virtual void AfterAxesUpdated();
     // The tools drawer and the canvas's modes; subclasses call this first and add their own.
     virtual void CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout);
+    // Makes the mode's button on the canvas show whether the mode is chosen.  The canvas's own
+    // exclusive group of modes keeps one chosen; a second exclusive group over the buttons would
+    // fight it: after a mode that acts at once has handed the canvas back to its default mode, that
+    // group chose the pressed (or the previous) button's mode again, so the next click on the
+    // canvas acted again.
+    void MakeToolButtonCheckable(CCanvasActionMode* mode);
     virtual void ModelHook1(const QRectF& zoomAreaLinear);
     virtual void ModelHook2(const QRectF& fullArea);
     virtual void CreateContextMenuActions(qint32 modifiers);
@@ -201,7 +206,6 @@ private:
     CMarkerChannel* m_xMarkers = nullptr;
     CToolArea* m_toolArea = nullptr;
     CTransparentWidget* m_bottomRight = nullptr;
-    QButtonGroup* m_toolGroup = nullptr;
     QGridLayout* m_grid = nullptr;
     bool m_painting = false;
     bool m_cleanedUp = false;

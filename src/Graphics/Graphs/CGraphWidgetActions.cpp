@@ -20,7 +20,6 @@
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QToolButton>
 
 ZV_REGISTER_ACTION(CGraphWidget, "GetPlot", CRegisterAction::USER,
@@ -60,6 +59,12 @@ CDragWidget* MakePrototype(int index)
 
 }  // namespace
 
+void CGraphWidget::MakeToolButtonCheckable(CCanvasActionMode* mode)
+{
+    if (QToolButton* button = m_canvas && mode ? m_canvas->FindModeButton(mode) : nullptr)
+        button->setCheckable(true);
+}
+
 void CGraphWidget::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
 {
     if (!m_drawer) {
@@ -74,12 +79,7 @@ void CGraphWidget::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     m_canvas->SetModeButtonLayout(toolLayout);
     const auto add = [&](CCanvasActionMode* mode) {
         m_canvas->AddActionMode(mode, true);
-        if (m_toolGroup) {
-            if (QToolButton* button = m_canvas->FindModeButton(mode)) {
-                button->setCheckable(true);
-                m_toolGroup->addButton(button);
-            }
-        }
+        MakeToolButtonCheckable(mode);
         return mode;
     };
     add(new CCanvasSelectionMode(QStringLiteral("Selector")));

@@ -20,8 +20,6 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
-#include <QtWidgets/QButtonGroup>
-#include <QtWidgets/QToolButton>
 
 ZV_REGISTER_CLASS(CZV_CellTypeGraph, CGraphWidget);
 
@@ -121,11 +119,7 @@ CCanvasActionMode* CZV_CellTypeGraph::AddCanvasTool(CCanvasActionMode* mode, con
     mode->setIcon(icon);
     mode->setToolTip(toolTip);
     mode->setStatusTip(statusTip);
-    if (QToolButton* button = canvas->FindModeButton(mode)) {
-        button->setCheckable(true);
-        if (GetToolButtonGroup())
-            GetToolButtonGroup()->addButton(button);
-    }
+    MakeToolButtonCheckable(mode);
     return mode;
 }
 

@@ -21,11 +21,9 @@
 #include <QtGui/QCursor>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
-#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -85,11 +83,7 @@ void CZV_ModelGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout
         mode->setIcon(icon);
         mode->setToolTip(tip);
         mode->setStatusTip(status);
-        if (QToolButton* button = canvas->FindModeButton(mode)) {
-            button->setCheckable(true);
-            if (GetToolButtonGroup())
-                GetToolButtonGroup()->addButton(button);
-        }
+        MakeToolButtonCheckable(mode);
         return mode;
     };
     CCanvasActionMode* edit = add(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, false),

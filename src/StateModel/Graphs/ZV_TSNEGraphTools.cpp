@@ -19,7 +19,6 @@
 #include "Utilities/CUtils.h"
 
 #include <QtGui/QAction>
-#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -66,16 +65,12 @@ void CZV_TSNEGraph::CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout)
     CPlotsWidget* canvas = GetPlotsWidget();
     if (!canvas)
         return;
-    // The buttons follow the canvas's exclusive group of modes.  They stay out of the graph's
-    // button group: that group would check a pressed act-at-once button again after the mode
-    // has put the canvas back into its default mode, and leave the canvas in the pressed mode.
     const auto add = [&](CCanvasActionMode* mode, const QIcon& icon, const QString& toolTip, const QString& statusTip) {
         canvas->AddActionMode(mode, true);
         mode->setIcon(icon);
         mode->setToolTip(toolTip);
         mode->setStatusTip(statusTip);
-        if (QToolButton* button = canvas->FindModeButton(mode))
-            button->setCheckable(true);
+        MakeToolButtonCheckable(mode);
         return mode;
     };
     CCanvasActionMode* edit = add(new CCanvasEditMode(QStringLiteral("Edit Graphics"), canvas, this, true),

@@ -166,6 +166,37 @@ TEST(Graph2P, ToolsAreTheEditSwitchAndFourRegionModes)
     EXPECT_FALSE(orphan.HandleMousePress(nullptr));
 }
 
+TEST(Graph2P, ToolsThatActAtOnceLeaveTheCanvasInItsDefaultMode)
+{
+    GraphOnPage t;
+    CPlotsWidget* canvas = t.graph->GetPlotsWidget();
+    const auto press = [&](const QString& name) {
+        CCanvasActionMode* mode = canvas->FindActionMode(name);
+        QToolButton* button = canvas->FindModeButton(mode);
+        if (!mode || !button || !mode->ActsAtOnce())
+            return ::testing::AssertionFailure() << name.toStdString() << " is no button that acts at once";
+        button->click();
+        if (canvas->GetIntProperty(CCanvasWidget::kCanvasModeKey) != canvas->GetDefaultModeIndex() ||
+            mode->isChecked() || button->isChecked())
+            return ::testing::AssertionFailure()
+                   << name.toStdString() << " left the canvas in mode " << canvas->GetIntProperty(CCanvasWidget::kCanvasModeKey)
+                   << " (checked: mode " << mode->isChecked() << ", button " << button->isChecked() << ")";
+        return ::testing::AssertionSuccess();
+    };
+    // Pressed as a user does, twice: each press switches once, and afterwards neither the mode nor
+    // its button stays chosen, so the next click on the canvas is an ordinary one.
+    for (const auto& [x, y] : {std::pair{"FL2", "FL1"}, std::pair{"FL1", "FL2"}}) {
+        EXPECT_TRUE(press(QStringLiteral("Graph2P")));
+        EXPECT_EQ(t.XName(), QString::fromLatin1(x));
+        EXPECT_EQ(t.YName(), QString::fromLatin1(y));
+    }
+    // The base graph's own tool of that kind, after a mode that stays: the canvas goes back to its
+    // default mode, not to the mode chosen before.
+    canvas->FindModeButton(canvas->FindActionMode(QStringLiteral("ZoomIn")))->click();
+    EXPECT_EQ(canvas->GetCurrentMode(), canvas->FindActionMode(QStringLiteral("ZoomIn")));
+    EXPECT_TRUE(press(QStringLiteral("ResetZoom")));
+}
+
 TEST(Graph2P, MenuShowsThePlotsSwitchesEachTimeAndLogsWhatItDoes)
 {
     GraphOnPage t;
