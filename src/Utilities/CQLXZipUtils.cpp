@@ -211,7 +211,6 @@ bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool rec
     std::mutex lock;
     std::condition_variable changed;
     std::size_t taken = 0;
-    std::size_t written = 0;
     bool stopping = false;
     const auto deflating = [&] {
         for (;;) {
@@ -282,7 +281,6 @@ bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool rec
         }
         {
             const std::lock_guard<std::mutex> guard(lock);
-            written = i + 1;
             if (!planned.folder && planned.size <= kMemoryEntryBytes && i < taken)
                 pending -= planned.size;
             stopping = !ok;

@@ -281,9 +281,10 @@ TEST_F(LevelFixture, ANewLevelHasItsDefaultsNineOptionChildrenInOrderAndItsActio
 {
     for (const qint32 key : Function::RegisteredKeys()) {
         const CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key);
-        if (descriptor->typeCode == 2)
+        if (descriptor->typeCode == 2) {
             EXPECT_EQ(level->GetBoolProperty(key), key == Function::kReadFileKey || key == Function::kCreateMapKey)
                 << descriptor->keyName.toStdString();
+        }
     }
     EXPECT_EQ(level->GetStringProperty(Function::kBranvikCOMPKey), QStringLiteral("Default Comp"));
 
@@ -693,8 +694,9 @@ TEST_F(LevelFixture, EachBuilderWritesItsTargetInTheFourLocationForms)
             }
             if (form == 2) {
                 for (const Statement& statement : statements) {
-                    if (statement.command != QLatin1String("ActivateTab"))
+                    if (statement.command != QLatin1String("ActivateTab")) {
                         EXPECT_TRUE(statement.arguments.value(0).startsWith(method)) << statement.command.toStdString();
+                    }
                 }
             }
         }

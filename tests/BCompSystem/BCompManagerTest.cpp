@@ -105,8 +105,9 @@ TEST(BCompManager, FixedRandomArrayAndMissingListsAreLogged)
         loggedSynthesis = loggedSynthesis || line.text.contains(QStringLiteral("Synthesize Data"));
         EXPECT_FALSE(line.text.contains(QStringLiteral("All Signals"))) << line.text.toStdString();
     }
-    if (!CIdentificationSystem::FindClassEntry(zv::ClassIdOf("CSynthesizeDataManager")))
+    if (!CIdentificationSystem::FindClassEntry(zv::ClassIdOf("CSynthesizeDataManager"))) {
         EXPECT_TRUE(loggedSynthesis);
+    }
     for (const char* name : {"All Signals", "All Detectors", "Unstained Control", "All Single Color Controls"}) {
         CDumbObject* list = tree.manager->GetChild(QString::fromLatin1(name));
         ASSERT_NE(list, nullptr) << name;

@@ -106,8 +106,9 @@ TEST(BCompObjects, TheManagerBuildsItsListsAndControlsAndLinksTheMirrors)
     ASSERT_NE(tree.ControlSets(), nullptr);
     // Every class of the compensation is part of the build (only another system's may be missing).
     for (const auto& line : log.Lines())
-        if (line.text.contains(QStringLiteral("is not part of this build")))
+        if (line.text.contains(QStringLiteral("is not part of this build"))) {
             EXPECT_FALSE(line.text.contains(QStringLiteral(": CBComp"))) << line.text.toStdString();
+        }
 
     // The master list says it is one; a control's list follows it.
     EXPECT_TRUE(tree.Master()->GetBoolProperty(CBCompAllDetectors::kMasterAllDetectorsKey));

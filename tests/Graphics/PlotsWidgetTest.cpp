@@ -28,16 +28,6 @@ using plotstest::Journal;
 
 namespace {
 
-// The journal entries from the first one that starts with the prefix on.
-Journal Without(const Journal& journal, const std::string& name)
-{
-    Journal kept;
-    for (const std::string& entry : journal)
-        if (entry.rfind(name, 0) != 0)
-            kept.push_back(entry);
-    return kept;
-}
-
 void Tick(CPlotsTree& tree)
 {
     QTimerEvent tick(tree.canvas->GetSettleTimerId());

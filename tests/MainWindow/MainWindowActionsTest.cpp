@@ -121,11 +121,13 @@ ZV_OWN_PROCESS_TEST(MainWindowActions, EveryRowShowsItsTextsAndIconAndReachesIts
         const MainWindowActionTexts texts = zv::mainwindow::FilledActionTexts(row, shortName, QStringLiteral("Project"));
         EXPECT_EQ(action->text(), texts.caption);
         EXPECT_FALSE(action->text().contains(QLatin1String("%1")));
-        if (row.iconText)
+        if (row.iconText) {
             EXPECT_EQ(action->iconText(), texts.iconText);
+        }
         EXPECT_EQ(action->shortcut(), row.shortcut ? QKeySequence(QString::fromLatin1(row.shortcut)) : QKeySequence());
-        if (row.toolTip)
+        if (row.toolTip) {
             EXPECT_EQ(action->toolTip(), texts.toolTip);
+        }
         EXPECT_EQ(action->statusTip(), row.statusTip ? texts.statusTip : QString());
         if (row.icon) {
             EXPECT_TRUE(QFile::exists(Resource(row.icon))) << row.icon;

@@ -304,7 +304,7 @@ ChooserRun RunChooser(CInfoLineEdit* field, CAllInformation* information, const 
                 chosen->AddChild(unit->Clone(CDumbObject::kDetached));
         return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
     }));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(field, &event);
     return run;
 }

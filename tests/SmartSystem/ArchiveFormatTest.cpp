@@ -376,9 +376,10 @@ TEST_F(ArchiveFiles, DamagedAndCraftedStreamsGiveNumberedErrors)
             // A refusal says what is wrong unless the code's own message does.
             const bool saysItAll = c.code == CSerializeError::kEmptyFile || c.code == CSerializeError::kNegativePropertyCount
                                    || c.code == CSerializeError::kNegativeChildCount;
-            if (!saysItAll)
+            if (!saysItAll) {
                 EXPECT_GT(message.size(), CSerializeError::MessageForCode(c.code).size())
                     << c.what << ": no reason in \"" << message.toStdString() << '"';
+            }
         }
     }
 }

@@ -565,8 +565,9 @@ TEST(WidgetServices, AListingTakesItsParentNamesSizeAndCloseButton)
         EXPECT_EQ(seen.parent, &parent);
         EXPECT_EQ(seen.windowName, QStringLiteral("StatusWindow"));
         EXPECT_EQ(seen.tableName, QStringLiteral("StatusRows"));
-        if (!c.size.isEmpty())
+        if (!c.size.isEmpty()) {
             EXPECT_EQ(seen.size, c.size);
+        }
         // The rows as given, each with its label.
         EXPECT_EQ(seen.rowHeaders, (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
         EXPECT_EQ(seen.firstColumn, (QStringList{QStringLiteral("b"), QStringLiteral("a")}));

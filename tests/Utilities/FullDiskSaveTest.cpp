@@ -106,8 +106,9 @@ TEST_P(FullDiskSave, TheOldFileStaysAndTheMessageNamesTheFileAndTheCause)
     // The nearly full case leaves a page or two free: the file must need more than that, and the
     // small roads must stay within the device's buffer to show the fault they are here for.
     ASSERT_GT(old.size(), 2 * zvtest::CSmallFileSystem::kPage) << "the road's file is too small for the nearly full case";
-    if (c.small)
+    if (c.small) {
         ASSERT_LT(old.size(), 16 * 1024) << "the road's file no longer fits in the device's buffer";
+    }
     road->Change();
 
     switch (c.space) {

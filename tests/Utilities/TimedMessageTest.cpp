@@ -405,8 +405,9 @@ TEST_F(TimedMessageTest, PromptServiceRequestsBuildTheMessageDescribed)
             EXPECT_EQ(message->TextAlignment(), c.alignment);
             EXPECT_EQ(message->IsSliding(), c.sliding);
             EXPECT_EQ(message->findChild<QLabel*>(QStringLiteral("LinkLabel")) != nullptr, c.linkRow);
-            if (c.onReference)
+            if (c.onReference) {
                 EXPECT_EQ(message->FinalGeometry().topLeft(), reference.geometry().topLeft());
+            }
         }
     }
 }

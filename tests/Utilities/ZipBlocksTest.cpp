@@ -85,8 +85,9 @@ TEST(ZipBlocks, EveryThreadCountWritesTheSameArchive)
     expected.erase(".hidden");
     for (const int threads : {0, 8}) {
         QString zip = dir.filePath(QStringLiteral("m%1.zip").arg(threads));
-        if (threads == 0)
+        if (threads == 0) {
             ASSERT_TRUE(CQLXZipUtils::CreateArchive(source, zip, true, nullptr, {}, false, 0));
+        }
         const QString out = dir.filePath(QStringLiteral("out%1").arg(threads));
         ASSERT_TRUE(QDir().mkpath(out));
         QString error;

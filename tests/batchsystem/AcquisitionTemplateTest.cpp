@@ -334,8 +334,9 @@ TEST_F(AcquisitionTemplateTest, DeepOrBrokenTemplatesAreRefusedBeforeAnythingIsB
         EXPECT_LT(clock.elapsed(), 2000) << "refused from the first levels past the limit";
         EXPECT_EQ(written, c.code == CErrorCodes::NoError);
         EXPECT_EQ(refusal.code, c.code);
-        if (c.line > 0)
+        if (c.line > 0) {
             EXPECT_EQ(refusal.line, c.line);
+        }
         QFile target(folder + "Method A.tem");
         ASSERT_TRUE(target.open(QIODevice::ReadOnly));
         const QByteArray now = target.readAll();

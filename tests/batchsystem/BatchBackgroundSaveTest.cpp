@@ -216,8 +216,9 @@ TEST_F(BatchBackgroundSave, AFailedBackgroundWriteIsShownInTheStatusBarAndTheLog
         };
         ASSERT_EQ(logged().size(), 1) << logged().join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(logged().first().contains(message)) << logged().first().toStdString();
-        if (c.keepsOldFile)
+        if (c.keepsOldFile) {
             EXPECT_EQ(ReadAll(batchFile), old);
+        }
         // Reported once: waiting again shows nothing more.
         document->WaitForBackgroundSave();
         EXPECT_EQ(logged().size(), 1);

@@ -72,8 +72,9 @@ TEST(FcsParameterCount, ARefusedCountNamesTheRangeThatIsRead)
         GTEST_LOG_(INFO) << found.toStdString() << " is absent: not checked";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.count.isNull())
+        if (!c.count.isNull()) {
             ASSERT_TRUE(FcsFixture::WriteFile(c.path, {PlanWithParameterCount(c.count)}));
+        }
         bool opened = true;
         const QList<CScriptedPromptService::Prompt> boxes = Open(c.path, &opened);
         EXPECT_FALSE(opened);

@@ -249,7 +249,7 @@ ZV_FILE_SCENE("information-table", "info-chooser", 760, 560)
     CInformationTableColumn* cell = page.table->GetCell(2, 1);
     std::unique_ptr<QWidget> field(editor.CreateEditor(page.table->GetGrid()->viewport(),
                                                        CInformationTableColumn::kInfoTextKey, cell, nullptr));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(field.get(), &event);
     return SavePicture(scene, pictures.taker->picture);
 }

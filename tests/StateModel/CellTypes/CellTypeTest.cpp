@@ -26,8 +26,6 @@ struct KeyDefault
     QVariant value;
 };
 
-void PrintTo(const KeyDefault& k, std::ostream* os) { *os << k.key; }
-
 // A cell type inside a plain parent, so that it has made its children.
 struct PlacedCellType
 {

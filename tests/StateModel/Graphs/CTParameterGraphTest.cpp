@@ -499,8 +499,9 @@ TEST(CTParameterGraph, ANewProfileTypeGivesNewHandlesAndRepaintsThePlots)
         // The handles are made before the type is recorded, the plots invalidated after.
         EXPECT_EQ(recording.recorded, 1) << c.type;
         EXPECT_EQ(recording.handlesWhenRecorded, c.points) << c.type;
-        if (!c.layersOff)
+        if (!c.layersOff) {
             EXPECT_FALSE(recording.staleWhenRecorded) << c.type;
+        }
         EXPECT_TRUE(canvas->IsCacheStale()) << c.type;
 
         EXPECT_EQ(LayerSwitch(graph, "Means", CZV_PlotCTParamMeans::kEnableMeansKey), !c.layersOff) << c.type;

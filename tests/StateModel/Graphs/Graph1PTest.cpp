@@ -194,7 +194,7 @@ TEST(Graph1PVLog, ObjectiveDrivesRegionSpreadsTowardsOne)
     // close to 1, which the objective finds among the CVs it is given.
     std::mt19937 random(7);
     QList<float> linear;
-    for (const auto [mean, sd] : {std::pair{200.0, 40.0}, std::pair{2000.0, 400.0}}) {
+    for (const auto& [mean, sd] : {std::pair{200.0, 40.0}, std::pair{2000.0, 400.0}}) {
         std::normal_distribution<double> d(mean, sd);
         for (int i = 0; i < 2000; ++i)
             linear << float(d(random));

@@ -167,7 +167,7 @@ TEST(ContourLevels, ColoursByProbabilityForOneSetAndByLevelForSeveral)
     auto& first = sets[2];
     first = std::make_unique<ContourLevelSet>();
     first->color = 0xFF112233u;
-    for (const auto [level, p] : {std::pair{1.0, 0.9}, std::pair{3.0, 0.5}, std::pair{5.0, 0.1}}) {
+    for (const auto& [level, p] : {std::pair{1.0, 0.9}, std::pair{3.0, 0.5}, std::pair{5.0, 0.1}}) {
         ContourLevel l;
         l.level = level;
         l.probability = p;
