@@ -4,6 +4,7 @@
 
 #include "Transforms/CTransformation.h"
 #include "Utilities/CFileUtils.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,29 +74,42 @@ void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, 
     }
 }
 
-void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps,
-                     std::vector<double>& scratch)
+namespace {
+
+// Events first .. end - 1 of MapEventColumns, run by run: 256 events' floats (at 20 columns 20 KB)
+// and the run's doubles (2 KB) stay in the nearest cache while each column is mapped.
+void MapEventRange(float* events, qint32 first, qint32 end, qint32 width, const std::vector<ColumnMap>& maps)
 {
-    // 256 events: their floats (at 20 columns 20 KB) and the scratch (2 KB) stay in the nearest
-    // cache while each column is mapped.
     constexpr qint32 kRun = 256;
-    if (count <= 0 || width <= 0 || maps.empty())
-        return;
-    scratch.resize(std::size_t(std::min(count, kRun)));
-    for (qint32 first = 0; first < count; first += kRun) {
-        const qint32 run = std::min(kRun, count - first);
-        float* rows = events + qsizetype(first) * width;
+    double values[kRun];
+    for (qint32 at = first; at < end; at += kRun) {
+        const qint32 run = std::min(kRun, end - at);
+        float* rows = events + qsizetype(at) * width;
         for (const ColumnMap& map : maps) {
             const qint32 c = map.column;
             if (c < 0 || c >= width)
                 continue;
             for (qint32 e = 0; e < run; ++e)
-                scratch[std::size_t(e)] = rows[qsizetype(e) * width + c];
-            zv::normalize::MapColumn(&map.from, &map.to, scratch.data(), scratch.data(), std::size_t(run));
+                values[e] = rows[qsizetype(e) * width + c];
+            zv::normalize::MapColumn(&map.from, &map.to, values, values, std::size_t(run));
             for (qint32 e = 0; e < run; ++e)
-                rows[qsizetype(e) * width + c] = float(scratch[std::size_t(e)]);
+                rows[qsizetype(e) * width + c] = float(values[e]);
         }
     }
+}
+
+}  // namespace
+
+void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps, qint32 workers)
+{
+    // Parts of four runs, several for each thread: a thread held up by the machine's other work
+    // leaves its parts to the others instead of keeping them all waiting at the end.
+    constexpr qint32 kEventsPerPart = 1024;
+    if (!events || count <= 0 || width <= 0 || maps.empty())
+        return;
+    const qint32 parts = workers > 1 ? std::max(1, count / kEventsPerPart) : 1;
+    zv::RunBlocks(count, parts, workers,
+                  [&](qint32, qint32 first, qint32 end) { MapEventRange(events, first, end, width, maps); });
 }
 
 QString KeywordValueText(const QVariant& value)

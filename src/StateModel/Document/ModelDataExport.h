@@ -58,10 +58,10 @@ struct ColumnMap
 
 // Maps the columns of count events of width floats each that maps names (each column at most
 // once; columns outside 0 .. width - 1 are passed over), the rest untouched.  The events go in
-// runs short enough that a run's floats and scratch stay in the processor's nearest caches while
-// every column of the run is mapped.
-void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps,
-                     std::vector<double>& scratch);
+// runs short enough that a run's floats stay in the processor's nearest caches while every column
+// of the run is mapped; the runs are shared among up to `workers` threads, each mapping only the
+// events of its own part, so the values are the same for any number of workers.
+void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps, qint32 workers);
 
 // The text an export keyword carries for an information value: a double with two decimals in
 // fixed notation, anything else as its text.

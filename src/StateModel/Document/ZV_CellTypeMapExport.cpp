@@ -33,6 +33,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/ParallelBlocks.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
@@ -487,11 +488,11 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
                     maps.push_back({c, *transforms->first, *transforms->second});
                 normalisation->ClearTransforms();
             }
-            std::vector<double> scratch;
+            const qint32 workers = maps.empty() ? 1 : zv::MachineThreads();
             for (qint64 first = 0; copied && first < events; first += kBlockEvents) {
                 const qint32 count = qint32(std::min<qint64>(kBlockEvents, events - first));
                 zv::modelexport::CopyEvents(table, selected, first, count, columns.data(), width, block.GetValues());
-                zv::modelexport::MapEventColumns(block.GetValues(), count, width, maps, scratch);
+                zv::modelexport::MapEventColumns(block.GetValues(), count, width, maps, workers);
                 block.SetUsedEvents(count);
                 data->WriteFloatBlock(&block, nullptr);
             }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -175,21 +176,22 @@ CTransformation VLogOf(double beta)
 }
 
 // Events of five columns, more of them than one run of the mapping holds and not a whole number of
-// runs: the columns named are mapped each through its own pair, value by value as MapValue maps
-// it, the others (and a column beyond the width, which is passed over) stay as they were.
+// runs, on one thread and on several (enough events for several parts): the columns named are
+// mapped each through its own pair, value by value as MapValue maps it, the others (and a column
+// beyond the width, which is passed over) stay as they were.
 TEST(ModelDataExportCopy, NormalisedColumnsAreMappedInPlaceEachThroughItsOwnPair)
 {
     constexpr qint32 kWidth = 5;
-    for (const qint32 count : {1, 255, 256, 700}) {
-        SCOPED_TRACE(count);
+    const std::pair<qint32, qint32> cases[] = {{1, 1}, {255, 1}, {256, 1}, {700, 1}, {700, 3}, {13001, 1}, {13001, 3}};
+    for (const auto& [count, workers] : cases) {
+        SCOPED_TRACE(testing::Message() << count << " events, " << workers << " workers");
         std::vector<float> events(size_t(count) * kWidth);
         for (size_t i = 0; i < events.size(); ++i)
             events[i] = float(i % 7 == 0 ? -3.0 * double(i) : 17.5 * double(i) + 0.25);
         const std::vector<float> before = events;
         const std::vector<zv::modelexport::ColumnMap> maps = {
             {3, VLogOf(6), VLogOf(8)}, {0, VLogOf(12), VLogOf(8)}, {kWidth, VLogOf(2), VLogOf(8)}};
-        std::vector<double> scratch;
-        zv::modelexport::MapEventColumns(events.data(), count, kWidth, maps, scratch);
+        zv::modelexport::MapEventColumns(events.data(), count, kWidth, maps, workers);
         int failures = 0;
         for (qint32 e = 0; e < count; ++e) {
             for (qint32 c = 0; c < kWidth; ++c) {
