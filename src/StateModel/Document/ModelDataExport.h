@@ -6,7 +6,8 @@
 // to float, or a transformed value mapped back to the linear scale through a display transform
 // (map coordinates).  The rows exported are chosen once (every used row, or those of one cell type
 // when a filter applies) and then copied block by block into event-major float rows, so the
-// memory a file costs is one block whatever its size.
+// memory a file costs is one block whatever its size (two when columns are normalised, the
+// mapping of one beside the write of the other).
 //
 // Also here: the value text of an export keyword, the resolution of the target path against the
 // export folder and the name a map column is written under.
