@@ -115,6 +115,11 @@ void AccumulateParameter(P* average, P* member, const CDumbObject* cellType, con
         auto* point = Typed<Q>(children[position]);
         if (!point)
             continue;
+        // The next point's name, compared in its turn, is asked for now.
+        if (position + 1 < qint32(children.size())) {
+            QString nextSpare;
+            __builtin_prefetch(ProxyItemName(children[position + 1], nextSpare).constData());
+        }
         QString spare;
         const QString& name = ProxyItemName(point, spare);
         auto* target = Matching<Q>(average, position, name);
