@@ -351,6 +351,9 @@ bool CPropertyManager::IsNotifying(qint32 id) const
 
 void CPropertyManager::NotifyPropertyChanged(qint32 id, bool changed, quint32 type)
 {
+    // A change for the partners alone reaches nobody when no partner is linked: no packet then.
+    if (type == kNotifyPartnersOnly && GetNotifyItems().isEmpty())
+        return;
     CDataTransfer packet;
     packet.SetArg(QStringLiteral("PropID"), id);
     packet.SetArg(QStringLiteral("PropChanged"), changed);

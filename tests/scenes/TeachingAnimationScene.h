@@ -47,27 +47,46 @@ public:
             animation->SetBoolProperty(CZV_DragPSMAnimation::kAnimateKey, false, CPropertyManager::kNotifyAlways);
     }
 
-    // Moves the manual clock and every running leg and flash on by ms at a time, `steps` times;
-    // each step in four passes, so a leg that ends early in a step and the next one it starts
-    // both move.  Balls retired meanwhile are deleted at the end of each step.
+    // Moves the manual clock and every running leg and flash on by ms at a time, `steps` times,
+    // as the animation timer of the event loop does: each leg moves once a step.  A leg that ends
+    // within the step hands its ball on, and the next leg the ball sets off on takes the rest of
+    // the step.  Balls retired meanwhile are deleted at the end of each step.
     void Play(int steps, int ms)
     {
         for (int i = 0; i < steps; ++i) {
             clock.Advance(ms);
-            for (int pass = 0; pass < 4; ++pass) {
-                for (CZV_PSMAnimator* a : animation->GetAnimators())
-                    for (int c = 0; c <= a->GetCompanions().size(); ++c)
-                        if (CZV_PSMAnimator* each = a->GetAnimator(c); each && each->state() == QAbstractAnimation::Running)
-                            each->setCurrentTime(std::min(each->duration(), each->currentTime() + ms / 4));
-                for (QPropertyAnimation* flash : animation->GetFlashAnimations())
-                    flash->setCurrentTime(std::min(flash->duration(), flash->currentTime() + ms / 4));
-            }
+            // Companions a leading ball sets off during the step are moved in the same step.
+            for (CZV_PSMAnimator* a : animation->GetAnimators())
+                for (int c = 0; CZV_PSMAnimator* each = a->GetAnimator(c); ++c)
+                    Advance(each, ms);
+            for (QPropertyAnimation* flash : animation->GetFlashAnimations())
+                if (flash->state() == QAbstractAnimation::Running)
+                    flash->setCurrentTime(std::min(flash->duration(), flash->currentTime() + ms));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 
     CManualClockGuard clock;
     CZV_DragPSMAnimation* animation = nullptr;
+
+private:
+    // Moves the ball's leg on by ms; the legs it sets off on when one ends share what is left.
+    static void Advance(CZV_PSMAnimator* ball, int ms)
+    {
+        int left = ms;
+        // Legs of no length follow each other at once; a few are enough for any station.
+        for (int legs = 0; legs < 8 && ball->state() == QAbstractAnimation::Running; ++legs) {
+            const int rest = ball->duration() - ball->currentTime();
+            if (rest > left) {
+                ball->setCurrentTime(ball->currentTime() + left);
+                return;
+            }
+            left -= rest;
+            ball->setCurrentTime(ball->duration());
+            if (left == 0)
+                return;
+        }
+    }
 };
 
 }  // namespace teachingscene

@@ -4,9 +4,11 @@
 
 #include "Transforms/CTransformation.h"
 #include "Utilities/CFileUtils.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace zv::modelexport {
 
@@ -73,28 +75,96 @@ void CopyEvents(CRowColumn::RowTable rows, const std::vector<qint32>& selected, 
     }
 }
 
-void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps,
-                     std::vector<double>& scratch)
+namespace {
+
+// Events first .. end - 1 of MapEventColumns, run by run: 256 events' floats (at 20 columns 20 KB)
+// and the run's doubles (2 KB) stay in the nearest cache while each column is mapped.
+void MapEventRange(float* events, qint32 first, qint32 end, qint32 width, const std::vector<ColumnMap>& maps)
 {
-    // 256 events: their floats (at 20 columns 20 KB) and the scratch (2 KB) stay in the nearest
-    // cache while each column is mapped.
     constexpr qint32 kRun = 256;
-    if (count <= 0 || width <= 0 || maps.empty())
-        return;
-    scratch.resize(std::size_t(std::min(count, kRun)));
-    for (qint32 first = 0; first < count; first += kRun) {
-        const qint32 run = std::min(kRun, count - first);
-        float* rows = events + qsizetype(first) * width;
+    double values[kRun];
+    for (qint32 at = first; at < end; at += kRun) {
+        const qint32 run = std::min(kRun, end - at);
+        float* rows = events + qsizetype(at) * width;
         for (const ColumnMap& map : maps) {
             const qint32 c = map.column;
             if (c < 0 || c >= width)
                 continue;
             for (qint32 e = 0; e < run; ++e)
-                scratch[std::size_t(e)] = rows[qsizetype(e) * width + c];
-            zv::normalize::MapColumn(&map.from, &map.to, scratch.data(), scratch.data(), std::size_t(run));
+                values[e] = rows[qsizetype(e) * width + c];
+            zv::normalize::MapColumn(&map.from, &map.to, values, values, std::size_t(run));
             for (qint32 e = 0; e < run; ++e)
-                rows[qsizetype(e) * width + c] = float(scratch[std::size_t(e)]);
+                rows[qsizetype(e) * width + c] = float(values[e]);
         }
+    }
+}
+
+// Parts of four runs, several for each thread: a thread held up by the machine's other work
+// leaves its parts to the others instead of keeping them all waiting at the end.
+constexpr qint32 kEventsPerPart = 1024;
+
+qint32 MappingParts(qint32 count, qint32 workers)
+{
+    return workers > 1 ? std::max(1, count / kEventsPerPart) : 1;
+}
+
+}  // namespace
+
+void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps, qint32 workers)
+{
+    if (!events || count <= 0 || width <= 0 || maps.empty())
+        return;
+    zv::RunBlocks(count, MappingParts(count, workers), workers,
+                  [&](qint32, qint32 first, qint32 end) { MapEventRange(events, first, end, width, maps); });
+}
+
+void ExportEventBlocks(CRowColumn::RowTable rows, const std::vector<qint32>& selected, const Column* columns,
+                       qint32 columnCount, const std::vector<ColumnMap>& maps, qint32 workers, qint32 blockEvents,
+                       float* const arrays[2], const std::function<void(qint32, qint32)>& write)
+{
+    const qint64 events = qint64(selected.size());
+    if (!rows || events <= 0 || blockEvents <= 0 || columnCount <= 0 || !arrays[0])
+        return;
+    const qint64 blocks = (events + blockEvents - 1) / blockEvents;
+    const auto eventsOf = [&](qint64 b) { return qint32(std::min<qint64>(blockEvents, events - b * blockEvents)); };
+    const auto fill = [&](qint32 array, qint64 b) {
+        CopyEvents(rows, selected, b * blockEvents, eventsOf(b), columns, columnCount, arrays[array]);
+    };
+    if (maps.empty() || !arrays[1]) {
+        for (qint64 b = 0; b < blocks; ++b) {
+            fill(0, b);
+            MapEventColumns(arrays[0], eventsOf(b), columnCount, maps, workers);
+            write(0, eventsOf(b));
+        }
+        return;
+    }
+    // Round b maps block b (array b % 2) in parts 1 .. n while part 0 writes block b - 1 and then
+    // copies block b + 1 into the array block b - 1 leaves (both the other array).
+    fill(0, 0);
+    for (qint64 b = 0; b <= blocks; ++b) {
+        const qint32 mapped = qint32(b % 2);
+        const qint32 other = 1 - mapped;
+        const qint32 count = b < blocks ? eventsOf(b) : 0;
+        const qint32 parts = count > 0 ? MappingParts(count, workers) : 0;
+        std::exception_ptr failure;
+        zv::RunBlocks(parts + 1, parts + 1, workers, [&](qint32 part, qint32, qint32) {
+            if (part > 0) {
+                const qint32 per = count / parts;
+                const qint32 first = (part - 1) * per;
+                MapEventRange(arrays[mapped], first, part == parts ? count : first + per, columnCount, maps);
+                return;
+            }
+            try {
+                if (b > 0)
+                    write(other, eventsOf(b - 1));
+                if (b + 1 < blocks)
+                    fill(other, b + 1);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        if (failure)
+            std::rethrow_exception(failure);
     }
 }
 

@@ -6,7 +6,8 @@
 // to float, or a transformed value mapped back to the linear scale through a display transform
 // (map coordinates).  The rows exported are chosen once (every used row, or those of one cell type
 // when a filter applies) and then copied block by block into event-major float rows, so the
-// memory a file costs is one block whatever its size.
+// memory a file costs is one block whatever its size (two when columns are normalised, the
+// mapping of one beside the write of the other).
 //
 // Also here: the value text of an export keyword, the resolution of the target path against the
 // export folder and the name a map column is written under.
@@ -18,6 +19,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace zv::modelexport {
@@ -58,10 +60,22 @@ struct ColumnMap
 
 // Maps the columns of count events of width floats each that maps names (each column at most
 // once; columns outside 0 .. width - 1 are passed over), the rest untouched.  The events go in
-// runs short enough that a run's floats and scratch stay in the processor's nearest caches while
-// every column of the run is mapped.
-void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps,
-                     std::vector<double>& scratch);
+// runs short enough that a run's floats stay in the processor's nearest caches while every column
+// of the run is mapped; the runs are shared among up to `workers` threads, each mapping only the
+// events of its own part, so the values are the same for any number of workers.
+void MapEventColumns(float* events, qint32 count, qint32 width, const std::vector<ColumnMap>& maps, qint32 workers);
+
+// The selected rows in blocks of blockEvents events, in order: each block copied (CopyEvents) into
+// one of the two arrays of blockEvents events of columnCount floats, its columns of maps mapped
+// (MapEventColumns) and then handed to write(array, events), array 0 or 1.  Without maps only
+// array 0 serves (array 1 may be null) and the blocks are copied and written one after another.
+// With maps, a block is mapped on up to `workers` threads while one of them writes the block
+// before it and copies the block after it into the other array, so the mapping overlaps the
+// copy and the write; the values are those of the plain sequence for any number of workers.
+// Something write throws comes out of the call after the block in hand, with no later write.
+void ExportEventBlocks(CRowColumn::RowTable rows, const std::vector<qint32>& selected, const Column* columns,
+                       qint32 columnCount, const std::vector<ColumnMap>& maps, qint32 workers, qint32 blockEvents,
+                       float* const arrays[2], const std::function<void(qint32, qint32)>& write);
 
 // The text an export keyword carries for an information value: a double with two decimals in
 // fixed notation, anything else as its text.

@@ -33,6 +33,7 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/ParallelBlocks.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
@@ -487,14 +488,19 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
                     maps.push_back({c, *transforms->first, *transforms->second});
                 normalisation->ClearTransforms();
             }
-            std::vector<double> scratch;
-            for (qint64 first = 0; copied && first < events; first += kBlockEvents) {
-                const qint32 count = qint32(std::min<qint64>(kBlockEvents, events - first));
-                zv::modelexport::CopyEvents(table, selected, first, count, columns.data(), width, block.GetValues());
-                zv::modelexport::MapEventColumns(block.GetValues(), count, width, maps, scratch);
-                block.SetUsedEvents(count);
-                data->WriteFloatBlock(&block, nullptr);
-            }
+            // With columns to map, a second block lets the mapping of one block run beside the
+            // write of the one before it.
+            std::unique_ptr<CFloatBuffer> spare;
+            if (!maps.empty())
+                spare = std::make_unique<CFloatBuffer>(block.GetEvents(), width);
+            CFloatBuffer* const buffers[2] = {&block, spare.get()};
+            float* const arrays[2] = {block.GetValues(), spare ? spare->GetValues() : nullptr};
+            if (copied)
+                zv::modelexport::ExportEventBlocks(table, selected, columns.data(), width, maps, zv::MachineThreads(),
+                                                   block.GetEvents(), arrays, [&](qint32 array, qint32 count) {
+                                                       buffers[array]->SetUsedEvents(count);
+                                                       data->WriteFloatBlock(buffers[array], nullptr);
+                                                   });
         }
         if (!copied)
             return fail(notPrepared.arg(shownTarget));

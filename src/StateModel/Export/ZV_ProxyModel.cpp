@@ -114,7 +114,8 @@ template <class List>
 List* FixedList(const CSmartObject* cellType, qint32 position, const QString& name)
 {
     CDumbObject* candidate = cellType->GetChildAt(position);
-    if (candidate && candidate->GetClassID() == List::s_classId && candidate->GetName() == name)
+    QString spare;
+    if (candidate && candidate->GetClassID() == List::s_classId && ProxyItemName(candidate, spare) == name)
         return static_cast<List*>(candidate);
     return dynamic_cast<List*>(cellType->GetChild(name));
 }

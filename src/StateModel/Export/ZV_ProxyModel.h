@@ -266,6 +266,17 @@ public:
     QString GetSourceFileName() override { return QStringLiteral("ZV_ProxyModel"); }
 };
 
+// The object's name as it is stored, without a copy of it (a name stored as another type is
+// converted into spare): the averaging matches every item of every member by it.
+inline const QString& ProxyItemName(const CDumbObject* object, QString& spare)
+{
+    const QVariant& name = object->GetPropertyValue(CLinkageSystem::kNameKey);
+    if (name.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(name.constData());
+    spare = object->GetName();
+    return spare;
+}
+
 // Fills the proxy model with cellTypes random cell types ("Synth1" ...) sharing events events,
 // each with transitions transitions and parameters random profiles; the shared random generator
 // is seeded first from the seed source.  False, and nothing but the transition count and the

@@ -43,9 +43,6 @@ Child* Typed(CDumbObject* object)
     return dynamic_cast<Child*>(object);
 }
 
-// The object's name without copying it.
-const QString& NameOf(const CDumbObject* object, QString& spare);
-
 // The child of the list with the name: the one at the position the member's item holds when its
 // name is that (members of one layout line up), else the one the name index finds.
 template <class Child>
@@ -53,7 +50,7 @@ Child* Matching(const CSmartObject* list, qint32 position, const QString& name)
 {
     if (CDumbObject* candidate = list->GetChildAt(position)) {
         QString spare;
-        if (NameOf(candidate, spare) == name) {
+        if (ProxyItemName(candidate, spare) == name) {
             if (auto* typed = Typed<Child>(candidate))
                 return typed;
         }
@@ -61,19 +58,42 @@ Child* Matching(const CSmartObject* list, qint32 position, const QString& name)
     return Typed<Child>(list->GetChild(name));
 }
 
-const QString& NameOf(const CDumbObject* object, QString& spare)
-{
-    const QVariant& name = object->GetPropertyValue(CLinkageSystem::kNameKey);
-    if (name.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(name.constData());
-    spare = object->GetName();
-    return spare;
-}
-
 // The option set of a progression plot: its "Model +/- SD" curves with definition points and Y
 // statistics.
 constexpr qint32 kOverlayShowDataTypeKey = zv::KeyIdOf("OverlayShowDataType");
 constexpr qint32 kOverlayShowCDPsKey = zv::KeyIdOf("OverlayShowCDPs");
+
+// The walk over the members is bound by the memory system, not by its arithmetic: every item of
+// every member is an object of its own, whose block of stored values lies elsewhere again, and
+// each is touched once per averaging.  So the objects of a list are asked for before their turn
+// (the next cell type's, a cell type's stages and parameters, the next parameter's points), and
+// the blocks of a list's items are read in one loop of independent loads before the items are
+// matched one by one, so that their fetches overlap instead of following each other.
+
+// Asks for the first lines of the object, where its stored values and its children are held.
+void FetchAhead(const CDumbObject* object)
+{
+    const auto* at = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 128);
+}
+
+void FetchAhead(const QList<CDumbObject*>& objects)
+{
+    for (const CDumbObject* object : objects)
+        FetchAhead(object);
+}
+
+// Reads the head of each object's block of stored values; the look-ups by key that follow find
+// it in the cache.  The count read is kept from the optimiser, which would drop the loop.
+void TouchStoredValues(const QList<CDumbObject*>& objects)
+{
+    qsizetype count = 0;
+    for (const CDumbObject* object : objects)
+        count += object->StoredValueCount();
+    asm volatile("" : : "r"(count));
+}
 
 void AccumulateParameter(P* average, P* member, const CDumbObject* cellType, const QString& modelName,
                          QStringList& mismatches)
@@ -90,12 +110,18 @@ void AccumulateParameter(P* average, P* member, const CDumbObject* cellType, con
         return;
     }
     const QList<CDumbObject*>& children = member->GetChildren();
+    TouchStoredValues(children);
     for (qint32 position = 0; position < qint32(children.size()); ++position) {
         auto* point = Typed<Q>(children[position]);
         if (!point)
             continue;
+        // The next point's name, compared in its turn, is asked for now.
+        if (position + 1 < qint32(children.size())) {
+            QString nextSpare;
+            __builtin_prefetch(ProxyItemName(children[position + 1], nextSpare).constData());
+        }
         QString spare;
-        const QString& name = NameOf(point, spare);
+        const QString& name = ProxyItemName(point, spare);
         auto* target = Matching<Q>(average, position, name);
         if (!target) {
             target = new Q(name, QString());
@@ -115,7 +141,7 @@ void AccumulateCellType(CZV_ProxyModel* average, C* member, qint32 position, con
 {
     const double events = member->GetDoubleProperty(C::kProxyCellTypeEventsKey);
     QString spare;
-    auto* cellType = Matching<C>(average, position, NameOf(member, spare));
+    auto* cellType = Matching<C>(average, position, ProxyItemName(member, spare));
     if (!cellType) {
         cellType = new C(member->GetName(), QString());
         average->AddChild(cellType);
@@ -129,13 +155,25 @@ void AccumulateCellType(CZV_ProxyModel* average, C* member, qint32 position, con
 
     CZV_ProxyAllZones* zones = cellType->GetAllZones();
     const CZV_ProxyAllZones* memberZones = member->GetAllZones();
+    const CZV_ProxyAllParameters* memberParameters = member->GetAllParameters();
+    if (memberZones)
+        FetchAhead(memberZones->GetChildren());
+    if (memberParameters) {
+        FetchAhead(memberParameters->GetChildren());
+        if (auto* first = Typed<P>(memberParameters->GetChildAt(0)))
+            FetchAhead(first->GetChildren());
+    }
+    if (memberZones)
+        TouchStoredValues(memberZones->GetChildren());
+    if (memberParameters)
+        TouchStoredValues(memberParameters->GetChildren());
     const qint32 zoneCount = memberZones && zones ? memberZones->GetChildCount() : 0;
     for (qint32 position = 0; position < zoneCount; ++position) {
         auto* zone = Typed<Z>(memberZones->GetChildAt(position));
         if (!zone)
             continue;
         QString spare;
-        const QString& name = NameOf(zone, spare);
+        const QString& name = ProxyItemName(zone, spare);
         auto* target = Matching<Z>(zones, position, name);
         if (!target) {
             target = new Z(name, QString());
@@ -149,14 +187,16 @@ void AccumulateCellType(CZV_ProxyModel* average, C* member, qint32 position, con
     }
 
     CZV_ProxyAllParameters* parameters = cellType->GetAllParameters();
-    const CZV_ProxyAllParameters* memberParameters = member->GetAllParameters();
     const qint32 parameterCount = memberParameters && parameters ? memberParameters->GetChildCount() : 0;
     for (qint32 position = 0; position < parameterCount; ++position) {
         auto* parameter = Typed<P>(memberParameters->GetChildAt(position));
         if (!parameter)
             continue;
+        // The next parameter's points are asked for while this one's are matched.
+        if (auto* next = Typed<P>(memberParameters->GetChildAt(position + 1)))
+            FetchAhead(next->GetChildren());
         QString spare;
-        const QString& name = NameOf(parameter, spare);
+        const QString& name = ProxyItemName(parameter, spare);
         auto* target = Matching<P>(parameters, position, name);
         if (!target) {
             target = new P(name, QString());
@@ -375,6 +415,8 @@ void CZV_ProxyModelManager::AverageProxyModels(CZV_ProxyModelGroup* source)
         const QString modelName = member->GetName();
         const QList<CDumbObject*>& cellTypes = member->GetChildren();
         for (qint32 position = 0; position < qint32(cellTypes.size()); ++position) {
+            if (position + 1 < qint32(cellTypes.size()))
+                FetchAhead(cellTypes[position + 1]);
             if (auto* cellType = Typed<C>(cellTypes[position]))
                 AccumulateCellType(average, cellType, position, modelName, mismatches);
         }

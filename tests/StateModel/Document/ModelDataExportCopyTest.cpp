@@ -1,7 +1,7 @@
 // The copy of packet rows into exported events over plain rows: every kind of column, runs of
 // neighbouring columns and columns that break them, the chosen rows only, a window of them that
 // crosses the copy's internal tiles, and the rows the filter selects; and the normalisation of
-// exported columns in place.
+// exported columns in place, and the blocks of a whole export in order.
 
 #include "StateModel/Document/ModelDataExport.h"
 
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -175,21 +176,22 @@ CTransformation VLogOf(double beta)
 }
 
 // Events of five columns, more of them than one run of the mapping holds and not a whole number of
-// runs: the columns named are mapped each through its own pair, value by value as MapValue maps
-// it, the others (and a column beyond the width, which is passed over) stay as they were.
+// runs, on one thread and on several (enough events for several parts): the columns named are
+// mapped each through its own pair, value by value as MapValue maps it, the others (and a column
+// beyond the width, which is passed over) stay as they were.
 TEST(ModelDataExportCopy, NormalisedColumnsAreMappedInPlaceEachThroughItsOwnPair)
 {
     constexpr qint32 kWidth = 5;
-    for (const qint32 count : {1, 255, 256, 700}) {
-        SCOPED_TRACE(count);
+    const std::pair<qint32, qint32> cases[] = {{1, 1}, {255, 1}, {256, 1}, {700, 1}, {700, 3}, {13001, 1}, {13001, 3}};
+    for (const auto& [count, workers] : cases) {
+        SCOPED_TRACE(testing::Message() << count << " events, " << workers << " workers");
         std::vector<float> events(size_t(count) * kWidth);
         for (size_t i = 0; i < events.size(); ++i)
             events[i] = float(i % 7 == 0 ? -3.0 * double(i) : 17.5 * double(i) + 0.25);
         const std::vector<float> before = events;
         const std::vector<zv::modelexport::ColumnMap> maps = {
             {3, VLogOf(6), VLogOf(8)}, {0, VLogOf(12), VLogOf(8)}, {kWidth, VLogOf(2), VLogOf(8)}};
-        std::vector<double> scratch;
-        zv::modelexport::MapEventColumns(events.data(), count, kWidth, maps, scratch);
+        zv::modelexport::MapEventColumns(events.data(), count, kWidth, maps, workers);
         int failures = 0;
         for (qint32 e = 0; e < count; ++e) {
             for (qint32 c = 0; c < kWidth; ++c) {
@@ -205,6 +207,83 @@ TEST(ModelDataExportCopy, NormalisedColumnsAreMappedInPlaceEachThroughItsOwnPair
         // The mapping moved the values it mapped.
         EXPECT_NE(events[3], before[3]);
     }
+}
+
+// The export's blocks over 5000 chosen rows in blocks of 1500 (the last one short): with maps on
+// one thread and on several, and without maps, every block is written once and in order, and
+// the events written are the rows copied and mapped value by value.  A write that throws stops the
+// export with its code and nothing is written after it.
+TEST(ModelDataExportCopy, BlocksAreWrittenInOrderCopiedAndMapped)
+{
+    constexpr qint32 kRows = 5200;
+    constexpr qint32 kBlock = 1500;
+    Rows rows(kRows);
+    std::vector<qint32> selected;
+    for (qint32 r = 0; r < kRows; ++r)
+        if (r % 26 != 3)
+            selected.push_back(r);
+    const std::vector<Column> columns = {
+        {Source::Compensated, 0, 0}, {Source::Compensated, 0, 1}, {Source::Compensated, 0, 2}, {Source::ClusterId, 2, 1}};
+    constexpr qint32 kWidth = 4;
+    const std::vector<zv::modelexport::ColumnMap> maps = {{2, VLogOf(6), VLogOf(8)}, {0, VLogOf(12), VLogOf(8)}};
+
+    // The plain sequence: all rows copied, then mapped value by value.
+    std::vector<float> expected(selected.size() * kWidth);
+    zv::modelexport::CopyEvents(rows.Table(), selected, 0, qint32(selected.size()), columns.data(), kWidth,
+                                expected.data());
+    std::vector<float> unmapped = expected;
+    for (std::size_t e = 0; e < selected.size(); ++e)
+        for (const zv::modelexport::ColumnMap& map : maps) {
+            float& value = expected[e * kWidth + size_t(map.column)];
+            value = float(zv::normalize::MapValue(&map.from, &map.to, double(value)));
+        }
+
+    struct Case
+    {
+        const char* what;
+        bool mapped;
+        qint32 workers;
+    };
+    for (const Case& c : {Case{"mapped, one worker", true, 1}, Case{"mapped, three workers", true, 3},
+                          Case{"not mapped", false, 3}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> first(size_t(kBlock) * kWidth);
+        std::vector<float> second(size_t(kBlock) * kWidth);
+        float* const arrays[2] = {first.data(), c.mapped ? second.data() : nullptr};
+        std::vector<float> written;
+        std::vector<qint32> counts;
+        zv::modelexport::ExportEventBlocks(
+            rows.Table(), selected, columns.data(), kWidth, c.mapped ? maps : std::vector<zv::modelexport::ColumnMap>{},
+            c.workers, kBlock, arrays, [&](qint32 array, qint32 count) {
+                written.insert(written.end(), arrays[array], arrays[array] + qsizetype(count) * kWidth);
+                counts.push_back(count);
+            });
+        EXPECT_EQ(counts, (std::vector<qint32>{1500, 1500, 1500, qint32(selected.size()) - 4500}));
+        const std::vector<float>& want = c.mapped ? expected : unmapped;
+        ASSERT_EQ(written.size(), want.size());
+        EXPECT_EQ(std::memcmp(written.data(), want.data(), want.size() * sizeof(float)), 0);
+    }
+
+    std::vector<float> first(size_t(kBlock) * kWidth);
+    std::vector<float> second(size_t(kBlock) * kWidth);
+    float* const arrays[2] = {first.data(), second.data()};
+    qint32 writes = 0;
+    const auto failOnSecond = [&](qint32, qint32) {
+        if (++writes == 2)
+            throw 27;
+    };
+    EXPECT_THROW(
+        {
+            try {
+                zv::modelexport::ExportEventBlocks(rows.Table(), selected, columns.data(), kWidth, maps, 3, kBlock,
+                                                   arrays, failOnSecond);
+            } catch (int code) {
+                EXPECT_EQ(code, 27);
+                throw;
+            }
+        },
+        int);
+    EXPECT_EQ(writes, 2);
 }
 
 }  // namespace

@@ -135,8 +135,9 @@ TEST_F(ExportDataMerge, ModeNamesAndTheAutoCreateSettingsAreWritten)
         ASSERT_TRUE(back.opened) << c.mode;
         EXPECT_EQ(back.Keyword(QStringLiteral("ZVExportMode")), QString::fromLatin1(c.name));
         EXPECT_EQ(back.Has(QStringLiteral("ZVExportData")), c.exportData) << c.mode;
-        if (c.exportData)
+        if (c.exportData) {
             EXPECT_EQ(back.Keyword(QStringLiteral("ZVExportData")), QStringLiteral("500,4"));
+        }
         // Measured values are written in every mode.
         EXPECT_EQ(back.Events().rows.size(), 40u) << c.mode;
     }

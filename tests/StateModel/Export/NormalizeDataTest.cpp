@@ -318,8 +318,9 @@ TEST_F(NormalizeDataTest, TheModelsExportMapsEachNormalisedColumnWithItsOwnMeasu
     for (std::size_t r = 0; r < plain.size(); ++r) {
         EXPECT_EQ(normalised[r][0], plain[r][0]) << r;
         EXPECT_EQ(normalised[r][2], plain[r][2]) << r;
+        // The file holds the float of each value's own mapping, to the bit.
         const double expected = float(ApplyNormalizationTransforms(transforms, float(plain[r][1])));
-        ASSERT_NEAR(normalised[r][1], expected, 1e-4 * std::max(1.0, std::fabs(expected))) << r;
+        ASSERT_EQ(normalised[r][1], expected) << r;
         moved += std::fabs(normalised[r][1] - plain[r][1]) > 1e-3 ? 1 : 0;
     }
     normalizer->ClearTransforms();

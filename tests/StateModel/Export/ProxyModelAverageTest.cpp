@@ -324,8 +324,9 @@ TEST(ProxyModelApply, ARandomModelRebuildsTheDocument)
         ASSERT_NE(profile, nullptr);
         EXPECT_EQ(profile->GetIntProperty(CZV_CellTypeParameter::kProfileTypeKey), types[j]) << j;
         // A profile of no type is one the model does not match.
-        if (types[j] != 0)
+        if (types[j] != 0) {
             EXPECT_TRUE(profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey)) << j;
+        }
         const qint32 count = std::min<qint32>(4, profile->GetAllDefinitionPoints()->GetChildCount());
         for (qint32 k = 0; k < count; ++k) {
             CZV_ParameterDefinitionPoint* point = profile->GetDefinitionPointAt(k);

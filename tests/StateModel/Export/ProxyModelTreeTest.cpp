@@ -325,10 +325,12 @@ TEST(ProxyModelReport, InteractiveAsksAndTells)
         EXPECT_EQ(shown[0].kind, Kind::Files);
         EXPECT_EQ(shown[0].filter, "*.txt");
         EXPECT_TRUE(shown[0].folder.endsWith("/M.txt")) << shown[0].folder.toStdString();
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(ReadAll(chosen), QString::fromLatin1(kReportGolden));
-        if (c.titles.size() > 1 && !c.written)
+        }
+        if (c.titles.size() > 1 && !c.written) {
             EXPECT_TRUE(shown[1].text.contains("x.txt"));
+        }
     }
     // Non-interactive with an unwritable folder: false, and nothing shown.
     zvtest::ScriptedPrompts prompts;
