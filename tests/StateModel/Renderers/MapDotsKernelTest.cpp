@@ -36,8 +36,9 @@ TEST(MapDotsKernel, DrawnCandidatesFollowTheDesiredNumber)
     for (const Case& c : cases) {
         const std::vector<qint32> drawn = DrawnPositions(c.candidates, c.desired, c.showAll);
         ASSERT_EQ(drawn.size(), c.drawn) << c.candidates << " " << c.desired;
-        if (!drawn.empty())
+        if (!drawn.empty()) {
             EXPECT_EQ(drawn.back(), c.last);
+        }
     }
 }
 
@@ -201,8 +202,9 @@ TEST(MapDotsKernel, StampingFromTheLastDotPaintsWhatPaintingInOrderPaints)
         qint32 coloured = 0;
         for (qint32 k = 0; k < count; ++k) {
             EXPECT_LE(asked[size_t(k)], 1);
-            if (c.someHidden && !visible[size_t(k)])
+            if (c.someHidden && !visible[size_t(k)]) {
                 EXPECT_EQ(asked[size_t(k)], 0);
+            }
             coloured += asked[size_t(k)];
         }
         EXPECT_LT(coloured, count / 2) << c.diameter;
