@@ -319,6 +319,49 @@ void CBivariateSmoothing::AddEventColor(int column, int row, QRgb color)
     m_blueSum.At(row, column) += color & 255;
 }
 
+void CBivariateSmoothing::AddToCells(const qint32* cells, const double* weights, qint32 count)
+{
+    const qint32 size = m_xSize * m_ySize;
+    double* input = m_input.GetData();
+    if (!input || m_input.GetSize() != size)
+        return;
+    for (qint32 k = 0; k < count; ++k)
+        if (qint32 cell = cells[k]; cell >= 0 && cell < size && weights[k] > 0)
+            input[cell] += weights[k];
+}
+
+void CBivariateSmoothing::CountInCells(const qint32* cells, qint32 count)
+{
+    const qint32 size = m_xSize * m_ySize;
+    double* input = m_input.GetData();
+    if (!input || m_input.GetSize() != size)
+        return;
+    for (qint32 k = 0; k < count; ++k)
+        if (qint32 cell = cells[k]; cell >= 0 && cell < size)
+            input[cell] += 1;
+}
+
+void CBivariateSmoothing::AddEventColors(const qint32* cells, const QRgb* colours, qint32 count)
+{
+    const qint32 size = m_xSize * m_ySize;
+    double* input = m_input.GetData();
+    if (m_mode != ColorMode || !ColorSumsFitGrid() || !input || m_input.GetSize() != size)
+        return;
+    double* red = m_redSum.GetData();
+    double* green = m_greenSum.GetData();
+    double* blue = m_blueSum.GetData();
+    for (qint32 k = 0; k < count; ++k) {
+        const qint32 cell = cells[k];
+        if (cell < 0 || cell >= size)
+            continue;
+        const QRgb colour = colours[k];
+        input[cell] += 1;
+        red[cell] += (colour >> 16) & 255;
+        green[cell] += (colour >> 8) & 255;
+        blue[cell] += colour & 255;
+    }
+}
+
 bool CBivariateSmoothing::ColorSumsFitGrid() const
 {
     return m_colorGridsReady && m_redSum.GetRows() == m_ySize && m_redSum.GetCols() == m_xSize;

@@ -39,6 +39,12 @@ public:
     void AddToCell(int column, int row, double weight);
     // Colour mode: counts one event in the cell and adds its colour's red, green and blue.
     void AddEventColor(int column, int row, QRgb color);
+    // The same for many events at once, in their order: cells[k] the cell of event k as row x
+    // x size + column, a negative one left out (and one beyond the grid), with weight weights[k],
+    // weight 1 or colour colours[k].
+    void AddToCells(const qint32* cells, const double* weights, qint32 count);
+    void CountInCells(const qint32* cells, qint32 count);
+    void AddEventColors(const qint32* cells, const QRgb* colours, qint32 count);
     // 0 done; 1 the input sums to 0 or less; 2 a standard deviation or cut-off of 0 or less; 3 a
     // grid size below 1 (checked in that order; output and image then stay as they were).  The
     // mask, the counting grid filled beside this one, matters only in value mode.

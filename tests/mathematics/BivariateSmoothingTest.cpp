@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -405,4 +407,59 @@ TEST(BivariateSmoothing, ImageValuesAreSampledBilinearly)
     // (100, 100, 0) and (50, 50, 150), and those to (75, 75, 75).
     EXPECT_EQ(s.GetImageValue(0.5, 0.5), qRgb(75, 75, 75));
     EXPECT_EQ(s.GetImageValue(0.5, 0), qRgb(100, 100, 0));
+}
+
+TEST(BivariateSmoothing, EventsAddedManyAtOnceAddAsOneAtATime)
+{
+    // Cells as row x size + column; -1 and cells beyond the grid are left out, and so are weights
+    // that are not above 0.
+    const int xs = 7, ys = 5;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> cell(-3, xs * ys + 3), channel(0, 255);
+    std::uniform_real_distribution<double> weight(-0.5, 2.0);
+    std::vector<qint32> cells;
+    std::vector<double> weights;
+    std::vector<QRgb> colours;
+    for (int e = 0; e < 500; ++e) {
+        cells.push_back(cell(rng));
+        weights.push_back(e % 50 == 0 ? std::nan("") : weight(rng));
+        colours.push_back(qRgb(channel(rng), channel(rng), channel(rng)));
+    }
+    const auto inGrid = [&](qint32 c) { return c >= 0 && c < xs * ys; };
+
+    CBivariateSmoothing one, many;
+    for (CBivariateSmoothing* s : {&one, &many})
+        ASSERT_TRUE(s->SetGridSize(xs, ys));
+    for (size_t e = 0; e < cells.size(); ++e)
+        if (inGrid(cells[e]))
+            one.AddToCell(cells[e] % xs, cells[e] / xs, weights[e]);
+    many.AddToCells(cells.data(), weights.data(), qint32(cells.size()));
+    for (int k = 0; k < xs * ys; ++k)
+        EXPECT_EQ(one.GetInput().GetData()[k], many.GetInput().GetData()[k]) << k;
+
+    CBivariateSmoothing counted;
+    ASSERT_TRUE(counted.SetGridSize(xs, ys));
+    counted.CountInCells(cells.data(), qint32(cells.size()));
+    for (int k = 0; k < xs * ys; ++k)
+        EXPECT_EQ(counted.GetInput().GetData()[k], double(std::count(cells.begin(), cells.end(), k))) << k;
+
+    CBivariateSmoothing oneColour, manyColours;
+    for (CBivariateSmoothing* s : {&oneColour, &manyColours}) {
+        s->SetMode(CBivariateSmoothing::ColorMode);
+        ASSERT_TRUE(s->SetGridSize(xs, ys));
+    }
+    for (size_t e = 0; e < cells.size(); ++e)
+        if (inGrid(cells[e]))
+            oneColour.AddEventColor(cells[e] % xs, cells[e] / xs, colours[e]);
+    manyColours.AddEventColors(cells.data(), colours.data(), qint32(cells.size()));
+    ASSERT_EQ(oneColour.Smooth(), 0);
+    ASSERT_EQ(manyColours.Smooth(), 0);
+    EXPECT_EQ(OutputOf(oneColour), OutputOf(manyColours));
+    EXPECT_EQ(*oneColour.GetImage(), *manyColours.GetImage());
+
+    // Outside colour mode nothing is added.
+    CBivariateSmoothing notColour;
+    ASSERT_TRUE(notColour.SetGridSize(xs, ys));
+    notColour.AddEventColors(cells.data(), colours.data(), qint32(cells.size()));
+    EXPECT_EQ(notColour.Smooth(), 1);
 }

@@ -88,11 +88,10 @@ bool CZV_TreeManager::ProcessMessage(CCommonInterface* sender, qint64 id, qint32
 bool CZV_TreeManager::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
 {
     if (id == kDrawableBase + 2) {
-        if (packet)
-            if (IZV_SummaryMapPage* graph = FindSummaryMap())
-                packet->SetArg(CDataTransfer::ReturnName(), graph->IsDevelopMode());
-            else
-                packet->SetArg(CDataTransfer::ReturnName(), false);
+        if (packet) {
+            IZV_SummaryMapPage* graph = FindSummaryMap();
+            packet->SetArg(CDataTransfer::ReturnName(), graph && graph->IsDevelopMode());
+        }
         return true;
     }
     return CSmartObject::ProcessRequest(sender, id, packet);

@@ -27,6 +27,7 @@
 #include "StateModel/Maps/ZV_TreeManager.h"
 #include "StateModel/Renderers/AnimationGroupLayer.h"
 #include "StateModel/Renderers/DotSampling.h"
+#include "StateModel/Renderers/EventColumnBlocks.h"
 #include "StateModel/Renderers/MapHighlightMatch.h"
 #include "StateModel/Renderers/MapLayerLinks.h"
 #include "StateModel/Renderers/MapDotsKernel.h"
@@ -123,6 +124,13 @@ void SetUpDotKeys()
         if (CPropertyRegisterItem* item = CPropertyManager::FindPropertyDescriptor(button.key))
             item->SetEditor(CPropertyEditorFactory::CreateActionEditor(QObject::tr(button.text), true));
     }
+}
+
+// The summary map of the model's map registry; null without one.
+IZV_SummaryMapPage* SummaryMapOf(const CZV_CellTypeMap* model)
+{
+    auto* registry = model ? dynamic_cast<CZV_TreeManager*>(model->GetTreeManager()) : nullptr;
+    return registry ? registry->FindSummaryMap() : nullptr;
 }
 
 }  // namespace
@@ -282,9 +290,7 @@ CZV_OstrelMapBuilder* CZV_PlotParamTSNEGraph::MapGraph() const
 
 IZV_SummaryMapPage* CZV_PlotParamTSNEGraph::SummaryMap() const
 {
-    const CZV_CellTypeMap* model = FindModel();
-    auto* registry = model ? dynamic_cast<CZV_TreeManager*>(model->GetTreeManager()) : nullptr;
-    return registry ? registry->FindSummaryMap() : nullptr;
+    return SummaryMapOf(FindModel());
 }
 
 qint32 CZV_PlotParamTSNEGraph::MappedCount(const CSmartTSNE* engine) const
@@ -332,6 +338,7 @@ void CZV_PlotParamTSNEGraph::PrepareData()
 {
     m_prepared = false;
     m_allEvents = false;
+    m_keptValid = false;
     CPlot::PrepareData();
     CZV_OstrelMapBuilder* map = MapGraph();
     CSmartTSNE* engine = map ? map->FindTSNESystem() : nullptr;
@@ -369,46 +376,193 @@ void CZV_PlotParamTSNEGraph::PrepareData()
 
 namespace {
 
-// What one pass over the map's events needs, looked up once.
+// What one pass over the map's events needs, looked up once: the map events and their rows, the
+// transformed group's rows where they lie, the columns, and per node whether it is shown.
 struct MapEvents
 {
-    qint32 count = 0;
-    qint32 group = -1;  // the "Transformed" group's index in a row
+    zv::maplayers::MapRows rows;
+    zv::events::FloatRows store;  // rows beyond the used ones left out
     qint32 x = -1;
     qint32 y = -1;
     qint32 node = -1;
-    const std::vector<qint32>* rows = nullptr;  // null: map event i is row i
-    std::vector<QRgb> nodeColors;               // per node, the scheme's colour
-    std::vector<char> nodeShown;                // per node, drawn in selection mode
+    qint32 nodes = 0;
+    std::vector<char> nodeShown;  // per node; empty: every node shown
 
-    qint32 RowOf(qint32 i) const { return rows ? (*rows)[size_t(i)] : i; }
+    bool Shown(qint32 node) const { return nodeShown.empty() || node < 0 || node >= nodes || nodeShown[size_t(node)]; }
 };
+
+qint32 NodeOf(float raw)
+{
+    return std::isfinite(raw) ? qint32(raw) : -1;
+}
+
+// The candidates, in order: the map events whose rows lie in the store, in selection mode those of
+// shown nodes or of no node.
+qint32 CountCandidates(const MapEvents& e)
+{
+    if (!e.nodeShown.empty()) {
+        qint32 count = 0;
+        for (qint32 i = 0; i < e.rows.count; ++i) {
+            const qint32 row = e.rows.RowOf(i);
+            count += row >= 0 && row < e.store.rows && e.Shown(NodeOf(e.store.Row(row)[e.node])) ? 1 : 0;
+        }
+        return count;
+    }
+    if (!e.rows.list)
+        return std::min(e.rows.count, e.store.rows);
+    qint32 count = 0;
+    for (qint32 i = 0; i < e.rows.count; ++i) {
+        const qint32 row = (*e.rows.list)[size_t(i)];
+        count += row >= 0 && row < e.store.rows ? 1 : 0;
+    }
+    return count;
+}
+
+// The values of up to kBlockRows candidates in a row: the two map columns, "Node IDs" and one
+// more column, in the arrays of the block or, where every candidate is kept, in the kept dots.
+struct CandidateBlock
+{
+    static constexpr qint32 kSize = zv::events::kBlockRows;
+    const float* x = nullptr;
+    const float* y = nullptr;
+    const float* node = nullptr;
+    const float* extra = nullptr;
+    qint32 count = 0;
+};
+
+// One pass over the candidates, counted first: the values of the drawn ones (DrawnWalk) are kept,
+// in order, and every candidate's values go to add(block) a block at a time, in order.
+// extraColumn < 0 gathers no extra column.
+template <class Add>
+void RunCandidates(const MapEvents& e, qint32 desired, bool showAll, qint32 extraColumn, zv::mapdots::KeptDots& kept,
+                   Add add)
+{
+    const qint32 candidates = CountCandidates(e);
+    zv::mapdots::DrawnWalk walk(candidates, desired, showAll);
+    // The walk takes at most one position more than the number wanted (the last step's rounding).
+    kept.Start(showAll ? candidates : std::min(candidates, std::max(desired, 0) + 1));
+    qint32 next = walk.Next();
+    qint32 at = 0;
+    const bool selective = !e.nodeShown.empty();
+    float x[CandidateBlock::kSize];
+    float y[CandidateBlock::kSize];
+    float node[CandidateBlock::kSize];
+    float extra[CandidateBlock::kSize];
+    for (qint32 begin = 0; begin < e.rows.count; begin += CandidateBlock::kSize) {
+        const qint32 end = std::min(begin + CandidateBlock::kSize, e.rows.count);
+        const qint32 keptBefore = kept.Count();
+        qint32 n = 0;
+        for (qint32 i = begin; i < end; ++i) {
+            const qint32 row = e.rows.RowOf(i);
+            if (unsigned(row) >= unsigned(e.store.rows))
+                continue;
+            const float* values = e.store.Row(row);
+            const float nodeValue = values[e.node];
+            if (selective && !e.Shown(NodeOf(nodeValue)))
+                continue;
+            if (extraColumn >= 0)
+                extra[n] = values[extraColumn];
+            if (at++ == next) {
+                kept.Add(values[e.x], values[e.y], nodeValue);
+                next = walk.Next();
+                if (showAll) {
+                    ++n;
+                    continue;
+                }
+            }
+            x[n] = values[e.x];
+            y[n] = values[e.y];
+            node[n] = nodeValue;
+            ++n;
+        }
+        CandidateBlock block;
+        block.count = n;
+        if (showAll) {
+            // Every candidate kept: the block's values are the kept ones.
+            block.x = kept.X() + keptBefore;
+            block.y = kept.Y() + keptBefore;
+            block.node = kept.Node() + keptBefore;
+        } else {
+            block.x = x;
+            block.y = y;
+            block.node = node;
+        }
+        block.extra = extra;
+        add(block);
+    }
+}
+
+// What the passes and the paint look up before they read any event.
+struct MapLookUp
+{
+    CSmartListMode* packet = nullptr;
+    CZV_OstrelMapBuilder* map = nullptr;
+    IZV_SummaryMapPage* summary = nullptr;
+    CTransformedParamGroup* params = nullptr;
+    qint32 mapped = 0;  // the map events, at most the used rows
+    qint32 nodeColumn = -1;
+    qint32 desired = 0;  // the dots wanted, at most the map events
+    bool showAll = false;
+};
+
+bool LookUpEvents(const CZV_PlotParamTSNEGraph& plot, MapLookUp& look)
+{
+    const CZV_CellTypeMap* model = zv::maplayers::FindModel(&plot);
+    look.packet = model ? model->GetCurrentPacket() : nullptr;
+    CZV_OstrelMapBuilder* map = zv::maplayers::MapGraph(&plot);
+    CSmartTSNE* engine = map ? map->FindTSNESystem() : nullptr;
+    if (!look.packet || !map || !engine || !plot.GetPlotsWidget() || map->GetXColumn() < 0 || map->GetYColumn() < 0)
+        return false;
+    const qint32 used = look.packet->GetUsedRows();
+    look.mapped = std::min(zv::maplayers::MappedCount(engine), used);
+    look.nodeColumn = CRCGroup::FindChildIndex(look.packet->GetTransformed(), QStringLiteral("Node IDs"));
+    CListModeEngine* listMode = model->GetListModeEngine();
+    look.params = listMode ? listMode->GetTransformedParamGroup() : nullptr;
+    if (look.mapped <= 0 || look.nodeColumn < 0 || !look.params || !listMode->GetClusterStateGroup())
+        return false;
+    look.map = map;
+    look.summary = SummaryMapOf(model);
+    look.showAll = plot.GetBoolProperty(CZV_PlotParamTSNEGraph::kShowAllDotsKey);
+    look.desired =
+        look.showAll ? look.mapped : std::min(plot.GetIntProperty(CZV_PlotParamTSNEGraph::kDesiredDotNumberKey), look.mapped);
+    return true;
+}
+
+// The map events of a pass over the locked rows (allEvents: map event i is row i); false when the
+// columns do not fit the rows.
+bool MakeMapEvents(MapEvents& events, const MapLookUp& look, bool allEvents, bool selective, qint32 extraColumn)
+{
+    CSmartListMode* packet = look.packet;
+    events.rows = zv::maplayers::RowsOf(look.mapped, allEvents, look.map->GetPacketRows());
+    events.x = look.map->GetXColumn();
+    events.y = look.map->GetYColumn();
+    events.node = look.nodeColumn;
+    const std::vector<CFDNodeTableEntry>* table = look.summary ? &look.summary->GetNodeTable() : nullptr;
+    events.nodes = table ? qint32(table->size()) : 0;
+    events.nodeShown.clear();
+    if (selective && events.nodes > 0) {
+        events.nodeShown.assign(size_t(events.nodes), 1);
+        for (qint32 k = 0; k < events.nodes; ++k)
+            events.nodeShown[size_t(k)] = (*table)[size_t(k)].selected;
+    }
+    // The transformed group's block: row r at row0 + r x stride.
+    const CRowColumn::GroupSpan span = packet->GetGroupSpan(packet->GetTransformedIndex());
+    events.store = {span.row0, span.stride, std::min(packet->GetUsedRows(), span.rows)};
+    return span.row0 && qsizetype(std::max({events.x, events.y, events.node, extraColumn}) + 1) *
+                                qsizetype(sizeof(float)) <= span.stride;
+}
 
 }  // namespace
 
 void CZV_PlotParamTSNEGraph::AccumulateEvents()
 {
-    if (!m_prepared)
-        return;
-    const CZV_CellTypeMap* model = FindModel();
-    CSmartListMode* packet = model ? model->GetCurrentPacket() : nullptr;
-    CZV_OstrelMapBuilder* map = MapGraph();
-    CSmartTSNE* engine = map ? map->FindTSNESystem() : nullptr;
-    if (!packet || !map || !engine || !GetPlotsWidget() || map->GetXColumn() < 0 || map->GetYColumn() < 0)
-        return;
-    const qint32 mapped = MappedCount(engine);
-    const qint32 used = packet->GetUsedRows();
-    CRCGroup* transformed = packet->GetTransformed();
-    const qint32 nodeColumn = CRCGroup::FindChildIndex(transformed, QStringLiteral("Node IDs"));
-    if (mapped <= 0 || used < 1 || nodeColumn < 0)
-        return;
-    CListModeEngine* listMode = model->GetListModeEngine();
-    CTransformedParamGroup* params = listMode ? listMode->GetTransformedParamGroup() : nullptr;
-    if (!params || !listMode->GetClusterStateGroup())
+    m_keptValid = false;
+    MapLookUp look;
+    if (!m_prepared || !LookUpEvents(*this, look))
         return;
     const qint32 scheme = GetIntProperty(kColorSchemeKey);
     const qint32 m = GetIntProperty(kHeatMapMeasurementKey);
-    CTransformedParam* param = m >= 0 && m < params->GetChildCount() ? params->GetColumn(m) : nullptr;
+    CTransformedParam* param = m >= 0 && m < look.params->GetChildCount() ? look.params->GetColumn(m) : nullptr;
     if (!param)
         return;
     // The intensity's ends, resolved once for the pass as NormalizedPosition resolves them per call.
@@ -416,65 +570,57 @@ void CZV_PlotParamTSNEGraph::AccumulateEvents()
     float high = float(param->TransformValue(GetDoubleProperty(kHeatMapLinearHighKey), false));
     param->ResolveNormalizedRange(low, high);
 
-    const std::vector<qint32>& list = map->GetPacketRows();
-    MapEvents events;
-    events.count = m_allEvents ? used : std::min({qint32(list.size()), mapped, used});
-    events.rows = m_allEvents ? nullptr : &list;
-    events.x = map->GetXColumn();
-    events.y = map->GetYColumn();
-    events.node = nodeColumn;
-    events.group = packet->GetTransformedIndex();
-    IZV_SummaryMapPage* summary = SummaryMap();
-    const qint32 nodes = summary ? qint32(summary->GetNodeTable().size()) : 0;
-    const bool selective = GetBoolProperty(kSelectionModeKey);
+    // Per node the scheme's colour, after the alternative colour of events of no node.
     const QRgb alternative = GetUIntProperty(kAlternativeColorKey);
-    events.nodeColors.assign(size_t(nodes), alternative);
-    events.nodeShown.assign(size_t(nodes), 1);
+    const qint32 nodes = look.summary ? qint32(look.summary->GetNodeTable().size()) : 0;
+    std::vector<QRgb> placeColors(size_t(nodes) + 1, alternative);
     for (qint32 k = 0; k < nodes; ++k) {
-        const CFDNodeTableEntry& entry = summary->GetNodeTable()[size_t(k)];
-        events.nodeShown[size_t(k)] = !selective || entry.selected;
         quint32 color = 0;
-        if (summary->NodeColor(k, scheme == kCellTypeColors, color))
-            events.nodeColors[size_t(k)] = color;
+        if (look.summary->NodeColor(k, scheme == kCellTypeColors, color))
+            placeColors[size_t(k) + 1] = color;
     }
 
     CZV_AcquiredTransforms transforms(this);
     if (!transforms)
         return;
-    zv::maplayers::RowsLock lock(packet);
-    const CRowColumn::RowTable data = lock.rows();
-    if (!data)
+    zv::maplayers::RowsLock lock(look.packet);
+    if (!lock.rows())
+        return;
+    MapEvents events;
+    const bool selective = GetBoolProperty(kSelectionModeKey);
+    if (!MakeMapEvents(events, look, m_allEvents, selective, scheme == kIntensityHeatmap ? m : 0))
         return;
     const CTransformation* tx = transforms.x;
     const CTransformation* ty = transforms.y;
-    // The transformed group's block: row r at row0 + r x stride.
-    const CRowColumn::GroupSpan span = packet->GetGroupSpan(events.group);
-    const qint32 limit = std::min(used, span.rows);
-    if (!span.row0 ||
-        qsizetype(std::max({events.x, events.y, events.node, scheme == kIntensityHeatmap ? m : 0}) + 1) *
-                qsizetype(sizeof(float)) >
-            span.stride)
-        return;
-    for (qint32 i = 0; i < events.count; ++i) {
-        const qint32 row = events.RowOf(i);
-        if (row < 0 || row >= limit)
-            continue;
-        const float* values = reinterpret_cast<const float*>(span.row0 + qsizetype(row) * span.stride);
-        const float rawNode = values[events.node];
-        const qint32 node = std::isfinite(rawNode) ? qint32(rawNode) : -1;
-        const bool inMap = node >= 0 && node < nodes;
-        if (inMap && !events.nodeShown[size_t(node)])
-            continue;
-        const int column = int(std::round(tx->TransformedToScale3(values[events.x])));
-        const int cell = int(std::round(ty->TransformedToScale3(values[events.y])));
-        if (column < 0 || column > 99 || cell < 0 || cell > 99)
-            continue;
-        m_density.AddToCell(column, cell, 1.0);
-        if (scheme == kIntensityHeatmap)
-            m_intensity.AddToCell(column, cell, CTransformedParam::NormalizedFraction(values[m], low, high));
-        else if (scheme == kSummaryMapColors || scheme == kCellTypeColors)
-            m_colors.AddEventColor(column, cell, inMap ? events.nodeColors[size_t(node)] : alternative);
-    }
+    const bool colours = scheme == kSummaryMapColors || scheme == kCellTypeColors;
+    const bool intensity = scheme == kIntensityHeatmap;
+    const int columns = m_density.GetXSize();
+    const int lines = m_density.GetYSize();
+    if (columns != 100 || lines != 100)
+        return;  // the grid cells are those of 100 x 100 (PrepareData)
+    qint32 cells[CandidateBlock::kSize];
+    QRgb blockColours[CandidateBlock::kSize];
+    double fractions[CandidateBlock::kSize];
+    const zv::mapdots::ScaleMap mx{tx->transformedLow, tx->scaleFactor3, tx->lowScale3};
+    const zv::mapdots::ScaleMap my{ty->transformedLow, ty->scaleFactor3, ty->lowScale3};
+    RunCandidates(events, look.desired, look.showAll, intensity ? m : -1, m_kept, [&](const CandidateBlock& block) {
+        zv::mapdots::GridCells(block.x, block.y, block.count, mx, my, cells);
+        m_density.CountInCells(cells, block.count);
+        if (colours) {
+            for (qint32 k = 0; k < block.count; ++k)
+                blockColours[k] = placeColors[size_t(zv::mapdots::NodePlace(block.node[k], nodes))];
+            m_colors.AddEventColors(cells, blockColours, block.count);
+        } else if (intensity) {
+            for (qint32 k = 0; k < block.count; ++k)
+                fractions[k] = CTransformedParam::NormalizedFraction(block.extra[k], low, high);
+            m_intensity.AddToCells(cells, fractions, block.count);
+        }
+    });
+    m_keptValid = true;
+    m_keptMapped = look.mapped;
+    m_keptDesired = look.desired;
+    m_keptShowAll = look.showAll;
+    m_keptSelective = selective;
 }
 
 void CZV_PlotParamTSNEGraph::FinishData()
@@ -525,24 +671,11 @@ double CZV_PlotParamTSNEGraph::DotDiameter()
 void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
 {
     m_drawnDots = 0;
-    CPlotsWidget* canvas = GetPlotsWidget();
-    const CZV_CellTypeMap* model = FindModel();
-    IZV_SummaryMapPage* summary = SummaryMap();
-    CZV_OstrelMapBuilder* map = MapGraph();
-    CSmartTSNE* engine = map ? map->FindTSNESystem() : nullptr;
-    if (!painter || !m_prepared || !canvas || !model || !summary || !engine || map->GetXColumn() < 0 ||
-        map->GetYColumn() < 0)
+    MapLookUp look;
+    if (!painter || !m_prepared || !LookUpEvents(*this, look) || !look.summary)
         return;
-    CSmartListMode* packet = model->GetCurrentPacket();
     const auto* graph = dynamic_cast<const CGraphWidget*>(GetGraphWidget());
-    if (!packet || !graph || !graph->GetAllPlots())
-        return;
-    const qint32 used = packet->GetUsedRows();
-    const qint32 n = std::min(MappedCount(engine), used);
-    const qint32 nodeColumn = CRCGroup::FindChildIndex(packet->GetTransformed(), QStringLiteral("Node IDs"));
-    CListModeEngine* listMode = model->GetListModeEngine();
-    CTransformedParamGroup* params = listMode ? listMode->GetTransformedParamGroup() : nullptr;
-    if (n <= 0 || nodeColumn < 0 || !params || !listMode->GetClusterStateGroup())
+    if (!graph || !graph->GetAllPlots())
         return;
     const qint32 scheme = GetIntProperty(kColorSchemeKey);
     const CBivariateSmoothing* image = scheme == kSummaryMapColors || scheme == kCellTypeColors ? &m_colors
@@ -552,14 +685,8 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
     if (image && !image->GetImage())
         return;
     const qint32 m = GetIntProperty(kHeatMapMeasurementKey);
-    const bool measurement = m >= 0 && m < params->GetChildCount();
+    const bool measurement = m >= 0 && m < look.params->GetChildCount();
     const QRgb alternative = GetUIntProperty(kAlternativeColorKey);
-
-    const qint32 group = packet->GetTransformedIndex();
-    zv::maplayers::RowsLock lock(packet);
-    const CRowColumn::RowTable data = lock.rows();
-    if (!data)
-        return;
     CZV_AcquiredTransforms transforms(this);
     if (!transforms)
         return;
@@ -567,30 +694,73 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
     const CTransformation* ty = transforms.y;
     const double diameter = DotDiameter();
 
-    // The candidates: map events in order, in selection mode those of selected or no nodes.
-    const std::vector<qint32>& list = map->GetPacketRows();
-    const bool byList = !m_allEvents && qint32(list.size()) >= n;
-    const auto rowOf = [&](qint32 i) { return byList ? list[size_t(i)] : i; };
-    const std::vector<CFDNodeTableEntry>& table = summary->GetNodeTable();
-    const qint32 nodes = qint32(table.size());
-    std::vector<qint32> candidates;
-    candidates.reserve(size_t(n));
+    // The drawn dots, kept by the last accumulation for the same map events and the same number
+    // wanted; else gathered here.
     const bool selective = GetBoolProperty(kSelectionModeKey);
-    for (qint32 i = 0; i < n; ++i) {
-        const qint32 row = rowOf(i);
-        if (row < 0 || row >= used)
-            continue;
-        if (selective) {
-            const float raw = reinterpret_cast<const float*>(data[row][group])[nodeColumn];
-            const qint32 node = std::isfinite(raw) ? qint32(raw) : -1;
-            if (node >= 0 && node < nodes && !table[size_t(node)].selected)
-                continue;
-        }
-        candidates.push_back(row);
+    if (!m_keptValid || m_keptMapped != look.mapped || m_keptDesired != look.desired || m_keptShowAll != look.showAll ||
+        m_keptSelective != selective) {
+        zv::maplayers::RowsLock lock(look.packet);
+        MapEvents events;
+        if (!lock.rows() || !MakeMapEvents(events, look, m_allEvents, selective, 0))
+            return;
+        RunCandidates(events, look.desired, look.showAll, -1, m_kept, [](const CandidateBlock&) {});
+        m_keptValid = true;
+        m_keptMapped = look.mapped;
+        m_keptDesired = look.desired;
+        m_keptShowAll = look.showAll;
+        m_keptSelective = selective;
     }
-    const qint32 desired = GetBoolProperty(kShowAllDotsKey) ? n : std::min(GetIntProperty(kDesiredDotNumberKey), n);
-    const std::vector<qint32> drawn =
-        zv::mapdots::DrawnPositions(qint32(candidates.size()), desired, GetBoolProperty(kShowAllDotsKey));
+
+    // Each dot's colour: from the scheme's image where the scheme colours it so, else the
+    // alternative colour; one of alpha 0 (outside the grid) is not drawn.  With an opaque image the
+    // dots inside the grid are the ones shown, so only the dots left visible are coloured.
+    const qint32 nodes = qint32(look.summary->GetNodeTable().size());
+    const bool byNode = scheme == kSummaryMapColors || scheme == kCellTypeColors;
+    const bool byImage = image && (byNode || scheme == kFrequencyHeatmap || (scheme == kIntensityHeatmap && measurement));
+    const bool opaque = byImage && zv::mapdots::IsOpaque(image->GetImage());
+    const quint8 alternativeShown = qAlpha(alternative) != 0 ? 1 : 0;
+    zv::mapdots::DotPlacing placing;
+    placing.sx = {tx->transformedLow, tx->scaleFactor, tx->lowScale};
+    placing.sy = {ty->transformedLow, ty->scaleFactor, ty->lowScale};
+    placing.gx = {tx->transformedLow, tx->scaleFactor3, tx->lowScale3};
+    placing.gy = {ty->transformedLow, ty->scaleFactor3, ty->lowScale3};
+    placing.columns = image ? image->GetXSize() : 0;
+    placing.rows = image ? image->GetYSize() : 0;
+    const float* xs = m_kept.X();
+    const float* ys = m_kept.Y();
+    const float* nodeValues = m_kept.Node();
+    const auto fromImage = [&](qint32 k) { return byImage && (!byNode || zv::mapdots::NamesNode(nodeValues[k], nodes)); };
+    const auto sample = [&](qint32 k) {
+        return image->GetImageValue(placing.gx(double(xs[k])), placing.gy(double(ys[k])));
+    };
+    QRgb sampled[zv::mapdots::kStampBlock];
+    qint32 blockFirst = 0;
+    const auto prepare = [&](qint32 first, qint32 n, qint32* px, qint32* py, quint8* shown) {
+        blockFirst = first;
+        zv::mapdots::PlaceDots(xs + first, ys + first, n, placing, px, py, shown);
+        if (!byImage) {
+            std::fill(shown, shown + n, alternativeShown);
+            return;
+        }
+        if (opaque) {
+            if (byNode)
+                for (qint32 i = 0; i < n; ++i)
+                    shown[i] = quint8(zv::mapdots::NamesNode(nodeValues[first + i], nodes) ? shown[i] & 1u
+                                                                                           : alternativeShown);
+            return;
+        }
+        for (qint32 i = 0; i < n; ++i) {
+            if (!fromImage(first + i)) {
+                shown[i] = alternativeShown;
+                continue;
+            }
+            sampled[i] = sample(first + i);
+            shown[i] = qAlpha(sampled[i]) != 0 ? 1 : 0;
+        }
+    };
+    const auto colour = [&](qint32 k) {
+        return !fromImage(k) ? alternative : opaque ? sample(k) : sampled[k - blockFirst];
+    };
 
     // The dots are stamped into an image of the canvas's pixels, then drawn on the painter.
     ClearLayer(m_layer, *tx, *ty);
@@ -598,28 +768,8 @@ void CZV_PlotParamTSNEGraph::Paint(QPainter* painter)
     const double unitsPerPixel = width > 1 ? (tx->highScale2 - tx->lowScale2) / double(width) : 1.0;
     const std::vector<zv::dots::DotRun> runs =
         zv::dots::DotRuns(zv::dots::DotMask(diameter > 0 ? diameter / unitsPerPixel : 0.0));
-    const zv::dots::DotCanvas layer(m_layer);
-    const qint32 xColumn = map->GetXColumn();
-    const qint32 yColumn = map->GetYColumn();
-    for (const qint32 position : drawn) {
-        const qint32 row = candidates[size_t(position)];
-        const float* values = reinterpret_cast<const float*>(data[row][group]);
-        const double x = values[xColumn];
-        const double y = values[yColumn];
-        QRgb colour = alternative;
-        if (scheme == kSummaryMapColors || scheme == kCellTypeColors) {
-            const float raw = values[nodeColumn];
-            const qint32 node = std::isfinite(raw) ? qint32(raw) : -1;
-            if (node >= 0 && node < nodes)
-                colour = image->GetImageValue(tx->TransformedToScale3(x), ty->TransformedToScale3(y));
-        } else if (scheme == kFrequencyHeatmap || (scheme == kIntensityHeatmap && measurement)) {
-            colour = image->GetImageValue(tx->TransformedToScale3(x), ty->TransformedToScale3(y));
-        }
-        if (qAlpha(colour) == 0)
-            continue;  // outside the grid: invisible
-        zv::dots::StampRuns(layer, int(tx->TransformedToScale(x)), int(ty->TransformedToScale(y)), runs, colour);
-        ++m_drawnDots;
-    }
+    m_drawnDots =
+        zv::mapdots::StampLastOnTop(zv::dots::DotCanvas(m_layer), m_kept.Count(), runs, m_full, prepare, colour);
     DrawLayer(painter, m_layer, *tx, *ty);
 }
 

@@ -5,6 +5,7 @@
 // keys and the linear heat-map range are stored with it but not on the page.  GUI thread only.
 
 #include "Graphics/Graphs/CPlot.h"
+#include "StateModel/Renderers/MapDotsKernel.h"
 #include "mathematics/CBivariateSmoothing.h"
 
 #include <QtGui/QImage>
@@ -64,8 +65,10 @@ public:
     quint16 GetClassVersion() const override { return 3; }
     QString GetSourceFileName() override;
 
-    // The passes: the grids are sized and cleared, filled from the map's columns, and the scheme's
-    // grid is smoothed into its image; the paint draws the sampled dots coloured from that image.
+    // The passes: the grids are sized and cleared, filled from the map's columns in one pass that
+    // also keeps the values of the dots to be drawn, and the scheme's grid is smoothed into its
+    // image; the paint draws the kept dots coloured from that image, each over the ones before it
+    // (a paint asking for other dots than were kept gathers them again).
     void PrepareData() override;
     void AccumulateEvents() override;
     void FinishData() override;
@@ -114,4 +117,14 @@ private:
     qint32 m_highlightedDots = 0;
     QImage m_layer;
     QImage m_highlightLayer;
+    // The values of the dots drawn, kept by the last accumulation (or paint) for that many map
+    // events, dots wanted and selection mode.
+    zv::mapdots::KeptDots m_kept;
+    bool m_keptValid = false;
+    qint32 m_keptMapped = 0;
+    qint32 m_keptDesired = 0;
+    bool m_keptShowAll = false;
+    bool m_keptSelective = false;
+    // The paint's scratch: per pixel of the layer whether a dot centred there paints nothing new.
+    std::vector<quint64> m_full;
 };

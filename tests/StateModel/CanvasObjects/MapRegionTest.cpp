@@ -336,8 +336,9 @@ TEST(MapRegion, TheOutlierAnimationNamesTheOutlierColumnOfATemplateMap)
         MapRegionFixture f;
         CZV_Drag2PRegionTSNE* region = f.AddRegion();
         f.graph->FindTSNESystem()->TemplateMapping = c.templateMap;
-        if (!c.clusterStates)
+        if (!c.clusterStates) {
             ASSERT_TRUE(f.page.model.packet->RenameChild(f.page.model.packet->GetClusterStates(), QStringLiteral("Renamed")));
+        }
         {
             CTestLogSink log;
             region->AnimationOutliersOn(true);
@@ -523,8 +524,9 @@ TEST(MapRegion, ProcessingUpdatesTheStateAndRestartsTheAnimationsThatAreOn)
         EXPECT_EQ(region->RegionCore().GetUpdateCount(), before + 1);
         const auto stored = f.Registry()->GetAnimations();
         ASSERT_EQ(stored.contains(QStringLiteral("R1")), c.sent);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(stored.value(QStringLiteral("R1"))->GetArg(QStringLiteral("Animate Additional ID")) != nullptr,
                       c.additional);
+        }
     }
 }

@@ -111,8 +111,9 @@ TEST(SummaryMapPage, PageIsBuiltOnceWithItsLabelsAndTools)
     ASSERT_EQ(list.size(), qsizetype(std::size(modes)));
     for (size_t i = 0; i < std::size(modes); ++i) {
         EXPECT_EQ(list[qsizetype(i)]->GetName(), QString::fromLatin1(modes[i].name));
-        if (modes[i].tip)
+        if (modes[i].tip) {
             EXPECT_EQ(list[qsizetype(i)]->toolTip(), QString::fromLatin1(modes[i].tip)) << modes[i].name;
+        }
     }
 }
 

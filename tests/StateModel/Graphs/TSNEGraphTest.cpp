@@ -1123,10 +1123,12 @@ TEST(TSNEGraphOverlays, LegendLineAndColourBarFollowTheLegendSwitchAndTheColourS
         EXPECT_EQ(HasText(record, legend), c.line) << c.scheme << " " << c.legendOn << " "
                                                    << record.TextList().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(record.fills.size(), c.bar ? 100u : 0u) << c.scheme;
-        if (c.caption)
+        if (c.caption) {
             EXPECT_TRUE(HasText(record, QString::fromLatin1(c.caption))) << c.scheme;
-        if (c.scheme == CZV_PlotParamTSNEGraph::kIntensityHeatmap)
+        }
+        if (c.scheme == CZV_PlotParamTSNEGraph::kIntensityHeatmap) {
             EXPECT_TRUE(HasText(record, dots->GetStringProperty(CZV_PlotParamTSNEGraph::kHeatMapStringKey) + QLatin1Char(' ')));
+        }
         EXPECT_EQ(HasText(record, QStringLiteral("1235 ")), c.bar && c.legendOn) << c.scheme;
         EXPECT_EQ(HasText(record, QStringLiteral("12.35 ")), c.bar && c.legendOn) << c.scheme;
         if (c.bar && !record.fills.empty()) {
@@ -1240,8 +1242,9 @@ TEST(TSNEGraphOverlays, SelectedNodesWithEventsGetFramedLabelsWithLinesToCrosses
         EXPECT_TRUE(hasLine(anchor - QPointF(0, 5 * point), anchor + QPointF(0, 5 * point), 2 * point)) << i;
     }
     EXPECT_EQ(record.paths.size(), chosen.size()) << "one frame per selected node with events";
-    if (!empty.empty())
+    if (!empty.empty()) {
         EXPECT_FALSE(HasText(record, o.LabelOf(empty[0]).split(QLatin1Char('\n')).first()));
+    }
     // The two labels do not overlap.
     QRectF a, b;
     QPointF p;

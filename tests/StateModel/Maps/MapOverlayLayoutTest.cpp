@@ -116,8 +116,9 @@ TEST(MapOverlayLayout, NodeLabelAnchorsAtTheXMedianAndTheYLowerQuartile)
     for (const auto& c : cases) {
         QPointF anchor(-1, -1);
         EXPECT_EQ(NodeLabelAnchor(statistics, c.row, x, y, anchor), c.found) << c.row;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(anchor, c.anchor) << c.row;
+        }
     }
     EXPECT_EQ(LabelFrame(QRectF(10, 20, 100, 50), 5), QRectF(5, 15, 110, 60));
 }
