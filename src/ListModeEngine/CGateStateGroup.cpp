@@ -5,6 +5,7 @@
 #include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CGateEquations.h"
 #include "ListModeEngine/CGateState.h"
+#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/ListModeStateAccess.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "Utilities/CPromptService.h"
@@ -234,7 +235,19 @@ void CGateStateGroup::ProcessPacket()
         }
         gate->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
     }
-    zv::gate::EvaluateGates(m_equations->RegionColumns(), m_equations->GateColumns(), out.row0, out.stride, rows, tasks);
+    // A gate reads the bits of its own row only: the rows go a block at a time on the engine's
+    // workers.
+    const zv::gate::BitColumns regions = m_equations->RegionColumns();
+    const zv::gate::BitColumns gates = m_equations->GateColumns();
+    zv::lm::RunEngineBlocks(gateCount > 0 ? rows : 0, EngineWorkers(this), [&](qint32, qint32 first, qint32 end) {
+        const auto from = [first](zv::gate::BitColumns columns) {
+            if (columns.row0)
+                columns.row0 += qsizetype(first) * columns.stride;
+            return columns;
+        };
+        zv::gate::EvaluateGates(from(regions), from(gates), out.row0 + qsizetype(first) * out.stride, out.stride,
+                                end - first, tasks);
+    });
     for (const Failure& failure : failures) {
         const QString message =
             failure.gate->GetName() + QStringLiteral(": ") + CGateEqError(failure.code, 0, failure.detail).GetMessage();

@@ -5,6 +5,7 @@
 #include "Configuration/CConfiguration.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "Platform/LogCalls.h"
+#include "Platform/ParallelProcessing.h"
 #include "ListModeEngine/CAllHistogramsData.h"
 #include "ListModeEngine/CAllTemplateLinParamEquations.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
@@ -35,6 +36,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -244,6 +246,11 @@ CSmartListMode* CListModeEngine::GetStore() const
     if (auto* store = dynamic_cast<CSmartListMode*>(m_store.Get()))
         return store;
     return dynamic_cast<CSmartListMode*>(GetChild(QStringLiteral("SmartListModeName")));
+}
+
+qint32 CListModeEngine::WorkerCount() const
+{
+    return std::clamp(m_workers > 0 ? m_workers : zv::ApplicationThreadCount(), 1, 16);
 }
 
 CSmartListMode* CListModeEngine::GetOwnPacket() const

@@ -1,0 +1,17 @@
+#include "ListModeEngine/EngineRowBlocks.h"
+
+#include "Utilities/ParallelBlocks.h"
+
+#include <algorithm>
+
+qint32 zv::lm::EngineBlockCount(qint32 rows)
+{
+    return std::max(1, (std::max(rows, 0) + kEngineBlockRows - 1) / kEngineBlockRows);
+}
+
+void zv::lm::RunEngineBlocks(qint32 rows, qint32 workers, const std::function<void(qint32, qint32, qint32)>& work)
+{
+    if (rows <= 0)
+        return;
+    zv::RunBlocks(rows, EngineBlockCount(rows), workers, work);
+}
