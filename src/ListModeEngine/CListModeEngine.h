@@ -110,9 +110,9 @@ public:
     // The 1P/2P path of ProcessAllPackets.
     void ProcessHistogramData(CFCSDataSet* dataSet, CSmartListMode* store);
     // The sampling step: copies rows of source into destination at the step, carrying the
-    // destination row and the fractional position.
+    // destination row and the fractional position; the copies on `workers` threads.
     static void CopyRowsToTable(CSmartListMode* source, CSmartListMode* destination, double step,
-                                qint64& destinationRow, double& position);
+                                qint64& destinationRow, double& position, qint32 workers = 1);
 
     // --- Data set and groups ----------------------------------------------------------------------
 
