@@ -15,6 +15,14 @@ ZV_REGISTER_CLASS(CGateStateGroup, CLMGroup);
 
 using namespace zv::lm;
 
+namespace {
+
+// A gate costs a few word operations per row: a thread of the pass takes at least this many rows
+// for one gate.
+constexpr qint32 kGateRowsPerWorker = 1 << 18;
+
+}  // namespace
+
 CGateStateGroup::CGateStateGroup()
 {
     SetUp();
@@ -247,7 +255,7 @@ void CGateStateGroup::ProcessPacket()
         };
         zv::gate::EvaluateGates(from(regions), from(gates), out.row0 + qsizetype(first) * out.stride, out.stride,
                                 end - first, tasks);
-    });
+    }, kGateRowsPerWorker / std::max(gateCount, 1));
     for (const Failure& failure : failures) {
         const QString message =
             failure.gate->GetName() + QStringLiteral(": ") + CGateEqError(failure.code, 0, failure.detail).GetMessage();

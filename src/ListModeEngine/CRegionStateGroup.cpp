@@ -15,6 +15,14 @@ ZV_REGISTER_CLASS(CRegionStateGroup, CLMGroup);
 
 using namespace zv::lm;
 
+namespace {
+
+// A region test costs a few comparisons per row: a thread of the pass takes at least this many
+// rows for one region.
+constexpr qint32 kRegionRowsPerWorker = 1 << 17;
+
+}  // namespace
+
 CRegionStateGroup::CRegionStateGroup()
 {
     SetUp();
@@ -196,7 +204,7 @@ void CRegionStateGroup::ProcessPacket()
                         *byte = quint8(*byte & ~mask);
                 }
             }
-        });
+        }, kRegionRowsPerWorker / qint32(tasks.size()));
     if (valuesTable)
         store->UnlockData();
     store->UnlockData();

@@ -9,9 +9,11 @@ qint32 zv::lm::EngineBlockCount(qint32 rows)
     return std::max(1, (std::max(rows, 0) + kEngineBlockRows - 1) / kEngineBlockRows);
 }
 
-void zv::lm::RunEngineBlocks(qint32 rows, qint32 workers, const std::function<void(qint32, qint32, qint32)>& work)
+void zv::lm::RunEngineBlocks(qint32 rows, qint32 workers, const std::function<void(qint32, qint32, qint32)>& work,
+                             qint32 rowsPerWorker)
 {
     if (rows <= 0)
         return;
-    zv::RunBlocks(rows, EngineBlockCount(rows), workers, work);
+    const qint32 threads = std::clamp(rows / std::max(rowsPerWorker, 1), 1, std::max(workers, 1));
+    zv::RunBlocks(rows, EngineBlockCount(rows), threads, work);
 }

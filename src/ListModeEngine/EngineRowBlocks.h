@@ -23,8 +23,11 @@ inline constexpr qint32 kEngineBlockRows = 4096;
 qint32 EngineBlockCount(qint32 rows);
 
 // Runs work(block, firstRow, endRow) for every block of the grid of `rows` on `workers` threads
-// (the calling thread one of them; below 2, or a single block, everything runs on it).
-void RunEngineBlocks(qint32 rows, qint32 workers, const std::function<void(qint32, qint32, qint32)>& work);
+// (the calling thread one of them; below 2, or a single block, everything runs on it).  A pass
+// whose rows cost little gives each thread at least `rowsPerWorker` rows, so that starting a
+// thread does not cost more than it saves; the grid stays the same.
+void RunEngineBlocks(qint32 rows, qint32 workers, const std::function<void(qint32, qint32, qint32)>& work,
+                     qint32 rowsPerWorker = kEngineBlockRows);
 
 // Adds a block's observed range to the range gathered so far, with the comparisons of the
 // kernels (a value equal to the extreme keeps the earlier one), so that ranges gathered block by
