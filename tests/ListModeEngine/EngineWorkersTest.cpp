@@ -1,11 +1,13 @@
 // The engine's passes on several workers: a file of packets of many blocks of rows (none a whole
-// number of blocks), compensated through a spill matrix, with regions, a gate and calculated
-// parameters (one read before the transformed group, one after the regions and gates), gives the
-// same stored bytes, ranges and medians for every worker count.
+// number of blocks), with a calculated linear parameter, compensated through a spill matrix, with
+// regions, a gate and calculated parameters (one read before the transformed group, one after the
+// regions and gates), gives the same stored bytes, ranges and medians for every worker count.
 
 #include "Analysis/CRegionDefinition.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
+#include "ListModeEngine/CCalculatedLinParam.h"
+#include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CGateStateGroup.h"
@@ -124,6 +126,13 @@ std::vector<Outcome> RunAt(qint32 workers, qint64 events)
                                    {"$P2N", "FL2"},
                                    {"$P3N", "FL3"},
                                    {"$SPILLOVER", "3,FL1,FL2,FL3,1,0.1,0.02,0.2,1,0.05,0.01,0.3,1"}};
+    // A calculated linear parameter, which the compensation takes as its fifth column.
+    if (auto* linearCalculated = dynamic_cast<CCalculatedLinParamGroup*>(engine->GetCalculatedLinParamGroup())) {
+        auto* ratio = dynamic_cast<CCalculatedLinParam*>(linearCalculated->CreateChild());
+        ratio->SetStringProperty(CCalculatedLinParam::kParameterEquationKey, QStringLiteral("L1/(L2+3000)*100"),
+                                 kSilent);
+        EXPECT_NE(linearCalculated->AddChild(ratio), nullptr);
+    }
     TestFile file;
     EXPECT_TRUE(file.Open(FloatPlan(events, {wave(0), wave(1), wave(2), wave(3)}, 1048576, spill)));
     engine->SetDataSetObject(file.dataSet.get());
@@ -155,6 +164,10 @@ std::vector<Outcome> RunAt(qint32 workers, qint64 events)
     EXPECT_NE(calculated->AddCalculatedParameter(QStringLiteral("Late"), QStringLiteral("P1+FCOM(R1,R2,G1)"), false),
               nullptr);
     EXPECT_TRUE(engine->ProcessAllPackets());
+    // Every equation evaluated (none disabled by an error).
+    for (CLMGroup* group : {static_cast<CLMGroup*>(calculated), engine->GetCalculatedLinParamGroup()})
+        for (CDumbObject* child : group->GetChildren())
+            EXPECT_TRUE(child->GetBoolProperty(CGroupChild::kEnableKey)) << child->GetName().toStdString();
     outcomes.push_back(Capture(engine));
     // The groups after the linear one again over the rows kept, as a changed setting has them:
     // the medians are those of the passes now, not refilled from the kept rows.
@@ -202,6 +215,7 @@ TEST(EngineWorkers, EveryWorkerCountGivesTheSameBytesRangesAndMedians)
         ASSERT_EQ(reference.size(), 3u);
         EXPECT_EQ(reference[1].usedRows, std::min<qint64>(f.events, kPacketEvents));
         // The regions and the gate split the rows (neither all nor none inside), so the bits tell.
+        EXPECT_NE(reference[1].rows.at("LinCalculated").count('\0'), reference[1].rows.at("LinCalculated").size());
         const QByteArray& gateRows = reference[1].rows.at("GateStates");
         EXPECT_NE(gateRows.count('\0'), gateRows.size());
         EXPECT_NE(gateRows.count('\0'), 0);
