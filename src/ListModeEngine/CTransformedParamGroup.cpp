@@ -541,18 +541,49 @@ void CTransformedParamGroup::RebuildMediansFromStore()
             median->Reset();
         medians.append(median);
     }
-    // A block of rows at a time, each column's values gathered and added in row order.
-    std::vector<float> values(static_cast<std::size_t>(zv::lm::kRoadBlockRows));
-    for (qint32 r0 = 0; r0 < used; r0 += zv::lm::kRoadBlockRows) {
-        const qint32 count = std::min(zv::lm::kRoadBlockRows, used - r0);
-        const float* rows = rowsOf.base + qsizetype(r0) * rowsOf.stride;
-        for (qint32 i = 0; i < nComp; ++i) {
-            if (!medians.at(i))
-                continue;
-            for (qint32 r = 0; r < count; ++r)
-                values[std::size_t(r)] = rows[qsizetype(r) * rowsOf.stride + i];
-            medians.at(i)->AddValues(values.data(), count);
+    // The blocks of rows on the engine's workers, each column's values of a block gathered and
+    // added in row order into the block's own median; the blocks' medians are added in block
+    // order.
+    const qint32 blocks = zv::lm::EngineBlockCount(used);
+    const std::size_t cells = std::size_t(blocks) * std::size_t(std::max(nComp, 0));
+    while (m_blockMedians.size() < cells)
+        m_blockMedians.push_back(std::make_unique<CRunningMedian>());
+    for (qint32 i = 0; i < nComp; ++i) {
+        const CRunningMedian* median = medians.at(i);
+        if (!median)
+            continue;
+        for (qint32 b = 0; b < blocks; ++b) {
+            CRunningMedian& copy = *m_blockMedians[std::size_t(b) * std::size_t(nComp) + std::size_t(i)];
+            if (copy.GetMode() != CRunningMedian::kBinned || copy.GetLow() != median->GetLow()
+                || copy.GetHigh() != median->GetHigh() || copy.GetBins().size() != median->GetBins().size())
+                copy.SetRange(median->GetLow(), median->GetHigh(), int(median->GetBins().size()));
         }
     }
+    if (m_blockScratch.size() < std::size_t(blocks))
+        m_blockScratch.resize(std::size_t(blocks));
+    for (zv::lm::TransformScratch& scratch : m_blockScratch)
+        scratch.stored.resize(std::size_t(zv::lm::kRoadBlockRows));
+    zv::lm::RunEngineBlocks(used, engine->WorkerCount(), [&](qint32 b, qint32 begin, qint32 end) {
+        float* values = m_blockScratch[std::size_t(b)].stored.data();
+        std::unique_ptr<CRunningMedian>* own = m_blockMedians.data() + std::size_t(b) * std::size_t(nComp);
+        for (qint32 i = 0; i < nComp; ++i)
+            if (medians.at(i))
+                own[i]->Reset();
+        for (qint32 r0 = begin; r0 < end; r0 += zv::lm::kRoadBlockRows) {
+            const qint32 count = std::min(zv::lm::kRoadBlockRows, end - r0);
+            const float* rows = rowsOf.base + qsizetype(r0) * rowsOf.stride;
+            for (qint32 i = 0; i < nComp; ++i) {
+                if (!medians.at(i))
+                    continue;
+                for (qint32 r = 0; r < count; ++r)
+                    values[std::size_t(r)] = rows[qsizetype(r) * rowsOf.stride + i];
+                own[i]->AddValues(values, count);
+            }
+        }
+    });
+    for (qint32 i = 0; used > 0 && i < nComp; ++i)
+        if (CRunningMedian* median = medians.at(i))
+            for (qint32 b = 0; b < blocks; ++b)
+                median->Merge(m_blockMedians[std::size_t(b) * std::size_t(nComp) + std::size_t(i)].get());
     store->UnlockData();
 }
