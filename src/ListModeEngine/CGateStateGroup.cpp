@@ -5,13 +5,15 @@
 #include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CGateEquations.h"
 #include "ListModeEngine/CGateState.h"
-#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/ListModeStateAccess.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/ParallelBlocks.h"
 
 ZV_REGISTER_CLASS(CGateStateGroup, CLMGroup);
+
+#include <algorithm>
 
 using namespace zv::lm;
 
@@ -243,11 +245,14 @@ void CGateStateGroup::ProcessPacket()
         }
         gate->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
     }
-    // A gate reads the bits of its own row only: the rows go a block at a time on the engine's
-    // workers.
+    // A gate reads the bits of its own row only, and a call sets up its tables once: the rows go
+    // in one part per thread, each thread taking at least a share of rows worth starting it.
     const zv::gate::BitColumns regions = m_equations->RegionColumns();
     const zv::gate::BitColumns gates = m_equations->GateColumns();
-    zv::lm::RunEngineBlocks(gateCount > 0 ? rows : 0, EngineWorkers(this), [&](qint32, qint32 first, qint32 end) {
+    const qint32 evaluated = gateCount > 0 ? rows : 0;
+    const qint32 threads =
+        std::clamp(evaluated / std::max(kGateRowsPerWorker / std::max(gateCount, 1), 1), 1, EngineWorkers(this));
+    zv::RunBlocks(evaluated, threads, threads, [&](qint32, qint32 first, qint32 end) {
         const auto from = [first](zv::gate::BitColumns columns) {
             if (columns.row0)
                 columns.row0 += qsizetype(first) * columns.stride;
@@ -255,7 +260,7 @@ void CGateStateGroup::ProcessPacket()
         };
         zv::gate::EvaluateGates(from(regions), from(gates), out.row0 + qsizetype(first) * out.stride, out.stride,
                                 end - first, tasks);
-    }, kGateRowsPerWorker / std::max(gateCount, 1));
+    });
     for (const Failure& failure : failures) {
         const QString message =
             failure.gate->GetName() + QStringLiteral(": ") + CGateEqError(failure.code, 0, failure.detail).GetMessage();
