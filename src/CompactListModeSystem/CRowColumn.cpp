@@ -383,6 +383,32 @@ qint32 CRowColumn::ReallocateAll(CRowColumn* other)
     return result;
 }
 
+namespace {
+
+// Copies of fewer bytes run on the calling thread alone; larger ones in parts of at least this
+// many rows.
+constexpr qint64 kParallelCopyBytes = qint64(8) << 20;
+constexpr qint32 kRowsPerCopyPart = 65536;
+
+// `count` rows of `bytes` bytes from rows `inStride` apart to rows `outStride` apart (two blocks).
+void CopyRowRun(const quint8* in, qsizetype inStride, quint8* out, qsizetype outStride, qsizetype bytes, qint64 count)
+{
+    if (outStride == bytes && inStride == bytes) {
+        // Rows without spare bytes follow each other: one run.
+        std::memcpy(out, in, std::size_t(count * bytes));
+    } else if (bytes <= 8) {
+        // The narrow rows of the bit groups: no call per row.
+        for (qint64 k = 0; k < count; ++k, in += inStride, out += outStride)
+            for (qsizetype i = 0; i < bytes; ++i)
+                out[i] = in[i];
+    } else {
+        for (qint64 k = 0; k < count; ++k, in += inStride, out += outStride)
+            std::memcpy(out, in, std::size_t(bytes));
+    }
+}
+
+}  // namespace
+
 void CRowColumn::CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 destinationStart, qint32 count)
 {
     // The rows are copied block to block: neither table needs its row table for it, and a table
@@ -424,17 +450,16 @@ void CRowColumn::CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 des
                     const qint64 k = backwards ? n - 1 - i : i;
                     std::memmove(out + k * outStride, in + k * inStride, std::size_t(bytes));
                 }
-            } else if (outStride == bytes && inStride == bytes) {
-                // Rows without spare bytes follow each other: one run.
-                std::memcpy(out, in, std::size_t(n * bytes));
-            } else if (bytes <= 8) {
-                // The narrow rows of the bit groups: no call per row.
-                for (qint64 k = 0; k < n; ++k, in += inStride, out += outStride)
-                    for (qsizetype i = 0; i < bytes; ++i)
-                        out[i] = in[i];
             } else {
-                for (qint64 k = 0; k < n; ++k, in += inStride, out += outStride)
-                    std::memcpy(out, in, std::size_t(bytes));
+                // Rows of two blocks: large groups are copied in parts of rows side by side (a
+                // document's copy of a packet of a million events is a hundred megabytes).
+                const qint32 rows = qint32(n);
+                const qint32 workers = qint64(rows) * bytes >= kParallelCopyBytes ? zv::MachineThreads() : 1;
+                zv::RunBlocks(rows, zv::BlocksFor(rows, workers, kRowsPerCopyPart), workers,
+                              [&](qint32, qint32 first, qint32 end) {
+                                  CopyRowRun(in + qsizetype(first) * inStride, inStride,
+                                             out + qsizetype(first) * outStride, outStride, bytes, end - first);
+                              });
             }
         }
     }
