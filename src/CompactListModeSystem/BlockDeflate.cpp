@@ -1,6 +1,7 @@
 #include "CompactListModeSystem/BlockDeflate.h"
 
 #include "CompactListModeSystem/RowColumnStream.h"
+#include "CompactListModeSystem/RunsDeflate.h"
 #include "Utilities/ParallelBlocks.h"
 
 #include <QtCore/QtEndian>
@@ -228,6 +229,10 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
     bool anyBlocked = false;
     for (const Task& task : tasks)
         anyBlocked = anyBlocked || task.block >= 0;
+    // The runs search of a level that compresses writes its blocks itself (RunsDeflate.h: the
+    // same search as zlib's, about twice as fast, one code for each block); an input of one block
+    // is still zlib's stream.
+    const bool ownRuns = strategy == Z_RLE && level != 0;
     if (anyBlocked)
         for (Slot& slot : ring)
             slot.packed.reserve(qsizetype(compressBound(uLong(kBlockBytes)) + 64));
@@ -368,8 +373,12 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
             if (task.block < 0) {
                 slot.packed = CompressWhole(bytes, end - first, level, strategy);
             } else {
-                slot.ok = DeflateBlock(bytes, end - first, task.block == blockCount[size_t(task.input)] - 1, level,
-                                       strategy, slot.packed);
+                const bool lastBlock = task.block == blockCount[size_t(task.input)] - 1;
+                if (ownRuns) {
+                    slot.ok = zv::rowcolumn::RunsDeflateBlock(bytes, end - first, lastBlock, slot.packed);
+                } else {
+                    slot.ok = DeflateBlock(bytes, end - first, lastBlock, level, strategy, slot.packed);
+                }
                 slot.adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes), uInt(end - first));
             }
             markDone(t);
