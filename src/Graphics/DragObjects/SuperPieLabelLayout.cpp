@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zv {
 
@@ -33,16 +34,38 @@ QRect PushSliceLabelApart(QRect box, const std::vector<QRect>& taken, bool left)
     return box;
 }
 
+std::optional<QRect> SlideSliceLabel(const QRectF& cell, const QRect& box,
+                                     const std::function<bool(const QRect&)>& fits)
+{
+    const int lowest = int(std::ceil(cell.x()));
+    const int highest = int(std::floor(cell.x() + cell.width())) - box.width();
+    const int step = std::max(1, box.width() / 4);
+    const int from = std::clamp(box.x(), lowest, std::max(lowest, highest));
+    const auto at = [&](int x) { return QRect(QPoint(x, box.y()), box.size()); };
+    for (int k = 0;; ++k) {
+        const int right = from + k * step;
+        const int left = from - k * step;
+        if (right > highest && left < lowest)
+            return std::nullopt;
+        if (right <= highest && fits(at(right)))
+            return at(right);
+        if (k > 0 && left >= lowest && fits(at(left)))
+            return at(left);
+    }
+}
+
 QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend, const QSize& text, bool left,
-                      const std::vector<QRect>& taken)
+                      const std::vector<QRect>& taken, const std::vector<QRect>& blocked)
 {
     const QRect start = SliceLabelBox(cell, bend, text, left);
     const QRect square(QPoint(int(std::floor(pie.left())), int(std::floor(pie.top()))),
                        QPoint(int(std::ceil(pie.right())), int(std::ceil(pie.bottom()))));
     const auto inside = [&](const QRect& b) { return b.top() >= cell.top() && b.bottom() <= cell.bottom(); };
-    const auto free = [&](const QRect& b) {
-        return std::none_of(taken.begin(), taken.end(), [&](const QRect& other) { return b.intersects(other); });
+    const auto meetsNone = [](const QRect& b, const std::vector<QRect>& boxes) {
+        return std::none_of(boxes.begin(), boxes.end(), [&](const QRect& other) { return b.intersects(other); });
     };
+    const auto free = [&](const QRect& b) { return meetsNone(b, taken) && meetsNone(b, blocked); };
+    const auto offPie = [&](const QRect& b) { return inside(b) && free(b) && !b.intersects(square); };
     const auto leave = [&](bool up) {
         QRect moved = start;
         if (up)
@@ -58,8 +81,24 @@ QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend
     const bool above = bend.y() < pie.center().y();
     const QRect candidates[] = {pushed, back, leave(above), leave(!above)};
     for (const QRect& box : candidates)
-        if (inside(box) && free(box) && !box.intersects(square))
+        if (offPie(box))
             return box;
+    // A crowded pie: a row above or below it (nearer the bend first, then rows further off), the
+    // label slid along the row to the nearest free place in the cell.
+    for (const bool up : {above, !above}) {
+        for (int row = 0; row < 10; ++row) {
+            QRect moved = start;
+            const int offset = row * (start.height() + 1);
+            if (up)
+                moved.moveBottom(square.top() - 1 - offset);
+            else
+                moved.moveTop(square.bottom() + 1 + offset);
+            if (!inside(moved))
+                break;
+            if (const std::optional<QRect> slid = SlideSliceLabel(cell, moved, offPie))
+                return *slid;
+        }
+    }
     // No room off the pie: beside it, over it.
     for (const QRect& box : {pushed, back})
         if (inside(box) && free(box))

@@ -166,7 +166,9 @@ void CZV_HalvexAllPlots::PaintPies(QPainter* painter, bool animated, bool hold)
                  canvas->GetYTransform().GetDoubleProperty(CSmartTransform::kHighLinearRangeKey), enabled, firstDegree,
                  lastDegree);
 
-    CDrawSuperPie pie;
+    // The option set's own pie, which keeps the measures of its labels for the next paint.
+    CDrawSuperPie& pie = m_pie;
+    pie.ClearSlices();
     pie.font = GetFontProperty(kHalvexKeyLabelFontKey);
     pie.baseColour = GetUIntProperty(kPlotsBackgroundColorKey);
     const qint32 statistic = GetIntProperty(kHalvexPercentOfZoneKey);
@@ -175,6 +177,10 @@ void CZV_HalvexAllPlots::PaintPies(QPainter* painter, bool animated, bool hold)
     const bool scaleToArea = GetBoolProperty(kHalvexScaleToAreaKey);
     // Set once for all pies, so each pie finds it in place.
     painter->setFont(pie.TextFont());
+    // The labels keep off the key.
+    pie.keepOut.clear();
+    if (withLabels && GetBoolProperty(kHalvexShowKeyKey) && enabled > 0)
+        pie.keepOut.push_back(KeyBand(tx, ty, KeyStrings()));
 
     qint32 k = -1;
     for (CDumbObject* child : zones->GetChildren()) {
