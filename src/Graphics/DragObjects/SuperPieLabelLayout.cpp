@@ -83,6 +83,11 @@ QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend
     for (const QRect& box : candidates)
         if (offPie(box))
             return box;
+    // A label slid beside another keeps half its height clear of it, so the two do not read as one.
+    const auto apart = [&](const QRect& b) {
+        const int margin = b.height() / 2;
+        return offPie(b) && free(b.adjusted(-margin, 0, margin, 0));
+    };
     // A crowded pie: a row above or below it (nearer the bend first, then rows further off), the
     // label slid along the row to the nearest free place in the cell.
     for (const bool up : {above, !above}) {
@@ -95,7 +100,7 @@ QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend
                 moved.moveTop(square.bottom() + 1 + offset);
             if (!inside(moved))
                 break;
-            if (const std::optional<QRect> slid = SlideSliceLabel(cell, moved, offPie))
+            if (const std::optional<QRect> slid = SlideSliceLabel(cell, moved, apart))
                 return *slid;
         }
     }

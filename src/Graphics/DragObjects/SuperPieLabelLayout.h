@@ -10,9 +10,9 @@
 // square free is taken, of: beside the pie pushed the side's way, pushed the other way, above or
 // below the pie (the bend's half first); then, for a crowded pie, a row above or below it (the
 // bend's half first, rows further off after), the label slid along the row from its place to the
-// nearest free spot in the cell.  Without one, the label stays beside the pie over it.  Besides
-// the side's earlier labels, every place keeps off the `blocked` boxes (the other side's labels,
-// a key over the cell), which push nothing.
+// nearest free spot in the cell, half its height clear of the labels beside it.  Without one, the
+// label stays beside the pie over it.  Besides the side's earlier labels, every place keeps off
+// the `blocked` boxes (the other side's labels, a key over the cell), which push nothing.
 
 #include <QtCore/QPointF>
 #include <QtCore/QRect>
